@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the plain build, then (unless KZ_QUICK=1) the sanitizer build and
+# the fuzz targets' corpus replay. Each build has its own folder under build*/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== plain build"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" -j "$jobs" --timeout 600
+
+if [ "${KZ_QUICK:-0}" != "1" ]; then
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON -DKZ_BUILD_BENCH=OFF
+  cmake --build "$root/build-asan" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900
+
+  echo "== fuzz targets (clang, libFuzzer): corpus replay"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKZ_FUZZ=ON -DKZ_BUILD_TESTS=ON -DKZ_BUILD_BENCH=OFF
+  cmake --build "$root/build-fuzz" -j "$jobs"
+  ctest --test-dir "$root/build-fuzz" -j "$jobs" -L fuzz -R _replay --timeout 600 --no-tests=ignore
+fi
