@@ -78,7 +78,9 @@ void JobWorker::StartThreadLocked() {
 int64_t JobWorker::AddJob(JobCallback callback, void* userData, int32_t ownToken, const int32_t* deps,
                           int32_t depCount) {
   if (!callback) return -1;
-  Job* job = new Job{g_nextJobId.fetch_add(1), callback, userData, ownToken, {}};
+  // The id is kept aside: once the job is queued a worker may run and free it at any moment.
+  const int64_t id = g_nextJobId.fetch_add(1);
+  Job* job = new Job{id, callback, userData, ownToken, {}};
   if (ownToken >= 0) m_owner->AcquireTaskToken(ownToken);
   if (deps && depCount > 0) job->deps.assign(deps, deps + depCount);
 
@@ -123,7 +125,7 @@ int64_t JobWorker::AddJob(JobCallback callback, void* userData, int32_t ownToken
     }
   }
   if (wake) wake->Unlock();
-  return job->id;
+  return id;
 }
 
 bool JobWorker::RunNext() {

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/crash/CrashHandler.h"
+
+namespace {
+
+// Death tests capture standard error, so the report is sent there.
+CrashOptions ToStderr() {
+  CrashOptions o;
+  o.fd = STDERR_FILENO;
+  return o;
+}
+
+class CrashDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+[[gnu::noinline]] void WriteThroughNull() {
+  // The pointer itself is volatile so the compiler cannot see the null and drop the store.
+  volatile int* volatile p = nullptr;
+  *p = 7;
+}
+
+// Deep recursion the optimiser cannot turn into a loop: each frame keeps a live buffer.
+int (*volatile g_recurse)(int);
+[[gnu::noinline]] int Recurse(int depth) {
+  volatile char pad[1024];
+  pad[depth % 1024] = static_cast<char>(depth);
+  return g_recurse(depth + 1) + pad[depth % 1024];
+}
+
+TEST_F(CrashDeathTest, SegfaultPrintsHeadlessReportAndExitsWithOne) {
+  EXPECT_EXIT(
+      {
+        Crash_Install(ToStderr());
+        WriteThroughNull();
+      },
+      ::testing::ExitedWithCode(1),
+      "\nException detected during headless!\nVXL stack frame is!\n"
+      "Exception happened code=0000000b address=0x0 \\(SIGSEGV\\)\nNative backtrace:\n.*\\[0x[0-9a-f]+\\]\n");
+}
+
+TEST_F(CrashDeathTest, EveryFatalSignalExitsWithOne) {
+  const std::pair<int, const char*> cases[] = {{SIGBUS, "code=00000007.*SIGBUS"},
+                                               {SIGFPE, "code=00000008.*SIGFPE"},
+                                               {SIGILL, "code=00000004.*SIGILL"},
+                                               {SIGABRT, "code=00000006.*SIGABRT"}};
+  for (const auto& [sig, pattern] : cases) {
+    EXPECT_EXIT(
+        {
+          Crash_Install(ToStderr());
+          raise(sig);
+        },
+        ::testing::ExitedWithCode(1), pattern)
+        << sig;
+  }
+  EXPECT_EXIT(
+      {
+        Crash_Install(ToStderr());
+        abort();
+      },
+      ::testing::ExitedWithCode(1), "Exception detected during headless!");
+}
+
+TEST_F(CrashDeathTest, StackOverflowIsReportedFromTheAlternateStack) {
+  EXPECT_EXIT(
+      {
+        Crash_Install(ToStderr());
+        g_recurse = &Recurse;
+        Recurse(0);
+      },
+      ::testing::ExitedWithCode(1), "Exception detected during headless!.*SIGSEGV");
+}
+
+// The script runtime's hooks run inside the handler; they write with the safe helpers only.
+void FakeScriptStack(int fd) {
+  Crash_WriteText(fd, "vxl_Script_scr_boom (line ");
+  Crash_WriteDecimal(fd, 12);
+  Crash_WriteText(fd, ")\n");
+}
+const char* FakeFailingFunction() { return "scr_boom"; }
+
+TEST_F(CrashDeathTest, ScriptContextAndFailingFunctionArePrinted) {
+  EXPECT_EXIT(
+      {
+        Crash_SetScriptStackWriter(&FakeScriptStack);
+        Crash_SetFailingFunction(&FakeFailingFunction);
+        Crash_Install(ToStderr());
+        WriteThroughNull();
+      },
+      ::testing::ExitedWithCode(1),
+      "VXL stack frame is!\nvxl_Script_scr_boom \\(line 12\\)\nFailing function is\nscr_boom\nException happened");
+}
+
+TEST_F(CrashDeathTest, FaultWhileReportingStillExitsWithOne) {
+  // A crash inside a hook (a fault while handling a fault) must still end the process the same way.
+  EXPECT_EXIT(
+      {
+        Crash_SetScriptStackWriter([](int) { WriteThroughNull(); });
+        Crash_Install(ToStderr());
+        WriteThroughNull();
+      },
+      ::testing::ExitedWithCode(1), "VXL stack frame is!\n\nFault while writing the crash report\n");
+}
+
+TEST_F(CrashDeathTest, DumpFileHoldsTheSameReport) {
+  const std::filesystem::path dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / "crash_dumps";
+  std::filesystem::remove_all(dir);
+  const std::string dirText = dir.string();
+  EXPECT_EXIT(
+      {
+        CrashOptions o = ToStderr();
+        o.dumpFolder = dirText.c_str();
+        o.writeDump = true;
+        Crash_Install(o);
+        WriteThroughNull();
+      },
+      ::testing::ExitedWithCode(1),
+      "CreateMiniDump called...\nminidump - [0-9a-f-]+\n.*Minidump created.\nMinidump filepath is .*\\.crash\\.");
+  ASSERT_TRUE(std::filesystem::exists(dir));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    ++files;
+    std::ifstream in(e.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("Exception detected during headless!"), std::string::npos);
+    EXPECT_NE(ss.str().find("SIGSEGV"), std::string::npos);
+    EXPECT_EQ(e.path().extension(), ".crash");
+    EXPECT_EQ(e.path().stem().string().size(), 36u);
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(CrashHelpers, FormatNumbersWithoutAllocation) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Crash_WriteDecimal(fds[1], -1234);
+  Crash_WriteText(fds[1], " ");
+  Crash_WriteDecimal(fds[1], 0);
+  Crash_WriteText(fds[1], " ");
+  Crash_WriteHex(fds[1], 0xB, 8);
+  Crash_WriteText(fds[1], " ");
+  Crash_WriteHex(fds[1], 0xDEADBEEFCAFEull, 1);
+  close(fds[1]);
+  char buf[128] = {};
+  ssize_t n = read(fds[0], buf, sizeof buf - 1);
+  close(fds[0]);
+  ASSERT_GT(n, 0);
+  EXPECT_STREQ(buf, "-1234 0 0000000b deadbeefcafe");
+}
+
+}  // namespace
