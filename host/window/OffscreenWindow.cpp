@@ -115,6 +115,7 @@ class COffscreenWindow final : public CWindowBase {
     h = kScreenHeight;
   }
   IWindowGL* GL() override { return nullptr; }
+  void* NativeHandle() override { return nullptr; }
 
   void PostEvent(const WindowEvent& e) override {
     if (e.type == WindowEvent::kResize && e.width > 0 && e.height > 0) {

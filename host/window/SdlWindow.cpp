@@ -250,6 +250,7 @@ class CSdlWindow final : public CWindowBase {
     }
   }
   IWindowGL* GL() override { return m_gl.get(); }
+  void* NativeHandle() override { return m_window; }
 
  protected:
   void OnCaptureChange(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }

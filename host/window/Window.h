@@ -128,6 +128,8 @@ class IWindow {
 
   // The OpenGL context made with the window (WindowDesc::openGL), or null.
   virtual IWindowGL* GL() = 0;
+  // The platform window (an SDL_Window*) for host layers that need it; null when offscreen.
+  virtual void* NativeHandle() = 0;
 };
 
 // True when a display server is named in the environment (DISPLAY or WAYLAND_DISPLAY).
