@@ -151,3 +151,16 @@ int32_t Window_CursorImageForKind(int32_t kind, bool mouseLocked);
 // the caption plus the sizing frame, 0 for a borderless window.
 void Window_FitToScreen(int32_t& width, int32_t& height, int32_t screenWidth, int32_t screenHeight,
                         int32_t frameHeight, bool keepAspect);
+
+// The display (index into displays) that shares the largest area with r; when none overlaps, the
+// nearest one with allowNearest, else -1.
+int32_t Window_ChooseDisplay(const WindowRect& r, const std::vector<WindowRect>& displays, bool allowNearest);
+
+// For window_get_visible_rects: 8 values per display, in display order: the part of r on that
+// display (left, top, right, bottom; zeros when r misses it), then the display's own rectangle.
+std::vector<double> Window_GetVisibleRects(const WindowRect& r, const std::vector<WindowRect>& displays);
+
+// After a display change: a client area (x, y, width, height) that lies on no display is moved onto
+// the nearest one, to its near edge. Returns true when the position changed.
+bool Window_KeepOnDisplay(int32_t& x, int32_t& y, int32_t width, int32_t height,
+                          const std::vector<WindowRect>& displays);

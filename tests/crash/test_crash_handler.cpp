@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,9 +25,12 @@ class CrashDeathTest : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-[[gnu::noinline]] void WriteThroughNull() {
-  // The pointer itself is volatile so the compiler cannot see the null and drop the store.
-  volatile int* volatile p = nullptr;
+// Writes into a page mapped without access rights: a genuine SIGSEGV that neither the optimiser
+// nor the undefined-behaviour sanitizer can see coming (a null store would be caught by both).
+void* g_guardPage = nullptr;
+[[gnu::noinline]] void WriteToGuardPage() {
+  if (!g_guardPage) g_guardPage = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  volatile int* volatile p = static_cast<int*>(g_guardPage);
   *p = 7;
 }
 
@@ -42,11 +46,11 @@ TEST_F(CrashDeathTest, SegfaultPrintsHeadlessReportAndExitsWithOne) {
   EXPECT_EXIT(
       {
         Crash_Install(ToStderr());
-        WriteThroughNull();
+        WriteToGuardPage();
       },
       ::testing::ExitedWithCode(1),
       "\nException detected during headless!\nVXL stack frame is!\n"
-      "Exception happened code=0000000b address=0x0 \\(SIGSEGV\\)\nNative backtrace:\n.*\\[0x[0-9a-f]+\\]\n");
+      "Exception happened code=0000000b address=0x[0-9a-f]+ \\(SIGSEGV\\)\nNative backtrace:\n.*\\[0x[0-9a-f]+\\]\n");
 }
 
 TEST_F(CrashDeathTest, EveryFatalSignalExitsWithOne) {
@@ -95,7 +99,7 @@ TEST_F(CrashDeathTest, ScriptContextAndFailingFunctionArePrinted) {
         Crash_SetScriptStackWriter(&FakeScriptStack);
         Crash_SetFailingFunction(&FakeFailingFunction);
         Crash_Install(ToStderr());
-        WriteThroughNull();
+        WriteToGuardPage();
       },
       ::testing::ExitedWithCode(1),
       "VXL stack frame is!\nvxl_Script_scr_boom \\(line 12\\)\nFailing function is\nscr_boom\nException happened");
@@ -105,9 +109,9 @@ TEST_F(CrashDeathTest, FaultWhileReportingStillExitsWithOne) {
   // A crash inside a hook (a fault while handling a fault) must still end the process the same way.
   EXPECT_EXIT(
       {
-        Crash_SetScriptStackWriter([](int) { WriteThroughNull(); });
+        Crash_SetScriptStackWriter([](int) { WriteToGuardPage(); });
         Crash_Install(ToStderr());
-        WriteThroughNull();
+        WriteToGuardPage();
       },
       ::testing::ExitedWithCode(1), "VXL stack frame is!\n\nFault while writing the crash report\n");
 }
@@ -122,7 +126,7 @@ TEST_F(CrashDeathTest, DumpFileHoldsTheSameReport) {
         o.dumpFolder = dirText.c_str();
         o.writeDump = true;
         Crash_Install(o);
-        WriteThroughNull();
+        WriteToGuardPage();
       },
       ::testing::ExitedWithCode(1),
       "CreateMiniDump called...\nminidump - [0-9a-f-]+\n.*Minidump created.\nMinidump filepath is .*\\.crash\\.");

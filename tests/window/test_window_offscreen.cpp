@@ -287,3 +287,44 @@ TEST(DialogConsole, ReturnsDefaultsWithoutWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::vector<WindowRect> kTwoDisplays = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+
+TEST(WindowDisplays, ChooseByLargestOverlapElseNearest) {
+  EXPECT_EQ(Window_ChooseDisplay({100, 100, 900, 700}, kTwoDisplays, false), 0);
+  EXPECT_EQ(Window_ChooseDisplay({1800, 0, 2400, 500}, kTwoDisplays, false), 1);  // 120 vs 480 wide
+  EXPECT_EQ(Window_ChooseDisplay({4000, 0, 4100, 100}, kTwoDisplays, false), -1);
+  EXPECT_EQ(Window_ChooseDisplay({4000, 0, 4100, 100}, kTwoDisplays, true), 1);
+  EXPECT_EQ(Window_ChooseDisplay({-500, 2000, -100, 2100}, kTwoDisplays, true), 0);
+  EXPECT_EQ(Window_ChooseDisplay({0, 0, 10, 10}, {}, true), -1);
+}
+
+TEST(WindowDisplays, VisibleRectsGiveIntersectionAndDisplay) {
+  const std::vector<double> v = Window_GetVisibleRects({1800, 100, 2000, 200}, kTwoDisplays);
+  ASSERT_EQ(v.size(), 16u);
+  EXPECT_EQ(v, (std::vector<double>{1800, 100, 1920, 200, 0, 0, 1920, 1080,
+                                    1920, 100, 2000, 200, 1920, 0, 3200, 1024}));
+  const std::vector<double> miss = Window_GetVisibleRects({5000, 0, 5100, 10}, kTwoDisplays);
+  EXPECT_EQ(miss[0], 0);
+  EXPECT_EQ(miss[3], 0);
+  EXPECT_EQ(miss[14], 3200);
+}
+
+TEST(WindowDisplays, KeepOnDisplayMovesOnlyLostWindows) {
+  int x = 100, y = 100;
+  EXPECT_FALSE(Window_KeepOnDisplay(x, y, 640, 480, kTwoDisplays));
+  x = 3500;
+  y = 1500;  // beyond the second display's right and bottom
+  EXPECT_TRUE(Window_KeepOnDisplay(x, y, 640, 480, kTwoDisplays));
+  EXPECT_EQ(x, 3200 - 640);
+  EXPECT_EQ(y, 1024 - 480);
+  x = -900;
+  y = -600;
+  EXPECT_TRUE(Window_KeepOnDisplay(x, y, 640, 480, kTwoDisplays));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+}
+
+}  // namespace
