@@ -9,45 +9,9 @@
 
 #include "host/window/KeyMap.h"
 #include "host/window/OffscreenWindow.h"
+#include "host/window/Utf8.h"
 
 namespace {
-
-// Decodes UTF-8 text input into code points; malformed bytes are skipped.
-template <typename F>
-void ForEachCodepoint(const char* s, F&& fn) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p) {
-    uint32_t c = *p;
-    int extra = 0;
-    if (c < 0x80) {
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      c &= 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      c &= 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      c &= 0x07;
-      extra = 3;
-    } else {
-      ++p;
-      continue;
-    }
-    ++p;
-    bool ok = true;
-    for (int i = 0; i < extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (!ok) continue;
-    p += extra;
-    fn(c);
-  }
-}
 
 int32_t ButtonFromSdl(uint8_t b) {
   switch (b) {
@@ -274,12 +238,15 @@ class CSdlWindow final : public CWindowBase {
         break;
       case SDL_TEXTINPUT:
         if (ev.text.windowID != 0 && ev.text.windowID != m_windowID) return;
-        ForEachCodepoint(ev.text.text, [this](uint32_t c) {
-          WindowEvent ce;
-          ce.type = WindowEvent::kChar;
-          ce.codepoint = c;
-          Dispatch(ce);
-        });
+        Window_DecodeUtf8(
+            ev.text.text, sizeof ev.text.text,
+            [](uint32_t c, void* self) {
+              WindowEvent ce;
+              ce.type = WindowEvent::kChar;
+              ce.codepoint = c;
+              static_cast<CSdlWindow*>(self)->Dispatch(ce);
+            },
+            this);
         return;
       case SDL_MOUSEMOTION:
         if (ev.motion.windowID != m_windowID || ev.motion.which == SDL_TOUCH_MOUSEID) return;

@@ -7,6 +7,7 @@
 #include "RecordingSink.h"
 #include "host/dialog/Dialog.h"
 #include "host/window/KeyMap.h"
+#include "host/window/Utf8.h"
 #include "host/window/Window.h"
 
 namespace {
@@ -325,6 +326,49 @@ TEST(WindowDisplays, KeepOnDisplayMovesOnlyLostWindows) {
   EXPECT_TRUE(Window_KeepOnDisplay(x, y, 640, 480, kTwoDisplays));
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint32_t> Decode(const std::string& s) {
+  std::vector<uint32_t> out;
+  Window_DecodeUtf8(s.data(), s.size(), [](uint32_t c, void* u) { static_cast<std::vector<uint32_t>*>(u)->push_back(c); },
+                    &out);
+  return out;
+}
+
+TEST(WindowText, DecodesValidUtf8AndSkipsMalformedSequences) {
+  EXPECT_EQ(Decode("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0x1F600}));
+  EXPECT_EQ(Decode("\x80z"), (std::vector<uint32_t>{'z'}));              // stray continuation
+  EXPECT_EQ(Decode("\xC3z"), (std::vector<uint32_t>{'z'}));              // truncated, next byte kept
+  EXPECT_EQ(Decode("\xE2\x82"), (std::vector<uint32_t>{}));              // truncated at the end
+  EXPECT_EQ(Decode("\xC0\xAFq"), (std::vector<uint32_t>{'q'}));          // overlong '/'
+  EXPECT_EQ(Decode("\xED\xA0\x80q"), (std::vector<uint32_t>{'q'}));      // surrogate
+  EXPECT_EQ(Decode("\xF4\x90\x80\x80q"), (std::vector<uint32_t>{'q'}));  // above U+10FFFF
+  EXPECT_EQ(Decode("\xFF\xFEq"), (std::vector<uint32_t>{'q'}));          // invalid leads
+  EXPECT_EQ(Decode(std::string("ab\0cd", 5)), (std::vector<uint32_t>{'a', 'b'}));  // stops at NUL
+}
+
+TEST(WindowCreate, FallsBackToOffscreenWhenTheDisplayCannotBeOpened) {
+  const char* savedX = std::getenv("DISPLAY");
+  const char* savedW = std::getenv("WAYLAND_DISPLAY");
+  const char* savedDrv = std::getenv("SDL_VIDEODRIVER");
+  const std::string x = savedX ? savedX : "", wl = savedW ? savedW : "", drv = savedDrv ? savedDrv : "";
+  setenv("DISPLAY", ":31999", 1);  // no server there
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  WindowDesc d;
+  std::string why;
+  auto w = Window_Create(d, &why);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->IsOffscreen());
+  EXPECT_NE(why.find("SDL video could not start"), std::string::npos) << why;
+  w.reset();
+  savedX ? setenv("DISPLAY", x.c_str(), 1) : unsetenv("DISPLAY");
+  if (savedW) setenv("WAYLAND_DISPLAY", wl.c_str(), 1);
+  savedDrv ? setenv("SDL_VIDEODRIVER", drv.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
