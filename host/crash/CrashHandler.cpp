@@ -203,12 +203,28 @@ void Crash_WriteHex(int fd, uint64_t value, int minDigits) {
   WriteAll(fd, buf + i, sizeof buf - static_cast<size_t>(i));
 }
 
+namespace {
+
+// A thread's own alternate stack, switched off and freed when the thread ends (threads such as job
+// workers come and go, so the stacks must not pile up).
+struct ThreadAltStack {
+  char* mem = nullptr;
+  ~ThreadAltStack() {
+    if (!mem) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    free(mem);
+  }
+};
+
+}  // namespace
+
 void Crash_PrepareThread() {
-  // Kept for the thread's life: the kernel keeps using it until the thread ends.
-  thread_local char* stack = nullptr;
-  if (!stack) {
-    stack = static_cast<char*>(malloc(kAltStackSize));
-    if (stack) SetAltStack(stack, kAltStackSize);
+  thread_local ThreadAltStack stack;
+  if (!stack.mem) {
+    stack.mem = static_cast<char*>(malloc(kAltStackSize));
+    if (stack.mem) SetAltStack(stack.mem, kAltStackSize);
   }
 }
 

@@ -363,6 +363,7 @@ int64_t JobManager::TimingWait(int64_t budgetMicroseconds) {
       m_mainWorker->Step();
       if (clock.NowMicroseconds() >= deadline) break;
     }
+    if (m_mainWorker->Pending() == 0) m_mainWorker->Step();  // running -> idle
   }
   if (!m_workers.empty()) {
     m_workers[m_reapCounter % m_workers.size()]->ReapIfExited();

@@ -1,5 +1,7 @@
 #include "runner/platform/Thread.h"
 
+#include "host/crash/CrashHandler.h"
+
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,9 +17,11 @@ CThread::~CThread() {
   }
 }
 
-// Runs on the new thread: names it, applies the priority as a per-thread nice value (raising it may
+// Runs on the new thread: gives it its own signal stack (so a stack overflow on it is still
+// reported by the crash handler), names it, applies the priority as a per-thread nice value (raising it may
 // be refused without privileges, which is harmless), then runs the function.
 void CThread::Trampoline(CThread* self, int priority, const char* name) {
+  Crash_PrepareThread();
   if (name && name[0]) pthread_setname_np(pthread_self(), name);
   const pid_t tid = gettid();
   if (priority == kBelowNormal) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/crash/CrashHandler.h"
+#include "runner/platform/Thread.h"
 
 namespace {
 
@@ -81,6 +82,21 @@ TEST_F(CrashDeathTest, StackOverflowIsReportedFromTheAlternateStack) {
         Crash_Install(ToStderr());
         g_recurse = &Recurse;
         Recurse(0);
+      },
+      ::testing::ExitedWithCode(1), "Exception detected during headless!.*SIGSEGV");
+}
+
+int64_t OverflowOnThread(void*) { return Recurse(0); }
+
+TEST_F(CrashDeathTest, StackOverflowOnARunnerThreadIsReported) {
+  // Runner threads get their own signal stack when they start.
+  EXPECT_EXIT(
+      {
+        Crash_Install(ToStderr());
+        g_recurse = &Recurse;
+        CThread t;
+        t.Start(&OverflowOnThread, nullptr, CThread::kNormal, "overflow");
+        t.Join();
       },
       ::testing::ExitedWithCode(1), "Exception detected during headless!.*SIGSEGV");
 }

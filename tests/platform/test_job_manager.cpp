@@ -250,8 +250,10 @@ TEST_F(JobManagerTest, TimingWaitStopsAtTheBudgetAndReturnsWhatIsLeft) {
   for (int i = 0; i < 5; ++i) jobs.AddJob(step, &adv, -1, nullptr, 0, true);
   EXPECT_EQ(jobs.TimingWait(1000), 0);  // 400, 800, 1200: stops after the third
   EXPECT_EQ(adv.runs, 3);
+  EXPECT_EQ(jobs.MainThreadWorker()->State(), JobWorker::kRunning);
   EXPECT_EQ(jobs.TimingWait(5000), 5000 - 800);
   EXPECT_EQ(adv.runs, 5);
+  EXPECT_EQ(jobs.MainThreadWorker()->State(), JobWorker::kIdle);
 }
 
 int64_t NameAndWait(void* p) {
