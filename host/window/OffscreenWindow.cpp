@@ -23,14 +23,19 @@ class COffscreenWindow final : public CWindowBase {
     m_x = d.x >= 0 ? d.x : (kScreenWidth - m_width) / 2;
     m_y = d.y >= 0 ? d.y : (kScreenHeight - m_height) / 2;
     if (d.fullscreen) SetFullscreen(true, false);
+    std::lock_guard<std::mutex> g(m_queueLock);
     m_queue.clear();  // creation itself reports nothing
   }
 
   const char* BackendName() const override { return "offscreen"; }
   bool IsOffscreen() const override { return true; }
-  int32_t PumpEvents() override { return DrainQueue(); }
+  int32_t PumpEvents() override { return OnOwnerThread() ? DrainQueue() : 0; }
   bool WaitEvents(int32_t timeoutMs) override {
-    if (m_queue.empty() && timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    if (!OnOwnerThread()) return false;
+    // Sleep in short steps so an event posted from another thread ends the wait early.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    while (QueueEmpty() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return PumpEvents() > 0;
   }
 
@@ -117,17 +122,21 @@ class COffscreenWindow final : public CWindowBase {
   IWindowGL* GL() override { return nullptr; }
   void* NativeHandle() override { return nullptr; }
 
-  void PostEvent(const WindowEvent& e) override {
+
+ protected:
+  // A resize posted from outside (a simulated user drag) changes the client size when delivered.
+  void BeforeDispatch(const WindowEvent& e) override {
     if (e.type == WindowEvent::kResize && e.width > 0 && e.height > 0) {
       m_width = e.width;
       m_height = e.height;
     }
-    CWindowBase::PostEvent(e);
   }
 
  private:
   void Resize(int32_t w, int32_t h) {
     if (w == m_width && h == m_height) return;
+    m_width = w;
+    m_height = h;
     WindowEvent e;
     e.type = WindowEvent::kResize;
     e.width = w;

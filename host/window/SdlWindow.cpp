@@ -118,6 +118,7 @@ class CSdlWindow final : public CWindowBase {
   bool IsOffscreen() const override { return false; }
 
   int32_t PumpEvents() override {
+    if (!OnOwnerThread()) return 0;
     int32_t n = 0;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -128,7 +129,8 @@ class CSdlWindow final : public CWindowBase {
   }
 
   bool WaitEvents(int32_t timeoutMs) override {
-    if (m_queue.empty() && timeoutMs > 0) {
+    if (!OnOwnerThread()) return false;
+    if (QueueEmpty() && timeoutMs > 0) {
       SDL_Event ev;
       if (SDL_WaitEventTimeout(&ev, timeoutMs)) {
         Translate(ev);

@@ -39,6 +39,7 @@ void CWindowBase::DispatchKey(const WindowEvent& e, bool down) {
 }
 
 void CWindowBase::Dispatch(const WindowEvent& e) {
+  BeforeDispatch(e);
   switch (e.type) {
     case WindowEvent::kKeyDown: DispatchKey(e, true); break;
     case WindowEvent::kKeyUp: DispatchKey(e, false); break;
@@ -114,12 +115,12 @@ void CWindowBase::Dispatch(const WindowEvent& e) {
 }
 
 int32_t CWindowBase::DrainQueue() {
-  int32_t n = 0;
-  while (!m_queue.empty()) {
-    const WindowEvent e = m_queue.front();
-    m_queue.pop_front();
-    Dispatch(e);
-    ++n;
+  // Take the batch first: the sink may post more events, which wait for the next pump.
+  std::deque<WindowEvent> batch;
+  {
+    std::lock_guard<std::mutex> g(m_queueLock);
+    batch.swap(m_queue);
   }
-  return n;
+  for (const WindowEvent& e : batch) Dispatch(e);
+  return static_cast<int32_t>(batch.size());
 }

@@ -3,14 +3,20 @@
 // characters, touch pointer records) and the state both backends keep. Internal to host/window.
 #pragma once
 #include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "host/window/Window.h"
 
 class CWindowBase : public IWindow {
  public:
   void SetSink(IWindowEventSink* sink) override { m_sink = sink; }
-  void PostEvent(const WindowEvent& event) override { m_queue.push_back(event); }
+  // Any thread may post; only the thread that made the window pumps.
+  void PostEvent(const WindowEvent& event) override {
+    std::lock_guard<std::mutex> g(m_queueLock);
+    m_queue.push_back(event);
+  }
   const std::string& GetCaption() const override { return m_caption; }
   void SetAltEnterFullscreen(bool allow) override { m_allowAltEnter = allow; }
   bool HasFocus() const override { return m_focused; }
@@ -36,11 +42,22 @@ class CWindowBase : public IWindow {
   void Dispatch(const WindowEvent& e);
   // Delivers the queued events; returns how many.
   int32_t DrainQueue();
+  bool QueueEmpty() {
+    std::lock_guard<std::mutex> g(m_queueLock);
+    return m_queue.empty();
+  }
+  // Event pumping belongs to the thread that created the window (the platform requires it, and
+  // input must reach the runner on its main thread); calls from other threads do nothing.
+  bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
+  // Lets a backend update its own state from an event just before the sink sees it.
+  virtual void BeforeDispatch(const WindowEvent& /*event*/) {}
   // Backends call this when a platform mouse button goes down or up (capture bookkeeping).
   virtual void OnCaptureChange(bool /*capture*/) {}
 
   IWindowEventSink* m_sink = nullptr;
+  std::mutex m_queueLock;
   std::deque<WindowEvent> m_queue;
+  const std::thread::id m_owner = std::this_thread::get_id();
   std::string m_caption;
   bool m_allowAltEnter = false;
   bool m_focused = false;

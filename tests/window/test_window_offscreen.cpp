@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RecordingSink.h"
@@ -369,6 +370,40 @@ TEST(WindowCreate, FallsBackToOffscreenWhenTheDisplayCannotBeOpened) {
   savedX ? setenv("DISPLAY", x.c_str(), 1) : unsetenv("DISPLAY");
   if (savedW) setenv("WAYLAND_DISPLAY", wl.c_str(), 1);
   savedDrv ? setenv("SDL_VIDEODRIVER", drv.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowThreads, OtherThreadsMayPostButOnlyTheOwnerPumps) {
+  WindowDesc d;
+  d.backend = WindowBackend::kOffscreen;
+  auto w = Window_Create(d);
+  RecordingSink sink;
+  w->SetSink(&sink);
+  int32_t pumpedElsewhere = -1;
+  std::thread other([&] {
+    WindowEvent e;
+    e.type = WindowEvent::kClose;
+    w->PostEvent(e);
+    pumpedElsewhere = w->PumpEvents();
+  });
+  other.join();
+  EXPECT_EQ(pumpedElsewhere, 0);
+  EXPECT_TRUE(sink.calls.empty());
+  EXPECT_TRUE(w->WaitEvents(1000));  // returns as soon as the queued event is there
+  EXPECT_EQ(sink.Take(), (Calls{"close"}));
+  WindowEvent r;
+  r.type = WindowEvent::kResize;  // a user drag, as the platform would report it
+  r.width = 300;
+  r.height = 200;
+  w->PostEvent(r);
+  w->PumpEvents();
+  int cw = 0, ch = 0;
+  w->GetClientSize(cw, ch);
+  EXPECT_EQ(cw, 300);
+  EXPECT_EQ(ch, 200);
 }
 
 }  // namespace
