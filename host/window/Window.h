@@ -46,7 +46,7 @@ struct WindowDesc {
   bool fullscreen = false;
   bool hidden = false;         // create without showing (tests, start-up before the first frame)
   bool showCursor = true;
-  bool allowAltEnterFullscreen = false;  // Alt+Enter toggles fullscreen
+  bool allowAltEnterFullscreen = false;  // Alt+Enter asks the sink to toggle fullscreen
   bool openGL = false;         // create an OpenGL 3.3 core context with the window
   WindowBackend backend = WindowBackend::kAuto;
 };

@@ -30,7 +30,7 @@ void CWindowBase::DispatchKey(const WindowEvent& e, bool down) {
     if (vk == kVK_Back || vk == kVK_Tab || vk == kVK_Return || vk == kVK_Escape) {
       if (!(vk == kVK_Return && m_altDown)) m_sink->OnChar(static_cast<uint32_t>(vk));
     }
-    if (vk == kVK_Return && m_altDown && m_allowAltEnter && !e.repeat) SetFullscreen(!IsFullscreen(), false);
+    if (vk == kVK_Return && m_altDown && m_allowAltEnter && !e.repeat) m_sink->OnFullscreenToggleRequested();
   } else {
     m_sink->OnKeyUp(vk, e.scancode, mods);
     if (vk == kVK_Menu) m_sink->OnKeyUp(e.rightSide ? kVK_RMenu : kVK_LMenu, e.scancode, mods);

@@ -61,6 +61,11 @@ class IWindowEventSink {
 
   // The user asked to close the window (close button, Alt+F4, window manager).
   virtual void OnClose() = 0;
+
+  // Alt+Enter was pressed while the window allows it (IWindow::SetAltEnterFullscreen): the runner
+  // toggles fullscreen its own way (exclusive or borderless, with its display reset), so the window
+  // only reports the request.
+  virtual void OnFullscreenToggleRequested() = 0;
 };
 
 // A platform-neutral event, as queued by IWindow::PostEvent and produced by the backends.

@@ -163,7 +163,7 @@ struct FanIn {
   std::atomic<int> done{0};
   std::atomic<int> seenByFollowUp{-1};
 };
-void FanPiece(void* p) {
+void FanWorkItem(void* p) {
   std::this_thread::sleep_for(std::chrono::microseconds(300));
   static_cast<FanIn*>(p)->done.fetch_add(1);
 }
@@ -178,7 +178,7 @@ TEST_F(JobManagerTest, TokensFanInAcrossWorkerThreads) {
   ASSERT_EQ(jobs.WorkerCount(), 4);
   FanIn fan;
   const int32_t token = jobs.CreateTaskToken();
-  for (int i = 0; i < 16; ++i) ASSERT_GE(jobs.AddJob(&FanPiece, &fan, token, nullptr, 0, false), 0);
+  for (int i = 0; i < 16; ++i) ASSERT_GE(jobs.AddJob(&FanWorkItem, &fan, token, nullptr, 0, false), 0);
   jobs.ReleaseTaskToken(token);
   ASSERT_GE(jobs.AddJob(&FanFollowUp, &fan, -1, &token, 1, false), 0);
   ASSERT_TRUE(WaitFor([&] { return fan.seenByFollowUp.load() >= 0; }));

@@ -30,6 +30,7 @@ class RecordingSink final : public IWindowEventSink {
   void OnFocus(bool f) override { Add(f ? "focus on" : "focus off"); }
   void OnResize(int32_t w, int32_t h) override { Add("resize " + std::to_string(w) + "x" + std::to_string(h)); }
   void OnClose() override { Add("close"); }
+  void OnFullscreenToggleRequested() override { Add("toggle fullscreen"); }
 
   std::vector<std::string> Take() {
     std::vector<std::string> out;

@@ -124,19 +124,15 @@ TEST_F(OffscreenWindowTest, AltF4ClosesInsteadOfReachingTheGame) {
   EXPECT_EQ(Pump(), (Calls{"down 18 m2", "down 164 m2", "close", "down 116 m2"}));
 }
 
-TEST_F(OffscreenWindowTest, AltEnterTogglesFullscreenOnlyWhenAllowed) {
+TEST_F(OffscreenWindowTest, AltEnterAsksForFullscreenOnlyWhenAllowed) {
   window->PostEvent(Key(true, kVK_Menu));
   window->PostEvent(Key(true, kVK_Return));
-  window->PumpEvents();
-  EXPECT_FALSE(window->IsFullscreen());
+  EXPECT_EQ(Pump(), (Calls{"down 18 m2", "down 164 m2", "down 13 m2"}));  // no Enter character either
   window->SetAltEnterFullscreen(true);
-  window->PostEvent(Key(true, kVK_Return, false, true));  // auto-repeat does not toggle
-  window->PumpEvents();
-  EXPECT_FALSE(window->IsFullscreen());
+  window->PostEvent(Key(true, kVK_Return, false, true));  // auto-repeat does not ask again
   window->PostEvent(Key(true, kVK_Return));
-  window->PumpEvents();
-  EXPECT_TRUE(window->IsFullscreen());
-  sink.Take();
+  EXPECT_EQ(Pump(), (Calls{"down 13 m2 r", "down 13 m2", "toggle fullscreen"}));
+  EXPECT_FALSE(window->IsFullscreen());  // the runner decides how
 }
 
 TEST_F(OffscreenWindowTest, EditingKeysAlsoArriveAsCharactersAndTextSkipsControls) {
