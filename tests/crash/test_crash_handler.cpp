@@ -12,6 +12,9 @@
 #include "host/crash/CrashHandler.h"
 #include "runner/platform/Thread.h"
 
+// Outside the anonymous namespace so the exported symbol table names it in the backtrace.
+[[gnu::noinline]] void KzCrashTestFault();
+
 namespace {
 
 // Death tests capture standard error, so the report is sent there.
@@ -52,6 +55,15 @@ TEST_F(CrashDeathTest, SegfaultPrintsHeadlessReportAndExitsWithOne) {
       ::testing::ExitedWithCode(1),
       "\nException detected during headless!\nVXL stack frame is!\n"
       "Exception happened code=0000000b address=0x[0-9a-f]+ \\(SIGSEGV\\)\nNative backtrace:\n.*\\[0x[0-9a-f]+\\]\n");
+}
+
+TEST_F(CrashDeathTest, BacktraceNamesTheFaultingFunction) {
+  EXPECT_EXIT(
+      {
+        Crash_Install(ToStderr());
+        KzCrashTestFault();
+      },
+      ::testing::ExitedWithCode(1), "Native backtrace:\n(.*\n)*.*KzCrashTestFault");
 }
 
 TEST_F(CrashDeathTest, EveryFatalSignalExitsWithOne) {
@@ -180,3 +192,9 @@ TEST(CrashHelpers, FormatNumbersWithoutAllocation) {
 }
 
 }  // namespace
+
+// The faulting store sits in this function itself, so it is the first frame of the backtrace.
+void KzCrashTestFault() {
+  volatile int* volatile p = static_cast<int*>(mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  *p = 7;
+}
