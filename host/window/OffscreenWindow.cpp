@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/window/OffscreenWindow.h"
+#include "host/window/WindowBackends.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "host/window/KeyMap.h"
-#include "host/window/OffscreenWindow.h"
+#include "host/window/WindowBackends.h"
 #include "host/window/Utf8.h"
 
 namespace {

@@ -3,7 +3,8 @@
 // SDL cannot start its video, or when asked. The runner talks to IWindow and receives input through
 // IWindowEventSink; nothing outside host/window includes SDL.
 //
-// Everything here runs on the main thread.
+// The window is made, pumped and changed on one thread (the runner's main thread); PostEvent alone
+// may be called from any thread.
 #pragma once
 #include <cstdint>
 #include <memory>
