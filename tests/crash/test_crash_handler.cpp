@@ -146,18 +146,28 @@ TEST_F(CrashDeathTest, FaultWhileReportingStillExitsWithOne) {
 
 TEST_F(CrashDeathTest, DumpFileHoldsTheSameReport) {
   const std::filesystem::path dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / "crash_dumps";
-  std::filesystem::remove_all(dir);
-  const std::string dirText = dir.string();
-  EXPECT_EXIT(
-      {
-        CrashOptions o = ToStderr();
-        o.dumpFolder = dirText.c_str();
-        o.writeDump = true;
-        Crash_Install(o);
-        WriteToGuardPage();
-      },
-      ::testing::ExitedWithCode(1),
-      "CreateMiniDump called...\nminidump - [0-9a-f-]+\n.*Minidump created.\nMinidump filepath is .*\\.crash\\.");
+  // Death-test children re-run this body up to their own statement, so nothing here may delete
+  // what an earlier child wrote: count what is there and clean up only at the end.
+  auto countFiles = [&] {
+    int n = 0;
+    if (std::filesystem::exists(dir))
+      for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+  };
+  const int before = countFiles();
+  // The folder is given without and with a trailing slash: both land in the same place.
+  for (const std::string& dirText : {dir.string(), dir.string() + "/"}) {
+    EXPECT_EXIT(
+        {
+          CrashOptions o = ToStderr();
+          o.dumpFolder = dirText.c_str();
+          o.writeDump = true;
+          Crash_Install(o);
+          WriteToGuardPage();
+        },
+        ::testing::ExitedWithCode(1),
+        "CreateMiniDump called...\nminidump - [0-9a-f-]+\n.*Minidump created.\nMinidump filepath is .*\\.crash\\.");
+  }
   ASSERT_TRUE(std::filesystem::exists(dir));
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
@@ -170,7 +180,8 @@ TEST_F(CrashDeathTest, DumpFileHoldsTheSameReport) {
     EXPECT_EQ(e.path().extension(), ".crash");
     EXPECT_EQ(e.path().stem().string().size(), 36u);
   }
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(files, before + 2);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CrashHelpers, FormatNumbersWithoutAllocation) {

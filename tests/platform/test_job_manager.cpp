@@ -282,4 +282,20 @@ TEST(CThreadTest, NamesThreadWaitsAndStopsOnRequest) {
   EXPECT_FALSE(t.IsTerminateRequested());
 }
 
+TEST(CThreadTest, WaitReleasesEveryLevelTheCallerHeld) {
+  CThread t;
+  t.Lock();
+  t.Lock();  // held twice, as a caller nested in another locked section would
+  EXPECT_EQ(t.Wait(1000), 1);
+  // The lock is free again: another thread can take it without waiting for us.
+  std::atomic<bool> got{false};
+  std::thread other([&] {
+    t.Lock();
+    got = true;
+    t.Unlock();
+  });
+  other.join();
+  EXPECT_TRUE(got.load());
+}
+
 }  // namespace
