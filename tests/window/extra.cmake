@@ -1,7 +1,5 @@
 # The SDL window tests skip without a display; when xvfb-run exists they run once more inside a
-# virtual X server so the SDL backend is exercised on machines without a desktop. The system
-# libraries behind SDL's X11 driver keep some allocations for the process's life; the leak checker
-# of sanitizer builds is told so.
+# virtual X server so the SDL backend is exercised on machines without a desktop.
 find_program(KZ_XVFB_RUN xvfb-run)
 if(KZ_XVFB_RUN)
   add_test(NAME window_sdl_under_xvfb
@@ -9,6 +7,5 @@ if(KZ_XVFB_RUN)
                    --gtest_filter=Sdl*)
   set_tests_properties(window_sdl_under_xvfb PROPERTIES
     TIMEOUT 120
-    FAIL_REGULAR_EXPRESSION "SKIPPED \\] SdlWindowTest"
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/window/lsan.supp")
+    FAIL_REGULAR_EXPRESSION "SKIPPED \\] SdlWindowTest")
 endif()
