@@ -1,0 +1,75 @@
+// Shared part of the window backends: the event queue, the translation of neutral events into sink
+// calls (modifier tracking, the Alt/Control left-right split, Alt+F4 and Alt+Enter, control
+// characters, touch pointer records) and the state both backends keep. Internal to host/window.
+#pragma once
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "host/window/Window.h"
+
+class CWindowBase : public IWindow {
+ public:
+  void SetSink(IWindowEventSink* sink) override { m_sink = sink; }
+  // Any thread may post; only the thread that made the window pumps.
+  void PostEvent(const WindowEvent& event) override {
+    std::lock_guard<std::mutex> g(m_queueLock);
+    m_queue.push_back(event);
+  }
+  const std::string& GetCaption() const override { return m_caption; }
+  void SetAltEnterFullscreen(bool allow) override { m_allowAltEnter = allow; }
+  bool HasFocus() const override { return m_focused; }
+  WindowCursor GetCursor() const override { return m_cursor; }
+  // The position of the last mouse event delivered.
+  void GetMousePosition(int32_t& x, int32_t& y) override {
+    x = m_mouseX;
+    y = m_mouseY;
+  }
+
+  static constexpr int32_t kPointerRecords = 32;
+  static constexpr uint32_t kPointerDownState = 0x80000003u;
+  static constexpr uint32_t kPointerMoveState = 0x80000002u;
+  struct PointerRecord {
+    uint32_t state = 0;
+    int32_t x = 0, y = 0;
+    int32_t id = -1;
+  };
+  const PointerRecord& Pointer(int32_t i) const { return m_pointers[i]; }
+
+ protected:
+  // Translates one event and hands it to the sink.
+  void Dispatch(const WindowEvent& e);
+  // Delivers the queued events; returns how many.
+  int32_t DrainQueue();
+  bool QueueEmpty() {
+    std::lock_guard<std::mutex> g(m_queueLock);
+    return m_queue.empty();
+  }
+  // Event pumping belongs to the thread that created the window (the platform requires it, and
+  // input must reach the runner on its main thread); calls from other threads do nothing.
+  bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
+  // Lets a backend update its own state from an event just before the sink sees it.
+  virtual void BeforeDispatch(const WindowEvent& /*event*/) {}
+  // Backends call this when a platform mouse button goes down or up (capture bookkeeping).
+  virtual void OnCaptureChange(bool /*capture*/) {}
+
+  IWindowEventSink* m_sink = nullptr;
+  std::mutex m_queueLock;
+  std::deque<WindowEvent> m_queue;
+  const std::thread::id m_owner = std::this_thread::get_id();
+  std::string m_caption;
+  bool m_allowAltEnter = false;
+  bool m_focused = false;
+  WindowCursor m_cursor = kCursorArrow;
+  int32_t m_captureCount = 0;
+  int32_t m_mouseX = 0, m_mouseY = 0;
+
+ private:
+  void DispatchKey(const WindowEvent& e, bool down);
+  int32_t Modifiers() const;
+  bool m_shiftDown = false;
+  bool m_altDown = false;
+  bool m_controlDown = false;
+  PointerRecord m_pointers[kPointerRecords];
+};
