@@ -14,6 +14,7 @@
 #include "runner/platform/Lock.h"
 #include "runner/platform/MemoryBucket.h"
 #include "runner/platform/MemoryTotals.h"
+#include "runner/run/Console.h"
 
 #include <atomic>
 #include <cstdio>
@@ -276,7 +277,7 @@ void Large_Free(void* p)
 
 [[noreturn]] void HeapCorrupt(const char* what)
 {
-    ErrorHook_Print(ERRORHOOK_ERROR, "%s", what);
+    g_pErrorConsole->Output("%s", what);
     std::abort();
 }
 
@@ -414,7 +415,7 @@ constinit CBucket<256, 1048576, true> g_bucket256;
 constinit CBucket<512, 2097152, true> g_bucket512;
 constinit CBucket<16384, 262144, true> g_bucket16384;
 
-// The block size a pool gives for size (0 when no pool serves it).
+// Calls f with the smallest pool whose block size is at least size (1 to 512).
 template <typename F>
 auto WithPool(uint64_t size, F&& f)
 {
@@ -427,20 +428,26 @@ auto WithPool(uint64_t size, F&& f)
     return f(g_bucket512);
 }
 
+// The three total lines of the out-of-memory and usage reports, for the non-zero totals.
+void PrintTotals(int64_t used, int64_t freeBytes, int64_t peak)
+{
+    if (used)
+        g_pInfoConsole->Output("Total memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)used,
+                        (unsigned long long)used, double(used) / 1024 / 1024);
+    if (freeBytes)
+        g_pInfoConsole->Output("Free memory = %lld (0x%08llx) bytes %.2fMB\n", (long long)freeBytes,
+                        (unsigned long long)freeBytes, double(freeBytes) / 1024 / 1024);
+    if (peak)
+        g_pInfoConsole->Output("Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)peak,
+                        (unsigned long long)peak, double(peak) / 1024 / 1024);
+}
+
 // The out-of-memory report; runs with no manager lock held except possibly an address lock.
 void ReportOutOfMemory(uint64_t size)
 {
     int64_t used = 0, freeBytes = 0, peak = 0;
     Memory_GetTotals(&used, &freeBytes, &peak);
-    if (used)
-        ErrorHook_Print(ERRORHOOK_INFO, "Total memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)used,
-                        (unsigned long long)used, double(used) / 1024 / 1024);
-    if (freeBytes)
-        ErrorHook_Print(ERRORHOOK_INFO, "Free memory = %lld (0x%08llx) bytes %.2fMB\n", (long long)freeBytes,
-                        (unsigned long long)freeBytes, double(freeBytes) / 1024 / 1024);
-    if (peak)
-        ErrorHook_Print(ERRORHOOK_INFO, "Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)peak,
-                        (unsigned long long)peak, double(peak) / 1024 / 1024);
+    PrintTotals(used, freeBytes, peak);
     char message[1024];
     std::snprintf(message, sizeof message, "Memory allocation failed: Attempting to allocate %llu bytes\n",
                   (unsigned long long)size);
@@ -528,7 +535,7 @@ void* MemoryManager_Realloc(void* p, uint64_t size, const char* file, int line)
     AddressGuard address(p, false);
     uint64_t oldSize = 0;
     if (!BlockSize(p, &oldSize)) {
-        ErrorHook_Print(ERRORHOOK_ERROR, "Why are we reallocing a block that we didn't alloc?!\n");
+        g_pErrorConsole->Output("Why are we reallocing a block that we didn't alloc?!\n");
         std::abort();
     }
     if (size == oldSize) return p;
@@ -598,17 +605,7 @@ int MemoryManager_ReportUsage(MemoryManager_UsageFn callback, void* user, bool q
         if (freeBytes) result = callback(user, "free", uint64_t(freeBytes));
         if (peak) result = callback(user, "peakUsage", uint64_t(peak));
     }
-    if (!quiet) {
-        if (used)
-            ErrorHook_Print(ERRORHOOK_INFO, "Total memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)used,
-                            (unsigned long long)used, double(used) / 1024 / 1024);
-        if (freeBytes)
-            ErrorHook_Print(ERRORHOOK_INFO, "Free memory = %lld (0x%08llx) bytes %.2fMB\n", (long long)freeBytes,
-                            (unsigned long long)freeBytes, double(freeBytes) / 1024 / 1024);
-        if (peak)
-            ErrorHook_Print(ERRORHOOK_INFO, "Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)peak,
-                            (unsigned long long)peak, double(peak) / 1024 / 1024);
-    }
+    if (!quiet) PrintTotals(used, freeBytes, peak);
     return result;
 }
 

@@ -1,5 +1,4 @@
-// Locks, the growable pointer arrays and the null console.
-#include "runner/platform/Console.h"
+// Locks and the growable pointer arrays.
 #include "runner/platform/Lock.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Mutex.h"
@@ -103,12 +102,4 @@ TEST(cArray, OwningVariantsReleaseWhatTheyHold)
     texts.Clear();   // frees each text and the block (a sanitizer build would see leaks)
     EXPECT_EQ(texts.Length(), 0);
     EXPECT_EQ(texts.Data(), nullptr);
-}
-
-TEST(Console, DummyConsoleIgnoresOutput)
-{
-    tagIConsole* console = new DummyConsole;
-    EXPECT_TRUE(console->IsReady());
-    console->Output("%s %d\n", "nothing", 1);
-    delete console;
 }

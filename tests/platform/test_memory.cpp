@@ -4,9 +4,11 @@
 #include "runner/platform/MemoryBucket.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/MemoryTotals.h"
+#include "runner/run/Console.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -35,12 +37,12 @@ struct ReportCapture {
         reports.clear();
         console.clear();
         ErrorHook_SetReport([](const char* m) { reports += m; });
-        ErrorHook_SetConsole([](int, const char* t) { console += t; });
+        Console_SetOutputHook([](const char* t) { console += t; });
     }
     ~ReportCapture()
     {
         ErrorHook_SetReport(nullptr);
-        ErrorHook_SetConsole(nullptr);
+        Console_SetOutputHook(nullptr);
     }
 };
 std::string ReportCapture::reports;
@@ -213,13 +215,20 @@ TEST_F(MemoryPools, ForeignPointerGoesBackToTheHeap)
 }
 
 namespace {
+// Death tests read standard error; the consoles print on standard output, so mirror them.
+void MirrorConsolesToStderr()
+{
+    Console_SetOutputHook([](const char* text) { std::fputs(text, stderr); });
+}
 void ResizeForeign()
 {
+    MirrorConsolesToStderr();
     static char notOurs[64] = {};
     (void)KZ_REALLOC(notOurs + 32, 100);
 }
 void CorruptAndCheck()
 {
+    MirrorConsolesToStderr();
     static CBucket<32, 262144, true> pool;
     static char outside[64];
     bool failed = false;
