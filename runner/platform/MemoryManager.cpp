@@ -1,11 +1,16 @@
 // The pooled memory manager and the program's global operator new and delete.
 //
+// Paths:
+//   pool sizes   per-thread cache (no lock); a cache refills from / spills to its pool in batches
+//                under the pool's lock
+//   large blocks process heap behind a guard header; a free or resize holds the block's address lock
+//   membership  the page table says whether a pointer lies in a pool page; it is read without a
+//                lock (sequence lock) and written under the page-table lock when a page is made
 // Lock order (never taken the other way round):
-//   address lock  ->  page-table lock (released before the next step)  ->  one pool lock or the
-//   large-block lock;  a pool making a page holds its lock while it takes the large-block lock and
-//   then the page-table lock.
-// The out-of-memory report and the usage report run with no pool or large-block lock held (they
-// read every pool's counts and may call into a report that throws).
+//   address lock -> pool lock -> large-block lock -> page-table lock
+//   (a pool making a page holds its lock while it registers the page)
+// The out-of-memory report and the usage report run with no pool, large-block or page-table lock
+// held (they read every pool's counts, and the report may throw).
 //
 // Every global here is constant-initialised (no static constructor), because operator new may run
 // from another file's static constructor before this file's would have.
@@ -30,9 +35,22 @@
 #if defined(__SANITIZE_ADDRESS__)
 #define KZ_ASAN 1
 #endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KZ_TSAN_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define KZ_TSAN_BUILD 1
+#endif
 #ifdef KZ_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
+#if defined(KZ_ASAN) || defined(KZ_TSAN_BUILD)
+#include <sanitizer/allocator_interface.h>
+#define KZ_SANITIZER_HEAP 1
+#endif
+#include <pthread.h>
 
 namespace {
 
@@ -68,18 +86,54 @@ bool InjectedFailure()
     return g_failHeapAllocs.fetch_sub(1, std::memory_order_relaxed) > 0;
 }
 
+// Guards the header checks of resize and IsAllocated.
 SRWLock g_largeLock;
-uint64_t g_largeLive = 0;   // bytes in live large blocks (guarded by g_largeLock)
-uint64_t g_largePeak = 0;
+
+// Bytes in live large blocks, kept in per-thread-group shards on their own cache lines so that
+// threads allocating at once do not fight over one counter; the total is their sum (a shard may
+// go below zero when a block is freed on another thread than the one that made it). The peak is
+// raised whenever the total is read and at every allocation of 64 KiB or more (pool pages and big
+// buffers, which are what make peaks); a run of smaller blocks between two readings may be missed.
+struct alignas(64) LiveShard {
+    std::atomic<int64_t> bytes{0};
+};
+constexpr int kLiveShards = 16;
+LiveShard g_largeLive[kLiveShards];
+std::atomic<uint64_t> g_largePeak{0};
+std::atomic<unsigned> g_nextShard{0};
+constinit thread_local int t_shard = -1;
+
+std::atomic<int64_t>& LiveShardOfThread()
+{
+    if (t_shard < 0) t_shard = int(g_nextShard.fetch_add(1, std::memory_order_relaxed) % kLiveShards);
+    return g_largeLive[t_shard].bytes;
+}
+
+uint64_t LargeLiveTotal()
+{
+    int64_t total = 0;
+    for (const LiveShard& shard : g_largeLive) total += shard.bytes.load(std::memory_order_relaxed);
+    uint64_t live = total > 0 ? uint64_t(total) : 0;
+    uint64_t peak = g_largePeak.load(std::memory_order_relaxed);
+    while (live > peak && !g_largePeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {}
+    return live;
+}
 
 // Free and resize of one address are serialised by one of these; a fixed, zero-initialised table,
 // so no lock is ever made lazily by racing threads.
-SRWLock g_addressLocks[32];
+// 256 of them, one per cache line, picked by a multiplicative hash of the whole address: threads
+// freeing different blocks then almost never meet on one lock (with 32 locks picked by five
+// address bits, four threads collided often enough to cost a factor of ten).
+struct alignas(64) PaddedLock {
+    SRWLock lock;
+};
+constexpr int kAddressLockBits = 8;
+PaddedLock g_addressLocks[1 << kAddressLockBits];
 
 SRWLock& AddressLock(const void* p)
 {
-    uintptr_t v = reinterpret_cast<uintptr_t>(p);
-    return g_addressLocks[(((v >> 8) ^ v) * 7) & 31];
+    uint64_t v = reinterpret_cast<uintptr_t>(p);
+    return g_addressLocks[(v * 0x9E3779B97F4A7C15ull) >> (64 - kAddressLockBits)].lock;
 }
 
 // Holds the address lock of p unless the caller already does.
@@ -204,18 +258,20 @@ void* Large_Alloc(uint64_t size, bool clear)
     h->guard2 = kGuard2;
     h->zero1[0] = h->zero1[1] = 0;
     h->sizeHigh = uint32_t(size >> 32);
-    {
-        SRWLockGuard guard(g_largeLock);
-        g_largeLive += size;
-        if (g_largeLive > g_largePeak) g_largePeak = g_largeLive;
-    }
+    LiveShardOfThread().fetch_add(int64_t(size), std::memory_order_relaxed);
+    if (size >= 65536) LargeLiveTotal();
     return h + 1;
 }
 
-// True when the 32 bytes before p may be read: under address sanitizer a pointer that the manager
-// did not make (static data, a plain malloc block) has poisoned bytes there.
+// True when the words before p may be read. A block the manager made always has its header or
+// marker there; a pointer it did not make may not (the sanitizers flag such reads): a heap block
+// of the C library starts a heap allocation, and under address sanitizer the bytes before other
+// foreign pointers are poisoned.
 bool HeaderReadable(const void* p)
 {
+#ifdef KZ_SANITIZER_HEAP
+    if (__sanitizer_get_ownership(p)) return false;
+#endif
 #ifdef KZ_ASAN
     return !__asan_region_is_poisoned(const_cast<char*>(static_cast<const char*>(p)) - sizeof(LargeBlockHeader),
                                       sizeof(LargeBlockHeader));
@@ -247,8 +303,11 @@ LargeBlockHeader* FindLargeHeader(void* p, void** rawOut, uint32_t* offsetOut)
     else offset = 0;
     if (rawOut) *rawOut = raw;
     if (offsetOut) *offsetOut = offset;
-    if (!HeaderReadable(raw)) return nullptr;
+    if (raw != p && !HeaderReadable(raw)) return nullptr;
     auto* h = static_cast<LargeBlockHeader*>(raw) - 1;
+#ifdef KZ_SANITIZER_HEAP
+    if (!__sanitizer_get_ownership(h)) return nullptr;   // not the start of a heap block
+#endif
     return HasGuards(h) ? h : nullptr;
 }
 
@@ -262,11 +321,7 @@ void Large_Free(void* p)
         std::free(raw);
         return;
     }
-    uint64_t size = HeaderSize(h);
-    {
-        SRWLockGuard guard(g_largeLock);
-        g_largeLive -= size;
-    }
+    LiveShardOfThread().fetch_sub(int64_t(HeaderSize(h)), std::memory_order_relaxed);
     // Wiped so a second free of the same block no longer passes as a guarded block.
     h->guard1 = 0;
     h->guard2 = 0;
@@ -297,7 +352,7 @@ bool CBucket<B, P, T>::InPage(const PageHeader* page, uintptr_t p) const
 template <int B, int P, bool T>
 bool CBucket<B, P, T>::NewPage()
 {
-    void* mem = T ? Large_Alloc(kPageAllocation, false) : std::malloc(size_t(kPageAllocation));
+    void* mem = Large_Alloc(kPageAllocation, false);
     if (!mem) return false;
     uintptr_t page = reinterpret_cast<uintptr_t>(mem);
     if (T && !PageTable_Insert(page, page + kPageAllocation - 1)) {
@@ -324,7 +379,7 @@ void* CBucket<B, P, T>::Alloc(bool clear, bool* pageFailed)
     void* block;
     {
         SRWLockGuard guard(m_lock);
-        if (!m_pFreeList && !NewPage()) {
+        if (!m_pFreeList && !PopChainToFreeList() && !NewPage()) {
             if (pageFailed) *pageFailed = true;
             return nullptr;
         }
@@ -356,18 +411,78 @@ bool CBucket<B, P, T>::Free(void* p)
     return true;
 }
 
+// Moves the newest kept chain onto the (empty) free list. Called with the pool's lock held.
+template <int B, int P, bool T>
+bool CBucket<B, P, T>::PopChainToFreeList()
+{
+    if (m_chainCount == 0) return false;
+    Chain& c = m_chains[--m_chainCount];
+    *static_cast<void**>(c.tail) = m_pFreeList;
+    m_pFreeList = c.head;
+    return true;
+}
+
+template <int B, int P, bool T>
+int CBucket<B, P, T>::TakeBatch(void** chain, int n, bool* pageFailed)
+{
+    SRWLockGuard guard(m_lock);
+    if (m_chainCount > 0) {
+        Chain& c = m_chains[--m_chainCount];
+        *static_cast<void**>(c.tail) = nullptr;
+        *chain = c.head;
+        m_free -= c.count;
+        m_inUse += c.count;
+        return c.count;
+    }
+    void* head = nullptr;
+    int got = 0;
+    while (got < n) {
+        if (!m_pFreeList && !NewPage()) {
+            if (got == 0 && pageFailed) *pageFailed = true;
+            break;
+        }
+        void* block = m_pFreeList;
+        m_pFreeList = *static_cast<void**>(block);
+        *static_cast<void**>(block) = head;
+        head = block;
+        ++got;
+    }
+    m_free -= got;
+    m_inUse += got;
+    *chain = head;
+    return got;
+}
+
+template <int B, int P, bool T>
+void CBucket<B, P, T>::GiveBatch(void* head, void* tail, int n)
+{
+    SRWLockGuard guard(m_lock);
+    if (m_chainCount < kMaxChains) {
+        m_chains[m_chainCount++] = {head, tail, n};
+    } else {
+        *static_cast<void**>(tail) = m_pFreeList;
+        m_pFreeList = head;
+    }
+    m_free += n;
+    m_inUse -= n;
+}
+
 template <int B, int P, bool T>
 int64_t CBucket<B, P, T>::CheckFreeList()
 {
     SRWLockGuard guard(m_lock);
     int64_t visited = 0;
-    for (void* block = m_pFreeList; block; block = *static_cast<void**>(block)) {
-        bool inside = false;
-        for (PageHeader* page = m_pPages; page && !inside; page = page->next)
-            inside = InPage(page, reinterpret_cast<uintptr_t>(block));
-        if (!inside) HeapCorrupt("Memory manager: a pool's free list points outside its pages; the heap is corrupt\n");
-        ++visited;
-    }
+    auto walk = [&](void* block, int64_t limit) {
+        for (int64_t n = 0; block && n < limit; block = *static_cast<void**>(block), ++n) {
+            bool inside = false;
+            for (PageHeader* page = m_pPages; page && !inside; page = page->next)
+                inside = InPage(page, reinterpret_cast<uintptr_t>(block));
+            if (!inside) HeapCorrupt("Memory manager: a pool's free list points outside its pages; the heap is corrupt\n");
+            ++visited;
+        }
+    };
+    walk(m_pFreeList, INT64_MAX);
+    for (int i = 0; i < m_chainCount; ++i) walk(m_chains[i].head, m_chains[i].count);
     return visited;
 }
 
@@ -406,14 +521,124 @@ template class CBucket<16, 1048576, false>;
 template class CBucket<32768, 1048576, false>;
 
 namespace {
-constinit CBucket<8, 131072, true> g_bucket8;
-constinit CBucket<16, 262144, true> g_bucket16;
-constinit CBucket<32, 262144, true> g_bucket32;
-constinit CBucket<64, 524288, true> g_bucket64;
-constinit CBucket<128, 524288, true> g_bucket128;
-constinit CBucket<256, 1048576, true> g_bucket256;
-constinit CBucket<512, 2097152, true> g_bucket512;
-constinit CBucket<16384, 262144, true> g_bucket16384;
+constinit CBucket<8, 131072, true> g_bucket8{0};
+constinit CBucket<16, 262144, true> g_bucket16{1};
+constinit CBucket<32, 262144, true> g_bucket32{2};
+constinit CBucket<64, 524288, true> g_bucket64{3};
+constinit CBucket<128, 524288, true> g_bucket128{4};
+constinit CBucket<256, 1048576, true> g_bucket256{5};
+constinit CBucket<512, 2097152, true> g_bucket512{6};
+constinit CBucket<16384, 262144, true> g_bucket16384{7};
+
+// ---- per-thread caches -------------------------------------------------------------------------
+//
+// Each thread keeps a short list of free blocks per size class, so the common allocation and free
+// touch no lock at all; the cache refills from and spills to its pool in batches (one lock pass
+// per batch). A block freed on another thread simply joins that thread's cache: blocks of one pool
+// are interchangeable. When a thread ends, its caches go back to the pools (a thread-specific key
+// destructor); afterwards that thread uses the pools directly.
+
+constexpr int kCacheBins = 8;
+// A bin holds at most 512 blocks or 64 KiB (a few hundred KiB per thread in all), enough that a
+// thread working through a few hundred objects of one size keeps its own blocks instead of
+// trading them with other threads through the pool (which would share cache lines between cores).
+constexpr int kCacheLimit[kCacheBins] = {512, 512, 512, 512, 512, 256, 128, 4};   // blocks held at most
+constexpr int kCacheBatch[kCacheBins] = {256, 256, 256, 256, 256, 128, 64, 2};    // blocks moved at once
+constexpr int kCacheBlockSize[kCacheBins] = {8, 16, 32, 64, 128, 256, 512, 16384};
+CBucketBase* const g_cachePools[kCacheBins] = {&g_bucket8,   &g_bucket16,  &g_bucket32,  &g_bucket64,
+                                               &g_bucket128, &g_bucket256, &g_bucket512, &g_bucket16384};
+
+struct CacheBin {
+    void* head;
+    int count;
+};
+struct ThreadCache {
+    CacheBin bins[kCacheBins];
+    bool registered;   // the thread-exit key is set for this thread
+    bool off;          // the thread ended (or asked for no cache): use the pools directly
+};
+constinit thread_local ThreadCache t_cache{};
+
+SRWLock g_cacheKeyLock;
+std::atomic<bool> g_cacheKeyMade{false};
+pthread_key_t g_cacheKey;
+
+// Gives back the first n blocks of a bin to its pool.
+void Cache_Spill(CacheBin& bin, int index, int n)
+{
+    void* head = bin.head;
+    void* tail = head;
+    for (int i = 1; i < n; ++i) tail = *static_cast<void**>(tail);
+    bin.head = *static_cast<void**>(tail);
+    bin.count -= n;
+    g_cachePools[index]->GiveBatch(head, tail, n);
+}
+
+void Cache_FlushAll(ThreadCache& cache)
+{
+    for (int i = 0; i < kCacheBins; ++i)
+        if (cache.bins[i].count) Cache_Spill(cache.bins[i], i, cache.bins[i].count);
+}
+
+void Cache_ThreadExit(void* cache)
+{
+    auto* c = static_cast<ThreadCache*>(cache);
+    Cache_FlushAll(*c);
+    c->off = true;
+}
+
+// Makes sure this thread's caches go back when it ends; without the key the thread goes uncached.
+bool Cache_Register(ThreadCache& cache)
+{
+    if (cache.registered) return true;
+    if (!g_cacheKeyMade.load(std::memory_order_acquire)) {
+        SRWLockGuard guard(g_cacheKeyLock);
+        if (!g_cacheKeyMade.load(std::memory_order_relaxed)) {
+            if (pthread_key_create(&g_cacheKey, Cache_ThreadExit) != 0) {
+                cache.off = true;
+                return false;
+            }
+            g_cacheKeyMade.store(true, std::memory_order_release);
+        }
+    }
+    if (pthread_setspecific(g_cacheKey, &cache) != 0) {
+        cache.off = true;
+        return false;
+    }
+    cache.registered = true;
+    return true;
+}
+
+// A block of size class index from this thread's cache (refilling it); null only when the pool
+// could not make a page. Falls back to the pool itself when the thread has no cache.
+void* Cache_Alloc(int index, bool clear, bool* pageFailed)
+{
+    ThreadCache& cache = t_cache;
+    CacheBin& bin = cache.bins[index];
+    if (!bin.head) {
+        if (cache.off || !Cache_Register(cache)) return nullptr;
+        bin.count = g_cachePools[index]->TakeBatch(&bin.head, kCacheBatch[index], pageFailed);
+        if (!bin.head) return nullptr;
+    }
+    void* block = bin.head;
+    bin.head = *static_cast<void**>(block);
+    --bin.count;
+    if (clear) std::memset(block, 0, size_t(kCacheBlockSize[index]));
+    return block;
+}
+
+// Puts a pool block (already rounded to its start) in this thread's cache; false when the thread
+// has no cache.
+bool Cache_Free(int index, void* block)
+{
+    ThreadCache& cache = t_cache;
+    if (cache.off || !cache.registered) return false;
+    CacheBin& bin = cache.bins[index];
+    *static_cast<void**>(block) = bin.head;
+    bin.head = block;
+    if (++bin.count > kCacheLimit[index]) Cache_Spill(bin, index, kCacheBatch[index]);
+    return true;
+}
 
 // Calls f with the smallest pool whose block size is at least size (1 to 512).
 template <typename F>
@@ -464,14 +689,14 @@ void* AllocQuiet(uint64_t size, bool clear, uint64_t* reportSize)
         bool pageFailed = false;
         void* p = nullptr;
         uint64_t pageSize = 0;
-        if (size <= 512) {
-            p = WithPool(size, [&](auto& pool) {
+        if (size <= 512 || size == 16384) {
+            auto take = [&](auto& pool) {
                 pageSize = pool.kPageAllocation;
-                return pool.Alloc(clear, &pageFailed);
-            });
-        } else if (size == 16384) {
-            pageSize = g_bucket16384.kPageAllocation;
-            p = g_bucket16384.Alloc(clear, &pageFailed);
+                void* block = Cache_Alloc(pool.CacheIndex(), clear, &pageFailed);
+                if (!block && !pageFailed) block = pool.Alloc(clear, &pageFailed);
+                return block;
+            };
+            p = size == 16384 ? take(g_bucket16384) : WithPool(size, take);
         } else {
             return Large_Alloc(size, clear);
         }
@@ -517,15 +742,23 @@ void* MemoryManager_Alloc(uint64_t size, const char*, int, bool clear)
     return p;
 }
 
+// Pool blocks skip the address lock: it could not make a free racing a resize of the same block
+// correct anyway (whichever runs second frees a block that is already free), and the common free
+// must stay lock-free. Large blocks and resizes keep it.
 void MemoryManager_Free(void* p, bool addressLockHeld)
 {
     if (!p) return;
-    AddressGuard address(p, addressLockHeld);
     if (uintptr_t page = PageTable_Find(p)) {
         auto* owner = reinterpret_cast<CBucketBase* const*>(page)[1];
+        int index = owner->CacheIndex();
+        if (index >= 0) {
+            uintptr_t block = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kCacheBlockSize[index] - 1);
+            if (Cache_Free(index, reinterpret_cast<void*>(block))) return;
+        }
         owner->Free(p);
         return;
     }
+    AddressGuard address(p, addressLockHeld);
     Large_Free(p);
 }
 
@@ -618,9 +851,9 @@ uint64_t MemoryManager_GetPoolFreeBytes()
 
 void MemoryManager_GetLargeTotals(uint64_t* live, uint64_t* peak)
 {
-    SRWLockGuard guard(g_largeLock);
-    if (live) *live = g_largeLive;
-    if (peak) *peak = g_largePeak;
+    uint64_t total = LargeLiveTotal();
+    if (live) *live = total;
+    if (peak) *peak = g_largePeak.load(std::memory_order_relaxed);
 }
 
 int64_t MemoryManager_CheckFreeLists()
@@ -654,6 +887,14 @@ bool MemoryManager_GetPoolCounts(int blockSize, int32_t* inUse, int32_t* free)
 }
 
 void MemoryManager_FailNextHeapAllocs(int count) { g_failHeapAllocs.store(count); }
+
+void MemoryManager_FlushThreadCache() { Cache_FlushAll(t_cache); }
+
+void MemoryManager_SetThreadCache(bool enabled)
+{
+    Cache_FlushAll(t_cache);
+    t_cache.off = !enabled;
+}
 
 void MemoryManager_StartOfRun() {}
 

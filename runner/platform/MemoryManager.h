@@ -41,7 +41,8 @@ bool  MemoryManager_PoolsEnabled();
 // result (0 when none ran).
 using MemoryManager_UsageFn = int (*)(void* user, const char* key, uint64_t bytes);
 int   MemoryManager_ReportUsage(MemoryManager_UsageFn callback, void* user, bool quiet);
-// Bytes held in free blocks of the pools (8 to 512, 16384, and the 32768-byte stack pool).
+// Bytes held in free blocks of the pools (8 to 512, 16384, and the 32768-byte stack pool);
+// blocks waiting in the threads' caches are not counted.
 uint64_t MemoryManager_GetPoolFreeBytes();
 // Bytes in live large blocks (pool pages included) and the peak of that figure.
 void  MemoryManager_GetLargeTotals(uint64_t* live, uint64_t* peak);
@@ -51,6 +52,11 @@ int64_t MemoryManager_CheckFreeLists();
 // The in-use and free block counts of the pool of blockSize (8 to 512, 16384 or the 32768-byte
 // stack pool); false when no pool has that block size.
 bool  MemoryManager_GetPoolCounts(int blockSize, int32_t* inUse, int32_t* free);
+// Each thread keeps a few free blocks of every pool size for itself; they count as in use in the
+// pool counts. Flush gives the calling thread's blocks back; SetThreadCache(false) also makes the
+// calling thread use the pools directly from now on (true turns its cache back on).
+void  MemoryManager_FlushThreadCache();
+void  MemoryManager_SetThreadCache(bool enabled);
 // Failure injection for tests: the next count requests to the process heap fail.
 void  MemoryManager_FailNextHeapAllocs(int count);
 // Called when the first room starts; nothing to do.

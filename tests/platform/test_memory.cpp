@@ -192,6 +192,9 @@ TEST_F(MemoryPools, IsAllocatedOnlyForLargeBlocks)
 // Blocks of 4 GiB and more keep their whole size in the header (the statistics prove it).
 TEST_F(MemoryPools, LargeBlockKeepsSixtyFourBitSize)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(KZ_PLAIN_MALLOC)
+    GTEST_SKIP() << "sanitizer heaps map and shadow the whole block: too slow for a unit test";
+#endif
     const uint64_t size = (uint64_t(1) << 32) + 48;
     uint64_t before = 0, during = 0, after = 0;
     MemoryManager_GetLargeTotals(&before, nullptr);
@@ -289,6 +292,7 @@ TEST_F(MemoryPools, OutOfMemoryReportsAndAnswersNull)
 // own lock, and gives no block.
 TEST_F(MemoryPools, PoolPageFailureDoesNotDeadlock)
 {
+    MemoryManager_SetThreadCache(false);   // so the next request really needs a new page
     std::vector<void*> taken;
     int32_t free = 1;
     for (;;) {
@@ -302,6 +306,7 @@ TEST_F(MemoryPools, PoolPageFailureDoesNotDeadlock)
     MemoryManager_FailNextHeapAllocs(0);
     EXPECT_NE(ReportCapture::reports.find("Attempting to allocate 278544 bytes"), std::string::npos);
     for (void* p : taken) KZ_FREE(p);
+    MemoryManager_SetThreadCache(true);
 }
 
 TEST_F(MemoryPools, UsageReportAndTotals)
@@ -309,9 +314,10 @@ TEST_F(MemoryPools, UsageReportAndTotals)
     void* held = KZ_ALLOC(300000);
     int64_t used = 0, freeBytes = 0, peak = 0;
     Memory_GetTotals(&used, &freeBytes, &peak);
+    uint64_t poolFree = MemoryManager_GetPoolFreeBytes();   // read before any check allocates
     EXPECT_GE(used, 300000);
     EXPECT_GE(peak, used);
-    EXPECT_EQ(uint64_t(freeBytes), MemoryManager_GetPoolFreeBytes());
+    EXPECT_EQ(uint64_t(freeBytes), poolFree);
 
     struct Seen {
         std::vector<std::string> keys;
@@ -390,6 +396,7 @@ TEST_F(MemoryPools, EightThreadStress)
     exchange.reserve(16);   // containers of the test itself are made before the counts are taken
     threads.reserve(8);
     int32_t inUseBefore[8];
+    MemoryManager_FlushThreadCache();
     for (int i = 0; i < 8; ++i) MemoryManager_GetPoolCounts(poolSizes[i], &inUseBefore[i], nullptr);
 
     std::atomic<int> errors{0};
@@ -474,6 +481,7 @@ TEST_F(MemoryPools, EightThreadStress)
     for (auto& [p, n] : exchange) KZ_FREE(p);
     exchange.clear();
 
+    MemoryManager_FlushThreadCache();   // the workers' caches went back when they ended
     EXPECT_EQ(errors.load(), 0);
     for (int i = 0; i < 8; ++i) {
         int32_t inUse = 0;
