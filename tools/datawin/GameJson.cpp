@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -16,14 +17,17 @@
 
 namespace kztools {
 
-namespace {
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+bool GameJson_ReadRegularFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;  // not a device or a folder
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return !f.bad();
 }
+
+namespace {
+
 
 // A JSON node with its path, for messages.
 class CNode {
@@ -144,7 +148,8 @@ struct SJsonDeleter {
 
 class CLoader {
  public:
-  CLoader(CGame& game, SJsonLoad& load, std::string baseDir) : m_game(game), m_load(load), m_base(std::move(baseDir)) {}
+  CLoader(CGame& game, SJsonLoad& load, std::string baseDir, const JsonFileReader& readFile)
+      : m_game(game), m_load(load), m_base(std::move(baseDir)), m_readFile(readFile) {}
 
   void Run(const CNode& root) {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
@@ -272,7 +277,7 @@ class CLoader {
     } else {
       std::string path = Resolve(file->AsString());
       std::vector<uint8_t> bytes;
-      if (!ReadFile(path, bytes)) file->Fail("cannot read " + path);
+      if (!m_readFile(path, bytes)) file->Fail("cannot read " + path);
       m_load.dependencies.push_back(path);
       source.assign(bytes.begin(), bytes.end());
     }
@@ -342,7 +347,7 @@ class CLoader {
     if (!pngNode) n.Fail("a sprite needs a \"png\" file");
     std::string path = Resolve(pngNode->AsString());
     std::vector<uint8_t> file;
-    if (!ReadFile(path, file)) pngNode->Fail("cannot read " + path);
+    if (!m_readFile(path, file)) pngNode->Fail("cannot read " + path);
     m_load.dependencies.push_back(path);
     SPngInfo info;
     std::string err;
@@ -648,6 +653,7 @@ class CLoader {
   CGame& m_game;
   SJsonLoad& m_load;
   std::string m_base;
+  const JsonFileReader& m_readFile;
   SAsmOptions m_asm;
   NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts;
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
@@ -658,7 +664,7 @@ class CLoader {
 }  // namespace
 
 bool GameJson_Parse(const std::string& text, const std::string& baseDir, CGame& game, SJsonLoad& load,
-                    std::string& error) {
+                    std::string& error, const JsonFileReader& readFile) {
   json_tokener* tok = json_tokener_new();
   if (!tok) {
     error = "out of memory";
@@ -698,7 +704,7 @@ parsed:
   try {
     game = CGame{};
     load = SJsonLoad{};
-    CLoader loader(game, load, baseDir);
+    CLoader loader(game, load, baseDir, readFile);
     loader.Run(CNode(root, "game"));
   } catch (const CToolError& e) {
     error = e.what();
@@ -709,7 +715,7 @@ parsed:
 
 bool GameJson_LoadFile(const std::string& path, CGame& game, SJsonLoad& load, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes)) {
+  if (!GameJson_ReadRegularFile(path, bytes)) {
     error = "cannot read " + path;
     return false;
   }

@@ -3,6 +3,8 @@
 // back as a message naming the place ("objects[0].events[1]: line 2: ..."), never as a crash.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,14 @@ struct SJsonLoad {
   bool debugFile = false;                 // "debug_file": true
 };
 
+// Reads a file the description names (PNG, assembly); false when it cannot. The default reads
+// regular files only.
+using JsonFileReader = std::function<bool(const std::string& path, std::vector<uint8_t>& out)>;
+
+bool GameJson_ReadRegularFile(const std::string& path, std::vector<uint8_t>& out);
+
 bool GameJson_Parse(const std::string& text, const std::string& baseDir, CGame& game, SJsonLoad& load,
-                    std::string& error);
+                    std::string& error, const JsonFileReader& readFile = GameJson_ReadRegularFile);
 bool GameJson_LoadFile(const std::string& path, CGame& game, SJsonLoad& load, std::string& error);
 
 }  // namespace kztools
