@@ -54,6 +54,7 @@ TEST(Assembler, EncodesEachInstructionForm) {
       {"push.b true", {0xC0040000, 1}},
       {"push.e -5", {0xC00FFFFB}},
       {"push.l 0x100000000", {0xC0030000, 0, 1}},
+      {"push.l -9223372036854775808", {0xC0030000, 0, 0x80000000}},
       {"pushi.e 7", {0x840F0007}},
       {"pushi.e -2", {0x840FFFFE}},
       {"pushv.v -1", {0x8005FFFF}},
@@ -205,6 +206,8 @@ TEST(Assembler, ReportsErrorsWithTheLine) {
       {".bogus 1", "unknown directive"},
       {"pop.d.v self.x", "pop takes .v"},
       {"push.i @obj_player", "unknown asset"},
+      {"push.f 1e39", "does not fit a float"},
+      {"push.l 9223372036854775808", "out of range"},
   };
   for (const Case& c : cases) EXPECT_NE(AsmError(c.text).find(c.expect), std::string::npos) << c.text << " -> " << AsmError(c.text);
 }

@@ -252,6 +252,9 @@ TEST(GameJson, MalformedJsonNamesLineAndColumn) {
   SJsonLoad load;
   std::string err;
   EXPECT_TRUE(GameJson_Parse("{}\n\n", "", g, load, err)) << err;
+  ASSERT_TRUE(GameJson_Parse(R"({"feature_mask": "0xFFFFFFFFFFFFFFFE", "options": {"flags": 18446744073709551615}})", "", g, load, err)) << err;
+  EXPECT_EQ(g.header.featureMask, 0xFFFFFFFFFFFFFFFEull);
+  EXPECT_EQ(g.options.flags, ~0ull);
 }
 
 TEST(GameJson, BadReferencesAndValuesNameTheirPlace) {
@@ -291,6 +294,11 @@ TEST(GameJson, BadReferencesAndValuesNameTheirPlace) {
        ".entry is only allowed in scripts"},
       {R"({"global_scripts": [{"asm": "exit.i"}]})", "needs a \"name\""},
       {R"({"options_ini": {"S": {"k": "a\nb"}}})", "one line"},
+      {R"({"objects": [{"name": "o"}], "rooms": [{"name": "r", "instances": [{"object": 0, "x": 1e12}]}]})", "32-bit integer range"},
+      {R"({"objects": [{"name": "o"}], "rooms": [{"name": "r", "instances": [{"object": "o", "alpha": 2}]}]})", "alpha is between"},
+      {R"({"paths": [{"name": "p", "points": [[1e300, 0]]}]})", "number out of range"},
+      {R"({"feature_mask": "-1"})", "expected a bit mask"},
+      {R"({"options": {"flags": "0x1G"}})", "expected a bit mask"},
   };
   for (const Case& c : cases) {
     std::string err = ParseError(c.json);
