@@ -241,6 +241,18 @@ TEST(GameJson, DemoGameDescribesItsObject) {
   EXPECT_NE(std::find(strs.begin(), strs.end(), "Hello from the demo game"), strs.end());
 }
 
+TEST(GameJson, TextToBytesInOneStep) {
+  std::vector<uint8_t> bytes;
+  std::string err;
+  ASSERT_TRUE(GameJson_BuildDataWin(R"({"objects": [{"name": "o"}], "rooms": [{"name": "r", "instances": [{"object": "o"}]}]})",
+                                    "", bytes, err))
+      << err;
+  kzread::File f(bytes);
+  EXPECT_EQ(kzread::ReadRooms(f)[0].instances[0].object, 0);
+  EXPECT_FALSE(GameJson_BuildDataWin("{", "", bytes, err));
+  EXPECT_NE(err.find("JSON syntax error"), std::string::npos);
+}
+
 TEST(GameJson, MalformedJsonNamesLineAndColumn) {
   EXPECT_NE(ParseError("{\n  \"name\": \"x\",\n  \"rooms\": [ }").find("line 3"), std::string::npos);
   EXPECT_NE(ParseError("").find("JSON syntax error"), std::string::npos);

@@ -14,6 +14,7 @@
 
 #include "tools/datawin/Assembler.h"
 #include "tools/datawin/ByteBuffer.h"
+#include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/Png.h"
 
 namespace kztools {
@@ -735,6 +736,13 @@ bool GameJson_LoadFile(const std::string& path, CGame& game, SJsonLoad& load, st
   size_t slash = path.rfind('/');
   if (slash != std::string::npos) dir = path.substr(0, slash == 0 ? 1 : slash);
   return GameJson_Parse(std::string(bytes.begin(), bytes.end()), dir, game, load, error);
+}
+
+bool GameJson_BuildDataWin(const std::string& text, const std::string& baseDir, std::vector<uint8_t>& out,
+                           std::string& error) {
+  CGame game;
+  SJsonLoad load;
+  return GameJson_Parse(text, baseDir, game, load, error) && DataWin_Build(game, {}, out, error);
 }
 
 }  // namespace kztools

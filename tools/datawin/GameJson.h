@@ -27,4 +27,8 @@ bool GameJson_Parse(const std::string& text, const std::string& baseDir, CGame& 
                     std::string& error, const JsonFileReader& readFile = GameJson_ReadRegularFile);
 bool GameJson_LoadFile(const std::string& path, CGame& game, SJsonLoad& load, std::string& error);
 
+// JSON text straight to data-file bytes, for test fixtures built in memory.
+bool GameJson_BuildDataWin(const std::string& text, const std::string& baseDir, std::vector<uint8_t>& out,
+                           std::string& error);
+
 }  // namespace kztools
