@@ -29,7 +29,7 @@ uint32_t Word(const std::vector<uint8_t>& b, size_t pos) {
   return v;
 }
 
-// Three pieces of code that use the same names in different places and orders.
+// Three code entries that use the same names in different places and orders.
 CGame LinkGame(int version) {
   CGame g;
   g.header.formatVersion = version;

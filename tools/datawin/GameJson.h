@@ -1,5 +1,5 @@
 // Reads the JSON description of a game (format in tools/README.md) into a CGame, assembling every
-// piece of code and reading the PNG files it names. The JSON is outside input: every error comes
+// code text and reading the PNG files it names. The JSON is outside input: every error comes
 // back as a message naming the place ("objects[0].events[1]: line 2: ..."), never as a crash.
 #pragma once
 
