@@ -133,6 +133,12 @@ TEST(Chunks, CanonicalOrderAndContainer) {
   EXPECT_EQ(DataWin_CheckOrder(expect), "");
 }
 
+TEST(Chunks, OutputIsDeterministic) {
+  // Fixtures built twice (or on two machines) are the same bytes.
+  EXPECT_EQ(DataWin_BuildOrThrow(MakeGame()), DataWin_BuildOrThrow(MakeGame()));
+  EXPECT_EQ(DataWin_BuildDebugFile(MakeGame()), DataWin_BuildDebugFile(MakeGame()));
+}
+
 TEST(Chunks, HeaderAndOptionsRoundTrip) {
   CGame g = MakeGame();
   kzread::File f(DataWin_BuildOrThrow(g));

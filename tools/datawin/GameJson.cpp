@@ -417,8 +417,10 @@ class CLoader {
       m_game.scripts.push_back(std::move(s));
     }
     // Functions defined inside scripts (.entry) become scripts of their own after the listed ones.
+    std::set<std::string> seen;
     for (const auto& [name, code] : m_pendingEntries) {
       if (m_scripts.count(name)) list.Fail("function " + name + " has the name of a script");
+      if (!seen.insert(name).second) list.Fail("function " + name + " is defined twice");
       m_game.scripts.push_back({name, code, false});
     }
     m_pendingEntries.clear();
