@@ -103,3 +103,6 @@ NurseryStats Nursery_GetStats()
     std::lock_guard<std::mutex> lock(NurseryMutex());
     return {g_nursery.capacity, g_nursery.mainSize, g_nursery.remaining, g_nursery.overflowBlocks};
 }
+
+int32_t Nursery_Capacity() { return Nursery_GetStats().capacity; }
+int32_t Nursery_Remaining() { return Nursery_GetStats().remaining; }

@@ -16,3 +16,7 @@ struct NurseryStats {
     int32_t overflowBlocks;
 };
 NurseryStats Nursery_GetStats();
+
+// Shorthands of the figures above.
+int32_t Nursery_Capacity();
+int32_t Nursery_Remaining();
