@@ -6,16 +6,7 @@
 #pragma once
 #include <cstdint>
 
-struct RValue;
-class CInstance;
-
-using BuiltinRoutine = void (*)(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
-
-struct BuiltinFunction {
-    const char* name; // the registrar's text; not copied
-    BuiltinRoutine routine;
-    int32_t argc;     // declared count, -1 for any
-};
+#include "runner/code/Builtin.h"
 
 constexpr int32_t kFunctionIndexScript = 100000;
 constexpr int32_t kFunctionIndexExtension = 500000;
