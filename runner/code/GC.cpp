@@ -675,7 +675,7 @@ void GC_ReleaseRoots()
     g_pObjectContainer = nullptr;
 }
 
-void GC_InitGameRoots(KZObjectBase* globalObject)
+void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread)
 {
     int32_t gen = g_GC.allocationGeneration;
     g_GC.allocationGeneration = 4;
@@ -683,7 +683,7 @@ void GC_InitGameRoots(KZObjectBase* globalObject)
     g_pObjectContainer = new GCObjectContainer(0);
     globalObject->AddObject("@@ObjectContainer@@", g_pObjectContainer, kMemberConfigurable | kMemberWritable);
     g_GC.generations[4].AddRemembered(globalObject);
-    GC_StartThread();
+    if (startThread) GC_StartThread();
     g_GC.allocationGeneration = gen == 4 ? 0 : gen;
 }
 

@@ -4,9 +4,10 @@
 //  1. Every live object is in the object table at index gcSlot; objects[i]->gcSlot == i.
 //  2. An object's slot lies within its generation's [slotMin, slotMax] range, so a collection of
 //     generation g only has to examine the union of the ranges of generations 0..g.
-//  3. When an older object refers to a younger one, the younger one is in its own generation's
-//     remembered set and the older one in the remembered sets of the generations in between
-//     (the write barrier, WriteBarrier.h). Remembered sets are the roots of young collections.
+//  3. When an older object refers to a younger one, the older one (the container) is in the
+//     remembered sets of the generations from the younger one's up to its own (the write barrier,
+//     WriteBarrier.h). Remembered sets are the roots of young collections; they hold containers,
+//     not the young objects themselves, so dropping a reference lets the young object die.
 //  4. While marking (phase 1) an object stored into an already-marked container, or a container
 //     outside the collected range, is queued (insertion barrier), so incremental marking never
 //     misses an object the mutator moved behind the wavefront.
@@ -146,7 +147,7 @@ void GC_RegisterObject(KZObjectBase* object);
 // The loader's step once the global variables object exists: creates the permanent-root container
 // (stored in the global object as "@@ObjectContainer@@"), roots the global object in generation 4,
 // starts the thread and switches new objects to generation 0.
-void GC_InitGameRoots(KZObjectBase* globalObject);
+void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread = true);
 KZObjectBase* GC_GetGlobalObject();
 
 // Debug verification: a full shadow mark before each sweep (every object reachable from the real

@@ -60,8 +60,8 @@ int32_t GC_WriteContainerDepth() { return g_writeStack.count; }
 
 // container now holds a reference to value. While marking, a value stored behind the wavefront (into
 // a marked container, or one the collection does not trace) is queued. When an older object comes to
-// refer to a younger one, the younger one becomes a root of its own generation's collections and the
-// container a root of every generation in between.
+// refer to a younger one, the container becomes a root of the collections of every generation from
+// the value's up to (not including) its own.
 void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
 {
     GC_CheckMainThread("You are copying a struct/array to another struct/array or a data structure on a thread");
@@ -83,12 +83,11 @@ void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
         }
     }
     if (container->generation > value->generation) {
-        s.generations[value->generation].AddRemembered(value);
+        // The container (not the value) is remembered in the value's generation and in every
+        // generation up to its own: a young collection then traces the container's current
+        // references, so a young object the container has let go of is not kept alive by the set.
         if (valueCandidate && !queued) GC_QueueForMark(value, false);
-        for (int32_t i = value->generation + 1; i < container->generation; ++i) {
-            container->flags |= kObjFlagRemembered;
-            s.generations[i].rememberedSet->Insert(container, container);
-        }
+        for (int32_t i = value->generation; i < container->generation; ++i) s.generations[i].AddRemembered(container);
     }
 }
 
