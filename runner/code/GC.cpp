@@ -486,6 +486,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     int64_t tSweep = Now();
     G.objects_collected = 0;
     int32_t survivors = 0, seen = 0, startCount = s.table.count;
+    static std::vector<KZObjectBase*> garbage, garbageHolders;
     for (int32_t w = lo >> 5; w <= (hi - 1) >> 5 && hi > lo && seen < startCount; ++w) {
         uint32_t bits = s.markBits[size_t(w)];
         int32_t first = std::max(lo, w << 5), last = std::min(hi, (w + 1) << 5);
@@ -506,12 +507,25 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
                 o->gcSlot = -1;
                 GC_HandOver(o);
             } else {
-                GC_FreeObject(o, false);
+                (o->objectKind == OBJECT_KIND_ARRAY_HOLDER ? garbageHolders : garbage).push_back(o);
             }
             G.objects_collected++;
             if (seen >= startCount) break;
         }
     }
+    // Freed here, garbage releases its array values, which drops counts on array records. Every
+    // record must still exist at that point, so the holders go last: first everything else, then
+    // the holders' elements, then the holders themselves.
+    for (KZObjectBase* o : garbage) GC_FreeObject(o, false);
+    for (KZObjectBase* o : garbageHolders) {
+        ScriptArray* a = static_cast<GCArrayThing*>(o)->array;
+        if (!a) continue;
+        for (int32_t i = 0; i < a->length; ++i) RValue_Free(&a->items[i]);
+        a->length = 0;
+    }
+    for (KZObjectBase* o : garbageHolders) GC_FreeObject(o, false);
+    garbage.clear();
+    garbageHolders.clear();
     s.lastSweepTime = Now() - tSweep;
 
     if (handOver) {

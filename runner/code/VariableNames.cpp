@@ -68,10 +68,11 @@ NameMap& Map()
 
 int32_t BuiltinIndex(const char* name) { return g_reg.builtin.findIndex ? g_reg.builtin.findIndex(name) : -1; }
 
-// Frees a table's storage. The names stay: ids handed out earlier still name them, and entries of
-// the name map may point at the same copies of an older table generation.
+// Frees a table with its names (each table and the name map own separate copies) and makes a new
+// one of the given capacity.
 void ResetTable(NameTable& t, int32_t capacity)
 {
+    for (int32_t i = 0; i < t.used; ++i) KZ_FREE(t.names[i]);
     KZ_FREE(t.names);
     t.names = nullptr;
     t.used = 0;
@@ -110,7 +111,10 @@ void Variable_InitNameTables(int32_t globalCount, int32_t instanceVariableCount)
 {
     ResetTable(g_reg.globals, globalCount);
     ResetTable(g_reg.instanceVars, instanceVariableCount);
-    delete g_reg.map; // the name copies it pointed at stay alive (see ResetTable)
+    if (g_reg.map) {
+        g_reg.map->ForEach([](NameMap::Entry& e) { KZ_FREE(const_cast<char*>(e.key)); });
+        delete g_reg.map;
+    }
     g_reg.map = new NameMap(8);
 }
 
