@@ -164,6 +164,14 @@ char* TConsole::Output(const char* format, ...)
     return nullptr;
 }
 
+void Console_VPrintf(tagIConsole* console, const char* format, va_list args)
+{
+    if (!console || !format) return;
+    char text[kConsoleTextSize];
+    if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = 0;
+    console->Output("%s", text);
+}
+
 void Console_SetOutputDebugString(bool enabled)
 {
     s_outputDebugString.store(enabled, std::memory_order_relaxed);

@@ -115,6 +115,10 @@ void Console_ResetSettings();
 // characters are cut.
 void Console_Print(int fileSelector, const char* text);
 
+// Formats with an argument list and prints the text on `console` (any implementation), for
+// wrappers that take their own variadic arguments. The text is cut at 4095 characters.
+void Console_VPrintf(tagIConsole* console, const char* format, va_list args);
+
 // Turns every "\r\n" and "\n\r" pair of `text` into a single "\n", writing at most outSize - 1
 // characters and a terminator into `out`; returns the length written.
 int Console_NormaliseLineEnds(const char* text, char* out, int outSize);

@@ -161,6 +161,23 @@ TEST_F(ConsoleTest, NullFormatAndDummyConsole)
     delete c;
 }
 
+void WrapperPrintf(tagIConsole* console, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Console_VPrintf(console, format, args);
+    va_end(args);
+}
+
+TEST_F(ConsoleTest, VariadicWrappersPrintThroughAnyConsole)
+{
+    ::testing::internal::CaptureStdout();
+    WrapperPrintf(g_pErrorConsole, "%s=%d%%\n", "x", 5);
+    WrapperPrintf(g_pDebugConsole, "silent %d\n", 1);
+    WrapperPrintf(nullptr, "nothing\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "x=5%\n");
+}
+
 // Many threads print long lines at once: every line must arrive whole (lines may interleave, but a
 // line is never mixed with another thread's text).
 TEST_F(ConsoleTest, ThreadsPrintWholeLines)
