@@ -38,8 +38,8 @@ bool IsGroupDigit(char c, int base)
 
 // Digit groups after underscores, for the 64-bit routines: value = value x base^n + group, the
 // product truncated to 64 bits. Returns the position after the last group (or after trailing
-// underscores that no digit follows).
-const char* ReadGroups64(const char* p, int base, uint64_t& value)
+// underscores that no digit follows); read is set when a group was read.
+const char* ReadGroups64(const char* p, int base, uint64_t& value, bool& read)
 {
     while (*p == '_') {
         while (*p == '_') ++p;
@@ -49,12 +49,13 @@ const char* ReadGroups64(const char* p, int base, uint64_t& value)
         double scale = std::pow(double(base), double(e - p));
         value = Real_TruncToUInt64(double(value) * scale) + group;
         p = e;
+        read = true;
     }
     return p;
 }
 
 // The same in 32-bit signed arithmetic (wrapping), for the int32 routine.
-const char* ReadGroups32(const char* p, int base, int32_t& value)
+const char* ReadGroups32(const char* p, int base, int32_t& value, bool& read)
 {
     while (*p == '_') {
         while (*p == '_') ++p;
@@ -64,6 +65,7 @@ const char* ReadGroups32(const char* p, int base, int32_t& value)
         double scale = std::pow(double(base), double(e - p));
         value = int32_t(uint32_t(Real_TruncToInt32(double(value) * scale)) + uint32_t(group));
         p = e;
+        read = true;
     }
     return p;
 }
@@ -89,8 +91,11 @@ bool String_ParseNumber(const char* text, double* out)
     if (int base = PrefixBase(text)) {
         start = text + 2;
         uint64_t v = StrToU64(start, &end, base);
-        end = ReadGroups64(end, base, v);
+        bool groups = false;
+        const char* digitsEnd = end;
+        end = ReadGroups64(end, base, v, groups);
         *out = double(int64_t(v));
+        if (digitsEnd == start && !groups) return false;
     } else {
         start = text;
         char* e = nullptr;
@@ -116,9 +121,11 @@ bool String_ParseInt64(const char* text, int64_t* out)
     if (!base) base = 10;
     const char* end = nullptr;
     uint64_t v = StrToU64(start, &end, base);
-    end = ReadGroups64(end, base, v);
+    bool groups = false;
+    const char* digitsEnd = end;
+    end = ReadGroups64(end, base, v, groups);
     *out = int64_t(v);
-    if (end == start) return false;
+    if (digitsEnd == start && !groups) return false;
     if (g_strict && *end != '\0') return false;
     return true;
 }
@@ -132,9 +139,11 @@ bool String_ParseInt32(const char* text, int32_t* out)
     if (!base) base = 10;
     const char* end = nullptr;
     int32_t v = StrToLong32(start, &end, base);
-    end = ReadGroups32(end, base, v);
+    bool groups = false;
+    const char* digitsEnd = end;
+    end = ReadGroups32(end, base, v, groups);
     *out = v;
-    if (end == start) return false;
+    if (digitsEnd == start && !groups) return false;
     return *end == '\0';
 }
 

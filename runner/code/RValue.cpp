@@ -77,7 +77,7 @@ void RValue_AddRefForCopy(RValue* dst, const RValue* src)
     TakeReference(src);
 }
 
-void RValue_InitCopy(RValue* dst, const RValue* src)
+void RValue_InitCopySlow(RValue* dst, const RValue* src)
 {
     dst->flags = src->flags;
     dst->kind = src->kind;

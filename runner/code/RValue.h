@@ -91,16 +91,33 @@ inline bool RValue_HoldsReference(const RValue* v)
 // Drops what the value holds: a string count (payload becomes null), an array reference, an owned
 // pointer's object. Kind and flags stay.
 void RValue_Release(RValue* v);
-// Frees the value: RValue_Release for string, array and object kinds.
+// Frees the value: RValue_Release for string, array and object kinds. Strings, the common case,
+// are released inline.
 inline void RValue_Free(RValue* v)
 {
-    if (RValue_HoldsReference(v)) RValue_Release(v);
+    if ((v->kind & kKindMask) == VALUE_STRING) {
+        if (v->str) SharedString_Release(v->str);
+        v->str = nullptr;
+    } else if (RValue_HoldsReference(v)) {
+        RValue_Release(v);
+    }
 }
 // Second half of a copy whose flags and kind are already copied: copies the payload and takes the
 // reference of string, array and object kinds.
 void RValue_AddRefForCopy(RValue* dst, const RValue* src);
 // Construction by copy (dst holds nothing yet).
-void RValue_InitCopy(RValue* dst, const RValue* src);
+void RValue_InitCopySlow(RValue* dst, const RValue* src);
+inline void RValue_InitCopy(RValue* dst, const RValue* src)
+{
+    if ((src->kind & kKindMask) == VALUE_STRING) {
+        dst->flags = src->flags;
+        dst->kind = src->kind;
+        dst->str = src->str;
+        if (src->str) SharedString_AddRef(src->str);
+        return;
+    }
+    RValue_InitCopySlow(dst, src);
+}
 // Second half of an assignment (dst's old content already freed).
 void RValue_CopyFrom(RValue* dst, const RValue* src);
 // Assignment; assigning a value to itself changes nothing.

@@ -57,12 +57,8 @@ SharedString* SharedString_CreateConst(const char* text)
     return NewRecord(text, int32_t(len | kSharedStringConstBit));
 }
 
-// The decrement that reaches zero is the only one that sees 1 as the old value, so exactly one
-// thread frees. acq_rel makes every earlier use of the record by other holders happen before the
-// free.
-void SharedString_Release(SharedString* s)
+void SharedString_Destroy(SharedString* s)
 {
-    if (s->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     if (!SharedString_IsConst(s) && s->text) MemoryManager_Free(const_cast<char*>(s->text));
     s->text = nullptr;
     s->length = 0;

@@ -31,9 +31,15 @@ SharedString* SharedString_CreateConst(const char* text);
 
 // Takes one more reference (a copy of a string value).
 inline void SharedString_AddRef(SharedString* s) { s->count.fetch_add(1, std::memory_order_relaxed); }
+// Frees the text (unless constant) and the record once the count reached zero.
+void SharedString_Destroy(SharedString* s);
 // Drops one reference; the last one frees the text (unless constant) and the record. Safe from any
-// thread.
-void SharedString_Release(SharedString* s);
+// thread: the decrement that reaches zero is the only one that sees 1 as the old value, so exactly
+// one thread frees, and acq_rel orders every earlier use of the record before the free.
+inline void SharedString_Release(SharedString* s)
+{
+    if (s->count.fetch_sub(1, std::memory_order_acq_rel) == 1) SharedString_Destroy(s);
+}
 
 // The byte length (without the constant bit).
 inline uint32_t SharedString_Length(const SharedString* s) { return uint32_t(s->length) & ~kSharedStringConstBit; }
