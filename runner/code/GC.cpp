@@ -600,7 +600,9 @@ void FinishCollection(int32_t g, int32_t frame)
     int64_t tCompact = Now();
     s.lastCompactTime = 0;
     int32_t survivors = s.sweepSurvivors;
-    if ((survivors > 0 && double(hi - lo) / survivors > 2.0) || g > 1) {
+    // A range without survivors is as sparse as it gets: compacting it also shrinks the young
+    // slot ranges back to what was allocated meanwhile (otherwise they only ever grow).
+    if ((survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo) || g > 1) {
         Compact(g);
         s.lastCompactTime = Now() - tCompact;
         if (s.verify) s.verifyFailures += GC_VerifyTable();
