@@ -164,7 +164,7 @@ void GC_Init()
     s.markBits.clear();
     s.markQueue.clear();
     s.markResume = 0;
-    s.disposables = new ObjectSet(16);
+    for (ObjectSet*& d : s.disposables) d = new ObjectSet(16);
     s.sweepCursor = s.sweepSeen = s.sweepSurvivors = s.sweepStartCount = 0;
     s.epoch = 1;
     s.phase = 0;
@@ -224,8 +224,10 @@ void GC_Shutdown()
     }
     g_GC.markQueue.clear();
     g_GC.markBits.clear();
-    delete g_GC.disposables;
-    g_GC.disposables = nullptr;
+    for (ObjectSet*& d : g_GC.disposables) {
+        delete d;
+        d = nullptr;
+    }
     g_GC.phase = 0;
     g_GC.collectRangeLo = g_GC.collectRangeHi = 0;
     g_globalObject = nullptr;
@@ -283,7 +285,7 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
     if (object->flags & kObjFlagQueued) Unqueue(object);
     if (object->flags & kObjFlagRemembered) ForgetRemembered(object, kGCGenerations - 1);
     if (object->flags & kObjFlagDisposable) {
-        g_GC.disposables->Remove(object);
+        g_GC.disposables[std::clamp(object->generation, 0, 4)]->Remove(object);
         object->flags &= ~kObjFlagDisposable;
     }
     if (object->objectKind == OBJECT_KIND_METHOD) {
@@ -397,7 +399,13 @@ void Compact(int32_t g)
     for (int32_t i = E; i <= H; ++i) {
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
-        if (o->generation < g - 1) o->generation++;
+        if (o->generation < g - 1) {
+            if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
+                s.disposables[o->generation]->Remove(o);
+                s.disposables[o->generation + 1]->Insert(o, o);
+            }
+            o->generation++;
+        }
         while (place < i && t.objects[place]) ++place;
         int32_t dest = i;
         if (place < i) {
@@ -499,14 +507,15 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     // dispose flag is kept); the rest of the garbage is swept as usual, so a steady supply of
     // disposable garbage cannot stop the collector from freeing anything.
     int64_t tDispose = Now();
-    if (Object_GetDisposeSlot() >= 0 && g_GCServices.callMethod && s.disposables->count) {
+    if (Object_GetDisposeSlot() >= 0 && g_GCServices.callMethod) {
         std::vector<KZObjectBase*> candidates;
-        s.disposables->ForEach([&](ObjectSet::Entry& e) {
-            auto* o = static_cast<KZObjectBase*>(e.key);
-            int32_t slot = o->gcSlot;
-            if (slot >= lo && slot < hi && !IsMarked(slot) && o->generation <= g && !(o->flags & kObjFlagDisposed))
-                candidates.push_back(o);
-        });
+        for (int32_t gen = 0; gen <= g; ++gen) {
+            s.disposables[gen]->ForEach([&](ObjectSet::Entry& e) {
+                auto* o = static_cast<KZObjectBase*>(e.key);
+                int32_t slot = o->gcSlot;
+                if (slot >= lo && slot < hi && !IsMarked(slot) && !(o->flags & kObjFlagDisposed)) candidates.push_back(o);
+            });
+        }
         std::vector<KZObjectBase*> disposed;
         for (KZObjectBase* o : candidates) {
             RValue* m = o->FindDisposeMethod();
@@ -551,7 +560,7 @@ void SweepOne(KZObjectBase* o, int32_t i, int32_t g)
     if (o->gcSlot != i) KZ_ERROR_PRINTF("Entry in wrong slot - entry = %d, actual = %d\n", o->gcSlot, i);
     if (o->flags & kObjFlagRemembered) ForgetRemembered(o, g);
     if (o->flags & kObjFlagDisposable) {
-        s.disposables->Remove(o);
+        s.disposables[o->generation]->Remove(o);
         o->flags &= ~kObjFlagDisposable;
     }
     if (s.sweepHandOver) {
@@ -691,9 +700,9 @@ bool GC_IsCondemned(const KZObjectBase* object)
 
 void GC_NoteVariable(KZObjectBase* object, int32_t slot)
 {
-    if (slot == g_VariableDisposeSlot && slot >= 0 && !(object->flags & kObjFlagDisposable) && g_GC.disposables) {
+    if (slot == g_VariableDisposeSlot && slot >= 0 && !(object->flags & kObjFlagDisposable) && g_GC.disposables[0]) {
         object->flags |= kObjFlagDisposable;
-        g_GC.disposables->Insert(object, object);
+        g_GC.disposables[std::clamp(object->generation, 0, 4)]->Insert(object, object);
     }
 }
 

@@ -108,8 +108,9 @@ struct GCState {
     int32_t sweepSeen = 0;
     int32_t sweepSurvivors = 0;
     int32_t sweepStartCount = 0;
-    // Objects that have a "@@Dispose@@" variable: the dispose pass looks only at these.
-    ObjectSet* disposables = nullptr;
+    // Objects that have a "@@Dispose@@" variable, per generation: the dispose pass of a collection
+    // of generation g looks only at the sets of generations 0 to g.
+    ObjectSet* disposables[kGCGenerations] = {};
     // Objects registered since the last step, and that figure for the step running now.
     int32_t allocatedSinceStep = 0;
     int32_t allocationPace = 0;
