@@ -93,6 +93,7 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
         int32_t newCap = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2 + 128, INT32_MAX / 2));
         objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
         std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
+        gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
         slot = capacity;
         if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
         capacity = newCap;
@@ -132,6 +133,7 @@ void GC_RegisterObject(KZObjectBase* object)
     int32_t slot = g_GC.table.Add(object);
     object->gcSlot = slot;
     object->generation = g_GC.allocationGeneration;
+    g_GC.table.gens[slot] = uint8_t(object->generation);
     g_GC.generations[object->generation].NoteSlot(slot);
 }
 
@@ -151,6 +153,7 @@ void GC_Init()
     GCState& s = g_GC;
     s.table.capacity = 128;
     s.table.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 128));
+    s.table.gens = static_cast<uint8_t*>(KZ_CALLOC(128));
     s.table.count = 0;
     s.table.searchHint = 0;
     s.table.freeRangeCount = 0;
@@ -214,6 +217,8 @@ void GC_Shutdown()
     KZObjectBase_FreePools();
     KZ_FREE(t.objects);
     KZ_FREE(t.freeRanges);
+    KZ_FREE(t.gens);
+    t.gens = nullptr;
     t.objects = nullptr;
     t.freeRanges = nullptr;
     t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
@@ -381,7 +386,7 @@ void VerifyBeforeSweep(int32_t g, int32_t lo, int32_t hi)
 
 // Promotion and compaction of the collected range: survivors slide down (order kept), those of
 // generations below g - 1 move up one generation, and each generation's slot range is rebuilt.
-void Compact(int32_t g)
+void Compact(int32_t g, bool slide)
 {
     GCState& s = g_GC;
     GCObjectTable& t = s.table;
@@ -399,28 +404,37 @@ void Compact(int32_t g)
     for (int32_t i = E; i <= H; ++i) {
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
-        if (o->generation < g - 1) {
+        // The generation byte beside the table spares touching objects that neither move nor
+        // get promoted.
+        int32_t gen = t.gens[i];
+        if (gen < g - 1) {
             if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
-                s.disposables[o->generation]->Remove(o);
-                s.disposables[o->generation + 1]->Insert(o, o);
+                s.disposables[gen]->Remove(o);
+                s.disposables[gen + 1]->Insert(o, o);
             }
-            o->generation++;
+            o->generation = ++gen;
         }
-        while (place < i && t.objects[place]) ++place;
         int32_t dest = i;
-        if (place < i) {
-            dest = place;
-            t.objects[dest] = o;
-            t.objects[i] = nullptr;
-            o->gcSlot = dest;
+        if (slide) {
+            while (place < i && t.objects[place]) ++place;
+            if (place < i) {
+                dest = place;
+                t.objects[dest] = o;
+                t.gens[dest] = uint8_t(gen);
+                t.objects[i] = nullptr;
+                o->gcSlot = dest;
+            }
+            place = dest + 1;
         }
+        t.gens[dest] = uint8_t(gen);
         lastPlaced = dest;
-        place = dest + 1;
-        s.generations[o->generation].NoteSlot(dest);
+        s.generations[gen].NoteSlot(dest);
     }
-    t.freeRangeCount = 0;
-    if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
-    if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
+    if (slide) {
+        t.freeRangeCount = 0;
+        if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
+        if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
+    }
 }
 } // namespace
 
@@ -611,8 +625,11 @@ void FinishCollection(int32_t g, int32_t frame)
     int32_t survivors = s.sweepSurvivors;
     // A range without survivors is as sparse as it gets: compacting it also shrinks the young
     // slot ranges back to what was allocated meanwhile (otherwise they only ever grow).
-    if ((survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo) || g > 1) {
-        Compact(g);
+    // Older collections promote without sliding when the range is dense: sliding would touch
+    // every survivor, a pause proportional to the whole heap.
+    bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
+    if (sparse || g > 1) {
+        Compact(g, sparse);
         s.lastCompactTime = Now() - tCompact;
         if (s.verify) s.verifyFailures += GC_VerifyTable();
     }
@@ -863,7 +880,7 @@ int32_t GC_VerifyTable()
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
         ++live;
-        bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations;
+        bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations || t.gens[i] != o->generation;
         if (!bad) {
             const GCGeneration& g = g_GC.generations[o->generation];
             bad = i < g.slotMin || i > g.slotMax;

@@ -26,6 +26,7 @@
 
 struct GCObjectTable {
     KZObjectBase** objects = nullptr;
+    uint8_t* gens = nullptr; // generation of each entry's object, kept beside the table
     int32_t capacity = 0;
     int32_t count = 0;
     int32_t searchHint = 0;
