@@ -1,13 +1,11 @@
 // The game data file: reading, the container walk, the two passes and the general header.
 #include "runner/run/DataFile.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
+#include "runner/platform/FileImage.h"
 #include "runner/run/Console.h"
 
 namespace {
@@ -85,32 +83,6 @@ bool WalkChunks(uint8_t* image, uint32_t size, const char* what, Visit visit) {
         pos += 8 + chunk.size;
     }
     return ok;
-}
-
-bool ReadWholeFile(const char* path, uint8_t** data, uint32_t* size) {
-    FILE* f = fopen(path, "rb");
-    if (!f) return false;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        (uint64_t)st.st_size > 0xFFFFFFFFull) {
-        fclose(f);
-        return false;
-    }
-    uint32_t n = (uint32_t)st.st_size;
-    uint8_t* block = new (std::nothrow) uint8_t[n ? n : 1];
-    if (!block) {
-        fclose(f);
-        return false;
-    }
-    size_t got = n ? fread(block, 1, n, f) : 0;
-    fclose(f);
-    if (got != n) {
-        delete[] block;
-        return false;
-    }
-    *data = block;
-    *size = n;
-    return true;
 }
 
 }  // namespace
@@ -292,6 +264,15 @@ uint8_t OldOpcodeToNew(uint32_t old) {
 }
 // Operand size by the instruction's first type (bits 16-19).
 constexpr uint8_t kOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// The new top byte for every old top byte: the top three bits kept, the opcode renumbered.
+struct OpcodeTable {
+    uint8_t top[256];
+    OpcodeTable() {
+        for (uint32_t b = 0; b < 256; ++b) top[b] = (uint8_t)((b & 0xE0u) | OldOpcodeToNew(b));
+    }
+};
+const OpcodeTable s_opcodeTable;
 }  // namespace
 
 // Code of format version 15 and above is used as it is. Older code numbers its opcodes differently:
@@ -313,11 +294,11 @@ bool CodeList_Convert(const CChunk& chunk) {
         uint8_t* code = image + entry + 8;
         uint32_t pc = 0;
         while (pc + 4 <= length) {
-            uint32_t word = ReadLE32(code + pc);
+            const uint32_t word = ReadLE32(code + pc);
             const uint32_t oldTop = word >> 24;
-            const uint8_t op = OldOpcodeToNew(oldTop);
-            uint32_t converted = (word & 0x00FFFFFFu) | ((uint32_t)((oldTop & 0xE0u) | op) << 24);
-            if (op == 21) converted = (converted & 0xFFFF00FFu) | (((oldTop - 16u) & 0xFFu) << 8);
+            const uint8_t top = s_opcodeTable.top[oldTop];
+            uint32_t converted = (word & 0x00FFFFFFu) | ((uint32_t)top << 24);
+            if ((top & 31) == 21) converted = (converted & 0xFFFF00FFu) | (((oldTop - 16u) & 0xFFu) << 8);
             WriteLE32(code + pc, converted);
             pc += 4;
             if (word & 0x40000000u) pc += kOperandSize[(word >> 16) & 15];
@@ -478,17 +459,22 @@ bool DataFile_ReadGameFile(const char* path) {
     if (DataFile_DebugPath(path, debugPath, sizeof(debugPath))) {
         uint8_t* data;
         uint32_t size;
-        if (ReadWholeFile(debugPath, &data, &size)) DebugFile_Load(data, size);
+        if (FileImage_Read(debugPath, &data, &size)) {
+            uint8_t* copy = new uint8_t[size ? size : 1];
+            if (size) memcpy(copy, data, size);
+            FileImage_Free(data, size);
+            DebugFile_Load(copy, size);
+        }
     }
     KZ_INFO_PRINTF("Reading File %s\n", path ? path : "(null)");
     uint8_t* data = nullptr;
     uint32_t size = 0;
-    if (!path || !ReadWholeFile(path, &data, &size)) {
+    if (!path || !FileImage_Read(path, &data, &size)) {
         KZ_INFO_PRINTF("FAILED to load File %s\n", path ? path : "(null)");
         return false;
     }
     KZ_INFO_PRINTF("Loaded File %s(%d)\n", path, (int)size);
-    DataImage_Set(data, size, true);
+    DataImage_SetFileImage(data, size);
     return true;
 }
 

@@ -3,24 +3,34 @@
 
 #include <cstring>
 
+#include "runner/platform/FileImage.h"
+
 namespace {
 uint8_t* s_pImage = nullptr;
 uint32_t s_imageSize = 0;
-bool s_owned = false;
+enum class EOwner { None, Array, FileImage } s_owner = EOwner::None;
 }  // namespace
 
 void DataImage_Set(uint8_t* data, uint32_t size, bool owned) {
     DataImage_Clear();
     s_pImage = data;
     s_imageSize = data ? size : 0;
-    s_owned = owned;
+    s_owner = owned ? EOwner::Array : EOwner::None;
+}
+
+void DataImage_SetFileImage(uint8_t* data, uint32_t size) {
+    DataImage_Clear();
+    s_pImage = data;
+    s_imageSize = data ? size : 0;
+    s_owner = EOwner::FileImage;
 }
 
 void DataImage_Clear() {
-    if (s_owned) delete[] s_pImage;
+    if (s_owner == EOwner::Array) delete[] s_pImage;
+    if (s_owner == EOwner::FileImage) FileImage_Free(s_pImage, s_imageSize);
     s_pImage = nullptr;
     s_imageSize = 0;
-    s_owned = false;
+    s_owner = EOwner::None;
 }
 
 uint8_t* DataImage_Start() { return s_pImage; }

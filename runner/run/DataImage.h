@@ -17,6 +17,8 @@
 // Makes `data` (of `size` bytes) the current image. When `owned` the image takes the block (it was
 // allocated with new[]) and frees it in DataImage_Clear. Any previous image is cleared first.
 void DataImage_Set(uint8_t* data, uint32_t size, bool owned);
+// Makes a block of FileImage_Read (runner/platform/FileImage.h) the current image, owned by it.
+void DataImage_SetFileImage(uint8_t* data, uint32_t size);
 // Forgets the image (frees it when owned).
 void DataImage_Clear();
 
