@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "runner/code/Error.h"
 #include "runner/path/Path.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
@@ -81,6 +82,7 @@ bool EnsureFile() {
 
 void BM_LoadDataFile(benchmark::State& state) {
     g_pErrorConsole = g_pInfoConsole = g_pDebugConsole = &s_quiet;
+    VM_SetErrorHandler([](const char*) {});
     if (!EnsureFile()) {
         state.SkipWithError("no data file");
         return;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/code/Error.h"
 #include "runner/path/Path.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataImage.h"
@@ -120,7 +121,7 @@ bool Path_Assign(int target, int source) {
     CPath* from = Path_GetByIndex(source);
     if (!from || target < 0 || target >= s_count) return false;
     if (target == source) {
-        KZ_ERROR_PRINTF("ERROR: Can not assign a path to itself!\n");
+        VM_Error("ERROR: Can not assign a path to itself!");
         return false;
     }
     if (!s_paths[target]) s_paths[target] = new CPath();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/code/Error.h"
 #include "runner/platform/FileImage.h"
 #include "runner/run/Console.h"
 
@@ -385,8 +386,7 @@ bool Code_Load(uint8_t* image, uint32_t size) {
         return false;
     }
     if ((uint64_t)formSize + 8 != size) {
-        KZ_ERROR_PRINTF("Error attempting to load wad file with unexpected size %d szFORM %d\n", (int)size,
-                        (int)formSize);
+        VM_Error("Error attempting to load wad file with unexpected size %d szFORM %d\n", (int)size, (int)formSize);
         return false;
     }
     return WalkChunks(image, size, "data file", [](const CChunk& chunk) {

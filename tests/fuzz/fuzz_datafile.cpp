@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Error.h"
 #include "runner/path/Path.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
@@ -103,6 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     g_pErrorConsole = &s_quiet;
     g_pInfoConsole = &s_quiet;
     g_pDebugConsole = &s_quiet;
+    VM_SetErrorHandler([](const char*) {});
     for (int i = 1; i < *argc; ++i) {
         std::string arg = (*argv)[i];
         while (EndsWith(arg, "/")) arg.pop_back();

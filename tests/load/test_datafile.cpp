@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "runner/code/Error.h"
 #include "runner/path/Path.h"
 #include "runner/run/Options.h"
 #include "tests/load/LoadFixture.h"
@@ -82,8 +83,10 @@ TEST_F(DataFileTest, FullFileLoadsWithHeaderStringsPathsAndOptions) {
 }
 
 TEST_F(DataFileTest, FormSizeOffByOneLoadsNothing) {
+    static std::string reported;
+    VMErrorHandler old = VM_SetErrorHandler([](const char* message) { reported += message; });
     for (int delta : {1, -1}) {
-        CConsoleCapture cap;
+        reported.clear();
         auto bytes = kztools::DataWin_BuildOrThrow(SampleGame());
         const uint32_t form = (uint32_t)bytes.size() - 8;
         ASSERT_TRUE(kztools::Corrupt_FormSize(bytes, delta));
@@ -92,7 +95,7 @@ TEST_F(DataFileTest, FormSizeOffByOneLoadsNothing) {
         char expected[128];
         snprintf(expected, sizeof(expected), "Error attempting to load wad file with unexpected size %d szFORM %d\n",
                  (int)bytes.size(), (int)(form + delta));
-        EXPECT_TRUE(cap.Has(expected)) << cap.Get();
+        EXPECT_EQ(reported, expected);
         // The second pass loads no chunk but still reports success.
         EXPECT_TRUE(r.secondPass);
         EXPECT_FALSE(Game_GetHeader().loaded);
@@ -100,6 +103,7 @@ TEST_F(DataFileTest, FormSizeOffByOneLoadsNothing) {
         EXPECT_EQ(Path_GetCount(), 0);
         EXPECT_EQ(Strings_GetCount(), 0u);
     }
+    VM_SetErrorHandler(old);
 }
 
 TEST_F(DataFileTest, UnknownChunkFailsTheLoadButTheWalkGoesOn) {

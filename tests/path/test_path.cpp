@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runner/code/Error.h"
 #include "runner/path/Path.h"
 
 namespace {
@@ -211,7 +212,11 @@ TEST_F(PathTable, DuplicateAssignDeleteAndNames) {
     EXPECT_EQ(Path_GetByIndex(b)->GetKind(), 1);
     EXPECT_EQ(Path_GetByIndex(b)->GetCount(), 1);
     EXPECT_EQ(Path_Duplicate(7), -1);
+    static std::string reported;
+    VMErrorHandler old = VM_SetErrorHandler([](const char* message) { reported = message; });
     EXPECT_FALSE(Path_Assign(a, a));
+    VM_SetErrorHandler(old);
+    EXPECT_EQ(reported, "ERROR: Can not assign a path to itself!");
     EXPECT_FALSE(Path_Assign(9, a));
     EXPECT_TRUE(Path_Delete(a));
     EXPECT_FALSE(Path_Delete(a));
