@@ -5,6 +5,7 @@
 // prelude and tail steps does.
 #include <vector>
 
+#include "runner/object/Object.h"
 #include "runner/path/Path.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
@@ -60,7 +61,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"TAGS", Chunk_NotBuilt, "asset tags"},
     {"PSYS", Chunk_NotBuilt, "particle systems"},
     {"FEAT", Features_LoadChunk, "feature names"},
-    {"OBJT", Chunk_NotBuilt, "game objects"},
+    {"OBJT", Object_Load, "game objects"},
     {"FONT", Chunk_NotBuilt, "fonts"},
     {"SCPT", Chunk_NotBuilt, "scripts"},
     {"SPRT", Chunk_NotBuilt, "sprites"},
@@ -73,6 +74,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
 // scripts, fonts, timelines, objects, rooms | options | cameras, background drawing).
 void (*const kLoadPrelude[])() = {
     Path_FreeAll,
+    Object_CreateTable,
     Options_Reset,
 };
 
