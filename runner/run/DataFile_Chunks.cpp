@@ -7,6 +7,7 @@
 
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/Options.h"
@@ -46,7 +47,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"PATH", Path_Load, "paths"},
     {"EMBI", Chunk_NotBuilt, "embedded images and particle shapes"},
     {"PSEM", Chunk_NotBuilt, "particle emitters"},
-    {"ROOM", Chunk_NotBuilt, "rooms"},
+    {"ROOM", Room_Load, "rooms"},
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
     {"TGIN", Chunk_NotBuilt, "texture groups"},
     {"TMLN", Chunk_NotBuilt, "timelines"},
@@ -75,6 +76,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
 void (*const kLoadPrelude[])() = {
     Path_FreeAll,
     Object_CreateTable,
+    Room_Init,
     Options_Reset,
 };
 

@@ -78,8 +78,8 @@ TEST_F(DataFileTest, FullFileLoadsWithHeaderStringsPathsAndOptions) {
     EXPECT_TRUE(cap.Has("ID_STRG\n"));
     EXPECT_TRUE(cap.Has("LoadGameData()\n"));
     EXPECT_TRUE(cap.Has("Process Chunk: PATH"));
-    EXPECT_TRUE(cap.Has("Chunk ROOM ("));
-    EXPECT_TRUE(cap.Has("the loader of rooms is not in this runner yet"));
+    EXPECT_TRUE(cap.Has("Chunk SPRT ("));
+    EXPECT_TRUE(cap.Has("the loader of sprites is not in this runner yet"));
 }
 
 TEST_F(DataFileTest, FormSizeOffByOneLoadsNothing) {
