@@ -18,6 +18,7 @@
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/Options.h"
@@ -150,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n) sink += strlen(n);
     }
 
+    for (int32_t i = -1; i <= Room_GetCount(); ++i)
+        sink += strlen(Room_GetName(i)) + (size_t)Room_GetNext(i) + (size_t)Room_GetPrevious(i);
     ObjectLists_Build();
     for (int32_t i = 0; i < Object_GetCount(); ++i) {
         CObject* o = Object_Find(i);
@@ -169,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Path_FreeAll();
     ObjectLists_Free();
     Object_FreeAll();
+    Room_Free();
     s_sink = sink;
     return 0;
 }

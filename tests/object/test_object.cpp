@@ -7,7 +7,7 @@
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
-#include "runner/run/Console.h"
+#include "tests/common/ConsoleCapture.h"
 #include "runner/run/DataFile.h"
 #include "tools/datawin/Corrupt.h"
 #include "tools/datawin/DataWinWriter.h"
@@ -31,24 +31,6 @@ uint32_t ObjectEntry(const std::vector<uint8_t>& bytes, uint32_t i) {
     const size_t at = objt->data + 4 + 4 * i;
     return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | ((uint32_t)bytes[at + 3] << 24);
 }
-
-class CConsoleCapture {
-public:
-    CConsoleCapture() {
-        Text().clear();
-        Console_SetOutputHook(&Hook);
-    }
-    ~CConsoleCapture() { Console_SetOutputHook(nullptr); }
-    bool Has(const std::string& s) const { return Text().find(s) != std::string::npos; }
-    const std::string& Get() const { return Text(); }
-
-private:
-    static std::string& Text() {
-        static std::string text;
-        return text;
-    }
-    static void Hook(const char* text) { Text() += text; }
-};
 
 class ObjectTest : public ::testing::Test {
 protected:
