@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "tests/common/ConsoleCapture.h"
+#include "runner/object/Object.h"
+#include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/DataFile.h"
 #include "tools/datawin/Corrupt.h"
 #include "tools/datawin/DataWinWriter.h"
@@ -16,6 +19,14 @@ struct SLoadResult {
     bool firstPass = false;
     bool secondPass = false;
 };
+
+// Frees everything a load made (as shutdown does), so no test leaves tables behind.
+inline void UnloadAll() {
+    Game_Unload();
+    Path_FreeAll();
+    Object_FreeAll();
+    Room_Free();
+}
 
 // Copies the bytes into a fresh data image and runs both passes.
 inline SLoadResult LoadBytes(const std::vector<uint8_t>& bytes) {

@@ -25,7 +25,7 @@ protected:
         DataFile_SetInAWindow(false);
     }
     void TearDown() override {
-        Game_Unload();
+        UnloadAll();
         DataFile_SetInitFunctionsHook(nullptr);
     }
 };
