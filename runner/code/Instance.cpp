@@ -274,7 +274,9 @@ CInstance::~CInstance()
     object = nullptr;
     delete pathTimeline;
     pathTimeline = nullptr;
-    if (gcSlot != -1) {
+    // The collector's shutdown empties the table entry before deleting; a slot still naming this
+    // instance is released here.
+    if (gcSlot >= 0 && gcSlot < g_GC.table.capacity && g_GC.table.objects[gcSlot] == this) {
         g_GC.table.Release(gcSlot);
         gcSlot = -1;
     }
