@@ -145,8 +145,14 @@ protected:
     }
 
     // Loads the game and creates the test link (so event code runs the EventCode callbacks).
-    void Load(const kztools::CGame& game)
+    void Load(kztools::CGame game)
     {
+        // One code entry per test unit, so events may name code indices 0..kUnits-1.
+        for (int k = (int)game.code.size(); k < kUnits; ++k) {
+            kztools::SCodeEntry e;
+            e.name = "u" + std::to_string(k);
+            game.code.push_back(e);
+        }
         std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
         Game_Unload();
         DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
