@@ -83,6 +83,14 @@ CInstance* LiveById(int32_t id)
     return (i && !(i->instFlags & kInstGone)) ? i : nullptr;
 }
 
+// The object's name for the reports that name a missing object "(null)".
+const char* ObjectNameOrNull(int32_t index)
+{
+    if (!Object_Find(index)) return "(null)";
+    const char* n = Object_GetName(index);
+    return n ? n : "(null)";
+}
+// The object's name as the object table gives it (also for indices without an object).
 const char* ObjectName(int32_t index)
 {
     const char* n = Object_GetName(index);
@@ -359,7 +367,7 @@ bool Variable_SetValueByIdChecked(int32_t number, int32_t id, int32_t arrayIndex
             found = true;  // a matching entry counts even when it is not active
             if (Active(i)) result = Variable_SetValueDirect(i, id, arrayIndex, value);
         }
-    if (!found) VM_Error("Unable to find any instance for object index '%d' name '%s'", number, ObjectName(number));
+    if (!found) VM_Error("Unable to find any instance for object index '%d' name '%s'", number, ObjectNameOrNull(number));
     return result;
 }
 
@@ -472,6 +480,19 @@ bool GetInt(IBuffer* b, int32_t* out)
 }
 }  // namespace
 
+// Entries of the global object's map that are not declared globals (those are saved by index in
+// the first section, since the global object keeps them in the same map).
+static int32_t GlobalMapCount(KZObjectBase* g)
+{
+    int32_t n = 0;
+    if (g && g->varMap)
+        for (int32_t i = 0; i < g->varMap->capacity; ++i) {
+            SlotMap::Entry& e = g->varMap->entries[i];
+            if (e.hash && !(e.key >= 0 && e.key < s_globalCount)) ++n;
+        }
+    return n;
+}
+
 void Variable_Global_Save(IBuffer* b)
 {
     KZObjectBase* g = GC_GetGlobalObject();
@@ -484,12 +505,12 @@ void Variable_Global_Save(IBuffer* b)
     }
     PutInt(b, s_globalFlagsLength);
     for (int32_t i = 0; i < s_globalFlagsLength; ++i) PutInt(b, s_globalFlags[i]);
-    int32_t count = g && g->varMap ? g->varMap->count : 0;
+    int32_t count = GlobalMapCount(g);
     PutInt(b, count);
     if (!count) return;
     for (int32_t i = 0; i < g->varMap->capacity; ++i) {
         SlotMap::Entry& e = g->varMap->entries[i];
-        if (!e.hash) continue;
+        if (!e.hash || (e.key >= 0 && e.key < s_globalCount)) continue;
         // An unset global named like a function is written (and left) as a method value.
         if (RValue_Kind(e.value) == VALUE_UNSET) {
             RValue m;
@@ -535,7 +556,7 @@ bool Variable_Global_Load(IBuffer* b)
     }
     int32_t entries = 0;
     if (!GetInt(b, &entries) || entries < 0) return false;
-    int32_t current = g && g->varMap ? g->varMap->count : 0;
+    int32_t current = GlobalMapCount(g);
     if (entries != current) VM_Error("Save game format has changed");
     for (int32_t k = 0; k < entries; ++k) {
         int32_t key = 0;
@@ -593,6 +614,6 @@ CInstance* Instance_FindByObjectOrId(int32_t number)
     }
     if (number >= 0)
         if (CInstance* i = Instance_Find(number)) return i;
-    VM_Error("Unable to find any instance for object index '%d' name '%s'", number, ObjectName(number));
+    VM_Error("Unable to find any instance for object index '%d' name '%s'", number, ObjectNameOrNull(number));
     return nullptr;
 }

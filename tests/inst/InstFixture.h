@@ -107,6 +107,8 @@ protected:
         Variable_Global_SetCount(4);
         g_RunRoom = nullptr;
         g_NewRoom = -1;
+        g_VariableNoInstance = false;
+        g_CurrentVariableHolder = nullptr;
         g_RoomFirstAssignmentDone = false;
         g_RoomDestroyedCount = g_RoomPendingDestroyCount = 0;
         g_EventDepth = 0;
@@ -119,6 +121,8 @@ protected:
 
     void TearDown() override
     {
+        if (HasFailure())
+            for (auto& e : Log::Errors()) printf("  report: %s\n", e.c_str());
         for (CGameRoom* r : rooms) delete r;
         rooms.clear();
         g_RunRoom = nullptr;
