@@ -112,10 +112,15 @@ TEST_F(VariableTest, ReadsByEveryTargetNumber)
         EXPECT_EQ(ok, c.ok) << c.number;
         if (c.ok) {
             EXPECT_EQ(RValue_Kind(&out), c.kind) << c.number;
-            if (c.kind == VALUE_REAL) EXPECT_EQ(Num(out), c.value) << c.number;
+            if (c.kind == VALUE_REAL) {
+                EXPECT_EQ(Num(out), c.value) << c.number;
+            }
         }
-        if (c.message) EXPECT_TRUE(Log::Has(c.message)) << c.number;
-        else EXPECT_TRUE(Log::Errors().empty()) << c.number << ": " << Log::Errors()[0];
+        if (c.message) {
+            EXPECT_TRUE(Log::Has(c.message)) << c.number;
+        } else {
+            EXPECT_TRUE(Log::Errors().empty()) << c.number;
+        }
     }
     RValue out;
     EXPECT_TRUE(Variable_GetValueById(-5, g, whole, &out, false, false));
@@ -337,9 +342,9 @@ TEST_F(VariableTest, TargetTypeNamesAndFinding)
     RValue sv;
     KZObjectBase* st = VM_NewStruct(&sv);
     st->className = "___struct___12";
-    EXPECT_STREQ(Variable_GetTargetTypeName((CInstance*)st, nullptr, -1), "struct");
+    EXPECT_STREQ(Variable_GetTargetTypeName(reinterpret_cast<CInstance*>(st), nullptr, -1), "struct");
     st->className = "vxl_Script_Vector";
-    EXPECT_STREQ(Variable_GetTargetTypeName((CInstance*)st, nullptr, -1), "Vector");
+    EXPECT_STREQ(Variable_GetTargetTypeName(reinterpret_cast<CInstance*>(st), nullptr, -1), "Vector");
 
     EXPECT_EQ(Instance_FindByObjectOrId(0), a);
     EXPECT_EQ(Instance_FindByObjectOrId(100012), b);
