@@ -244,7 +244,9 @@ void GC_Shutdown()
 
 void GC_QueueForMark(KZObjectBase* object, bool forced)
 {
-    if (!object || (object->flags & kObjFlagQueued) || object->markEpoch == g_GC.epoch) return;
+    if (!object) return;
+    if (object->generation < g_GC.markYoungestChild) g_GC.markYoungestChild = object->generation;
+    if ((object->flags & kObjFlagQueued) || object->markEpoch == g_GC.epoch) return;
     if (!forced && object->generation > g_GC.markLimitGeneration) return;
     object->flags |= kObjFlagQueued;
     g_GC.markQueue.push_back({object, uint8_t(forced)});
@@ -336,9 +338,15 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
         GCMarkEntry e = s.markQueue[s.markResume++];
         if (!e.object) continue;
         if (e.forced) s.markForce = true;
-        e.object->Mark(bits, bitCount);
+        s.markYoungestChild = kGCGenerations;
+        bool marked = e.object->Mark(bits, bitCount);
         s.markForce = false;
         e.object->flags &= ~kObjFlagQueued;
+        // A remembered container that no longer refers to anything of the collected generations
+        // leaves that generation's set (the barrier puts it back when it stores a young object).
+        if (marked && e.forced && (e.object->flags & kObjFlagRemembered) && e.object->generation > s.collectedGeneration &&
+            s.markYoungestChild > s.collectedGeneration && s.phase == 1)
+            s.generations[s.collectedGeneration].RemoveRemembered(e.object);
         ++processed;
         if (!forced && processed >= minBatch && (processed & 31) == 0 && Now() > deadline) return false;
     }
@@ -625,11 +633,12 @@ void FinishCollection(int32_t g, int32_t frame)
     int32_t survivors = s.sweepSurvivors;
     // A range without survivors is as sparse as it gets: compacting it also shrinks the young
     // slot ranges back to what was allocated meanwhile (otherwise they only ever grow).
-    // Older collections promote without sliding when the range is dense: sliding would touch
-    // every survivor, a pause proportional to the whole heap.
+    // Collections of generation 2 and above promote in place: sliding their range would touch
+    // every survivor, a pause proportional to the whole heap. The young ranges, where most
+    // collections happen, are kept dense by the young collections' sliding.
     bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
     if (sparse || g > 1) {
-        Compact(g, sparse);
+        Compact(g, sparse && g <= 1);
         s.lastCompactTime = Now() - tCompact;
         if (s.verify) s.verifyFailures += GC_VerifyTable();
     }

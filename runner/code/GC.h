@@ -102,6 +102,7 @@ struct GCState {
     bool markForce = false;
     bool keepDisposeFlags = false;
     int32_t markCount = 0;
+    int32_t markYoungestChild = kGCGenerations; // youngest generation queued by the object being marked
     // The sweep (phase 3) may run over several steps.
     bool sweepForced = false;
     bool sweepHandOver = false;
