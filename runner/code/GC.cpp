@@ -19,6 +19,8 @@ int64_t DefaultMicroseconds()
 double DefaultFps() { return 60.0; }
 } // namespace
 
+static void FinishPendingSweep();
+
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr};
 GCState g_GC;
@@ -200,6 +202,7 @@ void GC_Init()
 void GC_Shutdown()
 {
     if (!g_initialised) return;
+    FinishPendingSweep(); // publishes what a spread-out sweep has handed over so far
     GC_StopThread();
     GC_MergeFreed();
     GCObjectTable& t = g_GC.table;
@@ -450,7 +453,6 @@ void Compact(int32_t g, bool slide)
 // empty runs the dispose pass, the sweep, the remembered-set and object promotion, and the
 // statistics. Returns with phase 1 while marking goes on.
 static void SweepStep(int32_t g, int32_t frame, bool forced);
-static void FinishPendingSweep();
 
 static void RunCollector(int32_t g, int32_t frame, bool forced)
 {
@@ -741,6 +743,9 @@ void GC_Collect(int32_t generation)
     s.allocationPace = s.allocatedSinceStep;
     s.allocatedSinceStep = 0;
     s.statsValid = false;
+    // Take back what the thread has finished as soon as it is done, so freed structs return to
+    // their pools for the next frame (not while a sweep is filling the next hand-over).
+    if (s.phase != 3 && GC_ThreadRunning() && !GC_ThreadBusy()) GC_MergeFreed();
     if (!s.gc_enable && !s.collectRequested) return;
     bool forced = false;
     if (s.collectRequested || generation >= 0) {
