@@ -96,6 +96,7 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
         objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
         std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
         gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
+        attention = static_cast<uint8_t*>(KZ_REALLOC(attention, uint64_t(newCap)));
         slot = capacity;
         if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
         capacity = newCap;
@@ -122,8 +123,15 @@ void GCObjectTable::Release(int32_t slot)
     count--;
 }
 
+void GC_NoteAttention(KZObjectBase* object)
+{
+    int32_t slot = object->gcSlot;
+    if (slot >= 0 && slot < g_GC.table.capacity && g_GC.table.objects[slot] == object) g_GC.table.attention[slot] = 1;
+}
+
 void GCGeneration::AddRemembered(KZObjectBase* object)
 {
+    if (!(object->flags & kObjFlagRemembered)) GC_NoteAttention(object);
     object->flags |= kObjFlagRemembered;
     rememberedSet->Insert(object, object);
 }
@@ -136,6 +144,7 @@ void GC_RegisterObject(KZObjectBase* object)
     object->gcSlot = slot;
     object->generation = g_GC.allocationGeneration;
     g_GC.table.gens[slot] = uint8_t(object->generation);
+    g_GC.table.attention[slot] = object->objectKind != OBJECT_KIND_STRUCT;
     g_GC.generations[object->generation].NoteSlot(slot);
 }
 
@@ -156,6 +165,7 @@ void GC_Init()
     s.table.capacity = 128;
     s.table.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 128));
     s.table.gens = static_cast<uint8_t*>(KZ_CALLOC(128));
+    s.table.attention = static_cast<uint8_t*>(KZ_CALLOC(128));
     s.table.count = 0;
     s.table.searchHint = 0;
     s.table.freeRangeCount = 0;
@@ -222,6 +232,8 @@ void GC_Shutdown()
     KZ_FREE(t.freeRanges);
     KZ_FREE(t.gens);
     t.gens = nullptr;
+    KZ_FREE(t.attention);
+    t.attention = nullptr;
     t.objects = nullptr;
     t.freeRanges = nullptr;
     t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
@@ -432,6 +444,7 @@ void Compact(int32_t g, bool slide)
                 dest = place;
                 t.objects[dest] = o;
                 t.gens[dest] = uint8_t(gen);
+                t.attention[dest] = t.attention[i];
                 t.objects[i] = nullptr;
                 o->gcSlot = dest;
             }
@@ -687,8 +700,23 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
         if (o) {
             s.sweepSeen++;
             ++done;
-            if (IsMarked(i)) s.sweepSurvivors++;
-            else if (o->generation <= g) SweepOne(o, i, g);
+            if (IsMarked(i)) {
+                s.sweepSurvivors++;
+            } else if (s.table.gens[i] <= g) {
+                if (s.sweepHandOver && !s.table.attention[i]) {
+                    // A plain struct with nothing to let go of: the thread clears its slot field.
+                    if (s.verify && (o->gcSlot != i || o->objectKind != OBJECT_KIND_STRUCT || o->weakRefCount ||
+                                     (o->flags & (kObjFlagRemembered | kObjFlagDisposable)) || o->generation > g)) {
+                        s.verifyFailures++;
+                        KZ_ERROR_PRINTF("GC verify: entry %d handed over without its attention mark\n", i);
+                    }
+                    s.table.Release(i);
+                    GC_HandOver(o);
+                    s.generations[g].objects_collected++;
+                } else {
+                    SweepOne(o, i, g);
+                }
+            }
         }
         ++i;
         if (!unlimited && ++sinceCheck >= 256) {
@@ -730,6 +758,7 @@ void GC_NoteVariable(KZObjectBase* object, int32_t slot)
 {
     if (slot == g_VariableDisposeSlot && slot >= 0 && !(object->flags & kObjFlagDisposable) && g_GC.disposables[0]) {
         object->flags |= kObjFlagDisposable;
+        GC_NoteAttention(object);
         g_GC.disposables[std::clamp(object->generation, 0, 4)]->Insert(object, object);
     }
 }
