@@ -29,6 +29,7 @@ struct World {
     {
         Variable_InitNameTables(0, 64);
         GC_Init();
+        g_GC.threadRequested = g_GC.threadInUse = true; // a previous run may have switched it off
         g_GCServices.gameRunning = [] { return true; };
         g_GCServices.callMethod = [](RValue*, KZObjectBase*) {};
         global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
