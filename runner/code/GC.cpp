@@ -21,6 +21,9 @@ double DefaultFps() { return 60.0; }
 
 static void FinishPendingSweep();
 
+// Most survivors a young compaction slides (each move touches the object).
+constexpr int32_t kSlideSurvivorLimit = 16384;
+
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr};
 GCState g_GC;
@@ -651,9 +654,11 @@ void FinishCollection(int32_t g, int32_t frame)
     // Collections of generation 2 and above promote in place: sliding their range would touch
     // every survivor, a pause proportional to the whole heap. The young ranges, where most
     // collections happen, are kept dense by the young collections' sliding.
+    // Sliding also touches every survivor it moves, so it is bounded too: with many survivors the
+    // ranges are only recomputed (from the generation bytes) and freed slots are reused in place.
     bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
     if (sparse || g > 1) {
-        Compact(g, sparse && g <= 1);
+        Compact(g, sparse && g <= 1 && survivors <= kSlideSurvivorLimit);
         s.lastCompactTime = Now() - tCompact;
         if (s.verify) s.verifyFailures += GC_VerifyTable();
     }
