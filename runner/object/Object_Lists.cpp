@@ -1,6 +1,8 @@
 // Per-event object lists and the collision-pair set.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -23,13 +25,33 @@ void Append(CObjectList& list, int32_t object) {
     list.objects[list.count++] = object;
 }
 
+// The objects in ascending index. Walking these instead of every index up to the count keeps the
+// build proportional to the objects present when the table has large holes.
+std::vector<CObject*> ObjectsInOrder() {
+    std::vector<CObject*> objects;
+    Object_ForEach([&objects](CObject* o) { objects.push_back(o); });
+    std::sort(objects.begin(), objects.end(), [](CObject* a, CObject* b) { return a->index < b->index; });
+    return objects;
+}
+
 // Objects with a code-carrying event (type, 0), in ascending index.
-void BuildWithCode(int32_t type) {
+void BuildWithCode(const std::vector<CObject*>& objects, int32_t type) {
     for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[type][s].count = 0;
-    for (int32_t i = 0; i < Object_GetCount(); ++i) {
-        CObject* o = Object_Find(i);
-        CEvent* e = o ? o->FindEvent(type, 0) : nullptr;
-        if (e && e->code >= 0) Append(s_lists[type][0], i);
+    for (CObject* o : objects) {
+        CEvent* e = o->FindEvent(type, 0);
+        if (e && e->code >= 0) Append(s_lists[type][0], o->index);
+    }
+}
+
+void BuildType(const std::vector<CObject*>& objects, int32_t type, int32_t highestSubtype) {
+    if (type < 0 || type >= kObjectListTypes) return;
+    if (highestSubtype >= kObjectListSubtypes) highestSubtype = kObjectListSubtypes - 1;
+    for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[type][s].count = 0;
+    for (int32_t s = 0; s <= highestSubtype; ++s) {
+        for (CObject* o : objects) {
+            CEvent* e = o->FindEvent(type, s);
+            if (e && (e->code >= 0 || type == ev_alarm)) Append(s_lists[type][s], o->index);
+        }
     }
 }
 
@@ -46,33 +68,23 @@ uint64_t ObjectLists_PairKey(int32_t a, int32_t b) {
 }
 
 // Alarm events are listed even without code (the alarm still counts down); other types need code.
-void ObjectLists_BuildType(int32_t type, int32_t highestSubtype) {
-    if (type < 0 || type >= kObjectListTypes) return;
-    if (highestSubtype >= kObjectListSubtypes) highestSubtype = kObjectListSubtypes - 1;
-    for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[type][s].count = 0;
-    for (int32_t s = 0; s <= highestSubtype; ++s) {
-        for (int32_t i = 0; i < Object_GetCount(); ++i) {
-            CObject* o = Object_Find(i);
-            CEvent* e = o ? o->FindEvent(type, s) : nullptr;
-            if (e && (e->code >= 0 || type == ev_alarm)) Append(s_lists[type][s], i);
-        }
-    }
-}
+void ObjectLists_BuildType(int32_t type, int32_t highestSubtype) { BuildType(ObjectsInOrder(), type, highestSubtype); }
 
 void ObjectLists_Build() {
-    BuildWithCode(ev_create);
-    BuildWithCode(ev_destroy);
-    ObjectLists_BuildType(ev_alarm, 12);
-    ObjectLists_BuildType(ev_step, 16);
+    const std::vector<CObject*> objects = ObjectsInOrder();
+    BuildWithCode(objects, ev_create);
+    BuildWithCode(objects, ev_destroy);
+    BuildType(objects, ev_alarm, 12);
+    BuildType(objects, ev_step, 16);
     for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[ev_collision][s].count = 0;
-    ObjectLists_BuildType(ev_keyboard, 128);
-    ObjectLists_BuildType(ev_mouse, 128);
-    ObjectLists_BuildType(ev_other, 128);
-    ObjectLists_BuildType(ev_draw, 77);
-    ObjectLists_BuildType(ev_keypress, 128);
-    ObjectLists_BuildType(ev_keyrelease, 128);
-    ObjectLists_BuildType(ev_gesture, 128);
-    BuildWithCode(ev_precreate);
+    BuildType(objects, ev_keyboard, 128);
+    BuildType(objects, ev_mouse, 128);
+    BuildType(objects, ev_other, 128);
+    BuildType(objects, ev_draw, 77);
+    BuildType(objects, ev_keypress, 128);
+    BuildType(objects, ev_keyrelease, 128);
+    BuildType(objects, ev_gesture, 128);
+    BuildWithCode(objects, ev_precreate);
     ObjectLists_BuildCollisionPairs();
 }
 
@@ -82,9 +94,8 @@ void ObjectLists_BuildCollisionPairs() {
     Object_ForEach([&build](CObject* o) { build |= o->usesPhysics; });
     s_pairs.Clear();
     int32_t colliding = 0;
-    for (int32_t i = 0; i < Object_GetCount(); ++i) {
-        CObject* o = Object_Find(i);
-        if (!o) continue;
+    for (CObject* o : ObjectsInOrder()) {
+        const int32_t i = o->index;
         bool any = false;
         o->events.ForEach([&](CEventMap::Entry& e) {
             if ((int32_t)(e.key >> 32) != ev_collision) return;

@@ -236,3 +236,26 @@ TEST_F(ObjectTest, CorruptEntriesFailCleanly) {
         EXPECT_NE(Object_Find(1), nullptr);
     }
 }
+
+// Instances are listed on their own object and on the all-instances list of every ancestor.
+TEST_F(ObjectTest, InstanceListsFollowTheParentChain) {
+    CGame g = Game({Obj("root"), Obj("mid", 0), Obj("leaf", 1), Obj("other")});
+    ASSERT_TRUE(Load(g));
+    CInstance* a = reinterpret_cast<CInstance*>(0x1000);
+    CInstance* b = reinterpret_cast<CInstance*>(0x2000);
+    CObject* leaf = Object_Find(2);
+    CObject::AddInstance(leaf, a);
+    CObject::AddInstance(Object_Find(1), b);
+    EXPECT_EQ(leaf->ownInstances.count, 1);
+    EXPECT_EQ(Object_Find(0)->allInstances.count, 2);
+    EXPECT_EQ(Object_Find(1)->allInstances.count, 2);
+    EXPECT_EQ(Object_Find(1)->ownInstances.count, 1);
+    EXPECT_EQ(Object_Find(3)->allInstances.count, 0);
+    CObject::RemoveInstance(leaf, a);
+    EXPECT_EQ(leaf->ownInstances.count, 0);
+    EXPECT_EQ(Object_Find(0)->allInstances.count, 1);
+    EXPECT_EQ(Object_Find(0)->allInstances.head->value, b);
+    Object_ClearInstanceLists();
+    EXPECT_EQ(Object_Find(1)->allInstances.count, 0);
+    EXPECT_EQ(Object_Find(0)->allInstances.head, nullptr);
+}
