@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "runner/code/ObjectTypes.h"
 #include "runner/code/ScriptArray.h"
@@ -45,6 +46,19 @@ void Error_Display(const char* text, bool abort)
 
 void RaiseHandler(const char* message) { Error_Raise(message, true, false); }
 
+// Script exceptions belong to the main thread. A platform error reported from another thread (a
+// job worker, the collector's thread) is printed there instead of unwinding a thread that has no
+// catcher.
+std::thread::id g_mainThread;
+void PlatformReport(const char* message)
+{
+    if (std::this_thread::get_id() != g_mainThread) {
+        KZ_ERROR_PRINTF("ERROR!!! :: %s\n", message ? message : "");
+        return;
+    }
+    VM_ErrorText(message);
+}
+
 // The prototype of one exception struct: "[[KZVXLException]]", a runtime prototype whose "toString"
 // prints the struct.
 KZObjectBase* MakeExceptionPrototype()
@@ -82,7 +96,8 @@ bool IsExceptionStruct(const RValue* v)
 void Exceptions_Init()
 {
     VM_SetErrorHandler(RaiseHandler);
-    ErrorHook_SetReport(VM_ErrorText);
+    g_mainThread = std::this_thread::get_id();
+    ErrorHook_SetReport(PlatformReport);
 }
 
 void Exceptions_SetGameLoaded(bool loaded) { g_gameLoaded = loaded; }

@@ -26,7 +26,8 @@ struct KZVXLException {
 
 // ---- set-up ----
 
-// Installs the error raise as the report handler of VM_Error (and of the platform's error hook).
+// Installs the error raise as the report handler of VM_Error and of the platform's error hook;
+// the calling thread is the main thread (reports from other threads are printed, never thrown).
 void Exceptions_Init();
 // A loaded game throws; before that a report goes to the error display.
 void Exceptions_SetGameLoaded(bool loaded);
