@@ -153,6 +153,14 @@ bool Variables_Resolve(const CChunk& chunk, bool newFormat)
         chunk.U32(0, &globals);
         chunk.U32(4, &instances);
         chunk.U32(8, &locals);
+        // Every declared global has an entry of its own, so a larger count is corrupt (and would
+        // size the registry's global table from untrusted data).
+        uint32_t entries = (chunk.size - 12) / 20;
+        if (globals > entries) {
+            KZ_ERROR_PRINTF("VARI chunk: %u globals announced but only %u entries fit the chunk\n", globals, entries);
+            Variable_InitNameTables(0, 0);
+            return false;
+        }
         g_variGlobal = int32_t(globals);
         g_variInstance = instances ? int32_t(instances) : 2;
         g_variLocals = int32_t(locals);

@@ -152,6 +152,10 @@ TEST_F(LinkTest, VariableChainsKeepTheKindBits)
     Words({0, 0, 0, 440, 0, 0, 1, 508, 0});
     EXPECT_FALSE(Variables_Resolve(chunk, true));
 
+    // More globals announced than entries fit: corrupt, refused before the registry is sized.
+    Words({0x3B000000, 0, 0, 440, 0, 0, 0, 0, 0});
+    EXPECT_FALSE(Variables_Resolve(chunk, true));
+
     // A chunk of 31 bytes clears the registry and loads nothing.
     Words({0, 0, 0, 440, 0, 0, 0, 0});
     chunk.size = 31;
