@@ -256,3 +256,54 @@ TEST_F(RuntimeTest, TestHarnessBuiltins)
 }
 
 } // namespace
+
+namespace {
+
+struct InterpretedSeen {
+    int32_t argc = -1;
+    uint32_t lastKind = 0;
+    KZObjectBase* locals = nullptr;
+    int32_t localSlots = 0;
+    bool hadArguments = false;
+    std::string localsClass;
+};
+InterpretedSeen g_interp;
+
+void FakeInterpreter(CInstance*, CInstance*, RValue* result, CCode*, KZObjectBase* locals, int32_t argc, RValue* args,
+                     RValue* argumentsObject)
+{
+    g_interp.argc = argc;
+    g_interp.lastKind = argc > 0 ? args[argc - 1].Kind() : 0;
+    g_interp.locals = locals;
+    g_interp.localSlots = locals ? locals->numSlots : 0;
+    g_interp.localsClass = locals && locals->className ? locals->className : "";
+    g_interp.hadArguments = argumentsObject && argumentsObject->Kind() == VALUE_OBJECT &&
+                            std::string(argumentsObject->obj->className) == "Arguments";
+    RValue_SetReal(result, 1);
+}
+
+TEST_F(RuntimeTest, InterpretedCallsGetLocalsPaddingAndArguments)
+{
+    JS_SetInterpretedCall(FakeInterpreter);
+    g_VM_MaxLocalCount = 4;
+    CScript* script = Script_Get(1);
+    script->code = new CCode(-1, 0, true); // an unlisted byte-code record
+    script->code->codeFlags = 1;           // asks for an arguments object
+    RValue fn;
+    CScriptRef* f = static_cast<CScriptRef*>(VM_NewScriptRef(&fn));
+    f->script = script;
+    f->AddInt("length", 3, 0);
+    RValue one, result;
+    RValue_SetReal(&one, 1);
+    EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, f, 1, &one), 0);
+    EXPECT_EQ(g_interp.argc, 3);
+    EXPECT_EQ(g_interp.lastKind, uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(g_interp.localSlots, 4);
+    EXPECT_EQ(g_interp.localsClass, "Locals");
+    EXPECT_TRUE(g_interp.hadArguments);
+    EXPECT_EQ(result.val, 1);
+    JS_SetInterpretedCall(nullptr);
+    g_VM_MaxLocalCount = 0;
+}
+
+} // namespace
