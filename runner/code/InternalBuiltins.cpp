@@ -189,6 +189,8 @@ void F_NewFunctionObject(RValue& result, CInstance*, CInstance* other, int32_t a
     VM_Error("Trying to construct something which isn't an object");
 }
 
+// The argument is released in place: the interpreter passes its own stack slot. (VM_CallBuiltin
+// passes bit copies; compiled code never calls this built-in.)
 void F_Delete(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     if (argc > 0) RValue_SetUndefined(&args[0]);

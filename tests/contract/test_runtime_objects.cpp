@@ -206,7 +206,16 @@ TEST_F(RuntimeTest, SpecialValuesAndDelete)
     RValue no = Call("@@NullObject@@", {});
     EXPECT_TRUE(no.Kind() == VALUE_OBJECT && no.obj == nullptr);
     EXPECT_EQ(Call("@@GetInstance@@", {Real(-1)}, self).obj, self);
-    EXPECT_EQ(Call("@@delete@@", {Str("x")}).Kind(), uint32_t(VALUE_UNDEFINED));
+    // @@delete@@ releases its argument in place: the interpreter hands it its own stack slot (a call
+    // through VM_CallBuiltin would pass a bit copy, which must not be released twice).
+    {
+        int32_t del = -1;
+        Code_Function_Find("@@delete@@", &del);
+        RValue victim = Str("x"), result;
+        g_BuiltinFunctions[del].routine(result, nullptr, nullptr, 1, &victim);
+        EXPECT_EQ(victim.Kind(), uint32_t(VALUE_UNDEFINED));
+        EXPECT_EQ(result.Kind(), uint32_t(VALUE_UNDEFINED));
+    }
     // Member delete: a literal member goes, a runtime-made one (not configurable) stays.
     RValue s = Call("@@NewObject@@", {Str("a"), Real(1)});
     s.obj->AddReal("length", 3, 6 & ~kMemberConfigurable);
