@@ -87,6 +87,10 @@ VMScript& VMTest::Script(const std::string& name, const std::string& text)
 
     codes.emplace_back();
     VMScript& s = codes.back();
+    if (!scope.scriptNumbers.count(name)) {
+        scope.scriptNumbers[name] = int32_t(scope.scripts.size());
+        scope.scripts.push_back(&s.desc);
+    }
     s.name = name;
     s.bytes = out.code.bytes;
     // Variable ids: locals by first use, everything else through the name registry.
@@ -97,6 +101,10 @@ VMScript& VMTest::Script(const std::string& name, const std::string& text)
             auto it = locals.find(u.name);
             if (it == locals.end()) it = locals.emplace(u.name, int32_t(locals.size())).first;
             id = it->second;
+        } else if (u.name == "argument") {
+            id = 1; // the built-in variable table of the test scope: argument, argument0...
+        } else if (u.name.rfind("argument", 0) == 0 && u.name.size() > 8 && isdigit(u.name[8])) {
+            id = 2 + atoi(u.name.c_str() + 8);
         } else {
             id = Variable_GetOrAddSlot(u.name.c_str());
         }
@@ -136,14 +144,19 @@ VMScript& VMTest::Script(const std::string& name, const std::string& text)
 RValue VMTest::Run(VMScript& s, KZObjectBase* self, std::vector<RValue> args)
 {
     RValue result;
-    VM_ExecuteCode(&s.desc, self, self, &result, nullptr, int32_t(args.size()), args.data());
+    try {
+        VM_ExecuteCode(&s.desc, self, self, &result, nullptr, int32_t(args.size()), args.data());
+    } catch (KZVXLException& e) {
+        throw std::runtime_error("script exception: " + VMTest_ExceptionMessage(e.value));
+    }
     return result;
 }
 
 std::string VMTest::RunError(VMScript& s, KZObjectBase* self)
 {
     try {
-        Run(s, self);
+        RValue result;
+        VM_ExecuteCode(&s.desc, self, self, &result, nullptr, 0, nullptr);
     } catch (KZVXLException& e) {
         return VMTest_ExceptionMessage(e.value);
     }
