@@ -50,47 +50,64 @@ void GCObjectTable::PushRange(int32_t first, int32_t last)
     freeRanges[freeRangeCount++] = last;
 }
 
-// Hands out a free slot outside the range of a running collection (those slots may still be
-// swept), growing the table when the slots outside that range are all in use.
+// Hands out a free slot outside the range of a running collection (slots there may still be swept).
+// Free pairs that reach into that range are parked and come back when the collection ends, so no
+// free slot is lost; the table grows only when no free slot outside the range is left.
 int32_t GCObjectTable::Add(KZObjectBase* object)
 {
     GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
     int32_t lo = g_GC.collectRangeLo, hi = g_GC.collectRangeHi;
-    int32_t reserved = hi - lo > 0 ? hi - lo : 0;
-    if (count >= capacity - reserved) {
-        int32_t newCap = int32_t((int64_t(capacity) + reserved) * 3 / 2);
-        if (newCap <= capacity) newCap = capacity + 128;
-        objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
-        std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
-        PushRange(capacity, newCap - 1);
-        capacity = newCap;
-    }
     int32_t slot = -1;
     while (freeRangeCount >= 2 && slot < 0) {
         int32_t& first = freeRanges[freeRangeCount - 2];
-        int32_t last = freeRanges[freeRangeCount - 1];
-        if (first > last || first >= capacity) {
+        int32_t last = std::min(freeRanges[freeRangeCount - 1], capacity - 1);
+        if (first > last) {
             freeRangeCount -= 2;
+            continue;
+        }
+        if (first >= lo && first < hi) {
+            int32_t parkEnd = std::min(last, hi - 1);
+            parked.push_back({first, parkEnd});
+            first = parkEnd + 1;
+            if (first > last) freeRangeCount -= 2;
             continue;
         }
         int32_t c = first++;
         if (first > last) freeRangeCount -= 2;
-        if ((c < lo || c >= hi) && !objects[c]) slot = c;
+        if (!objects[c]) slot = c;
     }
-    if (slot < 0) {
-        // Linear search from the hint, wrapping once, skipping the collected range. A free slot
-        // outside the range exists because count < capacity - reserved.
+    if (slot < 0 && count < capacity) {
+        // Linear search from the hint, wrapping once, skipping the collected range.
         int32_t start = std::clamp(searchHint, 0, capacity - 1);
         for (int32_t n = 0; n < capacity && slot < 0; ++n) {
             int32_t i = start + n;
             if (i >= capacity) i -= capacity;
-            if ((i < lo || i >= hi) && !objects[i]) slot = i;
+            if (i >= lo && i < hi) {
+                n += hi - i - 1; // jump over the range
+                continue;
+            }
+            if (!objects[i]) slot = i;
         }
+    }
+    if (slot < 0) {
+        int32_t newCap = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2 + 128, INT32_MAX / 2));
+        objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
+        std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
+        slot = capacity;
+        if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
+        capacity = newCap;
     }
     objects[slot] = object;
     count++;
     searchHint = slot;
     return slot;
+}
+
+// Returns the free pairs parked while a collection ran (stale entries are skipped when popped).
+void GCObjectTable::UnparkRanges()
+{
+    for (auto& r : parked) PushRange(r.first, r.second);
+    parked.clear();
 }
 
 void GCObjectTable::Release(int32_t slot)
@@ -194,7 +211,10 @@ void GC_Shutdown()
     KZObjectBase_FreePools();
     KZ_FREE(t.objects);
     KZ_FREE(t.freeRanges);
-    t = GCObjectTable();
+    t.objects = nullptr;
+    t.freeRanges = nullptr;
+    t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
+    t.parked.clear();
     for (GCGeneration& g : g_GC.generations) {
         delete g.rememberedSet;
         g.rememberedSet = nullptr;
@@ -515,8 +535,9 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     }
     // Freed here, garbage releases its array values, which drops counts on array records. Every
     // record must still exist at that point, so the holders go last: first everything else, then
-    // the holders' elements, then the holders themselves.
-    for (KZObjectBase* o : garbage) GC_FreeObject(o, false);
+    // the holders' elements, then the holders themselves. Pooled structs keep their small empty
+    // map for their next life (most garbage is reused within a few frames).
+    for (KZObjectBase* o : garbage) GC_FreeObject(o, true);
     for (KZObjectBase* o : garbageHolders) {
         ScriptArray* a = static_cast<GCArrayThing*>(o)->array;
         if (!a) continue;
@@ -563,6 +584,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     G.traversal_time += Now() - start;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
+    s.table.UnparkRanges();
     s.statsValid = true;
 }
 
@@ -583,6 +605,7 @@ void GC_Collect(int32_t generation)
             s.markQueue.clear();
             s.markResume = 0;
             s.collectRangeLo = s.collectRangeHi = 0;
+            s.table.UnparkRanges();
             s.markLimitGeneration = 5;
         }
         s.phase = 0;
