@@ -1,0 +1,28 @@
+// The built-in function record and the "current built-in": the record of the built-in being called,
+// set by the call entry around each built-in call. Argument-getter messages begin with its name.
+// The registry that owns these records builds on this header.
+#pragma once
+#include <cstdint>
+
+struct RValue;
+class CInstance;
+
+// The signature of every built-in routine: (result, self, other, argc, args).
+using BuiltinRoutine = void (*)(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+
+// One registered built-in: the script name (kept, not copied), the routine, the declared argument
+// count (-1 for any number).
+struct BuiltinFunction {
+    const char* name;
+    BuiltinRoutine routine;
+    int32_t argc;
+};
+
+// The current built-in, or null when none is being called.
+const BuiltinFunction* Code_GetCurrentBuiltin();
+// Makes a record the current built-in; returns the previous one so callers can restore it.
+const BuiltinFunction* Code_SetCurrentBuiltin(const BuiltinFunction* function);
+// The record's name, or "Unknown Function" for a null record or a record without a name.
+const char* Code_GetFunctionName(const BuiltinFunction* function);
+// The name of the current built-in (as above).
+const char* Code_CurrentFunctionName();

@@ -1,0 +1,5 @@
+#include "runner/code/ValueHooks.h"
+
+ValueArrayHooks g_ValueArrayHooks = {};
+ValueObjectHooks g_ValueObjectHooks = {};
+AssetNameLookup g_AssetNameLookup = nullptr;

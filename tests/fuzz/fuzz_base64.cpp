@@ -1,0 +1,37 @@
+// Decodes arbitrary text as base64 into a buffer of exactly the announced length (and a smaller
+// one), and checks that what decodes re-encodes to a text that decodes the same.
+#include "runner/platform/Base64.h"
+#include "runner/platform/ErrorHook.h"
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ErrorHook_SetReport([](const char*) {});
+    std::vector<char> text(data, data + size);
+    text.push_back(0);
+    int announced = Base64_DecodedLength(text.data());
+    if (announced < 0) __builtin_trap();
+
+    std::vector<unsigned char> out(size_t(announced));
+    int written = Base64_Decode(text.data(), out.data(), announced);
+    if (written < 0 || written > announced) __builtin_trap();
+    if (announced > 1) {
+        std::vector<unsigned char> small(size_t(announced / 2));
+        if (Base64_Decode(text.data(), small.data(), int(small.size())) > int(small.size())) __builtin_trap();
+    }
+
+    std::vector<char> coded(size_t(written + 2) / 3 * 4 + 1);
+    if (!Base64_Encode(out.data(), written, coded.data(), int(coded.size()))) __builtin_trap();
+    if (Base64_DecodedLength(coded.data()) != written) __builtin_trap();
+    std::vector<unsigned char> again(size_t(written) + 1);
+    if (Base64_Decode(coded.data(), again.data(), written) != written) __builtin_trap();
+    if (written && std::memcmp(again.data(), out.data(), size_t(written)) != 0) __builtin_trap();
+    // A too-small output buffer is refused without writing past it.
+    if (written > 0) {
+        std::vector<char> tiny(coded.size() - 1);
+        if (Base64_Encode(out.data(), written, tiny.data(), int(tiny.size()))) __builtin_trap();
+    }
+    return 0;
+}
