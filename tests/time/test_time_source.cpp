@@ -525,6 +525,7 @@ TEST_F(TimeSourceTest, ArgumentsAreAPrivateRootedCopy)
     // An empty array gives no arguments; reconfiguring drops the old copy's root.
     RValue empty;
     Array_MakeValue(&empty, nullptr);
+    GC_AddPermanentRoot(empty.arr->holder); // held by the test across collections, as a script variable would
     RValue cb = Tick();
     TimeSource_Reconfigure(id, 1, kTimeSourceFrames, &cb, &empty, -1, 1);
     EXPECT_EQ(src->argumentCount, 0);
