@@ -77,6 +77,7 @@ TEST_F(CompareTest, RuleTable)
         {"abc vs 9.0, ordering", Str("abc"), Real(9), 1, true, "unable to convert string \"abc\" to float"},
         {"inf text vs inf", Str("inf"), Real(kInf), 0},
         {"12 vs int32 12", Str("12"), Int32(12), 0},
+        {"2^32+1 vs int32 1", Str("4294967297"), Int32(1), 0}, // compared by the low 32 bits
         {"int32 13 vs 12", Int32(13), Str("12"), 1},
         {"x vs int32, ordering", Str("x"), Int32(1), 1, true, "unable to convert string \"x\" to int64"},
         {"big text vs int64", Str("9000000000"), Int64(9000000001LL), -1},

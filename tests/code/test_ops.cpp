@@ -192,6 +192,15 @@ TEST_F(OpsTest, BinaryFormsLeaveTheOperandsAlone)
     EXPECT_EQ(mul.v32, 4);
 }
 
+TEST_F(OpsTest, Int32FromAnEarlierOperationWidensBySignExtension)
+{
+    RValue a = Int32(INT32_MAX), one = Int32(1), three = Int64(3);
+    RValue_AddAssign(&a, &one); // wraps to the most negative int32
+    RValue_MulAssign(&a, &three);
+    ASSERT_EQ(a.Kind(), VALUE_INT64);
+    EXPECT_EQ(a.v64, int64_t(INT32_MIN) * 3);
+}
+
 TEST_F(OpsTest, AReportThatThrowsLeavesTheOperand)
 {
     ErrorLog::Throwing() = true;

@@ -87,7 +87,8 @@ TEST_F(RValueTest, StringCopyAssignAndReleaseKeepCounts)
         RValue c;
         c = b;
         EXPECT_EQ(Count(a), 3);
-        c = c; // self-assignment: nothing changes
+        RValue& alias = c;
+        c = alias; // self-assignment: nothing changes
         RValue_Assign(&c, &c);
         EXPECT_EQ(Count(a), 3);
         c = Real(1); // assigning over a string drops its count

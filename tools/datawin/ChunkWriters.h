@@ -1,0 +1,30 @@
+// One writer per chunk; each appends the chunk body (after tag and size) to ctx.out.
+#pragma once
+
+#include "tools/datawin/DataWinWriter.h"
+
+namespace kztools {
+
+void Chunk_WriteGEN8(CChunkContext& ctx);
+void Chunk_WriteOPTN(CChunkContext& ctx);
+void Chunk_WriteSPRT(CChunkContext& ctx);
+void Chunk_WritePATH(CChunkContext& ctx);
+void Chunk_WriteSCPT(CChunkContext& ctx);
+void Chunk_WriteGLOB(CChunkContext& ctx);
+void Chunk_WriteTMLN(CChunkContext& ctx);
+void Chunk_WriteOBJT(CChunkContext& ctx);
+void Chunk_WriteROOM(CChunkContext& ctx);
+void Chunk_WriteTPAG(CChunkContext& ctx);
+void Chunk_WriteCODE(CChunkContext& ctx);
+void Chunk_WriteVARI(CChunkContext& ctx);
+void Chunk_WriteFUNC(CChunkContext& ctx);
+void Chunk_WriteSTRG(CChunkContext& ctx);
+void Chunk_WriteTXTR(CChunkContext& ctx);
+
+// Shared by OBJT and TMLN: an event record {action count 1, action offset} followed by its action
+// record, whose code index sits at byte 32.
+void Chunk_WriteEventActions(CChunkContext& ctx, int32_t code);
+// Writes "count, then count offsets" and returns the labels to bind at each record.
+std::vector<LabelId> Chunk_WriteOffsetList(CChunkContext& ctx, size_t count);
+
+}  // namespace kztools

@@ -1,0 +1,78 @@
+// Writers of SPRT (plain sprite records), TPAG (texture page entries) and TXTR (textures with their
+// embedded image files).
+#include "tools/datawin/ChunkWriters.h"
+
+namespace kztools {
+
+void Chunk_WriteSPRT(CChunkContext& ctx) {
+  CByteBuffer& out = ctx.out;
+  const auto& sprites = ctx.game.sprites;
+  auto labels = Chunk_WriteOffsetList(ctx, sprites.size());
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const SSprite& s = sprites[i];
+    out.BindHere(labels[i]);
+    ctx.Name(s.name);
+    out.I32(s.width);
+    out.I32(s.height);
+    out.I32(s.bboxLeft);
+    out.I32(s.bboxRight);
+    out.I32(s.bboxBottom);
+    out.I32(s.bboxTop);
+    out.U32(s.transparent);
+    out.U32(s.smooth);
+    out.U32(s.preload);
+    out.U32(s.bboxMode);
+    out.U32(s.collisionKind);
+    out.I32(s.originX);
+    out.I32(s.originY);
+    out.I32(static_cast<int32_t>(s.frames.size()));
+    if (s.frames.empty()) out.U32(0);  // a zero count is followed by the real count
+    for (int32_t f : s.frames) out.OffsetTo(ctx.pageEntryLabels[f]);
+    out.U32(0);  // no stored collision masks; the runner builds them from the images
+  }
+}
+
+void Chunk_WriteTPAG(CChunkContext& ctx) {
+  CByteBuffer& out = ctx.out;
+  const auto& entries = ctx.game.pageEntries;
+  out.U32(static_cast<uint32_t>(entries.size()));
+  for (size_t i = 0; i < entries.size(); ++i) out.OffsetTo(ctx.pageEntryLabels[i]);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const SPageEntry& e = entries[i];
+    out.Align(4);
+    out.BindHere(ctx.pageEntryLabels[i]);
+    for (int16_t v : {e.srcX, e.srcY, e.srcW, e.srcH, e.drawX, e.drawY, e.drawW, e.drawH, e.frameW, e.frameH})
+      out.I16(v);
+    out.U16(e.texture);
+  }
+}
+
+void Chunk_WriteTXTR(CChunkContext& ctx) {
+  CByteBuffer& out = ctx.out;
+  const auto& textures = ctx.game.textures;
+  auto labels = Chunk_WriteOffsetList(ctx, textures.size());
+  std::vector<LabelId> data;
+  for (size_t i = 0; i < textures.size(); ++i) {
+    const STexture& t = textures[i];
+    out.BindHere(labels[i]);
+    out.U32(t.flags);
+    out.U32(t.count);
+    out.U32(static_cast<uint32_t>(t.image.size()));
+    out.U32(t.width);
+    out.U32(t.height);
+    out.U32(t.group);
+    data.push_back(out.NewLabel());
+    if (t.image.empty())
+      out.U32(0);  // pixels come from a texture file
+    else
+      out.OffsetTo(data.back());
+  }
+  for (size_t i = 0; i < textures.size(); ++i) {
+    if (textures[i].image.empty()) continue;
+    out.Align(16);
+    out.BindHere(data[i]);
+    out.Raw(textures[i].image.data(), textures[i].image.size());
+  }
+}
+
+}  // namespace kztools

@@ -1,0 +1,206 @@
+// In-memory description of a game, the input of the data-file writer. The JSON reader fills it, and
+// tests build it directly. Indices (code, object, sprite, texture ...) are positions in these vectors.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kztools {
+
+// Strings of the STRG chunk in table order. Byte code refers to literals by their index here, so
+// the pool is part of the game description and is filled while code is assembled.
+class CStringPool {
+ public:
+  uint32_t Intern(const std::string& text);
+  const std::vector<std::string>& All() const { return m_list; }
+  std::optional<uint32_t> Find(const std::string& text) const;
+
+ private:
+  std::vector<std::string> m_list;
+  std::map<std::string, uint32_t> m_index;
+};
+
+// Variable operands are grouped for the VARI chunk by name and by the class of their scope.
+enum class EVarClass : int32_t { Instance = -1, Global = -5, Local = -7 };
+
+struct SVarUse {
+  uint32_t pos;  // byte offset of the instruction word inside the code
+  std::string name;
+  EVarClass cls;
+};
+
+struct SFuncUse {
+  uint32_t pos;  // byte offset of the instruction word inside the code
+  std::string name;
+};
+
+struct SCodeEntry {
+  std::string name;
+  std::vector<uint8_t> bytes;  // instruction words; reference operands hold 0 until the file is laid out
+  std::vector<SVarUse> varUses;
+  std::vector<SFuncUse> funcUses;
+  uint16_t locals = 0;
+  uint16_t args = 0;      // low 13 bits of the argument word
+  uint16_t flags = 0;     // top 3 bits of the argument word (0..7)
+  int32_t sharesWith = -1;  // code index whose instructions this entry runs (a function inside it)
+  uint32_t entryOffset = 0; // byte offset of the first instruction to run
+  std::string source;       // text written to the debug-information file
+};
+
+struct SHeader {
+  int formatVersion = 17;
+  bool debug = false;  // release byte 0 when true
+  std::string configName = "Default";
+  std::string projectName = "game";
+  std::string displayName = "game";
+  uint32_t gameId = 0;
+  std::optional<uint32_t> lastInstanceId;  // computed from the rooms when not given
+  uint32_t lastTileId = 10000000;
+  uint32_t windowWidth = 640;
+  uint32_t windowHeight = 480;
+  uint32_t windowFlags = 0;
+  uint64_t featureMask = ~0ull;
+  float gameSpeed = 60.0f;
+  std::vector<int32_t> roomOrder;  // empty: every room in index order
+};
+
+struct SOptions {
+  bool present = true;
+  uint64_t flags = (1ull << 4) | (1ull << 9) | (1ull << 29);
+  uint32_t windowColour = 0xFFFFFF;
+  std::vector<std::pair<std::string, std::string>> constants;
+};
+
+struct SScript {
+  std::string name;
+  int32_t code = -1;
+  bool constructor = false;
+};
+
+struct SEvent {
+  int32_t type = 0;
+  int32_t subtype = 0;
+  int32_t code = -1;
+};
+
+struct SPhysics {
+  bool enabled = false, sensor = false, awake = true, kinematic = false;
+  int32_t shape = 1, group = 0;
+  float density = 0.5f, restitution = 0.1f, linearDamping = 0.1f, angularDamping = 0.1f, friction = 0.2f;
+  std::vector<std::pair<float, float>> vertices;
+};
+
+struct SObject {
+  std::string name;
+  int32_t sprite = -1;
+  bool visible = true, managed = false, solid = false, persistent = false;
+  int32_t depth = 0;
+  int32_t parent = -1;
+  int32_t mask = -1;
+  SPhysics physics;
+  std::vector<SEvent> events;
+};
+
+struct SView {
+  bool visible = false;
+  int32_t viewX = 0, viewY = 0, viewW = 640, viewH = 480;
+  int32_t portX = 0, portY = 0, portW = 640, portH = 480;
+  int32_t borderH = 32, borderV = 32, speedH = -1, speedV = -1;
+  int32_t follow = -1;
+};
+
+struct SInstance {
+  int32_t x = 0, y = 0;
+  int32_t object = -1;
+  int32_t id = 0;
+  int32_t code = -1;
+  float scaleX = 1, scaleY = 1, imageSpeed = 1;
+  int32_t imageIndex = 0;
+  uint32_t colour = 0xFFFFFFFF;
+  float angle = 0;
+  int32_t preCreateCode = -1;
+};
+
+struct SRoom {
+  std::string name;
+  std::string caption;
+  int32_t width = 640, height = 480, speed = 60;
+  bool persistent = false;
+  int32_t code = -1;
+  bool enableViews = false, clearWindow = false, clearDisplay = true;
+  bool physics = false;
+  float gravityX = 0, gravityY = 10, pixelsToMetres = 0.1f;
+  std::vector<SView> views;  // padded to 8 when written
+  std::vector<SInstance> instances;
+  std::optional<std::vector<int32_t>> creationOrder;  // instance ids; default: instance order
+};
+
+struct SPathPoint {
+  float x = 0, y = 0, speed = 100;
+};
+
+struct SPath {
+  std::string name;
+  int32_t kind = 0;  // 1 smooth
+  bool closed = true;
+  int32_t precision = 4;
+  std::vector<SPathPoint> points;
+};
+
+struct SMoment {
+  int32_t time = 0;
+  int32_t code = -1;
+};
+
+struct STimeline {
+  std::string name;
+  std::vector<SMoment> moments;
+};
+
+struct STexture {
+  std::vector<uint8_t> image;  // encoded file (PNG) embedded in TXTR; empty: an external texture
+  uint32_t width = 0, height = 0;
+  uint32_t flags = 0;
+  uint32_t count = 0;  // per-texture count (mip levels)
+  uint32_t group = 0;
+};
+
+struct SPageEntry {
+  int16_t srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+  int16_t drawX = 0, drawY = 0, drawW = 0, drawH = 0;
+  int16_t frameW = 0, frameH = 0;
+  uint16_t texture = 0;
+};
+
+struct SSprite {
+  std::string name;
+  int32_t width = 1, height = 1;
+  int32_t bboxLeft = 0, bboxRight = 0, bboxBottom = 0, bboxTop = 0;
+  bool transparent = true, smooth = false, preload = true;
+  uint32_t bboxMode = 0, collisionKind = 0;
+  int32_t originX = 0, originY = 0;
+  std::vector<int32_t> frames;  // page entry indices
+};
+
+struct CGame {
+  SHeader header;
+  SOptions options;
+  CStringPool strings;
+  std::vector<SCodeEntry> code;
+  std::vector<SScript> scripts;
+  std::vector<int32_t> globalScripts;  // code indices, in run order
+  std::vector<SObject> objects;
+  std::vector<SRoom> rooms;
+  std::vector<SPath> paths;
+  std::vector<STimeline> timelines;
+  std::vector<STexture> textures;
+  std::vector<SPageEntry> pageEntries;
+  std::vector<SSprite> sprites;
+  // options.ini beside the data file: section -> ordered key/value pairs; empty means none.
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> optionsIni;
+};
+
+}  // namespace kztools

@@ -1,0 +1,750 @@
+#include "tools/datawin/GameJson.h"
+
+#include <json-c/json.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "tools/datawin/Assembler.h"
+#include "tools/datawin/ByteBuffer.h"
+#include "tools/datawin/DataWinWriter.h"
+#include "tools/datawin/Png.h"
+
+namespace kztools {
+
+bool GameJson_ReadRegularFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;  // not a device or a folder
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return !f.bad();
+}
+
+namespace {
+
+
+// A JSON node with its path, for messages.
+class CNode {
+ public:
+  CNode(json_object* o, std::string path) : m_o(o), m_path(std::move(path)) {}
+  json_object* Obj() const { return m_o; }
+  const std::string& Path() const { return m_path; }
+
+  [[noreturn]] void Fail(const std::string& msg) const { throw CToolError(m_path + ": " + msg); }
+
+  bool IsObject() const { return json_object_is_type(m_o, json_type_object); }
+  bool IsArray() const { return json_object_is_type(m_o, json_type_array); }
+  bool IsString() const { return json_object_is_type(m_o, json_type_string); }
+
+  void ExpectObject() const {
+    if (!IsObject()) Fail("expected an object");
+  }
+  // Rejects keys outside `allowed`, so a misspelt key is reported rather than ignored.
+  void Keys(std::initializer_list<const char*> allowed) const {
+    ExpectObject();
+    json_object_object_foreach(m_o, key, val) {
+      (void)val;
+      bool ok = false;
+      for (const char* a : allowed) ok = ok || std::string(a) == key;
+      if (!ok) Fail(std::string("unknown key \"") + key + "\"");
+    }
+  }
+  std::optional<CNode> Get(const char* key) const {
+    json_object* v = nullptr;
+    if (!json_object_object_get_ex(m_o, key, &v) || v == nullptr) return std::nullopt;
+    return CNode(v, m_path + "." + key);
+  }
+  size_t Size() const {
+    if (!IsArray()) Fail("expected an array");
+    return json_object_array_length(m_o);
+  }
+  CNode At(size_t i) const { return CNode(json_object_array_get_idx(m_o, i), m_path + "[" + std::to_string(i) + "]"); }
+
+  int64_t AsInt(int64_t lo, int64_t hi) const {
+    int64_t v = 0;
+    if (json_object_is_type(m_o, json_type_int)) {
+      v = json_object_get_int64(m_o);
+      if (v == INT64_MAX && json_object_get_uint64(m_o) > static_cast<uint64_t>(INT64_MAX)) Fail("integer out of range");
+    } else if (json_object_is_type(m_o, json_type_double)) {
+      double d = json_object_get_double(m_o);
+      if (d != std::floor(d) || !(std::fabs(d) < 9e18)) Fail("expected an integer");
+      v = static_cast<int64_t>(d);
+    } else if (IsString()) {
+      // Colours and flag masks read better in hexadecimal: "0xFF0000".
+      std::string s = json_object_get_string(m_o);
+      char* end = nullptr;
+      errno = 0;
+      long long r = std::strtoll(s.c_str(), &end, 0);
+      if (s.empty() || *end != 0 || errno != 0) Fail("expected an integer, found \"" + s + "\"");
+      v = r;
+    } else {
+      Fail("expected an integer");
+    }
+    if (v < lo || v > hi) Fail("integer " + std::to_string(v) + " out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+    return v;
+  }
+  // A 64-bit mask: a non-negative integer or a string such as "0xFFFFFFFFFFFFFFFF".
+  uint64_t AsBits() const {
+    if (IsString()) {
+      std::string s = json_object_get_string(m_o);
+      char* end = nullptr;
+      errno = 0;
+      unsigned long long r = std::strtoull(s.c_str(), &end, 0);
+      if (s.empty() || s[0] == '-' || *end != 0 || errno != 0) Fail("expected a bit mask, found \"" + s + "\"");
+      return r;
+    }
+    if (json_object_is_type(m_o, json_type_int) && json_object_get_int64(m_o) == INT64_MAX)
+      return json_object_get_uint64(m_o);
+    return static_cast<uint64_t>(AsInt(0, INT64_MAX));
+  }
+  // Numbers end up in 32-bit floats or integers; values that do not fit are errors rather than
+  // undefined conversions. `integer` asks for the int32 range (the value is truncated).
+  double AsNum(bool integer = false) const {
+    if (!json_object_is_type(m_o, json_type_int) && !json_object_is_type(m_o, json_type_double)) Fail("expected a number");
+    double d = json_object_get_double(m_o);
+    if (!std::isfinite(d) || std::fabs(d) > 3.4e38) Fail("number out of range");
+    if (integer && (d < -2147483648.0 || d >= 2147483648.0)) Fail("number out of the 32-bit integer range");
+    return integer ? std::trunc(d) : d;
+  }
+  bool AsBool() const {
+    if (!json_object_is_type(m_o, json_type_boolean)) Fail("expected true or false");
+    return json_object_get_boolean(m_o);
+  }
+  std::string AsString() const {
+    if (!IsString()) Fail("expected a string");
+    return std::string(json_object_get_string(m_o), json_object_get_string_len(m_o));
+  }
+
+  int64_t Int(const char* key, int64_t def, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) const {
+    auto n = Get(key);
+    return n ? n->AsInt(lo, hi) : def;
+  }
+  double Num(const char* key, double def, bool integer = false) const {
+    auto n = Get(key);
+    return n ? n->AsNum(integer) : def;
+  }
+  bool Bool(const char* key, bool def) const {
+    auto n = Get(key);
+    return n ? n->AsBool() : def;
+  }
+  std::string Str(const char* key, const std::string& def) const {
+    auto n = Get(key);
+    return n ? n->AsString() : def;
+  }
+  // [a, b, ...] of exactly `count` numbers.
+  std::vector<double> Nums(const char* key, size_t count, std::vector<double> def, bool integer = false) const {
+    auto n = Get(key);
+    if (!n) return def;
+    if (n->Size() != count) n->Fail("expected " + std::to_string(count) + " numbers");
+    std::vector<double> out;
+    for (size_t i = 0; i < count; ++i) out.push_back(n->At(i).AsNum(integer));
+    return out;
+  }
+
+ private:
+  json_object* m_o;
+  std::string m_path;
+};
+
+struct SJsonDeleter {
+  void operator()(json_object* o) const { json_object_put(o); }
+};
+
+class CLoader {
+ public:
+  CLoader(CGame& game, SJsonLoad& load, std::string baseDir, const JsonFileReader& readFile)
+      : m_game(game), m_load(load), m_base(std::move(baseDir)), m_readFile(readFile) {}
+
+  void Run(const CNode& root) {
+    root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
+               "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
+               "objects", "rooms", "sprites", "paths", "timelines", "options_ini", "debug_file"});
+    SHeader& h = m_game.header;
+    h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
+    h.debug = root.Bool("debug", false);
+    h.configName = root.Str("config", "Default");
+    h.projectName = root.Str("name", "game");
+    h.displayName = root.Str("display_name", h.projectName);
+    h.gameId = static_cast<uint32_t>(root.Int("game_id", 0, 0, UINT32_MAX));
+    if (root.Get("last_instance_id")) h.lastInstanceId = static_cast<uint32_t>(root.Int("last_instance_id", 0, 0, UINT32_MAX));
+    h.lastTileId = static_cast<uint32_t>(root.Int("last_tile_id", 10000000, 0, UINT32_MAX));
+    if (auto w = root.Get("window")) {
+      w->Keys({"width", "height", "flags"});
+      h.windowWidth = static_cast<uint32_t>(w->Int("width", 640, 1, 65535));
+      h.windowHeight = static_cast<uint32_t>(w->Int("height", 480, 1, 65535));
+      h.windowFlags = static_cast<uint32_t>(w->Int("flags", 0, 0, UINT32_MAX));
+    }
+    if (auto f = root.Get("feature_mask")) h.featureMask = f->AsBits();
+    h.gameSpeed = static_cast<float>(root.Num("speed", 60));
+    m_load.debugFile = root.Bool("debug_file", false);
+    m_asm.formatVersion = h.formatVersion;
+    m_asm.resolveAsset = [this](const std::string& name) { return ResolveAsset(name); };
+
+    CollectNames(root);
+    if (auto s = root.Get("strings"))
+      for (size_t i = 0; i < s->Size(); ++i) m_game.strings.Intern(s->At(i).AsString());
+    if (auto o = root.Get("options")) Options(*o);
+    if (auto s = root.Get("sprites"))
+      for (size_t i = 0; i < s->Size(); ++i) Sprite(s->At(i));
+    if (auto s = root.Get("scripts")) Scripts(*s);
+    if (auto s = root.Get("global_scripts"))
+      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i));
+    if (auto s = root.Get("paths"))
+      for (size_t i = 0; i < s->Size(); ++i) Path(s->At(i));
+    if (auto s = root.Get("timelines"))
+      for (size_t i = 0; i < s->Size(); ++i) Timeline(s->At(i));
+    if (auto s = root.Get("objects"))
+      for (size_t i = 0; i < s->Size(); ++i) Object(s->At(i), i);
+    if (auto s = root.Get("rooms"))
+      for (size_t i = 0; i < s->Size(); ++i) Room(s->At(i));
+    if (auto r = root.Get("room_order"))
+      for (size_t i = 0; i < r->Size(); ++i) h.roomOrder.push_back(Lookup(m_rooms, r->At(i), "room"));
+    if (auto ini = root.Get("options_ini")) OptionsIni(*ini);
+  }
+
+ private:
+  using NameMap = std::map<std::string, int32_t>;
+
+  void CollectList(const CNode& root, const char* key, NameMap& map, const char* kind) {
+    auto list = root.Get(key);
+    if (!list) return;
+    for (size_t i = 0; i < list->Size(); ++i) {
+      CNode n = list->At(i);
+      n.ExpectObject();
+      auto nameNode = n.Get("name");
+      if (!nameNode) n.Fail(std::string("a ") + kind + " needs a \"name\"");
+      std::string name = nameNode->AsString();
+      if (name.empty()) nameNode->Fail("empty name");
+      if (!map.emplace(name, static_cast<int32_t>(i)).second) nameNode->Fail(std::string("two ") + kind + "s named " + name);
+    }
+  }
+
+  void CollectNames(const CNode& root) {
+    CollectList(root, "objects", m_objects, "object");
+    CollectList(root, "rooms", m_rooms, "room");
+    CollectList(root, "sprites", m_sprites, "sprite");
+    CollectList(root, "paths", m_paths, "path");
+    CollectList(root, "timelines", m_timelines, "timeline");
+    CollectList(root, "scripts", m_scripts, "script");
+  }
+
+  std::optional<int32_t> ResolveAsset(const std::string& name) const {
+    std::optional<int32_t> found;
+    int hits = 0;
+    for (const NameMap* m : {&m_objects, &m_sprites, &m_rooms, &m_paths, &m_timelines}) {
+      auto it = m->find(name);
+      if (it != m->end()) {
+        found = it->second;
+        ++hits;
+      }
+    }
+    if (auto it = m_scripts.find(name); it != m_scripts.end()) {
+      found = 100000 + it->second;
+      ++hits;
+    }
+    if (hits > 1) return std::nullopt;
+    return found;
+  }
+
+  // A reference by name (or a plain index, or -1 / null for none).
+  int32_t Lookup(const NameMap& map, const CNode& n, const char* kind, bool allowNone = false) {
+    if (json_object_is_type(n.Obj(), json_type_null) && allowNone) return -1;
+    if (n.IsString()) {
+      auto it = map.find(n.AsString());
+      if (it == map.end()) n.Fail(std::string("unknown ") + kind + " \"" + n.AsString() + "\"");
+      return it->second;
+    }
+    int64_t v = n.AsInt(allowNone ? -1 : 0, INT32_MAX);
+    if (v >= 0 && static_cast<size_t>(v) >= map.size()) n.Fail(std::string("no ") + kind + " with index " + std::to_string(v));
+    return static_cast<int32_t>(v);
+  }
+  int32_t OptRef(const CNode& parent, const char* key, const NameMap& map, const char* kind) {
+    auto n = parent.Get(key);
+    return n ? Lookup(map, *n, kind, true) : -1;
+  }
+
+  // Assembles the code named by "<key>" (text or lines) or "<key>_file" into a new code entry.
+  int32_t Code(const CNode& parent, const char* key, const std::string& name) {
+    auto text = parent.Get(key);
+    std::string fileKey = std::string(key) + "_file";
+    auto file = parent.Get(fileKey.c_str());
+    if (!text && !file) return -1;
+    if (text && file) parent.Fail(std::string("give either \"") + key + "\" or \"" + fileKey + "\"");
+    std::string source;
+    const CNode& where = text ? *text : *file;
+    if (text) {
+      if (text->IsArray()) {
+        for (size_t i = 0; i < text->Size(); ++i) source += text->At(i).AsString() + "\n";
+      } else {
+        source = text->AsString();
+      }
+    } else {
+      std::string path = Resolve(file->AsString());
+      std::vector<uint8_t> bytes;
+      if (!m_readFile(path, bytes)) file->Fail("cannot read " + path);
+      m_load.dependencies.push_back(path);
+      source.assign(bytes.begin(), bytes.end());
+    }
+    SAsmOutput out;
+    std::string err;
+    if (!Asm_Assemble(source, m_game.strings, m_asm, out, err)) where.Fail(err);
+    out.code.name = name;
+    int32_t index = static_cast<int32_t>(m_game.code.size());
+    m_game.code.push_back(std::move(out.code));
+    for (const SAsmEntryPoint& e : out.entries) {
+      SCodeEntry sub;
+      sub.name = e.name;
+      sub.sharesWith = index;
+      sub.entryOffset = e.offset;
+      sub.locals = m_game.code[index].locals;
+      m_game.code.push_back(std::move(sub));
+      m_pendingEntries.push_back({e.name, static_cast<int32_t>(m_game.code.size() - 1)});
+    }
+    return index;
+  }
+
+  std::string Resolve(const std::string& rel) const {
+    if (!rel.empty() && rel[0] == '/') return rel;
+    return m_base.empty() ? rel : m_base + "/" + rel;
+  }
+
+  void Options(const CNode& o) {
+    o.Keys({"flags", "window_colour", "constants", "present"});
+    SOptions& opt = m_game.options;
+    opt.present = o.Bool("present", true);
+    if (auto f = o.Get("flags")) {
+      if (f->IsArray()) {
+        static const std::map<std::string, int> bits = {
+            {"fullscreen", 0},       {"show_cursor", 4},       {"alt_enter", 9},        {"pause_inactive", 15},
+            {"abort_on_error", 21},  {"inclusive_boxes", 27},  {"leave_sandbox", 28},   {"copy_on_write", 29},
+            {"lenient_json", 30},    {"lenient_numbers", 31},  {"method_other_self", 32}, {"audio_errors_to_console", 33}};
+        opt.flags = 0;
+        for (size_t i = 0; i < f->Size(); ++i) {
+          CNode b = f->At(i);
+          if (b.IsString()) {
+            auto it = bits.find(b.AsString());
+            if (it == bits.end()) b.Fail("unknown option flag \"" + b.AsString() + "\"");
+            opt.flags |= 1ull << it->second;
+          } else {
+            opt.flags |= 1ull << b.AsInt(0, 63);
+          }
+        }
+      } else {
+        opt.flags = f->AsBits();
+      }
+    }
+    opt.windowColour = static_cast<uint32_t>(o.Int("window_colour", 0xFFFFFF, 0, 0xFFFFFF));
+    if (auto c = o.Get("constants")) {
+      c->ExpectObject();
+      json_object_object_foreach(c->Obj(), key, val) {
+        CNode v(val, c->Path() + "." + key);
+        opt.constants.push_back({key, v.AsString()});
+      }
+    }
+  }
+
+  void Sprite(const CNode& n) {
+    n.Keys({"name", "png", "origin", "bbox", "bbox_mode", "collision_kind", "transparent", "smooth", "preload"});
+    SSprite s;
+    s.name = n.Str("name", "");
+    auto pngNode = n.Get("png");
+    if (!pngNode) n.Fail("a sprite needs a \"png\" file");
+    std::string path = Resolve(pngNode->AsString());
+    std::vector<uint8_t> file;
+    if (!m_readFile(path, file)) pngNode->Fail("cannot read " + path);
+    m_load.dependencies.push_back(path);
+    SPngInfo info;
+    std::string err;
+    if (!Png_Inspect(file, info, err)) pngNode->Fail(path + ": " + err);
+    s.width = static_cast<int32_t>(info.width);
+    s.height = static_cast<int32_t>(info.height);
+    auto origin = n.Nums("origin", 2, {0, 0}, true);
+    s.originX = static_cast<int32_t>(origin[0]);
+    s.originY = static_cast<int32_t>(origin[1]);
+    s.bboxMode = static_cast<uint32_t>(n.Int("bbox_mode", n.Get("bbox") ? 2 : 0, 0, 2));
+    if (n.Get("bbox")) {
+      auto b = n.Nums("bbox", 4, {}, true);
+      s.bboxLeft = static_cast<int32_t>(b[0]);
+      s.bboxTop = static_cast<int32_t>(b[1]);
+      s.bboxRight = static_cast<int32_t>(b[2]);
+      s.bboxBottom = static_cast<int32_t>(b[3]);
+    } else if (s.bboxMode == 1 || !info.anyOpaque) {
+      s.bboxRight = s.width - 1;
+      s.bboxBottom = s.height - 1;
+    } else {
+      s.bboxLeft = info.left;
+      s.bboxTop = info.top;
+      s.bboxRight = info.right;
+      s.bboxBottom = info.bottom;
+    }
+    s.collisionKind = static_cast<uint32_t>(n.Int("collision_kind", 0, 0, 3));
+    s.transparent = n.Bool("transparent", true);
+    s.smooth = n.Bool("smooth", false);
+    s.preload = n.Bool("preload", true);
+    // One texture per image file, one page entry covering it.
+    STexture tex;
+    tex.image = std::move(file);
+    tex.width = info.width;
+    tex.height = info.height;
+    m_game.textures.push_back(std::move(tex));
+    SPageEntry e;
+    e.srcW = e.drawW = e.frameW = static_cast<int16_t>(info.width);
+    e.srcH = e.drawH = e.frameH = static_cast<int16_t>(info.height);
+    e.texture = static_cast<uint16_t>(m_game.textures.size() - 1);
+    m_game.pageEntries.push_back(e);
+    s.frames.push_back(static_cast<int32_t>(m_game.pageEntries.size() - 1));
+    m_game.sprites.push_back(std::move(s));
+  }
+
+  void Scripts(const CNode& list) {
+    for (size_t i = 0; i < list.Size(); ++i) {
+      CNode n = list.At(i);
+      n.Keys({"name", "asm", "asm_file", "constructor", "args"});
+      SScript s;
+      s.name = n.Str("name", "");
+      s.constructor = n.Bool("constructor", false);
+      s.code = Code(n, "asm", "vxl_Script_" + s.name);
+      if (s.code < 0) n.Fail("a script needs \"asm\" or \"asm_file\"");
+      if (auto a = n.Get("args")) m_game.code[s.code].args = static_cast<uint16_t>(a->AsInt(0, 0x1FFF));
+      m_game.scripts.push_back(std::move(s));
+    }
+    // Functions defined inside scripts (.entry) become scripts of their own after the listed ones.
+    std::set<std::string> seen;
+    for (const auto& [name, code] : m_pendingEntries) {
+      if (m_scripts.count(name)) list.Fail("function " + name + " has the name of a script");
+      if (!seen.insert(name).second) list.Fail("function " + name + " is defined twice");
+      m_game.scripts.push_back({name, code, false});
+    }
+    m_pendingEntries.clear();
+  }
+
+  void GlobalScript(const CNode& n) {
+    n.Keys({"name", "asm", "asm_file"});
+    std::string name = n.Str("name", "");
+    if (name.empty()) n.Fail("a global script needs a \"name\"");
+    int32_t code = Code(n, "asm", "vxl_GlobalScript_" + name);
+    if (code < 0) n.Fail("a global script needs \"asm\" or \"asm_file\"");
+    m_game.globalScripts.push_back(code);
+    NoEntries(n);
+  }
+
+  void NoEntries(const CNode& n) {
+    if (!m_pendingEntries.empty()) n.Fail(".entry is only allowed in scripts");
+  }
+
+  void Path(const CNode& n) {
+    n.Keys({"name", "smooth", "closed", "precision", "points"});
+    SPath p;
+    p.name = n.Str("name", "");
+    p.kind = n.Bool("smooth", false) ? 1 : 0;
+    p.closed = n.Bool("closed", true);
+    p.precision = static_cast<int32_t>(n.Int("precision", 4));
+    if (auto pts = n.Get("points")) {
+      for (size_t i = 0; i < pts->Size(); ++i) {
+        CNode pt = pts->At(i);
+        size_t k = pt.Size();
+        if (k != 2 && k != 3) pt.Fail("a point is [x, y] or [x, y, speed]");
+        p.points.push_back({static_cast<float>(pt.At(0).AsNum()), static_cast<float>(pt.At(1).AsNum()),
+                            k == 3 ? static_cast<float>(pt.At(2).AsNum()) : 100.0f});
+      }
+    }
+    m_game.paths.push_back(std::move(p));
+  }
+
+  void Timeline(const CNode& n) {
+    n.Keys({"name", "moments"});
+    STimeline t;
+    t.name = n.Str("name", "");
+    if (auto ms = n.Get("moments")) {
+      int64_t last = INT64_MIN;
+      for (size_t i = 0; i < ms->Size(); ++i) {
+        CNode m = ms->At(i);
+        m.Keys({"time", "asm", "asm_file"});
+        SMoment mo;
+        mo.time = static_cast<int32_t>(m.Int("time", 0));
+        if (mo.time <= last) m.Fail("moments must be in ascending time order without repeats");
+        last = mo.time;
+        mo.code = Code(m, "asm", "vxl_Timeline_" + t.name + "_" + std::to_string(mo.time));
+        NoEntries(m);
+        t.moments.push_back(mo);
+      }
+    }
+    m_game.timelines.push_back(std::move(t));
+  }
+
+  void Object(const CNode& n, size_t index) {
+    n.Keys({"name", "sprite", "mask", "parent", "visible", "solid", "persistent", "managed", "depth", "physics", "events"});
+    SObject o;
+    o.name = n.Str("name", "");
+    o.sprite = OptRef(n, "sprite", m_sprites, "sprite");
+    o.mask = OptRef(n, "mask", m_sprites, "sprite");
+    o.parent = OptRef(n, "parent", m_objects, "object");
+    if (o.parent == static_cast<int32_t>(index)) n.Fail("an object cannot be its own parent");
+    o.visible = n.Bool("visible", true);
+    o.solid = n.Bool("solid", false);
+    o.persistent = n.Bool("persistent", false);
+    o.managed = n.Bool("managed", false);
+    o.depth = static_cast<int32_t>(n.Int("depth", 0));
+    if (auto p = n.Get("physics")) {
+      p->Keys({"enabled", "sensor", "awake", "kinematic", "shape", "group", "density", "restitution", "linear_damping",
+               "angular_damping", "friction", "vertices"});
+      SPhysics& ph = o.physics;
+      ph.enabled = p->Bool("enabled", true);
+      ph.sensor = p->Bool("sensor", false);
+      ph.awake = p->Bool("awake", true);
+      ph.kinematic = p->Bool("kinematic", false);
+      ph.shape = static_cast<int32_t>(p->Int("shape", 1));
+      ph.group = static_cast<int32_t>(p->Int("group", 0));
+      ph.density = static_cast<float>(p->Num("density", 0.5));
+      ph.restitution = static_cast<float>(p->Num("restitution", 0.1));
+      ph.linearDamping = static_cast<float>(p->Num("linear_damping", 0.1));
+      ph.angularDamping = static_cast<float>(p->Num("angular_damping", 0.1));
+      ph.friction = static_cast<float>(p->Num("friction", 0.2));
+      if (auto vs = p->Get("vertices"))
+        for (size_t i = 0; i < vs->Size(); ++i) {
+          CNode v = vs->At(i);
+          if (v.Size() != 2) v.Fail("a vertex is [x, y]");
+          ph.vertices.push_back({static_cast<float>(v.At(0).AsNum()), static_cast<float>(v.At(1).AsNum())});
+        }
+    }
+    if (auto evs = n.Get("events")) {
+      static const char* const names[] = {"create", "destroy", "alarm", "step", "collision", "keyboard", "mouse",
+                                          "other", "draw", "keypress", "keyrelease", "trigger", "cleanup", "gesture",
+                                          "precreate"};
+      static const char* const codeNames[] = {"Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard", "Mouse",
+                                              "Other", "Draw", "KeyPress", "KeyRelease", "Trigger", "CleanUp",
+                                              "Gesture", "PreCreate"};
+      std::set<std::pair<int32_t, int32_t>> seen;
+      for (size_t i = 0; i < evs->Size(); ++i) {
+        CNode e = evs->At(i);
+        e.Keys({"type", "subtype", "asm", "asm_file"});
+        SEvent ev;
+        auto typeNode = e.Get("type");
+        if (!typeNode) e.Fail("an event needs a \"type\"");
+        if (typeNode->IsString()) {
+          std::string t = typeNode->AsString();
+          ev.type = -1;
+          for (int k = 0; k < 15; ++k)
+            if (t == names[k]) ev.type = k;
+          if (ev.type < 0) typeNode->Fail("unknown event type \"" + t + "\"");
+        } else {
+          ev.type = static_cast<int32_t>(typeNode->AsInt(0, 14));
+        }
+        if (auto st = e.Get("subtype")) {
+          if (ev.type == 4 && st->IsString())
+            ev.subtype = Lookup(m_objects, *st, "object");
+          else
+            ev.subtype = static_cast<int32_t>(st->AsInt(INT32_MIN, INT32_MAX));
+        }
+        if (!seen.insert({ev.type, ev.subtype}).second) e.Fail("the same event is given twice");
+        ev.code = Code(e, "asm", "vxl_Object_" + o.name + "_" + codeNames[ev.type] + "_" + std::to_string(ev.subtype));
+        NoEntries(e);
+        o.events.push_back(ev);
+      }
+    }
+    m_game.objects.push_back(std::move(o));
+  }
+
+  void Room(const CNode& n) {
+    n.Keys({"name", "caption", "width", "height", "speed", "persistent", "creation_code", "creation_code_file",
+            "views_enabled", "clear_window", "clear_display", "physics", "views", "instances", "creation_order"});
+    SRoom r;
+    r.name = n.Str("name", "");
+    r.caption = n.Str("caption", "");
+    r.width = static_cast<int32_t>(n.Int("width", 640, 1, INT32_MAX));
+    r.height = static_cast<int32_t>(n.Int("height", 480, 1, INT32_MAX));
+    r.speed = static_cast<int32_t>(n.Int("speed", 60, 0, INT32_MAX));
+    r.persistent = n.Bool("persistent", false);
+    r.enableViews = n.Bool("views_enabled", false);
+    r.clearWindow = n.Bool("clear_window", false);
+    r.clearDisplay = n.Bool("clear_display", true);
+    r.code = Code(n, "creation_code", "vxl_RoomCC_" + r.name + "_Create");
+    NoEntries(n);
+    if (auto p = n.Get("physics")) {
+      p->Keys({"enabled", "gravity", "pixels_to_metres"});
+      r.physics = p->Bool("enabled", true);
+      auto g = p->Nums("gravity", 2, {0, 10});
+      r.gravityX = static_cast<float>(g[0]);
+      r.gravityY = static_cast<float>(g[1]);
+      r.pixelsToMetres = static_cast<float>(p->Num("pixels_to_metres", 0.1));
+    }
+    if (auto vs = n.Get("views")) {
+      if (vs->Size() > 8) vs->Fail("a room has at most 8 views");
+      for (size_t i = 0; i < vs->Size(); ++i) {
+        CNode v = vs->At(i);
+        v.Keys({"visible", "view", "port", "border", "speed", "follow"});
+        SView view;
+        view.visible = v.Bool("visible", true);
+        auto rect = v.Nums("view", 4, {0, 0, 640, 480}, true);
+        auto port = v.Nums("port", 4, rect, true);
+        auto border = v.Nums("border", 2, {32, 32}, true);
+        auto speed = v.Nums("speed", 2, {-1, -1}, true);
+        view.viewX = static_cast<int32_t>(rect[0]);
+        view.viewY = static_cast<int32_t>(rect[1]);
+        view.viewW = static_cast<int32_t>(rect[2]);
+        view.viewH = static_cast<int32_t>(rect[3]);
+        view.portX = static_cast<int32_t>(port[0]);
+        view.portY = static_cast<int32_t>(port[1]);
+        view.portW = static_cast<int32_t>(port[2]);
+        view.portH = static_cast<int32_t>(port[3]);
+        view.borderH = static_cast<int32_t>(border[0]);
+        view.borderV = static_cast<int32_t>(border[1]);
+        view.speedH = static_cast<int32_t>(speed[0]);
+        view.speedV = static_cast<int32_t>(speed[1]);
+        view.follow = OptRef(v, "follow", m_objects, "object");
+        r.views.push_back(view);
+      }
+    }
+    if (auto is = n.Get("instances")) {
+      for (size_t i = 0; i < is->Size(); ++i) {
+        CNode in = is->At(i);
+        in.Keys({"object", "x", "y", "id", "scale", "image_speed", "image_index", "colour", "alpha", "angle",
+                 "creation_code", "creation_code_file", "pre_create_code", "pre_create_code_file"});
+        SInstance inst;
+        auto obj = in.Get("object");
+        if (!obj) in.Fail("an instance needs an \"object\"");
+        inst.object = Lookup(m_objects, *obj, "object");
+        inst.x = static_cast<int32_t>(in.Num("x", 0, true));
+        inst.y = static_cast<int32_t>(in.Num("y", 0, true));
+        inst.id = static_cast<int32_t>(in.Int("id", m_nextId, 0, INT32_MAX));
+        if (!m_ids.insert(inst.id).second) in.Fail("instance id " + std::to_string(inst.id) + " is used twice");
+        m_nextId = std::max<int64_t>(m_nextId, static_cast<int64_t>(inst.id) + 1);
+        auto scale = in.Nums("scale", 2, {1, 1});
+        inst.scaleX = static_cast<float>(scale[0]);
+        inst.scaleY = static_cast<float>(scale[1]);
+        inst.imageSpeed = static_cast<float>(in.Num("image_speed", 1));
+        inst.imageIndex = static_cast<int32_t>(in.Int("image_index", 0));
+        uint32_t colour = static_cast<uint32_t>(in.Int("colour", 0xFFFFFF, 0, 0xFFFFFF));
+        double alphaValue = in.Num("alpha", 1.0);
+        if (alphaValue < 0 || alphaValue > 1) in.Fail("alpha is between 0 and 1");
+        uint32_t alpha = static_cast<uint32_t>(std::lround(alphaValue * 255));
+        inst.colour = (alpha << 24) | colour;
+        inst.angle = static_cast<float>(in.Num("angle", 0));
+        std::string base = "vxl_RoomCC_" + r.name + "_" + std::to_string(inst.id);
+        inst.code = Code(in, "creation_code", base + "_Create");
+        inst.preCreateCode = Code(in, "pre_create_code", base + "_PreCreate");
+        NoEntries(in);
+        r.instances.push_back(inst);
+      }
+    }
+    if (auto co = n.Get("creation_order")) {
+      std::vector<int32_t> order;
+      for (size_t i = 0; i < co->Size(); ++i) order.push_back(static_cast<int32_t>(co->At(i).AsInt(0, INT32_MAX)));
+      r.creationOrder = order;
+    }
+    m_game.rooms.push_back(std::move(r));
+  }
+
+  void OptionsIni(const CNode& ini) {
+    ini.ExpectObject();
+    json_object_object_foreach(ini.Obj(), section, keys) {
+      CNode sec(keys, ini.Path() + "." + section);
+      sec.ExpectObject();
+      std::vector<std::pair<std::string, std::string>> entries;
+      json_object_object_foreach(keys, key, val) {
+        CNode v(val, sec.Path() + "." + key);
+        std::string text;
+        if (v.IsString())
+          text = v.AsString();
+        else if (json_object_is_type(val, json_type_boolean))
+          text = v.AsBool() ? "1" : "0";
+        else
+          text = json_object_to_json_string(val);
+        if (text.find('\n') != std::string::npos) v.Fail("ini values are one line");
+        entries.push_back({key, text});
+      }
+      m_game.optionsIni.push_back({section, entries});
+    }
+  }
+
+  CGame& m_game;
+  SJsonLoad& m_load;
+  std::string m_base;
+  const JsonFileReader& m_readFile;
+  SAsmOptions m_asm;
+  NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts;
+  std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
+  std::set<int32_t> m_ids;
+  int64_t m_nextId = 100000;
+};
+
+}  // namespace
+
+bool GameJson_Parse(const std::string& text, const std::string& baseDir, CGame& game, SJsonLoad& load,
+                    std::string& error, const JsonFileReader& readFile) {
+  json_tokener* tok = json_tokener_new();
+  if (!tok) {
+    error = "out of memory";
+    return false;
+  }
+  json_object* root = json_tokener_parse_ex(tok, text.c_str(), static_cast<int>(text.size()));
+  json_tokener_error jerr = json_tokener_get_error(tok);
+  size_t offset = tok->char_offset;
+  json_tokener_free(tok);
+  std::unique_ptr<json_object, SJsonDeleter> holder(root);
+  if (jerr != json_tokener_success || root == nullptr || offset < text.size()) {
+    // Report where the text stopped making sense, as line and column.
+    size_t at = std::min(offset, text.size());
+    bool trailing = jerr == json_tokener_success && root != nullptr;
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < at; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    if (trailing) {
+      // Only whitespace may follow the document.
+      bool onlySpace = true;
+      for (size_t i = at; i < text.size(); ++i) onlySpace = onlySpace && std::isspace(static_cast<unsigned char>(text[i]));
+      if (onlySpace) goto parsed;
+    }
+    error = "JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
+            (jerr == json_tokener_success ? (trailing ? "extra text after the document" : "incomplete document")
+             : jerr == json_tokener_continue ? "the document ends too early"
+                                             : json_tokener_error_desc(jerr));
+    return false;
+  }
+parsed:
+  try {
+    game = CGame{};
+    load = SJsonLoad{};
+    CLoader loader(game, load, baseDir, readFile);
+    loader.Run(CNode(root, "game"));
+  } catch (const CToolError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+bool GameJson_LoadFile(const std::string& path, CGame& game, SJsonLoad& load, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!GameJson_ReadRegularFile(path, bytes)) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::string dir;
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos) dir = path.substr(0, slash == 0 ? 1 : slash);
+  return GameJson_Parse(std::string(bytes.begin(), bytes.end()), dir, game, load, error);
+}
+
+bool GameJson_BuildDataWin(const std::string& text, const std::string& baseDir, std::vector<uint8_t>& out,
+                           std::string& error) {
+  CGame game;
+  SJsonLoad load;
+  return GameJson_Parse(text, baseDir, game, load, error) && DataWin_Build(game, {}, out, error);
+}
+
+}  // namespace kztools

@@ -1,0 +1,69 @@
+#include "tools/datawin/Png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace kztools {
+
+bool Png_Inspect(const std::vector<uint8_t>& file, SPngInfo& info, std::string& error) {
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
+    error = std::string("not a readable PNG file: ") + image.message;
+    return false;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    error = "PNG size " + std::to_string(image.width) + "x" + std::to_string(image.height) + " is not supported";
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    error = std::string("PNG decoding failed: ") + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  info = SPngInfo{};
+  info.width = image.width;
+  info.height = image.height;
+  int32_t l = INT32_MAX, t = INT32_MAX, r = -1, b = -1;
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x)
+      if (pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3] != 0) {
+        l = std::min<int32_t>(l, x);
+        r = std::max<int32_t>(r, x);
+        t = std::min<int32_t>(t, y);
+        b = std::max<int32_t>(b, y);
+      }
+  if (r >= 0) {
+    info.anyOpaque = true;
+    info.left = l;
+    info.top = t;
+    info.right = r;
+    info.bottom = b;
+  }
+  return true;
+}
+
+bool Png_EncodeRGBA(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGBA;
+  if (rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return false;
+  out.resize(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return false;
+  out.resize(size);
+  return true;
+}
+
+}  // namespace kztools
