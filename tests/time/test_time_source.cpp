@@ -545,6 +545,7 @@ TEST_F(TimeSourceTest, ArgumentsAreAPrivateRootedCopy)
 
 TEST_F(TimeSourceTest, MethodCallbacksAreKeptAliveByTheirProxy)
 {
+    GC_SetVerify(true); // every collection below also checks what the proxy reports it keeps alive
     auto* method = new CScriptRef(0, VALUE_UNSET);
     method->builtin = TS_TickRoutine;
     RValue cb;
@@ -582,6 +583,8 @@ TEST_F(TimeSourceTest, MethodCallbacksAreKeptAliveByTheirProxy)
     GC_CollectAll();
     EXPECT_FALSE(Alive(proxy));
     EXPECT_FALSE(Alive(method));
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+    GC_SetVerify(false);
 }
 
 TEST_F(TimeSourceTest, ScriptHooksReplaceTheBuiltinOnlyDefaults)
