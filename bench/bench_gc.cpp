@@ -173,9 +173,10 @@ double RunLua(int depth)
 // allocated since the last step (temporaries held only by C++ locals never span a step).
 void BM_BinaryTrees(benchmark::State& state)
 {
-    const int maxDepth = int(state.range(0));
+    const int maxDepth = int(state.range(0)); // range(1): 1 frees on the collector's thread, 0 on the main thread
     for (auto _ : state) {
         World w;
+        if (state.range(1) == 0) g_GC.threadRequested = g_GC.threadInUse = false; // free on the main thread
         Trees t{w};
         int64_t worst = 0, stepsTotal = 0, stepCount = 0, lastStep = 0;
         int64_t sweepTotal = 0, disposeTotal = 0, compactTotal = 0, completed = 0;
@@ -226,7 +227,7 @@ void BM_BinaryTrees(benchmark::State& state)
         state.counters["gc_total_ms"] = double(stepsTotal) / 1000;
     }
 }
-BENCHMARK(BM_BinaryTrees)->Arg(14)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BinaryTrees)->Args({14, 1})->Args({14, 0})->Args({16, 1})->Args({16, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 // The runner enables the memory manager's pools during pre-initialisation; so does the benchmark.
