@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct World {
     {
         Variable_InitNameTables(0, 64);
         GC_Init();
+        g_GC.threadRequested = g_GC.threadInUse = true; // a previous run may have switched it off
         g_GCServices.gameRunning = [] { return true; };
         g_GCServices.callMethod = [](RValue*, KZObjectBase*) {};
         global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
@@ -173,9 +175,10 @@ double RunLua(int depth)
 // allocated since the last step (temporaries held only by C++ locals never span a step).
 void BM_BinaryTrees(benchmark::State& state)
 {
-    const int maxDepth = int(state.range(0));
+    const int maxDepth = int(state.range(0)); // range(1): 1 frees on the collector's thread, 0 on the main thread
     for (auto _ : state) {
         World w;
+        if (state.range(1) == 0) g_GC.threadRequested = g_GC.threadInUse = false; // free on the main thread
         Trees t{w};
         int64_t worst = 0, stepsTotal = 0, stepCount = 0, lastStep = 0;
         int64_t sweepTotal = 0, disposeTotal = 0, compactTotal = 0, completed = 0;
@@ -195,6 +198,7 @@ void BM_BinaryTrees(benchmark::State& state)
             if (g_GC.phase == 0) ++completed;
         };
         int64_t t0 = NowUs();
+        std::clock_t c0 = std::clock(); // process CPU time, comparable to Lua's os.clock
         int64_t total = 0;
         total += t.Check(t.BottomUp(maxDepth + 1));
         frame();
@@ -209,11 +213,13 @@ void BM_BinaryTrees(benchmark::State& state)
         }
         total += t.Check(longLived);
         double ours = double(NowUs() - t0) / 1e6;
-        double lua = RunLua(maxDepth);
+        double oursCpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+        double lua = RunLua(maxDepth); // os.clock: CPU seconds
         benchmark::DoNotOptimize(total);
-        state.counters["ours_s"] = ours;
-        state.counters["lua54_s"] = lua;
-        state.counters["ratio_vs_lua"] = lua > 0 ? ours / lua : 0;
+        state.counters["ours_wall_s"] = ours;
+        state.counters["ours_cpu_s"] = oursCpu;
+        state.counters["lua54_cpu_s"] = lua;
+        state.counters["cpu_ratio_vs_lua"] = lua > 0 ? oursCpu / lua : 0;
         state.counters["worst_step_us"] = double(worst);
         state.counters["avg_step_us"] = stepCount ? double(stepsTotal) / double(stepCount) : 0;
         state.counters["nodes"] = double(t.allocated);
@@ -226,7 +232,7 @@ void BM_BinaryTrees(benchmark::State& state)
         state.counters["gc_total_ms"] = double(stepsTotal) / 1000;
     }
 }
-BENCHMARK(BM_BinaryTrees)->Arg(14)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BinaryTrees)->Args({14, 1})->Args({14, 0})->Args({16, 1})->Args({16, 0})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 // The runner enables the memory manager's pools during pre-initialisation; so does the benchmark.

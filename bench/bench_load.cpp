@@ -1,9 +1,10 @@
 // Load time of a data file of about 40 MB, from disk to the end of both passes (then unloaded).
 //
-// The file is built once with the data-file writer into the working folder: 24 MB of embedded
-// texture data, 12 MB of byte code in 6,000 code entries of the older format (so the second pass
-// renumbers every instruction), 60,000 strings, 2,000 paths of 64 points, texture pages, objects and
-// rooms. The first read brings it into the page cache, so the figures are warm.
+// The files are built once with the data-file writer into the working folder: 24 MB of embedded
+// texture data, 12 MB of byte code in 6,000 code entries, 60,000 strings, 2,000 paths of 64 points,
+// texture pages, 500 objects and 50 rooms; one in the current format and one in the older format
+// (whose code the second pass renumbers word by word). The first read brings each into the page
+// cache, so the figures are warm. Run from the build folder's bench/ directory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,14 +12,18 @@
 #include <string>
 
 #include "runner/code/Error.h"
+#include "runner/object/Object.h"
 #include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {
 
-const char* kPath = "bench_load_40mb.win";
+// One file per format version: 17 (current: code used in place) and 14 (older: every
+// instruction renumbered by the second pass).
+std::string PathFor(int version) { return "bench_load_40mb_v" + std::to_string(version) + ".win"; }
 DummyConsole s_quiet;
 
 kztools::CGame BigGame(int version) {
@@ -66,30 +71,32 @@ kztools::CGame BigGame(int version) {
     return g;
 }
 
-bool EnsureFile() {
-    static bool made = false;
-    if (made) return true;
+bool EnsureFile(int version) {
+    static bool made[32] = {};
+    if (made[version]) return true;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!kztools::DataWin_Build(BigGame(14), {}, bytes, error)) {
+    if (!kztools::DataWin_Build(BigGame(version), {}, bytes, error)) {
         fprintf(stderr, "bench_load: cannot build the data file: %s\n", error.c_str());
         return false;
     }
-    std::ofstream(kPath, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
-    made = true;
+    std::ofstream(PathFor(version), std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    made[version] = true;
     return true;
 }
 
 void BM_LoadDataFile(benchmark::State& state) {
     g_pErrorConsole = g_pInfoConsole = g_pDebugConsole = &s_quiet;
     VM_SetErrorHandler([](const char*) {});
-    if (!EnsureFile()) {
+    const int version = (int)state.range(0);
+    if (!EnsureFile(version)) {
         state.SkipWithError("no data file");
         return;
     }
+    const std::string path = PathFor(version);
     uint64_t bytes = 0;
     for (auto _ : state) {
-        bool ok = DataFile_ReadGameFile(kPath) && Code_Load(DataImage_Start(), DataImage_Size()) && LoadGameData();
+        bool ok = DataFile_ReadGameFile(path.c_str()) && Code_Load(DataImage_Start(), DataImage_Size()) && LoadGameData();
         if (!ok) {
             state.SkipWithError("load failed");
             break;
@@ -98,19 +105,21 @@ void BM_LoadDataFile(benchmark::State& state) {
         state.PauseTiming();
         Game_Unload();
         Path_FreeAll();
+        Object_FreeAll();
+        Room_Free();
         state.ResumeTiming();
     }
     state.SetBytesProcessed((int64_t)bytes);
     state.counters["MB"] = (double)bytes / state.iterations() / 1048576.0;
 }
-BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadDataFile)->Arg(17)->Arg(14)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The parts: reading the file alone, and the two passes alone over an image already in memory.
 void BM_ReadFileOnly(benchmark::State& state) {
     g_pErrorConsole = g_pInfoConsole = g_pDebugConsole = &s_quiet;
-    if (!EnsureFile()) return state.SkipWithError("no data file");
+    if (!EnsureFile(17)) return state.SkipWithError("no data file");
     for (auto _ : state) {
-        if (!DataFile_ReadGameFile(kPath)) return state.SkipWithError("read failed");
+        if (!DataFile_ReadGameFile(PathFor(17).c_str())) return state.SkipWithError("read failed");
         state.PauseTiming();
         Game_Unload();
         state.ResumeTiming();
@@ -120,20 +129,23 @@ BENCHMARK(BM_ReadFileOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PassesOnly(benchmark::State& state) {
     g_pErrorConsole = g_pInfoConsole = g_pDebugConsole = &s_quiet;
-    if (!EnsureFile()) return state.SkipWithError("no data file");
+    const int version = (int)state.range(0);
+    if (!EnsureFile(version)) return state.SkipWithError("no data file");
     for (auto _ : state) {
         state.PauseTiming();
-        DataFile_ReadGameFile(kPath);
+        DataFile_ReadGameFile(PathFor(version).c_str());
         state.ResumeTiming();
         if (!Code_Load(DataImage_Start(), DataImage_Size()) || !LoadGameData())
             return state.SkipWithError("load failed");
         state.PauseTiming();
         Game_Unload();
         Path_FreeAll();
+        Object_FreeAll();
+        Room_Free();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PassesOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PassesOnly)->Arg(17)->Arg(14)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -19,6 +19,11 @@ int64_t DefaultMicroseconds()
 double DefaultFps() { return 60.0; }
 } // namespace
 
+static void FinishPendingSweep();
+
+// Most survivors a young compaction slides (each move touches the object).
+constexpr int32_t kSlideSurvivorLimit = 16384;
+
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr};
 GCState g_GC;
@@ -93,6 +98,8 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
         int32_t newCap = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2 + 128, INT32_MAX / 2));
         objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
         std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
+        gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
+        attention = static_cast<uint8_t*>(KZ_REALLOC(attention, uint64_t(newCap)));
         slot = capacity;
         if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
         capacity = newCap;
@@ -119,8 +126,15 @@ void GCObjectTable::Release(int32_t slot)
     count--;
 }
 
+void GC_NoteAttention(KZObjectBase* object)
+{
+    int32_t slot = object->gcSlot;
+    if (slot >= 0 && slot < g_GC.table.capacity && g_GC.table.objects[slot] == object) g_GC.table.attention[slot] = 1;
+}
+
 void GCGeneration::AddRemembered(KZObjectBase* object)
 {
+    if (!(object->flags & kObjFlagRemembered)) GC_NoteAttention(object);
     object->flags |= kObjFlagRemembered;
     rememberedSet->Insert(object, object);
 }
@@ -128,9 +142,12 @@ void GCGeneration::RemoveRemembered(KZObjectBase* object) { rememberedSet->Remov
 
 void GC_RegisterObject(KZObjectBase* object)
 {
+    g_GC.allocatedSinceStep++;
     int32_t slot = g_GC.table.Add(object);
     object->gcSlot = slot;
     object->generation = g_GC.allocationGeneration;
+    g_GC.table.gens[slot] = uint8_t(object->generation);
+    g_GC.table.attention[slot] = object->objectKind != OBJECT_KIND_STRUCT;
     g_GC.generations[object->generation].NoteSlot(slot);
 }
 
@@ -150,6 +167,8 @@ void GC_Init()
     GCState& s = g_GC;
     s.table.capacity = 128;
     s.table.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 128));
+    s.table.gens = static_cast<uint8_t*>(KZ_CALLOC(128));
+    s.table.attention = static_cast<uint8_t*>(KZ_CALLOC(128));
     s.table.count = 0;
     s.table.searchHint = 0;
     s.table.freeRangeCount = 0;
@@ -163,6 +182,8 @@ void GC_Init()
     s.markBits.clear();
     s.markQueue.clear();
     s.markResume = 0;
+    for (ObjectSet*& d : s.disposables) d = new ObjectSet(16);
+    s.sweepCursor = s.sweepSeen = s.sweepSurvivors = s.sweepStartCount = 0;
     s.epoch = 1;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
@@ -194,6 +215,7 @@ void GC_Init()
 void GC_Shutdown()
 {
     if (!g_initialised) return;
+    FinishPendingSweep(); // publishes what a spread-out sweep has handed over so far
     GC_StopThread();
     GC_MergeFreed();
     GCObjectTable& t = g_GC.table;
@@ -211,6 +233,10 @@ void GC_Shutdown()
     KZObjectBase_FreePools();
     KZ_FREE(t.objects);
     KZ_FREE(t.freeRanges);
+    KZ_FREE(t.gens);
+    t.gens = nullptr;
+    KZ_FREE(t.attention);
+    t.attention = nullptr;
     t.objects = nullptr;
     t.freeRanges = nullptr;
     t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
@@ -221,6 +247,12 @@ void GC_Shutdown()
     }
     g_GC.markQueue.clear();
     g_GC.markBits.clear();
+    for (ObjectSet*& d : g_GC.disposables) {
+        delete d;
+        d = nullptr;
+    }
+    g_GC.phase = 0;
+    g_GC.collectRangeLo = g_GC.collectRangeHi = 0;
     g_globalObject = nullptr;
     g_pObjectContainer = nullptr;
     g_initialised = false;
@@ -230,7 +262,9 @@ void GC_Shutdown()
 
 void GC_QueueForMark(KZObjectBase* object, bool forced)
 {
-    if (!object || (object->flags & kObjFlagQueued) || object->markEpoch == g_GC.epoch) return;
+    if (!object) return;
+    if (object->generation < g_GC.markYoungestChild) g_GC.markYoungestChild = object->generation;
+    if ((object->flags & kObjFlagQueued) || object->markEpoch == g_GC.epoch) return;
     if (!forced && object->generation > g_GC.markLimitGeneration) return;
     object->flags |= kObjFlagQueued;
     g_GC.markQueue.push_back({object, uint8_t(forced)});
@@ -275,6 +309,10 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
     if (!object) return;
     if (object->flags & kObjFlagQueued) Unqueue(object);
     if (object->flags & kObjFlagRemembered) ForgetRemembered(object, kGCGenerations - 1);
+    if (object->flags & kObjFlagDisposable) {
+        g_GC.disposables[std::clamp(object->generation, 0, 4)]->Remove(object);
+        object->flags &= ~kObjFlagDisposable;
+    }
     if (object->objectKind == OBJECT_KIND_METHOD) {
         g_GC.table.Release(object->gcSlot);
         object->gcSlot = -1;
@@ -318,9 +356,15 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
         GCMarkEntry e = s.markQueue[s.markResume++];
         if (!e.object) continue;
         if (e.forced) s.markForce = true;
-        e.object->Mark(bits, bitCount);
+        s.markYoungestChild = kGCGenerations;
+        bool marked = e.object->Mark(bits, bitCount);
         s.markForce = false;
         e.object->flags &= ~kObjFlagQueued;
+        // A remembered container that no longer refers to anything of the collected generations
+        // leaves that generation's set (the barrier puts it back when it stores a young object).
+        if (marked && e.forced && (e.object->flags & kObjFlagRemembered) && e.object->generation > s.collectedGeneration &&
+            s.markYoungestChild > s.collectedGeneration && s.phase == 1)
+            s.generations[s.collectedGeneration].RemoveRemembered(e.object);
         ++processed;
         if (!forced && processed >= minBatch && (processed & 31) == 0 && Now() > deadline) return false;
     }
@@ -368,7 +412,7 @@ void VerifyBeforeSweep(int32_t g, int32_t lo, int32_t hi)
 
 // Promotion and compaction of the collected range: survivors slide down (order kept), those of
 // generations below g - 1 move up one generation, and each generation's slot range is rebuilt.
-void Compact(int32_t g)
+void Compact(int32_t g, bool slide)
 {
     GCState& s = g_GC;
     GCObjectTable& t = s.table;
@@ -386,31 +430,53 @@ void Compact(int32_t g)
     for (int32_t i = E; i <= H; ++i) {
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
-        if (o->generation < g - 1) o->generation++;
-        while (place < i && t.objects[place]) ++place;
-        int32_t dest = i;
-        if (place < i) {
-            dest = place;
-            t.objects[dest] = o;
-            t.objects[i] = nullptr;
-            o->gcSlot = dest;
+        // The generation byte beside the table spares touching objects that neither move nor
+        // get promoted.
+        int32_t gen = t.gens[i];
+        if (gen < g - 1) {
+            if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
+                s.disposables[gen]->Remove(o);
+                s.disposables[gen + 1]->Insert(o, o);
+            }
+            o->generation = ++gen;
         }
+        int32_t dest = i;
+        if (slide) {
+            while (place < i && t.objects[place]) ++place;
+            if (place < i) {
+                dest = place;
+                t.objects[dest] = o;
+                t.gens[dest] = uint8_t(gen);
+                t.attention[dest] = t.attention[i];
+                t.objects[i] = nullptr;
+                o->gcSlot = dest;
+            }
+            place = dest + 1;
+        }
+        t.gens[dest] = uint8_t(gen);
         lastPlaced = dest;
-        place = dest + 1;
-        s.generations[o->generation].NoteSlot(dest);
+        s.generations[gen].NoteSlot(dest);
     }
-    t.freeRangeCount = 0;
-    if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
-    if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
+    if (slide) {
+        t.freeRangeCount = 0;
+        if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
+        if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
+    }
 }
 } // namespace
 
 // One run of the collector for generation g: (re)starts or resumes marking, and once the queue is
 // empty runs the dispose pass, the sweep, the remembered-set and object promotion, and the
 // statistics. Returns with phase 1 while marking goes on.
+static void SweepStep(int32_t g, int32_t frame, bool forced);
+
 static void RunCollector(int32_t g, int32_t frame, bool forced)
 {
     GCState& s = g_GC;
+    if (s.phase == 3) {
+        SweepStep(s.collectedGeneration, frame, forced);
+        return;
+    }
     int64_t start = Now();
     size_t words = size_t(s.table.capacity + 31) / 32;
     if (s.phase == 0) {
@@ -456,6 +522,9 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         s.growthAverage = 0.02f * 3.0f * float(std::max(s.table.count - s.lastLiveCount, 0)) + 0.98f * s.growthAverage;
         minBatch = int32_t(s.growthAverage);
     }
+    // Marking also keeps pace with allocation: at least as many entries as objects were made
+    // since the last step, so a collection finishes while the heap grows at a steady rate.
+    minBatch = std::max(minBatch, s.allocationPace);
     s.lastLiveCount = s.table.count;
 
     if (!DrainQueue(forced, minBatch, deadline)) {
@@ -471,18 +540,24 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         GC_WaitAndMerge();
     }
     s.threadInUse = s.threadRequested;
-    bool handOver = ThreadActive() && !forced;
     int32_t lo = s.collectRangeLo, hi = std::min(s.collectRangeHi, s.table.capacity);
 
-    // Dispose pass. Objects whose dispose method runs now, and everything they reach, survive this
-    // collection (their dispose flag is kept); the rest of the garbage is swept as usual, so a
-    // steady supply of disposable garbage cannot stop the collector from freeing anything.
+    // Dispose pass over the objects that have a dispose variable (not the whole range). Objects
+    // whose dispose method runs now, and everything they reach, survive this collection (their
+    // dispose flag is kept); the rest of the garbage is swept as usual, so a steady supply of
+    // disposable garbage cannot stop the collector from freeing anything.
     int64_t tDispose = Now();
     if (Object_GetDisposeSlot() >= 0 && g_GCServices.callMethod) {
+        std::vector<KZObjectBase*> candidates;
+        for (int32_t gen = 0; gen <= g; ++gen) {
+            s.disposables[gen]->ForEach([&](ObjectSet::Entry& e) {
+                auto* o = static_cast<KZObjectBase*>(e.key);
+                int32_t slot = o->gcSlot;
+                if (slot >= lo && slot < hi && !IsMarked(slot) && !(o->flags & kObjFlagDisposed)) candidates.push_back(o);
+            });
+        }
         std::vector<KZObjectBase*> disposed;
-        for (int32_t i = lo; i < hi && i < s.table.capacity; ++i) {
-            KZObjectBase* o = s.table.objects[i];
-            if (!o || IsMarked(i) || o->generation > g || (o->flags & kObjFlagDisposed)) continue;
+        for (KZObjectBase* o : candidates) {
             RValue* m = o->FindDisposeMethod();
             if (!m || m->Kind() == VALUE_UNSET) continue;
             o->flags |= kObjFlagDisposed;
@@ -502,54 +577,66 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
 
     if (s.verify) VerifyBeforeSweep(g, lo, hi);
 
-    // Sweep.
-    int64_t tSweep = Now();
+    // The sweep starts; unforced, it goes on over the next steps within the budget.
+    s.phase = 3;
+    s.sweepForced = forced;
+    s.sweepHandOver = ThreadActive() && !forced;
+    s.sweepCursor = lo;
+    s.sweepSeen = 0;
+    s.sweepSurvivors = 0;
+    s.sweepStartCount = s.table.count;
     G.objects_collected = 0;
-    int32_t survivors = 0, seen = 0, startCount = s.table.count;
-    static std::vector<KZObjectBase*> garbage, garbageHolders;
-    for (int32_t w = lo >> 5; w <= (hi - 1) >> 5 && hi > lo && seen < startCount; ++w) {
-        uint32_t bits = s.markBits[size_t(w)];
-        int32_t first = std::max(lo, w << 5), last = std::min(hi, (w + 1) << 5);
-        for (int32_t i = first; i < last; ++i) {
-            KZObjectBase* o = s.table.objects[i];
-            if (!o) continue;
-            ++seen;
-            if ((bits >> (i & 31)) & 1u) {
-                ++survivors;
-                continue;
-            }
-            if (o->generation > g) continue;
-            if (o->gcSlot != i) KZ_ERROR_PRINTF("Entry in wrong slot - entry = %d, actual = %d\n", o->gcSlot, i);
-            if (o->flags & kObjFlagRemembered) ForgetRemembered(o, g);
-            if (handOver) {
-                o->PreFree();
-                s.table.Release(i);
-                o->gcSlot = -1;
-                GC_HandOver(o);
-            } else {
-                (o->objectKind == OBJECT_KIND_ARRAY_HOLDER ? garbageHolders : garbage).push_back(o);
-            }
-            G.objects_collected++;
-            if (seen >= startCount) break;
-        }
+    G.traversal_time += Now() - start;
+    SweepStep(g, frame, forced);
+}
+
+namespace {
+std::vector<KZObjectBase*> g_garbageHolders;
+
+// Frees one unmarked object of the collected generations found by the sweep.
+void SweepOne(KZObjectBase* o, int32_t i, int32_t g)
+{
+    GCState& s = g_GC;
+    if (o->gcSlot != i) KZ_ERROR_PRINTF("Entry in wrong slot - entry = %d, actual = %d\n", o->gcSlot, i);
+    if (o->flags & kObjFlagRemembered) ForgetRemembered(o, g);
+    if (o->flags & kObjFlagDisposable) {
+        s.disposables[o->generation]->Remove(o);
+        o->flags &= ~kObjFlagDisposable;
     }
-    // Freed here, garbage releases its array values, which drops counts on array records. Every
-    // record must still exist at that point, so the holders go last: first everything else, then
-    // the holders' elements, then the holders themselves. Pooled structs keep their small empty
-    // map for their next life (most garbage is reused within a few frames).
-    for (KZObjectBase* o : garbage) GC_FreeObject(o, true);
-    for (KZObjectBase* o : garbageHolders) {
+    if (s.sweepHandOver) {
+        // A plain struct without weak references has nothing to let go of (saves touching the
+        // object's first cache line); every other class runs its own PreFree.
+        if (o->weakRefCount || o->objectKind != OBJECT_KIND_STRUCT) o->PreFree();
+        s.table.Release(i);
+        o->gcSlot = -1;
+        GC_HandOver(o);
+    } else if (o->objectKind == OBJECT_KIND_ARRAY_HOLDER) {
+        // Released array values drop counts on array records, so every record must outlive the
+        // objects freed in this sweep: holders go last (FinishSweep).
+        g_garbageHolders.push_back(o);
+    } else {
+        // Pooled structs keep their small empty map for their next life.
+        GC_FreeObject(o, true);
+    }
+    s.generations[g].objects_collected++;
+}
+
+// After the sweep: holders, hand-over, remembered-set promotion, compaction and statistics.
+void FinishCollection(int32_t g, int32_t frame)
+{
+    GCState& s = g_GC;
+    GCGeneration& G = s.generations[g];
+    int32_t lo = s.collectRangeLo, hi = std::min(s.collectRangeHi, s.table.capacity);
+    for (KZObjectBase* o : g_garbageHolders) {
         ScriptArray* a = static_cast<GCArrayThing*>(o)->array;
         if (!a) continue;
         for (int32_t i = 0; i < a->length; ++i) RValue_Free(&a->items[i]);
         a->length = 0;
     }
-    for (KZObjectBase* o : garbageHolders) GC_FreeObject(o, false);
-    garbage.clear();
-    garbageHolders.clear();
-    s.lastSweepTime = Now() - tSweep;
+    for (KZObjectBase* o : g_garbageHolders) GC_FreeObject(o, false);
+    g_garbageHolders.clear();
 
-    if (handOver) {
+    if (s.sweepHandOver) {
         if (!GC_PublishBatch()) s.collection_time = 0;
     }
 
@@ -561,8 +648,17 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
 
     int64_t tCompact = Now();
     s.lastCompactTime = 0;
-    if ((survivors > 0 && double(hi - lo) / survivors > 2.0) || g > 1) {
-        Compact(g);
+    int32_t survivors = s.sweepSurvivors;
+    // A range without survivors is as sparse as it gets: compacting it also shrinks the young
+    // slot ranges back to what was allocated meanwhile (otherwise they only ever grow).
+    // Collections of generation 2 and above promote in place: sliding their range would touch
+    // every survivor, a pause proportional to the whole heap. The young ranges, where most
+    // collections happen, are kept dense by the young collections' sliding.
+    // Sliding also touches every survivor it moves, so it is bounded too: with many survivors the
+    // ranges are only recomputed (from the generation bytes) and freed slots are reused in place.
+    bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
+    if (sparse || g > 1) {
+        Compact(g, sparse && g <= 1 && survivors <= kSlideSurvivorLimit);
         s.lastCompactTime = Now() - tCompact;
         if (s.verify) s.verifyFailures += GC_VerifyTable();
     }
@@ -581,11 +677,95 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     }
     G.lastFrame = frame;
     G.objects_touched = s.markCount;
-    G.traversal_time += Now() - start;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
     s.table.UnparkRanges();
     s.statsValid = true;
+}
+} // namespace
+
+// Sweeps [cursor, hi) in bitmap order; unforced steps stop at the deadline (checked every 256
+// entries). Until the sweep has passed them, unmarked objects of the range count as condemned:
+// nothing can reach them except weak references, which read them as gone (GC_IsCondemned).
+static void SweepStep(int32_t g, int32_t frame, bool forced)
+{
+    GCState& s = g_GC;
+    int64_t start = Now();
+    int64_t deadline = start + s.gc_target_frame_time;
+    bool unlimited = forced || s.sweepForced;
+    int32_t hi = std::min(s.collectRangeHi, s.table.capacity);
+    KZObjectBase** objects = s.table.objects;
+    int32_t i = s.sweepCursor;
+    int32_t sinceCheck = 0;
+    // Paced by allocation: at least twice as many objects as were made since the last step (empty
+    // entries cost next to nothing and do not count).
+    int32_t minObjects = 2 * s.allocationPace, done = 0;
+    while (i < hi && s.sweepSeen < s.sweepStartCount) {
+        KZObjectBase* o = objects[i];
+        if (o) {
+            s.sweepSeen++;
+            ++done;
+            if (IsMarked(i)) {
+                s.sweepSurvivors++;
+            } else if (s.table.gens[i] <= g) {
+                if (s.sweepHandOver && !s.table.attention[i]) {
+                    // A plain struct with nothing to let go of: the thread clears its slot field.
+                    if (s.verify && (o->gcSlot != i || o->objectKind != OBJECT_KIND_STRUCT || o->weakRefCount ||
+                                     (o->flags & (kObjFlagRemembered | kObjFlagDisposable)) || o->generation > g)) {
+                        s.verifyFailures++;
+                        KZ_ERROR_PRINTF("GC verify: entry %d handed over without its attention mark\n", i);
+                    }
+                    s.table.Release(i);
+                    GC_HandOver(o);
+                    s.generations[g].objects_collected++;
+                } else {
+                    SweepOne(o, i, g);
+                }
+            }
+        }
+        ++i;
+        if (!unlimited && ++sinceCheck >= 256) {
+            sinceCheck = 0;
+            if (done >= minObjects && Now() > deadline) break;
+        }
+    }
+    s.sweepCursor = i;
+    s.lastSweepTime += Now() - start;
+    if (i < hi && s.sweepSeen < s.sweepStartCount) {
+        s.generations[g].traversal_time += Now() - start;
+        return;
+    }
+    FinishCollection(g, frame);
+    s.generations[g].traversal_time += Now() - start;
+}
+
+// Completes a sweep that is spread over steps, with the end-of-collection policy of GC_Collect.
+static void FinishPendingSweep()
+{
+    GCState& s = g_GC;
+    if (s.phase != 3) return;
+    s.sweepForced = true;
+    SweepStep(s.collectedGeneration, s.gc_frame, true);
+    s.generation_collected = s.collectedGeneration;
+    s.nextGeneration = 0;
+    s.gc_frame++;
+}
+
+bool GC_IsCondemned(const KZObjectBase* object)
+{
+    const GCState& s = g_GC;
+    if (s.phase != 3 || !object) return false;
+    int32_t slot = object->gcSlot;
+    return slot >= s.sweepCursor && slot < s.collectRangeHi && !IsMarked(slot) && object->generation <= s.collectedGeneration;
+}
+
+void GC_NoteVariable(KZObjectBase* object, int32_t slot)
+{
+    if (slot == g_VariableDisposeSlot && slot >= 0 && !(object->flags & kObjFlagDisposable) && g_GC.disposables[0]) {
+        object->flags |= kObjFlagDisposable;
+        GC_NoteAttention(object);
+        g_GC.disposables[std::clamp(object->generation, 0, 4)]->Insert(object, object);
+    }
 }
 
 // The collector step: once per game step with -1 (automatic generation choice), or with an
@@ -594,10 +774,18 @@ void GC_Collect(int32_t generation)
 {
     GCState& s = g_GC;
     if (!g_initialised) return;
+    s.allocationPace = s.allocatedSinceStep;
+    s.allocatedSinceStep = 0;
     s.statsValid = false;
+    // Take back what the thread has finished as soon as it is done, so freed structs return to
+    // their pools for the next frame (not while a sweep is filling the next hand-over).
+    if (s.phase != 3 && GC_ThreadRunning() && !GC_ThreadBusy()) GC_MergeFreed();
     if (!s.gc_enable && !s.collectRequested) return;
     bool forced = false;
     if (s.collectRequested || generation >= 0) {
+        // A sweep in progress is finished first (its garbage is already condemned and partly
+        // handed over); running marking is abandoned.
+        if (s.phase == 3) FinishPendingSweep();
         if (s.phase != 0) {
             // Abandon the running collection.
             for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
@@ -628,7 +816,7 @@ void GC_Collect(int32_t generation)
         s.generationHint = -1;
     }
     RunCollector(s.nextGeneration, s.gc_frame, forced);
-    if (s.phase == 1) return;
+    if (s.phase == 1 || s.phase == 3) return;
     if (s.phase == 2) {
         s.generation_collected = s.nextGeneration;
         s.phase = 0;
@@ -680,6 +868,7 @@ void GC_CollectAll()
 
 void GC_Reset()
 {
+    FinishPendingSweep();
     if (GC_ThreadRunning()) GC_WaitAndMerge();
     g_GC.nextGeneration = 0;
     g_GC.gc_frame = 0;
@@ -704,6 +893,7 @@ void GC_Reset()
 
 void GC_ReleaseRoots()
 {
+    FinishPendingSweep();
     if (GC_ThreadRunning()) GC_WaitAndMerge();
     if (g_globalObject) {
         for (int32_t i = 0; i <= g_globalObject->generation; ++i) g_GC.generations[i].RemoveRemembered(g_globalObject);
@@ -738,7 +928,7 @@ int32_t GC_VerifyTable()
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
         ++live;
-        bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations;
+        bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations || t.gens[i] != o->generation;
         if (!bad) {
             const GCGeneration& g = g_GC.generations[o->generation];
             bad = i < g.slotMin || i > g.slotMax;

@@ -1,34 +1,19 @@
 #include "runner/code/VariableNames.h"
 #include "runner/code/CHashMap.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/platform/MurmurHash3.h"
 #include <cstring>
 
-uint32_t Hash_Murmur3(const char* text)
-{
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(text);
-    size_t len = std::strlen(text);
-    const uint32_t c1 = 0xcc9e2d51u, c2 = 0x1b873593u;
-    uint32_t h = 0;
-    size_t blocks = len / 4;
-    for (size_t i = 0; i < blocks; ++i) {
-        uint32_t k;
-        std::memcpy(&k, data + i * 4, 4);
-        k *= c1; k = (k << 15) | (k >> 17); k *= c2;
-        h ^= k; h = (h << 13) | (h >> 19); h = h * 5 + 0xe6546b64u;
-    }
-    const uint8_t* tail = data + blocks * 4;
-    uint32_t k = 0;
-    switch (len & 3) {
-    case 3: k ^= uint32_t(tail[2]) << 16; [[fallthrough]];
-    case 2: k ^= uint32_t(tail[1]) << 8; [[fallthrough]];
-    case 1: k ^= tail[0]; k *= c1; k = (k << 15) | (k >> 17); k *= c2; h ^= k;
-    }
-    h ^= uint32_t(len);
-    h ^= h >> 16; h *= 0x85ebca6bu; h ^= h >> 13; h *= 0xc2b2ae35u; h ^= h >> 16;
-    return h;
-}
+uint32_t Hash_Murmur3(const char* text) { return MurmurHash3_x86_32(text, int(std::strlen(text)), 0); }
+
+int32_t g_VariableDisposeSlot = -1;
 
 namespace {
+void NoteId(const char* name, int32_t id)
+{
+    if (std::strcmp(name, "@@Dispose@@") == 0) g_VariableDisposeSlot = id;
+}
+
 struct NameTraits {
     static uint32_t Hash(const char* k) { uint32_t h = Hash_Murmur3(k) & 0x7FFFFFFFu; return h ? h : 1u; }
     static bool Equal(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
@@ -100,6 +85,7 @@ int32_t AddInstanceVariable(const char* name)
     int32_t index = AppendGrowing(g_reg.instanceVars, DupName(name));
     int32_t id = kVariableFirstUserId + index;
     Map().Insert(DupName(name), id);
+    NoteId(name, id);
     return id;
 }
 } // namespace
@@ -116,6 +102,7 @@ void Variable_InitNameTables(int32_t globalCount, int32_t instanceVariableCount)
         delete g_reg.map;
     }
     g_reg.map = new NameMap(8);
+    g_VariableDisposeSlot = -1;
 }
 
 void Variable_AddGlobalName(const char* name) { AppendGrowing(g_reg.globals, DupName(name)); }
@@ -154,6 +141,7 @@ int32_t Variable_GetOrAddSlotList(const char* name)
     l.names = static_cast<char**>(KZ_REALLOC(l.names, sizeof(char*) * uint64_t(l.used + 1)));
     l.capacity = l.used + 1;
     l.names[l.used] = DupName(name);
+    NoteId(name, kVariableFirstUserId + l.used);
     return kVariableFirstUserId + l.used++;
 }
 
@@ -162,6 +150,7 @@ void Variable_RegisterName(const char* name, int32_t id)
     if (!name) return;
     if (int32_t* existing = Map().Find(name)) *existing = id; // keep the stored copy
     else Map().Insert(DupName(name), id);
+    NoteId(name, id);
 }
 
 int32_t Variable_FindSlot(const char* name)

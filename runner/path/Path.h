@@ -21,6 +21,12 @@ struct CPathComputedPoint {
     float x = 0, y = 0, speed = 0, distance = 0;
 };
 
+// One vertex of a drawn path: position, draw depth and colour (16 bytes, the batcher's line format).
+struct CPathDrawVertex {
+    float x = 0, y = 0, z = 0;
+    uint32_t colour = 0;
+};
+
 class CPath {
 public:
     // The deepest subdivision a smooth path computes. Scripts cannot set more; a data file may hold
@@ -53,6 +59,11 @@ public:
     float GetX(float t) const;
     float GetY(float t) const;
     float GetSpeed(float t) const;
+    // The line-strip vertices that draw the path (one every 4 pixels of length, the strip closed
+    // for a closed path). With `absolute` the path is drawn where it is, offset by (x, y); otherwise
+    // it is moved so that its start lies at (x, y). Appends nothing for a path shorter than 2 pixels.
+    void BuildDrawVertices(float x, float y, bool absolute, float depth, uint32_t colour,
+                           std::vector<CPathDrawVertex>& out) const;
 
     bool GetClosed() const { return m_closed; }
     int GetKind() const { return m_kind; }

@@ -241,6 +241,28 @@ float CPath::GetSpeed(float t) const {
     return s;
 }
 
+void CPath::BuildDrawVertices(float x, float y, bool absolute, float depth, uint32_t colour,
+                              std::vector<CPathDrawVertex>& out) const {
+    float x0, y0, s;
+    GetPosition(0, &x0, &y0, &s);
+    const float ox = absolute ? x : x - x0;
+    const float oy = absolute ? y : y - y0;
+    // Ties round to even, as the current rounding mode does.
+    const double steps = std::nearbyint((double)m_length * 0.25);
+    if (!(steps >= 1) || steps > 1e7) return;  // nothing to draw (or a length no strip could show)
+    const int n = (int)steps;
+    const int count = m_closed ? n + 1 : n;
+    const float step = 1.0f / (float)n;
+    float t = 0;
+    out.reserve(out.size() + (size_t)count);
+    for (int i = 0; i < count; ++i) {
+        float px, py, speed;
+        GetPosition(t, &px, &py, &speed);
+        out.push_back({px + ox, py + oy, depth, colour});
+        t += step;
+    }
+}
+
 const CPathPoint& CPath::GetPoint(int n) const {
     if (n < 0 || n >= GetCount()) return s_zeroPoint;
     return m_points[(size_t)n];

@@ -35,19 +35,13 @@
 #if defined(__SANITIZE_ADDRESS__)
 #define KZ_ASAN 1
 #endif
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KZ_TSAN_BUILD 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define KZ_TSAN_BUILD 1
-#endif
 #ifdef KZ_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
-#if defined(KZ_ASAN) || defined(KZ_TSAN_BUILD)
-#include <sanitizer/allocator_interface.h>
+#if defined(KZ_ASAN)
+// From the sanitizers' allocator interface (not every compiler ships its header): under address
+// sanitizer, whether p is the start of a live block of its heap.
+extern "C" int __sanitizer_get_ownership(const volatile void* p);
 #define KZ_SANITIZER_HEAP 1
 #endif
 #include <pthread.h>
@@ -76,8 +70,8 @@ uint64_t HeaderSize(const LargeBlockHeader* h) { return (uint64_t(h->sizeHigh) <
 
 // ---- state -------------------------------------------------------------------------------------
 
-std::atomic<bool> g_poolsEnabled{false};
-std::atomic<int> g_failHeapAllocs{0};   // failure injection (tests)
+constinit std::atomic<bool> g_poolsEnabled{false};
+constinit std::atomic<int> g_failHeapAllocs{0};   // failure injection (tests)
 
 // Consumes one injected failure; the common case is one relaxed load.
 bool InjectedFailure()
@@ -87,7 +81,7 @@ bool InjectedFailure()
 }
 
 // Guards the header checks of resize and IsAllocated.
-SRWLock g_largeLock;
+constinit SRWLock g_largeLock;
 
 // Bytes in live large blocks, kept in per-thread-group shards on their own cache lines so that
 // threads allocating at once do not fight over one counter; the total is their sum (a shard may
@@ -98,9 +92,9 @@ struct alignas(64) LiveShard {
     std::atomic<int64_t> bytes{0};
 };
 constexpr int kLiveShards = 16;
-LiveShard g_largeLive[kLiveShards];
-std::atomic<uint64_t> g_largePeak{0};
-std::atomic<unsigned> g_nextShard{0};
+constinit LiveShard g_largeLive[kLiveShards];
+constinit std::atomic<uint64_t> g_largePeak{0};
+constinit std::atomic<unsigned> g_nextShard{0};
 constinit thread_local int t_shard = -1;
 
 std::atomic<int64_t>& LiveShardOfThread()
@@ -128,7 +122,7 @@ struct alignas(64) PaddedLock {
     SRWLock lock;
 };
 constexpr int kAddressLockBits = 8;
-PaddedLock g_addressLocks[1 << kAddressLockBits];
+constinit PaddedLock g_addressLocks[1 << kAddressLockBits];
 
 SRWLock& AddressLock(const void* p)
 {
@@ -166,13 +160,13 @@ struct PageRange {
     uintptr_t last;
 };
 
-SRWLock g_pageTableLock;
-std::atomic<uint32_t> g_pageSeq{0};
-std::atomic<PageRange*> g_pageRanges{nullptr};
-std::atomic<uint32_t> g_pageCount{0};
-uint32_t g_pageCapacity = 0;
-PageRange* g_retired[64] = {};
-uint32_t g_retiredCount = 0;
+constinit SRWLock g_pageTableLock;
+constinit std::atomic<uint32_t> g_pageSeq{0};
+constinit std::atomic<PageRange*> g_pageRanges{nullptr};
+constinit std::atomic<uint32_t> g_pageCount{0};
+constinit uint32_t g_pageCapacity = 0;
+constinit PageRange* g_retired[64] = {};
+constinit uint32_t g_retiredCount = 0;
 
 uintptr_t LoadWord(const uintptr_t& w) { return std::atomic_ref<const uintptr_t>(w).load(std::memory_order_relaxed); }
 void StoreWord(uintptr_t& w, uintptr_t v) { std::atomic_ref<uintptr_t>(w).store(v, std::memory_order_relaxed); }
@@ -264,9 +258,9 @@ void* Large_Alloc(uint64_t size, bool clear)
 }
 
 // True when the words before p may be read. A block the manager made always has its header or
-// marker there; a pointer it did not make may not (the sanitizers flag such reads): a heap block
-// of the C library starts a heap allocation, and under address sanitizer the bytes before other
-// foreign pointers are poisoned.
+// marker there; a pointer it did not make may not, and address sanitizer flags such reads: a heap
+// block of the C library starts a heap allocation, and the bytes before other foreign pointers are
+// poisoned. (Without it the read is harmless: at worst it sees bytes of a neighbouring block.)
 bool HeaderReadable(const void* p)
 {
 #ifdef KZ_SANITIZER_HEAP
@@ -559,8 +553,8 @@ struct ThreadCache {
 };
 constinit thread_local ThreadCache t_cache{};
 
-SRWLock g_cacheKeyLock;
-std::atomic<bool> g_cacheKeyMade{false};
+constinit SRWLock g_cacheKeyLock;
+constinit std::atomic<bool> g_cacheKeyMade{false};
 pthread_key_t g_cacheKey;
 
 // Gives back the first n blocks of a bin to its pool.
@@ -825,6 +819,8 @@ void MemoryManager_EnablePools()
 }
 
 void MemoryManager_ForcePools() { g_poolsEnabled.store(true, std::memory_order_relaxed); }
+
+void MemoryManager_DisablePools() { g_poolsEnabled.store(false, std::memory_order_relaxed); }
 
 bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_relaxed); }
 

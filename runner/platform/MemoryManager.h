@@ -32,8 +32,10 @@ void* MemoryManager_AllocAligned(uint64_t size, int alignment, const char* file,
 bool  MemoryManager_IsAllocated(void* p);
 // Lets requests of pool sizes use the pools from now on (a no-op in a plain-malloc build).
 void  MemoryManager_EnablePools();
-// Turns the pools on even in a plain-malloc build (tests of the pools only).
+// Turns the pools on even in a plain-malloc build, or off again (tests of the pools only; blocks
+// made either way are freed correctly afterwards).
 void  MemoryManager_ForcePools();
+void  MemoryManager_DisablePools();
 bool  MemoryManager_PoolsEnabled();
 
 // Usage report: the callback gets "totalUsed", "free" and "peakUsage" for each non-zero total, in

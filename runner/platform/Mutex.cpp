@@ -25,10 +25,7 @@ Mutex::~Mutex()
     m_pSection = nullptr;
 }
 
-void Mutex::Init(const char*)
-{
-    if (!m_pSection) m_pSection = MakeSection();
-}
+void Mutex::Init(const char*) { m_pSection = MakeSection(); }
 
 bool Mutex::Lock()
 {

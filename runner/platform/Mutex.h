@@ -9,8 +9,8 @@ public:
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
-    // Makes the lock behind a handle that was not constructed (for example a zeroed slot);
-    // a handle that already holds a lock keeps it.
+    // Makes a new lock behind the handle, for a handle slot that was not constructed (lazily made
+    // locks). Whatever the slot held is overwritten, not released: call it once per slot.
     void Init(const char* name);
     // Enters the lock (blocking); always answers true.
     bool Lock();

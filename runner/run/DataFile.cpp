@@ -7,6 +7,7 @@
 
 #include "runner/code/Error.h"
 #include "runner/platform/FileImage.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 
 namespace {
@@ -203,6 +204,9 @@ bool Header_FirstPass(const CChunk& chunk) {
 bool GameHeader_LoadChunk(const CChunk& chunk) {
     if (!GameHeader_Read(chunk, &s_header)) return false;
     s_newFormat = s_header.formatVersion >= 15;
+    RoomOrder_Load(chunk);
+    Room_SetNextInstanceId(s_header.lastInstanceId);
+    Room_SetSecondIdCounter(s_header.lastTileId);
     return true;
 }
 

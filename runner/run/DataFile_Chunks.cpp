@@ -5,7 +5,9 @@
 // prelude and tail steps does.
 #include <vector>
 
+#include "runner/object/Object.h"
 #include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/Options.h"
@@ -45,7 +47,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"PATH", Path_Load, "paths"},
     {"EMBI", Chunk_NotBuilt, "embedded images and particle shapes"},
     {"PSEM", Chunk_NotBuilt, "particle emitters"},
-    {"ROOM", Chunk_NotBuilt, "rooms"},
+    {"ROOM", Room_Load, "rooms"},
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
     {"TGIN", Chunk_NotBuilt, "texture groups"},
     {"TMLN", Chunk_NotBuilt, "timelines"},
@@ -60,7 +62,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"TAGS", Chunk_NotBuilt, "asset tags"},
     {"PSYS", Chunk_NotBuilt, "particle systems"},
     {"FEAT", Features_LoadChunk, "feature names"},
-    {"OBJT", Chunk_NotBuilt, "game objects"},
+    {"OBJT", Object_Load, "game objects"},
     {"FONT", Chunk_NotBuilt, "fonts"},
     {"SCPT", Chunk_NotBuilt, "scripts"},
     {"SPRT", Chunk_NotBuilt, "sprites"},
@@ -73,6 +75,8 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
 // scripts, fonts, timelines, objects, rooms | options | cameras, background drawing).
 void (*const kLoadPrelude[])() = {
     Path_FreeAll,
+    Object_CreateTable,
+    Room_Init,
     Options_Reset,
 };
 

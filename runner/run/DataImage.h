@@ -114,3 +114,27 @@ constexpr uint32_t ChunkTag(const char (&t)[5]) {
 // Reads a counted list of u32 at `offset` of the chunk: u32 count, then count u32 values. False when
 // the count or the values do not fit the chunk. *values points into the chunk.
 bool Chunk_CountedList(const CChunk& chunk, uint32_t offset, uint32_t* count, const uint8_t** values);
+
+// ---- Reference chains ----
+
+// Walks a reference chain of byte code in the image and patches each use: `uses` uses, the first
+// with its operand word at `operandPosition` (the instruction word is the 4 bytes before it). For
+// each use `visit(instruction, operand, &newOperand, &delta)` returns the operand to store and the
+// signed distance from this use to the next. Returns false, stopping, at the first use whose words
+// do not lie inside the image (the uses before it stay patched); true when every use was patched.
+template <class Visit>
+bool DataImage_PatchChain(uint32_t operandPosition, uint32_t uses, Visit visit) {
+    int64_t pos = operandPosition;
+    for (uint32_t i = 0; i < uses; ++i) {
+        uint32_t instruction, operand;
+        if (pos < 4 || pos > 0xFFFFFFFFll || !DataImage_ReadU32((uint32_t)pos - 4, &instruction) ||
+            !DataImage_ReadU32((uint32_t)pos, &operand))
+            return false;
+        uint32_t newOperand = operand;
+        int64_t delta = 0;
+        visit(instruction, operand, &newOperand, &delta);
+        DataImage_PatchU32((uint32_t)pos, newOperand);
+        pos += delta;
+    }
+    return true;
+}

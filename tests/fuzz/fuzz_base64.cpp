@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int announced = Base64_DecodedLength(text.data());
     if (announced < 0) __builtin_trap();
 
-    std::vector<unsigned char> out(size_t(announced));
+    std::vector<unsigned char> out(static_cast<size_t>(announced));
     int written = Base64_Decode(text.data(), out.data(), announced);
     if (written < 0 || written > announced) __builtin_trap();
     if (announced > 1) {

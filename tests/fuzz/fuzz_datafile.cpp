@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "runner/code/Error.h"
+#include "runner/object/Object.h"
+#include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/Options.h"
@@ -66,6 +69,16 @@ kztools::CGame SeedGame(int version) {
     g.rooms.push_back(room);
     kztools::SObject obj;
     obj.name = "obj_a";
+    obj.events = {{0, 0, 0}, {3, 0, 0}, {4, 1, 0}, {2, 3, -1}};
+    obj.physics.vertices = {{1, 2}, {3, 4}};
+    g.objects.push_back(obj);
+    obj.name = "obj_b";
+    obj.parent = 0;
+    obj.events = {{4, 0, 0}};
+    g.objects.push_back(obj);
+    obj.name = "obj_c";
+    obj.parent = 1;
+    obj.events = {};
     g.objects.push_back(obj);
     kztools::SCodeEntry code;
     code.name = "gml_Script_a";
@@ -138,6 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n) sink += strlen(n);
     }
 
+    for (int32_t i = -1; i <= Room_GetCount(); ++i)
+        sink += strlen(Room_GetName(i)) + (size_t)Room_GetNext(i) + (size_t)Room_GetPrevious(i);
+    ObjectLists_Build();
+    for (int32_t i = 0; i < Object_GetCount(); ++i) {
+        CObject* o = Object_Find(i);
+        if (!o) continue;
+        sink += (size_t)Object_IsDescendantOf(o, 0) + (o->FindEvent(ev_step, 0) ? 1 : 0);
+        o->SetCollisionTracked();
+    }
+
     // The same bytes as a debug-information file.
     uint8_t* copy = new uint8_t[size ? size : 1];
     if (size) memcpy(copy, data, size);
@@ -147,6 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Game_Unload();
     Path_FreeAll();
+    ObjectLists_Free();
+    Object_FreeAll();
+    Room_Free();
     s_sink = sink;
     return 0;
 }

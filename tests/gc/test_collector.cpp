@@ -168,6 +168,7 @@ TEST_F(GCTest, IncrementalMarkingSurvivesMutationBetweenSteps)
     KZObjectBase* moved = chain[size_t(n - 10)];
     CWeakRef* wm = Watch(moved);
 
+    g_GC.allocatedSinceStep = 0; // no allocation pace: the zero budget alone decides
     GC_Collect(-1);
     ASSERT_EQ(g_GC.phase, 1) << "a zero budget must leave marking unfinished";
     EXPECT_EQ(head->markEpoch, g_GC.epoch); // head is marked already
@@ -177,7 +178,7 @@ TEST_F(GCTest, IncrementalMarkingSurvivesMutationBetweenSteps)
     KZObjectBase* bornDuring = NewStruct();           // made while marking: outside the range
     SetObj(moved, "late", bornDuring);
     int steps = 1;
-    while (g_GC.phase == 1 && steps < 10000) {
+    while (g_GC.phase != 0 && steps < 10000) {
         GC_Collect(-1);
         ++steps;
     }
@@ -203,8 +204,9 @@ TEST_F(GCTest, ForcedCollectionAbandonsARunningOneAndCompactsTheTable)
             keep.push_back(o);
         }
     }
+    g_GC.allocatedSinceStep = 0;
     GC_Collect(-1);
-    ASSERT_EQ(g_GC.phase, 1);
+    ASSERT_NE(g_GC.phase, 0);
     GC_Collect(0);
     EXPECT_EQ(g_GC.phase, 0);
     for (KZObjectBase* o : keep) EXPECT_TRUE(Alive(o));
@@ -212,4 +214,29 @@ TEST_F(GCTest, ForcedCollectionAbandonsARunningOneAndCompactsTheTable)
     // Survivors slid down: the young range is dense again.
     const GCGeneration& g0 = g_GC.generations[0];
     EXPECT_LE(g0.slotMax - g0.slotMin + 1, int32_t(keep.size()) + 8);
+}
+
+// A sweep spread over steps: an unreachable object the sweep has not reached yet is condemned, and
+// a weak reference already reads it as gone.
+TEST_F(GCTest, WeakReferenceToAnObjectAwaitingTheSweepReadsUndefined)
+{
+    for (int i = 0; i < 3000; ++i) NewStruct();
+    KZObjectBase* target = NewStruct();
+    CWeakRef* w = Watch(target);
+    g_GC.gc_target_frame_time = 0;
+    g_GC.allocatedSinceStep = 0;
+    int steps = 0;
+    while (g_GC.phase != 3 && steps++ < 1000) {
+        g_GC.allocatedSinceStep = 0;
+        GC_Collect(-1);
+    }
+    ASSERT_EQ(g_GC.phase, 3);
+    ASSERT_LT(g_GC.sweepCursor, target->gcSlot);
+    EXPECT_TRUE(GC_IsCondemned(target));
+    EXPECT_EQ(w->GetVarRef(Variable_GetOrAddSlot("ref"))->Kind(), uint32_t(VALUE_UNDEFINED));
+    // A forced collection finishes the pending sweep first.
+    GC_Collect(0);
+    EXPECT_EQ(g_GC.phase, 0);
+    EXPECT_EQ(w->target, nullptr);
+    Nursery_Reset();
 }

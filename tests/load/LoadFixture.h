@@ -5,41 +5,28 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/Console.h"
+#include "tests/common/ConsoleCapture.h"
+#include "runner/object/Object.h"
+#include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/DataFile.h"
 #include "tools/datawin/Corrupt.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace loadtest {
 
-// Collects everything the consoles print while alive.
-class CConsoleCapture {
-public:
-    CConsoleCapture() {
-        Text().clear();
-        // The debug console prints only while a debug output file is set.
-        Console_SetDebugOutputFile(KZ_TEST_BINARY_DIR "/load_debug_console.log");
-        Console_SetOutputHook(&Hook);
-    }
-    ~CConsoleCapture() {
-        Console_SetOutputHook(nullptr);
-        Console_SetDebugOutputFile(nullptr);
-    }
-    const std::string& Get() const { return Text(); }
-    bool Has(const std::string& s) const { return Text().find(s) != std::string::npos; }
-
-private:
-    static std::string& Text() {
-        static std::string text;
-        return text;
-    }
-    static void Hook(const char* text) { Text() += text; }
-};
-
 struct SLoadResult {
     bool firstPass = false;
     bool secondPass = false;
 };
+
+// Frees everything a load made (as shutdown does), so no test leaves tables behind.
+inline void UnloadAll() {
+    Game_Unload();
+    Path_FreeAll();
+    Object_FreeAll();
+    Room_Free();
+}
 
 // Copies the bytes into a fresh data image and runs both passes.
 inline SLoadResult LoadBytes(const std::vector<uint8_t>& bytes) {

@@ -25,7 +25,7 @@ protected:
         DataFile_SetInAWindow(false);
     }
     void TearDown() override {
-        Game_Unload();
+        UnloadAll();
         DataFile_SetInitFunctionsHook(nullptr);
     }
 };
@@ -78,8 +78,8 @@ TEST_F(DataFileTest, FullFileLoadsWithHeaderStringsPathsAndOptions) {
     EXPECT_TRUE(cap.Has("ID_STRG\n"));
     EXPECT_TRUE(cap.Has("LoadGameData()\n"));
     EXPECT_TRUE(cap.Has("Process Chunk: PATH"));
-    EXPECT_TRUE(cap.Has("Chunk OBJT ("));
-    EXPECT_TRUE(cap.Has("the loader of game objects is not in this runner yet"));
+    EXPECT_TRUE(cap.Has("Chunk SPRT ("));
+    EXPECT_TRUE(cap.Has("the loader of sprites is not in this runner yet"));
 }
 
 TEST_F(DataFileTest, FormSizeOffByOneLoadsNothing) {
@@ -396,4 +396,38 @@ TEST_F(DataFileTest, CorruptDebugFileIsIgnored) {
         EXPECT_EQ(Game_GetSourceText(0), nullptr);
     }
     DebugFile_Free();
+}
+
+// The chain walker the link resolution patches through: follows forward and backward links, and
+// stops at a link that leaves the image without writing outside it.
+TEST_F(DataFileTest, ReferenceChainsArePatchedWithinTheImage) {
+    // Three uses: words at 8/12, 24/28 and 16/20; each operand holds the distance to the next use.
+    std::vector<uint8_t> bytes(40, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int b = 0; b < 4; ++b) bytes[at + b] = (uint8_t)(v >> (8 * b));
+    };
+    put(8, 0xAAAA0001u);
+    put(12, 16);           // 12 -> 28
+    put(24, 0xAAAAFFF5u);
+    put(28, (uint32_t)-8); // 28 -> 20
+    put(16, 0xAAAA0002u);
+    put(20, 1000);         // past the end: only matters when a fourth use is asked for
+    DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
+    auto visit = [](uint32_t instruction, uint32_t operand, uint32_t* out, int64_t* delta) {
+        *delta = (int32_t)operand;
+        *out = (instruction & 0xFFFF) == 0xFFF5 ? 0x05000000u | 7 : 7;
+    };
+    EXPECT_TRUE(DataImage_PatchChain(12, 3, visit));
+    uint32_t v;
+    ASSERT_TRUE(DataImage_ReadU32(12, &v));
+    EXPECT_EQ(v, 7u);
+    ASSERT_TRUE(DataImage_ReadU32(28, &v));
+    EXPECT_EQ(v, 0x05000007u);
+    ASSERT_TRUE(DataImage_ReadU32(20, &v));
+    EXPECT_EQ(v, 7u);
+
+    DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
+    EXPECT_FALSE(DataImage_PatchChain(12, 4, visit));  // the fourth use lies at 1020
+    EXPECT_FALSE(DataImage_PatchChain(0, 1, visit));    // no instruction word before offset 0
+    EXPECT_FALSE(DataImage_PatchChain(38, 1, visit));
 }

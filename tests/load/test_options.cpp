@@ -15,7 +15,7 @@ protected:
         Options_SetCommandLine(COptionsCommandLine());
         DataFile_SetInAWindow(false);
     }
-    void TearDown() override { Game_Unload(); }
+    void TearDown() override { UnloadAll(); }
 
     bool LoadOptions(const kztools::SOptions& options) {
         kztools::CGame g = SampleGame();

@@ -232,3 +232,30 @@ TEST_F(PathTable, DuplicateAssignDeleteAndNames) {
     Path_GetIds(ids);
     EXPECT_EQ(ids.size(), 2u);
 }
+
+TEST(Path, DrawVertices) {
+    // A closed 40-pixel square: 10 steps, 11 vertices that return to the start.
+    CPath sq = Straight({{0, 0, 100}, {10, 0, 100}, {10, 10, 100}, {0, 10, 100}}, true);
+    std::vector<CPathDrawVertex> v;
+    sq.BuildDrawVertices(100, 200, false, -5, 0xFF00FF00u, v);
+    ASSERT_EQ(v.size(), 11u);
+    EXPECT_FLOAT_EQ(v[0].x, 100);
+    EXPECT_FLOAT_EQ(v[0].y, 200);
+    EXPECT_FLOAT_EQ(v[1].x, 104);
+    EXPECT_NEAR(v[10].x, 100, 1e-4);
+    EXPECT_NEAR(v[10].y, 200, 1e-4);
+    EXPECT_EQ(v[3].z, -5);
+    EXPECT_EQ(v[3].colour, 0xFF00FF00u);
+    // Absolute: offset only; open paths have N vertices; 10 px -> 2.5 -> 2 steps (ties to even).
+    CPath line = Straight({{5, 5, 100}, {15, 5, 100}}, false);
+    v.clear();
+    line.BuildDrawVertices(1, 1, true, 0, 0, v);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_FLOAT_EQ(v[0].x, 6);
+    EXPECT_FLOAT_EQ(v[1].x, 11);
+    // Too short to draw.
+    CPath dot = Straight({{0, 0, 100}, {1, 0, 100}}, false);
+    v.clear();
+    dot.BuildDrawVertices(0, 0, true, 0, 0, v);
+    EXPECT_TRUE(v.empty());
+}

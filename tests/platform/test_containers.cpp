@@ -5,6 +5,8 @@
 #include "runner/platform/cArray.h"
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -47,10 +49,15 @@ TEST(Locks, MutexIsReentrantAndExcludes)
     mutex.Unlock();
     HammerCounter(mutex, [](Mutex& m) { m.Lock(); }, [](Mutex& m) { m.Unlock(); });
 
-    // Init on a handle that has one keeps it (a lazily made lock is made once).
-    mutex.Init("Again");
-    EXPECT_TRUE(mutex.Lock());
-    mutex.Unlock();
+    // A lazily made lock: Init on a raw handle slot of the C heap (never constructed).
+    void* slot = std::malloc(sizeof(Mutex));
+    std::memset(slot, 0xAB, sizeof(Mutex));
+    auto* lazy = static_cast<Mutex*>(slot);
+    lazy->Init("SocketMutex");
+    EXPECT_TRUE(lazy->Lock());
+    lazy->Unlock();
+    lazy->~Mutex();
+    std::free(slot);
 }
 
 namespace {

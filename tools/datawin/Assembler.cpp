@@ -236,8 +236,9 @@ class CAsm {
     auto [p, ec] = std::from_chars(t.data() + i, t.data() + t.size(), v, base);
     if (t.empty() || i == t.size() || ec != std::errc() || p != t.data() + t.size())
       Fail("expected an integer, found '" + t + "'");
-    if (v > static_cast<uint64_t>(INT64_MAX)) Fail("integer " + t + " is out of range");
-    int64_t r = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    const uint64_t limit = neg ? static_cast<uint64_t>(INT64_MAX) + 1 : static_cast<uint64_t>(INT64_MAX);
+    if (v > limit) Fail("integer " + t + " is out of range");
+    int64_t r = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
     if (r < lo || r > hi) Fail("integer " + t + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     return r;
   }
@@ -433,8 +434,10 @@ class CAsm {
           Emit(op->opcode, 0, 0, 0);
           m_buf.F64(Real(operand));
         } else if (t1 == 1) {
+          double v = Real(operand);
+          if (std::isfinite(v) && std::fabs(v) > 3.4028234663852886e38) Fail("number does not fit a float");
           Emit(op->opcode, 1, 0, 0);
-          m_buf.F32(static_cast<float>(Real(operand)));
+          m_buf.F32(static_cast<float>(v));
         } else if (t1 == 2) {
           Emit(op->opcode, 2, 0, 0);
           m_buf.I32(static_cast<int32_t>(IntOrAsset(operand, INT32_MIN, UINT32_MAX)));

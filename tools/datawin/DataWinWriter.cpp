@@ -24,8 +24,8 @@ std::optional<uint32_t> CStringPool::Find(const std::string& text) const {
   return it->second;
 }
 
-CChunkContext::CChunkContext(const CGame& g, CByteBuffer& o)
-    : game(g), out(o), version(g.header.formatVersion), m_strings(g.strings) {
+CChunkContext::CChunkContext(const CGame& g, CByteBuffer& o, const CStringPool& strings, bool gathering)
+    : game(g), out(o), version(g.header.formatVersion), m_strings(strings), m_gathering(gathering) {
   for (size_t i = 0; i < m_strings.All().size(); ++i) m_stringLabels.push_back(out.NewLabel());
   for (size_t i = 0; i < game.code.size(); ++i) m_codeLabels.push_back(out.NewLabel());
   for (size_t i = 0; i < game.pageEntries.size(); ++i) pageEntryLabels.push_back(out.NewLabel());
@@ -34,7 +34,7 @@ CChunkContext::CChunkContext(const CGame& g, CByteBuffer& o)
 LabelId CChunkContext::StringRecordLabel(const std::string& text) {
   auto idx = m_strings.Find(text);
   if (!idx) {
-    if (m_frozen) throw CToolError("internal: string \"" + text + "\" was added after STRG was written");
+    if (m_frozen && !m_gathering) throw CToolError("internal: string \"" + text + "\" was added after STRG was written");
     idx = m_strings.Intern(text);
     m_stringLabels.push_back(out.NewLabel());
   }
@@ -153,8 +153,10 @@ void PlanChains(CChunkContext& ctx) {
   }
 }
 
-void BuildInto(const CGame& game, const SWriteOptions& options, std::vector<uint8_t>& result) {
-  Validate(game);
+// One layout pass. With `gathering` set it only collects every string the chunks name (the result
+// bytes are not usable); the real pass then starts from that pool.
+void LayOut(const CGame& game, const SWriteOptions& options, CStringPool& pool, bool gathering,
+            std::vector<uint8_t>& result) {
   const auto& registry = DataWin_ChunkRegistry();
   std::vector<std::string> order;
   if (options.order.empty()) {
@@ -168,7 +170,7 @@ void BuildInto(const CGame& game, const SWriteOptions& options, std::vector<uint
     if (!options.omit.count(tag) && !(tag == "OPTN" && !game.options.present)) written.push_back(tag);
 
   CByteBuffer out;
-  CChunkContext ctx(game, out);
+  CChunkContext ctx(game, out, pool, gathering);
   PlanChains(ctx);
 
   out.Tag("FORM");
@@ -197,8 +199,20 @@ void BuildInto(const CGame& game, const SWriteOptions& options, std::vector<uint
   for (size_t i = 0; i < options.inject.size(); ++i)
     if (!injected[i]) writeRaw(options.inject[i]);
   out.PatchU32(4, static_cast<uint32_t>(out.Size() - 8));
+  if (gathering) {
+    pool = ctx.Pool();
+    return;
+  }
   out.Resolve();
   result = std::move(out.Bytes());
+}
+
+void BuildInto(const CGame& game, const SWriteOptions& options, std::vector<uint8_t>& result) {
+  Validate(game);
+  CStringPool pool = game.strings;
+  std::vector<uint8_t> scratch;
+  LayOut(game, options, pool, true, scratch);
+  LayOut(game, options, pool, false, result);
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ struct SRefChain {
 
 class CChunkContext {
  public:
-  CChunkContext(const CGame& game, CByteBuffer& out);
+  // `strings` is the initial string pool: the game's, or one gathered by a first pass so that STRG
+  // may be written before the chunks that name its strings.
+  CChunkContext(const CGame& game, CByteBuffer& out, const CStringPool& strings, bool gathering);
 
   const CGame& game;
   CByteBuffer& out;
@@ -54,6 +56,7 @@ class CChunkContext {
   void Name(const std::string& text);
   LabelId StringRecordLabel(const std::string& text);
   const std::vector<std::string>& Strings() const { return m_strings.All(); }
+  const CStringPool& Pool() const { return m_strings; }
   void FreezeStrings() { m_frozen = true; }
 
   // Labels of code blobs (instructions of entry i) for the entries that own their code.
@@ -69,6 +72,7 @@ class CChunkContext {
   std::vector<LabelId> m_stringLabels;
   std::vector<LabelId> m_codeLabels;
   bool m_frozen = false;
+  bool m_gathering = false;
 };
 
 using ChunkWriterFn = void (*)(CChunkContext&);

@@ -2,7 +2,9 @@
 
 #include <json-c/json.h>
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -12,18 +14,22 @@
 
 #include "tools/datawin/Assembler.h"
 #include "tools/datawin/ByteBuffer.h"
+#include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/Png.h"
 
 namespace kztools {
 
-namespace {
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+bool GameJson_ReadRegularFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;  // not a device or a folder
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return !f.bad();
 }
+
+namespace {
+
 
 // A JSON node with its path, for messages.
 class CNode {
@@ -65,13 +71,8 @@ class CNode {
   int64_t AsInt(int64_t lo, int64_t hi) const {
     int64_t v = 0;
     if (json_object_is_type(m_o, json_type_int)) {
-      errno = 0;
       v = json_object_get_int64(m_o);
-      if (v == INT64_MAX && json_object_get_uint64(m_o) > static_cast<uint64_t>(INT64_MAX)) {
-        uint64_t u = json_object_get_uint64(m_o);
-        if (static_cast<uint64_t>(hi) < u || hi < 0) Fail("integer out of range");
-        return static_cast<int64_t>(u);
-      }
+      if (v == INT64_MAX && json_object_get_uint64(m_o) > static_cast<uint64_t>(INT64_MAX)) Fail("integer out of range");
     } else if (json_object_is_type(m_o, json_type_double)) {
       double d = json_object_get_double(m_o);
       if (d != std::floor(d) || !(std::fabs(d) < 9e18)) Fail("expected an integer");
@@ -90,13 +91,28 @@ class CNode {
     if (v < lo || v > hi) Fail("integer " + std::to_string(v) + " out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     return v;
   }
-  double AsNum() const {
-    if (json_object_is_type(m_o, json_type_int) || json_object_is_type(m_o, json_type_double)) {
-      double d = json_object_get_double(m_o);
-      if (!std::isfinite(d)) Fail("expected a finite number");
-      return d;
+  // A 64-bit mask: a non-negative integer or a string such as "0xFFFFFFFFFFFFFFFF".
+  uint64_t AsBits() const {
+    if (IsString()) {
+      std::string s = json_object_get_string(m_o);
+      char* end = nullptr;
+      errno = 0;
+      unsigned long long r = std::strtoull(s.c_str(), &end, 0);
+      if (s.empty() || s[0] == '-' || *end != 0 || errno != 0) Fail("expected a bit mask, found \"" + s + "\"");
+      return r;
     }
-    Fail("expected a number");
+    if (json_object_is_type(m_o, json_type_int) && json_object_get_int64(m_o) == INT64_MAX)
+      return json_object_get_uint64(m_o);
+    return static_cast<uint64_t>(AsInt(0, INT64_MAX));
+  }
+  // Numbers end up in 32-bit floats or integers; values that do not fit are errors rather than
+  // undefined conversions. `integer` asks for the int32 range (the value is truncated).
+  double AsNum(bool integer = false) const {
+    if (!json_object_is_type(m_o, json_type_int) && !json_object_is_type(m_o, json_type_double)) Fail("expected a number");
+    double d = json_object_get_double(m_o);
+    if (!std::isfinite(d) || std::fabs(d) > 3.4e38) Fail("number out of range");
+    if (integer && (d < -2147483648.0 || d >= 2147483648.0)) Fail("number out of the 32-bit integer range");
+    return integer ? std::trunc(d) : d;
   }
   bool AsBool() const {
     if (!json_object_is_type(m_o, json_type_boolean)) Fail("expected true or false");
@@ -111,9 +127,9 @@ class CNode {
     auto n = Get(key);
     return n ? n->AsInt(lo, hi) : def;
   }
-  double Num(const char* key, double def) const {
+  double Num(const char* key, double def, bool integer = false) const {
     auto n = Get(key);
-    return n ? n->AsNum() : def;
+    return n ? n->AsNum(integer) : def;
   }
   bool Bool(const char* key, bool def) const {
     auto n = Get(key);
@@ -124,12 +140,12 @@ class CNode {
     return n ? n->AsString() : def;
   }
   // [a, b, ...] of exactly `count` numbers.
-  std::vector<double> Nums(const char* key, size_t count, std::vector<double> def) const {
+  std::vector<double> Nums(const char* key, size_t count, std::vector<double> def, bool integer = false) const {
     auto n = Get(key);
     if (!n) return def;
     if (n->Size() != count) n->Fail("expected " + std::to_string(count) + " numbers");
     std::vector<double> out;
-    for (size_t i = 0; i < count; ++i) out.push_back(n->At(i).AsNum());
+    for (size_t i = 0; i < count; ++i) out.push_back(n->At(i).AsNum(integer));
     return out;
   }
 
@@ -144,7 +160,8 @@ struct SJsonDeleter {
 
 class CLoader {
  public:
-  CLoader(CGame& game, SJsonLoad& load, std::string baseDir) : m_game(game), m_load(load), m_base(std::move(baseDir)) {}
+  CLoader(CGame& game, SJsonLoad& load, std::string baseDir, const JsonFileReader& readFile)
+      : m_game(game), m_load(load), m_base(std::move(baseDir)), m_readFile(readFile) {}
 
   void Run(const CNode& root) {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
@@ -165,7 +182,7 @@ class CLoader {
       h.windowHeight = static_cast<uint32_t>(w->Int("height", 480, 1, 65535));
       h.windowFlags = static_cast<uint32_t>(w->Int("flags", 0, 0, UINT32_MAX));
     }
-    if (auto f = root.Get("feature_mask")) h.featureMask = static_cast<uint64_t>(f->AsInt(INT64_MIN, INT64_MAX));
+    if (auto f = root.Get("feature_mask")) h.featureMask = f->AsBits();
     h.gameSpeed = static_cast<float>(root.Num("speed", 60));
     m_load.debugFile = root.Bool("debug_file", false);
     m_asm.formatVersion = h.formatVersion;
@@ -272,7 +289,7 @@ class CLoader {
     } else {
       std::string path = Resolve(file->AsString());
       std::vector<uint8_t> bytes;
-      if (!ReadFile(path, bytes)) file->Fail("cannot read " + path);
+      if (!m_readFile(path, bytes)) file->Fail("cannot read " + path);
       m_load.dependencies.push_back(path);
       source.assign(bytes.begin(), bytes.end());
     }
@@ -321,7 +338,7 @@ class CLoader {
           }
         }
       } else {
-        opt.flags = static_cast<uint64_t>(f->AsInt(INT64_MIN, INT64_MAX));
+        opt.flags = f->AsBits();
       }
     }
     opt.windowColour = static_cast<uint32_t>(o.Int("window_colour", 0xFFFFFF, 0, 0xFFFFFF));
@@ -342,19 +359,19 @@ class CLoader {
     if (!pngNode) n.Fail("a sprite needs a \"png\" file");
     std::string path = Resolve(pngNode->AsString());
     std::vector<uint8_t> file;
-    if (!ReadFile(path, file)) pngNode->Fail("cannot read " + path);
+    if (!m_readFile(path, file)) pngNode->Fail("cannot read " + path);
     m_load.dependencies.push_back(path);
     SPngInfo info;
     std::string err;
     if (!Png_Inspect(file, info, err)) pngNode->Fail(path + ": " + err);
     s.width = static_cast<int32_t>(info.width);
     s.height = static_cast<int32_t>(info.height);
-    auto origin = n.Nums("origin", 2, {0, 0});
+    auto origin = n.Nums("origin", 2, {0, 0}, true);
     s.originX = static_cast<int32_t>(origin[0]);
     s.originY = static_cast<int32_t>(origin[1]);
     s.bboxMode = static_cast<uint32_t>(n.Int("bbox_mode", n.Get("bbox") ? 2 : 0, 0, 2));
     if (n.Get("bbox")) {
-      auto b = n.Nums("bbox", 4, {});
+      auto b = n.Nums("bbox", 4, {}, true);
       s.bboxLeft = static_cast<int32_t>(b[0]);
       s.bboxTop = static_cast<int32_t>(b[1]);
       s.bboxRight = static_cast<int32_t>(b[2]);
@@ -400,8 +417,10 @@ class CLoader {
       m_game.scripts.push_back(std::move(s));
     }
     // Functions defined inside scripts (.entry) become scripts of their own after the listed ones.
+    std::set<std::string> seen;
     for (const auto& [name, code] : m_pendingEntries) {
       if (m_scripts.count(name)) list.Fail("function " + name + " has the name of a script");
+      if (!seen.insert(name).second) list.Fail("function " + name + " is defined twice");
       m_game.scripts.push_back({name, code, false});
     }
     m_pendingEntries.clear();
@@ -564,10 +583,10 @@ class CLoader {
         v.Keys({"visible", "view", "port", "border", "speed", "follow"});
         SView view;
         view.visible = v.Bool("visible", true);
-        auto rect = v.Nums("view", 4, {0, 0, 640, 480});
-        auto port = v.Nums("port", 4, rect);
-        auto border = v.Nums("border", 2, {32, 32});
-        auto speed = v.Nums("speed", 2, {-1, -1});
+        auto rect = v.Nums("view", 4, {0, 0, 640, 480}, true);
+        auto port = v.Nums("port", 4, rect, true);
+        auto border = v.Nums("border", 2, {32, 32}, true);
+        auto speed = v.Nums("speed", 2, {-1, -1}, true);
         view.viewX = static_cast<int32_t>(rect[0]);
         view.viewY = static_cast<int32_t>(rect[1]);
         view.viewW = static_cast<int32_t>(rect[2]);
@@ -593,8 +612,8 @@ class CLoader {
         auto obj = in.Get("object");
         if (!obj) in.Fail("an instance needs an \"object\"");
         inst.object = Lookup(m_objects, *obj, "object");
-        inst.x = static_cast<int32_t>(in.Num("x", 0));
-        inst.y = static_cast<int32_t>(in.Num("y", 0));
+        inst.x = static_cast<int32_t>(in.Num("x", 0, true));
+        inst.y = static_cast<int32_t>(in.Num("y", 0, true));
         inst.id = static_cast<int32_t>(in.Int("id", m_nextId, 0, INT32_MAX));
         if (!m_ids.insert(inst.id).second) in.Fail("instance id " + std::to_string(inst.id) + " is used twice");
         m_nextId = std::max<int64_t>(m_nextId, static_cast<int64_t>(inst.id) + 1);
@@ -604,8 +623,9 @@ class CLoader {
         inst.imageSpeed = static_cast<float>(in.Num("image_speed", 1));
         inst.imageIndex = static_cast<int32_t>(in.Int("image_index", 0));
         uint32_t colour = static_cast<uint32_t>(in.Int("colour", 0xFFFFFF, 0, 0xFFFFFF));
-        uint32_t alpha = static_cast<uint32_t>(std::lround(in.Num("alpha", 1.0) * 255));
-        if (alpha > 255) in.Fail("alpha is between 0 and 1");
+        double alphaValue = in.Num("alpha", 1.0);
+        if (alphaValue < 0 || alphaValue > 1) in.Fail("alpha is between 0 and 1");
+        uint32_t alpha = static_cast<uint32_t>(std::lround(alphaValue * 255));
         inst.colour = (alpha << 24) | colour;
         inst.angle = static_cast<float>(in.Num("angle", 0));
         std::string base = "vxl_RoomCC_" + r.name + "_" + std::to_string(inst.id);
@@ -648,6 +668,7 @@ class CLoader {
   CGame& m_game;
   SJsonLoad& m_load;
   std::string m_base;
+  const JsonFileReader& m_readFile;
   SAsmOptions m_asm;
   NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts;
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
@@ -658,7 +679,7 @@ class CLoader {
 }  // namespace
 
 bool GameJson_Parse(const std::string& text, const std::string& baseDir, CGame& game, SJsonLoad& load,
-                    std::string& error) {
+                    std::string& error, const JsonFileReader& readFile) {
   json_tokener* tok = json_tokener_new();
   if (!tok) {
     error = "out of memory";
@@ -698,7 +719,7 @@ parsed:
   try {
     game = CGame{};
     load = SJsonLoad{};
-    CLoader loader(game, load, baseDir);
+    CLoader loader(game, load, baseDir, readFile);
     loader.Run(CNode(root, "game"));
   } catch (const CToolError& e) {
     error = e.what();
@@ -709,7 +730,7 @@ parsed:
 
 bool GameJson_LoadFile(const std::string& path, CGame& game, SJsonLoad& load, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes)) {
+  if (!GameJson_ReadRegularFile(path, bytes)) {
     error = "cannot read " + path;
     return false;
   }
@@ -717,6 +738,13 @@ bool GameJson_LoadFile(const std::string& path, CGame& game, SJsonLoad& load, st
   size_t slash = path.rfind('/');
   if (slash != std::string::npos) dir = path.substr(0, slash == 0 ? 1 : slash);
   return GameJson_Parse(std::string(bytes.begin(), bytes.end()), dir, game, load, error);
+}
+
+bool GameJson_BuildDataWin(const std::string& text, const std::string& baseDir, std::vector<uint8_t>& out,
+                           std::string& error) {
+  CGame game;
+  SJsonLoad load;
+  return GameJson_Parse(text, baseDir, game, load, error) && DataWin_Build(game, {}, out, error);
 }
 
 }  // namespace kztools

@@ -1,8 +1,10 @@
 // Reads the JSON description of a game (format in tools/README.md) into a CGame, assembling every
-// piece of code and reading the PNG files it names. The JSON is outside input: every error comes
+// code text and reading the PNG files it names. The JSON is outside input: every error comes
 // back as a message naming the place ("objects[0].events[1]: line 2: ..."), never as a crash.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,18 @@ struct SJsonLoad {
   bool debugFile = false;                 // "debug_file": true
 };
 
+// Reads a file the description names (PNG, assembly); false when it cannot. The default reads
+// regular files only.
+using JsonFileReader = std::function<bool(const std::string& path, std::vector<uint8_t>& out)>;
+
+bool GameJson_ReadRegularFile(const std::string& path, std::vector<uint8_t>& out);
+
 bool GameJson_Parse(const std::string& text, const std::string& baseDir, CGame& game, SJsonLoad& load,
-                    std::string& error);
+                    std::string& error, const JsonFileReader& readFile = GameJson_ReadRegularFile);
 bool GameJson_LoadFile(const std::string& path, CGame& game, SJsonLoad& load, std::string& error);
+
+// JSON text straight to data-file bytes, for test fixtures built in memory.
+bool GameJson_BuildDataWin(const std::string& text, const std::string& baseDir, std::vector<uint8_t>& out,
+                           std::string& error);
 
 }  // namespace kztools
