@@ -51,7 +51,7 @@ void JS_StructToString(RValue& result, CInstance* self, CInstance* other, int32_
 class CCode;
 using JSInterpretedCall = void (*)(CInstance* self, CInstance* other, RValue* result, CCode* code, KZObjectBase* locals,
                                    int32_t argc, RValue* args, RValue* argumentsObject);
-void JS_SetInterpretedCall(JSInterpretedCall call);
+void JS_SetInterpretedCall(JSInterpretedCall call); // null restores the interpreter's entry
 
 int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRef* function, int32_t argc, RValue* args);
 int JS_CallMethod(CInstance* self, CInstance* other, RValue* result, RValue* method, int32_t argc, RValue* args);
