@@ -19,6 +19,14 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900
 
+  echo "== ThreadSanitizer build (the suites with threaded stress tests)"
+  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_TSAN=ON -DKZ_BUILD_BENCH=OFF
+  tsan_suites="test_platform test_code"
+  cmake --build "$root/build-tsan" -j "$jobs" --target $tsan_suites
+  for t in $tsan_suites; do
+    TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/$t" --gtest_brief=1
+  done
+
   echo "== fuzz targets (clang, libFuzzer): corpus replay"
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKZ_FUZZ=ON -DKZ_BUILD_TESTS=ON -DKZ_BUILD_BENCH=OFF

@@ -44,34 +44,28 @@ bool ChainError(const char* chunk, uint32_t entry, uint32_t position)
 
 // Walks one function chain: each use's operand holds the signed offset to the next use (relative
 // to this use's position); it is replaced by the index, or by a script reference constant when the
-// instruction's low half is 0xFFF5. Every read and write is checked against the image.
+// instruction's low half is 0xFFF5. The image's chain walker checks every read and write.
 bool PatchFunctionChain(uint32_t entry, uint32_t position, uint32_t uses, int32_t index, bool newFormat)
 {
-    for (uint32_t u = 0; u < uses; ++u) {
-        uint32_t operandPos = newFormat ? position : position + 4;
-        uint32_t instruction = 0, operand = 0;
-        if (operandPos < 4 || !DataImage_ReadU32(operandPos - 4, &instruction) || !DataImage_ReadU32(operandPos, &operand))
-            return ChainError("FUNC", entry, position);
-        uint32_t value = (newFormat && (instruction & 0xFFFF) == 0xFFF5) ? (uint32_t(index) | 0x05000000u) : uint32_t(index);
-        if (!DataImage_PatchU32(operandPos, value)) return ChainError("FUNC", entry, position);
-        position = uint32_t(int64_t(position) + int32_t(operand));
-    }
-    return true;
+    uint32_t operandPos = newFormat ? position : position + 4;
+    if (!newFormat && operandPos < position) return ChainError("FUNC", entry, position);
+    bool ok = DataImage_PatchChain(operandPos, uses, [&](uint32_t instruction, uint32_t operand, uint32_t* out, int64_t* delta) {
+        *out = (newFormat && (instruction & 0xFFFF) == 0xFFF5) ? (uint32_t(index) | 0x05000000u) : uint32_t(index);
+        *delta = int32_t(operand);
+    });
+    return ok || ChainError("FUNC", entry, position);
 }
 
 // Walks one variable chain: the operand's low bits (28 in the new format, 29 in the old) hold the
 // signed offset to the next use; its top five bits (the variable's kind) stay.
 bool PatchVariableChain(uint32_t entry, uint32_t position, uint32_t uses, int32_t slot, int offsetBits)
 {
-    for (uint32_t u = 0; u < uses; ++u) {
-        uint32_t operand = 0;
-        if (!DataImage_ReadU32(position + 4, &operand) || position + 4 < position) return ChainError("VARI", entry, position);
-        int32_t next = int32_t(operand << (32 - offsetBits)) >> (32 - offsetBits);
-        uint32_t patched = (operand & 0xF8000000u) | (uint32_t(slot) & 0x07FFFFFFu);
-        if (!DataImage_PatchU32(position + 4, patched)) return ChainError("VARI", entry, position);
-        position = uint32_t(int64_t(position) + next);
-    }
-    return true;
+    if (position + 4 < position) return ChainError("VARI", entry, position);
+    bool ok = DataImage_PatchChain(position + 4, uses, [&](uint32_t, uint32_t operand, uint32_t* out, int64_t* delta) {
+        *delta = int32_t(operand << (32 - offsetBits)) >> (32 - offsetBits);
+        *out = (operand & 0xF8000000u) | (uint32_t(slot) & 0x07FFFFFFu);
+    });
+    return ok || ChainError("VARI", entry, position);
 }
 
 bool EntryName(const char* chunk, uint32_t entry, uint32_t nameOffset, const char** name)
@@ -153,6 +147,14 @@ bool Variables_Resolve(const CChunk& chunk, bool newFormat)
         chunk.U32(0, &globals);
         chunk.U32(4, &instances);
         chunk.U32(8, &locals);
+        // Every declared global has an entry of its own, so a larger count is corrupt (and would
+        // size the registry's global table from untrusted data).
+        uint32_t entries = (chunk.size - 12) / 20;
+        if (globals > entries) {
+            KZ_ERROR_PRINTF("VARI chunk: %u globals announced but only %u entries fit the chunk\n", globals, entries);
+            Variable_InitNameTables(0, 0);
+            return false;
+        }
         g_variGlobal = int32_t(globals);
         g_variInstance = instances ? int32_t(instances) : 2;
         g_variLocals = int32_t(locals);

@@ -21,8 +21,6 @@ CCode** g_table = nullptr;
 int32_t g_count = 0;
 int32_t g_capacity = 0;
 bool g_running = true;
-CodeInterpretFn g_interpret = nullptr;
-void (*g_freePrepared)(VMBuffer*) = nullptr;
 CodeEntrySource g_source;
 
 // Reads a little-endian u32 at a file offset of the image; false outside it.
@@ -51,8 +49,10 @@ void LoadByteCode(CCode* c, int32_t index, int32_t indexArgument)
     if (!bytes && length) return;
     VMBuffer* b = new VMBuffer;
     b->size = int32_t(length);
-    b->locals = locals;
-    b->arguments = argWord;
+    b->localsCount = locals;
+    b->argsCount = argWord & 0x1FFF;
+    b->flags = c->codeFlags;
+    b->entryOffset = c->signature;
     b->code = bytes;
     c->code = b;
     c->name = DataImage_Name(nameOff);
@@ -65,24 +65,13 @@ void LoadByteCode(CCode* c, int32_t index, int32_t indexArgument)
         if (dbg && ImageU32(dbg, &n) && DataImage_Has(dbg + 4, uint64_t(n) * 4)) {
             VMBuffer* lines = new VMBuffer;
             lines->size = int32_t(n * 4);
+            // Line tables are data, never prepared as code.
             lines->code = DataImage_At(dbg + 4, uint64_t(n) * 4);
             c->lineTable = lines;
         }
     }
 }
 } // namespace
-
-VMBuffer::~VMBuffer()
-{
-    FreePrepared();
-    if (code && !DataImage_Contains(code)) KZ_FREE(code);
-}
-
-void VMBuffer::FreePrepared()
-{
-    if (prepared && g_freePrepared) g_freePrepared(this);
-    prepared = nullptr;
-}
 
 CCode::CCode(int32_t idx, int32_t argument, bool isUnlisted)
 {
@@ -95,6 +84,9 @@ CCode::CCode(int32_t idx, int32_t argument, bool isUnlisted)
     } else if (uint32_t(index) < g_source.count) {
         LoadByteCode(this, index, idx);
     }
+    desc.name = name ? name : "";
+    desc.buffer = code;
+    desc.sourceText = source;
     kind = uint8_t(argument + 1);
     unlisted = isUnlisted ? 1 : 0;
     if (idx >= 0 && !unlisted) {
@@ -152,11 +144,6 @@ void Code_FreeTable()
 
 void Code_SetGameRunning(bool running) { g_running = running; }
 bool Code_IsGameRunning() { return g_running; }
-void Code_SetInterpreter(CodeInterpretFn fn, void (*freePrepared)(VMBuffer*))
-{
-    g_interpret = fn;
-    g_freePrepared = freePrepared;
-}
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags)
 {
@@ -169,7 +156,10 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
             reinterpret_cast<CompiledEventFn>(code->compiled->function)(self, other);
         }
     } else if ((code->kind == 1 || code->kind == 2) && code->code && code->code->size != 0) {
-        if (g_interpret) g_interpret(self, other, code, result, g_ScriptArguments.count, g_ScriptArguments.args, flags);
+        code->desc.staticStruct = code->staticStruct;
+        VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other),
+                       result, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
+        (void)flags;
     } else if (code->kind == 3) {
         RValue_Assign(result, &code->constant);
     }

@@ -6,24 +6,14 @@
 #include <cstdint>
 
 #include "runner/code/RValue.h"
+#include "runner/code/VM_Exec.h"
 
 class KZObjectBase;
 class CInstance;
 struct CompiledFunctionEntry;
 
-// Byte code of one code entry (and the interpreter's prepared tables).
-class VMBuffer {
-public:
-    int32_t size = 0;
-    int32_t locals = 0;
-    int32_t arguments = 0;
-    uint8_t* code = nullptr;
-    void* prepared = nullptr; // instruction tables of the interpreter
-    virtual ~VMBuffer();
-    // Frees the interpreter's tables (the interpreter installs how).
-    void FreePrepared();
-};
-
+// Byte code lives in the interpreter's VMBuffer (VM_Exec.h); a record hands the interpreter a
+// VMCodeDesc naming its buffer, name, source and static struct.
 class CCode {
 public:
     CCode* next = nullptr;
@@ -43,6 +33,7 @@ public:
     uint16_t argumentCount = 0;
     int32_t codeFlags = 0;
     KZObjectBase* staticStruct = nullptr;
+    VMCodeDesc desc; // what the interpreter runs (byte-code mode)
 
     CCode(int32_t index, int32_t argument, bool unlisted = false);
     virtual ~CCode();
@@ -75,10 +66,6 @@ void* Code_Realloc(void* block, uint64_t size);
 void Code_SetGameRunning(bool running);
 bool Code_IsGameRunning();
 
-// The interpreter's run of byte code: (self, other, code, result, argc, args, flags).
-using CodeInterpretFn = void (*)(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc,
-                                 RValue* args, int32_t flags);
-void Code_SetInterpreter(CodeInterpretFn fn, void (*freePrepared)(VMBuffer*));
 
 // Where code entries of the data file come from in byte-code mode (set by the loader): the CODE
 // chunk list, the new layout flag, and the optional source and debug tables (offsets per index).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "runner/code/ObjectTypes.h"
 #include "runner/code/ScriptArray.h"
@@ -45,6 +46,19 @@ void Error_Display(const char* text, bool abort)
 
 void RaiseHandler(const char* message) { Error_Raise(message, true, false); }
 
+// Script exceptions belong to the main thread. A platform error reported from another thread (a
+// job worker, the collector's thread) is printed there instead of unwinding a thread that has no
+// catcher.
+std::thread::id g_mainThread;
+void PlatformReport(const char* message)
+{
+    if (std::this_thread::get_id() != g_mainThread) {
+        KZ_ERROR_PRINTF("ERROR!!! :: %s\n", message ? message : "");
+        return;
+    }
+    VM_ErrorText(message);
+}
+
 // The prototype of one exception struct: "[[KZVXLException]]", a runtime prototype whose "toString"
 // prints the struct.
 KZObjectBase* MakeExceptionPrototype()
@@ -82,7 +96,8 @@ bool IsExceptionStruct(const RValue* v)
 void Exceptions_Init()
 {
     VM_SetErrorHandler(RaiseHandler);
-    ErrorHook_SetReport(VM_ErrorText);
+    g_mainThread = std::this_thread::get_id();
+    ErrorHook_SetReport(PlatformReport);
 }
 
 void Exceptions_SetGameLoaded(bool loaded) { g_gameLoaded = loaded; }
@@ -141,9 +156,9 @@ void Error_Raise(const char* message, bool abort, bool noThrow)
         report += "\n";
     }
     if (!noThrow && g_gameLoaded) {
-        KZVXLException ex;
-        Exceptions_MakeStruct(&ex.value, message ? message : "", report.c_str());
-        throw ex;
+        RValue v;
+        Exceptions_MakeStruct(&v, message ? message : "", report.c_str());
+        throw KZVXLException(v);
     }
     Error_Display(report.c_str(), abort);
 }
@@ -174,16 +189,8 @@ void VM_ThrowValue(RValue* value)
 // goes on as a native exception, and any other value is reported as having no handler.
 void VM_UnwindException()
 {
-    if (g_interp && g_interp->unwindToHandler) {
-        g_VM_ExceptionUnwinding = true;
-        if (g_interp->unwindToHandler()) return;
-    }
     g_VM_ExceptionUnwinding = false;
-    if (IsExceptionStruct(&g_VM_PendingException)) {
-        KZVXLException ex;
-        ex.value = g_VM_PendingException;
-        throw ex;
-    }
+    if (VM_HasScriptHandler() || IsExceptionStruct(&g_VM_PendingException)) throw KZVXLException(g_VM_PendingException);
     RValue text;
     text.kind = VALUE_UNSET;
     F_JS_ToString(&text, &g_VM_PendingException);
@@ -202,7 +209,6 @@ void VM_UnwindException()
     }
 }
 
-bool VM_HasScriptHandler() { return g_interp && g_interp->hasHandler && g_interp->hasHandler(); }
 
 void JS_CreateError(const char* name, KZObjectBase* prototype, RValue* out, int argc, RValue* args)
 {
@@ -234,16 +240,6 @@ void JS_CreateError(const char* name, KZObjectBase* prototype, RValue* out, int 
     RValue_Assign(slot0, &inner);
 }
 
-void VM_ThrowReferenceError(const char* message)
-{
-    RValue msg;
-    RValue_InitString(&msg, message);
-    RValue err;
-    JS_CreateError("ReferenceError", nullptr, &err, 1, &msg);
-    RValue_Assign(&g_VM_PendingException, &err);
-    g_VM_ExceptionPending = true;
-    VM_UnwindException();
-}
 
 int32_t VM_UnhandledExceptionCode(KZVXLException& exception)
 {

@@ -15,18 +15,18 @@
 
 #include "runner/code/Error.h"
 #include "runner/code/RValue.h"
+#include "runner/code/VM_Errors.h"
 
 class KZObjectBase;
 class CInstance;
 
-// The native exception: thrown by value, caught by reference.
-struct KZVXLException {
-    RValue value;
-};
+// The native exception is KZVXLException (VM_Errors.h): thrown by value, caught by reference, it
+// owns one reference to the thrown value.
 
 // ---- set-up ----
 
-// Installs the error raise as the report handler of VM_Error (and of the platform's error hook).
+// Installs the error raise as the report handler of VM_Error and of the platform's error hook;
+// the calling thread is the main thread (reports from other threads are printed, never thrown).
 void Exceptions_Init();
 // A loaded game throws; before that a report goes to the error display.
 void Exceptions_SetGameLoaded(bool loaded);
@@ -61,17 +61,16 @@ extern RValue g_VM_PendingException;
 extern bool g_VM_ExceptionPending;
 extern bool g_VM_ExceptionUnwinding;
 
+// The script-level throw from native code. An interpreter run with a try record takes it (the run
+// loops catch KZVXLException and resume at the record); otherwise an exception struct passes on
+// unchanged and any other value is reported as having no handler. VM_HasScriptHandler and
+// VM_ThrowReferenceError are the interpreter's (VM_Errors.h).
 void VM_ThrowValue(RValue* value);
 void VM_UnwindException();
-bool VM_HasScriptHandler();
-void VM_ThrowReferenceError(const char* message);
 void JS_CreateError(const char* name, KZObjectBase* prototype, RValue* out, int argc, RValue* args);
 
-// The interpreter's side of unwinding: find a try record and resume there (true when one was found),
-// whether any run has a handler, and the try hooks.
+// The interpreter's try hooks, called by the internal built-ins of the same names.
 struct ExceptionInterpreterHooks {
-    bool (*unwindToHandler)();
-    bool (*hasHandler)();
     void (*tryHook)(int32_t catchOffset, int32_t finallyOffset);
     void (*tryUnhook)(CInstance** self, CInstance** other);
     void (*finishCatch)();

@@ -78,7 +78,7 @@ void F_NewVXLObject(RValue& result, CInstance* self, CInstance*, int32_t argc, R
     if (a0 && a0->Kind() == VALUE_OBJECT) {
         ctor = *a0;
     } else if (!a0 || a0->Kind() == VALUE_UNSET) {
-        VM_ThrowReferenceError("Trying to find a constructor which does not exist");
+        VM_ThrowReferenceError("%s", "Trying to find a constructor which does not exist");
         return;
     } else {
         int32_t c = RValue_ToInt32(a0);
@@ -183,12 +183,14 @@ void F_NewFunctionObject(RValue& result, CInstance*, CInstance* other, int32_t a
         return;
     }
     if (argc == 0 || args[0].Kind() == VALUE_UNSET) {
-        VM_ThrowReferenceError("Trying to find a constructor which does not exist");
+        VM_ThrowReferenceError("%s", "Trying to find a constructor which does not exist");
         return;
     }
     VM_Error("Trying to construct something which isn't an object");
 }
 
+// The argument is released in place: the interpreter passes its own stack slot. (VM_CallBuiltin
+// passes bit copies; compiled code never calls this built-in.)
 void F_Delete(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     if (argc > 0) RValue_SetUndefined(&args[0]);
@@ -198,11 +200,11 @@ void F_Delete(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args
 void F_Instanceof(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     if (argc < 2 || args[1].Kind() == VALUE_UNSET) {
-        VM_ThrowReferenceError("lhs of instanceof does not exist");
+        VM_ThrowReferenceError("%s", "lhs of instanceof does not exist");
         return;
     }
     if (args[0].Kind() == VALUE_UNSET) {
-        VM_ThrowReferenceError("rhs of instanceof does not exist");
+        VM_ThrowReferenceError("%s", "rhs of instanceof does not exist");
         return;
     }
     RValue_SetBool(&result, false);

@@ -21,6 +21,7 @@
 #include "runner/code/ValueText.h"
 #include "runner/code/VariableNames.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
@@ -29,7 +30,16 @@ namespace {
 
 KZObjectBase* g_objectProto = nullptr;
 KZObjectBase* g_functionProto = nullptr;
-JSInterpretedCall g_interpreted = nullptr;
+// The interpreter's entry; the arguments object is made here and reaches the code through the
+// interpreter's own argument handling.
+void RunByteCode(CInstance* self, CInstance* other, RValue* result, CCode* code, KZObjectBase* locals, int32_t argc,
+                 RValue* args, RValue*)
+{
+    code->desc.staticStruct = code->staticStruct;
+    VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other), result,
+                   locals, argc, args);
+}
+JSInterpretedCall g_interpreted = RunByteCode;
 constexpr int32_t kReservedSlot = 99999;
 
 bool IsDigits(const char* s)
@@ -308,12 +318,43 @@ void JS_StructToString(RValue& result, CInstance* self, CInstance*, int32_t, RVa
 
 // ---- calls ----
 
-void JS_SetInterpretedCall(JSInterpretedCall call) { g_interpreted = call; }
+void JS_SetInterpretedCall(JSInterpretedCall call) { g_interpreted = call ? call : RunByteCode; }
 
 int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRef* function, int32_t argc, RValue* args)
 {
     if (function->script && function->script->code && g_interpreted) {
-        g_interpreted(self, other, result, function, argc, args);
+        CCode* code = function->script->code;
+        KZObjectBase* locals = g_VM_MaxLocalCount > 0 ? VM_NewLocals(g_VM_MaxLocalCount) : nullptr;
+        if (locals && function->heldValue.Kind() == VALUE_OBJECT && function->heldValue.obj)
+            locals->prototype = function->heldValue.obj; // the captured scope
+        // The member is read directly; a missing one is created unset and counts as 0.
+        RValue* lengthBox = KZObjectBase_GetVarRefByName(function, "length");
+        int32_t length = (!lengthBox || lengthBox->Kind() == VALUE_UNSET) ? 0 : int32_t(RValue_ToReal(lengthBox));
+        // Fewer arguments than the function declares: a padded block, the rest undefined.
+        struct Padded {
+            RValue* v = nullptr;
+            int32_t n = 0;
+            ~Padded()
+            {
+                for (int32_t i = 0; i < n; ++i) v[i].~RValue();
+                KZ_FREE(v);
+            }
+        } padded;
+        if (length > argc) {
+            padded.v = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(length)));
+            for (; padded.n < length; ++padded.n) {
+                if (padded.n < argc) new (&padded.v[padded.n]) RValue(args[padded.n]);
+                else new (&padded.v[padded.n]) RValue();
+            }
+            args = padded.v;
+            argc = length;
+        }
+        RValue argumentsObject;
+        bool wantsArguments = (code->codeFlags & 1) != 0;
+        if (wantsArguments) JS_CreateArgumentsObject(&argumentsObject, function, argc, args, false);
+        g_interpreted(self, other, result, code, locals, argc, args, wantsArguments ? &argumentsObject : nullptr);
+        // Locals that the code does not keep (flag bit 1) nor reach through an arguments object go at once.
+        if (locals && !(code->codeFlags & 3)) GC_FreeObject(locals, true);
     } else if (function->builtin) {
         GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
         function->builtin(*result, self, other, argc, args);

@@ -46,10 +46,12 @@ void JS_StructToString(RValue& result, CInstance* self, CInstance* other, int32_
 
 // ---- calls ----
 
-// Runs interpreted code of a script function: installed by the interpreter. Returns the status.
-using JSInterpretedCall = int (*)(CInstance* self, CInstance* other, RValue* result, CScriptRef* function,
-                                  int32_t argc, RValue* args);
-void JS_SetInterpretedCall(JSInterpretedCall call);
+// Runs a script's byte code: installed by the interpreter. JS_CallFunction prepares the Locals
+// object, the padded arguments and the arguments object (null when the code does not ask for one).
+class CCode;
+using JSInterpretedCall = void (*)(CInstance* self, CInstance* other, RValue* result, CCode* code, KZObjectBase* locals,
+                                   int32_t argc, RValue* args, RValue* argumentsObject);
+void JS_SetInterpretedCall(JSInterpretedCall call); // null restores the interpreter's entry
 
 int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRef* function, int32_t argc, RValue* args);
 int JS_CallMethod(CInstance* self, CInstance* other, RValue* result, RValue* method, int32_t argc, RValue* args);

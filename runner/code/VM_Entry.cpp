@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "runner/code/CHashMap.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/Error.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
@@ -41,7 +42,6 @@ ScriptTraceFrame** g_ppScriptTraceHead = &g_ownTraceHead;
 int32_t g_VM_PendingConstructor = 0;
 int32_t g_VM_VariableSlotCount = 0;
 int32_t g_VM_MaxLocalCount = 0;
-VMBreakpoint g_VM_Breakpoints[kVMBreakpointCount];
 int32_t g_VM_BreakpointCount = 0;
 
 void ScriptTrace_SetHeadAddress(ScriptTraceFrame** head) { g_ppScriptTraceHead = head ? head : &g_ownTraceHead; }
@@ -221,14 +221,6 @@ void VM_BeginConstructor(KZObjectBase* self, KZObjectBase* staticStruct)
     }
 }
 
-KZObjectBase* VM_NewLocals(int32_t count)
-{
-    if (count <= 0) return nullptr;
-    KZObjectBase* locals = KZObjectBase_Alloc(count, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    locals->className = "Locals";
-    locals->prototype = nullptr;
-    return locals;
-}
 
 void VM_Free(void* block) { KZ_FREE(block); }
 
@@ -298,6 +290,6 @@ void String_AppendAssign(RValue* target, const RValue* text)
 
 void VM_Init()
 {
-    for (VMBreakpoint& b : g_VM_Breakpoints) b = {0, -1};
+    for (VMBreakpoint& b : g_VMBreakpoints) b = VMBreakpoint{};
     g_VM_BreakpointCount = 0;
 }

@@ -100,8 +100,7 @@ KZObjectBase* VM_GetStaticStruct(int32_t functionIndex);
 void VM_ResetStaticStructCache();
 // Constructor guard: first statement of every constructor body.
 void VM_BeginConstructor(KZObjectBase* self, KZObjectBase* staticStruct);
-// A new "Locals" struct with count slots; null when count <= 0.
-KZObjectBase* VM_NewLocals(int32_t count);
+// VM_NewLocals (a new "Locals" struct) is the interpreter's (VM_Exec.h).
 
 // The pending-constructor counter (raised to 1 by `new` for the duration of a constructor call).
 extern int32_t g_VM_PendingConstructor;
@@ -128,12 +127,7 @@ int String_BoundedLength(const char* text, int max);
 // target = target's text followed by text's text, as a new string with count 1; the previous string
 // of target is released afterwards (so `a += a` reads before it frees).
 void String_AppendAssign(RValue* target, const RValue* text);
-// Start-up step "VM Init": resets the breakpoint table (256 entries, state 0, address -1).
+// Start-up step "VM Init": resets the interpreter's breakpoint table (VM_Exec.h) to free entries
+// (state 0, no code address) and its count.
 void VM_Init();
-struct VMBreakpoint {
-    int32_t state;
-    int64_t address;
-};
-constexpr int kVMBreakpointCount = 256;
-extern VMBreakpoint g_VM_Breakpoints[kVMBreakpointCount];
 extern int32_t g_VM_BreakpointCount;

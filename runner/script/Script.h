@@ -13,8 +13,7 @@ class CCode;
 struct CChunk;
 struct CompiledFunctionEntry;
 
-class CScript {
-public:
+struct CScript {
     CCode* code = nullptr;
     CompiledFunctionEntry* entry = nullptr;
     KZObjectBase* staticStruct = nullptr;

@@ -17,6 +17,7 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/code/VariableNames.h"
 #include "runner/code/WriteBarrier.h"
+#include "runner/platform/ErrorHook.h"
 #include "runner/script/Script.h"
 
 struct ContractLog {
@@ -66,6 +67,7 @@ protected:
         Exceptions_SetGameLoaded(false);
         Exceptions_SetErrorDisplay(nullptr);
         VM_SetErrorHandler(nullptr);
+        ErrorHook_SetReport(nullptr);
         VM_SetErrorMuted(false);
         VM_SetErrorSeen(false);
     }

@@ -239,8 +239,6 @@ TEST_F(CallTest, StaticStructsAndLocals)
     EXPECT_STREQ(s0->className, "[[Method]]");
     EXPECT_EQ(s0->prototype, JS_GetObjectPrototype());
     EXPECT_EQ(VM_GetStaticStruct(kFunctionIndexScript), s0);
-    EXPECT_EQ(VM_NewLocals(0), nullptr);
-    EXPECT_EQ(VM_NewLocals(-2), nullptr);
     KZObjectBase* locals = VM_NewLocals(3);
     ASSERT_NE(locals, nullptr);
     EXPECT_STREQ(locals->className, "Locals");
@@ -274,7 +272,7 @@ TEST(StringServices, AppendAssignItoaBoundedLength)
     EXPECT_EQ(String_BoundedLength("hi", 10), 2);
     EXPECT_STREQ(Runtime_EmptyText(), "");
     VM_Init();
-    EXPECT_EQ(g_VM_Breakpoints[255].address, -1);
+    EXPECT_EQ(g_VMBreakpoints[255].address, nullptr);
     EXPECT_EQ(g_VM_BreakpointCount, 0);
 }
 

@@ -8,7 +8,16 @@
 
 namespace {
 
-class ExceptionTest : public ContractTest {};
+class ExceptionTest : public ContractTest {
+protected:
+    static std::string Print(const RValue& v)
+    {
+        RValue out;
+        out.kind = VALUE_UNSET;
+        F_JS_ToString(&out, &v);
+        return Text(out);
+    }
+};
 
 std::vector<std::string> StackTrace(KZObjectBase* e)
 {
@@ -87,14 +96,14 @@ TEST_F(ExceptionTest, ThrowingANumberWithoutHandlerReportsIt)
 
 TEST_F(ExceptionTest, ReferenceErrorAndErrorObjects)
 {
-    try {
-        VM_ThrowReferenceError("nothing here");
-        FAIL();
-    } catch (KZVXLException& e) {
-        // The error object has no handler: its text is reported with its callstack member.
-        RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
-        EXPECT_EQ(Text(*m).rfind("Unable to find a handler for exception ", 0), 0u);
-    }
+    // A value that is not an exception struct, thrown with no handler anywhere, is reported with the
+    // callstack member of an error object.
+    RValue msg0, err0;
+    RValue_SetString(&msg0, "nothing here");
+    JS_CreateError("ReferenceError", nullptr, &err0, 1, &msg0);
+    RValue_SetString(KZObjectBase_FindVarByName(err0.obj, "callstack"), "at here");
+    EXPECT_EQ(ThrownMessage([&] { VM_ThrowValue(&err0); }), "Unable to find a handler for exception " +
+                                                                  Print(err0) + "\nat here\n");
     RValue msg, err;
     RValue_SetString(&msg, "boom");
     JS_CreateError("TypeError", nullptr, &err, 1, &msg);

@@ -1,0 +1,690 @@
+// The interpreter's execution machinery: code preparation and its cache, the VM stack pool and
+// stack growth, the execution entry, script calls and returns, and exception unwinding over frames.
+#include "runner/code/VM_Internal.h"
+#include "runner/code/GC.h"
+#include "runner/code/ScriptArray.h"
+#include "runner/code/ScriptObject.h"
+#include "runner/code/WriteBarrier.h"
+#include "runner/platform/MemoryBucket.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/run/Console.h"
+#include <algorithm>
+#include <new>
+#include <unordered_map>
+
+const uint8_t g_VMOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+const uint8_t g_VMItemSize[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+
+VMExec* g_pCurrentExec = nullptr;
+RValue* g_VMArgs = nullptr;
+int32_t g_VMArgCount = 0;
+uint32_t g_VMBranchCount = 0;
+bool g_VMTrace = false;
+bool g_VMDebuggerConnected = false;
+bool g_VMUnwinding = false;
+int32_t g_VMPendingConstructors = 0;
+
+namespace {
+// The largest VM stack a run may grow to; beyond it the run stops with an error instead of
+// exhausting memory (runaway recursion in byte code).
+constexpr int32_t kVMStackMax = 64 * 1024 * 1024;
+
+VMPumpHook g_pump = nullptr;
+uint64_t g_branchLimit = 0;
+uint64_t g_branchesCounted = 0;
+
+// Prepared arrays by code-bytes address. The full address is the key, and the entry is removed
+// when its owner frees the arrays, so a lookup never yields arrays of another or a freed buffer.
+std::unordered_map<const uint8_t*, VMBuffer*>& PreparedCache()
+{
+    static auto* cache = new std::unordered_map<const uint8_t*, VMBuffer*>();
+    return *cache;
+}
+} // namespace
+
+void VM_SetMessagePump(VMPumpHook hook) { g_pump = hook; }
+void VM_SetBranchLimit(uint64_t branches)
+{
+    g_branchLimit = branches;
+    g_branchesCounted = 0;
+}
+
+// Every 4096th branch of the whole runner pumps the window messages; a bounded run stops once its
+// branch budget is spent.
+void VM_BranchCountHit()
+{
+    if ((g_VMBranchCount & 0xFFF) == 0 && g_pump) g_pump();
+}
+
+static inline void CountBranch(VMExec* run)
+{
+    if ((++g_VMBranchCount & 0xFFF) == 0) VM_BranchCountHit();
+    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
+}
+
+uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run)
+{
+    CountBranch(run);
+    run->pc = run->start + VM_BranchOffset(word) * 4;
+    run->instr = run->offsetMap[run->pc >> 2];
+    return sp;
+}
+
+// ---- preparation -------------------------------------------------------------------------------
+
+static bool IsBranchWord(uint32_t word)
+{
+    uint32_t op = word >> 24;
+    if (op == 0xB6 || op == 0xB7 || op == 0xB8 || op == 0xBA) return true;
+    if (op == 0xBB) return ((word >> 16) & 0xFF) != 0xF0;
+    return false;
+}
+
+static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* operand, bool hasOperand)
+{
+    uint32_t op = word >> 24;
+    uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    VMHandler h = g_VMHandlerTable[op & 0x1F];
+    uint8_t fast = VMOP_GENERIC;
+    int32_t imm = 0;
+    if (hasOperand) memcpy(&imm, operand, 4);
+    switch (op) {
+    case 0x84:
+        fast = VMOP_PUSHI;
+        break;
+    case 0xC0:
+        if (t1 == 2) fast = VMOP_PUSH_I;
+        else if (t1 == 0) fast = VMOP_PUSH_D;
+        break;
+    case 0xC1:
+        fast = VMOP_PUSHLOC;
+        break;
+    case 0x45:
+        // Only a store whose scope is in the instruction is known to be a local store; a scope
+        // popped from the stack could name any target.
+        if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0x20000000u) && int16_t(word & 0xFFFF) == -7) {
+            h = DoPopLocalFast;
+            fast = VMOP_POPLOC;
+        }
+        break;
+    case 0x07:
+        if (((word >> 16) & 0xFF) == 0x52 && ((word >> 8) & 15) == 0) {
+            h = DoConvIntToVar;
+            fast = VMOP_CONV_IV;
+        }
+        break;
+    case 0xB6: fast = VMOP_B; break;
+    case 0xB7: fast = VMOP_BT; break;
+    case 0xB8: fast = VMOP_BF; break;
+    case 0xD9:
+        if (t1 == 2 && hasOperand) {
+            if (imm >= 0 && imm < kFunctionIndexScript) {
+                h = DoCallBuiltinFast;
+                fast = VMOP_CALL_BUILTIN;
+            } else if (imm >= kFunctionIndexScript && imm < kFunctionIndexExtension && imm != 499999) {
+                h = DoCallScriptFast;
+                fast = VMOP_CALL_SCRIPT;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    b->handlers[n] = h;
+    b->fastOps[n] = fast;
+}
+
+bool VMBuffer_Prepare(VMBuffer* b)
+{
+    if (b->handlers) return true;
+    if (b->error) return false;
+    if (!b->code || b->size <= 0 || (b->size & 3) || b->entryOffset < 0 || b->entryOffset > b->size ||
+        (b->entryOffset & 3)) {
+        b->error = "code size or entry offset is invalid";
+        return false;
+    }
+    auto& cache = PreparedCache();
+    auto it = cache.find(b->code);
+    if (it != cache.end() && it->second->size == b->size && it->second->handlers) {
+        VMBuffer* o = it->second;
+        b->handlers = o->handlers;
+        b->offsetMap = o->offsetMap;
+        b->fastOps = o->fastOps;
+        b->instructionCount = o->instructionCount;
+        if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
+            b->handlers = nullptr;
+            b->offsetMap = nullptr;
+            b->fastOps = nullptr;
+            b->error = "entry offset is inside an instruction";
+            return false;
+        }
+        return true;
+    }
+    // Count and check that every instruction lies inside the code.
+    int32_t count = 0;
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        if (o + len > b->size) {
+            b->error = "an instruction runs past the end of the code";
+            return false;
+        }
+        o += len;
+        ++count;
+    }
+    int32_t words = b->size / 4;
+    auto* handlers = static_cast<VMHandler*>(KZ_CALLOC(sizeof(VMHandler) * (count + 1)));
+    auto* map = static_cast<int32_t*>(KZ_CALLOC(sizeof(int32_t) * (words + 1)));
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(size_t(count) + 1));
+    for (int32_t i = 0; i < words; ++i) map[i] = -1;
+    map[words] = count;
+    b->handlers = handlers;
+    b->offsetMap = map;
+    b->fastOps = fast;
+    int32_t n = 0;
+    for (int32_t o = 0; o < b->size; ++n) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        bool hasOp = (w & 0x40000000u) != 0;
+        int32_t len = 4 + (hasOp ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        map[o >> 2] = n;
+        PickHandler(b, n, w, b->code + o + 4, hasOp && len >= 8);
+        o += len;
+    }
+    // Branch targets must be instruction starts (or the end of the code).
+    const char* error = nullptr;
+    if (b->entryOffset < b->size && map[b->entryOffset >> 2] < 0) error = "entry offset is inside an instruction";
+    for (int32_t o = 0; o < b->size && !error;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        if (IsBranchWord(w)) {
+            int64_t t = int64_t(o) + int64_t(VM_BranchOffset(w)) * 4;
+            if (t < 0 || t > b->size || (t < b->size && map[t >> 2] < 0)) error = "a branch leaves the code or lands inside an instruction";
+        }
+        o += len;
+    }
+    if (error) {
+        KZ_FREE(handlers);
+        KZ_FREE(map);
+        KZ_FREE(fast);
+        b->handlers = nullptr;
+        b->offsetMap = nullptr;
+        b->fastOps = nullptr;
+        b->error = error;
+        return false;
+    }
+    b->instructionCount = count;
+    if (it == cache.end()) cache.emplace(b->code, b);
+    return true;
+}
+
+void VMBuffer_FreePrepared(VMBuffer* b)
+{
+    if (!b->handlers) return;
+    auto& cache = PreparedCache();
+    auto it = cache.find(b->code);
+    bool owner = it != cache.end() && it->second == b;
+    if (owner) {
+        cache.erase(it);
+        KZ_FREE(b->handlers);
+        KZ_FREE(b->offsetMap);
+        KZ_FREE(b->fastOps);
+    } else {
+        bool borrowed = it != cache.end() && it->second->handlers == b->handlers;
+        if (!borrowed) {
+            // Arrays of a buffer that prepared while another owner held the address.
+            KZ_FREE(b->handlers);
+            KZ_FREE(b->offsetMap);
+            KZ_FREE(b->fastOps);
+        }
+    }
+    b->handlers = nullptr;
+    b->offsetMap = nullptr;
+    b->fastOps = nullptr;
+}
+
+// A buffer that borrowed arrays must not outlive their owner; buffers of one code block are freed
+// together with it (code records own them), so the owner goes last or the borrowers re-prepare.
+VMBuffer::~VMBuffer() { VMBuffer_FreePrepared(this); }
+
+int32_t VM_PreparedCacheCount() { return int32_t(PreparedCache().size()); }
+
+// ---- stack pool and growth ---------------------------------------------------------------------
+
+uint8_t* VMStackPool_Alloc(bool clear)
+{
+    bool failed = false;
+    void* p = g_VMStackBucket.Alloc(clear, &failed);
+    if (!p) throw std::bad_alloc();
+    return static_cast<uint8_t*>(p);
+}
+
+void VMStackPool_Free(uint8_t* block)
+{
+    if (!block) return;
+    if (!g_VMStackBucket.Free(block)) KZ_FREE(block);
+}
+
+// Grows the stack (by 16 KB steps) until at least `need` bytes lie below sp. Every pointer into the
+// stack moves by the same distance: sp, the frame record, the run's and the global arguments.
+static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
+{
+    while (sp - run->stack < need) {
+        int32_t oldSize = run->stackSize;
+        int32_t newSize = oldSize + kVMStackGrowStep;
+        if (newSize > kVMStackMax) VM_Fatal(run, "VM stack overflow in %s", run->name);
+        auto* block = static_cast<uint8_t*>(KZ_CALLOC(newSize));
+        if (!block) throw std::bad_alloc();
+        memcpy(block + kVMStackGrowStep, run->stack, size_t(oldSize));
+        ptrdiff_t delta = (block + kVMStackGrowStep) - run->stack;
+        uint8_t* oldStack = run->stack;
+        sp += delta;
+        if (run->frame) run->frame += delta;
+        auto inOld = [&](const void* p) {
+            auto* q = static_cast<const uint8_t*>(p);
+            return q >= oldStack && q <= oldStack + oldSize;
+        };
+        if (g_VMArgs && inOld(g_VMArgs)) g_VMArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(g_VMArgs) + delta);
+        if (run->args && inOld(run->args)) run->args = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(run->args) + delta);
+        if (run->fromPool) VMStackPool_Free(oldStack);
+        else KZ_FREE(oldStack);
+        run->fromPool = false;
+        run->stack = block;
+        run->stackSize = newSize;
+    }
+    return sp;
+}
+
+uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need) { return GrowBy(sp, run, need); }
+
+uint8_t* VM_GrowStack(uint8_t* sp, VMExec* run)
+{
+    if (sp - run->stack >= kVMStackMargin) return sp;
+    return GrowBy(sp, run, kVMStackMargin);
+}
+
+static inline int32_t DistanceFromTop(const VMExec* run, const void* p)
+{
+    return int32_t((run->stack + run->stackSize) - static_cast<const uint8_t*>(p));
+}
+static inline uint8_t* FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
+
+// ---- locals ------------------------------------------------------------------------------------
+
+KZObjectBase* VM_NewLocals(int32_t count)
+{
+    KZObjectBase* l = KZObjectBase_Alloc(count, VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+    l->className = "Locals";
+    l->prototype = nullptr;
+    return l;
+}
+
+void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
+{
+    if (locals) GC_FreeObject(locals, recycleMap);
+}
+
+KZObjectBase* VM_GetStaticStruct(VMExec* run)
+{
+    if (!run->code) return nullptr;
+    if (!run->code->staticStruct) {
+        KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        s->className = run->code->name;
+        GC_AddPermanentRoot(s);
+        run->code->staticStruct = s;
+    }
+    return run->code->staticStruct;
+}
+
+// ---- execution entry ---------------------------------------------------------------------------
+
+namespace {
+// Restores the interpreter globals and frees what a run owns, on the normal and exceptional path.
+struct RunGuard {
+    VMExec* run;
+    RValue* savedArgs;
+    int32_t savedArgc;
+    int64_t savedOwner;
+    bool done = false;
+    void Finish()
+    {
+        if (done) return;
+        done = true;
+        if (run->prev) run->prev->next = nullptr;
+        g_pCurrentExec = run->prev;
+        g_VMArgs = savedArgs;
+        g_VMArgCount = savedArgc;
+        g_ArrayOwnerToken = savedOwner;
+        if (run->stack) {
+            if (run->fromPool) VMStackPool_Free(run->stack);
+            else KZ_FREE(run->stack);
+            run->stack = nullptr;
+        }
+        if (!run->localsShared && run->locals) {
+            VM_FreeLocals(run->locals, false);
+            run->locals = nullptr;
+        }
+    }
+    ~RunGuard() { Finish(); }
+};
+} // namespace
+
+// Runs one code record's byte code as a new run. The caller's argument values are lent to the run
+// (raw copies) and handed back afterwards, with the changes the code made; argument slots beyond
+// the caller's count are the run's own and are released at the end.
+void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
+                    int32_t argc, RValue* args)
+{
+    VMBuffer* buf = code ? code->buffer : nullptr;
+    if (!buf) return;
+    if (!VMBuffer_Prepare(buf)) {
+        VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
+        return;
+    }
+    if (g_VMTrace) KZ_DEBUG_PRINTF("script = %s\n", code->name);
+    if (argc < 0) argc = 0;
+    int32_t n = std::max(argc, buf->argsCount);
+
+    VMExec run;
+    int32_t need = 16 + 16 * n + kVMFrameSize + 2 * kVMStackMargin;
+    if (need <= kVMStackBlock) {
+        run.stack = VMStackPool_Alloc(false);
+        run.stackSize = kVMStackBlock;
+        run.fromPool = true;
+    } else {
+        int32_t size = (need + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
+        run.stack = static_cast<uint8_t*>(KZ_CALLOC(size));
+        run.stackSize = size;
+        run.fromPool = false;
+    }
+    uint8_t* area = run.stack + run.stackSize - 16 - 16 * n;
+    if (argc > 0) memcpy(area, static_cast<const void*>(args), size_t(16) * argc);
+    for (int32_t i = argc; i < n; ++i) VM_PutUndefined(area + 16 * i);
+
+    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
+    g_VMArgCount = n;
+    g_VMArgs = reinterpret_cast<RValue*>(area);
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+
+    uint8_t* frame = area - kVMFrameSize;
+    VMCallFrame f;
+    memset(&f, 0, sizeof f);
+    f.magic = kVMFrameMagic;
+    f.callerFrameDistance = -1;
+    f.argc = n;
+    f.callerArgsDistance = DistanceFromTop(&run, area);
+    VM_WriteFrame(frame, f);
+
+    run.frame = frame;
+    run.self = self;
+    run.other = other;
+    run.code = code;
+    run.args = reinterpret_cast<RValue*>(area);
+    run.argc = n;
+    run.buffer = buf;
+    run.codeBytes = buf->code;
+    run.codeSize = buf->size;
+    run.name = code->name;
+    run.sourcePositions = code->sourcePositions;
+    run.sourceText = code->sourceText;
+    run.pc = buf->entryOffset;
+    run.callDepth = 0;
+    run.handlers = buf->handlers;
+    run.offsetMap = buf->offsetMap;
+    run.fastOps = buf->fastOps;
+    run.instr = buf->offsetMap[run.pc >> 2];
+    run.prev = g_pCurrentExec;
+    if (g_pCurrentExec) g_pCurrentExec->next = &run;
+    g_pCurrentExec = &run;
+
+    if (locals) {
+        run.locals = locals;
+        run.localsShared = 1;
+    } else if (buf->localsCount >= 1) {
+        run.locals = VM_NewLocals(buf->localsCount);
+        run.localsShared = 0;
+    }
+
+    auto copyBack = [&]() {
+        // The run's argument area may have moved with stack growth.
+        uint8_t* a = reinterpret_cast<uint8_t*>(run.args);
+        if (argc > 0 && a) memcpy(static_cast<void*>(args), a, size_t(16) * argc);
+        for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
+    };
+    try {
+        if (g_VMDebuggerConnected) VM_RunDebug(&run, result, false);
+        else VM_RunFast(&run, result);
+    } catch (...) {
+        copyBack();
+        guard.Finish();
+        throw;
+    }
+    copyBack();
+    guard.Finish();
+}
+
+// ---- calls and returns -------------------------------------------------------------------------
+
+uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* run, KZObjectBase* locals)
+{
+    if (!script) {
+        VM_Fatal(run, "call to non-existent script\n");
+        return sp;
+    }
+    VMBuffer* buf = script->buffer;
+    if (!buf) {
+        // Nothing runs: the call's result (undefined) takes the place of its arguments.
+        RValue undef;
+        return VM_PlaceResult(sp, argc, &undef);
+    }
+    if (!VMBuffer_Prepare(buf)) {
+        VM_Fatal(run, "invalid byte code in %s: %s", script->name, buf->error);
+        return sp;
+    }
+    if (g_VMTrace) KZ_DEBUG_PRINTF("script call = %s\n", script->name);
+    if (buf->flags < 0) {
+        if (--g_VMPendingConstructors < 0) {
+            g_VMPendingConstructors++;
+            VM_Error("calling a constructor directly - constructors should only be called using new");
+        } else {
+            g_VMPendingConstructors++;
+        }
+    }
+    int32_t pad = buf->argsCount > argc ? buf->argsCount - argc : 0;
+    sp = GrowBy(sp, run, 16 * pad + kVMFrameSize + 2 * kVMStackMargin);
+    if (pad) {
+        memmove(sp - 16 * pad, sp, size_t(16) * argc);
+        sp -= 16 * pad;
+        for (int32_t i = argc; i < argc + pad; ++i) VM_PutUndefined(sp + 16 * i);
+        argc += pad;
+    }
+    g_VMArgs = reinterpret_cast<RValue*>(sp);
+    uint8_t* frame = sp - kVMFrameSize;
+    VMCallFrame f;
+    f.magic = kVMFrameMagic;
+    f.pc = run->pc;
+    f.frameField = run->frameField;
+    f.argc = g_VMArgCount;
+    f.callerFrameDistance = run->frame ? DistanceFromTop(run, run->frame) : -1;
+    f.localsShared = run->localsShared;
+    f.callerArgsDistance = run->args ? DistanceFromTop(run, run->args) : 0;
+    f.reserved0 = run->argc;
+    f.self = run->self;
+    f.other = run->other;
+    f.code = run->code;
+    f.buffer = run->buffer;
+    f.sourcePositions = run->sourcePositions;
+    f.sourceText = run->sourceText;
+    f.name = run->name;
+    f.tryHead = nullptr;
+    f.locals = run->locals;
+    f.reserved1 = 0;
+    f.selfPrototype = run->self ? run->self->prototype : nullptr;
+    VM_WriteFrame(frame, f);
+
+    run->pc = buf->entryOffset;
+    run->code = script;
+    run->buffer = buf;
+    run->codeBytes = buf->code;
+    run->codeSize = buf->size;
+    run->sourcePositions = script->sourcePositions;
+    run->sourceText = script->sourceText;
+    run->name = script->name;
+    run->frameField = 0;
+    run->frame = frame;
+    run->args = g_VMArgs;
+    run->argc = argc;
+    run->handlers = buf->handlers;
+    run->offsetMap = buf->offsetMap;
+    run->fastOps = buf->fastOps;
+    run->instr = buf->offsetMap[run->pc >> 2];
+    g_VMArgCount = argc;
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(run->self));
+    if (buf->flags & 4) {
+        run->locals = nullptr;
+        run->localsShared = 1;
+    } else if (locals) {
+        run->locals = locals;
+        run->localsShared = 1;
+    } else {
+        run->locals = buf->localsCount >= 1 ? VM_NewLocals(buf->localsCount) : nullptr;
+        run->localsShared = 0;
+    }
+    run->callDepth++;
+    return frame;
+}
+
+uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
+{
+    (void)sp;
+    uint8_t* rec = run->frame;
+    VMCallFrame f = VM_ReadFrame(rec);
+    if (f.magic != kVMFrameMagic) {
+        VM_Fatal(run, "VM stack corrupt in %s", run->name);
+        return sp;
+    }
+    if (!f.buffer) return rec + kVMFrameSize;
+    run->callDepth--;
+    int32_t calleeArgc = run->argc;
+    RValue* calleeArgs = run->args;
+    KZObjectBase* calleeLocals = run->locals;
+    bool calleeShared = run->localsShared != 0;
+
+    run->self = f.self;
+    run->other = f.other;
+    run->code = f.code;
+    run->pc = f.pc;
+    run->buffer = f.buffer;
+    run->sourcePositions = f.sourcePositions;
+    run->sourceText = f.sourceText;
+    run->name = f.name;
+    run->frameField = f.frameField;
+    run->frame = f.callerFrameDistance >= 0 ? FromTop(run, f.callerFrameDistance) : nullptr;
+    if (!calleeShared && calleeLocals) VM_FreeLocals(calleeLocals, false);
+    run->locals = f.locals;
+    run->localsShared = f.localsShared;
+    run->codeBytes = f.buffer->code;
+    run->codeSize = f.buffer->size;
+    run->handlers = f.buffer->handlers;
+    run->offsetMap = f.buffer->offsetMap;
+    run->fastOps = f.buffer->fastOps;
+    run->instr = run->offsetMap[run->pc >> 2];
+    for (VMTryRecord* t = f.tryHead; t;) {
+        VMTryRecord* nx = t->next;
+        KZ_FREE(t);
+        t = nx;
+    }
+    auto* a = reinterpret_cast<uint8_t*>(calleeArgs);
+    for (int32_t i = 0; i < calleeArgc; ++i) VM_ReleaseSlot(a + 16 * i);
+    g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, f.callerArgsDistance));
+    run->args = g_VMArgs;
+    g_VMArgCount = f.argc;
+    run->argc = f.reserved0;
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(run->self));
+    return rec + kVMFrameSize + 16 * calleeArgc;
+}
+
+// ---- try records and unwinding -----------------------------------------------------------------
+
+void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOffset)
+{
+    auto valid = [&](int32_t o) {
+        return o == -1 || (o >= 0 && o < run->codeSize && !(o & 3) && run->offsetMap[o >> 2] >= 0);
+    };
+    if (!run || !run->frame || !valid(catchOffset) || !valid(finallyOffset)) {
+        VM_Fatal(run, "invalid try block offsets");
+        return;
+    }
+    auto* t = static_cast<VMTryRecord*>(KZ_CALLOC(sizeof(VMTryRecord)));
+    VMCallFrame f = VM_ReadFrame(run->frame);
+    t->next = f.tryHead;
+    t->catchOffset = catchOffset;
+    t->finallyOffset = finallyOffset;
+    t->stackDistance = DistanceFromTop(run, sp);
+    t->argc = g_VMArgCount;
+    t->argsDistance = g_VMArgs ? DistanceFromTop(run, g_VMArgs) : 0;
+    f.tryHead = t;
+    VM_WriteFrame(run->frame, f);
+}
+
+void VM_PopTry(VMExec* run)
+{
+    if (!run || !run->frame) return;
+    VMCallFrame f = VM_ReadFrame(run->frame);
+    if (!f.tryHead) return;
+    VMTryRecord* t = f.tryHead;
+    f.tryHead = t->next;
+    VM_WriteFrame(run->frame, f);
+    KZ_FREE(t);
+}
+
+bool VM_HasScriptHandler()
+{
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev) {
+        if (!r->stack) continue;
+        for (uint8_t* fr = r->frame; fr;) {
+            VMCallFrame f = VM_ReadFrame(fr);
+            if (f.magic != kVMFrameMagic) break;
+            if (f.tryHead) return true;
+            if (!f.buffer || f.callerFrameDistance < 0) break;
+            fr = FromTop(r, f.callerFrameDistance);
+        }
+    }
+    return false;
+}
+
+uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
+{
+    g_VMUnwinding = true;
+    uint8_t* sp = run->frame;
+    for (;;) {
+        VMCallFrame f = VM_ReadFrame(run->frame);
+        if (f.magic != kVMFrameMagic) break;
+        if (f.tryHead) {
+            VMTryRecord* t = f.tryHead;
+            f.tryHead = t->next;
+            VM_WriteFrame(run->frame, f);
+            int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
+            sp = FromTop(run, t->stackDistance) - 16;
+            VMVal v;
+            RValue_InitCopy(v.v(), &value);
+            v.Store(sp);
+            g_VMArgCount = t->argc;
+            g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
+            KZ_FREE(t);
+            run->pc = off;
+            run->instr = run->offsetMap[off >> 2];
+            g_VMUnwinding = false;
+            g_pCurrentExec = run;
+            return sp;
+        }
+        if (!f.buffer) break;
+        sp = VM_ReturnFromFrame(sp, run);
+    }
+    g_VMUnwinding = false;
+    return nullptr;
+}
+
+void VM_Release() {}

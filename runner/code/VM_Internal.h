@@ -1,0 +1,116 @@
+// Shared pieces of the interpreter's source files: stack item access, the dispatch ids that
+// preparation assigns, and the instruction handlers. Not for use outside the interpreter.
+#pragma once
+#include "runner/code/ValueConvert.h"
+#include "runner/code/VM_Errors.h"
+#include "runner/code/VM_Exec.h"
+#include <cstring>
+
+// Dispatch ids of the fast loop. Everything without its own id runs through the handler array.
+enum VMFastOp : uint8_t {
+    VMOP_GENERIC = 0,
+    VMOP_PUSHI,      // push.i (0x84): low 16 bits as int32
+    VMOP_PUSH_I,     // push.i with an int32 operand
+    VMOP_PUSH_D,     // push.d with a double operand
+    VMOP_PUSHLOC,    // push.l (0xC1)
+    VMOP_POPLOC,     // the fast local store
+    VMOP_CONV_IV,    // the fast int-to-value conversion
+    VMOP_B,
+    VMOP_BT,
+    VMOP_BF,
+    VMOP_CALL_BUILTIN,
+    VMOP_CALL_SCRIPT,
+    VMOP_COUNT
+};
+
+// ---- stack item access (the stack is only 4-byte aligned) --------------------------------------
+template <typename T>
+inline T VM_Get(const uint8_t* p)
+{
+    T v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename T>
+inline void VM_Put(uint8_t* p, T v)
+{
+    memcpy(p, &v, sizeof v);
+}
+
+// A 16-byte value copied off the stack into aligned storage (no constructor, no destructor).
+struct VMVal {
+    alignas(8) unsigned char b[16];
+    RValue* v() { return reinterpret_cast<RValue*>(b); }
+    void Load(const uint8_t* p) { memcpy(b, p, 16); }
+    void Store(uint8_t* p) const { memcpy(p, b, 16); }
+    uint32_t Kind() const
+    {
+        uint32_t k;
+        memcpy(&k, b + 12, 4);
+        return k & kKindMask;
+    }
+};
+inline void VM_PutValue(uint8_t* p, uint32_t kind, uint64_t payload, uint32_t flags = 0)
+{
+    memcpy(p, &payload, 8);
+    memcpy(p + 8, &flags, 4);
+    memcpy(p + 12, &kind, 4);
+}
+inline void VM_PutReal(uint8_t* p, double d)
+{
+    uint64_t u;
+    memcpy(&u, &d, 8);
+    VM_PutValue(p, VALUE_REAL, u);
+}
+inline void VM_PutUndefined(uint8_t* p) { VM_PutValue(p, VALUE_UNDEFINED, 0); }
+// Grows the stack until at least need bytes lie below sp.
+uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need);
+// Releases the value held in a stack slot and leaves it undefined.
+void VM_ReleaseSlot(uint8_t* p);
+
+inline int32_t VM_BranchOffset(uint32_t word) { return int32_t(word << 9) >> 9; }
+
+// ---- handlers (one per slot) ----------------------------------------------------------------------
+#define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* run)
+VM_HANDLER(DoPush);
+VM_HANDLER(DoPushLocal);
+VM_HANDLER(DoPushGlobal);
+VM_HANDLER(DoPushBuiltin);
+VM_HANDLER(DoPushI);
+VM_HANDLER(DoPop);
+VM_HANDLER(DoDup);
+VM_HANDLER(DoConv);
+VM_HANDLER(DoMul);
+VM_HANDLER(DoDiv);
+VM_HANDLER(DoRem);
+VM_HANDLER(DoMod);
+VM_HANDLER(DoAdd);
+VM_HANDLER(DoSub);
+VM_HANDLER(DoAnd);
+VM_HANDLER(DoOr);
+VM_HANDLER(DoXor);
+VM_HANDLER(DoNeg);
+VM_HANDLER(DoNot);
+VM_HANDLER(DoShl);
+VM_HANDLER(DoShr);
+VM_HANDLER(DoSet);
+VM_HANDLER(DoB);
+VM_HANDLER(DoBt);
+VM_HANDLER(DoBf);
+VM_HANDLER(DoCall);
+VM_HANDLER(DoPushEnv);
+VM_HANDLER(DoPopEnv);
+VM_HANDLER(DoRet);
+VM_HANDLER(DoExit);
+VM_HANDLER(DoPopzOrBreak);
+VM_HANDLER(DoIllegal);
+// Specialised forms chosen by preparation.
+VM_HANDLER(DoPopLocalFast);
+VM_HANDLER(DoConvIntToVar);
+VM_HANDLER(DoCallBuiltinFast);
+VM_HANDLER(DoCallScriptFast);
+// Calls built-in i with the n arguments at sp; returns the new stack pointer.
+uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
+// Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),
+// releasing the arguments first.
+uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result);

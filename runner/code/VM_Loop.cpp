@@ -1,0 +1,366 @@
+// The run loops. The fast loop dispatches on the per-instruction ids that preparation assigned:
+// the commonest shapes (small pushes, local reads and stores, int-to-value conversion, branches,
+// calls by constant index) run inline, everything else through the prepared handler array. The
+// same loop body is built twice: with computed goto (GCC/Clang) and with a plain switch; the
+// build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
+#include "runner/code/VM_Internal.h"
+#include "runner/code/ScriptArray.h"
+#include "runner/code/ScriptObject.h"
+#include "runner/code/WriteBarrier.h"
+#include <chrono>
+
+#if defined(__GNUC__)
+#define KZ_VM_HAVE_GOTO 1
+#else
+#define KZ_VM_HAVE_GOTO 0
+#endif
+
+namespace {
+#if defined(KZ_VM_SWITCH) || !KZ_VM_HAVE_GOTO
+VMDispatch g_dispatch = VMDispatch::Switch;
+#else
+VMDispatch g_dispatch = VMDispatch::Goto;
+#endif
+} // namespace
+
+void VM_SetDispatch(VMDispatch d)
+{
+#if KZ_VM_HAVE_GOTO
+    g_dispatch = d;
+#else
+    (void)d;
+#endif
+}
+VMDispatch VM_GetDispatch() { return g_dispatch; }
+
+void VM_ReleaseSlot(uint8_t* p)
+{
+    VMVal v;
+    v.Load(p);
+    if (RValue_HoldsReference(v.v())) RValue_Free(v.v());
+    VM_PutUndefined(p);
+}
+
+uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result)
+{
+    for (int32_t i = 0; i < n; ++i) VM_ReleaseSlot(sp + 16 * i);
+    uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
+    memcpy(slot, result, 16);
+    return slot;
+}
+
+VM_HANDLER(DoB)
+{
+    (void)operand;
+    return VM_Branch(word, sp, run);
+}
+VM_HANDLER(DoBt)
+{
+    (void)operand;
+    int32_t b = VM_Get<int32_t>(sp);
+    sp += 4;
+    if (b) return VM_Branch(word, sp, run);
+    return sp;
+}
+VM_HANDLER(DoBf)
+{
+    (void)operand;
+    int32_t b = VM_Get<int32_t>(sp);
+    sp += 4;
+    if (!b) return VM_Branch(word, sp, run);
+    return sp;
+}
+VM_HANDLER(DoIllegal)
+{
+    (void)sp;
+    (void)operand;
+    VM_Fatal(run, "Unhandled instruction %08x", word);
+    return sp;
+}
+
+VMHandler g_VMHandlerTable[32] = {
+    DoPush, DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushI, DoPop, DoDup, DoConv,
+    DoMul, DoDiv, DoRem, DoMod, DoAdd, DoSub, DoAnd, DoOr,
+    DoXor, DoNeg, DoNot, DoShl, DoShr, DoSet, DoB, DoBt,
+    DoBf, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopzOrBreak, DoPopzOrBreak,
+};
+
+namespace {
+
+// The fast local read (push.l): a copy of the local's slot with a new reference.
+inline uint8_t* PushLocalInline(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* run)
+{
+    KZObjectBase* l = run->locals;
+    if (l && l->slots && (word & 0x40000000u)) {
+        int32_t id = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+        if (id < l->numSlots) {
+            const RValue* s = &l->slots[id];
+            uint32_t k = s->kind & kKindMask;
+            if (k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL) {
+                sp -= 16;
+                memcpy(sp, s, 16);
+                return sp;
+            }
+        }
+    }
+    return DoPushLocal(word, sp, operand, run);
+}
+
+// One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
+// unwinding must leave this run). Goto selects computed-goto dispatch.
+template <bool Goto>
+uint8_t* Loop(VMExec* run, uint8_t* sp)
+{
+#if KZ_VM_HAVE_GOTO
+    static const void* const labels[VMOP_COUNT] = {
+        &&L_GENERIC, &&L_PUSHI, &&L_PUSH_I, &&L_PUSH_D, &&L_PUSHLOC, &&L_POPLOC,
+        &&L_CONV_IV, &&L_B, &&L_BT, &&L_BF, &&L_CALL_BUILTIN, &&L_CALL_SCRIPT,
+    };
+#define VM_DISPATCH(id)                                                                                              \
+    do {                                                                                                             \
+        if constexpr (Goto) goto* labels[id];                                                                        \
+        else goto switch_top;                                                                                        \
+    } while (0)
+#else
+#define VM_DISPATCH(id) goto switch_top
+#endif
+    uint32_t word;
+    const uint8_t* operand;
+    int32_t n;
+    uint8_t id;
+
+next:
+    if (run->pc >= run->codeSize) return sp;
+    if (sp - run->stack < kVMStackMargin) sp = VM_GrowStack(sp, run);
+    {
+        const uint8_t* p = run->codeBytes + run->pc;
+        memcpy(&word, p, 4);
+        run->start = run->pc;
+        operand = p + 4;
+        run->pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);
+        n = run->instr++;
+        id = run->fastOps[n];
+    }
+    VM_DISPATCH(id);
+
+switch_top: __attribute__((unused));
+    switch (id) {
+    case VMOP_PUSHI: goto L_PUSHI;
+    case VMOP_PUSH_I: goto L_PUSH_I;
+    case VMOP_PUSH_D: goto L_PUSH_D;
+    case VMOP_PUSHLOC: goto L_PUSHLOC;
+    case VMOP_POPLOC: goto L_POPLOC;
+    case VMOP_CONV_IV: goto L_CONV_IV;
+    case VMOP_B: goto L_B;
+    case VMOP_BT: goto L_BT;
+    case VMOP_BF: goto L_BF;
+    case VMOP_CALL_BUILTIN: goto L_CALL_BUILTIN;
+    case VMOP_CALL_SCRIPT: goto L_CALL_SCRIPT;
+    default: goto L_GENERIC;
+    }
+
+L_GENERIC:
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+L_PUSHI:
+    sp -= 4;
+    VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
+    goto next;
+L_PUSH_I:
+    sp -= 4;
+    memcpy(sp, operand, 4);
+    goto next;
+L_PUSH_D:
+    sp -= 8;
+    memcpy(sp, operand, 8);
+    goto next;
+L_PUSHLOC:
+    sp = PushLocalInline(word, sp, operand, run);
+    goto next;
+L_POPLOC: {
+    // Numbers stored into a numeric local need neither the array store nor the write barrier.
+    KZObjectBase* l = run->locals;
+    int32_t op = VM_Get<int32_t>(operand);
+    int32_t idx = int32_t(op & 0x07FFFFFF);
+    if (l && l->slots && op < 0 && idx < l->numSlots) {
+        uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
+        RValue* s = &l->slots[idx];
+        uint32_t sk = s->kind & kKindMask;
+        bool plainV = vk == VALUE_REAL || vk == VALUE_INT32 || vk == VALUE_INT64 || vk == VALUE_BOOL;
+        bool plainS = sk == VALUE_REAL || sk == VALUE_INT32 || sk == VALUE_INT64 || sk == VALUE_BOOL ||
+                      sk == VALUE_UNSET || sk == VALUE_UNDEFINED;
+        if (plainV && plainS) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            goto next;
+        }
+    }
+    sp = DoPopLocalFast(word, sp, operand, run);
+    goto next;
+}
+L_CONV_IV: {
+    int32_t i = VM_Get<int32_t>(sp);
+    sp -= 12;
+    VM_PutReal(sp, double(i));
+    goto next;
+}
+L_B:
+    sp = VM_Branch(word, sp, run);
+    goto next;
+L_BT: {
+    int32_t b = VM_Get<int32_t>(sp);
+    sp += 4;
+    if (b) sp = VM_Branch(word, sp, run);
+    goto next;
+}
+L_BF: {
+    int32_t b = VM_Get<int32_t>(sp);
+    sp += 4;
+    if (!b) sp = VM_Branch(word, sp, run);
+    goto next;
+}
+L_CALL_BUILTIN:
+    sp = DoCallBuiltinFast(word, sp, operand, run);
+    goto next;
+L_CALL_SCRIPT:
+    sp = DoCallScriptFast(word, sp, operand, run);
+    goto next;
+#undef VM_DISPATCH
+}
+
+// The loop around the body: a called script that ends without `ret` returns the real 0 to its
+// caller; an exception either resumes at a try record of this run or leaves it.
+template <bool Goto>
+uint8_t* RunLoop(VMExec* run)
+{
+    uint8_t* sp = run->frame;
+    for (;;) {
+        try {
+            for (;;) {
+                sp = Loop<Goto>(run, sp);
+                if (run->callDepth > 0 && run->pc >= run->codeSize) {
+                    sp = VM_ReturnFromFrame(sp, run);
+                    // The callee's arguments are gone: its result takes the uppermost slot.
+                    sp -= 16;
+                    VM_PutReal(sp, 0.0);
+                    continue;
+                }
+                return sp;
+            }
+        } catch (KZVXLException& e) {
+            uint8_t* resumed = VM_ThrowValue(run, e.value);
+            if (!resumed) throw;
+            sp = resumed;
+        }
+    }
+}
+
+void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
+{
+    g_VMArgCount = savedArgc;
+    uint8_t* bottom = run->frame;
+    if (result && bottom && sp < bottom) {
+        RValue_Free(result);
+        memcpy(static_cast<void*>(result), sp, 16);
+        // The value now belongs to result; what else remains on the stack is dropped.
+        VM_PutUndefined(sp);
+    }
+}
+
+} // namespace
+
+void VM_RunFast(VMExec* run, RValue* result)
+{
+    int32_t savedArgc = g_VMArgCount;
+    uint8_t* sp;
+#if KZ_VM_HAVE_GOTO
+    if (g_dispatch == VMDispatch::Goto) sp = RunLoop<true>(run);
+    else
+#endif
+        sp = RunLoop<false>(run);
+    FinishRun(run, sp, result, savedArgc);
+}
+
+// ---- debug loop ----------------------------------------------------------------------------------
+
+VMDebugState g_VMDebug;
+
+namespace {
+int32_t g_debugInstrCounter = 0;
+
+int32_t TotalDepth()
+{
+    int32_t d = 0;
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev) d += r->callDepth + 1;
+    return d;
+}
+
+// Whether the debugger's single step (or pause request) stops before this instruction.
+bool ShouldStop(VMExec* run)
+{
+    if (g_VMDebug.pauseRequested) return true;
+    if (g_VMDebug.stepMode < 0 || !run->sourceText) return false;
+    int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, run->start) : run->start;
+    bool moved = run->sourceText != g_VMDebug.stepText || line != g_VMDebug.stepLine || run->self != g_VMDebug.stepSelf;
+    if (!moved) return false;
+    if (g_VMDebug.stepMode == 0) return true;
+    if (TotalDepth() > g_VMDebug.stepDepth) return false;
+    if (g_VMDebug.stepMode == 2) return run->sourceText != g_VMDebug.stepText || run->self != g_VMDebug.stepSelf;
+    return true;
+}
+} // namespace
+
+// The debug loop: decodes every instruction through the 32-slot table, feeds the debugger's network
+// update, and turns a pending step or pause into a breakpoint before the instruction.
+void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
+{
+    int32_t savedArgc = g_VMArgCount;
+    uint8_t* sp = run->frame;
+    for (;;) {
+        try {
+            for (;;) {
+                while (run->pc < run->codeSize) {
+                    if (sp - run->stack < kVMStackMargin) sp = VM_GrowStack(sp, run);
+                    if (g_VMDebug.mainLoopActive && ++g_debugInstrCounter > 20000) {
+                        g_debugInstrCounter = 0;
+                        if (g_VMDebug.networkUpdate && g_VMDebug.clockMicros &&
+                            g_VMDebug.clockMicros() - g_VMDebug.lastUpdate > 500000)
+                            g_VMDebug.networkUpdate();
+                    }
+                    uint32_t word;
+                    memcpy(&word, run->codeBytes + run->pc, 4);
+                    run->start = run->pc;
+                    const uint8_t* operand = run->codeBytes + run->pc + 4;
+                    run->pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);
+                    run->instr++;
+                    if (ShouldStop(run)) {
+                        g_VMDebug.pauseRequested = false;
+                        g_VMDebug.stepMode = -1;
+                        word = 0xFF0F0000u;
+                    }
+                    sp = g_VMHandlerTable[(word >> 24) & 0x1F](word, sp, operand, run);
+                }
+                if (run->callDepth > 0) {
+                    sp = VM_ReturnFromFrame(sp, run);
+                    sp -= 16;
+                    VM_PutReal(sp, 0.0);
+                    continue;
+                }
+                break;
+            }
+            break;
+        } catch (KZVXLException& e) {
+            uint8_t* resumed = VM_ThrowValue(run, e.value);
+            if (!resumed) throw;
+            sp = resumed;
+        }
+    }
+    FinishRun(run, sp, result, savedArgc);
+    // Locals the run made itself (not shared) are freed here when asked; the entry frees them
+    // otherwise.
+    if (freeLocals && !run->localsShared && run->locals) {
+        VM_FreeLocals(run->locals, false);
+        run->locals = nullptr;
+    }
+}

@@ -1,0 +1,82 @@
+// The interpreter's default variable access: self and other are structs (script objects), the
+// global object is the collector's, and there are no instances, object indices or built-in
+// variables. The instance and variable modules install their own IVMScope in its place.
+#include "runner/code/VM_Internal.h"
+#include "runner/code/GC.h"
+#include "runner/code/ScriptArray.h"
+#include "runner/code/ScriptObject.h"
+#include "runner/code/VariableNames.h"
+#include "runner/code/WriteBarrier.h"
+
+namespace {
+
+RValue* Box(KZObjectBase* h, int32_t var, bool create)
+{
+    if (!h || var < 0) return nullptr;
+    if (h->slots && var < h->numSlots) return &h->slots[var];
+    return create ? h->GetOrAddVarRef(var) : h->FindMapVar(var);
+}
+
+class CVMStructScope final : public IVMScope {
+public:
+    bool ResolveAndGet(int32_t, int32_t, int32_t, RValue*, bool, bool) override { return false; }
+    bool SetById(int32_t, int32_t, int32_t, const RValue*) override { return false; }
+    bool GetDirect(KZObjectBase* h, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) override
+    {
+        RValue* b = Box(h, var, forWrite);
+        if (!b) return true; // a missing member reads as unset
+        if (forWrite && b->Kind() != VALUE_ARRAY) Array_MakeValue(b, h);
+        return Array_GetElement(out, b, h, index, forWrite, grow);
+    }
+    bool SetDirect(KZObjectBase* h, int32_t var, int32_t index, const RValue* value) override
+    {
+        RValue* b = Box(h, var, true);
+        if (!b) return false;
+        GC_PushWriteContainer(h);
+        Array_SetElement(b, value, h, index);
+        GC_PopWriteContainers(1);
+        return true;
+    }
+    KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
+    bool IsGlobalId(int32_t) override { return false; }
+    int32_t BuiltinFirstGlobal() override { return 0; }
+    int32_t BuiltinCount() override { return 0; }
+    bool BuiltinGet(int32_t, KZObjectBase*, int32_t, RValue*) override { return false; }
+    bool BuiltinSet(int32_t, KZObjectBase*, int32_t, const RValue*, bool* readOnly) override
+    {
+        *readOnly = true;
+        return false;
+    }
+    const char* BuiltinName(int32_t) override { return "<unknown>"; }
+    KZObjectBase* FindTarget(int32_t, KZObjectBase*, KZObjectBase*) override { return nullptr; }
+    int32_t CollectWithTargets(int32_t, KZObjectBase**, int32_t, int32_t* total) override
+    {
+        *total = 0;
+        return 0;
+    }
+    VMCodeDesc* GetScript(int32_t) override { return nullptr; }
+    bool CallExtension(int32_t, KZObjectBase*, KZObjectBase*, int32_t, RValue*, RValue*) override { return false; }
+    const char* TargetName(int32_t scope) override
+    {
+        switch (scope) {
+        case -1: return "self";
+        case -2: return "other";
+        case -5: return "global";
+        case -7: return "local";
+        default: return "<unknown>";
+        }
+    }
+    const char* VariableName(int32_t var) override
+    {
+        const char* n = Variable_GetName(var);
+        return n ? n : "<unknown variable>";
+    }
+};
+
+CVMStructScope g_structScope;
+IVMScope* g_scope = &g_structScope;
+
+} // namespace
+
+IVMScope* VM_GetScope() { return g_scope; }
+void VM_SetScope(IVMScope* scope) { g_scope = scope ? scope : &g_structScope; }

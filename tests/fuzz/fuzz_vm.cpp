@@ -1,0 +1,43 @@
+// Random instruction streams through code preparation and a bounded run. Preparation must refuse
+// malformed code with a reason; code it accepts runs under a branch limit, and every error it
+// raises must arrive as a script exception.
+#include "runner/code/GC.h"
+#include "runner/code/ScriptObject.h"
+#include "runner/code/VM_Errors.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/code/VariableNames.h"
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool init = false;
+    if (!init) {
+        init = true;
+        Variable_InitNameTables(0, 16);
+        GC_Init();
+        KZObjectBase* global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        GC_InitGameRoots(global, false);
+        VM_InstallErrorRaise();
+        VM_SetBranchLimit(0);
+    }
+    if (size < 4 || size > 4096) return 0;
+    std::vector<uint8_t> code(data, data + (size & ~size_t(3)));
+    VMBuffer buffer;
+    buffer.code = code.data();
+    buffer.size = int32_t(code.size());
+    buffer.localsCount = 2;
+    if (!VMBuffer_Prepare(&buffer)) return 0; // refused with a reason: fine
+    VMCodeDesc desc;
+    desc.name = "fuzz";
+    desc.buffer = &buffer;
+    VM_SetBranchLimit(10000);
+    RValue result;
+    try {
+        VM_ExecuteCode(&desc, nullptr, nullptr, &result, nullptr, 0, nullptr);
+    } catch (KZVXLException&) {
+    }
+    VM_SetBranchLimit(0);
+    return 0;
+}

@@ -1,0 +1,345 @@
+// Calls, frames and scope reads/writes: argument padding, the result slot, exit and falling off
+// the end, deep recursion with stack growth, try records, with-statements, the break family and
+// the message pump.
+#include "VMTestSupport.h"
+#include "runner/code/ValueConvert.h"
+#include "runner/platform/MemoryManager.h"
+
+struct VMTraceFrame;
+extern VMTraceFrame* g_VMTraceHead;
+
+namespace {
+
+class VMCalls : public VMTest {};
+
+const char* kFib =
+    ".args 1\n"
+    "push.v arguments.argument0\n"
+    "pushi.e 2\nconv.i.v\n"
+    "set.v.v lt\n"
+    "bf rec\n"
+    "push.v arguments.argument0\n"
+    "ret.v\n"
+    "rec:\n"
+    "push.v arguments.argument0\npushi.e 1\nsub.i.v\n"
+    "call.i fib/1\n"
+    "push.v arguments.argument0\npushi.e 2\nsub.i.v\n"
+    "call.i fib/1\n"
+    "add.v.v\n"
+    "ret.v\n";
+
+TEST_F(VMCalls, RecursiveFibBothDispatches)
+{
+    Script("fib", kFib);
+    VMScript& fib = Script("fib", kFib); // re-link the self-reference now that fib has a number
+    for (VMDispatch d : {VMDispatch::Goto, VMDispatch::Switch}) {
+        VM_SetDispatch(d);
+        RValue arg;
+        RValue_InitReal(&arg, 25);
+        RValue r = Run(fib, nullptr, {arg});
+        EXPECT_EQ(r.Kind(), VALUE_REAL);
+        EXPECT_EQ(r.val, 75025);
+    }
+    VM_SetDispatch(VMDispatch::Goto);
+}
+
+TEST_F(VMCalls, PaddingResultSlotExitAndFallOff)
+{
+    // A callee declaring 3 arguments called with 1 sees undefined for the others.
+    Script("three", ".args 3\npush.v arguments.argument2\nret.v\n");
+    Script("quit", "exit.e\n");
+    Script("falls", "pushi.e 5\npopz.i\n");
+    VMScript& caller = Script("caller",
+                              "pushi.e 9\nconv.i.v\ncall.i three/1\n"   // undefined
+                              "call.i quit/0\n"                         // undefined
+                              "call.i falls/0\n"                        // real 0
+                              "pushi.e 1\nconv.i.v\npushi.e 2\nconv.i.v\npushi.e 3\nconv.i.v\n"
+                              "call.i test_sum/3\n"                     // 6 in the uppermost slot
+                              "ret.v\n");
+    RValue r = Run(caller);
+    EXPECT_EQ(r.val, 6);
+
+    VMScript& c1 = Script("c1", "pushi.e 9\nconv.i.v\ncall.i three/1\nret.v\n");
+    EXPECT_EQ(Run(c1).Kind(), VALUE_UNDEFINED);
+    VMScript& c2 = Script("c2", "call.i quit/0\nret.v\n");
+    EXPECT_EQ(Run(c2).Kind(), VALUE_UNDEFINED);
+    VMScript& c3 = Script("c3", "call.i falls/0\nret.v\n");
+    RValue z = Run(c3);
+    EXPECT_EQ(z.Kind(), VALUE_REAL);
+    EXPECT_EQ(z.val, 0);
+    // A run that pushes nothing leaves result untouched.
+    VMScript& none = Script("none", "pushi.e 1\npopz.i\n");
+    RValue keep;
+    RValue_InitReal(&keep, 123);
+    VM_ExecuteCode(&none.desc, nullptr, nullptr, &keep, nullptr, 0, nullptr);
+    EXPECT_EQ(keep.val, 123);
+}
+
+TEST_F(VMCalls, ScriptWithoutByteCodeKeepsTheStackBalanced)
+{
+    VMScript& empty = Script("empty", "exit.e\n");
+    empty.desc.buffer = nullptr; // a script whose code has no byte code
+    VMScript& c = Script("c", "push.s \"x\"\nconv.s.v\npushi.e 4\nconv.i.v\ncall.i empty/1\npopz.v\nret.v\n");
+    RValue r = Run(c);
+    ASSERT_EQ(r.Kind(), VALUE_STRING);
+    EXPECT_STREQ(RValue_StringOrEmpty(&r), "x");
+}
+
+TEST_F(VMCalls, ArgumentsAreCopiedBack)
+{
+    VMScript& s = Script("setarg", ".args 1\npushi.e 77\npop.v.i arguments.argument0\n");
+    std::vector<RValue> args(1);
+    RValue_InitReal(&args[0], 1);
+    VM_ExecuteCode(&s.desc, nullptr, nullptr, nullptr, nullptr, 1, args.data());
+    EXPECT_EQ(args[0].val, 77);
+}
+
+TEST_F(VMCalls, ScopeReadsAndWrites)
+{
+    KZObjectBase* self = NewStruct();
+    VMScript& s = Script("scopes",
+                         "pushi.e 3\nconv.i.v\npop.v.v self.hp\n"          // self.hp = 3
+                         "push.v self.hp\npushi.e 4\nadd.i.v\npop.v.v global.score\n" // global.score = 7
+                         "pushi.e 10\nconv.i.v\npop.v.v local.t\n"
+                         "pushloc.v t\npushglb.v score\nadd.v.v\n"         // 17
+                         "pushi.e 2\npushi.e 5\nconv.i.v\npop.i.v self.arr[]\n" // arr[2] = 5 (value first)
+                         "pushi.e 2\npush.v self.arr[]\nadd.v.v\n"         // 22
+                         "ret.v\n");
+    RValue r = Run(s, self);
+    EXPECT_EQ(r.val, 22);
+    RValue* hp = self->FindMapVar(Slot("hp"));
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(hp->val, 3);
+    RValue* score = global->FindMapVar(Slot("score"));
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->val, 7);
+    // Argument reads beyond the count give undefined; element access on a struct with a missing
+    // member gives undefined.
+    VMScript& a = Script("arg3", "push.v arguments.argument3\nret.v\n");
+    EXPECT_EQ(Run(a).Kind(), VALUE_UNDEFINED);
+    KZObjectBase* st = NewStruct();
+    RValue sv;
+    RValue_InitObject(&sv, st);
+    VMScript& m = Script("member", "push.s \"missing\"\nconv.s.v\npush.v arguments.argument0\npush.v element.x\nret.v\n");
+    EXPECT_EQ(Run(m, nullptr, {sv}).Kind(), VALUE_UNDEFINED);
+    // Store through a target value (scope -9) and a key (scope -10).
+    VMScript& t = Script("target",
+                         "pushi.e 8\nconv.i.v\npush.v arguments.argument0\npop.v.v target.w\n"
+                         "pushi.e 9\nconv.i.v\npush.s \"k\"\nconv.s.v\npush.v arguments.argument0\npop.v.v element.x\n");
+    Run(t, nullptr, {sv});
+    EXPECT_EQ(st->FindMapVar(Slot("w"))->val, 8);
+    EXPECT_EQ(KZObjectBase_FindVarByName(st, "k")->val, 9);
+    // Writing argument3 of a two-argument call fails.
+    VMScript& w = Script("w3", "pushi.e 1\npop.v.i arguments.argument3\n");
+    EXPECT_NE(RunError(w).find("Variable set failed"), std::string::npos);
+}
+
+TEST_F(VMCalls, DupAndSwap)
+{
+    VMScript& d = Script("dup", "pushi.e 4\ndup.i 0\nadd.i.i\nconv.i.v\nret.v\n");
+    EXPECT_EQ(Run(d).val, 8);
+    // Swap form c = 1, m = 1 on two int32 items exchanges them: 10 - 3 after the swap is 3 - 10.
+    VMScript& s = Script("swap", "pushi.e 10\npushi.e 3\ndup.i 1 1\nsub.i.i\nconv.i.v\nret.v\n");
+    EXPECT_EQ(Run(s).val, -7);
+}
+
+TEST_F(VMCalls, DeepRecursionWithTryRecordAndGrowth)
+{
+    const char* deep =
+        ".args 1\n"
+        "push.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+        "pushi.e 0\nconv.i.v\nret.v\n"
+        "more:\n"
+        "push.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i deep/1\n"
+        "pushi.e 1\nadd.i.v\nret.v\n";
+    Script("deep", deep);
+    VMScript& d = Script("deep", deep);
+    // The outer code holds a try record while the recursion runs 3000 frames deep.
+    std::string outer =
+        "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\npushi.e 0\npopz.i\n"
+        "call.i try_hook/2\npopz.v\n"
+        "push.i 3000\nconv.i.v\ncall.i deep/1\n"
+        "call.i try_end/0\npopz.v\n"
+        "ret.v\n"
+        "pushi.e 30001\n"
+        "ret.v\n";
+    VMScript& probe = Script("outer", std::string(outer).replace(outer.find("CATCH"), 5, "0"));
+    int32_t off = MarkerOffset(probe, 30001);
+    VMScript& o = Script("outer", std::string(outer).replace(outer.find("CATCH"), 5, std::to_string(off)));
+    int32_t inUse0 = 0, free0 = 0;
+    MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+    RValue r = Run(o);
+    EXPECT_EQ(r.val, 3000);
+    (void)d;
+    int32_t inUse1 = 0, free1 = 0;
+    MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+    EXPECT_EQ(inUse0, inUse1);
+}
+
+// try/catch around an error raised in a built-in and in a nested run: the catch receives the
+// exception struct; the pool, trace and write-container depth are back afterwards.
+TEST_F(VMCalls, TryCatchAroundBuiltinAndNestedRun)
+{
+    Script("inner", "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n");
+    const std::string body[] = {
+        "push.s \"boom\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n",
+        "pushi.e 0\nconv.i.v\ncall.i run_script/1\npopz.v\n",
+    };
+    for (const std::string& b : body) {
+        std::string text = "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i try_hook/2\npopz.v\n" + b +
+                           "call.i try_end/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n"
+                           "pushi.e 30001\npopz.i\n"
+                           "ret.v\n"; // the caught exception value
+        VMScript& probe = Script("t", std::string(text).replace(text.find("CATCH"), 5, "0"));
+        int32_t off = MarkerOffset(probe, 30001) - 4;
+        VMScript& s = Script("t", std::string(text).replace(text.find("CATCH"), 5, std::to_string(off)));
+        int32_t inUse0 = 0, free0 = 0;
+        MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+        int32_t wc0 = GC_WriteContainerDepth();
+        RValue r = Run(s);
+        EXPECT_NE(VMTest_ExceptionMessage(r).find("thrown from a built-in"), std::string::npos) << b;
+        int32_t inUse1 = 0, free1 = 0;
+        MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+        EXPECT_EQ(inUse0, inUse1);
+        EXPECT_EQ(GC_WriteContainerDepth(), wc0);
+        EXPECT_EQ(g_VMTraceHead, nullptr);
+        EXPECT_EQ(g_pCurrentExec, nullptr);
+    }
+    // Without a try record the exception leaves the run.
+    VMScript& bare = Script("bare", "push.s \"x\"\nconv.s.v\ncall.i test_throw/1\n");
+    EXPECT_NE(RunError(bare).find("thrown from a built-in: x"), std::string::npos);
+    EXPECT_EQ(g_pCurrentExec, nullptr);
+}
+
+TEST_F(VMCalls, WithStatementTargets)
+{
+    // The body appends self.tag to global.order.
+    const char* code =
+        "push.i 7\npushenv done\n"
+        "body:\n"
+        "pushglb.v order\npush.v self.tag\nadd.v.v\npop.v.v global.order\n"
+        "done:\npopenv body\n"
+        "push.v self.tag\nret.v\n";
+    KZObjectBase* me = NewStruct();
+    int32_t tag = Slot("tag");
+    auto mk = [&](const char* t) {
+        KZObjectBase* o = NewStruct();
+        o->AddSlotString(tag, t, 7);
+        GC_AddPermanentRoot(o);
+        return o;
+    };
+    me->AddSlotString(tag, "me", 7);
+    struct W {
+        int n;
+        const char* order;
+    } cases[] = {{0, ""}, {1, "a"}, {2, "ab"}, {5, "edcba"}};
+    for (auto& w : cases) {
+        scope.objects[7].clear();
+        const char* names[] = {"a", "b", "c", "d", "e"};
+        for (int i = 0; i < w.n; ++i) scope.objects[7].push_back(mk(names[i]));
+        RValue empty;
+        RValue_InitString(&empty, "");
+        global->AddSlotValue(Slot("order"), &empty, 7);
+        VMScript& s = Script("with", code);
+        RValue r = Run(s, me);
+        EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("order"))), w.order) << w.n;
+        EXPECT_STREQ(RValue_StringOrEmpty(&r), "me") << "self restored after " << w.n;
+    }
+    // Leaving early (popenv exit) from a five-target frame frees the block and restores self.
+    VMScript& early = Script("early",
+                             "push.i 7\npushenv done\n"
+                             "popenv exit\n"
+                             "push.v self.tag\nret.v\n"
+                             "done:\npopenv done\n");
+    RValue r = Run(early, me);
+    EXPECT_STREQ(RValue_StringOrEmpty(&r), "me");
+    // An undefined target value skips the body.
+    VMScript& u = Script("undef",
+                         "push.v arguments.argument0\npushi.e -9\npushenv done\n"
+                         "body:\npush.s \"ran\"\nconv.s.v\npop.v.v global.order\n"
+                         "done:\npopenv body\npushi.e 1\nconv.i.v\nret.v\n");
+    RValue e;
+    RValue_InitString(&e, "no");
+    global->AddSlotValue(Slot("order"), &e, 7);
+    Run(u, me);
+    EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("order"))), "no");
+}
+
+TEST_F(VMCalls, BreakFamily)
+{
+    // isnullish: undefined true, real 0 false.
+    VMScript& n1 = Script("n1", "push.v arguments.argument0\nisnullish\nconv.b.v\nret.v\n");
+    EXPECT_EQ(Run(n1).val, 1);
+    VMScript& n2 = Script("n2", "pushi.e 0\nconv.i.v\nisnullish\nconv.b.v\nret.v\n");
+    EXPECT_EQ(Run(n2).val, 0);
+    // isstaticok is false until setstatic has run once for the same code.
+    VMScript& st = Script("st", "isstaticok\nbt skip\nsetstatic\npushi.e 0\nconv.i.v\nret.v\nskip:\npushi.e 1\nconv.i.v\nret.v\n");
+    EXPECT_EQ(Run(st).val, 0);
+    EXPECT_EQ(Run(st).val, 1);
+    // pushac with index 5 on an array of length 2 grows it to 6 and makes element 5 an array;
+    // popaf stores through the pointer it made.
+    KZObjectBase* self = NewStruct();
+    VMScript& arr = Script("arr",
+                           "pushi.e 1\npushi.e 1\nconv.i.v\npop.i.v self.a[]\n"  // a[1] = 1 (length 2)
+                           "pushi.e 42\nconv.i.v\n"                              // value to store
+                           "push.v self.a\npushi.e 5\npushac\n"                  // pointer to a[5] (new array)
+                           "pushi.e 3\npopaf\n"                                   // a[5][3] = 42
+                           "push.v self.a\npushi.e 5\npushaf\npushi.e 3\npushaf\nret.v\n");
+    RValue r = Run(arr, self);
+    EXPECT_EQ(r.val, 42);
+    RValue* a = self->FindMapVar(Slot("a"));
+    ASSERT_EQ(a->Kind(), VALUE_ARRAY);
+    EXPECT_EQ(a->arr->length, 6);
+    // pushref makes a reference value.
+    VMScript& ref = Script("ref", "pushref.i 0x0E000005\nret.v\n");
+    RValue rv = Run(ref);
+    EXPECT_EQ(rv.Kind(), VALUE_REF);
+    EXPECT_EQ(rv.v64, (int64_t(0x4000001) << 32) | 5);
+}
+
+int g_pumps = 0;
+TEST_F(VMCalls, MessagePumpEvery4096thBranch)
+{
+    g_pumps = 0;
+    VM_SetMessagePump([] { g_pumps++; });
+    g_VMBranchCount = 0;
+    // 10000 iterations: one backward branch each (plus the bf that falls through).
+    VMScript& loop = Script("loop",
+                            "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
+                            "top:\npushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                            "pushloc.v i\npush.i 10000\nconv.i.v\nset.v.v lt\nbt top\n"
+                            "pushloc.v i\nret.v\n");
+    RValue r = Run(loop);
+    EXPECT_EQ(r.val, 10000);
+    EXPECT_EQ(g_VMBranchCount, 9999u);
+    EXPECT_EQ(g_pumps, 2); // branches 4096 and 8192
+    VM_SetMessagePump(nullptr);
+}
+
+TEST_F(VMCalls, PreparedArraysAreSharedAndRetired)
+{
+    std::vector<uint8_t> code = {0x00, 0x00, 0x0F, 0x84, 0x00, 0x00, 0x02, 0x9E}; // pushi.e 0; popz.i
+    int32_t before = VM_PreparedCacheCount();
+    auto* a = new VMBuffer();
+    a->code = code.data();
+    a->size = 8;
+    VMBuffer b;
+    b.code = code.data();
+    b.size = 8;
+    ASSERT_TRUE(VMBuffer_Prepare(a));
+    ASSERT_TRUE(VMBuffer_Prepare(&b));
+    EXPECT_EQ(a->handlers, b.handlers);
+    EXPECT_EQ(VM_PreparedCacheCount(), before + 1);
+    VMBuffer_FreePrepared(&b);
+    delete a; // the owner frees the arrays and its entry
+    EXPECT_EQ(VM_PreparedCacheCount(), before);
+    // Malformed code is refused with a reason.
+    std::vector<uint8_t> bad = {0x05, 0x00, 0x00, 0xB6}; // b +5 words: outside the code
+    VMBuffer c;
+    c.code = bad.data();
+    c.size = 4;
+    EXPECT_FALSE(VMBuffer_Prepare(&c));
+    EXPECT_NE(c.error, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Instruction semantics (arithmetic, logic, conversion, comparison) as case tables over assembled
+// code, run under both dispatch modes of the fast loop.
+#include "VMTestSupport.h"
+#include "runner/code/ValueConvert.h"
+#include <cmath>
+
+namespace {
+
+struct Case {
+    const char* code;   // leaves one value on top
+    uint32_t kind;      // expected kind
+    double real;        // expected number (real, bool, int32, int64 kinds)
+    const char* text;   // expected text for strings (null otherwise)
+};
+
+class VMInstr : public VMTest {
+protected:
+    void Check(const Case& c)
+    {
+        for (VMDispatch d : {VMDispatch::Goto, VMDispatch::Switch}) {
+            VM_SetDispatch(d);
+            VMScript& s = Script("case", c.code);
+            RValue r = Run(s);
+            ASSERT_EQ(r.Kind(), c.kind) << c.code;
+            if (c.text) {
+                EXPECT_STREQ(RValue_StringOrEmpty(&r), c.text) << c.code;
+            } else if (c.kind == VALUE_INT32) {
+                EXPECT_EQ(r.v32, int32_t(c.real)) << c.code;
+            } else if (c.kind == VALUE_INT64) {
+                EXPECT_EQ(r.v64, int64_t(c.real)) << c.code;
+            } else if (std::isinf(c.real)) {
+                EXPECT_TRUE(std::isinf(r.val)) << c.code;
+            } else {
+                EXPECT_DOUBLE_EQ(r.val, c.real) << c.code;
+            }
+        }
+        VM_SetDispatch(VMDispatch::Goto);
+    }
+};
+
+TEST_F(VMInstr, TwoOperandTable)
+{
+    const Case cases[] = {
+        {"push.d 1.5\npush.s \"2.7\"\nadd.s.d\nconv.d.v\nret.v", VALUE_REAL, 3.5, nullptr},
+        {"push.d 10\npush.s \"4\"\nsub.s.d\nconv.d.v\nret.v", VALUE_REAL, 6, nullptr},
+        {"push.i 3\npush.s \"ab\"\nmul.s.i\nconv.s.v\nret.v", VALUE_STRING, 0, "ababab"},
+        {"push.i 0\npush.s \"ab\"\nmul.s.i\nconv.s.v\nret.v", VALUE_STRING, 0, ""},
+        {"push.s \"foo\"\npush.s \"bar\"\nadd.s.s\nconv.s.v\nret.v", VALUE_STRING, 0, "foobar"},
+        {"push.i 7\npush.i 2\ndiv.i.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 7\npush.d 2\ndiv.d.d\nconv.d.v\nret.v", VALUE_REAL, 3.5, nullptr},
+        {"push.d 1\npush.d 0\ndiv.d.d\nconv.d.v\nret.v", VALUE_REAL, INFINITY, nullptr},
+        {"push.d 7.9\npush.d 2.5\nrem.d.d\nconv.d.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 7.5\npush.d 2\nmod.d.d\nconv.d.v\nret.v", VALUE_REAL, 1.5, nullptr},
+        {"push.i -7\npush.i 2\nmod.i.i\nconv.i.v\nret.v", VALUE_REAL, -1, nullptr},
+        {"push.i 6\npush.i 3\nand.i.i\nconv.i.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i 6\npush.i 3\nor.i.i\nconv.i.v\nret.v", VALUE_REAL, 7, nullptr},
+        {"push.i 6\npush.i 3\nxor.i.i\nconv.i.v\nret.v", VALUE_REAL, 5, nullptr},
+        {"push.i 1\npush.i 33\nshl.i.i\nconv.i.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i -8\npush.i 1\nshr.i.i\nconv.i.v\nret.v", VALUE_REAL, -4, nullptr},
+        {"push.d -8\npush.d 1\nshr.d.d\nconv.d.v\nret.v", VALUE_REAL, 18446744073709551612.0, nullptr},
+        {"push.l 5\npush.i 2\nmul.i.l\nconv.l.v\nret.v", VALUE_INT64, 10, nullptr},
+        {"push.b true\npush.b false\nor.b.b\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.b true\npush.b true\nxor.b.b\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
+        // Values: results become 16-byte values of the result's kind.
+        {"push.i 2\nconv.i.v\npush.i 5\nconv.i.v\nadd.v.v\nret.v", VALUE_REAL, 7, nullptr},
+        {"push.i 2\nconv.i.v\npush.i 5\nsub.i.v\nret.v", VALUE_REAL, -3, nullptr},
+        {"push.l 9\nconv.l.v\npush.i 2\ndiv.i.v\nret.v", VALUE_INT64, 4, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(VMInstr, UnaryAndConversionTable)
+{
+    const Case cases[] = {
+        {"push.b true\nconv.b.v\nneg.v\nret.v", VALUE_BOOL, -1, nullptr},
+        {"push.b false\nnot.b\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.b true\nconv.b.v\nnot.v\nret.v", VALUE_REAL, -2, nullptr},
+        {"push.s \"4\"\nneg.s\nret.v", VALUE_REAL, -4, nullptr},
+        {"push.i 5\nneg.i\nconv.i.v\nret.v", VALUE_REAL, -5, nullptr},
+        {"push.d 0.5\nconv.d.b\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
+        {"push.d 0.51\nconv.d.b\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.f 2.7\nconv.f.d\nconv.d.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.b true\nconv.b.s\nconv.s.v\nret.v", VALUE_STRING, 0, "true"},
+        {"push.i 42\nconv.i.s\nconv.s.v\nret.v", VALUE_STRING, 0, "42"},
+        {"push.s \"12\"\nconv.s.i\nconv.i.v\nret.v", VALUE_REAL, 12, nullptr},
+        {"push.s \"TRUE\"\nconv.s.b\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.l 7\nconv.l.v\nret.v", VALUE_INT64, 7, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(VMInstr, ComparisonTable)
+{
+    const Case cases[] = {
+        {"push.d 0.1\npush.d 0.2\nadd.d.d\npush.d 0.3\nset.d.d eq\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.d 1\npush.d 1.00002\nset.d.d eq\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
+        {"push.s \"abc\"\npush.s \"abd\"\nset.s.s lt\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"pushi.e 1\nconv.i.v\npushi.e 2\nconv.i.v\nset.v.v gt\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
+        {"push.s \"10\"\npush.i 10\nset.i.s eq\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.s \"x\"\npush.i 10\nset.i.s ne\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.i 3\npush.l 3\nset.l.i ge\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST_F(VMInstr, UndefinedComparisons)
+{
+    // undefined == undefined is true; undefined == 0 is false and != 0 true.
+    VMScript& s1 = Script("u1", "call.i test_throw/0\n");
+    (void)s1;
+    const char* undef = "exit.e\n";
+    (void)undef;
+    auto r = [&](const char* code) {
+        VMScript& s = Script("u", code);
+        return Run(s);
+    };
+    RValue a = r("push.v arguments.argument0\npush.v arguments.argument1\nset.v.v eq\nconv.b.v\nret.v");
+    EXPECT_EQ(a.Kind(), VALUE_BOOL);
+    EXPECT_EQ(a.val, 1.0);
+    RValue b = r("push.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v eq\nconv.b.v\nret.v");
+    EXPECT_EQ(b.val, 0.0);
+    RValue c = r("push.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v ne\nconv.b.v\nret.v");
+    EXPECT_EQ(c.val, 1.0);
+}
+
+TEST_F(VMInstr, ErrorTexts)
+{
+    struct E {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"push.s \"a\"\npush.d 1\nadd.d.s\n", "DoAdd :: Execution Error"},
+        {"push.d 10\npush.s \"x\"\nsub.s.d\n", "unable to convert string \"x\" to float"},
+        {"push.i 7\npush.i 0\ndiv.i.i\n", "DoDiv :: Divide by zero"},
+        {"push.d 1\npush.d 0.4\nrem.d.d\n", "DoRem :: Divide by zero"},
+        {"push.i 7\npush.i 0\nmod.i.i\n", "DoMod :: Divide by zero"},
+        {"push.v arguments.argument0\npush.d 1\nadd.d.v\n", "DoAdd :2: undefined value"},
+        {"push.d 1\npush.v arguments.argument0\nsub.v.d\n", "DoSub :1: undefined value"},
+        {"push.v arguments.argument0\nneg.v\n", "DoNeg :1: undefined value"},
+        {"push.v arguments.argument0\nconv.v.d\n", "DoConv :1: illegal undefined/null use"},
+        {"push.f 1\npush.f 2\nadd.f.f\n", "DoAdd :: Execution Error"},
+        {"push.v self.nothing\n", "Variable self.nothing(%d, -2147483648) not set before reading it."},
+        {".locals 1\npushloc.v q\n", "(0) not set before reading it."},
+        {"break.e -99\n", "Unhandled break instruction ff0fff9d"},
+        {"pushi.e -1\nchkindex\n", "Array index must be positive"},
+        {"push.i 32000\nchkindex\n", "Array index must be < 32000"},
+    };
+    int32_t nothing = Variable_GetOrAddSlot("nothing");
+    KZObjectBase* self = NewStruct();
+    for (auto& c : cases) {
+        VMScript& s = Script("err", c.code);
+        std::string expected = c.message;
+        char buf[256];
+        snprintf(buf, sizeof buf, c.message, nothing);
+        if (expected.find("%d") != std::string::npos) expected = buf;
+        std::string got = RunError(s, self);
+        EXPECT_NE(got.find(expected), std::string::npos) << c.code << " gave: " << got;
+    }
+}
+
+TEST_F(VMInstr, ChkindexAcceptsBounds)
+{
+    VMScript& s = Script("ck", "pushi.e 0\nchkindex\npopz.i\npush.i 31999\nchkindex\nconv.i.v\nret.v");
+    RValue r = Run(s);
+    EXPECT_EQ(r.val, 31999);
+}
+
+} // namespace
