@@ -71,6 +71,7 @@ GpuResult CGpuNullDevice::CreateBuffer(const GpuBufferDesc& desc, const void* in
   *out = nullptr;
   if (Fail(EGpuCall::CreateBuffer)) return GPU_E_FAIL;
   if (desc.size == 0) return GPU_E_INVALIDARG;
+  m_lastBufferDesc = desc;
   auto* b = new CGpuNullBuffer(desc, this);
   if (initial) memcpy(b->Bytes().data(), initial, desc.size);
   ++m_live;
@@ -212,8 +213,9 @@ GpuResult CGpuNullDevice::Present(uint32_t) {
   return GPU_OK;
 }
 
-GpuResult CGpuNullDevice::Map(IGpuBuffer* buffer, EGpuMap, void** data) {
+GpuResult CGpuNullDevice::Map(IGpuBuffer* buffer, EGpuMap mode, void** data) {
   ++m_calls[size_t(EGpuCall::Map)];
+  m_lastMap = mode;
   *data = buffer ? static_cast<CGpuNullBuffer*>(buffer)->Bytes().data() : nullptr;
   return buffer ? GPU_OK : GPU_E_INVALIDARG;
 }

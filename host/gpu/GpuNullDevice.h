@@ -67,6 +67,8 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   const GpuRasterizerDesc& LastRasterizerDesc() const { return m_lastRaster; }
   const GpuSamplerDesc& LastSamplerDesc() const { return m_lastSampler; }
   uint32_t LastStencilRef() const { return m_stencilRef; }
+  EGpuMap LastMapMode() const { return m_lastMap; }
+  const GpuBufferDesc& LastBufferDesc() const { return m_lastBufferDesc; }
   const GpuViewport& LastViewport() const { return m_viewport; }
   const GpuRect& LastScissor() const { return m_scissor; }
   IGpuShaderView* BoundView(uint32_t slot) const { return slot < 8 ? m_views[slot] : nullptr; }
@@ -151,6 +153,8 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   GpuRasterizerDesc m_lastRaster;
   GpuSamplerDesc m_lastSampler;
   uint32_t m_stencilRef = 0;
+  EGpuMap m_lastMap = EGpuMap::WriteDiscard;
+  GpuBufferDesc m_lastBufferDesc;
   GpuViewport m_viewport;
   GpuRect m_scissor;
   IGpuShaderView* m_views[8] = {};
