@@ -9,8 +9,8 @@
 
 namespace {
 
-// Shared declarations. The pixel stage's material block has its own name: in GL the stages of
-// one program share block names, and the two material blocks differ.
+// Shared declarations. The pixel stage's material block has its own name and an instance name:
+// in GL the stages of one program share block names and block members' names.
 const char* kVSHeader = R"(#version 330 core
 layout(std140, row_major) uniform ModelViewProjectionConstantBuffer {
   mat4 worldmat;
@@ -107,13 +107,14 @@ layout(std140) uniform PixelMaterialConstantBuffer {
   int alphatestenable;
   float alpharef;
   vec2 pad;
-};
+} psmat;
 in vec4 v_colour;
 in vec3 v_texfog;
 out vec4 o_colour;
 vec4 Finish(vec4 c) {
-  if (alphatestenable != 0 && alpharef >= c.a) discard;
-  if (fogenable != 0) c.rgb = mix(c.rgb, vec3(fogcol_r, fogcol_g, fogcol_b), clamp(v_texfog.z, 0.0, 1.0));
+  if (psmat.alphatestenable != 0 && psmat.alpharef >= c.a) discard;
+  if (psmat.fogenable != 0)
+    c.rgb = mix(c.rgb, vec3(psmat.fogcol_r, psmat.fogcol_g, psmat.fogcol_b), clamp(v_texfog.z, 0.0, 1.0));
   return c;
 }
 )";

@@ -27,6 +27,7 @@ struct Display {
   uint32_t initFlags = 0;
   int swapWidth = 0, swapHeight = 0;
   int displayWidth = 0, displayHeight = 0;
+  int clientWidth = 0, clientHeight = 0;
   IGpuRenderTargetView* backBufferView = nullptr;
   uint32_t multisampleMask = 0;
   int antialias = 0;
@@ -205,6 +206,12 @@ void Graphics_GetSwapChainSize(int* w, int* h) {
   *w = g_display.swapWidth;
   *h = g_display.swapHeight;
 }
+void Graphics_SetClientSize(int w, int h) {
+  g_display.clientWidth = w;
+  g_display.clientHeight = h;
+}
+int Graphics_GetClientWidth() { return g_display.clientWidth; }
+int Graphics_GetClientHeight() { return g_display.clientHeight; }
 void Graphics_GetDisplaySize(int* w, int* h) {
   *w = g_display.displayWidth;
   *h = g_display.displayHeight;

@@ -53,6 +53,11 @@ uint32_t Graphics_GetInitFlags();
 bool Graphics_IsDeviceReady();
 bool Graphics_ShadersSupported();
 void Graphics_GetSwapChainSize(int* width, int* height);
+// The window's client size as the window layer reports it (0 until it does); render sizes are
+// clamped to it.
+void Graphics_SetClientSize(int width, int height);
+int Graphics_GetClientWidth();
+int Graphics_GetClientHeight();
 void Graphics_GetDisplaySize(int* width, int* height);
 IGpuRenderTargetView* Graphics_GetBackBufferView();
 

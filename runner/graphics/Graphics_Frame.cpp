@@ -43,8 +43,7 @@ int64_t NowMicros() {
 }
 
 void ClampToClient(int* w, int* h) {
-  int cw = 0, ch = 0;
-  Graphics_GetDisplaySize(&cw, &ch);
+  const int cw = Graphics_GetClientWidth(), ch = Graphics_GetClientHeight();
   if (cw > 0 && *w >= cw) *w = cw;
   if (ch > 0 && *h >= ch) *h = ch;
 }
@@ -54,10 +53,7 @@ void ClampToClient(int* w, int* h) {
 // Start-up: render size, display, transform and render-state defaults, a full clear, the
 // viewport and the view area over the display.
 bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
-  int cw = 0, ch = 0;
-  Graphics_GetDisplaySize(&cw, &ch);
-  if (cw > 0 && width >= cw) width = cw;
-  if (ch > 0 && height >= ch) height = ch;
+  ClampToClient(&width, &height);
   g_frame.renderW = width;
   g_frame.renderH = height;
   int result = Graphics_InitDisplay(window, width, height, flags);
