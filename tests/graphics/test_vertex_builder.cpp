@@ -165,6 +165,7 @@ TEST_F(Batcher, CustomFormatsPickTheirPipelineOrAreRefused) {
   VertexFormat_Add(VFA_POSITION_3D);
   VertexFormat_Add(VFA_NORMAL);
   ASSERT_EQ(VertexFormat_End(&bad), nullptr);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 600);  // room for both allocations below
   Mark();
   VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, pct, 3);
   VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, pct, 3);
