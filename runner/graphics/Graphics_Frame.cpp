@@ -384,3 +384,55 @@ std::vector<uint8_t> Graphics_ReadScreen(int x, int y, int w, int h) {
     px.clear();
   return px;
 }
+
+// Flushes, points view and projection at the bound target's pixels, draws the region and puts
+// the matrices, viewport and scissor back.
+void Graphics_DrawTextureToTarget(float x, float y, GPUTexture* texture, float sx, float sy, float sw, float sh) {
+  if (!texture || texture->width <= 0 || texture->height <= 0) return;
+  VertexBuilder_Flush();
+  Matrix4x4 saved[3];
+  for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, &saved[i]);
+  int tw = 0, th = 0;
+  Graphics_GetTargetSize(&tw, &th);
+  const float from[3] = {tw / 2.0f, th / 2.0f, -16000.0f}, to[3] = {tw / 2.0f, th / 2.0f, 0.0f}, up[3] = {0, 1, 0};
+  Matrix4x4 view, proj;
+  Matrix_BuildLookAt(&view, from, to, up);
+  Matrix_BuildOrtho(&proj, float(tw), -float(th), 1.0f, 32000.0f);
+  Graphics_SetMatrices(nullptr, &view, &proj);
+  const float u0 = sx / texture->width, v0 = sy / texture->height;
+  const float u1 = (sx + sw) / texture->width, v1 = (sy + sh) / texture->height;
+  struct V {
+    float u, v;
+    uint32_t c;
+    float x, y, z;
+  };
+  if (V* v = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLELIST, texture, 24, 6))) {
+    const V q[6] = {{u0, v0, 0xFFFFFFFF, x, y, 0},           {u1, v0, 0xFFFFFFFF, x + sw, y, 0},
+                    {u0, v1, 0xFFFFFFFF, x, y + sh, 0},      {u1, v0, 0xFFFFFFFF, x + sw, y, 0},
+                    {u1, v1, 0xFFFFFFFF, x + sw, y + sh, 0}, {u0, v1, 0xFFFFFFFF, x, y + sh, 0}};
+    std::copy(q, q + 6, v);
+  }
+  VertexBuilder_Flush();
+  Graphics_SetMatrices(&saved[MATRIX_WORLD], &saved[MATRIX_VIEW], &saved[MATRIX_PROJECTION]);
+  const int* d = g_frame.deviceVp;
+  const int* sc = g_frame.scissor;
+  const int scissor[4] = {sc[0], sc[1], sc[2], sc[3]};
+  Graphics_SetViewportScissor(d[0], d[1], d[2], d[3]);
+  Graphics_SetScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+}
+
+void Graphics_SetMatrixFromFloats(int kind, const Matrix4x4& m) {
+  if (kind == 2) {
+    Graphics_SetMatrix(MATRIX_WORLD, m);
+  } else if (kind == 1) {
+    Graphics_SetMatrix(MATRIX_PROJECTION, m);
+    Graphics_SetViewAreaFromMatrices(*Graphics_GetMatrixPointer(MATRIX_VIEW), m, nullptr, nullptr);
+  } else if (kind == 0) {
+    Graphics_SetMatrix(MATRIX_VIEW, m);
+    Matrix4x4 flip, proj;
+    Matrix_Identity(&flip);
+    flip.m[5] = -1.0f;
+    Matrix_Multiply(&proj, Graphics_GetMatrixPointer(MATRIX_PROJECTION), &flip);
+    Graphics_SetViewAreaFromMatrices(m, proj, nullptr, nullptr);
+  }
+}

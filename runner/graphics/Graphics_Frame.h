@@ -8,6 +8,8 @@
 
 #include "runner/graphics/Matrix.h"
 
+struct GPUTexture;
+
 bool GR_D3D_Init(void* window, int width, int height, uint32_t initFlags);
 bool Start_Frame();
 bool End_Frame(bool present);
@@ -32,6 +34,11 @@ void Graphics_GetCullRect(float out[4]);
 // Recovers the view area from matrices; either inverse may be null (it is computed).
 void Graphics_SetViewAreaFromMatrices(const Matrix4x4& view, const Matrix4x4& projection, const Matrix4x4* invView,
                                       const Matrix4x4* invViewProjection);
+// Draws a region of a texture 1:1 at (x, y) of the bound target (surface copies).
+void Graphics_DrawTextureToTarget(float x, float y, GPUTexture* texture, float sx, float sy, float sw, float sh);
+// The core of matrix_set once the script array is read: kind 0 view, 1 projection, 2 world;
+// setting the view or projection recovers the view area from the matrices.
+void Graphics_SetMatrixFromFloats(int kind, const Matrix4x4& m);
 // Reads a rectangle of the screen render target as RGBA bytes (empty when nothing was read).
 std::vector<uint8_t> Graphics_ReadScreen(int x, int y, int w, int h);
 

@@ -22,6 +22,7 @@
 #include "runner/graphics/StateManager.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
+#include "runner/graphics/VertexFormat.h"
 
 namespace {
 
@@ -167,6 +168,71 @@ TEST_F(GraphicsGL, FrameThroughBatcherMatchesComputedPixels) {
   }
   Graphics_FreeTexture(tex);
   Graphics_FreeTexture(depth);
+}
+
+}  // namespace
+
+namespace {
+
+// Texel rows keep their order through a render target and a 1:1 copy; a custom format of
+// position, colour and texture coordinates draws through the same pipeline as the 24-byte layout.
+TEST_F(GraphicsGL, SurfaceCopyAndCustomFormatKeepTheirPictures) {
+  GPUTexture* surf = Graphics_CreateTexture(8, 8, 0, GPUTEX_KIND_RENDER_TARGET, 6);
+  GPUTexture* tex = Graphics_CreateTexture(2, 2, 0, 0, 6);
+  const uint32_t texels[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255), Rgba(255, 255, 0, 255)};
+  memcpy(tex->cpuCopy, texels, sizeof texels);
+  uint32_t fmt = 0;
+  ASSERT_EQ(VertexFormat_Begin(), nullptr);
+  VertexFormat_Add(VFA_POSITION_3D);
+  VertexFormat_Add(VFA_COLOUR);
+  VertexFormat_Add(VFA_TEXTCOORD);
+  ASSERT_EQ(VertexFormat_End(&fmt), nullptr);
+
+  ASSERT_TRUE(Start_Frame());
+  Graphics_Clear(Rgba(0, 0, 0, 255), 1.0f, 0, CLEAR_COLOUR);
+  // Into the surface: the 2x2 texture stretched over it, through the 24-byte layout.
+  PushRenderTarget();
+  SetRenderTarget(0, surf, nullptr);
+  Graphics_SetViewport(0, 0, 8, 8);
+  Graphics_SetViewArea(0, 0, 8, 8, 0);
+  auto* t = static_cast<V24*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, tex, 24, 4));
+  t[0] = {0, 0, 0xFFFFFFFF, 0, 0, 0};
+  t[1] = {1, 0, 0xFFFFFFFF, 8, 0, 0};
+  t[2] = {0, 1, 0xFFFFFFFF, 0, 8, 0};
+  t[3] = {1, 1, 0xFFFFFFFF, 8, 8, 0};
+  RestoreRenderTarget();
+  Graphics_SetViewport(0, 0, W, H);
+  Graphics_SetViewArea(0, 0, W, H, 0);
+  // The surface copied 1:1 at (4, 4); the texture again at (32, 4) through the custom format.
+  Graphics_DrawTextureToTarget(4, 4, surf, 0, 0, 8, 8);
+  struct VC {
+    float x, y, z;
+    uint32_t c;
+    float u, v;
+  };
+  auto* c = static_cast<VC*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, tex, fmt, 4));
+  c[0] = {32, 4, 0, 0xFFFFFFFF, 0, 0};
+  c[1] = {40, 4, 0, 0xFFFFFFFF, 1, 0};
+  c[2] = {32, 12, 0, 0xFFFFFFFF, 0, 1};
+  c[3] = {40, 12, 0, 0xFFFFFFFF, 1, 1};
+  ASSERT_TRUE(End_Frame(true));
+  std::vector<uint8_t> px(W * H * 4);
+  ASSERT_EQ(GR_D3D_Context->ReadTexture(GR_D3D_Device->GetBackBuffer(), 0, 0, W, H, px.data()), GPU_OK);
+  TestPng_Write(std::string(KZ_TEST_BINARY_DIR) + "/graphics_copy.png", W, H, px);
+  for (int ox : {4, 32}) {
+    SCOPED_TRACE(ox);
+    const int probes[4][2] = {{ox + 1, 5}, {ox + 6, 5}, {ox + 1, 10}, {ox + 6, 10}};
+    for (int i = 0; i < 4; ++i) {
+      const uint8_t* p = &px[(probes[i][1] * W + probes[i][0]) * 4];
+      EXPECT_EQ(p[0], texels[i] & 0xFF) << i;
+      EXPECT_EQ(p[1], (texels[i] >> 8) & 0xFF) << i;
+      EXPECT_EQ(p[2], (texels[i] >> 16) & 0xFF) << i;
+    }
+  }
+  EXPECT_EQ(px[(20 * W + 20) * 4], 0);  // outside both: the clear colour
+  Graphics_FreeTexture(tex);
+  Graphics_FreeTexture(surf);
+  VertexFormat_FreeAll();
 }
 
 }  // namespace
