@@ -41,6 +41,18 @@ class CNullVertexShader final : public CNullObject<IGpuVertexShader> {
 
 }  // namespace
 
+namespace {
+int64_t g_totalLive = 0;
+}  // namespace
+
+int64_t CGpuNullDevice::TotalLiveObjects() { return g_totalLive; }
+
+void CGpuNullDevice::NoteRelease() {
+  ++m_calls[size_t(EGpuCall::Release)];
+  --m_live;
+  --g_totalLive;
+}
+
 void CGpuNullBuffer::Release() {
   m_device->NoteRelease();
   delete this;
@@ -64,6 +76,7 @@ bool CGpuNullDevice::Fail(EGpuCall c) {
 template <typename T>
 T* CGpuNullDevice::Make() {
   ++m_live;
+  ++g_totalLive;
   return new CNullObject<T>(this);
 }
 
@@ -75,6 +88,7 @@ GpuResult CGpuNullDevice::CreateBuffer(const GpuBufferDesc& desc, const void* in
   auto* b = new CGpuNullBuffer(desc, this);
   if (initial) memcpy(b->Bytes().data(), initial, desc.size);
   ++m_live;
+  ++g_totalLive;
   *out = b;
   return GPU_OK;
 }
@@ -85,6 +99,7 @@ GpuResult CGpuNullDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSub
   if (desc.width == 0 || desc.height == 0 || desc.width > m_maxTexture || desc.height > m_maxTexture)
     return GPU_E_INVALIDARG;
   ++m_live;
+  ++g_totalLive;
   *out = new CNullTexture(this, desc);
   return GPU_OK;
 }
@@ -152,6 +167,7 @@ GpuResult CGpuNullDevice::CreateVertexShader(const void* blob, size_t size, IGpu
   auto* s = new CNullVertexShader(this);
   s->inputs = info.inputs;
   ++m_live;
+  ++g_totalLive;
   *out = s;
   return GPU_OK;
 }
@@ -182,7 +198,7 @@ GpuResult CGpuNullDevice::CreateInputLayout(const GpuInputElement* elements, uin
 }
 
 GpuResult CGpuNullDevice::CheckMultisampleQualityLevels(EGpuFormat, uint32_t samples, uint32_t* levels) {
-  *levels = (samples < 32 && (m_msaaMask & (1u << samples))) ? 1 : 0;
+  *levels = (samples > 1 && (samples & (samples - 1)) == 0 && (m_msaaMask & samples)) ? 1 : 0;
   return GPU_OK;
 }
 
@@ -204,6 +220,7 @@ GpuResult CGpuNullDevice::ResizeBackBuffer(uint32_t width, uint32_t height) {
   d.height = height ? height : 1;
   d.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
   ++m_live;
+  ++g_totalLive;
   m_backBuffer = new CNullTexture(this, d);
   return GPU_OK;
 }

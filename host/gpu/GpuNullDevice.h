@@ -54,8 +54,10 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   // Counters and inspection.
   uint64_t Calls(EGpuCall c) const { return m_calls[size_t(c)]; }
   void ResetCalls();
-  // Live objects made by this device and not yet released.
+  // Live objects made by this device and not yet released; and over every null device of the
+  // process (checks that nothing outlives its device).
   int64_t LiveObjects() const { return m_live; }
+  static int64_t TotalLiveObjects();
   // The next creation of this kind fails with GPU_E_FAIL (once).
   void FailNext(EGpuCall createCall) { m_failNext[size_t(createCall)] = true; }
   // When set, the draw log keeps every draw (off by default so benchmarks stay allocation-free).
@@ -79,10 +81,7 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   void SetMaxTextureSize(uint32_t s) { m_maxTexture = s; }
   void SetMultisampleLevels(uint32_t mask) { m_msaaMask = mask; }
 
-  void NoteRelease() {
-    ++m_calls[size_t(EGpuCall::Release)];
-    --m_live;
-  }
+  void NoteRelease();
 
   // IGpuDevice
   const char* Name() const override { return "null"; }
@@ -163,6 +162,6 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   IGpuBuffer* m_vsCB[16] = {};
   IGpuBuffer* m_psCB[16] = {};
   uint32_t m_maxTexture = 16384;
-  uint32_t m_msaaMask = 0x1E;  // bit n: n samples report one quality level
+  uint32_t m_msaaMask = 0x1E;  // n samples (a power of two) report one quality level when bit n is set
   IGpuTexture* m_backBuffer = nullptr;
 };
