@@ -219,3 +219,83 @@ TEST_F(RenderStates, UserShaderDrawLeavesBuiltinBuffersMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The built-in constant buffers' bytes: fog range reciprocal (1.0 for an empty range), alpha
+// reference / 255, and the lights split into the directional and point arrays with the neutral
+// entry everywhere else.
+TEST_F(RenderStates, BuiltinConstantBufferContents) {
+  RenderStateManager& rsm = g_RenderStateManager;
+  rsm.SetState(RS_FOGENABLE, 1);
+  rsm.SetStateFloat(RS_FOGSTART, 10.0f);
+  rsm.SetStateFloat(RS_FOGEND, 10.0f);
+  rsm.SetState(RS_ALPHATESTENABLE, 1);
+  rsm.SetState(RS_ALPHAREF, 51);
+  GraphicsLightRecord dir;
+  dir.enabled = true;
+  dir.kind = 0;
+  dir.vector[0] = 0.5f;
+  dir.colour[1] = 1.0f;
+  StateManager_SetLight(3, dir);
+  GraphicsLightRecord off = dir;
+  off.enabled = false;
+  StateManager_SetLight(4, off);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
+  VertexBuilder_Flush();
+  auto bytes = [](IGpuBuffer* b) { return static_cast<CGpuNullBuffer*>(b)->Bytes(); };
+  auto f = [](const std::vector<uint8_t>& b, size_t at) {
+    float v;
+    memcpy(&v, b.data() + at, 4);
+    return v;
+  };
+  auto i32 = [](const std::vector<uint8_t>& b, size_t at) {
+    int32_t v;
+    memcpy(&v, b.data() + at, 4);
+    return v;
+  };
+  const auto vs = bytes(dev->BoundVSConstantBuffer(1));
+  ASSERT_EQ(vs.size(), 16u);
+  EXPECT_EQ(i32(vs, 4), 1);
+  EXPECT_EQ(f(vs, 8), 10.0f);
+  EXPECT_EQ(f(vs, 12), 1.0f);
+  const auto ps = bytes(dev->BoundPSConstantBuffer(0));
+  ASSERT_EQ(ps.size(), 32u);
+  EXPECT_EQ(i32(ps, 16), 1);
+  EXPECT_FLOAT_EQ(f(ps, 20), 0.2f);
+  const auto lights = bytes(dev->BoundVSConstantBuffer(2));
+  ASSERT_EQ(lights.size(), 528u);
+  EXPECT_EQ(f(lights, 16 + 3 * 32), 0.5f);       // directional entry 3: its vector
+  EXPECT_EQ(f(lights, 16 + 3 * 32 + 20), 1.0f);  // ...and its green
+  EXPECT_EQ(f(lights, 272 + 3 * 32 + 4), 1.0f);  // point entry 3 neutral {0, 1, 0, 1, 0...}
+  EXPECT_EQ(f(lights, 16 + 4 * 32), 0.0f);       // the disabled light: neutral in both
+  EXPECT_EQ(f(lights, 16 + 4 * 32 + 4), 1.0f);
+  EXPECT_EQ(f(lights, 16 + 4 * 32 + 20), 0.0f);
+}
+
+TEST_F(RenderStates, FrozenBuffersDrawDirectly) {
+  GPUVertexBuffer frozen;
+  ASSERT_TRUE(frozen.Create(24, 6, 0));
+  const uint8_t data[6 * 24] = {7};
+  frozen.Update(data, 1000);  // clamped to the buffer's size
+  GPUTexture* tex = Graphics_CreateTexture(2, 2, 0, 0, 6);
+  Mark();
+  const uint64_t batches = VertexBuilder_GetStats().batches;
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
+  VertexBuilder_SubmitBuffer(PR_TRIANGLELIST, 6, 0, 24, tex, &frozen);
+  ASSERT_EQ(dev->Draws().size(), 2u);  // the open batch first, then the buffer
+  EXPECT_EQ(dev->Draws()[1].vertexBuffer, frozen.buffer);
+  EXPECT_EQ(dev->Draws()[1].vertexCount, 6u);
+  EXPECT_EQ(VertexBuilder_GetStats().batches, batches + 2);
+  EXPECT_EQ(Graphics_GetStageBinding(0), tex);
+  EXPECT_FALSE(VertexBuilder_CanDrawDirect(PR_TRIANGLEFAN));
+  EXPECT_TRUE(VertexBuilder_CanDrawDirect(PR_TRIANGLESTRIP));
+  GPUVertexBuffer none;
+  VertexBuilder_SubmitBuffer(PR_TRIANGLELIST, 6, 0, 24, tex, &none);
+  EXPECT_EQ(dev->Draws().size(), 2u);
+  Graphics_SetTexture(0, nullptr);
+  Graphics_FreeTexture(tex);
+  frozen.Release();
+}
+
+}  // namespace
