@@ -557,3 +557,66 @@ INSTANTIATE_TEST_SUITE_P(ClipPaths, GLDeviceTest, ::testing::Values(false, true)
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ShaderFix" : "ClipControl"; });
 
 }  // namespace
+
+namespace {
+
+// Formats whose texel layout the device translates: a BC1 block, 16-bit BGRA4 and BGRA8.
+TEST_P(GLDeviceTest, PackedAndCompressedFormatsSampleAsTheirColours) {
+  struct Case {
+    const char* name;
+    EGpuFormat format;
+    std::vector<uint8_t> texels;  // one 4x4 image (a single block for BC1)
+    uint32_t pitch;
+    int r, g, b, a;
+  };
+  std::vector<uint8_t> bgra4(4 * 4 * 2), bgra8(4 * 4 * 4);
+  for (int i = 0; i < 16; ++i) {
+    bgra4[i * 2] = 0x0F;  // blue 15, green 0
+    bgra4[i * 2 + 1] = 0xF0;  // red 0, alpha 15
+    bgra8[i * 4] = 0x40;  // blue
+    bgra8[i * 4 + 1] = 0x80;
+    bgra8[i * 4 + 2] = 0xC0;  // red
+    bgra8[i * 4 + 3] = 0xFF;
+  }
+  const Case cases[] = {
+      {"bc1 red block", EGpuFormat::BC1, {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, 8, 255, 0, 0, 255},
+      {"bgra4 blue", EGpuFormat::BGRA4, bgra4, 8, 0, 0, 255, 255},
+      {"bgra8", EGpuFormat::BGRA8, bgra8, 16, 0xC0, 0x80, 0x40, 255},
+  };
+  PSConstants c;
+  c.textured = 1;
+  SetPS(c);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    uint32_t support = 0;
+    ASSERT_EQ(m_dev->CheckFormatSupport(k.format, &support), GPU_OK);
+    if (!(support & GPU_SUPPORT_SAMPLE)) {
+      ADD_FAILURE() << "format not offered";
+      continue;
+    }
+    GpuTextureDesc td;
+    td.width = td.height = 4;
+    td.format = k.format;
+    GpuSubresourceData init{k.texels.data(), k.pitch};
+    IGpuTexture* tex = nullptr;
+    IGpuShaderView* view = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(td, &init, &tex), GPU_OK);
+    ASSERT_EQ(m_dev->CreateShaderView(tex, &view), GPU_OK);
+    m_ctx->SetPSShaderView(0, view);
+    Rect(0, 0, W, H, Rgba(255, 255, 255, 255));
+    auto px = Read();
+    EXPECT_PIXEL(px, 30, 30, k.r, k.g, k.b, k.a);
+    m_ctx->SetPSShaderView(0, nullptr);
+    view->Release();
+    tex->Release();
+  }
+  // Compressed formats cannot be render targets.
+  GpuTextureDesc td;
+  td.width = td.height = 4;
+  td.format = EGpuFormat::BC3;
+  td.bindFlags = GPU_BIND_RENDER_TARGET;
+  IGpuTexture* t = nullptr;
+  EXPECT_EQ(m_dev->CreateTexture(td, nullptr, &t), GPU_E_INVALIDARG);
+}
+
+}  // namespace
