@@ -245,6 +245,8 @@ class IGpuContextProvider {
   virtual void GetDrawableSize(int* width, int* height) = 0;
   // Shows the default framebuffer; interval 0 does not wait for the vertical blank.
   virtual bool SwapBuffers(int interval) = 0;
+  // Blocks until the display's next vertical blank; providers that cannot tell say so.
+  virtual GpuResult WaitForVerticalBlank() { return GPU_E_UNSUPPORTED; }
 };
 
 // Format support bits answered by CheckFormatSupport.
@@ -289,6 +291,8 @@ class IGpuDevice {
   virtual GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) = 0;
   virtual IGpuTexture* GetBackBuffer() = 0;
   virtual GpuResult Present(uint32_t syncInterval) = 0;
+  // Waits for the vertical blank of the output presented to (GPU_E_UNSUPPORTED without one).
+  virtual GpuResult WaitForVerticalBlank() = 0;
 };
 
 // Releases and nulls an object pointer.

@@ -261,6 +261,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) override;
   IGpuTexture* GetBackBuffer() override { return m_backBuffer; }
   GpuResult Present(uint32_t syncInterval) override;
+  GpuResult WaitForVerticalBlank() override { return m_provider->WaitForVerticalBlank(); }
 
   // IGpuContext
   GpuResult Map(IGpuBuffer* buffer, EGpuMap mode, void** data) override;

@@ -230,6 +230,12 @@ GpuResult CGpuNullDevice::Present(uint32_t) {
   return GPU_OK;
 }
 
+GpuResult CGpuNullDevice::WaitForVerticalBlank() {
+  ++m_calls[size_t(EGpuCall::WaitForVerticalBlank)];
+  if (m_vblankWait) m_vblankWait(m_vblankUser);
+  return m_vblankResult;
+}
+
 GpuResult CGpuNullDevice::Map(IGpuBuffer* buffer, EGpuMap mode, void** data) {
   ++m_calls[size_t(EGpuCall::Map)];
   m_lastMap = mode;

@@ -16,7 +16,7 @@ enum class EGpuCall : uint32_t {
   SetVertexShader, SetPixelShader, SetVSConstantBuffer, SetPSConstantBuffer, SetPSShaderView,
   SetPSSampler, SetBlendState, SetDepthStencilState, SetRasterizerState, SetRenderTargets,
   SetViewport, SetScissor, ClearRenderTarget, ClearDepthStencil, Draw, Resolve, ReadTexture,
-  Flush, Present, ResizeBackBuffer,
+  Flush, Present, ResizeBackBuffer, WaitForVerticalBlank,
   Count
 };
 
@@ -106,6 +106,14 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) override;
   IGpuTexture* GetBackBuffer() override { return m_backBuffer; }
   GpuResult Present(uint32_t syncInterval) override;
+  GpuResult WaitForVerticalBlank() override;
+  // What WaitForVerticalBlank answers (unsupported by default) and a callback it runs first
+  // (tests advance a fake clock there).
+  void SetVerticalBlank(GpuResult result, void (*wait)(void*), void* user) {
+    m_vblankResult = result;
+    m_vblankWait = wait;
+    m_vblankUser = user;
+  }
 
   // IGpuContext
   GpuResult Map(IGpuBuffer* buffer, EGpuMap mode, void** data) override;
@@ -164,4 +172,7 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   uint32_t m_maxTexture = 16384;
   uint32_t m_msaaMask = 0x1E;  // n samples (a power of two) report one quality level when bit n is set
   IGpuTexture* m_backBuffer = nullptr;
+  GpuResult m_vblankResult = GPU_E_UNSUPPORTED;
+  void (*m_vblankWait)(void*) = nullptr;
+  void* m_vblankUser = nullptr;
 };

@@ -33,13 +33,29 @@ struct FrameState {
   float refreshRate = 60.0f;
   bool vsyncFailed = false;
   int64_t lastTime = -1, prevTime = -1, timingError = 0;
+  int64_t ring[60] = {};
+  int ringWrite = 0, ringRead = 0, overlong = 0;
   void (*roomSize)(int*, int*) = nullptr;
+  int64_t (*now)() = nullptr;
+  void (*sleep)(int64_t) = nullptr;
 };
 FrameState g_frame;
 
 int64_t NowMicros() {
+  if (g_frame.now) return g_frame.now();
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+void SleepMicros(int64_t us) {
+  if (g_frame.sleep)
+    g_frame.sleep(us);
+  else if (us > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+void ResetRing() {
+  g_frame.ringWrite = g_frame.ringRead = g_frame.overlong = 0;
 }
 
 void ClampToClient(int* w, int* h) {
@@ -178,9 +194,10 @@ void Graphics_Present() {
     Graphics_CheckResult(r, "g_SwapChain->Present", __FILE__, __LINE__);
 }
 
-// Sleeps until shortly before the frame is due; the device offers no wait for the vertical
-// blank, so vsync-based timing reverts to sleeping (announced once) as it does on an output
-// that cannot be asked.
+// Sleeps until shortly before the frame is due, then waits for one vertical blank, timing each
+// wait in a ring of the last 60. An output that cannot wait, or ten waits in the ring longer
+// than 1.1 refresh periods, switch to sleep-based timing (announced once) until the window layer
+// resets it.
 bool Graphics_WaitVSync() {
   FrameState& f = g_frame;
   if (f.timingMethod == 2) return true;
@@ -198,18 +215,55 @@ bool Graphics_WaitVSync() {
     result = true;
   } else {
     const int64_t sleep = std::max<int64_t>(0, std::min<int64_t>(target - 1500 - (now - f.lastTime) + f.timingError, 1000000));
-    if (sleep > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleep));
-    if (!f.vsyncFailed) {
-      Graphics_DebugPrintf("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
-      f.vsyncFailed = true;
+    SleepMicros(sleep);
+    if (!GR_D3D_Device) {
+      result = false;
+    } else {
+      const int64_t t0 = NowMicros();
+      const GpuResult r = GR_D3D_Device->WaitForVerticalBlank();
+      const int64_t waited = NowMicros() - t0;
+      if (Gpu_Failed(r)) {
+        Graphics_DebugPrintf("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
+        f.vsyncFailed = true;
+        ResetRing();
+      } else {
+        const int64_t longWait = int64_t(1.1 * double(refresh));
+        const int next = (f.ringWrite + 1) % 60;
+        if (next == f.ringRead) {
+          if (f.ring[f.ringRead] > longWait) --f.overlong;
+          f.ringRead = (f.ringRead + 1) % 60;
+        }
+        f.ring[f.ringWrite] = waited;
+        if (waited > longWait) ++f.overlong;
+        f.ringWrite = next;
+        if (f.overlong >= 10) {
+          Graphics_DebugPrintf("Vsync wait times out of bounds - reverting to sleep based timing\n");
+          f.vsyncFailed = true;
+          ResetRing();
+        }
+      }
+      result = false;
     }
-    result = false;
   }
   now = NowMicros();
   f.lastTime = now;
   if (f.prevTime != -1)
     f.timingError = std::clamp<int64_t>(f.prevTime + f.timingError + target - now, -refresh, refresh);
   return result;
+}
+
+void Graphics_SetRefreshRate(float hz) {
+  if (hz > 0) g_frame.refreshRate = hz;
+}
+
+void Graphics_ResetVsyncTiming() {
+  g_frame.vsyncFailed = false;
+  ResetRing();
+}
+
+void Graphics_SetTimeHooks(int64_t (*now)(), void (*sleep)(int64_t)) {
+  g_frame.now = now;
+  g_frame.sleep = sleep;
 }
 
 bool Graphics_VsyncTimingFailed() { return g_frame.vsyncFailed; }
@@ -221,7 +275,10 @@ void Graphics_SetResizeCountdown(int frames) { g_frame.resizeCountdown = frames;
 int Graphics_GetResizeCountdown() { return g_frame.resizeCountdown; }
 void Graphics_SetRoomSizeHook(void (*hook)(int*, int*)) { g_frame.roomSize = hook; }
 
+// Stands in for applying the display mode until the window layer does its part: the back buffer
+// and screen target follow the display size, and vsync timing is tried again.
 bool Graphics_ResetDisplay() {
+  Graphics_ResetVsyncTiming();
   int w = 0, h = 0;
   Graphics_GetDisplaySize(&w, &h);
   Graphics_CreateSwapChain(nullptr, w, h, Graphics_GetInitFlags());

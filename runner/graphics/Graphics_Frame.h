@@ -52,5 +52,11 @@ int Graphics_GetResizeCountdown();
 bool Graphics_WaitVSync();
 bool Graphics_VsyncTimingFailed();
 int64_t Graphics_GetPresentDuration();
+// The window layer reports the display's refresh rate and calls the reset when the window moves
+// to another monitor or the display mode is applied (vsync timing is tried again).
+void Graphics_SetRefreshRate(float hz);
+void Graphics_ResetVsyncTiming();
+// The clock (microseconds) and precise sleep the frame pacing uses; tests pass fakes.
+void Graphics_SetTimeHooks(int64_t (*now)(), void (*sleep)(int64_t micros));
 // Size of the current room for the view-area recovery (1 x 1 when there is no room).
 void Graphics_SetRoomSizeHook(void (*hook)(int* width, int* height));
