@@ -579,8 +579,9 @@ GpuResult CGLDevice::CreateSamplerState(const GpuSamplerDesc& d, IGpuSamplerStat
   return GPU_OK;
 }
 
-// Compiles the blob's GLSL. Without glClipControl a vertex shader's main is renamed and wrapped
-// so that its clip position is mirrored in y and its depth mapped from 0..1 to -1..1.
+// Compiles the blob's GLSL with std140 row-major blocks as the default layout. Without
+// glClipControl a vertex shader's main is renamed and wrapped so that its clip position is
+// mirrored in y and its depth mapped from 0..1 to -1..1.
 GLuint CGLDevice::CompileShader(GLenum kind, const void* blob, size_t size, CGLShaderInfo* info) {
   std::string error;
   if (!GpuShaderBlob_Parse(blob, size, &info->reflection, &error)) {
@@ -588,13 +589,16 @@ GLuint CGLDevice::CompileShader(GLenum kind, const void* blob, size_t size, CGLS
     return 0;
   }
   std::string src = info->reflection.code;
+  size_t versionEnd = 0;
+  const size_t v = src.find("#version");
+  if (v != std::string::npos) {
+    versionEnd = src.find('\n', v);
+    versionEnd = versionEnd == std::string::npos ? src.size() : versionEnd + 1;
+  }
+  // Constant buffers are raw blocks with row-major matrices: make that every block's default.
+  src.insert(versionEnd, "layout(std140, row_major) uniform;\n");
+  versionEnd += strlen("layout(std140, row_major) uniform;\n");
   if (kind == GL_VERTEX_SHADER && !m_clipControl) {
-    size_t versionEnd = 0;
-    size_t v = src.find("#version");
-    if (v != std::string::npos) {
-      versionEnd = src.find('\n', v);
-      versionEnd = versionEnd == std::string::npos ? src.size() : versionEnd + 1;
-    }
     src.insert(versionEnd, "#define main kz_user_main\n");
     src +=
         "\n#undef main\nvoid main() { kz_user_main(); gl_Position.y = -gl_Position.y;"

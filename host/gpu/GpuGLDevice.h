@@ -5,8 +5,9 @@
 // Convention differences are handled here once: clip-space depth 0..1 and a top-left origin come
 // from glClipControl when the driver has it, or else from a line appended to every vertex shader
 // that mirrors y and remaps z; front faces follow the chosen path; constant buffers are uniform
-// blocks (vertex-stage register r at binding r, pixel-stage register r at binding 14 + r), and
-// sampler uniforms are pointed at the texture unit of their register.
+// blocks, std140 and row-major by default in every shader (vertex-stage register r at binding r,
+// pixel-stage register r at binding 14 + r), and sampler uniforms are pointed at the texture unit
+// of their register. The k-th vertex input of a shader blob's table is attribute location k.
 #pragma once
 #include "host/gpu/GpuDevice.h"
 

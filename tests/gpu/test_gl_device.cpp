@@ -26,7 +26,7 @@ const char* kVS = R"(#version 330 core
 layout(location = 0) in vec3 POSITION;
 layout(location = 1) in vec4 COLOR;
 layout(location = 2) in vec2 TEXCOORD;
-layout(std140, row_major) uniform Transform { mat4 mvp; };
+uniform Transform { mat4 mvp; };  // std140 and row-major by the device's default
 out vec4 vcol;
 out vec2 vuv;
 void main() { gl_Position = vec4(POSITION, 1.0) * mvp; vcol = COLOR; vuv = TEXCOORD; }
