@@ -1,6 +1,7 @@
 // Batcher and device throughput.
 //   BM_BatcherQuad: CPU cost of one textured quad through VertexBuilder_Alloc on the null device,
 //     including the flush copies into the ring (target: under 25 ns per quad).
+//   BM_BatcherTextureSwap: the same with a texture change on every quad (one draw each).
 //   BM_GLFrame/N: one 1280x720 frame of N textured, blended quads on the GL device (Mesa
 //     offscreen), presented and waited for; quads per 60 Hz frame = N / (time per frame / 16.7 ms).
 #include <benchmark/benchmark.h>
@@ -58,6 +59,30 @@ void BM_BatcherQuad(benchmark::State& state) {
   Graphics_SetDeviceFactory(nullptr);
 }
 BENCHMARK(BM_BatcherQuad);
+
+// Every quad on another texture: one draw per quad (bind, map, draw) on the null device.
+void BM_BatcherTextureSwap(benchmark::State& state) {
+  Graphics_SetDeviceFactory([]() -> IGpuDevice* { return new CGpuNullDevice; });
+  GR_D3D_Init(nullptr, 1280, 720, 0);
+  GPUTexture* tex[2] = {Graphics_CreateTexture(16, 16, 0, 0, 6), Graphics_CreateTexture(16, 16, 0, 0, 6)};
+  Start_Frame();
+  uint32_t i = 0;
+  for (auto _ : state) {
+    WriteQuad(tex[i & 1], float(i & 1023), 0);
+    if (++i % 10000 == 0) {
+      VertexBuilder_Flush();
+      VertexBuilder_EndFrame();
+    }
+  }
+  VertexBuilder_Flush();
+  state.SetItemsProcessed(int64_t(state.iterations()));
+  End_Frame(false);
+  Graphics_FreeTexture(tex[0]);
+  Graphics_FreeTexture(tex[1]);
+  Graphics_Shutdown();
+  Graphics_SetDeviceFactory(nullptr);
+}
+BENCHMARK(BM_BatcherTextureSwap);
 
 std::unique_ptr<IGpuContextProvider> g_provider;
 
