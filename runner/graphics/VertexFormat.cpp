@@ -144,8 +144,8 @@ const char* VertexFormat_Add(EVertexFormatAdd kind) {
   return nullptr;
 }
 
-// The design leaves this routine without the builder checks; it must not touch memory without a
-// format, so it reports in the manner of the fixed add functions.
+// Type and usage are checked first; with no format being built, or a full one, it reports in the
+// manner of the fixed add functions and touches nothing.
 const char* VertexFormat_AddCustom(uint32_t type, uint32_t usage) {
   if (type < 1 || type > 6) return "vertex_format_add_custom(): illegal types";
   if (usage < 1 || usage > 14) return "vertex_format_add_custom(): illegal usage";
