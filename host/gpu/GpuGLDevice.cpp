@@ -469,6 +469,9 @@ GpuResult CGLDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSubresou
       desc.height > m_maxTexture || desc.mipLevels == 0)
     return GPU_E_INVALIDARG;
   if (fmt.compressed && (desc.bindFlags & (GPU_BIND_RENDER_TARGET | GPU_BIND_DEPTH_STENCIL))) return GPU_E_INVALIDARG;
+  uint32_t fullChain = 1;
+  for (uint32_t m = std::max(desc.width, desc.height); m > 1; m >>= 1) ++fullChain;
+  if (desc.mipLevels > fullChain || (desc.sampleCount > 1 && desc.mipLevels != 1)) return GPU_E_INVALIDARG;
   if ((desc.format == EGpuFormat::BC7 && !m_hasBptc) || (fmt.compressed && desc.format != EGpuFormat::BC7 && !m_hasS3tc))
     return GPU_E_UNSUPPORTED;
   auto* t = new CGLTexture(this, desc);
@@ -653,6 +656,7 @@ GpuResult CGLDevice::CreateInputLayout(const GpuInputElement* elements, uint32_t
   auto* vs = static_cast<CGLVertexShader*>(shader);
   std::vector<GLAttrib> attribs;
   const auto& inputs = vs->info.reflection.inputs;
+  if (inputs.size() > 16) return GPU_E_INVALIDARG;  // beyond the attribute locations GL promises
   for (size_t k = 0; k < inputs.size(); ++k) {
     const GpuInputElement* e = nullptr;
     for (uint32_t i = 0; i < count && !e; ++i)
