@@ -117,6 +117,13 @@ GLenum TopologyToGL(EGpuTopology t) {
 
 class CGLDevice;
 
+// Calls that judge their own success by glGetError first drop errors left by earlier calls
+// (a blit to a window that is not ready, for instance), so they answer only for themselves.
+void DrainErrors() {
+  for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
 // Base of every GL object: tells the device when it goes so caches drop it.
 template <typename Base>
 class CGLObject : public Base {
@@ -397,8 +404,7 @@ GpuResult CGLDevice::Init() {
   SetBlendState(nullptr, nullptr, 0xFFFFFFFF);
   SetDepthStencilState(nullptr, 0);
   SetRasterizerState(nullptr);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  DrainErrors();
   return GPU_OK;
 }
 
@@ -446,6 +452,7 @@ void CGLDevice::OnRelease(void* object) {
 GpuResult CGLDevice::CreateBuffer(const GpuBufferDesc& desc, const void* initial, IGpuBuffer** out) {
   *out = nullptr;
   if (desc.size == 0 || !(desc.bindFlags & (GPU_BIND_VERTEX | GPU_BIND_CONSTANT))) return GPU_E_INVALIDARG;
+  DrainErrors();
   auto* b = new CGLBuffer(this, desc);
   b->target = (desc.bindFlags & GPU_BIND_CONSTANT) ? GL_UNIFORM_BUFFER : GL_ARRAY_BUFFER;
   glGenBuffers(1, &b->name);
@@ -474,6 +481,7 @@ GpuResult CGLDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSubresou
   if (desc.mipLevels > fullChain || (desc.sampleCount > 1 && desc.mipLevels != 1)) return GPU_E_INVALIDARG;
   if ((desc.format == EGpuFormat::BC7 && !m_hasBptc) || (fmt.compressed && desc.format != EGpuFormat::BC7 && !m_hasS3tc))
     return GPU_E_UNSUPPORTED;
+  DrainErrors();
   auto* t = new CGLTexture(this, desc);
   t->fmt = fmt;
   glGenTextures(1, &t->name);
@@ -1092,6 +1100,7 @@ GpuResult CGLDevice::ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, u
     return GPU_E_INVALIDARG;
   if (x >= t->desc.width || y >= t->desc.height || w > t->desc.width - x || h > t->desc.height - y)
     return GPU_E_INVALIDARG;
+  DrainErrors();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);

@@ -620,3 +620,46 @@ TEST_P(GLDeviceTest, PackedAndCompressedFormatsSampleAsTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window seam: a provider with a window gets the back buffer copied to its framebuffer and
+// is asked to swap with the present's interval, and the device keeps drawing afterwards.
+TEST(GLDeviceWindowSeam, PresentSwapsThroughTheProvider) {
+  std::string err;
+  auto egl = GpuEgl_CreateSurfaceless(&err);
+  if (!egl) GTEST_SKIP() << "no EGL/OpenGL context available: " << err;
+  struct WindowProvider : IGpuContextProvider {
+    IGpuContextProvider* inner = nullptr;
+    int swaps = 0, lastInterval = -1;
+    const char* Name() const override { return "test-window"; }
+    bool MakeCurrent() override { return inner->MakeCurrent(); }
+    bool HasWindow() const override { return true; }
+    void GetDrawableSize(int* w, int* h) override { *w = *h = 32; }
+    bool SwapBuffers(int interval) override {
+      ++swaps;
+      lastInterval = interval;
+      return true;
+    }
+  } window;
+  window.inner = egl.get();
+  IGpuDevice* dev = nullptr;
+  ASSERT_EQ(GpuDevice_CreateGL(&window, GpuGLOptions{}, &dev), GPU_OK);
+  EXPECT_EQ(dev->WaitForVerticalBlank(), GPU_E_UNSUPPORTED);
+  EXPECT_EQ(dev->Present(1), GPU_E_INVALID_CALL);  // no back buffer yet
+  ASSERT_EQ(dev->ResizeBackBuffer(32, 32), GPU_OK);
+  EXPECT_EQ(dev->Present(1), GPU_OK);
+  EXPECT_EQ(window.swaps, 1);
+  EXPECT_EQ(window.lastInterval, 1);
+  IGpuRenderTargetView* rtv = nullptr;
+  ASSERT_EQ(dev->CreateRenderTargetView(dev->GetBackBuffer(), &rtv), GPU_OK);
+  const float c[4] = {0, 1, 0, 1};
+  dev->GetContext()->ClearRenderTarget(rtv, c);
+  uint8_t px[4] = {};
+  ASSERT_EQ(dev->GetContext()->ReadTexture(dev->GetBackBuffer(), 5, 5, 1, 1, px), GPU_OK);
+  EXPECT_EQ(px[1], 255);
+  rtv->Release();
+  delete dev;
+}
+
+}  // namespace
