@@ -273,6 +273,29 @@ TEST_F(Frames, FullAndPartialClears) {
   VertexBuilder_Flush();
   EXPECT_EQ(dev->LastBlendDesc().writeMask, 15);
   EXPECT_FALSE(dev->LastDepthStencilDesc().stencilEnable);
+  // A user shader stays set and the matrices are as before; the quad itself used the colour
+  // pipeline.
+  struct FakeShader : IUserShaderPipeline {
+    int BaseTextureStage() const override { return 0; }
+    IGpuInputLayout* Bind(IGpuContext*, uint32_t) override {
+      ++binds;
+      return nullptr;
+    }
+    void SetMatrices(const Matrix4x4*) override {}
+    int binds = 0;
+  } shader;
+  Graphics_SetCurrentShader(&shader);
+  Matrix4x4 world;
+  Matrix_Build(&world, 3, 4, 5, 0, 0, 10, 1, 1, 1);
+  Graphics_SetMatrix(MATRIX_WORLD, world);
+  Mark();
+  shader.binds = 0;
+  Graphics_Clear(0xFFFFFFFF, 1.0f, 0, CLEAR_COLOUR);
+  EXPECT_EQ(Calls(EGpuCall::Draw), 1u);
+  EXPECT_EQ(shader.binds, 0);
+  EXPECT_EQ(Graphics_GetCurrentShader(), &shader);
+  EXPECT_EQ(memcmp(Graphics_GetMatrixPointer(MATRIX_WORLD), &world, sizeof world), 0);
+  Graphics_SetCurrentShader(nullptr);
   End_Frame(false);
 }
 
