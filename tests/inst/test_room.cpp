@@ -207,10 +207,12 @@ TEST_F(RoomTest, DestroyingARoomRunsCleanUpForNonPersistentInstances)
     d->AddToIdMap();
     d->instFlags |= kInstDeactivated;
     live->deactivated.Append(d);
-    Instance_Find(100004)->instFlags |= kInstDestroyed;  // already destroyed: no clean-up
+    CInstance* gone = CGameRoom::CreateInstance(live, 0, 0, 0);
+    gone->instFlags |= kInstCreated | kInstDestroyed;  // already destroyed: no clean-up
     CGameRoom* outer = EnterRoom();
     delete live;
-    EXPECT_EQ(cleaned, (std::vector<int32_t>{100001}));  // active first; 100002 is persistent
+    // Active ones first (100002 is persistent and goes on), then the deactivated one.
+    EXPECT_EQ(cleaned, (std::vector<int32_t>{100004, 100001}));
     EXPECT_EQ(g_RunRoom, outer);
 }
 
