@@ -39,7 +39,6 @@ void ReportNotMethod() { VM_Error("argument is not a method, unable to call"); }
 } // namespace
 
 ScriptTraceFrame** g_ppScriptTraceHead = &g_ownTraceHead;
-int32_t g_VM_PendingConstructor = 0;
 int32_t g_VM_VariableSlotCount = 0;
 int32_t g_VM_MaxLocalCount = 0;
 int32_t g_VM_BreakpointCount = 0;

@@ -103,7 +103,9 @@ void VM_BeginConstructor(KZObjectBase* self, KZObjectBase* staticStruct);
 // VM_NewLocals (a new "Locals" struct) is the interpreter's (VM_Exec.h).
 
 // The pending-constructor counter (raised to 1 by `new` for the duration of a constructor call).
-extern int32_t g_VM_PendingConstructor;
+// One counter for compiled constructors and the interpreter's (VM_Exec.h).
+extern int32_t g_VMPendingConstructors;
+inline int32_t& g_VM_PendingConstructor = g_VMPendingConstructors;
 struct PendingConstructorScope {
     int32_t saved;
     PendingConstructorScope() : saved(g_VM_PendingConstructor) { g_VM_PendingConstructor = 1; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ContractFixture.h"
+#include "runner/run/DataFile.h"
 #include "runner/run/DataImage.h"
 
 namespace {
@@ -170,6 +171,57 @@ TEST_F(ScriptTest, ScptChunkIsCheckedAgainstTheImage)
     words({9, 100});      // more slots than the chunk holds
     EXPECT_FALSE(Script_Load(chunk));
     DataImage_Clear();
+}
+
+} // namespace
+
+namespace {
+
+std::vector<KZObjectBase*> g_globalRuns;
+int32_t g_roomState = -1;
+RValue& GlobalUnit(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    g_globalRuns.push_back(reinterpret_cast<KZObjectBase*>(self));
+    g_roomState = -100; // the first global script ends the game
+    RValue_SetUndefined(&result);
+    return result;
+}
+CompiledFunctionEntry g_globalUnits[] = {
+    {"vxl_GlobalScript_a", reinterpret_cast<void*>(&GlobalUnit), nullptr},
+    {"vxl_GlobalScript_b", reinterpret_cast<void*>(&GlobalUnit), nullptr},
+};
+
+TEST_F(ContractTest, PrepareRunsGlobalScriptsUntilTheGameEnds)
+{
+    CompiledCodeLink_Register([](CompiledCodeLink* link) {
+        link->unitCount = 2;
+        link->units = g_globalUnits;
+    });
+    CompiledCodeLink_Create();
+    ScriptSlotDesc slots[] = {{"vxl_Script_x", 1, false}};
+    Script_SetTable(slots, 1);
+    uint8_t body[12];
+    WriteLE32(body, 2);
+    WriteLE32(body + 4, 0);
+    WriteLE32(body + 8, 1);
+    CChunk glob;
+    glob.data = body;
+    glob.size = sizeof body;
+    ASSERT_TRUE(Glob_LoadChunk(glob));
+    g_globalRuns.clear();
+    g_roomState = -1;
+    Script_SetRoomStateQuery([] { return g_roomState; });
+    ASSERT_TRUE(Script_Prepare());
+    EXPECT_EQ(g_globalRuns, std::vector<KZObjectBase*>{global}); // the second one did not run
+    EXPECT_EQ(Script_GetGlobalScriptCount(), 2);
+    EXPECT_EQ(Script_Get(0)->entry, &g_globalUnits[1]); // linked by unit index
+    ASSERT_NE(JS_GetFunctionPrototype(), nullptr);
+    EXPECT_STREQ(JS_GetFunctionPrototype()->className, "[[Method]]");
+    Script_SetRoomStateQuery(nullptr);
+    Script_Free();
+    WriteLE32(body, 0);
+    glob.size = 4;
+    Glob_LoadChunk(glob);
 }
 
 } // namespace
