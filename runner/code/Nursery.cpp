@@ -1,87 +1,108 @@
 #include "runner/code/Nursery.h"
 #include "runner/platform/MemoryManager.h"
+#include <cstddef>
 #include <mutex>
 
 namespace {
+// Overflow blocks begin with a link to the next block; the link area is padded to 16 bytes so the
+// room after it stays 16-byte aligned.
+constexpr uintptr_t kAlign = 16;
+constexpr int32_t kLinkBytes = 16;
 
-// All fields start at zero: the first frame works from overflow blocks and the first reset sizes
-// the main block; the capacity grows by half at each overflow and never shrinks.
 struct NurseryState {
-    char* mainBlock = nullptr;
-    int64_t mainSize = 0;
+    char* mainRaw = nullptr;   // block as returned by the memory manager
+    char* mainBlock = nullptr; // 16-byte aligned start inside mainRaw
+    int32_t mainSize = 0;
     int32_t capacity = 0;
     char* bump = nullptr;
     int32_t remaining = 0;
     char* last = nullptr;
-    void* overflow = nullptr; // chain of blocks, each starting with the link to the next
-    std::mutex lock;
+    char* overflow = nullptr;
+    int32_t overflowBlocks = 0;
 };
-
-NurseryState& State()
+NurseryState g_nursery;
+// The "NurseryMutex": any thread may allocate; the reset runs on the main thread between frames.
+std::mutex& NurseryMutex()
 {
-    static NurseryState* s = new NurseryState; // never destroyed: may be used during exit
-    return *s;
+    static std::mutex m;
+    return m;
 }
 
+char* AlignUp(char* p) { return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kAlign - 1) & ~(kAlign - 1)); }
 } // namespace
 
+// Bumps n bytes out of the current block; when the block cannot hold them (after aligning the
+// start), the capacity grows by half (or to 1.5 x n) and a fresh overflow block of that room is
+// chained. The capacity only grows, so after a few frames most allocations are bumps in the main block.
 void* Nursery_Alloc(int32_t n)
 {
     if (n < 0) return nullptr;
-    NurseryState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
-    char* start;
-    if (s.remaining < n) {
+    std::lock_guard<std::mutex> lock(NurseryMutex());
+    NurseryState& s = g_nursery;
+    char* start = s.bump ? AlignUp(s.bump) : nullptr;
+    int32_t pad = start ? int32_t(start - s.bump) : 0;
+    if (!start || s.remaining - pad < n) {
         int64_t cap = int64_t(s.capacity) * 3 / 2;
         if (cap < n) cap = int64_t(n) * 3 / 2;
-        if (cap > INT32_MAX - 8) cap = INT32_MAX - 8;
-        if (cap < n) return nullptr;
-        void* block = MemoryManager_Alloc(uint64_t(cap) + 8, __FILE__, __LINE__, true);
-        if (!block) return nullptr;
-        *static_cast<void**>(block) = s.overflow;
-        s.overflow = block;
+        if (cap < n) cap = n;
+        if (cap > INT32_MAX - kLinkBytes) return nullptr;
         s.capacity = int32_t(cap);
-        start = static_cast<char*>(block) + 8;
-        s.remaining = int32_t(cap);
-    } else {
-        start = s.bump;
+        char* block = static_cast<char*>(KZ_CALLOC(uint64_t(s.capacity) + kLinkBytes));
+        if (!block) return nullptr;
+        *reinterpret_cast<char**>(block) = s.overflow;
+        s.overflow = block;
+        s.overflowBlocks++;
+        start = block + kLinkBytes;
+        pad = 0;
+        s.bump = start;
+        s.remaining = s.capacity;
     }
-    s.last = start;
+    s.remaining -= pad + n;
     s.bump = start + n;
-    s.remaining -= n;
+    s.last = start;
     return start;
 }
 
+// Gives the bytes back at once when p is the most recent allocation; anything else waits for the
+// next reset.
 void Nursery_Free(void* p)
 {
-    NurseryState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<std::mutex> lock(NurseryMutex());
+    NurseryState& s = g_nursery;
     if (!p || p != s.last) return;
     s.remaining += int32_t(s.bump - s.last);
     s.bump = s.last;
     s.last = nullptr;
 }
 
+// Frees every overflow block and resizes the main block to the capacity reached, so the next
+// frame bumps from one block.
 void Nursery_Reset()
 {
-    NurseryState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
+    std::lock_guard<std::mutex> lock(NurseryMutex());
+    NurseryState& s = g_nursery;
     while (s.overflow) {
-        void* next = *static_cast<void**>(s.overflow);
-        MemoryManager_Free(s.overflow);
+        char* next = *reinterpret_cast<char**>(s.overflow);
+        KZ_FREE(s.overflow);
         s.overflow = next;
     }
+    s.overflowBlocks = 0;
     if (s.capacity != s.mainSize) {
-        auto* block = static_cast<char*>(MemoryManager_Realloc(s.mainBlock, uint64_t(s.capacity), __FILE__, __LINE__));
-        if (block || s.capacity == 0) {
-            s.mainBlock = block;
-            s.mainSize = s.capacity;
-        }
+        KZ_FREE(s.mainRaw);
+        s.mainRaw = static_cast<char*>(KZ_ALLOC(uint64_t(s.capacity) + kAlign));
+        s.mainBlock = s.mainRaw ? AlignUp(s.mainRaw) : nullptr;
+        s.mainSize = s.mainRaw ? s.capacity : 0;
     }
     s.bump = s.mainBlock;
-    s.remaining = int32_t(s.mainSize);
+    s.remaining = s.mainSize;
     s.last = nullptr;
 }
 
-int32_t Nursery_Capacity() { return State().capacity; }
-int32_t Nursery_Remaining() { return State().remaining; }
+NurseryStats Nursery_GetStats()
+{
+    std::lock_guard<std::mutex> lock(NurseryMutex());
+    return {g_nursery.capacity, g_nursery.mainSize, g_nursery.remaining, g_nursery.overflowBlocks};
+}
+
+int32_t Nursery_Capacity() { return Nursery_GetStats().capacity; }
+int32_t Nursery_Remaining() { return Nursery_GetStats().remaining; }

@@ -1,16 +1,22 @@
-// The nursery: scratch memory that lives until the end of the current frame, so that built-ins can
-// return texts and temporary values without an owner that frees them. Everything it gave out is
-// taken back at once by Nursery_Reset at the start of the next main-loop iteration. Thread-safe.
+// Frame-lifetime scratch memory. Built-ins return texts and temporary values from here without an
+// owner that frees them; the main loop takes everything back with Nursery_Reset once per iteration.
+// Every allocation starts on a 16-byte boundary, because script values are built in it.
 #pragma once
 #include <cstdint>
 
-// n bytes valid until the next reset (not cleared).
 void* Nursery_Alloc(int32_t n);
-// Gives the memory back at once when it is the most recent allocation; otherwise nothing.
-void Nursery_Free(void* p);
-// Takes back everything; once per main-loop iteration.
-void Nursery_Reset();
+void  Nursery_Free(void* p);
+void  Nursery_Reset();
 
-// For tests: the current capacity and the bytes left in the current block.
+// Introspection for tests and the debugger's memory figures.
+struct NurseryStats {
+    int32_t capacity;      // size the main block is given at the next reset
+    int32_t mainSize;      // current main block size
+    int32_t remaining;     // bytes left in the current block
+    int32_t overflowBlocks;
+};
+NurseryStats Nursery_GetStats();
+
+// Shorthands of the figures above.
 int32_t Nursery_Capacity();
 int32_t Nursery_Remaining();

@@ -1,0 +1,81 @@
+#include "runner/code/Code_Function.h"
+#include "runner/platform/MemoryManager.h"
+#include <cstring>
+
+BuiltinFunction* g_BuiltinFunctions = nullptr;
+int32_t g_BuiltinFunctionCount = 0;
+int32_t g_BuiltinFunctionCapacity = 0;
+
+namespace {
+int32_t (*g_scriptFind)(const char*) = nullptr;
+int32_t (*g_extensionFind)(const char*) = nullptr;
+constexpr int32_t kGrowRecords = 500;
+} // namespace
+
+void Code_Function_SetResolvers(int32_t (*scriptFindIndex)(const char*), int32_t (*extensionFindFunctionId)(const char*))
+{
+    g_scriptFind = scriptFindIndex;
+    g_extensionFind = extensionFindFunctionId;
+}
+
+// Appends a record. Growth is by a fixed 500 records; indices handed out earlier stay valid.
+void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, bool)
+{
+    if (g_BuiltinFunctionCount >= g_BuiltinFunctionCapacity) {
+        g_BuiltinFunctionCapacity += kGrowRecords;
+        g_BuiltinFunctions = static_cast<BuiltinFunction*>(MemoryManager_Realloc(
+            g_BuiltinFunctions, sizeof(BuiltinFunction) * uint64_t(g_BuiltinFunctionCapacity), "Files/Code/Code_Function", __LINE__));
+    }
+    g_BuiltinFunctions[g_BuiltinFunctionCount++] = {name, routine, argc};
+}
+
+// Scripts shadow extension functions, which shadow built-ins; the first built-in with the name wins.
+bool Code_Function_Find(const char* name, int32_t* outIndex)
+{
+    *outIndex = -1;
+    if (!name || !*name) return false;
+    if (g_scriptFind) {
+        int32_t s = g_scriptFind(name);
+        if (s >= 0) { *outIndex = kFunctionIndexScript + s; return true; }
+    }
+    if (g_extensionFind) {
+        int32_t e = g_extensionFind(name);
+        if (e >= 0) { *outIndex = kFunctionIndexExtension + e; return true; }
+    }
+    *outIndex = -1;
+    for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
+        if (g_BuiltinFunctions[i].name && std::strcmp(g_BuiltinFunctions[i].name, name) == 0) {
+            *outIndex = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Code_Function_GetInfo(int32_t index, const char** outName, BuiltinRoutine* outRoutine, int32_t* outArgc)
+{
+    if (index < 0 || index >= g_BuiltinFunctionCount) return;
+    const BuiltinFunction& f = g_BuiltinFunctions[index];
+    if (outName) *outName = f.name;
+    if (outRoutine) *outRoutine = f.routine;
+    if (outArgc) *outArgc = f.argc;
+}
+
+void Code_Function_Replace(const char* name, BuiltinRoutine routine)
+{
+    if (!name) return;
+    for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
+        if (g_BuiltinFunctions[i].name && std::strcmp(g_BuiltinFunctions[i].name, name) == 0) {
+            g_BuiltinFunctions[i].routine = routine;
+            return;
+        }
+    }
+}
+
+void Code_Function_Free()
+{
+    KZ_FREE(g_BuiltinFunctions);
+    g_BuiltinFunctions = nullptr;
+    g_BuiltinFunctionCount = 0;
+    g_BuiltinFunctionCapacity = 0;
+}

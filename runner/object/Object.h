@@ -1,0 +1,151 @@
+// Game objects: the classes of a game's instances, with their event maps, parent links and
+// instance lists, loaded from the OBJT chunk into one object table keyed by object index.
+//
+// After loading, every object's event map holds its own events plus those inherited from its
+// ancestors (nearest ancestor wins; own events are never replaced), and a collision event against
+// object X also answers collisions with every descendant of X unless the object already has its own
+// event for that descendant. Inherited entries share the ancestor's `CEvent` record: only the map of
+// the object that owns a record (its `owner`) frees it.
+//
+// All operations run on the main thread.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "runner/code/CHashMap.h"
+#include "runner/platform/SLinkedList.h"
+
+class CInstance;
+struct CChunk;
+
+// One event of an object. `code` is the index of the event's code record (-1: no code) until code
+// records exist; `owner` is the index of the object whose map owns (and frees) the record.
+struct CEvent {
+    int32_t code = -1;
+    int32_t owner = -1;
+};
+
+// Event types (the high half of an event key).
+enum EEventType : int32_t {
+    ev_create = 0, ev_destroy = 1, ev_alarm = 2, ev_step = 3, ev_collision = 4, ev_keyboard = 5, ev_mouse = 6,
+    ev_other = 7, ev_draw = 8, ev_keypress = 9, ev_keyrelease = 10, ev_cleanup = 12, ev_gesture = 13,
+    ev_precreate = 14,
+};
+
+// The key of an event: type << 32 | subtype, the subtype widened with its sign.
+inline uint64_t Event_Key(int32_t type, int32_t subtype) {
+    return ((uint64_t)(uint32_t)type << 32) | (uint64_t)(int64_t)subtype;
+}
+
+struct CHashU64Traits {
+    static uint32_t Hash(uint64_t k) { return Hash_Int64Key(k); }
+    static bool Equal(uint64_t a, uint64_t b) { return a == b; }
+};
+
+class CObject;
+using CEventMap = CHashMap<uint64_t, CEvent*, CHashU64Traits>;
+using CChildMap = CHashMap<int32_t, CObject*, CHashIntTraits<int32_t>>;
+
+// Object flags.
+constexpr uint32_t kObjectSolid = 0x1;
+constexpr uint32_t kObjectVisible = 0x2;
+constexpr uint32_t kObjectPersistent = 0x4;
+constexpr uint32_t kObjectCollides = 0x8;
+constexpr uint32_t kObjectMayEnterTree = 0x10;
+constexpr uint32_t kObjectCollisionTracked = 0x20;
+constexpr uint32_t kObjectCollisionsSpread = 0x40;
+constexpr uint32_t kObjectManaged = 0x80;
+
+class CObject {
+public:
+    explicit CObject(int32_t index);
+    ~CObject();
+    CObject(const CObject&) = delete;
+    CObject& operator=(const CObject&) = delete;
+
+    // Clears the object and fills it from the OBJT entry at file offset `entry` (format `version`).
+    // False, leaving the object cleared, when any part of the entry lies outside the data file.
+    bool LoadFromChunk(uint32_t entry, int version);
+    // Back to the fresh state: name freed, lists emptied, events freed (own records only) and the
+    // map emptied at its capacity. The children map stays.
+    void Clear();
+
+    CEvent* FindEvent(int32_t type, int32_t subtype) const;
+    bool HasEvent(int32_t type, int32_t subtype) const { return FindEvent(type, subtype) != nullptr; }
+    void SetName(const char* text);
+    void TakeName(char* text);
+    void SetCollisionTracked();
+    void InheritEvents();
+    void SpreadCollisionEvents();
+    void AddCollisionEventsForChildren(CEvent* event, CChildMap& children, int depth);
+
+    // Appends the event records this object owns (possibly several times each).
+    void CollectOwnEvents(std::vector<CEvent*>& out);
+
+    static void AddInstance(CObject* object, CInstance* instance);
+    static void RemoveInstance(CObject* object, CInstance* instance);
+
+    char* name = nullptr;
+    CObject* parent = nullptr;
+    CChildMap children{4};
+    CEventMap events{8};
+    float* physicsVertices = nullptr;  // vertexCount (x, y) pairs
+    bool usesPhysics = false, sensor = false, awake = true, kinematic = false;
+    int32_t collisionShape = 0, collisionGroup = 0;
+    float density = 0.5f, restitution = 0.1f, linearDamping = 0.1f, angularDamping = 0.1f, friction = 0.2f;
+    int32_t vertexCount = 0;
+    SLinkedList<CInstance*> ownInstances;
+    SLinkedList<CInstance*> allInstances;
+    uint32_t flags = kObjectVisible | kObjectMayEnterTree;
+    int32_t spriteIndex = -1;
+    int32_t depth = 0;
+    int32_t parentIndex = -1;
+    int32_t maskIndex = -1;
+    int32_t index;
+
+private:
+    void FreeEvents();
+};
+
+// ---- The object table ----
+
+void Object_CreateTable();
+// The OBJT chunk loader: count N, then N entry offsets (0 for an absent object).
+bool Object_Load(const CChunk& chunk);
+void Object_LinkAll();
+CObject* Object_Find(int32_t index);
+bool Object_Exists(int32_t index);
+const char* Object_GetName(int32_t index);
+int32_t Object_FindByName(const char* name);
+bool Object_IsDescendantOf(const CObject* object, int32_t ancestor);
+void Object_GetIds(std::vector<int32_t>& ids);
+bool Object_Prepare();
+void Object_ClearInstanceLists();
+void Object_FreeAll();
+// The number of OBJT entries plus the internal object, and the internal object's index.
+int32_t Object_GetCount();
+int32_t Object_GetInternalIndex();
+bool Object_AnyManaged();
+// Calls `f(CObject*)` for every object in table order (buckets 0..511, each from head to tail).
+template <class F> void Object_ForEach(F&& f);
+
+// ---- Table internals for the iteration template ----
+struct CObjectNode {
+    CObjectNode* previous;
+    CObjectNode* next;
+    int32_t key;
+    CObject* object;
+};
+struct CObjectBucket {
+    CObjectNode* head;
+    CObjectNode* tail;
+};
+constexpr int kObjectBuckets = 512;
+CObjectBucket* Object_GetBuckets();
+
+template <class F> void Object_ForEach(F&& f) {
+    CObjectBucket* buckets = Object_GetBuckets();
+    if (!buckets) return;
+    for (int b = 0; b < kObjectBuckets; ++b)
+        for (CObjectNode* n = buckets[b].head; n; n = n->next) f(n->object);
+}

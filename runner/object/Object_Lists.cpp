@@ -1,0 +1,120 @@
+// Per-event object lists and the collision-pair set.
+#include <chrono>
+#include <cstdlib>
+
+#include "runner/object/Object.h"
+#include "runner/object/ObjectLists.h"
+#include "runner/run/Console.h"
+#include "runner/run/DataFile.h"
+
+namespace {
+CObjectList s_lists[kObjectListTypes][kObjectListSubtypes];
+CHashMap<uint64_t, uint8_t, CHashU64Traits> s_pairs{8};
+
+// Lists grow by 5 slots whenever they are full.
+void Append(CObjectList& list, int32_t object) {
+    if (list.count == list.capacity) {
+        const int32_t capacity = list.capacity + 5;
+        int32_t* grown = (int32_t*)realloc(list.objects, sizeof(int32_t) * (size_t)capacity);
+        if (!grown) abort();
+        list.objects = grown;
+        list.capacity = capacity;
+    }
+    list.objects[list.count++] = object;
+}
+
+// Objects with a code-carrying event (type, 0), in ascending index.
+void BuildWithCode(int32_t type) {
+    for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[type][s].count = 0;
+    for (int32_t i = 0; i < Object_GetCount(); ++i) {
+        CObject* o = Object_Find(i);
+        CEvent* e = o ? o->FindEvent(type, 0) : nullptr;
+        if (e && e->code >= 0) Append(s_lists[type][0], i);
+    }
+}
+
+int64_t Microseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+uint64_t ObjectLists_PairKey(int32_t a, int32_t b) {
+    const uint32_t hi = (uint32_t)(a > b ? a : b), lo = (uint32_t)(a > b ? b : a);
+    return ((uint64_t)hi << 32) | lo;
+}
+
+// Alarm events are listed even without code (the alarm still counts down); other types need code.
+void ObjectLists_BuildType(int32_t type, int32_t highestSubtype) {
+    if (type < 0 || type >= kObjectListTypes) return;
+    if (highestSubtype >= kObjectListSubtypes) highestSubtype = kObjectListSubtypes - 1;
+    for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[type][s].count = 0;
+    for (int32_t s = 0; s <= highestSubtype; ++s) {
+        for (int32_t i = 0; i < Object_GetCount(); ++i) {
+            CObject* o = Object_Find(i);
+            CEvent* e = o ? o->FindEvent(type, s) : nullptr;
+            if (e && (e->code >= 0 || type == ev_alarm)) Append(s_lists[type][s], i);
+        }
+    }
+}
+
+void ObjectLists_Build() {
+    BuildWithCode(ev_create);
+    BuildWithCode(ev_destroy);
+    ObjectLists_BuildType(ev_alarm, 12);
+    ObjectLists_BuildType(ev_step, 16);
+    for (int s = 0; s < kObjectListSubtypes; ++s) s_lists[ev_collision][s].count = 0;
+    ObjectLists_BuildType(ev_keyboard, 128);
+    ObjectLists_BuildType(ev_mouse, 128);
+    ObjectLists_BuildType(ev_other, 128);
+    ObjectLists_BuildType(ev_draw, 77);
+    ObjectLists_BuildType(ev_keypress, 128);
+    ObjectLists_BuildType(ev_keyrelease, 128);
+    ObjectLists_BuildType(ev_gesture, 128);
+    BuildWithCode(ev_precreate);
+    ObjectLists_BuildCollisionPairs();
+}
+
+void ObjectLists_BuildCollisionPairs() {
+    const int64_t start = Microseconds();
+    bool build = Object_AnyManaged() || ((Game_GetHeader().featureMask >> 57) & 1u) != 0;
+    Object_ForEach([&build](CObject* o) { build |= o->usesPhysics; });
+    s_pairs.Clear();
+    int32_t colliding = 0;
+    for (int32_t i = 0; i < Object_GetCount(); ++i) {
+        CObject* o = Object_Find(i);
+        if (!o) continue;
+        bool any = false;
+        o->events.ForEach([&](CEventMap::Entry& e) {
+            if ((int32_t)(e.key >> 32) != ev_collision) return;
+            const int32_t j = (int32_t)(uint32_t)e.key;
+            any = true;
+            o->flags |= kObjectCollides;
+            if (CObject* other = Object_Find(j)) other->flags |= kObjectCollides;
+            if (build) s_pairs.Insert(ObjectLists_PairKey(i, j), 1);
+        });
+        if (any && build) ++colliding;
+    }
+    const int64_t elapsed = Microseconds() - start;
+    KZ_DEBUG_PRINTF("CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d physobjcount=%d "
+                    "resizes %d final size %d\n",
+                    elapsed / 1e6, (long long)elapsed, Object_GetCount(), 0, colliding, 0, s_pairs.count);
+}
+
+void ObjectLists_Free() {
+    for (auto& type : s_lists)
+        for (CObjectList& l : type) {
+            free(l.objects);
+            l = CObjectList();
+        }
+    s_pairs.Clear();
+}
+
+const CObjectList* ObjectLists_Get(int32_t type, int32_t subtype) {
+    if (type < 0 || type >= kObjectListTypes || subtype < 0 || subtype >= kObjectListSubtypes) return nullptr;
+    return &s_lists[type][subtype];
+}
+
+bool ObjectLists_HasCollisionPair(int32_t a, int32_t b) { return s_pairs.Contains(ObjectLists_PairKey(a, b)); }
+int32_t ObjectLists_GetPairCount() { return s_pairs.count; }

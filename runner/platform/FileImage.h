@@ -1,0 +1,12 @@
+// Whole-file images: a file read into one block of its own, for the game data file and its
+// companions. The block is mapped from the system in one piece with its pages made present before
+// the read, which on large files costs far less than faulting them in one by one while copying.
+#pragma once
+#include <cstdint>
+
+// Reads the regular file at `path` whole. False when it cannot be opened or read, is not a regular
+// file, or is larger than 4 GB - 1. On success *data (free with FileImage_Free) and *size are set;
+// an empty file gives a valid block of size 0.
+bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size);
+// Frees a block of FileImage_Read (`size` as returned). Null is ignored.
+void FileImage_Free(uint8_t* data, uint32_t size);

@@ -1,0 +1,178 @@
+// Fuzz target for the whole data-file loader: both passes over an arbitrary image (every chunk
+// loader the dispatcher knows), the stored lists, the loaded paths and options, and the
+// debug-information reader over the same bytes.
+//
+// Seeds are built with the data-file writer: on start-up, an empty generated corpus folder
+// (".../corpus/datafile" among the arguments, the build folder's one) is filled with writer-built
+// files of several format versions and contents.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/code/Error.h"
+#include "runner/object/Object.h"
+#include "runner/object/ObjectLists.h"
+#include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/Console.h"
+#include "runner/run/DataFile.h"
+#include "runner/run/Options.h"
+#include "tools/datawin/DataWinWriter.h"
+
+namespace {
+
+DummyConsole s_quiet;
+// Keeps the reads of each run from being optimised away.
+volatile size_t s_sink;
+
+bool IsEmptyDir(const std::string& path) {
+    DIR* d = opendir(path.c_str());
+    if (!d) return false;
+    bool empty = true;
+    while (dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) empty = false;
+    closedir(d);
+    return empty;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+kztools::CGame SeedGame(int version) {
+    kztools::CGame g;
+    g.header.formatVersion = version;
+    g.header.projectName = "fuzz";
+    g.header.roomOrder = {0};
+    g.options.constants = {{"@@SleepMargin", "2"}, {"@@DrawColour", "0x00FF00"}, {"@@VersionBuild", "3"},
+                           {"key", "value"}};
+    kztools::SPath a;
+    a.name = "pth_a";
+    a.points = {{0, 0, 100}, {64, 0, 50}, {64, 64, 100}};
+    kztools::SPath b = a;
+    b.name = "pth_b";
+    b.kind = 1;
+    b.closed = false;
+    b.precision = 8;
+    g.paths = {a, b};
+    kztools::SRoom room;
+    room.name = "rm_a";
+    g.rooms.push_back(room);
+    kztools::SObject obj;
+    obj.name = "obj_a";
+    obj.events = {{0, 0, 0}, {3, 0, 0}, {4, 1, 0}, {2, 3, -1}};
+    obj.physics.vertices = {{1, 2}, {3, 4}};
+    g.objects.push_back(obj);
+    obj.name = "obj_b";
+    obj.parent = 0;
+    obj.events = {{4, 0, 0}};
+    g.objects.push_back(obj);
+    obj.name = "obj_c";
+    obj.parent = 1;
+    obj.events = {};
+    g.objects.push_back(obj);
+    kztools::SCodeEntry code;
+    code.name = "gml_Script_a";
+    code.source = "a = 1;";
+    for (uint32_t w : {0x11220000u, 0x45000000u, 0x1u, 0x2u, 0x9F000000u, 0x41100000u, 7u})
+        for (int i = 0; i < 4; ++i) code.bytes.push_back((uint8_t)(w >> (8 * i)));
+    g.code.push_back(code);
+    kztools::SPageEntry page;
+    page.srcW = 8;
+    g.pageEntries = {page};
+    kztools::STexture tex;
+    tex.width = tex.height = 8;
+    g.textures.push_back(tex);
+    g.globalScripts = {0};
+    return g;
+}
+
+void MakeSeeds(const std::string& dir) {
+    int n = 0;
+    auto put = [&](const std::vector<uint8_t>& bytes) { Write(dir + "/seed_" + std::to_string(n++) + ".win", bytes); };
+    try {
+        for (int version : {7, 10, 13, 14, 17}) put(kztools::DataWin_BuildOrThrow(SeedGame(version)));
+        kztools::SWriteOptions unknown;
+        unknown.inject.push_back({"ZZZZ", {1, 2, 3, 4}, "PATH"});
+        unknown.inject.push_back({"NINE", {0, 0, 0, 0}, "PATH"});
+        put(kztools::DataWin_BuildOrThrow(SeedGame(17), unknown));
+        put(kztools::DataWin_BuildDebugFile(SeedGame(17)));
+    } catch (const std::exception&) {
+        // Seeds are a help, not a need: the fuzzer still runs from an empty corpus.
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    g_pErrorConsole = &s_quiet;
+    g_pInfoConsole = &s_quiet;
+    g_pDebugConsole = &s_quiet;
+    VM_SetErrorHandler([](const char*) {});
+    for (int i = 1; i < *argc; ++i) {
+        std::string arg = (*argv)[i];
+        while (EndsWith(arg, "/")) arg.pop_back();
+        if (EndsWith(arg, "corpus/datafile") && IsEmptyDir(arg)) MakeSeeds(arg);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (64u << 20)) return 0;
+    DataFile_SetImageCopy(data, (uint32_t)size);
+    Code_Load(DataImage_Start(), DataImage_Size());
+    LoadGameData();
+
+    // Touch what the loaders stored, as later modules will.
+    size_t sink = 0;
+    for (uint32_t i = 0; i < Strings_GetCount(); ++i) sink += strlen(Strings_Get(i));
+    for (uint32_t i = 0; i < TexturePages_GetCount(); ++i) sink += TexturePages_Get(i)[21];
+    for (uint32_t i = 0; i < Features_GetCount(); ++i) sink += Features_Get(i) ? strlen(Features_Get(i)) : 0;
+    for (uint32_t i = 0; i < Game_GetHeader().roomOrderCount; ++i) sink += (size_t)Game_GetRoomOrder(i);
+    for (int i = 0; i < Path_GetCount(); ++i) {
+        CPath* p = Path_GetByIndex(i);
+        sink += strlen(Path_GetName(i));
+        if (!p) continue;
+        float x, y, s;
+        for (float t : {0.0f, 0.3f, 0.5f, 1.0f}) p->GetPosition(t, &x, &y, &s);
+        p->Reverse();
+    }
+    for (int i = 0; i < Options_GetConstantCount(); ++i) {
+        const char* n = Options_GetConstantName(i);
+        if (n) sink += strlen(n);
+    }
+
+    for (int32_t i = -1; i <= Room_GetCount(); ++i)
+        sink += strlen(Room_GetName(i)) + (size_t)Room_GetNext(i) + (size_t)Room_GetPrevious(i);
+    ObjectLists_Build();
+    for (int32_t i = 0; i < Object_GetCount(); ++i) {
+        CObject* o = Object_Find(i);
+        if (!o) continue;
+        sink += (size_t)Object_IsDescendantOf(o, 0) + (o->FindEvent(ev_step, 0) ? 1 : 0);
+        o->SetCollisionTracked();
+    }
+
+    // The same bytes as a debug-information file.
+    uint8_t* copy = new uint8_t[size ? size : 1];
+    if (size) memcpy(copy, data, size);
+    DebugFile_Load(copy, (uint32_t)size);
+    for (int32_t i = -1; i < 8; ++i)
+        if (const char* text = Game_GetSourceText(i)) sink += strlen(text);
+
+    Game_Unload();
+    Path_FreeAll();
+    ObjectLists_Free();
+    Object_FreeAll();
+    Room_Free();
+    s_sink = sink;
+    return 0;
+}

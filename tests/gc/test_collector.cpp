@@ -1,0 +1,215 @@
+#include "GCTestSupport.h"
+#include "runner/code/Nursery.h"
+
+namespace {
+RValue* ReadRef(CWeakRef* wr)
+{
+    return wr->GetVarRef(Variable_GetOrAddSlot("ref"));
+}
+KZObjectBase* MakeDisposable(KZObjectBase* s)
+{
+    // A "@@Dispose@@" variable holding a method object.
+    auto* m = new CScriptRef(0, VALUE_UNSET);
+    RValue v;
+    RValue_InitObject(&v, m);
+    s->AddSlotValue(Variable_GetOrAddSlot("@@Dispose@@"), &v, 7);
+    return s;
+}
+} // namespace
+
+TEST_F(GCTest, WeakReferenceReadsUndefinedOnceTheTargetIsFreed)
+{
+    KZObjectBase* target = NewStruct();
+    SetObj(global, "t", target);
+    CWeakRef* w1 = Watch(target);
+    CWeakRef* w2 = Watch(target);
+    EXPECT_EQ(target->weakRefCount, 2u);
+    RValue* r = ReadRef(w1);
+    ASSERT_EQ(r->Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(r->obj, target);
+    GC_Collect(0);
+    EXPECT_TRUE(Alive(target));
+    EXPECT_EQ(ReadRef(w2)->obj, target);
+
+    // Setting the same target again leaves the list alone; freeing one weak reference removes only it.
+    w1->SetTarget(target);
+    EXPECT_EQ(target->weakRefCount, 2u);
+    // A weak reference lives as long as its target (the target's mark keeps it); freeing it
+    // explicitly takes it out of the target's list.
+    GC_RemovePermanentRoot(w1);
+    GC_Collect(0);
+    EXPECT_TRUE(Alive(w1));
+    GC_FreeObject(w1, false);
+    EXPECT_EQ(target->weakRefCount, 1u);
+    EXPECT_EQ(target->weakRefs[0], w2);
+
+    SetObj(global, "t", nullptr);
+    GC_Collect(0);
+    EXPECT_FALSE(Alive(target));
+    EXPECT_EQ(w2->target, nullptr);
+    EXPECT_EQ(ReadRef(w2)->Kind(), uint32_t(VALUE_UNDEFINED));
+    Nursery_Reset();
+}
+
+TEST_F(GCTest, DisposeRunsOnceAndDoesNotStopOtherGarbageFromBeingFreed)
+{
+    KZObjectBase* d = MakeDisposable(NewStruct());
+    KZObjectBase* child = NewStruct();
+    SetObj(d, "child", child);
+    KZObjectBase* plain = NewStruct();
+    CWeakRef* wd = Watch(d);
+    CWeakRef* wc = Watch(child);
+    CWeakRef* wp = Watch(plain);
+
+    GC_Collect(0);
+    EXPECT_EQ(GCTestLog::DisposeCalls()[d], 1);
+    EXPECT_NE(wd->target, nullptr); // disposed, kept for this collection with what it reaches
+    EXPECT_NE(wc->target, nullptr);
+    EXPECT_EQ(wp->target, nullptr); // plain garbage is swept in the same collection
+
+    GC_Collect(0);
+    EXPECT_EQ(GCTestLog::DisposeCalls()[d], 1);
+    EXPECT_EQ(wd->target, nullptr);
+    EXPECT_EQ(wc->target, nullptr);
+
+    // Steady disposable garbage: every collection meets a new one, yet earlier ones get freed.
+    std::vector<CWeakRef*> watches;
+    for (int i = 0; i < 5; ++i) {
+        watches.push_back(Watch(MakeDisposable(NewStruct())));
+        GC_Collect(0);
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(watches[size_t(i)]->target, nullptr) << i;
+    EXPECT_NE(watches[4]->target, nullptr);
+    // Pooled structs reuse addresses, so count calls in total: one per disposable object.
+    int total = 0;
+    for (auto& [obj, calls] : GCTestLog::DisposeCalls()) total += calls;
+    EXPECT_EQ(total, 6);
+}
+
+TEST_F(GCTest, DisposeThatResurrectsClearsTheFlagWhenMarkedAgain)
+{
+    static KZObjectBase* g;
+    g = global;
+    KZObjectBase* d = MakeDisposable(NewStruct());
+    CWeakRef* wd = Watch(d);
+    GCTestLog::DisposeAction() = [](KZObjectBase* self) { SetObj(g, "back", self); };
+    GC_Collect(0);
+    EXPECT_EQ(GCTestLog::DisposeCalls()[d], 1);
+    EXPECT_TRUE(d->flags & kObjFlagDisposed);
+    GCTestLog::DisposeAction() = nullptr;
+    GC_Collect(0);
+    EXPECT_NE(wd->target, nullptr);
+    EXPECT_FALSE(d->flags & kObjFlagDisposed); // marked again: may be disposed again later
+    SetObj(global, "back", nullptr);
+    GC_Collect(0);
+    EXPECT_EQ(GCTestLog::DisposeCalls()[d], 2);
+    GC_Collect(0);
+    EXPECT_EQ(wd->target, nullptr);
+}
+
+TEST_F(GCTest, YoungObjectHeldOnlyByAnOldOneSurvivesAYoungCollection)
+{
+    GC_SetAllocationGeneration(3);
+    KZObjectBase* old = NewStruct();
+    GC_SetAllocationGeneration(0);
+    SetObj(global, "old", old);
+    KZObjectBase* young = NewStruct();
+    SetObj(old, "y", young);
+    for (int g : {1, 2}) EXPECT_TRUE(InRemembered(g, old)) << g;
+    GC_Collect(0);
+    EXPECT_TRUE(Alive(young));
+    EXPECT_EQ(young->generation, 0);
+    GC_Collect(1); // collecting 0 or 1 changes no generation
+    EXPECT_EQ(young->generation, 0);
+    GC_Collect(2);
+    EXPECT_TRUE(Alive(young));
+    EXPECT_EQ(young->generation, 1);
+    EXPECT_EQ(g_GC.generations[0].rememberedSet->count, 0);
+    EXPECT_TRUE(InRemembered(1, old));
+    // Dropping the reference lets it die in the next young collection of its generation.
+    SetObj(old, "y", nullptr);
+    GC_Collect(1);
+    EXPECT_FALSE(Alive(young));
+}
+
+TEST_F(GCTest, DisabledCollectorStillRunsARequestedCollection)
+{
+    KZObjectBase* garbage = NewStruct();
+    CWeakRef* w = Watch(garbage);
+    g_GC.gc_enable = false;
+    GC_Collect(-1);
+    EXPECT_NE(w->target, nullptr);
+    g_GC.collectRequested = true;
+    g_GC.nextGeneration = 3;
+    GC_Collect(-1);
+    EXPECT_EQ(w->target, nullptr);
+    EXPECT_EQ(g_GC.generation_collected, 3);
+    g_GC.gc_enable = true;
+}
+
+// Incremental marking with a zero budget: every step stops after 32 entries. Between steps the test
+// moves a not-yet-marked object into an already-marked container and cuts its old path; the write
+// barrier must keep it alive.
+TEST_F(GCTest, IncrementalMarkingSurvivesMutationBetweenSteps)
+{
+    GC_SetVerify(true);
+    g_GC.gc_target_frame_time = 0;
+    const int n = 3000;
+    std::vector<KZObjectBase*> chain;
+    KZObjectBase* head = NewStruct();
+    SetObj(global, "head", head);
+    chain.push_back(head);
+    for (int i = 1; i < n; ++i) {
+        chain.push_back(NewStruct());
+        SetObj(chain[size_t(i - 1)], "next", chain.back());
+    }
+    KZObjectBase* tailGarbage = NewStruct();
+    CWeakRef* wg = Watch(tailGarbage);
+    KZObjectBase* moved = chain[size_t(n - 10)];
+    CWeakRef* wm = Watch(moved);
+
+    GC_Collect(-1);
+    ASSERT_EQ(g_GC.phase, 1) << "a zero budget must leave marking unfinished";
+    EXPECT_EQ(head->markEpoch, g_GC.epoch); // head is marked already
+    EXPECT_NE(moved->markEpoch, g_GC.epoch);
+    SetObj(head, "stash", moved);                     // into a marked container
+    SetObj(chain[size_t(n - 11)], "next", nullptr);   // the old path is cut
+    KZObjectBase* bornDuring = NewStruct();           // made while marking: outside the range
+    SetObj(moved, "late", bornDuring);
+    int steps = 1;
+    while (g_GC.phase == 1 && steps < 10000) {
+        GC_Collect(-1);
+        ++steps;
+    }
+    EXPECT_GT(steps, 2);
+    EXPECT_EQ(g_GC.phase, 0);
+    EXPECT_NE(wm->target, nullptr);
+    EXPECT_TRUE(Alive(moved));
+    EXPECT_TRUE(Alive(bornDuring));
+    EXPECT_EQ(wg->target, nullptr);
+    // What was cut off behind the move (n-9 .. n-1 hang off moved, so they live too).
+    EXPECT_TRUE(Alive(chain[size_t(n - 1)]));
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+}
+
+TEST_F(GCTest, ForcedCollectionAbandonsARunningOneAndCompactsTheTable)
+{
+    g_GC.gc_target_frame_time = 0;
+    std::vector<KZObjectBase*> keep;
+    for (int i = 0; i < 2000; ++i) {
+        KZObjectBase* o = NewStruct();
+        if (i % 10 == 0) {
+            GC_AddPermanentRoot(o);
+            keep.push_back(o);
+        }
+    }
+    GC_Collect(-1);
+    ASSERT_EQ(g_GC.phase, 1);
+    GC_Collect(0);
+    EXPECT_EQ(g_GC.phase, 0);
+    for (KZObjectBase* o : keep) EXPECT_TRUE(Alive(o));
+    EXPECT_EQ(GC_VerifyTable(), 0);
+    // Survivors slid down: the young range is dense again.
+    const GCGeneration& g0 = g_GC.generations[0];
+    EXPECT_LE(g0.slotMax - g0.slotMin + 1, int32_t(keep.size()) + 8);
+}

@@ -1,0 +1,161 @@
+#include "GCTestSupport.h"
+#include "runner/code/Nursery.h"
+
+TEST_F(GCTest, VariableMapGrowsAndBoxesKeepTheirAddress)
+{
+    KZObjectBase* s = NewStruct();
+    EXPECT_EQ(s->varMap, nullptr);
+    std::vector<RValue*> boxes;
+    for (int i = 0; i < 5; ++i) {
+        boxes.push_back(s->GetOrAddVarRef(Slot(("m" + std::to_string(i)).c_str())));
+        RValue_SetReal(boxes.back(), i);
+    }
+    ASSERT_NE(s->varMap, nullptr);
+    EXPECT_EQ(s->varMap->capacity, 8);
+    boxes.push_back(s->GetOrAddVarRef(Slot("m5"))); // count 5 exceeds the threshold 4: grows
+    EXPECT_EQ(s->varMap->capacity, 16);
+    for (int i = 6; i < 200; ++i) boxes.push_back(s->GetOrAddVarRef(Slot(("m" + std::to_string(i)).c_str())));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(s->FindMapVar(Slot(("m" + std::to_string(i)).c_str())), boxes[size_t(i)]);
+        EXPECT_EQ(boxes[size_t(i)]->val, i);
+    }
+    EXPECT_EQ(s->varMap->count, 200);
+    // Re-inserting an existing slot keeps the count.
+    s->AddSlotReal(Slot("m3"), 33, 7);
+    EXPECT_EQ(s->varMap->count, 200);
+    EXPECT_EQ(boxes[3]->val, 33);
+    EXPECT_EQ(boxes[3]->flags, 7u);
+}
+
+TEST_F(GCTest, PrototypeReadsWriteThroughAndMissingVariablesUseTheDefaultKind)
+{
+    KZObjectBase* proto = NewStruct();
+    KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_REAL, OBJECT_KIND_STRUCT, false);
+    proto->AddReal("speed", 4, 7);
+    s->prototype = proto;
+    RValue* b = s->GetVarRef(Slot("speed"));
+    EXPECT_EQ(b, proto->FindMapVar(Slot("speed")));
+    RValue_SetReal(b, 9);
+    EXPECT_EQ(proto->FindMapVar(Slot("speed"))->val, 9);
+    EXPECT_EQ(s->FindMapVar(Slot("speed")), nullptr);
+    RValue* fresh = s->GetVarRef(Slot("nobody"));
+    EXPECT_EQ(fresh->Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(s->FindMapVar(Slot("nobody")), fresh);
+    EXPECT_EQ(proto->FindMapVar(Slot("nobody")), nullptr);
+    s->GetOrAddVarRef(Slot("unsetvar"))->kind = VALUE_UNSET;
+    EXPECT_FALSE(KZObjectBase_HasVariable(s, "unsetvar"));
+    EXPECT_TRUE(KZObjectBase_HasVariable(proto, "speed"));
+    s->flags &= ~kObjFlagExtensible;
+    EXPECT_EQ(s->AddReal("x2", 1, 7), nullptr);
+    EXPECT_EQ(s->FindMapVar(Slot("x2")), nullptr);
+}
+
+TEST_F(GCTest, FreeWithRecycleKeepsOnlySmallMaps)
+{
+    KZObjectBase* small = NewStruct();
+    small->AddReal("a", 1, 7);
+    KZObjectBase* big = NewStruct();
+    for (int i = 0; i < 6; ++i) big->AddReal(("b" + std::to_string(i)).c_str(), i, 7);
+    SlotMap* keep = small->varMap;
+    GC_FreeObject(small, true);
+    GC_FreeObject(big, true);
+    EXPECT_EQ(small->varMap, keep);
+    EXPECT_EQ(small->varMap->count, 0);
+    EXPECT_EQ(big->varMap, nullptr);
+    EXPECT_EQ(KZObjectBase_PoolHead(OBJECT_KIND_STRUCT), big);
+    // The pool hands them back, newest first, registered again.
+    KZObjectBase* again = NewStruct();
+    EXPECT_EQ(again, big);
+    EXPECT_GE(again->gcSlot, 0);
+}
+
+TEST_F(GCTest, CopyMapVariablesReplacesOldVariablesWithoutLeaking)
+{
+    KZObjectBase* src = NewStruct();
+    KZObjectBase* dst = NewStruct();
+    src->AddString("name", "copied", 7);
+    src->AddReal("n", 2, 7);
+    dst->AddString("old", "gone", 7);
+    dst->AddReal("n", 1, 7);
+    SharedString* oldText = dst->FindMapVar(Slot("old"))->str;
+    SharedString_AddRef(oldText);
+    KZObjectBase_CopyMapVariables(dst, src, false);
+    EXPECT_EQ(oldText->count.load(), 1); // the destination's old variable was released
+    SharedString_Release(oldText);
+    EXPECT_EQ(dst->FindMapVar(Slot("old")), nullptr);
+    EXPECT_STREQ(RValue_StringOrNull(dst->FindMapVar(Slot("name"))), "copied");
+    EXPECT_EQ(dst->FindMapVar(Slot("name"))->str, src->FindMapVar(Slot("name"))->str);
+    EXPECT_EQ(dst->FindMapVar(Slot("name"))->str->count.load(), 2);
+    dst->AddReal("extra", 5, 7);
+    src->AddReal("n", 3, 7);
+    KZObjectBase_CopyMapVariables(dst, src, true);
+    EXPECT_EQ(dst->FindMapVar(Slot("n"))->val, 3);
+    EXPECT_EQ(dst->FindMapVar(Slot("extra"))->val, 5);
+    EXPECT_EQ(dst->varMap->count, 3);
+}
+
+TEST_F(GCTest, FreedObjectLeavesRememberedSetsAndTheMarkQueue)
+{
+    GC_SetAllocationGeneration(3);
+    KZObjectBase* old = NewStruct();
+    GC_SetAllocationGeneration(0);
+    SetObj(global, "old", old);
+    KZObjectBase* young = NewStruct();
+    SetObj(old, "child", young);
+    EXPECT_TRUE(InRemembered(0, old));
+    EXPECT_FALSE(InRemembered(0, young));
+    EXPECT_TRUE(InRemembered(1, old));
+    EXPECT_TRUE(InRemembered(2, old));
+    SetObj(old, "child", nullptr);
+    GC_FreeObject(young, false);
+    SetObj(global, "old", nullptr);
+    GC_FreeObject(old, false);
+    for (int g = 0; g < 5; ++g) EXPECT_FALSE(InRemembered(g, old));
+    // A collection afterwards must not touch the freed objects (ASan would catch it).
+    GC_Collect(3);
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+}
+
+TEST_F(GCTest, PermanentRootContainerShrinksButNotBelowEight)
+{
+    std::vector<KZObjectBase*> roots;
+    for (int i = 0; i < 200; ++i) {
+        roots.push_back(NewStruct());
+        GC_AddPermanentRoot(roots.back());
+    }
+    GC_Collect(0);
+    for (KZObjectBase* r : roots) EXPECT_TRUE(Alive(r));
+    int32_t grown = g_pObjectContainer->set->capacity;
+    for (KZObjectBase* r : roots) GC_RemovePermanentRoot(r);
+    EXPECT_LT(g_pObjectContainer->set->capacity, grown);
+    EXPECT_EQ(g_pObjectContainer->set->capacity, 8);
+    GC_Collect(0);
+    for (KZObjectBase* r : roots) EXPECT_FALSE(Alive(r));
+}
+
+TEST_F(GCTest, AccessorPrototypeOfNativeClassReadsThroughGetter)
+{
+    static int getterCalls = 0;
+    getterCalls = 0;
+    KZObjectBase::NativeAccessor acc[] = {
+        {"hp", reinterpret_cast<void*>(+[](RValue& r, CInstance*, CInstance*, int32_t, RValue*) {
+             getterCalls++;
+             RValue_SetReal(&r, 42);
+         }),
+         nullptr}};
+    KZObjectBase* cache = nullptr;
+    KZObjectBase* a = NewStruct();
+    KZObjectBase* b = NewStruct();
+    a->InitNativeClass(&cache, "Native", "NativeProto", acc, 1);
+    b->InitNativeClass(&cache, "Native", "NativeProto", acc, 1);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(a->prototype, cache);
+    EXPECT_EQ(b->prototype, cache);
+    EXPECT_EQ(cache->objectKind, int32_t(OBJECT_KIND_PROTOTYPE));
+    RValue* v = a->GetVarRef(Slot("hp"));
+    EXPECT_EQ(v->val, 42);
+    EXPECT_EQ(getterCalls, 1);
+    GC_Collect(4);
+    EXPECT_TRUE(Alive(cache)); // a permanent root
+    Nursery_Reset();
+}

@@ -1,0 +1,180 @@
+#include "GCTestSupport.h"
+#include <chrono>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace {
+class GCThreadTest : public GCTest {
+protected:
+    bool StartThread() const override { return true; }
+};
+
+void WaitForBatches(int32_t atLeast)
+{
+    for (int i = 0; i < 5000 && GC_BatchesDone() < atLeast; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+} // namespace
+
+TEST_F(GCThreadTest, ThreadFreesHandedOverObjectsAndStructsReturnToTheirPool)
+{
+    ASSERT_TRUE(GC_ThreadRunning());
+    RValue text;
+    RValue_SetString(&text, "shared text");
+    std::vector<CWeakRef*> watches;
+    const int n = 300;
+    for (int i = 0; i < n; ++i) {
+        KZObjectBase* s = NewStruct();
+        s->AddSlotValue(Slot("name"), &text, 7);
+        RValue arr;
+        RValue one;
+        RValue_SetReal(&one, 1);
+        Array_SetElement(&arr, &one, s, 3);
+        Array_SetElement(&arr, &text, s, 0);
+        s->AddSlotValue(Slot("list"), &arr, 7);
+        if (i % 50 == 0) watches.push_back(Watch(s));
+    }
+    EXPECT_EQ(text.str->count.load(), 1 + 2 * n);
+    int32_t poolBefore = KZObjectBase_PoolCount(OBJECT_KIND_STRUCT);
+    int32_t batches = GC_BatchesDone();
+    g_GC.gc_target_frame_time = 1000000;
+    GC_Collect(-1); // unforced: the sweep hands over to the thread
+    EXPECT_EQ(g_GC.phase, 0);
+    for (CWeakRef* w : watches) EXPECT_EQ(w->target, nullptr); // PreFree ran on the main thread
+    WaitForBatches(batches + 1);
+    EXPECT_GE(GC_BatchesDone(), batches + 1);
+    // Nothing comes back before the merge; strings are still counted.
+    EXPECT_EQ(KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), poolBefore);
+    GC_WaitAndMerge();
+    EXPECT_EQ(KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), poolBefore + n);
+    EXPECT_EQ(GC_ReturnedPoolCount(OBJECT_KIND_STRUCT), 0);
+    EXPECT_EQ(text.str->count.load(), 1);
+    // The next collection hands the parked array holders to the thread for deletion.
+    GC_Collect(-1);
+    WaitForBatches(batches + 2);
+    GC_WaitAndMerge();
+    EXPECT_EQ(GC_PendingHandOver(), 0);
+}
+
+TEST_F(GCThreadTest, UnforcedCollectionWaitsWhileTheThreadIsBusy)
+{
+    for (int i = 0; i < 100; ++i) NewStruct();
+    g_GC.gc_target_frame_time = 1000000;
+    GC_Collect(-1);
+    // Whether or not the thread has finished yet, forced collections wait and merge, and
+    // collect-all leaves nothing pending.
+    for (int i = 0; i < 100; ++i) NewStruct();
+    GC_CollectAll();
+    EXPECT_FALSE(GC_ThreadBusy());
+    EXPECT_EQ(GC_PendingHandOver(), 0);
+    GC_StopThread();
+    EXPECT_FALSE(GC_ThreadRunning());
+}
+
+// The thread is joined by an exit handler before static destruction: a process that exits with a
+// batch in flight ends cleanly.
+TEST(GCThreadExit, ExitWithABatchInFlightJoinsTheThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Variable_InitNameTables(0, 16);
+            GC_Init();
+            KZObjectBase* global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+            GC_InitGameRoots(global, true);
+            for (int i = 0; i < 5000; ++i) {
+                KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+                s->AddString("t", "x", 7);
+            }
+            g_GC.gc_target_frame_time = 1000000;
+            GC_Collect(-1);
+            std::exit(GC_ThreadRunning() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Randomised graph mutation with the verification mode on: a shadow mark before every sweep and
+// table checks after every compaction. Objects of the model that are reachable must stay alive;
+// unreachable ones must be gone after a full collection.
+TEST_F(GCThreadTest, RandomGraphMutationStressUnderVerification)
+{
+    GC_SetVerify(true);
+    std::mt19937 rng(12345);
+    const int kSlots = 64;
+    std::vector<KZObjectBase*> live;  // objects the test may still touch (reachable from global)
+    auto root = [&](int i) { return Slot(("r" + std::to_string(i)).c_str()); };
+    auto pick = [&]() -> KZObjectBase* { return live.empty() ? nullptr : live[rng() % live.size()]; };
+    const char* fields[] = {"a", "b", "c"};
+    for (int round = 0; round < 300; ++round) {
+        for (int op = 0; op < 60; ++op) {
+            int what = int(rng() % 7);
+            if (what <= 2) {
+                // new object stored into a root slot or into a live object's field
+                KZObjectBase* o = NewStruct();
+                if (rng() % 2) {
+                    RValue v;
+                    RValue_InitObject(&v, o);
+                    global->AddSlotValue(root(int(rng() % kSlots)), &v, 7);
+                } else if (KZObjectBase* c = pick()) {
+                    SetObj(c, fields[rng() % 3], o);
+                } else {
+                    continue;
+                }
+            } else if (what == 3) {
+                // link two live objects (cycles included)
+                KZObjectBase* a = pick();
+                KZObjectBase* b = pick();
+                if (a && b) SetObj(a, fields[rng() % 3], b);
+            } else if (what == 4) {
+                // cut an edge
+                if (KZObjectBase* a = pick()) SetObj(a, fields[rng() % 3], nullptr);
+            } else if (what == 5) {
+                RValue u;
+                global->AddSlotValue(root(int(rng() % kSlots)), &u, 7);
+            } else {
+                // an array of objects held by a live object
+                KZObjectBase* a = pick();
+                KZObjectBase* b = pick();
+                if (a && b) {
+                    RValue* arr = a->GetOrAddVarRef(Slot("arr"));
+                    RValue v;
+                    RValue_InitObject(&v, b);
+                    GCWriteScope scope(a);
+                    Array_SetElement(arr, &v, a, int32_t(rng() % 8));
+                }
+            }
+            // Refresh the model: everything reachable from global (the test only touches those).
+            if (op % 20 == 19 || live.empty()) {
+                live.clear();
+                std::vector<KZObjectBase*> stack{global};
+                std::set<KZObjectBase*> seen;
+                while (!stack.empty()) {
+                    KZObjectBase* o = stack.back();
+                    stack.pop_back();
+                    if (!o || !seen.insert(o).second) continue;
+                    if (o->objectKind == OBJECT_KIND_STRUCT && o != global) live.push_back(o);
+                    o->ForEachReference([](KZObjectBase* c, void* ctx) { static_cast<std::vector<KZObjectBase*>*>(ctx)->push_back(c); },
+                                        &stack);
+                }
+                for (KZObjectBase* o : live) ASSERT_TRUE(Alive(o)) << "reachable object was freed";
+            }
+        }
+        g_GC.gc_target_frame_time = (round % 3 == 0) ? 0 : 50;
+        if (round % 25 == 24) GC_Collect(int32_t(rng() % 5));
+        else GC_Collect(-1);
+    }
+    GC_CollectAll();
+    // After a full collection the table holds exactly what is reachable from the roots.
+    std::set<KZObjectBase*> reach;
+    std::vector<KZObjectBase*> stack{global};
+    if (g_pObjectContainer) stack.push_back(g_pObjectContainer);
+    while (!stack.empty()) {
+        KZObjectBase* o = stack.back();
+        stack.pop_back();
+        if (!o || !reach.insert(o).second) continue;
+        o->ForEachReference([](KZObjectBase* c, void* ctx) { static_cast<std::vector<KZObjectBase*>*>(ctx)->push_back(c); }, &stack);
+    }
+    EXPECT_EQ(g_GC.table.count, int32_t(reach.size()));
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+    EXPECT_EQ(GC_VerifyTable(), 0);
+}
