@@ -5,6 +5,7 @@
 #include "runner/code/ScriptArray.h"
 #include "runner/code/VariableNames.h"
 #include "runner/code/WriteBarrier.h"
+#include "runner/platform/MemoryManager.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -177,6 +178,7 @@ void BM_BinaryTrees(benchmark::State& state)
         World w;
         Trees t{w};
         int64_t worst = 0, stepsTotal = 0, stepCount = 0, lastStep = 0;
+        int64_t sweepTotal = 0, disposeTotal = 0, compactTotal = 0, completed = 0;
         auto frame = [&] {
             if (t.allocated - lastStep < 10000) return;
             lastStep = t.allocated;
@@ -186,6 +188,11 @@ void BM_BinaryTrees(benchmark::State& state)
             worst = std::max(worst, d);
             stepsTotal += d;
             ++stepCount;
+            sweepTotal += g_GC.lastSweepTime;
+            disposeTotal += g_GC.lastDisposeTime;
+            compactTotal += g_GC.lastCompactTime;
+            g_GC.lastSweepTime = g_GC.lastDisposeTime = g_GC.lastCompactTime = 0;
+            if (g_GC.phase == 0) ++completed;
         };
         int64_t t0 = NowUs();
         int64_t total = 0;
@@ -210,9 +217,24 @@ void BM_BinaryTrees(benchmark::State& state)
         state.counters["worst_step_us"] = double(worst);
         state.counters["avg_step_us"] = stepCount ? double(stepsTotal) / double(stepCount) : 0;
         state.counters["nodes"] = double(t.allocated);
+        state.counters["table_capacity"] = double(g_GC.table.capacity);
+        state.counters["steps"] = double(stepCount);
+        state.counters["collections"] = double(completed);
+        state.counters["sweep_total_ms"] = double(sweepTotal) / 1000;
+        state.counters["dispose_total_ms"] = double(disposeTotal) / 1000;
+        state.counters["compact_total_ms"] = double(compactTotal) / 1000;
+        state.counters["gc_total_ms"] = double(stepsTotal) / 1000;
     }
 }
 BENCHMARK(BM_BinaryTrees)->Arg(14)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+// The runner enables the memory manager's pools during pre-initialisation; so does the benchmark.
+int main(int argc, char** argv)
+{
+    MemoryManager_EnablePools();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

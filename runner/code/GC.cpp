@@ -50,47 +50,65 @@ void GCObjectTable::PushRange(int32_t first, int32_t last)
     freeRanges[freeRangeCount++] = last;
 }
 
-// Hands out a free slot outside the range of a running collection (those slots may still be
-// swept), growing the table when the slots outside that range are all in use.
+// Hands out a free slot outside the range of a running collection (slots there may still be swept).
+// Free pairs that reach into that range are parked and come back when the collection ends, so no
+// free slot is lost; the table grows only when no free slot outside the range is left.
 int32_t GCObjectTable::Add(KZObjectBase* object)
 {
     GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
     int32_t lo = g_GC.collectRangeLo, hi = g_GC.collectRangeHi;
-    int32_t reserved = hi - lo > 0 ? hi - lo : 0;
-    if (count >= capacity - reserved) {
-        int32_t newCap = int32_t((int64_t(capacity) + reserved) * 3 / 2);
-        if (newCap <= capacity) newCap = capacity + 128;
-        objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
-        std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
-        PushRange(capacity, newCap - 1);
-        capacity = newCap;
-    }
     int32_t slot = -1;
     while (freeRangeCount >= 2 && slot < 0) {
         int32_t& first = freeRanges[freeRangeCount - 2];
-        int32_t last = freeRanges[freeRangeCount - 1];
-        if (first > last || first >= capacity) {
+        int32_t last = std::min(freeRanges[freeRangeCount - 1], capacity - 1);
+        if (first > last) {
             freeRangeCount -= 2;
+            continue;
+        }
+        if (first >= lo && first < hi) {
+            int32_t parkEnd = std::min(last, hi - 1);
+            parked.push_back({first, parkEnd});
+            first = parkEnd + 1;
+            if (first > last) freeRangeCount -= 2;
             continue;
         }
         int32_t c = first++;
         if (first > last) freeRangeCount -= 2;
-        if ((c < lo || c >= hi) && !objects[c]) slot = c;
+        if (!objects[c]) slot = c;
     }
-    if (slot < 0) {
-        // Linear search from the hint, wrapping once, skipping the collected range. A free slot
-        // outside the range exists because count < capacity - reserved.
+    if (slot < 0 && count < capacity) {
+        // Linear search from the hint, wrapping once, skipping the collected range.
         int32_t start = std::clamp(searchHint, 0, capacity - 1);
         for (int32_t n = 0; n < capacity && slot < 0; ++n) {
             int32_t i = start + n;
             if (i >= capacity) i -= capacity;
-            if ((i < lo || i >= hi) && !objects[i]) slot = i;
+            if (i >= lo && i < hi) {
+                n += hi - i - 1; // jump over the range
+                continue;
+            }
+            if (!objects[i]) slot = i;
         }
+    }
+    if (slot < 0) {
+        int32_t newCap = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2 + 128, INT32_MAX / 2));
+        objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
+        std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
+        gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
+        slot = capacity;
+        if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
+        capacity = newCap;
     }
     objects[slot] = object;
     count++;
     searchHint = slot;
     return slot;
+}
+
+// Returns the free pairs parked while a collection ran (stale entries are skipped when popped).
+void GCObjectTable::UnparkRanges()
+{
+    for (auto& r : parked) PushRange(r.first, r.second);
+    parked.clear();
 }
 
 void GCObjectTable::Release(int32_t slot)
@@ -111,9 +129,11 @@ void GCGeneration::RemoveRemembered(KZObjectBase* object) { rememberedSet->Remov
 
 void GC_RegisterObject(KZObjectBase* object)
 {
+    g_GC.allocatedSinceStep++;
     int32_t slot = g_GC.table.Add(object);
     object->gcSlot = slot;
     object->generation = g_GC.allocationGeneration;
+    g_GC.table.gens[slot] = uint8_t(object->generation);
     g_GC.generations[object->generation].NoteSlot(slot);
 }
 
@@ -133,6 +153,7 @@ void GC_Init()
     GCState& s = g_GC;
     s.table.capacity = 128;
     s.table.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 128));
+    s.table.gens = static_cast<uint8_t*>(KZ_CALLOC(128));
     s.table.count = 0;
     s.table.searchHint = 0;
     s.table.freeRangeCount = 0;
@@ -146,6 +167,8 @@ void GC_Init()
     s.markBits.clear();
     s.markQueue.clear();
     s.markResume = 0;
+    for (ObjectSet*& d : s.disposables) d = new ObjectSet(16);
+    s.sweepCursor = s.sweepSeen = s.sweepSurvivors = s.sweepStartCount = 0;
     s.epoch = 1;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
@@ -194,13 +217,24 @@ void GC_Shutdown()
     KZObjectBase_FreePools();
     KZ_FREE(t.objects);
     KZ_FREE(t.freeRanges);
-    t = GCObjectTable();
+    KZ_FREE(t.gens);
+    t.gens = nullptr;
+    t.objects = nullptr;
+    t.freeRanges = nullptr;
+    t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
+    t.parked.clear();
     for (GCGeneration& g : g_GC.generations) {
         delete g.rememberedSet;
         g.rememberedSet = nullptr;
     }
     g_GC.markQueue.clear();
     g_GC.markBits.clear();
+    for (ObjectSet*& d : g_GC.disposables) {
+        delete d;
+        d = nullptr;
+    }
+    g_GC.phase = 0;
+    g_GC.collectRangeLo = g_GC.collectRangeHi = 0;
     g_globalObject = nullptr;
     g_pObjectContainer = nullptr;
     g_initialised = false;
@@ -255,6 +289,10 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
     if (!object) return;
     if (object->flags & kObjFlagQueued) Unqueue(object);
     if (object->flags & kObjFlagRemembered) ForgetRemembered(object, kGCGenerations - 1);
+    if (object->flags & kObjFlagDisposable) {
+        g_GC.disposables[std::clamp(object->generation, 0, 4)]->Remove(object);
+        object->flags &= ~kObjFlagDisposable;
+    }
     if (object->objectKind == OBJECT_KIND_METHOD) {
         g_GC.table.Release(object->gcSlot);
         object->gcSlot = -1;
@@ -348,7 +386,7 @@ void VerifyBeforeSweep(int32_t g, int32_t lo, int32_t hi)
 
 // Promotion and compaction of the collected range: survivors slide down (order kept), those of
 // generations below g - 1 move up one generation, and each generation's slot range is rebuilt.
-void Compact(int32_t g)
+void Compact(int32_t g, bool slide)
 {
     GCState& s = g_GC;
     GCObjectTable& t = s.table;
@@ -366,31 +404,53 @@ void Compact(int32_t g)
     for (int32_t i = E; i <= H; ++i) {
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
-        if (o->generation < g - 1) o->generation++;
-        while (place < i && t.objects[place]) ++place;
-        int32_t dest = i;
-        if (place < i) {
-            dest = place;
-            t.objects[dest] = o;
-            t.objects[i] = nullptr;
-            o->gcSlot = dest;
+        // The generation byte beside the table spares touching objects that neither move nor
+        // get promoted.
+        int32_t gen = t.gens[i];
+        if (gen < g - 1) {
+            if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
+                s.disposables[gen]->Remove(o);
+                s.disposables[gen + 1]->Insert(o, o);
+            }
+            o->generation = ++gen;
         }
+        int32_t dest = i;
+        if (slide) {
+            while (place < i && t.objects[place]) ++place;
+            if (place < i) {
+                dest = place;
+                t.objects[dest] = o;
+                t.gens[dest] = uint8_t(gen);
+                t.objects[i] = nullptr;
+                o->gcSlot = dest;
+            }
+            place = dest + 1;
+        }
+        t.gens[dest] = uint8_t(gen);
         lastPlaced = dest;
-        place = dest + 1;
-        s.generations[o->generation].NoteSlot(dest);
+        s.generations[gen].NoteSlot(dest);
     }
-    t.freeRangeCount = 0;
-    if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
-    if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
+    if (slide) {
+        t.freeRangeCount = 0;
+        if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
+        if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
+    }
 }
 } // namespace
 
 // One run of the collector for generation g: (re)starts or resumes marking, and once the queue is
 // empty runs the dispose pass, the sweep, the remembered-set and object promotion, and the
 // statistics. Returns with phase 1 while marking goes on.
+static void SweepStep(int32_t g, int32_t frame, bool forced);
+static void FinishPendingSweep();
+
 static void RunCollector(int32_t g, int32_t frame, bool forced)
 {
     GCState& s = g_GC;
+    if (s.phase == 3) {
+        SweepStep(s.collectedGeneration, frame, forced);
+        return;
+    }
     int64_t start = Now();
     size_t words = size_t(s.table.capacity + 31) / 32;
     if (s.phase == 0) {
@@ -436,6 +496,9 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         s.growthAverage = 0.02f * 3.0f * float(std::max(s.table.count - s.lastLiveCount, 0)) + 0.98f * s.growthAverage;
         minBatch = int32_t(s.growthAverage);
     }
+    // Marking also keeps pace with allocation: at least as many entries as objects were made
+    // since the last step, so a collection finishes while the heap grows at a steady rate.
+    minBatch = std::max(minBatch, s.allocationPace);
     s.lastLiveCount = s.table.count;
 
     if (!DrainQueue(forced, minBatch, deadline)) {
@@ -451,18 +514,24 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         GC_WaitAndMerge();
     }
     s.threadInUse = s.threadRequested;
-    bool handOver = ThreadActive() && !forced;
     int32_t lo = s.collectRangeLo, hi = std::min(s.collectRangeHi, s.table.capacity);
 
-    // Dispose pass. Objects whose dispose method runs now, and everything they reach, survive this
-    // collection (their dispose flag is kept); the rest of the garbage is swept as usual, so a
-    // steady supply of disposable garbage cannot stop the collector from freeing anything.
+    // Dispose pass over the objects that have a dispose variable (not the whole range). Objects
+    // whose dispose method runs now, and everything they reach, survive this collection (their
+    // dispose flag is kept); the rest of the garbage is swept as usual, so a steady supply of
+    // disposable garbage cannot stop the collector from freeing anything.
     int64_t tDispose = Now();
     if (Object_GetDisposeSlot() >= 0 && g_GCServices.callMethod) {
+        std::vector<KZObjectBase*> candidates;
+        for (int32_t gen = 0; gen <= g; ++gen) {
+            s.disposables[gen]->ForEach([&](ObjectSet::Entry& e) {
+                auto* o = static_cast<KZObjectBase*>(e.key);
+                int32_t slot = o->gcSlot;
+                if (slot >= lo && slot < hi && !IsMarked(slot) && !(o->flags & kObjFlagDisposed)) candidates.push_back(o);
+            });
+        }
         std::vector<KZObjectBase*> disposed;
-        for (int32_t i = lo; i < hi && i < s.table.capacity; ++i) {
-            KZObjectBase* o = s.table.objects[i];
-            if (!o || IsMarked(i) || o->generation > g || (o->flags & kObjFlagDisposed)) continue;
+        for (KZObjectBase* o : candidates) {
             RValue* m = o->FindDisposeMethod();
             if (!m || m->Kind() == VALUE_UNSET) continue;
             o->flags |= kObjFlagDisposed;
@@ -482,53 +551,66 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
 
     if (s.verify) VerifyBeforeSweep(g, lo, hi);
 
-    // Sweep.
-    int64_t tSweep = Now();
+    // The sweep starts; unforced, it goes on over the next steps within the budget.
+    s.phase = 3;
+    s.sweepForced = forced;
+    s.sweepHandOver = ThreadActive() && !forced;
+    s.sweepCursor = lo;
+    s.sweepSeen = 0;
+    s.sweepSurvivors = 0;
+    s.sweepStartCount = s.table.count;
     G.objects_collected = 0;
-    int32_t survivors = 0, seen = 0, startCount = s.table.count;
-    static std::vector<KZObjectBase*> garbage, garbageHolders;
-    for (int32_t w = lo >> 5; w <= (hi - 1) >> 5 && hi > lo && seen < startCount; ++w) {
-        uint32_t bits = s.markBits[size_t(w)];
-        int32_t first = std::max(lo, w << 5), last = std::min(hi, (w + 1) << 5);
-        for (int32_t i = first; i < last; ++i) {
-            KZObjectBase* o = s.table.objects[i];
-            if (!o) continue;
-            ++seen;
-            if ((bits >> (i & 31)) & 1u) {
-                ++survivors;
-                continue;
-            }
-            if (o->generation > g) continue;
-            if (o->gcSlot != i) KZ_ERROR_PRINTF("Entry in wrong slot - entry = %d, actual = %d\n", o->gcSlot, i);
-            if (o->flags & kObjFlagRemembered) ForgetRemembered(o, g);
-            if (handOver) {
-                o->PreFree();
-                s.table.Release(i);
-                o->gcSlot = -1;
-                GC_HandOver(o);
-            } else {
-                (o->objectKind == OBJECT_KIND_ARRAY_HOLDER ? garbageHolders : garbage).push_back(o);
-            }
-            G.objects_collected++;
-            if (seen >= startCount) break;
-        }
+    G.traversal_time += Now() - start;
+    SweepStep(g, frame, forced);
+}
+
+namespace {
+std::vector<KZObjectBase*> g_garbageHolders;
+
+// Frees one unmarked object of the collected generations found by the sweep.
+void SweepOne(KZObjectBase* o, int32_t i, int32_t g)
+{
+    GCState& s = g_GC;
+    if (o->gcSlot != i) KZ_ERROR_PRINTF("Entry in wrong slot - entry = %d, actual = %d\n", o->gcSlot, i);
+    if (o->flags & kObjFlagRemembered) ForgetRemembered(o, g);
+    if (o->flags & kObjFlagDisposable) {
+        s.disposables[o->generation]->Remove(o);
+        o->flags &= ~kObjFlagDisposable;
     }
-    // Freed here, garbage releases its array values, which drops counts on array records. Every
-    // record must still exist at that point, so the holders go last: first everything else, then
-    // the holders' elements, then the holders themselves.
-    for (KZObjectBase* o : garbage) GC_FreeObject(o, false);
-    for (KZObjectBase* o : garbageHolders) {
+    if (s.sweepHandOver) {
+        // A plain struct without weak references has nothing to let go of (saves touching the
+        // object's first cache line); every other class runs its own PreFree.
+        if (o->weakRefCount || o->objectKind != OBJECT_KIND_STRUCT) o->PreFree();
+        s.table.Release(i);
+        o->gcSlot = -1;
+        GC_HandOver(o);
+    } else if (o->objectKind == OBJECT_KIND_ARRAY_HOLDER) {
+        // Released array values drop counts on array records, so every record must outlive the
+        // objects freed in this sweep: holders go last (FinishSweep).
+        g_garbageHolders.push_back(o);
+    } else {
+        // Pooled structs keep their small empty map for their next life.
+        GC_FreeObject(o, true);
+    }
+    s.generations[g].objects_collected++;
+}
+
+// After the sweep: holders, hand-over, remembered-set promotion, compaction and statistics.
+void FinishCollection(int32_t g, int32_t frame)
+{
+    GCState& s = g_GC;
+    GCGeneration& G = s.generations[g];
+    int32_t lo = s.collectRangeLo, hi = std::min(s.collectRangeHi, s.table.capacity);
+    for (KZObjectBase* o : g_garbageHolders) {
         ScriptArray* a = static_cast<GCArrayThing*>(o)->array;
         if (!a) continue;
         for (int32_t i = 0; i < a->length; ++i) RValue_Free(&a->items[i]);
         a->length = 0;
     }
-    for (KZObjectBase* o : garbageHolders) GC_FreeObject(o, false);
-    garbage.clear();
-    garbageHolders.clear();
-    s.lastSweepTime = Now() - tSweep;
+    for (KZObjectBase* o : g_garbageHolders) GC_FreeObject(o, false);
+    g_garbageHolders.clear();
 
-    if (handOver) {
+    if (s.sweepHandOver) {
         if (!GC_PublishBatch()) s.collection_time = 0;
     }
 
@@ -540,8 +622,14 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
 
     int64_t tCompact = Now();
     s.lastCompactTime = 0;
-    if ((survivors > 0 && double(hi - lo) / survivors > 2.0) || g > 1) {
-        Compact(g);
+    int32_t survivors = s.sweepSurvivors;
+    // A range without survivors is as sparse as it gets: compacting it also shrinks the young
+    // slot ranges back to what was allocated meanwhile (otherwise they only ever grow).
+    // Older collections promote without sliding when the range is dense: sliding would touch
+    // every survivor, a pause proportional to the whole heap.
+    bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
+    if (sparse || g > 1) {
+        Compact(g, sparse);
         s.lastCompactTime = Now() - tCompact;
         if (s.verify) s.verifyFailures += GC_VerifyTable();
     }
@@ -560,10 +648,79 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
     }
     G.lastFrame = frame;
     G.objects_touched = s.markCount;
-    G.traversal_time += Now() - start;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
+    s.table.UnparkRanges();
     s.statsValid = true;
+}
+} // namespace
+
+// Sweeps [cursor, hi) in bitmap order; unforced steps stop at the deadline (checked every 256
+// entries). Until the sweep has passed them, unmarked objects of the range count as condemned:
+// nothing can reach them except weak references, which read them as gone (GC_IsCondemned).
+static void SweepStep(int32_t g, int32_t frame, bool forced)
+{
+    GCState& s = g_GC;
+    int64_t start = Now();
+    int64_t deadline = start + s.gc_target_frame_time;
+    bool unlimited = forced || s.sweepForced;
+    int32_t hi = std::min(s.collectRangeHi, s.table.capacity);
+    KZObjectBase** objects = s.table.objects;
+    int32_t i = s.sweepCursor;
+    int32_t sinceCheck = 0;
+    // Paced by allocation: at least twice as many objects as were made since the last step (empty
+    // entries cost next to nothing and do not count).
+    int32_t minObjects = 2 * s.allocationPace, done = 0;
+    while (i < hi && s.sweepSeen < s.sweepStartCount) {
+        KZObjectBase* o = objects[i];
+        if (o) {
+            s.sweepSeen++;
+            ++done;
+            if (IsMarked(i)) s.sweepSurvivors++;
+            else if (o->generation <= g) SweepOne(o, i, g);
+        }
+        ++i;
+        if (!unlimited && ++sinceCheck >= 256) {
+            sinceCheck = 0;
+            if (done >= minObjects && Now() > deadline) break;
+        }
+    }
+    s.sweepCursor = i;
+    s.lastSweepTime += Now() - start;
+    if (i < hi && s.sweepSeen < s.sweepStartCount) {
+        s.generations[g].traversal_time += Now() - start;
+        return;
+    }
+    FinishCollection(g, frame);
+    s.generations[g].traversal_time += Now() - start;
+}
+
+// Completes a sweep that is spread over steps, with the end-of-collection policy of GC_Collect.
+static void FinishPendingSweep()
+{
+    GCState& s = g_GC;
+    if (s.phase != 3) return;
+    s.sweepForced = true;
+    SweepStep(s.collectedGeneration, s.gc_frame, true);
+    s.generation_collected = s.collectedGeneration;
+    s.nextGeneration = 0;
+    s.gc_frame++;
+}
+
+bool GC_IsCondemned(const KZObjectBase* object)
+{
+    const GCState& s = g_GC;
+    if (s.phase != 3 || !object) return false;
+    int32_t slot = object->gcSlot;
+    return slot >= s.sweepCursor && slot < s.collectRangeHi && !IsMarked(slot) && object->generation <= s.collectedGeneration;
+}
+
+void GC_NoteVariable(KZObjectBase* object, int32_t slot)
+{
+    if (slot == g_VariableDisposeSlot && slot >= 0 && !(object->flags & kObjFlagDisposable) && g_GC.disposables[0]) {
+        object->flags |= kObjFlagDisposable;
+        g_GC.disposables[std::clamp(object->generation, 0, 4)]->Insert(object, object);
+    }
 }
 
 // The collector step: once per game step with -1 (automatic generation choice), or with an
@@ -572,10 +729,15 @@ void GC_Collect(int32_t generation)
 {
     GCState& s = g_GC;
     if (!g_initialised) return;
+    s.allocationPace = s.allocatedSinceStep;
+    s.allocatedSinceStep = 0;
     s.statsValid = false;
     if (!s.gc_enable && !s.collectRequested) return;
     bool forced = false;
     if (s.collectRequested || generation >= 0) {
+        // A sweep in progress is finished first (its garbage is already condemned and partly
+        // handed over); running marking is abandoned.
+        if (s.phase == 3) FinishPendingSweep();
         if (s.phase != 0) {
             // Abandon the running collection.
             for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
@@ -583,6 +745,7 @@ void GC_Collect(int32_t generation)
             s.markQueue.clear();
             s.markResume = 0;
             s.collectRangeLo = s.collectRangeHi = 0;
+            s.table.UnparkRanges();
             s.markLimitGeneration = 5;
         }
         s.phase = 0;
@@ -605,7 +768,7 @@ void GC_Collect(int32_t generation)
         s.generationHint = -1;
     }
     RunCollector(s.nextGeneration, s.gc_frame, forced);
-    if (s.phase == 1) return;
+    if (s.phase == 1 || s.phase == 3) return;
     if (s.phase == 2) {
         s.generation_collected = s.nextGeneration;
         s.phase = 0;
@@ -657,6 +820,7 @@ void GC_CollectAll()
 
 void GC_Reset()
 {
+    FinishPendingSweep();
     if (GC_ThreadRunning()) GC_WaitAndMerge();
     g_GC.nextGeneration = 0;
     g_GC.gc_frame = 0;
@@ -681,6 +845,7 @@ void GC_Reset()
 
 void GC_ReleaseRoots()
 {
+    FinishPendingSweep();
     if (GC_ThreadRunning()) GC_WaitAndMerge();
     if (g_globalObject) {
         for (int32_t i = 0; i <= g_globalObject->generation; ++i) g_GC.generations[i].RemoveRemembered(g_globalObject);
@@ -715,7 +880,7 @@ int32_t GC_VerifyTable()
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
         ++live;
-        bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations;
+        bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations || t.gens[i] != o->generation;
         if (!bad) {
             const GCGeneration& g = g_GC.generations[o->generation];
             bad = i < g.slotMin || i > g.slotMax;

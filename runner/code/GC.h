@@ -13,7 +13,10 @@
 //     misses an object the mutator moved behind the wavefront.
 //  5. Objects created during a collection get slots outside [collectRangeLo, collectRangeHi) and
 //     are never freed by it.
-//  6. The main thread never touches the hand-over list or the deferred-free list while the
+//  6. Phases: 0 idle, 1 marking, 3 sweeping (spread over steps like marking; unmarked objects
+//     of the range are condemned until swept). A forced collection finishes a pending sweep and
+//     abandons a running marking.
+//  7. The main thread never touches the hand-over list or the deferred-free list while the
 //     collector's thread has a batch (done < requested); the counters are acquire/release atomics.
 #pragma once
 #include "runner/code/ObjectTypes.h"
@@ -23,14 +26,17 @@
 
 struct GCObjectTable {
     KZObjectBase** objects = nullptr;
+    uint8_t* gens = nullptr; // generation of each entry's object, kept beside the table
     int32_t capacity = 0;
     int32_t count = 0;
     int32_t searchHint = 0;
     int32_t* freeRanges = nullptr;
     int32_t freeRangeCount = 0;
     int32_t freeRangeCapacity = 0;
+    std::vector<std::pair<int32_t, int32_t>> parked; // free pairs inside a running collection's range
 
     int32_t Add(KZObjectBase* object);
+    void UnparkRanges();
     void Release(int32_t slot);
     void PushRange(int32_t first, int32_t last);
 };
@@ -96,6 +102,19 @@ struct GCState {
     bool markForce = false;
     bool keepDisposeFlags = false;
     int32_t markCount = 0;
+    // The sweep (phase 3) may run over several steps.
+    bool sweepForced = false;
+    bool sweepHandOver = false;
+    int32_t sweepCursor = 0;
+    int32_t sweepSeen = 0;
+    int32_t sweepSurvivors = 0;
+    int32_t sweepStartCount = 0;
+    // Objects that have a "@@Dispose@@" variable, per generation: the dispose pass of a collection
+    // of generation g looks only at the sets of generations 0 to g.
+    ObjectSet* disposables[kGCGenerations] = {};
+    // Objects registered since the last step, and that figure for the step running now.
+    int32_t allocatedSinceStep = 0;
+    int32_t allocationPace = 0;
     int32_t allocationGeneration = 4;
     int32_t nextGeneration = 0;
     int32_t generation_collected = 0;
@@ -138,6 +157,11 @@ void GC_QueueForMark(KZObjectBase* object, bool forced);
 void RValue_QueueForMark(const RValue* value, KZObjectBase* owner = nullptr);
 void GC_FreeObject(KZObjectBase* object, bool recycleMap);
 void GC_HintGeneration(KZObjectBase* object);
+// True for an unreachable object that a sweep in progress has not freed yet. Weak references read
+// such a target as gone; nothing else can reach it.
+bool GC_IsCondemned(const KZObjectBase* object);
+// Called when an object gains a variable; keeps the set of objects with a dispose variable.
+void GC_NoteVariable(KZObjectBase* object, int32_t slot);
 inline int32_t GC_GetAllocationGeneration() { return g_GC.allocationGeneration; }
 void GC_SetAllocationGeneration(int32_t generation);
 // Registers a new object in the table with the allocation generation and widens that generation's

@@ -4,8 +4,8 @@
 #include <mutex>
 
 namespace {
-// Overflow blocks begin with a link to the next block; the link area is padded to 16 bytes so the
-// room after it stays 16-byte aligned.
+// Overflow blocks begin with a link to the next block; the room after it starts on the next 16-byte
+// boundary.
 constexpr uintptr_t kAlign = 16;
 constexpr int32_t kLinkBytes = 16;
 
@@ -47,12 +47,13 @@ void* Nursery_Alloc(int32_t n)
         if (cap < n) cap = n;
         if (cap > INT32_MAX - kLinkBytes) return nullptr;
         s.capacity = int32_t(cap);
-        char* block = static_cast<char*>(KZ_CALLOC(uint64_t(s.capacity) + kLinkBytes));
+        // The memory manager's small blocks may be only 8-byte aligned: align the room by hand.
+        char* block = static_cast<char*>(KZ_CALLOC(uint64_t(s.capacity) + kLinkBytes + kAlign - 1));
         if (!block) return nullptr;
         *reinterpret_cast<char**>(block) = s.overflow;
         s.overflow = block;
         s.overflowBlocks++;
-        start = block + kLinkBytes;
+        start = AlignUp(block + sizeof(char*));
         pad = 0;
         s.bump = start;
         s.remaining = s.capacity;

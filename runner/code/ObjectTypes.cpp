@@ -128,7 +128,7 @@ void WeakRef_GetRef(RValue& result, CInstance* self, CInstance*, int32_t, RValue
     }
     auto* wr = reinterpret_cast<CWeakRef*>(self);
     RValue_Free(&result);
-    if (wr && wr->target) {
+    if (wr && wr->target && !GC_IsCondemned(wr->target)) {
         result.obj = wr->target;
         result.flags = 0;
         result.kind = VALUE_OBJECT;

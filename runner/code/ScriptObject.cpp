@@ -182,6 +182,7 @@ RValue* KZObjectBase::MapBox(int32_t slot)
     RValue* box = VarPool_Alloc();
     box->kind = defaultKind;
     varMap->Insert(slot, box);
+    if (slot == g_VariableDisposeSlot) GC_NoteVariable(this, slot);
     return box;
 }
 
@@ -558,6 +559,8 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
     }
     o->flags = kObjFlagExtensible;
     GC_RegisterObject(o);
+    if (o->slots && g_VariableDisposeSlot >= 0 && g_VariableDisposeSlot < o->numSlots) GC_NoteVariable(o, g_VariableDisposeSlot);
+    else if (o->varMap && g_VariableDisposeSlot >= 0 && o->FindMapVar(g_VariableDisposeSlot)) GC_NoteVariable(o, g_VariableDisposeSlot);
     return o;
 }
 
@@ -604,6 +607,7 @@ void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* sour
             VarPool_ReleaseBox(old);
         }
         destination->varMap->Insert(e.key, box);
+        if (e.key == g_VariableDisposeSlot) GC_NoteVariable(destination, e.key);
     }
 }
 

@@ -23,6 +23,7 @@ constexpr uint32_t kObjFlagExtensible = 0x1;
 constexpr uint32_t kObjFlagDisposed = 0x2;   // dispose method called; cleared when marked again
 constexpr uint32_t kObjFlagQueued = 0x10;    // on the mark queue
 constexpr uint32_t kObjFlagRemembered = 0x20; // member of at least one remembered set
+constexpr uint32_t kObjFlagDisposable = 0x40; // has a dispose variable (in the collector's set)
 
 // Member flags kept in the flags word of a stored value.
 constexpr uint32_t kMemberEnumerable = 0x1;

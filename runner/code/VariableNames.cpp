@@ -28,7 +28,14 @@ uint32_t Hash_Murmur3(const char* text)
     return h;
 }
 
+int32_t g_VariableDisposeSlot = -1;
+
 namespace {
+void NoteId(const char* name, int32_t id)
+{
+    if (std::strcmp(name, "@@Dispose@@") == 0) g_VariableDisposeSlot = id;
+}
+
 struct NameTraits {
     static uint32_t Hash(const char* k) { uint32_t h = Hash_Murmur3(k) & 0x7FFFFFFFu; return h ? h : 1u; }
     static bool Equal(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
@@ -100,6 +107,7 @@ int32_t AddInstanceVariable(const char* name)
     int32_t index = AppendGrowing(g_reg.instanceVars, DupName(name));
     int32_t id = kVariableFirstUserId + index;
     Map().Insert(DupName(name), id);
+    NoteId(name, id);
     return id;
 }
 } // namespace
@@ -116,6 +124,7 @@ void Variable_InitNameTables(int32_t globalCount, int32_t instanceVariableCount)
         delete g_reg.map;
     }
     g_reg.map = new NameMap(8);
+    g_VariableDisposeSlot = -1;
 }
 
 void Variable_AddGlobalName(const char* name) { AppendGrowing(g_reg.globals, DupName(name)); }
@@ -154,6 +163,7 @@ int32_t Variable_GetOrAddSlotList(const char* name)
     l.names = static_cast<char**>(KZ_REALLOC(l.names, sizeof(char*) * uint64_t(l.used + 1)));
     l.capacity = l.used + 1;
     l.names[l.used] = DupName(name);
+    NoteId(name, kVariableFirstUserId + l.used);
     return kVariableFirstUserId + l.used++;
 }
 
@@ -162,6 +172,7 @@ void Variable_RegisterName(const char* name, int32_t id)
     if (!name) return;
     if (int32_t* existing = Map().Find(name)) *existing = id; // keep the stored copy
     else Map().Insert(DupName(name), id);
+    NoteId(name, id);
 }
 
 int32_t Variable_FindSlot(const char* name)

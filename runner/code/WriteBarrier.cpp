@@ -174,7 +174,8 @@ void DeleteParkedHolders(GCDeferredFreeList& list)
 void RunBatch(GCThreadState& t)
 {
     DeleteParkedHolders(t.list);
-    for (int32_t i = 0; i < t.handedCount; ++i) GC_FreeObjectDeferred(t.handOver[size_t(i)], false, &t.list);
+    // Maps are recycled: a pooled struct keeps its small empty map for its next life.
+    for (int32_t i = 0; i < t.handedCount; ++i) GC_FreeObjectDeferred(t.handOver[size_t(i)], true, &t.list);
     t.done.fetch_add(1, std::memory_order_release);
 }
 

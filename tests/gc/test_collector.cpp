@@ -168,6 +168,7 @@ TEST_F(GCTest, IncrementalMarkingSurvivesMutationBetweenSteps)
     KZObjectBase* moved = chain[size_t(n - 10)];
     CWeakRef* wm = Watch(moved);
 
+    g_GC.allocatedSinceStep = 0; // no allocation pace: the zero budget alone decides
     GC_Collect(-1);
     ASSERT_EQ(g_GC.phase, 1) << "a zero budget must leave marking unfinished";
     EXPECT_EQ(head->markEpoch, g_GC.epoch); // head is marked already
@@ -177,7 +178,7 @@ TEST_F(GCTest, IncrementalMarkingSurvivesMutationBetweenSteps)
     KZObjectBase* bornDuring = NewStruct();           // made while marking: outside the range
     SetObj(moved, "late", bornDuring);
     int steps = 1;
-    while (g_GC.phase == 1 && steps < 10000) {
+    while (g_GC.phase != 0 && steps < 10000) {
         GC_Collect(-1);
         ++steps;
     }
@@ -203,8 +204,9 @@ TEST_F(GCTest, ForcedCollectionAbandonsARunningOneAndCompactsTheTable)
             keep.push_back(o);
         }
     }
+    g_GC.allocatedSinceStep = 0;
     GC_Collect(-1);
-    ASSERT_EQ(g_GC.phase, 1);
+    ASSERT_NE(g_GC.phase, 0);
     GC_Collect(0);
     EXPECT_EQ(g_GC.phase, 0);
     for (KZObjectBase* o : keep) EXPECT_TRUE(Alive(o));
