@@ -6,6 +6,10 @@
 #include "host/dialog/Dialog.h"
 #include "host/window/Window.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/GC.h"
+#include "runner/code/ScriptArray.h"
+#include "runner/code/ScriptObject.h"
+#include "runner/code/VariableNames.h"
 #include "runner/code/RValue.h"
 #include "runner/function/Function_Window.h"
 #include "runner/run/Options.h"
@@ -293,4 +297,33 @@ TEST_F(RunnerWindowTest, BuiltinsThroughTheRegistry) {
     EXPECT_NE(s_text.find("hello there"), std::string::npos);
     EXPECT_EQ(result.val, 1);
     Code_Function_Free();
+}
+
+
+// window_get_visible_rects builds a script array of 8 reals per display.
+TEST_F(RunnerWindowTest, VisibleRectsBuiltinMakesAnArray) {
+    Variable_InitNameTables(0, 16);
+    GC_Init();
+    KZObjectBase* global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    GC_InitGameRoots(global, false);
+    Function_Window_Register();
+    int32_t index = -1;
+    ASSERT_TRUE(Code_Function_Find("window_get_visible_rects", &index));
+    const char* name;
+    BuiltinRoutine routine;
+    int32_t argc;
+    Code_Function_GetInfo(index, &name, &routine, &argc);
+    RValue args[4], result;
+    const double box[4] = {10, 20, 110, 220};
+    for (int i = 0; i < 4; ++i) RValue_InitReal(&args[i], box[i]);
+    RValue_InitUndefined(&result);
+    routine(result, nullptr, nullptr, 4, args);
+    ASSERT_EQ(result.Kind(), (uint32_t)VALUE_ARRAY);
+    ASSERT_EQ(Array_GetLength(result.arr), 8);
+    EXPECT_EQ(Array_GetItemAddress(result.arr, 0)->val, 10);
+    EXPECT_EQ(Array_GetItemAddress(result.arr, 3)->val, 220);
+    EXPECT_EQ(Array_GetItemAddress(result.arr, 6)->val, 1920);
+    RValue_Free(&result);
+    Code_Function_Free();
+    GC_Shutdown();
 }
