@@ -46,6 +46,10 @@ std::atomic<int32_t> s_pendingJobs{0};
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// An empty destination names the save area's top folder. Until file names are resolved through the
+// save area, it is the working folder: "./name", never "/name" at the root of the file system.
+const char* DestinationOrHere(const char* destination) { return (destination && *destination) ? destination : "."; }
+
 // Reads entry `index` whole. Pieces that come back short print "read underflow detected"; a read
 // of nothing or an error ends the loop. Returns true only when every byte the directory promised
 // arrived: a damaged entry is never written half-filled.
@@ -270,6 +274,7 @@ int32_t Zip_ExtractFromMemory(const uint8_t* data, size_t size, const char* dest
 int32_t Zip_Unzip(const char* archive, const char* destination, int32_t nameCapacity, int32_t slotSize,
                   char* slots) {
     if (!archive || !destination) return 0;
+    destination = DestinationOrHere(destination);
     int err = 0;
     zip_t* za = zip_open(archive, ZIP_RDONLY, &err);
     if (!za) {
@@ -305,7 +310,7 @@ int32_t Zip_UnzipAsync(const char* archive, const char* destination) {
     if (!archive || !destination) return -1;
     ZipJob* job = new ZipJob();
     job->archive = archive;
-    job->destination = destination;
+    job->destination = DestinationOrHere(destination);
     job->asyncId = Async_NextRequestId();
     job->jobs = Jobs();
     s_pendingJobs.fetch_add(1);

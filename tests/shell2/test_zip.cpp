@@ -263,3 +263,21 @@ TEST_F(ZipTest, AsyncInsideBufferGroupIsRefused) {
     EXPECT_EQ(seen, "zip_unzip_async() not supported within buffer_async_group_begin()/buffer_async_group_end() block");
     EXPECT_EQ(AsyncCompletion_Count(), 0);
 }
+
+// An empty destination is the top of the save area (here the working folder), never the root of
+// the file system.
+TEST_F(ZipTest, EmptyDestinationStaysRelative) {
+    const std::string archive = (root / "r.zip").string();
+    ASSERT_TRUE(WriteTestZip(archive, {{"rel.txt", "here"}}));
+    static std::vector<std::string> s_paths;
+    s_paths.clear();
+    Zip_SetFileWriter([](const char* path, const uint8_t*, size_t) {
+        s_paths.push_back(path);
+        return true;
+    });
+    char slot[64] = {};
+    EXPECT_EQ(Zip_Unzip(archive.c_str(), "", 1, sizeof slot, slot), 1);
+    Zip_SetFileWriter(nullptr);
+    EXPECT_EQ(s_paths, (std::vector<std::string>{"./rel.txt"}));
+    EXPECT_STREQ(slot, "./rel.txt");
+}
