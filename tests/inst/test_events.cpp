@@ -172,7 +172,7 @@ TEST_F(EventTest, UncaughtScriptExceptionsGoToTheHandler)
     static int handled = 0;
     handled = 0;
     Event_SetUncaughtHandler([](KZVXLException&) { ++handled; });
-    EventCode()[2] = [](CInstance*, CInstance*) { throw KZVXLException{}; };
+    EventCode()[2] = [](CInstance*, CInstance*) { throw KZVXLException(RValue()); };
     EXPECT_FALSE(Event_Perform(a, a, 7, 10));
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(g_EventDepth, 0);  // the depth and the context unwind with the exception
