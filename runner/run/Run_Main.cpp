@@ -236,6 +236,8 @@ void InitFunctionsHook() { InitVXLFunctions(); }
 // code records' byte-code source, the rooms' order.
 bool PrepareGame()
 {
+    // The compiled units of an executable that links them (none in the plain runner).
+    CompiledCodeLink_Create();
     CodeEntrySource src;
     src.count = CodeList_GetCount();
     src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
@@ -705,6 +707,7 @@ void Runner_Shutdown()
     Event_FreeCodes();
     Object_FreeAll();
     Code_FreeTable();
+    CompiledCodeLink_Free();
     Path_FreeAll();
     Game_Unload();
     Variable_Global_Free();
