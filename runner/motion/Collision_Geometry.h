@@ -30,12 +30,10 @@ struct CCollisionMask {
 };
 
 // Instance flags that collisions read and write.
-enum : uint32_t {
-    kCollFlagDestroyed = 0x1,
-    kCollFlagBoxStale = 0x8,
-    kCollFlagPreciseMask = 0x200,
-    kCollFlagDestroyPending = 0x100000,
-};
+constexpr uint32_t kCollFlagDestroyed = 0x1;
+constexpr uint32_t kCollFlagBoxStale = 0x8;
+constexpr uint32_t kCollFlagPreciseMask = 0x200;
+constexpr uint32_t kCollFlagDestroyPending = 0x100000;
 
 // The collision-relevant state of an instance.
 struct CCollisionBody {
