@@ -261,7 +261,11 @@ void Graphics_ResetVsyncTiming() {
   ResetRing();
 }
 
+// Times kept from the previous clock mean nothing on the new one, so the pacing starts afresh.
 void Graphics_SetTimeHooks(int64_t (*now)(), void (*sleep)(int64_t)) {
+  g_frame.lastTime = -1;
+  g_frame.prevTime = -1;
+  g_frame.timingError = 0;
   g_frame.now = now;
   g_frame.sleep = sleep;
 }
