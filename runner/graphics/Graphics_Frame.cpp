@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
+#include "host/gpu/GpuPng.h"
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/GraphicsConsole.h"
@@ -293,7 +295,39 @@ bool Graphics_ResetDisplay() {
   return true;
 }
 
-void Graphics_Shutdown() { Graphics_ReleaseDevice(); }
+namespace {
+std::string g_lastFramePng;
+}  // namespace
+
+void Graphics_SetLastFramePngPath(const char* path) { g_lastFramePng = path ? path : ""; }
+const char* Graphics_GetLastFramePngPath() { return g_lastFramePng.c_str(); }
+
+// The whole screen render target as it stands (the last frame drawn, once End_Frame has run).
+bool Graphics_WriteScreenPng(const char* path) {
+  GPUTexture* s = Graphics_GetScreenTarget();
+  if (!s || !GR_D3D_Device) return false;
+  const std::vector<uint8_t> px = Graphics_ReadScreen(0, 0, s->width, s->height);
+  std::string error;
+  if (GpuPng_WriteRGBA(path, uint32_t(s->width), uint32_t(s->height), px.data(), px.size(), &error)) return true;
+  Graphics_DebugPrintf("Could not write the frame to %s: %s\n", path ? path : "", error.c_str());
+  return false;
+}
+
+bool Graphics_GetScreenPixel(int x, int y, uint32_t* value) {
+  *value = 0;
+  const std::vector<uint8_t> px = Graphics_ReadScreen(x, y, 1, 1);
+  if (px.size() != 4) return false;
+  // Script colours are 0x00BBGGRR.
+  *value = uint32_t(px[0]) | (uint32_t(px[1]) << 8) | (uint32_t(px[2]) << 16);
+  return true;
+}
+
+// The last frame is still in the screen render target here; the switch writes it before the
+// device goes.
+void Graphics_Shutdown() {
+  if (!g_lastFramePng.empty()) Graphics_WriteScreenPng(g_lastFramePng.c_str());
+  Graphics_ReleaseDevice();
+}
 
 void Graphics_SetRenderSize(int w, int h) {
   ClampToClient(&w, &h);

@@ -41,6 +41,15 @@ void Graphics_DrawTextureToTarget(float x, float y, GPUTexture* texture, float s
 void Graphics_SetMatrixFromFloats(int kind, const Matrix4x4& m);
 // Reads a rectangle of the screen render target as RGBA bytes (empty when nothing was read).
 std::vector<uint8_t> Graphics_ReadScreen(int x, int y, int w, int h);
+// One pixel of the screen render target as a script colour (0x00BBGGRR); false and 0 when nothing
+// was read (outside the target, no device).
+bool Graphics_GetScreenPixel(int x, int y, uint32_t* value);
+// Writes the screen render target as a PNG file (RGBA, first row on top).
+bool Graphics_WriteScreenPng(const char* path);
+// The last-frame switch: when a path is set, Graphics_Shutdown writes the last frame drawn there
+// (for tests and demos). Empty or null turns it off.
+void Graphics_SetLastFramePngPath(const char* path);
+const char* Graphics_GetLastFramePngPath();
 
 // Frame pacing: timing method 0, 1 (default, vsync-based) or 2 (none); vsyncs per frame and
 // game speed come from the main loop; the resize countdown from the window functions.
