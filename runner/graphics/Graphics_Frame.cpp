@@ -9,6 +9,7 @@
 #include "host/gpu/GpuPng.h"
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/StateManager.h"
@@ -26,7 +27,6 @@ struct FrameState {
   float cull[4] = {0, 0, 0, 0};
   bool inFrame = false;
   int presents = 0;
-  bool firstShow = true;
   int64_t presentDuration = 0, vsyncWait = 0;
   int timingMethod = 1;
   int vsyncsPerFrame = 1;
@@ -70,7 +70,7 @@ void ClampToClient(int* w, int* h) {
 
 // Start-up: render size, display, transform and render-state defaults, a full clear, the
 // viewport and the view area over the display.
-bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
+bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t flags) {
   ClampToClient(&width, &height);
   g_frame.renderW = width;
   g_frame.renderH = height;
@@ -176,7 +176,7 @@ void Graphics_BlitScreen() {
 }
 
 void Graphics_Present() {
-  g_frame.firstShow = false;  // the window layer shows its window on the first present
+  Graphics_DisplayFirstShow();
   Graphics_BlitScreen();
   if (g_frame.resizeCountdown == 1) return;
   uint32_t interval;
@@ -190,10 +190,22 @@ void Graphics_Present() {
   }
   GpuResult r = GR_D3D_Device->Present(interval);
   ++g_frame.presents;
-  if (r == GPU_E_DEVICE_REMOVED)
+  if (r == GPU_E_DEVICE_REMOVED) {
     Graphics_RecoverDevice();
-  else
+  } else if (r == GPU_E_INVALID_CALL) {
+    // The back buffer no longer fits the window (a mode change behind our back): rebuild it at
+    // the current size and give the system a moment; an inactive window just waits.
+    if (Graphics_WindowActive()) {
+      int w = 0, h = 0;
+      Graphics_GetSwapChainSize(&w, &h);
+      Graphics_CreateSwapChain(Graphics_GetWindow(), w, h, Graphics_GetInitFlags());
+      Graphics_RecreateScreenTarget();
+      SleepMicros(1000000);
+    }
+  } else {
     Graphics_CheckResult(r, "g_SwapChain->Present", __FILE__, __LINE__);
+  }
+  Graphics_DisplayTrackMonitor();
 }
 
 // Sleeps until shortly before the frame is due, then waits for one vertical blank, timing each
@@ -284,12 +296,7 @@ void Graphics_SetRoomSizeHook(void (*hook)(int*, int*)) { g_frame.roomSize = hoo
 // Stands in for applying the display mode until the window layer does its part: the back buffer
 // and screen target follow the display size, and vsync timing is tried again.
 bool Graphics_ResetDisplay() {
-  Graphics_ResetVsyncTiming();
-  int w = 0, h = 0;
-  Graphics_GetDisplaySize(&w, &h);
-  Graphics_CreateSwapChain(nullptr, w, h, Graphics_GetInitFlags());
-  Graphics_RecreateScreenTarget();
-  Graphics_SetRenderSize(w, h);
+  Graphics_ApplyDisplayModeChecked();
   Graphics_Clear(0, 1.0f, 0, CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
   g_RenderStateManager.ApplyAll();
   return true;

@@ -10,7 +10,10 @@
 
 struct GPUTexture;
 
-bool GR_D3D_Init(void* window, int width, int height, uint32_t initFlags);
+class IWindow;
+
+// window: the window the device presents to, or null for a headless display.
+bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t initFlags);
 bool Start_Frame();
 bool End_Frame(bool present);
 void Graphics_Present();
