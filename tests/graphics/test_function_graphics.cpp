@@ -16,7 +16,8 @@
 #include "runner/code/ScriptObject.h"
 #include "runner/code/ValueConvert.h"
 #include "runner/code/VariableNames.h"
-#include "runner/function/Function_Graphics.h"
+#include "runner/function/Function_Matrix3D.h"
+#include "runner/function/Function_VertexFormat.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ class FunctionGraphicsTest : public NullGraphicsTest {
     GC_InitGameRoots(global, false);
     if (first < 0) {
       first = g_BuiltinFunctionCount;
-      Graphics_RegisterBuiltins();
+      VertexFormat_RegisterBuiltins();
+      Matrix3D_RegisterBuiltins();
     }
     Graphics_ResetMatrixStack();
   }
@@ -105,7 +107,7 @@ class FunctionGraphicsTest : public NullGraphicsTest {
 
 }  // namespace
 
-TEST_F(FunctionGraphicsTest, RegistersTheFamilyInOrder) {
+TEST_F(FunctionGraphicsTest, RegistersBothFamiliesInOrder) {
   constexpr int32_t n = int32_t(sizeof kNames / sizeof kNames[0]);
   ASSERT_GE(g_BuiltinFunctionCount - first, n);
   for (int32_t i = 0; i < n; ++i) {
