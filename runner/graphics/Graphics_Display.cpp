@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "runner/run/SharedBlock.h"
+
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
@@ -10,13 +12,11 @@
 
 namespace {
 
+// The fullscreen wish, fullscreen in effect, borderless and the remembered windowed size are
+// fields of the shared runner block (they survive a game_change); the rest is this display's own.
 struct WindowSide {
   IWindow* window = nullptr;
-  bool fullscreen = false;  // the wish
-  bool inEffect = false;    // exclusive fullscreen actually set
-  bool borderless = false;
   int requestedW = -1, requestedH = -1;
-  int rememberedW = 0, rememberedH = 0;
   int startupW = -1, startupH = -1;  // windowed size of a fullscreen start, until first used
   int desktopW = 0, desktopH = 0;
   int monitor = -1;
@@ -24,6 +24,7 @@ struct WindowSide {
   uint32_t initFlags = 0;
 };
 WindowSide g_side;
+
 
 WindowRect ClientRect() {
   WindowRect r;
@@ -63,12 +64,13 @@ void Graphics_SetWindow(IWindow* window) {
 IWindow* Graphics_GetWindow() { return g_side.window; }
 
 void Graphics_SetFullscreenWish(bool fullscreen, bool borderless) {
-  g_side.fullscreen = fullscreen;
-  g_side.borderless = borderless;
+  SharedRunnerBlock* b = SharedBlock_Get();
+  b->fullscreen = fullscreen ? 1 : 0;
+  b->borderlessFullscreen = borderless ? 1 : 0;
 }
-bool Graphics_GetFullscreenWish() { return g_side.fullscreen; }
-bool Graphics_GetBorderless() { return g_side.borderless; }
-bool Graphics_IsFullscreenInEffect() { return g_side.inEffect; }
+bool Graphics_GetFullscreenWish() { return SharedBlock_Get()->fullscreen != 0; }
+bool Graphics_GetBorderless() { return SharedBlock_Get()->borderlessFullscreen != 0; }
+bool Graphics_IsFullscreenInEffect() { return SharedBlock_Get()->fullscreenInEffect != 0; }
 
 void Graphics_RequestClientSize(int width, int height) {
   g_side.requestedW = width;
@@ -79,12 +81,12 @@ void Graphics_GetRequestedClientSize(int* width, int* height) {
   *height = g_side.requestedH;
 }
 void Graphics_GetRememberedWindowedSize(int* width, int* height) {
-  *width = g_side.rememberedW;
-  *height = g_side.rememberedH;
+  *width = SharedBlock_Get()->windowedWidth;
+  *height = SharedBlock_Get()->windowedHeight;
 }
 void Graphics_SetRememberedWindowedSize(int width, int height) {
-  g_side.rememberedW = width;
-  g_side.rememberedH = height;
+  SharedBlock_Get()->windowedWidth = width;
+  SharedBlock_Get()->windowedHeight = height;
 }
 
 WindowRect Graphics_GetMonitorRect() {
@@ -110,10 +112,11 @@ WindowRect Graphics_GetMonitorRect() {
 // A fullscreen start takes the monitor's size and keeps the windowed size it was given for the
 // first switch back; a windowed start remembers its size as the windowed size.
 void Graphics_DisplayStartup(int* width, int* height, uint32_t initFlags, bool ownState) {
+  SharedRunnerBlock& b = *SharedBlock_Get();
   g_side.initFlags = initFlags;
   g_side.firstShow = true;
   g_side.requestedW = g_side.requestedH = -1;
-  if (ownState) g_side.fullscreen = (initFlags & GRAPHICS_INIT_FULLSCREEN) != 0;
+  if (ownState) b.fullscreen = (initFlags & GRAPHICS_INIT_FULLSCREEN) != 0;
   const WindowRect m = Graphics_GetMonitorRect();
   if (g_side.window) {
     int32_t sw = 0, sh = 0;
@@ -124,10 +127,12 @@ void Graphics_DisplayStartup(int* width, int* height, uint32_t initFlags, bool o
     g_side.desktopW = *width;
     g_side.desktopH = *height;
   }
-  g_side.rememberedW = *width;
-  g_side.rememberedH = *height;
-  if (!g_side.fullscreen) {
-    g_side.inEffect = false;
+  if (ownState || b.windowedWidth < 0) {
+    b.windowedWidth = *width;
+    b.windowedHeight = *height;
+  }
+  if (!b.fullscreen) {
+    b.fullscreenInEffect = false;
     return;
   }
   if (ownState) {
@@ -138,7 +143,7 @@ void Graphics_DisplayStartup(int* width, int* height, uint32_t initFlags, bool o
     *width = m.right - m.left;
     *height = m.bottom - m.top;
   }
-  g_side.inEffect = !g_side.borderless;
+  b.fullscreenInEffect = !b.borderlessFullscreen;
 }
 
 // Run at start-up and when the resize countdown ends. "Stays fullscreen" means fullscreen is
@@ -146,11 +151,12 @@ void Graphics_DisplayStartup(int* width, int* height, uint32_t initFlags, bool o
 // display size or the mode changes.
 void Graphics_ApplyDisplayMode() {
   WindowSide& s = g_side;
+  SharedRunnerBlock& b = *SharedBlock_Get();
   Graphics_ResetVsyncTiming();
   int dispW = 0, dispH = 0;
   Graphics_GetDisplaySize(&dispW, &dispH);
   bool fromFullscreen;
-  if (!s.fullscreen && s.startupW >= 0) {
+  if (!b.fullscreen && s.startupW >= 0) {
     if (s.requestedW < 0) {
       s.requestedW = s.startupW;
       s.requestedH = s.startupH;
@@ -158,54 +164,54 @@ void Graphics_ApplyDisplayMode() {
     s.startupW = s.startupH = -1;
     fromFullscreen = true;
   } else {
-    fromFullscreen = s.inEffect;
+    fromFullscreen = b.fullscreenInEffect;
   }
-  const bool stays = s.fullscreen && fromFullscreen;
+  const bool stays = b.fullscreen && fromFullscreen;
   const bool requested = s.requestedW >= 0 && s.requestedH >= 0;
   const int targetW = requested && !stays ? s.requestedW : dispW;
   const int targetH = requested && !stays ? s.requestedH : dispH;
   bool unchanged = (targetW == dispW && targetH == dispH) || stays;
 
-  if (!s.fullscreen) {
+  if (!b.fullscreen) {
     if (fromFullscreen) {
-      if (s.window) s.window->SetFullscreen(false, s.borderless);
-      s.inEffect = false;
-      if (!requested && !unchanged) Graphics_SetClientSize(s.rememberedW, s.rememberedH);
+      if (s.window) s.window->SetFullscreen(false, b.borderlessFullscreen);
+      b.fullscreenInEffect = false;
+      if (!requested && !unchanged) Graphics_SetClientSize(b.windowedWidth, b.windowedHeight);
     }
   } else if (stays) {
     // A fullscreen start: the window may still be windowed.
-    if (s.window && !s.window->IsFullscreen()) s.window->SetFullscreen(true, s.borderless);
+    if (s.window && !s.window->IsFullscreen()) s.window->SetFullscreen(true, b.borderlessFullscreen);
   } else {
-    if (s.window) s.window->SetFullscreen(true, s.borderless);
+    if (s.window) s.window->SetFullscreen(true, b.borderlessFullscreen);
     const WindowRect m = Graphics_GetMonitorRect();
     dispW = m.right - m.left;
     dispH = m.bottom - m.top;
     Graphics_SetClientSize(dispW, dispH);
     s.desktopW = dispW;
     s.desktopH = dispH;
-    if (s.borderless) unchanged = false;
-    s.inEffect = !s.borderless;
+    if (b.borderlessFullscreen) unchanged = false;
+    b.fullscreenInEffect = !b.borderlessFullscreen;
   }
-  if (requested && !s.fullscreen) {
+  if (requested && !b.fullscreen) {
     dispW = s.requestedW;
     dispH = s.requestedH;
   }
 
-  if (s.fullscreen) {
+  if (b.fullscreen) {
     if (requested && !stays) {
-      s.rememberedW = s.requestedW;
-      s.rememberedH = s.requestedH;
+      b.windowedWidth = s.requestedW;
+      b.windowedHeight = s.requestedH;
     }
     if (!unchanged) {
       Graphics_DebugPrintf("Resizing fullscreen window...");
-      if (s.window && s.borderless) CentreOnMonitor(dispW, dispH);
+      if (s.window && b.borderlessFullscreen) CentreOnMonitor(dispW, dispH);
     }
     Graphics_CreateSwapChain(s.window, dispW, dispH, Graphics_GetInitFlags());
   } else {
-    int w = s.rememberedW, h = s.rememberedH;
+    int w = b.windowedWidth, h = b.windowedHeight;
     if (requested) {
-      w = s.rememberedW = s.requestedW;
-      h = s.rememberedH = s.requestedH;
+      w = b.windowedWidth = s.requestedW;
+      h = b.windowedHeight = s.requestedH;
     }
     const bool changed = w != dispW || h != dispH || fromFullscreen;
     if (changed) {
@@ -241,7 +247,8 @@ bool Graphics_ApplyDisplayModeChecked() {
 
 void Graphics_RestoreWindowedSize() {
   WindowSide& s = g_side;
-  if (s.fullscreen || s.inEffect || s.requestedW < 0 || s.requestedH < 0) return;
+  const SharedRunnerBlock& b = *SharedBlock_Get();
+  if (b.fullscreen || b.fullscreenInEffect || s.requestedW < 0 || s.requestedH < 0) return;
   if (s.window) s.window->SetClientSize(s.requestedW, s.requestedH);
   Graphics_SetRenderSize(s.requestedW, s.requestedH);
 }

@@ -3,9 +3,9 @@
 // first show and the monitor it sits on. The window layer (host/window/Window.h) does the
 // platform work; this keeps the sizes and decides what to ask of it.
 //
-// The fullscreen wish, the fullscreen-in-effect state, the borderless flag and the client size
-// are the display's share of the state the runner keeps across restarts; the shell reads and sets
-// them through the functions below.
+// The fullscreen wish, the fullscreen-in-effect state, the borderless flag and the remembered
+// windowed size are kept in the shared runner block (runner/run/SharedBlock.h), where the window
+// built-ins set them; the functions below read and set the same fields.
 #pragma once
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 #include "GraphicsFixture.h"
 #include "host/window/Window.h"
 #include "runner/graphics/Graphics_Display.h"
+#include "runner/run/SharedBlock.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ class DisplayMode : public NullGraphicsTest {
     window = Window_Create(d);
     ASSERT_TRUE(window);
     window->GetScreenSize(screenW, screenH);
-    Graphics_SetFullscreenWish(false, false);
+    SharedBlock_SetDefaults(SharedBlock_Get());
     ASSERT_TRUE(GR_D3D_Init(window.get(), width, height, flags));
     dev = NullDevice();
   }
   void TearDown() override {
     NullGraphicsTest::TearDown();
     Graphics_SetWindow(nullptr);
-    Graphics_SetFullscreenWish(false, false);
+    SharedBlock_SetDefaults(SharedBlock_Get());
     Graphics_SetClientSize(0, 0);
     window.reset();
   }
@@ -87,8 +88,10 @@ TEST_F(DisplayMode, RequestedSizesAndTheRememberedWindowedSize) {
   EXPECT_EQ(rw, -1);  // used up
   Graphics_GetRememberedWindowedSize(&rw, &rh);
   EXPECT_EQ(std::make_pair(rw, rh), std::make_pair(400, 300));
+  EXPECT_EQ(SharedBlock_Get()->windowedWidth, 400);
   // Fullscreen and back keeps the windowed size; a reset with nothing changed leaves the size.
-  Graphics_SetFullscreenWish(true, false);
+  // The wish is read from the shared runner block, where the window built-ins put it.
+  SharedBlock_Get()->fullscreen = 1;
   Graphics_ResetDisplay();
   EXPECT_TRUE(window->IsFullscreen());
   EXPECT_EQ(SwapSize(), std::make_pair(screenW, screenH));
