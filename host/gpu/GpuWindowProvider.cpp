@@ -1,5 +1,7 @@
 #include "host/gpu/GpuWindowProvider.h"
 
+#include <SDL.h>
+
 #include "host/window/Window.h"
 
 namespace {
@@ -37,4 +39,12 @@ class CWindowGLProvider final : public IGpuContextProvider {
 std::unique_ptr<IGpuContextProvider> GpuWindow_CreateProvider(IWindowGL* gl) {
   if (!gl) return nullptr;
   return std::make_unique<CWindowGLProvider>(gl);
+}
+
+float GpuWindow_QueryRefreshRate(IWindow* window) {
+  if (!window || window->IsOffscreen() || !window->NativeHandle()) return 0.0f;
+  const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window->NativeHandle()));
+  SDL_DisplayMode mode{};
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0.0f;
+  return mode.refresh_rate > 0 ? float(mode.refresh_rate) : 0.0f;
 }

@@ -22,6 +22,7 @@ struct WindowSide {
   int monitor = -1;
   bool firstShow = true;
   uint32_t initFlags = 0;
+  float (*refreshQuery)(IWindow*) = nullptr;
 };
 WindowSide g_side;
 
@@ -292,9 +293,16 @@ void Graphics_DisplayFirstShow() {
   }
 }
 
+void Graphics_SetRefreshRateQuery(float (*query)(IWindow* window)) { g_side.refreshQuery = query; }
+
 void Graphics_DisplayTrackMonitor() {
   const int m = MonitorIndex();
-  if (m == g_side.monitor) return;
-  g_side.monitor = m;
-  Graphics_ResetVsyncTiming();
+  if (m != g_side.monitor) {
+    g_side.monitor = m;
+    Graphics_ResetVsyncTiming();
+  }
+  if (!g_side.window || !g_side.refreshQuery) return;
+  const float hz = g_side.refreshQuery(g_side.window);
+  const float current = Graphics_GetRefreshRate();
+  if (hz > 0.0f && (hz / current > 1.01f || current / hz > 1.01f)) Graphics_SetRefreshRate(hz);
 }

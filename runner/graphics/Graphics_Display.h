@@ -49,6 +49,11 @@ void Graphics_SetCursorPos(int x, int y);
 // with GRAPHICS_INIT_SHOW_ONCE), and tracks the monitor the window is on; moving to another
 // monitor resets the vsync timing.
 void Graphics_DisplayFirstShow();
+// After each present: a move to another monitor resets the vsync timing, and the refresh rate of
+// the window's display mode (from the query, 0 when unknown) replaces the current rate when the
+// two differ by more than 1%.
 void Graphics_DisplayTrackMonitor();
+// The host's refresh-rate query for a window (GpuWindow_QueryRefreshRate); null: none.
+void Graphics_SetRefreshRateQuery(float (*query)(IWindow* window));
 // True when the window has the focus (or there is no window).
 bool Graphics_WindowActive();

@@ -266,6 +266,8 @@ bool Graphics_WaitVSync() {
   return result;
 }
 
+float Graphics_GetRefreshRate() { return g_frame.refreshRate; }
+
 void Graphics_SetRefreshRate(float hz) {
   if (hz > 0) g_frame.refreshRate = hz;
 }

@@ -67,6 +67,7 @@ int64_t Graphics_GetPresentDuration();
 // The window layer reports the display's refresh rate and calls the reset when the window moves
 // to another monitor or the display mode is applied (vsync timing is tried again).
 void Graphics_SetRefreshRate(float hz);
+float Graphics_GetRefreshRate();
 void Graphics_ResetVsyncTiming();
 // The clock (microseconds) and precise sleep the frame pacing uses; tests pass fakes.
 void Graphics_SetTimeHooks(int64_t (*now)(), void (*sleep)(int64_t micros));

@@ -96,6 +96,9 @@ TEST(WindowProvider, TheBackEndPresentsIntoAnSdlWindow) {
   ASSERT_EQ(screen.size(), 4u);
   EXPECT_EQ(screen[1], 0xC0);
 
+  // The display mode's refresh rate is known or reported as unknown (0), never negative.
+  EXPECT_GE(GpuWindow_QueryRefreshRate(window.get()), 0.0f);
+
   Graphics_Shutdown();
   Graphics_SetContextProvider(nullptr);
   Graphics_SetTimingMethod(1);

@@ -122,6 +122,21 @@ TEST_F(DisplayMode, MonitorCursorAndFirstShow) {
   ASSERT_TRUE(Start_Frame());
   ASSERT_TRUE(End_Frame(true));
   EXPECT_TRUE(window->IsVisible());  // shown by the first present
+  // The display mode's refresh rate replaces the current one when they differ by more than 1%.
+  static float s_hz = 0.0f;
+  Graphics_SetRefreshRateQuery([](IWindow*) { return s_hz; });
+  Graphics_SetRefreshRate(60.0f);
+  s_hz = 75.0f;
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(Graphics_GetRefreshRate(), 75.0f);
+  s_hz = 75.5f;
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(Graphics_GetRefreshRate(), 75.0f);
+  s_hz = 0.0f;  // unknown: kept
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(Graphics_GetRefreshRate(), 75.0f);
+  Graphics_SetRefreshRateQuery(nullptr);
+  Graphics_SetRefreshRate(60.0f);
   window->BringToFront();
   window->PumpEvents();
   int32_t x = 0, y = 0;
