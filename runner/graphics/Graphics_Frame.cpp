@@ -15,6 +15,7 @@
 #include "runner/graphics/StateManager.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
+#include "runner/run/SharedBlock.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void ClampToClient(int* w, int* h) {
 // viewport and the view area over the display.
 bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t flags) {
   ClampToClient(&width, &height);
+  g_frame.presents = 0;
   g_frame.renderW = width;
   g_frame.renderH = height;
   int result = Graphics_InitDisplay(window, width, height, flags);
@@ -177,6 +179,8 @@ void Graphics_BlitScreen() {
 
 void Graphics_Present() {
   Graphics_DisplayFirstShow();
+  // A runner waiting in game_change watches this counter for the new runner's first frame.
+  if (g_frame.presents == 1) ++SharedBlock_Get()->shownCounter;
   Graphics_BlitScreen();
   if (g_frame.resizeCountdown == 1) return;
   uint32_t interval;

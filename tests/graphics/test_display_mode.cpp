@@ -122,6 +122,9 @@ TEST_F(DisplayMode, MonitorCursorAndFirstShow) {
   ASSERT_TRUE(Start_Frame());
   ASSERT_TRUE(End_Frame(true));
   EXPECT_TRUE(window->IsVisible());  // shown by the first present
+  EXPECT_EQ(SharedBlock_Get()->shownCounter, 0u);  // counted once one present has been made
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(SharedBlock_Get()->shownCounter, 1u);
   // The display mode's refresh rate replaces the current one when they differ by more than 1%.
   static float s_hz = 0.0f;
   Graphics_SetRefreshRateQuery([](IWindow*) { return s_hz; });
