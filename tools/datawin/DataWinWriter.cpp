@@ -167,7 +167,9 @@ void LayOut(const CGame& game, const SWriteOptions& options, CStringPool& pool, 
   if (std::string err = DataWin_CheckOrder(order); !err.empty()) throw CToolError(err);
   std::vector<std::string> written;
   for (const std::string& tag : order)
-    if (!options.omit.count(tag) && !(tag == "OPTN" && !game.options.present)) written.push_back(tag);
+    if (!options.omit.count(tag) && !(tag == "OPTN" && !game.options.present) &&
+        !(tag == "EXTN" && game.extensions.empty()))
+      written.push_back(tag);
 
   CByteBuffer out;
   CChunkContext ctx(game, out, pool, gathering);
