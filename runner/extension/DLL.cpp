@@ -31,6 +31,7 @@ std::vector<OpenModule> g_modules;  // every library this module holds open, by 
 std::string g_gameFolder;
 bool g_noNativeCalls = false;
 bool g_liveWallpaper = false;
+bool g_loadsAllowed = true;
 std::string g_diagPath, g_diagText;  // one-entry cache of the last load-failure diagnosis
 int32_t g_diagRuns = 0;
 DLL_CallbackRoutines g_callbacks = {nullptr, nullptr, nullptr, nullptr};
@@ -145,6 +146,7 @@ const char* DLL_GetGameFolder() { return g_gameFolder.c_str(); }
 void DLL_SetNoNativeCalls(bool on) { g_noNativeCalls = on; }
 bool DLL_GetNoNativeCalls() { return g_noNativeCalls; }
 void DLL_SetLiveWallpaper(bool on) { g_liveWallpaper = on; }
+void DLL_SetLoadsAllowed(bool allowed) { g_loadsAllowed = allowed; }
 void DLL_SetCallbackRoutines(const DLL_CallbackRoutines& routines) { g_callbacks = routines; }
 const DLL_CallbackRoutines& DLL_GetCallbackRoutines() { return g_callbacks; }
 
@@ -174,6 +176,7 @@ void* DLL_LoadLibrary(const char* name, char* outPath, uint32_t outSize)
     char path[kPathMax];
     bool resolved = DLL_ResolveName(name, path, sizeof path);
     CopyOut(outPath, outSize, resolved ? path : (name ? name : ""));
+    if (!g_loadsAllowed) return nullptr;
     if (!resolved) {
         KZ_INFO_PRINTF("dlopen(\"%s\") failed with error code %d (\"%s\"). %s\n", name ? name : "", 1,
                        "refused", "Libraries load only from the game's own folder, by file name.");

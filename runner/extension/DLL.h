@@ -29,6 +29,9 @@ void DLL_SetNoNativeCalls(bool on);
 bool DLL_GetNoNativeCalls();
 // Live-wallpaper mode refuses every library load.
 void DLL_SetLiveWallpaper(bool on);
+// Whether libraries may be loaded at all (on by default). Fuzzing and tools that read untrusted
+// data files turn it off so that nothing named in the data is ever mapped as code.
+void DLL_SetLoadsAllowed(bool allowed);
 
 // Resolves a library name to a path in the game's folder. Only plain file names (no folder parts,
 // no "..", not absolute) resolve; false otherwise (the out path then holds "").

@@ -122,6 +122,11 @@ TEST_F(NativeTest, PackageLibraryReceivesInterfaceAndCallbacks)
     const KZRunnerInterface* table = probe.Call<const KZRunnerInterface*>("testext_table");
     EXPECT_NE(table->ArgReal, nullptr);
     EXPECT_NE(table->StructCreate, nullptr);
+    // Slot 65: a 6-byte source needs at least 12 bytes of output.
+    char out[16];
+    EXPECT_FALSE(table->Base64Encode("abcdef", 6, out, 11));
+    EXPECT_TRUE(table->Base64Encode("abcdef", 6, out, 12));
+    EXPECT_STREQ(out, "YWJjZGVm");
     // "RegisterCallbacks" got the four routines, in order; the helper whose name merely contains it
     // was not called at definition.
     EXPECT_EQ(probe.Call<int>("testext_register_calls"), registerBefore + 1);
@@ -240,6 +245,19 @@ TEST_F(NativeTest, ExternalDefineCallAndFree)
         CallBuiltin("external_define", a, id.p());
     }
     ASSERT_GE(id.Real(), 0.0);
+    // "RegisterCallbacks" is called at each definition, the repeated one included.
+    {
+        CLibProbe probe;
+        int before = probe.Call<int>("testext_register_calls");
+        for (int i = 0; i < 2; ++i) {
+            CArgs a;
+            a.Str("testext.so").Str("RegisterCallbacks").Num(0).Num(0).Num(4).Num(0).Num(0).Num(0).Num(0);
+            CValue r;
+            CallBuiltin("external_define", a, r.p());
+            EXPECT_GE(r.Real(), 0.0);
+        }
+        EXPECT_EQ(probe.Call<int>("testext_register_calls"), before + 2);
+    }
     {
         CArgs a;
         a.Str("testext.so").Str("mix4").Num(0).Num(0).Num(4).Num(0).Num(1).Num(0).Num(1);
@@ -379,6 +397,12 @@ TEST_F(NativeTest, LoadingRulesAndDiagnosis)
     EXPECT_EQ(DLL_LoadLibrary("testext.so", path, sizeof path), nullptr);
     EXPECT_TRUE(capture.Has("Unable to load DLL testext.so in Live Wallpaper\n"));
     DLL_SetLiveWallpaper(false);
+    // With loads turned off nothing is mapped, even a library that exists.
+    DLL_Reset();
+    DLL_SetLoadsAllowed(false);
+    EXPECT_EQ(DLL_LoadLibrary("testext.so", path, sizeof path), nullptr);
+    DLL_SetLoadsAllowed(true);
+    EXPECT_NE(DLL_LoadLibrary("testext.so", path, sizeof path), nullptr);
 }
 
 TEST_F(NativeTest, NamedCallAndPreGraphicsHook)
