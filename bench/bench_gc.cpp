@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct World {
     {
         Variable_InitNameTables(0, 64);
         GC_Init();
+        g_GC.threadRequested = g_GC.threadInUse = true; // a previous run may have switched it off
         g_GCServices.gameRunning = [] { return true; };
         g_GCServices.callMethod = [](RValue*, KZObjectBase*) {};
         global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
@@ -196,6 +198,7 @@ void BM_BinaryTrees(benchmark::State& state)
             if (g_GC.phase == 0) ++completed;
         };
         int64_t t0 = NowUs();
+        std::clock_t c0 = std::clock(); // process CPU time, comparable to Lua's os.clock
         int64_t total = 0;
         total += t.Check(t.BottomUp(maxDepth + 1));
         frame();
@@ -210,11 +213,13 @@ void BM_BinaryTrees(benchmark::State& state)
         }
         total += t.Check(longLived);
         double ours = double(NowUs() - t0) / 1e6;
-        double lua = RunLua(maxDepth);
+        double oursCpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+        double lua = RunLua(maxDepth); // os.clock: CPU seconds
         benchmark::DoNotOptimize(total);
-        state.counters["ours_s"] = ours;
-        state.counters["lua54_s"] = lua;
-        state.counters["ratio_vs_lua"] = lua > 0 ? ours / lua : 0;
+        state.counters["ours_wall_s"] = ours;
+        state.counters["ours_cpu_s"] = oursCpu;
+        state.counters["lua54_cpu_s"] = lua;
+        state.counters["cpu_ratio_vs_lua"] = lua > 0 ? oursCpu / lua : 0;
         state.counters["worst_step_us"] = double(worst);
         state.counters["avg_step_us"] = stepCount ? double(stepsTotal) / double(stepCount) : 0;
         state.counters["nodes"] = double(t.allocated);

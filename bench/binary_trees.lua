@@ -1,5 +1,5 @@
 -- Binary-trees workload, the same algorithm as BM_BinaryTrees in bench_gc.cpp.
--- Usage: lua5.4 binary_trees.lua <maxDepth>; prints the checks and the elapsed seconds.
+-- Usage: lua5.4 binary_trees.lua <maxDepth>; prints the checks and the CPU seconds (os.clock).
 local function bottomUp(depth)
   if depth == 0 then return {} end
   depth = depth - 1

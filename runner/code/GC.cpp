@@ -19,6 +19,11 @@ int64_t DefaultMicroseconds()
 double DefaultFps() { return 60.0; }
 } // namespace
 
+static void FinishPendingSweep();
+
+// Most survivors a young compaction slides (each move touches the object).
+constexpr int32_t kSlideSurvivorLimit = 16384;
+
 GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr, nullptr};
 GCState g_GC;
@@ -94,6 +99,7 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
         objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
         std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
         gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
+        attention = static_cast<uint8_t*>(KZ_REALLOC(attention, uint64_t(newCap)));
         slot = capacity;
         if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
         capacity = newCap;
@@ -120,8 +126,15 @@ void GCObjectTable::Release(int32_t slot)
     count--;
 }
 
+void GC_NoteAttention(KZObjectBase* object)
+{
+    int32_t slot = object->gcSlot;
+    if (slot >= 0 && slot < g_GC.table.capacity && g_GC.table.objects[slot] == object) g_GC.table.attention[slot] = 1;
+}
+
 void GCGeneration::AddRemembered(KZObjectBase* object)
 {
+    if (!(object->flags & kObjFlagRemembered)) GC_NoteAttention(object);
     object->flags |= kObjFlagRemembered;
     rememberedSet->Insert(object, object);
 }
@@ -134,6 +147,7 @@ void GC_RegisterObject(KZObjectBase* object)
     object->gcSlot = slot;
     object->generation = g_GC.allocationGeneration;
     g_GC.table.gens[slot] = uint8_t(object->generation);
+    g_GC.table.attention[slot] = object->objectKind != OBJECT_KIND_STRUCT;
     g_GC.generations[object->generation].NoteSlot(slot);
 }
 
@@ -154,6 +168,7 @@ void GC_Init()
     s.table.capacity = 128;
     s.table.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 128));
     s.table.gens = static_cast<uint8_t*>(KZ_CALLOC(128));
+    s.table.attention = static_cast<uint8_t*>(KZ_CALLOC(128));
     s.table.count = 0;
     s.table.searchHint = 0;
     s.table.freeRangeCount = 0;
@@ -200,6 +215,7 @@ void GC_Init()
 void GC_Shutdown()
 {
     if (!g_initialised) return;
+    FinishPendingSweep(); // publishes what a spread-out sweep has handed over so far
     GC_StopThread();
     GC_MergeFreed();
     GCObjectTable& t = g_GC.table;
@@ -219,6 +235,8 @@ void GC_Shutdown()
     KZ_FREE(t.freeRanges);
     KZ_FREE(t.gens);
     t.gens = nullptr;
+    KZ_FREE(t.attention);
+    t.attention = nullptr;
     t.objects = nullptr;
     t.freeRanges = nullptr;
     t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
@@ -429,6 +447,7 @@ void Compact(int32_t g, bool slide)
                 dest = place;
                 t.objects[dest] = o;
                 t.gens[dest] = uint8_t(gen);
+                t.attention[dest] = t.attention[i];
                 t.objects[i] = nullptr;
                 o->gcSlot = dest;
             }
@@ -450,7 +469,6 @@ void Compact(int32_t g, bool slide)
 // empty runs the dispose pass, the sweep, the remembered-set and object promotion, and the
 // statistics. Returns with phase 1 while marking goes on.
 static void SweepStep(int32_t g, int32_t frame, bool forced);
-static void FinishPendingSweep();
 
 static void RunCollector(int32_t g, int32_t frame, bool forced)
 {
@@ -636,9 +654,11 @@ void FinishCollection(int32_t g, int32_t frame)
     // Collections of generation 2 and above promote in place: sliding their range would touch
     // every survivor, a pause proportional to the whole heap. The young ranges, where most
     // collections happen, are kept dense by the young collections' sliding.
+    // Sliding also touches every survivor it moves, so it is bounded too: with many survivors the
+    // ranges are only recomputed (from the generation bytes) and freed slots are reused in place.
     bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
     if (sparse || g > 1) {
-        Compact(g, sparse && g <= 1);
+        Compact(g, sparse && g <= 1 && survivors <= kSlideSurvivorLimit);
         s.lastCompactTime = Now() - tCompact;
         if (s.verify) s.verifyFailures += GC_VerifyTable();
     }
@@ -685,8 +705,23 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
         if (o) {
             s.sweepSeen++;
             ++done;
-            if (IsMarked(i)) s.sweepSurvivors++;
-            else if (o->generation <= g) SweepOne(o, i, g);
+            if (IsMarked(i)) {
+                s.sweepSurvivors++;
+            } else if (s.table.gens[i] <= g) {
+                if (s.sweepHandOver && !s.table.attention[i]) {
+                    // A plain struct with nothing to let go of: the thread clears its slot field.
+                    if (s.verify && (o->gcSlot != i || o->objectKind != OBJECT_KIND_STRUCT || o->weakRefCount ||
+                                     (o->flags & (kObjFlagRemembered | kObjFlagDisposable)) || o->generation > g)) {
+                        s.verifyFailures++;
+                        KZ_ERROR_PRINTF("GC verify: entry %d handed over without its attention mark\n", i);
+                    }
+                    s.table.Release(i);
+                    GC_HandOver(o);
+                    s.generations[g].objects_collected++;
+                } else {
+                    SweepOne(o, i, g);
+                }
+            }
         }
         ++i;
         if (!unlimited && ++sinceCheck >= 256) {
@@ -728,6 +763,7 @@ void GC_NoteVariable(KZObjectBase* object, int32_t slot)
 {
     if (slot == g_VariableDisposeSlot && slot >= 0 && !(object->flags & kObjFlagDisposable) && g_GC.disposables[0]) {
         object->flags |= kObjFlagDisposable;
+        GC_NoteAttention(object);
         g_GC.disposables[std::clamp(object->generation, 0, 4)]->Insert(object, object);
     }
 }
@@ -741,6 +777,9 @@ void GC_Collect(int32_t generation)
     s.allocationPace = s.allocatedSinceStep;
     s.allocatedSinceStep = 0;
     s.statsValid = false;
+    // Take back what the thread has finished as soon as it is done, so freed structs return to
+    // their pools for the next frame (not while a sweep is filling the next hand-over).
+    if (s.phase != 3 && GC_ThreadRunning() && !GC_ThreadBusy()) GC_MergeFreed();
     if (!s.gc_enable && !s.collectRequested) return;
     bool forced = false;
     if (s.collectRequested || generation >= 0) {

@@ -27,6 +27,10 @@
 struct GCObjectTable {
     KZObjectBase** objects = nullptr;
     uint8_t* gens = nullptr; // generation of each entry's object, kept beside the table
+    // 1 when freeing the entry's object needs more than handing it over: it has (or had) weak
+    // references, remembered-set or dispose-set membership, or is not a plain struct. The sweep
+    // hands plain structs to the thread without touching them.
+    uint8_t* attention = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
     int32_t searchHint = 0;
@@ -163,6 +167,8 @@ void GC_HintGeneration(KZObjectBase* object);
 bool GC_IsCondemned(const KZObjectBase* object);
 // Called when an object gains a variable; keeps the set of objects with a dispose variable.
 void GC_NoteVariable(KZObjectBase* object, int32_t slot);
+// Marks the object's table entry as needing the full freeing path (see GCObjectTable::attention).
+void GC_NoteAttention(KZObjectBase* object);
 inline int32_t GC_GetAllocationGeneration() { return g_GC.allocationGeneration; }
 void GC_SetAllocationGeneration(int32_t generation);
 // Registers a new object in the table with the allocation generation and widens that generation's

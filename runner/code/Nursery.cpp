@@ -1,7 +1,7 @@
 #include "runner/code/Nursery.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstddef>
-#include <mutex>
+#include "runner/platform/Mutex.h"
 
 namespace {
 // Overflow blocks begin with a link to the next block; the room after it starts on the next 16-byte
@@ -22,11 +22,17 @@ struct NurseryState {
 };
 NurseryState g_nursery;
 // The "NurseryMutex": any thread may allocate; the reset runs on the main thread between frames.
-std::mutex& NurseryMutex()
+// Made on first use and never destroyed (allocations may happen during exit).
+Mutex& NurseryMutex()
 {
-    static std::mutex m;
-    return m;
+    static Mutex* m = new Mutex("NurseryMutex");
+    return *m;
 }
+
+struct NurseryLock {
+    NurseryLock() { NurseryMutex().Lock(); }
+    ~NurseryLock() { NurseryMutex().Unlock(); }
+};
 
 char* AlignUp(char* p) { return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kAlign - 1) & ~(kAlign - 1)); }
 } // namespace
@@ -37,7 +43,7 @@ char* AlignUp(char* p) { return reinterpret_cast<char*>((reinterpret_cast<uintpt
 void* Nursery_Alloc(int32_t n)
 {
     if (n < 0) return nullptr;
-    std::lock_guard<std::mutex> lock(NurseryMutex());
+    NurseryLock lock;
     NurseryState& s = g_nursery;
     char* start = s.bump ? AlignUp(s.bump) : nullptr;
     int32_t pad = start ? int32_t(start - s.bump) : 0;
@@ -68,7 +74,7 @@ void* Nursery_Alloc(int32_t n)
 // next reset.
 void Nursery_Free(void* p)
 {
-    std::lock_guard<std::mutex> lock(NurseryMutex());
+    NurseryLock lock;
     NurseryState& s = g_nursery;
     if (!p || p != s.last) return;
     s.remaining += int32_t(s.bump - s.last);
@@ -80,7 +86,7 @@ void Nursery_Free(void* p)
 // frame bumps from one block.
 void Nursery_Reset()
 {
-    std::lock_guard<std::mutex> lock(NurseryMutex());
+    NurseryLock lock;
     NurseryState& s = g_nursery;
     while (s.overflow) {
         char* next = *reinterpret_cast<char**>(s.overflow);
@@ -101,7 +107,7 @@ void Nursery_Reset()
 
 NurseryStats Nursery_GetStats()
 {
-    std::lock_guard<std::mutex> lock(NurseryMutex());
+    NurseryLock lock;
     return {g_nursery.capacity, g_nursery.mainSize, g_nursery.remaining, g_nursery.overflowBlocks};
 }
 

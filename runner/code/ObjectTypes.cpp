@@ -69,8 +69,8 @@ void CScriptRef::ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx)
 
 CWeakRef::CWeakRef() : KZObjectBase(0, VALUE_UNSET)
 {
-    GC_RegisterObject(this);
     objectKind = OBJECT_KIND_WEAKREF;
+    GC_RegisterObject(this);
     if (g_GCServices.makePlainStruct) g_GCServices.makePlainStruct(this);
     className = "WeakRef";
     if (IsExtensible()) {
@@ -145,8 +145,8 @@ GCArrayThing::GCArrayThing() : KZObjectBase(0, VALUE_UNSET)
 {
     array = static_cast<ScriptArray*>(KZ_CALLOC(sizeof(ScriptArray)));
     array->holder = this;
-    GC_RegisterObject(this);
     objectKind = OBJECT_KIND_ARRAY_HOLDER;
+    GC_RegisterObject(this);
 }
 
 GCArrayThing::~GCArrayThing()
@@ -213,8 +213,8 @@ void GCArrayThing::FreeDeferred(bool recycleMap, GCDeferredFreeList* list)
 
 GCObjectContainer::GCObjectContainer(int32_t n) : KZObjectBase(n, VALUE_UNSET), set(new ObjectSet(8))
 {
-    GC_RegisterObject(this);
     objectKind = OBJECT_KIND_CONTAINER;
+    GC_RegisterObject(this);
 }
 
 GCObjectContainer::~GCObjectContainer()

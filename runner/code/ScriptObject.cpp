@@ -379,6 +379,7 @@ void KZObjectBase::AddWeakRef(CWeakRef* weakRef)
 {
     weakRefs = static_cast<CWeakRef**>(KZ_REALLOC(weakRefs, sizeof(CWeakRef*) * (weakRefCount + 1)));
     weakRefs[weakRefCount++] = weakRef;
+    GC_NoteAttention(this);
     GC_WriteBarrier(this, weakRef);
 }
 

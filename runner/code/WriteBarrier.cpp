@@ -222,6 +222,7 @@ void StopAtExit() { GC_StopThread(); }
 
 void GC_FreeObjectDeferred(KZObjectBase* object, bool recycleMap, GCDeferredFreeList* list)
 {
+    object->gcSlot = -1; // plain structs are handed over without the main thread touching them
     int32_t kind = object->objectKind;
     if (kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY) {
         object->FreeDeferred(recycleMap, list);
