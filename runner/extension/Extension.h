@@ -129,7 +129,8 @@ void Extension_DecodeOption(const CExtensionOption* option, RValue* out);
 // ---- Init / final functions ----
 // How init/final functions that name scripts are found and run: `find` gives the script number of
 // a "vxl_Script_"-prefixed name (-1 none); `perform` runs script index (number + 100000) with no
-// arguments and answers false when it raised an error. The script module installs them.
+// arguments and answers false when it raised an error. They default to the script module's own
+// lookup and call; tests replace them (null restores the defaults).
 using ExtensionScriptFind = int32_t (*)(const char* name);
 using ExtensionScriptPerform = bool (*)(int32_t index, CInstance* self, CInstance* other);
 void Extension_SetScriptHooks(ExtensionScriptFind find, ExtensionScriptPerform perform);

@@ -23,6 +23,7 @@
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
+#include "runner/script/Script.h"
 
 namespace {
 
@@ -142,6 +143,11 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
         RValue_Free(V(v));
         *V(v) = arr;
         arr.kind = VALUE_UNDEFINED;
+    };
+    t->Script_Find_Id = [](const char* name) { return int(Script_FindByName(name)); };
+    t->Script_Perform = [](int index, struct KZExtInstance* self, struct KZExtInstance* other, int argc, struct RValue* result,
+                           struct RValue* args) {
+        return Script_Perform(index, reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(other), argc, V(result), V(args));
     };
     t->Code_Function_Find = [](const char* name, int* out) {
         int32_t index = -1;

@@ -17,6 +17,7 @@
 #include "runner/platform/Base64.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
+#include "runner/script/Script.h"
 
 namespace {
 
@@ -25,8 +26,21 @@ int32_t g_packageCount = 0;
 int32_t g_highestId = 0;
 int32_t* g_bindingKind = nullptr;
 int32_t* g_definitionIndex = nullptr;
-ExtensionScriptFind g_scriptFind = nullptr;
-ExtensionScriptPerform g_scriptPerform = nullptr;
+// Runs script `index` (number + 100000) with an argument list of sixteen real zeros and no arguments.
+bool PerformScript(int32_t index, CInstance* self, CInstance* other)
+{
+    RValue values[16];
+    for (RValue& v : values) RValue_InitReal(&v, 0.0);
+    ScriptArgumentList list{16, values};
+    RValue result;
+    bool ok = Script_PerformWithList(index, self, other, 0, &result, &list);
+    RValue_Free(&result);
+    for (RValue& v : values) RValue_Free(&v);
+    return ok;
+}
+
+ExtensionScriptFind g_scriptFind = Script_FindIndex;
+ExtensionScriptPerform g_scriptPerform = PerformScript;
 
 // Checked reads of the chunk. Entry offsets are absolute file positions and must lie inside the
 // chunk body; text offsets may point anywhere in the image (0: no text).
@@ -261,6 +275,8 @@ bool Extension_Load(const CChunk& chunk)
 bool Extension_LoadChunk(const CChunk& chunk)
 {
     if (!Extension_Load(chunk)) return false;
+    // Name lookup order: scripts, then extension functions, then built-ins.
+    Code_Function_SetResolvers(Script_FindIndex, Extension_FindFunctionId);
     Extension_LoadLibraries();
     return true;
 }
@@ -356,8 +372,8 @@ void Extension_GetOptions(int32_t index, RValue* out)
 
 void Extension_SetScriptHooks(ExtensionScriptFind find, ExtensionScriptPerform perform)
 {
-    g_scriptFind = find;
-    g_scriptPerform = perform;
+    g_scriptFind = find ? find : Script_FindIndex;
+    g_scriptPerform = perform ? perform : PerformScript;
 }
 
 bool Extension_Initialize() { return RunAll(true); }
