@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/dialog/Dialog.h"
 #include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Error.h"
@@ -98,6 +99,10 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
     std::memset(t, 0, sizeof *t);
     t->DebugConsoleOutput = DebugOutput;
     t->ReleaseConsoleOutput = ReleaseOutput;
+    t->ShowMessage = [](const char* text) {
+        const char* caption = Game_GetHeader().displayName;
+        Dialog_ShowMessage(caption ? caption : "", text ? text : "");
+    };
     t->RaiseError = RaiseError;
     t->Alloc = [](int size) -> void* { return KZ_ALLOC(uint64_t(size < 0 ? 0 : size)); };
     t->Realloc = [](void* p, int size) -> void* { return KZ_REALLOC(p, uint64_t(size < 0 ? 0 : size)); };

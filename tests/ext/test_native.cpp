@@ -5,7 +5,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/dialog/Dialog.h"
 #include "host/system/DynLib.h"
+#include "runner/code/ScriptObject.h"
 #include "runner/extension/KZExtensionApi.h"
 #include "tests/ext/ExtFixture.h"
 
@@ -418,4 +420,58 @@ TEST_F(NativeTest, NamedCallAndPreGraphicsHook)
     EXPECT_STREQ(probe.Call<const char*>("testext_pre_arg"), "arg");
     EXPECT_EQ(DLL_CallNamed("testext.so", "PreGraphicsInitialisation", "direct"), 0);
     EXPECT_STREQ(probe.Call<const char*>("testext_pre_arg"), "direct");
+}
+
+// The table the library kept reaches the runner's services: messages, errors, values, structs and
+// options, through the library's own copy after its entry point returned.
+TEST_F(NativeTest, InterfaceSlotsReachRunnerServices)
+{
+    ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(NativeGame())));
+    CLibProbe probe;
+    const KZRunnerInterface* t = probe.Call<const KZRunnerInterface*>("testext_table");
+    static std::string shown;
+    shown.clear();
+    Dialog_SetMode(DialogMode::kConsole);
+    Dialog_SetConsoleWriter([](const char* text) { shown += text; });
+    t->ShowMessage("hello from a library");
+    Dialog_SetConsoleWriter(nullptr);
+    Dialog_SetMode(DialogMode::kAuto);
+    EXPECT_NE(shown.find("hello from a library"), std::string::npos) << shown;
+
+    Errors().clear();
+    t->RaiseError("bad %s %d", "thing", 3);
+    EXPECT_NE(Errors().find("bad thing 3"), std::string::npos) << Errors();
+
+    CArgs a;
+    a.Num(2.5).Str("txt");
+    EXPECT_EQ(t->ArgReal(a.p(), 0), 2.5);
+    EXPECT_STREQ(t->ArgString(a.p(), 1), "txt");
+    EXPECT_EQ(t->ValueKind(a.p() + 1), int(VALUE_STRING));
+
+    CValue s;
+    t->StructCreate(s.p());
+    t->StructAddDouble(s.p(), "x", 4.0);
+    t->StructAddString(s.p(), "name", "n");
+    RValue* x = t->StructGetMember(s.p(), "x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(t->ValueAsReal(x), 4.0);
+    EXPECT_EQ(t->StructGetMember(s.p(), "missing"), nullptr);
+
+    CValue arr;
+    const double reals[] = {1, 2, 3};
+    t->ValueSetRealArray(arr.p(), 3, reals);
+    EXPECT_EQ(t->ArrayLength(arr.p()), 3);
+    EXPECT_EQ(t->ArrayLength(a.p()), -1);
+
+    EXPECT_STREQ(t->ExtVersion("TestExt"), "0.4.2");
+    EXPECT_EQ(t->ExtVersion("Nope"), nullptr);
+    CValue opt;
+    t->ExtOptionGetValue(opt.p(), "TestExt", "greeting");
+    EXPECT_EQ(opt.Text(), "hello");
+
+    void* m = t->MutexCreate("ext");
+    t->MutexLock(m);
+    t->MutexUnlock(m);
+    t->MutexDestroy(m);
+    t->MutexDestroy(nullptr);
 }
