@@ -372,11 +372,11 @@ void Extension_PreGraphicsInit(const char* list, const char* procedure, const ch
     size_t start = 0;
     while (start <= all.size()) {
         size_t bar = all.find('|', start);
-        std::string piece = all.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        if (!piece.empty()) {
+        std::string candidate = all.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (!candidate.empty()) {
             char path[kPathMax];
-            if (DLL_ResolveName(piece.c_str(), path, sizeof path) && DynLib_FileExists(path)) {
-                DLL_CallNamed(piece.c_str(), procedure, argument);
+            if (DLL_ResolveName(candidate.c_str(), path, sizeof path) && DynLib_FileExists(path)) {
+                DLL_CallNamed(candidate.c_str(), procedure, argument);
                 return;
             }
         }

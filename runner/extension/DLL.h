@@ -55,7 +55,7 @@ void DLL_Call(CInstance* self, CInstance* other, int32_t index, int32_t argc, RV
 void DLL_FreeLibrary(const char* name);
 // Loads a library, resolves a procedure of one text argument and calls it once: 0, or -1.
 int32_t DLL_CallNamed(const char* library, const char* procedure, const char* argument);
-// For each "|"-separated piece of `list`, the first that exists in the game folder is called with
+// For each "|"-separated name of `list`, the first that exists in the game folder is called with
 // DLL_CallNamed; when none exists, prints "Failed to initialized extension, tried files: %s.\n".
 void Extension_PreGraphicsInit(const char* list, const char* procedure, const char* argument);
 // Forgets every definition and unloads every library (tests, reload); the diagnosis cache too.

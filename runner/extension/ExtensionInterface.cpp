@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "host/dialog/Dialog.h"
@@ -88,7 +89,6 @@ const char* OptionText(const char* package, const char* option)
         std::snprintf(buf, sizeof buf, "%.17g", v.val);
         text = String_Dup(buf);
     } else text = String_Dup("");
-    RValue_Free(&v);
     return text;
 }
 
@@ -145,9 +145,7 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
             RValue_InitReal(&e, reals[i]);
             Array_SetElement(&arr, &e, nullptr, i);
         }
-        RValue_Free(V(v));
-        *V(v) = arr;
-        arr.kind = VALUE_UNDEFINED;
+        *V(v) = std::move(arr);
     };
     t->Script_Find_Id = [](const char* name) { return int(Script_FindByName(name)); };
     t->Script_Perform = [](int index, struct KZExtInstance* self, struct KZExtInstance* other, int argc, struct RValue* result,
@@ -202,9 +200,7 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
     t->ExtOptionGetReal = [](const char* package, const char* option) {
         RValue v;
         Extension_GetOptionValue(Extension_Find(package), option, &v);
-        double d = (RValue_Kind(&v) == VALUE_REAL || RValue_Kind(&v) == VALUE_BOOL) ? RValue_AsReal(&v) : 0.0;
-        RValue_Free(&v);
-        return d;
+        return (RValue_Kind(&v) == VALUE_REAL || RValue_Kind(&v) == VALUE_BOOL) ? RValue_AsReal(&v) : 0.0;
     };
     t->RunningFromEditor = []() { return (Game_GetHeader().windowFlags & kHeaderFlagExtension) != 0; };
     t->ArrayLength = [](struct RValue* v) -> int {

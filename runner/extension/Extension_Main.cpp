@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/code/Code_Function.h"
@@ -33,10 +34,7 @@ bool PerformScript(int32_t index, CInstance* self, CInstance* other)
     for (RValue& v : values) RValue_InitReal(&v, 0.0);
     ScriptArgumentList list{16, values};
     RValue result;
-    bool ok = Script_PerformWithList(index, self, other, 0, &result, &list);
-    RValue_Free(&result);
-    for (RValue& v : values) RValue_Free(&v);
-    return ok;
+    return Script_PerformWithList(index, self, other, 0, &result, &list);
 }
 
 ExtensionScriptFind g_scriptFind = Script_FindIndex;
@@ -205,7 +203,6 @@ bool RunFileFunction(CExtensionPackage* p, const char* name, bool init)
         RValue result;
         RValue args[16];
         DLL_Call(nullptr, nullptr, g_definitionIndex[fn->id], 0, args, &result);
-        RValue_Free(&result);
     }
     return true;
 }
@@ -338,11 +335,8 @@ void Extension_GetOptionNames(int32_t index, RValue* out)
         RValue t;
         RValue_InitString(&t, p->options[i] && p->options[i]->name ? p->options[i]->name : "");
         Array_SetElement(&arr, &t, nullptr, i);
-        RValue_Free(&t);
     }
-    RValue_Free(out);
-    *out = arr;
-    arr.kind = VALUE_UNDEFINED;
+    *out = std::move(arr);
 }
 
 void Extension_GetOptionValue(int32_t index, const char* optionName, RValue* out)
@@ -364,7 +358,6 @@ void Extension_GetOptions(int32_t index, RValue* out)
         RValue v;
         Extension_DecodeOption(p->FindOption(o->name), &v);  // same name: the first option's value
         s->AddValue(o->name, &v, 7);
-        RValue_Free(&v);
     }
     RValue_Free(out);
     RValue_InitObject(out, s);

@@ -75,11 +75,9 @@ protected:
     VMErrorHandler m_oldHandler = nullptr;
 };
 
-// Frees a value at scope end.
+// A value for out parameters (RValue frees itself at scope end).
 struct CValue {
     RValue v;
-    CValue() { RValue_InitUndefined(&v); }
-    ~CValue() { RValue_Free(&v); }
     RValue* p() { return &v; }
     uint32_t Kind() const { return RValue_Kind(&v); }
     double Real() const { return v.val; }

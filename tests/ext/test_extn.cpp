@@ -168,7 +168,6 @@ TEST_F(ExtnTest, BuiltinsWrapQueriesAndCheckArgumentCounts)
         std::vector<RValue> args(texts.size());
         for (size_t i = 0; i < texts.size(); ++i) RValue_InitString(&args[i], texts[i]);
         g_BuiltinFunctions[index].routine(*out, nullptr, nullptr, int32_t(args.size()), args.data());
-        for (RValue& a : args) RValue_Free(&a);
     };
     CValue yes, no, value;
     call("extension_exists", {"EngineBits"}, yes.p());

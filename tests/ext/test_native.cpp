@@ -77,10 +77,6 @@ struct CArgs {
         RValue_InitString(&v.back(), s);
         return *this;
     }
-    ~CArgs()
-    {
-        for (RValue& r : v) RValue_Free(&r);
-    }
     int32_t n() const { return int32_t(v.size()); }
     RValue* p() { return v.data(); }
 };
