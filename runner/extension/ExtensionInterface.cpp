@@ -18,6 +18,7 @@
 #include "runner/code/SharedString.h"
 #include "runner/code/ValueConvert.h"
 #include "runner/code/ValueText.h"
+#include "runner/code/VariableNames.h"
 #include "runner/extension/Extension.h"
 #include "runner/platform/Base64.h"
 #include "runner/platform/MemoryManager.h"
@@ -185,6 +186,19 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
     t->StructGetMember = [](struct RValue* s, const char* n) -> struct RValue* {
         KZObjectBase* o = StructOf(s);
         return o ? reinterpret_cast<struct RValue*>(KZObjectBase_FindVarByName(o, n)) : nullptr;
+    };
+    t->StructGetKeys = [](struct RValue* s, const char** names, int* count) -> int {
+        KZObjectBase* o = StructOf(s);
+        int capacity = count ? *count : 0;
+        int written = 0, total = 0;
+        if (o && o->varMap) {
+            o->varMap->ForEach([&](SlotMap::Entry& e) {
+                if (written < capacity && names) names[written++] = Variable_GetName(e.key);
+                ++total;
+            });
+        }
+        if (count) *count = written;
+        return total;
     };
     t->ArgStruct = [](struct RValue* a, int i) -> struct RValue* {
         RValue* v = V(a) + i;

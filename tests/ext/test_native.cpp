@@ -452,6 +452,15 @@ TEST_F(NativeTest, InterfaceSlotsReachRunnerServices)
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(t->ValueAsReal(x), 4.0);
     EXPECT_EQ(t->StructGetMember(s.p(), "missing"), nullptr);
+    const char* keys[4] = {};
+    int room = 1;
+    EXPECT_EQ(t->StructGetKeys(s.p(), keys, &room), 2);
+    EXPECT_EQ(room, 1);
+    ASSERT_NE(keys[0], nullptr);
+    EXPECT_TRUE(std::strcmp(keys[0], "x") == 0 || std::strcmp(keys[0], "name") == 0) << keys[0];
+    room = 4;
+    EXPECT_EQ(t->StructGetKeys(s.p(), keys, &room), 2);
+    EXPECT_EQ(room, 2);
 
     CValue arr;
     const double reals[] = {1, 2, 3};
