@@ -8,6 +8,7 @@ namespace kztools {
 void Chunk_WriteGEN8(CChunkContext& ctx);
 void Chunk_WriteOPTN(CChunkContext& ctx);
 void Chunk_WriteEXTN(CChunkContext& ctx);
+bool Chunk_HasEXTN(const CGame& game);
 void Chunk_WriteSPRT(CChunkContext& ctx);
 void Chunk_WritePATH(CChunkContext& ctx);
 void Chunk_WriteSCPT(CChunkContext& ctx);
@@ -21,6 +22,11 @@ void Chunk_WriteVARI(CChunkContext& ctx);
 void Chunk_WriteFUNC(CChunkContext& ctx);
 void Chunk_WriteSTRG(CChunkContext& ctx);
 void Chunk_WriteTXTR(CChunkContext& ctx);
+// Optional chunks (ChunksTags.cpp): written only when the description has them.
+void Chunk_WriteTAGS(CChunkContext& ctx);
+bool Chunk_HasTAGS(const CGame& game);
+void Chunk_WriteLANG(CChunkContext& ctx);
+bool Chunk_HasLANG(const CGame& game);
 
 // Shared by OBJT and TMLN: an event record {action count 1, action offset} followed by its action
 // record, whose code index sits at byte 32.

@@ -39,6 +39,8 @@ void OptionalName(CChunkContext& ctx, const std::string& text) {
 
 }  // namespace
 
+bool Chunk_HasEXTN(const CGame& game) { return !game.extensions.empty(); }
+
 void Chunk_WriteEXTN(CChunkContext& ctx) {
   const auto& packages = ctx.game.extensions;
   CByteBuffer& out = ctx.out;
