@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/crash/CrashHandler.h"
+#include "runner/code/WriteBarrier.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -103,5 +104,7 @@ int main(int argc, char** argv)
         if (!Run_RestartRequested()) break;
         args = Run_RestartArguments();
     }
+    // The collector's thread never outlives main: it is joined here, before any static destructor.
+    GC_StopThread();
     return Run_GetExitCode();
 }

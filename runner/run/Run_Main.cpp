@@ -153,7 +153,10 @@ void CreateGlobalObject()
     int32_t globals = Link_GetVariGlobalCount();
     if (globals < 1) globals = 1;
     s_globalObject = KZObjectBase_Alloc(globals, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    GC_InitGameRoots(s_globalObject, false);
+    // With the collector enabled its freeing thread starts here. It is stopped and joined by
+    // Runner_Shutdown (GC_Shutdown), and on any other way out of the process by the exit handler
+    // GC_StartThread registers, which runs before the destructors of the statics it uses.
+    GC_InitGameRoots(s_globalObject, g_GC.gc_enable && g_GC.threadRequested);
     Variable_Global_Init();
     Variable_Global_SetCount(globals);
 }

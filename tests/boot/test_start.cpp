@@ -13,6 +13,7 @@
 
 #include "runner/code/Exceptions.h"
 #include "runner/code/Instance.h"
+#include "runner/code/WriteBarrier.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -305,4 +306,30 @@ TEST(PersistentRoom, KeepsItsInstancesAndSkipsCreateOnReturn)
     EXPECT_EQ(fresh->x, 30);
     Run_SetEventHook(nullptr);
     ShutDown();
+}
+
+TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)
+{
+    std::string path = WriteGame("gc_thread.win", R"({
+      "name": "gcthread",
+      "objects": [{"name": "obj_s", "events": [{"type": "step", "subtype": 0}]}],
+      "rooms": [{"name": "rm_only", "instances": [{"object": "obj_s", "x": 0, "y": 0}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    EXPECT_TRUE(GC_ThreadRunning());
+    for (int k = 0; k < 5; ++k) Run_MainLoopIteration();
+    ShutDown();
+    EXPECT_FALSE(GC_ThreadRunning());
+    // Leaving the process from inside a run (as game end paths and the error path do) joins the
+    // thread before the statics go: the exit is clean, with the given code.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StartGame(path);
+            if (!GC_ThreadRunning()) std::exit(9);
+            for (int k = 0; k < 5; ++k) Run_MainLoopIteration();
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
 }
