@@ -37,6 +37,7 @@
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
+#include "runner/run/EventNames.h"
 #include "runner/run/FramePacing.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/script/Script.h"
@@ -187,6 +188,23 @@ void Run_RequestRestart() { g_NewRoom = kRoomChangeRestart; }
 // ---- start-up ----
 
 namespace {
+// The head of a script error report: where the error happened (the running event and its object,
+// or the room's creation code).
+void ErrorContext(char* out, int size)
+{
+    if (g_EventType == -2) {
+        const char* room = Room_GetName(s_roomIndex);
+        std::snprintf(out, size_t(size), "FATAL ERROR in Room Creation Code for room %s\n\n\n", room ? room : "<undefined>");
+        return;
+    }
+    const char* object = g_EventObject >= 0 ? Object_GetName(g_EventObject) : nullptr;
+    const char* event = g_EventType >= 0 ? Event_GetName(g_EventType, g_EventNumber) : "Unknown Event";
+    std::snprintf(out, size_t(size), "ERROR in action number 1\nof %s for object %s:\n", event ? event : "Unknown Event",
+                  object ? object : "<undefined>");
+}
+}  // namespace
+
+namespace {
 void Run_InitGlobals()
 {
     s_captionScore = "Score: '";
@@ -222,6 +240,7 @@ bool Runner_PreInit()
     // left to the interpreter's own tests.
     Exceptions_Init();
     Exceptions_SetGameLoaded(false);
+    Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
     Instance_ResetPrototype();
     return true;

@@ -185,7 +185,7 @@ TEST(RaisePath, ScriptErrorInCreateEventExitsWithOneAndTheReport)
             // Reaching here means the error was swallowed.
             std::exit(7);
         },
-        ::testing::ExitedWithCode(1), "room_goto argument 1 incorrect type");
+        ::testing::ExitedWithCode(1), "ERROR in action number 1\nof  ?Create Event for object obj_bad:\nroom_goto argument 1 incorrect type");
 }
 
 TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
@@ -206,7 +206,7 @@ TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
             for (int k = 0; k < 3; ++k) Run_MainLoopIteration();
             std::exit(7);
         },
-        ::testing::ExitedWithCode(1), "room_goto argument 1 incorrect type");
+        ::testing::ExitedWithCode(1), "for object obj_bad:\nroom_goto argument 1 incorrect type");
 }
 
 namespace {
