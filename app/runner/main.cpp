@@ -47,6 +47,7 @@ void InstallCrashHandler(const CRunSettings& settings, const std::string& saveFo
     options.dumpFolder = folder.empty() ? nullptr : folder.c_str();
     options.writeDump = settings.minidump || settings.fullMinidump;
     Crash_Install(options);
+    Crash_SetScriptStackWriter(Run_WriteCrashScriptStack);
 }
 
 std::string Folder(const std::string& path)

@@ -59,6 +59,11 @@ void Run_DestroyWindow();
 // end of its room change; display work on other threads takes it too.
 Mutex& Run_FrameLock();
 
+// The crash report's script part: writes the script call stack, innermost first, one
+// "name (line N)" per line, to fd. Async-signal-safe (reads the trace list, writes with write(2));
+// at most 256 frames, so a damaged list cannot loop forever.
+void Run_WriteCrashScriptStack(int fd);
+
 // After the main loop and shutdown.
 void Runner_FinishMainLoop();
 void Runner_Shutdown();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/crash/CrashHandler.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Code_Function.h"
@@ -766,6 +767,20 @@ int32_t Run_MainLoopIteration()
     } hold(Run_FrameLock());
     if (!s_waitingForDebugger) Exceptions_RunGuarded(RunFrameGuarded, &ended);
     return ended ? 60 : GameSpeed();
+}
+
+void Run_WriteCrashScriptStack(int fd)
+{
+    ScriptTraceFrame* frame = g_ppScriptTraceHead ? *g_ppScriptTraceHead : nullptr;
+    for (int k = 0; frame && k < 256; ++k, frame = frame->next) {
+        Crash_WriteText(fd, frame->name ? frame->name : "<unknown>");
+        if (frame->line >= 0) {
+            Crash_WriteText(fd, " (line ");
+            Crash_WriteDecimal(fd, frame->line);
+            Crash_WriteText(fd, ")");
+        }
+        Crash_WriteText(fd, "\n");
+    }
 }
 
 // ---- after the main loop ----

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -101,7 +103,8 @@ std::string WriteFixture()
     r1.instances = {inst(1, 100010)};
     game.rooms = {r0, r1};
     std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/boot_fixture.win";
+    // One file per process: the test runner starts several of these processes at once.
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/boot_fixture_" + std::to_string(getpid()) + ".win";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -116,7 +119,8 @@ protected:
         g_actions.clear();
         g_frame = 0;
         CompiledCodeLink_Register(&FillLink);
-        std::vector<std::string> args = {"-game", WriteFixture()};
+        fixture = WriteFixture();
+        std::vector<std::string> args = {"-game", fixture};
         Runner_ParseCommandLine(&args);
         Run_SetPacing(false);
         ASSERT_TRUE(Runner_PreInit());
@@ -129,7 +133,9 @@ protected:
         Runner_Shutdown();
         Run_ResetGlobals();
         CompiledCodeLink_Register(nullptr);
+        std::remove(fixture.c_str());
     }
+    std::string fixture;
     // Runs one frame and returns what it recorded.
     std::vector<std::string> Frame()
     {

@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/crash/CrashHandler.h"
 #include "runner/code/Exceptions.h"
+#include "runner/code/VM_Entry.h"
 #include "runner/code/Instance.h"
 #include "runner/code/WriteBarrier.h"
 #include "runner/platform/GameFolders.h"
@@ -147,7 +150,7 @@ std::string WriteGame(const char* file, const std::string& json)
         ADD_FAILURE() << error;
         return std::string();
     }
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + file;
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -332,4 +335,27 @@ TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)
             std::exit(4);
         },
         ::testing::ExitedWithCode(4), "");
+}
+
+namespace {
+ScriptTraceFrame g_outerFrame{nullptr, "gml_Object_obj_a_Step_0", 3};
+ScriptTraceFrame g_innerFrame{&g_outerFrame, "gml_Script_scr_inner", -1};
+}  // namespace
+
+TEST(CrashReport, NamesTheScriptCallStackInnermostFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CrashOptions options;
+            options.fd = 2;
+            Crash_Install(options);
+            Crash_SetScriptStackWriter(Run_WriteCrashScriptStack);
+            ScriptTraceFrame* saved = *g_ppScriptTraceHead;
+            *g_ppScriptTraceHead = &g_innerFrame;
+            std::raise(SIGSEGV);
+            *g_ppScriptTraceHead = saved;
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(1), "VXL stack frame is!\ngml_Script_scr_inner\ngml_Object_obj_a_Step_0 \\(line 3\\)\n");
 }
