@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/crash/CrashHandler.h"
+#include "runner/code/WriteBarrier.h"
+#include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
 
@@ -31,11 +34,34 @@ std::string FullPath(const std::string& path)
     return buffer;
 }
 
+// The crash handlers of -minidump, -fullminidump and -headless: the report (with the headless
+// banner) goes to standard output; a dump file is written only when a dump switch asks for one, into
+// the -minidumpdir folder or else the save area.
+void InstallCrashHandler(const CRunSettings& settings, const std::string& saveFolder)
+{
+    if (!settings.minidump && !settings.fullMinidump && !settings.headless) return;
+    static std::string folder;
+    folder = !settings.minidumpDir.empty() ? settings.minidumpDir : saveFolder;
+    CrashOptions options;
+    options.fd = 1;
+    options.dumpFolder = folder.empty() ? nullptr : folder.c_str();
+    options.writeDump = settings.minidump || settings.fullMinidump;
+    Crash_Install(options);
+    Crash_SetScriptStackWriter(Run_WriteCrashScriptStack);
+}
+
+std::string Folder(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    bool filesMoved = false;
     for (;;) {
         // The default game: "data.win" beside the executable, when it can be opened.
         std::string exe = ExecutablePath();
@@ -53,10 +79,23 @@ int main(int argc, char** argv)
             return 1;
         }
         settings.game = FullPath(settings.game);
+        InstallCrashHandler(settings, std::string());
+        // Packed "a@b@c" files are unpacked once per process, and only in the game's own folder
+        // (never the current directory, which may be anyone's).
+        if (!filesMoved) {
+            GameFolders_MoveAtSignFiles(Folder(settings.game).c_str());
+            filesMoved = true;
+        }
         if (!Runner_PreInit()) return 0;
         Runner_Init();
+        // The save area is known once the game is loaded: a dump without -minidumpdir goes there.
+        InstallCrashHandler(settings, GameFolders_GetSavePrefix(nullptr));
         if (!settings.headless) {
-            while (Run_IsRunning()) Run_MainLoopIteration();
+            // One frame, then every pending window event (a close request ends the loop).
+            while (Run_IsRunning()) {
+                Run_MainLoopIteration();
+                Run_ProcessMessages();
+            }
             if (Run_GameStarted()) Run_EndGame();
         }
         Runner_FinishMainLoop();
@@ -66,5 +105,7 @@ int main(int argc, char** argv)
         if (!Run_RestartRequested()) break;
         args = Run_RestartArguments();
     }
+    // The collector's thread never outlives main: it is joined here, before any static destructor.
+    GC_StopThread();
     return Run_GetExitCode();
 }

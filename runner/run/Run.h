@@ -15,6 +15,8 @@
 #include <vector>
 
 class CInstance;
+class IWindow;
+class Mutex;
 
 constexpr int32_t kRoomChangeNone = -1;
 constexpr int32_t kRoomChangeEnd = -100;
@@ -44,6 +46,23 @@ void Room_End(bool gameEnd);
 void Room_Start(int32_t index, bool gameStart);
 void Run_EndGame();
 int32_t Run_GetCurrentRoomIndex();
+
+// The main window: made at start-up ("Create Window"; the offscreen backend when headless or without
+// a display), pumped by the host after every iteration, destroyed at shutdown. A close request ends
+// the main loop. Run_ProcessMessages returns how many events were handled.
+bool Run_CreateWindow();
+int32_t Run_ProcessMessages();
+IWindow* Run_GetWindow();
+void Run_DestroyWindow();
+
+// The frame lock (recursive, "g_pBufferMutex"): held by the main loop from the frame's start to the
+// end of its room change; display work on other threads takes it too.
+Mutex& Run_FrameLock();
+
+// The crash report's script part: writes the script call stack, innermost first, one
+// "name (line N)" per line, to fd. Async-signal-safe (reads the trace list, writes with write(2));
+// at most 256 frames, so a damaged list cannot loop forever.
+void Run_WriteCrashScriptStack(int fd);
 
 // After the main loop and shutdown.
 void Runner_FinishMainLoop();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/crash/CrashHandler.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Code_Function.h"
@@ -25,9 +26,12 @@
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Time.h"
 #include "runner/function/Function_VertexFormat.h"
+#include "runner/function/TimeSource.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
+#include "runner/platform/GameFolders.h"
+#include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
@@ -36,8 +40,10 @@
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
+#include "runner/run/EventNames.h"
 #include "runner/run/FramePacing.h"
 #include "runner/run/FrameTimer.h"
+#include "runner/script/Script.h"
 
 #ifndef KZ_VERSION_MAJOR
 #define KZ_VERSION_MAJOR 1
@@ -65,6 +71,7 @@ int64_t s_frameCount = 0;
 int64_t s_startTime = 0;
 int64_t s_previousStepTime = 0;
 int64_t s_stepDelta = 0;
+int64_t s_lastIterationTime = 0;
 bool s_pacing = true;
 RunEventHook s_eventHook = nullptr;
 std::vector<std::string> s_restartArguments;
@@ -150,7 +157,10 @@ void CreateGlobalObject()
     int32_t globals = Link_GetVariGlobalCount();
     if (globals < 1) globals = 1;
     s_globalObject = KZObjectBase_Alloc(globals, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    GC_InitGameRoots(s_globalObject, false);
+    // With the collector enabled its freeing thread starts here. It is stopped and joined by
+    // Runner_Shutdown (GC_Shutdown), and on any other way out of the process by the exit handler
+    // GC_StartThread registers, which runs before the destructors of the statics it uses.
+    GC_InitGameRoots(s_globalObject, g_GC.gc_enable && g_GC.threadRequested);
     Variable_Global_Init();
     Variable_Global_SetCount(globals);
 }
@@ -181,6 +191,23 @@ void Run_RequestRestart() { g_NewRoom = kRoomChangeRestart; }
 // ---- start-up ----
 
 namespace {
+// The head of a script error report: where the error happened (the running event and its object,
+// or the room's creation code).
+void ErrorContext(char* out, int size)
+{
+    if (g_EventType == -2) {
+        const char* room = Room_GetName(s_roomIndex);
+        std::snprintf(out, size_t(size), "FATAL ERROR in Room Creation Code for room %s\n\n\n", room ? room : "<undefined>");
+        return;
+    }
+    const char* object = g_EventObject >= 0 ? Object_GetName(g_EventObject) : nullptr;
+    const char* event = g_EventType >= 0 ? Event_GetName(g_EventType, g_EventNumber) : "Unknown Event";
+    std::snprintf(out, size_t(size), "ERROR in action number 1\nof %s for object %s:\n", event ? event : "Unknown Event",
+                  object ? object : "<undefined>");
+}
+}  // namespace
+
+namespace {
 void Run_InitGlobals()
 {
     s_captionScore = "Score: '";
@@ -209,6 +236,14 @@ bool Runner_PreInit()
     Path_Init();
     ActiveLists_Init();
     GC_Init();
+    // Runtime errors raise through the exceptions module: it throws only on the main thread and only
+    // once a game is loaded (an error from a worker thread, or before anything could catch it, is
+    // shown instead of unwinding into std::terminate), and its report carries the event context.
+    // The interpreter's bare raise (VM_InstallErrorRaise) throws from any thread at any time and is
+    // left to the interpreter's own tests.
+    Exceptions_Init();
+    Exceptions_SetGameLoaded(false);
+    Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
     Instance_ResetPrototype();
     return true;
@@ -252,7 +287,21 @@ bool PrepareGame()
     g_VMStrings = s_vmStrings.data();
     g_VMStringCount = int32_t(s_vmStrings.size());
     Code_SetGameRunning(Runner_Settings().codeExecution);
+    // From here a script error is a script exception; the outer catchers hand it to the
+    // unhandled-exception path.
+    Exceptions_SetGameLoaded(true);
+    // The scripts are linked and the global-initialisation code runs, in its order, with the global
+    // object as self and other; a game end requested there stops the rest.
+    KZ_INFO_PRINTF("Script_Prepare() \n");
+    bool scripts = false;
+    Exceptions_RunGuarded([](void* ok) { *static_cast<bool*>(ok) = Script_Prepare(); }, &scripts);
+    if (!scripts) {
+        KZ_ERROR_PRINTF("Failed to compile the scripts.\n");
+        return false;
+    }
+    KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
+    KZ_INFO_PRINTF("Finished PrepareGame() \n");
     return true;
 }
 }  // namespace
@@ -265,6 +314,10 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("\n***************************************\n*     Tavro Games Runner v%d.%d(%d)[r%d]    *\n"
                     "***************************************\t \n",
                     KZ_VERSION_MAJOR, KZ_VERSION_MINOR, KZ_VERSION_BUILD, KZ_VERSION_REVISION);
+    // The script table's loader and the lookup of script names by the built-in registry; global
+    // scripts see the room-change state to stop after a game end.
+    Script_Register();
+    Script_SetRoomStateQuery([] { return g_NewRoom; });
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.
@@ -282,13 +335,15 @@ void Runner_Init()
         KZ_ERROR_PRINTF("Failed to load the game\n");
         return;
     }
-    KZ_DEBUG_PRINTF("Create Window\n");  // the window layer is a null device until graphics land
+    KZ_DEBUG_PRINTF("Create Window\n");
+    if (!Run_CreateWindow()) return;
     KZ_DEBUG_PRINTF("Init Graphics\n");
     KZ_DEBUG_PRINTF("GR_D3D_Init()\n");
     KZ_DEBUG_PRINTF("Tileset_InitTextures()\n");
     KZ_DEBUG_PRINTF("Sprite_InitTextures()\n");
     KZ_DEBUG_PRINTF("IO Init\n");
     KZ_DEBUG_PRINTF("Process Messages\n");
+    Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
     KZ_DEBUG_PRINTF("Start Frame\n");
     KZ_DEBUG_PRINTF("Part Create Textures\n");
@@ -306,7 +361,11 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
     CreateGlobalObject();
     KZ_DEBUG_PRINTF("PrepareGame()\n");
+    // The time-source tree is built fresh for each loaded game (ids restart).
+    TimeSource_Init();
     if (!PrepareGame()) return;
+    GameFolders_ResetSavePrefix();
+    GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
     Run_Start();
 }
@@ -325,6 +384,7 @@ void Run_Start()
     KZ_INFO_PRINTF("Entering main loop.\n");
     KZ_INFO_PRINTF("**********************************.\n");
     s_previousStepTime = Timing_GetMicroseconds();
+    s_lastIterationTime = s_previousStepTime;
 }
 
 void Run_StartGame(bool restart)
@@ -513,15 +573,17 @@ void Room_Start(int32_t index, bool gameStart)
             }
             if (inst->instFlags & kInstGone) continue;
             Perform(inst, 14, 0);
-            RValue result;
-            try {
-                if (inst->preCreateCode) Code_Execute(inst, inst, inst->preCreateCode, &result, 0);
-                inst->instFlags |= kInstCreated;
-                Perform(inst, 0, 0);
-                if (inst->creationCode && !(inst->instFlags & kInstGone)) Code_Execute(inst, inst, inst->creationCode, &result, 0);
-            } catch (KZVXLException& e) {
-                VM_UnhandledException(e);
-            }
+            Exceptions_RunGuarded(
+                [](void* p) {
+                    CInstance* inst = static_cast<CInstance*>(p);
+                    RValue result;
+                    if (inst->preCreateCode) Code_Execute(inst, inst, inst->preCreateCode, &result, 0);
+                    inst->instFlags |= kInstCreated;
+                    Perform(inst, 0, 0);
+                    if (inst->creationCode && !(inst->instFlags & kInstGone))
+                        Code_Execute(inst, inst, inst->creationCode, &result, 0);
+                },
+                inst);
         }
         std::free(room->creationOrder);
         room->creationOrder = nullptr;
@@ -541,12 +603,12 @@ void Room_Start(int32_t index, bool gameStart)
         g_EventObject = -1;
         g_EventType = -2;
         g_EventNumber = -1;
-        try {
-            RValue result;
-            Code_Execute(nullptr, nullptr, room->creationCode, &result, 0);
-        } catch (KZVXLException& e) {
-            VM_UnhandledException(e);
-        }
+        Exceptions_RunGuarded(
+            [](void* p) {
+                RValue result;
+                Code_Execute(nullptr, nullptr, static_cast<CCode*>(p), &result, 0);
+            },
+            room->creationCode);
         g_EventType = t;
         g_EventNumber = n;
         g_EventObject = o;
@@ -567,6 +629,8 @@ void Run_EndGame()
     s_liveRooms.clear();
     g_RunRoom = nullptr;
     s_roomIndex = -1;
+    // Pending call-later sources belong to the run that ends (or restarts).
+    TimeSource_CancelAllCalls();
     GC_Collect(4);
 }
 
@@ -634,6 +698,8 @@ void Run_Update()
     }
     HandleStep(1);
     if (Settle()) return;
+    TimeSource_UpdateAll(s_stepDelta);
+    if (Settle()) return;
     HandleAlarm();
     if (Settle()) return;
     HandleStep(0);
@@ -667,24 +733,58 @@ void DoAStep()
     if (g_NewRoom == kRoomChangeNone) GC_Collect(-1);
 }
 
+namespace {
+// One frame and its room change inside the outer catcher; *ctx (bool) is set when the game ended.
+void RunFrameGuarded(void* ctx)
+{
+    DoAStep();
+    // Our frame limit ends the game through the normal game-end request.
+    int64_t limit = Runner_Settings().frameLimit;
+    if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
+    *static_cast<bool*>(ctx) = Run_ApplyRoomChange();
+}
+}  // namespace
+
+Mutex& Run_FrameLock()
+{
+    // Made on first use and never destroyed: a display thread may still hold it at process exit.
+    static Mutex* lock = new Mutex("g_pBufferMutex");
+    return *lock;
+}
+
 int32_t Run_MainLoopIteration()
 {
+    // Real time since the last iteration goes to the wall-clock time-source roots.
+    int64_t now = Timing_GetMicroseconds();
+    if (s_lastIterationTime != 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
+    s_lastIterationTime = now;
     g_FrameTimer.Tick();
     if (s_pacing) s_pacer.BeginIteration();
     if (!s_running) return 60;
     if (s_pacing) s_pacer.EndWait();
-    try {
-        if (!s_waitingForDebugger) {
-            DoAStep();
-            // Our frame limit ends the game through the normal game-end request.
-            int64_t limit = Runner_Settings().frameLimit;
-            if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
-            if (Run_ApplyRoomChange()) return 60;
+    bool ended = false;
+    // Held for the frame and its room change, released on every way out (a native exception too).
+    struct Hold {
+        Mutex& m;
+        explicit Hold(Mutex& mutex) : m(mutex) { m.Lock(); }
+        ~Hold() { m.Unlock(); }
+    } hold(Run_FrameLock());
+    if (!s_waitingForDebugger) Exceptions_RunGuarded(RunFrameGuarded, &ended);
+    return ended ? 60 : GameSpeed();
+}
+
+void Run_WriteCrashScriptStack(int fd)
+{
+    ScriptTraceFrame* frame = g_ppScriptTraceHead ? *g_ppScriptTraceHead : nullptr;
+    for (int k = 0; frame && k < 256; ++k, frame = frame->next) {
+        Crash_WriteText(fd, frame->name ? frame->name : "<unknown>");
+        if (frame->line >= 0) {
+            Crash_WriteText(fd, " (line ");
+            Crash_WriteDecimal(fd, frame->line);
+            Crash_WriteText(fd, ")");
         }
-    } catch (KZVXLException& e) {
-        VM_UnhandledException(e);
+        Crash_WriteText(fd, "\n");
     }
-    return GameSpeed();
 }
 
 // ---- after the main loop ----
@@ -705,6 +805,9 @@ void Runner_Shutdown()
     Room_CarriedInstances().Clear();
     DeleteAllInstances();
     Code_Function_Free();
+    Script_Free();
+    TimeSource_DestroyAll();
+    TimeSource_Shutdown();
     RoomTemplates_Free();
     Room_Free();
     ObjectLists_Free();
@@ -712,6 +815,9 @@ void Runner_Shutdown()
     Object_FreeAll();
     Code_FreeTable();
     CompiledCodeLink_Free();
+    // The next run (a restart loop pass, or another game in the same process) starts without the
+    // previous game's compiled units, as a fresh process would.
+    DataFile_SetCompiledCodePresent(false);
     Path_FreeAll();
     Game_Unload();
     Variable_Global_Free();
@@ -719,6 +825,8 @@ void Runner_Shutdown()
     g_VMStrings = nullptr;
     g_VMStringCount = 0;
     s_vmStrings.clear();
+    Run_DestroyWindow();
+    Exceptions_SetGameLoaded(false);
     GC_Shutdown();
     JS_ResetRuntimeObjects();
     VM_ResetStaticStructCache();
@@ -741,4 +849,5 @@ void Run_ResetGlobals()
     s_frameCount = 0;
     s_roomIndex = -1;
     g_NewRoom = kRoomChangeNone;
+    GameFolders_ResetSavePrefix();
 }

@@ -11,7 +11,17 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "host/window/Window.h"
 #include "runner/code/CodeLink.h"
+#include "runner/code/Code_Function.h"
+#include "runner/function/TimeSource.h"
+#include "runner/platform/Mutex.h"
 #include "runner/code/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
@@ -94,7 +104,7 @@ std::string WriteFixture()
     r1.instances = {inst(1, 100010)};
     game.rooms = {r0, r1};
     std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
-    // ctest runs each test in its own process, in parallel: one fixture file per process.
+    // One file per process: the test runner starts several of these processes at once.
     std::string path = std::string(KZ_TEST_BINARY_DIR) + "/boot_fixture_" + std::to_string(getpid()) + ".win";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -110,7 +120,8 @@ protected:
         g_actions.clear();
         g_frame = 0;
         CompiledCodeLink_Register(&FillLink);
-        std::vector<std::string> args = {"-game", WriteFixture()};
+        fixture = WriteFixture();
+        std::vector<std::string> args = {"-game", fixture};
         Runner_ParseCommandLine(&args);
         Run_SetPacing(false);
         ASSERT_TRUE(Runner_PreInit());
@@ -123,7 +134,9 @@ protected:
         Runner_Shutdown();
         Run_ResetGlobals();
         CompiledCodeLink_Register(nullptr);
+        std::remove(fixture.c_str());
     }
+    std::string fixture;
     // Runs one frame and returns what it recorded.
     std::vector<std::string> Frame()
     {
@@ -243,6 +256,96 @@ TEST_F(BootTest, GameEndRunsRoomEndThenGameEnd)
     Trace want = {"roomend:100001", "roomend:100003", "gameend:100001", "gameend:100003"};
     EXPECT_EQ(g_trace, want);
     EXPECT_EQ(Run_GetExitCode(), 3);
+}
+
+// A built-in the time sources call: it records where in the frame it ran.
+void Bi_TimeTick(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    result.kind = VALUE_UNDEFINED;
+    g_trace.push_back("tick");
+}
+RValue TickCallback()
+{
+    RValue cb;
+    RValue_SetReal(&cb, g_BuiltinFunctionCount);
+    Code_Function_Add("boot_time_tick", Bi_TimeTick, -1, false);
+    return cb;
+}
+
+TEST_F(BootTest, TimeSourcesStepAfterBeginStepAndBeforeAlarms)
+{
+    RValue cb = TickCallback();
+    int32_t id = TimeSource_Create(1, 1, kTimeSourceFrames, &cb, nullptr, 2, kTimeSourceAfter);
+    ASSERT_GE(id, 3);
+    TimeSource_Start(id);
+    g_actions["begin:100001:1"] = [](CInstance* self) { self->SetAlarm(3, 1); };
+    Trace t = Frame();
+    Trace want = {"begin:100001", "begin:100003", "begin:100002", "tick", "alarm3:100001", "step:100001",
+                  "step:100003", "step:100002", "end:100001", "end:100003"};
+    EXPECT_EQ(t, want);
+    Trace second = Frame();
+    EXPECT_EQ(std::count(second.begin(), second.end(), "tick"), 1);
+    Trace third = Frame();
+    EXPECT_EQ(std::count(third.begin(), third.end(), "tick"), 0);  // two repetitions only
+    EXPECT_EQ(TimeSource_GetRepsCompleted(id), 2);
+}
+
+TEST_F(BootTest, PendingCallLaterSourcesAreCancelledByRestart)
+{
+    RValue cb = TickCallback();
+    ASSERT_GE(TimeSource_CallLater(1000, kTimeSourceSeconds, &cb, false), 0);
+    int32_t kept = TimeSource_Create(0, 1000, kTimeSourceSeconds, &cb, nullptr, 1, kTimeSourceAfter);
+    EXPECT_EQ(TimeSource_Count(), 2);
+    g_actions["step:100001:1"] = [](CInstance*) { Run_RequestRestart(); };
+    Frame();
+    EXPECT_TRUE(Run_IsRunning());
+    EXPECT_EQ(TimeSource_Count(), 1);  // the configurable source stays; the pending call is gone
+    EXPECT_TRUE(TimeSource_Exists(kept));
+}
+
+TEST_F(BootTest, FrameLockIsHeldAcrossTheFrame)
+{
+    static std::atomic<bool> taken{false};
+    static std::atomic<bool> takenDuringFrame{true};
+    static std::thread other;
+    taken = false;
+    g_actions["step:100001:1"] = [](CInstance*) {
+        other = std::thread([] {
+            Run_FrameLock().Lock();
+            taken = true;
+            Run_FrameLock().Unlock();
+        });
+        // Long enough for the thread to reach the lock; it must still be waiting.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        takenDuringFrame = taken.load();
+        // The main thread may take it again (recursive).
+        Run_FrameLock().Lock();
+        Run_FrameLock().Unlock();
+    };
+    Frame();
+    other.join();
+    EXPECT_FALSE(takenDuringFrame.load());
+    EXPECT_TRUE(taken.load());
+}
+
+TEST_F(BootTest, ClosingTheWindowEndsTheLoopAndGameEndRunsOnce)
+{
+    IWindow* window = Run_GetWindow();
+    ASSERT_NE(window, nullptr);
+    if (!Window_DisplayAvailable()) {
+        EXPECT_TRUE(window->IsOffscreen());
+    }
+    Frame();
+    WindowEvent close;
+    close.type = WindowEvent::kClose;
+    window->PostEvent(close);
+    EXPECT_GE(Run_ProcessMessages(), 1);
+    EXPECT_FALSE(Run_IsRunning());
+    // What the host does after the loop.
+    g_trace.clear();
+    Run_EndGame();
+    Trace want = {"roomend:100001", "roomend:100003", "gameend:100001", "gameend:100003"};
+    EXPECT_EQ(g_trace, want);
 }
 
 TEST(BootCommandLine, SwitchesAreExactAndCaseSensitive)

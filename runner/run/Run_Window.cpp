@@ -1,0 +1,76 @@
+// The runner's main window at start-up, its message pump in the main loop, and the close request.
+//
+// A headless run, or one without a display server, gets the offscreen backend: the same interface
+// with no platform window, so start-up, the pump and a close request behave alike everywhere.
+#include <memory>
+#include <string>
+
+#include "host/window/Window.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Console.h"
+#include "runner/run/DataFile.h"
+#include "runner/run/Run.h"
+#include "runner/run/RunnerWindow.h"
+
+namespace {
+
+// Input is not wired to a module yet: only the close request acts (it ends the main loop, after
+// which the game's end events run once).
+class CRunnerWindowSink final : public IWindowEventSink {
+public:
+    void OnKeyDown(int32_t, int32_t, int32_t, bool) override {}
+    void OnKeyUp(int32_t, int32_t, int32_t) override {}
+    void OnChar(uint32_t) override {}
+    void OnMouseMove(int32_t, int32_t) override {}
+    void OnMouseDown(int32_t, int32_t, int32_t) override {}
+    void OnMouseUp(int32_t, int32_t, int32_t) override {}
+    void OnMouseWheel(int32_t) override {}
+    void OnTouch(int32_t, int32_t, int32_t, bool) override {}
+    void OnFocus(bool) override {}
+    void OnResize(int32_t, int32_t) override {}
+    void OnClose() override { Run_SetRunning(false); }
+    void OnFullscreenToggleRequested() override {}
+};
+
+std::unique_ptr<IWindow> s_window;
+CRunnerWindowSink s_sink;
+
+}  // namespace
+
+bool Run_CreateWindow()
+{
+    Run_DestroyWindow();
+    const CGameHeader& header = Game_GetHeader();
+    WindowDesc desc;
+    if (header.windowWidth > 0 && header.windowWidth <= 16384) desc.width = int32_t(header.windowWidth);
+    if (header.windowHeight > 0 && header.windowHeight <= 16384) desc.height = int32_t(header.windowHeight);
+    const char* caption = header.displayName ? header.displayName : header.projectName;
+    desc.caption = caption ? caption : "";
+    desc.fullscreen = (header.windowFlags & kHeaderFlagFullscreen) != 0;
+    bool offscreen = Runner_Settings().headless || !Window_DisplayAvailable();
+    desc.backend = offscreen ? WindowBackend::kOffscreen : WindowBackend::kAuto;
+    std::string reason;
+    s_window = Window_Create(desc, &reason);
+    if (!s_window) {
+        KZ_ERROR_PRINTF("Failed to create the window: %s\n", reason.c_str());
+        return false;
+    }
+    s_window->SetSink(&s_sink);
+    RunnerWindow_SetWindow(s_window.get());
+    return true;
+}
+
+int32_t Run_ProcessMessages()
+{
+    return s_window ? s_window->PumpEvents() : 0;
+}
+
+IWindow* Run_GetWindow() { return s_window.get(); }
+
+void Run_DestroyWindow()
+{
+    if (!s_window) return;
+    RunnerWindow_SetWindow(nullptr);
+    s_window->SetSink(nullptr);
+    s_window.reset();
+}
