@@ -1,6 +1,7 @@
 // The interpreter's execution machinery: code preparation and its cache, the VM stack pool and
 // stack growth, the execution entry, script calls and returns, and exception unwinding over frames.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VM_Verify.h"
 #include "runner/code/GC.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
@@ -150,11 +151,13 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->handlers = o->handlers;
         b->offsetMap = o->offsetMap;
         b->fastOps = o->fastOps;
+        b->verify = o->verify;
         b->instructionCount = o->instructionCount;
         if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
             b->handlers = nullptr;
             b->offsetMap = nullptr;
             b->fastOps = nullptr;
+            b->verify = nullptr;
             b->error = "entry offset is inside an instruction";
             return false;
         }
@@ -205,6 +208,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
         }
         o += len;
     }
+    b->instructionCount = count;
+    VMVerifyInfo* verify = nullptr;
+    if (!error) verify = VM_Verify(b, &error);
     if (error) {
         KZ_FREE(handlers);
         KZ_FREE(map);
@@ -212,10 +218,11 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->handlers = nullptr;
         b->offsetMap = nullptr;
         b->fastOps = nullptr;
+        b->instructionCount = 0;
         b->error = error;
         return false;
     }
-    b->instructionCount = count;
+    b->verify = verify;
     if (it == cache.end()) cache.emplace(b->code, b);
     return true;
 }
@@ -231,6 +238,7 @@ void VMBuffer_FreePrepared(VMBuffer* b)
         KZ_FREE(b->handlers);
         KZ_FREE(b->offsetMap);
         KZ_FREE(b->fastOps);
+        VM_FreeVerify(b->verify);
     } else {
         bool borrowed = it != cache.end() && it->second->handlers == b->handlers;
         if (!borrowed) {
@@ -238,11 +246,13 @@ void VMBuffer_FreePrepared(VMBuffer* b)
             KZ_FREE(b->handlers);
             KZ_FREE(b->offsetMap);
             KZ_FREE(b->fastOps);
+            VM_FreeVerify(b->verify);
         }
     }
     b->handlers = nullptr;
     b->offsetMap = nullptr;
     b->fastOps = nullptr;
+    b->verify = nullptr;
 }
 
 // A buffer that borrowed arrays must not outlive their owner; buffers of one code block are freed
@@ -625,6 +635,7 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
     t->stackDistance = DistanceFromTop(run, sp);
     t->argc = g_VMArgCount;
     t->argsDistance = g_VMArgs ? DistanceFromTop(run, g_VMArgs) : 0;
+    t->reserved[0] = run->instr; // the instruction after the hook's call: the catch's stack layout
     f.tryHead = t;
     VM_WriteFrame(run->frame, f);
 }
@@ -667,6 +678,11 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             f.tryHead = t->next;
             VM_WriteFrame(run->frame, f);
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
+            // A catch is entered only where the stack checker accepts the try position's layout.
+            if (off < 0 || !VM_VerifyCatch(run->buffer, t->reserved[0], run->offsetMap[off >> 2])) {
+                KZ_FREE(t);
+                continue;
+            }
             sp = FromTop(run, t->stackDistance) - 16;
             VMVal v;
             RValue_InitCopy(v.v(), &value);

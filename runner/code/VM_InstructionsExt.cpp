@@ -58,6 +58,10 @@ VM_HANDLER(DoPushEnv)
     sp += 4;
     KZObjectBase* objectTarget = nullptr;
     bool haveObject = false;
+    if (t == -9 && !(VM_InstrFlags(run) & kVerifyEnvValue)) {
+        VM_Fatal(run, "with-statement target -9 not known before the run");
+        return sp;
+    }
     if (t == -9) {
         VMVal v;
         v.Load(sp);

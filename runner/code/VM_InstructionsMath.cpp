@@ -353,6 +353,22 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
         VM_Fatal(run, "%s", kExecError[op]);
         return base;
     }
+    if (!asValue) {
+        // The stack checker laid out the following items for this result type; a handler rule that
+        // disagrees must not shift them.
+        int expect = VM_BinaryResultType((word >> 24) & 0x1F, t2 == 7 ? 6 : int(t2), t1 == 7 ? 6 : int(t1));
+        int got = r.t == W_D ? 0 : r.t == W_I ? 2 : r.t == W_L ? 3 : r.t == W_B ? 4 : r.t == W_S ? 6 : -1;
+        if (got != expect) {
+            if (r.t == W_S && r.s) SharedString_Release(r.s);
+            VM_Fatal(run, "%s", kExecError[op]);
+            if (expect < 0) return base;
+            Res z;
+            z.t = expect == 0 ? W_D : expect == 2 ? W_I : expect == 3 ? W_L : expect == 4 ? W_B : W_S;
+            z.l = 0;
+            z.s = nullptr;
+            return PushResult(base, false, z);
+        }
+    }
     return PushResult(base, asValue, r);
 }
 

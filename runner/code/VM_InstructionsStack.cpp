@@ -60,6 +60,7 @@ struct VarRef {
     int32_t scope = 0;
     bool forWrite = false;
     bool grow = false;
+    bool scopeFromStack = false;
 };
 
 // Decodes a variable operand, popping the index and the scope from the stack as it says.
@@ -85,6 +86,7 @@ uint8_t* DecodeVar(uint32_t word, uint8_t* sp, const uint8_t* operand, VarRef& r
     else {
         r.scope = VM_Get<int32_t>(sp);
         sp += 4;
+        r.scopeFromStack = !(op & 0x40000000u);
     }
     if (op & 0x40000000u) r.scope += 100000;
     return sp;
@@ -193,6 +195,10 @@ VM_HANDLER(DoPush)
     IVMScope* sc = VM_GetScope();
     VarRef r;
     sp = DecodeVar(word, sp, operand, r, true);
+    if (r.scopeFromStack && VM_StackTargetUnchecked(run, r.scope)) {
+        VM_Fatal(run, "Push :: Execution Error - stack target scope %d not known before the run", r.scope);
+        return sp;
+    }
     VMVal target, key;
     uint8_t* slot;
     if (r.scope == -9) {
@@ -523,6 +529,11 @@ VM_HANDLER(DoPop)
     VarRef r;
     uint32_t op = (word & 0x40000000u) ? VM_Get<uint32_t>(operand) : 0;
     sp = DecodeVar(word, sp, operand, r, false);
+    if (r.scopeFromStack && VM_StackTargetUnchecked(run, r.scope)) {
+        RValue_Free(value);
+        VM_Fatal(run, "Pop :: Execution Error - stack target scope %d not known before the run", r.scope);
+        return sp;
+    }
     VMVal target, key;
     if (r.scope == -9) {
         target.Load(sp);
@@ -547,6 +558,7 @@ VM_HANDLER(DoPop)
             VM_ThrowReferenceError("Cannot find variable to delete");
     }
     if (op & 0x10000000u) value->flags &= ~2u;
+    uint8_t* popped = sp; // the delete form leaves exactly one value here
     Array_ClearIndexError();
     bool ok = true;
     bool taken = false; // the store took the value's reference
@@ -617,6 +629,7 @@ VM_HANDLER(DoPop)
                 VM_Error("Variable %s.%s(%d, %d) cannot be resolved.", "target", VarName(r.var), r.var, r.index);
             }
             RValue_Free(value);
+            if (deleteForm) pushBool(false);
             return sp;
         }
         break;
@@ -643,6 +656,7 @@ VM_HANDLER(DoPop)
                 RValue_Free(t);
                 RValue_Free(value);
                 VM_Error("could not convert array-style access key to a string");
+                if (deleteForm) pushBool(false);
                 return sp;
             }
             if (deleteForm) {
@@ -674,6 +688,7 @@ VM_HANDLER(DoPop)
             RValue_Free(k);
             RValue_Free(value);
             if (!g_VMBadReferencesOk) VM_Error("Variable %s[%s](%d, %d) cannot be resolved.", "target", name, r.var, r.index);
+            if (deleteForm) pushBool(false);
             return sp;
         }
         }
@@ -744,6 +759,7 @@ VM_HANDLER(DoPop)
         else
             VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(r.var));
     }
+    if (deleteForm && sp == popped) pushBool(false);
     return sp;
 }
 
@@ -911,6 +927,19 @@ VM_HANDLER(DoCallScriptFast)
     return VM_CallScript(VM_GetScope()->GetScript(m - kFunctionIndexScript), n, sp, run, nullptr);
 }
 
+// A callable-value call that cannot go ahead (when the error is not raised, as in a debugger
+// watch): the function, target and arguments are released and undefined takes the result slot,
+// so the stack has the shape the checker expects after a call.
+static uint8_t* CallvFailed(uint8_t* sp, int32_t n)
+{
+    VM_ReleaseSlot(sp);
+    VM_ReleaseSlot(sp + 16);
+    VMVal undef;
+    memset(undef.b, 0, 16);
+    undef.v()->kind = VALUE_UNDEFINED;
+    return VM_PlaceResult(sp + 32, n, undef.v());
+}
+
 VM_HANDLER(DoCall)
 {
     uint32_t t1 = (word >> 16) & 15;
@@ -979,7 +1008,7 @@ VM_HANDLER(DoCall)
                      (index >= kFunctionIndexScript && index < kFunctionIndexExtension && sc->GetScript(index - kFunctionIndexScript));
         if (!valid) {
             VM_Error("attempting to call invalid function with script index %d", index);
-            return sp;
+            return CallvFailed(sp, n);
         }
     } else if (fk == VALUE_OBJECT && fn.v()->obj && fn.v()->obj->objectKind == OBJECT_KIND_METHOD) {
         method = static_cast<CScriptRef*>(fn.v()->obj);
@@ -987,7 +1016,7 @@ VM_HANDLER(DoCall)
         VM_ThrowReferenceError("Invalid callv target");
     } else {
         if (!g_VMBadReferencesOk) VM_Error("Invalid callv target #2");
-        return sp;
+        return CallvFailed(sp, n);
     }
     // Self and other for the callee, from the target.
     KZObjectBase* newSelf = run->self;
@@ -1048,7 +1077,7 @@ VM_HANDLER(DoCall)
     else code = sc->GetScript(index - kFunctionIndexScript);
     if (!code) {
         VM_Error("Invalid callv target #1");
-        return sp;
+        return CallvFailed(sp, n);
     }
     uint8_t* r = VM_CallScript(code, n, sp, run, nullptr);
     run->self = newSelf;
@@ -1074,6 +1103,7 @@ VM_HANDLER(DoRet)
     if (run->callDepth == 0) {
         run->pc = run->codeSize;
         run->instr = run->offsetMap ? run->offsetMap[run->codeSize >> 2] : 0;
+        run->resultOnTop = 1;
         return sp;
     }
     uint8_t saved[16];
@@ -1094,6 +1124,7 @@ VM_HANDLER(DoExit)
     if (run->callDepth == 0) {
         run->pc = run->codeSize;
         run->instr = run->offsetMap ? run->offsetMap[run->codeSize >> 2] : 0;
+        run->resultOnTop = 0;
         return sp;
     }
     sp = VM_ReturnFromFrame(sp, run);

@@ -4,6 +4,7 @@
 #include "runner/code/ValueConvert.h"
 #include "runner/code/VM_Errors.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/code/VM_Verify.h"
 #include <cstring>
 
 // Dispatch ids of the fast loop. Everything without its own id runs through the handler array.
@@ -67,6 +68,21 @@ inline void VM_PutUndefined(uint8_t* p) { VM_PutValue(p, VALUE_UNDEFINED, 0); }
 uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need);
 // Releases the value held in a stack slot and leaves it undefined.
 void VM_ReleaseSlot(uint8_t* p);
+
+// The stack checker's facts about the instruction being executed.
+inline uint8_t VM_InstrFlags(const VMExec* run)
+{
+    const VMBuffer* b = run->buffer;
+    if (!b || !b->verify || !run->offsetMap || run->start < 0 || run->start >= run->codeSize) return 0;
+    int32_t n = run->offsetMap[run->start >> 2];
+    return n >= 0 ? b->verify->flags[size_t(n)] : 0;
+}
+// A scope or with-target of -9/-10 taken from the stack is only safe where the checker knew it
+// (it then accounted for the values those scopes pop).
+inline bool VM_StackTargetUnchecked(const VMExec* run, int32_t scope)
+{
+    return (scope == -9 || scope == -10) && (VM_InstrFlags(run) & kVerifyScopeUnknown);
+}
 
 inline int32_t VM_BranchOffset(uint32_t word) { return int32_t(word << 9) >> 9; }
 

@@ -4,6 +4,7 @@
 // same loop body is built twice: with computed goto (GCC/Clang) and with a plain switch; the
 // build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VM_Verify.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
 #include "runner/code/WriteBarrier.h"
@@ -260,7 +261,10 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
 {
     g_VMArgCount = savedArgc;
     uint8_t* bottom = run->frame;
-    if (result && bottom && sp < bottom) {
+    // Only a value the stack checker knows to be a value becomes the result.
+    bool haveValue = run->resultOnTop == 1 ||
+                     (run->resultOnTop < 0 && run->buffer && run->buffer->verify && run->buffer->verify->endTopIsValue);
+    if (result && bottom && sp <= bottom - 16 && haveValue) {
         RValue_Free(result);
         memcpy(static_cast<void*>(result), sp, 16);
         // The value now belongs to result; what else remains on the stack is dropped.
