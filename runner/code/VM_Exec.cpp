@@ -670,6 +670,10 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
 {
     g_VMUnwinding = true;
     uint8_t* sp = run->frame;
+    // The instruction in progress in each frame: the one that raised, then the calls of the callers.
+    // The stack checker's layout before it says which strings and values lie on the frame's stack;
+    // the ones the instruction did not consume are released as the stack is cut back.
+    int32_t instr = run->offsetMap && run->start >= 0 && run->start < run->codeSize ? run->offsetMap[run->start >> 2] : -1;
     for (;;) {
         VMCallFrame f = VM_ReadFrame(run->frame);
         if (f.magic != kVMFrameMagic) break;
@@ -683,6 +687,9 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
                 KZ_FREE(t);
                 continue;
             }
+            // The try position's layout ends with the hook's result slot, where the thrown value goes.
+            int32_t tryCells = VM_StateCells(run->buffer, t->reserved[0]);
+            if (tryCells >= 4) VM_ReleaseLive(run->buffer, instr, true, 0, tryCells - 4, run->frame);
             sp = FromTop(run, t->stackDistance) - 16;
             VMVal v;
             RValue_InitCopy(v.v(), &value);
@@ -696,8 +703,10 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             g_pCurrentExec = run;
             return sp;
         }
+        VM_ReleaseLive(run->buffer, instr, true, 0, 0, run->frame);
         if (!f.buffer) break;
         sp = VM_ReturnFromFrame(sp, run);
+        instr = run->offsetMap && run->pc > 0 ? run->offsetMap[run->pc >> 2] - 1 : -1;
     }
     g_VMUnwinding = false;
     return nullptr;

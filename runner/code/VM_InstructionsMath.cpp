@@ -295,8 +295,28 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
             return sp;
         }
     }
-    Opnd b = ReadOperand(run, name, 1, t1, sp, keepString, style);
-    Opnd a = ReadOperand(run, name, 2, t2, sp + sz1, keepString, style);
+    // An operand that raises while being read has released nothing; the unwinding does not see
+    // the operands any more (they are consumed), so the references are dropped here.
+    auto releaseRaw = [](uint32_t t, uint8_t* p) {
+        if (t == 5) VM_ReleaseSlot(p);
+        else if (t == 6 || t == 7) {
+            SharedString* str = VM_Get<SharedString*>(p);
+            if (str) SharedString_Release(str);
+            VM_Put<SharedString*>(p, nullptr);
+        }
+    };
+    Opnd b, a;
+    bool haveB = false;
+    try {
+        b = ReadOperand(run, name, 1, t1, sp, keepString, style);
+        haveB = true;
+        a = ReadOperand(run, name, 2, t2, sp + sz1, keepString, style);
+    } catch (...) {
+        if (haveB) ReleaseOpnd(b);
+        else releaseRaw(t1, sp);
+        releaseRaw(t2, sp + sz1);
+        throw;
+    }
     bool asValue = t1 == 5 || t2 == 5;
     uint8_t* base = sp + sz1 + sz2;
     Res r;

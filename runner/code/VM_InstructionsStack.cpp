@@ -959,6 +959,7 @@ VM_HANDLER(DoCall)
                 v.Load(sp);
                 int32_t idx = RValue_ToInt32(v.v());
                 RValue_Free(v.v());
+                VM_PutUndefined(sp);
                 sp += 16;
                 n = n > 0 ? n - 1 : 0;
                 m = idx;
@@ -1042,6 +1043,8 @@ VM_HANDLER(DoCall)
     }
     RValue_Free(fn.v());
     RValue_Free(target.v());
+    VM_PutUndefined(sp);
+    VM_PutUndefined(sp + 16);
     sp = args;
     if (index >= 0 && index < kFunctionIndexScript) {
         KZObjectBase* savedSelf = run->self;

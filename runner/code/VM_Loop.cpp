@@ -261,15 +261,26 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
 {
     g_VMArgCount = savedArgc;
     uint8_t* bottom = run->frame;
+    const VMBuffer* b = run->buffer;
+    // The layout left on the stack: the end of the code's, or the one before the ret or exit.
+    int32_t at = b ? (run->resultOnTop < 0 ? b->instructionCount
+                                           : (run->offsetMap && run->start >= 0 && run->start < run->codeSize ? run->offsetMap[run->start >> 2] : -1))
+                   : -1;
+    int32_t cells = VM_StateCells(b, at);
     // Only a value the stack checker knows to be a value becomes the result.
-    bool haveValue = run->resultOnTop == 1 ||
-                     (run->resultOnTop < 0 && run->buffer && run->buffer->verify && run->buffer->verify->endTopIsValue);
-    if (result && bottom && sp <= bottom - 16 && haveValue) {
+    bool haveValue = run->resultOnTop == 1 || (run->resultOnTop < 0 && b && b->verify && b->verify->endTopIsValue);
+    if (!bottom || cells < 0) return;
+    // ret.e pushes its undefined result above the layout.
+    int32_t extra = run->resultOnTop == 1 && bottom - sp == 4 * (cells + 4) ? 4 : 0;
+    if (bottom - sp != 4 * (cells + extra)) return; // not a layout the checker knows: leave it
+    bool take = result && haveValue && cells + extra >= 4;
+    if (take) {
         RValue_Free(result);
         memcpy(static_cast<void*>(result), sp, 16);
-        // The value now belongs to result; what else remains on the stack is dropped.
         VM_PutUndefined(sp);
     }
+    // What else remains on the stack is released.
+    VM_ReleaseLive(b, at, false, take && extra == 0 ? 4 : 0, 0, bottom);
 }
 
 } // namespace

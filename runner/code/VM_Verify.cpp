@@ -9,6 +9,8 @@
 #include "runner/code/VM_Internal.h"
 #include "runner/code/VM_Verify.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/SharedString.h"
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,6 +34,7 @@ struct Checker {
     VMVerifyInfo* info;
     const char* error = nullptr;
     std::vector<int32_t> work;
+    size_t low = 0; // the lowest stack size the current instruction reaches (what it consumes)
 
     bool Fail(const char* e)
     {
@@ -50,6 +53,7 @@ struct Checker {
         for (int p = 0; p < n; ++p)
             if ((s[s.size() - 1 - p] & 0xFF) != Tag(t, p)) return Fail("a stack item has the wrong type for its instruction");
         s.resize(s.size() - n);
+        low = std::min(low, s.size());
         return true;
     }
     // Pops an int32 item; *c gets its constant when known.
@@ -67,12 +71,14 @@ struct Checker {
         if (int(s.size()) < n) return Fail("stack underflow");
         for (int p = 0; p < n; ++p)
             if ((s[s.size() - 1 - p] & 0xFF) != Tag(t, p)) return Fail("a stack item has the wrong type for its instruction");
+        low = std::min(low, s.size() - size_t(n));
         return true;
     }
     // Cells moved as raw bytes: never part of an environment frame.
     bool Movable(const State& s, int32_t cells)
     {
         if (cells < 0 || int32_t(s.size()) < cells) return Fail("stack underflow");
+        low = std::min(low, s.size() - size_t(cells));
         for (int32_t i = 0; i < cells; ++i)
             if ((s[s.size() - 1 - i] & 0xFF) == kCellEnv) return Fail("an instruction moves a with-statement frame");
         return true;
@@ -176,6 +182,7 @@ bool Checker::Step(int32_t n, int32_t o, State s)
     if (hasOp && len >= 8) memcpy(&imm, b->code + o + 4, 4);
     uint8_t& flags = info->flags[n];
     size_t before = s.size();
+    low = before;
     auto branchTarget = [&]() {
         int64_t t = int64_t(o) + int64_t(VM_BranchOffset(w)) * 4;
         if (t < 0 || t > b->size || (t & 3)) return -1;
@@ -329,6 +336,7 @@ bool Checker::Step(int32_t n, int32_t o, State s)
         uint32_t tag = s.back() & 0xFF;
         if (tag != Tag(4, 0) && tag != Tag(2, 0)) return Fail("a conditional branch on something that is not a bool");
         s.pop_back();
+        low = std::min(low, s.size());
         if (!Flow(branchTarget(), s)) return false;
         break;
     }
@@ -347,6 +355,9 @@ bool Checker::Step(int32_t n, int32_t o, State s)
         for (int32_t i = 0; i < argc; ++i)
             if (!Pop(s, 5)) return false;
         Push(s, 5);
+        // A call that raises leaves its operands in place (released or not, slots are left
+        // undefined once released), so unwinding releases them all.
+        low = before;
         break;
     }
     case 26: { // pushenv
@@ -369,6 +380,7 @@ bool Checker::Step(int32_t n, int32_t o, State s)
     }
     case 27: // popenv
         if (s.empty() || (s.back() & 0xFF) != kCellEnv) return Fail("popenv without a with-statement frame");
+        low = std::min(low, s.size() - 1);
         if (((w >> 16) & 0xFF) != 0xF0 && !Flow(branchTarget(), s)) return false;
         s.pop_back();
         break;
@@ -383,7 +395,7 @@ bool Checker::Step(int32_t n, int32_t o, State s)
         if (w >= 0xFF000000u) {
             switch (int16_t(w & 0xFFFF)) {
             case -1: {
-                if (s.empty() || (s.back() & 0xFF) != Tag(2, 0)) return Fail("a stack item has the wrong type for its instruction");
+                if (!Top(s, 2)) return false;
                 break;
             }
             case -2: case -4: {
@@ -420,6 +432,7 @@ bool Checker::Step(int32_t n, int32_t o, State s)
     default: break;
     }
     if (int32_t(s.size()) - int32_t(before) > kMaxPushCells) return Fail("an instruction pushes too much");
+    info->keep[size_t(n)] = int32_t(low);
     if (fallsThrough && !Flow(next, s)) return false;
     return true;
 }
@@ -443,6 +456,7 @@ VMVerifyInfo* VM_Verify(VMBuffer* b, const char** error)
     auto* info = new VMVerifyInfo;
     info->stateOf.assign(size_t(b->instructionCount) + 1, -1);
     info->flags.assign(size_t(b->instructionCount) + 1, 0);
+    info->keep.assign(size_t(b->instructionCount) + 1, 0);
     info->offsets.resize(size_t(b->instructionCount) + 1);
     for (int32_t o = 0, n = 0; o < b->size; ++n) {
         uint32_t w;
@@ -456,7 +470,7 @@ VMVerifyInfo* VM_Verify(VMBuffer* b, const char** error)
         o += 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
     }
     info->offsets[size_t(b->instructionCount)] = b->size;
-    Checker c{b, info, nullptr, {}};
+    Checker c{b, info, nullptr, {}, 0};
     int32_t entry = b->entryOffset >= b->size ? b->instructionCount : b->offsetMap[b->entryOffset >> 2];
     if (!c.Run(entry, State())) {
         *error = c.error;
@@ -486,7 +500,7 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
     // A refused entry must leave no half-explored states behind: later entries would trust them.
     std::vector<int32_t> savedOf = info->stateOf;
     std::vector<std::vector<uint32_t>> savedStates = info->states;
-    Checker c{b, info, nullptr, {}};
+    Checker c{b, info, nullptr, {}, 0};
     if (c.Run(catchInstr, s)) return true;
     info->stateOf.swap(savedOf);
     info->states.swap(savedStates);
@@ -494,3 +508,34 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
 }
 
 void VM_FreeVerify(VMVerifyInfo* info) { delete info; }
+
+int32_t VM_StateCells(const VMBuffer* b, int32_t instr)
+{
+    const VMVerifyInfo* info = b ? b->verify : nullptr;
+    if (!info || instr < 0 || instr > b->instructionCount || info->stateOf[size_t(instr)] < 0) return -1;
+    return int32_t(info->states[size_t(info->stateOf[size_t(instr)])].size());
+}
+
+void VM_ReleaseLive(const VMBuffer* b, int32_t instr, bool consumedOnly, int32_t dropTop, int32_t fromCell, uint8_t* frameBase)
+{
+    const VMVerifyInfo* info = b ? b->verify : nullptr;
+    if (!info || !frameBase || instr < 0 || instr > b->instructionCount || info->stateOf[size_t(instr)] < 0) return;
+    const State& s = info->states[size_t(info->stateOf[size_t(instr)])];
+    int32_t limit = consumedOnly ? info->keep[size_t(instr)] : int32_t(s.size()) - dropTop;
+    limit = std::min(limit, int32_t(s.size()));
+    for (int32_t j = 0; j < limit; ++j) {
+        uint32_t tag = s[size_t(j)] & 0xFF;
+        // Above a with-statement frame (of run-time size) the addresses are not known: leave them.
+        if (tag == kCellJunk || tag == kCellEnv) return;
+        int t = int(tag - 1) / 4, part = int(tag - 1) % 4;
+        if (part != 0 || (t != 5 && t != 6) || j - (kCells[t] - 1) < fromCell) continue;
+        uint8_t* at = frameBase - 4 * (j + 1);
+        if (t == 5) {
+            VM_ReleaseSlot(at);
+        } else {
+            SharedString* str = VM_Get<SharedString*>(at);
+            if (str) SharedString_Release(str);
+            VM_Put<SharedString*>(at, nullptr);
+        }
+    }
+}

@@ -16,6 +16,7 @@ struct VMVerifyInfo {
     std::vector<std::vector<uint32_t>> states;
     std::vector<uint8_t> flags;
     std::vector<int32_t> offsets; // byte offset of each instruction
+    std::vector<int32_t> keep;    // per instruction: stack cells it leaves untouched
     bool endTopIsValue = false;   // falling off the end leaves a value on top
 };
 
@@ -24,6 +25,12 @@ VMVerifyInfo* VM_Verify(VMBuffer* b, const char** error);
 // Checks the code entered at a catch; tryInstr is the instruction after the try hook's call.
 bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr);
 void VM_FreeVerify(VMVerifyInfo* info);
+// Cells of the stack layout before an instruction (-1 when unknown).
+int32_t VM_StateCells(const VMBuffer* b, int32_t instr);
+// Releases the strings and values of a frame's stack as laid out before instruction instr: the
+// cells the instruction leaves untouched (consumedOnly), or the whole layout minus dropTop top
+// cells; only items from cell fromCell up. frameBase is the frame's stack start.
+void VM_ReleaseLive(const VMBuffer* b, int32_t instr, bool consumedOnly, int32_t dropTop, int32_t fromCell, uint8_t* frameBase);
 // The item type of a two-operand instruction's plain result (slot, left type, right type); -1 when
 // the pair is always an error.
 int VM_BinaryResultType(uint32_t slot, int left, int right);
