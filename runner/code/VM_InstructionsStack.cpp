@@ -99,7 +99,8 @@ const char* VarName(int32_t var) { return VM_GetScope()->VariableName(var); }
 RValue* LocalSlot(KZObjectBase* l, int32_t var, bool create)
 {
     if (var < 0) return nullptr;
-    if (l->slots && var < l->numSlots) return &l->slots[var];
+    // A slot array is the whole of the object's variables: an id beyond it has no slot.
+    if (l->slots) return var < l->numSlots ? &l->slots[var] : nullptr;
     return create ? l->GetOrAddVarRef(var) : l->FindMapVar(var);
 }
 
@@ -779,6 +780,11 @@ VM_HANDLER(DoPopLocalFast)
     KZObjectBase* l = run->locals;
     if (l && l->slots) {
         RValue* slot = LocalSlot(l, int32_t(op & 0x07FFFFFF), true);
+        if (!slot) {
+            RValue_Free(val.v());
+            VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(int32_t(op & 0x07FFFFFF)));
+            return sp;
+        }
         WriteContainerPush wc(true, l);
         Array_ClearIndexError();
         Array_SetElement(slot, val.v(), l, index);

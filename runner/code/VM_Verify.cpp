@@ -236,7 +236,10 @@ bool Checker::Step(int32_t n, int32_t o, State s)
             Push(s, t, c);
         }
         break;
-    case 1: case 2: case 3: Push(s, 5); break;
+    case 1: case 2: case 3:
+        if (hasOp && len < 8) return Fail("an operand that the instruction's type leaves out");
+        Push(s, 5);
+        break;
     case 4: Push(s, 2, kConstKnown | (uint32_t(w & 0xFFFF) << 16)); break;
     case 5: // pop
         if (t1 == 15) {
@@ -422,7 +425,10 @@ bool Checker::Step(int32_t n, int32_t o, State s)
                 if (!Top(s, 5)) return false;
                 Push(s, 4);
                 break;
-            case -11: Push(s, 5); break;
+            case -11:
+                if (len < 8) return Fail("an operand that the instruction's type leaves out");
+                Push(s, 5);
+                break;
             default: break; // an execution error at run time; the stack is unchanged
             }
         } else {
@@ -462,7 +468,7 @@ VMVerifyInfo* VM_Verify(VMBuffer* b, const char** error)
         uint32_t w;
         memcpy(&w, b->code + o, 4);
         info->offsets[size_t(n)] = o;
-        if (w == 0xFFFF0000u) {
+        if (w >= 0xFF000000u && (w & 0xFFFF) == 0) {
             delete info;
             *error = "a breakpoint word in unarmed code";
             return nullptr;
