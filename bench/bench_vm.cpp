@@ -231,7 +231,7 @@ void BM_ArrayFillSum(benchmark::State& state)
     VMCodeDesc* c = Build("array",
                           // The array grows by exact-size copies, so it is sized once up front
                           // (element 999999 written first); the fill then runs forwards.
-                          "pushi.e 0\nconv.i.v\npush.i 999999\npop.i.v local.a[]\n"
+                          "push.i 999999\npushi.e 0\nconv.i.v\npop.i.v local.a[]\n"
                           "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
                           "fill:\npushloc.v i\nconv.v.i\npushloc.v i\npop.i.v local.a[]\n"
                           "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"

@@ -114,6 +114,13 @@ static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* op
             fast = VMOP_CONV_IV;
         }
         break;
+    case 0x08: case 0x09: case 0x0C: case 0x0D:
+        if (t1 == 5 && t2 == 5) fast = VMOP_ARITH_VV;
+        else if (t1 == 2 && t2 == 5 && op != 0x09) fast = VMOP_ARITH_IV;
+        break;
+    case 0x15:
+        if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;
+        break;
     case 0xB6: fast = VMOP_B; break;
     case 0xB7: fast = VMOP_BT; break;
     case 0xB8: fast = VMOP_BF; break;

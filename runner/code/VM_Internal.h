@@ -21,6 +21,9 @@ enum VMFastOp : uint8_t {
     VMOP_BF,
     VMOP_CALL_BUILTIN,
     VMOP_CALL_SCRIPT,
+    VMOP_ARITH_VV,   // add/sub/mul/div of two values (inline when both are reals)
+    VMOP_ARITH_IV,   // add/sub/mul of a value (left) and an int32 item (right)
+    VMOP_SET_VV,     // comparison of two values (inline when both are reals)
     VMOP_COUNT
 };
 

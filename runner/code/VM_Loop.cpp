@@ -8,7 +8,9 @@
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
 #include "runner/code/WriteBarrier.h"
+#include "runner/code/Compare.h"
 #include <chrono>
+#include <cmath>
 
 #if defined(__GNUC__)
 #define KZ_VM_HAVE_GOTO 1
@@ -116,6 +118,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     static const void* const labels[VMOP_COUNT] = {
         &&L_GENERIC, &&L_PUSHI, &&L_PUSH_I, &&L_PUSH_D, &&L_PUSHLOC, &&L_POPLOC,
         &&L_CONV_IV, &&L_B, &&L_BT, &&L_BF, &&L_CALL_BUILTIN, &&L_CALL_SCRIPT,
+        &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV,
     };
 #define VM_DISPATCH(id)                                                                                              \
     do {                                                                                                             \
@@ -157,6 +160,9 @@ switch_top: __attribute__((unused));
     case VMOP_BF: goto L_BF;
     case VMOP_CALL_BUILTIN: goto L_CALL_BUILTIN;
     case VMOP_CALL_SCRIPT: goto L_CALL_SCRIPT;
+    case VMOP_ARITH_VV: goto L_ARITH_VV;
+    case VMOP_ARITH_IV: goto L_ARITH_IV;
+    case VMOP_SET_VV: goto L_SET_VV;
     default: goto L_GENERIC;
     }
 
@@ -227,6 +233,55 @@ L_CALL_BUILTIN:
 L_CALL_SCRIPT:
     sp = DoCallScriptFast(word, sp, operand, run);
     goto next;
+L_ARITH_VV: {
+    // Two real values: the result is a real value in the left operand's slot.
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
+        uint32_t op = word >> 24;
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+        sp += 16;
+        VM_PutReal(sp, z);
+        goto next;
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_ARITH_IV: {
+    // A real value (left) and an int32 item (right, 4 bytes on top).
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
+        double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4);
+        uint32_t op = word >> 24;
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : x * y;
+        sp += 4;
+        VM_PutReal(sp, z);
+        goto next;
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_SET_VV: {
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+        double v = VM_Get<double>(sp + 16) - VM_Get<double>(sp);
+        if (!std::isnan(v)) {
+            double e = Compare_GetEpsilon();
+            bool res;
+            switch ((word >> 8) & 15) {
+            case 1: res = v < -e; break;
+            case 2: res = v <= e; break;
+            case 3: res = v >= -e && v <= e; break;
+            case 4: res = v < -e || v > e; break;
+            case 5: res = v >= -e; break;
+            case 6: res = v > e; break;
+            default: res = false; break;
+            }
+            sp += 28;
+            VM_Put<int32_t>(sp, res ? 1 : 0);
+            goto next;
+        }
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
 #undef VM_DISPATCH
 }
 
