@@ -31,9 +31,6 @@ struct Prog {
 std::vector<std::unique_ptr<Prog>> g_progs;
 std::map<std::string, int32_t> g_numbers;
 
-class BenchScope;
-BenchScope* g_scope = nullptr;
-
 // Struct-only scope with the test numbering of the argument variables.
 class BenchScope : public IVMScope {
 public:
@@ -65,6 +62,7 @@ public:
         Array_SetElement(b, value, h, index);
         return true;
     }
+    RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }
     KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
     bool IsGlobalId(int32_t) override { return false; }
     int32_t BuiltinFirstGlobal() override { return 0; }

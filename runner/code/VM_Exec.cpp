@@ -96,6 +96,12 @@ static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* op
     case 0xC0:
         if (t1 == 2) fast = VMOP_PUSH_I;
         else if (t1 == 0) fast = VMOP_PUSH_D;
+        else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xF0000000u) == 0xA0000000u) {
+            // A whole variable with the scope in the instruction.
+            int16_t scope = int16_t(word & 0xFFFF);
+            if (scope == -15) fast = VMOP_PUSH_ARG;
+            else if (scope == -1) fast = VMOP_PUSH_SELF;
+        }
         break;
     case 0xC1:
         fast = VMOP_PUSHLOC;
@@ -106,6 +112,8 @@ static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* op
         if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0x20000000u) && int16_t(word & 0xFFFF) == -7) {
             h = DoPopLocalFast;
             fast = VMOP_POPLOC;
+        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0xA0000000u && int16_t(word & 0xFFFF) == -1) {
+            fast = VMOP_POP_SELF;
         }
         break;
     case 0x07:

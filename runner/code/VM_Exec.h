@@ -109,6 +109,10 @@ public:
     virtual VMCodeDesc* GetScript(int32_t number) = 0;
     // Extension functions by id; false when there is none.
     virtual bool CallExtension(int32_t id, KZObjectBase* self, KZObjectBase* other, int32_t argc, RValue* args, RValue* result) = 0;
+    // The stored slot of an ordinary variable of a holder, for the interpreter's inline reads and
+    // writes of plain numbers; null sends the access through GetDirect/SetDirect (built-in
+    // variables, accessors, anything the implementation must see).
+    virtual RValue* PlainSlot(KZObjectBase* holder, int32_t var) { (void)holder; (void)var; return nullptr; }
     // The code of a script object held by a method value (null: none).
     virtual VMCodeDesc* ScriptCode(void* script) { (void)script; return nullptr; }
     // Names for error texts.

@@ -24,6 +24,9 @@ enum VMFastOp : uint8_t {
     VMOP_ARITH_VV,   // add/sub/mul/div of two values (inline when both are reals)
     VMOP_ARITH_IV,   // add/sub/mul of a value (left) and an int32 item (right)
     VMOP_SET_VV,     // comparison of two values (inline when both are reals)
+    VMOP_PUSH_ARG,   // push.v of argumentN (whole) of the current call
+    VMOP_PUSH_SELF,  // push.v of a whole self variable
+    VMOP_POP_SELF,   // pop.v.v of a whole value into a self variable
     VMOP_COUNT
 };
 

@@ -109,6 +109,8 @@ inline uint8_t* PushLocalInline(uint32_t word, uint8_t* sp, const uint8_t* opera
     return DoPushLocal(word, sp, operand, run);
 }
 
+inline bool IsPlainNumber(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL; }
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 template <bool Goto>
@@ -118,7 +120,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     static const void* const labels[VMOP_COUNT] = {
         &&L_GENERIC, &&L_PUSHI, &&L_PUSH_I, &&L_PUSH_D, &&L_PUSHLOC, &&L_POPLOC,
         &&L_CONV_IV, &&L_B, &&L_BT, &&L_BF, &&L_CALL_BUILTIN, &&L_CALL_SCRIPT,
-        &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV,
+        &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV, &&L_PUSH_ARG, &&L_PUSH_SELF, &&L_POP_SELF,
     };
 #define VM_DISPATCH(id)                                                                                              \
     do {                                                                                                             \
@@ -163,6 +165,9 @@ switch_top: __attribute__((unused));
     case VMOP_ARITH_VV: goto L_ARITH_VV;
     case VMOP_ARITH_IV: goto L_ARITH_IV;
     case VMOP_SET_VV: goto L_SET_VV;
+    case VMOP_PUSH_ARG: goto L_PUSH_ARG;
+    case VMOP_PUSH_SELF: goto L_PUSH_SELF;
+    case VMOP_POP_SELF: goto L_POP_SELF;
     default: goto L_GENERIC;
     }
 
@@ -255,6 +260,45 @@ L_ARITH_IV: {
         sp += 4;
         VM_PutReal(sp, z);
         goto next;
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_PUSH_ARG: {
+    // argumentN of the current call, a plain number: copied without the general variable read.
+    int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+    int32_t k = var - VM_GetScope()->BuiltinFirstGlobal() - 2;
+    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
+        sp -= 16;
+        memcpy(sp, &run->args[k], 16);
+        goto next;
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_PUSH_SELF: {
+    if (run->self) {
+        const RValue* s = VM_GetScope()->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            goto next;
+        }
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_POP_SELF: {
+    // A number stored over a number needs neither the array store nor the write barrier.
+    if (run->self && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        int32_t op = VM_Get<int32_t>(operand);
+        RValue* s = VM_GetScope()->PlainSlot(run->self, op & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            goto next;
+        }
     }
     sp = run->handlers[n](word, sp, operand, run);
     goto next;

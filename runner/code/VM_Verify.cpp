@@ -49,9 +49,9 @@ struct Checker {
     bool Pop(State& s, int t)
     {
         int n = kCells[t];
-        if (int(s.size()) < n) return Fail("stack underflow");
-        for (int p = 0; p < n; ++p)
+        for (int p = 0; p < n && p < int(s.size()); ++p)
             if ((s[s.size() - 1 - p] & 0xFF) != Tag(t, p)) return Fail("a stack item has the wrong type for its instruction");
+        if (int(s.size()) < n) return Fail("stack underflow");
         s.resize(s.size() - n);
         low = std::min(low, s.size());
         return true;
@@ -68,9 +68,9 @@ struct Checker {
     bool Top(const State& s, int t)
     {
         int n = kCells[t];
-        if (int(s.size()) < n) return Fail("stack underflow");
-        for (int p = 0; p < n; ++p)
+        for (int p = 0; p < n && p < int(s.size()); ++p)
             if ((s[s.size() - 1 - p] & 0xFF) != Tag(t, p)) return Fail("a stack item has the wrong type for its instruction");
+        if (int(s.size()) < n) return Fail("stack underflow");
         low = std::min(low, s.size() - size_t(n));
         return true;
     }

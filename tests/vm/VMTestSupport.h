@@ -65,6 +65,7 @@ public:
         GC_PopWriteContainers(1);
         return true;
     }
+    RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }
     KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
     bool IsGlobalId(int32_t) override { return false; }
     // Built-in variable table: 0 argument_relative, 1 argument, 2.. argument0...
