@@ -16,6 +16,7 @@
 const uint8_t g_VMOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
 const uint8_t g_VMItemSize[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
 
+bool g_VMMethodCallsSetOther = true;
 VMExec* g_pCurrentExec = nullptr;
 RValue* g_VMArgs = nullptr;
 int32_t g_VMArgCount = 0;

@@ -210,6 +210,9 @@ extern bool g_VMTrace;            // script call tracing ("-trace")
 extern bool g_VMDebuggerConnected; // selects the debug loop
 extern bool g_VMUnwinding;         // a script exception is unwinding the runs
 extern int32_t g_VMPendingConstructors;
+// The game option "method calls set other" (option flag bit 32 clear): a method call's other is
+// chosen by its target instead of staying the caller's other. Set by the options loader.
+extern bool g_VMMethodCallsSetOther;
 
 // ---- entry points ------------------------------------------------------------------------------
 

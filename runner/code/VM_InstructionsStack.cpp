@@ -2,6 +2,7 @@
 // Values on the stack own their references: popping a value releases it or hands it to the
 // variable that receives it; dup and the variable pushes take new references.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VariableNames.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/ObjectTypes.h"
@@ -1032,7 +1033,24 @@ VM_HANDLER(DoCall)
     if (boundSelf) {
         newSelf = boundSelf;
         newOther = run->other;
+        if (g_VMMethodCallsSetOther) {
+            // The other a bound method sees is chosen by the call's target.
+            switch (target.Kind()) {
+            case VALUE_PTR:
+            case VALUE_OBJECT: newOther = ObjectOf(target.v()); break;
+            case VALUE_REF: {
+                KZObjectBase* h = sc->FindTarget(target.v()->v32, run->self, run->other);
+                newOther = h ? h : run->self;
+                break;
+            }
+            case VALUE_REAL:
+            case VALUE_INT32:
+            case VALUE_INT64: newOther = run->self; break;
+            default: break;
+            }
+        }
     } else {
+        if (!g_VMMethodCallsSetOther) newOther = run->other;
         switch (target.Kind()) {
         case VALUE_PTR:
         case VALUE_OBJECT: newSelf = ObjectOf(target.v()); break;
@@ -1087,6 +1105,22 @@ VM_HANDLER(DoCall)
     if (!code) {
         VM_Error("Invalid callv target #1");
         return CallvFailed(sp, n);
+    }
+    if (method) {
+        // The method's "length" member pads the arguments with undefined up to that count; the
+        // arguments move down so that the uppermost slot (where the result goes) stays put.
+        static const int32_t lengthSlot = Variable_GetOrAddSlot("length");
+        RValue* len = method->slots ? (lengthSlot < method->numSlots ? &method->slots[lengthSlot] : nullptr) : method->FindMapVar(lengthSlot);
+        if (len && len->Kind() == VALUE_REAL && len->val > double(n) && len->val <= 4096.0) {
+            int32_t pad = int32_t(len->val) - n;
+            uint8_t* top = sp + 16 * n;
+            sp = VM_EnsureStack(sp, run, 16 * pad + kVMStackMargin);
+            top = sp + 16 * n;
+            memmove(sp - 16 * pad, sp, size_t(16) * size_t(n));
+            sp -= 16 * pad;
+            for (uint8_t* p = sp + 16 * n; p < top; p += 16) VM_PutUndefined(p);
+            n += pad;
+        }
     }
     uint8_t* r = VM_CallScript(code, n, sp, run, nullptr);
     run->self = newSelf;

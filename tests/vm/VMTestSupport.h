@@ -112,6 +112,8 @@ public:
         return number >= 0 && number < int32_t(scripts.size()) ? scripts[size_t(number)] : nullptr;
     }
     bool CallExtension(int32_t, KZObjectBase*, KZObjectBase*, int32_t, RValue*, RValue*) override { return false; }
+    // Test methods hold their code record directly as the script.
+    VMCodeDesc* ScriptCode(void* script) override { return static_cast<VMCodeDesc*>(script); }
     const char* TargetName(int32_t scope) override { return scope == -1 ? "self" : scope == -5 ? "global" : scope == -7 ? "local" : "target"; }
     const char* VariableName(int32_t var) override
     {
