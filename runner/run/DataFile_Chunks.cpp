@@ -5,12 +5,14 @@
 // prelude and tail steps does.
 #include <vector>
 
+#include "runner/language/Language_Manager.h"
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/Options.h"
+#include "runner/tags/TagManager.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"CODE", CodeList_Convert, "code list"},
     {"NINE", NineSlice_LoadChunk, "nine-slice data"},
     {"TPAG", TexturePages_LoadChunk, "texture page entries"},
-    {"LANG", Chunk_NotBuilt, "languages"},
+    {"LANG", Language_Load, "languages"},
     {"STRG", Chunk_Skip, "strings (first pass)"},
     {"VARI", Chunk_Skip, "variables (first pass)"},
     {"DAFL", Chunk_Skip, "unused"},
@@ -59,7 +61,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"UILR", Chunk_NotBuilt, "UI layers"},
     {"TXTR", Chunk_NotBuilt, "textures"},
     {"FEDS", Chunk_NotBuilt, "filter effects"},
-    {"TAGS", Chunk_NotBuilt, "asset tags"},
+    {"TAGS", Tags_Load, "asset tags"},
     {"PSYS", Chunk_NotBuilt, "particle systems"},
     {"FEAT", Features_LoadChunk, "feature names"},
     {"OBJT", Object_Load, "game objects"},

@@ -106,6 +106,15 @@ void MakeSeeds(const std::string& dir) {
         unknown.inject.push_back({"NINE", {0, 0, 0, 0}, "PATH"});
         put(kztools::DataWin_BuildOrThrow(SeedGame(17), unknown));
         put(kztools::DataWin_BuildDebugFile(SeedGame(17)));
+        // Asset tags and language tables.
+        kztools::CGame tagged = SeedGame(17);
+        tagged.tags.present = true;
+        tagged.tags.tags = {"enemy", "ui"};
+        tagged.tags.assets = {{(1 << 24) | 0, {"enemy", "ui"}}, {(3 << 24) | 0, {"ui"}}};
+        tagged.languages.present = true;
+        tagged.languages.entries = {"hello", "bye"};
+        tagged.languages.languages = {{"Portugues", "BR", {"ola", "tchau"}}};
+        put(kztools::DataWin_BuildOrThrow(tagged));
     } catch (const std::exception&) {
         // Seeds are a help, not a need: the fuzzer still runs from an empty corpus.
     }

@@ -11,9 +11,11 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
   // order of the format: GEN8 OPTN LANG EXTN SOND AGRP SPRT BGND PATH SCPT GLOB SHDR FONT TMLN OBJT
   // ACRV SEQN TAGS ROOM DAFL EMBI TPAG TGIN CODE VARI FUNC FEAT STRG TXTR AUDO FEDS PSEM PSYS UILR.
   static const std::vector<SChunkRegistration> table = {
-      {"GEN8", Chunk_WriteGEN8}, {"OPTN", Chunk_WriteOPTN}, {"SPRT", Chunk_WriteSPRT},
+      {"GEN8", Chunk_WriteGEN8}, {"OPTN", Chunk_WriteOPTN}, {"LANG", Chunk_WriteLANG, Chunk_HasLANG},
+      {"SPRT", Chunk_WriteSPRT},
       {"PATH", Chunk_WritePATH}, {"SCPT", Chunk_WriteSCPT}, {"GLOB", Chunk_WriteGLOB},
-      {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"ROOM", Chunk_WriteROOM},
+      {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"TAGS", Chunk_WriteTAGS, Chunk_HasTAGS},
+      {"ROOM", Chunk_WriteROOM},
       {"TPAG", Chunk_WriteTPAG}, {"CODE", Chunk_WriteCODE}, {"VARI", Chunk_WriteVARI},
       {"FUNC", Chunk_WriteFUNC}, {"STRG", Chunk_WriteSTRG}, {"TXTR", Chunk_WriteTXTR},
   };

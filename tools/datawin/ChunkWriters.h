@@ -20,6 +20,11 @@ void Chunk_WriteVARI(CChunkContext& ctx);
 void Chunk_WriteFUNC(CChunkContext& ctx);
 void Chunk_WriteSTRG(CChunkContext& ctx);
 void Chunk_WriteTXTR(CChunkContext& ctx);
+// Optional chunks (ChunksTags.cpp): written only when the description has them.
+void Chunk_WriteTAGS(CChunkContext& ctx);
+bool Chunk_HasTAGS(const CGame& game);
+void Chunk_WriteLANG(CChunkContext& ctx);
+bool Chunk_HasLANG(const CGame& game);
 
 // Shared by OBJT and TMLN: an event record {action count 1, action offset} followed by its action
 // record, whose code index sits at byte 32.

@@ -166,8 +166,11 @@ void LayOut(const CGame& game, const SWriteOptions& options, CStringPool& pool, 
   }
   if (std::string err = DataWin_CheckOrder(order); !err.empty()) throw CToolError(err);
   std::vector<std::string> written;
-  for (const std::string& tag : order)
+  for (const std::string& tag : order) {
+    auto reg = std::find_if(registry.begin(), registry.end(), [&](const auto& r) { return tag == r.tag; });
+    if (reg != registry.end() && reg->present && !reg->present(game)) continue;
     if (!options.omit.count(tag) && !(tag == "OPTN" && !game.options.present)) written.push_back(tag);
+  }
 
   CByteBuffer out;
   CChunkContext ctx(game, out, pool, gathering);

@@ -80,6 +80,8 @@ using ChunkWriterFn = void (*)(CChunkContext&);
 struct SChunkRegistration {
   const char* tag;
   ChunkWriterFn write;
+  // Optional chunks name a test of the description; the chunk is written only when it says so.
+  bool (*present)(const CGame&) = nullptr;
 };
 
 // The registered writers in canonical order.

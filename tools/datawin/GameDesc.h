@@ -185,6 +185,31 @@ struct SSprite {
   std::vector<int32_t> frames;  // page entry indices
 };
 
+// Asset tags (TAGS chunk), written only when present. Every text is stored once (in STRG), so the
+// tags of the asset records point at the same texts as the tag table.
+struct STagAsset {
+  int32_t key = 0;  // (asset type << 24) | asset index
+  std::vector<std::string> tags;
+};
+struct STags {
+  bool present = false;
+  uint32_t version = 1;
+  std::vector<std::string> tags;
+  std::vector<STagAsset> assets;
+};
+
+// Language tables (LANG chunk), written only when present.
+struct SLanguage {
+  std::string name;
+  std::string region;
+  std::vector<std::string> texts;  // one per entry
+};
+struct SLanguages {
+  bool present = false;
+  std::vector<std::string> entries;
+  std::vector<SLanguage> languages;
+};
+
 struct CGame {
   SHeader header;
   SOptions options;
@@ -201,6 +226,8 @@ struct CGame {
   std::vector<SSprite> sprites;
   // options.ini beside the data file: section -> ordered key/value pairs; empty means none.
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> optionsIni;
+  STags tags;
+  SLanguages languages;
 };
 
 }  // namespace kztools

@@ -1,0 +1,1125 @@
+#include "host/gpu/GpuGLDevice.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/gpu/GpuShaderBlob.h"
+
+#ifndef GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+#define GL_COMPRESSED_RGBA_S3TC_DXT1_EXT 0x83F1
+#define GL_COMPRESSED_RGBA_S3TC_DXT3_EXT 0x83F2
+#define GL_COMPRESSED_RGBA_S3TC_DXT5_EXT 0x83F3
+#endif
+#ifndef GL_TEXTURE_MAX_ANISOTROPY
+#define GL_TEXTURE_MAX_ANISOTROPY 0x84FE
+#endif
+
+namespace {
+
+constexpr uint32_t kPixelStageBindingBase = 14;  // pixel-stage constant buffer r -> binding 14 + r
+constexpr uint32_t kMaxConstantSlots = 14;
+
+struct GLFormat {
+  GLenum internal = 0, format = 0, type = 0;
+  bool compressed = false;
+};
+
+GLFormat ToGL(EGpuFormat f) {
+  switch (f) {
+    case EGpuFormat::RGBA8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case EGpuFormat::BGRA8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+    case EGpuFormat::R8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
+    case EGpuFormat::RG8: return {GL_RG8, GL_RG, GL_UNSIGNED_BYTE};
+    case EGpuFormat::BGRA4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+    case EGpuFormat::R16F: return {GL_R16F, GL_RED, GL_HALF_FLOAT};
+    case EGpuFormat::R32F: return {GL_R32F, GL_RED, GL_FLOAT};
+    case EGpuFormat::RG32F: return {GL_RG32F, GL_RG, GL_FLOAT};
+    case EGpuFormat::RGB32F: return {GL_RGB32F, GL_RGB, GL_FLOAT};
+    case EGpuFormat::RGBA16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+    case EGpuFormat::RGBA32F: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+    case EGpuFormat::D24S8: return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+    case EGpuFormat::BC1: return {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true};
+    case EGpuFormat::BC2: return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true};
+    case EGpuFormat::BC3: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true};
+    case EGpuFormat::BC7: return {GL_COMPRESSED_RGBA_BPTC_UNORM, 0, 0, true};
+    default: return {};
+  }
+}
+
+GLenum BlendToGL(EGpuBlend b) {
+  switch (b) {
+    case EGpuBlend::Zero: return GL_ZERO;
+    case EGpuBlend::One: return GL_ONE;
+    case EGpuBlend::SrcColor: return GL_SRC_COLOR;
+    case EGpuBlend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case EGpuBlend::SrcAlpha: return GL_SRC_ALPHA;
+    case EGpuBlend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case EGpuBlend::DestAlpha: return GL_DST_ALPHA;
+    case EGpuBlend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case EGpuBlend::DestColor: return GL_DST_COLOR;
+    case EGpuBlend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case EGpuBlend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    case EGpuBlend::BlendFactor: return GL_CONSTANT_COLOR;
+    case EGpuBlend::InvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+  }
+  return GL_ZERO;
+}
+
+GLenum BlendOpToGL(EGpuBlendOp o) {
+  switch (o) {
+    case EGpuBlendOp::Subtract: return GL_FUNC_SUBTRACT;
+    case EGpuBlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case EGpuBlendOp::Min: return GL_MIN;
+    case EGpuBlendOp::Max: return GL_MAX;
+    default: return GL_FUNC_ADD;
+  }
+}
+
+GLenum CompareToGL(EGpuCompare c) {
+  static const GLenum map[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  uint32_t i = uint32_t(c) - 1;
+  return i < 8 ? map[i] : GL_ALWAYS;
+}
+
+GLenum StencilOpToGL(EGpuStencilOp o) {
+  static const GLenum map[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+  uint32_t i = uint32_t(o) - 1;
+  return i < 8 ? map[i] : GL_KEEP;
+}
+
+GLenum AddressToGL(EGpuAddress a) {
+  switch (a) {
+    case EGpuAddress::Wrap: return GL_REPEAT;
+    case EGpuAddress::Mirror: return GL_MIRRORED_REPEAT;
+    default: return GL_CLAMP_TO_EDGE;
+  }
+}
+
+GLenum TopologyToGL(EGpuTopology t) {
+  switch (t) {
+    case EGpuTopology::LineList: return GL_LINES;
+    case EGpuTopology::LineStrip: return GL_LINE_STRIP;
+    case EGpuTopology::TriangleList: return GL_TRIANGLES;
+    case EGpuTopology::TriangleStrip: return GL_TRIANGLE_STRIP;
+    default: return GL_POINTS;
+  }
+}
+
+class CGLDevice;
+
+// Calls that judge their own success by glGetError first drop errors left by earlier calls
+// (a blit to a window that is not ready, for instance), so they answer only for themselves.
+void DrainErrors() {
+  for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+// Base of every GL object: tells the device when it goes so caches drop it.
+template <typename Base>
+class CGLObject : public Base {
+ public:
+  explicit CGLObject(CGLDevice* d) : m_device(d) {}
+  void Release() override;
+
+ protected:
+  virtual void Destroy() {}
+  CGLDevice* m_device;
+};
+
+class CGLBuffer final : public CGLObject<IGpuBuffer> {
+ public:
+  CGLBuffer(CGLDevice* d, const GpuBufferDesc& desc) : CGLObject(d), desc(desc) {}
+  const GpuBufferDesc& GetDesc() const override { return desc; }
+  void Destroy() override { glDeleteBuffers(1, &name); }
+  GpuBufferDesc desc;
+  GLuint name = 0;
+  GLenum target = GL_ARRAY_BUFFER;
+};
+
+class CGLTexture final : public CGLObject<IGpuTexture> {
+ public:
+  CGLTexture(CGLDevice* d, const GpuTextureDesc& desc) : CGLObject(d), desc(desc) {}
+  const GpuTextureDesc& GetDesc() const override { return desc; }
+  void Destroy() override { glDeleteTextures(1, &name); }
+  GpuTextureDesc desc;
+  GLuint name = 0;
+  GLenum target = GL_TEXTURE_2D;
+  GLFormat fmt;
+};
+
+// Views refer to their texture; the texture must outlive them.
+class CGLShaderView final : public CGLObject<IGpuShaderView> {
+ public:
+  using CGLObject::CGLObject;
+  CGLTexture* texture = nullptr;
+};
+class CGLRenderTargetView final : public CGLObject<IGpuRenderTargetView> {
+ public:
+  using CGLObject::CGLObject;
+  CGLTexture* texture = nullptr;
+};
+class CGLDepthStencilView final : public CGLObject<IGpuDepthStencilView> {
+ public:
+  using CGLObject::CGLObject;
+  CGLTexture* texture = nullptr;
+};
+
+class CGLBlendState final : public CGLObject<IGpuBlendState> {
+ public:
+  CGLBlendState(CGLDevice* d, const GpuBlendDesc& desc) : CGLObject(d), desc(desc) {}
+  GpuBlendDesc desc;
+};
+class CGLDepthStencilState final : public CGLObject<IGpuDepthStencilState> {
+ public:
+  CGLDepthStencilState(CGLDevice* d, const GpuDepthStencilDesc& desc) : CGLObject(d), desc(desc) {}
+  GpuDepthStencilDesc desc;
+};
+class CGLRasterizerState final : public CGLObject<IGpuRasterizerState> {
+ public:
+  CGLRasterizerState(CGLDevice* d, const GpuRasterizerDesc& desc) : CGLObject(d), desc(desc) {}
+  GpuRasterizerDesc desc;
+};
+class CGLSamplerState final : public CGLObject<IGpuSamplerState> {
+ public:
+  using CGLObject::CGLObject;
+  void Destroy() override { glDeleteSamplers(1, &name); }
+  GLuint name = 0;
+};
+
+struct CGLShaderInfo {
+  GLuint name = 0;
+  GpuShaderBlobInfo reflection;
+};
+class CGLVertexShader final : public CGLObject<IGpuVertexShader> {
+ public:
+  using CGLObject::CGLObject;
+  void Destroy() override { glDeleteShader(info.name); }
+  CGLShaderInfo info;
+};
+class CGLPixelShader final : public CGLObject<IGpuPixelShader> {
+ public:
+  using CGLObject::CGLObject;
+  void Destroy() override { glDeleteShader(info.name); }
+  CGLShaderInfo info;
+};
+
+struct GLAttrib {
+  GLuint location;
+  GLint components;
+  GLenum type;
+  GLboolean normalized;
+  bool integer;
+  uint32_t offset;
+};
+class CGLInputLayout final : public CGLObject<IGpuInputLayout> {
+ public:
+  using CGLObject::CGLObject;
+  std::vector<GLAttrib> attribs;
+};
+
+struct FboKey {
+  IGpuRenderTargetView* colour[4] = {};
+  IGpuDepthStencilView* depth = nullptr;
+  bool operator<(const FboKey& o) const {
+    for (int i = 0; i < 4; ++i)
+      if (colour[i] != o.colour[i]) return colour[i] < o.colour[i];
+    return depth < o.depth;
+  }
+};
+
+class CGLDevice final : public IGpuDevice, public IGpuContext {
+ public:
+  CGLDevice(IGpuContextProvider* provider, const GpuGLOptions& options) : m_provider(provider), m_options(options) {}
+  ~CGLDevice() override;
+  GpuResult Init();
+
+  void OnRelease(void* object);
+
+  // IGpuDevice
+  const char* Name() const override { return m_name.c_str(); }
+  IGpuContext* GetContext() override { return this; }
+  GpuResult CreateBuffer(const GpuBufferDesc& desc, const void* initial, IGpuBuffer** out) override;
+  GpuResult CreateTexture(const GpuTextureDesc& desc, const GpuSubresourceData* initial, IGpuTexture** out) override;
+  GpuResult CreateShaderView(IGpuTexture* texture, IGpuShaderView** out) override;
+  GpuResult CreateRenderTargetView(IGpuTexture* texture, IGpuRenderTargetView** out) override;
+  GpuResult CreateDepthStencilView(IGpuTexture* texture, IGpuDepthStencilView** out) override;
+  GpuResult CreateBlendState(const GpuBlendDesc& desc, IGpuBlendState** out) override;
+  GpuResult CreateDepthStencilState(const GpuDepthStencilDesc& desc, IGpuDepthStencilState** out) override;
+  GpuResult CreateRasterizerState(const GpuRasterizerDesc& desc, IGpuRasterizerState** out) override;
+  GpuResult CreateSamplerState(const GpuSamplerDesc& desc, IGpuSamplerState** out) override;
+  GpuResult CreateVertexShader(const void* blob, size_t size, IGpuVertexShader** out) override;
+  GpuResult CreatePixelShader(const void* blob, size_t size, IGpuPixelShader** out) override;
+  GpuResult CreateInputLayout(const GpuInputElement* elements, uint32_t count, IGpuVertexShader* shader,
+                              IGpuInputLayout** out) override;
+  GpuResult CheckMultisampleQualityLevels(EGpuFormat format, uint32_t samples, uint32_t* levels) override;
+  GpuResult CheckFormatSupport(EGpuFormat format, uint32_t* support) override;
+  uint32_t GetMaxTextureSize() const override { return m_maxTexture; }
+  GpuResult GetDeviceRemovedReason() override { return GPU_OK; }
+  GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) override;
+  IGpuTexture* GetBackBuffer() override { return m_backBuffer; }
+  GpuResult Present(uint32_t syncInterval) override;
+  GpuResult WaitForVerticalBlank() override { return m_provider->WaitForVerticalBlank(); }
+
+  // IGpuContext
+  GpuResult Map(IGpuBuffer* buffer, EGpuMap mode, void** data) override;
+  void Unmap(IGpuBuffer* buffer) override;
+  void UpdateBuffer(IGpuBuffer* buffer, const void* data, uint32_t offset, uint32_t size) override;
+  void UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRect* box, const void* data,
+                     uint32_t rowPitch) override;
+  void SetVertexBuffer(IGpuBuffer* buffer, uint32_t stride, uint32_t offset) override;
+  void SetInputLayout(IGpuInputLayout* layout) override;
+  void SetTopology(EGpuTopology topology) override { m_topology = TopologyToGL(topology); }
+  void SetVertexShader(IGpuVertexShader* shader) override { m_vs = static_cast<CGLVertexShader*>(shader); }
+  void SetPixelShader(IGpuPixelShader* shader) override { m_ps = static_cast<CGLPixelShader*>(shader); }
+  void SetVSConstantBuffer(uint32_t slot, IGpuBuffer* buffer) override;
+  void SetPSConstantBuffer(uint32_t slot, IGpuBuffer* buffer) override;
+  void SetPSShaderView(uint32_t slot, IGpuShaderView* view) override;
+  void SetPSSampler(uint32_t slot, IGpuSamplerState* sampler) override;
+  void SetBlendState(IGpuBlendState* state, const float blendFactor[4], uint32_t sampleMask) override;
+  void SetDepthStencilState(IGpuDepthStencilState* state, uint32_t stencilRef) override;
+  void SetRasterizerState(IGpuRasterizerState* state) override;
+  void SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* views, IGpuDepthStencilView* depth) override;
+  void SetViewport(const GpuViewport& viewport) override;
+  void SetScissor(const GpuRect& rect) override;
+  void ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) override;
+  void ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
+                         uint8_t stencilValue) override;
+  void Draw(uint32_t vertexCount, uint32_t startVertex) override;
+  void Resolve(IGpuTexture* dst, IGpuTexture* src) override;
+  GpuResult ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* rgbaOut) override;
+  void Flush() override { glFlush(); }
+
+ private:
+  GLuint CompileShader(GLenum kind, const void* blob, size_t size, CGLShaderInfo* info);
+  GLuint GetProgram();
+  GLuint GetFramebuffer(const FboKey& key);
+  void BindFramebuffer(GLuint fbo);
+  void ApplyDepthStencil();
+  void ApplyRasterizer();
+  bool HasExtension(const char* name) const;
+
+  IGpuContextProvider* m_provider;
+  GpuGLOptions m_options;
+  std::string m_name = "opengl";
+  bool m_clipControl = false;
+  uint32_t m_maxTexture = 2048;
+  GLint m_maxSamples = 1;
+  GLint m_maxDepthSamples = 1;
+  bool m_hasS3tc = false, m_hasBptc = false, m_hasAniso = false;
+  std::vector<std::string> m_extensions;
+  GLuint m_vao = 0;
+
+  // Caches keyed by object pointers; OnRelease drops entries naming a released object.
+  std::map<std::pair<CGLVertexShader*, CGLPixelShader*>, GLuint> m_programs;
+  std::map<FboKey, GLuint> m_fbos;
+
+  // Context state.
+  CGLBuffer* m_vb = nullptr;
+  uint32_t m_stride = 0, m_vbOffset = 0;
+  CGLInputLayout* m_layout = nullptr;
+  GLenum m_topology = GL_POINTS;
+  CGLVertexShader* m_vs = nullptr;
+  CGLPixelShader* m_ps = nullptr;
+  GLuint m_usedProgram = 0;
+  uint32_t m_enabledAttribs = 0;
+  bool m_attribsDirty = true;
+  IGpuBuffer* m_vsCB[kMaxConstantSlots] = {};
+  IGpuBuffer* m_psCB[kMaxConstantSlots] = {};
+  CGLShaderView* m_views[16] = {};
+  IGpuSamplerState* m_samplers[16] = {};
+  GpuDepthStencilDesc m_depthDesc;
+  uint32_t m_stencilRef = 0;
+  GpuRasterizerDesc m_rasterDesc;
+  GpuBlendDesc m_blendDesc;
+  FboKey m_targets;
+  GLuint m_boundFbo = 0;
+  GLuint m_readFbo = 0;
+  CGLTexture* m_backBuffer = nullptr;
+  GpuRect m_scissor;
+};
+
+template <typename Base>
+void CGLObject<Base>::Release() {
+  m_device->OnRelease(this);
+  Destroy();
+  delete this;
+}
+
+CGLDevice::~CGLDevice() {
+  m_provider->MakeCurrent();
+  for (auto& p : m_programs) glDeleteProgram(p.second);
+  for (auto& f : m_fbos) glDeleteFramebuffers(1, &f.second);
+  if (m_backBuffer) m_backBuffer->Release();
+  if (m_readFbo) glDeleteFramebuffers(1, &m_readFbo);
+  if (m_vao) glDeleteVertexArrays(1, &m_vao);
+}
+
+bool CGLDevice::HasExtension(const char* name) const {
+  for (const std::string& e : m_extensions)
+    if (e == name) return true;
+  return false;
+}
+
+// Reads the context's version and extensions, picks the clip-space path and sets the state the
+// rest of the device assumes (one VAO, seamless defaults, D3D-like defaults for null states).
+GpuResult CGLDevice::Init() {
+  if (!m_provider->MakeCurrent()) return GPU_E_FAIL;
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  if (major * 10 + minor < 33) return GPU_E_UNSUPPORTED;
+  GLint n = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+  for (GLint i = 0; i < n; ++i) m_extensions.emplace_back(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))));
+  m_clipControl = !m_options.forceShaderClipFix && (major * 10 + minor >= 45 || HasExtension("GL_ARB_clip_control"));
+  m_hasS3tc = HasExtension("GL_EXT_texture_compression_s3tc");
+  m_hasBptc = major * 10 + minor >= 42 || HasExtension("GL_ARB_texture_compression_bptc");
+  m_hasAniso = major * 10 + minor >= 46 || HasExtension("GL_EXT_texture_filter_anisotropic") ||
+               HasExtension("GL_ARB_texture_filter_anisotropic");
+  GLint maxTex = 2048;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
+  m_maxTexture = uint32_t(maxTex);
+  glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &m_maxSamples);
+  glGetIntegerv(GL_MAX_DEPTH_TEXTURE_SAMPLES, &m_maxDepthSamples);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  m_name = std::string("opengl ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
+           (renderer ? renderer : "?") + ")" + (m_clipControl ? "" : " [shader clip fix]");
+  if (m_clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  glGenVertexArrays(1, &m_vao);
+  glBindVertexArray(m_vao);
+  glGenFramebuffers(1, &m_readFbo);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+  SetBlendState(nullptr, nullptr, 0xFFFFFFFF);
+  SetDepthStencilState(nullptr, 0);
+  SetRasterizerState(nullptr);
+  DrainErrors();
+  return GPU_OK;
+}
+
+// Drops every cache entry and binding that names the object going away.
+void CGLDevice::OnRelease(void* object) {
+  for (auto it = m_programs.begin(); it != m_programs.end();) {
+    if (it->first.first == object || it->first.second == object) {
+      if (m_usedProgram == it->second) m_usedProgram = 0;
+      glDeleteProgram(it->second);
+      it = m_programs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = m_fbos.begin(); it != m_fbos.end();) {
+    const FboKey& k = it->first;
+    bool uses = k.depth == object;
+    for (auto* c : k.colour) uses |= c == object;
+    if (uses) {
+      if (m_boundFbo == it->second) BindFramebuffer(0);
+      glDeleteFramebuffers(1, &it->second);
+      it = m_fbos.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (m_vb == object) m_vb = nullptr;
+  if (m_layout == object) m_layout = nullptr;
+  if (m_vs == object) m_vs = nullptr;
+  if (m_ps == object) m_ps = nullptr;
+  for (auto*& c : m_vsCB)
+    if (c == object) c = nullptr;
+  for (auto*& c : m_psCB)
+    if (c == object) c = nullptr;
+  for (auto*& v : m_views)
+    if (v == object) v = nullptr;
+  for (auto*& s : m_samplers)
+    if (s == object) s = nullptr;
+  for (auto*& c : m_targets.colour)
+    if (c == object) c = nullptr;
+  if (m_targets.depth == object) m_targets.depth = nullptr;
+  m_attribsDirty = true;
+}
+
+GpuResult CGLDevice::CreateBuffer(const GpuBufferDesc& desc, const void* initial, IGpuBuffer** out) {
+  *out = nullptr;
+  if (desc.size == 0 || !(desc.bindFlags & (GPU_BIND_VERTEX | GPU_BIND_CONSTANT))) return GPU_E_INVALIDARG;
+  DrainErrors();
+  auto* b = new CGLBuffer(this, desc);
+  b->target = (desc.bindFlags & GPU_BIND_CONSTANT) ? GL_UNIFORM_BUFFER : GL_ARRAY_BUFFER;
+  glGenBuffers(1, &b->name);
+  glBindBuffer(b->target, b->name);
+  glBufferData(b->target, desc.size, initial, desc.usage == EGpuUsage::Dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+  if (glGetError() != GL_NO_ERROR) {
+    b->Release();
+    return GPU_E_OUTOFMEMORY;
+  }
+  m_attribsDirty = true;
+  *out = b;
+  return GPU_OK;
+}
+
+// Textures keep their levels explicit (base 0, max levels - 1) so sampling never meets an
+// incomplete texture; their own filters match the default sampler (linear, clamp).
+GpuResult CGLDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSubresourceData* initial, IGpuTexture** out) {
+  *out = nullptr;
+  GLFormat fmt = ToGL(desc.format);
+  if (!fmt.internal || desc.width == 0 || desc.height == 0 || desc.width > m_maxTexture ||
+      desc.height > m_maxTexture || desc.mipLevels == 0)
+    return GPU_E_INVALIDARG;
+  if (fmt.compressed && (desc.bindFlags & (GPU_BIND_RENDER_TARGET | GPU_BIND_DEPTH_STENCIL))) return GPU_E_INVALIDARG;
+  uint32_t fullChain = 1;
+  for (uint32_t m = std::max(desc.width, desc.height); m > 1; m >>= 1) ++fullChain;
+  if (desc.mipLevels > fullChain || (desc.sampleCount > 1 && desc.mipLevels != 1)) return GPU_E_INVALIDARG;
+  if ((desc.format == EGpuFormat::BC7 && !m_hasBptc) || (fmt.compressed && desc.format != EGpuFormat::BC7 && !m_hasS3tc))
+    return GPU_E_UNSUPPORTED;
+  DrainErrors();
+  auto* t = new CGLTexture(this, desc);
+  t->fmt = fmt;
+  glGenTextures(1, &t->name);
+  if (desc.sampleCount > 1) {
+    t->target = GL_TEXTURE_2D_MULTISAMPLE;
+    glBindTexture(t->target, t->name);
+    glTexImage2DMultisample(t->target, GLsizei(desc.sampleCount), fmt.internal, GLsizei(desc.width),
+                            GLsizei(desc.height), GL_TRUE);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(desc.mipLevels - 1));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, desc.mipLevels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const uint32_t bpt = Gpu_FormatBytesPerTexel(desc.format), block = Gpu_FormatBlockBytes(desc.format);
+    for (uint32_t level = 0; level < desc.mipLevels; ++level) {
+      GLsizei w = GLsizei(std::max(1u, desc.width >> level)), h = GLsizei(std::max(1u, desc.height >> level));
+      const void* data = initial ? initial[level].data : nullptr;
+      if (fmt.compressed) {
+        GLsizei bytes = GLsizei(((w + 3) / 4) * ((h + 3) / 4) * block);
+        std::vector<uint8_t> zero;
+        if (!data) {
+          zero.assign(size_t(bytes), 0);
+          data = zero.data();
+        }
+        glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), fmt.internal, w, h, 0, bytes, data);
+      } else {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, (data && bpt && initial[level].rowPitch) ? GLint(initial[level].rowPitch / bpt) : 0);
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(fmt.internal), w, h, 0, fmt.format, fmt.type, data);
+      }
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+  if (glGetError() != GL_NO_ERROR) {
+    t->Release();
+    return GPU_E_OUTOFMEMORY;
+  }
+  *out = t;
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::CreateShaderView(IGpuTexture* texture, IGpuShaderView** out) {
+  *out = nullptr;
+  if (!texture || !(texture->GetDesc().bindFlags & GPU_BIND_SHADER_RESOURCE)) return GPU_E_INVALIDARG;
+  auto* v = new CGLShaderView(this);
+  v->texture = static_cast<CGLTexture*>(texture);
+  *out = v;
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::CreateRenderTargetView(IGpuTexture* texture, IGpuRenderTargetView** out) {
+  *out = nullptr;
+  if (!texture || !(texture->GetDesc().bindFlags & GPU_BIND_RENDER_TARGET)) return GPU_E_INVALIDARG;
+  auto* v = new CGLRenderTargetView(this);
+  v->texture = static_cast<CGLTexture*>(texture);
+  *out = v;
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::CreateDepthStencilView(IGpuTexture* texture, IGpuDepthStencilView** out) {
+  *out = nullptr;
+  if (!texture || !(texture->GetDesc().bindFlags & GPU_BIND_DEPTH_STENCIL) || texture->GetDesc().format != EGpuFormat::D24S8)
+    return GPU_E_INVALIDARG;
+  auto* v = new CGLDepthStencilView(this);
+  v->texture = static_cast<CGLTexture*>(texture);
+  *out = v;
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::CreateBlendState(const GpuBlendDesc& desc, IGpuBlendState** out) {
+  *out = new CGLBlendState(this, desc);
+  return GPU_OK;
+}
+GpuResult CGLDevice::CreateDepthStencilState(const GpuDepthStencilDesc& desc, IGpuDepthStencilState** out) {
+  *out = new CGLDepthStencilState(this, desc);
+  return GPU_OK;
+}
+GpuResult CGLDevice::CreateRasterizerState(const GpuRasterizerDesc& desc, IGpuRasterizerState** out) {
+  *out = new CGLRasterizerState(this, desc);
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::CreateSamplerState(const GpuSamplerDesc& d, IGpuSamplerState** out) {
+  auto* s = new CGLSamplerState(this);
+  glGenSamplers(1, &s->name);
+  GLenum minf;
+  if (d.anisotropic)
+    minf = GL_LINEAR_MIPMAP_LINEAR;
+  else if (d.minLinear)
+    minf = d.mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+  else
+    minf = d.mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+  glSamplerParameteri(s->name, GL_TEXTURE_MIN_FILTER, GLint(minf));
+  glSamplerParameteri(s->name, GL_TEXTURE_MAG_FILTER, (d.magLinear || d.anisotropic) ? GL_LINEAR : GL_NEAREST);
+  glSamplerParameteri(s->name, GL_TEXTURE_WRAP_S, GLint(AddressToGL(d.addressU)));
+  glSamplerParameteri(s->name, GL_TEXTURE_WRAP_T, GLint(AddressToGL(d.addressV)));
+  glSamplerParameteri(s->name, GL_TEXTURE_WRAP_R, GLint(AddressToGL(d.addressW)));
+  glSamplerParameterf(s->name, GL_TEXTURE_MIN_LOD, d.minLod);
+  glSamplerParameterf(s->name, GL_TEXTURE_MAX_LOD, d.maxLod);
+  glSamplerParameterf(s->name, GL_TEXTURE_LOD_BIAS, d.mipBias);
+  if (m_hasAniso && d.anisotropic)
+    glSamplerParameterf(s->name, GL_TEXTURE_MAX_ANISOTROPY, float(std::clamp(d.maxAnisotropy, 1u, 16u)));
+  *out = s;
+  return GPU_OK;
+}
+
+// Compiles the blob's GLSL with std140 row-major blocks as the default layout. Without
+// glClipControl a vertex shader's main is renamed and wrapped so that its clip position is
+// mirrored in y and its depth mapped from 0..1 to -1..1.
+GLuint CGLDevice::CompileShader(GLenum kind, const void* blob, size_t size, CGLShaderInfo* info) {
+  std::string error;
+  if (!GpuShaderBlob_Parse(blob, size, &info->reflection, &error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return 0;
+  }
+  std::string src = info->reflection.code;
+  size_t versionEnd = 0;
+  const size_t v = src.find("#version");
+  if (v != std::string::npos) {
+    versionEnd = src.find('\n', v);
+    versionEnd = versionEnd == std::string::npos ? src.size() : versionEnd + 1;
+  }
+  // Constant buffers are raw blocks with row-major matrices: make that every block's default.
+  src.insert(versionEnd, "layout(std140, row_major) uniform;\n");
+  versionEnd += strlen("layout(std140, row_major) uniform;\n");
+  if (kind == GL_VERTEX_SHADER && !m_clipControl) {
+    src.insert(versionEnd, "#define main kz_user_main\n");
+    src +=
+        "\n#undef main\nvoid main() { kz_user_main(); gl_Position.y = -gl_Position.y;"
+        " gl_Position.z = 2.0 * gl_Position.z - gl_Position.w; }\n";
+  }
+  GLuint s = glCreateShader(kind);
+  const char* text = src.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    fprintf(stderr, "GL shader compile failed: %s\n", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GpuResult CGLDevice::CreateVertexShader(const void* blob, size_t size, IGpuVertexShader** out) {
+  *out = nullptr;
+  auto* s = new CGLVertexShader(this);
+  s->info.name = CompileShader(GL_VERTEX_SHADER, blob, size, &s->info);
+  if (!s->info.name) {
+    delete s;
+    return GPU_E_INVALIDARG;
+  }
+  *out = s;
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::CreatePixelShader(const void* blob, size_t size, IGpuPixelShader** out) {
+  *out = nullptr;
+  auto* s = new CGLPixelShader(this);
+  s->info.name = CompileShader(GL_FRAGMENT_SHADER, blob, size, &s->info);
+  if (!s->info.name) {
+    delete s;
+    return GPU_E_INVALIDARG;
+  }
+  *out = s;
+  return GPU_OK;
+}
+
+// Matches the elements to the shader's inputs by semantic name (any case) and index; input k of
+// the shader's table is attribute location k. Every input must be fed.
+GpuResult CGLDevice::CreateInputLayout(const GpuInputElement* elements, uint32_t count, IGpuVertexShader* shader,
+                                       IGpuInputLayout** out) {
+  *out = nullptr;
+  if (!shader || (count && !elements)) return GPU_E_INVALIDARG;
+  auto* vs = static_cast<CGLVertexShader*>(shader);
+  std::vector<GLAttrib> attribs;
+  const auto& inputs = vs->info.reflection.inputs;
+  if (inputs.size() > 16) return GPU_E_INVALIDARG;  // beyond the attribute locations GL promises
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    const GpuInputElement* e = nullptr;
+    for (uint32_t i = 0; i < count && !e; ++i)
+      if (elements[i].semantic && strcasecmp(elements[i].semantic, inputs[k].semantic.c_str()) == 0 &&
+          elements[i].semanticIndex == inputs[k].index)
+        e = &elements[i];
+    if (!e) return GPU_E_INVALIDARG;
+    GLAttrib a{GLuint(k), 4, GL_FLOAT, GL_FALSE, false, e->offset};
+    switch (e->format) {
+      case EGpuFormat::R32F: a.components = 1; break;
+      case EGpuFormat::RG32F: a.components = 2; break;
+      case EGpuFormat::RGB32F: a.components = 3; break;
+      case EGpuFormat::RGBA32F: a.components = 4; break;
+      case EGpuFormat::RGBA8: a.type = GL_UNSIGNED_BYTE; a.normalized = GL_TRUE; break;
+      case EGpuFormat::RGBA8UInt: a.type = GL_UNSIGNED_BYTE; a.integer = true; break;
+      default: return GPU_E_INVALIDARG;
+    }
+    attribs.push_back(a);
+  }
+  auto* l = new CGLInputLayout(this);
+  l->attribs = std::move(attribs);
+  *out = l;
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::CheckMultisampleQualityLevels(EGpuFormat format, uint32_t samples, uint32_t* levels) {
+  GLint max = format == EGpuFormat::D24S8 ? m_maxDepthSamples : m_maxSamples;
+  *levels = (samples >= 1 && GLint(samples) <= max && ToGL(format).internal && !ToGL(format).compressed) ? 1 : 0;
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::CheckFormatSupport(EGpuFormat format, uint32_t* support) {
+  GLFormat f = ToGL(format);
+  *support = 0;
+  if (!f.internal) return GPU_OK;
+  if (f.compressed) {
+    if ((format == EGpuFormat::BC7 && m_hasBptc) || (format != EGpuFormat::BC7 && m_hasS3tc))
+      *support = GPU_SUPPORT_TEXTURE2D | GPU_SUPPORT_SAMPLE;
+    return GPU_OK;
+  }
+  *support = GPU_SUPPORT_TEXTURE2D | GPU_SUPPORT_SAMPLE;
+  if (format != EGpuFormat::RGB32F) *support |= GPU_SUPPORT_RENDER_TARGET;
+  if (format != EGpuFormat::D24S8 && format != EGpuFormat::RGB32F) *support |= GPU_SUPPORT_BLEND;
+  return GPU_OK;
+}
+
+GpuResult CGLDevice::ResizeBackBuffer(uint32_t width, uint32_t height) {
+  if (m_backBuffer) {
+    m_backBuffer->Release();
+    m_backBuffer = nullptr;
+  }
+  GpuTextureDesc d;
+  d.width = std::max(1u, width);
+  d.height = std::max(1u, height);
+  d.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+  IGpuTexture* t = nullptr;
+  GpuResult r = CreateTexture(d, nullptr, &t);
+  m_backBuffer = static_cast<CGLTexture*>(t);
+  return r;
+}
+
+// Shows the back buffer: copied to the window's framebuffer (rows flipped) when there is one.
+GpuResult CGLDevice::Present(uint32_t syncInterval) {
+  if (!m_backBuffer) return GPU_E_INVALID_CALL;
+  if (!m_provider->HasWindow()) {
+    glFlush();
+    return GPU_OK;
+  }
+  int w = 0, h = 0;
+  m_provider->GetDrawableSize(&w, &h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_backBuffer->name, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  const GLint bw = GLint(m_backBuffer->desc.width), bh = GLint(m_backBuffer->desc.height);
+  glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  bool ok = m_provider->SwapBuffers(int(syncInterval));
+  glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
+  if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
+  return ok ? GPU_OK : GPU_E_DEVICE_REMOVED;
+}
+
+GpuResult CGLDevice::Map(IGpuBuffer* buffer, EGpuMap mode, void** data) {
+  *data = nullptr;
+  auto* b = static_cast<CGLBuffer*>(buffer);
+  if (!b || b->desc.usage != EGpuUsage::Dynamic) return GPU_E_INVALID_CALL;
+  glBindBuffer(b->target, b->name);
+  GLbitfield access = GL_MAP_WRITE_BIT |
+                      (mode == EGpuMap::WriteDiscard ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_UNSYNCHRONIZED_BIT);
+  *data = glMapBufferRange(b->target, 0, b->desc.size, access);
+  return *data ? GPU_OK : GPU_E_OUTOFMEMORY;
+}
+
+void CGLDevice::Unmap(IGpuBuffer* buffer) {
+  auto* b = static_cast<CGLBuffer*>(buffer);
+  if (!b) return;
+  glBindBuffer(b->target, b->name);
+  glUnmapBuffer(b->target);
+}
+
+void CGLDevice::UpdateBuffer(IGpuBuffer* buffer, const void* data, uint32_t offset, uint32_t size) {
+  auto* b = static_cast<CGLBuffer*>(buffer);
+  if (!b || !data || offset >= b->desc.size) return;
+  if (size == 0 || size > b->desc.size - offset) size = b->desc.size - offset;
+  glBindBuffer(b->target, b->name);
+  glBufferSubData(b->target, offset, size, data);
+}
+
+void CGLDevice::UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRect* box, const void* data,
+                              uint32_t rowPitch) {
+  auto* t = static_cast<CGLTexture*>(texture);
+  if (!t || !data || t->target != GL_TEXTURE_2D || level >= t->desc.mipLevels) return;
+  GLint lw = GLint(std::max(1u, t->desc.width >> level)), lh = GLint(std::max(1u, t->desc.height >> level));
+  GpuRect r = box ? *box : GpuRect{0, 0, lw, lh};
+  r.left = std::max(0, r.left);
+  r.top = std::max(0, r.top);
+  r.right = std::min(lw, r.right);
+  r.bottom = std::min(lh, r.bottom);
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  glBindTexture(GL_TEXTURE_2D, t->name);
+  if (t->fmt.compressed) {
+    GLsizei bytes = GLsizei(((r.right - r.left + 3) / 4) * ((r.bottom - r.top + 3) / 4) * Gpu_FormatBlockBytes(t->desc.format));
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, GLint(level), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                              t->fmt.internal, bytes, data);
+    return;
+  }
+  uint32_t bpt = Gpu_FormatBytesPerTexel(t->desc.format);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, (rowPitch && bpt) ? GLint(rowPitch / bpt) : 0);
+  glTexSubImage2D(GL_TEXTURE_2D, GLint(level), r.left, r.top, r.right - r.left, r.bottom - r.top, t->fmt.format,
+                  t->fmt.type, data);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void CGLDevice::SetVertexBuffer(IGpuBuffer* buffer, uint32_t stride, uint32_t offset) {
+  m_vb = static_cast<CGLBuffer*>(buffer);
+  m_stride = stride;
+  m_vbOffset = offset;
+  m_attribsDirty = true;
+}
+
+void CGLDevice::SetInputLayout(IGpuInputLayout* layout) {
+  if (m_layout != layout) m_attribsDirty = true;
+  m_layout = static_cast<CGLInputLayout*>(layout);
+}
+
+void CGLDevice::SetVSConstantBuffer(uint32_t slot, IGpuBuffer* buffer) {
+  if (slot >= kMaxConstantSlots) return;
+  m_vsCB[slot] = buffer;
+  glBindBufferBase(GL_UNIFORM_BUFFER, slot, buffer ? static_cast<CGLBuffer*>(buffer)->name : 0);
+}
+
+void CGLDevice::SetPSConstantBuffer(uint32_t slot, IGpuBuffer* buffer) {
+  if (slot >= kMaxConstantSlots) return;
+  m_psCB[slot] = buffer;
+  glBindBufferBase(GL_UNIFORM_BUFFER, kPixelStageBindingBase + slot, buffer ? static_cast<CGLBuffer*>(buffer)->name : 0);
+}
+
+void CGLDevice::SetPSShaderView(uint32_t slot, IGpuShaderView* view) {
+  if (slot >= 16) return;
+  auto* v = static_cast<CGLShaderView*>(view);
+  m_views[slot] = v;
+  glActiveTexture(GL_TEXTURE0 + slot);
+  if (v && v->texture->target == GL_TEXTURE_2D) {
+    glBindTexture(GL_TEXTURE_2D, v->texture->name);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void CGLDevice::SetPSSampler(uint32_t slot, IGpuSamplerState* sampler) {
+  if (slot >= 16) return;
+  m_samplers[slot] = sampler;
+  glBindSampler(slot, sampler ? static_cast<CGLSamplerState*>(sampler)->name : 0);
+}
+
+void CGLDevice::SetBlendState(IGpuBlendState* state, const float blendFactor[4], uint32_t) {
+  m_blendDesc = state ? static_cast<CGLBlendState*>(state)->desc : GpuBlendDesc{};
+  const GpuBlendDesc& d = m_blendDesc;
+  if (d.enable)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
+  glBlendFuncSeparate(BlendToGL(d.srcColor), BlendToGL(d.dstColor), BlendToGL(d.srcAlpha), BlendToGL(d.dstAlpha));
+  glBlendEquationSeparate(BlendOpToGL(d.colorOp), BlendOpToGL(d.alphaOp));
+  glColorMask(d.writeMask & 1, (d.writeMask >> 1) & 1, (d.writeMask >> 2) & 1, (d.writeMask >> 3) & 1);
+  if (blendFactor)
+    glBlendColor(blendFactor[0], blendFactor[1], blendFactor[2], blendFactor[3]);
+  else
+    glBlendColor(1, 1, 1, 1);
+}
+
+void CGLDevice::SetDepthStencilState(IGpuDepthStencilState* state, uint32_t stencilRef) {
+  m_depthDesc = state ? static_cast<CGLDepthStencilState*>(state)->desc : GpuDepthStencilDesc{};
+  m_stencilRef = stencilRef;
+  ApplyDepthStencil();
+}
+
+void CGLDevice::ApplyDepthStencil() {
+  const GpuDepthStencilDesc& d = m_depthDesc;
+  if (d.depthEnable)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+  glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+  glDepthFunc(CompareToGL(d.depthFunc));
+  if (d.stencilEnable)
+    glEnable(GL_STENCIL_TEST);
+  else
+    glDisable(GL_STENCIL_TEST);
+  glStencilFuncSeparate(GL_FRONT, CompareToGL(d.front.func), GLint(m_stencilRef & 0xFF), d.stencilReadMask);
+  glStencilFuncSeparate(GL_BACK, CompareToGL(d.back.func), GLint(m_stencilRef & 0xFF), d.stencilReadMask);
+  glStencilOpSeparate(GL_FRONT, StencilOpToGL(d.front.failOp), StencilOpToGL(d.front.depthFailOp),
+                      StencilOpToGL(d.front.passOp));
+  glStencilOpSeparate(GL_BACK, StencilOpToGL(d.back.failOp), StencilOpToGL(d.back.depthFailOp),
+                      StencilOpToGL(d.back.passOp));
+  glStencilMask(d.stencilWriteMask);
+}
+
+void CGLDevice::SetRasterizerState(IGpuRasterizerState* state) {
+  m_rasterDesc = state ? static_cast<CGLRasterizerState*>(state)->desc : GpuRasterizerDesc{};
+  ApplyRasterizer();
+}
+
+// Front faces: the device's rule is "clockwise on the screen is front" (unless the state says
+// counter-clockwise). GL judges winding in window coordinates; with the top-left origin of
+// glClipControl it negates the area itself, so a clockwise-on-screen triangle is GL_CW there,
+// while with the shader mirroring y (bottom-left origin, rows stored top first) it is GL_CCW.
+void CGLDevice::ApplyRasterizer() {
+  const GpuRasterizerDesc& d = m_rasterDesc;
+  glPolygonMode(GL_FRONT_AND_BACK, d.fill == EGpuFill::Wireframe ? GL_LINE : GL_FILL);
+  if (d.cull == EGpuCull::None) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(d.cull == EGpuCull::Front ? GL_FRONT : GL_BACK);
+  }
+  glFrontFace((d.frontCounterClockwise != m_clipControl) ? GL_CW : GL_CCW);
+  if (d.depthClip)
+    glDisable(GL_DEPTH_CLAMP);
+  else
+    glEnable(GL_DEPTH_CLAMP);
+  if (d.scissor)
+    glEnable(GL_SCISSOR_TEST);
+  else
+    glDisable(GL_SCISSOR_TEST);
+}
+
+GLuint CGLDevice::GetFramebuffer(const FboKey& key) {
+  auto it = m_fbos.find(key);
+  if (it != m_fbos.end()) return it->second;
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  GLenum draw[4];
+  GLsizei n = 0;
+  for (int i = 0; i < 4; ++i) {
+    auto* v = static_cast<CGLRenderTargetView*>(key.colour[i]);
+    draw[i] = GL_NONE;
+    if (v) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, v->texture->target, v->texture->name, 0);
+      draw[i] = GL_COLOR_ATTACHMENT0 + i;
+      n = i + 1;
+    }
+  }
+  if (auto* d = static_cast<CGLDepthStencilView*>(key.depth))
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, d->texture->target, d->texture->name, 0);
+  if (n)
+    glDrawBuffers(n, draw);
+  else
+    glDrawBuffer(GL_NONE);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) fprintf(stderr, "GL framebuffer incomplete: 0x%x\n", status);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
+  m_fbos[key] = fbo;
+  return fbo;
+}
+
+void CGLDevice::BindFramebuffer(GLuint fbo) {
+  m_boundFbo = fbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+void CGLDevice::SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* views, IGpuDepthStencilView* depth) {
+  FboKey key;
+  for (uint32_t i = 0; i < 4 && i < count; ++i) key.colour[i] = views ? views[i] : nullptr;
+  key.depth = depth;
+  m_targets = key;
+  bool any = depth != nullptr;
+  for (auto* c : key.colour) any |= c != nullptr;
+  BindFramebuffer(any ? GetFramebuffer(key) : 0);
+}
+
+void CGLDevice::SetViewport(const GpuViewport& v) {
+  glViewport(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
+  glDepthRangef(v.minDepth, v.maxDepth);
+}
+
+void CGLDevice::SetScissor(const GpuRect& r) {
+  m_scissor = r;
+  glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+}
+
+void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) {
+  if (!view) return;
+  FboKey key;
+  key.colour[0] = view;
+  BindFramebuffer(GetFramebuffer(key));
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearBufferfv(GL_COLOR, 0, rgba);
+  const uint8_t m = m_blendDesc.writeMask;
+  glColorMask(m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
+  if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
+  SetRenderTargets(4, m_targets.colour, m_targets.depth);
+}
+
+void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
+                                  uint8_t stencilValue) {
+  if (!view || (!depth && !stencil)) return;
+  FboKey key;
+  key.depth = view;
+  BindFramebuffer(GetFramebuffer(key));
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  if (depth && stencil)
+    glClearBufferfi(GL_DEPTH_STENCIL, 0, depthValue, stencilValue);
+  else if (depth)
+    glClearBufferfv(GL_DEPTH, 0, &depthValue);
+  else {
+    GLint s = stencilValue;
+    glClearBufferiv(GL_STENCIL, 0, &s);
+  }
+  ApplyDepthStencil();
+  if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
+  SetRenderTargets(4, m_targets.colour, m_targets.depth);
+}
+
+// Links the current shader pair on first use and points its uniform blocks and sampler uniforms
+// at the bindings the context uses. A pair that fails to link is cached as 0 (reported once).
+GLuint CGLDevice::GetProgram() {
+  if (!m_vs || !m_ps) return 0;
+  auto key = std::make_pair(m_vs, m_ps);
+  auto it = m_programs.find(key);
+  if (it != m_programs.end()) return it->second;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, m_vs->info.name);
+  glAttachShader(p, m_ps->info.name);
+  glLinkProgram(p);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    fprintf(stderr, "GL program link failed: %s\n", log);
+    glDeleteProgram(p);
+    m_programs[key] = 0;
+    return 0;
+  }
+  glUseProgram(p);
+  m_usedProgram = p;
+  auto bind = [p](const GpuShaderBlobInfo& r, uint32_t base, bool overwrite) {
+    for (const auto& b : r.buffers) {
+      GLuint idx = glGetUniformBlockIndex(p, b.name.c_str());
+      if (idx == GL_INVALID_INDEX || b.reg >= kMaxConstantSlots) continue;
+      GLint current = -1;
+      glGetActiveUniformBlockiv(p, idx, GL_UNIFORM_BLOCK_BINDING, &current);
+      if (overwrite || current == 0) glUniformBlockBinding(p, idx, base + b.reg);
+    }
+    for (const auto& s : r.samplers) {
+      GLint loc = glGetUniformLocation(p, s.name.c_str());
+      if (loc >= 0) glUniform1i(loc, GLint(s.reg));
+    }
+  };
+  // A block both stages declare is one block in GL; it keeps the vertex stage's binding.
+  bind(m_ps->info.reflection, kPixelStageBindingBase, true);
+  bind(m_vs->info.reflection, 0, true);
+  m_programs[key] = p;
+  return p;
+}
+
+void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {
+  if (vertexCount == 0 || !m_vb || !m_layout) return;
+  GLuint p = GetProgram();
+  if (!p) return;
+  if (p != m_usedProgram) {
+    glUseProgram(p);
+    m_usedProgram = p;
+  }
+  if (m_attribsDirty) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_vb->name);
+    uint32_t enabled = 0;
+    for (const GLAttrib& a : m_layout->attribs) {
+      glEnableVertexAttribArray(a.location);
+      const void* ptr = reinterpret_cast<const void*>(uintptr_t(m_vbOffset) + a.offset);
+      if (a.integer)
+        glVertexAttribIPointer(a.location, a.components, a.type, GLsizei(m_stride), ptr);
+      else
+        glVertexAttribPointer(a.location, a.components, a.type, a.normalized, GLsizei(m_stride), ptr);
+      enabled |= 1u << a.location;
+    }
+    for (uint32_t i = 0; i < 16; ++i)
+      if ((m_enabledAttribs & (1u << i)) && !(enabled & (1u << i))) glDisableVertexAttribArray(i);
+    m_enabledAttribs = enabled;
+    m_attribsDirty = false;
+  }
+  glDrawArrays(m_topology, GLint(startVertex), GLsizei(vertexCount));
+}
+
+void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
+  auto* d = static_cast<CGLTexture*>(dst);
+  auto* s = static_cast<CGLTexture*>(src);
+  if (!d || !s) return;
+  GLuint fbos[2];
+  glGenFramebuffers(2, fbos);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s->target, s->name, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, d->target, d->name, 0);
+  glDisable(GL_SCISSOR_TEST);
+  const GLint w = GLint(std::min(d->desc.width, s->desc.width)), h = GLint(std::min(d->desc.height, s->desc.height));
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
+  glDeleteFramebuffers(2, fbos);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
+}
+
+GpuResult CGLDevice::ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* out) {
+  auto* t = static_cast<CGLTexture*>(texture);
+  if (!t || !out || t->target != GL_TEXTURE_2D ||
+      (t->desc.format != EGpuFormat::RGBA8 && t->desc.format != EGpuFormat::BGRA8))
+    return GPU_E_INVALIDARG;
+  if (x >= t->desc.width || y >= t->desc.height || w > t->desc.width - x || h > t->desc.height - y)
+    return GPU_E_INVALIDARG;
+  DrainErrors();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, out);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_boundFbo);
+  return glGetError() == GL_NO_ERROR ? GPU_OK : GPU_E_FAIL;
+}
+
+}  // namespace
+
+GpuResult GpuDevice_CreateGL(IGpuContextProvider* provider, const GpuGLOptions& options, IGpuDevice** out) {
+  *out = nullptr;
+  if (!provider) return GPU_E_INVALIDARG;
+  auto* d = new CGLDevice(provider, options);
+  GpuResult r = d->Init();
+  if (Gpu_Failed(r)) {
+    delete d;
+    return r;
+  }
+  *out = d;
+  return GPU_OK;
+}

@@ -1,0 +1,21 @@
+// The OpenGL 3.3 core implementation of the graphics device. It draws into framebuffer objects
+// only; the back buffer is a texture too, and Present copies it (flipped, since a window's
+// default framebuffer counts rows from the bottom) to the provider's window when there is one.
+//
+// Convention differences are handled here once: clip-space depth 0..1 and a top-left origin come
+// from glClipControl when the driver has it, or else from a line appended to every vertex shader
+// that mirrors y and remaps z; front faces follow the chosen path; constant buffers are uniform
+// blocks, std140 and row-major by default in every shader (vertex-stage register r at binding r,
+// pixel-stage register r at binding 14 + r), and sampler uniforms are pointed at the texture unit
+// of their register. The k-th vertex input of a shader blob's table is attribute location k.
+#pragma once
+#include "host/gpu/GpuDevice.h"
+
+struct GpuGLOptions {
+  // Ignore glClipControl even when present (tests the shader-side fallback).
+  bool forceShaderClipFix = false;
+};
+
+// Creates the device on the provider's context (made current first). The provider must outlive
+// the device. Fails with GPU_E_UNSUPPORTED when the context is older than OpenGL 3.3.
+GpuResult GpuDevice_CreateGL(IGpuContextProvider* provider, const GpuGLOptions& options, IGpuDevice** out);

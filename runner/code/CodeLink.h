@@ -1,0 +1,81 @@
+// The compiled-code link: how compiled units hand the runner their tables, and the name resolution
+// that fills their reference records (and the FUNC / VARI reference chains of the data file's byte
+// code) at load time.
+//
+// The link is a registration hook: an executable that carries compiled units (the game) registers
+// its link at start-up; the runner alone registers none and runs byte code. Tests register small
+// links of their own.
+#pragma once
+#include <cstdint>
+
+#include "runner/code/VM_Entry.h"
+
+struct CChunk;
+
+struct FunctionRef {
+    const char* name;
+    int32_t index;
+};
+struct VariableRef {
+    const char* name;
+    int32_t slot;
+};
+struct CompiledFunctionEntry {
+    const char* name;
+    void* function;
+    FunctionRef* self;
+};
+static_assert(sizeof(FunctionRef) == 16, "FunctionRef is a 16-byte record");
+static_assert(sizeof(CompiledFunctionEntry) == 24, "CompiledFunctionEntry is a 24-byte record");
+
+struct CompiledCodeLink {
+    const uint8_t* embeddedImage = nullptr;
+    uint32_t embeddedImageSize = 0;
+    int32_t globalVariableCount = 0;
+    int32_t instanceVariableCount = 0;
+    int32_t unitCount = 0;
+    VariableRef** variables = nullptr;  // null-terminated
+    FunctionRef** functions = nullptr;  // null-terminated
+    CompiledFunctionEntry* units = nullptr;
+    ScriptTraceFrame** traceHead = nullptr;
+};
+
+// The executable's link routine: fills the record from its own tables.
+using CompiledCodeLinkFillFn = void (*)(CompiledCodeLink* link);
+// Registers (or, with null, removes) the link routine. Must happen before the game is loaded.
+void CompiledCodeLink_Register(CompiledCodeLinkFillFn fill);
+// RunnerLoadGame's step: creates the link from the registered routine (none: byte-code mode), and
+// takes the unit count and the trace head from it.
+void CompiledCodeLink_Create();
+void CompiledCodeLink_Free();
+// The current link, or null in byte-code mode.
+CompiledCodeLink* CompiledCodeLink_Get();
+// Compiled unit by index; null outside the table or without a link.
+CompiledFunctionEntry* CompiledCodeLink_Unit(int32_t index);
+int32_t CompiledCodeLink_UnitCount();
+
+// FUNC chains: resolves every function name and patches its uses in the image. A name that
+// resolves to nothing reports "Error on load\nUnable to find function %s\n" and exits with 1. A
+// chain position or entry outside the image is a load error (false), never a write outside it.
+bool Functions_Resolve(const CChunk& chunk, bool newFormat);
+// VARI chains: the same for variables ("Error on load\nUnable to find variable %s\n").
+bool Variables_Resolve(const CChunk& chunk, bool newFormat);
+// The largest local count and the variable counts announced by VARI (new format).
+int32_t Link_GetVariGlobalCount();
+int32_t Link_GetVariInstanceCount();
+int32_t Link_GetVariMaxLocals();
+
+// The second pass's prelude and tail when a link exists.
+void Link_PrepareVariables();
+void Link_Resolve();
+
+// Chunk loaders for the dispatcher (format from the general header).
+bool Functions_LoadChunk(const CChunk& chunk);
+bool Variables_LoadChunk(const CChunk& chunk);
+// Installs the FUNC loader in the dispatcher's second pass.
+void CodeLink_RegisterChunkLoaders();
+
+// How a fatal load error ends the process (tests replace it to observe the message). The default
+// reports through the error display and exits with code 1.
+using LinkFatalFn = void (*)(const char* message);
+void Link_SetFatalHandler(LinkFatalFn fn);

@@ -1,0 +1,358 @@
+#include "runner/code/InternalBuiltins.h"
+
+#include <cstring>
+
+#include "runner/code/ArgGetters.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/CodeLink.h"
+#include "runner/code/CodeRecord.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/GC.h"
+#include "runner/code/ObjectTypes.h"
+#include "runner/code/ScriptArray.h"
+#include "runner/code/ScriptRuntime.h"
+#include "runner/code/ValueConvert.h"
+#include "runner/code/ValueHooks.h"
+#include "runner/code/VariableNames.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/code/WriteBarrier.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/run/Console.h"
+#include "runner/script/Script.h"
+
+namespace {
+
+CCode* (*g_runningCode)() = nullptr;
+
+KZObjectBase* Obj(CInstance* i) { return reinterpret_cast<KZObjectBase*>(i); }
+CInstance* Inst(KZObjectBase* o) { return reinterpret_cast<CInstance*>(o); }
+
+void SetObject(RValue& v, KZObjectBase* o)
+{
+    RValue_Free(&v);
+    v.obj = o;
+    v.flags = 0;
+    v.kind = VALUE_OBJECT;
+}
+
+RValue* Arg(int32_t argc, RValue* args, int32_t i) { return i < argc ? &args[i] : nullptr; }
+
+// Calls a constructor or function object on `self` with the arguments; compiled functions take
+// pointers to the caller's values, others proper copies that are released afterwards.
+void CallOn(CScriptRef* f, KZObjectBase* self, CInstance* other, int32_t argc, RValue* args)
+{
+    RValue scratch;
+    if (f->function) {
+        RValue* small[16];
+        RValue** ptrs = small;
+        struct Block {
+            RValue** p = nullptr;
+            ~Block() { KZ_FREE(p); }
+        } block;
+        if (argc > 16) ptrs = block.p = static_cast<RValue**>(KZ_ALLOC(sizeof(RValue*) * uint64_t(argc)));
+        for (int32_t i = 0; i < argc; ++i) ptrs[i] = &args[i];
+        reinterpret_cast<CompiledScriptFn>(f->function)(Inst(self), other, scratch, argc, ptrs);
+        return;
+    }
+    struct Copies {
+        RValue* v = nullptr;
+        int32_t n = 0;
+        ~Copies()
+        {
+            for (int32_t i = 0; i < n; ++i) v[i].~RValue();
+            KZ_FREE(v);
+        }
+    } copies;
+    if (argc > 0) {
+        copies.v = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(argc)));
+        for (; copies.n < argc; ++copies.n) new (&copies.v[copies.n]) RValue(args[copies.n]);
+    }
+    JS_CallFunction(Inst(self), other, &scratch, f, argc, copies.v);
+}
+
+void F_NewVXLObject(RValue& result, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    KZObjectBase* obj = JS_NewObject(&result);
+    RValue ctor;
+    RValue* a0 = Arg(argc, args, 0);
+    if (a0 && a0->Kind() == VALUE_OBJECT) {
+        ctor = *a0;
+    } else if (!a0 || a0->Kind() == VALUE_UNSET) {
+        VM_ThrowReferenceError("%s", "Trying to find a constructor which does not exist");
+        return;
+    } else {
+        int32_t c = RValue_ToInt32(a0);
+        if (c >= kFunctionIndexScript && Script_Exists(c)) {
+            const char* full = Script_Get(c - kFunctionIndexScript)->name;
+            const char* name = (full && std::strlen(full) > 11) ? full + 11 : "";
+            KZObjectBase* global = GC_GetGlobalObject();
+            RValue* existing = global ? KZObjectBase_FindVarByName(global, name) : nullptr;
+            if (existing && existing->Kind() != VALUE_UNSET) {
+                ctor = *existing;
+            } else if (g_ValueObjectHooks.makeMethod) {
+                g_ValueObjectHooks.makeMethod(&ctor, double(c));
+                if (global) {
+                    GCWriteScope scope(global);
+                    RValue_Assign(KZObjectBase_GetVarRefByName(global, name), &ctor);
+                }
+            }
+        }
+    }
+    if (ctor.Kind() != VALUE_OBJECT || !ctor.obj || ctor.obj->objectKind != OBJECT_KIND_METHOD) {
+        VM_Error("Trying to construct something that isn't a function");
+        return;
+    }
+    CScriptRef* f = static_cast<CScriptRef*>(ctor.obj);
+    if (!(f->flags & 4)) VM_Error("target function for 'new' must be a constructor");
+    obj->prototype = f->staticStruct;
+    if (f->staticStruct) GC_WriteBarrier(obj, f->staticStruct);
+    GCWriteScope container(obj);
+    CInstance* other = self;
+    if (f->boundSelf.Kind() == VALUE_OBJECT && f->boundSelf.obj) other = Inst(f->boundSelf.obj);
+    else GC_WriteBarrier(f, obj);
+    if (f->script) {
+        obj->className = f->script->name;
+        if (obj->prototype) obj->prototype->className = f->script->name;
+    }
+    PendingConstructorScope pending;
+    CallOn(f, obj, other, argc > 0 ? argc - 1 : 0, argc > 1 ? args + 1 : nullptr);
+}
+
+void F_NewVXLArray(RValue& result, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    struct OwnerTokenScope {
+        int64_t saved = g_ArrayOwnerToken;
+        OwnerTokenScope() { g_ArrayOwnerToken = 0; }
+        ~OwnerTokenScope() { g_ArrayOwnerToken = saved; }
+    } owner;
+    KZObjectBase* container = self ? Obj(self) : GC_GetGlobalObject();
+    Array_MakeValue(&result, container);
+    GCWriteScope scope(container);
+    for (int32_t i = argc - 1; i >= 0; --i) Array_SetElement(&result, &args[i], container, i);
+}
+
+void F_This(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) { SetObject(result, Obj(self)); }
+void F_Other(RValue& result, CInstance*, CInstance* other, int32_t, RValue*) { SetObject(result, Obj(other)); }
+void F_Global(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetObject(result, GC_GetGlobalObject()); }
+
+void F_Print(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    KZ_ERROR_PRINTF("%s", argc > 0 ? KZGS(args, 0) : "");
+}
+
+void F_Fail(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    VM_ErrorText(argc > 0 ? KZGS(args, 0) : "");
+}
+
+void F_Typeof(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    const char* t = "undefined";
+    if (argc > 0) {
+        switch (args[0].Kind()) {
+        case VALUE_REAL: case VALUE_INT32: case VALUE_INT64: case VALUE_REF: t = "number"; break;
+        case VALUE_STRING: t = "string"; break;
+        case VALUE_UNDEFINED: case VALUE_UNSET: t = "undefined"; break;
+        case VALUE_OBJECT: t = (args[0].obj && args[0].obj->objectKind == OBJECT_KIND_METHOD) ? "function" : "object"; break;
+        case VALUE_NULL: t = "object"; break;
+        case VALUE_BOOL: t = "boolean"; break;
+        default: t = "[[unknown]]"; break;
+        }
+    }
+    RValue_SetString(&result, t);
+}
+
+void F_NewFunctionObject(RValue& result, CInstance*, CInstance* other, int32_t argc, RValue* args)
+{
+    if (argc > 0 && args[0].Kind() == VALUE_OBJECT) {
+        KZObjectBase* f = args[0].obj;
+        if (!f || f->objectKind != OBJECT_KIND_METHOD) {
+            VM_Error("Trying to construct something that isn't a function");
+            return;
+        }
+        CScriptRef* ref = static_cast<CScriptRef*>(f);
+        if (!ref->constructHook) {
+            VM_Error("Trying to construct something that does not have a constructor");
+            return;
+        }
+        GCWriteScope scope(f);
+        using Hook = void (*)(RValue*, KZObjectBase*, CInstance*, int32_t, RValue*);
+        using PlainNew = KZObjectBase* (*)(RValue*);
+        if (ref->constructHook == reinterpret_cast<void*>(&JS_NewObject)) reinterpret_cast<PlainNew>(ref->constructHook)(&result);
+        else reinterpret_cast<Hook>(ref->constructHook)(&result, f, other, argc - 1, args + 1);
+        return;
+    }
+    if (argc == 0 || args[0].Kind() == VALUE_UNSET) {
+        VM_ThrowReferenceError("%s", "Trying to find a constructor which does not exist");
+        return;
+    }
+    VM_Error("Trying to construct something which isn't an object");
+}
+
+// The argument is released in place: the interpreter passes its own stack slot. (VM_CallBuiltin
+// passes bit copies; compiled code never calls this built-in.)
+void F_Delete(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    if (argc > 0) RValue_SetUndefined(&args[0]);
+    RValue_SetUndefined(&result);
+}
+
+void F_Instanceof(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    if (argc < 2 || args[1].Kind() == VALUE_UNSET) {
+        VM_ThrowReferenceError("%s", "lhs of instanceof does not exist");
+        return;
+    }
+    if (args[0].Kind() == VALUE_UNSET) {
+        VM_ThrowReferenceError("%s", "rhs of instanceof does not exist");
+        return;
+    }
+    RValue_SetBool(&result, false);
+    if (args[0].Kind() != VALUE_OBJECT) {
+        VM_Error("Trying to look for instances of something which isn't an object");
+        return;
+    }
+    KZObjectBase* f = args[0].obj;
+    if (!f) return;
+    if (f->objectKind != OBJECT_KIND_METHOD) {
+        VM_Error("Trying to find instances of something which isn't a function (2)");
+        return;
+    }
+    CScriptRef* ref = static_cast<CScriptRef*>(f);
+    if (!ref->callHook) {
+        VM_Error("Trying to find instances of something which isn't a function (1)");
+        return;
+    }
+    int r = reinterpret_cast<JSInstanceofHook>(ref->callHook)(f, &args[1]);
+    if (r == 2) VM_Error("Left-hand side of instanceof is not an object");
+    else RValue_SetBool(&result, r == 1);
+}
+
+void F_Null(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_Free(&result);
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_NULL;
+}
+
+void F_NullObject(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetObject(result, nullptr); }
+
+// The first instance (or object) a target number denotes: self, other, the global object, else an
+// object index or instance id through the instance tables.
+void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
+{
+    KZObjectBase* found = nullptr;
+    int32_t n = argc > 0 ? RValue_ToInt32(&args[0]) : -4;
+    if (n == -1) found = Obj(self);
+    else if (n == -2) found = Obj(other);
+    else if (n == -5) found = GC_GetGlobalObject();
+    else if (n >= 0 && g_ValueObjectHooks.findByObjectOrId) found = g_ValueObjectHooks.findByObjectOrId(n);
+    SetObject(result, found);
+}
+
+void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    KZObjectBase* o = JS_NewObject(&result);
+    GCWriteScope scope(o);
+    RValue undefinedValue;
+    for (int32_t i = 0; i < argc; i += 2) {
+        const char* name = KZGS(args, i);
+        RValue* box = KZObjectBase_GetVarRefByName(o, name);
+        if (!box) continue;
+        RValue_Assign(box, i + 1 < argc ? &args[i + 1] : &undefinedValue);
+        box->flags = 7;
+    }
+}
+
+void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    KZObjectBase* p = KZObjectBase_Alloc(2, VALUE_UNSET, OBJECT_KIND_ACCESSOR, true);
+    SetObject(result, p);
+    for (int32_t s = 0; s < 2; ++s) {
+        RValue* src = Arg(argc, args, s == 0 ? 1 : 0); // slot 0 the getter (argument 1), slot 1 the setter
+        if (!src || !p->slots) continue;
+        p->slots[s].v64 = src->v64;
+        p->slots[s].flags = 0;
+        p->slots[s].kind = VALUE_ACCESSOR;
+        if (src->Kind() == VALUE_OBJECT && src->obj) GC_WriteBarrier(p, src->obj);
+    }
+}
+
+KZObjectBase* StaticOfRunningCode()
+{
+    CCode* c = g_runningCode ? g_runningCode() : nullptr;
+    if (!c) return nullptr;
+    if (!c->staticStruct) {
+        c->staticStruct = Code_CreateStaticStruct();
+        c->staticStruct->className = c->name;
+        if (CScript* s = Script_FindByCodeIndex(c->index)) s->staticStruct = c->staticStruct;
+    }
+    return c->staticStruct;
+}
+
+void F_CopyStatic(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    KZObjectBase* mine = StaticOfRunningCode();
+    int32_t f = argc > 0 ? RValue_ToInt32(&args[0]) : -1;
+    if (f >= kFunctionIndexScript) f -= kFunctionIndexScript;
+    CScript* s = Script_Get(f);
+    KZObjectBase* parent = (s && s->code) ? s->code->staticStruct : nullptr;
+    if (mine && parent) {
+        mine->prototype = parent;
+        GC_WriteBarrier(mine, parent);
+    }
+}
+
+void F_SetStatic(RValue&, CInstance* self, CInstance*, int32_t, RValue*)
+{
+    KZObjectBase* st = StaticOfRunningCode();
+    if (self && st) {
+        Obj(self)->prototype = st;
+        GC_WriteBarrier(Obj(self), st);
+    }
+}
+
+} // namespace
+
+void InternalBuiltins_SetRunningCodeQuery(CCode* (*query)()) { g_runningCode = query; }
+
+void InternalBuiltins_Register()
+{
+    struct Entry {
+        const char* name;
+        BuiltinRoutine routine;
+        int32_t argc;
+    };
+    static const Entry table[] = {
+        {"@@NewVXLObject@@", F_NewVXLObject, 0},
+        {"@@NewVXLArray@@", F_NewVXLArray, 0},
+        {"@@This@@", F_This, 0},
+        {"@@Global@@", F_Global, 0},
+        {"@@try_hook@@", F_TryHook, 2},
+        {"@@try_unhook@@", F_TryUnhook, 0},
+        {"@@throw@@", F_Throw, 1},
+        {"@@finish_catch@@", F_FinishCatch, 0},
+        {"@@finish_finally@@", F_FinishFinally, 0},
+        {"$PRINT", F_Print, 1},
+        {"$FAIL", F_Fail, 1},
+        {"$ERROR", F_Fail, 1},
+        {"ERROR", F_Fail, 1},
+        {"testFailed", F_Fail, 1},
+        {"@@typeof@@", F_Typeof, 1},
+        {"@@new@@", F_NewFunctionObject, 1},
+        {"@@delete@@", F_Delete, 1},
+        {"exception_unhandled_handler", F_ExceptionUnhandledHandler, 1},
+        {"@@instanceof@@", F_Instanceof, 2},
+        {"@@Null@@", F_Null, 0},
+        {"@@NullObject@@", F_NullObject, 0},
+        {"@@Other@@", F_Other, 0},
+        {"@@GetInstance@@", F_GetInstance, 1},
+        {"@@GlobalScope@@", F_Global, 0},
+        {"@@NewObject@@", F_NewObject, 0},
+        {"@@NewProperty@@", F_NewProperty, 0},
+        {"@@CopyStatic@@", F_CopyStatic, 1},
+        {"@@SetStatic@@", F_SetStatic, 1},
+    };
+    for (const Entry& e : table) Code_Function_Add(e.name, e.routine, e.argc, false);
+}

@@ -1,0 +1,813 @@
+#include "runner/code/ScriptRuntime.h"
+
+#include <json-c/json.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/code/Code_Function.h"
+#include "runner/code/CodeLink.h"
+#include "runner/code/CodeRecord.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/GC.h"
+#include "runner/code/JSNumber.h"
+#include "runner/code/NumberText.h"
+#include "runner/code/ObjectTypes.h"
+#include "runner/code/ScriptArray.h"
+#include "runner/code/ScriptObject.h"
+#include "runner/code/ValueConvert.h"
+#include "runner/code/ValueHooks.h"
+#include "runner/code/ValueText.h"
+#include "runner/code/VariableNames.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/code/WriteBarrier.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/script/Script.h"
+
+namespace {
+
+KZObjectBase* g_objectProto = nullptr;
+KZObjectBase* g_functionProto = nullptr;
+// The interpreter's entry; the arguments object is made here and reaches the code through the
+// interpreter's own argument handling.
+void RunByteCode(CInstance* self, CInstance* other, RValue* result, CCode* code, KZObjectBase* locals, int32_t argc,
+                 RValue* args, RValue*)
+{
+    code->desc.staticStruct = code->staticStruct;
+    VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other), result,
+                   locals, argc, args);
+}
+JSInterpretedCall g_interpreted = RunByteCode;
+constexpr int32_t kReservedSlot = 99999;
+
+bool IsDigits(const char* s)
+{
+    if (!s || !*s) return false;
+    for (; *s; ++s)
+        if (*s < '0' || *s > '9') return false;
+    return true;
+}
+
+bool IsPrimitiveKind(uint32_t k)
+{
+    return k == VALUE_REAL || k == VALUE_STRING || k == VALUE_UNDEFINED || k == VALUE_INT32 || k == VALUE_INT64 ||
+           k == VALUE_NULL || k == VALUE_BOOL || k == VALUE_REF;
+}
+
+// The hook serving an object: its own or its nearest prototype's.
+template <class H> H FindHook(KZObjectBase* o, H KZObjectBase::*member)
+{
+    for (; o; o = o->prototype)
+        if (o->*member) return o->*member;
+    return nullptr;
+}
+
+
+void SetObject(RValue* v, KZObjectBase* o)
+{
+    v->obj = o;
+    v->flags = 0;
+    v->kind = VALUE_OBJECT;
+}
+
+// The backing object of "Array" and "Arguments" objects (slot 1).
+KZObjectBase* Backing(KZObjectBase* o)
+{
+    RValue* b = o->FindMapVar(1);
+    if (o->slots && o->numSlots > 1) b = &o->slots[1];
+    return (b && b->Kind() == VALUE_OBJECT) ? b->obj : nullptr;
+}
+
+bool HasClass(KZObjectBase* o, const char* name) { return o && o->className && std::strcmp(o->className, name) == 0; }
+
+// Makes a method value for function index n: a built-in wraps its routine, a script its compiled
+// unit (or its record, for byte code). The value-core hook of the built-in `method`.
+void MakeMethodFromIndex(RValue* out, double function)
+{
+    int32_t n = int32_t(function);
+    RValue_Free(out);
+    if (n >= 0 && n < g_BuiltinFunctionCount) {
+        CScriptRef* ref = JS_CreateBuiltinFunction(g_BuiltinFunctions[n].routine, 0, false);
+        SetObject(out, ref);
+        return;
+    }
+    CScript* s = (n >= kFunctionIndexScript) ? Script_Get(n - kFunctionIndexScript) : nullptr;
+    if (s && s->entry && s->entry->function) {
+        VM_MakeMethod(out, s->entry->function, nullptr);
+        return;
+    }
+    CScriptRef* ref = static_cast<CScriptRef*>(VM_NewScriptRef(out));
+    ref->script = s;
+    ref->prototype = g_functionProto;
+}
+
+bool CallToStringHook(KZObjectBase* object, RValue* out)
+{
+    RValue fn;
+    fn.kind = VALUE_UNSET;
+    JS_GetProperty(object, &fn, "toString");
+    if (!JS_IsCallable(&fn)) return false;
+    RValue self;
+    SetObject(&self, object);
+    JS_CallMethodOnSelf(reinterpret_cast<CInstance*>(object), out, &fn, 0, nullptr);
+    return true;
+}
+
+int ToNumberHook(RValue* out, KZObjectBase* object, bool allowInt64)
+{
+    RValue v;
+    SetObject(&v, object);
+    RValue prim;
+    prim.kind = VALUE_UNSET;
+    int st = F_JS_ToPrimitive(&prim, &v, 0);
+    if (st != JS_OK) return st;
+    return F_JS_ToNumber(out, &prim, allowInt64);
+}
+
+void AppendMember(std::string& text, bool& first, int32_t slot, RValue* value)
+{
+    if (!value || value->Kind() == VALUE_UNSET || slot == kReservedSlot) return;
+    const char* name = Variable_GetName(slot);
+    if (!name || std::strncmp(name, "@@", 2) == 0) return;
+    if (!first) text += ", ";
+    first = false;
+    text += name;
+    text += " : ";
+    if (value->Kind() == VALUE_UNDEFINED) {
+        text += "undefined";
+        return;
+    }
+    if (value->Kind() == VALUE_OBJECT && value->obj && value->obj->objectKind == OBJECT_KIND_STRUCT &&
+        RValue_IsVisited(value->obj)) {
+        text += "\"Warning: recursive struct found\"";
+        return;
+    }
+    char start[256];
+    start[0] = 0;
+    char* buffer = start;
+    char* cursor = start;
+    int32_t capacity = sizeof start;
+    RValue_AppendText(&cursor, &buffer, &capacity, value, start);
+    text += buffer;
+    if (buffer != start) KZ_FREE(buffer);
+}
+
+template <class F> void ForEachMember(KZObjectBase* o, F&& f)
+{
+    if (o->slots)
+        for (int32_t i = 0; i < o->numSlots; ++i) f(i, &o->slots[i]);
+    if (o->varMap) o->varMap->ForEach([&](SlotMap::Entry& e) { f(e.key, e.value); });
+}
+
+} // namespace
+
+// ---- runtime objects ----
+
+KZObjectBase* JS_GetObjectPrototype() { return g_objectProto; }
+KZObjectBase* JS_GetFunctionPrototype() { return g_functionProto; }
+void JS_SetFunctionPrototype(KZObjectBase* prototype) { g_functionProto = prototype; }
+
+void JS_ResetRuntimeObjects()
+{
+    g_objectProto = nullptr;
+    g_functionProto = nullptr;
+}
+
+KZObjectBase* JS_CreateObjectPrototype()
+{
+    if (g_objectProto) return g_objectProto;
+    KZObjectBase* p = KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    p->prototype = nullptr;
+    p->className = "Object";
+    p->objectKind = OBJECT_KIND_PROTOTYPE;
+    p->flags |= kObjFlagExtensible;
+    p->getHook = JS_StandardGetHook;
+    GC_AddPermanentRoot(p);
+    g_objectProto = p;
+    CScriptRef* fn = JS_CreateBuiltinFunction(JS_StructToString, 0, false);
+    GC_AddPermanentRoot(fn);
+    RValue v;
+    SetObject(&v, fn);
+    p->AddValue("toString", &v, 6);
+    GC_WriteBarrier(p, fn);
+    return p;
+}
+
+KZObjectBase* JS_NewObject(RValue* out)
+{
+    KZObjectBase* proto = JS_CreateObjectPrototype();
+    KZObjectBase* o = KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    o->prototype = proto;
+    o->className = "Object";
+    o->flags |= kObjFlagExtensible;
+    o->getHook = JS_StandardGetHook;
+    GC_WriteBarrier(o, proto);
+    SetObject(out, o);
+    return o;
+}
+
+CScriptRef* JS_CreateBuiltinFunction(BuiltinRoutine routine, int32_t length, bool isConstructor)
+{
+    CScriptRef* f = new CScriptRef(g_VM_VariableSlotCount, VALUE_UNSET);
+    f->prototype = g_functionProto;
+    if (g_functionProto) GC_WriteBarrier(f, g_functionProto);
+    f->flags |= kObjFlagExtensible;
+    f->className = "Function";
+    f->getHook = JS_StandardGetHook;
+    f->hasHook = JS_DeleteHook;
+    f->putHook = [](KZObjectBase* o, const char* name, RValue* value, int32_t thr) {
+        JS_DefineOwnProperty(o, name, value, thr != 0);
+    };
+    f->builtin = routine;
+    f->callHook = reinterpret_cast<void*>(&JS_FunctionInstanceofHook);
+    if (isConstructor) f->constructHook = reinterpret_cast<void*>(&JS_NewObject);
+    f->AddInt("length", length, 0);
+    return f;
+}
+
+// ---- hooks ----
+
+void JS_StandardGetHook(KZObjectBase* object, RValue* out, const char* name)
+{
+    out->kind = VALUE_UNSET;
+    if (!object->varMap && !object->slots) return;
+    int32_t slot = Variable_GetOrAddSlot(name);
+    RValue* box = nullptr;
+    if (object->slots) box = slot >= 0 && slot < object->numSlots ? &object->slots[slot] : nullptr;
+    else box = object->FindMapVar(slot);
+    if (box) std::memcpy(static_cast<void*>(out), box, sizeof(RValue));
+}
+
+void JS_ArrayGetHook(KZObjectBase* object, RValue* out, const char* name)
+{
+    if (IsDigits(name)) {
+        KZObjectBase* b = Backing(object);
+        long index = std::strtol(name, nullptr, 10);
+        if (b && index < b->numSlots && b->slots) {
+            RValue_Assign(out, &b->slots[index]);
+            return;
+        }
+    }
+    JS_StandardGetHook(object, out, name);
+}
+
+void JS_DeleteHook(KZObjectBase* object, RValue* out, const char* name, int32_t strict)
+{
+    RValue_Free(out);
+    out->kind = VALUE_BOOL;
+    out->flags = 0;
+    if ((HasClass(object, "Array") || HasClass(object, "Arguments")) && IsDigits(name)) {
+        KZObjectBase* b = Backing(object);
+        long index = std::strtol(name, nullptr, 10);
+        bool inside = b && b->slots && index < b->numSlots;
+        if (inside) RValue_SetUndefined(&b->slots[index]);
+        out->val = inside ? 1.0 : 0.0;
+        return;
+    }
+    int32_t slot = Variable_FindSlot(name);
+    RValue* box = slot < 0 ? nullptr : (object->slots ? (slot < object->numSlots ? &object->slots[slot] : nullptr)
+                                                      : object->FindMapVar(slot));
+    if (!box) {
+        out->val = 1.0;
+        return;
+    }
+    if (!(box->flags & kMemberConfigurable)) {
+        out->val = 0.0;
+        if (strict) VM_Error("Trying to delete a non-configurable variable in a strict mode script.");
+        return;
+    }
+    RValue_Free(box);
+    box->kind = VALUE_UNSET;
+    box->flags = 0;
+    box->v64 = 0;
+    out->val = 1.0;
+}
+
+int JS_FunctionInstanceofHook(KZObjectBase* function, const RValue* value)
+{
+    if (value->Kind() != VALUE_OBJECT || !value->obj) return 0;
+    RValue* protoSlot = function->slots && function->numSlots > 0 ? &function->slots[0] : function->FindMapVar(0);
+    if (!protoSlot || protoSlot->Kind() != VALUE_OBJECT || !protoSlot->obj) return 2;
+    for (KZObjectBase* p = value->obj->prototype; p; p = p->prototype)
+        if (p == protoSlot->obj) return 1;
+    return 0;
+}
+
+// Printed as "{ a : 1, b : undefined }". The object is on the printer's visited set while its
+// members print, so a struct that holds itself prints a warning instead of recursing.
+void JS_StructToString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
+{
+    KZObjectBase* o = reinterpret_cast<KZObjectBase*>(self);
+    std::string text = "{ ";
+    if (o) {
+        bool first = true;
+        RValue_MarkVisited(o);
+        ForEachMember(o, [&](int32_t slot, RValue* v) { AppendMember(text, first, slot, v); });
+        for (KZObjectBase* p = o->prototype; p; p = p->prototype)
+            ForEachMember(p, [&](int32_t slot, RValue* v) {
+                if (v && v->Kind() == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_PROPERTY)
+                    AppendMember(text, first, slot, v);
+            });
+        RValue_UnmarkVisited(o);
+    }
+    text += " }";
+    RValue_SetString(&result, text.c_str());
+}
+
+// ---- calls ----
+
+void JS_SetInterpretedCall(JSInterpretedCall call) { g_interpreted = call ? call : RunByteCode; }
+
+int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRef* function, int32_t argc, RValue* args)
+{
+    if (function->script && function->script->code && g_interpreted) {
+        CCode* code = function->script->code;
+        KZObjectBase* locals = g_VM_MaxLocalCount > 0 ? VM_NewLocals(g_VM_MaxLocalCount) : nullptr;
+        if (locals && function->heldValue.Kind() == VALUE_OBJECT && function->heldValue.obj)
+            locals->prototype = function->heldValue.obj; // the captured scope
+        // The member is read directly; a missing one is created unset and counts as 0.
+        RValue* lengthBox = KZObjectBase_GetVarRefByName(function, "length");
+        int32_t length = (!lengthBox || lengthBox->Kind() == VALUE_UNSET) ? 0 : int32_t(RValue_ToReal(lengthBox));
+        // Fewer arguments than the function declares: a padded block, the rest undefined.
+        struct Padded {
+            RValue* v = nullptr;
+            int32_t n = 0;
+            ~Padded()
+            {
+                for (int32_t i = 0; i < n; ++i) v[i].~RValue();
+                KZ_FREE(v);
+            }
+        } padded;
+        if (length > argc) {
+            padded.v = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(length)));
+            for (; padded.n < length; ++padded.n) {
+                if (padded.n < argc) new (&padded.v[padded.n]) RValue(args[padded.n]);
+                else new (&padded.v[padded.n]) RValue();
+            }
+            args = padded.v;
+            argc = length;
+        }
+        RValue argumentsObject;
+        bool wantsArguments = (code->codeFlags & 1) != 0;
+        if (wantsArguments) JS_CreateArgumentsObject(&argumentsObject, function, argc, args, false);
+        g_interpreted(self, other, result, code, locals, argc, args, wantsArguments ? &argumentsObject : nullptr);
+        // Locals that the code does not keep (flag bit 1) nor reach through an arguments object go at once.
+        if (locals && !(code->codeFlags & 3)) GC_FreeObject(locals, true);
+    } else if (function->builtin) {
+        GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
+        function->builtin(*result, self, other, argc, args);
+    } else {
+        void* fn = function->function;
+        if (!fn && function->script && function->script->entry) fn = function->script->entry->function;
+        if (fn) {
+            GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
+            RValue* small[16];
+            RValue** ptrs = small;
+            struct Block {
+                RValue** p = nullptr;
+                ~Block() { KZ_FREE(p); }
+            } block;
+            if (argc > 16) ptrs = block.p = static_cast<RValue**>(KZ_ALLOC(sizeof(RValue*) * uint64_t(argc)));
+            for (int32_t i = 0; i < argc; ++i) ptrs[i] = &args[i];
+            reinterpret_cast<CompiledScriptFn>(fn)(self, other, *result, argc, ptrs);
+        }
+    }
+    return g_VM_ExceptionUnwinding ? JS_UNWINDING : JS_OK;
+}
+
+int JS_CallMethod(CInstance* self, CInstance* other, RValue* result, RValue* method, int32_t argc, RValue* args)
+{
+    if (method->Kind() != VALUE_OBJECT || !method->obj || method->obj->objectKind != OBJECT_KIND_METHOD) return JS_FAIL;
+    CScriptRef* f = static_cast<CScriptRef*>(method->obj);
+    if (f->boundSelf.Kind() == VALUE_OBJECT && f->boundSelf.obj)
+        return JS_CallFunction(reinterpret_cast<CInstance*>(f->boundSelf.obj), self, result, f, argc, args);
+    return JS_CallFunction(self, other, result, f, argc, args);
+}
+
+int JS_CallMethodOnSelf(CInstance* self, RValue* result, RValue* method, int32_t argc, RValue* args)
+{
+    if (method->Kind() != VALUE_OBJECT || !method->obj || method->obj->objectKind != OBJECT_KIND_METHOD) return JS_FAIL;
+    CScriptRef* f = static_cast<CScriptRef*>(method->obj);
+    if (f->boundSelf.Kind() == VALUE_OBJECT && f->boundSelf.obj)
+        return JS_CallFunction(reinterpret_cast<CInstance*>(f->boundSelf.obj), self, result, f, argc, args);
+    return JS_CallFunction(self, self, result, f, argc, args);
+}
+
+namespace {
+// Runs an accessor's function (getter: no argument; setter: the value) with self as self and other.
+void CallAccessor(KZObjectBase* self, RValue* out, RValue* fnValue, RValue* arg)
+{
+    uint32_t fk = fnValue->Kind();
+    if ((fk != VALUE_OBJECT && fk != VALUE_ACCESSOR) || !fnValue->obj) {
+        if (fnValue->Kind() == VALUE_UNSET || fnValue->Kind() == VALUE_UNDEFINED) RValue_SetUndefined(out);
+        return;
+    }
+    CInstance* s = reinterpret_cast<CInstance*>(self);
+    KZObjectBase* fo = fnValue->obj;
+    if (fo->objectKind == OBJECT_KIND_METHOD) {
+        JS_CallFunction(s, s, out, static_cast<CScriptRef*>(fo), arg ? 1 : 0, arg);
+        return;
+    }
+    RValue* cpp = KZObjectBase_FindVarByName(fo, "[[Call_Cpp_Builtin]]");
+    if (cpp && cpp->Kind() == VALUE_PTR && cpp->ptr) {
+        using NativeFn = void (*)(KZObjectBase*, int32_t, RValue*);
+        reinterpret_cast<NativeFn>(cpp->ptr)(self, arg ? 1 : 0, arg ? arg : out);
+    }
+}
+RValue* AccessorSlot(RValue* property, int32_t i)
+{
+    if (property->Kind() != VALUE_OBJECT || !property->obj || property->obj->objectKind != OBJECT_KIND_ACCESSOR) return nullptr;
+    KZObjectBase* p = property->obj;
+    return p->slots && i < p->numSlots ? &p->slots[i] : p->FindMapVar(i);
+}
+} // namespace
+
+void JS_CallGetter(KZObjectBase* self, RValue* out, RValue* property)
+{
+    RValue* getter = AccessorSlot(property, 0);
+    if (!getter) return;
+    if (getter->Kind() == VALUE_UNSET) {
+        RValue_SetUndefined(out);
+        return;
+    }
+    GCWriteScope scope(self);
+    CallAccessor(self, out, getter, nullptr);
+}
+
+void JS_CallSetter(KZObjectBase* self, RValue* value, RValue* property)
+{
+    RValue* setter = AccessorSlot(property, 1);
+    if (!setter || setter->Kind() == VALUE_UNSET) return;
+    RValue scratch;
+    GCWriteScope scope(self);
+    CallAccessor(self, &scratch, setter, value);
+}
+
+void JS_CreateArgumentsObject(RValue* out, CScriptRef* function, int32_t argc, RValue* args, bool noCallee)
+{
+    KZObjectBase* o = JS_NewObject(out);
+    o->className = "Arguments";
+    o->getHook = JS_ArrayGetHook;
+    o->flags |= kObjFlagExtensible;
+    o->AddInt("length", argc, 6);
+    RValue len;
+    len.kind = VALUE_UNSET;
+    if (function) JS_GetProperty(function, &len, "length");
+    int32_t length = (len.Kind() == VALUE_UNSET) ? 0 : RValue_ToInt32(&len);
+    int32_t n = length > argc ? length : argc;
+    KZObjectBase* backing = KZObjectBase_Alloc(n, VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
+    RValue b;
+    SetObject(&b, backing);
+    b.flags = 6;
+    RValue* slot1 = o->GetOrAddVarRef(1);
+    std::memcpy(static_cast<void*>(slot1), &b, sizeof(RValue));
+    GC_WriteBarrier(o, backing);
+    GCWriteScope scope(backing);
+    for (int32_t i = 0; i < argc && backing->slots; ++i) {
+        RValue_Assign(&backing->slots[i], &args[i]);
+        backing->slots[i].flags = 7;
+    }
+    if (!noCallee && function) {
+        RValue c;
+        SetObject(&c, function);
+        c.flags = 6;
+        JS_DefineOwnProperty(o, "callee", &c, false);
+    }
+}
+
+// ---- members ----
+
+void JS_GetOwnProperty(KZObjectBase* object, RValue* out, const char* name)
+{
+    out->kind = VALUE_UNSET;
+    if (ObjectGetHook h = FindHook(object, &KZObjectBase::getHook)) h(object, out, name);
+}
+
+void JS_GetProperty(KZObjectBase* object, RValue* out, const char* name)
+{
+    out->kind = VALUE_UNSET;
+    for (KZObjectBase* o = object; o && out->Kind() == VALUE_UNSET; o = o->prototype)
+        if (ObjectGetHook h = FindHook(o, &KZObjectBase::getHook)) h(o, out, name);
+}
+
+bool JS_HasProperty(KZObjectBase* object, const char* name)
+{
+    RValue v;
+    JS_GetOwnProperty(object, &v, name);
+    if (v.Kind() != VALUE_UNSET) {
+        v.kind = VALUE_UNSET; // a bit copy: not ours to release
+        return true;
+    }
+    if (object->prototype) JS_GetProperty(object->prototype, &v, name);
+    bool found = v.Kind() != VALUE_UNSET;
+    v.kind = VALUE_UNSET;
+    return found;
+}
+
+void JS_GetPropertyValue(KZObjectBase* object, RValue* out, const char* name)
+{
+    JS_GetProperty(object, out, name);
+    RValue copy = *out; // the hook made a bit copy; hold a real one while the getter runs
+    out->kind = VALUE_UNSET;
+    if (RValue* g = AccessorSlot(&copy, 0)) {
+        if (g->Kind() != VALUE_UNSET) JS_CallGetter(object, out, &copy);
+        else RValue_SetUndefined(out);
+        return;
+    }
+    if (copy.Kind() != VALUE_UNSET) RValue_InitCopy(out, &copy);
+}
+
+bool JS_SameValue(const RValue* a, const RValue* b)
+{
+    if (a->Kind() != b->Kind()) return false;
+    switch (a->Kind()) {
+    case VALUE_REAL:
+        if (std::isnan(a->val) && std::isnan(b->val)) return true;
+        if (a->val == 0 && b->val == 0) return std::signbit(a->val) == std::signbit(b->val);
+        return a->val == b->val;
+    case VALUE_STRING:
+        return std::strcmp(RValue_StringOrEmpty(a), RValue_StringOrEmpty(b)) == 0;
+    case VALUE_UNDEFINED:
+    case VALUE_NULL:
+    case VALUE_UNSET:
+        return true;
+    case VALUE_BOOL:
+        return (a->val != 0) == (b->val != 0);
+    case VALUE_INT32:
+        return a->v32 == b->v32;
+    default:
+        return a->v64 == b->v64;
+    }
+}
+
+bool JS_IsWritable(KZObjectBase* object, const char* name)
+{
+    RValue own;
+    JS_GetOwnProperty(object, &own, name);
+    uint32_t k = own.Kind();
+    own.kind = VALUE_UNSET;
+    if (k == VALUE_UNDEFINED || k == VALUE_UNSET) {
+        RValue inherited;
+        inherited.kind = VALUE_UNSET;
+        if (object->prototype) JS_GetProperty(object->prototype, &inherited, name);
+        uint32_t ik = inherited.Kind();
+        uint32_t iflags = inherited.flags;
+        bool accessor = AccessorSlot(&inherited, 0) != nullptr;
+        inherited.kind = VALUE_UNSET;
+        if (ik != VALUE_UNSET && !accessor) return (iflags & kMemberWritable) != 0;
+        return object->IsExtensible();
+    }
+    RValue probe;
+    JS_GetOwnProperty(object, &probe, name);
+    bool writable;
+    if (RValue* setter = AccessorSlot(&probe, 1))
+        writable = setter->Kind() != VALUE_UNDEFINED && setter->Kind() != VALUE_UNSET;
+    else
+        writable = (probe.flags & kMemberWritable) != 0;
+    probe.kind = VALUE_UNSET;
+    return writable;
+}
+
+// Shaped after the ECMAScript validation of property descriptors; the value's flags word is the
+// descriptor's attributes.
+int JS_DefineOwnProperty(KZObjectBase* object, const char* name, RValue* value, bool throwOnReject)
+{
+    RValue cur;
+    JS_GetOwnProperty(object, &cur, name);
+    uint32_t ck = cur.Kind();
+    uint32_t c = cur.flags;
+    auto store = [&](uint32_t flags) {
+        RValue* box = KZObjectBase_GetVarRefByName(object, name);
+        if (!box) return;
+        GCWriteScope scope(object);
+        RValue_Assign(box, value);
+        box->flags = flags;
+    };
+    if (ck == VALUE_UNSET || ck == VALUE_UNDEFINED) {
+        cur.kind = VALUE_UNSET;
+        if (!object->IsExtensible()) return throwOnReject ? 2 : 0;
+        store(value->flags);
+        return 1;
+    }
+    bool same = JS_SameValue(&cur, value) && c == value->flags;
+    bool curAccessor = AccessorSlot(&cur, 0) != nullptr;
+    cur.kind = VALUE_UNSET;
+    if (value->Kind() == VALUE_UNSET || same) return 1;
+    uint32_t f = value->flags;
+    bool reject = false;
+    if (!(c & kMemberConfigurable)) {
+        if ((f & kMemberConfigurable) || ((f & kMemberEnumerable) != (c & kMemberEnumerable) && (f & kMemberEnumerable)))
+            reject = true;
+    }
+    bool newAccessor = AccessorSlot(value, 0) != nullptr;
+    if (!reject && curAccessor != newAccessor) {
+        if (!(c & kMemberConfigurable)) reject = true;
+        else f = (f & ~(kMemberEnumerable | kMemberConfigurable)) | (f & c & (kMemberEnumerable | kMemberConfigurable));
+    } else if (!reject && curAccessor && newAccessor) {
+        VM_Error("these are both accessors i guess??");
+    } else if (!reject && !(c & kMemberConfigurable) && !(c & kMemberWritable)) {
+        if ((f & kMemberWritable) || !same) reject = true;
+    }
+    if (reject) return throwOnReject ? 2 : 0;
+    store(f);
+    return 1;
+}
+
+void JS_PutProperty(KZObjectBase* object, RValue* value, const char* name, bool strict)
+{
+    if (!JS_IsWritable(object, name)) {
+        if (strict) VM_Error("NoMessage");
+        return;
+    }
+    auto define = [&](uint32_t flags) {
+        RValue v = *value;
+        v.flags = flags;
+        if (ObjectPutHook h = FindHook(object, &KZObjectBase::putHook)) h(object, name, &v, 0);
+        else JS_DefineOwnProperty(object, name, &v, false);
+    };
+    RValue own;
+    JS_GetOwnProperty(object, &own, name);
+    uint32_t ok = own.Kind();
+    bool ownAccessor = AccessorSlot(&own, 0) != nullptr;
+    uint32_t ownFlags = own.flags;
+    RValue ownCopy;
+    if (ownAccessor) ownCopy = own;
+    own.kind = VALUE_UNSET;
+    if (ok == VALUE_UNSET || ownAccessor) {
+        RValue found;
+        found.kind = VALUE_UNSET;
+        if (ownAccessor) found = ownCopy;
+        else if (object->prototype) {
+            RValue bits;
+            JS_GetProperty(object->prototype, &bits, name);
+            if (bits.Kind() != VALUE_UNSET) RValue_InitCopy(&found, &bits);
+            bits.kind = VALUE_UNSET;
+        }
+        if (AccessorSlot(&found, 1)) JS_CallSetter(object, value, &found);
+        else define(7);
+        return;
+    }
+    if (HasClass(object, "Array") && IsDigits(name)) {
+        KZObjectBase* b = Backing(object);
+        long index = std::strtol(name, nullptr, 10);
+        if (b && b->slots && index < b->numSlots) {
+            GCWriteScope scope(b);
+            RValue_Assign(&b->slots[index], value);
+            b->slots[index].flags = 6;
+            return;
+        }
+    }
+    if (HasClass(object, "Arguments") && IsDigits(name)) {
+        KZObjectBase* b = Backing(object);
+        long index = std::strtol(name, nullptr, 10);
+        if (b && b->slots && index < b->numSlots) {
+            GCWriteScope scope(b);
+            RValue_Assign(&b->slots[index], value);
+            return;
+        }
+    }
+    define(ownFlags);
+}
+
+// ---- conversions ----
+
+bool KZObjectBase_IsFunction(const KZObjectBase* object) { return object && object->objectKind == OBJECT_KIND_METHOD; }
+
+bool JS_IsCallable(const RValue* value)
+{
+    uint32_t k = value->Kind();
+    if (IsPrimitiveKind(k) || k == VALUE_UNSET) return false;
+    if (k == VALUE_OBJECT) return KZObjectBase_IsFunction(value->obj);
+    VM_Error("unhandled type for JS_IsCallable %d", int(k));
+    return false;
+}
+
+int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint)
+{
+    uint32_t k = value->Kind();
+    if (IsPrimitiveKind(k)) {
+        RValue_Assign(out, value);
+        return JS_OK;
+    }
+    if (k != VALUE_OBJECT) {
+        VM_Error("unhandled type for F_JS_ToPrimitive (%d)", int(k));
+        return JS_FAIL;
+    }
+    KZObjectBase* o = value->obj;
+    if (!o) {
+        RValue_Assign(out, value);
+        return JS_OK;
+    }
+    bool numberHint = hint == 0 || hint == 7 || hint == 10;
+    bool stringFirst = hint == 1 || (!numberHint && HasClass(o, "Date"));
+    const char* order[2] = {stringFirst ? "toString" : "valueOf", stringFirst ? "valueOf" : nullptr};
+    for (const char* name : order) {
+        if (!name) break;
+        RValue fn;
+        JS_GetPropertyValue(o, &fn, name);
+        uint32_t fk = fn.Kind();
+        if (fk == VALUE_UNSET) continue;
+        if (!JS_IsCallable(&fn)) continue;
+        RValue r;
+        int st = JS_CallFunction(reinterpret_cast<CInstance*>(o), reinterpret_cast<CInstance*>(o), &r,
+                                 static_cast<CScriptRef*>(fn.obj), 0, nullptr);
+        if (st == JS_UNWINDING) return st;
+        if (IsPrimitiveKind(r.Kind())) {
+            RValue_Assign(out, &r);
+            return JS_OK;
+        }
+    }
+    if (!stringFirst) {
+        RValue_SetReal(out, std::nan(""));
+        return JS_OK;
+    }
+    return JS_FAIL;
+}
+
+int F_JS_ToString(RValue* out, const RValue* value)
+{
+    if (out->Kind() != VALUE_UNSET) RValue_Free(out);
+    out->kind = VALUE_UNSET;
+    out->flags = 0;
+    double d;
+    switch (value->Kind()) {
+    case VALUE_REAL: d = value->val; break;
+    case VALUE_INT32: d = double(value->v32); break;
+    case VALUE_INT64: d = double(value->v64); break;
+    case VALUE_REF: d = double(int32_t(value->v64)); break;
+    case VALUE_STRING: RValue_InitCopy(out, value); return JS_OK;
+    case VALUE_UNDEFINED: RValue_InitString(out, "undefined"); return JS_OK;
+    case VALUE_NULL: RValue_InitString(out, "null"); return JS_OK;
+    case VALUE_BOOL: RValue_InitString(out, value->val != 0 ? "true" : "false"); return JS_OK;
+    case VALUE_OBJECT: {
+        RValue prim;
+        prim.kind = VALUE_UNSET;
+        int st = F_JS_ToPrimitive(&prim, value, 1);
+        if (st != JS_OK) return st;
+        return F_JS_ToString(out, &prim);
+    }
+    default: RValue_InitString(out, "[[unknown]]"); return JS_OK;
+    }
+    char text[256];
+    if (!Number_Format(text, &d, 0, sizeof text)) text[0] = 0;
+    if (std::strcmp(text, "-0") == 0) text[1] = 0, text[0] = '0';
+    RValue_InitString(out, text);
+    return JS_OK;
+}
+
+// ---- JSON ----
+
+json_object* Json_FromRValue(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_REAL: {
+        double d = value->val;
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.007199254740992e15)
+            return json_object_new_int64(int64_t(d));
+        return json_object_new_double(d);
+    }
+    case VALUE_INT32: return json_object_new_int(value->v32);
+    case VALUE_INT64: return json_object_new_int64(value->v64);
+    case VALUE_BOOL: return json_object_new_boolean(value->val != 0);
+    case VALUE_STRING: return json_object_new_string(RValue_StringOrEmpty(value));
+    case VALUE_ARRAY: {
+        json_object* a = json_object_new_array();
+        if (value->arr)
+            for (int32_t i = 0; i < value->arr->length; ++i) json_object_array_add(a, Json_FromRValue(&value->arr->items[i]));
+        return a;
+    }
+    case VALUE_OBJECT:
+        if (value->obj && !RValue_IsVisited(value->obj)) {
+            RValue_MarkVisited(value->obj);
+            json_object* o = JS_StructToJson(value->obj);
+            RValue_UnmarkVisited(value->obj);
+            return o;
+        }
+        return nullptr;
+    default: return nullptr; // undefined, null and the rest are JSON null
+    }
+}
+
+json_object* JS_StructToJson(KZObjectBase* object)
+{
+    json_object* j = json_object_new_object();
+    for (KZObjectBase* o = object; o; o = o->prototype) {
+        ForEachMember(o, [&](int32_t slot, RValue* v) {
+            if (!v || v->Kind() == VALUE_UNSET || slot == kReservedSlot) return;
+            if (v->Kind() == VALUE_OBJECT && KZObjectBase_IsFunction(v->obj)) return;
+            const char* name = Variable_GetName(slot);
+            if (!name || json_object_object_get_ex(j, name, nullptr)) return;
+            json_object_object_add(j, name, Json_FromRValue(v));
+        });
+    }
+    return j;
+}
+
+void JS_InstallValueHooks()
+{
+    g_ValueObjectHooks.toNumber = ToNumberHook;
+    g_ValueObjectHooks.callToString = CallToStringHook;
+    g_ValueObjectHooks.makeMethod = MakeMethodFromIndex;
+}

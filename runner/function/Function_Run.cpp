@@ -1,0 +1,94 @@
+// Room-change, game-end and debug-output built-ins.
+#include "runner/function/Function_Run.h"
+
+#include "runner/code/ArgGetters.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/RValue.h"
+#include "runner/code/ValueText.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/Console.h"
+#include "runner/run/Run.h"
+
+namespace {
+
+void F_RoomGoto(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
+{
+    result.kind = VALUE_UNDEFINED;
+    int32_t room = KZGI32(args, 0);
+    // An index that names no room ends the game on the error path.
+    Run_RequestRoom(Room_Exists(room) ? room : kRoomChangeError);
+}
+
+void F_RoomGotoNext(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    result.kind = VALUE_UNDEFINED;
+    int32_t next = Room_GetNext(Run_GetCurrentRoomIndex());
+    Run_RequestRoom(next >= 0 ? next : kRoomChangeError);
+}
+
+void F_RoomGotoPrevious(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    result.kind = VALUE_UNDEFINED;
+    int32_t prev = Room_GetPrevious(Run_GetCurrentRoomIndex());
+    Run_RequestRoom(prev >= 0 ? prev : kRoomChangeError);
+}
+
+void F_RoomRestart(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    result.kind = VALUE_UNDEFINED;
+    Run_RequestRoom(Run_GetCurrentRoomIndex());
+}
+
+void F_GameEnd(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    result.kind = VALUE_UNDEFINED;
+    Run_RequestEnd(argc > 0 ? KZGI32(args, 0) : 0);
+}
+
+void F_GameRestart(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    result.kind = VALUE_UNDEFINED;
+    Run_RequestRestart();
+}
+
+// Prints the text of its argument (any value) on the info console with a line end.
+void F_ShowDebugMessage(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    result.kind = VALUE_UNDEFINED;
+    if (argc < 1) return;
+    char start[256];
+    start[0] = 0;
+    char* buffer = start;
+    char* cursor = start;
+    int32_t capacity = int32_t(sizeof start);
+    RValue_AppendText(&cursor, &buffer, &capacity, &args[0], start);
+    KZ_INFO_PRINTF("%s\n", buffer);
+    if (buffer != start) KZ_FREE(buffer);
+}
+
+struct Entry {
+    const char* name;
+    BuiltinRoutine routine;
+    int32_t argc;
+};
+
+const Entry kGame[] = {
+    {"room_goto", F_RoomGoto, 1},         {"room_goto_next", F_RoomGotoNext, 0},
+    {"room_goto_previous", F_RoomGotoPrevious, 0}, {"room_restart", F_RoomRestart, 0},
+    {"game_end", F_GameEnd, -1},          {"game_restart", F_GameRestart, 0},
+};
+const Entry kMisc[] = {{"show_debug_message", F_ShowDebugMessage, -1}};
+
+}  // namespace
+
+void Run_RegisterGameBuiltins()
+{
+    for (const Entry& e : kGame) Code_Function_Add(e.name, e.routine, e.argc, false);
+}
+
+void Run_RegisterMiscBuiltins()
+{
+    for (const Entry& e : kMisc) Code_Function_Add(e.name, e.routine, e.argc, false);
+}

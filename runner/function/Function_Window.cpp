@@ -1,0 +1,137 @@
+// The window built-ins: script-facing argument handling over the window operations of
+// runner/run/RunnerWindow.h. Registered in table order (the order is part of the behaviour: compiled
+// code calls built-ins by index).
+#include "runner/code/ArgGetters.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/RValue.h"
+#include "runner/code/ScriptArray.h"
+#include "runner/function/Function_Window.h"
+#include "runner/run/RunnerWindow.h"
+
+namespace {
+
+using R = RValue;
+
+void F_window_center(R& r, CInstance*, CInstance*, int32_t, R*) { Window_Center(); RValue_SetUndefined(&r); }
+void F_window_get_fullscreen(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Window_GetFullscreen()); }
+void F_window_set_fullscreen(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetFullscreen(KZGB(a, 0)); }
+void F_window_enable_borderless_fullscreen(R&, CInstance*, CInstance*, int32_t, R* a) {
+    Window_SetBorderlessFullscreen(KZGB(a, 0));
+}
+void F_window_get_borderless_fullscreen(R& r, CInstance*, CInstance*, int32_t, R*) {
+    RValue_SetBool(&r, Window_GetBorderlessFullscreen());
+}
+void F_window_get_width(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetClientWidth()); }
+void F_window_get_height(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetClientHeight()); }
+void F_window_get_x(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetX()); }
+void F_window_get_y(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetY()); }
+void F_window_set_position(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetPosition(KZGI32(a, 0), KZGI32(a, 1)); }
+void F_window_set_size(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetSize(KZGI32(a, 0), KZGI32(a, 1)); }
+void F_window_set_rectangle(R&, CInstance*, CInstance*, int32_t, R* a) {
+    Window_SetRectangle(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3));
+}
+void F_window_get_showborder(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Window_GetShowBorder()); }
+void F_window_set_showborder(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetShowBorder(KZGB(a, 0)); }
+void F_window_minimise(R&, CInstance*, CInstance*, int32_t, R*) { Window_Minimise(); }
+void F_window_restore(R&, CInstance*, CInstance*, int32_t, R*) { Window_Restore(); }
+void F_window_get_caption(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetString(&r, Window_GetCaption()); }
+void F_window_set_caption(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetCaption(KZGS(a, 0)); }
+void F_window_get_colour(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetColour()); }
+void F_window_set_colour(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetColour(KZGI32(a, 0)); }
+void F_window_get_cursor(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetCursor()); }
+void F_window_set_cursor(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetCursor(KZGI32(a, 0)); }
+void F_window_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetMouseX()); }
+void F_window_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetMouseY()); }
+void F_window_mouse_set(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMousePosition(KZGI32(a, 0), KZGI32(a, 1)); }
+void F_window_mouse_get_delta_x(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetMouseDeltaX()); }
+void F_window_mouse_get_delta_y(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetInt32(&r, Window_GetMouseDeltaY()); }
+void F_window_mouse_get_locked(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Window_GetMouseLocked()); }
+void F_window_mouse_set_locked(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMouseLocked(KZGB(a, 0)); }
+void F_window_set_min_width(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMinWidth(KZGI32(a, 0)); }
+void F_window_set_max_width(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMaxWidth(KZGI32(a, 0)); }
+void F_window_set_min_height(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMinHeight(KZGI32(a, 0)); }
+void F_window_set_max_height(R&, CInstance*, CInstance*, int32_t, R* a) { Window_SetMaxHeight(KZGI32(a, 0)); }
+
+// The view-mouse getters return 0 when the view port is unusable (the conversion writes nothing).
+void F_window_view_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R* a) {
+    int32_t x = 0, y = 0;
+    Window_GetViewMouse(KZGI32(a, 0), &x, &y);
+    RValue_SetInt32(&r, x);
+}
+void F_window_view_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R* a) {
+    int32_t x = 0, y = 0;
+    Window_GetViewMouse(KZGI32(a, 0), &x, &y);
+    RValue_SetInt32(&r, y);
+}
+void F_window_views_mouse_get_x(R& r, CInstance*, CInstance*, int32_t, R*) {
+    int32_t x, y;
+    Window_GetMouseRoom(0, &x, &y);
+    RValue_SetInt32(&r, x);
+}
+void F_window_views_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R*) {
+    int32_t x, y;
+    Window_GetMouseRoom(0, &x, &y);
+    RValue_SetInt32(&r, y);
+}
+void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t, R* a) {
+    const std::vector<double> rects = Window_GetVisibleRects(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3));
+    Array_MakeValue(&r, nullptr);
+    for (size_t i = 0; i < rects.size(); ++i) RValue_SetReal(Array_ElementRef(&r, (int32_t)i), rects[i]);
+}
+void F_show_message(R& r, CInstance*, CInstance*, int32_t, R* a) {
+    RValue_SetInt32(&r, Win32_ShowMessage(KZGS(a, 0)));
+}
+
+struct Entry {
+    const char* name;
+    BuiltinRoutine routine;
+    int32_t argc;
+};
+
+const Entry kWindowFunctions[] = {
+    {"window_center", F_window_center, 0},
+    {"window_get_fullscreen", F_window_get_fullscreen, 0},
+    {"window_set_fullscreen", F_window_set_fullscreen, 1},
+    {"window_enable_borderless_fullscreen", F_window_enable_borderless_fullscreen, 1},
+    {"window_get_borderless_fullscreen", F_window_get_borderless_fullscreen, 0},
+    {"window_get_width", F_window_get_width, 0},
+    {"window_get_height", F_window_get_height, 0},
+    {"window_get_x", F_window_get_x, 0},
+    {"window_get_y", F_window_get_y, 0},
+    {"window_set_position", F_window_set_position, 2},
+    {"window_set_size", F_window_set_size, 2},
+    {"window_set_rectangle", F_window_set_rectangle, 4},
+    {"window_get_showborder", F_window_get_showborder, 0},
+    {"window_set_showborder", F_window_set_showborder, 1},
+    {"window_minimise", F_window_minimise, 0},
+    {"window_restore", F_window_restore, 0},
+    {"window_get_caption", F_window_get_caption, 0},
+    {"window_set_caption", F_window_set_caption, 1},
+    {"window_get_colour", F_window_get_colour, 0},
+    {"window_set_colour", F_window_set_colour, 1},
+    {"window_get_cursor", F_window_get_cursor, 0},
+    {"window_set_cursor", F_window_set_cursor, 1},
+    {"window_mouse_get_x", F_window_mouse_get_x, 0},
+    {"window_mouse_get_y", F_window_mouse_get_y, 0},
+    {"window_mouse_set", F_window_mouse_set, 2},
+    {"window_mouse_get_delta_x", F_window_mouse_get_delta_x, 0},
+    {"window_mouse_get_delta_y", F_window_mouse_get_delta_y, 0},
+    {"window_mouse_get_locked", F_window_mouse_get_locked, 0},
+    {"window_mouse_set_locked", F_window_mouse_set_locked, 1},
+    {"window_set_min_width", F_window_set_min_width, 1},
+    {"window_set_max_width", F_window_set_max_width, 1},
+    {"window_set_min_height", F_window_set_min_height, 1},
+    {"window_set_max_height", F_window_set_max_height, 1},
+    {"window_view_mouse_get_x", F_window_view_mouse_get_x, 1},
+    {"window_view_mouse_get_y", F_window_view_mouse_get_y, 1},
+    {"window_views_mouse_get_x", F_window_views_mouse_get_x, 0},
+    {"window_views_mouse_get_y", F_window_views_mouse_get_y, 0},
+    {"window_get_visible_rects", F_window_get_visible_rects, 4},
+    {"show_message", F_show_message, 1},
+};
+
+}  // namespace
+
+void Function_Window_Register() {
+    for (const Entry& e : kWindowFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
+}

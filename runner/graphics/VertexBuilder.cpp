@@ -1,0 +1,302 @@
+#include "runner/graphics/VertexBuilder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/graphics/BuiltinPipelines.h"
+#include "runner/graphics/GPUTexture.h"
+#include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/GraphicsConsole.h"
+#include "runner/graphics/RenderStateManager.h"
+#include "runner/graphics/StateManager.h"
+#include "runner/graphics/VertexFormat.h"
+
+namespace {
+
+struct Batcher {
+  int type = -1;
+  GPUTexture* texture = nullptr;
+  uint32_t format = 0;
+  uint32_t stride = 0;
+  uint32_t count = 0;
+  uint32_t lastAlloc = 0;
+  bool mustFlush = false;
+  uint8_t* staging = nullptr;
+  size_t stagingSize = 0;
+  uint32_t capacity = 0;  // staging size / stride
+  GPUVertexBuffer* ringHead = nullptr;
+  GPUVertexBuffer* ringTail = nullptr;
+  GPUVertexBuffer* current = nullptr;
+  VertexBuilderStats stats;
+  IUserShaderPipeline* shader = nullptr;
+};
+Batcher g_vb;
+
+EGpuTopology Topology(int type) {
+  switch (type) {
+    case PR_LINELIST: return EGpuTopology::LineList;
+    case PR_LINESTRIP: return EGpuTopology::LineStrip;
+    case PR_TRIANGLELIST:
+    case PR_TRIANGLEFAN: return EGpuTopology::TriangleList;
+    case PR_TRIANGLESTRIP: return EGpuTopology::TriangleStrip;
+    default: return EGpuTopology::PointList;
+  }
+}
+
+size_t NextPow2(size_t n) {
+  size_t p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+uint32_t ResolveStride(uint32_t format) {
+  if (format & kVertexFormatCustomBit) {
+    VertexFormat* f = VertexFormat_Find(format);
+    if (!f) {
+      Graphics_DebugPrintf("Invalid vertex format: 0x%x\n", format);
+      return 1;
+    }
+    return f->stride ? f->stride : 1;
+  }
+  return format ? format : 1;
+}
+
+// Picks where the batch goes: append to the current ring buffer, else the first buffer (walking
+// once round from the one after the current) that is big enough and not used this frame, else a
+// new one of at least the minimum size.
+GPUVertexBuffer* ChooseRingBuffer(uint32_t bytes, uint32_t stride) {
+  Batcher& b = g_vb;
+  if (GPUVertexBuffer* c = b.current) {
+    c->writeOffset = (c->writeOffset + stride - 1) / stride * stride;
+    if (uint64_t(c->writeOffset) + bytes <= c->size) return c;
+    uint32_t walked = 0;
+    GPUVertexBuffer* n = c;
+    for (uint32_t i = 0; i < b.stats.ringBuffers; ++i) {
+      n = n->next ? n->next : b.ringHead;
+      ++walked;
+      if (n->size >= bytes && (n->lastFrame == UINT64_MAX || n->lastFrame < b.stats.frame)) {
+        if (walked > b.stats.maxRingSearch) b.stats.maxRingSearch = walked;
+        n->writeOffset = 0;
+        b.current = n;
+        return n;
+      }
+    }
+    if (walked > b.stats.maxRingSearch) b.stats.maxRingSearch = walked;
+  }
+  auto* nb = new GPUVertexBuffer;
+  uint32_t size = bytes > VertexBuilder_GetMaxBatchBytes() ? bytes : VertexBuilder_GetMaxBatchBytes();
+  size = size / stride * stride;
+  if (!nb->Create(stride, size / stride, 2)) {
+    delete nb;
+    return nullptr;
+  }
+  if (b.ringTail)
+    b.ringTail->next = nb;
+  else
+    b.ringHead = nb;
+  b.ringTail = nb;
+  ++b.stats.ringBuffers;
+  b.current = nb;
+  return nb;
+}
+
+void BindBaseTexture(GPUTexture* texture) {
+  const int stage = g_vb.shader ? g_vb.shader->BaseTextureStage() : 0;
+  Graphics_SetTexture(stage < 0 ? 0 : stage, texture);
+}
+
+}  // namespace
+
+void Graphics_SetCurrentShader(IUserShaderPipeline* shader) { g_vb.shader = shader; }
+IUserShaderPipeline* Graphics_GetCurrentShader() { return g_vb.shader; }
+
+bool GPUVertexBuffer::Create(uint32_t fmt, uint32_t vertexCount, uint32_t flags) {
+  format = fmt;
+  stride = ResolveStride(fmt);
+  usageFlags = flags;
+  size = vertexCount * stride;
+  writeOffset = 0;
+  if (!GR_D3D_Device || size == 0) return false;
+  GpuBufferDesc d{size, (flags & 2) ? EGpuUsage::Dynamic : EGpuUsage::Default, GPU_BIND_VERTEX};
+  GpuResult r = GR_D3D_Device->CreateBuffer(d, nullptr, &buffer);
+  Graphics_CheckResult(r, "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__);
+  return buffer != nullptr;
+}
+
+void GPUVertexBuffer::Update(const void* data, uint32_t bytes) {
+  if (buffer && GR_D3D_Context) GR_D3D_Context->UpdateBuffer(buffer, data, 0, bytes < size ? bytes : size);
+}
+
+void GPUVertexBuffer::Release() { Gpu_SafeRelease(buffer); }
+
+// The hot path: a continuing batch costs a handful of compares.
+void* VertexBuilder_Alloc(int type, GPUTexture* texture, uint32_t format, uint32_t n) {
+  Batcher& b = g_vb;
+  ++b.stats.allocations;
+  size_t needed;
+  if (texture == b.texture && type == b.type && format == b.format && !g_RenderStateManager.Pending() &&
+      !b.mustFlush && b.count + n <= b.capacity) {
+    needed = size_t(b.count + n) * b.stride;
+  } else {
+    const uint32_t oldCount = b.count, oldCapacity = b.capacity;
+    VertexBuilder_Flush();
+    b.type = type;
+    b.texture = texture;
+    b.format = format;
+    b.stride = ResolveStride(format);
+    b.mustFlush = type == PR_LINESTRIP || type == PR_TRIANGLESTRIP || type == PR_TRIANGLEFAN;
+    needed = size_t(n) * b.stride;
+    if (oldCount + n > oldCapacity && oldCount + n <= VertexBuilder_GetMaxVertices())
+      needed = size_t(oldCount + n) * b.stride;
+    if (needed > b.stagingSize) {
+      const size_t size = NextPow2(needed);
+      void* p = realloc(b.staging, size);
+      if (!p) return nullptr;
+      b.staging = static_cast<uint8_t*>(p);
+      b.stagingSize = size;
+    }
+    b.capacity = uint32_t(b.stagingSize / b.stride);
+  }
+  if (needed > b.stagingSize) {
+    const size_t size = NextPow2(needed);
+    void* p = realloc(b.staging, size);
+    if (!p) return nullptr;
+    b.staging = static_cast<uint8_t*>(p);
+    b.stagingSize = size;
+    b.capacity = uint32_t(b.stagingSize / b.stride);
+  }
+  uint8_t* out = b.staging + size_t(b.count) * b.stride;
+  b.count += n;
+  b.lastAlloc = n;
+  return out;
+}
+
+void VertexBuilder_ReturnVertices(uint32_t count) {
+  if (count > g_vb.lastAlloc) count = g_vb.lastAlloc;
+  g_vb.count -= count;
+  g_vb.lastAlloc -= count;
+}
+
+// Submits the open batch, if any, then commits pending render states. A fan of fewer than three
+// vertices has no triangle and draws nothing.
+void VertexBuilder_Flush() {
+  Batcher& b = g_vb;
+  if (b.type != -1) {
+    if (b.count > b.stats.maxBatch) b.stats.maxBatch = b.count;
+    const uint32_t c = b.count;
+    uint32_t drawn = c;
+    if (b.type == PR_TRIANGLEFAN) drawn = c >= 3 ? 3 * (c - 2) : 0;
+    if (drawn > 0 && GR_D3D_Device) {
+      const uint32_t bytes = drawn * b.stride;
+      GPUVertexBuffer* rb = ChooseRingBuffer(bytes, b.stride);
+      void* mapped = nullptr;
+      if (rb && !Gpu_Failed(GR_D3D_Context->Map(rb->buffer, rb->writeOffset == 0 ? EGpuMap::WriteDiscard
+                                                                                  : EGpuMap::WriteNoOverwrite,
+                                                &mapped))) {
+        rb->lastFrame = b.stats.frame;
+        uint8_t* dst = static_cast<uint8_t*>(mapped) + rb->writeOffset;
+        if (b.type == PR_TRIANGLEFAN) {
+          const uint32_t s = b.stride;
+          for (uint32_t i = 1; i + 1 < c; ++i) {
+            memcpy(dst, b.staging, s);
+            memcpy(dst + s, b.staging + size_t(i) * s, 2 * size_t(s));
+            dst += 3 * size_t(s);
+          }
+        } else {
+          memcpy(dst, b.staging, bytes);
+        }
+        GR_D3D_Context->Unmap(rb->buffer);
+        BindBaseTexture(b.texture);
+        VertexBuilder_Draw(b.type == PR_TRIANGLEFAN ? PR_TRIANGLELIST : b.type, drawn, rb->writeOffset, b.format,
+                           rb->buffer);
+        rb->writeOffset += bytes;
+        b.stats.frameVertices += drawn;
+        ++b.stats.batches;
+      }
+    }
+    b.count = 0;
+    b.type = -1;
+  }
+  g_RenderStateManager.Commit();
+}
+
+void VertexBuilder_Draw(int type, uint32_t count, uint32_t byteOffset, uint32_t format, IGpuBuffer* buffer) {
+  IGpuContext* ctx = GR_D3D_Context;
+  if (!ctx) return;
+  IGpuInputLayout* layout = nullptr;
+  const bool builtin = g_vb.shader == nullptr;
+  if (!builtin) {
+    layout = g_vb.shader->Bind(ctx, format);
+    StateManager_MarkDirty(SM_DIRTY_CONSTANT_BUFFERS);
+  } else {
+    BuiltinPipeline p = BuiltinPipelines_Select(format, StateManager_GetLightingEnable());
+    layout = p.layout;
+    if (layout) {
+      ctx->SetVertexShader(p.vs);
+      ctx->SetPixelShader(p.ps);
+    }
+  }
+  if (!layout) {
+    Graphics_DebugPrintf("Draw failed due to invalid input layout\n");
+    return;
+  }
+  ctx->SetVertexBuffer(buffer, ResolveStride(format), byteOffset);
+  ctx->SetTopology(Topology(type));
+  ctx->SetInputLayout(layout);
+  StateManager_Apply(builtin);
+  ctx->Draw(count, 0);
+}
+
+void VertexBuilder_SubmitBuffer(int type, uint32_t count, uint32_t byteOffset, uint32_t format, GPUTexture* texture,
+                                GPUVertexBuffer* buffer) {
+  if (!buffer || !buffer->buffer) return;
+  VertexBuilder_Flush();
+  BindBaseTexture(texture);
+  VertexBuilder_Draw(type, count, byteOffset, format, buffer->buffer);
+  ++g_vb.stats.batches;
+}
+
+void VertexBuilder_Init() {
+  VertexBuilder_Free();
+  BuiltinPipelines_Create();
+}
+
+void VertexBuilder_Free() {
+  Batcher& b = g_vb;
+  for (GPUVertexBuffer* n = b.ringHead; n;) {
+    GPUVertexBuffer* next = n->next;
+    n->Release();
+    delete n;
+    n = next;
+  }
+  b.ringHead = b.ringTail = b.current = nullptr;
+  b.stats.ringBuffers = 0;
+  b.count = 0;
+  b.type = -1;
+  b.texture = nullptr;
+  BuiltinPipelines_Release();
+}
+
+void VertexBuilder_EndFrame() {
+  Batcher& b = g_vb;
+  ++b.stats.frame;
+  b.count = 0;
+  b.type = -1;
+  if (b.stats.frameVertices > b.stats.maxFrameVertices) b.stats.maxFrameVertices = b.stats.frameVertices;
+  b.stats.frameVertices = 0;
+}
+
+void VertexBuilder_ForgetTexture(GPUTexture* texture) {
+  if (g_vb.texture == texture) {
+    g_vb.texture = nullptr;
+    g_vb.count = 0;
+    g_vb.type = -1;
+  }
+}
+
+const VertexBuilderStats& VertexBuilder_GetStats() { return g_vb.stats; }
+
+void VertexBuilder_ResetFrameCounters() {
+  g_vb.stats.allocations = 0;
+  g_vb.stats.batches = 0;
+}

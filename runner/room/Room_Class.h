@@ -1,0 +1,193 @@
+// The room record: a level's size, speed, caption, views, physics settings, creation code, the
+// table of instances the data file places in it, and, once entered, its live instances in two
+// lists (active and deactivated).
+//
+// Template rooms are read from the data file's ROOM records (`CGameRoom::LoadFromChunk`); entering a
+// room builds a live room from its template with `CGameRoom::Assign`, which creates the placed
+// instances. The room table (RoomTable.h) keeps each room asset's record; `RoomTemplates_Get`
+// gives the full template of an index.
+//
+// Layers, cameras, sequences and physics worlds belong to other modules and are reached through
+// `g_RoomServices`; every hook may be null.
+//
+// Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "runner/code/Instance.h"
+
+class CCode;
+class IBuffer;
+class CStream;
+
+// One view slot (68 bytes of state).
+struct RoomView {
+    bool visible = false;
+    float viewX = 0, viewY = 0, viewW = 640, viewH = 480;
+    int32_t portX = 0, portY = 0, portW = 640, portH = 480;
+    float angle = 0;
+    int32_t borderH = 32, borderV = 32;
+    int32_t speedH = -1, speedV = -1;
+    int32_t follow = -1;
+    int32_t surfaceId = -1;
+    int32_t cameraId = -1;
+    // Back to the defaults; the surface id stays.
+    void Reset();
+};
+
+// An instance record (48 bytes, little-endian), in the data file or in a table the room built.
+struct RoomInstanceRecord {
+    int32_t x, y, objectIndex, id, creationCode;
+    float xscale, yscale, imageSpeed;
+    int32_t imageIndex;
+    uint32_t colour;
+    float angle;
+    int32_t preCreateCode;
+};
+static_assert(sizeof(RoomInstanceRecord) == 48, "instance records are 48 bytes");
+
+// A count and that many pointers to instance records.
+struct RoomInstanceTable {
+    int64_t count = 0;
+    RoomInstanceRecord** records = nullptr;
+    bool ownsRecords = false;  // copies made at run time (else they are decoded from the data file)
+};
+
+// A room's instance list, linked through the instances' own next and previous fields.
+struct RoomInstanceList {
+    CInstance* head = nullptr;
+    CInstance* tail = nullptr;
+    int32_t count = 0;
+    int32_t kind = 1;  // ownership: 0 leave, 1 destroy and free, 2 free, 3 destroy in place and free
+    void Append(CInstance* i);
+    bool Contains(const CInstance* i) const;
+    void Unlink(CInstance* i);
+};
+
+class CGameRoom;
+
+struct RoomServices {
+    // Cameras: make one from a view, clone one (-1 when it does not exist).
+    int32_t (*cameraFromView)(const RoomView& view);
+    int32_t (*cameraClone)(int32_t camera);
+    // Layers: build from the record's layer list, copy, free, place an instance.
+    void (*layersLoad)(CGameRoom* room, uint32_t layerListOffset);
+    void (*layersCopy)(CGameRoom* destination, CGameRoom* source);
+    void (*layersFree)(CGameRoom* room);
+    void (*layerAddInstance)(CGameRoom* room, CInstance* instance);
+    bool (*layerAddInstanceToLayer)(CGameRoom* room, CInstance* instance, int32_t layer);
+    void (*layerRemoveInstance)(CGameRoom* room, CInstance* instance);
+    int32_t (*layerDepth)(CGameRoom* room, int32_t layer, bool* exists);
+    // Sequences of a room record.
+    void (*sequencesLoad)(CGameRoom* room, uint32_t sequenceListOffset);
+    // Physics worlds.
+    void* (*physicsWorldCreate)(float pixelsToMetres, float gravityX, float gravityY);
+    void* (*physicsWorldCopy)(void* world);
+    void (*physicsWorldFree)(void* world);
+    // Frames for the deferred destructions (rollback): confirmed and current frame.
+    int64_t (*confirmedFrame)();
+    int64_t (*currentFrame)();
+    // The destroy command of the instance built-ins (destroy event and destroyed marking).
+    void (*destroyInstance)(CInstance* instance);
+    // Whether rollback forbids changes to managed objects now, and the runner's error text.
+    bool (*managedChangesForbidden)(const char** errorText);
+};
+extern RoomServices g_RoomServices;
+
+class CGameRoom {
+public:
+    char* caption = nullptr;
+    int32_t speed = 30;
+    int32_t width = 640;
+    int32_t height = 480;
+    bool persistent = false;
+    bool enableViews = false;
+    bool clearWindow = false;
+    bool clearDisplayBuffer = false;
+    RoomView* views[8] = {};
+    char* creationCodeName = nullptr;
+    CCode* creationCode = nullptr;  // shared
+    bool physicsEnabled = false;
+    int32_t gravityX = 0, gravityY = 0;
+    float pixelsToMetres = 0;
+    RoomInstanceList active;
+    RoomInstanceList deactivated;
+    int32_t* creationOrder = nullptr;
+    int32_t creationOrderCount = 0;
+    int32_t creationOrderCapacity = 0;
+    uint32_t recordOffset = 0;     // the ROOM record in the data image (0: none)
+    bool hasRecord = false;        // a record (the file's or a synthetic one)
+    void* physicsWorld = nullptr;
+    RoomInstanceTable* instanceTable = nullptr;
+    bool ownsInstanceTable = false;
+    char* name = nullptr;
+    bool createdAtRunTime = false;
+    int32_t* sequenceElements = nullptr;
+    int32_t sequenceCount = 0, sequenceCapacity = 0;
+    int32_t* fxLayers = nullptr;
+    int32_t fxCount = 0, fxCapacity = 0;
+    int32_t recordVersion = 0;
+
+    CGameRoom();
+    ~CGameRoom();
+    CGameRoom(const CGameRoom&) = delete;
+    CGameRoom& operator=(const CGameRoom&) = delete;
+
+    void Clear();
+    // Fills the room from the ROOM record at `recordOffset` in the data image. False (the room left
+    // cleared) when any part of the record lies outside the image.
+    bool LoadFromChunk(uint32_t recordOffset);
+    void CreateEmptyRecord();
+    static void Assign(CGameRoom* destination, CGameRoom* source, bool clearFirst, bool createInstances);
+    // Reads a room back from a saved state. False on a truncated or malformed stream.
+    static bool LoadFromBuffer(CGameRoom* room, IBuffer* buffer, bool registerInstances);
+
+    static int32_t AddInstanceRecord(CGameRoom* room, float x, float y, int32_t objectIndex);
+    static void ClearInstanceRecords(CGameRoom* room);
+    static void AddCreationOrderId(CGameRoom* room, int32_t id, int32_t capacityHint);
+    static void AddFxLayer(CGameRoom* room, int32_t layer);
+    static void RemoveFxLayer(CGameRoom* room, int32_t layer);
+    static void ClearFxLayers(CGameRoom* room) { room->fxCount = 0; }
+    static void AddSequenceElement(CGameRoom* room, int32_t element);
+    static void RemoveSequenceElement(CGameRoom* room, int32_t element);
+
+    // ---- instances of the room ----
+    static CInstance* CreateInstance(CGameRoom* room, float x, float y, int32_t objectIndex);
+    static CInstance* CreateInstanceAtDepth(CGameRoom* room, float x, float y, float depth, int32_t objectIndex);
+    static CInstance* CreateInstanceOnLayer(CGameRoom* room, float x, float y, int32_t layer, int32_t objectIndex);
+    static void AddInstance(CGameRoom* room, CInstance* instance);
+    static void RemoveInstance(CGameRoom* room, CInstance* instance, bool release, bool takeOffLayer, bool searchFirst);
+    static void RemoveInstanceKeepObject(CGameRoom* room, CInstance* instance, bool takeOffLayer);
+    static void UnlinkInstance(CGameRoom* room, CInstance* instance);
+    static void DeleteActiveInstances(CGameRoom* room);
+    static void DeleteDeactivatedInstances(CGameRoom* room);
+    static void DeleteManagedInstances(CGameRoom* room);
+    static void FlushDestroyed(CGameRoom* room, bool upToNextFrame);
+    static void CleanUpPersistent(CGameRoom* room);
+
+private:
+    void DeleteList(RoomInstanceList& list, bool activeList, bool managedOnly);
+    void RemoveDestroyedFrom(RoomInstanceList& list, bool activeList);
+    void FreeOwnedTable();
+};
+
+// ---- globals of the room module ----
+// The room the frame works on, and the pending room change (-1 none).
+extern CGameRoom* g_RunRoom;
+extern int32_t g_NewRoom;
+// Instances kept for the next room (persistent instances leaving a room).
+InstanceList& Room_CarriedInstances();
+// Set by every assignment, never cleared.
+extern bool g_RoomFirstAssignmentDone;
+// Instances marked destroyed since the last flush (the destroy commands count them) and
+// instances waiting for a deferred destruction.
+extern int32_t g_RoomDestroyedCount;
+extern int32_t g_RoomPendingDestroyCount;
+
+// The full template room of a room-table index, read from its record on first use; null when the
+// index has no room or its record is unreadable.
+CGameRoom* RoomTemplates_Get(int32_t index);
+void RoomTemplates_Free();
+
+int32_t Graphics_ClampDepth(int32_t depth);
+float Graphics_ClampDepthF(float depth);

@@ -1,0 +1,33 @@
+// Completion queue of asynchronous work. Work that ends off the main frame (zip extraction today;
+// the buffer, HTTP and dialog requests as their modules arrive) posts one completion record here
+// from any thread. The asynchronous-event poller of the frame drains the queue on the main thread
+// and turns each record into the asynchronous event of its subtype, with a map holding "id" and
+// "status" (and whatever else the record carries as its kind grows).
+//
+// Until that poller exists nothing drains the queue on its own; tests drain it themselves.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// Event subtypes of the asynchronous "other" events that completions become.
+constexpr int32_t kAsyncEventSaveLoad = 72;
+
+struct AsyncCompletion {
+    int32_t subtype;  // the asynchronous event subtype (kAsyncEventSaveLoad ...)
+    int32_t id;       // the request's async id, as returned to the script
+    int32_t status;   // 0 success, -1 failure
+};
+
+// A fresh async id for a request. Ids only count up; they are shared by every kind of request so
+// that a script can tell its events apart by "id" alone.
+int32_t Async_NextRequestId();
+
+// Queues one completion (any thread).
+void AsyncCompletion_Post(const AsyncCompletion& completion);
+// Completions queued and not yet drained.
+int32_t AsyncCompletion_Count();
+// Hands every queued completion, oldest first, to `deliver` (main thread) and empties the queue.
+// Returns how many were delivered.
+int32_t AsyncCompletion_Drain(const std::function<void(const AsyncCompletion&)>& deliver);
+// Drops every queued completion (game end, tests).
+void AsyncCompletion_Clear();

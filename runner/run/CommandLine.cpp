@@ -1,0 +1,258 @@
+// Command-line switches, options.ini and the restart arguments.
+#include "runner/run/CommandLine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "runner/code/VM_Exec.h"
+#include "runner/platform/Timing.h"
+#include "runner/run/Console.h"
+#include "runner/run/DataFile.h"
+#include "runner/run/Options.h"
+
+namespace {
+
+CRunSettings s_settings;
+std::vector<std::string> s_arguments;
+
+constexpr size_t kMaxTokens = 100;
+constexpr size_t kMaxTokenLength = 4095;
+constexpr uint32_t kOverlayShown = 0x40000002u;
+constexpr uint32_t kOverlayAudio = 0x40000010u;
+
+int32_t Decimal(const std::string& s) { return std::atoi(s.c_str()); }
+
+enum SwitchArgs { kNone = 0, kOne = 1, kTwo = 2 };
+struct SwitchEntry {
+    const char* name;
+    SwitchArgs args;
+    void (*act)(CRunSettings& s, const std::string& a, const std::string& b);
+};
+
+// The switches in the order they are compared; the first match acts.
+const SwitchEntry kSwitches[] = {
+    {"-debug", kNone, [](CRunSettings& s, const std::string&, const std::string&) {
+         if (!s.game.empty()) return;  // only while no game path is known
+         s.debug = true;
+         s.debugOverlay[0] = s.debugOverlay[1] = kOverlayShown;
+     }},
+    {"-trace", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.trace = true; }},
+    {"-vmtrace", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.vmTrace = true; }},
+    {"-ext", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.extensionCallsDisabled = true; }},
+    {"-noerrors", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.noErrors = true; }},
+    {"-oldexec", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.codeExecution = false; }},
+    {"-noaudio", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.noAudio = true; }},
+    {"-inawindow", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.inAWindow = true; }},
+    {"-minidump", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.minidump = true; }},
+    {"-fullminidump", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.fullMinidump = true; }},
+    {"-outputdebugstring", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.outputDebugString = true; }},
+    {"-minidumpdir", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.minidumpDir = a; }},
+    {"-game", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.game = a; }},
+    {"-exit", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.exitGame = a; }},
+    {"-dir", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.dir = a; }},
+    {"-kzdebugpath", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.kzdebugPath = a; }},
+    {"-record", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
+         s.recording = true;
+         s.recordFile = a;
+     }},
+    {"-steam", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.steam = true; }},
+    {"-software", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.software = true; }},
+    {"-intel", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.intel = true; }},
+    {"-audiodebug", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.debugOverlay[0] |= kOverlayAudio; }},
+    {"-networkdebug", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.networkDebug = true; }},
+    {"-vanillaGFX", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.vanillaGFX = true; }},
+    {"-playback", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
+         s.playback = true;
+         s.playbackFile = a;
+     }},
+    {"-output", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.outputFile = a; }},
+    {"-debugoutput", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.debugOutputFile = a; }},
+    {"-headless", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.headless = true; }},
+    {"-profiledump", kTwo, [](CRunSettings& s, const std::string& a, const std::string& b) {
+         s.profileDumpFile = a;
+         s.profileInterval = Decimal(b);
+     }},
+    {"-sleepmargin", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
+         s.sleepMargin = Decimal(a);
+         s.sleepMarginSet = true;
+     }},
+    {"-multivb", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.multiVB = true; }},
+    {"-novb", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.noVB = true; }},
+    {"-compresstextures", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.compressTextures = true; }},
+    {"-manualvsync", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.manualVSync = true; }},
+    {"-nodirectinput", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.noDirectInput = true; }},
+    {"-runTest", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.runTest = true; }},
+    {"-wallpaper", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.wallpaper = true; }},
+    {"-monitor", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.monitor = a; }},
+    // Ours: tests, benchmarks and CI end the game after a number of frames.
+    {"-frames", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
+         long long n = std::atoll(a.c_str());
+         s.frameLimit = n < 0 ? -1 : n;
+     }},
+};
+
+// "True", "False", or an integer (non-zero true); a missing key leaves the flag alone.
+void ReadFlag(const char* v, bool* flag)
+{
+    if (!v) return;
+    if (std::strcmp(v, "True") == 0) *flag = true;
+    else if (std::strcmp(v, "False") == 0) *flag = false;
+    else *flag = std::atoi(v) != 0;
+}
+
+// A plain ini file: "[section]" lines and "key=value" lines; ';' and '#' start comments; blanks
+// around names and values are dropped.
+class CIniFile final : public IOptionsIni {
+public:
+    std::vector<std::string> order;
+    std::map<std::string, std::map<std::string, std::string>> sections;
+
+    void Parse(std::istream& in)
+    {
+        std::string line, current;
+        auto trim = [](std::string s) {
+            size_t a = s.find_first_not_of(" \t\r\n");
+            size_t b = s.find_last_not_of(" \t\r\n");
+            return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+        };
+        while (std::getline(in, line)) {
+            line = trim(line);
+            if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+            if (line[0] == '[') {
+                size_t e = line.find(']');
+                current = trim(line.substr(1, e == std::string::npos ? std::string::npos : e - 1));
+                if (!sections.count(current)) order.push_back(current);
+                sections[current];
+                continue;
+            }
+            size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            if (!sections.count(current)) order.push_back(current);
+            sections[current][trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+        }
+    }
+    int GetSectionCount() const override { return int(order.size()); }
+    const char* GetSectionName(int i) const override
+    {
+        return i >= 0 && i < int(order.size()) ? order[size_t(i)].c_str() : nullptr;
+    }
+    const char* GetValue(const char* section, const char* key) const override
+    {
+        auto s = sections.find(section ? section : "");
+        if (s == sections.end()) return nullptr;
+        auto k = s->second.find(key ? key : "");
+        return k == s->second.end() ? nullptr : k->second.c_str();
+    }
+};
+
+}  // namespace
+
+CRunSettings& Runner_Settings() { return s_settings; }
+const std::vector<std::string>& Runner_Arguments() { return s_arguments; }
+
+void Runner_ParseCommandLine(const std::vector<std::string>* argv)
+{
+    CRunSettings& s = s_settings;
+    s.codeExecution = true;
+    s.debugOverlay[0] = s.debugOverlay[1] = 0;
+    s.debug = false;
+    s.extensionCallsDisabled = false;
+    s.recording = s.playback = false;
+    s.noAudio = false;
+    s.inAWindow = false;
+    s_arguments.clear();
+    if (!argv) return;
+    size_t n = argv->size() < kMaxTokens ? argv->size() : kMaxTokens;
+    for (size_t i = 0; i < n; ++i) {
+        std::string token = (*argv)[i].substr(0, kMaxTokenLength);
+        s_arguments.push_back(token);
+        for (const SwitchEntry& e : kSwitches) {
+            if (token != e.name) continue;
+            std::string a, b;
+            if (e.args >= kOne) {
+                if (i + 1 < n) a = (*argv)[++i].substr(0, kMaxTokenLength), s_arguments.push_back(a);
+            }
+            if (e.args >= kTwo) {
+                if (i + 1 < n) b = (*argv)[++i].substr(0, kMaxTokenLength), s_arguments.push_back(b);
+            }
+            e.act(s, a, b);
+            break;
+        }
+    }
+    // Settings other modules read.
+    g_VMTrace = s.trace;
+    DataFile_SetInAWindow(s.inAWindow);
+    COptionsCommandLine cl;
+    cl.multiVB = s.multiVB;
+    cl.noVB = s.noVB;
+    cl.manualVSync = s.manualVSync;
+    cl.sleepMargin = s.sleepMarginSet;
+    cl.wallpaper = s.wallpaper;
+    Options_SetCommandLine(cl);
+    if (s.sleepMarginSet) Timing_SetSleepMargin(s.sleepMargin);
+    if (!s.outputFile.empty()) Console_SetOutputFile(s.outputFile.c_str());
+    if (!s.debugOutputFile.empty()) Console_SetDebugOutputFile(s.debugOutputFile.c_str());
+    Console_SetOutputDebugString(s.outputDebugString);
+}
+
+std::vector<std::string> Runner_SplitCommandLine(const char* text)
+{
+    std::vector<std::string> out;
+    if (!text) return out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        while (*p && *p <= 0x20) ++p;
+        if (!*p) break;
+        std::string token;
+        bool quoted = false;
+        while (*p && (quoted || *p > 0x20)) {
+            if (*p == '"') quoted = !quoted;
+            else if (token.size() < kMaxTokenLength) token.push_back(char(*p));
+            ++p;
+        }
+        out.push_back(token);
+    }
+    return out;
+}
+
+bool Runner_ReadOptionsIni(const char* path)
+{
+    std::ifstream in(path ? path : "", std::ios::binary);
+    if (!in) return false;
+    CIniFile ini;
+    ini.Parse(in);
+    Options_ReadPreGraphics(&ini);
+    CRunSettings& s = s_settings;
+    ReadFlag(ini.GetValue("DEFAULT", "OrientLandscape"), &s.orientLandscape);
+    ReadFlag(ini.GetValue("DEFAULT", "OrientLandscapeFlipped"), &s.orientLandscapeFlipped);
+    ReadFlag(ini.GetValue("DEFAULT", "OrientPortrait"), &s.orientPortrait);
+    ReadFlag(ini.GetValue("DEFAULT", "OrientPortraitFlipped"), &s.orientPortraitFlipped);
+    if (const char* v = ini.GetValue("DEFAULT", "Debug")) {
+        if (std::atoi(v) != 0) {
+            s.debug = true;
+            s.debugOverlay[0] = kOverlayShown;
+        } else {
+            s.debug = false;
+        }
+    }
+    if (const char* v = ini.GetValue("DEFAULT", "Trace")) {
+        s.trace = std::atoi(v) != 0;
+        g_VMTrace = s.trace;
+    }
+    if (!s.sleepMarginSet) Timing_SetSleepMargin(Options_Get().sleepMargin);
+    return true;
+}
+
+std::vector<std::string> Runner_BuildRestartArguments()
+{
+    std::vector<std::string> next;
+    if (s_settings.exitGame.empty()) return next;
+    next.push_back("-game");
+    next.push_back(s_settings.exitGame);
+    s_settings.exitGame.clear();
+    return next;
+}

@@ -1,0 +1,74 @@
+// Run settings: what the command line and the game's options.ini ask of one run of the runner.
+//
+// The command line arrives as an argument vector (the process's argv on Linux, or the vector start-up
+// builds for a restart), so a path holding blanks or quotes is one argument and never needs quoting.
+// `Runner_SplitCommandLine` turns a single command-line text into such a vector with the classic
+// rules (blanks separate, a double quote toggles quoting and is dropped) for callers that hold text.
+//
+// Main thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CRunSettings {
+    bool debug = false;
+    uint32_t debugOverlay[2] = {0, 0};
+    bool trace = false;
+    bool vmTrace = false;
+    bool extensionCallsDisabled = false;  // "-ext"
+    bool noErrors = false;
+    bool codeExecution = true;            // cleared by "-oldexec"
+    bool noAudio = false;
+    bool inAWindow = false;
+    bool minidump = false;
+    bool fullMinidump = false;
+    bool outputDebugString = false;
+    bool steam = false;
+    bool software = false;
+    bool intel = false;
+    bool networkDebug = false;
+    bool vanillaGFX = false;
+    bool headless = false;
+    bool multiVB = false;
+    bool noVB = false;
+    bool compressTextures = false;
+    bool manualVSync = false;
+    bool noDirectInput = false;
+    bool runTest = false;
+    bool wallpaper = false;
+    bool recording = false;
+    bool playback = false;
+    bool sleepMarginSet = false;
+    int32_t sleepMargin = 10;
+    int32_t profileInterval = 0;
+    std::string minidumpDir, game, exitGame, dir, kzdebugPath, recordFile, playbackFile, outputFile,
+        debugOutputFile, profileDumpFile, monitor;
+    // Our own test switch "-frames N": the game ends through the normal game-end path after N frames
+    // (-1: no limit).
+    int64_t frameLimit = -1;
+    // options.ini, section "DEFAULT".
+    bool orientLandscape = true, orientLandscapeFlipped = true, orientPortrait = true, orientPortraitFlipped = true;
+};
+
+CRunSettings& Runner_Settings();
+// The tokens of the last parsed command line, in order.
+const std::vector<std::string>& Runner_Arguments();
+
+// Resets the settings to their defaults; then, unless `argv` is null, reads the switches (compared
+// exactly and case-sensitively; the first match acts; unknown tokens are skipped; a switch with an
+// argument takes the next token, or "" at the end). At most 100 tokens are read.
+void Runner_ParseCommandLine(const std::vector<std::string>* argv);
+
+// Splits a command-line text into tokens: bytes 0x20 and below separate outside quotes, a double
+// quote toggles quoting and is not copied. Tokens longer than 4095 bytes are cut.
+std::vector<std::string> Runner_SplitCommandLine(const char* text);
+
+// Reads options.ini (path given): the "DEFAULT" keys OrientLandscape, OrientLandscapeFlipped,
+// OrientPortrait, OrientPortraitFlipped, Debug and Trace, after the pre-graphics settings of the
+// options module. A missing file changes nothing. False when the file cannot be read.
+bool Runner_ReadOptionsIni(const char* path);
+
+// The argument vector of the next run when the game chains to another one ("-exit"); empty when
+// there is none.
+std::vector<std::string> Runner_BuildRestartArguments();

@@ -1,0 +1,162 @@
+#include "runner/run/EventDispatch.h"
+
+#include <unordered_map>
+
+#include "runner/code/CodeRecord.h"
+#include "runner/code/Error.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/Instance.h"
+#include "runner/object/Object.h"
+#include "runner/room/Room_Class.h"
+#include "runner/script/Script.h"
+
+int32_t g_EventType = 0;
+int32_t g_EventNumber = 0;
+int32_t g_EventObject = 0;
+int32_t g_EventDepth = 0;
+bool g_ArgumentRelative = false;
+
+namespace {
+TimelineSource s_timelines = {};
+EventUncaughtFn s_uncaught = nullptr;
+// Code records of events by code index; made on first run, shared by every event with that code.
+std::unordered_map<int32_t, CCode*> s_codes;
+
+// Saves the context on entry and restores it on every way out (also when a script exception
+// leaves the event), so an outer event sees its own type, subtype and object again.
+struct EventContextScope {
+    int32_t type, number, object;
+    bool counted;
+    EventContextScope(int32_t t, int32_t n, int32_t o, bool count)
+        : type(g_EventType), number(g_EventNumber), object(g_EventObject), counted(count)
+    {
+        g_EventType = t;
+        g_EventNumber = n;
+        g_EventObject = o;
+    }
+    ~EventContextScope()
+    {
+        g_EventType = type;
+        g_EventNumber = number;
+        g_EventObject = object;
+        if (counted) --g_EventDepth;
+    }
+};
+
+// Steps 4 to 8 of a dispatch: the event lookup, the depth guard and the run in its context.
+bool RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype)
+{
+    CObject* object = Object_Find(objectIndex);
+    if (!object) return true;
+    CEvent* event = object->FindEvent(type, subtype);
+    if (!event) return true;
+    if (++g_EventDepth > kEventRecursionLimit) {
+        --g_EventDepth;
+        VM_Error("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        return true;
+    }
+    EventContextScope scope(type, subtype, event->owner, true);
+    Event_Execute(event, self, other);
+    return true;
+}
+
+bool TypeAllowedDuringRoomChange(int32_t type)
+{
+    return type == 0 || type == 1 || type == 2 || type == 7 || type == 14;
+}
+}  // namespace
+
+CCode* Event_GetCode(const CEvent* event)
+{
+    if (!event || event->code < 0) return nullptr;
+    auto it = s_codes.find(event->code);
+    if (it != s_codes.end()) return it->second;
+    CCode* code = new CCode(event->code, 0);
+    s_codes[event->code] = code;
+    return code;
+}
+
+void Event_FreeCodes()
+{
+    for (auto& kv : s_codes) delete kv.second;
+    s_codes.clear();
+}
+
+void Event_Execute(const CEvent* event, CInstance* self, CInstance* other)
+{
+    struct RelativeScope {
+        bool saved = g_ArgumentRelative;
+        RelativeScope() { g_ArgumentRelative = false; }
+        ~RelativeScope() { g_ArgumentRelative = saved; }
+    } relative;
+    CCode* code = Event_GetCode(event);
+    if (!code) return;
+    RValue result;
+    Code_Execute(self, other, code, &result, 1);
+}
+
+// A target that is not an instance is reported and refused: running an object's event with a struct
+// as self would let the event's code read instance fields that the struct does not have.
+bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype, bool force)
+{
+    if (!self || self->objectKind != OBJECT_KIND_INSTANCE) {
+        VM_Error("Attempt to dispatch event on non-instance object");
+        return false;
+    }
+    if (!g_RunRoom) return false;
+    if (self->instFlags & kInstDestroyed) return false;
+    if (type == 12) {
+        if (g_VM_ExceptionPending || !(self->instFlags & kInstCreated)) return false;
+    } else if (!force && g_NewRoom != -1) {
+        bool persistent = (self->instFlags & kInstPersistent) || g_RunRoom->persistent;
+        if (!persistent || !TypeAllowedDuringRoomChange(type)) return false;
+    }
+    return RunObjectEvent(self, other, objectIndex, type, subtype);
+}
+
+bool Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype)
+{
+    if (!self) return false;
+    try {
+        return PerformEvent(self, other, self->object_index, type, subtype, false);
+    } catch (KZVXLException& e) {
+        if (s_uncaught) s_uncaught(e);
+        else VM_UnhandledException(e);
+        return false;
+    }
+}
+
+void Event_PerformAll(int32_t type, int32_t subtype)
+{
+    if (g_NewRoom != -1 || !g_RunRoom) return;
+    for (CInstance* i = g_RunRoom->active.head; i;) {
+        CInstance* next = i->next;
+        if (!(i->instFlags & kInstInactive)) PerformEvent(i, i, i->object_index, type, subtype, false);
+        i = next;
+    }
+}
+
+bool Event_PerformForObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype)
+{
+    return RunObjectEvent(self, other, objectIndex, type, subtype);
+}
+
+void Event_PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment)
+{
+    if (g_NewRoom != -1 || !s_timelines.getMoment) return;
+    int32_t time = 0, action = 0;
+    CEvent* event = nullptr;
+    if (!s_timelines.getMoment(timeline, moment, &time, &action, &event)) return;
+    EventContextScope scope(kEventTypeTimeline, time, timeline, false);
+    if (action & 1) {
+        int32_t index = action >> 1;
+        if (index < 100000) index += 100000;
+        RValue result;
+        Script_Perform(index, self, other, 0, &result, nullptr);
+    } else if (event) {
+        Event_Execute(event, self, other);
+    }
+}
+
+void Event_SetTimelineSource(const TimelineSource& source) { s_timelines = source; }
+void Event_SetUncaughtHandler(EventUncaughtFn fn) { s_uncaught = fn; }

@@ -1,0 +1,77 @@
+// The runner's life: start-up, the frame (update order), room switching, game end and restart, and
+// shutdown. The host (app/runner/main.cpp) calls these in this order per run:
+//   Runner_ParseCommandLine, Runner_PreInit, Runner_Init, then Run_MainLoopIteration while
+//   Run_IsRunning(), then Run_EndGame, Runner_FinishMainLoop, Runner_Shutdown,
+//   Runner_PrepareRestart, Run_ResetGlobals; and again when Run_RestartRequested().
+//
+// Room changes are never carried out where they are asked for: a request sets the room-change
+// state (g_NewRoom: -1 none, >= 0 a room, -100 end, -200 restart, -400 end after an error); the
+// update stops at the next pass boundary and the change happens after the frame.
+//
+// Main thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CInstance;
+
+constexpr int32_t kRoomChangeNone = -1;
+constexpr int32_t kRoomChangeEnd = -100;
+constexpr int32_t kRoomChangeRestart = -200;
+constexpr int32_t kRoomChangeError = -400;
+
+// Start-up.
+bool Runner_PreInit();
+void Runner_Init();
+void InitVXLFunctions();
+
+// The main loop: one iteration (pacing, the frame, the room change); returns the frame's target.
+int32_t Run_MainLoopIteration();
+void DoAStep();
+void Run_Update();
+void UpdateActiveLists();
+// Event passes over the per-event object lists.
+void HandleStep(int32_t subtype);
+void HandleAlarm();
+
+// Game start, rooms and end.
+void Run_Start();
+void Run_StartGame(bool restart);
+bool Run_ApplyRoomChange();
+void Room_Switch(int32_t index);
+void Room_End(bool gameEnd);
+void Room_Start(int32_t index, bool gameStart);
+void Run_EndGame();
+int32_t Run_GetCurrentRoomIndex();
+
+// After the main loop and shutdown.
+void Runner_FinishMainLoop();
+void Runner_Shutdown();
+void Runner_PrepareRestart();
+// The argument vector of the next run (after Runner_PrepareRestart asked for one).
+const std::vector<std::string>& Run_RestartArguments();
+void Run_ResetGlobals();
+
+// Run state.
+bool Run_IsRunning();
+void Run_SetRunning(bool running);
+bool Run_RestartRequested();
+int32_t Run_GetExitCode();
+void Run_SetExitCode(int32_t code);
+int64_t Run_GetFrameCount();
+// Whether start-up got as far as the first room.
+bool Run_GameStarted();
+
+// Requests (what the room and game built-ins do).
+void Run_RequestRoom(int32_t index);
+void Run_RequestEnd(int32_t exitCode);
+void Run_RequestRestart();
+
+// A test hook called before each event the runner's own passes and room sequences perform
+// (instance, type, subtype); null: none.
+using RunEventHook = void (*)(CInstance* instance, int32_t type, int32_t subtype);
+void Run_SetEventHook(RunEventHook hook);
+
+// The pacing of the main loop can be turned off (tests and benchmarks on a fake clock).
+void Run_SetPacing(bool on);

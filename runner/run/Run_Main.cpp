@@ -1,0 +1,740 @@
+// Start-up, the frame and its update order, room switching, game end and restart, and shutdown.
+#include "runner/run/Run.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "runner/code/CodeLink.h"
+#include "runner/code/CodeRecord.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/GC.h"
+#include "runner/code/Instance.h"
+#include "runner/code/ScriptObject.h"
+#include "runner/code/ScriptRuntime.h"
+#include "runner/code/VariableAccess.h"
+#include "runner/code/VariableNames.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/code/VM_Errors.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/function/Function_Run.h"
+#include "runner/function/Function_Time.h"
+#include "runner/object/Object.h"
+#include "runner/object/ObjectLists.h"
+#include "runner/path/Path.h"
+#include "runner/platform/Timing.h"
+#include "runner/room/Room.h"
+#include "runner/room/RoomTable.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Console.h"
+#include "runner/run/DataFile.h"
+#include "runner/run/EventDispatch.h"
+#include "runner/run/FramePacing.h"
+#include "runner/run/FrameTimer.h"
+
+#ifndef KZ_VERSION_MAJOR
+#define KZ_VERSION_MAJOR 1
+#define KZ_VERSION_MINOR 0
+#define KZ_VERSION_BUILD 0
+#define KZ_VERSION_REVISION 0
+#endif
+
+// The interpreter's string table (the data file's strings, by index).
+extern const char* const* g_VMStrings;
+extern int32_t g_VMStringCount;
+
+namespace {
+
+std::vector<const char*> s_vmStrings;
+
+// Run state. Plain globals: everything here runs on the main thread.
+bool s_running = false;
+bool s_waitingForDebugger = false;
+bool s_restartRequested = false;
+bool s_roomStarted = false;
+bool s_gameStarted = false;
+int32_t s_exitCode = 0;
+int64_t s_frameCount = 0;
+int64_t s_startTime = 0;
+int64_t s_previousStepTime = 0;
+int64_t s_stepDelta = 0;
+bool s_pacing = true;
+RunEventHook s_eventHook = nullptr;
+std::vector<std::string> s_restartArguments;
+
+// The live rooms by room index (a persistent room keeps its entry while it is left).
+std::vector<CGameRoom*> s_liveRooms;
+int32_t s_roomIndex = -1;
+
+// The motion pass's own counter. It is kept apart from the event-pass stamp that instances carry
+// (g_EventPassCounter): sharing one counter would let a motion pass advance the stamp and make
+// instances created in that frame's later passes look older than they are.
+int64_t s_pathStepCounter = 0;
+
+CFramePacer s_pacer;
+KZObjectBase* s_globalObject = nullptr;
+
+// Caption texts of the legacy score/lives/health caption.
+const char* s_captionScore = nullptr;
+const char* s_captionLives = nullptr;
+const char* s_captionHealth = nullptr;
+int32_t s_score = 0, s_lives = -1, s_health = 100;
+
+thread_local uint32_t t_mainThreadMarker = 0;
+
+void Perform(CInstance* inst, int32_t type, int32_t subtype)
+{
+    if (s_eventHook) s_eventHook(inst, type, subtype);
+    Event_Perform(inst, inst, type, subtype);
+}
+
+// Every active instance of the current room in list order, reading the next one first so that an
+// event may destroy the instance it runs on.
+void PerformAll(int32_t type, int32_t subtype)
+{
+    if (!g_RunRoom) return;
+    for (CInstance* i = g_RunRoom->active.head; i;) {
+        CInstance* next = i->next;
+        if (!(i->instFlags & kInstInactive)) Perform(i, type, subtype);
+        i = next;
+    }
+}
+
+// Walks the instances of every object of the (type, subtype) list: own instance list from its head,
+// next read first; destroyed, deactivated, deferred and newly created instances (created after the
+// stamp) are skipped.
+template <typename Fn> void WalkList(int32_t type, int32_t subtype, int64_t stamp, Fn&& fn)
+{
+    const CObjectList* list = ObjectLists_Get(type, subtype);
+    if (!list) return;
+    for (int32_t k = 0; k < list->count; ++k) {
+        CObject* obj = Object_Find(list->objects[k]);
+        if (!obj) continue;
+        for (auto* n = obj->ownInstances.head; n;) {
+            auto* next = n->next;
+            CInstance* inst = n->value;
+            if (!inst) break;
+            if (!(inst->instFlags & kInstInactive) && inst->createdStamp <= stamp) fn(inst);
+            n = next;
+        }
+    }
+}
+
+void Flush()
+{
+    if (g_RunRoom) CGameRoom::FlushDestroyed(g_RunRoom, false);
+}
+
+// Settles a pass; true when the update must end (a room change is pending).
+bool Settle()
+{
+    UpdateActiveLists();
+    return g_NewRoom != kRoomChangeNone;
+}
+
+int32_t GameSpeed()
+{
+    double fps = g_FrameTimer.GetFPS();
+    return fps > 0 ? int32_t(fps) : 30;
+}
+
+void CreateGlobalObject()
+{
+    int32_t globals = Link_GetVariGlobalCount();
+    if (globals < 1) globals = 1;
+    s_globalObject = KZObjectBase_Alloc(globals, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    GC_InitGameRoots(s_globalObject, false);
+    Variable_Global_Init();
+    Variable_Global_SetCount(globals);
+}
+
+}  // namespace
+
+// ---- run state ----
+
+bool Run_IsRunning() { return s_running; }
+void Run_SetRunning(bool running) { s_running = running; }
+bool Run_RestartRequested() { return s_restartRequested; }
+int32_t Run_GetExitCode() { return s_exitCode; }
+void Run_SetExitCode(int32_t code) { s_exitCode = code; }
+int64_t Run_GetFrameCount() { return s_frameCount; }
+bool Run_GameStarted() { return s_gameStarted; }
+int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
+void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
+void Run_SetPacing(bool on) { s_pacing = on; }
+
+void Run_RequestRoom(int32_t index) { g_NewRoom = index; }
+void Run_RequestEnd(int32_t exitCode)
+{
+    s_exitCode = exitCode;
+    g_NewRoom = kRoomChangeEnd;
+}
+void Run_RequestRestart() { g_NewRoom = kRoomChangeRestart; }
+
+// ---- start-up ----
+
+namespace {
+void Run_InitGlobals()
+{
+    s_captionScore = "Score: '";
+    s_captionLives = "Lives: ";
+    s_captionHealth = "Health: ";
+    s_running = false;
+    s_waitingForDebugger = false;
+    g_NewRoom = kRoomChangeNone;
+    s_score = 0;
+    s_lives = -1;
+    s_health = 100;
+    s_frameCount = 0;
+    s_roomStarted = false;
+    s_gameStarted = false;
+    s_restartRequested = false;
+}
+}  // namespace
+
+bool Runner_PreInit()
+{
+    Timing_Init();
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_MONETARY, "");
+    Run_InitGlobals();
+    Path_Init();
+    ActiveLists_Init();
+    GC_Init();
+    JS_InstallValueHooks();
+    Instance_ResetPrototype();
+    return true;
+}
+
+void InitVXLFunctions()
+{
+    // The registrars of the modules present in this runner, under the group texts of the full set.
+    // Groups whose module is not built yet print their text and register nothing.
+    static const char* const kGroups[] = {"Game..", "Math..", "Graphic..", "File..", "Resource..", "Interaction..",
+                                          "3D..", "Particle..", "Misc..", "Time..", "DS..", "Sound..", "Physics..",
+                                          "Gamepad..", "Buffers..", "Networking..", "Shaders..", "Tavro..",
+                                          "Multiplayer.."};
+    for (const char* g : kGroups) {
+        KZ_DEBUG_PRINTF("%s", g);
+        if (std::string(g) == "Game..") Run_RegisterGameBuiltins();
+        else if (std::string(g) == "Misc..") Run_RegisterMiscBuiltins();
+        else if (std::string(g) == "Time..") Time_RegisterBuiltins();
+    }
+    KZ_DEBUG_PRINTF("Fini\n");
+}
+
+namespace {
+void InitFunctionsHook() { InitVXLFunctions(); }
+
+// The game preparation that the loaded data needs before the first room: global variables, the
+// code records' byte-code source, the rooms' order.
+bool PrepareGame()
+{
+    // The compiled units of an executable that links them (none in the plain runner).
+    CompiledCodeLink_Create();
+    CodeEntrySource src;
+    src.count = CodeList_GetCount();
+    src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
+    src.newLayout = Game_IsNewFormat();
+    Code_SetEntrySource(src);
+    s_vmStrings.clear();
+    for (uint32_t i = 0; i < Strings_GetCount(); ++i) s_vmStrings.push_back(Strings_Get(i));
+    g_VMStrings = s_vmStrings.data();
+    g_VMStringCount = int32_t(s_vmStrings.size());
+    Code_SetGameRunning(Runner_Settings().codeExecution);
+    if (!Room_Prepare()) return false;
+    return true;
+}
+}  // namespace
+
+void Runner_Init()
+{
+    CRunSettings& settings = Runner_Settings();
+    t_mainThreadMarker = 0x1337C0DE;
+    KZ_DEBUG_PRINTF("Create Error Form\n");
+    KZ_DEBUG_PRINTF("\n***************************************\n*     Tavro Games Runner v%d.%d(%d)[r%d]    *\n"
+                    "***************************************\t \n",
+                    KZ_VERSION_MAJOR, KZ_VERSION_MINOR, KZ_VERSION_BUILD, KZ_VERSION_REVISION);
+    RunnerLoadGame(settings.game.c_str());
+    s_startTime = int64_t(std::time(nullptr));
+    // options.ini beside the game file.
+    {
+        std::string dir = settings.game;
+        size_t slash = dir.find_last_of('/');
+        dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
+        Runner_ReadOptionsIni((dir + "options.ini").c_str());
+    }
+    KZ_DEBUG_PRINTF("Get Resolution\n");
+    DataFile_SetInitFunctionsHook(&InitFunctionsHook);
+    CodeLink_RegisterChunkLoaders();
+    DataFile_SetChunkLoader(ChunkTag("VARI"), Variables_LoadChunk);
+    if (!Code_Load(DataImage_Start(), DataImage_Size())) {
+        KZ_ERROR_PRINTF("Failed to load the game\n");
+        return;
+    }
+    KZ_DEBUG_PRINTF("Create Window\n");  // the window layer is a null device until graphics land
+    KZ_DEBUG_PRINTF("Init Graphics\n");
+    KZ_DEBUG_PRINTF("GR_D3D_Init()\n");
+    KZ_DEBUG_PRINTF("Tileset_InitTextures()\n");
+    KZ_DEBUG_PRINTF("Sprite_InitTextures()\n");
+    KZ_DEBUG_PRINTF("IO Init\n");
+    KZ_DEBUG_PRINTF("Process Messages\n");
+    KZ_DEBUG_PRINTF("Splash!\n");
+    KZ_DEBUG_PRINTF("Start Frame\n");
+    KZ_DEBUG_PRINTF("Part Create Textures\n");
+    KZ_DEBUG_PRINTF("Debug Init Remote Interface\n");
+    KZ_DEBUG_PRINTF("VM Init\n");
+    VM_ClearBreakpoints();
+    if (settings.wallpaper) KZ_DEBUG_PRINTF("Wallpaper Network\n");
+    KZ_DEBUG_PRINTF("Create Load Form\n");
+    KZ_DEBUG_PRINTF("Do The Work\n");
+    std::srand(unsigned(std::time(nullptr)));
+    if (!LoadGameData()) {
+        KZ_ERROR_PRINTF("Failed to load the game\n");
+        return;
+    }
+    KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
+    CreateGlobalObject();
+    KZ_DEBUG_PRINTF("PrepareGame()\n");
+    if (!PrepareGame()) return;
+    KZ_DEBUG_PRINTF("Run_Start\n");
+    Run_Start();
+}
+
+// ---- game start and rooms ----
+
+void Run_Start()
+{
+    if (!s_running) {
+        s_running = true;
+        Run_StartGame(false);
+    }
+    s_waitingForDebugger = false;
+    s_pacer.Reset();
+    KZ_INFO_PRINTF("**********************************.\n");
+    KZ_INFO_PRINTF("Entering main loop.\n");
+    KZ_INFO_PRINTF("**********************************.\n");
+    s_previousStepTime = Timing_GetMicroseconds();
+}
+
+void Run_StartGame(bool restart)
+{
+    KZ_DEBUG_PRINTF("Done g_EffectsManager.Init()\n");
+    KZ_DEBUG_PRINTF("Done RenderStateManager\n");
+    ObjectLists_Free();
+    ObjectLists_Build();
+    KZ_DEBUG_PRINTF("Done ObjectLists\n");
+    KZ_DEBUG_PRINTF("Done Extension_Initialize\n");
+    if (s_liveRooms.size() < size_t(Room_GetCount())) s_liveRooms.resize(size_t(Room_GetCount()), nullptr);
+    InstanceList& carried = Room_CarriedInstances();
+    if (carried.count > 0) {
+        KZ_DEBUG_PRINTF("Doing Persistent Instances\n");
+        // On a restart the instances carried only for being persistent are dropped; those carried
+        // for standing on a layer outside the room's space stay.
+        int32_t kept = 0;
+        for (int32_t k = 0; k < carried.count; ++k) {
+            CInstance* inst = carried.items[k];
+            bool drop = !restart || (inst->instFlags & kInstPersistent);
+            if (drop) {
+                inst->RemoveFromLists();
+                inst->RemoveFromIdMap();
+                GC_RemovePermanentRoot(inst);
+            } else {
+                carried.items[kept++] = inst;
+            }
+        }
+        carried.count = kept;
+        KZ_DEBUG_PRINTF("Done Persistent Instances\n");
+    }
+    if (g_NewRoom == kRoomChangeEnd || g_NewRoom == kRoomChangeError) {
+        KZ_ERROR_PRINTF("Game ended before loading first room\n");
+        s_running = false;
+        return;
+    }
+    if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
+    KZ_DEBUG_PRINTF("About to startroom\n");
+    if (g_NewRoom < 0 || !RoomTemplates_Get(g_NewRoom)) {
+        KZ_ERROR_PRINTF("The game has no room to start in\n");
+        s_running = false;
+        return;
+    }
+    Room_Start(g_NewRoom, true);
+    if (g_NewRoom >= 0) Room_Switch(g_NewRoom);
+    s_gameStarted = true;
+}
+
+bool Run_ApplyRoomChange()
+{
+    switch (g_NewRoom) {
+        case kRoomChangeEnd:
+        case kRoomChangeError:
+            s_running = false;
+            return true;
+        case kRoomChangeRestart:
+            Run_EndGame();
+            g_NewRoom = kRoomChangeRestart;
+            Run_StartGame(true);
+            return !s_running;
+        case kRoomChangeNone:
+            return false;
+        default:
+            if (g_NewRoom < 0) {
+                s_running = false;
+                return true;
+            }
+            Room_Switch(g_NewRoom);
+            return false;
+    }
+}
+
+void Room_Switch(int32_t index)
+{
+    if (Game_IsDebugMode()) {
+        const char* from = Room_GetName(s_roomIndex);
+        const char* to = Room_GetName(index);
+        KZ_DEBUG_PRINTF("Room switch from %s to %s\n", from ? from : "", to ? to : "");
+    }
+    Room_End(false);
+    Room_Start(index, false);
+}
+
+void Room_End(bool gameEnd)
+{
+    CGameRoom* room = g_RunRoom;
+    if (room) {
+        UpdateActiveLists();
+        Flush();
+        int32_t saved = g_NewRoom;
+        g_NewRoom = kRoomChangeNone;
+        PerformAll(7, 5);  // room end
+        UpdateActiveLists();
+        Flush();
+        if (gameEnd) {
+            PerformAll(7, 3);  // game end
+            UpdateActiveLists();
+            Flush();
+        }
+        g_NewRoom = saved;
+    }
+    InstanceList& carried = Room_CarriedInstances();
+    carried.Clear();
+    if (!room) return;
+    for (CInstance* i = room->active.head; i; i = i->next) {
+        bool carry = (i->instFlags & kInstNonRoomLayer) ||
+                     ((i->instFlags & kInstPersistent) && !(i->instFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)));
+        if (carry) carried.AddOnce(i);
+    }
+    for (CInstance* i = room->deactivated.head; i; i = i->next) {
+        if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
+    }
+    // Carried instances leave the room they stood in; the room must not free them.
+    for (int32_t k = 0; k < carried.count; ++k) CGameRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
+    UpdateActiveLists();
+    Flush();
+    if (room->persistent) {
+        // The room keeps its instances; they leave their objects' lists and the id map until the
+        // room is entered again.
+        for (CInstance* i = room->active.head; i; i = i->next) {
+            if (i->instFlags & (kInstGone | kInstDeactivated)) continue;
+            CObject::RemoveInstance(i->object, i);
+            i->RemoveFromIdMap();
+        }
+    } else {
+        if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
+        delete room;
+    }
+    g_RunRoom = nullptr;
+    ActiveLists_Activation().Clear();
+}
+
+void Room_Start(int32_t index, bool gameStart)
+{
+    g_NewRoom = kRoomChangeNone;
+    if (index < 0) return;
+    if (s_liveRooms.size() <= size_t(index)) s_liveRooms.resize(size_t(index) + 1, nullptr);
+    s_roomIndex = index;
+    CGameRoom* room = s_liveRooms[size_t(index)];
+    bool fresh = room == nullptr;
+    if (!fresh) {
+        // A persistent room entered again: its instances come back to their objects and the id map.
+        for (CInstance* i = room->active.head; i; i = i->next) {
+            if (i->instFlags & (kInstGone | kInstDeactivated)) continue;
+            CObject::AddInstance(i->object, i);
+            i->AddToIdMap();
+            i->CollisionRefresh();
+        }
+        g_RunRoom = room;
+    } else {
+        room = new CGameRoom();
+        s_liveRooms[size_t(index)] = room;
+        g_RunRoom = room;
+        CGameRoom::Assign(room, RoomTemplates_Get(index), false, true);
+    }
+    // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
+    InstanceList& carried = Room_CarriedInstances();
+    for (int32_t k = 0; k < carried.count; ++k) {
+        CInstance* inst = carried.items[k];
+        CInstance* same = nullptr;
+        for (CInstance* i = room->active.head; i && !same; i = i->next)
+            if (i->id == inst->id && i != inst) same = i;
+        if (same) {
+            same->CopyFrom(inst, false);
+            same->instFlags &= ~(kInstNonRoomLayer | 0x4000000u | kInstOnLayer);
+            same->instFlags |= 0x100u;
+            inst->RemoveFromLists();
+            inst->RemoveFromIdMap();
+            GC_RemovePermanentRoot(inst);
+        } else {
+            CGameRoom::AddInstance(room, inst);
+            CObject::AddInstance(inst->object, inst);
+            inst->instFlags |= kInstBBoxStale | 0x100u;
+            inst->AddToIdMap();
+            inst->CollisionRefresh();
+        }
+    }
+    carried.Clear();
+    if (fresh) {
+        for (int32_t k = 0; k < room->creationOrderCount; ++k) {
+            CInstance* inst = Instance_Find(room->creationOrder[k]);
+            if (!inst) continue;
+            if (inst->instFlags & 0x100u) {
+                inst->instFlags &= ~0x100u;
+                continue;
+            }
+            if (inst->instFlags & kInstGone) continue;
+            Perform(inst, 14, 0);
+            RValue result;
+            try {
+                if (inst->preCreateCode) Code_Execute(inst, inst, inst->preCreateCode, &result, 0);
+                inst->instFlags |= kInstCreated;
+                Perform(inst, 0, 0);
+                if (inst->creationCode && !(inst->instFlags & kInstGone)) Code_Execute(inst, inst, inst->creationCode, &result, 0);
+            } catch (KZVXLException& e) {
+                VM_UnhandledException(e);
+            }
+        }
+        std::free(room->creationOrder);
+        room->creationOrder = nullptr;
+        room->creationOrderCount = room->creationOrderCapacity = 0;
+    } else {
+        for (CInstance* i = room->active.head; i; i = i->next) i->instFlags &= ~0x100u;
+    }
+    UpdateActiveLists();
+    Flush();
+    if (gameStart) {
+        PerformAll(7, 2);  // game start
+        UpdateActiveLists();
+        Flush();
+    }
+    if (fresh && room->creationCode) {
+        int32_t t = g_EventType, n = g_EventNumber, o = g_EventObject;
+        g_EventObject = -1;
+        g_EventType = -2;
+        g_EventNumber = -1;
+        try {
+            RValue result;
+            Code_Execute(nullptr, nullptr, room->creationCode, &result, 0);
+        } catch (KZVXLException& e) {
+            VM_UnhandledException(e);
+        }
+        g_EventType = t;
+        g_EventNumber = n;
+        g_EventObject = o;
+    }
+    PerformAll(7, 4);  // room start
+    UpdateActiveLists();
+    Flush();
+    s_roomStarted = true;
+}
+
+void Run_EndGame()
+{
+    Room_End(true);
+    for (CGameRoom*& r : s_liveRooms) {
+        if (r && r != g_RunRoom) delete r;
+        r = nullptr;
+    }
+    s_liveRooms.clear();
+    g_RunRoom = nullptr;
+    s_roomIndex = -1;
+    GC_Collect(4);
+}
+
+// ---- the frame ----
+
+void UpdateActiveLists()
+{
+    InstanceList& activation = ActiveLists_Activation();
+    for (int32_t k = 0; k < activation.count; ++k) {
+        CInstance* i = activation.items[k];
+        if (!g_RunRoom || !i) continue;
+        bool deact = (i->instFlags & kInstDeactivated) != 0;
+        bool inDeactList = (i->instFlags & kInstInDeactivatedList) != 0;
+        if (deact && !inDeactList) {
+            g_RunRoom->active.Unlink(i);
+            g_RunRoom->deactivated.Append(i);
+            i->instFlags |= kInstInDeactivatedList;
+        } else if (!deact && inDeactList) {
+            g_RunRoom->deactivated.Unlink(i);
+            g_RunRoom->active.Append(i);
+            i->instFlags &= ~kInstInDeactivatedList;
+        }
+    }
+    activation.Clear();
+    InstanceList& change = ActiveLists_ObjectChange();
+    for (int32_t k = 0; k < change.count; ++k) {
+        if (change.items[k]) {
+            change.items[k]->ApplyObjectChange();
+            change.items[k]->instFlags &= ~kInstQueuedObjectChange;
+        }
+    }
+    change.Clear();
+    ActiveLists_DepthChange().Clear();
+}
+
+void HandleStep(int32_t subtype)
+{
+    int64_t stamp = g_EventPassCounter++;
+    WalkList(3, subtype, stamp, [subtype](CInstance* inst) { Perform(inst, 3, subtype); });
+}
+
+void HandleAlarm()
+{
+    int64_t stamp = g_EventPassCounter++;
+    for (int32_t a = 0; a < 12; ++a) {
+        WalkList(2, a, stamp, [a](CInstance* inst) {
+            int32_t v = inst->GetAlarm(a);
+            if (v >= 0) {
+                inst->SetAlarm(a, v - 1);
+                if (v - 1 == 0) Perform(inst, 2, a);
+            }
+        });
+    }
+}
+
+void Run_Update()
+{
+    CGameRoom* room = g_RunRoom;
+    if (!room) return;
+    for (CInstance* i = room->active.head; i; i = i->next) {
+        i->xprevious = i->x;
+        i->yprevious = i->y;
+        if (i->pathTimeline) i->pathTimeline->path_positionprevious = i->pathTimeline->path_position;
+        i->image_index += i->image_speed;  // no sprites yet: the plain image step
+    }
+    HandleStep(1);
+    if (Settle()) return;
+    HandleAlarm();
+    if (Settle()) return;
+    HandleStep(0);
+    if (Settle()) return;
+    // Motion: friction, gravity, paths and speed.
+    int64_t s = s_pathStepCounter++;
+    for (CInstance* i = g_RunRoom->active.head; i;) {
+        CInstance* next = i->next;
+        if (!(i->instFlags & kInstInactive)) {
+            i->ApplyFrictionGravity();
+            if (i->AdvancePath() && i->createdStamp <= s) Perform(i, 7, 8);
+            if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+        }
+        i = next;
+    }
+    if (Settle()) return;
+    HandleStep(2);
+    Settle();
+}
+
+void DoAStep()
+{
+    int64_t now = Timing_GetMicroseconds();
+    s_stepDelta = now - s_previousStepTime;
+    s_previousStepTime = now;
+    Run_Update();
+    if (g_NewRoom != kRoomChangeNone) return;
+    Flush();
+    UpdateActiveLists();
+    ++s_frameCount;
+    if (g_NewRoom == kRoomChangeNone) GC_Collect(-1);
+}
+
+int32_t Run_MainLoopIteration()
+{
+    g_FrameTimer.Tick();
+    if (s_pacing) s_pacer.BeginIteration();
+    if (!s_running) return 60;
+    if (s_pacing) s_pacer.EndWait();
+    try {
+        if (!s_waitingForDebugger) {
+            DoAStep();
+            // Our frame limit ends the game through the normal game-end request.
+            int64_t limit = Runner_Settings().frameLimit;
+            if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
+            if (Run_ApplyRoomChange()) return 60;
+        }
+    } catch (KZVXLException& e) {
+        VM_UnhandledException(e);
+    }
+    return GameSpeed();
+}
+
+// ---- after the main loop ----
+
+void Runner_FinishMainLoop() {}
+
+void Runner_Shutdown()
+{
+    // Live rooms go first, while the built-in registry, the objects and the code records their
+    // clean-up events call are still there.
+    for (CGameRoom*& r : s_liveRooms) {
+        if (r && r != g_RunRoom) delete r;
+        r = nullptr;
+    }
+    s_liveRooms.clear();
+    delete g_RunRoom;
+    g_RunRoom = nullptr;
+    Room_CarriedInstances().Clear();
+    DeleteAllInstances();
+    Code_Function_Free();
+    RoomTemplates_Free();
+    Room_Free();
+    ObjectLists_Free();
+    Event_FreeCodes();
+    Object_FreeAll();
+    Code_FreeTable();
+    CompiledCodeLink_Free();
+    Path_FreeAll();
+    Game_Unload();
+    Variable_Global_Free();
+    ActiveLists_Free();
+    g_VMStrings = nullptr;
+    g_VMStringCount = 0;
+    s_vmStrings.clear();
+    GC_Shutdown();
+    JS_ResetRuntimeObjects();
+    VM_ResetStaticStructCache();
+    s_globalObject = nullptr;
+}
+
+void Runner_PrepareRestart()
+{
+    // The next run's command line is an argument vector: a path with blanks or quotes needs no
+    // quoting and cannot overflow a buffer.
+    s_restartArguments = Runner_BuildRestartArguments();
+    s_restartRequested = !s_restartArguments.empty();
+}
+
+const std::vector<std::string>& Run_RestartArguments() { return s_restartArguments; }
+
+void Run_ResetGlobals()
+{
+    s_captionScore = s_captionLives = s_captionHealth = nullptr;
+    s_frameCount = 0;
+    s_roomIndex = -1;
+    g_NewRoom = kRoomChangeNone;
+}

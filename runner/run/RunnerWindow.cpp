@@ -1,0 +1,550 @@
+// The runner side of the main window and the view-port table (see RunnerWindow.h).
+#include "runner/run/RunnerWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/dialog/Dialog.h"
+#include "host/window/Window.h"
+#include "runner/run/Console.h"
+#include "runner/run/Options.h"
+#include "runner/run/SharedBlock.h"
+
+namespace {
+
+constexpr int32_t kResizeFrames = 10;
+
+IWindow* s_window = nullptr;
+std::string s_caption;
+uint32_t s_colour = 0xFF000000u;
+int32_t s_resizeCountdown = 0;
+bool s_resizeFlag = false;
+int32_t s_requestedW = 0, s_requestedH = 0;
+int32_t s_cursorKind = 0;
+bool s_mouseLocked = false;
+int32_t s_mouseLockCountdown = 0;
+
+bool s_appSurface = true;
+int32_t s_surfaceW = 0, s_surfaceH = 0;
+bool s_keepAspect = true;
+int32_t s_backW = 0, s_backH = 0;
+int32_t s_roomW = 0, s_roomH = 0;
+float s_scaleX = 1.0f, s_scaleY = 1.0f;
+int32_t s_renderW = 0, s_renderH = 0;
+
+ViewPortEntry s_ports[kViewPortCount];
+int32_t s_portCount = 0;
+
+bool (*s_mouseSource)(int32_t, int32_t*, int32_t*) = nullptr;
+void (*s_deltaSource)(int32_t*, int32_t*) = nullptr;
+bool (*s_cameraLookup)(int32_t, float*, float*) = nullptr;
+void (*s_restoreWindowedSize)(int32_t, int32_t) = nullptr;
+
+SharedRunnerBlock* Block() { return SharedBlock_Get(); }
+
+void ClientSize(int32_t* w, int32_t* h) {
+    *w = *h = 0;
+    if (s_window) s_window->GetClientSize(*w, *h);
+}
+
+void BackBuffer(int32_t* w, int32_t* h) {
+    if (s_backW > 0 && s_backH > 0) {
+        *w = s_backW;
+        *h = s_backH;
+    } else {
+        ClientSize(w, h);
+    }
+}
+
+// Letterbox offsets of the application surface inside the back buffer (keep-aspect only).
+void LetterboxOffsets(int32_t* offX, int32_t* offY) {
+    *offX = *offY = 0;
+    int32_t W, H;
+    BackBuffer(&W, &H);
+    if (!s_appSurface || !s_keepAspect || s_surfaceW <= 0 || s_surfaceH <= 0 || W <= 0 || H <= 0) return;
+    const double sw = s_surfaceW, sh = s_surfaceH;
+    if (H > W / (sw / sh))
+        *offY = (int32_t)std::lround((H - sh / sw * W) / 2.0);
+    else
+        *offX = (int32_t)std::lround((W - sw / sh * H) / 2.0);
+}
+
+// The scaled position of a window point (before the port offset), in the surface's units.
+bool ScaledPoint(int32_t x, int32_t y, double* px, double* py) {
+    int32_t offX, offY, cw, ch, W, H;
+    LetterboxOffsets(&offX, &offY);
+    ClientSize(&cw, &ch);
+    BackBuffer(&W, &H);
+    const double sw = s_appSurface && s_surfaceW > 0 ? s_surfaceW : W;
+    const double sh = s_appSurface && s_surfaceH > 0 ? s_surfaceH : H;
+    const double dw = cw - 2.0 * offX, dh = ch - 2.0 * offY;
+    if (dw <= 0 || dh <= 0 || s_scaleX == 0 || s_scaleY == 0) return false;
+    *px = (int32_t)((x - offX) * sw / dw / s_scaleX);
+    *py = (int32_t)((y - offY) * sh / dh / s_scaleY);
+    return true;
+}
+
+bool UsablePort(int32_t v) {
+    return v >= 0 && v < kViewPortCount && s_ports[v].active && s_ports[v].portW != 0 && s_ports[v].portH != 0;
+}
+
+bool Candidate(int32_t v) { return s_ports[v].active && s_ports[v].surface == -1; }
+
+void ApplyCursor() {
+    const int32_t image = Window_CursorImageForKind(s_cursorKind, s_mouseLocked);
+    if (image < 0) return;
+    if (Options_Get().showCursor && s_window) s_window->SetCursor((WindowCursor)image);
+}
+
+// Restyle keeping the client area where it is: the host window keeps the client origin itself.
+void Restyle(uint32_t style) {
+    s_resizeCountdown = kResizeFrames;
+    if (s_window) s_window->SetBordered(style == kWindowStyleCaptioned);
+}
+
+void ApplyLimits() {
+    if (!s_window) return;
+    const SharedRunnerBlock* b = Block();
+    s_window->SetMinSize(b->minWidth, b->minHeight);
+    s_window->SetMaxSize(b->maxWidth, b->maxHeight);
+}
+
+}  // namespace
+
+void RunnerWindow_SetWindow(IWindow* window) { s_window = window; }
+IWindow* RunnerWindow_GetWindow() { return s_window; }
+
+void RunnerWindow_Reset() {
+    s_caption.clear();
+    s_colour = 0xFF000000u;
+    s_resizeCountdown = 0;
+    s_resizeFlag = false;
+    s_requestedW = s_requestedH = 0;
+    s_cursorKind = 0;
+    s_mouseLocked = false;
+    s_mouseLockCountdown = 0;
+    s_surfaceW = s_surfaceH = 0;
+    s_backW = s_backH = 0;
+    s_roomW = s_roomH = 0;
+    s_scaleX = s_scaleY = 1.0f;
+    s_renderW = s_renderH = 0;
+    SharedRunnerBlock* b = Block();
+    b->styleCaptioned = kWindowStyleCaptioned;
+    b->styleBorderless = kWindowStyleBorderless;
+    b->styleCurrent = kWindowStyleCaptioned;
+    ViewPort_Reset();
+}
+
+void Window_Center() {
+    if (!s_window || Block()->fullscreen) return;
+    int32_t sw, sh, w, h;
+    s_window->GetScreenSize(sw, sh);
+    ClientSize(&w, &h);
+    s_window->SetPosition((sw - w) / 2, (sh - h) / 2);
+}
+
+bool Window_GetFullscreen() { return Block()->fullscreen != 0; }
+
+void Window_SetFullscreen(bool on) {
+    SharedRunnerBlock* b = Block();
+    if ((b->fullscreen != 0) == on) return;
+    if (on) {
+        int32_t W, H;
+        BackBuffer(&W, &H);
+        b->windowedWidth = W;
+        b->windowedHeight = H;
+    }
+    b->fullscreen = on ? 1 : 0;
+    if (!b->borderlessFullscreen) {
+        s_resizeCountdown = kResizeFrames;
+        s_resizeFlag = true;
+    } else {
+        s_resizeCountdown = kResizeFrames;
+        if (s_window) s_window->SetFullscreen(on, true);
+    }
+}
+
+void Window_SetBorderlessFullscreen(bool on) { Block()->borderlessFullscreen = on ? 1 : 0; }
+bool Window_GetBorderlessFullscreen() { return Block()->borderlessFullscreen != 0; }
+
+int32_t Window_GetClientWidth() {
+    if (!s_window) {
+        KZ_ERROR_PRINTF("GetClientRect failed (%d)\n", 0);
+        return 0;
+    }
+    int32_t w, h;
+    ClientSize(&w, &h);
+    return w;
+}
+int32_t Window_GetClientHeight() {
+    int32_t w, h;
+    ClientSize(&w, &h);
+    return h;
+}
+int32_t Window_GetX() {
+    int32_t x = 0, y = 0;
+    if (s_window) s_window->GetPosition(x, y);
+    return x;
+}
+int32_t Window_GetY() {
+    int32_t x = 0, y = 0;
+    if (s_window) s_window->GetPosition(x, y);
+    return y;
+}
+
+void Window_SetPosition(int32_t x, int32_t y) {
+    if (Block()->fullscreen || !s_window) return;
+    s_window->SetPosition(x, y);
+}
+
+void Window_SetSize(int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0) return;
+    s_requestedW = w;
+    s_requestedH = h;
+    if (!s_window) KZ_ERROR_PRINTF("GetClientRect failed (%d)\n", 0);
+    int32_t cw, ch;
+    ClientSize(&cw, &ch);
+    if (s_window && cw == w && ch == h) return;
+    if (Block()->fullscreen) return;
+    if (s_resizeCountdown != 1) s_resizeCountdown = std::max(s_resizeCountdown, kResizeFrames);
+    s_resizeFlag = true;
+    if (s_restoreWindowedSize)
+        s_restoreWindowedSize(w, h);
+    else if (s_window)
+        s_window->SetClientSize(w, h);
+}
+
+void Window_SetRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
+    Window_SetPosition(x, y);
+    Window_SetSize(w, h);
+    s_resizeFlag = true;
+}
+
+bool Window_GetShowBorder() { return Block()->styleCurrent == Block()->styleCaptioned; }
+
+void Window_SetShowBorder(bool show) {
+    SharedRunnerBlock* b = Block();
+    const uint32_t style = show ? b->styleCaptioned : b->styleBorderless;
+    if (style == b->styleCurrent) return;
+    b->styleCurrent = style;
+    if (b->fullscreen) return;  // applies when fullscreen ends
+    Restyle(style);
+}
+
+void Window_Minimise() {
+    if (s_window) s_window->Minimise();
+}
+void Window_Restore() {
+    if (s_window) s_window->Restore();
+}
+
+const char* Window_GetCaption() { return s_caption.c_str(); }
+void Window_SetCaption(const char* caption) {
+    s_caption = caption ? caption : "";
+    if (s_window) s_window->SetCaption(s_caption.c_str());
+}
+
+int32_t Window_GetColour() { return (int32_t)(s_colour & 0xFFFFFFu); }
+void Window_SetColour(int32_t colour) { s_colour = (uint32_t)colour | 0xFF000000u; }
+
+int32_t Window_GetCursor() { return s_cursorKind; }
+void Window_SetCursor(int32_t kind) {
+    s_cursorKind = kind;
+    ApplyCursor();
+}
+
+static void RawMouse(int32_t device, int32_t* x, int32_t* y) {
+    *x = *y = 0;
+    if (s_mouseSource) {
+        s_mouseSource(device, x, y);
+        return;
+    }
+    if (device == 0 && s_window) s_window->GetMousePosition(*x, *y);
+}
+
+int32_t Window_GetMouseX() {
+    int32_t x, y;
+    RawMouse(0, &x, &y);
+    return x;
+}
+int32_t Window_GetMouseY() {
+    int32_t x, y;
+    RawMouse(0, &x, &y);
+    return y;
+}
+
+void Window_SetMousePosition(int32_t x, int32_t y) {
+    if (!Block()->active || !s_window) return;
+    s_window->SetMousePosition(x, y);
+}
+
+int32_t Window_GetMouseDeltaX() {
+    int32_t dx = 0, dy = 0;
+    if (s_deltaSource) s_deltaSource(&dx, &dy);
+    return dx;
+}
+int32_t Window_GetMouseDeltaY() {
+    int32_t dx = 0, dy = 0;
+    if (s_deltaSource) s_deltaSource(&dx, &dy);
+    return dy;
+}
+
+bool Window_GetMouseLocked() { return s_mouseLocked; }
+void Window_SetMouseLocked(bool locked) {
+    if (locked == s_mouseLocked) return;
+    s_mouseLocked = locked;
+    s_mouseLockCountdown = kResizeFrames;
+    if (s_window) s_window->SetMouseLocked(locked);
+    ApplyCursor();
+}
+
+void Window_SetMinWidth(int32_t w) {
+    Block()->minWidth = w;
+    ApplyLimits();
+}
+void Window_SetMaxWidth(int32_t w) {
+    Block()->maxWidth = w;
+    ApplyLimits();
+}
+void Window_SetMinHeight(int32_t h) {
+    Block()->minHeight = h;
+    ApplyLimits();
+}
+void Window_SetMaxHeight(int32_t h) {
+    Block()->maxHeight = h;
+    ApplyLimits();
+}
+
+bool Window_GetViewMouse(int32_t v, int32_t* x, int32_t* y) {
+    int32_t mx, my;
+    RawMouse(0, &mx, &my);
+    return Window_MapToView(v, mx, my, x, y);
+}
+
+void Window_GetMouseRoom(int32_t device, int32_t* x, int32_t* y) {
+    *x = *y = 0;
+    if (device < 0 || device > 9) return;
+    int32_t mx, my;
+    RawMouse(device, &mx, &my);
+    if (s_roomW <= 0) {
+        *x = mx;
+        *y = my;
+        return;
+    }
+    Window_MapToRoom(mx, my, x, y);
+}
+
+std::vector<double> Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    std::vector<WindowRect> displays;
+    if (s_window) s_window->GetDisplays(displays);
+    std::vector<double> out(displays.size() * 8, 0.0);
+    for (size_t i = 0; i < displays.size(); ++i) {
+        const WindowRect& d = displays[i];
+        double* o = &out[i * 8];
+        o[4] = d.left;
+        o[5] = d.top;
+        o[6] = d.right;
+        o[7] = d.bottom;
+        if (x2 > d.left && x1 < d.right && y2 > d.top && y1 < d.bottom) {
+            o[0] = std::max(x1, d.left);
+            o[1] = std::max(y1, d.top);
+            o[2] = std::min(x2, d.right);
+            o[3] = std::min(y2, d.bottom);
+        }
+    }
+    return out;
+}
+
+int32_t Win32_ShowMessage(const char* text) { return Dialog_ShowMessage(s_caption.c_str(), text ? text : ""); }
+
+int32_t Window_GetResizeCountdown() { return s_resizeCountdown; }
+void Window_SetResizeCountdown(int32_t frames) { s_resizeCountdown = frames; }
+bool Window_GetResizeFlag() { return s_resizeFlag; }
+void Window_ClearResizeFlag() { s_resizeFlag = false; }
+void Window_GetRequestedSize(int32_t* w, int32_t* h) {
+    *w = s_requestedW;
+    *h = s_requestedH;
+}
+int32_t Window_GetMouseLockCountdown() { return s_mouseLockCountdown; }
+
+void Window_SetAppSurface(bool enabled, int32_t width, int32_t height) {
+    s_appSurface = enabled;
+    s_surfaceW = width;
+    s_surfaceH = height;
+}
+void Window_SetKeepAspect(bool keep) { s_keepAspect = keep; }
+void Window_SetBackBufferSize(int32_t width, int32_t height) {
+    s_backW = width;
+    s_backH = height;
+}
+void Window_SetRoomSize(int32_t width, int32_t height) {
+    s_roomW = width;
+    s_roomH = height;
+}
+void Window_SetExtraScale(float x, float y) {
+    s_scaleX = x;
+    s_scaleY = y;
+}
+void Window_SetRenderSize(int32_t width, int32_t height) {
+    s_renderW = width;
+    s_renderH = height;
+}
+int32_t Window_GetRenderWidth() { return s_renderW; }
+int32_t Window_GetRenderHeight() { return s_renderH; }
+
+void Window_SetMouseSource(bool (*source)(int32_t, int32_t*, int32_t*)) { s_mouseSource = source; }
+void Window_SetMouseDeltaSource(void (*source)(int32_t*, int32_t*)) { s_deltaSource = source; }
+void Window_SetCameraLookup(bool (*lookup)(int32_t, float*, float*)) { s_cameraLookup = lookup; }
+void Window_SetRestoreWindowedSizeHook(void (*hook)(int32_t, int32_t)) { s_restoreWindowedSize = hook; }
+
+void ViewPort_Set(int32_t v, const ViewPortEntry& entry) {
+    if (v < 0 || v >= kViewPortCount) return;
+    if (!s_ports[v].active) ++s_portCount;
+    s_ports[v] = entry;
+    s_ports[v].active = true;
+}
+void ViewPort_Clear(int32_t v) {
+    if (v < 0 || v >= kViewPortCount || !s_ports[v].active) return;
+    s_ports[v].active = false;
+    --s_portCount;
+}
+void ViewPort_Reset() {
+    for (ViewPortEntry& e : s_ports) e = ViewPortEntry();
+    s_portCount = 0;
+    s_appSurface = true;
+    s_keepAspect = true;
+}
+const ViewPortEntry* ViewPort_Get(int32_t v) { return v >= 0 && v < kViewPortCount ? &s_ports[v] : nullptr; }
+int32_t ViewPort_ActiveCount() { return s_portCount; }
+
+WindowIntRect Window_GetAppSurfaceRect() {
+    int32_t W, H, offX, offY;
+    BackBuffer(&W, &H);
+    LetterboxOffsets(&offX, &offY);
+    return {offX, offY, W - offX, H - offY};
+}
+
+bool Window_MapToView(int32_t v, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
+    if (!UsablePort(v)) return false;
+    const ViewPortEntry& e = s_ports[v];
+    double sx, sy;
+    if (!ScaledPoint(x, y, &sx, &sy)) return false;
+    const double px = sx - (int32_t)e.portX, py = sy - (int32_t)e.portY;
+    float vp[16], inv[16];
+    if (s_cameraLookup && s_cameraLookup(e.camera, vp, inv)) {
+        const double u = px / e.portW * 2.0 - 1.0, w = py / e.portH * 2.0 - 1.0;
+        *roomX = (int32_t)(u * inv[0] + w * inv[4] + inv[12] + 0.5);
+        *roomY = (int32_t)(u * inv[1] + w * inv[5] + inv[13] + 0.5);
+    } else {
+        *roomX = (int32_t)px;
+        *roomY = (int32_t)py;
+    }
+    return true;
+}
+
+// Shared walk of MapToRoom and FindViewAt: the topmost screen view whose port holds the point, else
+// the lowest candidate examined (-1 without candidates); *contains tells which.
+static int32_t WalkViews(int32_t x, int32_t y, bool* contains) {
+    *contains = false;
+    double sx = 0, sy = 0;
+    const bool scaled = ScaledPoint(x, y, &sx, &sy);
+    int32_t last = -1;
+    for (int32_t v = kViewPortCount - 1; v >= 0; --v) {
+        if (!Candidate(v)) continue;
+        last = v;
+        const ViewPortEntry& e = s_ports[v];
+        if (scaled && sx >= e.portX && sx < e.portX + e.portW && sy >= e.portY && sy < e.portY + e.portH) {
+            *contains = true;
+            return v;
+        }
+    }
+    return last;
+}
+
+void Window_MapToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
+    bool contains;
+    const int32_t v = WalkViews(x, y, &contains);
+    if (v >= 0) {
+        *roomX = *roomY = 0;
+        Window_MapToView(v, x, y, roomX, roomY);
+        return;
+    }
+    int32_t offX, offY, cw, ch;
+    LetterboxOffsets(&offX, &offY);
+    ClientSize(&cw, &ch);
+    const double dw = cw - 2.0 * offX, dh = ch - 2.0 * offY;
+    const double fx = s_roomW > 0 && dw > 0 ? s_roomW / dw : 1.0;
+    const double fy = s_roomW > 0 && dh > 0 ? s_roomH / dh : 1.0;
+    *roomX = (int32_t)((x - offX) * fx);
+    *roomY = (int32_t)((y - offY) * fy);
+}
+
+int32_t Window_FindViewAt(int32_t x, int32_t y) {
+    if (s_roomW <= 0) return -1;
+    bool contains;
+    const int32_t v = WalkViews(x, y, &contains);
+    return contains ? v : -1;
+}
+
+void Window_MapFromView(int32_t v, float x, float y, int32_t* wx, int32_t* wy) {
+    *wx = (int32_t)std::lround(x);
+    *wy = (int32_t)std::lround(y);
+    if (v < 0 || v >= kViewPortCount) return;
+    const ViewPortEntry& e = s_ports[v];
+    float m[16], inv[16];
+    if (!e.active || e.viewW == 0 || e.viewH == 0 || !s_cameraLookup || !s_cameraLookup(e.camera, m, inv)) return;
+    const double d = x * m[3] + y * m[7] + m[15];
+    if (d == 0) return;
+    *wx = (int32_t)(((x * m[0] + y * m[4] + m[12]) / d * 0.5 + 0.5) * e.portW + e.portX);
+    *wy = (int32_t)(((x * m[1] + y * m[5] + m[13]) / d * 0.5 + 0.5) * e.portH + e.portY);
+}
+
+int32_t Window_ChooseDisplay(int32_t x, int32_t y, int32_t w, int32_t h, const std::vector<WindowDisplayRect>& displays,
+                             bool allowNearest) {
+    int64_t bestArea = 0;
+    int32_t best = -1;
+    for (size_t i = 0; i < displays.size(); ++i) {
+        const WindowDisplayRect& d = displays[i];
+        const int64_t ow = (int64_t)std::min(x + w, d.right) - std::max(x, d.left);
+        const int64_t oh = (int64_t)std::min(y + h, d.bottom) - std::max(y, d.top);
+        if (ow > 0 && oh > 0 && ow * oh > bestArea) {
+            bestArea = ow * oh;
+            best = (int32_t)i;
+        }
+    }
+    if (best >= 0 || !allowNearest) return best;
+    double bestDist = 0;
+    for (size_t i = 0; i < displays.size(); ++i) {
+        const WindowDisplayRect& d = displays[i];
+        const double dx = std::max({0.0, (double)d.left - (x + w), (double)x - d.right});
+        const double dy = std::max({0.0, (double)d.top - (y + h), (double)y - d.bottom});
+        const double dist = std::sqrt(dx * dx + dy * dy);
+        if (best < 0 || dist < bestDist) {
+            bestDist = dist;
+            best = (int32_t)i;
+        }
+    }
+    return best;
+}
+
+void Window_KeepOnDisplay() {
+    if (!s_window) return;
+    const int32_t x = Window_GetX(), y = Window_GetY();
+    const int32_t w = Block()->clientWidth, h = Block()->clientHeight;
+    std::vector<WindowRect> list;
+    s_window->GetDisplays(list);
+    std::vector<WindowDisplayRect> displays;
+    for (const WindowRect& r : list) displays.push_back({r.left, r.top, r.right, r.bottom});
+    if (Window_ChooseDisplay(x, y, w, h, displays, false) >= 0) return;
+    const int32_t i = Window_ChooseDisplay(x, y, w, h, displays, true);
+    if (i < 0) return;
+    const WindowDisplayRect& d = displays[(size_t)i];
+    int32_t nx = x, ny = y;
+    if (x + w <= d.left) nx = d.left;
+    else if (x >= d.right) nx = d.right - w;
+    if (y + h <= d.top) ny = d.top;
+    else if (y >= d.bottom) ny = d.bottom - h;
+    Window_SetPosition(nx, ny);
+    Window_SetSize(w, h);
+    s_resizeFlag = true;
+}

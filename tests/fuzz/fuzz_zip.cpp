@@ -1,0 +1,87 @@
+// Fuzz target: zip archives are outside input. Random bytes are extracted, both from a file (the
+// synchronous form) and from memory (the worker stage of the asynchronous form), into a temporary
+// folder; every path handed to the file writer must lie inside the destination.
+//
+// Seeds: on start-up an empty generated corpus folder (".../corpus/zip", the build folder's one)
+// is filled with a few small archives made with libzip, hostile names included.
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runner/run/Zip.h"
+#include "../shell2/ZipFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_work;  // per-process temporary folder
+std::string g_dest;
+
+// Lexical containment: the normalised path must start with the normalised destination.
+bool Inside(const char* path) {
+    std::string p(path);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    const std::string n = fs::path(p).lexically_normal().generic_string();
+    const std::string d = fs::path(g_dest).lexically_normal().generic_string() + "/";
+    return n.size() > d.size() && n.compare(0, d.size(), d) == 0;
+}
+
+bool CheckingWriter(const char* path, const uint8_t*, size_t) {
+    if (!Inside(path)) {
+        std::fprintf(stderr, "zip extraction escaped the destination: %s\n", path);
+        std::abort();
+    }
+    return true;  // the bytes are not kept: a fuzz run writes nothing to disk
+}
+
+void Visit(void*, const char* path, const uint8_t* bytes, size_t n) { CheckingWriter(path, bytes, n); }
+
+bool IsEmptyDir(const std::string& d) { return fs::is_directory(d) && fs::is_empty(d); }
+
+void MakeSeeds(const std::string& dir) {
+    std::string big(5000, 'a');
+    const std::vector<std::vector<ZipEntrySpec>> seeds = {
+        {{"a.txt", "hello"}},
+        {{"dir/b.txt", "bytes"}, {"empty", ""}, {"dir/", ""}},
+        {{"../up.txt", "x"}, {"..\\up2.txt", "y"}, {"/abs", "z"}, {"C:\\drive", "w"}, {"ok/..x", "v"}},
+        {{"big.txt", big}},
+    };
+    int n = 0;
+    for (const auto& s : seeds) WriteTestZip(dir + "/seed_" + std::to_string(n++) + ".zip", s);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i) {
+        std::string arg = (*argv)[i];
+        while (!arg.empty() && arg.back() == '/') arg.pop_back();
+        if (arg.size() >= 10 && arg.compare(arg.size() - 10, 10, "corpus/zip") == 0 && IsEmptyDir(arg)) MakeSeeds(arg);
+    }
+    g_work = (fs::temp_directory_path() / ("fuzz_zip_" + std::to_string(getpid()))).string();
+    fs::create_directories(g_work);
+    g_dest = g_work + "/out";
+    Zip_SetFileWriter(CheckingWriter);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Zip_ExtractFromMemory(data, size, g_dest.c_str(), "fuzz.zip", Visit, nullptr);
+    const std::string archive = g_work + "/in.zip";
+    if (FILE* f = std::fopen(archive.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+        char slots[4][64];
+        Zip_Unzip(archive.c_str(), g_dest.c_str(), 4, 64, &slots[0][0]);
+    }
+    return 0;
+}

@@ -1,0 +1,665 @@
+// The GL device drawn offscreen through EGL surfaceless (Mesa llvmpipe without a GPU). Every
+// expected pixel is computed from the blend, test and stencil rules; read-back values may differ
+// from the exact 8-bit result by the rasteriser's rounding, so colour comparisons allow a
+// tolerance of 2 per channel (kTolerance). Coverage tests sample pixel centres well inside or
+// outside the drawn shapes, so they are exact.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gpu/GpuTestPng.h"
+#include "host/gpu/GpuDevice.h"
+#include "host/gpu/GpuEglProvider.h"
+#include "host/gpu/GpuGLDevice.h"
+#include "host/gpu/GpuShaderBlob.h"
+
+namespace {
+
+constexpr int kTolerance = 2;
+constexpr uint32_t W = 64, H = 64;
+
+const char* kVS = R"(#version 330 core
+layout(location = 0) in vec3 POSITION;
+layout(location = 1) in vec4 COLOR;
+layout(location = 2) in vec2 TEXCOORD;
+uniform Transform { mat4 mvp; };  // std140 and row-major by the device's default
+out vec4 vcol;
+out vec2 vuv;
+void main() { gl_Position = vec4(POSITION, 1.0) * mvp; vcol = COLOR; vuv = TEXCOORD; }
+)";
+
+const char* kPS = R"(#version 330 core
+in vec4 vcol;
+in vec2 vuv;
+out vec4 outColour;
+layout(std140) uniform PSConstants { int alphatest; float alpharef; int textured; float pad; };
+uniform sampler2D baseTex;
+void main() {
+  vec4 c = vcol;
+  if (textured != 0) c *= texture(baseTex, vuv);
+  if (alphatest != 0 && alpharef >= c.a) discard;
+  outColour = c;
+}
+)";
+
+struct Vertex {
+  float x, y, z;
+  uint32_t colour;  // 0xAABBGGRR
+  float u, v;
+};
+
+struct PSConstants {
+  int32_t alphatest = 0;
+  float alpharef = 0;
+  int32_t textured = 0;
+  float pad = 0;
+};
+
+std::vector<uint8_t> MakeVS() {
+  GpuShaderBlobInfo i;
+  i.code = kVS;
+  i.buffers.push_back({"Transform", 0, 64});
+  i.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+  return GpuShaderBlob_Build(i);
+}
+
+std::vector<uint8_t> MakePS() {
+  GpuShaderBlobInfo i;
+  i.code = kPS;
+  i.buffers.push_back({"PSConstants", 0, 16});
+  i.samplers.push_back({"baseTex", 0});
+  return GpuShaderBlob_Build(i);
+}
+
+uint32_t Rgba(int r, int g, int b, int a) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24; }
+
+// Fixture: a 64x64 colour target with a depth-stencil buffer, a pixel-space orthographic
+// transform and the test shaders; parameterised on the clip-space path.
+class GLDeviceTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    std::string err;
+    m_provider = GpuEgl_CreateSurfaceless(&err);
+    if (!m_provider) GTEST_SKIP() << "no EGL/OpenGL context available: " << err;
+    GpuGLOptions opt;
+    opt.forceShaderClipFix = GetParam();
+    ASSERT_EQ(GpuDevice_CreateGL(m_provider.get(), opt, &m_dev), GPU_OK);
+    m_ctx = m_dev->GetContext();
+    GpuTextureDesc td;
+    td.width = W;
+    td.height = H;
+    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &m_target), GPU_OK);
+    ASSERT_EQ(m_dev->CreateRenderTargetView(m_target, &m_rtv), GPU_OK);
+    td.format = EGpuFormat::D24S8;
+    td.bindFlags = GPU_BIND_DEPTH_STENCIL;
+    ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &m_depthTex), GPU_OK);
+    ASSERT_EQ(m_dev->CreateDepthStencilView(m_depthTex, &m_dsv), GPU_OK);
+    auto vs = MakeVS(), ps = MakePS();
+    ASSERT_EQ(m_dev->CreateVertexShader(vs.data(), vs.size(), &m_vs), GPU_OK);
+    ASSERT_EQ(m_dev->CreatePixelShader(ps.data(), ps.size(), &m_ps), GPU_OK);
+    GpuInputElement el[] = {{"POSITION", 0, EGpuFormat::RGB32F, 0},
+                            {"COLOR", 0, EGpuFormat::RGBA8, 12},
+                            {"TEXCOORD", 0, EGpuFormat::RG32F, 16}};
+    ASSERT_EQ(m_dev->CreateInputLayout(el, 3, m_vs, &m_layout), GPU_OK);
+    // Row vectors: x' = 2x/W - 1, y' = 1 - 2y/H.
+    const float mvp[16] = {2.0f / W, 0, 0, 0, 0, -2.0f / H, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    GpuBufferDesc cb{64, EGpuUsage::Default, GPU_BIND_CONSTANT};
+    ASSERT_EQ(m_dev->CreateBuffer(cb, mvp, &m_transform), GPU_OK);
+    cb.size = 16;
+    ASSERT_EQ(m_dev->CreateBuffer(cb, &m_psc, &m_psBuffer), GPU_OK);
+    GpuBufferDesc vb{4096 * sizeof(Vertex), EGpuUsage::Dynamic, GPU_BIND_VERTEX};
+    ASSERT_EQ(m_dev->CreateBuffer(vb, nullptr, &m_vb), GPU_OK);
+    m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
+    m_ctx->SetViewport({0, 0, float(W), float(H), 0, 1});
+    m_ctx->SetVertexShader(m_vs);
+    m_ctx->SetPixelShader(m_ps);
+    m_ctx->SetInputLayout(m_layout);
+    m_ctx->SetVSConstantBuffer(0, m_transform);
+    m_ctx->SetPSConstantBuffer(0, m_psBuffer);
+    SetStates(GpuBlendDesc{}, NoDepth(), NoCull());
+    const float black[4] = {0, 0, 0, 1};
+    m_ctx->ClearRenderTarget(m_rtv, black);
+    m_ctx->ClearDepthStencil(m_dsv, true, true, 1.0f, 0);
+  }
+
+  void TearDown() override {
+    for (IGpuObject* o : std::initializer_list<IGpuObject*>{m_vb, m_psBuffer, m_transform, m_layout, m_ps, m_vs, m_dsv,
+                                                            m_depthTex, m_rtv, m_target})
+      if (o) o->Release();
+    for (IGpuObject* o : m_states) o->Release();
+    delete m_dev;
+  }
+
+  static GpuDepthStencilDesc NoDepth() {
+    GpuDepthStencilDesc d;
+    d.depthEnable = false;
+    d.depthWrite = false;
+    return d;
+  }
+  static GpuRasterizerDesc NoCull() {
+    GpuRasterizerDesc r;
+    r.cull = EGpuCull::None;
+    return r;
+  }
+
+  void SetStates(const GpuBlendDesc& b, const GpuDepthStencilDesc& d, const GpuRasterizerDesc& r, uint32_t ref = 0) {
+    IGpuBlendState* bs = nullptr;
+    IGpuDepthStencilState* ds = nullptr;
+    IGpuRasterizerState* rs = nullptr;
+    ASSERT_EQ(m_dev->CreateBlendState(b, &bs), GPU_OK);
+    ASSERT_EQ(m_dev->CreateDepthStencilState(d, &ds), GPU_OK);
+    ASSERT_EQ(m_dev->CreateRasterizerState(r, &rs), GPU_OK);
+    m_states.insert(m_states.end(), {bs, ds, rs});
+    m_ctx->SetBlendState(bs, nullptr, 0xFFFFFFFF);
+    m_ctx->SetDepthStencilState(ds, ref);
+    m_ctx->SetRasterizerState(rs);
+  }
+
+  void SetPS(const PSConstants& c) {
+    m_psc = c;
+    m_ctx->UpdateBuffer(m_psBuffer, &m_psc, 0, 0);
+  }
+
+  // Draws vertices through the dynamic buffer, appending with no-overwrite after the first draw.
+  void DrawVerts(EGpuTopology topo, const std::vector<Vertex>& v) {
+    if (m_vbUsed + v.size() > 4096) m_vbUsed = 0;
+    void* p = nullptr;
+    ASSERT_EQ(m_ctx->Map(m_vb, m_vbUsed == 0 ? EGpuMap::WriteDiscard : EGpuMap::WriteNoOverwrite, &p), GPU_OK);
+    memcpy(static_cast<Vertex*>(p) + m_vbUsed, v.data(), v.size() * sizeof(Vertex));
+    m_ctx->Unmap(m_vb);
+    m_ctx->SetVertexBuffer(m_vb, sizeof(Vertex), uint32_t(m_vbUsed * sizeof(Vertex)));
+    m_ctx->SetTopology(topo);
+    m_ctx->Draw(uint32_t(v.size()), 0);
+    m_vbUsed += v.size();
+  }
+
+  // An axis-aligned rectangle in pixels as two clockwise triangles.
+  void Rect(float x0, float y0, float x1, float y1, uint32_t c, float z = 0.5f) {
+    DrawVerts(EGpuTopology::TriangleList, {{x0, y0, z, c, 0, 0}, {x1, y0, z, c, 1, 0}, {x0, y1, z, c, 0, 1},
+                                           {x1, y0, z, c, 1, 0}, {x1, y1, z, c, 1, 1}, {x0, y1, z, c, 0, 1}});
+  }
+
+  std::vector<uint8_t> Read() {
+    std::vector<uint8_t> px(W * H * 4);
+    EXPECT_EQ(m_ctx->ReadTexture(m_target, 0, 0, W, H, px.data()), GPU_OK);
+    return px;
+  }
+  static const uint8_t* At(const std::vector<uint8_t>& px, uint32_t x, uint32_t y) { return &px[(y * W + x) * 4]; }
+
+  std::unique_ptr<IGpuContextProvider> m_provider;
+  IGpuDevice* m_dev = nullptr;
+  IGpuContext* m_ctx = nullptr;
+  IGpuTexture *m_target = nullptr, *m_depthTex = nullptr;
+  IGpuRenderTargetView* m_rtv = nullptr;
+  IGpuDepthStencilView* m_dsv = nullptr;
+  IGpuVertexShader* m_vs = nullptr;
+  IGpuPixelShader* m_ps = nullptr;
+  IGpuInputLayout* m_layout = nullptr;
+  IGpuBuffer *m_transform = nullptr, *m_psBuffer = nullptr, *m_vb = nullptr;
+  PSConstants m_psc;
+  size_t m_vbUsed = 0;
+  std::vector<IGpuObject*> m_states;
+};
+
+#define EXPECT_PIXEL(px, x, y, r, g, b, a)                                                  \
+  do {                                                                                      \
+    const uint8_t* p_ = At(px, x, y);                                                       \
+    EXPECT_NEAR(p_[0], r, kTolerance) << "red at " << (x) << "," << (y);                    \
+    EXPECT_NEAR(p_[1], g, kTolerance) << "green at " << (x) << "," << (y);                  \
+    EXPECT_NEAR(p_[2], b, kTolerance) << "blue at " << (x) << "," << (y);                   \
+    EXPECT_NEAR(p_[3], a, kTolerance) << "alpha at " << (x) << "," << (y);                  \
+  } while (0)
+
+TEST_P(GLDeviceTest, ClearIgnoresScissorAndColourMaskAndReadsBackTopRowFirst) {
+  GpuBlendDesc masked;
+  masked.writeMask = 0;
+  GpuRasterizerDesc r = NoCull();
+  r.scissor = true;
+  SetStates(masked, NoDepth(), r);
+  m_ctx->SetScissor({0, 0, 1, 1});
+  const float c[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+  m_ctx->ClearRenderTarget(m_rtv, c);
+  auto px = Read();
+  EXPECT_PIXEL(px, 40, 40, 255, 128, 64, 255);
+  // Drawing still honours the mask afterwards.
+  SetStates(masked, NoDepth(), NoCull());
+  Rect(0, 0, W, H, Rgba(0, 0, 255, 255));
+  px = Read();
+  EXPECT_PIXEL(px, 10, 10, 255, 128, 64, 255);
+}
+
+TEST_P(GLDeviceTest, TopLeftOriginForPixelsViewportAndScissor) {
+  Rect(0, 0, W, H / 4, Rgba(255, 0, 0, 255));  // top quarter red
+  auto px = Read();
+  EXPECT_PIXEL(px, 5, 2, 255, 0, 0, 255);
+  EXPECT_PIXEL(px, 5, 60, 0, 0, 0, 255);
+  // A viewport on the right half of the top half: the full-target rectangle lands only there.
+  m_ctx->SetViewport({32, 0, 32, 32, 0, 1});
+  Rect(0, 0, W, H, Rgba(0, 255, 0, 255));
+  m_ctx->SetViewport({0, 0, float(W), float(H), 0, 1});
+  // A scissor on the bottom-left corner.
+  GpuRasterizerDesc r = NoCull();
+  r.scissor = true;
+  SetStates(GpuBlendDesc{}, NoDepth(), r);
+  m_ctx->SetScissor({0, 48, 16, 64});
+  Rect(0, 0, W, H, Rgba(0, 0, 255, 255));
+  px = Read();
+  EXPECT_PIXEL(px, 40, 20, 0, 255, 0, 255);
+  EXPECT_PIXEL(px, 10, 20, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 40, 40, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 8, 56, 0, 0, 255, 255);
+  EXPECT_PIXEL(px, 24, 56, 0, 0, 0, 255);
+}
+
+// Each blend setting against a known destination; the expected values follow the blend equation.
+TEST_P(GLDeviceTest, BlendModesMatchTheEquation) {
+  struct Case {
+    const char* name;
+    EGpuBlend src, dst;
+    EGpuBlendOp op;
+  };
+  const Case cases[] = {
+      {"normal", EGpuBlend::SrcAlpha, EGpuBlend::InvSrcAlpha, EGpuBlendOp::Add},
+      {"add", EGpuBlend::SrcAlpha, EGpuBlend::One, EGpuBlendOp::Add},
+      {"max", EGpuBlend::SrcAlpha, EGpuBlend::InvSrcColor, EGpuBlendOp::Add},
+      {"subtract", EGpuBlend::Zero, EGpuBlend::InvSrcColor, EGpuBlendOp::Add},
+      {"revsubtract", EGpuBlend::One, EGpuBlend::One, EGpuBlendOp::RevSubtract},
+      {"subtract-op", EGpuBlend::One, EGpuBlend::One, EGpuBlendOp::Subtract},
+      {"min", EGpuBlend::One, EGpuBlend::One, EGpuBlendOp::Min},
+      {"maxop", EGpuBlend::One, EGpuBlend::One, EGpuBlendOp::Max},
+      {"destcolour", EGpuBlend::DestColor, EGpuBlend::Zero, EGpuBlendOp::Add},
+  };
+  const float d[4] = {0.2f, 0.6f, 0.4f, 1.0f};
+  const int s8[4] = {200, 50, 100, 128};
+  const float s[4] = {s8[0] / 255.f, s8[1] / 255.f, s8[2] / 255.f, s8[3] / 255.f};
+  auto factor = [&](EGpuBlend f, int ch) -> float {
+    switch (f) {
+      case EGpuBlend::Zero: return 0;
+      case EGpuBlend::One: return 1;
+      case EGpuBlend::SrcAlpha: return s[3];
+      case EGpuBlend::InvSrcAlpha: return 1 - s[3];
+      case EGpuBlend::InvSrcColor: return 1 - s[ch];
+      case EGpuBlend::DestColor: return d[ch];
+      default: return -1;
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ctx->ClearRenderTarget(m_rtv, d);
+    GpuBlendDesc b;
+    b.enable = true;
+    b.srcColor = b.srcAlpha = c.src;
+    b.dstColor = b.dstAlpha = c.dst;
+    b.colorOp = b.alphaOp = c.op;
+    SetStates(b, NoDepth(), NoCull());
+    Rect(8, 8, 56, 56, Rgba(s8[0], s8[1], s8[2], s8[3]));
+    auto px = Read();
+    int expect[4];
+    for (int ch = 0; ch < 4; ++ch) {
+      float a = s[ch] * factor(c.src, ch), bb = d[ch] * factor(c.dst, ch), v = 0;
+      switch (c.op) {
+        case EGpuBlendOp::Add: v = a + bb; break;
+        case EGpuBlendOp::Subtract: v = a - bb; break;
+        case EGpuBlendOp::RevSubtract: v = bb - a; break;
+        case EGpuBlendOp::Min: v = std::min(s[ch], d[ch]); break;
+        case EGpuBlendOp::Max: v = std::max(s[ch], d[ch]); break;
+      }
+      expect[ch] = int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    }
+    EXPECT_PIXEL(px, 32, 32, expect[0], expect[1], expect[2], expect[3]);
+    EXPECT_PIXEL(px, 2, 2, 51, 153, 102, 255);  // outside: the destination unchanged
+  }
+}
+
+TEST_P(GLDeviceTest, AlphaTestDiscardsAtOrBelowTheReference) {
+  PSConstants c;
+  c.alphatest = 1;
+  c.alpharef = 128 / 255.0f;
+  SetPS(c);
+  Rect(0, 0, 16, 64, Rgba(255, 0, 0, 128));
+  Rect(16, 0, 32, 64, Rgba(0, 255, 0, 129));
+  Rect(32, 0, 48, 64, Rgba(0, 0, 255, 10));
+  auto px = Read();
+  EXPECT_PIXEL(px, 8, 32, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 24, 32, 0, 255, 0, 129);
+  EXPECT_PIXEL(px, 40, 32, 0, 0, 0, 255);
+}
+
+TEST_P(GLDeviceTest, StencilMasksLaterDrawing) {
+  // Pass 1: write 1 into the stencil where a small rectangle lies, colour writes off.
+  GpuBlendDesc noColour;
+  noColour.writeMask = 0;
+  GpuDepthStencilDesc d = NoDepth();
+  d.stencilEnable = true;
+  d.front.passOp = d.back.passOp = EGpuStencilOp::Replace;
+  d.front.func = d.back.func = EGpuCompare::Always;
+  SetStates(noColour, d, NoCull(), 1);
+  Rect(16, 16, 32, 32, Rgba(255, 255, 255, 255));
+  // Pass 2: draw everywhere where the stencil equals 1.
+  d.front.passOp = d.back.passOp = EGpuStencilOp::Keep;
+  d.front.func = d.back.func = EGpuCompare::Equal;
+  SetStates(GpuBlendDesc{}, d, NoCull(), 1);
+  Rect(0, 0, W, H, Rgba(255, 255, 0, 255));
+  auto px = Read();
+  EXPECT_PIXEL(px, 24, 24, 255, 255, 0, 255);
+  EXPECT_PIXEL(px, 8, 8, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 40, 24, 0, 0, 0, 255);
+  // Clearing the stencil to 1 (depth untouched) lets the whole target through.
+  m_ctx->ClearDepthStencil(m_dsv, false, true, 0.0f, 1);
+  Rect(0, 0, W, H, Rgba(0, 255, 255, 255));
+  px = Read();
+  EXPECT_PIXEL(px, 8, 8, 0, 255, 255, 255);
+}
+
+TEST_P(GLDeviceTest, DepthTestUsesZeroToOneDepth) {
+  GpuDepthStencilDesc d;
+  d.depthEnable = true;
+  d.depthWrite = true;
+  d.depthFunc = EGpuCompare::Less;
+  SetStates(GpuBlendDesc{}, d, NoCull());
+  Rect(0, 0, 40, 40, Rgba(255, 0, 0, 255), 0.25f);
+  Rect(20, 20, 64, 64, Rgba(0, 255, 0, 255), 0.75f);  // behind where they overlap
+  Rect(0, 50, 10, 64, Rgba(0, 0, 255, 255), 0.999f);  // just in front of the cleared 1.0
+  auto px = Read();
+  EXPECT_PIXEL(px, 30, 30, 255, 0, 0, 255);
+  EXPECT_PIXEL(px, 50, 50, 0, 255, 0, 255);
+  EXPECT_PIXEL(px, 5, 57, 0, 0, 255, 255);
+}
+
+// Clockwise on the screen (y down) is front-facing on both clip-space paths.
+TEST_P(GLDeviceTest, ClockwiseOnScreenIsFrontFacing) {
+  const uint32_t red = Rgba(255, 0, 0, 255);
+  const std::vector<Vertex> cw = {{0, 0, 0.5f, red, 0, 0}, {64, 0, 0.5f, red, 0, 0}, {0, 64, 0.5f, red, 0, 0}};
+  GpuRasterizerDesc r;
+  r.cull = EGpuCull::Back;
+  SetStates(GpuBlendDesc{}, NoDepth(), r);
+  DrawVerts(EGpuTopology::TriangleList, cw);
+  auto px = Read();
+  EXPECT_PIXEL(px, 10, 10, 255, 0, 0, 255);
+  const float black[4] = {0, 0, 0, 1};
+  m_ctx->ClearRenderTarget(m_rtv, black);
+  r.cull = EGpuCull::Front;
+  SetStates(GpuBlendDesc{}, NoDepth(), r);
+  DrawVerts(EGpuTopology::TriangleList, cw);
+  px = Read();
+  EXPECT_PIXEL(px, 10, 10, 0, 0, 0, 255);
+  r.frontCounterClockwise = true;
+  SetStates(GpuBlendDesc{}, NoDepth(), r);
+  DrawVerts(EGpuTopology::TriangleList, cw);
+  px = Read();
+  EXPECT_PIXEL(px, 10, 10, 255, 0, 0, 255);
+}
+
+// Texel row 0 is the top (v = 0); point sampling and UpdateTexture of a sub-rectangle.
+TEST_P(GLDeviceTest, TextureRowsAndSubRectangleUpdates) {
+  const uint32_t texels[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255), Rgba(255, 255, 255, 255)};
+  GpuTextureDesc td;
+  td.width = td.height = 2;
+  GpuSubresourceData init{texels, 8};
+  IGpuTexture* tex = nullptr;
+  IGpuShaderView* view = nullptr;
+  IGpuSamplerState* point = nullptr;
+  ASSERT_EQ(m_dev->CreateTexture(td, &init, &tex), GPU_OK);
+  ASSERT_EQ(m_dev->CreateShaderView(tex, &view), GPU_OK);
+  GpuSamplerDesc sd;
+  sd.minLinear = sd.magLinear = sd.mipLinear = false;
+  ASSERT_EQ(m_dev->CreateSamplerState(sd, &point), GPU_OK);
+  m_ctx->SetPSShaderView(0, view);
+  m_ctx->SetPSSampler(0, point);
+  PSConstants c;
+  c.textured = 1;
+  SetPS(c);
+  Rect(0, 0, W, H, Rgba(255, 255, 255, 255));
+  auto px = Read();
+  EXPECT_PIXEL(px, 10, 10, 255, 0, 0, 255);
+  EXPECT_PIXEL(px, 50, 10, 0, 255, 0, 255);
+  EXPECT_PIXEL(px, 10, 50, 0, 0, 255, 255);
+  EXPECT_PIXEL(px, 50, 50, 255, 255, 255, 255);
+  const uint32_t grey = Rgba(128, 128, 128, 255);
+  GpuRect box{1, 1, 2, 2};
+  m_ctx->UpdateTexture(tex, 0, &box, &grey, 4);
+  Rect(0, 0, W, H, Rgba(255, 255, 255, 255));
+  px = Read();
+  EXPECT_PIXEL(px, 50, 50, 128, 128, 128, 255);
+  EXPECT_PIXEL(px, 10, 10, 255, 0, 0, 255);
+  m_ctx->SetPSShaderView(0, nullptr);
+  point->Release();
+  view->Release();
+  tex->Release();
+}
+
+TEST_P(GLDeviceTest, InputLayoutMustFeedEveryShaderInput) {
+  GpuInputElement el[] = {{"POSITION", 0, EGpuFormat::RGB32F, 0}, {"color", 0, EGpuFormat::RGBA8, 12}};
+  IGpuInputLayout* l = nullptr;
+  EXPECT_EQ(m_dev->CreateInputLayout(el, 2, m_vs, &l), GPU_E_INVALIDARG);  // TEXCOORD missing
+  EXPECT_EQ(l, nullptr);
+  GpuInputElement el3[] = {{"position", 0, EGpuFormat::RGB32F, 0}, {"COLOR", 0, EGpuFormat::RGBA8, 12},
+                           {"TEXCOORD", 0, EGpuFormat::RG32F, 16}, {"NORMAL", 0, EGpuFormat::RGB32F, 0}};
+  ASSERT_EQ(m_dev->CreateInputLayout(el3, 4, m_vs, &l), GPU_OK);  // extra elements are ignored
+  l->Release();
+}
+
+TEST_P(GLDeviceTest, BadShaderTextFailsCreation) {
+  GpuShaderBlobInfo i;
+  i.code = "#version 330 core\nvoid main() { this is not glsl }\n";
+  auto blob = GpuShaderBlob_Build(i);
+  IGpuPixelShader* ps = nullptr;
+  EXPECT_EQ(m_dev->CreatePixelShader(blob.data(), blob.size(), &ps), GPU_E_INVALIDARG);
+  EXPECT_EQ(ps, nullptr);
+  const uint8_t junk[8] = {1, 2, 3};
+  EXPECT_EQ(m_dev->CreatePixelShader(junk, sizeof junk, &ps), GPU_E_INVALIDARG);
+}
+
+TEST_P(GLDeviceTest, MultisampledTargetResolves) {
+  uint32_t levels = 0;
+  ASSERT_EQ(m_dev->CheckMultisampleQualityLevels(EGpuFormat::RGBA8, 4, &levels), GPU_OK);
+  if (levels == 0) GTEST_SKIP() << "4x multisampling not offered by this driver";
+  GpuTextureDesc td;
+  td.width = W;
+  td.height = H;
+  td.sampleCount = 4;
+  td.bindFlags = GPU_BIND_RENDER_TARGET;
+  IGpuTexture* ms = nullptr;
+  IGpuRenderTargetView* msv = nullptr;
+  ASSERT_EQ(m_dev->CreateTexture(td, nullptr, &ms), GPU_OK);
+  ASSERT_EQ(m_dev->CreateRenderTargetView(ms, &msv), GPU_OK);
+  const float blue[4] = {0, 0, 1, 1};
+  m_ctx->ClearRenderTarget(msv, blue);
+  m_ctx->SetRenderTargets(1, &msv, nullptr);
+  Rect(0, 0, 32, 64, Rgba(255, 0, 0, 255));
+  m_ctx->Resolve(m_target, ms);
+  auto px = Read();
+  EXPECT_PIXEL(px, 10, 10, 255, 0, 0, 255);
+  EXPECT_PIXEL(px, 50, 10, 0, 0, 255, 255);
+  m_ctx->SetRenderTargets(1, &m_rtv, m_dsv);
+  msv->Release();
+  ms->Release();
+}
+
+// One frame with a strip per blend mode, the alpha test and the stencil, written as PNG, read back
+// and compared with the pixels computed for it.
+TEST_P(GLDeviceTest, SceneWrittenAsPngMatchesComputedPixels) {
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  m_ctx->ClearRenderTarget(m_rtv, grey);
+  GpuBlendDesc normal;
+  normal.enable = true;
+  normal.srcColor = normal.srcAlpha = EGpuBlend::SrcAlpha;
+  normal.dstColor = normal.dstAlpha = EGpuBlend::InvSrcAlpha;
+  GpuBlendDesc add = normal;
+  add.dstColor = add.dstAlpha = EGpuBlend::One;
+  GpuBlendDesc sub = normal;
+  sub.srcColor = sub.srcAlpha = EGpuBlend::Zero;
+  sub.dstColor = sub.dstAlpha = EGpuBlend::InvSrcColor;
+  SetStates(normal, NoDepth(), NoCull());
+  Rect(0, 0, 16, 32, Rgba(255, 0, 0, 128));
+  SetStates(add, NoDepth(), NoCull());
+  Rect(16, 0, 32, 32, Rgba(0, 255, 0, 128));
+  SetStates(sub, NoDepth(), NoCull());
+  Rect(32, 0, 48, 32, Rgba(128, 0, 255, 255));
+  PSConstants c;
+  c.alphatest = 1;
+  c.alpharef = 0.5f;
+  SetPS(c);
+  SetStates(GpuBlendDesc{}, NoDepth(), NoCull());
+  Rect(48, 0, 56, 32, Rgba(0, 0, 0, 100));
+  Rect(56, 0, 64, 32, Rgba(0, 0, 0, 200));
+  SetPS(PSConstants{});
+  GpuDepthStencilDesc d = NoDepth();
+  d.stencilEnable = true;
+  d.front.passOp = d.back.passOp = EGpuStencilOp::Replace;
+  GpuBlendDesc off;
+  off.writeMask = 0;
+  SetStates(off, d, NoCull(), 7);
+  Rect(0, 32, 32, 64, 0);
+  d.front.passOp = d.back.passOp = EGpuStencilOp::Keep;
+  d.front.func = d.back.func = EGpuCompare::NotEqual;
+  SetStates(GpuBlendDesc{}, d, NoCull(), 7);
+  Rect(0, 32, 64, 64, Rgba(255, 255, 255, 255));
+  auto frame = Read();
+
+  const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/gl_scene_" + (GetParam() ? "shaderfix" : "clipcontrol") + ".png";
+  ASSERT_TRUE(TestPng_Write(path, W, H, frame));
+  uint32_t w = 0, h = 0;
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(TestPng_Read(path, &w, &h, &png));
+  ASSERT_EQ(w, W);
+  ASSERT_EQ(h, H);
+  // Expected colour of each region (checked at region centres and at one pixel in from each edge).
+  auto expect = [](uint32_t x, uint32_t y) -> std::array<int, 4> {
+    if (y < 32) {
+      if (x < 16) return {191, 64, 64, 191};   // src * .502 + grey * .498; alpha .502 * .502 + .498
+      if (x < 32) return {128, 255, 128, 255};  // green added at half strength, clamped
+      if (x < 48) return {64, 128, 0, 0};       // dst * (1 - src colour)
+      if (x < 56) return {128, 128, 128, 255};  // alpha 100 discarded
+      return {0, 0, 0, 200};
+    }
+    if (x < 32) return {128, 128, 128, 255};  // stencil 7 there: masked out
+    return {255, 255, 255, 255};
+  };
+  int bad = 0;
+  for (uint32_t y = 1; y < H; y += 2)
+    for (uint32_t x = 1; x < W; x += 2) {
+      if (x % 8 == 7 || x % 8 == 0) continue;  // keep away from region edges
+      auto e = expect(x, y);
+      const uint8_t* p = &png[(y * W + x) * 4];
+      for (int ch = 0; ch < 4; ++ch)
+        if (std::abs(int(p[ch]) - e[ch]) > kTolerance) ++bad;
+    }
+  EXPECT_EQ(bad, 0) << "see " << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(ClipPaths, GLDeviceTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ShaderFix" : "ClipControl"; });
+
+}  // namespace
+
+namespace {
+
+// Formats whose texel layout the device translates: a BC1 block, 16-bit BGRA4 and BGRA8.
+TEST_P(GLDeviceTest, PackedAndCompressedFormatsSampleAsTheirColours) {
+  struct Case {
+    const char* name;
+    EGpuFormat format;
+    std::vector<uint8_t> texels;  // one 4x4 image (a single block for BC1)
+    uint32_t pitch;
+    int r, g, b, a;
+  };
+  std::vector<uint8_t> bgra4(4 * 4 * 2), bgra8(4 * 4 * 4);
+  for (int i = 0; i < 16; ++i) {
+    bgra4[i * 2] = 0x0F;  // blue 15, green 0
+    bgra4[i * 2 + 1] = 0xF0;  // red 0, alpha 15
+    bgra8[i * 4] = 0x40;  // blue
+    bgra8[i * 4 + 1] = 0x80;
+    bgra8[i * 4 + 2] = 0xC0;  // red
+    bgra8[i * 4 + 3] = 0xFF;
+  }
+  const Case cases[] = {
+      {"bc1 red block", EGpuFormat::BC1, {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, 8, 255, 0, 0, 255},
+      {"bgra4 blue", EGpuFormat::BGRA4, bgra4, 8, 0, 0, 255, 255},
+      {"bgra8", EGpuFormat::BGRA8, bgra8, 16, 0xC0, 0x80, 0x40, 255},
+  };
+  PSConstants c;
+  c.textured = 1;
+  SetPS(c);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    uint32_t support = 0;
+    ASSERT_EQ(m_dev->CheckFormatSupport(k.format, &support), GPU_OK);
+    if (!(support & GPU_SUPPORT_SAMPLE)) {
+      ADD_FAILURE() << "format not offered";
+      continue;
+    }
+    GpuTextureDesc td;
+    td.width = td.height = 4;
+    td.format = k.format;
+    GpuSubresourceData init{k.texels.data(), k.pitch};
+    IGpuTexture* tex = nullptr;
+    IGpuShaderView* view = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(td, &init, &tex), GPU_OK);
+    ASSERT_EQ(m_dev->CreateShaderView(tex, &view), GPU_OK);
+    m_ctx->SetPSShaderView(0, view);
+    Rect(0, 0, W, H, Rgba(255, 255, 255, 255));
+    auto px = Read();
+    EXPECT_PIXEL(px, 30, 30, k.r, k.g, k.b, k.a);
+    m_ctx->SetPSShaderView(0, nullptr);
+    view->Release();
+    tex->Release();
+  }
+  // Compressed formats cannot be render targets.
+  GpuTextureDesc td;
+  td.width = td.height = 4;
+  td.format = EGpuFormat::BC3;
+  td.bindFlags = GPU_BIND_RENDER_TARGET;
+  IGpuTexture* t = nullptr;
+  EXPECT_EQ(m_dev->CreateTexture(td, nullptr, &t), GPU_E_INVALIDARG);
+}
+
+}  // namespace
+
+namespace {
+
+// The window seam: a provider with a window gets the back buffer copied to its framebuffer and
+// is asked to swap with the present's interval, and the device keeps drawing afterwards.
+TEST(GLDeviceWindowSeam, PresentSwapsThroughTheProvider) {
+  std::string err;
+  auto egl = GpuEgl_CreateSurfaceless(&err);
+  if (!egl) GTEST_SKIP() << "no EGL/OpenGL context available: " << err;
+  struct WindowProvider : IGpuContextProvider {
+    IGpuContextProvider* inner = nullptr;
+    int swaps = 0, lastInterval = -1;
+    const char* Name() const override { return "test-window"; }
+    bool MakeCurrent() override { return inner->MakeCurrent(); }
+    bool HasWindow() const override { return true; }
+    void GetDrawableSize(int* w, int* h) override { *w = *h = 32; }
+    bool SwapBuffers(int interval) override {
+      ++swaps;
+      lastInterval = interval;
+      return true;
+    }
+  } window;
+  window.inner = egl.get();
+  IGpuDevice* dev = nullptr;
+  ASSERT_EQ(GpuDevice_CreateGL(&window, GpuGLOptions{}, &dev), GPU_OK);
+  EXPECT_EQ(dev->WaitForVerticalBlank(), GPU_E_UNSUPPORTED);
+  EXPECT_EQ(dev->Present(1), GPU_E_INVALID_CALL);  // no back buffer yet
+  ASSERT_EQ(dev->ResizeBackBuffer(32, 32), GPU_OK);
+  EXPECT_EQ(dev->Present(1), GPU_OK);
+  EXPECT_EQ(window.swaps, 1);
+  EXPECT_EQ(window.lastInterval, 1);
+  IGpuRenderTargetView* rtv = nullptr;
+  ASSERT_EQ(dev->CreateRenderTargetView(dev->GetBackBuffer(), &rtv), GPU_OK);
+  const float c[4] = {0, 1, 0, 1};
+  dev->GetContext()->ClearRenderTarget(rtv, c);
+  uint8_t px[4] = {};
+  ASSERT_EQ(dev->GetContext()->ReadTexture(dev->GetBackBuffer(), 5, 5, 1, 1, px), GPU_OK);
+  EXPECT_EQ(px[1], 255);
+  rtv->Release();
+  delete dev;
+}
+
+}  // namespace

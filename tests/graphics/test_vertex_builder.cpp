@@ -1,0 +1,191 @@
+// The vertex batcher on the null device: draws per batch, what breaks a batch, fan expansion,
+// ring-buffer use across frames.
+#include <cstring>
+
+#include "graphics/GraphicsFixture.h"
+
+namespace {
+
+using Batcher = NullGraphicsTest;
+
+struct V24 {
+  float u, v;
+  uint32_t c;
+  float x, y, z;
+};
+struct V16 {
+  float x, y, z;
+  uint32_t c;
+};
+
+TEST_F(Batcher, SameTextureTypeAndFormatShareOneDraw) {
+  GPUTexture* a = Graphics_CreateTexture(2, 2, 0, 0, 6);
+  GPUTexture* b = Graphics_CreateTexture(2, 2, 0, 0, 6);
+  // The staging block grows to the longest batch seen; warm it past two allocations.
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 600);
+  Mark();
+  auto* p1 = static_cast<uint8_t*>(VertexBuilder_Alloc(PR_TRIANGLELIST, a, 24, 6));
+  auto* p2 = static_cast<uint8_t*>(VertexBuilder_Alloc(PR_TRIANGLELIST, a, 24, 6));
+  EXPECT_EQ(p2, p1 + 6 * 24);
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 1u);
+  EXPECT_EQ(dev->Draws()[0].vertexCount, 12u);
+  EXPECT_EQ(dev->Draws()[0].stride, 24u);
+  EXPECT_EQ(dev->Draws()[0].topology, EGpuTopology::TriangleList);
+  // Changing only the texture gives a second draw.
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, a, 24, 6);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, b, 24, 6);
+  VertexBuilder_Flush();
+  EXPECT_EQ(dev->Draws().size(), 2u);
+  EXPECT_NE(dev->Draws()[0].view0, dev->Draws()[1].view0);
+  // So does changing the type, or the format.
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
+  VertexBuilder_Alloc(PR_LINELIST, nullptr, 16, 2);
+  VertexBuilder_Alloc(PR_LINELIST, nullptr, 24, 2);
+  VertexBuilder_Alloc(PR_LINELIST, nullptr, 24, 2);
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 3u);
+  EXPECT_EQ(dev->Draws()[1].topology, EGpuTopology::LineList);
+  EXPECT_EQ(dev->Draws()[2].vertexCount, 4u);
+  EXPECT_EQ(VertexBuilder_GetStats().batches >= 3, true);
+  Graphics_FreeTexture(a);
+  Graphics_FreeTexture(b);
+}
+
+TEST_F(Batcher, StripsAndFansAlwaysEndTheirBatch) {
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, 16, 4);
+  VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, 16, 4);
+  VertexBuilder_Alloc(PR_LINESTRIP, nullptr, 16, 3);
+  VertexBuilder_Alloc(PR_LINESTRIP, nullptr, 16, 3);
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 4u);
+  EXPECT_EQ(dev->Draws()[0].topology, EGpuTopology::TriangleStrip);
+  EXPECT_EQ(dev->Draws()[0].vertexCount, 4u);
+}
+
+TEST_F(Batcher, FanBecomesTriangleListAndShortFanDrawsNothing) {
+  Mark();
+  auto* v = static_cast<V16*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, nullptr, 16, 5));
+  for (int i = 0; i < 5; ++i) v[i] = {float(i), 0, 0, 0xFFFFFFFF};
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 1u);
+  const GpuNullDrawRecord& d = dev->Draws()[0];
+  EXPECT_EQ(d.topology, EGpuTopology::TriangleList);
+  ASSERT_EQ(d.vertexCount, 9u);
+  auto& bytes = static_cast<CGpuNullBuffer*>(d.vertexBuffer)->Bytes();
+  const int expect[9] = {0, 1, 2, 0, 2, 3, 0, 3, 4};
+  for (int i = 0; i < 9; ++i) {
+    V16 out;
+    memcpy(&out, bytes.data() + d.offset + i * 16, 16);
+    EXPECT_EQ(out.x, float(expect[i])) << i;
+  }
+  for (uint32_t n : {0u, 1u, 2u}) {
+    Mark();
+    VertexBuilder_Alloc(PR_TRIANGLEFAN, nullptr, 16, n);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Calls(EGpuCall::Draw), 0u) << n;
+    EXPECT_EQ(Calls(EGpuCall::Map), 0u) << n;
+  }
+}
+
+TEST_F(Batcher, PendingStatesEndTheBatchFirst) {
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
+  g_RenderStateManager.SetState(RS_CULLMODE, 1);
+  EXPECT_EQ(Calls(EGpuCall::Draw), 0u);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
+  EXPECT_EQ(Calls(EGpuCall::Draw), 1u);                     // the earlier vertices went first...
+  EXPECT_EQ(Calls(EGpuCall::CreateRasterizerState), 0u);    // ...with the old state
+  VertexBuilder_Flush();
+  EXPECT_EQ(Calls(EGpuCall::Draw), 2u);
+  EXPECT_EQ(Calls(EGpuCall::CreateRasterizerState), 1u);
+  EXPECT_EQ(dev->LastRasterizerDesc().cull, EGpuCull::Front);
+  // A flush without a batch still commits.
+  g_RenderStateManager.SetState(RS_CULLMODE, 0);
+  VertexBuilder_Flush();
+  EXPECT_EQ(g_RenderStateManager.Pending(), 0u);
+  EXPECT_EQ(g_RenderStateManager.GetAppliedState(RS_CULLMODE), 0u);
+}
+
+TEST_F(Batcher, RingBuffersAppendThenRecycleAcrossFrames) {
+  Mark();
+  const uint64_t ringBefore = VertexBuilder_GetStats().ringBuffers;
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 300);
+  VertexBuilder_Flush();
+  EXPECT_EQ(dev->LastMapMode(), EGpuMap::WriteNoOverwrite);  // appended after Mark's draw
+  EXPECT_EQ(dev->Draws()[0].offset % 24, 0u);
+  // A batch bigger than the minimum size gets a buffer of exactly its size, whole vertices.
+  const uint32_t big = 0x90000 / 36 + 10;
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 36, big);
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_GetStats().ringBuffers, ringBefore + 1);
+  EXPECT_EQ(dev->LastBufferDesc().size, big * 36);
+  EXPECT_EQ(dev->LastBufferDesc().usage, EGpuUsage::Dynamic);
+  EXPECT_EQ(dev->LastMapMode(), EGpuMap::WriteDiscard);
+  // Next frame: an open batch is dropped, and a full buffer is swapped for one not used in the
+  // current frame, from offset 0 with discard.
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
+  VertexBuilder_EndFrame();
+  Mark();
+  EXPECT_EQ(Calls(EGpuCall::Draw), 0u);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 36, big);
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_GetStats().ringBuffers, ringBefore + 1);
+  EXPECT_EQ(dev->LastMapMode(), EGpuMap::WriteDiscard);
+  EXPECT_EQ(dev->Draws()[0].offset, 0u);
+}
+
+TEST_F(Batcher, StagingGrowsForLongBatchesAndVerticesCanBeReturned) {
+  Mark();
+  for (int i = 0; i < 100; ++i) VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 600);  // 60000 vertices
+  VertexBuilder_Flush();
+  uint64_t total = 0;
+  for (const auto& d : dev->Draws()) total += d.vertexCount;
+  EXPECT_EQ(total, 60000u);
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 6);
+  VertexBuilder_ReturnVertices(3);
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 1u);
+  EXPECT_EQ(dev->Draws()[0].vertexCount, 3u);
+}
+
+TEST_F(Batcher, CustomFormatsPickTheirPipelineOrAreRefused) {
+  uint32_t pct = 0, bad = 0;
+  ASSERT_EQ(VertexFormat_Begin(), nullptr);
+  VertexFormat_Add(VFA_POSITION_3D);
+  VertexFormat_Add(VFA_COLOUR);
+  VertexFormat_Add(VFA_TEXTCOORD);
+  ASSERT_EQ(VertexFormat_End(&pct), nullptr);
+  ASSERT_EQ(VertexFormat_Begin(), nullptr);
+  VertexFormat_Add(VFA_POSITION_3D);
+  VertexFormat_Add(VFA_NORMAL);
+  ASSERT_EQ(VertexFormat_End(&bad), nullptr);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 600);  // room for both allocations below
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, pct, 3);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, pct, 3);
+  VertexBuilder_Flush();
+  ASSERT_EQ(dev->Draws().size(), 1u);
+  EXPECT_EQ(dev->Draws()[0].stride, 24u);
+  EXPECT_EQ(Calls(EGpuCall::CreateInputLayout), 1u);
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, pct, 3);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Calls(EGpuCall::CreateInputLayout), 1u);  // cached
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, bad, 3);
+  VertexBuilder_Flush();
+  EXPECT_EQ(dev->Draws().size(), 2u);
+  EXPECT_TRUE(Logged("Draw failed due to invalid input layout\n"));
+  // An unknown custom id: reported, stride 1, nothing overruns.
+  Mark();
+  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 0x1000777, 3);
+  VertexBuilder_Flush();
+  EXPECT_TRUE(Logged("Invalid vertex format: 0x1000777\n"));
+  EXPECT_EQ(Calls(EGpuCall::Draw), 0u);
+}
+
+}  // namespace
