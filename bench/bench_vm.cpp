@@ -11,6 +11,7 @@
 #include "tools/datawin/Assembler.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,6 +30,13 @@ struct Prog {
 };
 
 std::vector<std::unique_ptr<Prog>> g_progs;
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 std::map<std::string, int32_t> g_numbers;
 
 // Struct-only scope with the test numbering of the argument variables.
@@ -167,9 +175,10 @@ void RunSideBySide(benchmark::State& state, VMCodeDesc* code, std::vector<RValue
     GC_AddPermanentRoot(self);
     for (auto _ : state) {
         RValue result;
-        auto t0 = std::chrono::steady_clock::now();
+        // CPU time of this thread, like Lua's os.clock: a loaded machine skews wall time.
+        double t0 = ThreadCpuSeconds();
         VM_ExecuteCode(code, self, self, &result, nullptr, int32_t(args.size()), args.data());
-        double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double ours = ThreadCpuSeconds() - t0;
         double l = LuaSeconds(lua);
         if (result.Kind() != VALUE_REAL || result.val != expect) state.SkipWithError("wrong result");
         state.counters["ours_s"] = ours;
