@@ -11,6 +11,7 @@
 #include "tools/datawin/Assembler.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,10 +30,14 @@ struct Prog {
 };
 
 std::vector<std::unique_ptr<Prog>> g_progs;
-std::map<std::string, int32_t> g_numbers;
 
-class BenchScope;
-BenchScope* g_scope = nullptr;
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+std::map<std::string, int32_t> g_numbers;
 
 // Struct-only scope with the test numbering of the argument variables.
 class BenchScope : public IVMScope {
@@ -65,6 +70,7 @@ public:
         Array_SetElement(b, value, h, index);
         return true;
     }
+    RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }
     KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
     bool IsGlobalId(int32_t) override { return false; }
     int32_t BuiltinFirstGlobal() override { return 0; }
@@ -169,9 +175,10 @@ void RunSideBySide(benchmark::State& state, VMCodeDesc* code, std::vector<RValue
     GC_AddPermanentRoot(self);
     for (auto _ : state) {
         RValue result;
-        auto t0 = std::chrono::steady_clock::now();
+        // CPU time of this thread, like Lua's os.clock: a loaded machine skews wall time.
+        double t0 = ThreadCpuSeconds();
         VM_ExecuteCode(code, self, self, &result, nullptr, int32_t(args.size()), args.data());
-        double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double ours = ThreadCpuSeconds() - t0;
         double l = LuaSeconds(lua);
         if (result.Kind() != VALUE_REAL || result.val != expect) state.SkipWithError("wrong result");
         state.counters["ours_s"] = ours;
@@ -231,7 +238,7 @@ void BM_ArrayFillSum(benchmark::State& state)
     VMCodeDesc* c = Build("array",
                           // The array grows by exact-size copies, so it is sized once up front
                           // (element 999999 written first); the fill then runs forwards.
-                          "pushi.e 0\nconv.i.v\npush.i 999999\npop.i.v local.a[]\n"
+                          "push.i 999999\npushi.e 0\nconv.i.v\npop.i.v local.a[]\n"
                           "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
                           "fill:\npushloc.v i\nconv.v.i\npushloc.v i\npop.i.v local.a[]\n"
                           "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"

@@ -1,6 +1,7 @@
 // The interpreter's execution machinery: code preparation and its cache, the VM stack pool and
 // stack growth, the execution entry, script calls and returns, and exception unwinding over frames.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VM_Verify.h"
 #include "runner/code/GC.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
@@ -15,6 +16,7 @@
 const uint8_t g_VMOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
 const uint8_t g_VMItemSize[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
 
+bool g_VMMethodCallsSetOther = true;
 VMExec* g_pCurrentExec = nullptr;
 RValue* g_VMArgs = nullptr;
 int32_t g_VMArgCount = 0;
@@ -95,6 +97,12 @@ static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* op
     case 0xC0:
         if (t1 == 2) fast = VMOP_PUSH_I;
         else if (t1 == 0) fast = VMOP_PUSH_D;
+        else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xF0000000u) == 0xA0000000u) {
+            // A whole variable with the scope in the instruction.
+            int16_t scope = int16_t(word & 0xFFFF);
+            if (scope == -15) fast = VMOP_PUSH_ARG;
+            else if (scope == -1) fast = VMOP_PUSH_SELF;
+        }
         break;
     case 0xC1:
         fast = VMOP_PUSHLOC;
@@ -105,6 +113,8 @@ static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* op
         if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0x20000000u) && int16_t(word & 0xFFFF) == -7) {
             h = DoPopLocalFast;
             fast = VMOP_POPLOC;
+        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0xA0000000u && int16_t(word & 0xFFFF) == -1) {
+            fast = VMOP_POP_SELF;
         }
         break;
     case 0x07:
@@ -112,6 +122,13 @@ static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* op
             h = DoConvIntToVar;
             fast = VMOP_CONV_IV;
         }
+        break;
+    case 0x08: case 0x09: case 0x0C: case 0x0D:
+        if (t1 == 5 && t2 == 5) fast = VMOP_ARITH_VV;
+        else if (t1 == 2 && t2 == 5 && op != 0x09) fast = VMOP_ARITH_IV;
+        break;
+    case 0x15:
+        if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;
         break;
     case 0xB6: fast = VMOP_B; break;
     case 0xB7: fast = VMOP_BT; break;
@@ -150,11 +167,13 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->handlers = o->handlers;
         b->offsetMap = o->offsetMap;
         b->fastOps = o->fastOps;
+        b->verify = o->verify;
         b->instructionCount = o->instructionCount;
         if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
             b->handlers = nullptr;
             b->offsetMap = nullptr;
             b->fastOps = nullptr;
+            b->verify = nullptr;
             b->error = "entry offset is inside an instruction";
             return false;
         }
@@ -205,6 +224,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
         }
         o += len;
     }
+    b->instructionCount = count;
+    VMVerifyInfo* verify = nullptr;
+    if (!error) verify = VM_Verify(b, &error);
     if (error) {
         KZ_FREE(handlers);
         KZ_FREE(map);
@@ -212,10 +234,11 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->handlers = nullptr;
         b->offsetMap = nullptr;
         b->fastOps = nullptr;
+        b->instructionCount = 0;
         b->error = error;
         return false;
     }
-    b->instructionCount = count;
+    b->verify = verify;
     if (it == cache.end()) cache.emplace(b->code, b);
     return true;
 }
@@ -231,6 +254,7 @@ void VMBuffer_FreePrepared(VMBuffer* b)
         KZ_FREE(b->handlers);
         KZ_FREE(b->offsetMap);
         KZ_FREE(b->fastOps);
+        VM_FreeVerify(b->verify);
     } else {
         bool borrowed = it != cache.end() && it->second->handlers == b->handlers;
         if (!borrowed) {
@@ -238,11 +262,13 @@ void VMBuffer_FreePrepared(VMBuffer* b)
             KZ_FREE(b->handlers);
             KZ_FREE(b->offsetMap);
             KZ_FREE(b->fastOps);
+            VM_FreeVerify(b->verify);
         }
     }
     b->handlers = nullptr;
     b->offsetMap = nullptr;
     b->fastOps = nullptr;
+    b->verify = nullptr;
 }
 
 // A buffer that borrowed arrays must not outlive their owner; buffers of one code block are freed
@@ -625,6 +651,7 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
     t->stackDistance = DistanceFromTop(run, sp);
     t->argc = g_VMArgCount;
     t->argsDistance = g_VMArgs ? DistanceFromTop(run, g_VMArgs) : 0;
+    t->reserved[0] = run->instr; // the instruction after the hook's call: the catch's stack layout
     f.tryHead = t;
     VM_WriteFrame(run->frame, f);
 }
@@ -659,6 +686,10 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
 {
     g_VMUnwinding = true;
     uint8_t* sp = run->frame;
+    // The instruction in progress in each frame: the one that raised, then the calls of the callers.
+    // The stack checker's layout before it says which strings and values lie on the frame's stack;
+    // the ones the instruction did not consume are released as the stack is cut back.
+    int32_t instr = run->offsetMap && run->start >= 0 && run->start < run->codeSize ? run->offsetMap[run->start >> 2] : -1;
     for (;;) {
         VMCallFrame f = VM_ReadFrame(run->frame);
         if (f.magic != kVMFrameMagic) break;
@@ -667,6 +698,14 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             f.tryHead = t->next;
             VM_WriteFrame(run->frame, f);
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
+            // A catch is entered only where the stack checker accepts the try position's layout.
+            if (off < 0 || !VM_VerifyCatch(run->buffer, t->reserved[0], run->offsetMap[off >> 2])) {
+                KZ_FREE(t);
+                continue;
+            }
+            // The try position's layout ends with the hook's result slot, where the thrown value goes.
+            int32_t tryCells = VM_StateCells(run->buffer, t->reserved[0]);
+            if (tryCells >= 4) VM_ReleaseLive(run->buffer, instr, true, 0, tryCells - 4, run->frame);
             sp = FromTop(run, t->stackDistance) - 16;
             VMVal v;
             RValue_InitCopy(v.v(), &value);
@@ -680,8 +719,10 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             g_pCurrentExec = run;
             return sp;
         }
+        VM_ReleaseLive(run->buffer, instr, true, 0, 0, run->frame);
         if (!f.buffer) break;
         sp = VM_ReturnFromFrame(sp, run);
+        instr = run->offsetMap && run->pc > 0 ? run->offsetMap[run->pc >> 2] - 1 : -1;
     }
     g_VMUnwinding = false;
     return nullptr;

@@ -23,6 +23,7 @@ class KZObjectBase;
 struct VMExec;
 struct VMBuffer;
 struct VMCodeDesc;
+struct VMVerifyInfo;
 
 constexpr uint32_t kVMFrameMagic = 0xAABBCCDDu;
 constexpr int32_t kVMFrameSize = 120;
@@ -50,6 +51,7 @@ struct VMBuffer {
     VMHandler* handlers = nullptr; // one per instruction plus a null entry
     int32_t* offsetMap = nullptr;  // one per word plus one: instruction number at that word, -1 inside operands
     uint8_t* fastOps = nullptr;    // one dispatch id per instruction (see VM_Loop.cpp)
+    VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
 
@@ -57,8 +59,9 @@ struct VMBuffer {
 };
 
 // Validates and prepares a buffer (idempotent). False when the code is malformed (an instruction
-// runs past the end, a branch lands outside the code or inside an operand); `error` then says why
-// and the buffer cannot run.
+// runs past the end, a branch lands outside the code or inside an operand, or the stack checker
+// refuses it: item types or depths that disagree where paths join, under- or overflow, operand
+// types an instruction does not take); `error` then says why and the buffer cannot run.
 bool VMBuffer_Prepare(VMBuffer* buffer);
 // Frees the prepared arrays when this buffer owns them and drops its cache entry; a buffer that
 // borrowed them only forgets them.
@@ -106,6 +109,10 @@ public:
     virtual VMCodeDesc* GetScript(int32_t number) = 0;
     // Extension functions by id; false when there is none.
     virtual bool CallExtension(int32_t id, KZObjectBase* self, KZObjectBase* other, int32_t argc, RValue* args, RValue* result) = 0;
+    // The stored slot of an ordinary variable of a holder, for the interpreter's inline reads and
+    // writes of plain numbers; null sends the access through GetDirect/SetDirect (built-in
+    // variables, accessors, anything the implementation must see).
+    virtual RValue* PlainSlot(KZObjectBase* holder, int32_t var) { (void)holder; (void)var; return nullptr; }
     // The code of a script object held by a method value (null: none).
     virtual VMCodeDesc* ScriptCode(void* script) { (void)script; return nullptr; }
     // Names for error texts.
@@ -146,6 +153,7 @@ struct VMExec {
     int32_t* offsetMap = nullptr;
     uint8_t* fastOps = nullptr;
     bool fromPool = true;
+    int8_t resultOnTop = -1; // how the run ended: -1 fell off the end, 1 ret (value on top), 0 exit
 };
 
 // A try record (pushed by the try hook, owned by its frame).
@@ -202,6 +210,9 @@ extern bool g_VMTrace;            // script call tracing ("-trace")
 extern bool g_VMDebuggerConnected; // selects the debug loop
 extern bool g_VMUnwinding;         // a script exception is unwinding the runs
 extern int32_t g_VMPendingConstructors;
+// The game option "method calls set other" (option flag bit 32 clear): a method call's other is
+// chosen by its target instead of staying the caller's other. Set by the options loader.
+extern bool g_VMMethodCallsSetOther;
 
 // ---- entry points ------------------------------------------------------------------------------
 

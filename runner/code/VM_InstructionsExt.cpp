@@ -58,6 +58,10 @@ VM_HANDLER(DoPushEnv)
     sp += 4;
     KZObjectBase* objectTarget = nullptr;
     bool haveObject = false;
+    if (t == -9 && !(VM_InstrFlags(run) & kVerifyEnvValue)) {
+        VM_Fatal(run, "with-statement target -9 not known before the run");
+        return sp;
+    }
     if (t == -9) {
         VMVal v;
         v.Load(sp);
@@ -279,6 +283,12 @@ static uint8_t* Breakpoint(uint32_t word, uint8_t* sp, VMExec* run)
     // Execute the restored instruction.
     uint32_t real;
     memcpy(&real, run->codeBytes + run->pc, 4);
+    if (real >= 0xFF000000u && (real & 0xFFFF) == 0) {
+        // No instruction lies under this breakpoint word: it would only run itself again.
+        if (!g_VMDebug.keepBreakpointsOut) RearmBreakpoints(true);
+        VM_Fatal(run, "Unhandled break instruction %08x", real);
+        return sp;
+    }
     const uint8_t* operand = run->codeBytes + run->pc + 4;
     run->pc += 4 + ((real & 0x40000000u) ? g_VMOperandSize[(real >> 16) & 15] : 0);
     g_pCurrentExec = run;

@@ -3,6 +3,7 @@
 // Operands: R is the top item (type T1), L the item below it (type T2); both are popped and the
 // result pushed in their place, as a 16-byte value when either operand was a value.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/RealCast.h"
 #include "runner/code/Compare.h"
 #include "runner/code/ParseNumber.h"
 #include "runner/code/ScriptObject.h"
@@ -147,7 +148,7 @@ uint8_t* PushResult(uint8_t* sp, bool asValue, const Res& r)
 }
 
 inline double AsD(const Opnd& o) { return o.t == W_D ? o.d : o.t == W_I ? double(o.i) : double(o.l); }
-inline int64_t AsL(const Opnd& o) { return o.t == W_D ? int64_t(o.d) : o.t == W_I ? int64_t(o.i) : o.l; }
+inline int64_t AsL(const Opnd& o) { return o.t == W_D ? Real_TruncToInt64(o.d) : o.t == W_I ? int64_t(o.i) : o.l; }
 
 double FromU64(int64_t v) { return double(uint64_t(v)); }
 
@@ -204,7 +205,7 @@ Res Numeric(VMExec* run, Op op, const Opnd& a, const Opnd& b, uint32_t word)
         int32_t zeroTest = b.t == W_D ? int32_t(std::fabs(b.d) < 2147483648.0 ? std::fabs(b.d) : 1) : b.t == W_I ? b.i : (b.l != 0);
         if (zeroTest == 0) VM_Fatal(run, "DoRem :: Divide by zero");
         if (a.t == W_I && b.t == W_D) {
-            int32_t y = int32_t(b.d);
+            int32_t y = Real_TruncToInt32(b.d);
             r.t = W_D;
             r.d = y == -1 ? -double(a.i) : double(a.i / y);
         } else if (a.t == W_I && b.t == W_I) {
@@ -295,8 +296,28 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
             return sp;
         }
     }
-    Opnd b = ReadOperand(run, name, 1, t1, sp, keepString, style);
-    Opnd a = ReadOperand(run, name, 2, t2, sp + sz1, keepString, style);
+    // An operand that raises while being read has released nothing; the unwinding does not see
+    // the operands any more (they are consumed), so the references are dropped here.
+    auto releaseRaw = [](uint32_t t, uint8_t* p) {
+        if (t == 5) VM_ReleaseSlot(p);
+        else if (t == 6 || t == 7) {
+            SharedString* str = VM_Get<SharedString*>(p);
+            if (str) SharedString_Release(str);
+            VM_Put<SharedString*>(p, nullptr);
+        }
+    };
+    Opnd b, a;
+    bool haveB = false;
+    try {
+        b = ReadOperand(run, name, 1, t1, sp, keepString, style);
+        haveB = true;
+        a = ReadOperand(run, name, 2, t2, sp + sz1, keepString, style);
+    } catch (...) {
+        if (haveB) ReleaseOpnd(b);
+        else releaseRaw(t1, sp);
+        releaseRaw(t2, sp + sz1);
+        throw;
+    }
     bool asValue = t1 == 5 || t2 == 5;
     uint8_t* base = sp + sz1 + sz2;
     Res r;
@@ -311,7 +332,7 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
         const Opnd& dv = a.t == W_B ? b : a;
         int64_t bv = op == OP_AND ? int64_t(bo.i != 0) : int64_t(bo.i == 1);
         r.t = W_D;
-        r.d = double(op == OP_AND ? (bv & int64_t(dv.d)) : (bv | int64_t(dv.d)));
+        r.d = double(op == OP_AND ? (bv & Real_TruncToInt64(dv.d)) : (bv | Real_TruncToInt64(dv.d)));
     } else if (op == OP_ADD && a.t == W_S && b.t == W_S) {
         uint32_t la = a.s ? SharedString_Length(a.s) : 0, lb = b.s ? SharedString_Length(b.s) : 0;
         auto* text = static_cast<char*>(KZ_ALLOC(uint64_t(la) + lb + 1));
@@ -327,7 +348,7 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
             double d = 0;
             String_ParseNumber(TextOf(b.s), &d);
             r.t = W_D;
-            r.d = a.d + double(int32_t(d));
+            r.d = a.d + double(Real_TruncToInt32(d));
         } else {
             int64_t v = 0;
             if (!String_ParseInt64(TextOf(b.s), &v)) VM_Error("unable to convert string \"%s\" to int64", TextOf(b.s));
@@ -336,7 +357,7 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
         }
         ReleaseOpnd(b);
     } else if (op == OP_MUL && b.t == W_S && (a.t == W_D || a.t == W_I)) {
-        int32_t times = a.t == W_D ? int32_t(a.d) : a.i;
+        int32_t times = a.t == W_D ? Real_TruncToInt32(a.d) : a.i;
         uint32_t len = b.s ? SharedString_Length(b.s) : 0;
         if (times <= 0 || len == 0) times = 0;
         uint64_t total = uint64_t(len) * uint64_t(times);
@@ -352,6 +373,22 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMExec* run)
         ReleaseOpnd(b);
         VM_Fatal(run, "%s", kExecError[op]);
         return base;
+    }
+    if (!asValue) {
+        // The stack checker laid out the following items for this result type; a handler rule that
+        // disagrees must not shift them.
+        int expect = VM_BinaryResultType((word >> 24) & 0x1F, t2 == 7 ? 6 : int(t2), t1 == 7 ? 6 : int(t1));
+        int got = r.t == W_D ? 0 : r.t == W_I ? 2 : r.t == W_L ? 3 : r.t == W_B ? 4 : r.t == W_S ? 6 : -1;
+        if (got != expect) {
+            if (r.t == W_S && r.s) SharedString_Release(r.s);
+            VM_Fatal(run, "%s", kExecError[op]);
+            if (expect < 0) return base;
+            Res z;
+            z.t = expect == 0 ? W_D : expect == 2 ? W_I : expect == 3 ? W_L : expect == 4 ? W_B : W_S;
+            z.l = 0;
+            z.s = nullptr;
+            return PushResult(base, false, z);
+        }
     }
     return PushResult(base, asValue, r);
 }
@@ -430,8 +467,8 @@ VM_HANDLER(DoNot)
 {
     (void)operand;
     switch ((word >> 16) & 15) {
-    case 0: VM_Put<double>(sp, double(~int64_t(VM_Get<double>(sp)))); return sp;
-    case 1: VM_Put<float>(sp, float(~int32_t(VM_Get<float>(sp)))); return sp;
+    case 0: VM_Put<double>(sp, double(~Real_TruncToInt64(VM_Get<double>(sp)))); return sp;
+    case 1: VM_Put<float>(sp, float(~Real_TruncToInt32(double(VM_Get<float>(sp))))); return sp;
     case 2: VM_Put<int32_t>(sp, ~VM_Get<int32_t>(sp)); return sp;
     case 3: VM_Put<int64_t>(sp, ~VM_Get<int64_t>(sp)); return sp;
     case 4: VM_Put<int32_t>(sp, VM_Get<int32_t>(sp) == 0 ? 1 : 0); return sp;
@@ -439,7 +476,7 @@ VM_HANDLER(DoNot)
     case 7: {
         double d = ParseUnary(run, "DoNot", VM_Get<SharedString*>(sp));
         sp -= 8;
-        VM_PutReal(sp, double(~int64_t(d)));
+        VM_PutReal(sp, double(~Real_TruncToInt64(d)));
         return sp;
     }
     case 5: {
@@ -448,12 +485,12 @@ VM_HANDLER(DoNot)
         RValue* r = v.v();
         switch (v.Kind()) {
         case VALUE_REAL:
-        case VALUE_BOOL: VM_PutReal(sp, double(~int64_t(r->val))); return sp;
+        case VALUE_BOOL: VM_PutReal(sp, double(~Real_TruncToInt64(r->val))); return sp;
         case VALUE_INT32: r->v32 = ~r->v32; break;
         case VALUE_INT64: r->v64 = ~r->v64; break;
         case VALUE_STRING: {
             double d = ParseUnary(run, "DoNot", r->str);
-            VM_PutReal(sp, double(~int64_t(d)));
+            VM_PutReal(sp, double(~Real_TruncToInt64(d)));
             return sp;
         }
         case VALUE_ARRAY: VM_Fatal(run, "DoNot :: illegal array use"); break;
@@ -528,7 +565,7 @@ VM_HANDLER(DoConv)
     bool failed = false;
     switch (dst) {
     case 0: {
-        double out = t == W_D ? d : t == W_F ? double(int32_t(f)) : t == W_I ? double(i) : t == W_L ? double(l)
+        double out = t == W_D ? d : t == W_F ? double(Real_TruncToInt32(double(f))) : t == W_I ? double(i) : t == W_L ? double(l)
                    : t == W_B ? (i ? 1.0 : 0.0) : String_ToReal(TextOf(s), true, &failed);
         releaseSource();
         sp -= 8;
@@ -536,15 +573,15 @@ VM_HANDLER(DoConv)
         return sp;
     }
     case 1: {
-        float out = t == W_D ? float(d) : t == W_F ? f : t == W_I ? float(i) : t == W_L ? float(l)
-                  : t == W_B ? (i ? 1.0f : 0.0f) : float(String_ToReal(TextOf(s), true, &failed));
+        float out = t == W_D ? Real_ToFloat(d) : t == W_F ? f : t == W_I ? float(i) : t == W_L ? float(l)
+                  : t == W_B ? (i ? 1.0f : 0.0f) : Real_ToFloat(String_ToReal(TextOf(s), true, &failed));
         releaseSource();
         sp -= 4;
         VM_Put<float>(sp, out);
         return sp;
     }
     case 2: {
-        int32_t out = t == W_D ? int32_t(int64_t(d)) : t == W_F ? int32_t(f) : t == W_I ? i : t == W_L ? int32_t(l)
+        int32_t out = t == W_D ? int32_t(Real_TruncToInt64(d)) : t == W_F ? Real_TruncToInt32(double(f)) : t == W_I ? i : t == W_L ? int32_t(l)
                     : t == W_B ? (i != 0) : int32_t(String_ToInt64(TextOf(s), true, &failed));
         releaseSource();
         sp -= 4;
@@ -552,7 +589,7 @@ VM_HANDLER(DoConv)
         return sp;
     }
     case 3: {
-        int64_t out = t == W_D ? int64_t(d) : t == W_F ? int64_t(f) : t == W_I ? int64_t(i) : t == W_L ? l
+        int64_t out = t == W_D ? Real_TruncToInt64(d) : t == W_F ? Real_TruncToInt64(f) : t == W_I ? int64_t(i) : t == W_L ? l
                     : t == W_B ? (i != 0) : String_ToInt64(TextOf(s), true, &failed);
         releaseSource();
         sp -= 8;

@@ -2,6 +2,7 @@
 // Values on the stack own their references: popping a value releases it or hands it to the
 // variable that receives it; dup and the variable pushes take new references.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VariableNames.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/ObjectTypes.h"
@@ -60,6 +61,7 @@ struct VarRef {
     int32_t scope = 0;
     bool forWrite = false;
     bool grow = false;
+    bool scopeFromStack = false;
 };
 
 // Decodes a variable operand, popping the index and the scope from the stack as it says.
@@ -85,6 +87,7 @@ uint8_t* DecodeVar(uint32_t word, uint8_t* sp, const uint8_t* operand, VarRef& r
     else {
         r.scope = VM_Get<int32_t>(sp);
         sp += 4;
+        r.scopeFromStack = !(op & 0x40000000u);
     }
     if (op & 0x40000000u) r.scope += 100000;
     return sp;
@@ -97,7 +100,8 @@ const char* VarName(int32_t var) { return VM_GetScope()->VariableName(var); }
 RValue* LocalSlot(KZObjectBase* l, int32_t var, bool create)
 {
     if (var < 0) return nullptr;
-    if (l->slots && var < l->numSlots) return &l->slots[var];
+    // A slot array is the whole of the object's variables: an id beyond it has no slot.
+    if (l->slots) return var < l->numSlots ? &l->slots[var] : nullptr;
     return create ? l->GetOrAddVarRef(var) : l->FindMapVar(var);
 }
 
@@ -193,6 +197,10 @@ VM_HANDLER(DoPush)
     IVMScope* sc = VM_GetScope();
     VarRef r;
     sp = DecodeVar(word, sp, operand, r, true);
+    if (r.scopeFromStack && VM_StackTargetUnchecked(run, r.scope)) {
+        VM_Fatal(run, "Push :: Execution Error - stack target scope %d not known before the run", r.scope);
+        return sp;
+    }
     VMVal target, key;
     uint8_t* slot;
     if (r.scope == -9) {
@@ -523,6 +531,11 @@ VM_HANDLER(DoPop)
     VarRef r;
     uint32_t op = (word & 0x40000000u) ? VM_Get<uint32_t>(operand) : 0;
     sp = DecodeVar(word, sp, operand, r, false);
+    if (r.scopeFromStack && VM_StackTargetUnchecked(run, r.scope)) {
+        RValue_Free(value);
+        VM_Fatal(run, "Pop :: Execution Error - stack target scope %d not known before the run", r.scope);
+        return sp;
+    }
     VMVal target, key;
     if (r.scope == -9) {
         target.Load(sp);
@@ -547,6 +560,7 @@ VM_HANDLER(DoPop)
             VM_ThrowReferenceError("Cannot find variable to delete");
     }
     if (op & 0x10000000u) value->flags &= ~2u;
+    uint8_t* popped = sp; // the delete form leaves exactly one value here
     Array_ClearIndexError();
     bool ok = true;
     bool taken = false; // the store took the value's reference
@@ -617,6 +631,7 @@ VM_HANDLER(DoPop)
                 VM_Error("Variable %s.%s(%d, %d) cannot be resolved.", "target", VarName(r.var), r.var, r.index);
             }
             RValue_Free(value);
+            if (deleteForm) pushBool(false);
             return sp;
         }
         break;
@@ -643,6 +658,7 @@ VM_HANDLER(DoPop)
                 RValue_Free(t);
                 RValue_Free(value);
                 VM_Error("could not convert array-style access key to a string");
+                if (deleteForm) pushBool(false);
                 return sp;
             }
             if (deleteForm) {
@@ -674,6 +690,7 @@ VM_HANDLER(DoPop)
             RValue_Free(k);
             RValue_Free(value);
             if (!g_VMBadReferencesOk) VM_Error("Variable %s[%s](%d, %d) cannot be resolved.", "target", name, r.var, r.index);
+            if (deleteForm) pushBool(false);
             return sp;
         }
         }
@@ -744,6 +761,7 @@ VM_HANDLER(DoPop)
         else
             VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(r.var));
     }
+    if (deleteForm && sp == popped) pushBool(false);
     return sp;
 }
 
@@ -763,6 +781,11 @@ VM_HANDLER(DoPopLocalFast)
     KZObjectBase* l = run->locals;
     if (l && l->slots) {
         RValue* slot = LocalSlot(l, int32_t(op & 0x07FFFFFF), true);
+        if (!slot) {
+            RValue_Free(val.v());
+            VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(int32_t(op & 0x07FFFFFF)));
+            return sp;
+        }
         WriteContainerPush wc(true, l);
         Array_ClearIndexError();
         Array_SetElement(slot, val.v(), l, index);
@@ -911,6 +934,19 @@ VM_HANDLER(DoCallScriptFast)
     return VM_CallScript(VM_GetScope()->GetScript(m - kFunctionIndexScript), n, sp, run, nullptr);
 }
 
+// A callable-value call that cannot go ahead (when the error is not raised, as in a debugger
+// watch): the function, target and arguments are released and undefined takes the result slot,
+// so the stack has the shape the checker expects after a call.
+static uint8_t* CallvFailed(uint8_t* sp, int32_t n)
+{
+    VM_ReleaseSlot(sp);
+    VM_ReleaseSlot(sp + 16);
+    VMVal undef;
+    memset(undef.b, 0, 16);
+    undef.v()->kind = VALUE_UNDEFINED;
+    return VM_PlaceResult(sp + 32, n, undef.v());
+}
+
 VM_HANDLER(DoCall)
 {
     uint32_t t1 = (word >> 16) & 15;
@@ -930,6 +966,7 @@ VM_HANDLER(DoCall)
                 v.Load(sp);
                 int32_t idx = RValue_ToInt32(v.v());
                 RValue_Free(v.v());
+                VM_PutUndefined(sp);
                 sp += 16;
                 n = n > 0 ? n - 1 : 0;
                 m = idx;
@@ -979,7 +1016,7 @@ VM_HANDLER(DoCall)
                      (index >= kFunctionIndexScript && index < kFunctionIndexExtension && sc->GetScript(index - kFunctionIndexScript));
         if (!valid) {
             VM_Error("attempting to call invalid function with script index %d", index);
-            return sp;
+            return CallvFailed(sp, n);
         }
     } else if (fk == VALUE_OBJECT && fn.v()->obj && fn.v()->obj->objectKind == OBJECT_KIND_METHOD) {
         method = static_cast<CScriptRef*>(fn.v()->obj);
@@ -987,7 +1024,7 @@ VM_HANDLER(DoCall)
         VM_ThrowReferenceError("Invalid callv target");
     } else {
         if (!g_VMBadReferencesOk) VM_Error("Invalid callv target #2");
-        return sp;
+        return CallvFailed(sp, n);
     }
     // Self and other for the callee, from the target.
     KZObjectBase* newSelf = run->self;
@@ -996,7 +1033,24 @@ VM_HANDLER(DoCall)
     if (boundSelf) {
         newSelf = boundSelf;
         newOther = run->other;
+        if (g_VMMethodCallsSetOther) {
+            // The other a bound method sees is chosen by the call's target.
+            switch (target.Kind()) {
+            case VALUE_PTR:
+            case VALUE_OBJECT: newOther = ObjectOf(target.v()); break;
+            case VALUE_REF: {
+                KZObjectBase* h = sc->FindTarget(target.v()->v32, run->self, run->other);
+                newOther = h ? h : run->self;
+                break;
+            }
+            case VALUE_REAL:
+            case VALUE_INT32:
+            case VALUE_INT64: newOther = run->self; break;
+            default: break;
+            }
+        }
     } else {
+        if (!g_VMMethodCallsSetOther) newOther = run->other;
         switch (target.Kind()) {
         case VALUE_PTR:
         case VALUE_OBJECT: newSelf = ObjectOf(target.v()); break;
@@ -1013,6 +1067,8 @@ VM_HANDLER(DoCall)
     }
     RValue_Free(fn.v());
     RValue_Free(target.v());
+    VM_PutUndefined(sp);
+    VM_PutUndefined(sp + 16);
     sp = args;
     if (index >= 0 && index < kFunctionIndexScript) {
         KZObjectBase* savedSelf = run->self;
@@ -1048,7 +1104,23 @@ VM_HANDLER(DoCall)
     else code = sc->GetScript(index - kFunctionIndexScript);
     if (!code) {
         VM_Error("Invalid callv target #1");
-        return sp;
+        return CallvFailed(sp, n);
+    }
+    if (method) {
+        // The method's "length" member pads the arguments with undefined up to that count; the
+        // arguments move down so that the uppermost slot (where the result goes) stays put.
+        static const int32_t lengthSlot = Variable_GetOrAddSlot("length");
+        RValue* len = method->slots ? (lengthSlot < method->numSlots ? &method->slots[lengthSlot] : nullptr) : method->FindMapVar(lengthSlot);
+        if (len && len->Kind() == VALUE_REAL && len->val > double(n) && len->val <= 4096.0) {
+            int32_t pad = int32_t(len->val) - n;
+            uint8_t* top = sp + 16 * n;
+            sp = VM_EnsureStack(sp, run, 16 * pad + kVMStackMargin);
+            top = sp + 16 * n;
+            memmove(sp - 16 * pad, sp, size_t(16) * size_t(n));
+            sp -= 16 * pad;
+            for (uint8_t* p = sp + 16 * n; p < top; p += 16) VM_PutUndefined(p);
+            n += pad;
+        }
     }
     uint8_t* r = VM_CallScript(code, n, sp, run, nullptr);
     run->self = newSelf;
@@ -1074,6 +1146,7 @@ VM_HANDLER(DoRet)
     if (run->callDepth == 0) {
         run->pc = run->codeSize;
         run->instr = run->offsetMap ? run->offsetMap[run->codeSize >> 2] : 0;
+        run->resultOnTop = 1;
         return sp;
     }
     uint8_t saved[16];
@@ -1094,6 +1167,7 @@ VM_HANDLER(DoExit)
     if (run->callDepth == 0) {
         run->pc = run->codeSize;
         run->instr = run->offsetMap ? run->offsetMap[run->codeSize >> 2] : 0;
+        run->resultOnTop = 0;
         return sp;
     }
     sp = VM_ReturnFromFrame(sp, run);

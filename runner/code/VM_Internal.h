@@ -4,6 +4,7 @@
 #include "runner/code/ValueConvert.h"
 #include "runner/code/VM_Errors.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/code/VM_Verify.h"
 #include <cstring>
 
 // Dispatch ids of the fast loop. Everything without its own id runs through the handler array.
@@ -20,6 +21,12 @@ enum VMFastOp : uint8_t {
     VMOP_BF,
     VMOP_CALL_BUILTIN,
     VMOP_CALL_SCRIPT,
+    VMOP_ARITH_VV,   // add/sub/mul/div of two values (inline when both are reals)
+    VMOP_ARITH_IV,   // add/sub/mul of a value (left) and an int32 item (right)
+    VMOP_SET_VV,     // comparison of two values (inline when both are reals)
+    VMOP_PUSH_ARG,   // push.v of argumentN (whole) of the current call
+    VMOP_PUSH_SELF,  // push.v of a whole self variable
+    VMOP_POP_SELF,   // pop.v.v of a whole value into a self variable
     VMOP_COUNT
 };
 
@@ -67,6 +74,21 @@ inline void VM_PutUndefined(uint8_t* p) { VM_PutValue(p, VALUE_UNDEFINED, 0); }
 uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need);
 // Releases the value held in a stack slot and leaves it undefined.
 void VM_ReleaseSlot(uint8_t* p);
+
+// The stack checker's facts about the instruction being executed.
+inline uint8_t VM_InstrFlags(const VMExec* run)
+{
+    const VMBuffer* b = run->buffer;
+    if (!b || !b->verify || !run->offsetMap || run->start < 0 || run->start >= run->codeSize) return 0;
+    int32_t n = run->offsetMap[run->start >> 2];
+    return n >= 0 ? b->verify->flags[size_t(n)] : 0;
+}
+// A scope or with-target of -9/-10 taken from the stack is only safe where the checker knew it
+// (it then accounted for the values those scopes pop).
+inline bool VM_StackTargetUnchecked(const VMExec* run, int32_t scope)
+{
+    return (scope == -9 || scope == -10) && (VM_InstrFlags(run) & kVerifyScopeUnknown);
+}
 
 inline int32_t VM_BranchOffset(uint32_t word) { return int32_t(word << 9) >> 9; }
 

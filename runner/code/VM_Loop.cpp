@@ -4,10 +4,13 @@
 // same loop body is built twice: with computed goto (GCC/Clang) and with a plain switch; the
 // build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VM_Verify.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
 #include "runner/code/WriteBarrier.h"
+#include "runner/code/Compare.h"
 #include <chrono>
+#include <cmath>
 
 #if defined(__GNUC__)
 #define KZ_VM_HAVE_GOTO 1
@@ -106,6 +109,8 @@ inline uint8_t* PushLocalInline(uint32_t word, uint8_t* sp, const uint8_t* opera
     return DoPushLocal(word, sp, operand, run);
 }
 
+inline bool IsPlainNumber(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL; }
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 template <bool Goto>
@@ -115,6 +120,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     static const void* const labels[VMOP_COUNT] = {
         &&L_GENERIC, &&L_PUSHI, &&L_PUSH_I, &&L_PUSH_D, &&L_PUSHLOC, &&L_POPLOC,
         &&L_CONV_IV, &&L_B, &&L_BT, &&L_BF, &&L_CALL_BUILTIN, &&L_CALL_SCRIPT,
+        &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV, &&L_PUSH_ARG, &&L_PUSH_SELF, &&L_POP_SELF,
     };
 #define VM_DISPATCH(id)                                                                                              \
     do {                                                                                                             \
@@ -156,6 +162,12 @@ switch_top: __attribute__((unused));
     case VMOP_BF: goto L_BF;
     case VMOP_CALL_BUILTIN: goto L_CALL_BUILTIN;
     case VMOP_CALL_SCRIPT: goto L_CALL_SCRIPT;
+    case VMOP_ARITH_VV: goto L_ARITH_VV;
+    case VMOP_ARITH_IV: goto L_ARITH_IV;
+    case VMOP_SET_VV: goto L_SET_VV;
+    case VMOP_PUSH_ARG: goto L_PUSH_ARG;
+    case VMOP_PUSH_SELF: goto L_PUSH_SELF;
+    case VMOP_POP_SELF: goto L_POP_SELF;
     default: goto L_GENERIC;
     }
 
@@ -226,6 +238,94 @@ L_CALL_BUILTIN:
 L_CALL_SCRIPT:
     sp = DoCallScriptFast(word, sp, operand, run);
     goto next;
+L_ARITH_VV: {
+    // Two real values: the result is a real value in the left operand's slot.
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
+        uint32_t op = word >> 24;
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+        sp += 16;
+        VM_PutReal(sp, z);
+        goto next;
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_ARITH_IV: {
+    // A real value (left) and an int32 item (right, 4 bytes on top).
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
+        double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4);
+        uint32_t op = word >> 24;
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : x * y;
+        sp += 4;
+        VM_PutReal(sp, z);
+        goto next;
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_PUSH_ARG: {
+    // argumentN of the current call, a plain number: copied without the general variable read.
+    int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+    int32_t k = var - VM_GetScope()->BuiltinFirstGlobal() - 2;
+    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
+        sp -= 16;
+        memcpy(sp, &run->args[k], 16);
+        goto next;
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_PUSH_SELF: {
+    if (run->self) {
+        const RValue* s = VM_GetScope()->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            goto next;
+        }
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_POP_SELF: {
+    // A number stored over a number needs neither the array store nor the write barrier.
+    if (run->self && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        int32_t op = VM_Get<int32_t>(operand);
+        RValue* s = VM_GetScope()->PlainSlot(run->self, op & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            goto next;
+        }
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
+L_SET_VV: {
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+        double v = VM_Get<double>(sp + 16) - VM_Get<double>(sp);
+        if (!std::isnan(v)) {
+            double e = Compare_GetEpsilon();
+            bool res;
+            switch ((word >> 8) & 15) {
+            case 1: res = v < -e; break;
+            case 2: res = v <= e; break;
+            case 3: res = v >= -e && v <= e; break;
+            case 4: res = v < -e || v > e; break;
+            case 5: res = v >= -e; break;
+            case 6: res = v > e; break;
+            default: res = false; break;
+            }
+            sp += 28;
+            VM_Put<int32_t>(sp, res ? 1 : 0);
+            goto next;
+        }
+    }
+    sp = run->handlers[n](word, sp, operand, run);
+    goto next;
+}
 #undef VM_DISPATCH
 }
 
@@ -260,12 +360,26 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
 {
     g_VMArgCount = savedArgc;
     uint8_t* bottom = run->frame;
-    if (result && bottom && sp < bottom) {
+    const VMBuffer* b = run->buffer;
+    // The layout left on the stack: the end of the code's, or the one before the ret or exit.
+    int32_t at = b ? (run->resultOnTop < 0 ? b->instructionCount
+                                           : (run->offsetMap && run->start >= 0 && run->start < run->codeSize ? run->offsetMap[run->start >> 2] : -1))
+                   : -1;
+    int32_t cells = VM_StateCells(b, at);
+    // Only a value the stack checker knows to be a value becomes the result.
+    bool haveValue = run->resultOnTop == 1 || (run->resultOnTop < 0 && b && b->verify && b->verify->endTopIsValue);
+    if (!bottom || cells < 0) return;
+    // ret.e pushes its undefined result above the layout.
+    int32_t extra = run->resultOnTop == 1 && bottom - sp == 4 * (cells + 4) ? 4 : 0;
+    if (bottom - sp != 4 * (cells + extra)) return; // not a layout the checker knows: leave it
+    bool take = result && haveValue && cells + extra >= 4;
+    if (take) {
         RValue_Free(result);
         memcpy(static_cast<void*>(result), sp, 16);
-        // The value now belongs to result; what else remains on the stack is dropped.
         VM_PutUndefined(sp);
     }
+    // What else remains on the stack is released.
+    VM_ReleaseLive(b, at, false, take && extra == 0 ? 4 : 0, 0, bottom);
 }
 
 } // namespace

@@ -37,6 +37,7 @@ public:
         GC_PopWriteContainers(1);
         return true;
     }
+    RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }
     KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
     bool IsGlobalId(int32_t) override { return false; }
     int32_t BuiltinFirstGlobal() override { return 0; }

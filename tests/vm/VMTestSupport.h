@@ -65,6 +65,7 @@ public:
         GC_PopWriteContainers(1);
         return true;
     }
+    RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }
     KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
     bool IsGlobalId(int32_t) override { return false; }
     // Built-in variable table: 0 argument_relative, 1 argument, 2.. argument0...
@@ -111,6 +112,8 @@ public:
         return number >= 0 && number < int32_t(scripts.size()) ? scripts[size_t(number)] : nullptr;
     }
     bool CallExtension(int32_t, KZObjectBase*, KZObjectBase*, int32_t, RValue*, RValue*) override { return false; }
+    // Test methods hold their code record directly as the script.
+    VMCodeDesc* ScriptCode(void* script) override { return static_cast<VMCodeDesc*>(script); }
     const char* TargetName(int32_t scope) override { return scope == -1 ? "self" : scope == -5 ? "global" : scope == -7 ? "local" : "target"; }
     const char* VariableName(int32_t var) override
     {

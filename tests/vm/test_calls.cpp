@@ -2,6 +2,7 @@
 // the end, deep recursion with stack growth, try records, with-statements, the break family and
 // the message pump.
 #include "VMTestSupport.h"
+#include "runner/code/ObjectTypes.h"
 #include "runner/code/ValueConvert.h"
 #include "runner/platform/MemoryManager.h"
 
@@ -343,3 +344,57 @@ TEST_F(VMCalls, PreparedArraysAreSharedAndRetired)
 }
 
 } // namespace
+
+TEST_F(VMCalls, MethodValuesPadFromLengthAndChooseSelfAndOther)
+{
+    // Members by name on test structs.
+    auto set = [](KZObjectBase* o, const char* name, const RValue& v) {
+        RValue* box = o->GetOrAddVarRef(Variable_GetOrAddSlot(name));
+        RValue_Free(box);
+        RValue_InitCopy(box, &v);
+    };
+    auto real = [](double d) {
+        RValue v;
+        v.kind = VALUE_REAL;
+        v.val = d;
+        return v;
+    };
+    auto object = [](KZObjectBase* o) {
+        RValue v;
+        v.kind = VALUE_OBJECT;
+        v.obj = o;
+        return v;
+    };
+    KZObjectBase* self = NewStruct();
+    KZObjectBase* target = NewStruct();
+    KZObjectBase* bound = NewStruct();
+    set(target, "k", real(20));
+    set(bound, "k", real(1000));
+    // Unbound: self is the target; arguments padded to "length" 3 (argument 2 can be stored)
+    // keep argument 0 in place and the result in the caller's slot.
+    VMScript& plain = Script("plain", "pushi.e 7\nconv.i.v\npop.v.v arguments.argument2\n"
+                                      "push.v self.k\npush.v arguments.argument0\nadd.v.v\nret.v\n");
+    auto* m1 = new CScriptRef(0, VALUE_UNSET);
+    m1->script = reinterpret_cast<CScript*>(&plain.desc);
+    set(m1, "length", real(3));
+    // Bound: self is the bound struct; with method calls setting other, other is the target.
+    VMScript& boundCode = Script("boundm", "push.v self.k\npush.v other.k\nadd.v.v\nret.v\n");
+    auto* m2 = new CScriptRef(0, VALUE_UNSET);
+    m2->script = reinterpret_cast<CScript*>(&boundCode.desc);
+    RValue_InitCopy(&m2->boundSelf, &static_cast<const RValue&>(object(bound)));
+    set(self, "m1", object(m1));
+    set(self, "m2", object(m2));
+    set(self, "tgt", object(target));
+    const char* caller = "pushi.e 100\nconv.i.v\npushi.e 5\nconv.i.v\npush.v self.tgt\npush.v self.M\ncall.v 1\nadd.v.v\nret.v\n";
+    struct Case {
+        const char* method;
+        double expect;
+    } cases[] = {{"m1", 125}, {"m2", 1120}};
+    for (auto& c : cases) {
+        std::string text = caller;
+        text.replace(text.find("self.M"), 6, std::string("self.") + c.method);
+        RValue r = Run(Script("caller", text), self);
+        EXPECT_EQ(r.Kind(), VALUE_REAL) << c.method;
+        EXPECT_EQ(r.val, c.expect) << c.method;
+    }
+}
