@@ -10,9 +10,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
