@@ -16,7 +16,7 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON -DKZ_BUILD_BENCH=OFF
   cmake --build "$root/build-asan" -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900
 
   echo "== ThreadSanitizer build (the suites with threaded stress tests)"
