@@ -265,7 +265,9 @@ void CObject::AddInstance(CObject* object, CInstance* instance) {
 }
 
 void CObject::RemoveInstance(CObject* object, CInstance* instance) {
-    if (!object) return;
+    // Once the object table is freed (shutdown), instances the collector frees later have no lists
+    // to leave, and their object pointers name freed memory.
+    if (!object || Object_GetCount() == 0) return;
     object->ownInstances.Remove(instance);
     int32_t guard = Object_GetCount() + 1;
     for (CObject* o = object; o && guard-- > 0; o = o->parent) o->allInstances.Remove(instance);

@@ -22,6 +22,21 @@
 #include "runner/run/Run.h"
 #include "tools/datawin/GameJson.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+// An unhandled script error ends the process with exit(1) from inside the frame, so what the
+// abandoned frames held is never freed; the leak checker would turn that exit code into its own.
+void IgnoreLeaksInThisChild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -183,6 +198,7 @@ TEST(RaisePath, ScriptErrorInCreateEventExitsWithOneAndTheReport)
     ASSERT_FALSE(path.empty());
     EXPECT_EXIT(
         {
+            IgnoreLeaksInThisChild();
             Exceptions_SetErrorDisplay(StderrDisplay);
             StartGame(path);
             // Reaching here means the error was swallowed.
@@ -203,6 +219,7 @@ TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
     ASSERT_FALSE(path.empty());
     EXPECT_EXIT(
         {
+            IgnoreLeaksInThisChild();
             Exceptions_SetErrorDisplay(StderrDisplay);
             StartGame(path);
             if (!Run_IsRunning()) std::exit(8);
@@ -329,6 +346,7 @@ TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            IgnoreLeaksInThisChild();  // the process ends with std::exit mid-game
             StartGame(path);
             if (!GC_ThreadRunning()) std::exit(9);
             for (int k = 0; k < 5; ++k) Run_MainLoopIteration();
