@@ -7,8 +7,18 @@
 #include "runner/code/ScriptObject.h"
 #include "runner/code/VariableNames.h"
 #include "runner/code/WriteBarrier.h"
+#include "runner/code/Instance.h"
+#include "runner/extension/Extension.h"
 
 namespace {
+
+namespace {
+// Extension functions take instances; a struct (or nothing) as self or other passes as none.
+CInstance* AsInstance(KZObjectBase* o)
+{
+    return (o && o->objectKind == OBJECT_KIND_INSTANCE) ? static_cast<CInstance*>(o) : nullptr;
+}
+}  // namespace
 
 RValue* Box(KZObjectBase* h, int32_t var, bool create)
 {
@@ -56,7 +66,11 @@ public:
         return 0;
     }
     VMCodeDesc* GetScript(int32_t) override { return nullptr; }
-    bool CallExtension(int32_t, KZObjectBase*, KZObjectBase*, int32_t, RValue*, RValue*) override { return false; }
+    bool CallExtension(int32_t id, KZObjectBase* self, KZObjectBase* other, int32_t argc, RValue* args,
+                       RValue* result) override
+    {
+        return Extension_CallFunction(AsInstance(self), AsInstance(other), id, argc, args, result);
+    }
     const char* TargetName(int32_t scope) override
     {
         switch (scope) {

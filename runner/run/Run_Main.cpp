@@ -1,4 +1,5 @@
 // Start-up, the frame and its update order, room switching, game end and restart, and shutdown.
+#include "runner/run/Options.h"
 #include "runner/run/Run.h"
 
 #include <clocale>
@@ -22,6 +23,8 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/code/VM_Errors.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/extension/DLL.h"
+#include "runner/extension/Extension.h"
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Time.h"
@@ -260,7 +263,10 @@ void InitVXLFunctions()
     for (const char* g : kGroups) {
         KZ_DEBUG_PRINTF("%s", g);
         if (std::string(g) == "Game..") Run_RegisterGameBuiltins();
-        else if (std::string(g) == "Misc..") Run_RegisterMiscBuiltins();
+        else if (std::string(g) == "Misc..") {
+            Run_RegisterMiscBuiltins();
+            Extension_RegisterFunctions();
+        }
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -275,6 +281,8 @@ void InitFunctionsHook() { InitVXLFunctions(); }
 // code records' byte-code source, the rooms' order.
 bool PrepareGame()
 {
+    // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
+    g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
     // The compiled units of an executable that links them (none in the plain runner).
     CompiledCodeLink_Create();
     CodeEntrySource src;
@@ -328,6 +336,13 @@ void Runner_Init()
         Runner_ReadOptionsIni((dir + "options.ini").c_str());
     }
     KZ_DEBUG_PRINTF("Get Resolution\n");
+    {
+        // Native libraries load only from the game's own folder.
+        std::string folder = settings.game;
+        size_t slash = folder.find_last_of('/');
+        folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+        DLL_SetGameFolder(folder.c_str());
+    }
     DataFile_SetInitFunctionsHook(&InitFunctionsHook);
     CodeLink_RegisterChunkLoaders();
     DataFile_SetChunkLoader(ChunkTag("VARI"), Variables_LoadChunk);
@@ -394,6 +409,7 @@ void Run_StartGame(bool restart)
     ObjectLists_Free();
     ObjectLists_Build();
     KZ_DEBUG_PRINTF("Done ObjectLists\n");
+    Extension_Initialize();
     KZ_DEBUG_PRINTF("Done Extension_Initialize\n");
     if (s_liveRooms.size() < size_t(Room_GetCount())) s_liveRooms.resize(size_t(Room_GetCount()), nullptr);
     InstanceList& carried = Room_CarriedInstances();
@@ -631,6 +647,7 @@ void Run_EndGame()
     s_roomIndex = -1;
     // Pending call-later sources belong to the run that ends (or restarts).
     TimeSource_CancelAllCalls();
+    Extension_Finalize();
     GC_Collect(4);
 }
 

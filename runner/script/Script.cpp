@@ -1,3 +1,4 @@
+#include "runner/extension/Extension.h"
 #include "runner/script/Script.h"
 
 #include <cstdio>
@@ -199,7 +200,8 @@ void Script_Free()
 
 void Script_Register()
 {
-    Code_Function_SetResolvers(Script_FindIndex, nullptr);
+    // Name lookup order: scripts, then extension functions, then built-ins.
+    Code_Function_SetResolvers(Script_FindIndex, Extension_FindFunctionId);
     DataFile_SetChunkLoader(ChunkTag("SCPT"), Script_Load);
 }
 
