@@ -133,3 +133,39 @@ TEST_F(TimelineTest, StepPassPlaysMomentsInOrderAndLoops)
     TimeLine_StepAll();
     EXPECT_EQ(played, (std::vector<int32_t>{1, 2}));
 }
+
+// A hand-made image: slot 0 empty (offset 0), slot 1 a timeline with no name and one moment without
+// an event, slot 2 a record past the end of the image.
+TEST_F(TimelineTest, EmptySlotsAndRecordsOutsideTheImage)
+{
+    std::vector<uint8_t> img(40, 0);
+    auto put = [&img](size_t at, uint32_t v) { WriteLE32(img.data() + at, v); };
+    put(0, 2);   // two slots
+    put(4, 0);   // empty
+    put(8, 12);  // record at 12
+    put(12, 0);  // no name
+    put(16, 1);  // one moment
+    put(20, 7);  // time 7
+    put(24, 0);  // no event record
+    DataFile_SetImageCopy(img.data(), (uint32_t)img.size());
+    CChunk c;
+    c.data = DataImage_Start();
+    c.size = 12;
+    ASSERT_TRUE(TimeLine_Load(c));
+    EXPECT_FALSE(TimeLine_Exists(0));
+    EXPECT_STREQ(TimeLine_GetName(0), "<undefined>");
+    ASSERT_TRUE(TimeLine_Exists(1));
+    EXPECT_EQ(TimeLine_GetByIndex(1)->GetMomentTime(0), 7);
+    EXPECT_EQ(reinterpret_cast<CEvent*>(TimeLine_GetByIndex(1)->GetMomentAction(0))->code, -1);
+    EXPECT_EQ(TimeLine_FindByName("<undefined>"), -1);
+
+    put(8, 36);  // the record's moment count lies past the image
+    DataFile_SetImageCopy(img.data(), (uint32_t)img.size());
+    c.data = DataImage_Start();
+    EXPECT_FALSE(TimeLine_Load(c));
+    put(8, 12);
+    put(16, 0x10000000);  // more moments than the image holds
+    DataFile_SetImageCopy(img.data(), (uint32_t)img.size());
+    c.data = DataImage_Start();
+    EXPECT_FALSE(TimeLine_Load(c));
+}
