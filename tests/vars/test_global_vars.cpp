@@ -144,8 +144,8 @@ TEST_F(GlobalVarTest, RoomSpeedRounding)
 
 TEST_F(GlobalVarTest, RoomAndViews)
 {
-    g_RunRoom->views[0] = new RoomView();
-    g_RunRoom->views[3] = new RoomView();
+    ASSERT_NE(g_RunRoom->views[0], nullptr);  // a room owns its eight views
+    ASSERT_NE(g_RunRoom->views[3], nullptr);
     ASSERT_TRUE(Set("view_xview", 12.5, 9));  // index outside 0..7: view 0
     EXPECT_EQ(Num("view_xview"), 12.5);
     EXPECT_EQ(Num("view_xview", 9), 12.5);
@@ -158,9 +158,6 @@ TEST_F(GlobalVarTest, RoomAndViews)
     EXPECT_EQ(id.v64, (int64_t)((uint64_t)kRefTagInstance << 32 | (uint32_t)a->id));
     for (int32_t bad : {-1, 1, kBuiltinNoArrayIndex})
         EXPECT_EQ(Get("instance_id", bad).v64, (int64_t)((uint64_t)kRefTagInstance << 32 | 0xFFFFFFFCu)) << bad;
-    delete g_RunRoom->views[0];
-    delete g_RunRoom->views[3];
-    g_RunRoom->views[0] = g_RunRoom->views[3] = nullptr;
     // No room: defaults, and setters do nothing.
     g_RunRoom = nullptr;
     EXPECT_EQ(Num("room_width"), -1);
