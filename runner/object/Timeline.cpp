@@ -280,7 +280,7 @@ void TimeLine_InstallEventSource()
 
 void TimeLine_StepInstance(CInstance* inst)
 {
-    if (!inst || (inst->instFlags & (kInstInactive | kInstCreated)) || !(inst->instFlags & kInstTimelineRunning)) return;
+    if (!inst || (inst->instFlags & kInstInactive) || !(inst->instFlags & kInstTimelineRunning)) return;
     InstancePathTimeline* pt = inst->pathTimeline;
     if (!pt || pt->timeline_index < 0) return;
     const int32_t index = pt->timeline_index;
@@ -316,9 +316,11 @@ void TimeLine_StepInstance(CInstance* inst)
 void TimeLine_StepAll()
 {
     if (!g_RunRoom) return;
+    // Instances created by a moment during this pass wait for the next one.
+    const int64_t stamp = g_EventPassCounter++;
     for (CInstance* i = g_RunRoom->active.head; i;) {
         CInstance* next = i->next;
-        TimeLine_StepInstance(i);
+        if (i->createdStamp <= stamp) TimeLine_StepInstance(i);
         i = next;
     }
 }

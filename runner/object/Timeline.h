@@ -76,8 +76,9 @@ void TimeLine_InstallEventSource();
 
 // The per-step timeline pass for one instance: advances its timeline position by its speed and
 // performs every moment the position passed, in time order (backwards for a negative speed), then
-// loops or stops at the end. Called once per step for every active instance, after the begin-step
+// loops or stops at the end. Destroyed, deactivated and not-running instances are skipped. Called once per step for every active instance, after the begin-step
 // events and before the alarms.
 void TimeLine_StepInstance(CInstance* instance);
-// The same for every active instance of the current room, in list order.
+// The same for every active instance of the current room, in list order, under a new pass stamp:
+// instances created during the pass are skipped.
 void TimeLine_StepAll();

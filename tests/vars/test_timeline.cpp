@@ -119,7 +119,6 @@ TEST_F(TimelineTest, StepPassPlaysMomentsInOrderAndLoops)
     for (int code : {1, 2, 3})
         EventCode()[code] = [&played, code](CInstance*, CInstance*) { played.push_back(code); };
     CInstance* a = CGameRoom::CreateInstance(EnterRoom(), 0, 0, 0);
-    a->instFlags &= ~kInstCreated;
     a->SetTimelineIndex(0);
     a->instFlags |= kInstTimelineRunning | kInstTimelineLoop;
     for (int step = 0; step < 22; ++step) TimeLine_StepAll();
@@ -132,6 +131,35 @@ TEST_F(TimelineTest, StepPassPlaysMomentsInOrderAndLoops)
     a->SetTimelinePosition(15);
     TimeLine_StepAll();
     EXPECT_EQ(played, (std::vector<int32_t>{1, 2}));
+    // A stopped timeline plays nothing.
+    played.clear();
+    a->instFlags &= ~kInstTimelineRunning;
+    a->SetTimelinePosition(0);
+    a->SetTimelineSpeed(1);
+    TimeLine_StepAll();
+    EXPECT_TRUE(played.empty());
+}
+
+// An instance a moment creates is not stepped in the same pass.
+TEST_F(TimelineTest, InstancesCreatedDuringThePassWait)
+{
+    std::vector<int32_t> ids;
+    CGameRoom* room = EnterRoom();
+    auto start = [](CInstance* i) {
+        i->SetTimelineIndex(0);
+        i->instFlags |= kInstTimelineRunning;
+    };
+    EventCode()[1] = [&ids, room, start](CInstance* self, CInstance*) {
+        ids.push_back(self->id);
+        if (ids.size() == 1) start(CGameRoom::CreateInstance(room, 0, 0, 0));
+    };
+    CInstance* a = CGameRoom::CreateInstance(room, 0, 0, 0);
+    start(a);
+    TimeLine_StepAll();
+    ASSERT_EQ(ids.size(), 1u);
+    TimeLine_StepAll();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[1], a->id);
 }
 
 // A hand-made image: slot 0 empty (offset 0), slot 1 a timeline with no name and one moment without
