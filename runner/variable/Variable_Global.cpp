@@ -5,7 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 #include <string>
 
@@ -256,10 +259,41 @@ bool Get_game_project_name(CInstance*, int32_t, RValue* out)
     RValue_InitString(out, n ? n : "");
     return true;
 }
-// The save area is the working directory until the file module gives the per-user folder.
+// A per-user base folder: the XDG variable when set, else HOME with the usual suffix; "" when
+// neither is known.
+std::string UserFolder(const char* xdgVariable, const char* homeSuffix)
+{
+    const char* x = std::getenv(xdgVariable);
+    if (x && *x) return x;
+    const char* h = std::getenv("HOME");
+    return (h && *h) ? std::string(h) + homeSuffix : std::string();
+}
+// The game's own folder under a base: base/<project name>/ (the base alone without a name).
+std::string GameFolder(const std::string& base)
+{
+    if (base.empty()) return base;
+    std::string s = base;
+    if (s.back() != '/') s += '/';
+    const char* name = Game_GetHeader().projectName;
+    if (name && *name && !std::strchr(name, '/')) s += std::string(name) + '/';
+    return s;
+}
+// Makes every missing folder of the path; false when one cannot be made.
+bool MakeFolders(const std::string& path)
+{
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/') continue;
+        std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+// The save area: the game's folder in the user's data folder (~/.local/share/<project>/).
 bool Get_game_save_id(CInstance*, int32_t, RValue* out)
 {
-    SetDirectoryString(out, Variable_BuiltIn_GetWorkingDirectory());
+    std::string s = GameFolder(UserFolder("XDG_DATA_HOME", "/.local/share"));
+    SetDirectoryString(out, s.empty() ? Variable_BuiltIn_GetWorkingDirectory() : s.c_str());
     return true;
 }
 bool Get_working_directory(CInstance*, int32_t, RValue* out)
@@ -275,20 +309,15 @@ bool Get_temp_directory(CInstance*, int32_t, RValue* out)
     RValue_InitString(out, s.c_str());
     return true;
 }
+// The game's folder in the user's cache folder (~/.cache/<project>/), made on first use;
+// undefined when it cannot be made.
 bool Get_cache_directory(CInstance*, int32_t, RValue* out)
 {
-    const char* x = std::getenv("XDG_CACHE_HOME");
-    const char* h = std::getenv("HOME");
-    std::string s;
-    if (x && *x)
-        s = x;
-    else if (h && *h)
-        s = std::string(h) + "/.cache";
-    if (s.empty()) {
+    std::string s = GameFolder(UserFolder("XDG_CACHE_HOME", "/.cache"));
+    if (s.empty() || !MakeFolders(s)) {
         RValue_InitUndefined(out);
         return true;
     }
-    if (s.back() != '/') s += '/';
     RValue_InitString(out, s.c_str());
     return true;
 }

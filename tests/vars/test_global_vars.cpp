@@ -2,7 +2,10 @@
 // views, text variables and their kind checks, input ranges and the working directory.
 #include <cmath>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "runner/io/IO_Input.h"
 #include "runner/run/FrameTimer.h"
@@ -234,4 +237,26 @@ TEST_F(GlobalVarTest, ConstantsAndDirectories)
     std::string tmp = Text("temp_directory");
     EXPECT_EQ(tmp.back(), '/');
     EXPECT_EQ(Get("font_texture_page_size").Kind(), (uint32_t)VALUE_INT64);
+}
+
+TEST_F(GlobalVarTest, CacheFolderIsMadeOnFirstUse)
+{
+    char base[] = "/tmp/kzvarsXXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    std::string cache = std::string(base) + "/deep/cache";
+    const char* old = std::getenv("XDG_CACHE_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    std::string got = Text("cache_directory");
+    EXPECT_EQ(got.rfind(cache + "/", 0), 0u) << got;
+    struct stat st{};
+    EXPECT_EQ(stat(got.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    setenv("XDG_CACHE_HOME", "/proc/no/such/place", 1);  // cannot be made: undefined
+    EXPECT_EQ(Get("cache_directory").Kind(), (uint32_t)VALUE_UNDEFINED);
+    if (old) setenv("XDG_CACHE_HOME", saved.c_str(), 1); else unsetenv("XDG_CACHE_HOME");
+    std::string rm = "rm -rf '" + std::string(base) + "'";
+    EXPECT_EQ(system(rm.c_str()), 0);
+    std::string save = Text("game_save_id");
+    EXPECT_EQ(save.back(), '/');
 }
