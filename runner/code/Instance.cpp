@@ -12,6 +12,7 @@
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 
 InstanceServices g_InstanceServices = {};
@@ -358,7 +359,7 @@ void CInstance::ChangeObject(int32_t objectIndex)
         instFlags = (object->flags & kObjectPersistent) ? (instFlags | kInstPersistent) : (instFlags & ~kInstPersistent);
         SetSpriteIndex(object->spriteIndex);
         DestroyPhysics();
-        if (object->usesPhysics) CreatePhysicsBody(nullptr);
+        if (object->usesPhysics) CreatePhysicsBody(g_RunRoom);
     }
     instFlags |= kInstBBoxStale;
     CollisionMarkDirty();

@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "runner/code/Error.h"
+#include "runner/run/Console.h"
+
 namespace {
 GraphicsTextSink g_debugSink = nullptr;
 GraphicsTextSink g_messageSink = nullptr;
@@ -18,7 +21,7 @@ void Graphics_DebugPrintf(const char* fmt, ...) {
   if (g_debugSink)
     g_debugSink(buf);
   else
-    fputs(buf, stdout);
+    KZ_DEBUG_PRINTF("%s", buf);
 }
 
 // Headless runs have no message box: the text goes to the console (stderr) and the run goes on.
@@ -36,7 +39,7 @@ void Graphics_ScriptError(const char* text) {
   if (g_scriptErrorSink)
     g_scriptErrorSink(text);
   else
-    fprintf(stderr, "ERROR: %s\n", text);
+    VM_ErrorText(text);
 }
 
 void Graphics_SetScriptErrorSink(GraphicsTextSink sink) { g_scriptErrorSink = sink; }

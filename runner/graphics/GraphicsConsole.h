@@ -1,6 +1,7 @@
 // Where the graphics back end's diagnostics go: printf-style lines for the debug console, and
-// message-box texts (failed device calls, oversized textures). Both print to the process console
-// until the shell installs its own sinks; tests install capturing sinks.
+// message-box texts (failed device calls, oversized textures). Debug lines go to the debug console,
+// messages to standard error and script errors to the runtime's error report unless a sink is
+// installed (tests install capturing sinks).
 #pragma once
 #include <string>
 

@@ -10,6 +10,7 @@
 #include "host/gpu/GpuGLDevice.h"
 #include "runner/graphics/BuiltinPipelines.h"
 #include "runner/graphics/GPUTexture.h"
+#include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/StateManager.h"
 #include "runner/graphics/VertexBuilder.h"
@@ -142,9 +143,11 @@ void ProbeMultisample() {
 
 }  // namespace
 
-// Display start-up without the window-mode work (that belongs to the window layer): device,
-// back buffer, device objects, the multisample probe and the flags.
-int Graphics_InitDisplay(void* window, int width, int height, uint32_t initFlags) {
+// Display start-up: the window side's fullscreen wish and sizes, device, back buffer, device
+// objects, the flags, the multisample probe, and then the display mode applied to the window.
+int Graphics_InitDisplay(IWindow* window, int width, int height, uint32_t initFlags) {
+  Graphics_SetWindow(window);
+  Graphics_DisplayStartup(&width, &height, initFlags, true);
   g_display.antialias = 0;
   g_display.vsync = (initFlags & GRAPHICS_INIT_VSYNC) != 0;
   Graphics_CreateDevice();
@@ -153,6 +156,7 @@ int Graphics_InitDisplay(void* window, int width, int height, uint32_t initFlags
   g_display.linearFilter = (initFlags & GRAPHICS_INIT_LINEAR_FILTER) != 0;
   g_display.keepAspect = (initFlags & GRAPHICS_INIT_KEEP_ASPECT) != 0;
   ProbeMultisample();
+  if (GR_D3D_Device) Graphics_ApplyDisplayMode();
   return 1;
 }
 

@@ -7,6 +7,8 @@
 
 #include "host/gpu/GpuDevice.h"
 
+class IWindow;
+
 extern IGpuDevice* GR_D3D_Device;
 extern IGpuContext* GR_D3D_Context;
 
@@ -31,7 +33,9 @@ void Graphics_SetContextProvider(IGpuContextProvider* provider);
 
 void Graphics_CreateDevice();
 void Graphics_CreateSwapChain(void* window, int width, int height, uint32_t initFlags);
-int Graphics_InitDisplay(void* window, int width, int height, uint32_t initFlags);
+// window is the window the device presents to (null: headless); its window side lives in
+// Graphics_Display.h.
+int Graphics_InitDisplay(IWindow* window, int width, int height, uint32_t initFlags);
 void Graphics_RecoverDevice();
 void Graphics_ReleaseDevice();
 

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
+#include "host/gpu/GpuPng.h"
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/StateManager.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
+#include "runner/run/SharedBlock.h"
 
 namespace {
 
@@ -24,7 +28,6 @@ struct FrameState {
   float cull[4] = {0, 0, 0, 0};
   bool inFrame = false;
   int presents = 0;
-  bool firstShow = true;
   int64_t presentDuration = 0, vsyncWait = 0;
   int timingMethod = 1;
   int vsyncsPerFrame = 1;
@@ -68,8 +71,9 @@ void ClampToClient(int* w, int* h) {
 
 // Start-up: render size, display, transform and render-state defaults, a full clear, the
 // viewport and the view area over the display.
-bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
+bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t flags) {
   ClampToClient(&width, &height);
+  g_frame.presents = 0;
   g_frame.renderW = width;
   g_frame.renderH = height;
   int result = Graphics_InitDisplay(window, width, height, flags);
@@ -174,7 +178,9 @@ void Graphics_BlitScreen() {
 }
 
 void Graphics_Present() {
-  g_frame.firstShow = false;  // the window layer shows its window on the first present
+  Graphics_DisplayFirstShow();
+  // A runner waiting in game_change watches this counter for the new runner's first frame.
+  if (g_frame.presents == 1) ++SharedBlock_Get()->shownCounter;
   Graphics_BlitScreen();
   if (g_frame.resizeCountdown == 1) return;
   uint32_t interval;
@@ -188,10 +194,22 @@ void Graphics_Present() {
   }
   GpuResult r = GR_D3D_Device->Present(interval);
   ++g_frame.presents;
-  if (r == GPU_E_DEVICE_REMOVED)
+  if (r == GPU_E_DEVICE_REMOVED) {
     Graphics_RecoverDevice();
-  else
+  } else if (r == GPU_E_INVALID_CALL) {
+    // The back buffer no longer fits the window (a mode change behind our back): rebuild it at
+    // the current size and give the system a moment; an inactive window just waits.
+    if (Graphics_WindowActive()) {
+      int w = 0, h = 0;
+      Graphics_GetSwapChainSize(&w, &h);
+      Graphics_CreateSwapChain(Graphics_GetWindow(), w, h, Graphics_GetInitFlags());
+      Graphics_RecreateScreenTarget();
+      SleepMicros(1000000);
+    }
+  } else {
     Graphics_CheckResult(r, "g_SwapChain->Present", __FILE__, __LINE__);
+  }
+  Graphics_DisplayTrackMonitor();
 }
 
 // Sleeps until shortly before the frame is due, then waits for one vertical blank, timing each
@@ -252,6 +270,8 @@ bool Graphics_WaitVSync() {
   return result;
 }
 
+float Graphics_GetRefreshRate() { return g_frame.refreshRate; }
+
 void Graphics_SetRefreshRate(float hz) {
   if (hz > 0) g_frame.refreshRate = hz;
 }
@@ -261,7 +281,11 @@ void Graphics_ResetVsyncTiming() {
   ResetRing();
 }
 
+// Times kept from the previous clock mean nothing on the new one, so the pacing starts afresh.
 void Graphics_SetTimeHooks(int64_t (*now)(), void (*sleep)(int64_t)) {
+  g_frame.lastTime = -1;
+  g_frame.prevTime = -1;
+  g_frame.timingError = 0;
   g_frame.now = now;
   g_frame.sleep = sleep;
 }
@@ -278,18 +302,45 @@ void Graphics_SetRoomSizeHook(void (*hook)(int*, int*)) { g_frame.roomSize = hoo
 // Stands in for applying the display mode until the window layer does its part: the back buffer
 // and screen target follow the display size, and vsync timing is tried again.
 bool Graphics_ResetDisplay() {
-  Graphics_ResetVsyncTiming();
-  int w = 0, h = 0;
-  Graphics_GetDisplaySize(&w, &h);
-  Graphics_CreateSwapChain(nullptr, w, h, Graphics_GetInitFlags());
-  Graphics_RecreateScreenTarget();
-  Graphics_SetRenderSize(w, h);
+  Graphics_ApplyDisplayModeChecked();
   Graphics_Clear(0, 1.0f, 0, CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
   g_RenderStateManager.ApplyAll();
   return true;
 }
 
-void Graphics_Shutdown() { Graphics_ReleaseDevice(); }
+namespace {
+std::string g_lastFramePng;
+}  // namespace
+
+void Graphics_SetLastFramePngPath(const char* path) { g_lastFramePng = path ? path : ""; }
+const char* Graphics_GetLastFramePngPath() { return g_lastFramePng.c_str(); }
+
+// The whole screen render target as it stands (the last frame drawn, once End_Frame has run).
+bool Graphics_WriteScreenPng(const char* path) {
+  GPUTexture* s = Graphics_GetScreenTarget();
+  if (!s || !GR_D3D_Device) return false;
+  const std::vector<uint8_t> px = Graphics_ReadScreen(0, 0, s->width, s->height);
+  std::string error;
+  if (GpuPng_WriteRGBA(path, uint32_t(s->width), uint32_t(s->height), px.data(), px.size(), &error)) return true;
+  Graphics_DebugPrintf("Could not write the frame to %s: %s\n", path ? path : "", error.c_str());
+  return false;
+}
+
+bool Graphics_GetScreenPixel(int x, int y, uint32_t* value) {
+  *value = 0;
+  const std::vector<uint8_t> px = Graphics_ReadScreen(x, y, 1, 1);
+  if (px.size() != 4) return false;
+  // Script colours are 0x00BBGGRR.
+  *value = uint32_t(px[0]) | (uint32_t(px[1]) << 8) | (uint32_t(px[2]) << 16);
+  return true;
+}
+
+// The last frame is still in the screen render target here; the switch writes it before the
+// device goes.
+void Graphics_Shutdown() {
+  if (!g_lastFramePng.empty()) Graphics_WriteScreenPng(g_lastFramePng.c_str());
+  Graphics_ReleaseDevice();
+}
 
 void Graphics_SetRenderSize(int w, int h) {
   ClampToClient(&w, &h);

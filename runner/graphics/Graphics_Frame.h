@@ -10,7 +10,10 @@
 
 struct GPUTexture;
 
-bool GR_D3D_Init(void* window, int width, int height, uint32_t initFlags);
+class IWindow;
+
+// window: the window the device presents to, or null for a headless display.
+bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t initFlags);
 bool Start_Frame();
 bool End_Frame(bool present);
 void Graphics_Present();
@@ -41,6 +44,15 @@ void Graphics_DrawTextureToTarget(float x, float y, GPUTexture* texture, float s
 void Graphics_SetMatrixFromFloats(int kind, const Matrix4x4& m);
 // Reads a rectangle of the screen render target as RGBA bytes (empty when nothing was read).
 std::vector<uint8_t> Graphics_ReadScreen(int x, int y, int w, int h);
+// One pixel of the screen render target as a script colour (0x00BBGGRR); false and 0 when nothing
+// was read (outside the target, no device).
+bool Graphics_GetScreenPixel(int x, int y, uint32_t* value);
+// Writes the screen render target as a PNG file (RGBA, first row on top).
+bool Graphics_WriteScreenPng(const char* path);
+// The last-frame switch: when a path is set, Graphics_Shutdown writes the last frame drawn there
+// (for tests and demos). Empty or null turns it off.
+void Graphics_SetLastFramePngPath(const char* path);
+const char* Graphics_GetLastFramePngPath();
 
 // Frame pacing: timing method 0, 1 (default, vsync-based) or 2 (none); vsyncs per frame and
 // game speed come from the main loop; the resize countdown from the window functions.
@@ -55,6 +67,7 @@ int64_t Graphics_GetPresentDuration();
 // The window layer reports the display's refresh rate and calls the reset when the window moves
 // to another monitor or the display mode is applied (vsync timing is tried again).
 void Graphics_SetRefreshRate(float hz);
+float Graphics_GetRefreshRate();
 void Graphics_ResetVsyncTiming();
 // The clock (microseconds) and precise sleep the frame pacing uses; tests pass fakes.
 void Graphics_SetTimeHooks(int64_t (*now)(), void (*sleep)(int64_t micros));

@@ -182,7 +182,9 @@ void CGameRoom::FlushDestroyed(CGameRoom* room, bool upToNextFrame)
         for (CInstance* i = room->active.head; i;) {
             CInstance* next = i->next;
             if ((i->instFlags & kInstDestroyPending) && i->destroyFrame < limit) {
-                if (i->instFlags & kInstDestroyByCommand) {
+                if (i->instFlags & kInstDestroyed) {
+                    // Destroyed some other way meanwhile: already counted for the sweep below.
+                } else if (i->instFlags & kInstDestroyByCommand) {
                     if (g_RoomServices.destroyInstance) g_RoomServices.destroyInstance(i);
                 } else {
                     PerformEvent(i, i, i->object_index, 12, 0, false);

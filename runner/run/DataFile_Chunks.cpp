@@ -5,6 +5,7 @@
 // prelude and tail steps does.
 #include <vector>
 
+#include "runner/extension/Extension.h"
 #include "runner/language/Language_Manager.h"
 #include "runner/object/Object.h"
 #include "runner/object/Timeline.h"
@@ -25,7 +26,7 @@ const ChunkLoaderEntry kFirstPass[] = {
     {"GENL", Header_FirstPass, "general header"},
     {"CODE", CodeList_LoadChunk, "code list"},
     {"VARI", Chunk_NotBuilt, "variable-reference chains of the compiled-code link"},
-    {"EXTN", Chunk_NotBuilt, "extension packages"},
+    {"EXTN", Extension_LoadChunk, "extension packages"},
 };
 
 // Second pass: every tag the runner knows. A tag outside this table fails the load.

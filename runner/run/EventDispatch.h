@@ -17,7 +17,7 @@ class CInstance;
 class KZObjectBase;
 class CCode;
 struct CEvent;
-struct KZVXLException;
+class KZVXLException;
 
 constexpr int32_t kEventRecursionLimit = 32;
 constexpr int32_t kEventTypeTimeline = 100000;

@@ -21,8 +21,10 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/code/VM_Errors.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Time.h"
+#include "runner/function/Function_VertexFormat.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
@@ -224,7 +226,9 @@ void InitVXLFunctions()
         KZ_DEBUG_PRINTF("%s", g);
         if (std::string(g) == "Game..") Run_RegisterGameBuiltins();
         else if (std::string(g) == "Misc..") Run_RegisterMiscBuiltins();
+        else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
+        else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
     }
     KZ_DEBUG_PRINTF("Fini\n");
 }

@@ -2,6 +2,7 @@
 // creation during a pass, alarms, room changes from begin step, persistent instances, restart and
 // game end. Event code is compiled units that record what ran; the frames run without pacing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,7 +94,8 @@ std::string WriteFixture()
     r1.instances = {inst(1, 100010)};
     game.rooms = {r0, r1};
     std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/boot_fixture.win";
+    // ctest runs each test in its own process, in parallel: one fixture file per process.
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/boot_fixture_" + std::to_string(getpid()) + ".win";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);

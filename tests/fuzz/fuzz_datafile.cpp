@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runner/code/Error.h"
+#include "runner/extension/DLL.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/object/Timeline.h"
@@ -98,6 +99,37 @@ kztools::CGame SeedGame(int version) {
     return g;
 }
 
+// Extension packages (EXTN): files, functions with 0, 2 and 20 argument types, options of each kind.
+kztools::CGame ExtensionSeedGame() {
+    kztools::CGame g = SeedGame(17);
+    kztools::SExtensionPackage p;
+    p.name = "Pkg";
+    p.owner = "fuzz";
+    p.extra = "extra";
+    kztools::SExtensionFile f;
+    f.fileName = "pkg.so";
+    f.initFunction = "pkg_init";
+    kztools::SExtensionFunction fn;
+    fn.name = fn.externalName = "pkg_init";
+    f.functions.push_back(fn);
+    fn.name = fn.externalName = "pkg_two";
+    fn.id = 2;
+    fn.argTypes = {1, 2};
+    f.functions.push_back(fn);
+    fn.name = fn.externalName = "pkg_many";
+    fn.id = 3;
+    fn.argTypes = std::vector<int32_t>(20, 2);
+    f.functions.push_back(fn);
+    p.files.push_back(f);
+    p.options = {{"flag", "True", 0}, {"rate", "1.5", 1}, {"text", "hello", 2}};
+    g.extensions.push_back(p);
+    kztools::SExtensionPackage engine;
+    engine.name = "Engine";
+    engine.owner = "TavroGames";
+    g.extensions.push_back(engine);
+    return g;
+}
+
 void MakeSeeds(const std::string& dir) {
     int n = 0;
     auto put = [&](const std::vector<uint8_t>& bytes) { Write(dir + "/seed_" + std::to_string(n++) + ".win", bytes); };
@@ -108,6 +140,7 @@ void MakeSeeds(const std::string& dir) {
         unknown.inject.push_back({"NINE", {0, 0, 0, 0}, "PATH"});
         put(kztools::DataWin_BuildOrThrow(SeedGame(17), unknown));
         put(kztools::DataWin_BuildDebugFile(SeedGame(17)));
+        put(kztools::DataWin_BuildOrThrow(ExtensionSeedGame()));
         // Asset tags and language tables.
         kztools::CGame tagged = SeedGame(17);
         tagged.tags.present = true;
@@ -129,6 +162,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     g_pInfoConsole = &s_quiet;
     g_pDebugConsole = &s_quiet;
     VM_SetErrorHandler([](const char*) {});
+    DLL_SetLoadsAllowed(false);  // library names in the input are never loaded
     for (int i = 1; i < *argc; ++i) {
         std::string arg = (*argv)[i];
         while (EndsWith(arg, "/")) arg.pop_back();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gpu/GpuTestPng.h"
+#include "host/gpu/GpuPng.h"
 #include "host/gpu/GpuEglProvider.h"
 #include "host/gpu/GpuGLDevice.h"
 #include "runner/graphics/GPUTexture.h"
@@ -233,6 +234,119 @@ TEST_F(GraphicsGL, SurfaceCopyAndCustomFormatKeepTheirPictures) {
   Graphics_FreeTexture(tex);
   Graphics_FreeTexture(surf);
   VertexFormat_FreeAll();
+}
+
+}  // namespace
+
+namespace {
+
+// Lighting is per vertex, so each mesh below has all corners lit alike and shows one flat colour
+// that can be computed by hand: a directional light, a point light in range, and a second point
+// light just out of range that must add nothing.
+TEST_F(GraphicsGL, LitMeshesMatchComputedLighting) {
+  RenderStateManager& rsm = g_RenderStateManager;
+  auto fan = [](float x0, float y0, float x1, float y1) {
+    auto* m = static_cast<V36*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, nullptr, 36, 4));
+    const uint32_t white = Rgba(255, 255, 255, 255);
+    m[0] = {x0, y0, 0, 0, 0, -1, white, 0, 0};
+    m[1] = {x1, y0, 0, 0, 0, -1, white, 0, 0};
+    m[2] = {x1, y1, 0, 0, 0, -1, white, 0, 0};
+    m[3] = {x0, y1, 0, 0, 0, -1, white, 0, 0};
+  };
+  ASSERT_TRUE(Start_Frame());
+  Graphics_Clear(Rgba(0, 0, 0, 255), 1.0f, 0, CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
+  const float ambient[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+  StateManager_SetAmbient(ambient);
+  rsm.SetLighting(true);
+  // The normal (0, 0, -1) faces the camera; a light travelling along (0, 0.6, 0.8) meets it at 0.8.
+  GraphicsLightRecord dir;
+  dir.enabled = true;
+  dir.kind = 0;
+  dir.vector[0] = 0.0f;
+  dir.vector[1] = 0.6f;
+  dir.vector[2] = 0.8f;
+  dir.colour[0] = 1.0f;
+  dir.colour[1] = 0.5f;
+  dir.colour[2] = 0.25f;
+  dir.colour[3] = 1.0f;
+  StateManager_SetLight(0, dir);
+  fan(0, 0, 32, 32);
+  VertexBuilder_Flush();
+  StateManager_SetLight(0, GraphicsLightRecord{});
+  // Point lights 20 units in front of the centre of a 16 x 16 quad: every corner is
+  // sqrt(8^2 + 8^2 + 20^2) = 22.98 away and is lit by 20 / 22.98 = 0.870.
+  GraphicsLightRecord point;
+  point.enabled = true;
+  point.kind = 1;
+  point.vector[0] = 48.0f;
+  point.vector[1] = 16.0f;
+  point.vector[2] = -20.0f;
+  point.range = 100.0f;
+  point.colour[1] = 1.0f;
+  point.colour[3] = 1.0f;
+  StateManager_SetLight(1, point);
+  GraphicsLightRecord outOfRange = point;
+  outOfRange.range = 22.9f;
+  outOfRange.colour[0] = 1.0f;
+  outOfRange.colour[1] = 0.0f;
+  StateManager_SetLight(2, outOfRange);
+  fan(40, 8, 56, 24);
+  VertexBuilder_Flush();
+  StateManager_SetLight(1, GraphicsLightRecord{});
+  StateManager_SetLight(2, GraphicsLightRecord{});
+  rsm.SetLighting(false);
+  ASSERT_TRUE(End_Frame(true));
+
+  std::vector<uint8_t> px = Graphics_ReadScreen(0, 0, W, H);
+  ASSERT_EQ(px.size(), size_t(W * H * 4));
+  auto q = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  const double f = 20.0 / std::sqrt(8.0 * 8 + 8 * 8 + 20 * 20);
+  struct Region {
+    const char* what;
+    int x, y;
+    std::array<int, 3> rgb;
+  };
+  const Region regions[] = {
+      {"directional", 16, 16, {q(0.8 + 0.1), q(0.4 + 0.1), q(0.2 + 0.1)}},
+      {"point in range, second out of range", 48, 16, {q(0.1), q(f + 0.1), q(0.1)}},
+      {"unlit background", 48, 48, {0, 0, 0}},
+  };
+  for (const Region& r : regions) {
+    const uint8_t* p = &px[(r.y * W + r.x) * 4];
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(p[ch], r.rgb[ch], kTolerance) << r.what << " channel " << ch;
+  }
+}
+
+// The last-frame switch writes the frame as it was presented; the screen pixel reader gives
+// script colours.
+TEST_F(GraphicsGL, LastFrameIsWrittenAsPngAtShutdown) {
+  ASSERT_TRUE(Start_Frame());
+  Graphics_Clear(Rgba(10, 20, 30, 255), 1.0f, 0, CLEAR_COLOUR);
+  Quad16(0, 0, 32, 64, Rgba(200, 100, 50, 255));
+  ASSERT_TRUE(End_Frame(true));
+  uint32_t colour = 1;
+  EXPECT_TRUE(Graphics_GetScreenPixel(8, 8, &colour));
+  EXPECT_EQ(colour, 0x3264C8u);  // 0x00BBGGRR
+  EXPECT_FALSE(Graphics_GetScreenPixel(W + 5, 0, &colour));
+  EXPECT_EQ(colour, 0u);
+
+  const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/graphics_last_frame.png";
+  std::remove(path.c_str());
+  Graphics_SetLastFramePngPath(path.c_str());
+  Graphics_Shutdown();
+  Graphics_SetLastFramePngPath(nullptr);
+  uint32_t w = 0, h = 0;
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(TestPng_Read(path, &w, &h, &png));
+  ASSERT_EQ(w, uint32_t(W));
+  ASSERT_EQ(h, uint32_t(H));
+  const uint8_t* left = &png[(40 * W + 8) * 4];
+  const uint8_t* right = &png[(40 * W + 56) * 4];
+  EXPECT_EQ((std::array<int, 4>{left[0], left[1], left[2], left[3]}), (std::array<int, 4>{200, 100, 50, 255}));
+  EXPECT_EQ((std::array<int, 4>{right[0], right[1], right[2], right[3]}), (std::array<int, 4>{10, 20, 30, 255}));
+  // An unwritable path is reported, not fatal.
+  EXPECT_FALSE(GpuPng_WriteRGBA("/nonexistent-dir/x.png", 1, 1, png.data(), 4));
+  EXPECT_FALSE(GpuPng_WriteRGBA(path.c_str(), 2, 2, png.data(), 4));
 }
 
 }  // namespace

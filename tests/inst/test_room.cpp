@@ -1,5 +1,8 @@
 // Rooms: ROOM records, assignment with the placed instances, the creation order, destruction with
 // clean-up events, the CreateInstance family and the end-of-pass flush.
+#include <cmath>
+
+#include "runner/room/Room_View.h"
 #include "tests/code/MemoryBuffer.h"
 #include "tests/inst/InstFixture.h"
 
@@ -204,10 +207,12 @@ TEST_F(RoomTest, DestroyingARoomRunsCleanUpForNonPersistentInstances)
     d->AddToIdMap();
     d->instFlags |= kInstDeactivated;
     live->deactivated.Append(d);
-    Instance_Find(100004)->instFlags |= kInstDestroyed;  // already destroyed: no clean-up
+    CInstance* gone = CGameRoom::CreateInstance(live, 0, 0, 0);
+    gone->instFlags |= kInstCreated | kInstDestroyed;  // already destroyed: no clean-up
     CGameRoom* outer = EnterRoom();
     delete live;
-    EXPECT_EQ(cleaned, (std::vector<int32_t>{100001}));  // active first; 100002 is persistent
+    // Active ones first (100002 is persistent and goes on), then the deactivated one.
+    EXPECT_EQ(cleaned, (std::vector<int32_t>{100004, 100001}));
     EXPECT_EQ(g_RunRoom, outer);
 }
 
@@ -375,4 +380,30 @@ TEST_F(RoomTest, DepthClamp)
     EXPECT_EQ(Graphics_ClampDepth(-20000), -16000);
     EXPECT_EQ(Graphics_ClampDepth(20000), 16000);
     EXPECT_EQ(Graphics_ClampDepth(15), 15);
+}
+
+TEST(RoomView, DrawDepthAndViewMatrices)
+{
+    Graphics_SetDrawDepth(-20000);
+    EXPECT_EQ(g_GraphicsDrawDepth, -16000.0f);
+    Graphics_SetDrawDepth(12.5f);
+    EXPECT_EQ(g_GraphicsDrawDepth, 12.5f);
+    Matrix4x4 view, projection;
+    Room_BuildViewMatrices(100, 50, 320, 240, 0, 1, &view, &projection);
+    // The view's centre goes to the origin; its corners to the edges of clip space.
+    float centre[4] = {260, 170, 0, 1}, out[4], clip[4];
+    Matrix_TransformVec4(&view, centre, out);
+    EXPECT_NEAR(out[0], 0, 1e-3);
+    EXPECT_NEAR(out[1], 0, 1e-3);
+    float corner[4] = {420, 290, 0, 1};
+    Matrix_TransformVec4(&view, corner, out);
+    Matrix_TransformVec4(&projection, out, clip);
+    EXPECT_NEAR(std::fabs(clip[0]), 1.0f, 1e-4);
+    EXPECT_NEAR(std::fabs(clip[1]), 1.0f, 1e-4);
+    // A quarter turn swaps the axes.
+    Room_BuildViewMatrices(100, 50, 320, 240, 90, 1, &view, &projection);
+    float right[4] = {270, 170, 0, 1};
+    Matrix_TransformVec4(&view, right, out);
+    EXPECT_NEAR(out[0], 0, 1e-3);
+    EXPECT_NEAR(std::fabs(out[1]), 10, 1e-3);
 }

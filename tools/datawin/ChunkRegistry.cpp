@@ -12,7 +12,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
   // ACRV SEQN TAGS ROOM DAFL EMBI TPAG TGIN CODE VARI FUNC FEAT STRG TXTR AUDO FEDS PSEM PSYS UILR.
   static const std::vector<SChunkRegistration> table = {
       {"GEN8", Chunk_WriteGEN8}, {"OPTN", Chunk_WriteOPTN}, {"LANG", Chunk_WriteLANG, Chunk_HasLANG},
-      {"SPRT", Chunk_WriteSPRT},
+      {"EXTN", Chunk_WriteEXTN, Chunk_HasEXTN}, {"SPRT", Chunk_WriteSPRT},
       {"PATH", Chunk_WritePATH}, {"SCPT", Chunk_WriteSCPT}, {"GLOB", Chunk_WriteGLOB},
       {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"TAGS", Chunk_WriteTAGS, Chunk_HasTAGS},
       {"ROOM", Chunk_WriteROOM},

@@ -7,6 +7,8 @@ namespace kztools {
 
 void Chunk_WriteGEN8(CChunkContext& ctx);
 void Chunk_WriteOPTN(CChunkContext& ctx);
+void Chunk_WriteEXTN(CChunkContext& ctx);
+bool Chunk_HasEXTN(const CGame& game);
 void Chunk_WriteSPRT(CChunkContext& ctx);
 void Chunk_WritePATH(CChunkContext& ctx);
 void Chunk_WriteSCPT(CChunkContext& ctx);

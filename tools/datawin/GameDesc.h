@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/datawin/ExtensionDesc.h"
+
 namespace kztools {
 
 // Strings of the STRG chunk in table order. Byte code refers to literals by their index here, so
@@ -224,6 +226,7 @@ struct CGame {
   std::vector<STexture> textures;
   std::vector<SPageEntry> pageEntries;
   std::vector<SSprite> sprites;
+  std::vector<SExtensionPackage> extensions;  // EXTN is written only when there are packages
   // options.ini beside the data file: section -> ordered key/value pairs; empty means none.
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> optionsIni;
   STags tags;

@@ -1,0 +1,157 @@
+/* The interface between the runner and a native extension library.
+ *
+ * Self-contained: a third-party library includes this header alone (C or C++).
+ *
+ * Protocol
+ *  - The runner loads a library named by an extension package from the game's own folder.
+ *  - It then looks up the plain C symbol `KZExtensionInitialise` and, when present, calls it once
+ *    with the address of a KZRunnerInterface and the table's size in bytes (800). The table lives
+ *    only for that call: keep a copy (memcpy) if you need it later. The result is ignored.
+ *  - When a function named exactly "RegisterCallbacks" is defined (declared in the package or
+ *    given to external_define), the runner calls it at once with four routine pointers, in order:
+ *    post a map event, create a map from pairs, add a number to a map, add a text to a map.
+ *  - Package functions are plain C symbols. Up to 4 parameters may mix double and const char*
+ *    (text); 5 to 16 parameters must all be double. Results are double or const char* (the runner
+ *    copies a returned text at once).
+ *  - A slot whose service this runner does not provide is null: test a slot before calling it.
+ */
+#ifndef KZ_EXTENSION_API_H
+#define KZ_EXTENSION_API_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A script value (16 bytes), passed by pointer only. */
+struct RValue;
+/* An instance, passed by pointer only. */
+struct KZExtInstance;
+
+typedef void (*KZExtAsyncPostMap)(int32_t mapIndex, int32_t eventSubtype);
+typedef int32_t (*KZExtMapCreateFromPairs)(int32_t count, ...);
+typedef bool (*KZExtMapAddNumber)(int32_t mapIndex, const char* key, double value);
+typedef bool (*KZExtMapAddString)(int32_t mapIndex, const char* key, const char* value);
+/* "RegisterCallbacks" receives these four pointers as plain addresses. */
+typedef void (*KZExtRegisterCallbacks)(void* postMapEvent, void* mapCreateFromPairs, void* mapAddNumber, void* mapAddString);
+
+/* The table: 100 entries of 8 bytes. Slots 54 and 55 are data pointers; the rest are routines. */
+typedef struct KZRunnerInterface {
+    void (*DebugConsoleOutput)(const char* format, ...);                     /* 0 error console, 1024 bytes */
+    void (*ReleaseConsoleOutput)(const char* format, ...);                   /* 1 info console, any length */
+    void (*ShowMessage)(const char* text);                                   /* 2 */
+    void (*RaiseError)(const char* format, ...);                                /* 3 runtime error report */
+    void* (*Alloc)(int size);                                              /* 4 */
+    void* (*Realloc)(void* p, int size);                                   /* 5 */
+    void (*Free)(const void* p);                                           /* 6 */
+    const char* (*StrDup)(const char* text);                               /* 7 */
+    bool (*ArgBool)(struct RValue* args, int i);                           /* 8 */
+    float (*ArgFloat)(struct RValue* args, int i);                         /* 9 */
+    double (*ArgReal)(struct RValue* args, int i);                         /* 10 */
+    int32_t (*ArgInt32)(struct RValue* args, int i);                       /* 11 */
+    uint32_t (*ArgUint32)(struct RValue* args, int i);                     /* 12 */
+    int64_t (*ArgInt64)(struct RValue* args, int i);                       /* 13 */
+    void* (*ArgPtr)(struct RValue* args, int i);                           /* 14 */
+    intptr_t (*ArgPtrOrInt)(struct RValue* args, int i);                   /* 15 */
+    const char* (*ArgString)(struct RValue* args, int i);                  /* 16 */
+    bool (*ValueToBool)(const struct RValue* v);                             /* 17 */
+    double (*ValueAsReal)(const struct RValue* v);                           /* 18 */
+    void* (*ValueToPointer)(const struct RValue* v);                             /* 19 */
+    int64_t (*ValueToInt64)(const struct RValue* v);                         /* 20 */
+    int32_t (*ValueToInt32)(const struct RValue* v);                         /* 21 */
+    uint32_t (*ValueHash32)(const struct RValue* v);                         /* 22 */
+    void (*ArraySetElement)(struct RValue* array, struct RValue* value, struct KZExtInstance* self, int index); /* 23 */
+    bool (*ArrayGetElement)(struct RValue* out, struct RValue* array, struct KZExtInstance* self, int index,
+                       bool byReference, bool grow);                         /* 24 */
+    void (*ValueAssign)(struct RValue* dest, const struct RValue* source);   /* 25 */
+    int (*ValueKind)(const struct RValue* v);                              /* 26 */
+    int (*ValueRelease)(struct RValue* v);                                    /* 27 */
+    void (*ValueSetString)(struct RValue* v, const char* text);              /* 28 */
+    void (*ValueSetRealArray)(struct RValue* v, int count, const double* reals); /* 29 */
+    int (*Script_Find_Id)(const char* name);                                 /* 30 */
+    bool (*Script_Perform)(int index, struct KZExtInstance* self, struct KZExtInstance* other, int argc,
+                           struct RValue* result, struct RValue* args);      /* 31 */
+    bool (*Code_Function_Find)(const char* name, int* outIndex);             /* 32 */
+    void* HTTP_Get;                                                          /* 33 */
+    void* HTTP_Post;                                                         /* 34 */
+    void* HTTP_Request;                                                      /* 35 */
+    void* AsyncSpriteAdd;                                               /* 36 */
+    void* AsyncSpriteCleanup;                                           /* 37 */
+    void* AddSpriteQueue;                                                    /* 38 */
+    int64_t (*Timing_Time)(void);                                            /* 39 microseconds */
+    void (*Timing_Sleep)(int64_t microseconds);                              /* 40 */
+    void* (*MutexCreate)(const char* name);                                /* 41 */
+    void (*MutexDestroy)(void* mutex);                                     /* 42 */
+    void (*MutexLock)(void* mutex);                                        /* 43 */
+    void (*MutexUnlock)(void* mutex);                                      /* 44 */
+    void* AsyncPostMap;                                         /* 45 */
+    void* AsyncPostMapWithBuffer;                                /* 46 */
+    void* MapCreateFromPairs;                                                       /* 47 */
+    void* MapAddNumber;                                                    /* 48 */
+    void* DsMapAddString;                                                    /* 49 */
+    void* DsMapAddInt64;                                                     /* 50 */
+    void* BufferGetContent;                                                  /* 51 */
+    void* BufferWriteContent;                                                /* 52 */
+    void* CreateBuffer;                                                      /* 53 */
+    volatile int32_t* pLiveConnection;                                       /* 54 data */
+    int32_t* pHTTP_ID;                                                       /* 55 data */
+    void* DsListCreate;                                                      /* 56 */
+    void* DsMapAddList;                                                      /* 57 */
+    void* DsListAddMap;                                                      /* 58 */
+    void* DsMapClear;                                                        /* 59 */
+    void* DsListClear;                                                       /* 60 */
+    void* BundleFileExists;                                                  /* 61 */
+    void* BundleFileName;                                                    /* 62 */
+    void* SaveFileExists;                                                    /* 63 */
+    void* SaveFileName;                                                      /* 64 */
+    bool (*Base64Encode)(const void* source, size_t length, void* out, size_t outSize); /* 65 */
+    void* DsListAddInt64;                                                    /* 66 */
+    void* AddDirectoryToBundleWhitelist;                                     /* 67 */
+    void* AddFileToBundleWhitelist;                                          /* 68 */
+    void* AddDirectoryToSaveWhitelist;                                       /* 69 */
+    void* AddFileToSaveWhitelist;                                            /* 70 */
+    const char* (*ValueKindName)(const struct RValue* v);                 /* 71 */
+    void* DsMapAddBool;                                                      /* 72 */
+    void* DsMapAddRValue;                                                    /* 73 */
+    void* DestroyDsMap;                                                      /* 74 */
+    void (*StructCreate)(struct RValue* v);                                  /* 75 */
+    void (*StructAddBool)(struct RValue* s, const char* name, bool value);   /* 76 */
+    void (*StructAddDouble)(struct RValue* s, const char* name, double value); /* 77 */
+    void (*StructAddInt)(struct RValue* s, const char* name, int value);     /* 78 */
+    void (*StructAddValue)(struct RValue* s, const char* name, struct RValue* value); /* 79 */
+    void (*StructAddString)(struct RValue* s, const char* name, const char* value); /* 80 */
+    void* WhitelistIsDirectoryIn;                                            /* 81 */
+    void* WhiteListIsFilenameIn;                                             /* 82 */
+    void* WhiteListAddTo;                                                    /* 83 */
+    void* DirExists;                                                         /* 84 */
+    void* BufferFromIndex;                                                  /* 85 */
+    void* BufferTell;                                                        /* 86 */
+    void* BufferGet;                                                         /* 87 */
+    void* FilePrePend;                                                       /* 88 */
+    void (*StructAddInt32)(struct RValue* s, const char* name, int32_t value); /* 89 */
+    void (*StructAddInt64)(struct RValue* s, const char* name, int64_t value); /* 90 */
+    struct RValue* (*StructGetMember)(struct RValue* s, const char* name);   /* 91 */
+    int (*StructGetKeys)(struct RValue* s, const char** names, int* count);  /* 92 */
+    struct RValue* (*ArgStruct)(struct RValue* args, int i);               /* 93 */
+    void (*ExtOptionGetValue)(struct RValue* out, const char* package, const char* option); /* 94 */
+    const char* (*ExtOptionGetString)(const char* package, const char* option); /* 95 */
+    double (*ExtOptionGetReal)(const char* package, const char* option);        /* 96 */
+    bool (*RunningFromEditor)(void);                                          /* 97 */
+    int (*ArrayLength)(struct RValue* v);                               /* 98 */
+    const char* (*ExtVersion)(const char* package);                       /* 99 */
+} KZRunnerInterface;
+
+/* The entry point a library may export (plain C name). */
+typedef void (*KZExtensionInitialiseFn)(const KZRunnerInterface* table, size_t size);
+#define KZ_EXTENSION_INITIALISE_NAME "KZExtensionInitialise"
+#define KZ_REGISTER_CALLBACKS_NAME "RegisterCallbacks"
+
+#ifdef __cplusplus
+}  /* extern "C" */
+static_assert(sizeof(KZRunnerInterface) == 800, "the runner interface is 100 slots of 8 bytes");
+#endif
+
+#endif /* KZ_EXTENSION_API_H */

@@ -1,0 +1,350 @@
+// Bounding boxes, rotated boxes and the mask tests.
+#include "runner/motion/Collision_Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/run/Options.h"
+
+namespace {
+
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr uint32_t kGone = kCollFlagDestroyed | kCollFlagDestroyPending;
+
+bool MaskUsable(const CCollisionBody& b) { return b.mask && b.mask->frameCount > 0; }
+
+int FrameOf(const CCollisionBody& b) {
+    int n = b.mask->frameCount;
+    double f = std::floor((double)b.imageIndex);
+    if (!std::isfinite(f)) return 0;
+    long long i = (long long)std::fmod(f, (double)n);
+    if (i < 0) i += n;
+    return (int)i;
+}
+
+// The mask rectangle in local, scaled coordinates (before rotation), relative to the origin.
+void LocalBox(const CCollisionBody& b, float* L, float* T, float* R, float* B) {
+    const CCollisionMask& m = *b.mask;
+    *L = b.xscale * ((float)std::min(m.bboxLeft, m.bboxRight) - m.originX);
+    *R = b.xscale * ((float)std::max(m.bboxLeft, m.bboxRight) - m.originX + 1);
+    *T = b.yscale * ((float)std::min(m.bboxTop, m.bboxBottom) - m.originY);
+    *B = b.yscale * ((float)std::max(m.bboxTop, m.bboxBottom) - m.originY + 1);
+}
+
+// Whether the mask is solid under world point (wx, wy): the point is taken back through rotation,
+// scale and origin into the mask's pixel grid.
+bool SolidAt(const CCollisionBody& b, float wx, float wy) {
+    double a = (double)b.angle * kDegToRad, c = std::cos(a), s = std::sin(a);
+    double dx = (double)wx - b.x, dy = (double)wy - b.y;
+    double lx = c * dx - s * dy, ly = s * dx + c * dy;
+    if (b.xscale == 0 || b.yscale == 0) return false;
+    double px = lx / b.xscale + b.mask->originX, py = ly / b.yscale + b.mask->originY;
+    if (!(px > -1e9 && px < 1e9 && py > -1e9 && py < 1e9)) return false;
+    return b.mask->PixelSolid(FrameOf(b), (int)std::floor(px), (int)std::floor(py));
+}
+
+// Visits the pixel centres of a region, at most a bounded number of them.
+template <typename F>
+bool AnyPixelCentre(float x1, float y1, float x2, float y2, F hit) {
+    float fx0 = std::floor(x1), fy0 = std::floor(y1);
+    if (!(x2 - fx0 < 1e5f && y2 - fy0 < 1e5f)) return false;
+    for (float py = fy0 + 0.5f; py <= y2; py += 1.0f) {
+        if (py < y1) continue;
+        for (float px = fx0 + 0.5f; px <= x2; px += 1.0f) {
+            if (px < x1) continue;
+            if (hit(px, py)) return true;
+        }
+    }
+    return false;
+}
+
+struct Interval {
+    float lo, hi;
+};
+Interval Project(const float* xs, const float* ys, int n, float ax, float ay) {
+    Interval r{xs[0] * ax + ys[0] * ay, xs[0] * ax + ys[0] * ay};
+    for (int i = 1; i < n; ++i) {
+        float d = xs[i] * ax + ys[i] * ay;
+        r.lo = std::min(r.lo, d);
+        r.hi = std::max(r.hi, d);
+    }
+    return r;
+}
+void EdgeNormal(const RotatedBox& b, int i, float* ax, float* ay) {
+    float ex = b.x[i + 1] - b.x[i], ey = b.y[i + 1] - b.y[i];
+    float len = std::sqrt(ex * ex + ey * ey);
+    if (len == 0) len = 1;
+    *ax = -ey / len;
+    *ay = ex / len;
+}
+bool Separated(Interval a, Interval b) { return a.hi < b.lo || b.hi < a.lo; }
+
+}  // namespace
+
+bool CCollisionMask::PixelSolid(int frame, int px, int py) const {
+    if (px < std::min(bboxLeft, bboxRight) || px > std::max(bboxLeft, bboxRight) ||
+        py < std::min(bboxTop, bboxBottom) || py > std::max(bboxTop, bboxBottom))
+        return false;
+    if (bits.empty()) return true;
+    const std::vector<uint8_t>& f = bits[(size_t)frame < bits.size() ? (size_t)frame : 0];
+    if (px < 0 || py < 0 || px >= width || py >= height) return false;
+    size_t i = (size_t)py * (size_t)width + (size_t)px;
+    return i < f.size() && f[i] != 0;
+}
+
+bool RotatedBox::Overlaps(const RotatedBox& o) const {
+    for (const RotatedBox* b : {this, &o})
+        for (int e = 0; e < 2; ++e) {
+            float ax, ay;
+            EdgeNormal(*b, e, &ax, &ay);
+            if (Separated(Project(x, y, 4, ax, ay), Project(o.x, o.y, 4, ax, ay))) return false;
+        }
+    return true;
+}
+
+bool RotatedBox::OverlapsLine(float x1, float y1, float x2, float y2) const {
+    float lx[2] = {x1, x2}, ly[2] = {y1, y2};
+    for (int e = 0; e < 2; ++e) {
+        float ax, ay;
+        EdgeNormal(*this, e, &ax, &ay);
+        if (Separated(Project(x, y, 4, ax, ay), Project(lx, ly, 2, ax, ay))) return false;
+    }
+    float ex = x2 - x1, ey = y2 - y1, len = std::sqrt(ex * ex + ey * ey);
+    if (len > 0) {
+        float ax = -ey / len, ay = ex / len;
+        if (Separated(Project(x, y, 4, ax, ay), Project(lx, ly, 2, ax, ay))) return false;
+    }
+    return true;
+}
+
+bool RotatedBox::OverlapsEllipse(float cx, float cy, float rx, float ry) const {
+    if (rx == 0) return false;
+    float k = std::fabs(ry / rx), r = std::fabs(ry);
+    RotatedBox s = *this;
+    for (int i = 0; i < 4; ++i) s.x[i] *= k;
+    float ccx = cx * k;
+    for (int e = 0; e < 2; ++e) {
+        float ax, ay;
+        EdgeNormal(s, e, &ax, &ay);
+        float c = ccx * ax + cy * ay;
+        if (Separated(Project(s.x, s.y, 4, ax, ay), Interval{c - r, c + r})) return false;
+    }
+    return true;
+}
+
+bool RotatedBox::Contains(float px, float py) const {
+    for (int e = 0; e < 2; ++e) {
+        float ax, ay;
+        EdgeNormal(*this, e, &ax, &ay);
+        Interval i = Project(x, y, 4, ax, ay);
+        float d = px * ax + py * ay;
+        if (d < i.lo || d > i.hi) return false;
+    }
+    return true;
+}
+
+bool Collision_IntegerMode() { return Options_Get().inclusiveBoxes; }
+
+// Box of the mask under scale, rotation and origin. Integer boxes are rounded with inclusive right
+// and bottom edges; a negative scale still gives left <= right and top <= bottom.
+bool Collision_ComputeBoundingBox(CCollisionBody& b, bool integerMode) {
+    b.flags &= ~kCollFlagBoxStale;
+    if (!b.mask) {
+        b.left = b.right = b.x;
+        b.top = b.bottom = b.y;
+        b.flags &= ~kCollFlagPreciseMask;
+        return false;
+    }
+    const CCollisionMask& m = *b.mask;
+    if (b.angle != 0) {
+        float L, T, R, B;
+        LocalBox(b, &L, &T, &R, &B);
+        double a = (double)b.angle * kDegToRad;
+        float c = (float)std::cos(a), s = (float)std::sin(a);
+        b.left = b.x + std::min(c * L, c * R) + std::min(s * T, s * B);
+        b.right = b.x + std::max(c * L, c * R) + std::max(s * T, s * B);
+        b.top = b.y + std::min(c * T, c * B) - std::max(s * L, s * R);
+        b.bottom = b.y + std::max(c * T, c * B) - std::min(s * L, s * R);
+        if (integerMode) {
+            b.left = std::round(b.left);
+            b.top = std::round(b.top);
+            b.right = std::round(b.right) - 1;
+            b.bottom = std::round(b.bottom) - 1;
+        }
+    } else {
+        b.left = ((float)m.bboxLeft - m.originX) * b.xscale + b.x;
+        b.right = b.xscale * (float)(m.bboxRight - m.bboxLeft + 1) + b.left;
+        b.top = ((float)m.bboxTop - m.originY) * b.yscale + b.y;
+        b.bottom = b.yscale * (float)(m.bboxBottom - m.bboxTop + 1) + b.top;
+        if (integerMode) {
+            b.left = std::round(b.left);
+            b.right = std::round(b.right);
+            b.top = std::round(b.top);
+            b.bottom = std::round(b.bottom);
+        }
+        if (b.left > b.right) std::swap(b.left, b.right);
+        if (b.top > b.bottom) std::swap(b.top, b.bottom);
+        if (integerMode) {
+            b.right -= 1;
+            b.bottom -= 1;
+        }
+    }
+    if (m.collisionKind == CCollisionMask::kPrecise) b.flags |= kCollFlagPreciseMask;
+    else b.flags &= ~kCollFlagPreciseMask;
+    return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom);
+}
+
+void Collision_Prepare(CCollisionBody& b, bool integerMode) {
+    if (b.flags & kCollFlagBoxStale) Collision_ComputeBoundingBox(b, integerMode);
+}
+
+RotatedBox Collision_RotatedBox(const CCollisionBody& b) {
+    RotatedBox r{};
+    if (!b.mask) {
+        for (int i = 0; i < 4; ++i) r.x[i] = b.x, r.y[i] = b.y;
+        return r;
+    }
+    float L, T, R, B;
+    LocalBox(b, &L, &T, &R, &B);
+    double a = -(double)b.angle * kDegToRad;
+    float c = (float)std::cos(a), s = (float)std::sin(a);
+    r.x[0] = b.x + c * L - s * T, r.y[0] = b.y + c * T + s * L;
+    r.x[1] = b.x + c * R - s * T, r.y[1] = b.y + c * T + s * R;
+    r.x[2] = b.x + c * R - s * B, r.y[2] = b.y + c * B + s * R;
+    r.x[3] = b.x + c * L - s * B, r.y[3] = b.y + c * B + s * L;
+    return r;
+}
+
+bool Collision_Point(CCollisionBody& b, float x, float y, bool precise, bool integerMode) {
+    Collision_Prepare(b, integerMode);
+    if (integerMode) {
+        if (x >= b.right + 1 || x < b.left || y >= b.bottom + 1 || y < b.top) return false;
+    } else if (x >= b.right || x < b.left || y >= b.bottom || y < b.top) {
+        return false;
+    }
+    if ((b.flags & kGone) || !MaskUsable(b)) return false;
+    if (b.mask->collisionKind == CCollisionMask::kRotatedRect && !Collision_RotatedBox(b).Contains(x, y)) return false;
+    if (!precise) return true;
+    if (b.mask->collisionKind == CCollisionMask::kPrecise) {
+        if (integerMode) {
+            CCollisionBody r = b;
+            r.x = std::round(b.x);
+            r.y = std::round(b.y);
+            return SolidAt(r, std::round(x) + 0.5f, std::round(y) + 0.5f);
+        }
+        return SolidAt(b, x, y);
+    }
+    return true;
+}
+
+// Rectangle test. A real overlap must contain a pixel centre on both axes: [10, 10.4) holds none.
+bool Collision_Rectangle(CCollisionBody& b, float x1, float y1, float x2, float y2, bool precise, bool integerMode) {
+    Collision_Prepare(b, integerMode);
+    float t = integerMode ? 1.0f : 0.0f;
+    float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
+    if (mnx >= b.right + t || b.left > mxx || mny >= b.bottom + t || b.top > mxy) return false;
+    if ((b.flags & kGone) || !MaskUsable(b)) return false;
+    if (b.mask->collisionKind == CCollisionMask::kRotatedRect) {
+        RotatedBox q{{mnx, mxx, mxx, mnx}, {mny, mny, mxy, mxy}};
+        if (!Collision_RotatedBox(b).Overlaps(q)) return false;
+    }
+    if (precise && (b.flags & kCollFlagPreciseMask)) {
+        if (integerMode) mnx = std::round(mnx), mny = std::round(mny), mxx = std::round(mxx) + 1, mxy = std::round(mxy) + 1;
+        return AnyPixelCentre(std::max(mnx, b.left), std::max(mny, b.top), std::min(mxx, b.right + t),
+                              std::min(mxy, b.bottom + t), [&](float px, float py) { return SolidAt(b, px, py); });
+    }
+    if (integerMode) return true;
+    return std::floor(std::max(mnx, b.left) + 0.5f) != std::floor(std::min(mxx, b.right) + 0.5f) &&
+           std::floor(std::max(mny, b.top) + 0.5f) != std::floor(std::min(mxy, b.bottom) + 0.5f);
+}
+
+bool Collision_Ellipse(CCollisionBody& b, float x1, float y1, float x2, float y2, bool precise, bool integerMode) {
+    Collision_Prepare(b, integerMode);
+    float t = integerMode ? 1.0f : -1e-5f;
+    float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
+    if (mnx >= b.right + t || b.left > mxx || mny >= b.bottom + t || b.top > mxy) return false;
+    if ((b.flags & kGone) || !MaskUsable(b)) return false;
+    float rx1 = std::round(x1), rx2 = std::round(x2), ry1 = std::round(y1), ry2 = std::round(y2);
+    if (rx1 == rx2 || ry1 == ry2) return Collision_Rectangle(b, x1, y1, x2, y2, precise, integerMode);
+    float cx = (rx1 + rx2) * 0.5f, cy = (ry1 + ry2) * 0.5f;
+    float rx = std::fabs(rx2 - rx1) * 0.5f, ry = std::fabs(ry2 - ry1) * 0.5f;
+    auto inside = [&](float px, float py) {
+        float dx = (px - cx) / rx, dy = (py - cy) / ry;
+        return dx * dx + dy * dy <= 1.0f;
+    };
+    bool outX = cx < b.left || cx > b.right, outY = cy < b.top || cy > b.bottom;
+    if (outX && outY && !inside(b.left, b.top) && !inside(b.right, b.top) && !inside(b.right, b.bottom) &&
+        !inside(b.left, b.bottom))
+        return false;
+    if (b.mask->collisionKind == CCollisionMask::kRotatedRect &&
+        !Collision_RotatedBox(b).OverlapsEllipse((x1 + x2) * 0.5f, (y1 + y2) * 0.5f, std::fabs(x1 - x2) * 0.5f,
+                                                 std::fabs(y2 - y1) * 0.5f))
+        return false;
+    if (precise && (b.flags & kCollFlagPreciseMask)) {
+        float e = integerMode ? 1.0f : 0.0f;
+        return AnyPixelCentre(std::max(mnx, b.left), std::max(mny, b.top), std::min(mxx, b.right + e),
+                              std::min(mxy, b.bottom + e),
+                              [&](float px, float py) { return inside(px, py) && SolidAt(b, px, py); });
+    }
+    return true;
+}
+
+bool Collision_Line(CCollisionBody& b, float x1, float y1, float x2, float y2, bool precise, bool integerMode) {
+    Collision_Prepare(b, integerMode);
+    float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
+    if (integerMode) {
+        if (mnx >= b.right + 1 || b.left > mxx || mny >= b.bottom + 1) return false;
+    } else if (b.right <= mnx || b.left > mxx || b.bottom <= mny) {
+        return false;
+    }
+    if (b.top > mxy) return false;
+    if ((b.flags & kGone) || !MaskUsable(b)) return false;
+    if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
+    float m = integerMode ? 1.0f : -1e-5f;
+    float lo = b.left, hi = b.right + m;
+    if (x2 != x1) {
+        float k = (y2 - y1) / (x2 - x1);
+        if (x1 < lo) y1 += (lo - x1) * k, x1 = lo;
+        if (x2 > hi) y2 -= (x2 - hi) * k, x2 = hi;
+    }
+    if (y1 < b.top && y2 < b.top) return false;
+    if (integerMode ? (y1 >= b.bottom + 1 && y2 >= b.bottom + 1) : (y1 > b.bottom && y2 > b.bottom)) return false;
+    if (b.mask->collisionKind == CCollisionMask::kRotatedRect && !Collision_RotatedBox(b).OverlapsLine(x1, y1, x2, y2))
+        return false;
+    if (precise && (b.flags & kCollFlagPreciseMask)) {
+        float dx = x2 - x1, dy = y2 - y1;
+        int steps = (int)std::min(100000.0f, std::ceil(std::max(std::fabs(dx), std::fabs(dy)))) + 1;
+        for (int i = 0; i <= steps; ++i) {
+            float f = (float)i / (float)steps;
+            if (SolidAt(b, x1 + dx * f, y1 + dy * f)) return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Instance against instance: cheap box test first, then rotated boxes, then the masks' pixels.
+bool Collision_Instance(CCollisionBody& a, CCollisionBody& b, bool updateBoxes, bool integerMode) {
+    if (&a == &b || ((a.flags | b.flags) & kGone)) return false;
+    if (updateBoxes) {
+        Collision_Prepare(b, integerMode);
+        Collision_Prepare(a, integerMode);
+    }
+    float t = integerMode ? 1.0f : 0.0f;
+    if (!(b.left < a.right + t && a.left < b.right + t && b.top < a.bottom + t && a.top < b.bottom + t)) return false;
+    if (!MaskUsable(a) || !MaskUsable(b)) return false;
+    bool aPrecise = a.mask->collisionKind == CCollisionMask::kPrecise;
+    bool bPrecise = b.mask->collisionKind == CCollisionMask::kPrecise;
+    bool rotated = a.mask->collisionKind == CCollisionMask::kRotatedRect ||
+                   b.mask->collisionKind == CCollisionMask::kRotatedRect ||
+                   ((aPrecise || bPrecise) && (a.angle != 0 || b.angle != 0));
+    if (rotated && !Collision_RotatedBox(a).Overlaps(Collision_RotatedBox(b))) return false;
+    if (aPrecise || bPrecise) {
+        return AnyPixelCentre(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right) + t,
+                              std::min(a.bottom, b.bottom) + t,
+                              [&](float px, float py) { return SolidAt(a, px, py) && SolidAt(b, px, py); });
+    }
+    if (integerMode) return true;
+    return std::floor(std::max(a.left, b.left) + 0.49999f) != std::floor(std::min(a.right, b.right) + 0.5f) &&
+           std::floor(std::max(a.top, b.top) + 0.49999f) != std::floor(std::min(a.bottom, b.bottom) + 0.5f);
+}

@@ -1,0 +1,317 @@
+// Place tests and contact motion over the collision trees.
+#include "runner/motion/Collision_Queries.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool Live(const CCollider* c) { return !c->Gone(); }
+
+// Puts every live instance of an object target into its tree (the object becomes tracked), so
+// that the tree search sees them. Ids are tested directly and need nothing.
+void EnsureTracked(CCollisionWorld& w, ICollisionScene& s, int32_t target) {
+    if (target >= kFirstInstanceId) return;
+    std::vector<CCollider*> found;
+    s.Collect(target, found);
+    for (CCollider* c : found) {
+        if (!Live(c) || (c->body.flags & kCollFlagInTree) || c->objectIndex < 0) continue;
+        c->objectFlags |= kCollObjQueried | kCollObjTracked;
+        if (c->body.mask) w.ComputeBox(c);
+    }
+}
+
+// Self moved to (x, y) for the duration of a test; the body (position, box, flags) comes back
+// exactly as it was.
+struct MovedBody {
+    CCollider* c;
+    CCollisionBody saved;
+    MovedBody(CCollider* self, float x, float y, bool integerMode) : c(self), saved(self->body) {
+        c->body.x = x;
+        c->body.y = y;
+        Collision_ComputeBoundingBox(c->body, integerMode);
+    }
+    ~MovedBody() { c->body = saved; }
+};
+
+struct PlaceSearch {
+    ICollisionScene* scene;
+    CCollider* self;
+    int32_t target;
+    bool solidOnly;
+    bool integerMode;
+    std::vector<CCollider*>* list;
+    CCollider* found = nullptr;
+};
+
+bool PlaceVisit(CCollider* c, void* ctx) {
+    auto* p = static_cast<PlaceSearch*>(ctx);
+    if (c == p->self || !Live(c)) return true;
+    if (p->solidOnly && !(c->body.flags & kCollFlagSolid)) return true;
+    if (p->target != kTargetAll && !p->scene->Matches(c, p->target)) return true;
+    if (!Collision_Instance(p->self->body, c->body, false, p->integerMode)) return true;
+    if (p->list) {
+        p->list->push_back(c);
+        return true;
+    }
+    p->found = c;
+    return false;
+}
+
+// The place search shared by instance_place, place_empty and place_free.
+CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x, float y, int32_t target,
+                      bool solidOnly, std::vector<CCollider*>* list) {
+    if (!self) return nullptr;
+    if (solidOnly || target == kTargetAll) w.SetAllTracked(true);
+    if (target == kTargetAll) {
+        std::vector<CCollider*> all;
+        s.Collect(kTargetAll, all);
+        for (CCollider* c : all)
+            if (Live(c) && !(c->body.flags & kCollFlagInTree) && c->objectIndex >= 0 && c->body.mask) w.ComputeBox(c);
+    } else {
+        EnsureTracked(w, s, target);
+    }
+    w.RefreshBoundingBoxes();
+    MovedBody moved(self, x, y, w.IntegerMode());
+    PlaceSearch ps{&s, self, target, solidOnly, w.IntegerMode(), list};
+    if (target >= kFirstInstanceId) {
+        std::vector<CCollider*> one;
+        s.Collect(target, one);
+        for (CCollider* c : one)
+            if (c->space == self->space && !PlaceVisit(c, &ps)) break;
+        return ps.found;
+    }
+    CCollisionWorld::Tree& tree = w.GetTree(self->space);
+    tree.Search(CCollisionWorld::RectOf(self), PlaceVisit, &ps);
+    return ps.found;
+}
+
+struct ShapeSearch {
+    ICollisionScene* scene;
+    CCollider* self;
+    int32_t target;
+    bool notme, precise, integerMode;
+    std::vector<CCollider*>* list;
+    float x1, y1, x2, y2;
+    bool line;
+    CCollider* found = nullptr;
+};
+
+bool ShapeAccept(CCollider* c, ShapeSearch* p) {
+    if (!Live(c) || (p->notme && c == p->self)) return false;
+    if (p->target != kTargetAll && !p->scene->Matches(c, p->target)) return false;
+    return p->line ? Collision_Line(c->body, p->x1, p->y1, p->x2, p->y2, p->precise, p->integerMode)
+                   : Collision_Rectangle(c->body, p->x1, p->y1, p->x2, p->y2, p->precise, p->integerMode);
+}
+
+bool ShapeVisit(CCollider* c, void* ctx) {
+    auto* p = static_cast<ShapeSearch*>(ctx);
+    if (!ShapeAccept(c, p)) return true;
+    if (p->list) {
+        p->list->push_back(c);
+        return true;
+    }
+    p->found = c;
+    return false;
+}
+
+// The line search enters only the children whose box the line crosses.
+bool LineWalk(CCollisionWorld::Tree::Node* node, ShapeSearch* p) {
+    for (int i = 0; i < node->count; ++i) {
+        const auto& b = node->branch[i];
+        if (!Line_IntersectsBox(p->x1, p->y1, p->x2, p->y2, b.rect.min[0], b.rect.min[1], b.rect.max[0], b.rect.max[1]))
+            continue;
+        if (node->IsLeaf()) {
+            if (!ShapeVisit(b.data, p)) return false;
+        } else if (!LineWalk(b.child, p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CCollider* ShapeQuery(CCollisionWorld& w, ICollisionScene& s, ShapeSearch& p, int space) {
+    if (p.target >= kFirstInstanceId) {
+        std::vector<CCollider*> one;
+        s.Collect(p.target, one);
+        for (CCollider* c : one)
+            if (!ShapeVisit(c, &p)) break;
+        return p.found;
+    }
+    if (p.target == kTargetAll) {
+        w.SetAllTracked(true);
+        std::vector<CCollider*> all;
+        s.Collect(kTargetAll, all);
+        for (CCollider* c : all)
+            if (Live(c) && !(c->body.flags & kCollFlagInTree) && c->objectIndex >= 0 && c->body.mask) w.ComputeBox(c);
+    } else {
+        EnsureTracked(w, s, p.target);
+    }
+    w.RefreshBoundingBoxes();
+    CCollisionWorld::Tree& tree = w.GetTree(space);
+    if (p.line) {
+        tree.SetBusy(true);
+        LineWalk(tree.Root(), &p);
+        tree.SetBusy(false);
+    } else {
+        auto r = CCollisionWorld::Tree::MakeRect(p.x1, p.y1, p.x2, p.y2);
+        tree.Search(r, ShapeVisit, &p);
+    }
+    return p.found;
+}
+
+bool FreeAt(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x, float y, bool all) {
+    return all ? Command_PlaceEmpty(w, s, self, x, y, kTargetAll) : Command_PlaceFree(w, s, self, x, y);
+}
+
+int StepCount(float maximum) {
+    if (maximum <= 0) return 1000;
+    float r = std::round(maximum);
+    return r > 1e9f ? 1000000000 : (int)r;
+}
+
+constexpr float kPi = 3.1415927f;
+
+}  // namespace
+
+CCollider* Command_InstancePlace(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x, float y,
+                                 int32_t target, std::vector<CCollider*>* list) {
+    return PlaceQuery(w, s, self, x, y, target, false, list);
+}
+
+bool Command_PlaceMeeting(CCollisionWorld& w, ICollisionScene& s, CCollider* self, int32_t target, float x, float y) {
+    return PlaceQuery(w, s, self, x, y, target, false, nullptr) != nullptr;
+}
+
+bool Command_PlaceEmpty(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x, float y, int32_t target) {
+    return PlaceQuery(w, s, self, x, y, target, false, nullptr) == nullptr;
+}
+
+bool Command_PlaceFree(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x, float y) {
+    return PlaceQuery(w, s, self, x, y, kTargetAll, true, nullptr) == nullptr;
+}
+
+CCollider* Command_CollisionRectangle(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x1, float y1,
+                                      float x2, float y2, int space, int32_t target, bool precise, bool notme,
+                                      std::vector<CCollider*>* list) {
+    ShapeSearch p{&s, self, target, notme, precise, w.IntegerMode(), list, x1, y1, x2, y2, false};
+    return ShapeQuery(w, s, p, space);
+}
+
+CCollider* Command_CollisionLine(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x1, float y1, float x2,
+                                 float y2, int space, int32_t target, bool precise, bool notme,
+                                 std::vector<CCollider*>* list) {
+    ShapeSearch p{&s, self, target, notme, precise, w.IntegerMode(), list, x1, y1, x2, y2, true};
+    return ShapeQuery(w, s, p, space);
+}
+
+bool Line_IntersectsBox(float x1, float y1, float x2, float y2, float minX, float minY, float maxX, float maxY) {
+    if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
+    if (x1 >= maxX + 1 || x2 < minX) return false;
+    if (std::max(y1, y2) < minY || std::min(y1, y2) >= maxY + 1) return false;
+    if (x2 != x1) {
+        float k = (y2 - y1) / (x2 - x1);
+        if (x1 < minX) y1 += (minX - x1) * k, x1 = minX;
+        if (x2 > maxX + 1) y2 -= (x2 - maxX - 1) * k, x2 = maxX + 1;
+    }
+    if (y1 < minY && y2 < minY) return false;
+    if (y1 >= maxY + 1 && y2 >= maxY + 1) return false;
+    return true;
+}
+
+void Command_MoveContact(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float direction, float maximum,
+                         bool all) {
+    if (!self) return;
+    float dx = std::cos(direction * kPi / 180), dy = -std::sin(direction * kPi / 180);
+    if (!FreeAt(w, s, self, self->body.x, self->body.y, all)) return;
+    int n = StepCount(maximum);
+    for (int i = 0; i < n; ++i) {
+        float nx = self->body.x + dx, ny = self->body.y + dy;
+        if (!FreeAt(w, s, self, nx, ny, all)) break;
+        w.SetPosition(self, nx, ny);
+    }
+}
+
+void Command_MoveOutside(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float direction, float maximum,
+                         bool all) {
+    if (!self) return;
+    float dx = std::cos(direction * kPi / 180), dy = -std::sin(direction * kPi / 180);
+    if (FreeAt(w, s, self, self->body.x, self->body.y, all)) return;
+    int n = StepCount(maximum);
+    for (int i = 0; i < n; ++i) {
+        w.SetPosition(self, self->body.x + dx, self->body.y + dy);
+        if (FreeAt(w, s, self, self->body.x, self->body.y, all)) break;
+    }
+}
+
+void Command_MoveBounce(CCollisionWorld& w, ICollisionScene& s, CCollider* self, bool advanced, bool all,
+                        float speed, float* direction) {
+    if (!self) return;
+    bool contact = false;
+    if (!FreeAt(w, s, self, self->body.x, self->body.y, all)) {
+        w.SetPosition(self, self->xprevious, self->yprevious);
+        contact = true;
+    }
+    float x = self->body.x, y = self->body.y;
+    if (!advanced) {
+        bool h = FreeAt(w, s, self, x + self->hspeed, y, all);
+        bool v = FreeAt(w, s, self, x, y + self->vspeed, all);
+        bool d = FreeAt(w, s, self, x + self->hspeed, y + self->vspeed, all);
+        if (!h) {
+            self->hspeed = -self->hspeed;
+            if (!v) self->vspeed = -self->vspeed;
+        } else if (!v) {
+            self->vspeed = -self->vspeed;
+        } else if (!d) {
+            self->hspeed = -self->hspeed;
+            self->vspeed = -self->vspeed;
+        }
+        return;
+    }
+    if (!direction) return;
+    float base = std::round(*direction / 10) * 10;
+    auto freeAt = [&](float a) {
+        float r = a * kPi / 180;
+        return FreeAt(w, s, self, x + std::cos(r) * speed, y - std::sin(r) * speed, all);
+    };
+    float down = base, up = base;
+    for (int i = 1; i <= 35; ++i) {
+        down = base - 10.0f * (float)i;
+        if (freeAt(down)) break;
+        contact = true;
+    }
+    for (int i = 1; i <= 35; ++i) {
+        up = base + 10.0f * (float)i;
+        if (freeAt(up)) break;
+        contact = true;
+    }
+    if (contact) *direction = up + down + 180 - base;
+}
+
+CCollider* Command_InstanceNearest(ICollisionScene& s, float x, float y, int32_t target) {
+    if (target >= kFirstInstanceId) return nullptr;
+    std::vector<CCollider*> found;
+    s.Collect(target, found);
+    CCollider* best = nullptr;
+    float bestD = 0;
+    for (CCollider* c : found) {
+        if (!Live(c)) continue;
+        float dx = c->body.x - x, dy = c->body.y - y, d = dx * dx + dy * dy;
+        if (!best || d < bestD) best = c, bestD = d;
+    }
+    return best;
+}
+
+CCollider* Command_InstanceFurthest(ICollisionScene& s, float x, float y, int32_t target) {
+    if (target >= kFirstInstanceId) return nullptr;
+    std::vector<CCollider*> found;
+    s.Collect(target, found);
+    CCollider* best = nullptr;
+    float bestD = 0;
+    for (CCollider* c : found) {
+        if (!Live(c)) continue;
+        float dx = c->body.x - x, dy = c->body.y - y, d = dx * dx + dy * dy;
+        if (!best || d > bestD) best = c, bestD = d;
+    }
+    return best;
+}

@@ -1,0 +1,212 @@
+// Collision trees, their lists and the per-frame collision pass.
+#include "runner/motion/Collision_World.h"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace {
+
+static_assert(std::is_standard_layout_v<CCollider>, "links are mapped back to their collider by offset");
+
+template <size_t Offset>
+CCollider* OwnerOf(CCollLink* link) {
+    return reinterpret_cast<CCollider*>(reinterpret_cast<char*>(link) - Offset);
+}
+constexpr size_t kRefreshOff = offsetof(CCollider, refreshLink);
+constexpr size_t kCandidateOff = offsetof(CCollider, candidateLink);
+
+constexpr uint32_t kSearchGone = kCollFlagDestroyed | kCollFlagDeactivated | kCollFlagDestroyPending;
+
+}  // namespace
+
+CCollisionWorld::CCollisionWorld() = default;
+
+CCollisionWorld::~CCollisionWorld() {
+    for (Tree*& t : m_trees) {
+        delete t;
+        t = nullptr;
+    }
+}
+
+CCollisionWorld::Tree& CCollisionWorld::GetTree(int space) {
+    if (space < 0 || space > 2) space = 0;
+    if (!m_trees[space]) m_trees[space] = new Tree(1024);
+    return *m_trees[space];
+}
+
+void CCollisionWorld::LinkHead(CCollLink& sentinel, CCollLink& link) {
+    if (link.owner) Unlink(link);
+    link.next = sentinel.next;
+    link.prev = &sentinel;
+    sentinel.next->prev = &link;
+    sentinel.next = &link;
+    link.owner = &sentinel;
+}
+
+void CCollisionWorld::Unlink(CCollLink& link) {
+    if (!link.owner) return;
+    link.prev->next = link.next;
+    link.next->prev = link.prev;
+    link.next = link.prev = &link;
+    link.owner = nullptr;
+}
+
+void CCollisionWorld::ComputeBox(CCollider* c) {
+    Tree::Rect previous = RectOf(c);
+    if (Collision_ComputeBoundingBox(c->body, m_integer)) Update(c, previous);
+}
+
+// Only colliders that can matter enter a tree: tracked objects that have collision events or were
+// asked about, solids, or anything while a query asks about all objects.
+void CCollisionWorld::Update(CCollider* c, const Tree::Rect& previous) {
+    bool inTree = (c->body.flags & kCollFlagInTree) != 0;
+    if ((!inTree && c->Gone()) || c->objectIndex < 0) return;
+    Tree& tree = GetTree(c->space);
+    if (tree.IsBusy()) return;
+    if (!(c->objectFlags & kCollObjTracked)) return;
+    if (!m_allTracked && !(c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) &&
+        !(c->body.flags & kCollFlagSolid))
+        return;
+    if (inTree) tree.RemoveAnywhere(previous, c);
+    tree.InsertRect(RectOf(c), c);
+    c->body.flags |= kCollFlagInTree;
+}
+
+void CCollisionWorld::Remove(CCollider* c) {
+    Tree& tree = GetTree(c->space);
+    if (c->body.flags & kCollFlagInTree) {
+        tree.RemoveAnywhere(RectOf(c), c);
+        c->body.flags &= ~kCollFlagInTree;
+    }
+    Unlink(c->refreshLink);
+    Unlink(c->candidateLink);
+}
+
+void CCollisionWorld::MarkDirty(CCollider* c) {
+    if (c->objectIndex < 0) return;
+    if (!(c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) && !(c->body.flags & kCollFlagSolid)) return;
+    LinkHead(m_refresh, c->refreshLink);
+    QueueEvents(c);
+}
+
+void CCollisionWorld::QueueEvents(CCollider* c) {
+    if (c->objectFlags & kCollObjHasCollisionEvents) LinkHead(m_candidates, c->candidateLink);
+}
+
+void CCollisionWorld::Refresh(CCollider* c) {
+    ComputeBox(c);
+    QueueEvents(c);
+}
+
+void CCollisionWorld::RefreshBoundingBoxes() {
+    while (m_refresh.next != &m_refresh) {
+        CCollLink* link = m_refresh.next;
+        Unlink(*link);
+        CCollider* c = OwnerOf<kRefreshOff>(link);
+        if (!c->Gone()) ComputeBox(c);
+    }
+}
+
+void CCollisionWorld::Reset() {
+    for (Tree*& t : m_trees) {
+        delete t;
+        t = new Tree(1024);
+    }
+    while (m_refresh.next != &m_refresh) Unlink(*m_refresh.next);
+    while (m_candidates.next != &m_candidates) Unlink(*m_candidates.next);
+}
+
+void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated) {
+    for (Tree*& t : m_trees) {
+        delete t;
+        t = new Tree(1024);
+    }
+    for (CCollider* c : active) {
+        c->body.flags &= ~kCollFlagInTree;
+        c->body.flags |= kCollFlagBoxStale;
+        if ((c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) || (c->body.flags & kCollFlagSolid)) {
+            LinkHead(m_refresh, c->refreshLink);
+            QueueEvents(c);
+        }
+        if (!(c->body.flags & (kSearchGone | kCollFlagInTree)) && (c->objectFlags & kCollObjTracked)) ComputeBox(c);
+    }
+    for (CCollider* c : deactivated) c->body.flags &= ~kCollFlagInTree;
+}
+
+void CCollisionWorld::SetPosition(CCollider* c, float x, float y) {
+    c->body.x = x;
+    c->body.y = y;
+    Collision_ComputeBoundingBox(c->body, m_integer);
+    MarkDirty(c);
+}
+
+bool CCollisionWorld::SearchVisit(CCollider* w, void* ctx) {
+    auto* self = static_cast<CCollisionWorld*>(ctx);
+    CCollider* e = self->m_searching;
+    if (w == e || w->collisionStamp == self->m_passStamp) return true;
+    if (self->m_events->HasEvent(e->objectIndex, w->objectIndex) || self->m_events->HasEvent(w->objectIndex, e->objectIndex))
+        self->m_pairs.emplace_back(e, w);
+    return true;
+}
+
+// Search phase: each candidate looks up the overlapping leaves of its tree; a collider that has
+// already searched in this pass is skipped as the other side, so every pair is found once. Event
+// phase: each pair is tested again at its turn, because earlier events may have moved it apart.
+void CCollisionWorld::HandleCollision() {
+    m_pairs.clear();
+    m_kept.clear();
+    RefreshBoundingBoxes();
+    if (!m_events) return;
+
+    while (m_candidates.next != &m_candidates) {
+        CCollLink* link = m_candidates.next;
+        CCollider* e = OwnerOf<kCandidateOff>(link);
+        if (e->Gone()) {
+            Unlink(*link);
+            continue;
+        }
+        Tree& tree = GetTree(e->space);
+        tree.SetBusy(true);
+        m_searching = e;
+        Tree::Rect r = RectOf(e);
+        int found = 0;
+        tree.SearchRec(tree.Root(), r, found, &CCollisionWorld::SearchVisit, this);
+        tree.SetBusy(false);
+        Unlink(*link);
+        if ((e->body.flags & kCollFlagPreciseMask) && e->body.mask && e->body.mask->frameCount > 1) m_kept.push_back(e);
+        e->collisionStamp = m_passStamp;
+    }
+    m_searching = nullptr;
+    ++m_passStamp;
+    for (CCollider* k : m_kept) LinkHead(m_candidates, k->candidateLink);
+    m_lastPairs = m_pairs.size();
+
+    for (size_t i = 0; i < m_pairs.size(); ++i) {
+        CCollider* q = m_pairs[i].first;
+        CCollider* p = m_pairs[i].second;
+        if (((q->body.flags | p->body.flags) & kCollFlagDeactivated) || !Collision_Instance(q->body, p->body, false, m_integer))
+            continue;
+        QueueEvents(p);
+        bool solid = ((q->body.flags | p->body.flags) & kCollFlagSolid) != 0;
+        if (solid) {
+            SetPosition(q, q->xprevious, q->yprevious);
+            SetPosition(p, p->xprevious, p->yprevious);
+            m_events->RestorePathPosition(q);
+            m_events->RestorePathPosition(p);
+        }
+        m_events->Perform(q, p);
+        m_events->Perform(p, q);
+        if (m_compat && solid) {
+            m_events->AdvancePath(q);
+            m_events->AdvancePath(p);
+            SetPosition(q, q->body.x + q->hspeed, q->body.y + q->vspeed);
+            SetPosition(p, p->body.x + p->hspeed, p->body.y + p->vspeed);
+            if (Collision_Instance(q->body, p->body, false, m_integer)) {
+                SetPosition(q, q->xprevious, q->yprevious);
+                SetPosition(p, p->xprevious, p->yprevious);
+                m_events->RestorePathPosition(q);
+                m_events->RestorePathPosition(p);
+            }
+        }
+    }
+}

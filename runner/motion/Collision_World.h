@@ -1,0 +1,138 @@
+// The collision trees and the per-frame collision pass.
+//
+// Every participant is a CCollider: the instance's collision body (position, mask, box, flags) and
+// the bookkeeping the trees and lists need. The instance code owns one collider per instance and
+// forwards its position changes, creation and destruction here; the world keeps
+//  - three spatial trees, one per collision space, so that instances of different layer kinds never
+//    meet;
+//  - the refresh list: colliders whose box must be recomputed before the next test;
+//  - the candidate list: colliders that test for collision events in the next pass (they moved,
+//    were created, were the second instance of a colliding pair, or animate a precise mask).
+// Both lists are intrusive and circular with a sentinel; a collider is on a list when its link's
+// owner is that list. Scripts (ICollisionEvents::Perform) run only in the event phase, after every
+// tree walk has ended; while a tree is busy, box changes do not touch it.
+// Main thread only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "runner/motion/Collision_Geometry.h"
+#include "runner/support/RTree.h"
+
+// Collider flags beyond those of the collision body.
+constexpr uint32_t kCollFlagDeactivated = 0x2;
+constexpr uint32_t kCollFlagSolid = 0x20;
+constexpr uint32_t kCollFlagInTree = 0x8000;
+// Object flags the trees read.
+constexpr uint32_t kCollObjHasCollisionEvents = 0x8;
+constexpr uint32_t kCollObjTracked = 0x10;     // may go into a tree at all
+constexpr uint32_t kCollObjQueried = 0x20;     // a collision query asked about this object
+
+struct CCollLink {
+    CCollLink* next = this;
+    CCollLink* prev = this;
+    const void* owner = nullptr;
+    CCollLink() = default;
+    // A copy starts unlinked: list membership belongs to the original.
+    CCollLink(const CCollLink&) {}
+    CCollLink& operator=(const CCollLink&) { return *this; }
+};
+
+struct CCollider {
+    CCollisionBody body;               // flags: destroyed, deactivated, stale box, solid, ...
+    int32_t objectIndex = -1;          // -1: no object
+    uint32_t objectFlags = 0;
+    int space = 0;                     // 0 room layers, 1 other layers, 2 layers of kind 4
+    float xprevious = 0, yprevious = 0;
+    float hspeed = 0, vspeed = 0;
+    int32_t collisionStamp = -1;
+    CCollLink refreshLink, candidateLink;
+    void* user = nullptr;              // the owning instance
+
+    bool Gone() const { return (body.flags & (kCollFlagDestroyed | kCollFlagDeactivated | kCollFlagDestroyPending)) != 0; }
+};
+
+// What the pass needs from the event system and the instances.
+class ICollisionEvents {
+public:
+    virtual ~ICollisionEvents() {}
+    // Whether object `object` has a collision event with object `other`.
+    virtual bool HasEvent(int32_t object, int32_t other) = 0;
+    // Runs self's collision event with `other` (nothing when it has none).
+    virtual void Perform(CCollider* self, CCollider* other) = 0;
+    // Puts the path position back to its previous value / advances along the path (collision
+    // compatibility); both default to nothing for colliders without paths.
+    virtual void RestorePathPosition(CCollider*) {}
+    virtual void AdvancePath(CCollider*) {}
+};
+
+class CCollisionWorld {
+public:
+    using Tree = RTree<CCollider*, float, float, 6, 2>;
+
+    CCollisionWorld();
+    ~CCollisionWorld();
+    CCollisionWorld(const CCollisionWorld&) = delete;
+    CCollisionWorld& operator=(const CCollisionWorld&) = delete;
+
+    void SetEvents(ICollisionEvents* events) { m_events = events; }
+    // The collision compatibility option: solids step along their speed after the events.
+    void SetCompatibility(bool on) { m_compat = on; }
+    void SetIntegerMode(bool on) { m_integer = on; }
+    bool IntegerMode() const { return m_integer; }
+    // While set, every tracked collider goes into its tree (a query asked about all objects).
+    void SetAllTracked(bool on) { m_allTracked = on; }
+
+    Tree& GetTree(int space);
+
+    // Recomputes the box; when valid, brings the tree entry up to date (unless the tree is busy).
+    void ComputeBox(CCollider* c);
+    // Brings c's tree entry up to date after its box changed from `previous`.
+    void Update(CCollider* c, const Tree::Rect& previous);
+    // Takes c out of its tree and off both lists (destruction, deactivation).
+    void Remove(CCollider* c);
+    // Queues c after it moved or changed shape.
+    void MarkDirty(CCollider* c);
+    // Puts c at the head of the candidate list when its object has collision events.
+    void QueueEvents(CCollider* c);
+    // Creation or placement: recompute the box with tree update, then queue for events.
+    void Refresh(CCollider* c);
+    // Recomputes the box of every non-gone member of the refresh list and empties it.
+    void RefreshBoundingBoxes();
+    // Empties the trees and both lists.
+    void Reset();
+    // Rebuilds the trees from `active` (the room's active colliders); `deactivated` lose their entry.
+    void Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated);
+
+    // Moves a collider (the instance's position setter): the box follows at once, the tree at the
+    // next refresh.
+    void SetPosition(CCollider* c, float x, float y);
+
+    // The per-frame pass: refresh boxes, find the candidate pairs in the trees, then test each pair
+    // again at its turn and run both events, primary first. Solids are put back first.
+    void HandleCollision();
+
+    bool OnRefreshList(const CCollider* c) const { return c->refreshLink.owner == &m_refresh; }
+    bool OnCandidateList(const CCollider* c) const { return c->candidateLink.owner == &m_candidates; }
+    int32_t PassStamp() const { return m_passStamp; }
+    size_t LastPairCount() const { return m_lastPairs; }
+
+    static Tree::Rect RectOf(const CCollider* c) {
+        return Tree::MakeRect(c->body.left, c->body.top, c->body.right, c->body.bottom);
+    }
+
+private:
+    static void LinkHead(CCollLink& sentinel, CCollLink& link);
+    static void Unlink(CCollLink& link);
+    static bool SearchVisit(CCollider* w, void* ctx);
+
+    Tree* m_trees[3] = {nullptr, nullptr, nullptr};
+    CCollLink m_refresh, m_candidates;
+    ICollisionEvents* m_events = nullptr;
+    bool m_compat = false, m_integer = false, m_allTracked = false;
+    int32_t m_passStamp = 0;
+    std::vector<std::pair<CCollider*, CCollider*>> m_pairs;
+    std::vector<CCollider*> m_kept;
+    size_t m_lastPairs = 0;
+    CCollider* m_searching = nullptr;
+};

@@ -1,0 +1,44 @@
+// Linear and potential-field motion planners: move an instance toward a goal one step at a time,
+// or simulate the whole walk into a path and put the instance back where it was.
+//
+// The planners see the instance through IMPAgent: its position and direction, the moves (direction
+// first, then position, as the instance's own setters do) and the obstacle test, which the caller
+// answers with the place test that the object argument selects (a given object, every instance, or
+// only solid ones). All coordinates and angles are single precision; angles are degrees that grow
+// counter-clockwise with y pointing down. Main thread only.
+#pragma once
+
+class CPath;
+
+class IMPAgent {
+public:
+    virtual ~IMPAgent() {}
+    virtual float GetX() const = 0;
+    virtual float GetY() const = 0;
+    virtual float GetDirection() const = 0;
+    virtual void SetDirection(float degrees) = 0;
+    virtual void SetPosition(float x, float y) = 0;
+    // True when the instance placed at (x, y) meets no obstacle: with an object (index or instance
+    // id) no instance of it; with -3 and checkAll no instance at all; with -3 alone no solid one.
+    virtual bool IsFree(float x, float y, int object, bool checkAll) = 0;
+};
+
+struct MPPotentialSettings {
+    float maxRotation = 30;
+    float rotationStep = 10;
+    float lookAhead = 3;
+    bool turnOnSpot = true;
+};
+
+float MP_PointDirection(float x1, float y1, float x2, float y2);
+// True when the goal lies within one step, whether or not it could be entered.
+bool MP_LinearStep(IMPAgent& inst, float xg, float yg, float stepSize, int object, bool checkAll);
+bool MP_LinearPath(IMPAgent& inst, CPath* path, float xg, float yg, float stepSize, int object, bool checkAll);
+bool MP_PotentialStep(IMPAgent& inst, float xg, float yg, float stepSize, int object, bool checkAll);
+bool MP_PotentialPath(IMPAgent& inst, CPath* path, float xg, float yg, float stepSize, float factor, int object,
+                      bool checkAll);
+// Stores the settings; each of the first three is raised to at least 1.
+void MP_PotentialSettings(float maxRotation, float rotationStep, float lookAhead, bool turnOnSpot);
+const MPPotentialSettings& MP_GetPotentialSettings();
+// Back to the defaults (a new run).
+void MP_ResetPotentialSettings();

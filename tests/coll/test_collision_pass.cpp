@@ -1,0 +1,271 @@
+// The collision pass on writer-built scenes: moving boxes, solid walls, 120 frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "runner/motion/Collision_World.h"
+
+namespace {
+
+constexpr int kMover = 0, kWall = 1, kSelfie = 2, kOther = 3;
+
+struct Event {
+    CCollider* self;
+    CCollider* other;
+    float selfX, selfY;
+};
+
+class Events : public ICollisionEvents {
+public:
+    CCollisionWorld* world = nullptr;
+    std::vector<Event> log;
+    bool bounceOffWalls = true;
+    CCollider* moveAwayOnFirstEvent = nullptr;
+    bool HasEvent(int32_t object, int32_t other) override {
+        if (object == kMover) return other == kMover || other == kWall;
+        if (object == kSelfie) return other == kSelfie;
+        if (object == kOther) return false;
+        return false;
+    }
+    void Perform(CCollider* self, CCollider* other) override {
+        if (!HasEvent(self->objectIndex, other->objectIndex)) return;
+        log.push_back({self, other, self->body.x, self->body.y});
+        if (bounceOffWalls && self->objectIndex == kMover && other->objectIndex == kWall) {
+            self->hspeed = -self->hspeed;
+            self->vspeed = -self->vspeed;
+        }
+        if (moveAwayOnFirstEvent) {
+            world->SetPosition(moveAwayOnFirstEvent, 5000, 5000);
+            moveAwayOnFirstEvent = nullptr;
+        }
+    }
+};
+
+struct Scene {
+    CCollisionWorld world;
+    Events events;
+    CCollisionMask small, big;
+    std::deque<CCollider> all;  // stable addresses
+    Scene() {
+        small.bboxRight = 15, small.bboxBottom = 15;
+        big.bboxRight = 31, big.bboxBottom = 31;
+        events.world = &world;
+        world.SetEvents(&events);
+    }
+    CCollider* Add(int object, float x, float y, const CCollisionMask* mask, bool solid = false, bool queue = true) {
+        CCollider& c = all.emplace_back();
+        c.objectIndex = object;
+        // Objects on either side of a collision event take part in collisions; kOther does not.
+        c.objectFlags = kCollObjTracked | (object == kOther ? 0 : kCollObjHasCollisionEvents);
+        c.body.mask = mask;
+        c.body.x = c.xprevious = x;
+        c.body.y = c.yprevious = y;
+        if (solid) c.body.flags |= kCollFlagSolid;
+        if (queue) world.Refresh(&c);
+        else world.ComputeBox(&c);
+        return &c;
+    }
+    // One frame of motion for every collider with a speed, bouncing inside 0..640 x 0..480.
+    void Move() {
+        for (CCollider& c : all) {
+            c.xprevious = c.body.x;
+            c.yprevious = c.body.y;
+            if (c.hspeed == 0 && c.vspeed == 0) continue;
+            float nx = c.body.x + c.hspeed, ny = c.body.y + c.vspeed;
+            if (nx < 0 || nx > 624) c.hspeed = -c.hspeed, nx = c.body.x;
+            if (ny < 0 || ny > 464) c.vspeed = -c.vspeed, ny = c.body.y;
+            world.SetPosition(&c, nx, ny);
+        }
+    }
+};
+
+using PairSet = std::set<std::pair<const CCollider*, const CCollider*>>;
+std::pair<const CCollider*, const CCollider*> Unordered(const CCollider* a, const CCollider* b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+// Checks the log of one frame: events come primary first, each pair once.
+PairSet CheckFrameLog(const std::vector<Event>& log) {
+    PairSet seen;
+    for (size_t i = 0; i < log.size();) {
+        const Event& a = log[i];
+        EXPECT_TRUE(seen.insert(Unordered(a.self, a.other)).second) << "pair seen twice in one frame";
+        // The second event of the pair follows at once when the other side has an event.
+        if (i + 1 < log.size() && log[i + 1].self == a.other && log[i + 1].other == a.self) i += 2;
+        else ++i;
+    }
+    return seen;
+}
+
+TEST(CollisionPass, MoversFindEveryOverlappingPairOnce) {
+    Scene s;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> px(0, 620), py(0, 460), sp(-3, 3);
+    std::vector<CCollider*> movers;
+    for (int i = 0; i < 120; ++i) {
+        CCollider* c = s.Add(kMover, px(rng), py(rng), &s.small);
+        c->hspeed = sp(rng);
+        c->vspeed = sp(rng);
+        if (c->hspeed == 0) c->hspeed = 1;
+        movers.push_back(c);
+    }
+    size_t totalPairs = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        s.Move();
+        // Oracle: every overlapping pair after motion (all movers moved, so all are candidates).
+        PairSet expect;
+        for (size_t i = 0; i < movers.size(); ++i) {
+            Collision_ComputeBoundingBox(movers[i]->body, false);
+            for (size_t j = 0; j < i; ++j)
+                if (Collision_Instance(movers[i]->body, movers[j]->body, false, false))
+                    expect.insert(Unordered(movers[i], movers[j]));
+        }
+        s.events.log.clear();
+        s.world.HandleCollision();
+        PairSet got = CheckFrameLog(s.events.log);
+        EXPECT_EQ(got, expect) << "frame " << frame;
+        // Both events of every mover pair ran, primary first.
+        EXPECT_EQ(s.events.log.size(), 2 * got.size());
+        totalPairs += got.size();
+    }
+    EXPECT_GT(totalPairs, 50u);  // the scene really collides
+}
+
+TEST(CollisionPass, SolidWallsPutMoversBack) {
+    Scene s;
+    std::vector<CCollider*> walls, movers;
+    for (int i = 0; i < 8; ++i) walls.push_back(s.Add(kWall, 64.f + i * 70, 220, &s.big, true));
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> sp(-4, 4);
+    for (int i = 0; i < 60; ++i) {
+        float x = 10.f + (i % 20) * 30, y = i < 20 ? 40.f : i < 40 ? 120.f : 380.f;
+        CCollider* c = s.Add(kMover, x, y, &s.small);
+        c->hspeed = sp(rng);
+        c->vspeed = sp(rng) + (i < 40 ? 2 : -2);
+        movers.push_back(c);
+    }
+    int wallHits = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        s.Move();
+        s.events.log.clear();
+        s.world.HandleCollision();
+        CheckFrameLog(s.events.log);
+        for (const Event& e : s.events.log) {
+            if (e.other->objectIndex != kWall) continue;
+            ++wallHits;
+            // The mover's event runs at its previous position.
+            EXPECT_EQ(e.selfX, e.self->xprevious);
+            EXPECT_EQ(e.selfY, e.self->yprevious);
+        }
+        for (CCollider* w : walls) {
+            EXPECT_EQ(w->body.x, w->xprevious);
+            for (CCollider* m : movers)
+                EXPECT_FALSE(Collision_Instance(m->body, w->body, true, false)) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(wallHits, 5);
+}
+
+TEST(CollisionPass, AnEarlierEventThatSeparatesStopsLaterOnes) {
+    Scene s;
+    CCollider* a = s.Add(kMover, 100, 100, &s.small);
+    s.Add(kMover, 105, 100, &s.small, false, false);  // not candidates themselves
+    s.Add(kMover, 95, 100, &s.small, false, false);
+    s.events.moveAwayOnFirstEvent = a;
+    s.world.HandleCollision();
+    EXPECT_EQ(s.world.LastPairCount(), 2u);
+    // The first event moved a away: its pair still completes (both events), the second pair is
+    // tested again at its turn and finds no collision.
+    ASSERT_EQ(s.events.log.size(), 2u);
+    EXPECT_EQ(s.events.log[0].self, s.events.log[1].other);
+    EXPECT_EQ(s.events.log[0].other, s.events.log[1].self);
+    EXPECT_EQ(a->body.x, 5000);
+}
+
+TEST(CollisionPass, StillPairsAlternateAndLonelyInstancesLeave) {
+    Scene s;
+    CCollider* a = s.Add(kSelfie, 100, 100, &s.small);
+    CCollider* b = s.Add(kSelfie, 108, 100, &s.small);
+    CCollider* lonely = s.Add(kSelfie, 400, 400, &s.small);
+    s.world.HandleCollision();
+    ASSERT_EQ(s.events.log.size(), 2u);
+    CCollider* firstPrimary = s.events.log[0].self;
+    EXPECT_FALSE(s.world.OnCandidateList(lonely));
+    for (int frame = 0; frame < 4; ++frame) {
+        s.events.log.clear();
+        s.world.HandleCollision();
+        ASSERT_EQ(s.events.log.size(), 2u) << frame;
+        CCollider* primary = s.events.log[0].self;
+        EXPECT_NE(primary, firstPrimary) << frame;  // the second of each pair searches next time
+        firstPrimary = primary;
+    }
+    (void)a, (void)b;
+
+    // An animated precise mask stays a candidate.
+    CCollisionMask anim = s.small;
+    anim.collisionKind = CCollisionMask::kPrecise;
+    anim.frameCount = 2;
+    CCollider* spinner = s.Add(kSelfie, 300, 50, &anim);
+    for (int frame = 0; frame < 3; ++frame) {
+        s.world.HandleCollision();
+        EXPECT_TRUE(s.world.OnCandidateList(spinner));
+    }
+}
+
+TEST(CollisionPass, OnlyTheObjectWithTheEventRuns) {
+    Scene s;
+    CCollider* m = s.Add(kMover, 100, 100, &s.small);
+    CCollider* o = s.Add(kOther, 104, 100, &s.small);
+    (void)o;
+    s.world.HandleCollision();
+    // Movers have no event with kOther, kOther has none at all: no pair.
+    EXPECT_EQ(s.world.LastPairCount(), 0u);
+    CCollider* w = s.Add(kWall, 110, 100, &s.big, false);
+    s.events.log.clear();
+    s.world.HandleCollision();  // the new wall searches and finds the mover
+    EXPECT_EQ(s.world.LastPairCount(), 1u);
+    ASSERT_EQ(s.events.log.size(), 1u);  // the wall's own lookup finds nothing
+    EXPECT_EQ(s.events.log[0].self, m);
+    EXPECT_EQ(s.events.log[0].other, w);
+}
+
+TEST(CollisionPass, DeactivatedAndDestroyedAreDropped) {
+    Scene s;
+    CCollider* a = s.Add(kSelfie, 100, 100, &s.small);
+    CCollider* b = s.Add(kSelfie, 104, 100, &s.small, false, false);
+    b->body.flags |= kCollFlagDeactivated;  // still in the tree: found, then dropped
+    s.world.HandleCollision();
+    EXPECT_EQ(s.world.LastPairCount(), 1u);
+    EXPECT_TRUE(s.events.log.empty());
+    b->body.flags &= ~kCollFlagDeactivated;
+    s.world.Remove(b);
+    s.world.SetPosition(a, 101, 100);
+    s.world.HandleCollision();
+    EXPECT_EQ(s.world.LastPairCount(), 0u);
+    EXPECT_FALSE(b->body.flags & kCollFlagInTree);
+}
+
+TEST(CollisionPass, CompatibilityModeStepsSolidsAlongTheirSpeed) {
+    for (bool blocked : {false, true}) {
+        Scene s;
+        s.world.SetCompatibility(true);
+        s.Add(kWall, 100, 100, &s.big, true);
+        if (blocked) s.Add(kWall, 60, 100, &s.big, true);  // the way back is walled too
+        CCollider* m = s.Add(kMover, 80, 100, &s.small);
+        m->hspeed = 4;
+        s.Move();  // 80 -> 84, into the wall at 100? 84 + 16 = 100: touching only
+        s.world.SetPosition(m, 90, 100);  // push it in
+        s.events.log.clear();
+        s.world.HandleCollision();  // bounce: hspeed -4, then step from 80 to 76
+        ASSERT_FALSE(s.events.log.empty());
+        if (!blocked) EXPECT_EQ(m->body.x, 76);
+        else EXPECT_EQ(m->body.x, 80);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Place tests and contact motion on a small scene with an object hierarchy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "runner/motion/Collision_Queries.h"
+
+namespace {
+
+// Objects: 0 player, 1 wall (solid), 2 enemy, 3 boss (child of enemy), 4 coin.
+constexpr int kPlayer = 0, kWall = 1, kEnemy = 2, kBoss = 3, kCoin = 4;
+
+class Scene : public ICollisionScene {
+public:
+    CCollisionWorld world;
+    CCollisionMask box16;
+    std::deque<CCollider> all;
+    std::map<const CCollider*, int32_t> ids;
+    std::map<int, int> parent{{kBoss, kEnemy}};
+    Scene() { box16.bboxRight = 15, box16.bboxBottom = 15; }
+
+    CCollider* Add(int object, float x, float y, bool solid = false) {
+        CCollider& c = all.emplace_back();
+        c.objectIndex = object;
+        c.objectFlags = kCollObjTracked;  // no collision events: untracked until asked about
+        c.body.mask = &box16;
+        c.body.x = c.xprevious = x;
+        c.body.y = c.yprevious = y;
+        if (solid) c.body.flags |= kCollFlagSolid;
+        ids[&c] = kFirstInstanceId + (int32_t)all.size();
+        world.Refresh(&c);
+        return &c;
+    }
+    bool IsA(int object, int target) const {
+        for (int o = object; o >= 0;) {
+            if (o == target) return true;
+            auto it = parent.find(o);
+            o = it == parent.end() ? -1 : it->second;
+        }
+        return false;
+    }
+    void Collect(int32_t target, std::vector<CCollider*>& out) override {
+        for (CCollider& c : all)
+            if (target == kTargetAll || (target >= kFirstInstanceId ? ids[&c] == target : IsA(c.objectIndex, target)))
+                out.push_back(&c);
+    }
+    bool Matches(const CCollider* c, int32_t target) override {
+        if (target == kTargetAll) return true;
+        if (target >= kFirstInstanceId) return ids[c] == target;
+        return IsA(c->objectIndex, target);
+    }
+};
+
+TEST(CollisionQueries, PlaceMeetingByObjectParentAndId) {
+    Scene s;
+    CCollider* p = s.Add(kPlayer, 0, 0);
+    CCollider* boss = s.Add(kBoss, 40, 0);
+    s.Add(kCoin, 0, 40);
+    EXPECT_FALSE(Command_PlaceMeeting(s.world, s, p, kEnemy, 0, 0));
+    EXPECT_TRUE(Command_PlaceMeeting(s.world, s, p, kEnemy, 30, 0));  // the boss is an enemy
+    EXPECT_TRUE(Command_PlaceMeeting(s.world, s, p, kBoss, 30, 0));
+    EXPECT_FALSE(Command_PlaceMeeting(s.world, s, p, kCoin, 30, 0));
+    EXPECT_TRUE(Command_PlaceMeeting(s.world, s, p, s.ids[boss], 30, 0));
+    EXPECT_FALSE(Command_PlaceMeeting(s.world, s, p, s.ids[boss], 30, 30));
+    EXPECT_EQ(Command_InstancePlace(s.world, s, p, 30, 0, kTargetAll), boss);
+    // Self is back where it was, box included.
+    EXPECT_EQ(p->body.x, 0);
+    EXPECT_EQ(p->body.right, 16);
+    // Touching edges do not meet in real mode; one pixel of overlap does.
+    EXPECT_FALSE(Command_PlaceMeeting(s.world, s, p, kEnemy, 24, 0));
+    EXPECT_TRUE(Command_PlaceMeeting(s.world, s, p, kEnemy, 24.6f, 0));
+    s.Add(kCoin, 44, 8);
+    std::vector<CCollider*> list;
+    Command_InstancePlace(s.world, s, p, 30, 0, kTargetAll, &list);
+    EXPECT_EQ(list.size(), 2u);  // the boss and the new coin
+}
+
+TEST(CollisionQueries, PlaceFreeCountsOnlySolids) {
+    Scene s;
+    CCollider* p = s.Add(kPlayer, 0, 0);
+    s.Add(kWall, 100, 0, true);
+    s.Add(kCoin, 50, 0);
+    EXPECT_TRUE(Command_PlaceFree(s.world, s, p, 50, 0));
+    EXPECT_FALSE(Command_PlaceEmpty(s.world, s, p, 50, 0, kTargetAll));
+    EXPECT_FALSE(Command_PlaceFree(s.world, s, p, 90, 0));
+    EXPECT_TRUE(Command_PlaceEmpty(s.world, s, p, 90, 0, kCoin));
+}
+
+TEST(CollisionQueries, MoveContactAndOutside) {
+    Scene s;
+    CCollider* p = s.Add(kPlayer, 0, 0);
+    s.Add(kWall, 100, 0, true);
+    Command_MoveContact(s.world, s, p, 0, 0, false);
+    EXPECT_FLOAT_EQ(p->body.x, 84);  // box 84..100 touches the wall's 100 without overlapping
+    Command_MoveContact(s.world, s, p, 0, 0, false);
+    EXPECT_FLOAT_EQ(p->body.x, 84);
+    // A maximum limits the steps; already in contact does nothing.
+    CCollider* q = s.Add(kPlayer, 0, 40);
+    Command_MoveContact(s.world, s, q, 0, 10, false);
+    EXPECT_FLOAT_EQ(q->body.x, 10);
+    s.world.SetPosition(q, 92, 0);  // inside the wall
+    Command_MoveContact(s.world, s, q, 0, 0, false);
+    EXPECT_FLOAT_EQ(q->body.x, 92);
+    Command_MoveOutside(s.world, s, q, 180, 0, false);
+    EXPECT_NEAR(q->body.x, 84, 1e-3);
+    // With no limit it stops at 1000 steps.
+    CCollider* far = s.Add(kPlayer, 0, 200);
+    Command_MoveContact(s.world, s, far, 270, 0, false);
+    EXPECT_NEAR(far->body.y, 1200, 1e-2);
+}
+
+TEST(CollisionQueries, BounceReversesTheBlockedComponents) {
+    Scene s;
+    s.Add(kWall, 100, 0, true);
+    CCollider* p = s.Add(kPlayer, 82, 0);
+    p->hspeed = 4, p->vspeed = 2;
+    Command_MoveBounce(s.world, s, p, false, false, 0, nullptr);
+    EXPECT_EQ(p->hspeed, -4);
+    EXPECT_EQ(p->vspeed, 2);
+    // Inside the wall: put back to the previous position first.
+    p->xprevious = 50, p->yprevious = 0;
+    s.world.SetPosition(p, 95, 0);
+    Command_MoveBounce(s.world, s, p, false, false, 0, nullptr);
+    EXPECT_EQ(p->body.x, 50);
+}
+
+TEST(CollisionQueries, AdvancedBounceWhenEveryProbeIsBlocked) {
+    Scene s;
+    CCollider* p = s.Add(kPlayer, 0, 0);
+    s.Add(kWall, -8, -8, true);  // covers every probe of speed 4 around (0, 0)
+    s.all.back().body.xscale = 2;
+    s.all.back().body.yscale = 2;
+    s.world.ComputeBox(&s.all.back());
+    p->xprevious = 0, p->yprevious = 0;
+    float dir = 43;  // base 40
+    Command_MoveBounce(s.world, s, p, true, false, 4, &dir);
+    EXPECT_FLOAT_EQ(dir, (40 + 350) + (40 - 350) + 180 - 40);
+    // Free everywhere: the direction stays.
+    Scene t;
+    CCollider* q = t.Add(kPlayer, 0, 0);
+    float d2 = 43;
+    Command_MoveBounce(t.world, t, q, true, false, 4, &d2);
+    EXPECT_EQ(d2, 43);
+}
+
+TEST(CollisionQueries, NearestAndFurthest) {
+    Scene s;
+    CCollider* a = s.Add(kEnemy, 10, 0);
+    CCollider* b = s.Add(kBoss, 0, 10);  // same distance as a: the first found wins
+    CCollider* c = s.Add(kEnemy, 100, 100);
+    EXPECT_EQ(Command_InstanceNearest(s, 0, 0, kEnemy), a);
+    EXPECT_EQ(Command_InstanceFurthest(s, 0, 0, kEnemy), c);
+    EXPECT_EQ(Command_InstanceNearest(s, 0, 0, kBoss), b);
+    EXPECT_EQ(Command_InstanceNearest(s, 0, 0, s.ids[a]), nullptr);  // ids give none
+    a->body.flags |= kCollFlagDestroyed;
+    EXPECT_EQ(Command_InstanceNearest(s, 0, 0, kEnemy), b);
+    EXPECT_EQ(Command_InstanceNearest(s, 0, 0, kCoin), nullptr);
+}
+
+TEST(CollisionQueries, RectangleAndLineSearches) {
+    Scene s;
+    std::vector<CCollider*> coins;
+    for (int i = 0; i < 50; ++i) coins.push_back(s.Add(kCoin, (float)(i % 10) * 40, (float)(i / 10) * 40));
+    CCollider* self = coins[0];
+    // A rectangle over the first row's second and third coins.
+    std::vector<CCollider*> list;
+    Command_CollisionRectangle(s.world, s, self, 30, 0, 90, 10, 0, kCoin, false, true, &list);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(Command_CollisionRectangle(s.world, s, self, 0, 0, 10, 10, 0, kCoin, false, true), nullptr);  // notme
+    EXPECT_EQ(Command_CollisionRectangle(s.world, s, self, 0, 0, 10, 10, 0, kCoin, false, false), self);
+    // A diagonal line through (i*40+8, i*40+8) meets the coins of the diagonal only.
+    list.clear();
+    Command_CollisionLine(s.world, s, nullptr, 8, 8, 168, 168, 0, kTargetAll, false, false, &list);
+    std::vector<CCollider*> expect{coins[0], coins[11], coins[22], coins[33], coins[44]};
+    std::sort(list.begin(), list.end());
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(list, expect);
+}
+
+TEST(CollisionQueries, LineAgainstBoxCases) {
+    struct Case {
+        float x1, y1, x2, y2;
+        bool hit;
+    } cases[] = {
+        {-5, 5, 5, 5, true},     {11, 0, 20, 0, false},  // starts at max + 1
+        {10.5f, 0, 20, 0, true}, {-5, -5, 20, -1, false}, {-5, 12, 20, 30, false}, {0, 20, 20, 0, true},
+        {5, -10, 5, 30, true},   // vertical
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Line_IntersectsBox(c.x1, c.y1, c.x2, c.y2, 0, 0, 10, 10), c.hit) << c.x1 << "," << c.y1;
+}
+
+}  // namespace
