@@ -9,6 +9,7 @@
 #include "runner/platform/FileImage.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
+#include "runner/variable/Variable_Global.h"
 
 namespace {
 
@@ -484,6 +485,7 @@ bool DataFile_ReadGameFile(const char* path) {
 
 void RunnerLoadGame(const char* path) {
     KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
+    Variable_BuiltIn_SetWorkingDirectory(path);
     if (!path || !*path || !DataFile_ReadGameFile(path)) {
         KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
         exit(1);

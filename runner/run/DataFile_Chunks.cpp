@@ -8,6 +8,7 @@
 #include "runner/extension/Extension.h"
 #include "runner/language/Language_Manager.h"
 #include "runner/object/Object.h"
+#include "runner/object/Timeline.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
@@ -53,7 +54,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"ROOM", Room_Load, "rooms"},
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
     {"TGIN", Chunk_NotBuilt, "texture groups"},
-    {"TMLN", Chunk_NotBuilt, "timelines"},
+    {"TMLN", TimeLine_Load, "timelines"},
     {"SEQN", Chunk_NotBuilt, "sequences"},
     {"OPTN", Options_LoadOPTN, "options"},
     {"AUDO", Chunk_NotBuilt, "audio data"},
@@ -78,6 +79,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
 // scripts, fonts, timelines, objects, rooms | options | cameras, background drawing).
 void (*const kLoadPrelude[])() = {
     Path_FreeAll,
+    TimeLine_Init,
     Object_CreateTable,
     Room_Init,
     Options_Reset,

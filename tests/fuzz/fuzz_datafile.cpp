@@ -18,6 +18,7 @@
 #include "runner/extension/DLL.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
+#include "runner/object/Timeline.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
@@ -94,6 +95,7 @@ kztools::CGame SeedGame(int version) {
     tex.width = tex.height = 8;
     g.textures.push_back(tex);
     g.globalScripts = {0};
+    g.timelines = {{"tl_a", {{0, 0}, {10, -1}, {20, 0}}}, {"tl_b", {}}};
     return g;
 }
 
@@ -194,6 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n) sink += strlen(n);
     }
 
+    for (int32_t i = -1; i <= TimeLine_GetCount(); ++i) {
+        sink += strlen(TimeLine_GetName(i));
+        if (CTimeLine* t = TimeLine_GetByIndex(i))
+            sink += (size_t)t->FirstMomentAtOrAfter(5) + (size_t)t->LastMomentAtOrBefore(5) + (size_t)t->GetMomentTime(0);
+    }
     for (int32_t i = -1; i <= Room_GetCount(); ++i)
         sink += strlen(Room_GetName(i)) + (size_t)Room_GetNext(i) + (size_t)Room_GetPrevious(i);
     ObjectLists_Build();
@@ -213,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Game_Unload();
     Path_FreeAll();
+    TimeLine_Free();
     ObjectLists_Free();
     Object_FreeAll();
     Room_Free();
