@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
+# CI builds in a fresh clone each time: let ccache match objects across clone folders.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 echo "== plain build"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,4 +1,8 @@
 // Start-up, the frame and its update order, room switching, game end and restart, and shutdown.
+#include "runner/object/Timeline.h"
+#include "runner/variable/BuiltinVariables.h"
+#include "runner/variable/Variable_Global.h"
+#include "runner/variable/Variable_Instance.h"
 #include "runner/run/Options.h"
 #include "runner/run/Run.h"
 
@@ -248,6 +252,10 @@ bool Runner_PreInit()
     Exceptions_SetGameLoaded(false);
     Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
+    // The built-in variables are named before the data file's variable references are resolved.
+    Variable_BuiltIn_InstallGroups();
+    Variable_BuiltIn_Init();
+    TimeLine_InstallEventSource();
     Instance_ResetPrototype();
     return true;
 }
@@ -283,6 +291,11 @@ bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
+    Variable_Global_ResetGameState();
+    if (!TimeLine_Prepare()) {
+        KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
+        return false;
+    }
     // The compiled units of an executable that links them (none in the plain runner).
     CompiledCodeLink_Create();
     CodeEntrySource src;
@@ -715,6 +728,8 @@ void Run_Update()
     }
     HandleStep(1);
     if (Settle()) return;
+    TimeLine_StepAll();
+    if (Settle()) return;
     TimeSource_UpdateAll(s_stepDelta);
     if (Settle()) return;
     HandleAlarm();
@@ -844,6 +859,9 @@ void Runner_Shutdown()
     s_vmStrings.clear();
     Run_DestroyWindow();
     Exceptions_SetGameLoaded(false);
+    TimeLine_Shutdown();
+    Variable_BuiltIn_FreeWorkingDirectory();
+    Variable_BuiltIn_Free();
     GC_Shutdown();
     JS_ResetRuntimeObjects();
     VM_ResetStaticStructCache();
