@@ -937,6 +937,26 @@ VM_HANDLER(DoCallScriptFast)
 // A callable-value call that cannot go ahead (when the error is not raised, as in a debugger
 // watch): the function, target and arguments are released and undefined takes the result slot,
 // so the stack has the shape the checker expects after a call.
+// The object a callable value's target names for the callee: a struct, instance or pointer
+// directly; a reference through the scope (the caller's self when it names nothing); a number the
+// caller's self. False, and *out untouched, for any other kind: the caller picks its fallback.
+static bool CallTargetObject(const RValue* target, IVMScope* sc, VMExec* run, KZObjectBase** out)
+{
+    switch (RValue_Kind(target)) {
+    case VALUE_PTR:
+    case VALUE_OBJECT: *out = ObjectOf(target); return true;
+    case VALUE_REF: {
+        KZObjectBase* h = sc->FindTarget(target->v32, run->self, run->other);
+        *out = h ? h : run->self;
+        return true;
+    }
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64: *out = run->self; return true;
+    default: return false;
+    }
+}
+
 static uint8_t* CallvFailed(uint8_t* sp, int32_t n)
 {
     VM_ReleaseSlot(sp);
@@ -1035,35 +1055,11 @@ VM_HANDLER(DoCall)
         newOther = run->other;
         if (g_VMMethodCallsSetOther) {
             // The other a bound method sees is chosen by the call's target.
-            switch (target.Kind()) {
-            case VALUE_PTR:
-            case VALUE_OBJECT: newOther = ObjectOf(target.v()); break;
-            case VALUE_REF: {
-                KZObjectBase* h = sc->FindTarget(target.v()->v32, run->self, run->other);
-                newOther = h ? h : run->self;
-                break;
-            }
-            case VALUE_REAL:
-            case VALUE_INT32:
-            case VALUE_INT64: newOther = run->self; break;
-            default: break;
-            }
+            CallTargetObject(target.v(), sc, run, &newOther);
         }
     } else {
         if (!g_VMMethodCallsSetOther) newOther = run->other;
-        switch (target.Kind()) {
-        case VALUE_PTR:
-        case VALUE_OBJECT: newSelf = ObjectOf(target.v()); break;
-        case VALUE_REF: {
-            KZObjectBase* h = sc->FindTarget(target.v()->v32, run->self, run->other);
-            newSelf = h ? h : run->self;
-            break;
-        }
-        case VALUE_REAL:
-        case VALUE_INT32:
-        case VALUE_INT64: newSelf = run->self; break;
-        default: newSelf = method ? nullptr : run->self; break;
-        }
+        if (!CallTargetObject(target.v(), sc, run, &newSelf)) newSelf = method ? nullptr : run->self;
     }
     RValue_Free(fn.v());
     RValue_Free(target.v());
