@@ -375,6 +375,10 @@ void Runner_Init()
     }
     KZ_DEBUG_PRINTF("Create Window\n");
     if (!Run_CreateWindow()) return;
+    // The spin of a precise frame wait keeps the window answering.
+    Timing_SetMessagePump([] {
+        if (t_mainThreadMarker == 0x1337C0DE) Run_ProcessMessages();
+    });
     KZ_DEBUG_PRINTF("Init Graphics\n");
     KZ_DEBUG_PRINTF("GR_D3D_Init()\n");
     {
@@ -968,6 +972,7 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.profilerFree);
     Run_ModuleStep(modules.audioQuit);
     Run_ShutdownGraphics();
+    Timing_SetMessagePump(nullptr);
     Run_DestroyWindow();
     Run_ModuleStep(modules.buffersFree);
     Run_ModuleStep(modules.dataStructuresFree);
