@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/crash/CrashHandler.h"
+#include "host/window/Window.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Code_Function.h"
@@ -295,6 +296,19 @@ void InitVXLFunctions()
 namespace {
 void InitFunctionsHook() { InitVXLFunctions(); }
 
+// The game's start values: the game speed from the header (the frame timer paces the loop with it),
+// score, lives and the frame counter; the cursor as the options say.
+void Game_Prepare()
+{
+    KZ_INFO_PRINTF("Game_Prepare()\n");
+    g_FrameTimer.SetFPS(double(Game_GetHeader().gameSpeed));
+    s_lives = -1;
+    s_score = 0;
+    s_frameCount = 0;
+    if (IWindow* window = Run_GetWindow())
+        window->SetCursor(Options_Get().showCursor ? kCursorArrow : kCursorNone);
+}
+
 // The game preparation that the loaded data needs before the first room: global variables, the
 // code records' byte-code source, the rooms' order.
 bool PrepareGame()
@@ -424,6 +438,7 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("PrepareGame()\n");
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
+    Game_Prepare();
     if (!PrepareGame()) return;
     // The render states as the game starts them; every game start takes them back from here.
     g_RenderStateManager.PushState();

@@ -151,6 +151,8 @@ protected:
         g_frame = 0;
         CompiledCodeLink_Register(&FillLink);
         fixture = WriteFixture();
+        // Settings the command line does not reset (ours, like -frames) start from their defaults.
+        Runner_Settings() = CRunSettings();
         std::vector<std::string> args = {"-game", fixture, "-headless"};
         Runner_ParseCommandLine(&args);
         Run_SetPacing(false);
@@ -166,6 +168,7 @@ protected:
         Run_ResetGlobals();
         CompiledCodeLink_Register(nullptr);
         IO_Clear();
+        Runner_Settings() = CRunSettings();
         std::remove(fixture.c_str());
     }
     std::vector<std::string> Frame()
