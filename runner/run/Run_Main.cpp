@@ -54,6 +54,8 @@
 #include "runner/run/EventPasses.h"
 #include "runner/run/RunDraw.h"
 #include "runner/run/RunModules.h"
+#include "runner/platform/JobManager.h"
+#include "runner/code/Nursery.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/io/IO_Events.h"
@@ -356,6 +358,12 @@ void Runner_Init()
     CRunSettings& settings = Runner_Settings();
     t_mainThreadMarker = 0x1337C0DE;
     KZ_DEBUG_PRINTF("Create Error Form\n");
+    // The job manager's workers (threads start on demand); the frame wait hands it its budget first.
+    JobManager_Global().Init();
+    g_FramePacer.hooks.spendOnJobs = [](int64_t budget) -> int64_t {
+        JobManager& jobs = JobManager_Global();
+        return jobs.MainThreadWorker() ? jobs.TimingWait(budget) : budget;
+    };
     KZ_DEBUG_PRINTF("\n***************************************\n*     Tavro Games Runner v%d.%d(%d)[r%d]    *\n"
                     "***************************************\t \n",
                     KZ_VERSION_MAJOR, KZ_VERSION_MINOR, KZ_VERSION_BUILD, KZ_VERSION_REVISION);
@@ -883,6 +891,8 @@ Mutex& Run_FrameLock()
 
 int32_t Run_MainLoopIteration()
 {
+    // Scratch blocks handed out during the last iteration are all taken back at once.
+    Nursery_Reset();
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
     if (s_lastIterationTime != 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
@@ -996,6 +1006,8 @@ void Runner_Shutdown()
     Variable_BuiltIn_FreeWorkingDirectory();
     Variable_BuiltIn_Free();
     GC_Shutdown();
+    // Worker threads end with the run, never after main returns.
+    JobManager_Global().Shutdown();
     JS_ResetRuntimeObjects();
     VM_ResetStaticStructCache();
     s_globalObject = nullptr;
