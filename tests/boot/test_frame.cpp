@@ -443,3 +443,116 @@ TEST(RunnerExecutable, AMissingGameFileExitsWithOneAndTheMessage)
 }
 
 }  // namespace
+
+namespace {
+
+struct Seen {
+    static inline std::vector<std::string> events;
+    static void Hook(CInstance*, int32_t type, int32_t subtype)
+    {
+        if (type == 7 || type == 6) events.push_back(std::to_string(type) + "," + std::to_string(subtype));
+    }
+};
+
+int32_t FourFrames(int32_t sprite) { return sprite == 0 ? 4 : -1; }
+
+}  // namespace
+
+// Outside room once per leaving, intersect boundary every frame while out (no sprite: the
+// position decides), outside view 0 while beyond the view, animation end on a wrap below frame 0,
+// and the joystick pass noticing its listener.
+TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
+{
+    std::string game = WriteJsonGame("other.win", R"({
+      "name": "other",
+      "objects": [{"name": "obj_o", "events": [
+        {"type": "other", "subtype": 0, "asm": ""}, {"type": "other", "subtype": 1, "asm": ""},
+        {"type": "other", "subtype": 7, "asm": ""}, {"type": "other", "subtype": 40, "asm": ""},
+        {"type": "mouse", "subtype": 16, "asm": ""}]}],
+      "rooms": [{"name": "rm", "width": 100, "height": 100, "views_enabled": true,
+                 "views": [{"visible": true, "view": [0, 0, 50, 50], "port": [0, 0, 640, 480]}],
+                 "instances": [{"object": "obj_o", "x": 10, "y": 10}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    CInstance* o = g_RunRoom->active.head;
+    ASSERT_NE(o, nullptr);
+    auto frame = [] {
+        Seen::events.clear();
+        Run_MainLoopIteration();
+        return Join(Seen::events);
+    };
+    Run_SetEventHook(&Seen::Hook);
+    EXPECT_EQ(frame(), "");
+    EXPECT_TRUE(Input_LegacyJoystickListening());
+    o->SetPosition(70, 10);
+    EXPECT_EQ(frame(), "7,40");
+    o->SetPosition(150, 10);
+    EXPECT_EQ(frame(), "7,0 7,1 7,40");
+    EXPECT_EQ(frame(), "7,1 7,40");
+    o->SetPosition(20, 20);
+    EXPECT_EQ(frame(), "");
+    o->SetPosition(-5, 20);
+    EXPECT_EQ(frame(), "7,0 7,1 7,40");
+    o->SetPosition(20, 20);
+    // image_speed -1 on frame 0 of a four-frame sprite wraps to the last frame and fires animation
+    // end, in the image step before begin step.
+    auto saved = g_InstanceServices.spriteFrameCount;
+    g_InstanceServices.spriteFrameCount = FourFrames;
+    o->sprite_index = 0;
+    o->image_index = 0;
+    o->image_speed = -1;
+    EXPECT_EQ(frame(), "7,7");
+    EXPECT_FLOAT_EQ(o->image_index, 3.0f);
+    EXPECT_EQ(frame(), "");
+    g_InstanceServices.spriteFrameCount = saved;
+    o->sprite_index = -1;
+    Run_SetEventHook(nullptr);
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
+
+// Asynchronous results reach their listeners in the frame's asynchronous pass; subtypes outside
+// the asynchronous range are not dispatched.
+TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
+{
+    std::string game = WriteJsonGame("async.win", R"({
+      "name": "async",
+      "objects": [{"name": "obj_a", "events": [{"type": "other", "subtype": 72, "asm": ""},
+                                               {"type": "other", "subtype": 10, "asm": ""}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_a", "x": 0, "y": 0}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    AsyncCompletion_Clear();
+    Run_SetEventHook(&Seen::Hook);
+    Seen::events.clear();
+    Async_DispatchEvent(10);  // a user event number, not an asynchronous one
+    EXPECT_TRUE(Seen::events.empty());
+    AsyncCompletion_Post({kAsyncEventSaveLoad, 7, 0});
+    AsyncCompletion_Post({kAsyncEventSaveLoad, 8, -1});
+    Run_MainLoopIteration();
+    EXPECT_EQ(Join(Seen::events), "7,72 7,72");
+    EXPECT_EQ(AsyncCompletion_Count(), 0);
+    Run_SetEventHook(nullptr);
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
