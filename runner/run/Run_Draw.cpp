@@ -121,6 +121,33 @@ void DrawTheRoom(CGameRoom* room)
     UpdateActiveLists();
 }
 
+// The window's view-port table follows the room's visible views (the mouse is mapped to the room
+// through it); without views every record is cleared.
+void UpdateViews(CGameRoom* room, int W, int H)
+{
+    Window_SetRoomSize(room->width, room->height);
+    Window_SetBackBufferSize(W, H);
+    for (int32_t k = 0; k < 8; ++k) {
+        ViewPort_Clear(k);
+        const RoomView* v = room->views[k];
+        if (!room->enableViews || !v || !v->visible) continue;
+        ViewPortEntry e;
+        e.active = true;
+        e.viewX = v->viewX;
+        e.viewY = v->viewY;
+        e.viewW = v->viewW;
+        e.viewH = v->viewH;
+        e.portX = float(v->portX);
+        e.portY = float(v->portY);
+        e.portW = float(v->portW);
+        e.portH = float(v->portH);
+        e.angle = v->angle;
+        e.surface = v->surfaceId;
+        e.camera = v->cameraId;
+        ViewPort_Set(k, e);
+    }
+}
+
 void BackBufferSize(int* w, int* h)
 {
     Graphics_GetSwapChainSize(w, h);
@@ -188,6 +215,7 @@ void Run_DrawRoom()
     const bool cleared = EventPass(76, room->clearDisplayBuffer);
     UpdateActiveLists();
     if (room->clearDisplayBuffer && !cleared) ClearWindowColour();
+    UpdateViews(room, W, H);
 
     if (!room->enableViews) {
         s_viewCurrent = 0;

@@ -94,6 +94,7 @@ int64_t s_lastIterationTime = 0;
 bool s_pacing = true;
 RunEventHook s_eventHook = nullptr;
 RunPassHook s_collisionPass = nullptr;
+int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
@@ -270,6 +271,11 @@ bool Runner_PreInit()
     Variable_BuiltIn_Init();
     TimeLine_InstallEventSource();
     Instance_ResetPrototype();
+    // `fps` and `fps_real` read what the main loop measures.
+    BuiltinFrameStats stats;
+    stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
+    stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
+    Variable_BuiltIn_SetFrameStats(stats);
     return true;
 }
 
@@ -872,9 +878,11 @@ void RunFrameGuarded(void* ctx)
         Window_SetResizeCountdown(0);
     }
     Start_Frame();
+    const int64_t workStart = Timing_GetMicroseconds();
     DoAStep();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
+    s_lastFrameWork = Timing_GetMicroseconds() - workStart;
     // Our frame limit ends the game through the normal game-end request.
     int64_t limit = Runner_Settings().frameLimit;
     if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
