@@ -556,3 +556,68 @@ TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
     Runner_Settings() = CRunSettings();
     std::remove(game.c_str());
 }
+
+namespace {
+struct MouseSeen {
+    static inline std::vector<std::string> events;
+    static void Hook(CInstance* i, int32_t type, int32_t subtype)
+    {
+        if (type == 6) events.push_back(std::to_string(subtype) + "@" + std::to_string(i->id));
+    }
+};
+}  // namespace
+
+// Local mouse events go to the instance under the pointer, global ones to every listener, in the
+// order pressed, held, released; mouse enter fires once for an instance that appears under a
+// resting pointer.
+TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
+{
+    std::string game = WriteJsonGame("mouse.win", R"({
+      "name": "mouse",
+      "objects": [{"name": "obj_m", "events": [
+        {"type": "mouse", "subtype": 0, "asm": ""}, {"type": "mouse", "subtype": 3, "asm": ""},
+        {"type": "mouse", "subtype": 4, "asm": ""}, {"type": "mouse", "subtype": 10, "asm": ""},
+        {"type": "mouse", "subtype": 50, "asm": ""}, {"type": "mouse", "subtype": 53, "asm": ""},
+        {"type": "mouse", "subtype": 56, "asm": ""}, {"type": "mouse", "subtype": 60, "asm": ""}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_m", "x": 0, "y": 0, "id": 100001},
+                                             {"object": "obj_m", "x": 300, "y": 300, "id": 100002}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    // The first instance has a sprite and a box around the pointer at (5, 5).
+    CInstance* hit = Instance_Find(100001);
+    ASSERT_NE(hit, nullptr);
+    hit->sprite_index = 0;
+    hit->bbox_left = hit->bbox_top = 0;
+    hit->bbox_right = hit->bbox_bottom = 10;
+    IO_SetPointerSource([](float* x, float* y) { *x = 5; *y = 5; });
+    Run_SetEventHook(&MouseSeen::Hook);
+    auto frame = [] {
+        MouseSeen::events.clear();
+        Run_MainLoopIteration();
+        return Join(MouseSeen::events);
+    };
+    EXPECT_EQ(frame(), "3@100001 10@100001");  // no button under the pointer; entered
+    IO_OnMouseDown(1);
+    EXPECT_EQ(frame(), "4@100001 53@100001 53@100002 0@100001 50@100001 50@100002");
+    EXPECT_EQ(frame(), "0@100001 50@100001 50@100002");
+    IO_OnMouseUp(1);
+    IO_OnWheelUp();
+    EXPECT_EQ(frame(), "3@100001 56@100001 56@100002 60@100001 60@100002");
+    EXPECT_EQ(frame(), "3@100001");
+    Run_SetEventHook(nullptr);
+    IO_SetPointerSource(nullptr);
+    hit->sprite_index = -1;
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    IO_Clear();
+    std::remove(game.c_str());
+}
