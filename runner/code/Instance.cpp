@@ -11,6 +11,7 @@
 #include "runner/code/ValueSave.h"
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
+#include "runner/physics/PhysicsWorld.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
@@ -238,8 +239,10 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
 void CInstance::DestroyPhysics()
 {
     if (!physics) return;
-    if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(this, physics);
+    CPhysicsObject* body = physics;
     physics = nullptr;
+    if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(this, body);
+    else delete body;  // leaves its world
 }
 
 void CInstance::RemoveFromLists()
@@ -695,7 +698,7 @@ float Instance_GetImageIndex(KZObjectBase* object)
 
 // ---- physics ----
 
-void CInstance::CreatePhysicsBody(CGameRoom* room)
+void CInstance::CreatePhysicsBody(CRoom* room)
 {
     if (!object || !object->usesPhysics) return;
     bool spriteOk = g_InstanceServices.spriteExists ? g_InstanceServices.spriteExists(sprite_index) : false;
@@ -732,10 +735,36 @@ void CInstance::CreatePhysicsBody(CGameRoom* room)
         shape.pointCount = object->vertexCount;
         shape.points = pts.data();
     }
-    if (g_InstanceServices.physicsCreateBody) physics = g_InstanceServices.physicsCreateBody(room, this, shape);
+    if (g_InstanceServices.physicsCreateBody) {
+        physics = g_InstanceServices.physicsCreateBody(room, this, shape);
+        return;
+    }
+    CPhysicsWorld* world = room ? room->physicsWorld : nullptr;
+    if (!world) return;
+    CPhysicsFixture fixture;
+    fixture.shape = shape.shape;
+    fixture.radius = shape.radius;
+    fixture.points.assign(pts.begin(), pts.end());
+    fixture.density = object->density;
+    fixture.restitution = object->restitution;
+    fixture.friction = object->friction;
+    fixture.linearDamping = object->linearDamping;
+    fixture.angularDamping = object->angularDamping;
+    fixture.collisionGroup = object->collisionGroup;
+    fixture.sensor = object->sensor;
+    fixture.awake = object->awake;
+    fixture.kinematic = object->kinematic;
+    physics = world->CreateBody(this, fixture, shape.offsetX, shape.offsetY);
 }
 
-void CInstance::RecreatePhysicsBody(CGameRoom* room)
+bool Instance_RoomPhysicsScale(CRoom* room, float* pixelsToMetres)
+{
+    if (!room || !room->physicsWorld) return false;
+    if (pixelsToMetres) *pixelsToMetres = room->physicsWorld->pixelsToMetres;
+    return true;
+}
+
+void CInstance::RecreatePhysicsBody(CRoom* room)
 {
     DestroyPhysics();
     if (object && object->usesPhysics) CreatePhysicsBody(room);

@@ -40,7 +40,6 @@
 #include "runner/platform/GameFolders.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
-#include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
@@ -84,7 +83,7 @@ RunEventHook s_eventHook = nullptr;
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
-std::vector<CGameRoom*> s_liveRooms;
+std::vector<CRoom*> s_liveRooms;
 int32_t s_roomIndex = -1;
 
 // The motion pass's own counter. It is kept apart from the event-pass stamp that instances carry
@@ -143,7 +142,7 @@ template <typename Fn> void WalkList(int32_t type, int32_t subtype, int64_t stam
 
 void Flush()
 {
-    if (g_RunRoom) CGameRoom::FlushDestroyed(g_RunRoom, false);
+    if (g_RunRoom) CRoom::FlushDestroyed(g_RunRoom, false);
 }
 
 // Settles a pass; true when the update must end (a room change is pending).
@@ -452,7 +451,7 @@ void Run_StartGame(bool restart)
     }
     if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
     KZ_DEBUG_PRINTF("About to startroom\n");
-    if (g_NewRoom < 0 || !RoomTemplates_Get(g_NewRoom)) {
+    if (g_NewRoom < 0 || !Room_GetByIndex(g_NewRoom)) {
         KZ_ERROR_PRINTF("The game has no room to start in\n");
         s_running = false;
         return;
@@ -499,7 +498,7 @@ void Room_Switch(int32_t index)
 
 void Room_End(bool gameEnd)
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (room) {
         UpdateActiveLists();
         Flush();
@@ -527,7 +526,7 @@ void Room_End(bool gameEnd)
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
     // Carried instances leave the room they stood in; the room must not free them.
-    for (int32_t k = 0; k < carried.count; ++k) CGameRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
+    for (int32_t k = 0; k < carried.count; ++k) CRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
     UpdateActiveLists();
     Flush();
     if (room->persistent) {
@@ -552,7 +551,7 @@ void Room_Start(int32_t index, bool gameStart)
     if (index < 0) return;
     if (s_liveRooms.size() <= size_t(index)) s_liveRooms.resize(size_t(index) + 1, nullptr);
     s_roomIndex = index;
-    CGameRoom* room = s_liveRooms[size_t(index)];
+    CRoom* room = s_liveRooms[size_t(index)];
     bool fresh = room == nullptr;
     if (!fresh) {
         // A persistent room entered again: its instances come back to their objects and the id map.
@@ -564,10 +563,10 @@ void Room_Start(int32_t index, bool gameStart)
         }
         g_RunRoom = room;
     } else {
-        room = new CGameRoom();
+        room = new CRoom();
         s_liveRooms[size_t(index)] = room;
         g_RunRoom = room;
-        CGameRoom::Assign(room, RoomTemplates_Get(index), false, true);
+        CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
     InstanceList& carried = Room_CarriedInstances();
@@ -584,7 +583,7 @@ void Room_Start(int32_t index, bool gameStart)
             inst->RemoveFromIdMap();
             GC_RemovePermanentRoot(inst);
         } else {
-            CGameRoom::AddInstance(room, inst);
+            CRoom::AddInstance(room, inst);
             CObject::AddInstance(inst->object, inst);
             inst->instFlags |= kInstBBoxStale | 0x100u;
             inst->AddToIdMap();
@@ -651,7 +650,7 @@ void Room_Start(int32_t index, bool gameStart)
 void Run_EndGame()
 {
     Room_End(true);
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -718,7 +717,7 @@ void HandleAlarm()
 
 void Run_Update()
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (!room) return;
     for (CInstance* i = room->active.head; i; i = i->next) {
         i->xprevious = i->x;
@@ -827,7 +826,7 @@ void Runner_Shutdown()
 {
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -840,7 +839,6 @@ void Runner_Shutdown()
     Script_Free();
     TimeSource_DestroyAll();
     TimeSource_Shutdown();
-    RoomTemplates_Free();
     Room_Free();
     ObjectLists_Free();
     Event_FreeCodes();
