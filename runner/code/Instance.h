@@ -109,6 +109,8 @@ struct InstanceServices {
     void (*physicsDestroyBody)(CInstance* instance, CPhysicsObject* body);
     // Whether a sprite exists (physics bodies need one).
     bool (*spriteExists)(int32_t sprite);
+    // Whether a sprite is a skeleton sprite (its instances carry an animation state).
+    bool (*spriteIsSkeleton)(int32_t sprite);
 };
 extern InstanceServices g_InstanceServices;
 
