@@ -41,7 +41,6 @@
 #include "runner/platform/GameFolders.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
-#include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
@@ -98,7 +97,7 @@ int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing 
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
-std::vector<CGameRoom*> s_liveRooms;
+std::vector<CRoom*> s_liveRooms;
 int32_t s_roomIndex = -1;
 
 // The motion pass's own counter. It is kept apart from the event-pass stamp that instances carry
@@ -130,7 +129,7 @@ void PerformAll(int32_t type, int32_t subtype)
 
 void Flush()
 {
-    if (g_RunRoom) CGameRoom::FlushDestroyed(g_RunRoom, false);
+    if (g_RunRoom) CRoom::FlushDestroyed(g_RunRoom, false);
 }
 
 // Settles a pass; true when the update must end (a room change is pending).
@@ -522,7 +521,7 @@ void Run_StartGame(bool restart)
     }
     if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
     KZ_DEBUG_PRINTF("About to startroom\n");
-    if (g_NewRoom < 0 || !RoomTemplates_Get(g_NewRoom)) {
+    if (g_NewRoom < 0 || !Room_GetByIndex(g_NewRoom)) {
         KZ_ERROR_PRINTF("The game has no room to start in\n");
         s_running = false;
         return;
@@ -569,7 +568,7 @@ void Room_Switch(int32_t index)
 
 void Room_End(bool gameEnd)
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (room) {
         UpdateActiveLists();
         Flush();
@@ -599,7 +598,7 @@ void Room_End(bool gameEnd)
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
     // Carried instances leave the room they stood in; the room must not free them.
-    for (int32_t k = 0; k < carried.count; ++k) CGameRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
+    for (int32_t k = 0; k < carried.count; ++k) CRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
     UpdateActiveLists();
     Flush();
     if (room->persistent) {
@@ -625,7 +624,7 @@ void Room_Start(int32_t index, bool gameStart)
     if (index < 0) return;
     if (s_liveRooms.size() <= size_t(index)) s_liveRooms.resize(size_t(index) + 1, nullptr);
     s_roomIndex = index;
-    CGameRoom* room = s_liveRooms[size_t(index)];
+    CRoom* room = s_liveRooms[size_t(index)];
     bool fresh = room == nullptr;
     if (!fresh) {
         // A persistent room entered again: its instances come back to their objects and the id map.
@@ -637,10 +636,10 @@ void Room_Start(int32_t index, bool gameStart)
         }
         g_RunRoom = room;
     } else {
-        room = new CGameRoom();
+        room = new CRoom();
         s_liveRooms[size_t(index)] = room;
         g_RunRoom = room;
-        CGameRoom::Assign(room, RoomTemplates_Get(index), false, true);
+        CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
@@ -658,7 +657,7 @@ void Room_Start(int32_t index, bool gameStart)
             inst->RemoveFromIdMap();
             GC_RemovePermanentRoot(inst);
         } else {
-            CGameRoom::AddInstance(room, inst);
+            CRoom::AddInstance(room, inst);
             CObject::AddInstance(inst->object, inst);
             inst->instFlags |= kInstBBoxStale | 0x100u;
             inst->AddToIdMap();
@@ -725,7 +724,7 @@ void Room_Start(int32_t index, bool gameStart)
 void Run_EndGame()
 {
     Room_End(true);
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -782,7 +781,7 @@ void UpdateActiveLists()
 // during a pass ends the update there.
 void Run_Update()
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (!room) return;
     // A resized window: the resize draw event, with destroyed instances flushed around it.
     if (Window_GetResizeFlag()) {
@@ -963,7 +962,7 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.highscoreSave);
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -985,7 +984,6 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.fileSlotsCloseAll);
     TimeSource_DestroyAll();
     TimeSource_Shutdown();
-    RoomTemplates_Free();
     Room_Free();
     ObjectLists_Free();
     Event_FreeCodes();

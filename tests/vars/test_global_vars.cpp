@@ -35,7 +35,7 @@ protected:
         Load(game);
         EventCode()[1] = [this](CInstance*, CInstance*) { seen.push_back("lives"); };
         EventCode()[2] = [this](CInstance*, CInstance*) { seen.push_back("health"); };
-        a = CGameRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+        a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
         a->instFlags &= ~kInstCreated;
     }
     void TearDown() override

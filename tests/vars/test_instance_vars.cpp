@@ -21,7 +21,7 @@ protected:
         game.header.lastInstanceId = 100010;
         game.objects = {Obj("obj_a")};
         Load(game);
-        a = CGameRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+        a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
     }
     void TearDown() override
     {
@@ -226,5 +226,6 @@ TEST_F(InstanceVarTest, PhysicsChecks)
 TEST_F(InstanceVarTest, LayerOfAnInstancePlacedByDepth)
 {
     RValue l = Get(a, "layer");
-    EXPECT_EQ(l.v64, (int64_t)((uint64_t)kRefTagLayer << 32 | 0xFFFFFFFFu));
+    EXPECT_NE(a->layer, -1);  // the dynamic layer at its depth
+    EXPECT_EQ(l.v64, (int64_t)((uint64_t)kRefTagLayer << 32 | (uint32_t)a->layer));
 }
