@@ -12,6 +12,7 @@
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/FrameTimer.h"
+#include "runner/run/Run.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Instance.h"
 #include "runner/variable/Variable_Hooks.h"
@@ -468,7 +469,7 @@ bool Get_delta_time(CInstance*, int32_t, RValue* out)
 {
     out->flags = 0;
     out->kind = VALUE_INT64;
-    out->v64 = g_FrameTimer.GetLastInterval();
+    out->v64 = Run_GetStepDelta();  // the same delta the game time source counts
     return true;
 }
 bool Get_webgl_enabled(CInstance*, int32_t, RValue* out)
