@@ -201,9 +201,11 @@ TEST(TimelineGame, MomentsRunAfterBeginStepAndBeforeTimeSourcesAndStep)
     std::string create = Asm({"push.i @tl_a", "pop.v.i self.timeline_index", "pushi.e 1",
                               "pop.v.i self.timeline_running", "push.i @scr_ts", "conv.i.v", "pushi.e 1", "conv.i.v",
                               "pushi.e 1", "conv.i.v", "pushi.e 1", "conv.i.v", "call.i time_source_create/4",
-                              "call.i time_source_start/1", "popz.v", "push.v self.timeline_running",
-                              "push.v self.timeline_index", "call.i test_log/2", "popz.v"});
-    // The create event reads back the built-in variables it set through the interpreter.
+                              "call.i time_source_start/1", "popz.v", "pushi.e -90", "pop.v.i self.direction",
+                              "push.v self.direction", "push.v self.timeline_running", "push.v self.timeline_index",
+                              "call.i test_log/3", "popz.v"});
+    // The create event reads back the built-in variables it set through the interpreter (their
+    // setters ran: the direction wrapped).
     std::string path = WriteGame("timeline_order.win", R"({
       "name": "timelineorder",
       "scripts": [{"name": "scr_ts", "asm": )" + log("source") + R"(}],
@@ -219,7 +221,7 @@ TEST(TimelineGame, MomentsRunAfterBeginStepAndBeforeTimeSourcesAndStep)
     ASSERT_FALSE(path.empty());
     StartGame(path);
     ASSERT_TRUE(Run_IsRunning());
-    EXPECT_EQ(LinesOf(0), (Lines{"0,1"}));  // timeline_index 0 (tl_a), timeline_running 1
+    EXPECT_EQ(LinesOf(0), (Lines{"0,1,270"}));  // timeline_index 0 (tl_a), timeline_running 1, direction
     for (int k = 0; k < 5; ++k) Frame();
     EXPECT_EQ(LinesOf(1), (Lines{"begin", "moment0", "source", "step"}));
     EXPECT_EQ(LinesOf(2), (Lines{"begin", "moment1", "step"}));
