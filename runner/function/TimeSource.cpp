@@ -180,8 +180,24 @@ void CTimeSource::RunDue()
     std::vector<Entry> copy;
     copy.reserve(children.size());
     for (CTimeSource* c : children) copy.push_back({c, c->id});
+    // Children keep their order (callbacks only append or remove), so each entry is looked for from
+    // where the previous one was found: one step per child in a pass without changes. A removal
+    // before that place (a callback destroying an earlier sibling) is caught by the search from
+    // the start.
+    size_t cursor = 0;
+    auto locate = [this, &cursor](const CTimeSource* source) {
+        size_t n = children.size();
+        for (size_t k = 0; k < n; ++k) {
+            size_t j = (cursor + k) % n;  // from the cursor to the end, then from the start
+            if (children[j] == source) {
+                cursor = j;
+                return true;
+            }
+        }
+        return false;
+    };
     for (const Entry& e : copy) {
-        if (!HasChild(e.source) || e.source->id != e.id) continue;
+        if (!locate(e.source) || e.source->id != e.id) continue;
         CConfigurableTimeSource* s = AsConfigurable(e.source);
         if (s->destroyRequested) {
             RemoveChild(s);

@@ -673,3 +673,29 @@ TEST_F(TimeSourceTest, InstalledScriptCallsAcceptWhatTheRuntimeCanCall)
     EXPECT_EQ(TSLog::calls[0].texts[0], "hello");
     TimeSource_SetScriptHooks({});
 }
+
+TEST_F(TimeSourceTest, ACallbackDestroyingSiblingsLeavesTheRestOfThePassInOrder)
+{
+    // Five sources of period 1 below the global source; the third one's call destroys the first
+    // (already run) and the fifth (not yet run). The fourth still fires in this step, the fifth
+    // never does, and the next step runs the survivors in their order.
+    int32_t ids[5];
+    for (int32_t& id : ids) id = Started(0, 1, kTimeSourceFrames, -1);
+    int calls = 0;
+    TSLog::action = [&] {
+        ++calls;
+        if (calls == 3) {
+            TimeSource_Destroy(ids[0]);
+            TimeSource_Destroy(ids[4]);
+        }
+    };
+    Step(0, 0);
+    EXPECT_EQ(Calls(), 4u);
+    EXPECT_FALSE(TimeSource_Exists(ids[0]));
+    EXPECT_FALSE(TimeSource_Exists(ids[4]));
+    for (int32_t i : {1, 2, 3}) EXPECT_EQ(TimeSource_GetRepsCompleted(ids[i]), 1) << i;
+    TSLog::action = nullptr;
+    Step(0, 0);
+    EXPECT_EQ(Calls(), 7u);
+    for (int32_t i : {1, 2, 3}) EXPECT_EQ(TimeSource_GetRepsCompleted(ids[i]), 2) << i;
+}
