@@ -3,6 +3,7 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Runtime.h"
 #include "runner/run/Options.h"
 #include "runner/run/Run.h"
 
@@ -33,6 +34,7 @@
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Time.h"
+#include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/TimeSource.h"
 #include "runner/object/Object.h"
@@ -174,6 +176,7 @@ bool Run_RestartRequested() { return s_restartRequested; }
 int32_t Run_GetExitCode() { return s_exitCode; }
 void Run_SetExitCode(int32_t code) { s_exitCode = code; }
 int64_t Run_GetFrameCount() { return s_frameCount; }
+int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
@@ -265,6 +268,7 @@ bool Runner_PreInit()
     Exceptions_SetGameLoaded(false);
     Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
+    Variable_BuiltIn_InstallRuntime();  // built-in variables for byte code; script time-source callbacks
     // The built-in variables are named before the data file's variable references are resolved.
     Variable_BuiltIn_InstallGroups();
     Variable_BuiltIn_Init();
@@ -293,6 +297,7 @@ void InitVXLFunctions()
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
         }
+        else if (std::string(g) == "Resource..") Timeline_RegisterBuiltins();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
