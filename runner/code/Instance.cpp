@@ -201,8 +201,16 @@ void Instance_ResetPrototype() { s_instancePrototype = nullptr; }
 
 // ---- collision bookkeeping ----
 
-void Collision_DeleteTrees() { g_CollisionTreeCounters.deletes++; }
-void Collision_RebuildTrees(bool) { g_CollisionTreeCounters.rebuilds++; }
+void Collision_DeleteTrees()
+{
+    g_CollisionTreeCounters.deletes++;
+    if (g_InstanceServices.collisionDeleteTrees) g_InstanceServices.collisionDeleteTrees();
+}
+void Collision_RebuildTrees(bool resetTracking)
+{
+    g_CollisionTreeCounters.rebuilds++;
+    if (g_InstanceServices.collisionRebuildTrees) g_InstanceServices.collisionRebuildTrees(resetTracking);
+}
 
 void CInstance::CollisionMarkDirty()
 {
@@ -255,6 +263,7 @@ void CInstance::PreFree()
     ActiveLists_RemoveInstance(this);
     DestroyPhysics();
     CollisionRemove();
+    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
     CObject::RemoveInstance(object, this);
     object = nullptr;
     skeleton = nullptr;      // skeleton states are owned by the skeleton module
@@ -271,6 +280,7 @@ CInstance::~CInstance()
     s_layerChange.RemoveAll(this);
     DestroyPhysics();
     CollisionRemove();
+    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
     CObject::RemoveInstance(object, this);
     object = nullptr;
     delete pathTimeline;

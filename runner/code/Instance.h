@@ -21,6 +21,7 @@ class CPhysicsObject;
 class CSkeletonInstance;
 class IBuffer;
 class CGameRoom;
+struct CCollider;
 
 // Instance flags.
 constexpr uint32_t kInstDestroyed = 0x1;
@@ -97,6 +98,11 @@ struct InstanceServices {
     void (*collisionRemove)(CInstance* instance);
     // Whether every instance stays in the collision trees.
     bool (*collisionKeepAll)();
+    // The instance is going away: the collision module drops its collider (off every list).
+    void (*collisionForget)(CInstance* instance);
+    // Deleting and rebuilding the trees around large batches of destructions and room changes.
+    void (*collisionDeleteTrees)();
+    void (*collisionRebuildTrees)(bool resetTracking);
     // Physics: whether the room has a world (and its scale), making and removing a body.
     bool (*physicsWorld)(CGameRoom* room, float* pixelsToMetres);
     CPhysicsObject* (*physicsCreateBody)(CGameRoom* room, CInstance* instance, const InstancePhysicsShape& shape);
@@ -154,6 +160,7 @@ public:
     float depth = 0;
     float lastFrameCount = -1.0f;
     int32_t collisionStamp = -1;
+    CCollider* collider = nullptr;  // owned by the collision module (collisionForget frees it)
 
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectList);
     ~CInstance() override;

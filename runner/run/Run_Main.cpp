@@ -34,6 +34,7 @@
 #include "runner/function/Function_Time.h"
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/TimeSource.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
@@ -44,6 +45,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Command_Builtins.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
@@ -257,6 +259,7 @@ bool Runner_PreInit()
     Variable_BuiltIn_Init();
     TimeLine_InstallEventSource();
     Instance_ResetPrototype();
+    Collision_InstallInstanceServices();
     return true;
 }
 
@@ -275,6 +278,7 @@ void InitVXLFunctions()
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
         }
+        else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
