@@ -37,6 +37,7 @@
 #include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/TimeSource.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
@@ -46,6 +47,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Command_Builtins.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
@@ -279,6 +281,7 @@ bool Runner_PreInit()
     stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
     stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
     Variable_BuiltIn_SetFrameStats(stats);
+    Collision_InstallInstanceServices();
     return true;
 }
 
@@ -298,6 +301,7 @@ void InitVXLFunctions()
             Extension_RegisterFunctions();
         }
         else if (std::string(g) == "Resource..") Timeline_RegisterBuiltins();
+        else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
