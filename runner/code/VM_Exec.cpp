@@ -45,9 +45,12 @@ std::unordered_map<const uint8_t*, VMBuffer*>& PreparedCache()
 } // namespace
 
 void VM_SetMessagePump(VMPumpHook hook) { g_pump = hook; }
+bool g_VMBranchLimitOn = false;
+
 void VM_SetBranchLimit(uint64_t branches)
 {
     g_branchLimit = branches;
+    g_VMBranchLimitOn = branches != 0;
     g_branchesCounted = 0;
 }
 
@@ -61,6 +64,12 @@ void VM_BranchCountHit()
 static inline void CountBranch(VMExec* run)
 {
     if ((++g_VMBranchCount & 0xFFF) == 0) VM_BranchCountHit();
+    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
+}
+
+void VM_BranchCountSlow(VMExec* run)
+{
+    VM_BranchCountHit();
     if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
 }
 
@@ -82,7 +91,7 @@ static bool IsBranchWord(uint32_t word)
     return false;
 }
 
-static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* operand, bool hasOperand)
+static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const uint8_t* operand, bool hasOperand)
 {
     uint32_t op = word >> 24;
     uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
@@ -148,7 +157,7 @@ static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* op
         break;
     }
     b->handlers[n] = h;
-    b->fastOps[n] = fast;
+    b->fastOps[at >> 2] = fast;
 }
 
 bool VMBuffer_Prepare(VMBuffer* b)
@@ -195,7 +204,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
     int32_t words = b->size / 4;
     auto* handlers = static_cast<VMHandler*>(KZ_CALLOC(sizeof(VMHandler) * (count + 1)));
     auto* map = static_cast<int32_t*>(KZ_CALLOC(sizeof(int32_t) * (words + 1)));
-    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(size_t(count) + 1));
+    // Dispatch ids by code word (operand words stay generic and are never dispatched); the word
+    // at the end of the code ends the run.
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(size_t(words) + 1));
+    fast[words] = VMOP_END;
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
     b->handlers = handlers;
@@ -208,7 +220,49 @@ bool VMBuffer_Prepare(VMBuffer* b)
         bool hasOp = (w & 0x40000000u) != 0;
         int32_t len = 4 + (hasOp ? g_VMOperandSize[(w >> 16) & 15] : 0);
         map[o >> 2] = n;
-        PickHandler(b, n, w, b->code + o + 4, hasOp && len >= 8);
+        PickHandler(b, n, o, w, b->code + o + 4, hasOp && len >= 8);
+        o += len;
+    }
+    // Pairs the fast loop runs as one step: the first instruction's id names the pair, the second
+    // keeps its own for branches that land on it.
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t nx = o + 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        if (nx >= b->size) break;
+        uint8_t a = fast[o >> 2], c = fast[nx >> 2];
+        uint8_t& f = fast[o >> 2];
+        if (a == VMOP_PUSHI && c == VMOP_CONV_IV) f = VMOP_PUSHI_CONV;
+        else if (a == VMOP_PUSH_I && c == VMOP_CONV_IV) f = VMOP_PUSH_I_CONV;
+        else if (a == VMOP_PUSHI && c == VMOP_ARITH_IV) f = VMOP_PUSHI_ARITH;
+        else if (a == VMOP_SET_VV && c == VMOP_BT) f = VMOP_SET_BT;
+        else if (a == VMOP_SET_VV && c == VMOP_BF) f = VMOP_SET_BF;
+        o = nx;
+    }
+    // Longer runs: x op= k on a local or self variable, and a local compared with a constant
+    // deciding a branch. Every instruction of a run keeps its own id for branches into it.
+    auto idAt = [&](int32_t at) -> uint8_t { return at >= 0 && at < b->size ? fast[at >> 2] : uint8_t(VMOP_END); };
+    auto wordAt = [&](int32_t at) -> uint32_t {
+        uint32_t w = 0;
+        if (at >= 0 && at + 4 <= b->size) memcpy(&w, b->code + at, 4);
+        return w;
+    };
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w = wordAt(o);
+        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        uint8_t a = fast[o >> 2];
+        if ((a == VMOP_PUSHLOC || a == VMOP_PUSH_SELF) && len == 8) {
+            uint32_t var = wordAt(o + 4) & 0x07FFFFFFu;
+            uint32_t popOp = wordAt(o + 20);
+            uint8_t popId = a == VMOP_PUSHLOC ? uint8_t(VMOP_POPLOC) : uint8_t(VMOP_POP_SELF);
+            if (idAt(o + 8) == VMOP_PUSHI_ARITH && idAt(o + 16) == popId && (popOp & 0x80000000u) &&
+                (popOp & 0x07FFFFFFu) == var)
+                fast[o >> 2] = a == VMOP_PUSHLOC ? VMOP_INC_LOCAL : VMOP_INC_SELF;
+            else if (a == VMOP_PUSHLOC) {
+                int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
+                if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_LOC_CMP_BR;
+            }
+        }
         o += len;
     }
     // Branch targets must be instruction starts (or the end of the code).
@@ -480,7 +534,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
         for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
     };
     try {
-        if (g_VMDebuggerConnected) VM_RunDebug(&run, result, false);
+        if (g_VMDebuggerConnected || g_VMArmedBreakpoints > 0) VM_RunDebug(&run, result, false);
         else VM_RunFast(&run, result);
     } catch (...) {
         copyBack();
@@ -505,7 +559,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
         RValue undef;
         return VM_PlaceResult(sp, argc, &undef);
     }
-    if (!VMBuffer_Prepare(buf)) {
+    if (__builtin_expect(!buf->handlers, 0) && !VMBuffer_Prepare(buf)) {
         VM_Fatal(run, "invalid byte code in %s: %s", script->name, buf->error);
         return sp;
     }
@@ -519,7 +573,8 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
         }
     }
     int32_t pad = buf->argsCount > argc ? buf->argsCount - argc : 0;
-    sp = GrowBy(sp, run, 16 * pad + kVMFrameSize + 2 * kVMStackMargin);
+    if (sp - run->stack < 16 * pad + kVMFrameSize + 2 * kVMStackMargin)
+        sp = GrowBy(sp, run, 16 * pad + kVMFrameSize + 2 * kVMStackMargin);
     if (pad) {
         memmove(sp - 16 * pad, sp, size_t(16) * argc);
         sp -= 16 * pad;
@@ -622,8 +677,16 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
         KZ_FREE(t);
         t = nx;
     }
+    // The callee's argument slots end up below the stack pointer: only their references go.
     auto* a = reinterpret_cast<uint8_t*>(calleeArgs);
-    for (int32_t i = 0; i < calleeArgc; ++i) VM_ReleaseSlot(a + 16 * i);
+    for (int32_t i = 0; i < calleeArgc; ++i) {
+        VMVal v;
+        v.Load(a + 16 * i);
+        if (RValue_HoldsReference(v.v())) {
+            RValue_Free(v.v());
+            VM_PutUndefined(a + 16 * i);
+        }
+    }
     g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, f.callerArgsDistance));
     run->args = g_VMArgs;
     g_VMArgCount = f.argc;

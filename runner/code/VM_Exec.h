@@ -50,7 +50,7 @@ struct VMBuffer {
     // Prepared arrays (shared through the prepared cache; see VMBuffer_Prepare).
     VMHandler* handlers = nullptr; // one per instruction plus a null entry
     int32_t* offsetMap = nullptr;  // one per word plus one: instruction number at that word, -1 inside operands
-    uint8_t* fastOps = nullptr;    // one dispatch id per instruction (see VM_Loop.cpp)
+    uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
@@ -270,6 +270,9 @@ struct VMBreakpoint {
 };
 constexpr int32_t kVMBreakpoints = 256;
 extern VMBreakpoint g_VMBreakpoints[kVMBreakpoints];
+// Breakpoints set since the last clear. The fast loop dispatches on ids prepared from the original
+// words, so runs go through the debug loop (which decodes each word) while any is set.
+extern int32_t g_VMArmedBreakpoints;
 // Arms a breakpoint at a code word (the code must be writable); returns its entry or -1.
 int32_t VM_SetBreakpoint(uint8_t* address, VMCodeDesc* condition);
 void VM_ClearBreakpoints();
