@@ -10,6 +10,7 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include <algorithm>
+#include <cstddef>
 #include <new>
 #include <unordered_map>
 
@@ -262,6 +263,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
                 if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_LOC_CMP_BR;
             }
+        } else if (a == VMOP_PUSH_ARG && len == 8) {
+            int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
+            if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_ARG_CMP_BR;
+            else if (idAt(o + 8) == VMOP_PUSHI_ARITH) fast[o >> 2] = VMOP_ARG_ARITH;
         }
         o += len;
     }
@@ -583,27 +588,33 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     }
     g_VMArgs = reinterpret_cast<RValue*>(sp);
     uint8_t* frame = sp - kVMFrameSize;
-    VMCallFrame f;
-    f.magic = kVMFrameMagic;
-    f.pc = run->pc;
-    f.frameField = run->frameField;
-    f.argc = g_VMArgCount;
-    f.callerFrameDistance = run->frame ? DistanceFromTop(run, run->frame) : -1;
-    f.localsShared = run->localsShared;
-    f.callerArgsDistance = run->args ? DistanceFromTop(run, run->args) : 0;
-    f.reserved0 = run->argc;
-    f.self = run->self;
-    f.other = run->other;
-    f.code = run->code;
-    f.buffer = run->buffer;
-    f.sourcePositions = run->sourcePositions;
-    f.sourceText = run->sourceText;
-    f.name = run->name;
-    f.tryHead = nullptr;
-    f.locals = run->locals;
-    f.reserved1 = 0;
-    f.selfPrototype = run->self ? run->self->prototype : nullptr;
-    VM_WriteFrame(frame, f);
+    // Field by field into the stack: a whole-record copy of a record just built from narrower
+    // stores stalls on store forwarding.
+#define VM_FRAME_PUT(field, value)                                                                                   \
+    do {                                                                                                             \
+        decltype(VMCallFrame::field) v_ = (value);                                                                   \
+        memcpy(frame + offsetof(VMCallFrame, field), &v_, sizeof v_);                                                \
+    } while (0)
+    VM_FRAME_PUT(magic, kVMFrameMagic);
+    VM_FRAME_PUT(pc, run->pc);
+    VM_FRAME_PUT(frameField, run->frameField);
+    VM_FRAME_PUT(argc, g_VMArgCount);
+    VM_FRAME_PUT(callerFrameDistance, run->frame ? DistanceFromTop(run, run->frame) : -1);
+    VM_FRAME_PUT(localsShared, run->localsShared);
+    VM_FRAME_PUT(callerArgsDistance, run->args ? DistanceFromTop(run, run->args) : 0);
+    VM_FRAME_PUT(reserved0, run->argc);
+    VM_FRAME_PUT(self, run->self);
+    VM_FRAME_PUT(other, run->other);
+    VM_FRAME_PUT(code, run->code);
+    VM_FRAME_PUT(buffer, run->buffer);
+    VM_FRAME_PUT(sourcePositions, run->sourcePositions);
+    VM_FRAME_PUT(sourceText, run->sourceText);
+    VM_FRAME_PUT(name, run->name);
+    VM_FRAME_PUT(tryHead, static_cast<VMTryRecord*>(nullptr));
+    VM_FRAME_PUT(locals, run->locals);
+    VM_FRAME_PUT(reserved1, uint64_t(0));
+    VM_FRAME_PUT(selfPrototype, run->self ? run->self->prototype : nullptr);
+#undef VM_FRAME_PUT
 
     run->pc = buf->entryOffset;
     run->code = script;

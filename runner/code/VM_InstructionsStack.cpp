@@ -1145,14 +1145,17 @@ VM_HANDLER(DoRet)
         run->resultOnTop = 1;
         return sp;
     }
+    // Copies of fixed size: the item is 4, 8 or 16 bytes, and the frame record lies above it.
     uint8_t saved[16];
-    memcpy(saved, sp, size_t(size));
+    memcpy(saved, sp, 16);
     int32_t calleeArgc = run->argc;
     uint8_t* rec = run->frame;
     VM_ReturnFromFrame(sp, run);
     // The result ends where the callee's uppermost argument slot ends.
     uint8_t* slot = rec + kVMFrameSize + 16 * calleeArgc - size;
-    memcpy(slot, saved, size_t(size));
+    if (size == 16) memcpy(slot, saved, 16);
+    else if (size == 8) memcpy(slot, saved, 8);
+    else if (size == 4) memcpy(slot, saved, 4);
     return slot;
 }
 

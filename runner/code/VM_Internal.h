@@ -38,6 +38,8 @@ enum VMFastOp : uint8_t {
     VMOP_INC_LOCAL,   // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x
     VMOP_INC_SELF,    // push.v self.x; pushi.e k; add/sub/mul.i.v; pop.v.v self.x
     VMOP_LOC_CMP_BR,  // pushloc.v x; pushi.e k / push.i n; conv.i.v; set.v.v cmp; bt/bf
+    VMOP_ARG_CMP_BR,  // push.v argumentN; the same constant, comparison and branch
+    VMOP_ARG_ARITH,   // push.v argumentN; pushi.e k; add/sub/mul.i.v
     VMOP_COUNT
 };
 

@@ -123,6 +123,14 @@ inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
     RValue* s = &l->slots[lid];
     return (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
+// The argument a push.v argumentN names when it holds a real (null otherwise).
+inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
+{
+    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    if (k < 0 || k >= run->argc) return nullptr;
+    const RValue* a = &run->args[k];
+    return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
+}
 // x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w.
 inline double ArithImm(uint32_t w, double x, double k)
 {
@@ -152,7 +160,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_CONV_IV, &&L_B, &&L_BT, &&L_BF, &&L_CALL_BUILTIN, &&L_CALL_SCRIPT,
         &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV, &&L_PUSH_ARG, &&L_PUSH_SELF, &&L_POP_SELF,
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
-        &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR,
+        &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
     };
 #endif
     const uint8_t* code;
@@ -265,6 +273,8 @@ switch_top: __attribute__((unused));
     case VMOP_INC_LOCAL: goto L_INC_LOCAL;
     case VMOP_INC_SELF: goto L_INC_SELF;
     case VMOP_LOC_CMP_BR: goto L_LOC_CMP_BR;
+    case VMOP_ARG_CMP_BR: goto L_ARG_CMP_BR;
+    case VMOP_ARG_ARITH: goto L_ARG_ARITH;
     default: goto L_GENERIC;
     }
 
@@ -303,10 +313,12 @@ L_INC_SELF: {
     }
     goto L_PUSH_SELF;
 }
-L_LOC_CMP_BR: {
-    // pushloc.v x; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real local against a
-    // constant decides the branch.
-    if (const RValue* s = RealLocal(run, operand)) {
+L_LOC_CMP_BR:
+L_ARG_CMP_BR: {
+    // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
+    // local or argument against a constant decides the branch.
+    const RValue* s = id == VMOP_LOC_CMP_BR ? RealLocal(run, operand) : RealArgument(run, operand, argBase);
+    if (s) {
         uint32_t wc;
         memcpy(&wc, code + pc, 4);
         double c;
@@ -332,7 +344,21 @@ L_LOC_CMP_BR: {
             VM_NEXT();
         }
     }
-    goto L_PUSHLOC;
+    if (id == VMOP_LOC_CMP_BR) goto L_PUSHLOC;
+    goto L_PUSH_ARG;
+}
+L_ARG_ARITH: {
+    // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
+    if (const RValue* s = RealArgument(run, operand, argBase)) {
+        uint32_t wk, wa;
+        memcpy(&wk, code + pc, 4);
+        memcpy(&wa, code + pc + 4, 4);
+        sp -= 16;
+        VM_PutReal(sp, ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF))));
+        pc += 8;
+        VM_NEXT();
+    }
+    goto L_PUSH_ARG;
 }
 L_GENERIC:
     VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
