@@ -2,7 +2,9 @@
 // stack growth, the execution entry, script calls and returns, and exception unwinding over frames.
 #include "runner/code/VM_Internal.h"
 #include "runner/code/VM_Verify.h"
+#include "runner/code/Exceptions.h"
 #include "runner/code/GC.h"
+#include "runner/code/ValueConvert.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
 #include "runner/code/WriteBarrier.h"
@@ -10,6 +12,8 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstddef>
 #include <new>
 #include <unordered_map>
@@ -439,6 +443,10 @@ struct RunGuard {
         done = true;
         if (run->prev) run->prev->next = nullptr;
         g_pCurrentExec = run->prev;
+        if (run->tracePushed) {
+            ScriptTraceFrame_Pop(&run->trace);
+            run->tracePushed = false;
+        }
         g_VMArgs = savedArgs;
         g_VMArgCount = savedArgc;
         g_ArrayOwnerToken = savedOwner;
@@ -459,11 +467,36 @@ struct RunGuard {
 // Runs one code record's byte code as a new run. The caller's argument values are lent to the run
 // (raw copies) and handed back afterwards, with the changes the code made; argument slots beyond
 // the caller's count are the run's own and are released at the end.
+namespace {
+// The machine stack the nested runs of one outermost run may use. Runs nest through built-ins and
+// compiled code (each nesting costs machine stack, not VM stack), so runaway nesting is stopped by
+// measure before the thread's real stack runs out.
+size_t g_machineStackBudget = 4u * 1024u * 1024u;
+uintptr_t g_machineStackBase = 0;
+
+[[noreturn]] void MachineStackOverflow(const char* name)
+{
+    fputs("Stack Overflow detected!!! exiting...\n", stderr);
+    fflush(stderr);
+    char text[512];
+    snprintf(text, sizeof text, "Stack overflow detected - %s", name ? name : "");
+    g_Runner_ExitCode = 1;
+    Error_Raise(text, true, true);
+    fflush(stdout);
+    std::_Exit(1);
+}
+} // namespace
+
+void VM_SetMachineStackBudget(size_t bytes) { g_machineStackBudget = bytes; }
+
 void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
                     int32_t argc, RValue* args)
 {
     VMBuffer* buf = code ? code->buffer : nullptr;
     if (!buf) return;
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!g_pCurrentExec) g_machineStackBase = here;
+    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(code->name);
     if (!VMBuffer_Prepare(buf)) {
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return;
@@ -523,6 +556,8 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     run.prev = g_pCurrentExec;
     if (g_pCurrentExec) g_pCurrentExec->next = &run;
     g_pCurrentExec = &run;
+    ScriptTraceFrame_Push(&run.trace, code->name, -1);
+    run.tracePushed = true;
 
     if (locals) {
         run.locals = locals;
@@ -624,6 +659,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     run->sourcePositions = script->sourcePositions;
     run->sourceText = script->sourceText;
     run->name = script->name;
+    run->trace.name = script->name;
     run->frameField = 0;
     run->frame = frame;
     run->args = g_VMArgs;
@@ -672,6 +708,7 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
     run->sourcePositions = f.sourcePositions;
     run->sourceText = f.sourceText;
     run->name = f.name;
+    run->trace.name = f.name;
     run->frameField = f.frameField;
     run->frame = f.callerFrameDistance >= 0 ? FromTop(run, f.callerFrameDistance) : nullptr;
     if (!calleeShared && calleeLocals) VM_FreeLocals(calleeLocals, false);
@@ -725,7 +762,9 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
     t->stackDistance = DistanceFromTop(run, sp);
     t->argc = g_VMArgCount;
     t->argsDistance = g_VMArgs ? DistanceFromTop(run, g_VMArgs) : 0;
-    t->reserved[0] = run->instr; // the instruction after the hook's call: the catch's stack layout
+    t->layoutInstr = run->instr;
+    t->self = run->self;
+    t->other = run->other;
     f.tryHead = t;
     VM_WriteFrame(run->frame, f);
 }
@@ -737,6 +776,8 @@ void VM_PopTry(VMExec* run)
     if (!f.tryHead) return;
     VMTryRecord* t = f.tryHead;
     f.tryHead = t->next;
+    run->self = t->self;
+    run->other = t->other;
     VM_WriteFrame(run->frame, f);
     KZ_FREE(t);
 }
@@ -773,12 +814,12 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             VM_WriteFrame(run->frame, f);
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
             // A catch is entered only where the stack checker accepts the try position's layout.
-            if (off < 0 || !VM_VerifyCatch(run->buffer, t->reserved[0], run->offsetMap[off >> 2])) {
+            if (off < 0 || !VM_VerifyCatch(run->buffer, t->layoutInstr, run->offsetMap[off >> 2])) {
                 KZ_FREE(t);
                 continue;
             }
             // The try position's layout ends with the hook's result slot, where the thrown value goes.
-            int32_t tryCells = VM_StateCells(run->buffer, t->reserved[0]);
+            int32_t tryCells = VM_StateCells(run->buffer, t->layoutInstr);
             if (tryCells >= 4) VM_ReleaseLive(run->buffer, instr, true, 0, tryCells - 4, run->frame);
             sp = FromTop(run, t->stackDistance) - 16;
             VMVal v;
@@ -801,5 +842,66 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
     g_VMUnwinding = false;
     return nullptr;
 }
+
+// ---- the exceptions module's try hooks ----------------------------------------------------------
+
+uint8_t* g_VMBuiltinStackTop = nullptr;
+
+namespace {
+// "@@try_hook@@" from byte code: a try record on the current run's innermost frame, resuming at the
+// hook call's result slot.
+void HookTry(int32_t catchOffset, int32_t finallyOffset)
+{
+    VMExec* run = g_pCurrentExec;
+    if (!run || !run->frame || !g_VMBuiltinStackTop) return;
+    VM_PushTry(run, g_VMBuiltinStackTop, catchOffset, finallyOffset);
+}
+// "@@try_unhook@@": the innermost record goes, and self and other are those of the try again.
+void HookUntry(CInstance** self, CInstance** other)
+{
+    VMExec* run = g_pCurrentExec;
+    if (!run || !run->frame) return;
+    VM_PopTry(run);
+    if (self) *self = reinterpret_cast<CInstance*>(run->self);
+    if (other) *other = reinterpret_cast<CInstance*>(run->other);
+}
+// "@@finish_catch@@": the exceptions module clears the pending flag; the interpreter keeps no
+// resume frame beyond the try record it already consumed.
+void HookFinishCatch() {}
+
+const ExceptionInterpreterHooks kVMTryHooks{HookTry, HookUntry, HookFinishCatch};
+// Installed when the interpreter is linked in, before any code can run.
+struct InstallTryHooks {
+    InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
+} g_installTryHooks;
+} // namespace
+
+// debug_get_callstack([maxDepth]): the call-stack trace from the innermost frame, one text per
+// frame ("name" without a line, else "name:line+1"), and one more element left the real 0.
+void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    int32_t maxDepth = argc > 0 ? RValue_ToInt32(&args[0]) : 100;
+    if (maxDepth < 0) maxDepth = 0;
+    int32_t count = 0;
+    for (ScriptTraceFrame* f = ScriptTrace_Head(); f; f = f->next) ++count;
+    int32_t n = std::min(count, maxDepth);
+    RValue_Free(&result);
+    Array_MakeValue(&result, nullptr);
+    RValue zero;
+    RValue_InitReal(&zero, 0.0);
+    // The last element first: the array is sized once.
+    Array_SetElement(&result, &zero, nullptr, n);
+    ScriptTraceFrame* f = ScriptTrace_Head();
+    for (int32_t i = 0; i < n && f; ++i, f = f->next) {
+        char text[512];
+        if (f->line < 0) snprintf(text, sizeof text, "%s", f->name ? f->name : "");
+        else snprintf(text, sizeof text, "%s:%d", f->name ? f->name : "", f->line + 1);
+        RValue t;
+        RValue_InitString(&t, text);
+        Array_SetElement(&result, &t, nullptr, i);
+    }
+}
+
+void VM_InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
 
 void VM_Release() {}

@@ -16,6 +16,8 @@
 //    the same code-bytes address, and are dropped from the cache when the owning buffer frees them.
 #pragma once
 #include "runner/code/RValue.h"
+#include "runner/code/VM_Entry.h"
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -154,6 +156,10 @@ struct VMExec {
     uint8_t* fastOps = nullptr;
     bool fromPool = true;
     int8_t resultOnTop = -1; // how the run ended: -1 fell off the end, 1 ret (value on top), 0 exit
+    // The run's entry on the call-stack trace: the name of the code running in it (a script call
+    // inside the run renames it, the return names the caller again); no line.
+    ScriptTraceFrame trace{};
+    bool tracePushed = false;
 };
 
 // A try record (pushed by the try hook, owned by its frame).
@@ -164,9 +170,11 @@ struct VMTryRecord {
     int32_t stackDistance; // the stack position at the try, from the stack top
     int32_t argc;
     int32_t argsDistance;  // the arguments at the try, from the stack top
-    int32_t reserved[3];
+    int32_t layoutInstr;   // the instruction after the hook's call: the catch's stack layout
+    KZObjectBase* self;    // self and other at the try, put back when the block ends
+    KZObjectBase* other;
 };
-static_assert(sizeof(VMTryRecord) == 40 || sizeof(VMTryRecord) == 48, "try record");
+static_assert(sizeof(VMTryRecord) == 48, "try record");
 
 // Call-frame record, 120 bytes on the VM stack directly below the arguments it describes.
 struct VMCallFrame {
@@ -228,6 +236,14 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* run);
 uint8_t* VMStackPool_Alloc(bool clear);
 void VMStackPool_Free(uint8_t* block);
 void VM_Release();
+// Installs the interpreter's try hooks with the exceptions module (done at start-up; again after a
+// test replaced them).
+void VM_InstallTryHooks();
+// The machine stack that runs nested inside one outermost run may take (default 4 MiB); beyond
+// it the run reports "Stack overflow detected - <code name>" and the process exits with 1.
+void VM_SetMachineStackBudget(size_t bytes);
+// The built-in debug_get_callstack ([maxDepth]) (registered by the runner's built-in registrar).
+void F_DebugGetCallstack(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
 // Dispatch of the fast loop: computed goto (where the compiler has it) or a plain switch. The
 // default is the build's choice (KZ_VM_SWITCH); tests run both.

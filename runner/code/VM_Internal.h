@@ -149,6 +149,9 @@ VM_HANDLER(DoPopLocalFast);
 VM_HANDLER(DoConvIntToVar);
 VM_HANDLER(DoCallBuiltinFast);
 VM_HANDLER(DoCallScriptFast);
+// The stack position just above the arguments of the built-in call in progress (where its result
+// slot ends): a try record pushed from inside the call resumes there.
+extern uint8_t* g_VMBuiltinStackTop;
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),

@@ -4,6 +4,7 @@
 // same loop body is built twice: with computed goto (GCC/Clang) and with a plain switch; the
 // build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/Exceptions.h"
 #include "runner/code/VM_Verify.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
@@ -90,15 +91,22 @@ VMHandler g_VMHandlerTable[32] = {
 
 namespace {
 
+// A handler took the exception: it is the pending one until "@@finish_catch@@", and a finally
+// block's "@@finish_finally@@" sends it on outwards.
+void MarkPending(const RValue& value)
+{
+    RValue_Assign(&g_VM_PendingException, &value);
+    g_VM_ExceptionPending = true;
+}
+
 inline bool IsPlainNumber(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL; }
 
 // set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
 // kinds, NaN).
-inline int32_t CompareReals(uint32_t word, double x, double y)
+inline int32_t CompareReals(uint32_t word, double x, double y, double e)
 {
     double v = x - y;
     if (std::isnan(v)) return -1;
-    double e = Compare_GetEpsilon();
     switch ((word >> 8) & 15) {
     case 1: return v < -e;
     case 2: return v <= e;
@@ -109,10 +117,10 @@ inline int32_t CompareReals(uint32_t word, double x, double y)
     default: return 0;
     }
 }
-inline int32_t RealCompare(uint32_t word, const uint8_t* sp)
+inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
 {
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) != VALUE_REAL || (VM_Get<uint32_t>(sp + 28) & kKindMask) != VALUE_REAL) return -1;
-    return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp));
+    return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
 }
 // The real a plain-number read of a local would push (null when the fast paths do not apply).
 inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
@@ -169,6 +177,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     VMHandler* handlers;
     const uint8_t* stackLow;
     int32_t pc, start;
+    double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
 // The instruction number of the one in progress is only needed out of line: it comes from the
 // offset map then.
 #define VM_SYNC()                                                                                                    \
@@ -186,6 +195,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         stackLow = run->stack + kVMStackMargin;                                                                      \
         pc = run->pc;                                                                                                \
         start = run->start;                                                                                          \
+        epsilon = Compare_GetEpsilon();                                                                              \
         if (pc > run->codeSize || pc < 0) pc = run->codeSize;                                                        \
         if (start > run->codeSize || start < 0) start = 0;                                                           \
     } while (0)
@@ -333,7 +343,7 @@ L_ARG_CMP_BR: {
         uint32_t ws, wb;
         memcpy(&ws, code + at, 4);
         memcpy(&wb, code + at + 4, 4);
-        int32_t res = CompareReals(ws, s->val, c);
+        int32_t res = CompareReals(ws, s->val, c, epsilon);
         if (res >= 0) {
             int32_t bstart = at + 4;
             pc = bstart + 4;
@@ -527,7 +537,7 @@ L_POP_SELF: {
     VM_NEXT();
 }
 L_SET_VV: {
-    int32_t res = RealCompare(word, sp);
+    int32_t res = RealCompare(word, sp, epsilon);
     if (res >= 0) {
         sp += 28;
         VM_Put<int32_t>(sp, res);
@@ -539,7 +549,7 @@ L_SET_VV: {
 L_SET_BT:
 L_SET_BF: {
     // set.v.v cmp; bt/bf: the comparison of two reals decides the branch without the bool item.
-    int32_t res = RealCompare(word, sp);
+    int32_t res = RealCompare(word, sp, epsilon);
     if (res >= 0) {
         sp += 32;
         int32_t bstart = pc;
@@ -585,6 +595,7 @@ uint8_t* RunLoop(VMExec* run)
         } catch (KZVXLException& e) {
             uint8_t* resumed = VM_ThrowValue(run, e.value);
             if (!resumed) throw;
+            MarkPending(e.value);
             sp = resumed;
         }
     }
@@ -701,6 +712,7 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
         } catch (KZVXLException& e) {
             uint8_t* resumed = VM_ThrowValue(run, e.value);
             if (!resumed) throw;
+            MarkPending(e.value);
             sp = resumed;
         }
     }
