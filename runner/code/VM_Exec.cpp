@@ -308,6 +308,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
 
 void VMBuffer_FreePrepared(VMBuffer* b)
 {
+    if (b->callTargets) {
+        KZ_FREE(b->callTargets);
+        b->callTargets = nullptr;
+    }
     if (!b->handlers) return;
     auto& cache = PreparedCache();
     auto it = cache.find(b->code);
@@ -402,9 +406,11 @@ static inline uint8_t* FromTop(const VMExec* run, int32_t d) { return run->stack
 
 // ---- locals ------------------------------------------------------------------------------------
 
+// Locals are keyed by the variable ids the code uses (the game's variable table numbers them), so
+// they live in the variable map: a slot array of `count` entries could not hold those ids.
 KZObjectBase* VM_NewLocals(int32_t count)
 {
-    KZObjectBase* l = KZObjectBase_Alloc(count, VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+    KZObjectBase* l = KZObjectBase_Alloc(count, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     l->className = "Locals";
     l->prototype = nullptr;
     return l;

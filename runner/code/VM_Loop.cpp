@@ -123,13 +123,19 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
     return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
 }
 // The real a plain-number read of a local would push (null when the fast paths do not apply).
+// The stored value of a local that exists (slot array or variable map), null otherwise.
+inline RValue* LocalBox(KZObjectBase* l, int32_t id)
+{
+    if (!l) return nullptr;
+    if (l->slots) return id < l->numSlots ? &l->slots[id] : nullptr;
+    if (!l->varMap) return nullptr;
+    RValue** b = l->varMap->Find(id);
+    return b ? *b : nullptr;
+}
 inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
 {
-    KZObjectBase* l = run->locals;
-    int32_t lid = VM_Get<int32_t>(operand) & 0x07FFFFFF;
-    if (!l || !l->slots || lid >= l->numSlots) return nullptr;
-    RValue* s = &l->slots[lid];
-    return (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
+    RValue* s = LocalBox(run->locals, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+    return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
 // The argument a push.v argumentN names when it holds a real (null otherwise).
 inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
@@ -411,16 +417,12 @@ L_PUSHI_ARITH: {
     VM_NEXT();
 }
 L_PUSHLOC: {
-    KZObjectBase* l = run->locals;
-    if (l && l->slots && (word & 0x40000000u)) {
-        int32_t lid = VM_Get<int32_t>(operand) & 0x07FFFFFF;
-        if (lid < l->numSlots) {
-            const RValue* s = &l->slots[lid];
-            if (IsPlainNumber(s->kind & kKindMask)) {
-                sp -= 16;
-                memcpy(sp, s, 16);
-                VM_NEXT();
-            }
+    if (word & 0x40000000u) {
+        const RValue* s = LocalBox(run->locals, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            VM_NEXT();
         }
     }
     VM_OUT_OF_LINE(DoPushLocal(word, sp, operand, run));
@@ -428,12 +430,10 @@ L_PUSHLOC: {
 }
 L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
-    KZObjectBase* l = run->locals;
     int32_t op = VM_Get<int32_t>(operand);
-    int32_t idx = int32_t(op & 0x07FFFFFF);
-    if (l && l->slots && op < 0 && idx < l->numSlots) {
+    RValue* s = op < 0 ? LocalBox(run->locals, int32_t(op & 0x07FFFFFF)) : nullptr;
+    if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
-        RValue* s = &l->slots[idx];
         uint32_t sk = s->kind & kKindMask;
         if (IsPlainNumber(vk) && (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED)) {
             memcpy(static_cast<void*>(s), sp, 16);
