@@ -795,7 +795,9 @@ bool VM_HasScriptHandler()
         for (uint8_t* fr = r->frame; fr;) {
             VMCallFrame f = VM_ReadFrame(fr);
             if (f.magic != kVMFrameMagic) break;
-            if (f.tryHead) return true;
+            // The innermost frame holding a record decides: a record with neither a catch nor a
+            // finally handles nothing.
+            if (f.tryHead) return f.tryHead->catchOffset != -1 || f.tryHead->finallyOffset != -1;
             if (!f.buffer || f.callerFrameDistance < 0) break;
             fr = FromTop(r, f.callerFrameDistance);
         }

@@ -192,7 +192,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         run->start = start;                                                                                          \
         run->instr = offsetMap[start >> 2] + 1;                                                                      \
     } while (0)
-#define VM_RELOAD()                                                                                                  \
+#define VM_RELOAD_CODE()                                                                                             \
     do {                                                                                                             \
         code = run->codeBytes;                                                                                       \
         fastOps = run->fastOps;                                                                                      \
@@ -201,9 +201,14 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         stackLow = run->stack + kVMStackMargin;                                                                      \
         pc = run->pc;                                                                                                \
         start = run->start;                                                                                          \
-        epsilon = Compare_GetEpsilon();                                                                              \
         if (pc > run->codeSize || pc < 0) pc = run->codeSize;                                                        \
         if (start > run->codeSize || start < 0) start = 0;                                                           \
+    } while (0)
+// After anything that may have run a built-in (which may set the tolerance), the tolerance too.
+#define VM_RELOAD_ALL()                                                                                              \
+    do {                                                                                                             \
+        VM_RELOAD_CODE();                                                                                            \
+        epsilon = Compare_GetEpsilon();                                                                              \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
@@ -212,20 +217,28 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {                          \
             VM_SYNC();                                                                                               \
             VM_BranchCountSlow(run);                                                                                 \
-            VM_RELOAD();                                                                                             \
+            VM_RELOAD_ALL();                                                                                             \
         }                                                                                                            \
     } while (0)
 #define VM_OUT_OF_LINE(expr)                                                                                         \
     do {                                                                                                             \
         VM_SYNC();                                                                                                   \
         sp = (expr);                                                                                                 \
-        VM_RELOAD();                                                                                                 \
+        VM_RELOAD_ALL();                                                                                             \
+    } while (0)
+// Out of line work that runs no built-in: a script call only enters the callee (its built-ins run
+// through this loop's own out-of-line steps, and its return is one), stack growth.
+#define VM_OUT_OF_LINE_CODE(expr)                                                                                    \
+    do {                                                                                                             \
+        VM_SYNC();                                                                                                   \
+        sp = (expr);                                                                                                 \
+        VM_RELOAD_CODE();                                                                                            \
     } while (0)
 #if KZ_VM_HAVE_GOTO
 #define VM_NEXT()                                                                                                    \
     do {                                                                                                             \
         if constexpr (Goto) {                                                                                        \
-            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE(VM_GrowStack(sp, run));                           \
+            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));                           \
             id = fastOps[pc >> 2];                                                                                   \
             if (__builtin_expect(id == VMOP_END, 0)) goto L_END;                                                     \
             memcpy(&word, code + pc, 4);                                                                             \
@@ -247,10 +260,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     IVMScope* const scope = VM_GetScope();
     // argumentN variables are numbered from the scope's first built-in global on.
     const int32_t argBase = scope->BuiltinFirstGlobal() + 2;
-    VM_RELOAD();
+    VM_RELOAD_ALL();
 
 next: __attribute__((unused));
-    if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE(VM_GrowStack(sp, run));
+    if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));
     id = fastOps[pc >> 2];
     if (__builtin_expect(id == VMOP_END, 0)) goto L_END;
     memcpy(&word, code + pc, 4);
@@ -470,7 +483,7 @@ L_CALL_BUILTIN:
     VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
     VM_NEXT();
 L_CALL_SCRIPT:
-    VM_OUT_OF_LINE(DoCallScriptFast(word, sp, operand, run));
+    VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
     VM_NEXT();
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
@@ -568,7 +581,9 @@ L_SET_BF: {
 }
 #undef VM_NEXT
 #undef VM_SYNC
-#undef VM_RELOAD
+#undef VM_RELOAD_CODE
+#undef VM_RELOAD_ALL
+#undef VM_OUT_OF_LINE_CODE
 #undef VM_TAKE_BRANCH
 #undef VM_OUT_OF_LINE
 }
