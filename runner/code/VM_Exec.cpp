@@ -676,6 +676,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     run->instr = buf->offsetMap[run->pc >> 2];
     g_VMArgCount = argc;
     g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(run->self));
+    memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     if (buf->flags & 4) {
         run->locals = nullptr;
         run->localsShared = 1;
@@ -718,6 +719,7 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
     run->frameField = f.frameField;
     run->frame = f.callerFrameDistance >= 0 ? FromTop(run, f.callerFrameDistance) : nullptr;
     if (!calleeShared && calleeLocals) VM_FreeLocals(calleeLocals, false);
+    memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     run->locals = f.locals;
     run->localsShared = f.localsShared;
     run->codeBytes = f.buffer->code;

@@ -168,6 +168,14 @@ struct VMExec {
     // inside the run renames it, the return names the caller again); no line.
     ScriptTraceFrame trace{};
     bool tracePushed = false;
+    // Boxes of locals the fast loop found in the locals' variable map, by id (direct-mapped).
+    // Boxes keep their address while their object lives; the cache is dropped whenever the run's
+    // locals object changes (calls and returns), so an entry never outlives its object.
+    struct LocalCacheEntry {
+        KZObjectBase* owner;
+        int32_t id;
+        RValue* box;
+    } localCache[4]{};
 };
 
 // A try record (pushed by the try hook, owned by its frame).

@@ -124,17 +124,24 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
 }
 // The real a plain-number read of a local would push (null when the fast paths do not apply).
 // The stored value of a local that exists (slot array or variable map), null otherwise.
-inline RValue* LocalBox(KZObjectBase* l, int32_t id)
+inline RValue* LocalBox(VMExec* run, int32_t id)
 {
+    KZObjectBase* l = run->locals;
     if (!l) return nullptr;
     if (l->slots) return id < l->numSlots ? &l->slots[id] : nullptr;
+    VMExec::LocalCacheEntry& c = run->localCache[id & 3];
+    if (c.box && c.owner == l && c.id == id) return c.box;
     if (!l->varMap) return nullptr;
     RValue** b = l->varMap->Find(id);
-    return b ? *b : nullptr;
+    if (!b) return nullptr;
+    c.owner = l;
+    c.id = id;
+    c.box = *b;
+    return *b;
 }
 inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
 {
-    RValue* s = LocalBox(run->locals, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+    RValue* s = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
 // The argument a push.v argumentN names when it holds a real (null otherwise).
@@ -431,7 +438,7 @@ L_PUSHI_ARITH: {
 }
 L_PUSHLOC: {
     if (word & 0x40000000u) {
-        const RValue* s = LocalBox(run->locals, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        const RValue* s = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
             memcpy(sp, s, 16);
@@ -444,7 +451,7 @@ L_PUSHLOC: {
 L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
     int32_t op = VM_Get<int32_t>(operand);
-    RValue* s = op < 0 ? LocalBox(run->locals, int32_t(op & 0x07FFFFFF)) : nullptr;
+    RValue* s = op < 0 ? LocalBox(run, int32_t(op & 0x07FFFFFF)) : nullptr;
     if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         uint32_t sk = s->kind & kKindMask;
