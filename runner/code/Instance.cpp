@@ -208,8 +208,16 @@ void Instance_ResetPrototype() { s_instancePrototype = nullptr; }
 
 // ---- collision bookkeeping ----
 
-void Collision_DeleteTrees() { g_CollisionTreeCounters.deletes++; }
-void Collision_RebuildTrees(bool) { g_CollisionTreeCounters.rebuilds++; }
+void Collision_DeleteTrees()
+{
+    g_CollisionTreeCounters.deletes++;
+    if (g_InstanceServices.collisionDeleteTrees) g_InstanceServices.collisionDeleteTrees();
+}
+void Collision_RebuildTrees(bool resetTracking)
+{
+    g_CollisionTreeCounters.rebuilds++;
+    if (g_InstanceServices.collisionRebuildTrees) g_InstanceServices.collisionRebuildTrees(resetTracking);
+}
 
 void CInstance::CollisionMarkDirty()
 {
@@ -264,6 +272,7 @@ void CInstance::PreFree()
     ActiveLists_RemoveInstance(this);
     DestroyPhysics();
     CollisionRemove();
+    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
     CObject::RemoveInstance(object, this);
     object = nullptr;
     delete skeleton;
@@ -282,6 +291,7 @@ CInstance::~CInstance()
     s_layerChange.RemoveAll(this);
     DestroyPhysics();
     CollisionRemove();
+    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
     CObject::RemoveInstance(object, this);
     object = nullptr;
     delete skeleton;

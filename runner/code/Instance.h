@@ -21,6 +21,7 @@ class CPhysicsObject;
 class CSkeletonInstance;
 class IBuffer;
 class CRoom;
+struct CCollider;
 
 // Instance flags.
 constexpr uint32_t kInstDestroyed = 0x1;
@@ -101,6 +102,11 @@ struct InstanceServices {
     void (*collisionRemove)(CInstance* instance);
     // Whether every instance stays in the collision trees.
     bool (*collisionKeepAll)();
+    // The instance is going away: the collision module drops its collider (off every list).
+    void (*collisionForget)(CInstance* instance);
+    // Deleting and rebuilding the trees around large batches of destructions and room changes.
+    void (*collisionDeleteTrees)();
+    void (*collisionRebuildTrees)(bool resetTracking);
     // Physics: whether the room has a world (and its scale), making and removing a body. By default
     // the room's own world (runner/physics) answers; a null body hook makes the body in that world
     // and a null destroy hook deletes the body record.
@@ -162,6 +168,7 @@ public:
     float depth = 0;
     float lastFrameCount = -1.0f;
     int32_t collisionStamp = -1;
+    CCollider* collider = nullptr;  // owned by the collision module (collisionForget frees it)
 
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectList);
     ~CInstance() override;
