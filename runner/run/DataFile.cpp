@@ -396,6 +396,7 @@ bool Code_Load(uint8_t* image, uint32_t size) {
     }
     return WalkChunks(image, size, "data file", [](const CChunk& chunk) {
         ChunkLoader load = DataFile_FindFirstPassLoader(chunk.tag);
+        if (load && chunk.tag == ChunkTag("VARI")) KZ_DEBUG_PRINTF("VARI_Load()\n");
         return load ? load(chunk) : true;
     });
 }
