@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/code/ParseNumber.h"
+#include "runner/extension/Extension.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/FrameTimer.h"
@@ -114,6 +115,11 @@ kztools::CGame ParentGame(int version) {
         g.rooms.push_back(r);
     }
     g.header.roomOrder = {3, 1, 2};
+    kztools::SExtensionPackage package;
+    package.name = "Pkg";
+    package.owner = "tests";
+    package.options = {{"flag", "True", 0}};
+    g.extensions.push_back(package);
     return g;
 }
 
@@ -140,6 +146,7 @@ protected:
         DataFile_SetInitFunctionsHook(nullptr);
         ObjectLists_Free();
         UnloadAll();
+        Extension_Free();
         Timing_SetSleepMargin(m_sleepMargin);
         String_SetStrictParse(m_strict);
         Options_Reset();
@@ -165,7 +172,8 @@ TEST_F(PrepareTest, BothPassesThenPreparationOverAFileOnDisk) {
 
     // First pass: only its five chunks, in file order, with the built-ins registered as soon as the
     // header is read (before the code list and the variables).
-    EXPECT_EQ(s_firstPassOrder, (std::vector<std::string>{"GEN8", "register", "CODE", "VARI", "STRG"}));
+    EXPECT_EQ(s_firstPassOrder, (std::vector<std::string>{"GEN8", "register", "EXTN", "CODE", "VARI", "STRG"}));
+    EXPECT_EQ(Extension_GetPackageCount(), 1);
     EXPECT_EQ(s_hookCalls, 1);
     EXPECT_TRUE(s_hookSawHeader);
     // Second pass: every chunk of the file, in file order.
