@@ -22,6 +22,8 @@
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
+#include "runner/run/FrameTimer.h"
+#include "runner/run/Options.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {
@@ -84,6 +86,13 @@ kztools::CGame BigGame(int version) {
     return g;
 }
 
+// The data side of game preparation as start-up runs it.
+bool PrepareData() {
+    g_FrameTimer.SetFPS(Game_GetHeader().gameSpeed);
+    Options_Apply();
+    return DataFile_PrepareObjects();
+}
+
 bool EnsureFile(int version) {
     static bool made[32] = {};
     if (made[version]) return true;
@@ -110,7 +119,7 @@ void BM_LoadDataFile(benchmark::State& state) {
     uint64_t bytes = 0;
     for (auto _ : state) {
         bool ok = DataFile_ReadGameFile(path.c_str()) && Code_Load(DataImage_Start(), DataImage_Size()) &&
-                  LoadGameData() && Game_Prepare() && DataFile_PrepareObjects();
+                  LoadGameData() && PrepareData();
         if (!ok) {
             state.SkipWithError("load failed");
             break;
@@ -146,7 +155,7 @@ void BM_LoadDataFileCold(benchmark::State& state) {
         }
         state.ResumeTiming();
         if (!DataFile_ReadGameFile(path.c_str()) || !Code_Load(DataImage_Start(), DataImage_Size()) ||
-            !LoadGameData() || !Game_Prepare() || !DataFile_PrepareObjects())
+            !LoadGameData() || !PrepareData())
             return state.SkipWithError("load failed");
         state.PauseTiming();
         ObjectLists_Free();
@@ -180,8 +189,7 @@ void BM_PassesOnly(benchmark::State& state) {
         state.PauseTiming();
         DataFile_ReadGameFile(PathFor(version).c_str());
         state.ResumeTiming();
-        if (!Code_Load(DataImage_Start(), DataImage_Size()) || !LoadGameData() || !Game_Prepare() ||
-            !DataFile_PrepareObjects())
+        if (!Code_Load(DataImage_Start(), DataImage_Size()) || !LoadGameData() || !PrepareData())
             return state.SkipWithError("load failed");
         state.PauseTiming();
         ObjectLists_Free();

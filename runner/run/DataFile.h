@@ -90,12 +90,9 @@ bool Code_Load(uint8_t* image, uint32_t size);
 // The second pass: every chunk in file order through the dispatcher. Prints "LoadGameData()\n".
 // False when a chunk has an unknown tag, a loader fails or the container is malformed.
 bool LoadGameData();
-// Game preparation, data side. Game_Prepare (before the scripts' preparation): the frame timer
-// takes the header's game speed and the loaded options reach their consumers. It prints
-// "Game_Prepare()\n". DataFile_PrepareObjects (after the timelines): prints "Object_Prepare() \n",
-// prepares the objects and builds the per-event object lists and collision pairs; false, with
-// "Failed to compile the actions in the objects.", when the objects cannot be prepared.
-bool Game_Prepare();
+// Game preparation, data side (after the timelines): prints "Object_Prepare() \n", prepares the
+// objects and builds the per-event object lists and collision pairs; false, with "Failed to
+// compile the actions in the objects.", when the objects cannot be prepared.
 bool DataFile_PrepareObjects();
 // At shutdown (and before a reload): forgets the image, the header and the stored lists, frees the
 // debug-information file.

@@ -291,7 +291,7 @@ bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
-    if (!Game_Prepare()) return false;
+    Options_Apply();
     Variable_Global_ResetGameState();
     if (!TimeLine_Prepare()) {
         KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
