@@ -331,6 +331,7 @@ bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
+    Options_Apply();
     Variable_Global_ResetGameState();
     if (!TimeLine_Prepare()) {
         KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
@@ -360,6 +361,7 @@ bool PrepareGame()
         KZ_ERROR_PRINTF("Failed to compile the scripts.\n");
         return false;
     }
+    if (!DataFile_PrepareObjects()) return false;
     KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
     KZ_INFO_PRINTF("Finished PrepareGame() \n");
@@ -404,9 +406,10 @@ void Runner_Init()
     }
     DataFile_SetInitFunctionsHook(&InitFunctionsHook);
     CodeLink_RegisterChunkLoaders();
-    DataFile_SetChunkLoader(ChunkTag("VARI"), Variables_LoadChunk);
+    DataFile_SetFirstPassLoader(ChunkTag("VARI"), Variables_LoadChunk);
     if (!Code_Load(DataImage_Start(), DataImage_Size())) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Create Window\n");
@@ -453,6 +456,7 @@ void Runner_Init()
     std::srand(unsigned(std::time(nullptr)));
     if (!LoadGameData()) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
@@ -461,7 +465,10 @@ void Runner_Init()
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
     Game_Prepare();
-    if (!PrepareGame()) return;
+    if (!PrepareGame()) {
+        s_exitCode = 1;
+        return;
+    }
     // The render states as the game starts them; every game start takes them back from here.
     g_RenderStateManager.PushState();
     GameFolders_ResetSavePrefix();
