@@ -257,6 +257,9 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    // A headless run collects nothing: it only starts the game and its first room.
+    g_GC.headless = Runner_Settings().headless;
+    g_GC.gc_enable = !Runner_Settings().headless;
     // Runtime errors raise through the exceptions module: it throws only on the main thread and only
     // once a game is loaded (an error from a worker thread, or before anything could catch it, is
     // shown instead of unwinding into std::terminate), and its report carries the event context.
