@@ -79,6 +79,8 @@ bool Run_RestartRequested();
 int32_t Run_GetExitCode();
 void Run_SetExitCode(int32_t code);
 int64_t Run_GetFrameCount();
+// Microseconds between the starts of the last two steps (`delta_time`; the game time source's step).
+int64_t Run_GetStepDelta();
 // Whether start-up got as far as the first room.
 bool Run_GameStarted();
 

@@ -3,6 +3,7 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Runtime.h"
 #include "runner/run/Options.h"
 #include "runner/run/Run.h"
 
@@ -33,18 +34,20 @@
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Time.h"
+#include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/TimeSource.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
-#include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Command_Builtins.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
@@ -98,7 +101,7 @@ int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing 
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
-std::vector<CGameRoom*> s_liveRooms;
+std::vector<CRoom*> s_liveRooms;
 int32_t s_roomIndex = -1;
 
 // The motion pass's own counter. It is kept apart from the event-pass stamp that instances carry
@@ -130,7 +133,7 @@ void PerformAll(int32_t type, int32_t subtype)
 
 void Flush()
 {
-    if (g_RunRoom) CGameRoom::FlushDestroyed(g_RunRoom, false);
+    if (g_RunRoom) CRoom::FlushDestroyed(g_RunRoom, false);
 }
 
 // Settles a pass; true when the update must end (a room change is pending).
@@ -175,6 +178,7 @@ bool Run_RestartRequested() { return s_restartRequested; }
 int32_t Run_GetExitCode() { return s_exitCode; }
 void Run_SetExitCode(int32_t code) { s_exitCode = code; }
 int64_t Run_GetFrameCount() { return s_frameCount; }
+int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
@@ -269,6 +273,7 @@ bool Runner_PreInit()
     Exceptions_SetGameLoaded(false);
     Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
+    Variable_BuiltIn_InstallRuntime();  // built-in variables for byte code; script time-source callbacks
     // The built-in variables are named before the data file's variable references are resolved.
     Variable_BuiltIn_InstallGroups();
     Variable_BuiltIn_Init();
@@ -279,6 +284,7 @@ bool Runner_PreInit()
     stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
     stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
     Variable_BuiltIn_SetFrameStats(stats);
+    Collision_InstallInstanceServices();
     return true;
 }
 
@@ -297,6 +303,8 @@ void InitVXLFunctions()
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
         }
+        else if (std::string(g) == "Resource..") Timeline_RegisterBuiltins();
+        else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -525,7 +533,7 @@ void Run_StartGame(bool restart)
     }
     if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
     KZ_DEBUG_PRINTF("About to startroom\n");
-    if (g_NewRoom < 0 || !RoomTemplates_Get(g_NewRoom)) {
+    if (g_NewRoom < 0 || !Room_GetByIndex(g_NewRoom)) {
         KZ_ERROR_PRINTF("The game has no room to start in\n");
         s_running = false;
         return;
@@ -572,7 +580,7 @@ void Room_Switch(int32_t index)
 
 void Room_End(bool gameEnd)
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (room) {
         UpdateActiveLists();
         Flush();
@@ -602,7 +610,7 @@ void Room_End(bool gameEnd)
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
     // Carried instances leave the room they stood in; the room must not free them.
-    for (int32_t k = 0; k < carried.count; ++k) CGameRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
+    for (int32_t k = 0; k < carried.count; ++k) CRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
     UpdateActiveLists();
     Flush();
     if (room->persistent) {
@@ -628,7 +636,7 @@ void Room_Start(int32_t index, bool gameStart)
     if (index < 0) return;
     if (s_liveRooms.size() <= size_t(index)) s_liveRooms.resize(size_t(index) + 1, nullptr);
     s_roomIndex = index;
-    CGameRoom* room = s_liveRooms[size_t(index)];
+    CRoom* room = s_liveRooms[size_t(index)];
     bool fresh = room == nullptr;
     if (!fresh) {
         // A persistent room entered again: its instances come back to their objects and the id map.
@@ -640,10 +648,10 @@ void Room_Start(int32_t index, bool gameStart)
         }
         g_RunRoom = room;
     } else {
-        room = new CGameRoom();
+        room = new CRoom();
         s_liveRooms[size_t(index)] = room;
         g_RunRoom = room;
-        CGameRoom::Assign(room, RoomTemplates_Get(index), false, true);
+        CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
@@ -661,7 +669,7 @@ void Room_Start(int32_t index, bool gameStart)
             inst->RemoveFromIdMap();
             GC_RemovePermanentRoot(inst);
         } else {
-            CGameRoom::AddInstance(room, inst);
+            CRoom::AddInstance(room, inst);
             CObject::AddInstance(inst->object, inst);
             inst->instFlags |= kInstBBoxStale | 0x100u;
             inst->AddToIdMap();
@@ -728,7 +736,7 @@ void Room_Start(int32_t index, bool gameStart)
 void Run_EndGame()
 {
     Room_End(true);
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -785,7 +793,7 @@ void UpdateActiveLists()
 // during a pass ends the update there.
 void Run_Update()
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (!room) return;
     // A resized window: the resize draw event, with destroyed instances flushed around it.
     if (Window_GetResizeFlag()) {
@@ -966,7 +974,7 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.highscoreSave);
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -988,7 +996,6 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.fileSlotsCloseAll);
     TimeSource_DestroyAll();
     TimeSource_Shutdown();
-    RoomTemplates_Free();
     Room_Free();
     ObjectLists_Free();
     Event_FreeCodes();
