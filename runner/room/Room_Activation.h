@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-class CGameRoom;
+class CRoom;
+using CGameRoom = CRoom;
 class CInstance;
 class KZObjectBase;
 

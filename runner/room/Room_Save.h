@@ -4,7 +4,8 @@
 // Main thread only.
 #pragma once
 
-class CGameRoom;
+class CRoom;
+using CGameRoom = CRoom;
 class IBuffer;
 
 // Appends the room's save record. A room that uses physics cannot be saved: the script error

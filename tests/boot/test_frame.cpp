@@ -266,7 +266,7 @@ TEST_F(FrameTest, DrawingCanBeSwitchedOffAndInstancesWithoutADrawEventUseTheDefa
     static std::vector<int32_t> drawn;
     drawn.clear();
     Run_SetDefaultDrawHook([](CInstance* i) { drawn.push_back(i->id); });
-    CInstance* plain = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 3);
+    CInstance* plain = CRoom::CreateInstance(g_RunRoom, 0, 0, 3);
     ASSERT_NE(plain, nullptr);
     Frame();
     EXPECT_TRUE(drawn.empty());  // no sprite: nothing to draw
@@ -597,6 +597,8 @@ TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
     hit->bbox_left = hit->bbox_top = 0;
     hit->bbox_right = hit->bbox_bottom = 10;
     IO_SetPointerSource([](float* x, float* y) { *x = 5; *y = 5; });
+    // Its sprite is made up: the hit test is the box alone.
+    IO_SetPointTest(nullptr);
     Run_SetEventHook(&MouseSeen::Hook);
     auto frame = [] {
         MouseSeen::events.clear();
