@@ -5,10 +5,9 @@
 #pragma once
 
 class CRoom;
-using CGameRoom = CRoom;
 class IBuffer;
 
 // Appends the room's save record. A room that uses physics cannot be saved: the script error
 // "ERROR: game_save unavailable for rooms using physics" is reported and nothing is written.
 // False when nothing (or not everything) was written.
-bool Room_WriteToSaveBuffer(CGameRoom* room, IBuffer* buffer);
+bool Room_WriteToSaveBuffer(CRoom* room, IBuffer* buffer);
