@@ -182,7 +182,7 @@ TEST(TimeSourceGame, CompiledFunctionCallbacksBoundOrNot)
     TimeSource_Start(s1);
     TimeSource_Start(s2);
     // The sources hold their own copies and roots: the test's values go before the collector runs.
-    RValue_Free(&args);
+    args = RValue();
     st = RValue();
     bound = RValue();
     unbound = RValue();
