@@ -38,7 +38,7 @@ protected:
         Load(game);
         EventCode()[1] = [this](CInstance*, CInstance*) { seen.push_back("lives"); };
         EventCode()[2] = [this](CInstance*, CInstance*) { seen.push_back("health"); };
-        a = CGameRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+        a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
         a->instFlags &= ~kInstCreated;
     }
     void TearDown() override
@@ -331,7 +331,7 @@ TEST_F(GlobalVarTest, ViewCurrentComesFromTheRoomRenderer)
     EXPECT_EQ(Num("view_current"), 0);
     Variable_BuiltIn_Hooks().currentView = [] { return 3; };
     EXPECT_EQ(Num("view_current"), 3);
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     g_RunRoom = nullptr;
     EXPECT_EQ(Num("view_current"), -1);
     g_RunRoom = room;

@@ -124,7 +124,7 @@ TEST_F(TimelineTest, StepPassPlaysMomentsInOrderAndLoops)
     std::vector<int32_t> played;
     for (int code : {1, 2, 3})
         EventCode()[code] = [&played, code](CInstance*, CInstance*) { played.push_back(code); };
-    CInstance* a = CGameRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+    CInstance* a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
     a->SetTimelineIndex(0);
     a->instFlags |= kInstTimelineRunning | kInstTimelineLoop;
     for (int step = 0; step < 22; ++step) TimeLine_StepAll();
@@ -150,16 +150,16 @@ TEST_F(TimelineTest, StepPassPlaysMomentsInOrderAndLoops)
 TEST_F(TimelineTest, InstancesCreatedDuringThePassWait)
 {
     std::vector<int32_t> ids;
-    CGameRoom* room = EnterRoom();
+    CRoom* room = EnterRoom();
     auto start = [](CInstance* i) {
         i->SetTimelineIndex(0);
         i->instFlags |= kInstTimelineRunning;
     };
     EventCode()[1] = [&ids, room, start](CInstance* self, CInstance*) {
         ids.push_back(self->id);
-        if (ids.size() == 1) start(CGameRoom::CreateInstance(room, 0, 0, 0));
+        if (ids.size() == 1) start(CRoom::CreateInstance(room, 0, 0, 0));
     };
-    CInstance* a = CGameRoom::CreateInstance(room, 0, 0, 0);
+    CInstance* a = CRoom::CreateInstance(room, 0, 0, 0);
     start(a);
     TimeLine_StepAll();
     ASSERT_EQ(ids.size(), 1u);
