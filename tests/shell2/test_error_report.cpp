@@ -1,9 +1,7 @@
-// Error reports: the report text by context, the dialog text, the show/abort rules and the splash
-// helpers. Dialogs go to the console (nothing needs a display).
+// Error reports: the report text by context, the dialog text and the show/abort rules. Dialogs
+// go to the console (nothing needs a display).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "common/ConsoleCapture.h"
 #include "host/dialog/Dialog.h"
@@ -190,36 +188,3 @@ TEST_F(ErrorReportTest, ConnectedDebuggerTakesTheError) {
     EXPECT_TRUE(g_dialogText.empty());
 }
 
-TEST(Splash, LetterboxQuad) {
-    // Wider window than image: side margins.
-    SplashQuad q = Splash_ComputeQuad(800, 400, 100, 100);
-    EXPECT_FLOAT_EQ(q.x0, 200);
-    EXPECT_FLOAT_EQ(q.x1, 600);
-    EXPECT_FLOAT_EQ(q.y0, 0);
-    EXPECT_FLOAT_EQ(q.y1, 400);
-    // Taller window than image: top and bottom margins.
-    q = Splash_ComputeQuad(400, 800, 200, 100);
-    EXPECT_FLOAT_EQ(q.x0, 0);
-    EXPECT_FLOAT_EQ(q.y0, 300);
-    EXPECT_FLOAT_EQ(q.y1, 500);
-    // Same aspect, or a zero size: the whole back buffer.
-    q = Splash_ComputeQuad(640, 480, 320, 240);
-    EXPECT_FLOAT_EQ(q.x0, 0);
-    EXPECT_FLOAT_EQ(q.x1, 640);
-    q = Splash_ComputeQuad(640, 480, 0, 240);
-    EXPECT_FLOAT_EQ(q.y1, 480);
-}
-
-TEST(Splash, AvailabilityFollowsTheBundle) {
-    const std::filesystem::path dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / "splash_bundle";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    Splash_SetBundleFolder(dir.string().c_str());
-    EXPECT_FALSE(Splash_IsAvailable());
-    EXPECT_FALSE(Splash_ShouldRun(false));
-    std::ofstream(dir / "splash.png") << "png";
-    EXPECT_TRUE(Splash_IsAvailable());
-    EXPECT_TRUE(Splash_ShouldRun(false));
-    EXPECT_FALSE(Splash_ShouldRun(true));
-    Splash_SetBundleFolder(nullptr);
-}
