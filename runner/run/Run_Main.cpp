@@ -33,16 +33,21 @@
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Time.h"
 #include "runner/function/Function_VertexFormat.h"
+#include "runner/function/Function_Tags.h"
+#include "runner/function/Function_Window.h"
+#include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/platform/GameFolders.h"
+#include "runner/platform/JobManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
@@ -50,6 +55,8 @@
 #include "runner/run/EventNames.h"
 #include "runner/run/FramePacing.h"
 #include "runner/run/FrameTimer.h"
+#include "runner/run/SharedBlock.h"
+#include "runner/run/Splash.h"
 #include "runner/script/Script.h"
 
 #ifndef KZ_VERSION_MAJOR
@@ -257,6 +264,8 @@ bool Runner_PreInit()
     Variable_BuiltIn_Init();
     TimeLine_InstallEventSource();
     Instance_ResetPrototype();
+    // Window state a runner started by game_change takes over; one block per process.
+    if (!SharedBlock_IsMapped()) SharedBlock_Open();
     return true;
 }
 
@@ -275,6 +284,9 @@ void InitVXLFunctions()
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
         }
+        else if (std::string(g) == "Graphic..") Function_Window_Register();
+        else if (std::string(g) == "File..") Function_Zip_Register();
+        else if (std::string(g) == "Resource..") Function_Tags_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -332,6 +344,8 @@ void Runner_Init()
     CRunSettings& settings = Runner_Settings();
     t_mainThreadMarker = 0x1337C0DE;
     KZ_DEBUG_PRINTF("Create Error Form\n");
+    JobManager_Global().Init();
+    s_pacer.hooks.spendOnJobs = [](int64_t budget) { return JobManager_Global().TimingWait(budget); };
     KZ_DEBUG_PRINTF("\n***************************************\n*     Tavro Games Runner v%d.%d(%d)[r%d]    *\n"
                     "***************************************\t \n",
                     KZ_VERSION_MAJOR, KZ_VERSION_MINOR, KZ_VERSION_BUILD, KZ_VERSION_REVISION);
@@ -373,6 +387,7 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Process Messages\n");
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
+    Splash_RunAtStartup(settings.game.c_str(), settings.headless);
     KZ_DEBUG_PRINTF("Start Frame\n");
     KZ_DEBUG_PRINTF("Part Create Textures\n");
     KZ_DEBUG_PRINTF("Debug Init Remote Interface\n");
@@ -748,6 +763,9 @@ void Run_Update()
         i = next;
     }
     if (Settle()) return;
+    // Asynchronous results (zip extraction, ...) as their events.
+    AsyncCompletion_DeliverEvents();
+    if (Settle()) return;
     HandleStep(2);
     Settle();
 }
@@ -825,6 +843,9 @@ void Runner_FinishMainLoop() {}
 
 void Runner_Shutdown()
 {
+    // Background jobs stop before anything they could touch is freed; their results are dropped.
+    JobManager_Global().Shutdown();
+    AsyncCompletion_Clear();
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
     for (CGameRoom*& r : s_liveRooms) {
