@@ -6,6 +6,7 @@
 
 #include "host/dialog/Dialog.h"
 #include "runner/code/Error.h"
+#include "runner/io/IO_Events.h"
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
@@ -22,7 +23,7 @@ ErrorByteCodeProvider s_byteCode = nullptr;
 ErrorThrowHook s_throw = nullptr;
 ErrorTimelineNameFn s_timelineName = nullptr;
 void (*s_abortHook)() = nullptr;
-void (*s_inputClear)() = nullptr;
+void (*s_inputClear)() = IO_Clear;
 bool (*s_debuggerConnected)() = nullptr;
 void (*s_debuggerPause)(const char*) = nullptr;
 bool s_noDialogs = false;
@@ -64,7 +65,7 @@ void Error_SetByteCodeProvider(ErrorByteCodeProvider fn) { s_byteCode = fn; }
 void Error_SetThrowHook(ErrorThrowHook fn) { s_throw = fn; }
 void Error_SetTimelineNameResolver(ErrorTimelineNameFn fn) { s_timelineName = fn; }
 void Error_SetAbortHook(void (*fn)()) { s_abortHook = fn; }
-void Error_SetInputClearHook(void (*fn)()) { s_inputClear = fn; }
+void Error_SetInputClearHook(void (*fn)()) { s_inputClear = fn ? fn : IO_Clear; }
 void Error_SetDebuggerHooks(bool (*isConnected)(), void (*pauseWithError)(const char*)) {
     s_debuggerConnected = isConnected;
     s_debuggerPause = pauseWithError;

@@ -66,8 +66,9 @@ void Error_SetTimelineNameResolver(ErrorTimelineNameFn fn);
 // ---- What the rest of the runner supplies ----
 
 // Abort: ends the game (room-switch state -400, then the main loop's quit). Input clear: forgets
-// keys held while a dialog was up. Debugger: a connected remote debugger takes the error instead
-// of the dialog (it receives the text and runs its pause loop).
+// keys held while a dialog was up (by default, and for null, the input module's IO_Clear).
+// Debugger: a connected remote debugger takes the error instead of the dialog (it receives the
+// text and runs its pause loop).
 void Error_SetAbortHook(void (*fn)());
 void Error_SetInputClearHook(void (*fn)());
 void Error_SetDebuggerHooks(bool (*isConnected)(), void (*pauseWithError)(const char* text));

@@ -6,6 +6,8 @@
 #include "common/ConsoleCapture.h"
 #include "host/dialog/Dialog.h"
 #include "runner/code/Error.h"
+#include "runner/io/IO_Events.h"
+#include "runner/io/IO_Input.h"
 #include "runner/run/ErrorReport.h"
 #include "runner/run/EventNames.h"
 #include "runner/run/Options.h"
@@ -188,3 +190,16 @@ TEST_F(ErrorReportTest, ConnectedDebuggerTakesTheError) {
     EXPECT_TRUE(g_dialogText.empty());
 }
 
+
+// Keys held while the error was shown do not stay down afterwards.
+TEST_F(ErrorReportTest, ShownErrorReleasesHeldInput) {
+    Error_SetInputClearHook(nullptr);  // the input module's own clear
+    Error_SetNoDialogs(true);
+    IO_OnKeyDown('W', 0, false);
+    IO_OnMouseDown(1, 5, 5);
+    ASSERT_TRUE(IO_KeyIsDown('W'));
+    Error_ShowMessage("held keys", false);
+    EXPECT_FALSE(IO_KeyIsDown('W'));
+    EXPECT_FALSE(IO_MouseButtonIsDown(1));
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+}
