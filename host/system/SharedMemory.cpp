@@ -10,8 +10,9 @@
 #include <climits>
 
 // No MFD_CLOEXEC: the descriptor must stay open across the exec of the runner that takes over.
-void* SharedMemory_Create(size_t size, int64_t* handle, uint32_t* error) {
+void* SharedMemory_Create(size_t size, int64_t* handle, uint32_t* error, bool* mapFailed) {
     *handle = -1;
+    *mapFailed = false;
     const int fd = memfd_create("SharedRunnerBlock", 0);
     if (fd < 0) {
         *error = uint32_t(errno);
@@ -25,6 +26,7 @@ void* SharedMemory_Create(size_t size, int64_t* handle, uint32_t* error) {
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED) {
         *error = uint32_t(errno);
+        *mapFailed = true;
         close(fd);
         return nullptr;
     }

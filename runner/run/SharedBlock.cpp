@@ -81,10 +81,14 @@ void SharedBlock_Open() {
     }
     uint32_t error = 0;
     int64_t handle = -1;
-    void* view = SharedMemory_Create(sizeof(SharedRunnerBlock), &handle, &error);
+    bool mapFailed = false;
+    void* view = SharedMemory_Create(sizeof(SharedRunnerBlock), &handle, &error, &mapFailed);
     if (!view) {
-        std::printf("Unable to create file mapping for SharedRunnerBlock (error %u), game_change() will be unavailable\n",
-                    error);
+        if (mapFailed)
+            std::printf("Unable to map SharedRunnerBlock (error %u), game_change() will be unavailable\n", error);
+        else
+            std::printf("Unable to create file mapping for SharedRunnerBlock (error %u), game_change() will be unavailable\n",
+                        error);
         s_localReady = false;
         s_block = LocalBlock();
         s_handle = -1;

@@ -1,6 +1,7 @@
 // The shared runner block: defaults, layout, the hand-over to another process through the
 // inherited memory file, and the inherited-handle failure.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,4 +109,22 @@ TEST(SharedBlockDeathTest, InheritedHandleThatCannotBeMappedExits) {
             << text;
     }
     unsetenv(kSharedBlockEnvVar);
+}
+
+// A block that cannot be made (no descriptor left) only disables the hand-over: the runner goes on
+// with a local block holding the defaults.
+TEST(SharedBlockDeathTest, BlockThatCannotBeCreatedFallsBackToALocalOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv(kSharedBlockEnvVar);
+            rlimit none;
+            none.rlim_cur = none.rlim_max = 0;
+            setrlimit(RLIMIT_NOFILE, &none);
+            SharedBlock_Open();
+            const bool ok = !SharedBlock_IsMapped() && SharedBlock_Get()->clientWidth == 640 && SharedBlock_OwnsWindow();
+            std::fflush(stdout);
+            std::_Exit(ok ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
