@@ -121,7 +121,7 @@ void BM_Churn(benchmark::State& state)
     int perFrame = int(state.range(0));
     StartGame(1000, 10, false, false);
     for (auto _ : state) {
-        for (int k = 0; k < perFrame; ++k) CGameRoom::CreateInstance(g_RunRoom, 0, 0, k % 10);
+        for (int k = 0; k < perFrame; ++k) CRoom::CreateInstance(g_RunRoom, 0, 0, k % 10);
         int destroyed = 0;
         for (CInstance* i = g_RunRoom->active.head; i && destroyed < perFrame; i = i->next)
             if (i->id > 100000 + 1000) {
@@ -130,7 +130,7 @@ void BM_Churn(benchmark::State& state)
                 ++destroyed;
             }
         Run_Update();
-        CGameRoom::FlushDestroyed(g_RunRoom, false);
+        CRoom::FlushDestroyed(g_RunRoom, false);
     }
     StopGame();
 }

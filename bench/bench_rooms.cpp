@@ -1,6 +1,7 @@
 // Room and instance costs: the end-of-pass flush of destroyed instances (one sweep; above 250 the
 // collision trees are dropped and rebuilt instead of removing leaves), a variable read by instance
-// id, and creating an instance in a room. No objects are loaded: instances have no object.
+// id, creating an instance in a room, and entering a room (a live room built from a template with
+// its placed instances on a layer, then destroyed). No objects are loaded: instances have no object.
 #include <benchmark/benchmark.h>
 
 #include "runner/code/GC.h"
@@ -44,15 +45,15 @@ static void BM_FlushDestroyed(benchmark::State& state)
     const int live = 1000;
     for (auto _ : state) {
         state.PauseTiming();
-        CGameRoom* room = new CGameRoom();
-        for (int k = 0; k < live; ++k) CGameRoom::CreateInstance(room, 0, 0, -1);
+        CRoom* room = new CRoom();
+        for (int k = 0; k < live; ++k) CRoom::CreateInstance(room, 0, 0, -1);
         int n = 0;
         for (CInstance* i = room->active.head; i && n < destroyed; i = i->next, ++n) {
             i->instFlags |= kInstDestroyed | kInstInCollisionTree;
             ++g_RoomDestroyedCount;
         }
         state.ResumeTiming();
-        CGameRoom::FlushDestroyed(room, false);
+        CRoom::FlushDestroyed(room, false);
         state.PauseTiming();
         delete room;
         GC_CollectAll();
@@ -65,8 +66,8 @@ BENCHMARK(BM_FlushDestroyed)->Arg(10)->Arg(300)->Arg(1000);
 static void BM_ReadById(benchmark::State& state)
 {
     Runtime rt;
-    CGameRoom* room = new CGameRoom();
-    for (int k = 0; k < 1000; ++k) CGameRoom::CreateInstance(room, 0, 0, -1);
+    CRoom* room = new CRoom();
+    for (int k = 0; k < 1000; ++k) CRoom::CreateInstance(room, 0, 0, -1);
     int32_t hp = Variable_GetOrAddSlot("hp");
     CInstance* target = room->active.tail;
     target->AddSlotReal(hp, 3, 7);
@@ -82,12 +83,12 @@ BENCHMARK(BM_ReadById);
 static void BM_CreateInstance(benchmark::State& state)
 {
     Runtime rt;
-    CGameRoom* room = new CGameRoom();
+    CRoom* room = new CRoom();
     for (auto _ : state) {
-        CGameRoom::CreateInstance(room, 1, 2, -1);
+        CRoom::CreateInstance(room, 1, 2, -1);
         if (room->active.count >= 4096) {
             state.PauseTiming();
-            CGameRoom::DeleteActiveInstances(room);
+            CRoom::DeleteActiveInstances(room);
             GC_CollectAll();
             state.ResumeTiming();
         }
@@ -95,5 +96,43 @@ static void BM_CreateInstance(benchmark::State& state)
     delete room;
 }
 BENCHMARK(BM_CreateInstance);
+
+// Builds a live room from a template of `state.range(0)` placed instances (half of them named by an
+// instances layer, half placed by depth), then destroys it.
+static void BM_EnterRoom(benchmark::State& state)
+{
+    Runtime rt;
+    const int placed = (int)state.range(0);
+    CRoom* templ = new CRoom();
+    templ->createdAtRunTime = true;
+    templ->CreateEmptyRecord();
+    for (int k = 0; k < placed; ++k) CRoom::AddInstanceRecord(templ, (float)k, 0, 0);
+    CLayer* layer = LayerManager::AddLayer(templ, 100, "Instances", kLayerKindRoom);
+    for (int k = 0; k < placed; k += 2) {
+        auto* e = new CLayerInstanceElement();
+        e->id = Layer_NextElementId();
+        e->instanceId = templ->instanceTable->records[k]->id;
+        e->layer = layer;
+        e->next = layer->first;
+        if (layer->first) layer->first->previous = e;
+        else layer->last = e;
+        layer->first = e;
+        ++layer->elementCount;
+        templ->layers.elementMap.Insert(e->id, e);
+    }
+    for (auto _ : state) {
+        CRoom* live = new CRoom();
+        CRoom::Assign(live, templ, false, true);
+        benchmark::DoNotOptimize(live->active.count);
+        delete live;
+        state.PauseTiming();
+        DeleteAllInstances();
+        GC_CollectAll();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * placed);
+    delete templ;
+}
+BENCHMARK(BM_EnterRoom)->Arg(100)->Arg(1000);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Runtime.h"
 #include "runner/run/Options.h"
 #include "runner/run/Run.h"
 
@@ -33,18 +34,20 @@
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Time.h"
+#include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/TimeSource.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
-#include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Command_Builtins.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
@@ -54,6 +57,8 @@
 #include "runner/run/EventPasses.h"
 #include "runner/run/RunDraw.h"
 #include "runner/run/RunModules.h"
+#include "runner/platform/JobManager.h"
+#include "runner/code/Nursery.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/io/IO_Events.h"
@@ -91,11 +96,11 @@ int64_t s_stepDelta = 0;
 int64_t s_lastIterationTime = 0;
 bool s_pacing = true;
 RunEventHook s_eventHook = nullptr;
-RunPassHook s_collisionPass = nullptr;
+int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
-std::vector<CGameRoom*> s_liveRooms;
+std::vector<CRoom*> s_liveRooms;
 int32_t s_roomIndex = -1;
 
 // The motion pass's own counter. It is kept apart from the event-pass stamp that instances carry
@@ -127,7 +132,7 @@ void PerformAll(int32_t type, int32_t subtype)
 
 void Flush()
 {
-    if (g_RunRoom) CGameRoom::FlushDestroyed(g_RunRoom, false);
+    if (g_RunRoom) CRoom::FlushDestroyed(g_RunRoom, false);
 }
 
 // Settles a pass; true when the update must end (a room change is pending).
@@ -172,10 +177,10 @@ bool Run_RestartRequested() { return s_restartRequested; }
 int32_t Run_GetExitCode() { return s_exitCode; }
 void Run_SetExitCode(int32_t code) { s_exitCode = code; }
 int64_t Run_GetFrameCount() { return s_frameCount; }
+int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
-void Run_SetCollisionPass(RunPassHook pass) { s_collisionPass = pass; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
 {
@@ -254,6 +259,9 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    // A headless run collects nothing: it only starts the game and its first room.
+    g_GC.headless = Runner_Settings().headless;
+    g_GC.gc_enable = !Runner_Settings().headless;
     // Runtime errors raise through the exceptions module: it throws only on the main thread and only
     // once a game is loaded (an error from a worker thread, or before anything could catch it, is
     // shown instead of unwinding into std::terminate), and its report carries the event context.
@@ -263,11 +271,20 @@ bool Runner_PreInit()
     Exceptions_SetGameLoaded(false);
     Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
+    Variable_BuiltIn_InstallRuntime();  // built-in variables for byte code; script time-source callbacks
     // The built-in variables are named before the data file's variable references are resolved.
     Variable_BuiltIn_InstallGroups();
     Variable_BuiltIn_Init();
     TimeLine_InstallEventSource();
     Instance_ResetPrototype();
+    // `fps` and `fps_real` read what the main loop measures.
+    BuiltinFrameStats stats;
+    stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
+    stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
+    Variable_BuiltIn_SetFrameStats(stats);
+    Collision_InstallInstanceServices();
+    // Local mouse events hit-test instances with their collision masks.
+    IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
     return true;
 }
 
@@ -286,6 +303,8 @@ void InitVXLFunctions()
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
         }
+        else if (std::string(g) == "Resource..") Timeline_RegisterBuiltins();
+        else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -315,6 +334,7 @@ bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
+    Options_Apply();
     Variable_Global_ResetGameState();
     if (!TimeLine_Prepare()) {
         KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
@@ -344,6 +364,7 @@ bool PrepareGame()
         KZ_ERROR_PRINTF("Failed to compile the scripts.\n");
         return false;
     }
+    if (!DataFile_PrepareObjects()) return false;
     KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
     KZ_INFO_PRINTF("Finished PrepareGame() \n");
@@ -356,6 +377,12 @@ void Runner_Init()
     CRunSettings& settings = Runner_Settings();
     t_mainThreadMarker = 0x1337C0DE;
     KZ_DEBUG_PRINTF("Create Error Form\n");
+    // The job manager's workers (threads start on demand); the frame wait hands it its budget first.
+    JobManager_Global().Init();
+    g_FramePacer.hooks.spendOnJobs = [](int64_t budget) -> int64_t {
+        JobManager& jobs = JobManager_Global();
+        return jobs.MainThreadWorker() ? jobs.TimingWait(budget) : budget;
+    };
     KZ_DEBUG_PRINTF("\n***************************************\n*     Tavro Games Runner v%d.%d(%d)[r%d]    *\n"
                     "***************************************\t \n",
                     KZ_VERSION_MAJOR, KZ_VERSION_MINOR, KZ_VERSION_BUILD, KZ_VERSION_REVISION);
@@ -382,9 +409,10 @@ void Runner_Init()
     }
     DataFile_SetInitFunctionsHook(&InitFunctionsHook);
     CodeLink_RegisterChunkLoaders();
-    DataFile_SetChunkLoader(ChunkTag("VARI"), Variables_LoadChunk);
+    DataFile_SetFirstPassLoader(ChunkTag("VARI"), Variables_LoadChunk);
     if (!Code_Load(DataImage_Start(), DataImage_Size())) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Create Window\n");
@@ -431,6 +459,7 @@ void Runner_Init()
     std::srand(unsigned(std::time(nullptr)));
     if (!LoadGameData()) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
@@ -439,7 +468,10 @@ void Runner_Init()
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
     Game_Prepare();
-    if (!PrepareGame()) return;
+    if (!PrepareGame()) {
+        s_exitCode = 1;
+        return;
+    }
     // The render states as the game starts them; every game start takes them back from here.
     g_RenderStateManager.PushState();
     GameFolders_ResetSavePrefix();
@@ -508,7 +540,7 @@ void Run_StartGame(bool restart)
     }
     if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
     KZ_DEBUG_PRINTF("About to startroom\n");
-    if (g_NewRoom < 0 || !RoomTemplates_Get(g_NewRoom)) {
+    if (g_NewRoom < 0 || !Room_GetByIndex(g_NewRoom)) {
         KZ_ERROR_PRINTF("The game has no room to start in\n");
         s_running = false;
         return;
@@ -555,7 +587,7 @@ void Room_Switch(int32_t index)
 
 void Room_End(bool gameEnd)
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (room) {
         UpdateActiveLists();
         Flush();
@@ -585,7 +617,7 @@ void Room_End(bool gameEnd)
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
     // Carried instances leave the room they stood in; the room must not free them.
-    for (int32_t k = 0; k < carried.count; ++k) CGameRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
+    for (int32_t k = 0; k < carried.count; ++k) CRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
     UpdateActiveLists();
     Flush();
     if (room->persistent) {
@@ -596,6 +628,8 @@ void Room_End(bool gameEnd)
             CObject::RemoveInstance(i->object, i);
             i->RemoveFromIdMap();
         }
+        // Its instances stay in memory but not in the trees; the next room builds them anew.
+        Collision_ResetTrees();
     } else {
         if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
         delete room;
@@ -611,7 +645,7 @@ void Room_Start(int32_t index, bool gameStart)
     if (index < 0) return;
     if (s_liveRooms.size() <= size_t(index)) s_liveRooms.resize(size_t(index) + 1, nullptr);
     s_roomIndex = index;
-    CGameRoom* room = s_liveRooms[size_t(index)];
+    CRoom* room = s_liveRooms[size_t(index)];
     bool fresh = room == nullptr;
     if (!fresh) {
         // A persistent room entered again: its instances come back to their objects and the id map.
@@ -623,11 +657,12 @@ void Room_Start(int32_t index, bool gameStart)
         }
         g_RunRoom = room;
     } else {
-        room = new CGameRoom();
+        room = new CRoom();
         s_liveRooms[size_t(index)] = room;
         g_RunRoom = room;
-        CGameRoom::Assign(room, RoomTemplates_Get(index), false, true);
+        CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
+    Collision_RebuildTrees(false);
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
     InstanceList& carried = Room_CarriedInstances();
@@ -644,7 +679,7 @@ void Room_Start(int32_t index, bool gameStart)
             inst->RemoveFromIdMap();
             GC_RemovePermanentRoot(inst);
         } else {
-            CGameRoom::AddInstance(room, inst);
+            CRoom::AddInstance(room, inst);
             CObject::AddInstance(inst->object, inst);
             inst->instFlags |= kInstBBoxStale | 0x100u;
             inst->AddToIdMap();
@@ -711,7 +746,7 @@ void Room_Start(int32_t index, bool gameStart)
 void Run_EndGame()
 {
     Room_End(true);
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -726,7 +761,7 @@ void Run_EndGame()
         Run_ModuleStep(modules.soundsStopAll);
         Run_ModuleStep(modules.textureGroupsRelease);
         g_RenderStateManager.SetDefaults();
-        Run_ModuleStep(modules.collisionTreesClear);
+        Collision_ResetTrees();
         Run_ModuleStep(modules.effectsReset);
     }
     GC_Collect(4);
@@ -768,7 +803,7 @@ void UpdateActiveLists()
 // during a pass ends the update there.
 void Run_Update()
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (!room) return;
     // A resized window: the resize draw event, with destroyed instances flushed around it.
     if (Window_GetResizeFlag()) {
@@ -823,8 +858,8 @@ void Run_Update()
     if (Settle()) return;
     Async_ProcessResults();
     if (Settle()) return;
-    if (s_collisionPass) {
-        s_collisionPass();
+    if (!room->physicsWorld) {
+        Collision_HandleCollision();
         if (Settle()) return;
     }
     HandleStep(2);
@@ -864,9 +899,11 @@ void RunFrameGuarded(void* ctx)
         Window_SetResizeCountdown(0);
     }
     Start_Frame();
+    const int64_t workStart = Timing_GetMicroseconds();
     DoAStep();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
+    s_lastFrameWork = Timing_GetMicroseconds() - workStart;
     // Our frame limit ends the game through the normal game-end request.
     int64_t limit = Runner_Settings().frameLimit;
     if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
@@ -883,6 +920,8 @@ Mutex& Run_FrameLock()
 
 int32_t Run_MainLoopIteration()
 {
+    // Scratch blocks handed out during the last iteration are all taken back at once.
+    Nursery_Reset();
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
     if (s_lastIterationTime != 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
@@ -945,7 +984,7 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.highscoreSave);
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -954,6 +993,7 @@ void Runner_Shutdown()
     g_RunRoom = nullptr;
     Room_CarriedInstances().Clear();
     DeleteAllInstances();
+    Collision_Shutdown();
     Code_Function_Free();
     Run_ModuleStep(modules.motionGridsFree);
     Run_ModuleStep(modules.particlesFree);
@@ -967,7 +1007,6 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.fileSlotsCloseAll);
     TimeSource_DestroyAll();
     TimeSource_Shutdown();
-    RoomTemplates_Free();
     Room_Free();
     ObjectLists_Free();
     Event_FreeCodes();
@@ -996,6 +1035,8 @@ void Runner_Shutdown()
     Variable_BuiltIn_FreeWorkingDirectory();
     Variable_BuiltIn_Free();
     GC_Shutdown();
+    // Worker threads end with the run, never after main returns.
+    JobManager_Global().Shutdown();
     JS_ResetRuntimeObjects();
     VM_ResetStaticStructCache();
     s_globalObject = nullptr;

@@ -266,7 +266,7 @@ TEST_F(FrameTest, DrawingCanBeSwitchedOffAndInstancesWithoutADrawEventUseTheDefa
     static std::vector<int32_t> drawn;
     drawn.clear();
     Run_SetDefaultDrawHook([](CInstance* i) { drawn.push_back(i->id); });
-    CInstance* plain = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 3);
+    CInstance* plain = CRoom::CreateInstance(g_RunRoom, 0, 0, 3);
     ASSERT_NE(plain, nullptr);
     Frame();
     EXPECT_TRUE(drawn.empty());  // no sprite: nothing to draw
@@ -413,15 +413,20 @@ TEST(RunnerExecutable, RunsFramesAndByteCodeDrawEventsThenEndsThroughGameEnd)
 {
     std::string game = WriteJsonGame("frames.win", kHelloJson);
     ASSERT_FALSE(game.empty());
-    int code = -1;
-    std::string out = RunRunner({"-game", game, "-frames", "3"}, &code);
-    EXPECT_EQ(code, 0) << out;
-    size_t draws = 0, guis = 0;
-    for (size_t p = out.find("byte-code draw"); p != std::string::npos; p = out.find("byte-code draw", p + 1)) ++draws;
-    for (size_t p = out.find("byte-code gui"); p != std::string::npos; p = out.find("byte-code gui", p + 1)) ++guis;
-    EXPECT_EQ(draws, 3u) << out;
-    EXPECT_EQ(guis, 3u);
-    EXPECT_LT(out.find("byte-code draw"), out.find("byte-code gui"));
+    // With a window (offscreen here), and headless: "-frames" asks a headless run for frames too.
+    for (bool headless : {false, true}) {
+        int code = -1;
+        std::vector<std::string> args = {"-game", game, "-frames", "3"};
+        if (headless) args.push_back("-headless");
+        std::string out = RunRunner(args, &code);
+        EXPECT_EQ(code, 0) << out;
+        size_t draws = 0, guis = 0;
+        for (size_t p = out.find("byte-code draw"); p != std::string::npos; p = out.find("byte-code draw", p + 1)) ++draws;
+        for (size_t p = out.find("byte-code gui"); p != std::string::npos; p = out.find("byte-code gui", p + 1)) ++guis;
+        EXPECT_EQ(draws, 3u) << out;
+        EXPECT_EQ(guis, 3u);
+        EXPECT_LT(out.find("byte-code draw"), out.find("byte-code gui"));
+    }
     std::remove(game.c_str());
 }
 
@@ -443,3 +448,183 @@ TEST(RunnerExecutable, AMissingGameFileExitsWithOneAndTheMessage)
 }
 
 }  // namespace
+
+namespace {
+
+struct Seen {
+    static inline std::vector<std::string> events;
+    static void Hook(CInstance*, int32_t type, int32_t subtype)
+    {
+        if (type == 7 || type == 6) events.push_back(std::to_string(type) + "," + std::to_string(subtype));
+    }
+};
+
+int32_t FourFrames(int32_t sprite) { return sprite == 0 ? 4 : -1; }
+
+}  // namespace
+
+// Outside room once per leaving, intersect boundary every frame while out (no sprite: the
+// position decides), outside view 0 while beyond the view, animation end on a wrap below frame 0,
+// and the joystick pass noticing its listener.
+TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
+{
+    std::string game = WriteJsonGame("other.win", R"({
+      "name": "other",
+      "objects": [{"name": "obj_o", "events": [
+        {"type": "other", "subtype": 0, "asm": ""}, {"type": "other", "subtype": 1, "asm": ""},
+        {"type": "other", "subtype": 7, "asm": ""}, {"type": "other", "subtype": 40, "asm": ""},
+        {"type": "mouse", "subtype": 16, "asm": ""}]}],
+      "rooms": [{"name": "rm", "width": 100, "height": 100, "views_enabled": true,
+                 "views": [{"visible": true, "view": [0, 0, 50, 50], "port": [0, 0, 640, 480]}],
+                 "instances": [{"object": "obj_o", "x": 10, "y": 10}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    CInstance* o = g_RunRoom->active.head;
+    ASSERT_NE(o, nullptr);
+    auto frame = [] {
+        Seen::events.clear();
+        Run_MainLoopIteration();
+        return Join(Seen::events);
+    };
+    Run_SetEventHook(&Seen::Hook);
+    EXPECT_EQ(frame(), "");
+    EXPECT_TRUE(Input_LegacyJoystickListening());
+    o->SetPosition(70, 10);
+    EXPECT_EQ(frame(), "7,40");
+    o->SetPosition(150, 10);
+    EXPECT_EQ(frame(), "7,0 7,1 7,40");
+    EXPECT_EQ(frame(), "7,1 7,40");
+    o->SetPosition(20, 20);
+    EXPECT_EQ(frame(), "");
+    o->SetPosition(-5, 20);
+    EXPECT_EQ(frame(), "7,0 7,1 7,40");
+    o->SetPosition(20, 20);
+    // image_speed -1 on frame 0 of a four-frame sprite wraps to the last frame and fires animation
+    // end, in the image step before begin step.
+    auto saved = g_InstanceServices.spriteFrameCount;
+    g_InstanceServices.spriteFrameCount = FourFrames;
+    o->sprite_index = 0;
+    o->image_index = 0;
+    o->image_speed = -1;
+    EXPECT_EQ(frame(), "7,7");
+    EXPECT_FLOAT_EQ(o->image_index, 3.0f);
+    EXPECT_EQ(frame(), "");
+    g_InstanceServices.spriteFrameCount = saved;
+    o->sprite_index = -1;
+    Run_SetEventHook(nullptr);
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
+
+// Asynchronous results reach their listeners in the frame's asynchronous pass; subtypes outside
+// the asynchronous range are not dispatched.
+TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
+{
+    std::string game = WriteJsonGame("async.win", R"({
+      "name": "async",
+      "objects": [{"name": "obj_a", "events": [{"type": "other", "subtype": 72, "asm": ""},
+                                               {"type": "other", "subtype": 10, "asm": ""}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_a", "x": 0, "y": 0}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    AsyncCompletion_Clear();
+    Run_SetEventHook(&Seen::Hook);
+    Seen::events.clear();
+    Async_DispatchEvent(10);  // a user event number, not an asynchronous one
+    EXPECT_TRUE(Seen::events.empty());
+    AsyncCompletion_Post({kAsyncEventSaveLoad, 7, 0});
+    AsyncCompletion_Post({kAsyncEventSaveLoad, 8, -1});
+    Run_MainLoopIteration();
+    EXPECT_EQ(Join(Seen::events), "7,72 7,72");
+    EXPECT_EQ(AsyncCompletion_Count(), 0);
+    Run_SetEventHook(nullptr);
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
+
+namespace {
+struct MouseSeen {
+    static inline std::vector<std::string> events;
+    static void Hook(CInstance* i, int32_t type, int32_t subtype)
+    {
+        if (type == 6) events.push_back(std::to_string(subtype) + "@" + std::to_string(i->id));
+    }
+};
+}  // namespace
+
+// Local mouse events go to the instance under the pointer, global ones to every listener, in the
+// order pressed, held, released; mouse enter fires once for an instance that appears under a
+// resting pointer.
+TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
+{
+    std::string game = WriteJsonGame("mouse.win", R"({
+      "name": "mouse",
+      "objects": [{"name": "obj_m", "events": [
+        {"type": "mouse", "subtype": 0, "asm": ""}, {"type": "mouse", "subtype": 3, "asm": ""},
+        {"type": "mouse", "subtype": 4, "asm": ""}, {"type": "mouse", "subtype": 10, "asm": ""},
+        {"type": "mouse", "subtype": 50, "asm": ""}, {"type": "mouse", "subtype": 53, "asm": ""},
+        {"type": "mouse", "subtype": 56, "asm": ""}, {"type": "mouse", "subtype": 60, "asm": ""}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_m", "x": 0, "y": 0, "id": 100001},
+                                             {"object": "obj_m", "x": 300, "y": 300, "id": 100002}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    // The first instance has a sprite and a box around the pointer at (5, 5).
+    CInstance* hit = Instance_Find(100001);
+    ASSERT_NE(hit, nullptr);
+    hit->sprite_index = 0;
+    hit->bbox_left = hit->bbox_top = 0;
+    hit->bbox_right = hit->bbox_bottom = 10;
+    IO_SetPointerSource([](float* x, float* y) { *x = 5; *y = 5; });
+    // Its sprite is made up: the hit test is the box alone.
+    IO_SetPointTest(nullptr);
+    Run_SetEventHook(&MouseSeen::Hook);
+    auto frame = [] {
+        MouseSeen::events.clear();
+        Run_MainLoopIteration();
+        return Join(MouseSeen::events);
+    };
+    EXPECT_EQ(frame(), "3@100001 10@100001");  // no button under the pointer; entered
+    IO_OnMouseDown(1);
+    EXPECT_EQ(frame(), "4@100001 53@100001 53@100002 0@100001 50@100001 50@100002");
+    EXPECT_EQ(frame(), "0@100001 50@100001 50@100002");
+    IO_OnMouseUp(1);
+    IO_OnWheelUp();
+    EXPECT_EQ(frame(), "3@100001 56@100001 56@100002 60@100001 60@100002");
+    EXPECT_EQ(frame(), "3@100001");
+    Run_SetEventHook(nullptr);
+    IO_SetPointerSource(nullptr);
+    hit->sprite_index = -1;
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    IO_Clear();
+    std::remove(game.c_str());
+}
