@@ -105,6 +105,8 @@ inline bool VM_StackTargetUnchecked(const VMExec* run, int32_t scope)
 
 // Set while a branch budget is in force (VM_SetBranchLimit): every branch then takes the slow path.
 extern bool g_VMBranchLimitOn;
+// Set when a read by target number found no instance (the scope in use sets it; push reports it).
+extern bool g_VMNoInstance;
 // The counted branch's rare work: the message pump every 4096th branch, the branch budget.
 void VM_BranchCountSlow(VMExec* run);
 

@@ -61,6 +61,8 @@
 #include "runner/run/FrameTimer.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/RunDraw.h"
+#include "runner/run/Run_Scope.h"
+#include "runner/code/InternalBuiltins.h"
 #include "runner/run/RunModules.h"
 #include "runner/platform/JobManager.h"
 #include "runner/code/Nursery.h"
@@ -279,6 +281,7 @@ bool Runner_PreInit()
     Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
     Variable_BuiltIn_InstallRuntime();  // built-in variables for byte code; script time-source callbacks
+    Run_InstallGameScope();             // byte code reaches instances, objects, with-targets and scripts
     // The built-in variables are named before the data file's variable references are resolved.
     Variable_BuiltIn_InstallGroups();
     Variable_BuiltIn_Init();
@@ -305,12 +308,15 @@ void InitVXLFunctions()
                                           "3D..", "Particle..", "Misc..", "Time..", "DS..", "Sound..", "Physics..",
                                           "Gamepad..", "Buffers..", "Networking..", "Shaders..", "Tavro..",
                                           "Multiplayer.."};
+    // The interpreter's language-construct built-ins (literals, new, typeof, try hooks) come first.
+    InternalBuiltins_Register();
     for (const char* g : kGroups) {
         KZ_DEBUG_PRINTF("%s", g);
         if (std::string(g) == "Game..") Run_RegisterGameBuiltins();
         else if (std::string(g) == "Misc..") {
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
+            Code_Function_Add("debug_get_callstack", F_DebugGetCallstack, -1, false);
         }
         else if (std::string(g) == "Resource..") {
             Timeline_RegisterBuiltins();
@@ -1052,6 +1058,7 @@ void Runner_Shutdown()
     Variable_BuiltIn_FreeWorkingDirectory();
     Variable_BuiltIn_Free();
     GC_Shutdown();
+    Run_ResetGameScope();
     // Worker threads end with the run, never after main returns.
     JobManager_Global().Shutdown();
     JS_ResetRuntimeObjects();

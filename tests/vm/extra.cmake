@@ -7,3 +7,5 @@ target_compile_definitions(test_vm PRIVATE
   KZ_VM_GOLDEN_SRC="${dir}/golden"
   KZ_VM_GOLDEN_BIN="${CMAKE_CURRENT_BINARY_DIR}/vm_golden"
   KZ_HELLO_DATA="${PROJECT_BINARY_DIR}/examples/hello/data.win")
+kz_datawin(vm_golden_scope ${dir}/golden/scope.json ${CMAKE_CURRENT_BINARY_DIR}/vm_golden/scope.win)
+add_dependencies(test_vm vm_golden_scope)

@@ -61,7 +61,7 @@ TEST(VMGolden, ByteCodeEventsInTheRunner)
     std::set<std::string> runnerLog(hello.begin(), hello.end());
     runnerLog.erase("Hello from the demo game");
 
-    for (const char* name : {"counter"}) {
+    for (const char* name : {"counter", "scope"}) {
         std::vector<std::string> out = RunRunner(std::string(KZ_VM_GOLDEN_BIN) + "/" + name + ".win", 10, &code);
         EXPECT_EQ(code, 0) << Join(out);
         std::vector<std::string> got;

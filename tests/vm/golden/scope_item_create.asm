@@ -1,0 +1,3 @@
+; Each item keeps its x as val.
+        push.v self.x
+        pop.v.v self.val
