@@ -13,7 +13,8 @@
 
 class CInstance;
 class CPhysicsObject;
-class CGameRoom;
+class CRoom;
+using CGameRoom = CRoom;
 class KZObjectBase;
 
 // The fields of a physics body the variables read (world units, radians).
