@@ -36,16 +36,21 @@
 #include "runner/function/Function_Time.h"
 #include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
+#include "runner/function/Function_Tags.h"
+#include "runner/function/Function_Window.h"
+#include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/platform/GameFolders.h"
+#include "runner/platform/JobManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Command_Builtins.h"
 #include "runner/run/Console.h"
@@ -65,6 +70,8 @@
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
+#include "runner/run/SharedBlock.h"
+#include "runner/run/Splash.h"
 #include "runner/script/Script.h"
 
 #ifndef KZ_VERSION_MAJOR
@@ -96,7 +103,6 @@ int64_t s_stepDelta = 0;
 int64_t s_lastIterationTime = 0;
 bool s_pacing = true;
 RunEventHook s_eventHook = nullptr;
-RunPassHook s_collisionPass = nullptr;
 int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
@@ -182,7 +188,6 @@ int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
-void Run_SetCollisionPass(RunPassHook pass) { s_collisionPass = pass; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
 {
@@ -261,6 +266,9 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    // A headless run collects nothing: it only starts the game and its first room.
+    g_GC.headless = Runner_Settings().headless;
+    g_GC.gc_enable = !Runner_Settings().headless;
     // Runtime errors raise through the exceptions module: it throws only on the main thread and only
     // once a game is loaded (an error from a worker thread, or before anything could catch it, is
     // shown instead of unwinding into std::terminate), and its report carries the event context.
@@ -282,6 +290,10 @@ bool Runner_PreInit()
     stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
     Variable_BuiltIn_SetFrameStats(stats);
     Collision_InstallInstanceServices();
+    // Local mouse events hit-test instances with their collision masks.
+    IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
+    // Window state a runner started by game_change takes over; one block per process.
+    if (!SharedBlock_IsMapped()) SharedBlock_Open();
     return true;
 }
 
@@ -300,8 +312,13 @@ void InitVXLFunctions()
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
         }
-        else if (std::string(g) == "Resource..") Timeline_RegisterBuiltins();
+        else if (std::string(g) == "Resource..") {
+            Timeline_RegisterBuiltins();
+            Function_Tags_Register();
+        }
         else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
+        else if (std::string(g) == "Graphic..") Function_Window_Register();
+        else if (std::string(g) == "File..") Function_Zip_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -331,6 +348,7 @@ bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
+    Options_Apply();
     Variable_Global_ResetGameState();
     if (!TimeLine_Prepare()) {
         KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
@@ -360,6 +378,7 @@ bool PrepareGame()
         KZ_ERROR_PRINTF("Failed to compile the scripts.\n");
         return false;
     }
+    if (!DataFile_PrepareObjects()) return false;
     KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
     KZ_INFO_PRINTF("Finished PrepareGame() \n");
@@ -404,9 +423,10 @@ void Runner_Init()
     }
     DataFile_SetInitFunctionsHook(&InitFunctionsHook);
     CodeLink_RegisterChunkLoaders();
-    DataFile_SetChunkLoader(ChunkTag("VARI"), Variables_LoadChunk);
+    DataFile_SetFirstPassLoader(ChunkTag("VARI"), Variables_LoadChunk);
     if (!Code_Load(DataImage_Start(), DataImage_Size())) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Create Window\n");
@@ -439,7 +459,7 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Process Messages\n");
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
-    if (!settings.headless) Run_ShowSplash();
+    Splash_RunAtStartup(settings.game.c_str(), settings.headless);
     KZ_DEBUG_PRINTF("Start Frame\n");
     Start_Frame();
     KZ_DEBUG_PRINTF("Part Create Textures\n");
@@ -453,6 +473,7 @@ void Runner_Init()
     std::srand(unsigned(std::time(nullptr)));
     if (!LoadGameData()) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
@@ -461,7 +482,10 @@ void Runner_Init()
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
     Game_Prepare();
-    if (!PrepareGame()) return;
+    if (!PrepareGame()) {
+        s_exitCode = 1;
+        return;
+    }
     // The render states as the game starts them; every game start takes them back from here.
     g_RenderStateManager.PushState();
     GameFolders_ResetSavePrefix();
@@ -618,6 +642,8 @@ void Room_End(bool gameEnd)
             CObject::RemoveInstance(i->object, i);
             i->RemoveFromIdMap();
         }
+        // Its instances stay in memory but not in the trees; the next room builds them anew.
+        Collision_ResetTrees();
     } else {
         if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
         delete room;
@@ -650,6 +676,7 @@ void Room_Start(int32_t index, bool gameStart)
         g_RunRoom = room;
         CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
+    Collision_RebuildTrees(false);
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
     InstanceList& carried = Room_CarriedInstances();
@@ -748,7 +775,7 @@ void Run_EndGame()
         Run_ModuleStep(modules.soundsStopAll);
         Run_ModuleStep(modules.textureGroupsRelease);
         g_RenderStateManager.SetDefaults();
-        Run_ModuleStep(modules.collisionTreesClear);
+        Collision_ResetTrees();
         Run_ModuleStep(modules.effectsReset);
     }
     GC_Collect(4);
@@ -845,8 +872,8 @@ void Run_Update()
     if (Settle()) return;
     Async_ProcessResults();
     if (Settle()) return;
-    if (s_collisionPass) {
-        s_collisionPass();
+    if (!room->physicsWorld) {
+        Collision_HandleCollision();
         if (Settle()) return;
     }
     HandleStep(2);
@@ -969,6 +996,9 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.socketsCloseAll);
     Run_ModuleStep(modules.animCurvesFree);
     Run_ModuleStep(modules.highscoreSave);
+    // Background jobs stop before anything they could touch is freed; their results are dropped.
+    JobManager_Global().Shutdown();
+    AsyncCompletion_Clear();
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
     for (CRoom*& r : s_liveRooms) {
@@ -980,6 +1010,7 @@ void Runner_Shutdown()
     g_RunRoom = nullptr;
     Room_CarriedInstances().Clear();
     DeleteAllInstances();
+    Collision_Shutdown();
     Code_Function_Free();
     Run_ModuleStep(modules.motionGridsFree);
     Run_ModuleStep(modules.particlesFree);
