@@ -6,6 +6,7 @@
 #include "runner/variable/Variable_Runtime.h"
 #include "runner/run/Options.h"
 #include "runner/run/Run.h"
+#include "runner/room/Room_Activation.h"
 
 #include <clocale>
 #include <cstdio>
@@ -786,21 +787,9 @@ void Run_EndGame()
 void UpdateActiveLists()
 {
     InstanceList& activation = ActiveLists_Activation();
-    for (int32_t k = 0; k < activation.count; ++k) {
-        CInstance* i = activation.items[k];
-        if (!g_RunRoom || !i) continue;
-        bool deact = (i->instFlags & kInstDeactivated) != 0;
-        bool inDeactList = (i->instFlags & kInstInDeactivatedList) != 0;
-        if (deact && !inDeactList) {
-            g_RunRoom->active.Unlink(i);
-            g_RunRoom->deactivated.Append(i);
-            i->instFlags |= kInstInDeactivatedList;
-        } else if (!deact && inDeactList) {
-            g_RunRoom->deactivated.Unlink(i);
-            g_RunRoom->active.Append(i);
-            i->instFlags &= ~kInstInDeactivatedList;
-        }
-    }
+    // The room moves every instance whose deactivated flag changed between its lists, files it in
+    // or out of its object's instance list and moves its layer element.
+    if (activation.count > 0 && g_RunRoom) Room_ApplyActivation(g_RunRoom);
     activation.Clear();
     InstanceList& change = ActiveLists_ObjectChange();
     for (int32_t k = 0; k < change.count; ++k) {
@@ -837,6 +826,7 @@ void Run_Update()
         Run_StepAnimation(i);
         i = next;
     }
+    Room_AnimateLayers(room, float(g_FrameTimer.GetFPS()));
     HandleStep(1);
     if (Settle()) return;
     // Asynchronous networking events: no network module yet.
