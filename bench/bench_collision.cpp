@@ -18,7 +18,7 @@
 #include "runner/motion/Motion_Grid.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
-#include "runner/room/Room.h"
+#include "runner/room/RoomTable.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/EventDispatch.h"
