@@ -27,7 +27,7 @@ bool InRegion(CInstance* i, float left, float top, float width, float height, bo
 
 }  // namespace
 
-void Room_ApplyActivation(CGameRoom* room) {
+void Room_ApplyActivation(CRoom* room) {
     if (!room) return;
     for (CInstance* i = room->deactivated.head; i;) {
         CInstance* next = i->next;
@@ -71,7 +71,7 @@ float Room_StepImageIndex(float index, float speed, int32_t speedType, float fps
 
 // Layers are walked in list order; within a layer, the walk stops at an instance element whose
 // instance is deactivated, so that the later elements of that layer are not advanced in this step.
-void Room_AnimateLayers(CGameRoom* room, float fps) {
+void Room_AnimateLayers(CRoom* room, float fps) {
     if (!room || !g_RoomLayerHooks.layers) return;
     std::vector<RoomLayer>* layers = g_RoomLayerHooks.layers(room);
     if (!layers) return;

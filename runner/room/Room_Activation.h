@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class CGameRoom;
+class CRoom;
 class CInstance;
 class KZObjectBase;
 
@@ -84,9 +84,9 @@ struct RoomLayer {
 
 struct RoomLayerHooks {
     // The room's layers in list order (null: the room has none).
-    std::vector<RoomLayer>* (*layers)(CGameRoom* room);
+    std::vector<RoomLayer>* (*layers)(CRoom* room);
     // Moves the instance's layer element to the layer's active (true) or inactive elements.
-    void (*moveInstanceElement)(CGameRoom* room, CInstance* instance, bool active);
+    void (*moveInstanceElement)(CRoom* room, CInstance* instance, bool active);
     // Tile set animation: frame count and frame length in microseconds; false when it does not exist.
     bool (*tileSet)(int32_t tileSet, int32_t* frames, int64_t* frameLengthUs);
 };
@@ -94,9 +94,9 @@ extern RoomLayerHooks g_RoomLayerHooks;
 
 // Moves instances between the active and deactivated lists (deactivated ones out of their
 // objects' lists, reactivated ones back in).
-void Room_ApplyActivation(CGameRoom* room);
+void Room_ApplyActivation(CRoom* room);
 // One step of layer animation at `fps` frames per second (the game speed).
-void Room_AnimateLayers(CGameRoom* room, float fps);
+void Room_AnimateLayers(CRoom* room, float fps);
 // Number of animation frames of a sprite; 0 when it does not exist.
 int32_t Sprite_GetFrameCount(int32_t sprite);
 // One step of a background's or plain sprite element's image index: speed per frame (speed type 1)

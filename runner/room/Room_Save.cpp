@@ -148,7 +148,7 @@ void WriteInstances(CSaveWriter& w, const RoomInstanceList& list) {
 
 }  // namespace
 
-bool Room_WriteToSaveBuffer(CGameRoom* room, IBuffer* buffer) {
+bool Room_WriteToSaveBuffer(CRoom* room, IBuffer* buffer) {
     if (!room || !buffer) return false;
     if (room->physicsEnabled) {
         VM_Error("ERROR: game_save unavailable for rooms using physics");

@@ -4,10 +4,10 @@
 // Main thread only.
 #pragma once
 
-class CGameRoom;
+class CRoom;
 class IBuffer;
 
 // Appends the room's save record. A room that uses physics cannot be saved: the script error
 // "ERROR: game_save unavailable for rooms using physics" is reported and nothing is written.
 // False when nothing (or not everything) was written.
-bool Room_WriteToSaveBuffer(CGameRoom* room, IBuffer* buffer);
+bool Room_WriteToSaveBuffer(CRoom* room, IBuffer* buffer);

@@ -80,7 +80,7 @@ CInstance* Command_CreateInstanceAtDepth(int32_t object, float x, float y, float
         return nullptr;
     }
     if (!g_RunRoom) return nullptr;
-    CInstance* inst = CGameRoom::CreateInstanceAtDepth(g_RunRoom, x, y, depth, object);
+    CInstance* inst = CRoom::CreateInstanceAtDepth(g_RunRoom, x, y, depth, object);
     return FinishCreate(inst, vars, false);
 }
 
@@ -90,7 +90,7 @@ CInstance* Command_CreateInstanceOnLayer(int32_t object, float x, float y, int32
         return nullptr;
     }
     if (!g_RunRoom) return nullptr;
-    CInstance* inst = CGameRoom::CreateInstanceOnLayer(g_RunRoom, x, y, layer, object);
+    CInstance* inst = CRoom::CreateInstanceOnLayer(g_RunRoom, x, y, layer, object);
     if (!inst) {
         VM_Error("instance_create_layer :: specified layer (%d) does not exist", layer);
         return nullptr;

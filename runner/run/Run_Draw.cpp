@@ -57,7 +57,7 @@ bool Drawable(const CInstance* i)
 
 // The room's active instances back to front. A stable sort keeps the room order at equal depth;
 // the order rarely changes between frames, so the check usually finds it sorted already.
-void BuildOrder(CGameRoom* room)
+void BuildOrder(CRoom* room)
 {
     s_order.clear();
     for (CInstance* i = room->active.head; i; i = i->next) s_order.push_back(i);
@@ -110,7 +110,7 @@ void ClearWindowColour()
 }
 
 // One view's drawing: draw begin, the instances, draw end.
-void DrawTheRoom(CGameRoom* room)
+void DrawTheRoom(CRoom* room)
 {
     if (room->clearDisplayBuffer) Graphics_Clear(0, 1.0f, 0, CLEAR_DEPTH | CLEAR_STENCIL);
     EventPass(72);
@@ -123,7 +123,7 @@ void DrawTheRoom(CGameRoom* room)
 
 // The window's view-port table follows the room's visible views (the mouse is mapped to the room
 // through it); without views every record is cleared.
-void UpdateViews(CGameRoom* room, int W, int H)
+void UpdateViews(CRoom* room, int W, int H)
 {
     Window_SetRoomSize(room->width, room->height);
     Window_SetBackBufferSize(W, H);
@@ -204,7 +204,7 @@ bool Run_ShowSplash() { return s_splash ? s_splash() : false; }
 // is one view over the whole room).
 void Run_DrawRoom()
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (!room || !GR_D3D_Device) return;
     int W = 0, H = 0;
     BackBufferSize(&W, &H);
@@ -269,7 +269,7 @@ void Run_DrawRoom()
 // A window resize: the draw event 65 on all instances (no drawing happens around it).
 void Run_PerformResizeEvent()
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (!room || !Run_HasListeners(8, 65)) return;
     for (CInstance* i = room->active.head; i;) {
         CInstance* next = i->next;

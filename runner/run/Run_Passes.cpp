@@ -107,7 +107,7 @@ void HandleAlarm()
 
 void HandleOther()
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (!room) return;
     const float w = float(room->width), h = float(room->height);
 

@@ -13,7 +13,7 @@
 
 class CInstance;
 class CPhysicsObject;
-class CGameRoom;
+class CRoom;
 class KZObjectBase;
 
 // The fields of a physics body the variables read (world units, radians).
@@ -54,18 +54,18 @@ struct BuiltinVariableHooks {
     void (*setFixedRotation)(CPhysicsObject* body, bool on) = nullptr;
     void (*setActive)(CPhysicsObject* body, bool on) = nullptr;
     // The points of the world's current contact for this instance (room units).
-    int32_t (*contactCount)(CGameRoom* room, CInstance* instance) = nullptr;
-    bool (*contactPoint)(CGameRoom* room, CInstance* instance, int32_t i, float* x, float* y) = nullptr;
-    bool (*contactNormal)(CGameRoom* room, CInstance* instance, int32_t i, float* x, float* y) = nullptr;
+    int32_t (*contactCount)(CRoom* room, CInstance* instance) = nullptr;
+    bool (*contactPoint)(CRoom* room, CInstance* instance, int32_t i, float* x, float* y) = nullptr;
+    bool (*contactNormal)(CRoom* room, CInstance* instance, int32_t i, float* x, float* y) = nullptr;
 
     // ---- room layers ----
     // The current room's layer of that id: false when none; *dynamic: a layer the runner made for
     // a depth; *type: its kind (2 and 4 are UI layers).
-    bool (*findLayer)(CGameRoom* room, int32_t layerId, bool* dynamic, int32_t* type) = nullptr;
+    bool (*findLayer)(CRoom* room, int32_t layerId, bool* dynamic, int32_t* type) = nullptr;
     // Takes the instance off its layer (clears its layer id and layer flags).
-    void (*removeFromLayer)(CGameRoom* room, CInstance* instance) = nullptr;
+    void (*removeFromLayer)(CRoom* room, CInstance* instance) = nullptr;
     // Puts the instance on the layer (sets its layer flags and takes over the layer's depth).
-    void (*addToLayer)(CGameRoom* room, CInstance* instance, int32_t layerId) = nullptr;
+    void (*addToLayer)(CRoom* room, CInstance* instance, int32_t layerId) = nullptr;
 
     // ---- drawing ----
     // The index of the view being drawn.

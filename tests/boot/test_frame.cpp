@@ -266,7 +266,7 @@ TEST_F(FrameTest, DrawingCanBeSwitchedOffAndInstancesWithoutADrawEventUseTheDefa
     static std::vector<int32_t> drawn;
     drawn.clear();
     Run_SetDefaultDrawHook([](CInstance* i) { drawn.push_back(i->id); });
-    CInstance* plain = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 3);
+    CInstance* plain = CRoom::CreateInstance(g_RunRoom, 0, 0, 3);
     ASSERT_NE(plain, nullptr);
     Frame();
     EXPECT_TRUE(drawn.empty());  // no sprite: nothing to draw

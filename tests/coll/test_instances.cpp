@@ -32,7 +32,7 @@ enum { kWall, kMover, kGhost, kBig, kMover2 };
 
 class InstCollision : public InstTest {
 protected:
-    CGameRoom* room = nullptr;
+    CRoom* room = nullptr;
     // (self id, other id) of every collision event, in order, with the frame number.
     std::vector<std::pair<int32_t, int32_t>> events;
     std::vector<int> eventFrame;
@@ -99,7 +99,7 @@ protected:
         CollisionMasks_Clear();
     }
     CInstance* Make(int object, float x, float y) {
-        CInstance* i = CGameRoom::CreateInstance(room, x, y, object);
+        CInstance* i = CRoom::CreateInstance(room, x, y, object);
         i->instFlags |= kInstCreated;
         return i;
     }
@@ -112,7 +112,7 @@ protected:
         for (CInstance* i = room->active.head; i; i = i->next)
             if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
         Collision_HandleCollision();
-        CGameRoom::FlushDestroyed(room, false);
+        CRoom::FlushDestroyed(room, false);
         ++frame;
     }
     std::vector<CInstance*> All() {
@@ -431,7 +431,7 @@ TEST_F(InstCollision, RoomSaveRecord) {
 
 // A layer with only instances writes four zero element counts; backgrounds animate by speed type.
 std::vector<RoomLayer> s_layers;
-std::vector<RoomLayer>* TestLayers(CGameRoom*) { return &s_layers; }
+std::vector<RoomLayer>* TestLayers(CRoom*) { return &s_layers; }
 
 TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
     s_layers.assign(1, RoomLayer());

@@ -331,7 +331,7 @@ TEST_F(GlobalVarTest, ViewCurrentComesFromTheRoomRenderer)
     EXPECT_EQ(Num("view_current"), 0);
     Variable_BuiltIn_Hooks().currentView = [] { return 3; };
     EXPECT_EQ(Num("view_current"), 3);
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     g_RunRoom = nullptr;
     EXPECT_EQ(Num("view_current"), -1);
     g_RunRoom = room;

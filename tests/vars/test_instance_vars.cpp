@@ -243,7 +243,7 @@ struct OwnerState {
     static inline std::vector<std::string> calls;
     static inline int boxes = 0;
 };
-bool FakeWorld(CGameRoom*, float* scale)
+bool FakeWorld(CRoom*, float* scale)
 {
     *scale = 0.5f;
     return true;
@@ -262,7 +262,7 @@ void FakeSetVelocity(CPhysicsObject*, float x, float y)
     OwnerState::calls.push_back("vel " + std::to_string(x) + " " + std::to_string(y));
 }
 void FakeSetBullet(CPhysicsObject*, bool on) { OwnerState::calls.push_back(on ? "bullet on" : "bullet off"); }
-bool FakeContactPoint(CGameRoom*, CInstance*, int32_t i, float* x, float* y)
+bool FakeContactPoint(CRoom*, CInstance*, int32_t i, float* x, float* y)
 {
     if (i != 0) return false;
     *x = 3;
@@ -317,7 +317,7 @@ TEST_F(InstanceVarTest, PhysicsVariablesScaleTheBodyByTheRoomWorld)
     h.setLinearVelocity = FakeSetVelocity;
     h.setBullet = FakeSetBullet;
     h.contactPoint = FakeContactPoint;
-    h.contactCount = [](CGameRoom*, CInstance*) { return 1; };
+    h.contactCount = [](CRoom*, CInstance*) { return 1; };
     OwnerState::calls.clear();
     BuiltinPhysicsBody& b = OwnerState::body;
     b = BuiltinPhysicsBody();
@@ -370,16 +370,17 @@ TEST_F(InstanceVarTest, LayerVariablesGoThroughTheLayerModule)
 {
     BuiltinVariableHooks& h = Variable_BuiltIn_Hooks();
     OwnerState::calls.clear();
-    h.findLayer = [](CGameRoom*, int32_t id, bool* dynamic, int32_t* type) {
+    const std::string before = "off " + std::to_string(a->layer);
+    h.findLayer = [](CRoom*, int32_t id, bool* dynamic, int32_t* type) {
         *dynamic = id == 6;
         *type = id == 5 ? 2 : 0;
         return id == 5 || id == 6 || id == 8;
     };
-    h.removeFromLayer = [](CGameRoom*, CInstance* i) {
+    h.removeFromLayer = [](CRoom*, CInstance* i) {
         OwnerState::calls.push_back("off " + std::to_string(i->layer));
         i->instFlags &= ~kInstOnLayer;
     };
-    h.addToLayer = [](CGameRoom*, CInstance* i, int32_t id) {
+    h.addToLayer = [](CRoom*, CInstance* i, int32_t id) {
         OwnerState::calls.push_back("on " + std::to_string(id));
         i->instFlags |= kInstOnLayer;
     };
@@ -393,6 +394,6 @@ TEST_F(InstanceVarTest, LayerVariablesGoThroughTheLayerModule)
     EXPECT_TRUE(Set(a, "layer", 9));  // no such layer: off the old one, on none
     EXPECT_EQ(layerOf(), -1);
     EXPECT_EQ(a->layer, 9);
-    EXPECT_EQ(OwnerState::calls, (std::vector<std::string>{"off -1", "on 5", "off 5", "on 6", "off 6"}));
+    EXPECT_EQ(OwnerState::calls, (std::vector<std::string>{before, "on 5", "off 5", "on 6", "off 6"}));
     Variable_BuiltIn_Hooks() = BuiltinVariableHooks();
 }
