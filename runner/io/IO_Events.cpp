@@ -1,7 +1,5 @@
 #include "runner/io/IO_Events.h"
 
-#include <cstring>
-
 #include "runner/code/Instance.h"
 #include "runner/io/IO_Input.h"
 #include "runner/run/EventPasses.h"
@@ -161,9 +159,8 @@ void Input_PerformMouseEventAtPointer(int32_t subtype)
 // held key, and key press / key release 0 in every frame without a press / release.
 void HandleKeyboard()
 {
-    bool anyDown = false, anyPressed = s_in.anyPressed, anyReleased = s_in.anyReleased;
-    for (int32_t k = 8; k < kIOKeyCount; ++k) anyDown |= s_in.keyHeld[k] || s_in.keyPressed[k];
-    anyDown |= anyPressed;
+    bool anyDown = s_in.anyPressed, anyPressed = s_in.anyPressed, anyReleased = s_in.anyReleased;
+    for (int32_t k = 0; k < kIOKeyCount; ++k) anyDown |= s_in.keyHeld[k];
     for (int32_t k = 8; k < kIOKeyCount; ++k) {
         if (s_in.keyHeld[k] || s_in.keyPressed[k]) {
             Input_PerformKeyEvent(5, k);

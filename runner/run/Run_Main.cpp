@@ -96,7 +96,6 @@ int64_t s_stepDelta = 0;
 int64_t s_lastIterationTime = 0;
 bool s_pacing = true;
 RunEventHook s_eventHook = nullptr;
-RunPassHook s_collisionPass = nullptr;
 int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
@@ -182,7 +181,6 @@ int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
-void Run_SetCollisionPass(RunPassHook pass) { s_collisionPass = pass; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
 {
@@ -261,6 +259,9 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    // A headless run collects nothing: it only starts the game and its first room.
+    g_GC.headless = Runner_Settings().headless;
+    g_GC.gc_enable = !Runner_Settings().headless;
     // Runtime errors raise through the exceptions module: it throws only on the main thread and only
     // once a game is loaded (an error from a worker thread, or before anything could catch it, is
     // shown instead of unwinding into std::terminate), and its report carries the event context.
@@ -282,6 +283,8 @@ bool Runner_PreInit()
     stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
     Variable_BuiltIn_SetFrameStats(stats);
     Collision_InstallInstanceServices();
+    // Local mouse events hit-test instances with their collision masks.
+    IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
     return true;
 }
 
@@ -331,6 +334,7 @@ bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
+    Options_Apply();
     Variable_Global_ResetGameState();
     if (!TimeLine_Prepare()) {
         KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
@@ -360,6 +364,7 @@ bool PrepareGame()
         KZ_ERROR_PRINTF("Failed to compile the scripts.\n");
         return false;
     }
+    if (!DataFile_PrepareObjects()) return false;
     KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
     KZ_INFO_PRINTF("Finished PrepareGame() \n");
@@ -404,9 +409,10 @@ void Runner_Init()
     }
     DataFile_SetInitFunctionsHook(&InitFunctionsHook);
     CodeLink_RegisterChunkLoaders();
-    DataFile_SetChunkLoader(ChunkTag("VARI"), Variables_LoadChunk);
+    DataFile_SetFirstPassLoader(ChunkTag("VARI"), Variables_LoadChunk);
     if (!Code_Load(DataImage_Start(), DataImage_Size())) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Create Window\n");
@@ -453,6 +459,7 @@ void Runner_Init()
     std::srand(unsigned(std::time(nullptr)));
     if (!LoadGameData()) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
@@ -461,7 +468,10 @@ void Runner_Init()
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
     Game_Prepare();
-    if (!PrepareGame()) return;
+    if (!PrepareGame()) {
+        s_exitCode = 1;
+        return;
+    }
     // The render states as the game starts them; every game start takes them back from here.
     g_RenderStateManager.PushState();
     GameFolders_ResetSavePrefix();
@@ -618,6 +628,8 @@ void Room_End(bool gameEnd)
             CObject::RemoveInstance(i->object, i);
             i->RemoveFromIdMap();
         }
+        // Its instances stay in memory but not in the trees; the next room builds them anew.
+        Collision_ResetTrees();
     } else {
         if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
         delete room;
@@ -650,6 +662,7 @@ void Room_Start(int32_t index, bool gameStart)
         g_RunRoom = room;
         CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
+    Collision_RebuildTrees(false);
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
     InstanceList& carried = Room_CarriedInstances();
@@ -748,7 +761,7 @@ void Run_EndGame()
         Run_ModuleStep(modules.soundsStopAll);
         Run_ModuleStep(modules.textureGroupsRelease);
         g_RenderStateManager.SetDefaults();
-        Run_ModuleStep(modules.collisionTreesClear);
+        Collision_ResetTrees();
         Run_ModuleStep(modules.effectsReset);
     }
     GC_Collect(4);
@@ -845,8 +858,8 @@ void Run_Update()
     if (Settle()) return;
     Async_ProcessResults();
     if (Settle()) return;
-    if (s_collisionPass) {
-        s_collisionPass();
+    if (!room->physicsWorld) {
+        Collision_HandleCollision();
         if (Settle()) return;
     }
     HandleStep(2);
@@ -980,6 +993,7 @@ void Runner_Shutdown()
     g_RunRoom = nullptr;
     Room_CarriedInstances().Clear();
     DeleteAllInstances();
+    Collision_Shutdown();
     Code_Function_Free();
     Run_ModuleStep(modules.motionGridsFree);
     Run_ModuleStep(modules.particlesFree);
