@@ -19,6 +19,7 @@
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
+#include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/object/Object.h"

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -62,5 +63,36 @@ bool GpuPng_WriteRGBA(const char* path, uint32_t width, uint32_t height, const u
     std::remove(path);
     return fail(state.message);
   }
+  return true;
+}
+
+// The simplified libpng reader checks the signature, every chunk's length and CRC, and converts
+// any colour type and bit depth to RGBA8. The size is checked before the texels are allocated, so
+// a forged header cannot ask for gigabytes.
+bool GpuPng_ReadRGBA(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height, std::vector<uint8_t>* rgba,
+                     std::string* error, uint32_t maxSide) {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!data || size < 8 || !width || !height || !rgba) return fail("not a PNG image");
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return fail(image.message[0] ? image.message : "not a PNG image");
+  if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide) {
+    png_image_free(&image);
+    return fail("PNG image size out of range");
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> texels(size_t(PNG_IMAGE_SIZE(image)));
+  if (!png_image_finish_read(&image, nullptr, texels.data(), 0, nullptr)) {
+    std::string why = image.message[0] ? image.message : "damaged PNG image";
+    png_image_free(&image);
+    return fail(why);
+  }
+  *width = image.width;
+  *height = image.height;
+  rgba->swap(texels);
   return true;
 }

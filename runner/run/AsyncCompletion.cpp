@@ -5,9 +5,16 @@
 #include <deque>
 #include <mutex>
 
+#include "runner/run/EventDispatch.h"
+#include "runner/variable/Variable_Instance.h"
+
 namespace {
 
 std::atomic<int32_t> s_nextId{0};
+AsyncMapMaker s_mapMaker;
+void (*s_dispatch)(int32_t) = nullptr;
+
+constexpr int32_t kEventOther = 7;
 
 // Function-local so posts made during static construction or destruction still find it.
 struct Queue {
@@ -53,4 +60,29 @@ void AsyncCompletion_Clear() {
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> g(q.lock);
     q.items.clear();
+}
+
+void AsyncCompletion_SetMapMaker(const AsyncMapMaker& maker) { s_mapMaker = maker; }
+void AsyncCompletion_SetDispatch(void (*dispatch)(int32_t)) { s_dispatch = dispatch; }
+
+// The map lives exactly as long as its event: a script that wants the result keeps a copy of the
+// values, never the map, as with every asynchronous event.
+int32_t AsyncCompletion_DeliverEvents() {
+    return AsyncCompletion_Drain([](const AsyncCompletion& c) {
+        int32_t map = -1;
+        if (s_mapMaker.create) {
+            map = s_mapMaker.create();
+            if (map >= 0 && s_mapMaker.addNumber) {
+                s_mapMaker.addNumber(map, "id", c.id);
+                s_mapMaker.addNumber(map, "status", c.status);
+            }
+        }
+        g_AsyncLoadMap = map;
+        if (s_dispatch)
+            s_dispatch(c.subtype);
+        else
+            Event_PerformAll(kEventOther, c.subtype);
+        if (map >= 0 && s_mapMaker.destroy) s_mapMaker.destroy(map);
+        g_AsyncLoadMap = -1;
+    });
 }

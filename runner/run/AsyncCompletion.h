@@ -4,7 +4,8 @@
 // and turns each record into the asynchronous event of its subtype, with a map holding "id" and
 // "status" (and whatever else the record carries as its kind grows).
 //
-// Until that poller exists nothing drains the queue on its own; tests drain it themselves.
+// AsyncCompletion_DeliverEvents is that delivery; the frame's asynchronous poller calls it once per
+// step.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,3 +32,22 @@ int32_t AsyncCompletion_Count();
 int32_t AsyncCompletion_Drain(const std::function<void(const AsyncCompletion&)>& deliver);
 // Drops every queued completion (game end, tests).
 void AsyncCompletion_Clear();
+
+// ---- Delivery as asynchronous events ----
+
+// How the result map is made: the data-structure module installs its ds_map calls. Without them
+// the event still runs, with async_load -1.
+struct AsyncMapMaker {
+    int32_t (*create)() = nullptr;                                       // a new map's index
+    void (*addNumber)(int32_t map, const char* key, double value) = nullptr;
+    void (*destroy)(int32_t map) = nullptr;
+};
+void AsyncCompletion_SetMapMaker(const AsyncMapMaker& maker);
+// What runs the event (7, subtype) for the instances that answer it. Null: every active instance
+// of the current room (Event_PerformAll).
+void AsyncCompletion_SetDispatch(void (*dispatch)(int32_t subtype));
+
+// Main thread: every queued completion, oldest first, becomes one asynchronous event: async_load
+// is set to a new map holding "id" and "status", the event runs, the map is destroyed and
+// async_load goes back to -1. Returns how many events ran.
+int32_t AsyncCompletion_DeliverEvents();

@@ -1,12 +1,12 @@
-// Runtime error reports and the splash-screen helpers (see ErrorReport.h).
+// Runtime error reports (see ErrorReport.h).
 #include "runner/run/ErrorReport.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "host/dialog/Dialog.h"
 #include "runner/code/Error.h"
+#include "runner/io/IO_Events.h"
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
@@ -23,7 +23,7 @@ ErrorByteCodeProvider s_byteCode = nullptr;
 ErrorThrowHook s_throw = nullptr;
 ErrorTimelineNameFn s_timelineName = nullptr;
 void (*s_abortHook)() = nullptr;
-void (*s_inputClear)() = nullptr;
+void (*s_inputClear)() = IO_Clear;
 bool (*s_debuggerConnected)() = nullptr;
 void (*s_debuggerPause)(const char*) = nullptr;
 bool s_noDialogs = false;
@@ -32,7 +32,6 @@ bool s_aborting = false;
 bool s_occurred = false;
 std::string s_lastText;
 ErrorForm s_form;
-std::string s_bundleFolder = ".";
 
 const char* OrUnknown(const char* s) { return s ? s : "<undefined>"; }
 
@@ -66,7 +65,7 @@ void Error_SetByteCodeProvider(ErrorByteCodeProvider fn) { s_byteCode = fn; }
 void Error_SetThrowHook(ErrorThrowHook fn) { s_throw = fn; }
 void Error_SetTimelineNameResolver(ErrorTimelineNameFn fn) { s_timelineName = fn; }
 void Error_SetAbortHook(void (*fn)()) { s_abortHook = fn; }
-void Error_SetInputClearHook(void (*fn)()) { s_inputClear = fn; }
+void Error_SetInputClearHook(void (*fn)()) { s_inputClear = fn ? fn : IO_Clear; }
 void Error_SetDebuggerHooks(bool (*isConnected)(), void (*pauseWithError)(const char*)) {
     s_debuggerConnected = isConnected;
     s_debuggerPause = pauseWithError;
@@ -207,24 +206,3 @@ void Error_ResetState() {
     s_form = ErrorForm();
     s_context = CExecContext();
 }
-
-SplashQuad Splash_ComputeQuad(int32_t W, int32_t H, int32_t w, int32_t h) {
-    float b = 0.0f, c = 0.0f;
-    if (W > 0 && H > 0 && w > 0 && h > 0) {
-        const float r = (float)W / (float)H, a = (float)w / (float)h;
-        if (r > a)
-            b = (1.0f - a / r) * 0.5f;
-        else if (r < a)
-            c = (1.0f - r / a) * 0.5f;
-    }
-    return {W * b, H * c, W * (1.0f - b), H * (1.0f - c)};
-}
-
-void Splash_SetBundleFolder(const char* folder) { s_bundleFolder = folder && *folder ? folder : "."; }
-
-bool Splash_IsAvailable() {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(s_bundleFolder) / "splash.png", ec);
-}
-
-bool Splash_ShouldRun(bool headless) { return !headless && Splash_IsAvailable(); }

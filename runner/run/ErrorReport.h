@@ -4,7 +4,7 @@
 // `Error_Report` builds the full report (where it happened: event, object, action number, call
 // stack, interpreter position). While a game is loaded the script engine turns the report into a
 // script exception through the throw hook it installs; otherwise, or when asked not to throw, the
-// report is shown by `Error_ShowMessage`. The splash-screen helpers live here as well.
+// report is shown by `Error_ShowMessage`. The start-up splash image is in runner/run/Splash.h.
 //
 // Main thread only.
 #pragma once
@@ -66,8 +66,9 @@ void Error_SetTimelineNameResolver(ErrorTimelineNameFn fn);
 // ---- What the rest of the runner supplies ----
 
 // Abort: ends the game (room-switch state -400, then the main loop's quit). Input clear: forgets
-// keys held while a dialog was up. Debugger: a connected remote debugger takes the error instead
-// of the dialog (it receives the text and runs its pause loop).
+// keys held while a dialog was up (by default, and for null, the input module's IO_Clear).
+// Debugger: a connected remote debugger takes the error instead of the dialog (it receives the
+// text and runs its pause loop).
 void Error_SetAbortHook(void (*fn)());
 void Error_SetInputClearHook(void (*fn)());
 void Error_SetDebuggerHooks(bool (*isConnected)(), void (*pauseWithError)(const char* text));
@@ -109,17 +110,3 @@ void Error_SetOccurred(bool occurred);
 const std::string& Error_LastText();   // error_last
 // Everything back to the start state (tests, game end).
 void Error_ResetState();
-
-// ---- Splash screen ----
-
-// The quad, in back-buffer pixels, that shows an image of w x h letterboxed inside W x H.
-struct SplashQuad {
-    float x0, y0, x1, y1;
-};
-SplashQuad Splash_ComputeQuad(int32_t backWidth, int32_t backHeight, int32_t imageWidth, int32_t imageHeight);
-// The folder that holds the game's bundled files ("splash.png" is looked up there).
-void Splash_SetBundleFolder(const char* folder);
-// True when the bundle holds "splash.png".
-bool Splash_IsAvailable();
-// Whether the start-up splash sequence runs: never headless, and only with "splash.png".
-bool Splash_ShouldRun(bool headless);

@@ -36,16 +36,21 @@
 #include "runner/function/Function_Time.h"
 #include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
+#include "runner/function/Function_Tags.h"
+#include "runner/function/Function_Window.h"
+#include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/platform/GameFolders.h"
+#include "runner/platform/JobManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Command_Builtins.h"
 #include "runner/run/Console.h"
@@ -65,6 +70,8 @@
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
+#include "runner/run/SharedBlock.h"
+#include "runner/run/Splash.h"
 #include "runner/script/Script.h"
 
 #ifndef KZ_VERSION_MAJOR
@@ -285,6 +292,8 @@ bool Runner_PreInit()
     Collision_InstallInstanceServices();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
+    // Window state a runner started by game_change takes over; one block per process.
+    if (!SharedBlock_IsMapped()) SharedBlock_Open();
     return true;
 }
 
@@ -303,8 +312,13 @@ void InitVXLFunctions()
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
         }
-        else if (std::string(g) == "Resource..") Timeline_RegisterBuiltins();
+        else if (std::string(g) == "Resource..") {
+            Timeline_RegisterBuiltins();
+            Function_Tags_Register();
+        }
         else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
+        else if (std::string(g) == "Graphic..") Function_Window_Register();
+        else if (std::string(g) == "File..") Function_Zip_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -445,7 +459,7 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Process Messages\n");
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
-    if (!settings.headless) Run_ShowSplash();
+    Splash_RunAtStartup(settings.game.c_str(), settings.headless);
     KZ_DEBUG_PRINTF("Start Frame\n");
     Start_Frame();
     KZ_DEBUG_PRINTF("Part Create Textures\n");
@@ -982,6 +996,9 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.socketsCloseAll);
     Run_ModuleStep(modules.animCurvesFree);
     Run_ModuleStep(modules.highscoreSave);
+    // Background jobs stop before anything they could touch is freed; their results are dropped.
+    JobManager_Global().Shutdown();
+    AsyncCompletion_Clear();
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
     for (CRoom*& r : s_liveRooms) {

@@ -206,11 +206,10 @@ void Async_ProcessResults()
     static Mutex* s_httpMutex = new Mutex("HttpMutex");
     if (AsyncCompletion_Count() == 0) return;
     s_httpMutex->Lock();
-    AsyncCompletion_Drain([](const AsyncCompletion& c) {
-        g_AsyncLoadMap = -1;
-        Async_DispatchEvent(c.subtype);
-        g_AsyncLoadMap = -1;
-    });
+    // Each completion becomes its event with async_load holding its result map for the event's
+    // duration; only the instances that answer the subtype run it.
+    AsyncCompletion_SetDispatch(Async_DispatchEvent);
+    AsyncCompletion_DeliverEvents();
     s_httpMutex->Unlock();
 }
 

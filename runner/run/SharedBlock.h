@@ -2,10 +2,11 @@
 // over from the runner that started it. Every runner opens it in pre-initialisation; the display
 // code, the window code and the window built-ins read and write its fields at any time.
 //
-// This build keeps the block in process-local memory: a runner never inherits one, so game_change
-// has nothing to hand over yet. Sharing it with a child process needs a memory file
-// (memfd_create) whose descriptor the child inherits and names in VEXLO_RUNNER_BLOCK_HANDLE; the
-// layout below is fixed for that (136 bytes, little-endian 32-bit fields).
+// The block lives in a memory file (host/system/SharedMemory.h, memfd) whose descriptor a child
+// process inherits across exec; VEXLO_RUNNER_BLOCK_HANDLE names the descriptor in upper-case
+// hexadecimal. Parent and child map the same bytes, so what one writes the other reads; the layout
+// below is the hand-over format (136 bytes, little-endian 32-bit fields). The fields are plain or
+// atomic 32-bit accesses; the shown counter is the only synchronisation between the two runners.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -45,17 +46,24 @@ static_assert(offsetof(SharedRunnerBlock, active) == 64 && offsetof(SharedRunner
 // Name of the environment variable that names an inherited block.
 constexpr const char* kSharedBlockEnvVar = "VEXLO_RUNNER_BLOCK_HANDLE";
 
-// Opens the block. With VEXLO_RUNNER_BLOCK_HANDLE set, the named block must be mapped: this build
-// cannot map one, so it prints "Unable to map inherited SharedRunnerBlock (error %u)!\n" and exits
-// with code 1. Otherwise the block is a process-local one filled with the defaults.
+// Opens the block. With VEXLO_RUNNER_BLOCK_HANDLE set, the named block is mapped (the owns-window
+// flag is cleared and the variable removed); when it cannot be, "Unable to map inherited
+// SharedRunnerBlock (error %u)!\n" is printed and the process exits with code 1. Otherwise a new
+// inheritable block is made and filled with the defaults; when that fails a line says game_change()
+// will be unavailable and a process-local block with the defaults is used.
 void SharedBlock_Open();
 // The block (valid after SharedBlock_Open; before it, a block with the defaults).
 SharedRunnerBlock* SharedBlock_Get();
-// Whether the block is a mapping another process can inherit (never, in this build).
+// Whether the block is a mapping another process can inherit.
 bool SharedBlock_IsMapped();
+// The mapping's handle (the descriptor), -1 for a local block.
+int64_t SharedBlock_GetHandle();
+// Switches to a process-local block with the defaults (tests of the fallback).
+void SharedBlock_UseLocal();
 // False when this runner continues another runner's window (the block was inherited).
 bool SharedBlock_OwnsWindow();
-// Writes the mapping handle into the environment for a child; does nothing for a local block.
+// Writes the mapping handle ("%llX") into VEXLO_RUNNER_BLOCK_HANDLE for a child; does nothing for a
+// local block.
 void SharedBlock_ExportHandle();
 // Removes VEXLO_RUNNER_BLOCK_HANDLE from the environment (after a failed game_change).
 void SharedBlock_ClearHandle();

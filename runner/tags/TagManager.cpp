@@ -247,6 +247,16 @@ std::vector<int32_t> Tags_GetAssetIds(const char** texts, int32_t type, int32_t 
     return out;
 }
 
+std::vector<int32_t> Tags_GetAssetKeys(const char** texts, int32_t count) {
+    std::vector<int32_t> out;
+    EnsureMaps();
+    const int32_t n = Tags_Intern(texts, count, false);
+    if (n == 0) return out;
+    out.reserve(256);
+    ForAssetsWithAnyTag(texts, n, [&](int32_t key, const TagList*) { out.push_back(key); });
+    return out;
+}
+
 void Tags_SetAssetNameLookup(TagsAssetNameLookup lookup) { s_nameLookup = lookup; }
 
 void Tags_Free() {

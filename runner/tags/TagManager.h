@@ -46,6 +46,8 @@ bool Tags_AssetHas(int32_t index, int32_t type, const char** texts, int32_t coun
 std::vector<const char*> Tags_GetAssetNames(const char** texts, int32_t count);
 // Indices of the assets of `type` (-1: any type) that hold any of the tags, in slot order.
 std::vector<int32_t> Tags_GetAssetIds(const char** texts, int32_t type, int32_t count);
+// The same walk for every type, giving whole asset keys (type << 24 | index).
+std::vector<int32_t> Tags_GetAssetKeys(const char** texts, int32_t count);
 
 // The asset lookup by type and index that names assets (the resource module installs it). Null:
 // no asset has a name.

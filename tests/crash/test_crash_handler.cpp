@@ -10,7 +10,9 @@
 #include <string>
 
 #include "host/crash/CrashHandler.h"
+#include "runner/code/VM_Entry.h"
 #include "runner/platform/Thread.h"
+#include "runner/run/Run.h"
 
 // Outside the anonymous namespace so the exported symbol table names it in the backtrace.
 [[gnu::noinline]] void KzCrashTestFault();
@@ -208,4 +210,33 @@ TEST(CrashHelpers, FormatNumbersWithoutAllocation) {
 void KzCrashTestFault() {
   volatile int* volatile p = static_cast<int*>(mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   *p = 7;
+}
+
+// A compiled unit that faults while it runs, with the handler wired as the runner's start-up wires
+// it under -headless (the report on standard output there; standard error here, which death tests
+// read): the banner, the unit's trace frames innermost first, the fault, exit code 1.
+namespace {
+
+[[gnu::noinline]] void vxl_Script_scr_inner() {
+  ScriptTraceScope trace("vxl_Script_scr_inner", 12);
+  WriteToGuardPage();
+}
+[[gnu::noinline]] void vxl_Object_obj_player_Step_0() {
+  ScriptTraceScope trace("vxl_Object_obj_player_Step_0", 3);
+  vxl_Script_scr_inner();
+}
+
+}  // namespace
+
+TEST_F(CrashDeathTest, CrashingCompiledUnitUnderHeadlessReportsItsScriptStack) {
+  EXPECT_EXIT(
+      {
+        Crash_Install(ToStderr());
+        Crash_SetScriptStackWriter(Run_WriteCrashScriptStack);
+        vxl_Object_obj_player_Step_0();
+      },
+      ::testing::ExitedWithCode(1),
+      "\nException detected during headless!\nVXL stack frame is!\n"
+      "vxl_Script_scr_inner \\(line 12\\)\nvxl_Object_obj_player_Step_0 \\(line 3\\)\n"
+      "Exception happened code=0000000b");
 }

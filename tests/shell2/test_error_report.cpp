@@ -1,13 +1,13 @@
-// Error reports: the report text by context, the dialog text, the show/abort rules and the splash
-// helpers. Dialogs go to the console (nothing needs a display).
+// Error reports: the report text by context, the dialog text and the show/abort rules. Dialogs
+// go to the console (nothing needs a display).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "common/ConsoleCapture.h"
 #include "host/dialog/Dialog.h"
 #include "runner/code/Error.h"
+#include "runner/io/IO_Events.h"
+#include "runner/io/IO_Input.h"
 #include "runner/run/ErrorReport.h"
 #include "runner/run/EventNames.h"
 #include "runner/run/Options.h"
@@ -190,36 +190,16 @@ TEST_F(ErrorReportTest, ConnectedDebuggerTakesTheError) {
     EXPECT_TRUE(g_dialogText.empty());
 }
 
-TEST(Splash, LetterboxQuad) {
-    // Wider window than image: side margins.
-    SplashQuad q = Splash_ComputeQuad(800, 400, 100, 100);
-    EXPECT_FLOAT_EQ(q.x0, 200);
-    EXPECT_FLOAT_EQ(q.x1, 600);
-    EXPECT_FLOAT_EQ(q.y0, 0);
-    EXPECT_FLOAT_EQ(q.y1, 400);
-    // Taller window than image: top and bottom margins.
-    q = Splash_ComputeQuad(400, 800, 200, 100);
-    EXPECT_FLOAT_EQ(q.x0, 0);
-    EXPECT_FLOAT_EQ(q.y0, 300);
-    EXPECT_FLOAT_EQ(q.y1, 500);
-    // Same aspect, or a zero size: the whole back buffer.
-    q = Splash_ComputeQuad(640, 480, 320, 240);
-    EXPECT_FLOAT_EQ(q.x0, 0);
-    EXPECT_FLOAT_EQ(q.x1, 640);
-    q = Splash_ComputeQuad(640, 480, 0, 240);
-    EXPECT_FLOAT_EQ(q.y1, 480);
-}
 
-TEST(Splash, AvailabilityFollowsTheBundle) {
-    const std::filesystem::path dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / "splash_bundle";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    Splash_SetBundleFolder(dir.string().c_str());
-    EXPECT_FALSE(Splash_IsAvailable());
-    EXPECT_FALSE(Splash_ShouldRun(false));
-    std::ofstream(dir / "splash.png") << "png";
-    EXPECT_TRUE(Splash_IsAvailable());
-    EXPECT_TRUE(Splash_ShouldRun(false));
-    EXPECT_FALSE(Splash_ShouldRun(true));
-    Splash_SetBundleFolder(nullptr);
+// Keys held while the error was shown do not stay down afterwards.
+TEST_F(ErrorReportTest, ShownErrorReleasesHeldInput) {
+    Error_SetInputClearHook(nullptr);  // the input module's own clear
+    Error_SetNoDialogs(true);
+    IO_OnKeyDown('W', 0, false);
+    IO_OnMouseDown(1, 5, 5);
+    ASSERT_TRUE(IO_KeyDown('W'));
+    Error_ShowMessage("held keys", false);
+    EXPECT_FALSE(IO_KeyDown('W'));
+    EXPECT_FALSE(IO_ButtonDown(1));
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
 }

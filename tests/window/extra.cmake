@@ -7,5 +7,5 @@ if(KZ_XVFB_RUN)
                    --gtest_filter=Sdl*)
   set_tests_properties(window_sdl_under_xvfb PROPERTIES
     TIMEOUT 120
-    FAIL_REGULAR_EXPRESSION "SKIPPED \\] SdlWindowTest")
+    FAIL_REGULAR_EXPRESSION "SKIPPED \\] Sdl(Window|RunnerWindow)Test\\.")
 endif()
