@@ -8,6 +8,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/Instance.h"
 #include "runner/layer/Layer.h"
+#include "runner/room/Room_Activation.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataImage.h"
@@ -628,3 +629,24 @@ bool Room_ReadSavedLayer(CRoom* room, IBuffer* b)
     }
     return true;
 }
+
+// ---- what the room activation and the built-in variables reach through their hooks ----
+
+void LayerManager::MoveInstanceElement(CRoom* room, CInstance* inst, bool active)
+{
+    if (!room || !inst) return;
+    CLayerInstanceElement** found = room->layers.instanceMap.Find(inst->id);
+    CLayerInstanceElement* e = found ? *found : nullptr;
+    if (!e || !e->layer || e->layer->kind != kLayerKindRoom) return;
+    CLayer* layer = e->layer;
+    UnlinkElement(e);
+    // Active instance elements lead the layer; deactivated ones close it.
+    InsertElementBefore(layer, e, active ? layer->first : nullptr);
+}
+
+namespace {
+// The layer module answers the room activation's element moves from the start.
+struct InstallHooks {
+    InstallHooks() { g_RoomLayerHooks.moveInstanceElement = &LayerManager::MoveInstanceElement; }
+} s_installHooks;
+}  // namespace

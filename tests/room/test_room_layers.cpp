@@ -315,3 +315,21 @@ TEST_F(RoomLayerTest, SavedLayersReadBack)
     cut.bytes.assign(good.bytes.begin(), good.bytes.begin() + 30);
     EXPECT_FALSE(Room_ReadSavedLayer(NewRoom(), &cut));
 }
+
+// Deactivated instances' elements close their room layer; reactivated ones lead it again.
+TEST_F(RoomLayerTest, ActivationMovesInstanceElements)
+{
+    Load(Game());
+    CRoom* live = EnterRoom();
+    CRoom::Assign(live, Room_GetByIndex(0), true, true);
+    CLayer* l = LayerManager::GetLayerFromID(live, 6);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100001, 100004}));
+    CInstance* first = Instance_Find(100001);
+    first->instFlags |= kInstDeactivated;
+    LayerManager::MoveInstanceElement(live, first, false);
+    EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100004, 100001}));
+    first->instFlags &= ~kInstDeactivated;
+    LayerManager::MoveInstanceElement(live, first, true);
+    EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100001, 100004}));
+}
