@@ -644,9 +644,3 @@ void LayerManager::MoveInstanceElement(CRoom* room, CInstance* inst, bool active
     InsertElementBefore(layer, e, active ? layer->first : nullptr);
 }
 
-namespace {
-// The layer module answers the room activation's element moves from the start.
-struct InstallHooks {
-    InstallHooks() { g_RoomLayerHooks.moveInstanceElement = &LayerManager::MoveInstanceElement; }
-} s_installHooks;
-}  // namespace
