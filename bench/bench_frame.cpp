@@ -1,6 +1,7 @@
 // The update pass: Run_Update over a room of N instances spread over M objects whose begin step,
 // step and end step are empty compiled units (optionally with 3 alarm events), reported per
-// instance per frame; and a room switch with 5k placed instances.
+// instance per frame; the whole frame (update, the draw passes through the null device, present);
+// create/destroy churn; and a room switch with 5k placed instances.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,7 +31,7 @@ void FillLink(CompiledCodeLink* link)
 
 // A game of `objects` objects with empty step events (and alarms 0-2 when asked), one room with
 // `instances` placed instances, and a second room with the same instances (room-switch benchmark).
-void StartGame(int instances, int objects, bool alarms, bool twoRooms)
+void StartGame(int instances, int objects, bool alarms, bool twoRooms, bool drawEvents = false)
 {
     kztools::CGame game;
     kztools::SCodeEntry e;
@@ -42,6 +43,7 @@ void StartGame(int instances, int objects, bool alarms, bool twoRooms)
         for (int sub = 0; sub < 3; ++sub) obj.events.push_back({3, sub, 0});
         if (alarms)
             for (int a = 0; a < 3; ++a) obj.events.push_back({2, a, 0});
+        if (drawEvents) obj.events.push_back({8, 0, 0});
         game.objects.push_back(obj);
     }
     for (int r = 0; r < (twoRooms ? 2 : 1); ++r) {
@@ -61,7 +63,8 @@ void StartGame(int instances, int objects, bool alarms, bool twoRooms)
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     CompiledCodeLink_Register(&FillLink);
-    std::vector<std::string> args = {"-game", path};
+    // Headless: the null device, whatever display the machine has.
+    std::vector<std::string> args = {"-game", path, "-headless"};
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     Runner_PreInit();
@@ -95,13 +98,30 @@ BENCHMARK(BM_RunUpdate)
     ->Args({1000, 10, 1})->Args({10000, 100, 1})->Args({50000, 100, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// One whole frame of the main loop without pacing: the update, the draw passes (draw events when
+// asked, else the default drawing, which draws nothing until sprites exist) through the null
+// device, and the present.
+void BM_FullFrame(benchmark::State& state)
+{
+    int n = int(state.range(0)), objects = int(state.range(1));
+    bool drawEvents = state.range(2) != 0;
+    StartGame(n, objects, false, false, drawEvents);
+    for (auto _ : state) Run_MainLoopIteration();
+    state.counters["ns_per_instance"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    StopGame();
+}
+BENCHMARK(BM_FullFrame)
+    ->Args({1000, 10, 0})->Args({10000, 100, 0})->Args({10000, 100, 1})->Args({50000, 100, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 // Create/destroy churn around the flush threshold: 250 instances made and destroyed per frame.
 void BM_Churn(benchmark::State& state)
 {
     int perFrame = int(state.range(0));
     StartGame(1000, 10, false, false);
     for (auto _ : state) {
-        for (int k = 0; k < perFrame; ++k) CGameRoom::CreateInstance(g_RunRoom, 0, 0, k % 10);
+        for (int k = 0; k < perFrame; ++k) CRoom::CreateInstance(g_RunRoom, 0, 0, k % 10);
         int destroyed = 0;
         for (CInstance* i = g_RunRoom->active.head; i && destroyed < perFrame; i = i->next)
             if (i->id > 100000 + 1000) {
@@ -110,7 +130,7 @@ void BM_Churn(benchmark::State& state)
                 ++destroyed;
             }
         Run_Update();
-        CGameRoom::FlushDestroyed(g_RunRoom, false);
+        CRoom::FlushDestroyed(g_RunRoom, false);
     }
     StopGame();
 }

@@ -44,15 +44,15 @@ static void BM_FlushDestroyed(benchmark::State& state)
     const int live = 1000;
     for (auto _ : state) {
         state.PauseTiming();
-        CGameRoom* room = new CGameRoom();
-        for (int k = 0; k < live; ++k) CGameRoom::CreateInstance(room, 0, 0, -1);
+        CRoom* room = new CRoom();
+        for (int k = 0; k < live; ++k) CRoom::CreateInstance(room, 0, 0, -1);
         int n = 0;
         for (CInstance* i = room->active.head; i && n < destroyed; i = i->next, ++n) {
             i->instFlags |= kInstDestroyed | kInstInCollisionTree;
             ++g_RoomDestroyedCount;
         }
         state.ResumeTiming();
-        CGameRoom::FlushDestroyed(room, false);
+        CRoom::FlushDestroyed(room, false);
         state.PauseTiming();
         delete room;
         GC_CollectAll();
@@ -65,8 +65,8 @@ BENCHMARK(BM_FlushDestroyed)->Arg(10)->Arg(300)->Arg(1000);
 static void BM_ReadById(benchmark::State& state)
 {
     Runtime rt;
-    CGameRoom* room = new CGameRoom();
-    for (int k = 0; k < 1000; ++k) CGameRoom::CreateInstance(room, 0, 0, -1);
+    CRoom* room = new CRoom();
+    for (int k = 0; k < 1000; ++k) CRoom::CreateInstance(room, 0, 0, -1);
     int32_t hp = Variable_GetOrAddSlot("hp");
     CInstance* target = room->active.tail;
     target->AddSlotReal(hp, 3, 7);
@@ -82,12 +82,12 @@ BENCHMARK(BM_ReadById);
 static void BM_CreateInstance(benchmark::State& state)
 {
     Runtime rt;
-    CGameRoom* room = new CGameRoom();
+    CRoom* room = new CRoom();
     for (auto _ : state) {
-        CGameRoom::CreateInstance(room, 1, 2, -1);
+        CRoom::CreateInstance(room, 1, 2, -1);
         if (room->active.count >= 4096) {
             state.PauseTiming();
-            CGameRoom::DeleteActiveInstances(room);
+            CRoom::DeleteActiveInstances(room);
             GC_CollectAll();
             state.ResumeTiming();
         }

@@ -13,7 +13,6 @@
 #include "runner/code/VariableAccess.h"
 #include "runner/code/VariableNames.h"
 #include "runner/object/Object.h"
-#include "runner/room/Room.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/With.h"
@@ -23,7 +22,7 @@ namespace {
 
 struct WithScene {
     std::vector<uint8_t> bytes;
-    CGameRoom* room = nullptr;
+    CRoom* room = nullptr;
     WithScene() {
         Variable_InitNameTables(4, 16);
         GC_Init();
@@ -49,10 +48,10 @@ struct WithScene {
         DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
         Code_Load(DataImage_Start(), DataImage_Size());
         LoadGameData();
-        room = new CGameRoom();
+        room = new CRoom();
         g_RunRoom = room;
         for (int c = 1; c <= 10; ++c)
-            for (int i = 0; i < 1000; ++i) CGameRoom::CreateInstance(room, 0, 0, c)->instFlags |= kInstCreated;
+            for (int i = 0; i < 1000; ++i) CRoom::CreateInstance(room, 0, 0, c)->instFlags |= kInstCreated;
     }
 };
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "host/crash/CrashHandler.h"
+#include "host/dialog/Dialog.h"
+#include "host/dialog/DialogOpenFile.h"
+#include "runner/platform/Timing.h"
 #include "runner/code/WriteBarrier.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
@@ -74,6 +77,11 @@ int main(int argc, char** argv)
         }
         Runner_ParseCommandLine(&args);
         CRunSettings& settings = Runner_Settings();
+        if (settings.game.empty() && !settings.headless) {
+            // No game beside the executable and none given: ask for one (the console answers
+            // "cancelled" at once when there is nobody to ask).
+            settings.game = Dialog_AskOpenFile("Open game", "No game data file: run with -game <data file>");
+        }
         if (settings.game.empty()) {
             std::fprintf(stderr, "usage: runner -game <data file> [switches]\n");
             return 1;
@@ -86,7 +94,11 @@ int main(int argc, char** argv)
             GameFolders_MoveAtSignFiles(Folder(settings.game).c_str());
             filesMoved = true;
         }
+        if (settings.headless) Dialog_SetMode(DialogMode::kConsole);
         if (!Runner_PreInit()) return 0;
+        // The finest system timer period for the whole run (recorded: the system's sleeps are
+        // already fine-grained); it caps the sleep margin of the frame wait.
+        Timing_SetSchedulerResolution(1);
         Runner_Init();
         // The save area is known once the game is loaded: a dump without -minidumpdir goes there.
         InstallCrashHandler(settings, GameFolders_GetSavePrefix(nullptr));
@@ -105,6 +117,8 @@ int main(int argc, char** argv)
         if (!Run_RestartRequested()) break;
         args = Run_RestartArguments();
     }
+    // The period set for the run ends with the process ("Unsetting previous scheduler resolution").
+    if (Timing_GetSchedulerResolution() >= 0) Timing_SetSchedulerResolution(0);
     // The collector's thread never outlives main: it is joined here, before any static destructor.
     GC_StopThread();
     return Run_GetExitCode();

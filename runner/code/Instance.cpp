@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/animation/SkeletonInstance.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Error.h"
@@ -11,6 +12,7 @@
 #include "runner/code/ValueSave.h"
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
+#include "runner/physics/PhysicsWorld.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
@@ -52,6 +54,11 @@ int32_t FrameCount(int32_t sprite)
 {
     if (!g_InstanceServices.spriteFrameCount) return -1;
     return g_InstanceServices.spriteFrameCount(sprite);
+}
+
+bool IsSkeletonSprite(int32_t sprite)
+{
+    return g_InstanceServices.spriteIsSkeleton && g_InstanceServices.spriteIsSkeleton(sprite);
 }
 
 // ---- buffer helpers: the saved-instance record's typed values ----
@@ -201,8 +208,16 @@ void Instance_ResetPrototype() { s_instancePrototype = nullptr; }
 
 // ---- collision bookkeeping ----
 
-void Collision_DeleteTrees() { g_CollisionTreeCounters.deletes++; }
-void Collision_RebuildTrees(bool) { g_CollisionTreeCounters.rebuilds++; }
+void Collision_DeleteTrees()
+{
+    g_CollisionTreeCounters.deletes++;
+    if (g_InstanceServices.collisionDeleteTrees) g_InstanceServices.collisionDeleteTrees();
+}
+void Collision_RebuildTrees(bool resetTracking)
+{
+    g_CollisionTreeCounters.rebuilds++;
+    if (g_InstanceServices.collisionRebuildTrees) g_InstanceServices.collisionRebuildTrees(resetTracking);
+}
 
 void CInstance::CollisionMarkDirty()
 {
@@ -238,8 +253,10 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
 void CInstance::DestroyPhysics()
 {
     if (!physics) return;
-    if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(this, physics);
+    CPhysicsObject* body = physics;
     physics = nullptr;
+    if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(this, body);
+    else delete body;  // leaves its world
 }
 
 void CInstance::RemoveFromLists()
@@ -255,9 +272,12 @@ void CInstance::PreFree()
     ActiveLists_RemoveInstance(this);
     DestroyPhysics();
     CollisionRemove();
+    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
     CObject::RemoveInstance(object, this);
     object = nullptr;
-    skeleton = nullptr;      // skeleton states are owned by the skeleton module
+    delete skeleton;
+    skeleton = nullptr;
+    delete maskSkeleton;
     maskSkeleton = nullptr;
     s_objectChange.RemoveAll(this);
     s_layerChange.RemoveAll(this);
@@ -271,8 +291,13 @@ CInstance::~CInstance()
     s_layerChange.RemoveAll(this);
     DestroyPhysics();
     CollisionRemove();
+    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
     CObject::RemoveInstance(object, this);
     object = nullptr;
+    delete skeleton;
+    skeleton = nullptr;
+    delete maskSkeleton;
+    maskSkeleton = nullptr;
     delete pathTimeline;
     pathTimeline = nullptr;
     // The collector's shutdown empties the table entry before deleting; a slot still naming this
@@ -656,9 +681,11 @@ void CInstance::SetSpriteIndex(int32_t index)
     if (index == sprite_index) return;
     lastFrameCount = -1.0f;
     sprite_index = index;
+    delete skeleton;
     skeleton = nullptr;
     int32_t n = FrameCount(index);
     if (n < 0) n = 0;
+    if (IsSkeletonSprite(index)) skeleton = new CSkeletonInstance(index, n);
     if ((int32_t)image_index >= n) {
         image_index = 0;
         float start;
@@ -676,10 +703,38 @@ float CInstance::GetImageNumber() const
     return n < 0 ? 0.0f : (float)n;
 }
 
-// Skeleton animation states are not made here (no skeleton module is linked): the image index is
-// the stored one.
-float CInstance::GetImageIndex() { return image_index; }
-CSkeletonInstance* CInstance::GetSkeletonInstance() { return skeleton; }
+// A skeleton animation whose frame count changed (another animation was set) keeps its place: the
+// image index and the animation time scale by the new count over the last one seen.
+float CInstance::GetImageIndex()
+{
+    CSkeletonInstance* sk = GetSkeletonInstance();
+    if (!sk) return image_index;
+    float f = (float)sk->GetAnimationFrames();
+    if (f > 0) {
+        if (lastFrameCount > 0 && lastFrameCount != f) {
+            float scale = f / lastFrameCount;
+            image_index *= scale;
+            sk->time *= scale;
+        }
+        lastFrameCount = f;
+    }
+    return image_index;
+}
+
+// A state whose sprite is no longer this instance's skeleton sprite is dropped; a skeleton sprite
+// without a state gets one.
+CSkeletonInstance* CInstance::GetSkeletonInstance()
+{
+    if (skeleton && (skeleton->sprite != sprite_index || !IsSkeletonSprite(sprite_index))) {
+        delete skeleton;
+        skeleton = nullptr;
+    }
+    if (!skeleton && IsSkeletonSprite(sprite_index)) {
+        int32_t n = FrameCount(sprite_index);
+        skeleton = new CSkeletonInstance(sprite_index, n < 0 ? 0 : n);
+    }
+    return skeleton;
+}
 
 float Instance_GetDepth(KZObjectBase* object)
 {
@@ -695,7 +750,7 @@ float Instance_GetImageIndex(KZObjectBase* object)
 
 // ---- physics ----
 
-void CInstance::CreatePhysicsBody(CGameRoom* room)
+void CInstance::CreatePhysicsBody(CRoom* room)
 {
     if (!object || !object->usesPhysics) return;
     bool spriteOk = g_InstanceServices.spriteExists ? g_InstanceServices.spriteExists(sprite_index) : false;
@@ -732,10 +787,36 @@ void CInstance::CreatePhysicsBody(CGameRoom* room)
         shape.pointCount = object->vertexCount;
         shape.points = pts.data();
     }
-    if (g_InstanceServices.physicsCreateBody) physics = g_InstanceServices.physicsCreateBody(room, this, shape);
+    if (g_InstanceServices.physicsCreateBody) {
+        physics = g_InstanceServices.physicsCreateBody(room, this, shape);
+        return;
+    }
+    CPhysicsWorld* world = room ? room->physicsWorld : nullptr;
+    if (!world) return;
+    CPhysicsFixture fixture;
+    fixture.shape = shape.shape;
+    fixture.radius = shape.radius;
+    fixture.points.assign(pts.begin(), pts.end());
+    fixture.density = object->density;
+    fixture.restitution = object->restitution;
+    fixture.friction = object->friction;
+    fixture.linearDamping = object->linearDamping;
+    fixture.angularDamping = object->angularDamping;
+    fixture.collisionGroup = object->collisionGroup;
+    fixture.sensor = object->sensor;
+    fixture.awake = object->awake;
+    fixture.kinematic = object->kinematic;
+    physics = world->CreateBody(this, fixture, shape.offsetX, shape.offsetY);
 }
 
-void CInstance::RecreatePhysicsBody(CGameRoom* room)
+bool Instance_RoomPhysicsScale(CRoom* room, float* pixelsToMetres)
+{
+    if (!room || !room->physicsWorld) return false;
+    if (pixelsToMetres) *pixelsToMetres = room->physicsWorld->pixelsToMetres;
+    return true;
+}
+
+void CInstance::RecreatePhysicsBody(CRoom* room)
 {
     DestroyPhysics();
     if (object && object->usesPhysics) CreatePhysicsBody(room);
@@ -909,7 +990,9 @@ void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
     }
     creationCode = s->creationCode;
     preCreateCode = s->preCreateCode;
-    skeleton = nullptr;  // skeleton states are copied by the skeleton module
-    maskSkeleton = nullptr;
+    delete skeleton;
+    skeleton = s->skeleton ? new CSkeletonInstance(*s->skeleton) : nullptr;
+    delete maskSkeleton;
+    maskSkeleton = s->maskSkeleton ? new CSkeletonInstance(*s->maskSkeleton) : nullptr;
     layer = s->layer;
 }

@@ -20,7 +20,8 @@ class CCode;
 class CPhysicsObject;
 class CSkeletonInstance;
 class IBuffer;
-class CGameRoom;
+class CRoom;
+struct CCollider;
 
 // Instance flags.
 constexpr uint32_t kInstDestroyed = 0x1;
@@ -45,6 +46,7 @@ constexpr uint32_t kInstManaged = 0x200000;
 constexpr uint32_t kInstDestroyByCommand = 0x400000;
 constexpr uint32_t kInstDrawnBySequence = 0x1000000;
 constexpr uint32_t kInstNonRoomLayer = 0x2000000;
+constexpr uint32_t kInstGuiLayer = 0x4000000;
 // Destroyed or waiting for a deferred destruction: an id lookup does not find it.
 constexpr uint32_t kInstGone = kInstDestroyed | kInstDestroyPending;
 // Not active: destroyed, deactivated or waiting for a deferred destruction.
@@ -86,6 +88,9 @@ struct InstancePhysicsShape {
 
 class CInstance;
 
+// Whether the room has a physics world, and its pixel-to-metre scale.
+bool Instance_RoomPhysicsScale(CRoom* room, float* pixelsToMetres);
+
 // Hooks into modules that are not part of the instance core. All may be null.
 struct InstanceServices {
     // Frame count of a sprite; -1 when the sprite does not exist.
@@ -97,12 +102,21 @@ struct InstanceServices {
     void (*collisionRemove)(CInstance* instance);
     // Whether every instance stays in the collision trees.
     bool (*collisionKeepAll)();
-    // Physics: whether the room has a world (and its scale), making and removing a body.
-    bool (*physicsWorld)(CGameRoom* room, float* pixelsToMetres);
-    CPhysicsObject* (*physicsCreateBody)(CGameRoom* room, CInstance* instance, const InstancePhysicsShape& shape);
+    // The instance is going away: the collision module drops its collider (off every list).
+    void (*collisionForget)(CInstance* instance);
+    // Deleting and rebuilding the trees around large batches of destructions and room changes.
+    void (*collisionDeleteTrees)();
+    void (*collisionRebuildTrees)(bool resetTracking);
+    // Physics: whether the room has a world (and its scale), making and removing a body. By default
+    // the room's own world (runner/physics) answers; a null body hook makes the body in that world
+    // and a null destroy hook deletes the body record.
+    bool (*physicsWorld)(CRoom* room, float* pixelsToMetres) = Instance_RoomPhysicsScale;
+    CPhysicsObject* (*physicsCreateBody)(CRoom* room, CInstance* instance, const InstancePhysicsShape& shape);
     void (*physicsDestroyBody)(CInstance* instance, CPhysicsObject* body);
     // Whether a sprite exists (physics bodies need one).
     bool (*spriteExists)(int32_t sprite);
+    // Whether a sprite is a skeleton sprite (its instances carry an animation state).
+    bool (*spriteIsSkeleton)(int32_t sprite);
 };
 extern InstanceServices g_InstanceServices;
 
@@ -154,6 +168,7 @@ public:
     float depth = 0;
     float lastFrameCount = -1.0f;
     int32_t collisionStamp = -1;
+    CCollider* collider = nullptr;  // owned by the collision module (collisionForget frees it)
 
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectList);
     ~CInstance() override;
@@ -212,8 +227,8 @@ public:
     CSkeletonInstance* GetSkeletonInstance();
     float GetDepth() const { return depth; }
 
-    void CreatePhysicsBody(CGameRoom* room);
-    void RecreatePhysicsBody(CGameRoom* room);
+    void CreatePhysicsBody(CRoom* room);
+    void RecreatePhysicsBody(CRoom* room);
 
     void WriteToBuffer(IBuffer* buffer);
     bool ReadFromBuffer(IBuffer* buffer, bool addToObjectList);

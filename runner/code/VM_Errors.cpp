@@ -87,6 +87,10 @@ int VM_Fatal(VMExec* run, const char* format, ...)
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     if (g_VMWatchEvaluation) return run ? run->codeSize : 0;
+    // The runtime error report builds the report (context header, trace) and throws in a loaded
+    // game; where it only shows the report (before the game is loaded, or muted) the instruction
+    // still cannot go on, so the bare raise follows.
+    VM_ErrorText(message);
     VM_RaiseError(message);
 }
 

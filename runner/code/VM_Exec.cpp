@@ -2,7 +2,9 @@
 // stack growth, the execution entry, script calls and returns, and exception unwinding over frames.
 #include "runner/code/VM_Internal.h"
 #include "runner/code/VM_Verify.h"
+#include "runner/code/Exceptions.h"
 #include "runner/code/GC.h"
+#include "runner/code/ValueConvert.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
 #include "runner/code/WriteBarrier.h"
@@ -10,6 +12,9 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstddef>
 #include <new>
 #include <unordered_map>
 
@@ -45,9 +50,12 @@ std::unordered_map<const uint8_t*, VMBuffer*>& PreparedCache()
 } // namespace
 
 void VM_SetMessagePump(VMPumpHook hook) { g_pump = hook; }
+bool g_VMBranchLimitOn = false;
+
 void VM_SetBranchLimit(uint64_t branches)
 {
     g_branchLimit = branches;
+    g_VMBranchLimitOn = branches != 0;
     g_branchesCounted = 0;
 }
 
@@ -61,6 +69,12 @@ void VM_BranchCountHit()
 static inline void CountBranch(VMExec* run)
 {
     if ((++g_VMBranchCount & 0xFFF) == 0) VM_BranchCountHit();
+    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
+}
+
+void VM_BranchCountSlow(VMExec* run)
+{
+    VM_BranchCountHit();
     if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
 }
 
@@ -82,7 +96,7 @@ static bool IsBranchWord(uint32_t word)
     return false;
 }
 
-static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* operand, bool hasOperand)
+static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const uint8_t* operand, bool hasOperand)
 {
     uint32_t op = word >> 24;
     uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
@@ -148,7 +162,7 @@ static void PickHandler(VMBuffer* b, int32_t n, uint32_t word, const uint8_t* op
         break;
     }
     b->handlers[n] = h;
-    b->fastOps[n] = fast;
+    b->fastOps[at >> 2] = fast;
 }
 
 bool VMBuffer_Prepare(VMBuffer* b)
@@ -195,7 +209,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
     int32_t words = b->size / 4;
     auto* handlers = static_cast<VMHandler*>(KZ_CALLOC(sizeof(VMHandler) * (count + 1)));
     auto* map = static_cast<int32_t*>(KZ_CALLOC(sizeof(int32_t) * (words + 1)));
-    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(size_t(count) + 1));
+    // Dispatch ids by code word (operand words stay generic and are never dispatched); the word
+    // at the end of the code ends the run.
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(size_t(words) + 1));
+    fast[words] = VMOP_END;
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
     b->handlers = handlers;
@@ -208,7 +225,53 @@ bool VMBuffer_Prepare(VMBuffer* b)
         bool hasOp = (w & 0x40000000u) != 0;
         int32_t len = 4 + (hasOp ? g_VMOperandSize[(w >> 16) & 15] : 0);
         map[o >> 2] = n;
-        PickHandler(b, n, w, b->code + o + 4, hasOp && len >= 8);
+        PickHandler(b, n, o, w, b->code + o + 4, hasOp && len >= 8);
+        o += len;
+    }
+    // Pairs the fast loop runs as one step: the first instruction's id names the pair, the second
+    // keeps its own for branches that land on it.
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t nx = o + 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        if (nx >= b->size) break;
+        uint8_t a = fast[o >> 2], c = fast[nx >> 2];
+        uint8_t& f = fast[o >> 2];
+        if (a == VMOP_PUSHI && c == VMOP_CONV_IV) f = VMOP_PUSHI_CONV;
+        else if (a == VMOP_PUSH_I && c == VMOP_CONV_IV) f = VMOP_PUSH_I_CONV;
+        else if (a == VMOP_PUSHI && c == VMOP_ARITH_IV) f = VMOP_PUSHI_ARITH;
+        else if (a == VMOP_SET_VV && c == VMOP_BT) f = VMOP_SET_BT;
+        else if (a == VMOP_SET_VV && c == VMOP_BF) f = VMOP_SET_BF;
+        o = nx;
+    }
+    // Longer runs: x op= k on a local or self variable, and a local compared with a constant
+    // deciding a branch. Every instruction of a run keeps its own id for branches into it.
+    auto idAt = [&](int32_t at) -> uint8_t { return at >= 0 && at < b->size ? fast[at >> 2] : uint8_t(VMOP_END); };
+    auto wordAt = [&](int32_t at) -> uint32_t {
+        uint32_t w = 0;
+        if (at >= 0 && at + 4 <= b->size) memcpy(&w, b->code + at, 4);
+        return w;
+    };
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w = wordAt(o);
+        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        uint8_t a = fast[o >> 2];
+        if ((a == VMOP_PUSHLOC || a == VMOP_PUSH_SELF) && len == 8) {
+            uint32_t var = wordAt(o + 4) & 0x07FFFFFFu;
+            uint32_t popOp = wordAt(o + 20);
+            uint8_t popId = a == VMOP_PUSHLOC ? uint8_t(VMOP_POPLOC) : uint8_t(VMOP_POP_SELF);
+            if (idAt(o + 8) == VMOP_PUSHI_ARITH && idAt(o + 16) == popId && (popOp & 0x80000000u) &&
+                (popOp & 0x07FFFFFFu) == var)
+                fast[o >> 2] = a == VMOP_PUSHLOC ? VMOP_INC_LOCAL : VMOP_INC_SELF;
+            else if (a == VMOP_PUSHLOC) {
+                int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
+                if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_LOC_CMP_BR;
+            }
+        } else if (a == VMOP_PUSH_ARG && len == 8) {
+            int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
+            if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_ARG_CMP_BR;
+            else if (idAt(o + 8) == VMOP_PUSHI_ARITH) fast[o >> 2] = VMOP_ARG_ARITH;
+        }
         o += len;
     }
     // Branch targets must be instruction starts (or the end of the code).
@@ -380,6 +443,10 @@ struct RunGuard {
         done = true;
         if (run->prev) run->prev->next = nullptr;
         g_pCurrentExec = run->prev;
+        if (run->tracePushed) {
+            ScriptTraceFrame_Pop(&run->trace);
+            run->tracePushed = false;
+        }
         g_VMArgs = savedArgs;
         g_VMArgCount = savedArgc;
         g_ArrayOwnerToken = savedOwner;
@@ -400,11 +467,36 @@ struct RunGuard {
 // Runs one code record's byte code as a new run. The caller's argument values are lent to the run
 // (raw copies) and handed back afterwards, with the changes the code made; argument slots beyond
 // the caller's count are the run's own and are released at the end.
+namespace {
+// The machine stack the nested runs of one outermost run may use. Runs nest through built-ins and
+// compiled code (each nesting costs machine stack, not VM stack), so runaway nesting is stopped by
+// measure before the thread's real stack runs out.
+size_t g_machineStackBudget = 4u * 1024u * 1024u;
+uintptr_t g_machineStackBase = 0;
+
+[[noreturn]] void MachineStackOverflow(const char* name)
+{
+    fputs("Stack Overflow detected!!! exiting...\n", stderr);
+    fflush(stderr);
+    char text[512];
+    snprintf(text, sizeof text, "Stack overflow detected - %s", name ? name : "");
+    g_Runner_ExitCode = 1;
+    Error_Raise(text, true, true);
+    fflush(stdout);
+    std::_Exit(1);
+}
+} // namespace
+
+void VM_SetMachineStackBudget(size_t bytes) { g_machineStackBudget = bytes; }
+
 void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
                     int32_t argc, RValue* args)
 {
     VMBuffer* buf = code ? code->buffer : nullptr;
     if (!buf) return;
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!g_pCurrentExec) g_machineStackBase = here;
+    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(code->name);
     if (!VMBuffer_Prepare(buf)) {
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return;
@@ -464,6 +556,8 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     run.prev = g_pCurrentExec;
     if (g_pCurrentExec) g_pCurrentExec->next = &run;
     g_pCurrentExec = &run;
+    ScriptTraceFrame_Push(&run.trace, code->name, -1);
+    run.tracePushed = true;
 
     if (locals) {
         run.locals = locals;
@@ -480,7 +574,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
         for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
     };
     try {
-        if (g_VMDebuggerConnected) VM_RunDebug(&run, result, false);
+        if (g_VMDebuggerConnected || g_VMArmedBreakpoints > 0) VM_RunDebug(&run, result, false);
         else VM_RunFast(&run, result);
     } catch (...) {
         copyBack();
@@ -505,7 +599,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
         RValue undef;
         return VM_PlaceResult(sp, argc, &undef);
     }
-    if (!VMBuffer_Prepare(buf)) {
+    if (__builtin_expect(!buf->handlers, 0) && !VMBuffer_Prepare(buf)) {
         VM_Fatal(run, "invalid byte code in %s: %s", script->name, buf->error);
         return sp;
     }
@@ -519,7 +613,8 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
         }
     }
     int32_t pad = buf->argsCount > argc ? buf->argsCount - argc : 0;
-    sp = GrowBy(sp, run, 16 * pad + kVMFrameSize + 2 * kVMStackMargin);
+    if (sp - run->stack < 16 * pad + kVMFrameSize + 2 * kVMStackMargin)
+        sp = GrowBy(sp, run, 16 * pad + kVMFrameSize + 2 * kVMStackMargin);
     if (pad) {
         memmove(sp - 16 * pad, sp, size_t(16) * argc);
         sp -= 16 * pad;
@@ -528,27 +623,33 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     }
     g_VMArgs = reinterpret_cast<RValue*>(sp);
     uint8_t* frame = sp - kVMFrameSize;
-    VMCallFrame f;
-    f.magic = kVMFrameMagic;
-    f.pc = run->pc;
-    f.frameField = run->frameField;
-    f.argc = g_VMArgCount;
-    f.callerFrameDistance = run->frame ? DistanceFromTop(run, run->frame) : -1;
-    f.localsShared = run->localsShared;
-    f.callerArgsDistance = run->args ? DistanceFromTop(run, run->args) : 0;
-    f.reserved0 = run->argc;
-    f.self = run->self;
-    f.other = run->other;
-    f.code = run->code;
-    f.buffer = run->buffer;
-    f.sourcePositions = run->sourcePositions;
-    f.sourceText = run->sourceText;
-    f.name = run->name;
-    f.tryHead = nullptr;
-    f.locals = run->locals;
-    f.reserved1 = 0;
-    f.selfPrototype = run->self ? run->self->prototype : nullptr;
-    VM_WriteFrame(frame, f);
+    // Field by field into the stack: a whole-record copy of a record just built from narrower
+    // stores stalls on store forwarding.
+#define VM_FRAME_PUT(field, value)                                                                                   \
+    do {                                                                                                             \
+        decltype(VMCallFrame::field) v_ = (value);                                                                   \
+        memcpy(frame + offsetof(VMCallFrame, field), &v_, sizeof v_);                                                \
+    } while (0)
+    VM_FRAME_PUT(magic, kVMFrameMagic);
+    VM_FRAME_PUT(pc, run->pc);
+    VM_FRAME_PUT(frameField, run->frameField);
+    VM_FRAME_PUT(argc, g_VMArgCount);
+    VM_FRAME_PUT(callerFrameDistance, run->frame ? DistanceFromTop(run, run->frame) : -1);
+    VM_FRAME_PUT(localsShared, run->localsShared);
+    VM_FRAME_PUT(callerArgsDistance, run->args ? DistanceFromTop(run, run->args) : 0);
+    VM_FRAME_PUT(reserved0, run->argc);
+    VM_FRAME_PUT(self, run->self);
+    VM_FRAME_PUT(other, run->other);
+    VM_FRAME_PUT(code, run->code);
+    VM_FRAME_PUT(buffer, run->buffer);
+    VM_FRAME_PUT(sourcePositions, run->sourcePositions);
+    VM_FRAME_PUT(sourceText, run->sourceText);
+    VM_FRAME_PUT(name, run->name);
+    VM_FRAME_PUT(tryHead, static_cast<VMTryRecord*>(nullptr));
+    VM_FRAME_PUT(locals, run->locals);
+    VM_FRAME_PUT(reserved1, uint64_t(0));
+    VM_FRAME_PUT(selfPrototype, run->self ? run->self->prototype : nullptr);
+#undef VM_FRAME_PUT
 
     run->pc = buf->entryOffset;
     run->code = script;
@@ -558,6 +659,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     run->sourcePositions = script->sourcePositions;
     run->sourceText = script->sourceText;
     run->name = script->name;
+    run->trace.name = script->name;
     run->frameField = 0;
     run->frame = frame;
     run->args = g_VMArgs;
@@ -606,6 +708,7 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
     run->sourcePositions = f.sourcePositions;
     run->sourceText = f.sourceText;
     run->name = f.name;
+    run->trace.name = f.name;
     run->frameField = f.frameField;
     run->frame = f.callerFrameDistance >= 0 ? FromTop(run, f.callerFrameDistance) : nullptr;
     if (!calleeShared && calleeLocals) VM_FreeLocals(calleeLocals, false);
@@ -622,8 +725,16 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
         KZ_FREE(t);
         t = nx;
     }
+    // The callee's argument slots end up below the stack pointer: only their references go.
     auto* a = reinterpret_cast<uint8_t*>(calleeArgs);
-    for (int32_t i = 0; i < calleeArgc; ++i) VM_ReleaseSlot(a + 16 * i);
+    for (int32_t i = 0; i < calleeArgc; ++i) {
+        VMVal v;
+        v.Load(a + 16 * i);
+        if (RValue_HoldsReference(v.v())) {
+            RValue_Free(v.v());
+            VM_PutUndefined(a + 16 * i);
+        }
+    }
     g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, f.callerArgsDistance));
     run->args = g_VMArgs;
     g_VMArgCount = f.argc;
@@ -651,7 +762,9 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
     t->stackDistance = DistanceFromTop(run, sp);
     t->argc = g_VMArgCount;
     t->argsDistance = g_VMArgs ? DistanceFromTop(run, g_VMArgs) : 0;
-    t->reserved[0] = run->instr; // the instruction after the hook's call: the catch's stack layout
+    t->layoutInstr = run->instr;
+    t->self = run->self;
+    t->other = run->other;
     f.tryHead = t;
     VM_WriteFrame(run->frame, f);
 }
@@ -663,6 +776,8 @@ void VM_PopTry(VMExec* run)
     if (!f.tryHead) return;
     VMTryRecord* t = f.tryHead;
     f.tryHead = t->next;
+    run->self = t->self;
+    run->other = t->other;
     VM_WriteFrame(run->frame, f);
     KZ_FREE(t);
 }
@@ -699,12 +814,12 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             VM_WriteFrame(run->frame, f);
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
             // A catch is entered only where the stack checker accepts the try position's layout.
-            if (off < 0 || !VM_VerifyCatch(run->buffer, t->reserved[0], run->offsetMap[off >> 2])) {
+            if (off < 0 || !VM_VerifyCatch(run->buffer, t->layoutInstr, run->offsetMap[off >> 2])) {
                 KZ_FREE(t);
                 continue;
             }
             // The try position's layout ends with the hook's result slot, where the thrown value goes.
-            int32_t tryCells = VM_StateCells(run->buffer, t->reserved[0]);
+            int32_t tryCells = VM_StateCells(run->buffer, t->layoutInstr);
             if (tryCells >= 4) VM_ReleaseLive(run->buffer, instr, true, 0, tryCells - 4, run->frame);
             sp = FromTop(run, t->stackDistance) - 16;
             VMVal v;
@@ -727,5 +842,66 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
     g_VMUnwinding = false;
     return nullptr;
 }
+
+// ---- the exceptions module's try hooks ----------------------------------------------------------
+
+uint8_t* g_VMBuiltinStackTop = nullptr;
+
+namespace {
+// "@@try_hook@@" from byte code: a try record on the current run's innermost frame, resuming at the
+// hook call's result slot.
+void HookTry(int32_t catchOffset, int32_t finallyOffset)
+{
+    VMExec* run = g_pCurrentExec;
+    if (!run || !run->frame || !g_VMBuiltinStackTop) return;
+    VM_PushTry(run, g_VMBuiltinStackTop, catchOffset, finallyOffset);
+}
+// "@@try_unhook@@": the innermost record goes, and self and other are those of the try again.
+void HookUntry(CInstance** self, CInstance** other)
+{
+    VMExec* run = g_pCurrentExec;
+    if (!run || !run->frame) return;
+    VM_PopTry(run);
+    if (self) *self = reinterpret_cast<CInstance*>(run->self);
+    if (other) *other = reinterpret_cast<CInstance*>(run->other);
+}
+// "@@finish_catch@@": the exceptions module clears the pending flag; the interpreter keeps no
+// resume frame beyond the try record it already consumed.
+void HookFinishCatch() {}
+
+const ExceptionInterpreterHooks kVMTryHooks{HookTry, HookUntry, HookFinishCatch};
+// Installed when the interpreter is linked in, before any code can run.
+struct InstallTryHooks {
+    InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
+} g_installTryHooks;
+} // namespace
+
+// debug_get_callstack([maxDepth]): the call-stack trace from the innermost frame, one text per
+// frame ("name" without a line, else "name:line+1"), and one more element left the real 0.
+void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    int32_t maxDepth = argc > 0 ? RValue_ToInt32(&args[0]) : 100;
+    if (maxDepth < 0) maxDepth = 0;
+    int32_t count = 0;
+    for (ScriptTraceFrame* f = ScriptTrace_Head(); f; f = f->next) ++count;
+    int32_t n = std::min(count, maxDepth);
+    RValue_Free(&result);
+    Array_MakeValue(&result, nullptr);
+    RValue zero;
+    RValue_InitReal(&zero, 0.0);
+    // The last element first: the array is sized once.
+    Array_SetElement(&result, &zero, nullptr, n);
+    ScriptTraceFrame* f = ScriptTrace_Head();
+    for (int32_t i = 0; i < n && f; ++i, f = f->next) {
+        char text[512];
+        if (f->line < 0) snprintf(text, sizeof text, "%s", f->name ? f->name : "");
+        else snprintf(text, sizeof text, "%s:%d", f->name ? f->name : "", f->line + 1);
+        RValue t;
+        RValue_InitString(&t, text);
+        Array_SetElement(&result, &t, nullptr, i);
+    }
+}
+
+void VM_InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
 
 void VM_Release() {}

@@ -16,6 +16,8 @@
 //    the same code-bytes address, and are dropped from the cache when the owning buffer frees them.
 #pragma once
 #include "runner/code/RValue.h"
+#include "runner/code/VM_Entry.h"
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -50,7 +52,7 @@ struct VMBuffer {
     // Prepared arrays (shared through the prepared cache; see VMBuffer_Prepare).
     VMHandler* handlers = nullptr; // one per instruction plus a null entry
     int32_t* offsetMap = nullptr;  // one per word plus one: instruction number at that word, -1 inside operands
-    uint8_t* fastOps = nullptr;    // one dispatch id per instruction (see VM_Loop.cpp)
+    uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
@@ -154,6 +156,10 @@ struct VMExec {
     uint8_t* fastOps = nullptr;
     bool fromPool = true;
     int8_t resultOnTop = -1; // how the run ended: -1 fell off the end, 1 ret (value on top), 0 exit
+    // The run's entry on the call-stack trace: the name of the code running in it (a script call
+    // inside the run renames it, the return names the caller again); no line.
+    ScriptTraceFrame trace{};
+    bool tracePushed = false;
 };
 
 // A try record (pushed by the try hook, owned by its frame).
@@ -164,9 +170,11 @@ struct VMTryRecord {
     int32_t stackDistance; // the stack position at the try, from the stack top
     int32_t argc;
     int32_t argsDistance;  // the arguments at the try, from the stack top
-    int32_t reserved[3];
+    int32_t layoutInstr;   // the instruction after the hook's call: the catch's stack layout
+    KZObjectBase* self;    // self and other at the try, put back when the block ends
+    KZObjectBase* other;
 };
-static_assert(sizeof(VMTryRecord) == 40 || sizeof(VMTryRecord) == 48, "try record");
+static_assert(sizeof(VMTryRecord) == 48, "try record");
 
 // Call-frame record, 120 bytes on the VM stack directly below the arguments it describes.
 struct VMCallFrame {
@@ -228,6 +236,14 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* run);
 uint8_t* VMStackPool_Alloc(bool clear);
 void VMStackPool_Free(uint8_t* block);
 void VM_Release();
+// Installs the interpreter's try hooks with the exceptions module (done at start-up; again after a
+// test replaced them).
+void VM_InstallTryHooks();
+// The machine stack that runs nested inside one outermost run may take (default 4 MiB); beyond
+// it the run reports "Stack overflow detected - <code name>" and the process exits with 1.
+void VM_SetMachineStackBudget(size_t bytes);
+// The built-in debug_get_callstack ([maxDepth]) (registered by the runner's built-in registrar).
+void F_DebugGetCallstack(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
 // Dispatch of the fast loop: computed goto (where the compiler has it) or a plain switch. The
 // default is the build's choice (KZ_VM_SWITCH); tests run both.
@@ -270,6 +286,9 @@ struct VMBreakpoint {
 };
 constexpr int32_t kVMBreakpoints = 256;
 extern VMBreakpoint g_VMBreakpoints[kVMBreakpoints];
+// Breakpoints set since the last clear. The fast loop dispatches on ids prepared from the original
+// words, so runs go through the debug loop (which decodes each word) while any is set.
+extern int32_t g_VMArmedBreakpoints;
 // Arms a breakpoint at a code word (the code must be writable); returns its entry or -1.
 int32_t VM_SetBreakpoint(uint8_t* address, VMCodeDesc* condition);
 void VM_ClearBreakpoints();

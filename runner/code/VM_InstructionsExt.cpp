@@ -219,6 +219,7 @@ RValue* ArrayTarget(RValue* slotValue)
 } // namespace
 
 VMBreakpoint g_VMBreakpoints[kVMBreakpoints];
+int32_t g_VMArmedBreakpoints = 0;
 
 int32_t VM_SetBreakpoint(uint8_t* address, VMCodeDesc* condition)
 {
@@ -230,6 +231,7 @@ int32_t VM_SetBreakpoint(uint8_t* address, VMCodeDesc* condition)
             memcpy(&g_VMBreakpoints[i].word, address, 4);
             uint32_t bp = 0xFFFF0000u;
             memcpy(address, &bp, 4);
+            ++g_VMArmedBreakpoints;
             return i;
         }
     }
@@ -242,6 +244,7 @@ void VM_ClearBreakpoints()
         if (b.address) memcpy(b.address, &b.word, 4);
         b = VMBreakpoint{};
     }
+    g_VMArmedBreakpoints = 0;
 }
 
 static void RearmBreakpoints(bool arm)

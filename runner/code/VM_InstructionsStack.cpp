@@ -2,6 +2,7 @@
 // Values on the stack own their references: popping a value releases it or hands it to the
 // variable that receives it; dup and the variable pushes take new references.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VM_Entry.h"
 #include "runner/code/VariableNames.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
@@ -23,21 +24,8 @@ bool g_VMNoInstance = false;
 // Treats unresolved push/pop targets as undefined reads and skipped stores (watch evaluation).
 bool g_VMBadReferencesOk = false;
 
-// The built-in call trace (innermost first); popped on every path out of a call.
-struct VMTraceFrame {
-    VMTraceFrame* next;
-    const char* name;
-    int32_t line;
-};
-VMTraceFrame* g_VMTraceHead = nullptr;
-
 namespace {
 
-struct TracePush {
-    VMTraceFrame f;
-    explicit TracePush(const char* name) : f{g_VMTraceHead, name, -1} { g_VMTraceHead = &f; }
-    ~TracePush() { g_VMTraceHead = f.next; }
-};
 struct WriteContainerPush {
     bool on;
     explicit WriteContainerPush(bool push, KZObjectBase* o = nullptr) : on(push)
@@ -48,11 +36,6 @@ struct WriteContainerPush {
     {
         if (on) GC_PopWriteContainers(1);
     }
-};
-struct CurrentBuiltin {
-    const BuiltinFunction* saved;
-    explicit CurrentBuiltin(const BuiltinFunction* f) : saved(Code_SetCurrentBuiltin(f)) {}
-    ~CurrentBuiltin() { Code_SetCurrentBuiltin(saved); }
 };
 
 struct VarRef {
@@ -900,8 +883,10 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
     result.v()->kind = VALUE_UNDEFINED;
     {
         WriteContainerPush wc(writeContainer);
-        CurrentBuiltin cb(f);
-        TracePush tp(f->name);
+        // The built-in is current and on the call-stack trace (name, no line) while it runs; both
+        // come off on every path out, the exceptional one included.
+        CurrentBuiltinScope cb(f);
+        ScriptTraceScope tp(f->name, -1);
         RValue* args = reinterpret_cast<RValue*>(sp);
         alignas(16) RValue local[8];
         bool copied = false;
@@ -910,6 +895,7 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
             args = local;
             copied = true;
         }
+        g_VMBuiltinStackTop = sp + 16 * n;
         f->routine(*result.v(), reinterpret_cast<CInstance*>(run->self), reinterpret_cast<CInstance*>(run->other), n, args);
         if (copied) memcpy(sp, static_cast<void*>(local), size_t(16) * n);
         for (int32_t i = 0; copied && i < n; ++i) local[i].kind = VALUE_UNDEFINED;
@@ -1145,14 +1131,17 @@ VM_HANDLER(DoRet)
         run->resultOnTop = 1;
         return sp;
     }
+    // Copies of fixed size: the item is 4, 8 or 16 bytes, and the frame record lies above it.
     uint8_t saved[16];
-    memcpy(saved, sp, size_t(size));
+    memcpy(saved, sp, 16);
     int32_t calleeArgc = run->argc;
     uint8_t* rec = run->frame;
     VM_ReturnFromFrame(sp, run);
     // The result ends where the callee's uppermost argument slot ends.
     uint8_t* slot = rec + kVMFrameSize + 16 * calleeArgc - size;
-    memcpy(slot, saved, size_t(size));
+    if (size == 16) memcpy(slot, saved, 16);
+    else if (size == 8) memcpy(slot, saved, 8);
+    else if (size == 4) memcpy(slot, saved, 4);
     return slot;
 }
 

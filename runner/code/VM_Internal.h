@@ -27,6 +27,19 @@ enum VMFastOp : uint8_t {
     VMOP_PUSH_ARG,   // push.v of argumentN (whole) of the current call
     VMOP_PUSH_SELF,  // push.v of a whole self variable
     VMOP_POP_SELF,   // pop.v.v of a whole value into a self variable
+    // Pairs run as one step (the second instruction also keeps its own id, for branches to it).
+    VMOP_PUSHI_CONV,  // pushi.e k; conv.i.v
+    VMOP_PUSH_I_CONV, // push.i n; conv.i.v
+    VMOP_PUSHI_ARITH, // pushi.e k; add/sub/mul.i.v
+    VMOP_SET_BT,      // set.v.v cmp; bt
+    VMOP_SET_BF,      // set.v.v cmp; bf
+    VMOP_END,         // the word after the last instruction: the code has ended
+    // Longer runs of the commonest statement shapes.
+    VMOP_INC_LOCAL,   // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x
+    VMOP_INC_SELF,    // push.v self.x; pushi.e k; add/sub/mul.i.v; pop.v.v self.x
+    VMOP_LOC_CMP_BR,  // pushloc.v x; pushi.e k / push.i n; conv.i.v; set.v.v cmp; bt/bf
+    VMOP_ARG_CMP_BR,  // push.v argumentN; the same constant, comparison and branch
+    VMOP_ARG_ARITH,   // push.v argumentN; pushi.e k; add/sub/mul.i.v
     VMOP_COUNT
 };
 
@@ -90,6 +103,11 @@ inline bool VM_StackTargetUnchecked(const VMExec* run, int32_t scope)
     return (scope == -9 || scope == -10) && (VM_InstrFlags(run) & kVerifyScopeUnknown);
 }
 
+// Set while a branch budget is in force (VM_SetBranchLimit): every branch then takes the slow path.
+extern bool g_VMBranchLimitOn;
+// The counted branch's rare work: the message pump every 4096th branch, the branch budget.
+void VM_BranchCountSlow(VMExec* run);
+
 inline int32_t VM_BranchOffset(uint32_t word) { return int32_t(word << 9) >> 9; }
 
 // ---- handlers (one per slot) ----------------------------------------------------------------------
@@ -131,6 +149,9 @@ VM_HANDLER(DoPopLocalFast);
 VM_HANDLER(DoConvIntToVar);
 VM_HANDLER(DoCallBuiltinFast);
 VM_HANDLER(DoCallScriptFast);
+// The stack position just above the arguments of the built-in call in progress (where its result
+// slot ends): a try record pushed from inside the call resumes there.
+extern uint8_t* g_VMBuiltinStackTop;
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),

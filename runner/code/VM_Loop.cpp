@@ -4,6 +4,7 @@
 // same loop body is built twice: with computed goto (GCC/Clang) and with a plain switch; the
 // build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/Exceptions.h"
 #include "runner/code/VM_Verify.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
@@ -90,30 +91,75 @@ VMHandler g_VMHandlerTable[32] = {
 
 namespace {
 
-// The fast local read (push.l): a copy of the local's slot with a new reference.
-inline uint8_t* PushLocalInline(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* run)
+// A handler took the exception: it is the pending one until "@@finish_catch@@", and a finally
+// block's "@@finish_finally@@" sends it on outwards.
+void MarkPending(const RValue& value)
 {
-    KZObjectBase* l = run->locals;
-    if (l && l->slots && (word & 0x40000000u)) {
-        int32_t id = VM_Get<int32_t>(operand) & 0x07FFFFFF;
-        if (id < l->numSlots) {
-            const RValue* s = &l->slots[id];
-            uint32_t k = s->kind & kKindMask;
-            if (k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL) {
-                sp -= 16;
-                memcpy(sp, s, 16);
-                return sp;
-            }
-        }
-    }
-    return DoPushLocal(word, sp, operand, run);
+    RValue_Assign(&g_VM_PendingException, &value);
+    g_VM_ExceptionPending = true;
 }
 
 inline bool IsPlainNumber(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL; }
 
+// set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
+// kinds, NaN).
+inline int32_t CompareReals(uint32_t word, double x, double y, double e)
+{
+    double v = x - y;
+    if (std::isnan(v)) return -1;
+    switch ((word >> 8) & 15) {
+    case 1: return v < -e;
+    case 2: return v <= e;
+    case 3: return v >= -e && v <= e;
+    case 4: return v < -e || v > e;
+    case 5: return v >= -e;
+    case 6: return v > e;
+    default: return 0;
+    }
+}
+inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
+{
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) != VALUE_REAL || (VM_Get<uint32_t>(sp + 28) & kKindMask) != VALUE_REAL) return -1;
+    return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
+}
+// The real a plain-number read of a local would push (null when the fast paths do not apply).
+inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
+{
+    KZObjectBase* l = run->locals;
+    int32_t lid = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+    if (!l || !l->slots || lid >= l->numSlots) return nullptr;
+    RValue* s = &l->slots[lid];
+    return (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
+}
+// The argument a push.v argumentN names when it holds a real (null otherwise).
+inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
+{
+    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    if (k < 0 || k >= run->argc) return nullptr;
+    const RValue* a = &run->args[k];
+    return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
+}
+// x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w.
+inline double ArithImm(uint32_t w, double x, double k)
+{
+    uint32_t op = w >> 24;
+    return op == 0x0C ? x + k : op == 0x0D ? x - k : x * k;
+}
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
+//
+// The program counter, the instruction number and the code arrays live in locals while inline
+// steps run; they are written back to the run record (VM_SYNC) before anything out of line runs
+// (a handler, a call, the branch counter's slow path, stack growth) and read again (VM_RELOAD)
+// afterwards, since calls and returns switch the record's code. run->start is the start of the
+// instruction in progress whenever something out of line can raise.
 template <bool Goto>
+#if defined(__GNUC__) && !defined(__clang__)
+// Each step ends in its own copy of the fetch and dispatch (threaded code): merging those tails
+// back into one shared jump costs the branch predictor most of what computed goto gains.
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
 uint8_t* Loop(VMExec* run, uint8_t* sp)
 {
 #if KZ_VM_HAVE_GOTO
@@ -121,33 +167,93 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GENERIC, &&L_PUSHI, &&L_PUSH_I, &&L_PUSH_D, &&L_PUSHLOC, &&L_POPLOC,
         &&L_CONV_IV, &&L_B, &&L_BT, &&L_BF, &&L_CALL_BUILTIN, &&L_CALL_SCRIPT,
         &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV, &&L_PUSH_ARG, &&L_PUSH_SELF, &&L_POP_SELF,
+        &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
+        &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
     };
-#define VM_DISPATCH(id)                                                                                              \
+#endif
+    const uint8_t* code;
+    const uint8_t* fastOps;
+    const int32_t* offsetMap;
+    VMHandler* handlers;
+    const uint8_t* stackLow;
+    int32_t pc, start;
+    double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
+// The instruction number of the one in progress is only needed out of line: it comes from the
+// offset map then.
+#define VM_SYNC()                                                                                                    \
     do {                                                                                                             \
-        if constexpr (Goto) goto* labels[id];                                                                        \
-        else goto switch_top;                                                                                        \
+        run->pc = pc;                                                                                                \
+        run->start = start;                                                                                          \
+        run->instr = offsetMap[start >> 2] + 1;                                                                      \
+    } while (0)
+#define VM_RELOAD()                                                                                                  \
+    do {                                                                                                             \
+        code = run->codeBytes;                                                                                       \
+        fastOps = run->fastOps;                                                                                      \
+        offsetMap = run->offsetMap;                                                                                  \
+        handlers = run->handlers;                                                                                    \
+        stackLow = run->stack + kVMStackMargin;                                                                      \
+        pc = run->pc;                                                                                                \
+        start = run->start;                                                                                          \
+        epsilon = Compare_GetEpsilon();                                                                              \
+        if (pc > run->codeSize || pc < 0) pc = run->codeSize;                                                        \
+        if (start > run->codeSize || start < 0) start = 0;                                                           \
+    } while (0)
+// A taken branch (the offset is relative to the branch instruction at `from`).
+#define VM_TAKE_BRANCH(from, w)                                                                                      \
+    do {                                                                                                             \
+        pc = (from) + VM_BranchOffset(w) * 4;                                                                        \
+        if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {                          \
+            VM_SYNC();                                                                                               \
+            VM_BranchCountSlow(run);                                                                                 \
+            VM_RELOAD();                                                                                             \
+        }                                                                                                            \
+    } while (0)
+#define VM_OUT_OF_LINE(expr)                                                                                         \
+    do {                                                                                                             \
+        VM_SYNC();                                                                                                   \
+        sp = (expr);                                                                                                 \
+        VM_RELOAD();                                                                                                 \
+    } while (0)
+#if KZ_VM_HAVE_GOTO
+#define VM_NEXT()                                                                                                    \
+    do {                                                                                                             \
+        if constexpr (Goto) {                                                                                        \
+            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE(VM_GrowStack(sp, run));                           \
+            id = fastOps[pc >> 2];                                                                                   \
+            if (__builtin_expect(id == VMOP_END, 0)) goto L_END;                                                     \
+            memcpy(&word, code + pc, 4);                                                                             \
+            start = pc;                                                                                              \
+            operand = code + pc + 4;                                                                                 \
+            pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);                               \
+            goto* labels[id];                                                                                        \
+        } else {                                                                                                     \
+            goto next;                                                                                               \
+        }                                                                                                            \
     } while (0)
 #else
-#define VM_DISPATCH(id) goto switch_top
+#define VM_NEXT() goto next
 #endif
-    uint32_t word;
-    const uint8_t* operand;
-    int32_t n;
-    uint8_t id;
 
-next:
-    if (run->pc >= run->codeSize) return sp;
-    if (sp - run->stack < kVMStackMargin) sp = VM_GrowStack(sp, run);
-    {
-        const uint8_t* p = run->codeBytes + run->pc;
-        memcpy(&word, p, 4);
-        run->start = run->pc;
-        operand = p + 4;
-        run->pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);
-        n = run->instr++;
-        id = run->fastOps[n];
-    }
-    VM_DISPATCH(id);
+    uint32_t word = 0;
+    const uint8_t* operand = nullptr;
+    uint8_t id;
+    IVMScope* const scope = VM_GetScope();
+    // argumentN variables are numbered from the scope's first built-in global on.
+    const int32_t argBase = scope->BuiltinFirstGlobal() + 2;
+    VM_RELOAD();
+
+next: __attribute__((unused));
+    if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE(VM_GrowStack(sp, run));
+    id = fastOps[pc >> 2];
+    if (__builtin_expect(id == VMOP_END, 0)) goto L_END;
+    memcpy(&word, code + pc, 4);
+    start = pc;
+    operand = code + pc + 4;
+    pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);
+#if KZ_VM_HAVE_GOTO
+    if constexpr (Goto) goto* labels[id];
+#endif
 
 switch_top: __attribute__((unused));
     switch (id) {
@@ -168,27 +274,158 @@ switch_top: __attribute__((unused));
     case VMOP_PUSH_ARG: goto L_PUSH_ARG;
     case VMOP_PUSH_SELF: goto L_PUSH_SELF;
     case VMOP_POP_SELF: goto L_POP_SELF;
+    case VMOP_PUSHI_CONV: goto L_PUSHI_CONV;
+    case VMOP_PUSH_I_CONV: goto L_PUSH_I_CONV;
+    case VMOP_PUSHI_ARITH: goto L_PUSHI_ARITH;
+    case VMOP_SET_BT: goto L_SET_BT;
+    case VMOP_SET_BF: goto L_SET_BF;
+    case VMOP_END: goto L_END;
+    case VMOP_INC_LOCAL: goto L_INC_LOCAL;
+    case VMOP_INC_SELF: goto L_INC_SELF;
+    case VMOP_LOC_CMP_BR: goto L_LOC_CMP_BR;
+    case VMOP_ARG_CMP_BR: goto L_ARG_CMP_BR;
+    case VMOP_ARG_ARITH: goto L_ARG_ARITH;
     default: goto L_GENERIC;
     }
 
+L_END:
+    VM_SYNC();
+    return sp;
+L_INC_LOCAL: {
+    // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place
+    // (the stored value is the fresh real the arithmetic makes, flags clear).
+    if (RValue* s = RealLocal(run, operand)) {
+        uint32_t wk, wa;
+        memcpy(&wk, code + pc, 4);
+        memcpy(&wa, code + pc + 4, 4);
+        s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
+        s->flags = 0;
+        s->kind = VALUE_REAL;
+        pc += 16;
+        VM_NEXT();
+    }
+    goto L_PUSHLOC;
+}
+L_INC_SELF: {
+    // The same over a plain variable of self.
+    if (run->self) {
+        RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        if (s && (s->kind & kKindMask) == VALUE_REAL) {
+            uint32_t wk, wa;
+            memcpy(&wk, code + pc, 4);
+            memcpy(&wa, code + pc + 4, 4);
+            s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
+            s->flags = 0;
+            s->kind = VALUE_REAL;
+            pc += 16;
+            VM_NEXT();
+        }
+    }
+    goto L_PUSH_SELF;
+}
+L_LOC_CMP_BR:
+L_ARG_CMP_BR: {
+    // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
+    // local or argument against a constant decides the branch.
+    const RValue* s = id == VMOP_LOC_CMP_BR ? RealLocal(run, operand) : RealArgument(run, operand, argBase);
+    if (s) {
+        uint32_t wc;
+        memcpy(&wc, code + pc, 4);
+        double c;
+        int32_t at;
+        if ((wc >> 24) == 0x84) {
+            c = double(int16_t(wc & 0xFFFF));
+            at = pc + 8;
+        } else {
+            c = double(VM_Get<int32_t>(code + pc + 4));
+            at = pc + 12;
+        }
+        uint32_t ws, wb;
+        memcpy(&ws, code + at, 4);
+        memcpy(&wb, code + at + 4, 4);
+        int32_t res = CompareReals(ws, s->val, c, epsilon);
+        if (res >= 0) {
+            int32_t bstart = at + 4;
+            pc = bstart + 4;
+            if (((wb >> 24) == 0xB7) == (res != 0)) {
+                start = bstart;
+                VM_TAKE_BRANCH(bstart, wb);
+            }
+            VM_NEXT();
+        }
+    }
+    if (id == VMOP_LOC_CMP_BR) goto L_PUSHLOC;
+    goto L_PUSH_ARG;
+}
+L_ARG_ARITH: {
+    // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
+    if (const RValue* s = RealArgument(run, operand, argBase)) {
+        uint32_t wk, wa;
+        memcpy(&wk, code + pc, 4);
+        memcpy(&wa, code + pc + 4, 4);
+        sp -= 16;
+        VM_PutReal(sp, ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF))));
+        pc += 8;
+        VM_NEXT();
+    }
+    goto L_PUSH_ARG;
+}
 L_GENERIC:
-    sp = run->handlers[n](word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
 L_PUSHI:
     sp -= 4;
     VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
-    goto next;
+    VM_NEXT();
 L_PUSH_I:
     sp -= 4;
     memcpy(sp, operand, 4);
-    goto next;
+    VM_NEXT();
 L_PUSH_D:
     sp -= 8;
     memcpy(sp, operand, 8);
-    goto next;
-L_PUSHLOC:
-    sp = PushLocalInline(word, sp, operand, run);
-    goto next;
+    VM_NEXT();
+L_PUSHI_CONV:
+    // pushi.e k; conv.i.v: the real k in one step.
+    sp -= 16;
+    VM_PutReal(sp, double(int16_t(word & 0xFFFF)));
+    pc += 4;
+    VM_NEXT();
+L_PUSH_I_CONV:
+    sp -= 16;
+    VM_PutReal(sp, double(VM_Get<int32_t>(operand)));
+    pc += 4;
+    VM_NEXT();
+L_PUSHI_ARITH: {
+    // pushi.e k; add/sub/mul.i.v over a real value: the value's slot takes the result.
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
+        double y = double(int16_t(word & 0xFFFF)), x = VM_Get<double>(sp);
+        uint32_t op = uint32_t(code[pc + 3]);
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : x * y;
+        VM_PutReal(sp, z);
+        pc += 4;
+        VM_NEXT();
+    }
+    sp -= 4;
+    VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
+    VM_NEXT();
+}
+L_PUSHLOC: {
+    KZObjectBase* l = run->locals;
+    if (l && l->slots && (word & 0x40000000u)) {
+        int32_t lid = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+        if (lid < l->numSlots) {
+            const RValue* s = &l->slots[lid];
+            if (IsPlainNumber(s->kind & kKindMask)) {
+                sp -= 16;
+                memcpy(sp, s, 16);
+                VM_NEXT();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(DoPushLocal(word, sp, operand, run));
+    VM_NEXT();
+}
 L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
     KZObjectBase* l = run->locals;
@@ -198,46 +435,43 @@ L_POPLOC: {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         RValue* s = &l->slots[idx];
         uint32_t sk = s->kind & kKindMask;
-        bool plainV = vk == VALUE_REAL || vk == VALUE_INT32 || vk == VALUE_INT64 || vk == VALUE_BOOL;
-        bool plainS = sk == VALUE_REAL || sk == VALUE_INT32 || sk == VALUE_INT64 || sk == VALUE_BOOL ||
-                      sk == VALUE_UNSET || sk == VALUE_UNDEFINED;
-        if (plainV && plainS) {
+        if (IsPlainNumber(vk) && (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED)) {
             memcpy(static_cast<void*>(s), sp, 16);
             if (op & 0x10000000) s->flags &= ~2u;
             sp += 16;
-            goto next;
+            VM_NEXT();
         }
     }
-    sp = DoPopLocalFast(word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(DoPopLocalFast(word, sp, operand, run));
+    VM_NEXT();
 }
 L_CONV_IV: {
     int32_t i = VM_Get<int32_t>(sp);
     sp -= 12;
     VM_PutReal(sp, double(i));
-    goto next;
+    VM_NEXT();
 }
 L_B:
-    sp = VM_Branch(word, sp, run);
-    goto next;
+    VM_TAKE_BRANCH(start, word);
+    VM_NEXT();
 L_BT: {
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
-    if (b) sp = VM_Branch(word, sp, run);
-    goto next;
+    if (b) VM_TAKE_BRANCH(start, word);
+    VM_NEXT();
 }
 L_BF: {
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
-    if (!b) sp = VM_Branch(word, sp, run);
-    goto next;
+    if (!b) VM_TAKE_BRANCH(start, word);
+    VM_NEXT();
 }
 L_CALL_BUILTIN:
-    sp = DoCallBuiltinFast(word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
+    VM_NEXT();
 L_CALL_SCRIPT:
-    sp = DoCallScriptFast(word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(DoCallScriptFast(word, sp, operand, run));
+    VM_NEXT();
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
@@ -246,10 +480,10 @@ L_ARITH_VV: {
         double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
         sp += 16;
         VM_PutReal(sp, z);
-        goto next;
+        VM_NEXT();
     }
-    sp = run->handlers[n](word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
 }
 L_ARITH_IV: {
     // A real value (left) and an int32 item (right, 4 bytes on top).
@@ -259,74 +493,84 @@ L_ARITH_IV: {
         double z = op == 0x0C ? x + y : op == 0x0D ? x - y : x * y;
         sp += 4;
         VM_PutReal(sp, z);
-        goto next;
+        VM_NEXT();
     }
-    sp = run->handlers[n](word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
 }
 L_PUSH_ARG: {
     // argumentN of the current call, a plain number: copied without the general variable read.
-    int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
-    int32_t k = var - VM_GetScope()->BuiltinFirstGlobal() - 2;
+    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
     if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
         sp -= 16;
         memcpy(sp, &run->args[k], 16);
-        goto next;
+        VM_NEXT();
     }
-    sp = run->handlers[n](word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
 }
 L_PUSH_SELF: {
     if (run->self) {
-        const RValue* s = VM_GetScope()->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        const RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
             memcpy(sp, s, 16);
-            goto next;
+            VM_NEXT();
         }
     }
-    sp = run->handlers[n](word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
 }
 L_POP_SELF: {
     // A number stored over a number needs neither the array store nor the write barrier.
     if (run->self && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         int32_t op = VM_Get<int32_t>(operand);
-        RValue* s = VM_GetScope()->PlainSlot(run->self, op & 0x07FFFFFF);
+        RValue* s = scope->PlainSlot(run->self, op & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             memcpy(static_cast<void*>(s), sp, 16);
             if (op & 0x10000000) s->flags &= ~2u;
             sp += 16;
-            goto next;
+            VM_NEXT();
         }
     }
-    sp = run->handlers[n](word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
 }
 L_SET_VV: {
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
-        double v = VM_Get<double>(sp + 16) - VM_Get<double>(sp);
-        if (!std::isnan(v)) {
-            double e = Compare_GetEpsilon();
-            bool res;
-            switch ((word >> 8) & 15) {
-            case 1: res = v < -e; break;
-            case 2: res = v <= e; break;
-            case 3: res = v >= -e && v <= e; break;
-            case 4: res = v < -e || v > e; break;
-            case 5: res = v >= -e; break;
-            case 6: res = v > e; break;
-            default: res = false; break;
-            }
-            sp += 28;
-            VM_Put<int32_t>(sp, res ? 1 : 0);
-            goto next;
-        }
+    int32_t res = RealCompare(word, sp, epsilon);
+    if (res >= 0) {
+        sp += 28;
+        VM_Put<int32_t>(sp, res);
+        VM_NEXT();
     }
-    sp = run->handlers[n](word, sp, operand, run);
-    goto next;
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
 }
-#undef VM_DISPATCH
+L_SET_BT:
+L_SET_BF: {
+    // set.v.v cmp; bt/bf: the comparison of two reals decides the branch without the bool item.
+    int32_t res = RealCompare(word, sp, epsilon);
+    if (res >= 0) {
+        sp += 32;
+        int32_t bstart = pc;
+        uint32_t bword;
+        memcpy(&bword, code + bstart, 4);
+        bool taken = (id == VMOP_SET_BT) == (res != 0);
+        pc += 4;
+        if (taken) {
+            start = bstart;
+            VM_TAKE_BRANCH(bstart, bword);
+        }
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
+}
+#undef VM_NEXT
+#undef VM_SYNC
+#undef VM_RELOAD
+#undef VM_TAKE_BRANCH
+#undef VM_OUT_OF_LINE
 }
 
 // The loop around the body: a called script that ends without `ret` returns the real 0 to its
@@ -351,6 +595,7 @@ uint8_t* RunLoop(VMExec* run)
         } catch (KZVXLException& e) {
             uint8_t* resumed = VM_ThrowValue(run, e.value);
             if (!resumed) throw;
+            MarkPending(e.value);
             sp = resumed;
         }
     }
@@ -467,6 +712,7 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
         } catch (KZVXLException& e) {
             uint8_t* resumed = VM_ThrowValue(run, e.value);
             if (!resumed) throw;
+            MarkPending(e.value);
             sp = resumed;
         }
     }

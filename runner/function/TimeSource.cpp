@@ -6,6 +6,7 @@
 #include "runner/code/GC.h"
 #include "runner/code/ObjectTypes.h"
 #include "runner/code/ScriptArray.h"
+#include "runner/code/VM_Entry.h"
 #include "runner/code/WriteBarrier.h"
 #include "runner/run/Console.h"
 
@@ -179,8 +180,24 @@ void CTimeSource::RunDue()
     std::vector<Entry> copy;
     copy.reserve(children.size());
     for (CTimeSource* c : children) copy.push_back({c, c->id});
+    // Children keep their order (callbacks only append or remove), so each entry is looked for from
+    // where the previous one was found: one step per child in a pass without changes. A removal
+    // before that place (a callback destroying an earlier sibling) is caught by the search from
+    // the start.
+    size_t cursor = 0;
+    auto locate = [this, &cursor](const CTimeSource* source) {
+        size_t n = children.size();
+        for (size_t k = 0; k < n; ++k) {
+            size_t j = (cursor + k) % n;  // from the cursor to the end, then from the start
+            if (children[j] == source) {
+                cursor = j;
+                return true;
+            }
+        }
+        return false;
+    };
     for (const Entry& e : copy) {
-        if (!HasChild(e.source) || e.source->id != e.id) continue;
+        if (!locate(e.source) || e.source->id != e.id) continue;
         CConfigurableTimeSource* s = AsConfigurable(e.source);
         if (s->destroyRequested) {
             RemoveChild(s);
@@ -556,6 +573,53 @@ void TimeSource_DefaultCallMethod(RValue* result, RValue* callback, int32_t argc
 }
 
 void TimeSource_SetScriptHooks(const TimeSourceScriptHooks& hooks) { M().hooks = hooks; }
+
+// What the runtime's method call can run: a method object, or a function number (a number, or a
+// reference of the script type) that names a registered built-in or an existing script.
+bool TimeSource_ScriptIsCallable(const RValue* value)
+{
+    switch (value->Kind()) {
+    case VALUE_OBJECT: return value->obj && value->obj->objectKind == OBJECT_KIND_METHOD;
+    case VALUE_REF:
+        if ((value->v64 >> 32) != kRefTagScript) return false;
+        return VM_IsValidFunctionIndex(int32_t(uint32_t(value->v64)));
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: {
+        double n = value->Kind() == VALUE_INT32   ? double(value->v32)
+                   : value->Kind() == VALUE_INT64 ? double(value->v64)
+                                                  : value->val;
+        if (!(n >= 0.0 && n < 2147483648.0)) return false;
+        return VM_IsValidFunctionIndex(int32_t(n));
+    }
+    default: return false;
+    }
+}
+
+// The global object is self and other; it is a struct, never an instance, so it is passed through
+// the runtime's object-pointer convention and never down-cast. A bound method's call switches self
+// to its bound struct or instance inside the method call. The callee gets value copies of the
+// stored arguments, so a callee that writes its arguments does not change the next call's.
+void TimeSource_ScriptCallMethod(RValue* result, RValue* callback, int32_t argc, RValue** args)
+{
+    CInstance* global = reinterpret_cast<CInstance*>(GC_GetGlobalObject());
+    std::vector<RValue> copies(size_t(argc > 0 ? argc : 0));
+    std::vector<RValue*> pointers(copies.size());
+    for (size_t i = 0; i < copies.size(); ++i) {
+        RValue_InitCopy(&copies[i], args[i]);
+        pointers[i] = &copies[i];
+    }
+    VM_CallMethod(global, global, result, argc, callback, pointers.empty() ? nullptr : pointers.data());
+}
+
+void TimeSource_InstallScriptCalls()
+{
+    TimeSourceScriptHooks hooks;
+    hooks.isCallable = TimeSource_ScriptIsCallable;
+    hooks.callMethod = TimeSource_ScriptCallMethod;
+    TimeSource_SetScriptHooks(hooks);
+}
 
 // ---- manager -------------------------------------------------------------------------------------
 

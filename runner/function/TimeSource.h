@@ -178,6 +178,13 @@ struct TimeSourceScriptHooks {
 };
 // Installs the hooks (null members: the defaults).
 void TimeSource_SetScriptHooks(const TimeSourceScriptHooks& hooks);
+// Installs the script runtime's hooks: a callback may be a method value (bound to a struct or an
+// instance, or unbound), a script or built-in named by its function number, or a script reference;
+// it runs through the runtime's method call with the global object as self and other (a bound
+// method runs on its own self). Start-up calls this once.
+void TimeSource_InstallScriptCalls();
+bool TimeSource_ScriptIsCallable(const RValue* value);
+void TimeSource_ScriptCallMethod(RValue* result, RValue* callback, int32_t argc, RValue** args);
 bool TimeSource_DefaultIsCallable(const RValue* value);
 void TimeSource_DefaultCallMethod(RValue* result, RValue* callback, int32_t argc, RValue** args);
 

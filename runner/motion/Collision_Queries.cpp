@@ -12,6 +12,7 @@ bool Live(const CCollider* c) { return !c->Gone(); }
 // that the tree search sees them. Ids are tested directly and need nothing.
 void EnsureTracked(CCollisionWorld& w, ICollisionScene& s, int32_t target) {
     if (target >= kFirstInstanceId) return;
+    s.TrackObject(target);
     std::vector<CCollider*> found;
     s.Collect(target, found);
     for (CCollider* c : found) {
@@ -35,6 +36,7 @@ struct MovedBody {
 };
 
 struct PlaceSearch {
+    CCollisionWorld* world;
     ICollisionScene* scene;
     CCollider* self;
     int32_t target;
@@ -46,7 +48,9 @@ struct PlaceSearch {
 
 bool PlaceVisit(CCollider* c, void* ctx) {
     auto* p = static_cast<PlaceSearch*>(ctx);
-    if (c == p->self || !Live(c)) return true;
+    if (c == p->self) return true;
+    p->world->Sync(c);
+    if (!Live(c)) return true;
     if (p->solidOnly && !(c->body.flags & kCollFlagSolid)) return true;
     if (p->target != kTargetAll && !p->scene->Matches(c, p->target)) return true;
     if (!Collision_Instance(p->self->body, c->body, false, p->integerMode)) return true;
@@ -64,6 +68,7 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
     if (!self) return nullptr;
     if (solidOnly || target == kTargetAll) w.SetAllTracked(true);
     if (target == kTargetAll) {
+        s.TrackObject(kTargetAll);
         std::vector<CCollider*> all;
         s.Collect(kTargetAll, all);
         for (CCollider* c : all)
@@ -72,8 +77,9 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
         EnsureTracked(w, s, target);
     }
     w.RefreshBoundingBoxes();
+    w.Sync(self);
     MovedBody moved(self, x, y, w.IntegerMode());
-    PlaceSearch ps{&s, self, target, solidOnly, w.IntegerMode(), list};
+    PlaceSearch ps{&w, &s, self, target, solidOnly, w.IntegerMode(), list};
     if (target >= kFirstInstanceId) {
         std::vector<CCollider*> one;
         s.Collect(target, one);
@@ -87,6 +93,7 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
 }
 
 struct ShapeSearch {
+    CCollisionWorld* world;
     ICollisionScene* scene;
     CCollider* self;
     int32_t target;
@@ -98,6 +105,7 @@ struct ShapeSearch {
 };
 
 bool ShapeAccept(CCollider* c, ShapeSearch* p) {
+    p->world->Sync(c);
     if (!Live(c) || (p->notme && c == p->self)) return false;
     if (p->target != kTargetAll && !p->scene->Matches(c, p->target)) return false;
     return p->line ? Collision_Line(c->body, p->x1, p->y1, p->x2, p->y2, p->precise, p->integerMode)
@@ -140,6 +148,7 @@ CCollider* ShapeQuery(CCollisionWorld& w, ICollisionScene& s, ShapeSearch& p, in
     }
     if (p.target == kTargetAll) {
         w.SetAllTracked(true);
+        s.TrackObject(kTargetAll);
         std::vector<CCollider*> all;
         s.Collect(kTargetAll, all);
         for (CCollider* c : all)
@@ -194,14 +203,14 @@ bool Command_PlaceFree(CCollisionWorld& w, ICollisionScene& s, CCollider* self, 
 CCollider* Command_CollisionRectangle(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x1, float y1,
                                       float x2, float y2, int space, int32_t target, bool precise, bool notme,
                                       std::vector<CCollider*>* list) {
-    ShapeSearch p{&s, self, target, notme, precise, w.IntegerMode(), list, x1, y1, x2, y2, false};
+    ShapeSearch p{&w, &s, self, target, notme, precise, w.IntegerMode(), list, x1, y1, x2, y2, false};
     return ShapeQuery(w, s, p, space);
 }
 
 CCollider* Command_CollisionLine(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x1, float y1, float x2,
                                  float y2, int space, int32_t target, bool precise, bool notme,
                                  std::vector<CCollider*>* list) {
-    ShapeSearch p{&s, self, target, notme, precise, w.IntegerMode(), list, x1, y1, x2, y2, true};
+    ShapeSearch p{&w, &s, self, target, notme, precise, w.IntegerMode(), list, x1, y1, x2, y2, true};
     return ShapeQuery(w, s, p, space);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/code/VariableAccess.h"
 #include "runner/motion/Collision_World.h"
 
 class ICollisionScene {
@@ -22,10 +23,13 @@ public:
     virtual void Collect(int32_t target, std::vector<CCollider*>& out) = 0;
     // -3: any; an id: equal ids; an object: the instance's object or one of its ancestors.
     virtual bool Matches(const CCollider* c, int32_t target) = 0;
+    // Marks the object (and its descendants; every object for -3) as asked about by a collision
+    // query, so that its instances stay in the trees. Colliders without objects of their own need
+    // nothing: the query marks the colliders it collected.
+    virtual void TrackObject(int32_t) {}
 };
 
-constexpr int32_t kTargetAll = -3;
-constexpr int32_t kFirstInstanceId = 100000;
+// kTargetAll (-3) and kFirstInstanceId (100000) are the target numbers of variable access.
 
 // The first instance of target that self, moved to (x, y), meets; every one when `list` is given
 // (the result is then null). Self's position and box are restored exactly.

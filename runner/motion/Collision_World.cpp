@@ -52,8 +52,10 @@ void CCollisionWorld::Unlink(CCollLink& link) {
 }
 
 void CCollisionWorld::ComputeBox(CCollider* c) {
+    Sync(c);
     Tree::Rect previous = RectOf(c);
     if (Collision_ComputeBoundingBox(c->body, m_integer)) Update(c, previous);
+    if (m_events) m_events->Publish(c);
 }
 
 // Only colliders that can matter enter a tree: tracked objects that have collision events or were
@@ -77,12 +79,14 @@ void CCollisionWorld::Remove(CCollider* c) {
     if (c->body.flags & kCollFlagInTree) {
         tree.RemoveAnywhere(RectOf(c), c);
         c->body.flags &= ~kCollFlagInTree;
+        if (m_events) m_events->Publish(c);
     }
     Unlink(c->refreshLink);
     Unlink(c->candidateLink);
 }
 
 void CCollisionWorld::MarkDirty(CCollider* c) {
+    Sync(c);
     if (c->objectIndex < 0) return;
     if (!(c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) && !(c->body.flags & kCollFlagSolid)) return;
     LinkHead(m_refresh, c->refreshLink);
@@ -122,6 +126,7 @@ void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::
         t = new Tree(1024);
     }
     for (CCollider* c : active) {
+        Sync(c);
         c->body.flags &= ~kCollFlagInTree;
         c->body.flags |= kCollFlagBoxStale;
         if ((c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) || (c->body.flags & kCollFlagSolid)) {
@@ -130,10 +135,25 @@ void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::
         }
         if (!(c->body.flags & (kSearchGone | kCollFlagInTree)) && (c->objectFlags & kCollObjTracked)) ComputeBox(c);
     }
-    for (CCollider* c : deactivated) c->body.flags &= ~kCollFlagInTree;
+    for (CCollider* c : active)
+        if (m_events) m_events->Publish(c);
+    for (CCollider* c : deactivated) {
+        Sync(c);
+        c->body.flags &= ~kCollFlagInTree;
+        if (m_events) m_events->Publish(c);
+    }
+}
+
+void CCollisionWorld::SyncBox(CCollider* c) {
+    Sync(c);
+    if (c->body.flags & kCollFlagBoxStale) {
+        Collision_ComputeBoundingBox(c->body, m_integer);
+        if (c->user) c->body.flags |= kCollFlagBoxStale;  // the owner's tree entry is still old
+    }
 }
 
 void CCollisionWorld::SetPosition(CCollider* c, float x, float y) {
+    if (m_events && m_events->Move(c, x, y)) return;
     c->body.x = x;
     c->body.y = y;
     Collision_ComputeBoundingBox(c->body, m_integer);
@@ -161,6 +181,7 @@ void CCollisionWorld::HandleCollision() {
     while (m_candidates.next != &m_candidates) {
         CCollLink* link = m_candidates.next;
         CCollider* e = OwnerOf<kCandidateOff>(link);
+        Sync(e);
         if (e->Gone()) {
             Unlink(*link);
             continue;
@@ -184,6 +205,10 @@ void CCollisionWorld::HandleCollision() {
     for (size_t i = 0; i < m_pairs.size(); ++i) {
         CCollider* q = m_pairs[i].first;
         CCollider* p = m_pairs[i].second;
+        // An earlier event may have moved either: test the boxes as they are now (the tree
+        // follows at the next refresh).
+        SyncBox(q);
+        SyncBox(p);
         if (((q->body.flags | p->body.flags) & kCollFlagDeactivated) || !Collision_Instance(q->body, p->body, false, m_integer))
             continue;
         QueueEvents(p);
@@ -197,6 +222,8 @@ void CCollisionWorld::HandleCollision() {
         m_events->Perform(q, p);
         m_events->Perform(p, q);
         if (m_compat && solid) {
+            Sync(q);  // the events may have changed the speeds
+            Sync(p);
             m_events->AdvancePath(q);
             m_events->AdvancePath(p);
             SetPosition(q, q->body.x + q->hspeed, q->body.y + q->vspeed);

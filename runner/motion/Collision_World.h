@@ -64,6 +64,14 @@ public:
     // compatibility); both default to nothing for colliders without paths.
     virtual void RestorePathPosition(CCollider*) {}
     virtual void AdvancePath(CCollider*) {}
+    // For colliders whose state lives in an owner (room instances): pull position, shape, flags,
+    // object and speeds into the collider before the world reads it; push the box and the flags the
+    // world computed (stale box, precise mask, in tree) back to the owner; move the owner (true when
+    // handled, after which the collider's body has the new position and box). The defaults suit
+    // colliders that are their own state.
+    virtual void Sync(CCollider*) {}
+    virtual void Publish(CCollider*) {}
+    virtual bool Move(CCollider*, float, float) { return false; }
 };
 
 class CCollisionWorld {
@@ -84,6 +92,15 @@ public:
     void SetAllTracked(bool on) { m_allTracked = on; }
 
     Tree& GetTree(int space);
+    // Brings the collider's state up to date from its owner (see ICollisionEvents::Sync).
+    void Sync(CCollider* c) {
+        if (m_events) m_events->Sync(c);
+    }
+    bool AllTracked() const { return m_allTracked; }
+    // Sync, then the body's box recomputed when stale (the tree entry is left for the refresh).
+    void SyncBox(CCollider* c);
+    // Number of entries of every tree (tests and benchmarks).
+    int TreeCount() { return GetTree(0).Count() + GetTree(1).Count() + GetTree(2).Count(); }
 
     // Recomputes the box; when valid, brings the tree entry up to date (unless the tree is busy).
     void ComputeBox(CCollider* c);

@@ -8,20 +8,20 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Error.h"
+#include "runner/layer/Camera.h"
 #include "runner/object/Object.h"
-#include "runner/room/Room.h"
+#include "runner/run/Console.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
 
 RoomServices g_RoomServices = {};
-CGameRoom* g_RunRoom = nullptr;
+CRoom* g_RunRoom = nullptr;
 int32_t g_NewRoom = -1;
 bool g_RoomFirstAssignmentDone = false;
 
 namespace {
 InstanceList s_carried;
-std::vector<CGameRoom*> s_templates;
 
 char* CopyText(const char* text)
 {
@@ -123,20 +123,20 @@ void RoomInstanceList::Unlink(CInstance* i)
 
 // ---- construction ----
 
-CGameRoom::CGameRoom()
+CRoom::CRoom()
 {
     for (RoomView*& v : views) v = new RoomView();
     Clear();
 }
 
-void CGameRoom::FreeOwnedTable()
+void CRoom::FreeOwnedTable()
 {
     if (ownsInstanceTable) FreeTable(instanceTable);
     instanceTable = nullptr;
     ownsInstanceTable = false;
 }
 
-void CGameRoom::Clear()
+void CRoom::Clear()
 {
     width = 640;
     height = 480;
@@ -151,22 +151,25 @@ void CGameRoom::Clear()
     creationCodeName = nullptr;
     physicsEnabled = false;
     for (RoomView* v : views)
-        if (v) v->Reset();
+        if (v) {
+            CameraManager::DestroyCamera(v->cameraId);
+            v->Reset();
+        }
     DeleteActiveInstances(this);
     DeleteDeactivatedInstances(this);
     free(creationOrder);
     creationOrder = nullptr;
     creationOrderCount = creationOrderCapacity = 0;
-    if (g_RoomServices.layersFree) g_RoomServices.layersFree(this);
+    Room_FreeLayers(this);
     sequenceCount = 0;
     Collision_RebuildTrees(true);
 }
 
 // Clean-up events run for every live instance that is not persistent (those go on to the next
 // room), active ones first, with this room current while they run.
-CGameRoom::~CGameRoom()
+CRoom::~CRoom()
 {
-    CGameRoom* saved = g_RunRoom;
+    CRoom* saved = g_RunRoom;
     g_RunRoom = this;
     for (int pass = 0; pass < 2; ++pass) {
         RoomInstanceList& list = pass == 0 ? active : deactivated;
@@ -194,19 +197,19 @@ CGameRoom::~CGameRoom()
         delete v;
         v = nullptr;
     }
-    if (physicsWorld && g_RoomServices.physicsWorldFree) g_RoomServices.physicsWorldFree(physicsWorld);
+    delete physicsWorld;
     physicsWorld = nullptr;
     g_RunRoom = saved == this ? nullptr : saved;
 }
 
 // ---- loading ----
 
-bool CGameRoom::LoadFromChunk(uint32_t at)
+bool CRoom::LoadFromChunk(uint32_t at)
 {
     Clear();
     uint32_t w[25];
     if (!ReadWords(at, w, 25)) {
-        VM_Error("Room record at offset %u lies outside the data file", at);
+        KZ_ERROR_PRINTF("Room record at offset %u lies outside the data file\n", at);
         return false;
     }
     const char* roomName = DataImage_Name(w[0]);
@@ -249,7 +252,7 @@ bool CGameRoom::LoadFromChunk(uint32_t at)
         loadedViews.push_back(rv);
     }
     if (!listsOk || (w[0] && !roomName) || (w[1] && !roomCaption)) {
-        VM_Error("Room record at offset %u: a list or name lies outside the data file", at);
+        KZ_ERROR_PRINTF("Room record at offset %u: a list or name lies outside the data file\n", at);
         return false;
     }
 
@@ -273,8 +276,13 @@ bool CGameRoom::LoadFromChunk(uint32_t at)
         gravityX = (int32_t)AsFloat(w[20]);
         gravityY = (int32_t)AsFloat(w[21]);
         pixelsToMetres = AsFloat(w[22]);
-        if (physicsEnabled && g_RoomServices.physicsWorldCreate)
-            physicsWorld = g_RoomServices.physicsWorldCreate(pixelsToMetres, (float)gravityX, (float)gravityY);
+        delete physicsWorld;
+        physicsWorld = nullptr;
+        if (physicsEnabled) {
+            int32_t rate = g_RoomServices.gameSpeed ? g_RoomServices.gameSpeed() : speed;
+            physicsWorld = new CPhysicsWorld(pixelsToMetres, rate);
+            physicsWorld->SetGravity((float)gravityX, (float)gravityY);
+        }
     }
     if (!backgrounds.empty()) VM_Error("Background found");
     for (size_t k = 0; k < loadedViews.size(); ++k) {
@@ -282,7 +290,9 @@ bool CGameRoom::LoadFromChunk(uint32_t at)
         *views[k] = loadedViews[k];
         views[k]->surfaceId = surface;
         views[k]->angle = 0;
-        views[k]->cameraId = g_RoomServices.cameraFromView ? g_RoomServices.cameraFromView(*views[k]) : -1;
+        const RoomView& v = *views[k];
+        views[k]->cameraId = CameraManager::CreateFromRoomView(v.viewX, v.viewY, v.viewW, v.viewH, v.borderH, v.borderV,
+                                                               v.speedH, v.speedV, v.follow)->id;
     }
     if (!decoded.empty()) {
         instanceTable = NewTable((int64_t)decoded.size());
@@ -298,12 +308,15 @@ bool CGameRoom::LoadFromChunk(uint32_t at)
     if (!tiles.empty()) VM_Error("Room tiles found\n");
     if (recordVersion >= 4)
         for (uint32_t id : order) AddCreationOrderId(this, (int32_t)id, (int32_t)order.size());
-    if (recordVersion >= 2 && g_RoomServices.layersLoad) g_RoomServices.layersLoad(this, w[23]);
+    if (recordVersion >= 2 && !Room_ReadLayers(this, w[23])) {
+        Clear();
+        return false;
+    }
     if (recordVersion >= 3 && g_RoomServices.sequencesLoad) g_RoomServices.sequencesLoad(this, w[24]);
     return true;
 }
 
-void CGameRoom::CreateEmptyRecord()
+void CRoom::CreateEmptyRecord()
 {
     FreeOwnedTable();
     hasRecord = true;
@@ -313,7 +326,7 @@ void CGameRoom::CreateEmptyRecord()
 
 // ---- instance records and small lists ----
 
-int32_t CGameRoom::AddInstanceRecord(CGameRoom* room, float x, float y, int32_t objectIndex)
+int32_t CRoom::AddInstanceRecord(CRoom* room, float x, float y, int32_t objectIndex)
 {
     int32_t id = (int32_t)Room_GetNextInstanceId() + 1;
     Room_SetNextInstanceId((uint32_t)id);
@@ -336,13 +349,13 @@ int32_t CGameRoom::AddInstanceRecord(CGameRoom* room, float x, float y, int32_t 
     room->instanceTable = t;
     room->ownsInstanceTable = true;
     room->hasRecord = true;
-    if (!g_RoomFirstAssignmentDone && RoomTemplates_Get(Room_GetFirst()) == room) AddCreationOrderId(room, id, 0);
+    if (!g_RoomFirstAssignmentDone && Room_IsFirst(room)) AddCreationOrderId(room, id, 0);
     return id;
 }
 
-void CGameRoom::ClearInstanceRecords(CGameRoom* room) { room->FreeOwnedTable(); }
+void CRoom::ClearInstanceRecords(CRoom* room) { room->FreeOwnedTable(); }
 
-void CGameRoom::AddCreationOrderId(CGameRoom* room, int32_t id, int32_t hint)
+void CRoom::AddCreationOrderId(CRoom* room, int32_t id, int32_t hint)
 {
     if (room->creationOrderCount >= room->creationOrderCapacity) {
         int32_t want = room->creationOrderCapacity == 0 ? (hint > 0 ? hint : 256) : room->creationOrderCapacity + 256;
@@ -376,25 +389,25 @@ void RemoveIntSwap(int32_t* items, int32_t& count, int32_t v)
 }
 }  // namespace
 
-void CGameRoom::AddFxLayer(CGameRoom* room, int32_t layer)
+void CRoom::AddFxLayer(CRoom* room, int32_t layer)
 {
     for (int32_t i = 0; i < room->fxCount; ++i)
         if (room->fxLayers[i] == layer) return;
     AppendInt(room->fxLayers, room->fxCount, room->fxCapacity, layer);
 }
-void CGameRoom::RemoveFxLayer(CGameRoom* room, int32_t layer) { RemoveIntSwap(room->fxLayers, room->fxCount, layer); }
-void CGameRoom::AddSequenceElement(CGameRoom* room, int32_t e)
+void CRoom::RemoveFxLayer(CRoom* room, int32_t layer) { RemoveIntSwap(room->fxLayers, room->fxCount, layer); }
+void CRoom::AddSequenceElement(CRoom* room, int32_t e)
 {
     AppendInt(room->sequenceElements, room->sequenceCount, room->sequenceCapacity, e);
 }
-void CGameRoom::RemoveSequenceElement(CGameRoom* room, int32_t e)
+void CRoom::RemoveSequenceElement(CRoom* room, int32_t e)
 {
     RemoveIntSwap(room->sequenceElements, room->sequenceCount, e);
 }
 
 // ---- assignment ----
 
-void CGameRoom::Assign(CGameRoom* d, CGameRoom* s, bool clearFirst, bool createInstances)
+void CRoom::Assign(CRoom* d, CRoom* s, bool clearFirst, bool createInstances)
 {
     if (clearFirst) d->Clear();
     if (!s) return;
@@ -415,14 +428,19 @@ void CGameRoom::Assign(CGameRoom* d, CGameRoom* s, bool clearFirst, bool createI
     d->clearWindow = s->clearWindow;
     d->clearDisplayBuffer = s->clearDisplayBuffer;
     for (int k = 0; k < 8; ++k) {
+        if (d == s) break;
         int32_t surface = d->views[k]->surfaceId;
+        CameraManager::DestroyCamera(d->views[k]->cameraId);
         *d->views[k] = *s->views[k];
         d->views[k]->surfaceId = surface;
-        int32_t cam = s->views[k]->cameraId;
-        d->views[k]->cameraId = (cam >= 0 && g_RoomServices.cameraClone) ? g_RoomServices.cameraClone(cam) : -1;
+        CCamera* clone = CameraManager::Clone(s->views[k]->cameraId);
+        d->views[k]->cameraId = clone ? clone->id : -1;
     }
-    if (s->physicsWorld && g_RoomServices.physicsWorldCopy) d->physicsWorld = g_RoomServices.physicsWorldCopy(s->physicsWorld);
-    if (g_RoomServices.layersCopy) g_RoomServices.layersCopy(d, s);
+    if (s->physicsWorld && d != s) {
+        delete d->physicsWorld;
+        d->physicsWorld = s->physicsWorld->Copy();
+    }
+    Room_CopyLayers(d, s);
     if (d != s) {
         if (d->createdAtRunTime) {
             d->FreeOwnedTable();
@@ -468,7 +486,10 @@ void CGameRoom::Assign(CGameRoom* d, CGameRoom* s, bool clearFirst, bool createI
             inst->instFlags |= kInstBBoxStale;
             g_EventObject = inst->object_index;
             inst->CreatePhysicsBody(d);
-            if (g_RoomServices.layerAddInstance) g_RoomServices.layerAddInstance(d, inst);
+            // On the layer that holds its element; an instance no layer names goes to its depth.
+            CLayer* home = LayerManager::GetLayerFromID(d, LayerManager::GetInstanceLayerID(d, inst->id));
+            if (home) LayerManager::AddInstanceToLayer(d, home, inst, 0);
+            else LayerManager::AddInstance(d, inst);
             GC_AddPermanentRoot(inst);
             d->active.Append(inst);
             inst->AddToIdMap();
@@ -524,7 +545,7 @@ bool ReadText(IBuffer* b, char** out)
 }
 }  // namespace
 
-bool CGameRoom::LoadFromBuffer(CGameRoom* room, IBuffer* b, bool registerInstances)
+bool CRoom::LoadFromBuffer(CRoom* room, IBuffer* b, bool registerInstances)
 {
     int32_t v = 0;
     free(room->caption);
@@ -562,8 +583,9 @@ bool CGameRoom::LoadFromBuffer(CGameRoom* room, IBuffer* b, bool registerInstanc
         view->cameraId = n[16];
     }
     int32_t layers = 0;
-    // Layers are written by the layer module; a saved state with layers cannot be read without it.
-    if (!ReadS32(b, &layers) || layers != 0) return false;
+    if (!ReadS32(b, &layers) || layers < 0) return false;
+    for (int32_t k = 0; k < layers; ++k)
+        if (!Room_ReadSavedLayer(room, b)) return false;
     for (int pass = 0; pass < 2; ++pass) {
         int32_t count = 0;
         if (!ReadS32(b, &count) || count < 0) return false;
@@ -583,33 +605,9 @@ bool CGameRoom::LoadFromBuffer(CGameRoom* room, IBuffer* b, bool registerInstanc
             }
             if (registerInstances) {
                 inst->AddToIdMap();
-                if (g_RoomServices.layerAddInstance) g_RoomServices.layerAddInstance(room, inst);
+                LayerManager::AddInstance(room, inst);
             }
         }
     }
     return true;
-}
-
-// ---- templates ----
-
-CGameRoom* RoomTemplates_Get(int32_t index)
-{
-    CRoom* asset = Room_GetByIndex(index);
-    if (!asset || !asset->GetRecord()) return nullptr;
-    if ((size_t)index >= s_templates.size()) s_templates.resize((size_t)index + 1, nullptr);
-    if (!s_templates[(size_t)index]) {
-        auto* t = new CGameRoom();
-        if (!t->LoadFromChunk(DataImage_OffsetOf(asset->GetRecord()))) {
-            delete t;
-            return nullptr;
-        }
-        s_templates[(size_t)index] = t;
-    }
-    return s_templates[(size_t)index];
-}
-
-void RoomTemplates_Free()
-{
-    for (CGameRoom* t : s_templates) delete t;
-    s_templates.clear();
 }

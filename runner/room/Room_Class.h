@@ -1,20 +1,22 @@
-// The room record: a level's size, speed, caption, views, physics settings, creation code, the
-// table of instances the data file places in it, and, once entered, its live instances in two
-// lists (active and deactivated).
+// The room record (`CRoom`): a level's size, speed, caption, views, physics settings, creation code,
+// layers, the table of instances the data file places in it, and, once entered, its live instances
+// in two lists (active and deactivated).
 //
-// Template rooms are read from the data file's ROOM records (`CGameRoom::LoadFromChunk`); entering a
-// room builds a live room from its template with `CGameRoom::Assign`, which creates the placed
-// instances. The room table (RoomTable.h) keeps each room asset's record; `RoomTemplates_Get`
-// gives the full template of an index.
+// The room table (RoomTable.h) holds one template room per room index, read from the data file's
+// ROOM records (`CRoom::LoadFromChunk`); entering a room builds a live room from its template with
+// `CRoom::Assign`, which copies the layers, clones the view cameras, copies the physics world and
+// creates the placed instances.
 //
-// Layers, cameras, sequences and physics worlds belong to other modules and are reached through
-// `g_RoomServices`; every hook may be null.
+// Layers and cameras live in runner/layer, physics worlds in runner/physics. Rollback frames and the
+// sequence list of a record are reached through `g_RoomServices`; every hook may be null.
 //
 // Main thread only.
 #pragma once
 #include <cstdint>
 
 #include "runner/code/Instance.h"
+#include "runner/layer/Layer.h"
+#include "runner/physics/PhysicsWorld.h"
 
 class CCode;
 class IBuffer;
@@ -64,26 +66,11 @@ struct RoomInstanceList {
     void Unlink(CInstance* i);
 };
 
-class CGameRoom;
+class CRoom;
 
 struct RoomServices {
-    // Cameras: make one from a view, clone one (-1 when it does not exist).
-    int32_t (*cameraFromView)(const RoomView& view);
-    int32_t (*cameraClone)(int32_t camera);
-    // Layers: build from the record's layer list, copy, free, place an instance.
-    void (*layersLoad)(CGameRoom* room, uint32_t layerListOffset);
-    void (*layersCopy)(CGameRoom* destination, CGameRoom* source);
-    void (*layersFree)(CGameRoom* room);
-    void (*layerAddInstance)(CGameRoom* room, CInstance* instance);
-    bool (*layerAddInstanceToLayer)(CGameRoom* room, CInstance* instance, int32_t layer);
-    void (*layerRemoveInstance)(CGameRoom* room, CInstance* instance);
-    int32_t (*layerDepth)(CGameRoom* room, int32_t layer, bool* exists);
-    // Sequences of a room record.
-    void (*sequencesLoad)(CGameRoom* room, uint32_t sequenceListOffset);
-    // Physics worlds.
-    void* (*physicsWorldCreate)(float pixelsToMetres, float gravityX, float gravityY);
-    void* (*physicsWorldCopy)(void* world);
-    void (*physicsWorldFree)(void* world);
+    // Sequences of a room record (the sequence module).
+    void (*sequencesLoad)(CRoom* room, uint32_t sequenceListOffset);
     // Frames for the deferred destructions (rollback): confirmed and current frame.
     int64_t (*confirmedFrame)();
     int64_t (*currentFrame)();
@@ -91,10 +78,12 @@ struct RoomServices {
     void (*destroyInstance)(CInstance* instance);
     // Whether rollback forbids changes to managed objects now, and the runner's error text.
     bool (*managedChangesForbidden)(const char** errorText);
+    // The game speed a new physics world steps at (the room speed when null).
+    int32_t (*gameSpeed)();
 };
 extern RoomServices g_RoomServices;
 
-class CGameRoom {
+class CRoom {
 public:
     char* caption = nullptr;
     int32_t speed = 30;
@@ -117,7 +106,7 @@ public:
     int32_t creationOrderCapacity = 0;
     uint32_t recordOffset = 0;     // the ROOM record in the data image (0: none)
     bool hasRecord = false;        // a record (the file's or a synthetic one)
-    void* physicsWorld = nullptr;
+    CPhysicsWorld* physicsWorld = nullptr;
     RoomInstanceTable* instanceTable = nullptr;
     bool ownsInstanceTable = false;
     char* name = nullptr;
@@ -127,43 +116,44 @@ public:
     int32_t* fxLayers = nullptr;
     int32_t fxCount = 0, fxCapacity = 0;
     int32_t recordVersion = 0;
+    RoomLayers layers;
 
-    CGameRoom();
-    ~CGameRoom();
-    CGameRoom(const CGameRoom&) = delete;
-    CGameRoom& operator=(const CGameRoom&) = delete;
+    CRoom();
+    ~CRoom();
+    CRoom(const CRoom&) = delete;
+    CRoom& operator=(const CRoom&) = delete;
 
     void Clear();
     // Fills the room from the ROOM record at `recordOffset` in the data image. False (the room left
     // cleared) when any part of the record lies outside the image.
     bool LoadFromChunk(uint32_t recordOffset);
     void CreateEmptyRecord();
-    static void Assign(CGameRoom* destination, CGameRoom* source, bool clearFirst, bool createInstances);
+    static void Assign(CRoom* destination, CRoom* source, bool clearFirst, bool createInstances);
     // Reads a room back from a saved state. False on a truncated or malformed stream.
-    static bool LoadFromBuffer(CGameRoom* room, IBuffer* buffer, bool registerInstances);
+    static bool LoadFromBuffer(CRoom* room, IBuffer* buffer, bool registerInstances);
 
-    static int32_t AddInstanceRecord(CGameRoom* room, float x, float y, int32_t objectIndex);
-    static void ClearInstanceRecords(CGameRoom* room);
-    static void AddCreationOrderId(CGameRoom* room, int32_t id, int32_t capacityHint);
-    static void AddFxLayer(CGameRoom* room, int32_t layer);
-    static void RemoveFxLayer(CGameRoom* room, int32_t layer);
-    static void ClearFxLayers(CGameRoom* room) { room->fxCount = 0; }
-    static void AddSequenceElement(CGameRoom* room, int32_t element);
-    static void RemoveSequenceElement(CGameRoom* room, int32_t element);
+    static int32_t AddInstanceRecord(CRoom* room, float x, float y, int32_t objectIndex);
+    static void ClearInstanceRecords(CRoom* room);
+    static void AddCreationOrderId(CRoom* room, int32_t id, int32_t capacityHint);
+    static void AddFxLayer(CRoom* room, int32_t layer);
+    static void RemoveFxLayer(CRoom* room, int32_t layer);
+    static void ClearFxLayers(CRoom* room) { room->fxCount = 0; }
+    static void AddSequenceElement(CRoom* room, int32_t element);
+    static void RemoveSequenceElement(CRoom* room, int32_t element);
 
     // ---- instances of the room ----
-    static CInstance* CreateInstance(CGameRoom* room, float x, float y, int32_t objectIndex);
-    static CInstance* CreateInstanceAtDepth(CGameRoom* room, float x, float y, float depth, int32_t objectIndex);
-    static CInstance* CreateInstanceOnLayer(CGameRoom* room, float x, float y, int32_t layer, int32_t objectIndex);
-    static void AddInstance(CGameRoom* room, CInstance* instance);
-    static void RemoveInstance(CGameRoom* room, CInstance* instance, bool release, bool takeOffLayer, bool searchFirst);
-    static void RemoveInstanceKeepObject(CGameRoom* room, CInstance* instance, bool takeOffLayer);
-    static void UnlinkInstance(CGameRoom* room, CInstance* instance);
-    static void DeleteActiveInstances(CGameRoom* room);
-    static void DeleteDeactivatedInstances(CGameRoom* room);
-    static void DeleteManagedInstances(CGameRoom* room);
-    static void FlushDestroyed(CGameRoom* room, bool upToNextFrame);
-    static void CleanUpPersistent(CGameRoom* room);
+    static CInstance* CreateInstance(CRoom* room, float x, float y, int32_t objectIndex);
+    static CInstance* CreateInstanceAtDepth(CRoom* room, float x, float y, float depth, int32_t objectIndex);
+    static CInstance* CreateInstanceOnLayer(CRoom* room, float x, float y, int32_t layer, int32_t objectIndex);
+    static void AddInstance(CRoom* room, CInstance* instance);
+    static void RemoveInstance(CRoom* room, CInstance* instance, bool release, bool takeOffLayer, bool searchFirst);
+    static void RemoveInstanceKeepObject(CRoom* room, CInstance* instance, bool takeOffLayer);
+    static void UnlinkInstance(CRoom* room, CInstance* instance);
+    static void DeleteActiveInstances(CRoom* room);
+    static void DeleteDeactivatedInstances(CRoom* room);
+    static void DeleteManagedInstances(CRoom* room);
+    static void FlushDestroyed(CRoom* room, bool upToNextFrame);
+    static void CleanUpPersistent(CRoom* room);
 
 private:
     void DeleteList(RoomInstanceList& list, bool activeList, bool managedOnly);
@@ -173,7 +163,7 @@ private:
 
 // ---- globals of the room module ----
 // The room the frame works on, and the pending room change (-1 none).
-extern CGameRoom* g_RunRoom;
+extern CRoom* g_RunRoom;
 extern int32_t g_NewRoom;
 // Instances kept for the next room (persistent instances leaving a room).
 InstanceList& Room_CarriedInstances();
@@ -184,10 +174,8 @@ extern bool g_RoomFirstAssignmentDone;
 extern int32_t g_RoomDestroyedCount;
 extern int32_t g_RoomPendingDestroyCount;
 
-// The full template room of a room-table index, read from its record on first use; null when the
-// index has no room or its record is unreadable.
-CGameRoom* RoomTemplates_Get(int32_t index);
-void RoomTemplates_Free();
-
 int32_t Graphics_ClampDepth(int32_t depth);
 float Graphics_ClampDepthF(float depth);
+
+// The room class's former name, kept while code written against it is brought over.
+using CGameRoom = CRoom;

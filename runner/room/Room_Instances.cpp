@@ -17,22 +17,16 @@ namespace {
 // cheaper than removing each leaf.
 constexpr int32_t kTreeRebuildThreshold = 250;
 
-void LayerRemove(CGameRoom* room, CInstance* i)
-{
-    if (g_RoomServices.layerRemoveInstance) g_RoomServices.layerRemoveInstance(room, i);
-}
+void LayerRemove(CRoom* room, CInstance* i) { LayerManager::RemoveInstance(room, i); }
 
 // Steps shared by every creation and by AddInstance: root, list, id map, layer, collision flags.
-void FileInRoom(CGameRoom* room, CInstance* inst, bool onLayer, int32_t layer)
+void FileInRoom(CRoom* room, CInstance* inst, bool onLayer, CLayer* layer)
 {
     GC_AddPermanentRoot(inst);
     room->active.Append(inst);
     inst->AddToIdMap();
-    if (onLayer) {
-        if (g_RoomServices.layerAddInstanceToLayer) g_RoomServices.layerAddInstanceToLayer(room, inst, layer);
-    } else if (g_RoomServices.layerAddInstance) {
-        g_RoomServices.layerAddInstance(room, inst);
-    }
+    if (onLayer) LayerManager::AddInstanceToLayer(room, layer, inst, 0);
+    else LayerManager::AddInstance(room, inst);
     CObject* obj = inst->object;
     if (obj && !(obj->flags & (kObjectCollides | kObjectCollisionTracked))) {
         int32_t guard = Object_GetCount() + 1;
@@ -63,7 +57,7 @@ void CheckManaged(CInstance* inst)
 }
 
 // Takes one instance out of the room's bookkeeping (not out of its list).
-void Detach(CGameRoom* room, CInstance* i)
+void Detach(CRoom* room, CInstance* i)
 {
     LayerRemove(room, i);
     i->RemoveFromIdMap();
@@ -72,42 +66,39 @@ void Detach(CGameRoom* room, CInstance* i)
 }
 }  // namespace
 
-CInstance* CGameRoom::CreateInstance(CGameRoom* room, float x, float y, int32_t objectIndex)
+CInstance* CRoom::CreateInstance(CRoom* room, float x, float y, int32_t objectIndex)
 {
     CInstance* inst = NewInstance(x, y, objectIndex);
     inst->CreatePhysicsBody(room);
-    FileInRoom(room, inst, false, -1);
+    FileInRoom(room, inst, false, nullptr);
     return inst;
 }
 
-CInstance* CGameRoom::CreateInstanceAtDepth(CGameRoom* room, float x, float y, float depth, int32_t objectIndex)
+CInstance* CRoom::CreateInstanceAtDepth(CRoom* room, float x, float y, float depth, int32_t objectIndex)
 {
     CInstance* inst = NewInstance(x, y, objectIndex);
     CheckManaged(inst);
     inst->depth = depth;
     inst->CreatePhysicsBody(room);
-    FileInRoom(room, inst, false, -1);
+    FileInRoom(room, inst, false, nullptr);
     return inst;
 }
 
-CInstance* CGameRoom::CreateInstanceOnLayer(CGameRoom* room, float x, float y, int32_t layer, int32_t objectIndex)
+CInstance* CRoom::CreateInstanceOnLayer(CRoom* room, float x, float y, int32_t layer, int32_t objectIndex)
 {
-    bool exists = true;
-    int32_t depth = 0;
-    if (g_RoomServices.layerDepth) depth = g_RoomServices.layerDepth(room, layer, &exists);
-    else exists = false;
-    if (!exists) return nullptr;
+    CLayer* target = LayerManager::GetLayerFromID(room, layer);
+    if (!target) return nullptr;
     CInstance* inst = NewInstance(x, y, objectIndex);
     CheckManaged(inst);
-    inst->depth = (float)depth;
+    inst->depth = (float)target->depth;
     inst->CreatePhysicsBody(room);
-    FileInRoom(room, inst, true, layer);
+    FileInRoom(room, inst, true, target);
     return inst;
 }
 
-void CGameRoom::AddInstance(CGameRoom* room, CInstance* instance) { FileInRoom(room, instance, false, -1); }
+void CRoom::AddInstance(CRoom* room, CInstance* instance) { FileInRoom(room, instance, false, nullptr); }
 
-void CGameRoom::RemoveInstance(CGameRoom* room, CInstance* i, bool release, bool takeOffLayer, bool searchFirst)
+void CRoom::RemoveInstance(CRoom* room, CInstance* i, bool release, bool takeOffLayer, bool searchFirst)
 {
     if (release || takeOffLayer) LayerRemove(room, i);
     i->RemoveFromIdMap();
@@ -118,14 +109,14 @@ void CGameRoom::RemoveInstance(CGameRoom* room, CInstance* i, bool release, bool
     list.Unlink(i);
 }
 
-void CGameRoom::RemoveInstanceKeepObject(CGameRoom* room, CInstance* i, bool takeOffLayer)
+void CRoom::RemoveInstanceKeepObject(CRoom* room, CInstance* i, bool takeOffLayer)
 {
     CObject* obj = i->object;
     RemoveInstance(room, i, false, takeOffLayer, true);
     i->object = obj;
 }
 
-void CGameRoom::UnlinkInstance(CGameRoom* room, CInstance* i)
+void CRoom::UnlinkInstance(CRoom* room, CInstance* i)
 {
     for (RoomInstanceList* list : {&room->active, &room->deactivated})
         while (list->Contains(i)) {
@@ -134,7 +125,7 @@ void CGameRoom::UnlinkInstance(CGameRoom* room, CInstance* i)
         }
 }
 
-void CGameRoom::DeleteList(RoomInstanceList& list, bool activeList, bool managedOnly)
+void CRoom::DeleteList(RoomInstanceList& list, bool activeList, bool managedOnly)
 {
     for (CInstance* i = list.head; i;) {
         CInstance* next = i->next;
@@ -152,11 +143,11 @@ void CGameRoom::DeleteList(RoomInstanceList& list, bool activeList, bool managed
     }
 }
 
-void CGameRoom::DeleteActiveInstances(CGameRoom* room) { room->DeleteList(room->active, true, false); }
-void CGameRoom::DeleteDeactivatedInstances(CGameRoom* room) { room->DeleteList(room->deactivated, false, false); }
-void CGameRoom::DeleteManagedInstances(CGameRoom* room) { room->DeleteList(room->active, true, true); }
+void CRoom::DeleteActiveInstances(CRoom* room) { room->DeleteList(room->active, true, false); }
+void CRoom::DeleteDeactivatedInstances(CRoom* room) { room->DeleteList(room->deactivated, false, false); }
+void CRoom::DeleteManagedInstances(CRoom* room) { room->DeleteList(room->active, true, true); }
 
-void CGameRoom::RemoveDestroyedFrom(RoomInstanceList& list, bool activeList)
+void CRoom::RemoveDestroyedFrom(RoomInstanceList& list, bool activeList)
 {
     for (CInstance* i = list.head; i && g_RoomDestroyedCount > 0;) {
         CInstance* next = i->next;
@@ -172,7 +163,7 @@ void CGameRoom::RemoveDestroyedFrom(RoomInstanceList& list, bool activeList)
 
 // Destroyed instances stay in the room's lists (so walks in the same pass keep their links) until
 // this flush after the pass takes them all out in one sweep.
-void CGameRoom::FlushDestroyed(CGameRoom* room, bool upToNextFrame)
+void CRoom::FlushDestroyed(CRoom* room, bool upToNextFrame)
 {
     if (!room) return;
     int64_t limit = 0;
@@ -206,7 +197,7 @@ void CGameRoom::FlushDestroyed(CGameRoom* room, bool upToNextFrame)
     g_RoomDestroyedCount = 0;
 }
 
-void CGameRoom::CleanUpPersistent(CGameRoom* room)
+void CRoom::CleanUpPersistent(CRoom* room)
 {
     for (CInstance* i = room->active.head; i;) {
         CInstance* next = i->next;

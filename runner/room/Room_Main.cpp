@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "runner/room/Room.h"
+#include "runner/layer/Camera.h"
 #include "runner/room/RoomTable.h"
+#include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 
@@ -45,21 +46,6 @@ void FreeTable() {
 }
 }  // namespace
 
-void CRoom::InitEmptyData() {
-    m_record = nullptr;
-    m_speed = 30;
-}
-
-void CRoom::CopyFrom(const CRoom& source, bool clearFirst, bool createInstances) {
-    (void)createInstances;
-    if (clearFirst) {
-        m_record = nullptr;
-        m_speed = 0;
-    }
-    m_record = source.m_record;
-    m_speed = source.m_speed;
-}
-
 CRoomGuiSettings& Room_GetGuiSettings() { return s_gui; }
 
 void Room_Init() {
@@ -92,7 +78,12 @@ bool Room_Load(const CChunk& chunk) {
             continue;
         }
         CRoom* room = new CRoom();
-        room->LoadFromData(DataImage_At(record, 4));
+        if (!room->LoadFromChunk(record)) {
+            KZ_ERROR_PRINTF("ROOM chunk: room %u (%s) could not be read\n", i, name ? name : "");
+            delete room;
+            ok = false;
+            continue;
+        }
         s_rooms[i] = room;
         s_names[i] = CopyText(name);
     }
@@ -165,7 +156,8 @@ int32_t Room_Add() {
     const int32_t index = (int32_t)s_names.size();
     s_names.push_back(NewRoomName(index));
     CRoom* room = new CRoom();
-    room->InitEmptyData();
+    room->createdAtRunTime = true;
+    room->CreateEmptyRecord();
     s_rooms.resize(s_names.size(), nullptr);
     s_rooms[(size_t)index] = room;
     return index;
@@ -178,8 +170,8 @@ int32_t Room_Duplicate(int32_t index) {
     s_names.resize((size_t)added, nullptr);
     s_names.push_back(NewRoomName(added));
     CRoom* room = new CRoom();
-    room->madeAtRunTime = true;
-    room->CopyFrom(*source, false, false);
+    room->createdAtRunTime = true;
+    CRoom::Assign(room, source, false, false);
     s_rooms.push_back(room);
     return added;
 }
@@ -188,8 +180,11 @@ bool Room_Assign(int32_t target, int32_t source) {
     CRoom* from = Room_GetByIndex(source);
     CRoom* old = Room_GetByIndex(target);
     if (!from || !old) return false;
+    // The copy takes the source's record and instance table; its placed instances are created when
+    // the room is entered. Creating them here would make live instances of a room nobody is in,
+    // which entering the room would then create a second time under the same ids.
     CRoom* room = new CRoom();
-    room->CopyFrom(*from, false, true);
+    CRoom::Assign(room, from, false, false);
     s_retired.push_back(old);
     s_rooms[(size_t)target] = room;
     return true;

@@ -79,6 +79,8 @@ bool Run_RestartRequested();
 int32_t Run_GetExitCode();
 void Run_SetExitCode(int32_t code);
 int64_t Run_GetFrameCount();
+// Microseconds between the starts of the last two steps (`delta_time`; the game time source's step).
+int64_t Run_GetStepDelta();
 // Whether start-up got as far as the first room.
 bool Run_GameStarted();
 
@@ -91,6 +93,11 @@ void Run_RequestRestart();
 // (instance, type, subtype); null: none.
 using RunEventHook = void (*)(CInstance* instance, int32_t type, int32_t subtype);
 void Run_SetEventHook(RunEventHook hook);
+
+// The collision pass of the update (after the asynchronous results, before end step). The
+// collision module installs it when its trees hold the instances; null: no collision events.
+using RunPassHook = void (*)();
+void Run_SetCollisionPass(RunPassHook pass);
 
 // The pacing of the main loop can be turned off (tests and benchmarks on a fake clock).
 void Run_SetPacing(bool on);

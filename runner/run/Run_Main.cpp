@@ -3,6 +3,7 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Runtime.h"
 #include "runner/run/Options.h"
 #include "runner/run/Run.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/crash/CrashHandler.h"
+#include "host/window/Window.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Code_Function.h"
@@ -32,23 +34,24 @@
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Time.h"
+#include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/Function_Tags.h"
 #include "runner/function/Function_Window.h"
 #include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/platform/GameFolders.h"
-#include "runner/platform/JobManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
-#include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Command_Builtins.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
@@ -57,6 +60,17 @@
 #include "runner/run/FrameTimer.h"
 #include "runner/run/SharedBlock.h"
 #include "runner/run/Splash.h"
+#include "runner/run/EventPasses.h"
+#include "runner/run/RunDraw.h"
+#include "runner/run/RunModules.h"
+#include "runner/platform/JobManager.h"
+#include "runner/code/Nursery.h"
+#include "runner/graphics/RenderStateManager.h"
+#include "runner/run/RunnerWindow.h"
+#include "runner/io/IO_Events.h"
+#include "runner/graphics/Graphics_Display.h"
+#include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Graphics_Frame.h"
 #include "runner/script/Script.h"
 
 #ifndef KZ_VERSION_MAJOR
@@ -88,10 +102,12 @@ int64_t s_stepDelta = 0;
 int64_t s_lastIterationTime = 0;
 bool s_pacing = true;
 RunEventHook s_eventHook = nullptr;
+RunPassHook s_collisionPass = nullptr;
+int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
-std::vector<CGameRoom*> s_liveRooms;
+std::vector<CRoom*> s_liveRooms;
 int32_t s_roomIndex = -1;
 
 // The motion pass's own counter. It is kept apart from the event-pass stamp that instances carry
@@ -99,7 +115,6 @@ int32_t s_roomIndex = -1;
 // instances created in that frame's later passes look older than they are.
 int64_t s_pathStepCounter = 0;
 
-CFramePacer s_pacer;
 KZObjectBase* s_globalObject = nullptr;
 
 // Caption texts of the legacy score/lives/health caption.
@@ -110,12 +125,6 @@ int32_t s_score = 0, s_lives = -1, s_health = 100;
 
 thread_local uint32_t t_mainThreadMarker = 0;
 
-void Perform(CInstance* inst, int32_t type, int32_t subtype)
-{
-    if (s_eventHook) s_eventHook(inst, type, subtype);
-    Event_Perform(inst, inst, type, subtype);
-}
-
 // Every active instance of the current room in list order, reading the next one first so that an
 // event may destroy the instance it runs on.
 void PerformAll(int32_t type, int32_t subtype)
@@ -123,34 +132,14 @@ void PerformAll(int32_t type, int32_t subtype)
     if (!g_RunRoom) return;
     for (CInstance* i = g_RunRoom->active.head; i;) {
         CInstance* next = i->next;
-        if (!(i->instFlags & kInstInactive)) Perform(i, type, subtype);
+        if (!(i->instFlags & kInstInactive)) Run_PerformEvent(i, type, subtype);
         i = next;
-    }
-}
-
-// Walks the instances of every object of the (type, subtype) list: own instance list from its head,
-// next read first; destroyed, deactivated, deferred and newly created instances (created after the
-// stamp) are skipped.
-template <typename Fn> void WalkList(int32_t type, int32_t subtype, int64_t stamp, Fn&& fn)
-{
-    const CObjectList* list = ObjectLists_Get(type, subtype);
-    if (!list) return;
-    for (int32_t k = 0; k < list->count; ++k) {
-        CObject* obj = Object_Find(list->objects[k]);
-        if (!obj) continue;
-        for (auto* n = obj->ownInstances.head; n;) {
-            auto* next = n->next;
-            CInstance* inst = n->value;
-            if (!inst) break;
-            if (!(inst->instFlags & kInstInactive) && inst->createdStamp <= stamp) fn(inst);
-            n = next;
-        }
     }
 }
 
 void Flush()
 {
-    if (g_RunRoom) CGameRoom::FlushDestroyed(g_RunRoom, false);
+    if (g_RunRoom) CRoom::FlushDestroyed(g_RunRoom, false);
 }
 
 // Settles a pass; true when the update must end (a room change is pending).
@@ -181,6 +170,12 @@ void CreateGlobalObject()
 
 }  // namespace
 
+RunModuleHooks& Run_ModuleHooks()
+{
+    static RunModuleHooks hooks;
+    return hooks;
+}
+
 // ---- run state ----
 
 bool Run_IsRunning() { return s_running; }
@@ -189,10 +184,23 @@ bool Run_RestartRequested() { return s_restartRequested; }
 int32_t Run_GetExitCode() { return s_exitCode; }
 void Run_SetExitCode(int32_t code) { s_exitCode = code; }
 int64_t Run_GetFrameCount() { return s_frameCount; }
+int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
-void Run_SetPacing(bool on) { s_pacing = on; }
+void Run_SetCollisionPass(RunPassHook pass) { s_collisionPass = pass; }
+
+void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
+{
+    if (s_eventHook) s_eventHook(inst, type, subtype);
+    Event_Perform(inst, inst, type, subtype);
+}
+// Without pacing nothing waits: neither the loop's sleep nor the present's vsync timing.
+void Run_SetPacing(bool on)
+{
+    s_pacing = on;
+    Graphics_SetTimingMethod(on ? g_FramePacer.timingMethod : kTimingMethodNone);
+}
 
 void Run_RequestRoom(int32_t index) { g_NewRoom = index; }
 void Run_RequestEnd(int32_t exitCode)
@@ -242,13 +250,22 @@ void Run_InitGlobals()
 
 bool Runner_PreInit()
 {
+    RunModuleHooks& modules = Run_ModuleHooks();
+    Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
+    Run_ModuleStep(modules.tempFolderInit);
+    Run_ModuleStep(modules.primitivesInit);
+    Run_ModuleStep(modules.wallpaperInit);
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_MONETARY, "");
+    Run_ModuleStep(modules.viewportTableInit);
+    Run_ModuleStep(modules.particlesInit);
     Run_InitGlobals();
     Path_Init();
+    Run_ModuleStep(modules.highscoreInit);
     ActiveLists_Init();
+    Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
     // Runtime errors raise through the exceptions module: it throws only on the main thread and only
     // once a game is loaded (an error from a worker thread, or before anything could catch it, is
@@ -259,13 +276,22 @@ bool Runner_PreInit()
     Exceptions_SetGameLoaded(false);
     Exceptions_SetErrorContext(ErrorContext);
     JS_InstallValueHooks();
+    Variable_BuiltIn_InstallRuntime();  // built-in variables for byte code; script time-source callbacks
     // The built-in variables are named before the data file's variable references are resolved.
     Variable_BuiltIn_InstallGroups();
     Variable_BuiltIn_Init();
     TimeLine_InstallEventSource();
     Instance_ResetPrototype();
+    // `fps` and `fps_real` read what the main loop measures.
+    BuiltinFrameStats stats;
+    stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
+    stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
+    Variable_BuiltIn_SetFrameStats(stats);
+    Collision_InstallInstanceServices();
     // Window state a runner started by game_change takes over; one block per process.
     if (!SharedBlock_IsMapped()) SharedBlock_Open();
+    // The start-up splash draws "splash.png" of the game's folder.
+    Run_SetSplashHook([] { return Splash_RunAtStartup(Runner_Settings().game.c_str(), false) > 0; });
     return true;
 }
 
@@ -286,7 +312,14 @@ void InitVXLFunctions()
         }
         else if (std::string(g) == "Graphic..") Function_Window_Register();
         else if (std::string(g) == "File..") Function_Zip_Register();
-        else if (std::string(g) == "Resource..") Function_Tags_Register();
+        else if (std::string(g) == "Resource..") {
+            Timeline_RegisterBuiltins();
+            Function_Tags_Register();
+        }
+        else if (std::string(g) == "Interaction..") {
+            Function_Window_RegisterMessages();
+            Command_RegisterBuiltins();
+        }
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -296,6 +329,19 @@ void InitVXLFunctions()
 
 namespace {
 void InitFunctionsHook() { InitVXLFunctions(); }
+
+// The game's start values: the game speed from the header (the frame timer paces the loop with it),
+// score, lives and the frame counter; the cursor as the options say.
+void Game_Prepare()
+{
+    KZ_INFO_PRINTF("Game_Prepare()\n");
+    g_FrameTimer.SetFPS(double(Game_GetHeader().gameSpeed));
+    s_lives = -1;
+    s_score = 0;
+    s_frameCount = 0;
+    if (IWindow* window = Run_GetWindow())
+        window->SetCursor(Options_Get().showCursor ? kCursorArrow : kCursorNone);
+}
 
 // The game preparation that the loaded data needs before the first room: global variables, the
 // code records' byte-code source, the rooms' order.
@@ -344,8 +390,12 @@ void Runner_Init()
     CRunSettings& settings = Runner_Settings();
     t_mainThreadMarker = 0x1337C0DE;
     KZ_DEBUG_PRINTF("Create Error Form\n");
+    // The job manager's workers (threads start on demand); the frame wait hands it its budget first.
     JobManager_Global().Init();
-    s_pacer.hooks.spendOnJobs = [](int64_t budget) { return JobManager_Global().TimingWait(budget); };
+    g_FramePacer.hooks.spendOnJobs = [](int64_t budget) -> int64_t {
+        JobManager& jobs = JobManager_Global();
+        return jobs.MainThreadWorker() ? jobs.TimingWait(budget) : budget;
+    };
     KZ_DEBUG_PRINTF("\n***************************************\n*     Tavro Games Runner v%d.%d(%d)[r%d]    *\n"
                     "***************************************\t \n",
                     KZ_VERSION_MAJOR, KZ_VERSION_MINOR, KZ_VERSION_BUILD, KZ_VERSION_REVISION);
@@ -379,17 +429,39 @@ void Runner_Init()
     }
     KZ_DEBUG_PRINTF("Create Window\n");
     if (!Run_CreateWindow()) return;
+    // The spin of a precise frame wait keeps the window answering.
+    Timing_SetMessagePump([] {
+        if (t_mainThreadMarker == 0x1337C0DE) Run_ProcessMessages();
+    });
     KZ_DEBUG_PRINTF("Init Graphics\n");
     KZ_DEBUG_PRINTF("GR_D3D_Init()\n");
+    {
+        const CGameHeader& header = Game_GetHeader();
+        uint32_t flags = 0;
+        if ((header.windowFlags & kHeaderFlagFullscreen) && !settings.inAWindow) flags |= GRAPHICS_INIT_FULLSCREEN;
+        int32_t w = 0, h = 0;
+        Run_GetWindow()->GetClientSize(w, h);
+        if (!Run_InitGraphics(Run_GetWindow(), w, h, flags)) {
+            // Without a device nothing can be drawn: start-up ends here and the runner shuts down.
+            KZ_ERROR_PRINTF("Failed to create the graphics device\n");
+            return;
+        }
+    }
     KZ_DEBUG_PRINTF("Tileset_InitTextures()\n");
+    Run_ModuleStep(Run_ModuleHooks().tilesetInitTextures);
     KZ_DEBUG_PRINTF("Sprite_InitTextures()\n");
+    Run_ModuleStep(Run_ModuleHooks().spriteInitTextures);
     KZ_DEBUG_PRINTF("IO Init\n");
+    IO_Clear();
+    Input_ResetLegacyJoystick();
     KZ_DEBUG_PRINTF("Process Messages\n");
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
-    Splash_RunAtStartup(settings.game.c_str(), settings.headless);
+    if (!settings.headless) Run_ShowSplash();
     KZ_DEBUG_PRINTF("Start Frame\n");
+    Start_Frame();
     KZ_DEBUG_PRINTF("Part Create Textures\n");
+    Run_ModuleStep(Run_ModuleHooks().particleCreateTextures);
     KZ_DEBUG_PRINTF("Debug Init Remote Interface\n");
     KZ_DEBUG_PRINTF("VM Init\n");
     VM_ClearBreakpoints();
@@ -406,11 +478,16 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("PrepareGame()\n");
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
+    Game_Prepare();
     if (!PrepareGame()) return;
+    // The render states as the game starts them; every game start takes them back from here.
+    g_RenderStateManager.PushState();
     GameFolders_ResetSavePrefix();
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
     Run_Start();
+    Run_ModuleStep(Run_ModuleHooks().audioPostStatusEvent);
+    Run_ModuleStep(Run_ModuleHooks().spineErrorsReport);
 }
 
 // ---- game start and rooms ----
@@ -422,7 +499,7 @@ void Run_Start()
         Run_StartGame(false);
     }
     s_waitingForDebugger = false;
-    s_pacer.Reset();
+    g_FramePacer.Reset();
     KZ_INFO_PRINTF("**********************************.\n");
     KZ_INFO_PRINTF("Entering main loop.\n");
     KZ_INFO_PRINTF("**********************************.\n");
@@ -432,8 +509,12 @@ void Run_Start()
 
 void Run_StartGame(bool restart)
 {
+    Run_ModuleStep(Run_ModuleHooks().effectsInit);
     KZ_DEBUG_PRINTF("Done g_EffectsManager.Init()\n");
+    g_RenderStateManager.PopState(false);
+    g_RenderStateManager.PushState();
     KZ_DEBUG_PRINTF("Done RenderStateManager\n");
+    Input_ResetLegacyJoystick();
     ObjectLists_Free();
     ObjectLists_Build();
     KZ_DEBUG_PRINTF("Done ObjectLists\n");
@@ -467,7 +548,7 @@ void Run_StartGame(bool restart)
     }
     if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
     KZ_DEBUG_PRINTF("About to startroom\n");
-    if (g_NewRoom < 0 || !RoomTemplates_Get(g_NewRoom)) {
+    if (g_NewRoom < 0 || !Room_GetByIndex(g_NewRoom)) {
         KZ_ERROR_PRINTF("The game has no room to start in\n");
         s_running = false;
         return;
@@ -514,7 +595,7 @@ void Room_Switch(int32_t index)
 
 void Room_End(bool gameEnd)
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (room) {
         UpdateActiveLists();
         Flush();
@@ -530,6 +611,8 @@ void Room_End(bool gameEnd)
         }
         g_NewRoom = saved;
     }
+    Run_ModuleStep(Run_ModuleHooks().roomEndParticles);
+    Run_ModuleStep(Run_ModuleHooks().roomEndInput);
     InstanceList& carried = Room_CarriedInstances();
     carried.Clear();
     if (!room) return;
@@ -542,7 +625,7 @@ void Room_End(bool gameEnd)
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
     // Carried instances leave the room they stood in; the room must not free them.
-    for (int32_t k = 0; k < carried.count; ++k) CGameRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
+    for (int32_t k = 0; k < carried.count; ++k) CRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
     UpdateActiveLists();
     Flush();
     if (room->persistent) {
@@ -564,10 +647,11 @@ void Room_End(bool gameEnd)
 void Room_Start(int32_t index, bool gameStart)
 {
     g_NewRoom = kRoomChangeNone;
+    if (gameStart) IO_Clear();
     if (index < 0) return;
     if (s_liveRooms.size() <= size_t(index)) s_liveRooms.resize(size_t(index) + 1, nullptr);
     s_roomIndex = index;
-    CGameRoom* room = s_liveRooms[size_t(index)];
+    CRoom* room = s_liveRooms[size_t(index)];
     bool fresh = room == nullptr;
     if (!fresh) {
         // A persistent room entered again: its instances come back to their objects and the id map.
@@ -579,11 +663,12 @@ void Room_Start(int32_t index, bool gameStart)
         }
         g_RunRoom = room;
     } else {
-        room = new CGameRoom();
+        room = new CRoom();
         s_liveRooms[size_t(index)] = room;
         g_RunRoom = room;
-        CGameRoom::Assign(room, RoomTemplates_Get(index), false, true);
+        CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
+    Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
     InstanceList& carried = Room_CarriedInstances();
     for (int32_t k = 0; k < carried.count; ++k) {
@@ -599,7 +684,7 @@ void Room_Start(int32_t index, bool gameStart)
             inst->RemoveFromIdMap();
             GC_RemovePermanentRoot(inst);
         } else {
-            CGameRoom::AddInstance(room, inst);
+            CRoom::AddInstance(room, inst);
             CObject::AddInstance(inst->object, inst);
             inst->instFlags |= kInstBBoxStale | 0x100u;
             inst->AddToIdMap();
@@ -616,14 +701,14 @@ void Room_Start(int32_t index, bool gameStart)
                 continue;
             }
             if (inst->instFlags & kInstGone) continue;
-            Perform(inst, 14, 0);
+            Run_PerformEvent(inst, 14, 0);
             Exceptions_RunGuarded(
                 [](void* p) {
                     CInstance* inst = static_cast<CInstance*>(p);
                     RValue result;
                     if (inst->preCreateCode) Code_Execute(inst, inst, inst->preCreateCode, &result, 0);
                     inst->instFlags |= kInstCreated;
-                    Perform(inst, 0, 0);
+                    Run_PerformEvent(inst, 0, 0);
                     if (inst->creationCode && !(inst->instFlags & kInstGone))
                         Code_Execute(inst, inst, inst->creationCode, &result, 0);
                 },
@@ -666,7 +751,7 @@ void Room_Start(int32_t index, bool gameStart)
 void Run_EndGame()
 {
     Room_End(true);
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -675,7 +760,15 @@ void Run_EndGame()
     s_roomIndex = -1;
     // Pending call-later sources belong to the run that ends (or restarts).
     TimeSource_CancelAllCalls();
-    Extension_Finalize();
+    if (Extension_Finalize()) {
+        RunModuleHooks& modules = Run_ModuleHooks();
+        Run_ModuleStep(modules.cursorReset);
+        Run_ModuleStep(modules.soundsStopAll);
+        Run_ModuleStep(modules.textureGroupsRelease);
+        g_RenderStateManager.SetDefaults();
+        Run_ModuleStep(modules.collisionTreesClear);
+        Run_ModuleStep(modules.effectsReset);
+    }
     GC_Collect(4);
 }
 
@@ -711,61 +804,69 @@ void UpdateActiveLists()
     ActiveLists_DepthChange().Clear();
 }
 
-void HandleStep(int32_t subtype)
-{
-    int64_t stamp = g_EventPassCounter++;
-    WalkList(3, subtype, stamp, [subtype](CInstance* inst) { Perform(inst, 3, subtype); });
-}
-
-void HandleAlarm()
-{
-    int64_t stamp = g_EventPassCounter++;
-    for (int32_t a = 0; a < 12; ++a) {
-        WalkList(2, a, stamp, [a](CInstance* inst) {
-            int32_t v = inst->GetAlarm(a);
-            if (v >= 0) {
-                inst->SetAlarm(a, v - 1);
-                if (v - 1 == 0) Perform(inst, 2, a);
-            }
-        });
-    }
-}
-
+// The update pass. Each pass is followed by settling (UpdateActiveLists); a room change requested
+// during a pass ends the update there.
 void Run_Update()
 {
-    CGameRoom* room = g_RunRoom;
+    CRoom* room = g_RunRoom;
     if (!room) return;
-    for (CInstance* i = room->active.head; i; i = i->next) {
+    // A resized window: the resize draw event, with destroyed instances flushed around it.
+    if (Window_GetResizeFlag()) {
+        Window_ClearResizeFlag();
+        Flush();
+        Run_PerformResizeEvent();
+        UpdateActiveLists();
+        Flush();
+    }
+    bool anyTimeline = false;
+    for (CInstance* i = room->active.head; i;) {
+        CInstance* next = i->next;
         i->xprevious = i->x;
         i->yprevious = i->y;
         if (i->pathTimeline) i->pathTimeline->path_positionprevious = i->pathTimeline->path_position;
-        i->image_index += i->image_speed;  // no sprites yet: the plain image step
+        anyTimeline |= (i->instFlags & kInstTimelineRunning) != 0;
+        Run_StepAnimation(i);
+        i = next;
     }
     HandleStep(1);
     if (Settle()) return;
-    TimeLine_StepAll();
-    if (Settle()) return;
+    // Asynchronous networking events: no network module yet.
+    if (anyTimeline) {
+        TimeLine_StepAll();
+        if (Settle()) return;
+    }
     TimeSource_UpdateAll(s_stepDelta);
     if (Settle()) return;
     HandleAlarm();
     if (Settle()) return;
+    HandleKeyboard();
+    if (Settle()) return;
+    Input_HandleLegacyJoystick();
+    if (Settle()) return;
+    HandleMouse();
+    if (Settle()) return;
     HandleStep(0);
     if (Settle()) return;
-    // Motion: friction, gravity, paths and speed.
+    // Motion: friction, gravity, paths and speed (no physics worlds yet).
     int64_t s = s_pathStepCounter++;
     for (CInstance* i = g_RunRoom->active.head; i;) {
         CInstance* next = i->next;
         if (!(i->instFlags & kInstInactive)) {
             i->ApplyFrictionGravity();
-            if (i->AdvancePath() && i->createdStamp <= s) Perform(i, 7, 8);
+            if (i->AdvancePath() && i->createdStamp <= s) Run_PerformEvent(i, 7, 8);
             if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
         }
         i = next;
     }
     if (Settle()) return;
-    // Asynchronous results (zip extraction, ...) as their events.
-    AsyncCompletion_DeliverEvents();
+    HandleOther();
     if (Settle()) return;
+    Async_ProcessResults();
+    if (Settle()) return;
+    if (s_collisionPass) {
+        s_collisionPass();
+        if (Settle()) return;
+    }
     HandleStep(2);
     Settle();
 }
@@ -775,9 +876,14 @@ void DoAStep()
     int64_t now = Timing_GetMicroseconds();
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
+    IO_Poll();
     Run_Update();
     if (g_NewRoom != kRoomChangeNone) return;
     Flush();
+    if (Run_GetDrawEnabled()) {
+        Run_DrawRoom();
+        UpdateActiveLists();
+    }
     UpdateActiveLists();
     ++s_frameCount;
     if (g_NewRoom == kRoomChangeNone) GC_Collect(-1);
@@ -787,7 +893,22 @@ namespace {
 // One frame and its room change inside the outer catcher; *ctx (bool) is set when the game ended.
 void RunFrameGuarded(void* ctx)
 {
+    // A display reset waits out the resize countdown: the pending window size is applied each
+    // frame, and the display is reset once at the end.
+    int32_t countdown = Window_GetResizeCountdown();
+    if (countdown > 1) {
+        Graphics_RestoreWindowedSize();
+        Window_SetResizeCountdown(countdown - 1);
+    } else if (countdown == 1) {
+        Graphics_ResetDisplay();
+        Window_SetResizeCountdown(0);
+    }
+    Start_Frame();
+    const int64_t workStart = Timing_GetMicroseconds();
     DoAStep();
+    // The frame is presented only when it was drawn (no room change pending).
+    End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
+    s_lastFrameWork = Timing_GetMicroseconds() - workStart;
     // Our frame limit ends the game through the normal game-end request.
     int64_t limit = Runner_Settings().frameLimit;
     if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
@@ -804,14 +925,27 @@ Mutex& Run_FrameLock()
 
 int32_t Run_MainLoopIteration()
 {
+    // Scratch blocks handed out during the last iteration are all taken back at once.
+    Nursery_Reset();
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
     if (s_lastIterationTime != 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
     s_lastIterationTime = now;
-    g_FrameTimer.Tick();
-    if (s_pacing) s_pacer.BeginIteration();
+    if (s_pacing) {
+        // The present's vsync state is the display's; the pacer's plan goes back to it.
+        CFramePacer& pacer = g_FramePacer;
+        pacer.vsync.refreshRate = Graphics_GetRefreshRate();
+        pacer.vsync.vsyncRequested = Graphics_GetVsync();
+        pacer.vsync.vsyncFailed = Graphics_VsyncTimingFailed();
+        pacer.BeginIteration();  // ticks the frame timer
+        Graphics_SetTimingMethod(pacer.timingMethod);
+        Graphics_SetVsyncsPerFrame(pacer.vsync.syncsPerFrame);
+        Graphics_SetGameSpeed(g_FrameTimer.GetFPS());
+    } else {
+        g_FrameTimer.Tick();
+    }
     if (!s_running) return 60;
-    if (s_pacing) s_pacer.EndWait();
+    if (s_pacing) g_FramePacer.EndWait();
     bool ended = false;
     // Held for the frame and its room change, released on every way out (a native exception too).
     struct Hold {
@@ -839,16 +973,25 @@ void Run_WriteCrashScriptStack(int fd)
 
 // ---- after the main loop ----
 
-void Runner_FinishMainLoop() {}
+void Runner_FinishMainLoop()
+{
+    Run_ModuleStep(Run_ModuleHooks().inputEnd);
+    IO_Clear();
+    Run_ModuleStep(Run_ModuleHooks().profilerDumpAtExit);
+}
 
 void Runner_Shutdown()
 {
-    // Background jobs stop before anything they could touch is freed; their results are dropped.
-    JobManager_Global().Shutdown();
+    // Results of background work that has not been delivered are dropped with the game.
     AsyncCompletion_Clear();
+    RunModuleHooks& modules = Run_ModuleHooks();
+    Run_ModuleStep(modules.gesturesFree);
+    Run_ModuleStep(modules.socketsCloseAll);
+    Run_ModuleStep(modules.animCurvesFree);
+    Run_ModuleStep(modules.highscoreSave);
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
-    for (CGameRoom*& r : s_liveRooms) {
+    for (CRoom*& r : s_liveRooms) {
         if (r && r != g_RunRoom) delete r;
         r = nullptr;
     }
@@ -858,10 +1001,18 @@ void Runner_Shutdown()
     Room_CarriedInstances().Clear();
     DeleteAllInstances();
     Code_Function_Free();
+    Run_ModuleStep(modules.motionGridsFree);
+    Run_ModuleStep(modules.particlesFree);
+    Run_ModuleStep(modules.spritesFree);
+    Run_ModuleStep(modules.tempFolderDelete);
+    Run_ModuleStep(modules.vertexBuffersFree);
+    Run_ModuleStep(modules.backgroundsFree);
     Script_Free();
+    Run_ModuleStep(modules.fontsFree);
+    Run_ModuleStep(modules.textureGroupsFree);
+    Run_ModuleStep(modules.fileSlotsCloseAll);
     TimeSource_DestroyAll();
     TimeSource_Shutdown();
-    RoomTemplates_Free();
     Room_Free();
     ObjectLists_Free();
     Event_FreeCodes();
@@ -878,12 +1029,20 @@ void Runner_Shutdown()
     g_VMStrings = nullptr;
     g_VMStringCount = 0;
     s_vmStrings.clear();
+    Run_ModuleStep(modules.profilerFree);
+    Run_ModuleStep(modules.audioQuit);
+    Run_ShutdownGraphics();
+    Timing_SetMessagePump(nullptr);
     Run_DestroyWindow();
+    Run_ModuleStep(modules.buffersFree);
+    Run_ModuleStep(modules.dataStructuresFree);
     Exceptions_SetGameLoaded(false);
     TimeLine_Shutdown();
     Variable_BuiltIn_FreeWorkingDirectory();
     Variable_BuiltIn_Free();
     GC_Shutdown();
+    // Worker threads end with the run, never after main returns.
+    JobManager_Global().Shutdown();
     JS_ResetRuntimeObjects();
     VM_ResetStaticStructCache();
     s_globalObject = nullptr;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/window/Window.h"
+#include "runner/io/IO_Events.h"
+#include "runner/io/IO_Input.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
@@ -14,19 +16,28 @@
 
 namespace {
 
-// Input is not wired to a module yet: only the close request acts (it ends the main loop, after
-// which the game's end events run once).
+// Keys, buttons and the wheel go to the input state the step's poll reads; the close request ends
+// the main loop (after which the game's end events run once). Touch and resize belong to modules
+// that are not built yet.
 class CRunnerWindowSink final : public IWindowEventSink {
 public:
-    void OnKeyDown(int32_t, int32_t, int32_t, bool) override {}
-    void OnKeyUp(int32_t, int32_t, int32_t) override {}
-    void OnChar(uint32_t) override {}
+    void OnKeyDown(int32_t vk, int32_t, int32_t, bool) override { IO_OnKeyDown(vk); }
+    void OnKeyUp(int32_t vk, int32_t, int32_t) override { IO_OnKeyUp(vk); }
+    void OnChar(uint32_t codePoint) override { IO_SetLastChar(codePoint); }
     void OnMouseMove(int32_t, int32_t) override {}
-    void OnMouseDown(int32_t, int32_t, int32_t) override {}
-    void OnMouseUp(int32_t, int32_t, int32_t) override {}
-    void OnMouseWheel(int32_t) override {}
+    void OnMouseDown(int32_t button, int32_t, int32_t) override { IO_OnMouseDown(button); }
+    void OnMouseUp(int32_t button, int32_t, int32_t) override { IO_OnMouseUp(button); }
+    void OnMouseWheel(int32_t notches) override
+    {
+        if (notches > 0) IO_OnWheelUp();
+        else IO_OnWheelDown();
+    }
     void OnTouch(int32_t, int32_t, int32_t, bool) override {}
-    void OnFocus(bool) override {}
+    // Losing the focus drops held keys and buttons: their key-up would go to another window.
+    void OnFocus(bool focused) override
+    {
+        if (!focused) IO_Clear();
+    }
     void OnResize(int32_t, int32_t) override {}
     void OnClose() override { Run_SetRunning(false); }
     void OnFullscreenToggleRequested() override {}
@@ -49,8 +60,15 @@ bool Run_CreateWindow()
     desc.fullscreen = (header.windowFlags & kHeaderFlagFullscreen) != 0;
     bool offscreen = Runner_Settings().headless || !Window_DisplayAvailable();
     desc.backend = offscreen ? WindowBackend::kOffscreen : WindowBackend::kAuto;
+    // A window on a display draws through its own GL context; an offscreen one uses the null device.
+    desc.openGL = !offscreen;
     std::string reason;
     s_window = Window_Create(desc, &reason);
+    if (!s_window && desc.openGL) {
+        // No GL on this display: a plain window, drawn through the null device.
+        desc.openGL = false;
+        s_window = Window_Create(desc, &reason);
+    }
     if (!s_window) {
         KZ_ERROR_PRINTF("Failed to create the window: %s\n", reason.c_str());
         return false;

@@ -173,6 +173,9 @@ bool Script_Prepare()
 {
     EnsureMethodPrototype();
     LinkScripts();
+    // A script without a compiled unit runs its byte code (method calls and Script_Perform read it).
+    for (int32_t i = 0; i < g_count; ++i)
+        if (g_scripts[i] && !g_scripts[i]->entry && !g_scripts[i]->code) g_scripts[i]->code = new CCode(g_scripts[i]->codeIndex, 0);
     uint32_t m = Glob_GetCount();
     KZ_FREE(g_globals);
     g_globals = static_cast<CCode**>(KZ_CALLOC(sizeof(CCode*) * uint64_t(m ? m : 1)));

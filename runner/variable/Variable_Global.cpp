@@ -34,6 +34,8 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Hooks.h"
+#include "runner/platform/GameFolders.h"
 
 BuiltinGameState g_BuiltinGame;
 int32_t g_ApplicationSurfaceId = (int32_t)0xFEEEDEADu;
@@ -289,10 +291,11 @@ bool MakeFolders(const std::string& path)
     return true;
 }
 
-// The save area: the game's folder in the user's data folder (~/.local/share/<project>/).
+// The save area: the shell's save prefix (the game's folder in the user's data folder,
+// ~/.local/share/<project>/); the working directory when no such folder is known.
 bool Get_game_save_id(CInstance*, int32_t, RValue* out)
 {
-    std::string s = GameFolder(UserFolder("XDG_DATA_HOME", "/.local/share"));
+    const std::string& s = GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     SetDirectoryString(out, s.empty() ? Variable_BuiltIn_GetWorkingDirectory() : s.c_str());
     return true;
 }
@@ -420,10 +423,11 @@ bool Set_view_enabled(CInstance*, int32_t, const RValue* v)
     if (g_RunRoom) g_RunRoom->enableViews = BuiltinVar_Switch(v);
     return true;
 }
-// The view being drawn belongs to the drawing code, which is not part of the runner yet.
+// The view being drawn is the room renderer's; outside its view loop (and without it) view 0.
 bool Get_view_current(CInstance*, int32_t, RValue* out)
 {
-    Real(out, g_RunRoom ? 0 : -1);
+    auto current = Variable_BuiltIn_Hooks().currentView;
+    Real(out, g_RunRoom ? (current ? current() : 0) : -1);
     return true;
 }
 
@@ -708,6 +712,19 @@ bool Set_font_texture_page_size(CInstance*, int32_t, const RValue* v)
     return true;
 }
 
+// The audio module's main bus struct; undefined while there is no audio.
+bool Get_audio_bus_main(CInstance*, int32_t, RValue* out)
+{
+    auto bus = Variable_BuiltIn_Hooks().mainBus;
+    KZObjectBase* o = bus ? bus() : nullptr;
+    RValue_Free(out);
+    if (o)
+        RValue_InitObject(out, o);
+    else
+        RValue_InitUndefined(out);
+    return true;
+}
+
 #define ADD(name, set) Variable_BuiltIn_Add(#name, Get_##name, set)
 
 } // namespace
@@ -832,13 +849,12 @@ void Variable_BuiltIn_AddGlobal()
     ADD(error_last, Set_error_last);
     ADD(application_surface, nullptr);
     ADD(font_texture_page_size, Set_font_texture_page_size);
-    // audio_bus_main and the late groups (os_*, browser_*, rollback_*, wallpaper_*) belong to modules
-    // not yet built; they register here when those modules arrive.
+    ADD(audio_bus_main, nullptr);
 }
 
 void Variable_BuiltIn_SetFrameStats(const BuiltinFrameStats& stats) { s_frameStats = stats; }
 
 void Variable_BuiltIn_InstallGroups()
 {
-    Variable_BuiltIn_SetGroups({Variable_BuiltIn_AddInstance, Variable_BuiltIn_AddGlobal, nullptr});
+    Variable_BuiltIn_SetGroups({Variable_BuiltIn_AddInstance, Variable_BuiltIn_AddGlobal, Variable_BuiltIn_AddLate});
 }

@@ -12,8 +12,10 @@
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/FrameTimer.h"
+#include "runner/run/Run.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Hooks.h"
 
 int32_t g_AsyncLoadMap = -1;
 int32_t g_EventDataMap = -1;
@@ -237,12 +239,15 @@ bool Set_depth(CInstance* self, int32_t, const RValue* v)
     return true;
 }
 
-// The box is read as stored: recomputing a stale box needs the sprite module's collision masks.
+// A stale box is recomputed first by the instance-geometry module (its collision masks); without
+// it the stored box is read.
 #define BBOX_GETTER(field)                                                               \
     bool Get_##field(CInstance* self, int32_t, RValue* out)                              \
     {                                                                                    \
         CInstance* i = Need(self, #field);                                               \
         if (!i) return false;                                                            \
+        auto compute = Variable_BuiltIn_Hooks().computeBoundingBox;                      \
+        if ((i->instFlags & kInstBBoxStale) && compute) compute(i);                      \
         Real(out, i->field);                                                             \
         return true;                                                                     \
     }
@@ -307,19 +312,33 @@ bool Get_image_number(CInstance* self, int32_t, RValue* out)
     Real(out, i->GetImageNumber());
     return true;
 }
-// The sprite's size and origin need the sprite table, which is not part of the runner yet: the
-// getters read 0, as for a sprite that does not exist.
-#define SPRITE_SIZE_GETTER(name)                                                         \
-    bool Get_##name(CInstance* self, int32_t, RValue* out)                               \
-    {                                                                                    \
-        if (!Need(self, #name)) return false;                                            \
-        Real(out, 0.0);                                                                  \
-        return true;                                                                     \
+// The sprite's size and origin come from the sprite module, scaled by the instance's scales in
+// single precision; 0 when the sprite does not exist (or there is no sprite module).
+enum SpriteMeasure { kSpriteWidth, kSpriteHeight, kSpriteOriginX, kSpriteOriginY };
+bool SpriteMeasureGetter(CInstance* self, RValue* out, const char* name, SpriteMeasure which)
+{
+    CInstance* i = Need(self, name);
+    if (!i) return false;
+    float w = 0, h = 0, ox = 0, oy = 0;
+    auto size = Variable_BuiltIn_Hooks().spriteSize;
+    float v = 0;
+    if (size && size(i->sprite_index, &w, &h, &ox, &oy)) {
+        switch (which) {
+        case kSpriteWidth: v = w * i->image_xscale; break;
+        case kSpriteHeight: v = h * i->image_yscale; break;
+        case kSpriteOriginX: v = ox * i->image_xscale; break;
+        case kSpriteOriginY: v = oy * i->image_yscale; break;
+        }
     }
-SPRITE_SIZE_GETTER(sprite_width)
-SPRITE_SIZE_GETTER(sprite_height)
-SPRITE_SIZE_GETTER(sprite_xoffset)
-SPRITE_SIZE_GETTER(sprite_yoffset)
+    Real(out, v);
+    return true;
+}
+#define SPRITE_SIZE_GETTER(name, which)                                                  \
+    bool Get_##name(CInstance* self, int32_t, RValue* out) { return SpriteMeasureGetter(self, out, #name, which); }
+SPRITE_SIZE_GETTER(sprite_width, kSpriteWidth)
+SPRITE_SIZE_GETTER(sprite_height, kSpriteHeight)
+SPRITE_SIZE_GETTER(sprite_xoffset, kSpriteOriginX)
+SPRITE_SIZE_GETTER(sprite_yoffset, kSpriteOriginY)
 
 METHOD_FIELD(image_xscale, if (f != i->image_xscale) { i->image_xscale = f; ShapeChanged(i); })
 METHOD_FIELD(image_yscale, if (f != i->image_yscale) { i->image_yscale = f; ShapeChanged(i); })
@@ -450,7 +469,7 @@ bool Get_delta_time(CInstance*, int32_t, RValue* out)
 {
     out->flags = 0;
     out->kind = VALUE_INT64;
-    out->v64 = g_FrameTimer.GetLastInterval();
+    out->v64 = Run_GetStepDelta();  // the same delta the game time source counts
     return true;
 }
 bool Get_webgl_enabled(CInstance*, int32_t, RValue* out)
@@ -460,11 +479,16 @@ bool Get_webgl_enabled(CInstance*, int32_t, RValue* out)
 }
 
 // ---- physics ----
-// Without a physics object every getter yields undefined. The physics engine itself (bodies,
-// contacts) is not part of the runner yet, so an instance never holds a readable body: the getters
-// yield undefined and the setters stop at the checks below.
+// The body belongs to the physics module (read and written through its hooks); the formulas, the
+// world scale and the checks are here. Without a physics object every getter yields undefined, and
+// the world-scaled ones (W) also without a current room or a world there.
 
 const char* ObjectName(const CInstance* i) { return (i->object && i->object->name) ? i->object->name : "<undefined>"; }
+
+bool WorldScale(float* scale)
+{
+    return g_RunRoom && g_InstanceServices.physicsWorld && g_InstanceServices.physicsWorld(g_RunRoom, scale);
+}
 
 // The body check of the setters: no physics object is a report.
 bool CheckBody(CInstance* i)
@@ -475,57 +499,139 @@ bool CheckBody(CInstance* i)
     return false;
 }
 
-// The room-and-world check of the world-scaled setters: no room, nothing and success; a room
-// without a world, a report.
-int RoomCheck(CInstance* i)
+// The room-and-world check of the world-scaled setters: 1 no room (nothing to do, success), 0 a
+// report was made, 2 go on with the scale.
+int RoomCheck(CInstance* i, float* scale)
 {
-    if (!g_RunRoom) return 1;  // nothing to do, success
-    float scale = 0;
-    if (!g_InstanceServices.physicsWorld || !g_InstanceServices.physicsWorld(g_RunRoom, &scale)) {
+    if (!g_RunRoom) return 1;
+    if (!WorldScale(scale)) {
         VM_Error("Can not set any physics properties as physics has not been in this room.");
         return 0;
     }
     return CheckBody(i) ? 2 : 0;
 }
 
-bool Get_physics(CInstance* self, int32_t, RValue* out)
+// The state a getter reads: the body (false: undefined) and, for W getters, the scale.
+bool ReadBody(CInstance* i, BuiltinPhysicsBody* b)
 {
-    if (!Need(self, "physics variable")) return false;
-    RValue_InitUndefined(out);
+    auto read = Variable_BuiltIn_Hooks().readBody;
+    return i->physics && read && read(i->physics, b);
+}
+
+double GameSpeed() { return g_FrameTimer.GetFPS(); }
+constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+
+#define PHY_GETTER(name, world, expr)                                                    \
+    bool Get_##name(CInstance* self, int32_t, RValue* out)                               \
+    {                                                                                    \
+        CInstance* i = Need(self, #name);                                                \
+        if (!i) return false;                                                            \
+        BuiltinPhysicsBody b;                                                            \
+        float scale = 1;                                                                 \
+        if (!ReadBody(i, &b) || ((world) && (!WorldScale(&scale) || scale == 0))) {      \
+            RValue_InitUndefined(out);                                                   \
+            return true;                                                                 \
+        }                                                                                \
+        (void)scale;                                                                     \
+        Real(out, (double)(expr));                                                       \
+        return true;                                                                     \
+    }
+PHY_GETTER(phy_rotation, false, (float)(b.angle * kRadToDeg))
+PHY_GETTER(phy_position_x, true, b.x / scale)
+PHY_GETTER(phy_position_y, true, b.y / scale)
+PHY_GETTER(phy_angular_velocity, false, b.angularVelocity * kRadToDeg)
+PHY_GETTER(phy_linear_velocity_x, true, b.velocityX / scale)
+PHY_GETTER(phy_linear_velocity_y, true, b.velocityY / scale)
+PHY_GETTER(phy_speed_x, true, b.velocityX / scale / GameSpeed())
+PHY_GETTER(phy_speed_y, true, b.velocityY / scale / GameSpeed())
+PHY_GETTER(phy_angular_damping, false, b.angularDamping)
+PHY_GETTER(phy_linear_damping, false, b.linearDamping)
+PHY_GETTER(phy_bullet, false, b.bullet ? 1 : 0)
+PHY_GETTER(phy_fixed_rotation, false, b.fixedRotation ? 1 : 0)
+PHY_GETTER(phy_active, false, b.active ? 1 : 0)
+PHY_GETTER(phy_mass, false, b.mass)
+PHY_GETTER(phy_inertia, false, b.inertia + b.mass * (b.localCentreX * b.localCentreX + b.localCentreY * b.localCentreY))
+PHY_GETTER(phy_com_x, true, b.worldCentreX / scale)
+PHY_GETTER(phy_com_y, true, b.worldCentreY / scale)
+PHY_GETTER(phy_speed, true,
+           std::sqrt(std::pow(b.velocityX / scale / GameSpeed(), 2) + std::pow(b.velocityY / scale / GameSpeed(), 2)))
+PHY_GETTER(phy_dynamic, false, b.type == 2 ? 1 : 0)
+PHY_GETTER(phy_kinematic, false, b.type == 1 ? 1 : 0)
+PHY_GETTER(phy_sleeping, false, b.awake ? 0 : 1)
+PHY_GETTER(phy_position_xprevious, true, b.previousX / scale)
+PHY_GETTER(phy_position_yprevious, true, b.previousY / scale)
+
+// The body setters (B): the body check, then the module's setter with float(v) (or above(v)).
+#define PHY_BODY_SETTER(name, hook, conv)                                                \
+    bool Set_##name(CInstance* self, int32_t, const RValue* v)                           \
+    {                                                                                    \
+        CInstance* i = Need(self, #name);                                                \
+        if (!i || !CheckBody(i)) return false;                                           \
+        if (auto set = Variable_BuiltIn_Hooks().hook) set(i->physics, conv(v));          \
+        return true;                                                                     \
+    }
+bool Above(const RValue* v) { return BuiltinVar_Real(v) > 0.5; }
+PHY_BODY_SETTER(phy_rotation, setRotation, BuiltinVar_Float)
+PHY_BODY_SETTER(phy_angular_velocity, setAngularVelocity, BuiltinVar_Float)
+PHY_BODY_SETTER(phy_angular_damping, setAngularDamping, BuiltinVar_Float)
+PHY_BODY_SETTER(phy_linear_damping, setLinearDamping, BuiltinVar_Float)
+PHY_BODY_SETTER(phy_bullet, setBullet, Above)
+PHY_BODY_SETTER(phy_fixed_rotation, setFixedRotation, Above)
+PHY_BODY_SETTER(phy_active, setActive, Above)
+
+// The world-scaled setters (R): one component from the value in room units (times the scale, and
+// the game speed for the speed variables), the other kept from the body.
+enum PhyComponent { kPhyPositionX, kPhyPositionY, kPhyVelocityX, kPhyVelocityY, kPhySpeedX, kPhySpeedY };
+bool SetWorldScaled(CInstance* self, const RValue* v, const char* name, PhyComponent which)
+{
+    CInstance* i = Need(self, name);
+    if (!i) return false;
+    float scale = 1;
+    int r = RoomCheck(i, &scale);
+    if (r != 2) return r == 1;
+    BuiltinPhysicsBody b;
+    if (!ReadBody(i, &b)) return true;  // no module to read the body through
+    const BuiltinVariableHooks& h = Variable_BuiltIn_Hooks();
+    float f = BuiltinVar_Float(v);
+    float speed = (float)GameSpeed();
+    switch (which) {
+    case kPhyPositionX: if (h.setPosition) h.setPosition(i->physics, f * scale, b.y); break;
+    case kPhyPositionY: if (h.setPosition) h.setPosition(i->physics, b.x, f * scale); break;
+    case kPhyVelocityX: if (h.setLinearVelocity) h.setLinearVelocity(i->physics, f * scale, b.velocityY); break;
+    case kPhyVelocityY: if (h.setLinearVelocity) h.setLinearVelocity(i->physics, b.velocityX, f * scale); break;
+    case kPhySpeedX: if (h.setLinearVelocity) h.setLinearVelocity(i->physics, f * scale * speed, b.velocityY); break;
+    case kPhySpeedY: if (h.setLinearVelocity) h.setLinearVelocity(i->physics, b.velocityX, f * scale * speed); break;
+    }
     return true;
 }
-bool Set_physics_body(CInstance* self, int32_t, const RValue*)
-{
-    CInstance* i = Need(self, "physics variable");
-    if (!i || !CheckBody(i)) return false;
-    VM_Error("Can not set the physics property for object \"%s\": the physics engine is not available.", ObjectName(i));
-    return false;
-}
-bool Set_physics_room(CInstance* self, int32_t, const RValue*)
-{
-    CInstance* i = Need(self, "physics variable");
-    if (!i) return false;
-    int r = RoomCheck(i);
-    if (r != 2) return r == 1;
-    VM_Error("Can not set the physics property for object \"%s\": the physics engine is not available.", ObjectName(i));
-    return false;
-}
+bool Set_phy_position_x(CInstance* s, int32_t, const RValue* v) { return SetWorldScaled(s, v, "phy_position_x", kPhyPositionX); }
+bool Set_phy_position_y(CInstance* s, int32_t, const RValue* v) { return SetWorldScaled(s, v, "phy_position_y", kPhyPositionY); }
+bool Set_phy_linear_velocity_x(CInstance* s, int32_t, const RValue* v) { return SetWorldScaled(s, v, "phy_linear_velocity_x", kPhyVelocityX); }
+bool Set_phy_linear_velocity_y(CInstance* s, int32_t, const RValue* v) { return SetWorldScaled(s, v, "phy_linear_velocity_y", kPhyVelocityY); }
+bool Set_phy_speed_x(CInstance* s, int32_t, const RValue* v) { return SetWorldScaled(s, v, "phy_speed_x", kPhySpeedX); }
+bool Set_phy_speed_y(CInstance* s, int32_t, const RValue* v) { return SetWorldScaled(s, v, "phy_speed_y", kPhySpeedY); }
+
+// The number of points of the world's current contact that involves this instance; undefined
+// without a room or a world (no physics object needed).
 bool Get_phy_collision_points(CInstance* self, int32_t, RValue* out)
 {
-    if (!Need(self, "phy_collision_points")) return false;
+    CInstance* i = Need(self, "phy_collision_points");
+    if (!i) return false;
     float scale;
-    if (!g_RunRoom || !g_InstanceServices.physicsWorld || !g_InstanceServices.physicsWorld(g_RunRoom, &scale)) {
+    if (!WorldScale(&scale)) {
         RValue_InitUndefined(out);
         return true;
     }
-    Real(out, 0.0);  // no contacts without the physics engine
+    auto count = Variable_BuiltIn_Hooks().contactCount;
+    Real(out, count ? count(g_RunRoom, i) : 0);
     return true;
 }
 // Contact points and normals: without a room undefined; a negative index a report; without a world
-// undefined; with a world and no contact for this instance nothing is written.
-bool ContactGetter(CInstance* self, int32_t index, RValue* out, const char* name)
+// undefined; with a world and no such point for this instance nothing is written.
+bool ContactGetter(CInstance* self, int32_t index, RValue* out, const char* name, bool normal, bool wantY)
 {
-    if (!Need(self, name)) return false;
+    CInstance* i = Need(self, name);
+    if (!i) return false;
     if (!g_RunRoom) {
         RValue_InitUndefined(out);
         return true;
@@ -535,41 +641,73 @@ bool ContactGetter(CInstance* self, int32_t index, RValue* out, const char* name
         return false;
     }
     float scale;
-    if (!g_InstanceServices.physicsWorld || !g_InstanceServices.physicsWorld(g_RunRoom, &scale)) {
+    if (!WorldScale(&scale)) {
         RValue_InitUndefined(out);
         return true;
     }
+    const BuiltinVariableHooks& h = Variable_BuiltIn_Hooks();
+    auto get = normal ? h.contactNormal : h.contactPoint;
+    float x = 0, y = 0;
+    if (get && get(g_RunRoom, i, index, &x, &y)) Real(out, wantY ? y : x);
     return true;
 }
-bool Get_phy_collision_x(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_collision_x"); }
-bool Get_phy_collision_y(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_collision_y"); }
-bool Get_phy_col_normal_x(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_col_normal_x"); }
-bool Get_phy_col_normal_y(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_col_normal_y"); }
+bool Get_phy_collision_x(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_collision_x", false, false); }
+bool Get_phy_collision_y(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_collision_y", false, true); }
+bool Get_phy_col_normal_x(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_col_normal_x", true, false); }
+bool Get_phy_col_normal_y(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_col_normal_y", true, true); }
 
 // ---- layers and sequences ----
-// The layer table is not part of the runner yet: an instance on a layer reads its layer id, any
-// other the layer reference of -1; the setter records the id (the layer module adds the instance).
+// The room's layers belong to the layer module. Without it an instance on a layer reads its layer
+// id (a room without layer records has no layers the runner made for depths).
+
+// The current room's layer of the instance: false when it is on none; *dynamic and *type as the
+// layer module reports them.
+bool InstanceLayer(const CInstance* i, bool* dynamic, int32_t* type)
+{
+    *dynamic = false;
+    *type = 0;
+    if (!(i->instFlags & kInstOnLayer)) return false;
+    auto find = Variable_BuiltIn_Hooks().findLayer;
+    if (!find) return true;
+    return g_RunRoom && find(g_RunRoom, i->layer, dynamic, type);
+}
 
 bool Get_layer(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "layer");
     if (!i) return false;
-    BuiltinVar_SetRef(out, kRefTagLayer, (i->instFlags & kInstOnLayer) ? i->layer : -1);
+    bool dynamic;
+    int32_t type;
+    bool on = InstanceLayer(i, &dynamic, &type) && !dynamic;
+    BuiltinVar_SetRef(out, kRefTagLayer, on ? i->layer : -1);
     return true;
 }
+// Off the current layer, then onto the named one when the room has it.
 bool Set_layer(CInstance* self, int32_t, const RValue* v)
 {
     CInstance* i = Need(self, "layer");
     if (!i) return false;
     int32_t id = KZGRef(v, 0, kRefTagLayer, INT32_MAX, nullptr, true);
-    i->instFlags &= ~(kInstOnLayer | kInstNonRoomLayer);
+    const BuiltinVariableHooks& h = Variable_BuiltIn_Hooks();
+    if (g_RunRoom && h.removeFromLayer)
+        h.removeFromLayer(g_RunRoom, i);
+    else
+        i->instFlags &= ~(kInstOnLayer | kInstNonRoomLayer);
     i->layer = id;
+    bool dynamic;
+    int32_t type;
+    if (g_RunRoom && h.findLayer && h.addToLayer && h.findLayer(g_RunRoom, id, &dynamic, &type))
+        h.addToLayer(g_RunRoom, i, id);
     return true;
 }
 bool Get_on_ui_layer(CInstance* self, int32_t, RValue* out)
 {
-    if (!Need(self, "on_ui_layer")) return false;
-    Real(out, 0.0);  // no UI layers without the layer table
+    CInstance* i = Need(self, "on_ui_layer");
+    if (!i) return false;
+    bool dynamic;
+    int32_t type;
+    bool ui = Variable_BuiltIn_Hooks().findLayer && InstanceLayer(i, &dynamic, &type) && (type == 2 || type == 4);
+    Real(out, ui ? 1 : 0);
     return true;
 }
 bool Get_sequence_instance(CInstance* self, int32_t, RValue* out)
@@ -651,22 +789,29 @@ void Variable_BuiltIn_AddInstance()
     ADD(timeline_loop, Set_timeline_loop);
     ADD(async_load, nullptr);
     ADD(event_data, nullptr);
-    Variable_BuiltIn_Add("phy_rotation", Get_physics, Set_physics_body);
-    Variable_BuiltIn_Add("phy_position_x", Get_physics, Set_physics_room);
-    Variable_BuiltIn_Add("phy_position_y", Get_physics, Set_physics_room);
-    Variable_BuiltIn_Add("phy_angular_velocity", Get_physics, Set_physics_body);
-    Variable_BuiltIn_Add("phy_linear_velocity_x", Get_physics, Set_physics_room);
-    Variable_BuiltIn_Add("phy_linear_velocity_y", Get_physics, Set_physics_room);
-    Variable_BuiltIn_Add("phy_speed_x", Get_physics, Set_physics_room);
-    Variable_BuiltIn_Add("phy_speed_y", Get_physics, Set_physics_room);
-    Variable_BuiltIn_Add("phy_angular_damping", Get_physics, Set_physics_body);
-    Variable_BuiltIn_Add("phy_linear_damping", Get_physics, Set_physics_body);
-    Variable_BuiltIn_Add("phy_bullet", Get_physics, Set_physics_body);
-    Variable_BuiltIn_Add("phy_fixed_rotation", Get_physics, Set_physics_body);
-    Variable_BuiltIn_Add("phy_active", Get_physics, Set_physics_body);
-    for (const char* n : {"phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", "phy_speed", "phy_dynamic",
-                          "phy_kinematic", "phy_sleeping", "phy_position_xprevious", "phy_position_yprevious"})
-        Variable_BuiltIn_Add(n, Get_physics, nullptr);
+    ADD(phy_rotation, Set_phy_rotation);
+    ADD(phy_position_x, Set_phy_position_x);
+    ADD(phy_position_y, Set_phy_position_y);
+    ADD(phy_angular_velocity, Set_phy_angular_velocity);
+    ADD(phy_linear_velocity_x, Set_phy_linear_velocity_x);
+    ADD(phy_linear_velocity_y, Set_phy_linear_velocity_y);
+    ADD(phy_speed_x, Set_phy_speed_x);
+    ADD(phy_speed_y, Set_phy_speed_y);
+    ADD(phy_angular_damping, Set_phy_angular_damping);
+    ADD(phy_linear_damping, Set_phy_linear_damping);
+    ADD(phy_bullet, Set_phy_bullet);
+    ADD(phy_fixed_rotation, Set_phy_fixed_rotation);
+    ADD(phy_active, Set_phy_active);
+    ADD(phy_mass, nullptr);
+    ADD(phy_inertia, nullptr);
+    ADD(phy_com_x, nullptr);
+    ADD(phy_com_y, nullptr);
+    ADD(phy_speed, nullptr);
+    ADD(phy_dynamic, nullptr);
+    ADD(phy_kinematic, nullptr);
+    ADD(phy_sleeping, nullptr);
+    ADD(phy_position_xprevious, nullptr);
+    ADD(phy_position_yprevious, nullptr);
     ADD(phy_collision_points, nullptr);
     ADD(phy_collision_x, nullptr);
     ADD(phy_collision_y, nullptr);

@@ -165,7 +165,7 @@ TEST_F(BootTest, ThirtyFramesGoldenTrace)
     // Frame 1: 100001 sets alarm 3 to 3 and creates an obj_a instance in its step.
     g_actions["begin:100001:1"] = [](CInstance* self) { self->SetAlarm(3, 3); };
     g_actions["step:100001:1"] = [](CInstance*) {
-        CInstance* made = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+        CInstance* made = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
         made->instFlags |= kInstCreated;
         Event_Perform(made, made, 0, 0);
     };

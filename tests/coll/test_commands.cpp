@@ -14,7 +14,7 @@ using namespace insttest;
 // Objects: 0 a (destroy, clean-up, pre-create, create events log), 1 b (child of a), 2 c.
 class CommandTest : public InstTest {
 protected:
-    CGameRoom* room = nullptr;
+    CRoom* room = nullptr;
     std::vector<std::string> log;
     void SetUp() override {
         InstTest::SetUp();
@@ -35,7 +35,7 @@ protected:
         }
     }
     CInstance* Make(int object) {
-        CInstance* i = CGameRoom::CreateInstance(room, 0, 0, object);
+        CInstance* i = CRoom::CreateInstance(room, 0, 0, object);
         i->instFlags |= kInstCreated;
         return i;
     }

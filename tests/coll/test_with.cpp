@@ -17,7 +17,7 @@ using namespace insttest;
 // Objects: 0 parent, 1 child of 0, 2 unrelated.
 class WithTest : public InstTest {
 protected:
-    CGameRoom* room = nullptr;
+    CRoom* room = nullptr;
     void SetUp() override {
         InstTest::SetUp();
         kztools::CGame g;
@@ -31,7 +31,7 @@ protected:
         room = EnterRoom();
     }
     CInstance* Make(int object) {
-        CInstance* i = CGameRoom::CreateInstance(room, 0, 0, object);
+        CInstance* i = CRoom::CreateInstance(room, 0, 0, object);
         EXPECT_NE(i, nullptr);
         i->instFlags |= kInstCreated;  // what the create command does after the create event
         return i;
@@ -165,7 +165,7 @@ TEST_F(WithTest, DestroyingEveryTargetInsideTheBodyStillVisitsAll) {
         if (created++ < 2) Make(0);  // created inside the body: not visited
     });
     EXPECT_EQ(seen.size(), 6u);
-    CGameRoom::FlushDestroyed(room, false);
+    CRoom::FlushDestroyed(room, false);
     KZObjectBase *s2 = nullptr, *o2 = nullptr;
     EXPECT_EQ(Run(Num(0), s2, o2).size(), 2u);  // only the two made inside the body remain
 }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t at;
     memcpy(&at, data, 4);
     {
-        CGameRoom room;
+        CRoom room;
         if (room.LoadFromChunk(at)) {
             int64_t sum = (int64_t)room.width + room.height + room.creationOrderCount;
             if (room.instanceTable)

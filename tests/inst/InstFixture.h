@@ -23,7 +23,6 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
-#include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/DataFile.h"
@@ -86,7 +85,7 @@ inline void FillLink(CompiledCodeLink* link)
 class InstTest : public ::testing::Test {
 protected:
     KZObjectBase* global = nullptr;
-    std::vector<CGameRoom*> rooms;  // live rooms made by a test, deleted at tear-down
+    std::vector<CRoom*> rooms;  // live rooms made by a test, deleted at tear-down
 
     void SetUp() override
     {
@@ -123,13 +122,12 @@ protected:
     {
         if (HasFailure())
             for (auto& e : Log::Errors()) printf("  report: %s\n", e.c_str());
-        for (CGameRoom* r : rooms) delete r;
+        for (CRoom* r : rooms) delete r;
         rooms.clear();
         g_RunRoom = nullptr;
         DeleteAllInstances();
         Room_CarriedInstances().Clear();
         ActiveLists_Free();
-        RoomTemplates_Free();
         Event_FreeCodes();
         g_VM_UnhandledHandler.kind = VALUE_UNDEFINED;
         g_VM_PendingException.kind = VALUE_UNDEFINED;
@@ -166,14 +164,14 @@ protected:
         CompiledCodeLink_Create();
     }
 
-    CGameRoom* NewRoom()
+    CRoom* NewRoom()
     {
-        auto* r = new CGameRoom();
+        auto* r = new CRoom();
         rooms.push_back(r);
         return r;
     }
     // A live room that is the current room.
-    CGameRoom* EnterRoom()
+    CRoom* EnterRoom()
     {
         g_RunRoom = NewRoom();
         return g_RunRoom;

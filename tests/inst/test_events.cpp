@@ -29,9 +29,9 @@ protected:
             seen.push_back(std::to_string(self->id) + ":" + std::to_string(g_EventType) + "/" +
                            std::to_string(g_EventNumber) + "/" + std::to_string(g_EventObject));
         };
-        CGameRoom* r = EnterRoom();
-        a = CGameRoom::CreateInstance(r, 0, 0, 0);
-        p = CGameRoom::CreateInstance(r, 0, 0, 1);
+        CRoom* r = EnterRoom();
+        a = CRoom::CreateInstance(r, 0, 0, 0);
+        p = CRoom::CreateInstance(r, 0, 0, 1);
     }
 };
 }  // namespace
@@ -49,7 +49,7 @@ TEST_F(EventTest, ContextIsSetForTheEventAndRestoredAfter)
     EXPECT_EQ(g_EventObject, 77);
     EXPECT_EQ(g_EventDepth, 0);
     // An inherited event reports the object that owns it.
-    CInstance* c = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 2);
+    CInstance* c = CRoom::CreateInstance(g_RunRoom, 0, 0, 2);
     seen.clear();
     EXPECT_TRUE(Event_Perform(c, c, 7, 10));
     EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(c->id) + ":7/10/0"}));
@@ -141,9 +141,9 @@ TEST_F(EventTest, DestroyedInstancesReceiveNoEvents)
     a->instFlags |= kInstDestroyed;
     EXPECT_FALSE(Event_Perform(a, a, 7, 10));
     EXPECT_TRUE(seen.empty());
-    CInstance* d = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    CInstance* d = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
     d->instFlags |= kInstDeactivated;
-    CInstance* q = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    CInstance* q = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
     q->instFlags |= kInstDestroyPending;
     Event_PerformAll(7, 10);
     EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(p->id) + ":7/10/1"}));
@@ -152,7 +152,7 @@ TEST_F(EventTest, DestroyedInstancesReceiveNoEvents)
 TEST_F(EventTest, DestroyDuringAWalkKeepsTheWalkGoing)
 {
     // An event that destroys the next instance: it stays linked until the flush and is skipped.
-    CInstance* c = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    CInstance* c = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
     EventCode()[2] = [&](CInstance* self, CInstance*) {
         seen.push_back(std::to_string(self->id));
         if (self == a) {
@@ -163,7 +163,7 @@ TEST_F(EventTest, DestroyDuringAWalkKeepsTheWalkGoing)
     Event_PerformAll(7, 10);
     EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(a->id), std::to_string(c->id)}));
     EXPECT_EQ(g_RunRoom->active.count, 3);
-    CGameRoom::FlushDestroyed(g_RunRoom, false);
+    CRoom::FlushDestroyed(g_RunRoom, false);
     EXPECT_EQ(g_RunRoom->active.count, 2);
 }
 

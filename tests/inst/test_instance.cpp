@@ -1,6 +1,7 @@
 // CInstance: motion, friction, paths, object binding, activation, alarms, saving and copying.
 #include <cmath>
 
+#include "runner/animation/SkeletonInstance.h"
 #include "tests/code/MemoryBuffer.h"
 #include "tests/inst/InstFixture.h"
 
@@ -358,4 +359,40 @@ TEST_F(InstanceTest, FreeingClearsWeakReferencesAndLeavesTheObject)
     GC_CollectAll();  // not a root: the collector frees it through PreFree
     EXPECT_EQ(wr->target, nullptr);
     EXPECT_EQ(Object_Find(0)->ownInstances.count, 0);
+}
+
+// A skeleton sprite gives its instance an animation state: dropped on a sprite change, copied with
+// the instance, and freed with it (the sanitizer build checks nothing leaks).
+TEST_F(InstanceTest, SkeletonStatesFollowTheSprite)
+{
+    static int32_t frames = 10;
+    frames = 10;
+    g_InstanceServices.spriteIsSkeleton = [](int32_t sprite) { return sprite == 5; };
+    g_InstanceServices.spriteFrameCount = [](int32_t sprite) { return sprite == 5 ? frames : (sprite == 1 ? 4 : -1); };
+    CInstance* i = Make();
+    i->SetSpriteIndex(5);
+    ASSERT_NE(i->skeleton, nullptr);
+    EXPECT_EQ(i->GetSkeletonInstance(), i->skeleton);
+    EXPECT_EQ(i->GetImageNumber(), 10.0f);
+    i->image_index = 3;
+    i->skeleton->time = 0.5f;
+    EXPECT_EQ(i->GetImageIndex(), 3.0f);
+    EXPECT_EQ(i->lastFrameCount, 10.0f);
+    // Another animation with twice the frames keeps the place.
+    i->skeleton->frameCount = 20;
+    EXPECT_EQ(i->GetImageIndex(), 6.0f);
+    EXPECT_EQ(i->skeleton->time, 1.0f);
+
+    auto* c = new CInstance(0, 0, 100002, -1, false);
+    GC_AddPermanentRoot(c);
+    c->CopyFrom(i, false);
+    ASSERT_NE(c->skeleton, nullptr);
+    EXPECT_NE(c->skeleton, i->skeleton);
+    EXPECT_EQ(c->skeleton->time, 1.0f);
+
+    i->SetSpriteIndex(1);  // not a skeleton sprite
+    EXPECT_EQ(i->skeleton, nullptr);
+    EXPECT_EQ(i->GetSkeletonInstance(), nullptr);
+    GC_RemovePermanentRoot(c);
+    GC_CollectAll();  // frees the copy and its state
 }

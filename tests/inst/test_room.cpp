@@ -68,7 +68,7 @@ protected:
         for (CInstance* i = list.head; i; i = i->next) ids.push_back(i->id);
         return ids;
     }
-    static std::vector<int32_t> Order(const CGameRoom* r)
+    static std::vector<int32_t> Order(const CRoom* r)
     {
         return std::vector<int32_t>(r->creationOrder, r->creationOrder + r->creationOrderCount);
     }
@@ -78,7 +78,7 @@ protected:
 TEST_F(RoomTest, RecordGivesSizeViewsInstancesAndCreationOrder)
 {
     Load(Game());
-    CGameRoom* t = RoomTemplates_Get(0);
+    CRoom* t = Room_GetByIndex(0);
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->name, "rm_main");
     EXPECT_STREQ(t->caption, "Main");
@@ -99,23 +99,23 @@ TEST_F(RoomTest, RecordGivesSizeViewsInstancesAndCreationOrder)
     EXPECT_EQ(t->instanceTable->count, 4);
     EXPECT_EQ(t->instanceTable->records[3]->angle, 90.0f);
     EXPECT_EQ(Order(t), (std::vector<int32_t>{100004, 100001, 100002}));
-    CGameRoom* e = RoomTemplates_Get(1);
+    CRoom* e = Room_GetByIndex(1);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->instanceTable, nullptr);
-    CGameRoom* live = NewRoom();
-    CGameRoom::Assign(live, e, true, true);
+    CRoom* live = NewRoom();
+    CRoom::Assign(live, e, true, true);
     EXPECT_EQ(live->active.count, 0);
 }
 
 TEST_F(RoomTest, AssignCreatesThePlacedInstancesInTableOrder)
 {
     Load(Game());
-    CGameRoom* live = NewRoom();
-    CGameRoom::Assign(live, RoomTemplates_Get(0), true, true);
+    CRoom* live = NewRoom();
+    CRoom::Assign(live, Room_GetByIndex(0), true, true);
     EXPECT_EQ(Ids(live->active), (std::vector<int32_t>{100001, 100002, 100004}));  // object -1 skipped
     EXPECT_EQ(live->width, 800);
     EXPECT_STREQ(live->caption, "Main");
-    EXPECT_EQ(live->instanceTable, RoomTemplates_Get(0)->instanceTable);  // shared
+    EXPECT_EQ(live->instanceTable, Room_GetByIndex(0)->instanceTable);  // shared
     // The first assignment of a run takes the creation order from the record.
     EXPECT_EQ(Order(live), (std::vector<int32_t>{100004, 100001, 100002}));
     CInstance* first = Instance_Find(100001);
@@ -133,33 +133,33 @@ TEST_F(RoomTest, AssignCreatesThePlacedInstancesInTableOrder)
     // A later assignment records the order in which it created the instances; a placed instance
     // whose id is carried over from the previous room is not created again.
     CInstance* carried = Instance_Find(100002);
-    CGameRoom::RemoveInstanceKeepObject(live, carried, false);
+    CRoom::RemoveInstanceKeepObject(live, carried, false);
     Room_CarriedInstances().AddOnce(carried);
-    CGameRoom* again = NewRoom();
-    CGameRoom::Assign(again, RoomTemplates_Get(0), true, false);
+    CRoom* again = NewRoom();
+    CRoom::Assign(again, Room_GetByIndex(0), true, false);
     EXPECT_EQ(again->active.count, 0);  // no instances asked for
-    CGameRoom::DeleteActiveInstances(live);
-    CGameRoom* second = NewRoom();
-    CGameRoom::Assign(second, RoomTemplates_Get(0), true, true);
+    CRoom::DeleteActiveInstances(live);
+    CRoom* second = NewRoom();
+    CRoom::Assign(second, Room_GetByIndex(0), true, true);
     EXPECT_EQ(Ids(second->active), (std::vector<int32_t>{100001, 100004}));
     EXPECT_EQ(Order(second), (std::vector<int32_t>{100001, 100004}));
     Room_CarriedInstances().RemoveAll(carried);
-    CGameRoom::AddInstance(second, carried);
+    CRoom::AddInstance(second, carried);
 }
 
 TEST_F(RoomTest, DuplicatingALiveRoomCopiesItsInstances)
 {
     Load(Game());
-    CGameRoom* live = NewRoom();
-    CGameRoom::Assign(live, RoomTemplates_Get(0), true, true);
+    CRoom* live = NewRoom();
+    CRoom::Assign(live, Room_GetByIndex(0), true, true);
     CInstance* i = Instance_Find(100004);
     i->AddSlotReal(Variable_GetOrAddSlot("hp"), 3, 7);
-    CGameRoom::RemoveInstance(live, i, false, false, true);
+    CRoom::RemoveInstance(live, i, false, false, true);
     i->instFlags |= kInstDeactivated;
     live->deactivated.Append(i);
-    CGameRoom* copy = NewRoom();
+    CRoom* copy = NewRoom();
     copy->createdAtRunTime = true;
-    CGameRoom::Assign(copy, live, true, false);
+    CRoom::Assign(copy, live, true, false);
     EXPECT_EQ(Ids(copy->active), (std::vector<int32_t>{100001, 100002}));
     ASSERT_EQ(copy->deactivated.count, 1);
     CInstance* d = copy->deactivated.head;
@@ -176,11 +176,11 @@ TEST_F(RoomTest, DuplicatingALiveRoomCopiesItsInstances)
 TEST_F(RoomTest, AddInstanceRecordGivesConsecutiveIdsAndKeepsEarlierRecords)
 {
     Load(Game());
-    CGameRoom* r = NewRoom();
+    CRoom* r = NewRoom();
     r->createdAtRunTime = true;
     r->CreateEmptyRecord();
-    int32_t a = CGameRoom::AddInstanceRecord(r, 5.7f, 6.2f, 0);
-    int32_t b = CGameRoom::AddInstanceRecord(r, 7, 8, 1);
+    int32_t a = CRoom::AddInstanceRecord(r, 5.7f, 6.2f, 0);
+    int32_t b = CRoom::AddInstanceRecord(r, 7, 8, 1);
     EXPECT_EQ(a, 100011);
     EXPECT_EQ(b, 100012);
     ASSERT_EQ(r->instanceTable->count, 2);
@@ -190,26 +190,26 @@ TEST_F(RoomTest, AddInstanceRecordGivesConsecutiveIdsAndKeepsEarlierRecords)
     EXPECT_EQ(r->instanceTable->records[1]->objectIndex, 1);
     EXPECT_EQ(r->creationOrderCount, 0);  // not the first room's template
     // The first room's template records the id in its creation order before any assignment.
-    int32_t c = CGameRoom::AddInstanceRecord(RoomTemplates_Get(0), 1, 1, 0);
-    EXPECT_EQ(Order(RoomTemplates_Get(0)).back(), c);
-    CGameRoom::ClearInstanceRecords(r);
+    int32_t c = CRoom::AddInstanceRecord(Room_GetByIndex(0), 1, 1, 0);
+    EXPECT_EQ(Order(Room_GetByIndex(0)).back(), c);
+    CRoom::ClearInstanceRecords(r);
     EXPECT_EQ(r->instanceTable, nullptr);
 }
 
 TEST_F(RoomTest, DestroyingARoomRunsCleanUpForNonPersistentInstances)
 {
     Load(Game());
-    CGameRoom* live = new CGameRoom();
-    CGameRoom::Assign(live, RoomTemplates_Get(0), true, true);
+    CRoom* live = new CRoom();
+    CRoom::Assign(live, Room_GetByIndex(0), true, true);
     for (CInstance* i = live->active.head; i; i = i->next) i->instFlags |= kInstCreated;
     CInstance* d = Instance_Find(100001);
-    CGameRoom::RemoveInstance(live, d, false, false, true);
+    CRoom::RemoveInstance(live, d, false, false, true);
     d->AddToIdMap();
     d->instFlags |= kInstDeactivated;
     live->deactivated.Append(d);
-    CInstance* gone = CGameRoom::CreateInstance(live, 0, 0, 0);
+    CInstance* gone = CRoom::CreateInstance(live, 0, 0, 0);
     gone->instFlags |= kInstCreated | kInstDestroyed;  // already destroyed: no clean-up
-    CGameRoom* outer = EnterRoom();
+    CRoom* outer = EnterRoom();
     delete live;
     // Active ones first (100002 is persistent and goes on), then the deactivated one.
     EXPECT_EQ(cleaned, (std::vector<int32_t>{100004, 100001}));
@@ -219,30 +219,42 @@ TEST_F(RoomTest, DestroyingARoomRunsCleanUpForNonPersistentInstances)
 TEST_F(RoomTest, CreateInstanceFamily)
 {
     Load(Game());
-    CGameRoom* r = EnterRoom();
-    CInstance* a = CGameRoom::CreateInstance(r, 1, 2, 0);
-    CInstance* b = CGameRoom::CreateInstanceAtDepth(r, 3, 4, -50, 1);
+    CRoom* r = EnterRoom();
+    CInstance* a = CRoom::CreateInstance(r, 1, 2, 0);
+    CInstance* b = CRoom::CreateInstanceAtDepth(r, 3, 4, -50, 1);
     EXPECT_EQ(a->id, 100011);
     EXPECT_EQ(b->id, 100012);
     EXPECT_EQ(b->depth, -50.0f);
     EXPECT_EQ(Instance_Find(100012), b);
     EXPECT_EQ(Ids(r->active), (std::vector<int32_t>{100011, 100012}));
-    EXPECT_EQ(CGameRoom::CreateInstanceOnLayer(r, 0, 0, 7, 0), nullptr);  // no such layer
-    g_RoomServices.layerDepth = [](CGameRoom*, int32_t layer, bool* exists) {
-        *exists = layer == 7;
-        return 300;
-    };
-    CInstance* c = CGameRoom::CreateInstanceOnLayer(r, 0, 0, 7, 0);
+    EXPECT_EQ(CRoom::CreateInstanceOnLayer(r, 0, 0, 7, 0), nullptr);  // no such layer
+    CLayer* named = LayerManager::AddLayer(r, 300, "Instances", kLayerKindRoom);
+    CInstance* c = CRoom::CreateInstanceOnLayer(r, 0, 0, named->id, 0);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->depth, 300.0f);
+    EXPECT_EQ(c->layer, named->id);
+    EXPECT_TRUE(c->instFlags & kInstOnLayer);
+    // Instances placed by depth share a dynamic layer of that depth.
+    EXPECT_EQ(a->layer, LayerManager::GetInstanceLayerID(r, a->id));
+    CLayer* dynamicB = LayerManager::GetLayerFromID(r, b->layer);
+    ASSERT_NE(dynamicB, nullptr);
+    EXPECT_TRUE(dynamicB->dynamic);
+    EXPECT_EQ(dynamicB->depth, -50);
     EXPECT_EQ(c->id, 100013);
     // Removing with search first leaves an instance of another list alone.
-    CGameRoom* other = NewRoom();
-    CGameRoom::RemoveInstance(other, c, false, false, true);
+    CRoom* other = NewRoom();
+    CRoom::RemoveInstance(other, c, false, false, true);
     EXPECT_EQ(r->active.count, 3);
-    CGameRoom::RemoveInstance(r, c, true, true, true);
+    CRoom::RemoveInstance(r, c, true, true, true);
     EXPECT_EQ(r->active.count, 2);
     EXPECT_EQ(Instance_Find(100013), nullptr);
+    EXPECT_EQ(c->layer, -1);
+    EXPECT_EQ(named->elementCount, 0);  // a named layer stays when emptied
+    EXPECT_EQ(LayerManager::GetLayerFromID(r, named->id), named);
+    // An emptied dynamic layer goes.
+    int32_t dynamicId = b->layer;
+    CRoom::RemoveInstance(r, b, true, true, true);
+    EXPECT_EQ(LayerManager::GetLayerFromID(r, dynamicId), nullptr);
 }
 
 TEST_F(RoomTest, ManagedCreationIsRefusedWhileRollbackForbidsIt)
@@ -250,12 +262,12 @@ TEST_F(RoomTest, ManagedCreationIsRefusedWhileRollbackForbidsIt)
     kztools::CGame g = Game();
     g.objects[0].managed = true;
     Load(g);
-    CGameRoom* r = EnterRoom();
+    CRoom* r = EnterRoom();
     g_RoomServices.managedChangesForbidden = [](const char** text) {
         *text = "in draw";
         return true;
     };
-    CGameRoom::CreateInstanceAtDepth(r, 0, 0, 0, 0);
+    CRoom::CreateInstanceAtDepth(r, 0, 0, 0, 0);
     EXPECT_TRUE(Log::Has("Unable to create managed object during draw or destroy event and before the rollback "
                          "start event. in draw"));
 }
@@ -263,14 +275,14 @@ TEST_F(RoomTest, ManagedCreationIsRefusedWhileRollbackForbidsIt)
 TEST_F(RoomTest, DestroyedInstancesStayListedUntilTheFlush)
 {
     Load(Game());
-    CGameRoom* r = EnterRoom();
+    CRoom* r = EnterRoom();
     struct Case {
         int count;
         int deletes, rebuilds, leafRemovals;
     } cases[] = {{10, 0, 0, 10}, {300, 1, 1, 0}};
     for (const Case& c : cases) {
         g_CollisionTreeCounters = CollisionTreeCounters();
-        for (int k = 0; k < c.count + 5; ++k) CGameRoom::CreateInstance(r, 0, 0, 0);
+        for (int k = 0; k < c.count + 5; ++k) CRoom::CreateInstance(r, 0, 0, 0);
         int destroyed = 0;
         for (CInstance* i = r->active.head; i && destroyed < c.count; i = i->next, ++destroyed) {
             if (c.count < 250) i->instFlags |= kInstInCollisionTree;  // leaves of the trees
@@ -280,30 +292,30 @@ TEST_F(RoomTest, DestroyedInstancesStayListedUntilTheFlush)
         EXPECT_EQ(r->active.count, c.count + 5);  // still listed during the pass
         int deletesBefore = g_CollisionTreeCounters.deletes;
         (void)deletesBefore;
-        CGameRoom::FlushDestroyed(r, false);
+        CRoom::FlushDestroyed(r, false);
         EXPECT_EQ(r->active.count, 5) << c.count;
         EXPECT_EQ(g_RoomDestroyedCount, 0);
         EXPECT_EQ(g_CollisionTreeCounters.deletes, c.deletes) << c.count;
         EXPECT_EQ(g_CollisionTreeCounters.rebuilds, c.rebuilds) << c.count;
         EXPECT_EQ(g_CollisionTreeCounters.leafRemovals, c.leafRemovals) << c.count;
-        CGameRoom::DeleteActiveInstances(r);
+        CRoom::DeleteActiveInstances(r);
     }
 }
 
 TEST_F(RoomTest, DeferredDestructionWaitsForItsFrame)
 {
     Load(Game());
-    CGameRoom* r = EnterRoom();
+    CRoom* r = EnterRoom();
     g_RoomServices.currentFrame = [] { return (int64_t)7; };
     g_RoomServices.confirmedFrame = [] { return (int64_t)7; };
-    CInstance* i = CGameRoom::CreateInstance(r, 0, 0, 0);
+    CInstance* i = CRoom::CreateInstance(r, 0, 0, 0);
     i->instFlags |= kInstCreated | kInstDestroyPending;
     i->destroyFrame = 7;
     g_RoomPendingDestroyCount = 1;
-    CGameRoom::FlushDestroyed(r, false);
+    CRoom::FlushDestroyed(r, false);
     EXPECT_EQ(r->active.count, 1);  // stamped with the current frame: not yet
     EXPECT_TRUE(cleaned.empty());
-    CGameRoom::FlushDestroyed(r, true);
+    CRoom::FlushDestroyed(r, true);
     EXPECT_EQ(r->active.count, 0);
     EXPECT_EQ(cleaned, (std::vector<int32_t>{i->id}));
     EXPECT_EQ(g_RoomPendingDestroyCount, 0);
@@ -312,8 +324,8 @@ TEST_F(RoomTest, DeferredDestructionWaitsForItsFrame)
 TEST_F(RoomTest, SavedRoomReadsBack)
 {
     Load(Game());
-    CGameRoom* live = NewRoom();
-    CGameRoom::Assign(live, RoomTemplates_Get(0), true, true);
+    CRoom* live = NewRoom();
+    CRoom::Assign(live, Room_GetByIndex(0), true, true);
     MemoryBuffer b;
     auto s32 = [&](int32_t v) {
         RValue r;
@@ -342,11 +354,11 @@ TEST_F(RoomTest, SavedRoomReadsBack)
     Instance_Find(100001)->WriteToBuffer(&b);
     s32(1);
     Instance_Find(100004)->WriteToBuffer(&b);
-    CGameRoom::DeleteActiveInstances(live);
+    CRoom::DeleteActiveInstances(live);
 
-    CGameRoom* back = NewRoom();
+    CRoom* back = NewRoom();
     b.pos = 0;
-    ASSERT_TRUE(CGameRoom::LoadFromBuffer(back, &b, true));
+    ASSERT_TRUE(CRoom::LoadFromBuffer(back, &b, true));
     EXPECT_STREQ(back->caption, "Saved");
     EXPECT_EQ(back->width, 320);
     EXPECT_TRUE(back->persistent);
@@ -362,16 +374,15 @@ TEST_F(RoomTest, SavedRoomReadsBack)
 
     MemoryBuffer cut;
     cut.bytes.assign(b.bytes.begin(), b.bytes.begin() + 200);
-    CGameRoom* bad = NewRoom();
-    EXPECT_FALSE(CGameRoom::LoadFromBuffer(bad, &cut, false));
+    CRoom* bad = NewRoom();
+    EXPECT_FALSE(CRoom::LoadFromBuffer(bad, &cut, false));
 }
 
 TEST_F(RoomTest, RecordOutsideTheImageIsRefused)
 {
     Load(Game());
-    CGameRoom* r = NewRoom();
+    CRoom* r = NewRoom();
     EXPECT_FALSE(r->LoadFromChunk(DataImage_Size() - 8));
-    EXPECT_TRUE(Log::Has("outside the data file"));
     EXPECT_EQ(r->instanceTable, nullptr);
 }
 

@@ -46,9 +46,9 @@ protected:
         game.objects = {Obj("obj_a"), Obj("obj_b"), Obj("obj_c")};
         game.objects[1].parent = 0;
         Load(game);
-        CGameRoom* r = EnterRoom();
-        a = CGameRoom::CreateInstance(r, 1, 2, 0);
-        b = CGameRoom::CreateInstance(r, 3, 4, 1);
+        CRoom* r = EnterRoom();
+        a = CRoom::CreateInstance(r, 1, 2, 0);
+        b = CRoom::CreateInstance(r, 3, 4, 1);
         hp = Variable_GetOrAddSlot("hp");
         g = Variable_GetOrAddSlot("gval");
         a->AddSlotReal(hp, 5, 7);
@@ -157,8 +157,8 @@ TEST_F(VariableTest, DestroyedInstancesAreNotRead)
     EXPECT_EQ(Num(out), -1.0);
     // Reads by object index go on to the pending lists.
     b->instFlags |= kInstDestroyed;
-    CInstance* c = CGameRoom::CreateInstance(g_RunRoom, 0, 0, 2);
-    CGameRoom::RemoveInstance(g_RunRoom, c, false, false, true);
+    CInstance* c = CRoom::CreateInstance(g_RunRoom, 0, 0, 2);
+    CRoom::RemoveInstance(g_RunRoom, c, false, false, true);
     c->ChangeObject(1);  // waiting in the object-change list, filed under obj_c still
     c->AddSlotReal(hp, 11, 7);
     EXPECT_TRUE(Variable_GetValueByObject(1, hp, whole, &out, false, false));

@@ -3,8 +3,8 @@
 
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
-#include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
+#include "runner/room/Room_Class.h"
 #include "runner/run/DataFile.h"
 #include "tools/datawin/Corrupt.h"
 #include "tools/datawin/DataWinWriter.h"
@@ -59,7 +59,9 @@ TEST_F(RoomTableTest, LoadNamesOrderAndCounters) {
     EXPECT_FALSE(Room_IsFirst(nullptr));
     EXPECT_EQ(Room_GetNextInstanceId(), 100123u);
     EXPECT_EQ(Room_GetSecondIdCounter(), 777u);
-    EXPECT_NE(Room_GetByIndex(0)->GetRecord(), nullptr);
+    EXPECT_TRUE(Room_GetByIndex(0)->hasRecord);
+    EXPECT_NE(Room_GetByIndex(0)->recordOffset, 0u);
+    EXPECT_STREQ(Room_GetByIndex(2)->name, "rm_2");
     EXPECT_EQ(Room_GetByIndex(-1), nullptr);
     EXPECT_EQ(Room_GetByIndex(4), nullptr);
 }
@@ -86,20 +88,27 @@ TEST_F(RoomTableTest, AddDuplicateAssign) {
     ASSERT_TRUE(Load(kztools::DataWin_BuildOrThrow(Game(5, {0, 1}))));
     EXPECT_EQ(Room_Add(), 5);
     EXPECT_STREQ(Room_GetName(5), "__newroom5");
-    EXPECT_EQ(Room_GetByIndex(5)->GetSpeed(), 30);
+    EXPECT_EQ(Room_GetByIndex(5)->speed, 30);
+    EXPECT_TRUE(Room_GetByIndex(5)->hasRecord);
+    EXPECT_EQ(Room_GetByIndex(5)->instanceTable, nullptr);
     EXPECT_EQ(Room_GetNext(5), -1);
     EXPECT_EQ(Room_GetPrevious(5), -1);
     const int32_t d = Room_Duplicate(2);
     EXPECT_EQ(d, 6);
     EXPECT_STREQ(Room_GetName(6), "__newroom6");
-    EXPECT_TRUE(Room_GetByIndex(6)->madeAtRunTime);
-    EXPECT_EQ(Room_GetByIndex(6)->GetRecord(), Room_GetByIndex(2)->GetRecord());
+    EXPECT_TRUE(Room_GetByIndex(6)->createdAtRunTime);
+    EXPECT_FALSE(Room_GetByIndex(2)->createdAtRunTime);
+    // The duplicate has a synthetic record of its own and the source's size and speed.
+    EXPECT_TRUE(Room_GetByIndex(6)->hasRecord);
+    EXPECT_EQ(Room_GetByIndex(6)->recordOffset, 0u);
+    EXPECT_EQ(Room_GetByIndex(6)->speed, Room_GetByIndex(2)->speed);
     // Assign replaces the target by a new copy; the old record stays alive (it may be in use) and
     // is freed with the table (checked by the sanitizer build).
     CRoom* before = Room_GetByIndex(0);
     EXPECT_TRUE(Room_Assign(0, 3));
     EXPECT_NE(Room_GetByIndex(0), before);
-    EXPECT_EQ(Room_GetByIndex(0)->GetRecord(), Room_GetByIndex(3)->GetRecord());
+    EXPECT_EQ(Room_GetByIndex(0)->recordOffset, Room_GetByIndex(3)->recordOffset);
+    EXPECT_EQ(Room_GetByIndex(0)->active.count, 0);  // placed instances are made on entry
     EXPECT_FALSE(Room_Assign(0, 99));
     EXPECT_FALSE(Room_Assign(99, 0));
     Room_Free();

@@ -2,6 +2,7 @@
 // step, repetitions, pause/resume/stop/reset, destruction (also from inside callbacks), call-later
 // sources, callback arguments and the collector's view of callbacks.
 #include "TimeSourceFixture.h"
+#include "runner/code/ScriptRuntime.h"
 
 #include <cmath>
 
@@ -625,4 +626,76 @@ TEST_F(TimeSourceTest, TempoConversions)
         EXPECT_TRUE(std::isinf(Time_BpmToSeconds(x)) && Time_BpmToSeconds(x) > 0) << x;
         EXPECT_TRUE(std::isinf(Time_SecondsToBpm(x)) && Time_SecondsToBpm(x) > 0) << x;
     }
+}
+
+TEST_F(TimeSourceTest, InstalledScriptCallsAcceptWhatTheRuntimeCanCall)
+{
+    JS_InstallValueHooks();  // function numbers become methods, as at start-up
+    TimeSource_InstallScriptCalls();
+    RValue builtin = Tick();
+    EXPECT_TRUE(TimeSource_ScriptIsCallable(&builtin));
+    const struct {
+        uint32_t kind;
+        int64_t payload;
+        bool callable;
+    } cases[] = {
+        {VALUE_REAL, 0, true},                                          // a built-in number
+        {VALUE_INT32, 0, true},
+        {VALUE_REAL, -1, false},
+        {VALUE_REAL, 100000 + 77, false},                               // no such script
+        {VALUE_REF, int64_t(uint64_t(kRefTagScript) << 32 | 0), true},  // a script reference to built-in 0
+        {VALUE_REF, int64_t(uint64_t(kRefTagTimeSource) << 32 | 0), false},
+        {VALUE_STRING, 0, false},
+        {VALUE_UNDEFINED, 0, false},
+    };
+    for (const auto& c : cases) {
+        RValue v;
+        if (c.kind == VALUE_REAL) {
+            RValue_SetReal(&v, double(c.payload));
+        } else if (c.kind == VALUE_STRING) {
+            RValue_SetString(&v, "scr");
+        } else {
+            v.v64 = c.payload;
+            v.kind = c.kind;
+        }
+        EXPECT_EQ(TimeSource_ScriptIsCallable(&v), c.callable) << c.kind << " " << c.payload;
+    }
+    // A built-in callback runs through the method call with its arguments; it receives copies.
+    RValue args;
+    Array_MakeValue(&args, nullptr);
+    RValue s;
+    RValue_SetString(&s, "hello");
+    Array_SetElement(&args, &s, nullptr, 0);
+    int32_t id = Started(kTimeSourceGlobalId, 1, kTimeSourceFrames, 1, kTimeSourceAfter, &args);
+    ASSERT_GE(id, 0);
+    Step(0, 0);
+    ASSERT_EQ(Calls(), 1u);
+    EXPECT_EQ(TSLog::calls[0].texts[0], "hello");
+    TimeSource_SetScriptHooks({});
+}
+
+TEST_F(TimeSourceTest, ACallbackDestroyingSiblingsLeavesTheRestOfThePassInOrder)
+{
+    // Five sources of period 1 below the global source; the third one's call destroys the first
+    // (already run) and the fifth (not yet run). The fourth still fires in this step, the fifth
+    // never does, and the next step runs the survivors in their order.
+    int32_t ids[5];
+    for (int32_t& id : ids) id = Started(0, 1, kTimeSourceFrames, -1);
+    int calls = 0;
+    TSLog::action = [&] {
+        ++calls;
+        if (calls == 3) {
+            TimeSource_Destroy(ids[0]);
+            TimeSource_Destroy(ids[4]);
+        }
+    };
+    Step(0, 0);
+    EXPECT_EQ(Calls(), 4u);
+    EXPECT_FALSE(TimeSource_Exists(ids[0]));
+    EXPECT_FALSE(TimeSource_Exists(ids[4]));
+    for (int32_t i : {1, 2, 3}) EXPECT_EQ(TimeSource_GetRepsCompleted(ids[i]), 1) << i;
+    TSLog::action = nullptr;
+    Step(0, 0);
+    EXPECT_EQ(Calls(), 7u);
+    for (int32_t i : {1, 2, 3}) EXPECT_EQ(TimeSource_GetRepsCompleted(ids[i]), 2) << i;
 }

@@ -152,6 +152,10 @@ TEST(Assembler, LabelsBranchBothWaysAndUsesAreRecorded) {
   ASSERT_EQ(out.code.funcUses.size(), 1u);
   EXPECT_EQ(out.code.funcUses[0].pos, 12u);
   EXPECT_EQ(out.code.funcUses[0].name, "show_debug_message");
+  // The internal built-ins' names are framed by "@@".
+  auto internal = Asm("call.i @@NewVXLArray@@/2").code.funcUses;
+  ASSERT_EQ(internal.size(), 1u);
+  EXPECT_EQ(internal[0].name, "@@NewVXLArray@@");
   EXPECT_EQ(out.code.varUses.size(), 4u);
   EXPECT_EQ(out.code.locals, 2);  // a and b
 }
@@ -208,6 +212,8 @@ TEST(Assembler, ReportsErrorsWithTheLine) {
       {"push.i @obj_player", "unknown asset"},
       {"push.f 1e39", "does not fit a float"},
       {"push.l 9223372036854775808", "out of range"},
+      {"call.i @@/0", "bad function name"},
+      {"call.i @@New Thing@@/0", "bad function name"},
   };
   for (const Case& c : cases) EXPECT_NE(AsmError(c.text).find(c.expect), std::string::npos) << c.text << " -> " << AsmError(c.text);
 }

@@ -13,6 +13,9 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Hooks.h"
+#include "runner/platform/GameFolders.h"
+#include "runner/run/DataFile.h"
 #include "tests/inst/InstFixture.h"
 
 using namespace insttest;
@@ -35,7 +38,7 @@ protected:
         Load(game);
         EventCode()[1] = [this](CInstance*, CInstance*) { seen.push_back("lives"); };
         EventCode()[2] = [this](CInstance*, CInstance*) { seen.push_back("health"); };
-        a = CGameRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+        a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
         a->instFlags &= ~kInstCreated;
     }
     void TearDown() override
@@ -259,4 +262,95 @@ TEST_F(GlobalVarTest, CacheFolderIsMadeOnFirstUse)
     EXPECT_EQ(system(rm.c_str()), 0);
     std::string save = Text("game_save_id");
     EXPECT_EQ(save.back(), '/');
+}
+
+TEST_F(GlobalVarTest, LateRegistrationsFollowTheGlobalGroupReadOnly)
+{
+    const char* late[] = {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height",
+                          "rollback_current_frame", "rollback_confirmed_frame", "rollback_event_id",
+                          "rollback_event_param", "rollback_game_running", "rollback_api_server", "wallpaper_config",
+                          "wallpaper_subscription_data"};
+    int32_t first = Variable_BuiltIn_Find("audio_bus_main");
+    EXPECT_EQ(first, Variable_BuiltIn_Find("font_texture_page_size") + 1);
+    for (int32_t k = 0; k < 14; ++k) {
+        EXPECT_EQ(Variable_BuiltIn_Find(late[k]), first + 1 + k) << late[k];
+        EXPECT_FALSE(Variable_BuiltIn_IsSettable(first + 1 + k)) << late[k];
+    }
+    EXPECT_EQ(Variable_BuiltIn_Count(), first + 15);
+}
+
+TEST_F(GlobalVarTest, PlatformVariablesDescribeLinux)
+{
+    EXPECT_EQ(Num("os_type"), 6);
+    EXPECT_EQ(Num("os_device"), -1);
+    EXPECT_EQ(Num("os_browser"), -1);
+    EXPECT_EQ(Num("os_version"), Variable_BuiltIn_OsVersion());
+    EXPECT_GT(Num("os_version"), 65536);  // a kernel of major version 1 or later
+    const struct {
+        const char* release;
+        double want;
+    } cases[] = {{"6.1.0-13-amd64", 6 * 65536 + 1}, {"5.15.90.1-microsoft", 5 * 65536 + 15}, {"4.19", 4 * 65536 + 19},
+                 {"6", -1}, {"x.1", -1}, {"", -1}, {"6.", -1}};
+    for (const auto& c : cases) EXPECT_EQ(Variable_BuiltIn_ParseKernelVersion(c.release), c.want) << c.release;
+    EXPECT_EQ(Num("browser_width"), 0);  // no window yet
+}
+
+TEST_F(GlobalVarTest, RollbackAndWallpaperWithoutTheirModules)
+{
+    RValue f = Get("rollback_current_frame");
+    EXPECT_EQ(f.Kind(), (uint32_t)VALUE_INT64);
+    EXPECT_EQ(f.v64, 0);
+    EXPECT_EQ(Get("rollback_confirmed_frame").v64, -1);
+    EXPECT_EQ(Get("rollback_event_id").v64, 0);
+    RValue p = Get("rollback_event_param");
+    EXPECT_EQ(p.Kind(), (uint32_t)VALUE_OBJECT);
+    EXPECT_EQ(p.obj, nullptr);
+    RValue r = Get("rollback_game_running");
+    EXPECT_EQ(r.Kind(), (uint32_t)VALUE_BOOL);
+    EXPECT_EQ(r.val, 0);
+    EXPECT_EQ(Text("rollback_api_server"), std::string("https://") + kRollbackDefaultApiHost);
+    Variable_BuiltIn_Hooks().rollbackApiHost = [] { return "stage.example"; };
+    Variable_BuiltIn_Hooks().rollbackConfirmedFrame = [] { return int64_t(41); };
+    EXPECT_EQ(Text("rollback_api_server"), "https://stage.example");
+    EXPECT_EQ(Get("rollback_confirmed_frame").v64, 41);
+    bool ok = true;
+    Get("wallpaper_config", kBuiltinNoArrayIndex, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Log::Has("wallpaper_config: no configuration has been set"));
+    Variable_BuiltIn_Hooks().wallpaperSubscriptionData = [](RValue* out) {
+        RValue_SetReal(out, 5);
+        return true;
+    };
+    EXPECT_EQ(Num("wallpaper_subscription_data"), 5);
+    EXPECT_EQ(Get("audio_bus_main").Kind(), (uint32_t)VALUE_UNDEFINED);
+    Variable_BuiltIn_Hooks() = BuiltinVariableHooks();
+}
+
+TEST_F(GlobalVarTest, ViewCurrentComesFromTheRoomRenderer)
+{
+    EXPECT_EQ(Num("view_current"), 0);
+    Variable_BuiltIn_Hooks().currentView = [] { return 3; };
+    EXPECT_EQ(Num("view_current"), 3);
+    CRoom* room = g_RunRoom;
+    g_RunRoom = nullptr;
+    EXPECT_EQ(Num("view_current"), -1);
+    g_RunRoom = room;
+    Variable_BuiltIn_Hooks() = BuiltinVariableHooks();
+}
+
+TEST_F(GlobalVarTest, SaveAreaIsTheShellsSavePrefix)
+{
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", "/srv/data", 1);
+    GameFolders_ResetSavePrefix();
+    std::string want = GameFolders_GetSavePrefix(Game_GetHeader().projectName);
+    std::string got = Text("game_save_id");
+    if (want.empty())
+        EXPECT_EQ(got.back(), '/');
+    else
+        EXPECT_EQ(got, want);
+    EXPECT_EQ(got.find('\\'), std::string::npos);
+    GameFolders_ResetSavePrefix();
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }

@@ -4,6 +4,11 @@
 
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Hooks.h"
+#include "runner/run/FrameTimer.h"
+
+#include <string>
+#include <vector>
 #include "tests/inst/InstFixture.h"
 
 using namespace insttest;
@@ -21,7 +26,7 @@ protected:
         game.header.lastInstanceId = 100010;
         game.objects = {Obj("obj_a")};
         Load(game);
-        a = CGameRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+        a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
     }
     void TearDown() override
     {
@@ -226,5 +231,168 @@ TEST_F(InstanceVarTest, PhysicsChecks)
 TEST_F(InstanceVarTest, LayerOfAnInstancePlacedByDepth)
 {
     RValue l = Get(a, "layer");
-    EXPECT_EQ(l.v64, (int64_t)((uint64_t)kRefTagLayer << 32 | 0xFFFFFFFFu));
+    EXPECT_NE(a->layer, -1);  // the dynamic layer at its depth
+    EXPECT_EQ(l.v64, (int64_t)((uint64_t)kRefTagLayer << 32 | (uint32_t)a->layer));
+}
+
+// ---- variables whose state belongs to other modules: their hooks ----
+
+namespace {
+struct OwnerState {
+    static inline BuiltinPhysicsBody body;
+    static inline std::vector<std::string> calls;
+    static inline int boxes = 0;
+};
+bool FakeWorld(CRoom*, float* scale)
+{
+    *scale = 0.5f;
+    return true;
+}
+bool FakeReadBody(CPhysicsObject*, BuiltinPhysicsBody* out)
+{
+    *out = OwnerState::body;
+    return true;
+}
+void FakeSetPosition(CPhysicsObject*, float x, float y)
+{
+    OwnerState::calls.push_back("pos " + std::to_string(x) + " " + std::to_string(y));
+}
+void FakeSetVelocity(CPhysicsObject*, float x, float y)
+{
+    OwnerState::calls.push_back("vel " + std::to_string(x) + " " + std::to_string(y));
+}
+void FakeSetBullet(CPhysicsObject*, bool on) { OwnerState::calls.push_back(on ? "bullet on" : "bullet off"); }
+bool FakeContactPoint(CRoom*, CInstance*, int32_t i, float* x, float* y)
+{
+    if (i != 0) return false;
+    *x = 3;
+    *y = 4;
+    return true;
+}
+bool FakeSpriteSize(int32_t sprite, float* w, float* h, float* ox, float* oy)
+{
+    if (sprite != 7) return false;
+    *w = 32;
+    *h = 16;
+    *ox = 8;
+    *oy = 4;
+    return true;
+}
+}  // namespace
+
+TEST_F(InstanceVarTest, SpriteMeasuresAndStaleBoxesAskTheirOwners)
+{
+    a->sprite_index = 7;
+    a->image_xscale = 2;
+    a->image_yscale = -1;
+    EXPECT_EQ(Num(a, "sprite_width"), 0);  // no sprite module: as for a missing sprite
+    Variable_BuiltIn_Hooks().spriteSize = FakeSpriteSize;
+    EXPECT_EQ(Num(a, "sprite_width"), 64);
+    EXPECT_EQ(Num(a, "sprite_height"), -16);
+    EXPECT_EQ(Num(a, "sprite_xoffset"), 16);
+    EXPECT_EQ(Num(a, "sprite_yoffset"), -4);
+    a->sprite_index = 3;
+    EXPECT_EQ(Num(a, "sprite_width"), 0);
+
+    OwnerState::boxes = 0;
+    Variable_BuiltIn_Hooks().computeBoundingBox = [](CInstance* i) {
+        ++OwnerState::boxes;
+        i->bbox_left = 11;
+        i->instFlags &= ~kInstBBoxStale;
+    };
+    a->instFlags |= kInstBBoxStale;
+    EXPECT_EQ(Num(a, "bbox_left"), 11);
+    EXPECT_EQ(Num(a, "bbox_right"), a->bbox_right);
+    EXPECT_EQ(OwnerState::boxes, 1);  // only while stale
+    Variable_BuiltIn_Hooks() = BuiltinVariableHooks();
+}
+
+TEST_F(InstanceVarTest, PhysicsVariablesScaleTheBodyByTheRoomWorld)
+{
+    InstanceServices saved = g_InstanceServices;
+    g_InstanceServices.physicsWorld = FakeWorld;
+    BuiltinVariableHooks& h = Variable_BuiltIn_Hooks();
+    h.readBody = FakeReadBody;
+    h.setPosition = FakeSetPosition;
+    h.setLinearVelocity = FakeSetVelocity;
+    h.setBullet = FakeSetBullet;
+    h.contactPoint = FakeContactPoint;
+    h.contactCount = [](CRoom*, CInstance*) { return 1; };
+    OwnerState::calls.clear();
+    BuiltinPhysicsBody& b = OwnerState::body;
+    b = BuiltinPhysicsBody();
+    b.type = 2;
+    b.x = 10;
+    b.y = 20;
+    b.angle = float(3.14159265358979323846 / 2);
+    b.velocityX = 3;
+    b.velocityY = 4;
+    b.mass = 2;
+    b.inertia = 1;
+    b.localCentreX = 1;
+    b.localCentreY = 2;
+    g_FrameTimer.SetFPS(10);
+    int dummy = 0;
+    EXPECT_EQ(Get(a, "phy_position_x").Kind(), (uint32_t)VALUE_UNDEFINED);  // no physics object
+    a->physics = reinterpret_cast<CPhysicsObject*>(&dummy);
+
+    EXPECT_EQ(Num(a, "phy_position_x"), 20);  // world units / 0.5
+    EXPECT_EQ(Num(a, "phy_position_y"), 40);
+    EXPECT_FLOAT_EQ(Num(a, "phy_rotation"), 90);
+    EXPECT_EQ(Num(a, "phy_linear_velocity_x"), 6);
+    EXPECT_FLOAT_EQ(Num(a, "phy_speed_x"), 0.6);  // and per frame at 10 frames per second
+    EXPECT_FLOAT_EQ(Num(a, "phy_speed"), 1.0);
+    EXPECT_EQ(Num(a, "phy_inertia"), 1 + 2 * (1 + 4));
+    EXPECT_EQ(Num(a, "phy_dynamic"), 1);
+    EXPECT_EQ(Num(a, "phy_kinematic"), 0);
+    EXPECT_EQ(Num(a, "phy_sleeping"), 1);
+    EXPECT_EQ(Num(a, "phy_collision_points"), 1);
+    EXPECT_EQ(Num(a, "phy_collision_y", 0), 4);
+    RValue none = Get(a, "phy_collision_x", 1);  // no such point: left unset
+    EXPECT_EQ(none.Kind(), (uint32_t)VALUE_UNSET);
+
+    EXPECT_TRUE(Set(a, "phy_position_x", 4));
+    EXPECT_TRUE(Set(a, "phy_speed_y", 1));
+    EXPECT_TRUE(Set(a, "phy_bullet", 0.6));
+    EXPECT_EQ(OwnerState::calls, (std::vector<std::string>{"pos 2.000000 20.000000", "vel 3.000000 5.000000",
+                                                             "bullet on"}));
+    // Without a world the world-scaled getters read undefined; the body's own fields still read.
+    g_InstanceServices.physicsWorld = nullptr;
+    EXPECT_EQ(Get(a, "phy_position_x").Kind(), (uint32_t)VALUE_UNDEFINED);
+    EXPECT_EQ(Num(a, "phy_mass"), 2);
+    a->physics = nullptr;
+    g_FrameTimer.SetFPS(0);
+    g_InstanceServices = saved;
+    Variable_BuiltIn_Hooks() = BuiltinVariableHooks();
+}
+
+TEST_F(InstanceVarTest, LayerVariablesGoThroughTheLayerModule)
+{
+    BuiltinVariableHooks& h = Variable_BuiltIn_Hooks();
+    OwnerState::calls.clear();
+    h.findLayer = [](CRoom*, int32_t id, bool* dynamic, int32_t* type) {
+        *dynamic = id == 6;
+        *type = id == 5 ? 2 : 0;
+        return id == 5 || id == 6 || id == 8;
+    };
+    h.removeFromLayer = [](CRoom*, CInstance* i) {
+        OwnerState::calls.push_back("off " + std::to_string(i->layer));
+        i->instFlags &= ~kInstOnLayer;
+    };
+    h.addToLayer = [](CRoom*, CInstance* i, int32_t id) {
+        OwnerState::calls.push_back("on " + std::to_string(id));
+        i->instFlags |= kInstOnLayer;
+    };
+    auto layerOf = [&] { return int32_t(uint32_t(Get(a, "layer").v64)); };
+    EXPECT_TRUE(Set(a, "layer", 5));
+    EXPECT_EQ(layerOf(), 5);
+    EXPECT_EQ(Num(a, "on_ui_layer"), 1);
+    EXPECT_TRUE(Set(a, "layer", 6));  // a layer the runner made for a depth reads -1
+    EXPECT_EQ(layerOf(), -1);
+    EXPECT_EQ(Num(a, "on_ui_layer"), 0);
+    EXPECT_TRUE(Set(a, "layer", 9));  // no such layer: off the old one, on none
+    EXPECT_EQ(layerOf(), -1);
+    EXPECT_EQ(a->layer, 9);
+    EXPECT_EQ(OwnerState::calls, (std::vector<std::string>{"off -1", "on 5", "off 5", "on 6", "off 6"}));
+    Variable_BuiltIn_Hooks() = BuiltinVariableHooks();
 }

@@ -1,5 +1,11 @@
 // Timelines: the TMLN loader, the table operations, moment searches and edits, and the per-step pass.
 #include "runner/object/Timeline.h"
+#include "runner/code/Builtin.h"
+#include "runner/code/Code_Function.h"
+#include "runner/function/Function_Timeline.h"
+
+#include <cstring>
+#include <string>
 #include "tests/inst/InstFixture.h"
 
 using namespace insttest;
@@ -118,7 +124,7 @@ TEST_F(TimelineTest, StepPassPlaysMomentsInOrderAndLoops)
     std::vector<int32_t> played;
     for (int code : {1, 2, 3})
         EventCode()[code] = [&played, code](CInstance*, CInstance*) { played.push_back(code); };
-    CInstance* a = CGameRoom::CreateInstance(EnterRoom(), 0, 0, 0);
+    CInstance* a = CRoom::CreateInstance(EnterRoom(), 0, 0, 0);
     a->SetTimelineIndex(0);
     a->instFlags |= kInstTimelineRunning | kInstTimelineLoop;
     for (int step = 0; step < 22; ++step) TimeLine_StepAll();
@@ -144,16 +150,16 @@ TEST_F(TimelineTest, StepPassPlaysMomentsInOrderAndLoops)
 TEST_F(TimelineTest, InstancesCreatedDuringThePassWait)
 {
     std::vector<int32_t> ids;
-    CGameRoom* room = EnterRoom();
+    CRoom* room = EnterRoom();
     auto start = [](CInstance* i) {
         i->SetTimelineIndex(0);
         i->instFlags |= kInstTimelineRunning;
     };
     EventCode()[1] = [&ids, room, start](CInstance* self, CInstance*) {
         ids.push_back(self->id);
-        if (ids.size() == 1) start(CGameRoom::CreateInstance(room, 0, 0, 0));
+        if (ids.size() == 1) start(CRoom::CreateInstance(room, 0, 0, 0));
     };
-    CInstance* a = CGameRoom::CreateInstance(room, 0, 0, 0);
+    CInstance* a = CRoom::CreateInstance(room, 0, 0, 0);
     start(a);
     TimeLine_StepAll();
     ASSERT_EQ(ids.size(), 1u);
@@ -196,4 +202,113 @@ TEST_F(TimelineTest, EmptySlotsAndRecordsOutsideTheImage)
     DataFile_SetImageCopy(img.data(), (uint32_t)img.size());
     c.data = DataImage_Start();
     EXPECT_FALSE(TimeLine_Load(c));
+}
+
+// ---- the timeline built-ins ----
+
+namespace {
+class TimelineBuiltinTest : public TimelineTest {
+protected:
+    static inline int32_t first = -1;
+    void SetUp() override
+    {
+        TimelineTest::SetUp();
+        if (first < 0) {
+            first = g_BuiltinFunctionCount;
+            Timeline_RegisterBuiltins();
+        }
+    }
+    static RValue Call(const char* name, std::vector<RValue> args)
+    {
+        int32_t index = -1;
+        for (int32_t i = first; i < g_BuiltinFunctionCount; ++i)
+            if (std::strcmp(g_BuiltinFunctions[i].name, name) == 0) index = i;
+        EXPECT_GE(index, 0) << name;
+        RValue result;
+        if (index < 0) return result;
+        const BuiltinFunction* previous = Code_SetCurrentBuiltin(&g_BuiltinFunctions[index]);
+        g_BuiltinFunctions[index].routine(result, nullptr, nullptr, int32_t(args.size()),
+                                          args.empty() ? nullptr : args.data());
+        Code_SetCurrentBuiltin(previous);
+        return result;
+    }
+    static RValue R(double d)
+    {
+        RValue v;
+        RValue_SetReal(&v, d);
+        return v;
+    }
+    static RValue Ref(int32_t index)
+    {
+        RValue v;
+        v.v64 = int64_t((uint64_t(kRefTagTimeline) << 32) | uint32_t(index));
+        v.kind = VALUE_REF;
+        return v;
+    }
+};
+}  // namespace
+
+TEST_F(TimelineBuiltinTest, RegistersNineFunctionsInOrder)
+{
+    const char* names[] = {"timeline_exists", "timeline_get_name", "timeline_add", "timeline_delete", "timeline_clear",
+                           "timeline_moment_clear", "timeline_moment_add_script", "timeline_size",
+                           "timeline_max_moment"};
+    const int32_t counts[] = {1, 1, 0, 1, 1, 2, 3, 1, 1};
+    ASSERT_GE(g_BuiltinFunctionCount - first, 9);
+    for (int32_t i = 0; i < 9; ++i) {
+        EXPECT_STREQ(g_BuiltinFunctions[first + i].name, names[i]);
+        EXPECT_EQ(g_BuiltinFunctions[first + i].argc, counts[i]) << names[i];
+    }
+}
+
+TEST_F(TimelineBuiltinTest, AddEditAndInspect)
+{
+    RValue t = Call("timeline_add", {});
+    ASSERT_EQ(t.Kind(), (uint32_t)VALUE_REF);
+    EXPECT_EQ(int64_t(uint64_t(t.v64) >> 32), kRefTagTimeline);
+    int32_t index = int32_t(uint32_t(t.v64));
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(Call("timeline_max_moment", {t}).val, 0);  // a new timeline has no moments
+    EXPECT_EQ(Call("timeline_size", {t}).val, 0);
+    Call("timeline_moment_add_script", {t, R(10), R(100001)});
+    Call("timeline_moment_add_script", {t, R(5), R(100002)});
+    EXPECT_EQ(Call("timeline_size", {t}).val, 2);
+    EXPECT_EQ(Call("timeline_max_moment", {t}).val, 10);
+    Call("timeline_moment_add_script", {R(index), R(10), R(100003)});  // the same step: replaced
+    CTimeLine* tl = TimeLine_GetByIndex(index);
+    ASSERT_NE(tl, nullptr);
+    EXPECT_EQ(tl->GetMomentCount(), 2);
+    EXPECT_EQ(TimeLine_ActionScript(tl->GetMomentAction(1)), 100003);
+    Call("timeline_moment_clear", {t, R(7)});  // no such moment: nothing
+    EXPECT_EQ(tl->GetMomentCount(), 2);
+    Call("timeline_moment_clear", {t, R(5)});
+    EXPECT_EQ(Times(tl), (std::vector<int32_t>{10}));
+    Call("timeline_clear", {t});
+    EXPECT_EQ(tl->GetMomentCount(), 0);
+    EXPECT_EQ(Call("timeline_exists", {t}).val, 1);
+    RValue name = Call("timeline_get_name", {R(0)});
+    EXPECT_STREQ(RValue_StringOrEmpty(&name), "tl_a");
+    RValue gone = Call("timeline_get_name", {R(42)});
+    EXPECT_STREQ(RValue_StringOrEmpty(&gone), "<undefined>");
+}
+
+TEST_F(TimelineBuiltinTest, MissingTimelinesAndBadReferences)
+{
+    // Lenient reads: no report.
+    EXPECT_EQ(Call("timeline_exists", {R(99)}).val, 0);
+    RValue undef;
+    RValue_SetUndefined(&undef);
+    EXPECT_EQ(Call("timeline_exists", {undef}).val, 0);
+    EXPECT_TRUE(Log::Errors().empty());
+    // Strict reads: an index outside the table is the reference error.
+    EXPECT_EQ(Call("timeline_max_moment", {R(5)}).val, -1);
+    EXPECT_TRUE(Log::Has("timeline_max_moment argument 1 invalid reference to"));
+    Log::Errors().clear();
+    EXPECT_EQ(Call("timeline_delete", {Ref(1)}).val, 1);
+    EXPECT_EQ(TimeLine_GetCount(), 2);
+    EXPECT_FALSE(TimeLine_Exists(1));
+    EXPECT_TRUE(Log::Errors().empty());
+    EXPECT_EQ(Call("timeline_size", {Ref(1)}).val, -1);  // an empty slot inside the table: missing
+    EXPECT_EQ(Call("timeline_delete", {Ref(1)}).val, 0);
+    EXPECT_TRUE(Log::Has("Trying to delete non-existing timeline."));
 }

@@ -114,7 +114,9 @@ VMScript& VMTest::Script(const std::string& name, const std::string& text)
         memcpy(&s.bytes[u.pos + 4], &w, 4);
     }
     for (auto& u : out.code.funcUses) {
-        int32_t idx = BuiltinIndex(u.name.c_str());
+        // Assembly names are identifiers: internal_X stands for the internal built-in "@@X@@".
+        std::string fname = u.name.rfind("internal_", 0) == 0 ? "@@" + u.name.substr(9) + "@@" : u.name;
+        int32_t idx = BuiltinIndex(fname.c_str());
         if (idx < 0) {
             auto it = scope.scriptNumbers.find(u.name);
             if (it == scope.scriptNumbers.end()) throw std::runtime_error("unknown function " + u.name);

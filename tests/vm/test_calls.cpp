@@ -6,8 +6,6 @@
 #include "runner/code/ValueConvert.h"
 #include "runner/platform/MemoryManager.h"
 
-struct VMTraceFrame;
-extern VMTraceFrame* g_VMTraceHead;
 
 namespace {
 
@@ -203,7 +201,7 @@ TEST_F(VMCalls, TryCatchAroundBuiltinAndNestedRun)
         MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
         EXPECT_EQ(inUse0, inUse1);
         EXPECT_EQ(GC_WriteContainerDepth(), wc0);
-        EXPECT_EQ(g_VMTraceHead, nullptr);
+        EXPECT_EQ(ScriptTrace_Head(), nullptr);
         EXPECT_EQ(g_pCurrentExec, nullptr);
     }
     // Without a try record the exception leaves the run.

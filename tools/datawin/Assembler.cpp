@@ -567,7 +567,10 @@ class CAsm {
         if (IsInt(name)) {
           m_buf.I32(static_cast<int32_t>(Int(name, INT32_MIN, INT32_MAX)));
         } else {
-          if (!IsIdent(name)) Fail("bad function name '" + name + "'");
+          // The runtime's internal built-ins are named @@Name@@.
+          bool internal = name.size() > 4 && name.compare(0, 2, "@@") == 0 &&
+                          name.compare(name.size() - 2, 2, "@@") == 0 && IsIdent(name.substr(2, name.size() - 4));
+          if (!IsIdent(name) && !internal) Fail("bad function name '" + name + "'");
           m_out.code.funcUses.push_back({static_cast<uint32_t>(pos), name});
           m_buf.U32(0);
         }

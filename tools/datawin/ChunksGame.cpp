@@ -290,7 +290,40 @@ void Chunk_WriteROOM(CChunkContext& ctx) {
       out.U32(static_cast<uint32_t>(r.instances.size()));
       for (const SInstance& inst : r.instances) out.I32(inst.id);
     }
-    EmptyList(out, layers);
+    out.BindHere(layers);
+    out.U32(static_cast<uint32_t>(r.layers.size()));
+    std::vector<LabelId> layerLabels;
+    for (size_t k = 0; k < r.layers.size(); ++k) {
+      layerLabels.push_back(out.NewLabel());
+      out.OffsetTo(layerLabels.back());
+    }
+    for (size_t k = 0; k < r.layers.size(); ++k) {
+      const SLayer& l = r.layers[k];
+      out.BindHere(layerLabels[k]);
+      ctx.Name(l.name);
+      out.I32(l.id);
+      out.I32(l.type);
+      out.I32(l.depth);
+      out.F32(l.xoffset);
+      out.F32(l.yoffset);
+      out.F32(l.hspeed);
+      out.F32(l.vspeed);
+      out.U32(l.visible);
+      out.U32(0);  // effect enabled
+      out.U32(0);  // no effect
+      out.U32(0);  // no effect properties
+      if (l.type == 1) {
+        for (uint32_t w : {uint32_t(l.bgVisible), uint32_t(l.bgForeground), uint32_t(l.bgSprite), uint32_t(l.bgHTiled),
+                           uint32_t(l.bgVTiled), uint32_t(l.bgStretch), l.bgColour})
+          out.U32(w);
+        out.F32(l.bgImageIndex);
+        out.F32(l.bgImageSpeed);
+        out.I32(l.bgSpeedType);
+      } else if (l.type == 2) {
+        out.U32(static_cast<uint32_t>(l.instances.size()));
+        for (int32_t id : l.instances) out.I32(id);
+      }
+    }
     EmptyList(out, sequences);
   }
 }

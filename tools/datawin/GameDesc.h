@@ -126,6 +126,20 @@ struct SInstance {
   int32_t preCreateCode = -1;
 };
 
+// A room layer record: type 1 background (the background fields), 2 instances (instance ids);
+// other types are written with no content.
+struct SLayer {
+  std::string name;
+  int32_t id = 0, type = 2, depth = 0;
+  float xoffset = 0, yoffset = 0, hspeed = 0, vspeed = 0;
+  bool visible = true;
+  std::vector<int32_t> instances;
+  bool bgVisible = true, bgForeground = false, bgHTiled = false, bgVTiled = false, bgStretch = false;
+  int32_t bgSprite = -1, bgSpeedType = 0;
+  uint32_t bgColour = 0xFFFFFFFF;
+  float bgImageIndex = 0, bgImageSpeed = 0;
+};
+
 struct SRoom {
   std::string name;
   std::string caption;
@@ -138,6 +152,7 @@ struct SRoom {
   std::vector<SView> views;  // padded to 8 when written
   std::vector<SInstance> instances;
   std::optional<std::vector<int32_t>> creationOrder;  // instance ids; default: instance order
+  std::vector<SLayer> layers;
 };
 
 struct SPathPoint {

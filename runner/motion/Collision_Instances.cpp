@@ -1,0 +1,269 @@
+// The bridge between room instances and the collision world.
+#include "runner/motion/Collision_Instances.h"
+
+#include "runner/code/Instance.h"
+#include "runner/motion/Collision_Masks.h"
+#include "runner/object/Object.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/DataFile.h"
+#include "runner/run/EventDispatch.h"
+#include "runner/run/InstanceIteration.h"
+#include "runner/run/Options.h"
+
+namespace {
+
+constexpr uint32_t kInstSpaceKind4 = 0x4000000;
+// Flags the world owns on the collider and publishes to the instance.
+constexpr uint32_t kWorldOwned = kCollFlagPreciseMask | kCollFlagInTree;
+
+class CInstanceEvents : public ICollisionEvents {
+public:
+    bool HasEvent(int32_t object, int32_t other) override {
+        CObject* o = Object_Find(object);
+        return o && o->HasEvent(4, other);
+    }
+    void Perform(CCollider* self, CCollider* other) override {
+        CInstance* s = Collision_InstanceOf(self);
+        CInstance* o = Collision_InstanceOf(other);
+        if (s && o) Event_Perform(s, o, 4, o->object_index);
+    }
+    void RestorePathPosition(CCollider* c) override {
+        CInstance* i = Collision_InstanceOf(c);
+        if (i && i->pathTimeline && i->pathTimeline->path_index >= 0)
+            i->SetPathPosition(i->pathTimeline->path_positionprevious);
+    }
+    void AdvancePath(CCollider* c) override {
+        if (CInstance* i = Collision_InstanceOf(c)) i->AdvancePath();
+    }
+    void Sync(CCollider* c) override {
+        CInstance* i = Collision_InstanceOf(c);
+        if (!i) return;
+        CCollisionBody& b = c->body;
+        b.x = i->x;
+        b.y = i->y;
+        b.xscale = i->image_xscale;
+        b.yscale = i->image_yscale;
+        b.angle = i->image_angle;
+        b.imageIndex = i->image_index;
+        b.mask = CollisionMasks_Get(i->mask_index >= 0 ? i->mask_index : i->sprite_index);
+        b.flags = (i->instFlags & ~kWorldOwned) | (b.flags & kWorldOwned);
+        c->objectIndex = i->object ? i->object_index : -1;
+        c->objectFlags = i->object ? i->object->flags : 0;
+        // The space only changes while the collider is out of its tree (the layer code places the
+        // instance before it enters one).
+        if (!(b.flags & kCollFlagInTree))
+            c->space = (i->instFlags & kInstSpaceKind4) ? 2 : (i->instFlags & kInstNonRoomLayer) ? 1 : 0;
+        c->xprevious = i->xprevious;
+        c->yprevious = i->yprevious;
+        c->hspeed = i->hspeed;
+        c->vspeed = i->vspeed;
+    }
+    void Publish(CCollider* c) override {
+        CInstance* i = Collision_InstanceOf(c);
+        if (!i) return;
+        const CCollisionBody& b = c->body;
+        i->bbox_left = b.left;
+        i->bbox_top = b.top;
+        i->bbox_right = b.right;
+        i->bbox_bottom = b.bottom;
+        constexpr uint32_t kPublished = kWorldOwned | kCollFlagBoxStale;
+        i->instFlags = (i->instFlags & ~kPublished) | (b.flags & kPublished);
+    }
+    bool Move(CCollider* c, float x, float y) override {
+        CInstance* i = Collision_InstanceOf(c);
+        if (!i) return false;
+        i->SetPosition(x, y);  // marks the box stale and queues the refresh through the hooks
+        Sync(c);
+        Collision_ComputeBoundingBox(c->body, Collision_World().IntegerMode());
+        c->body.flags |= i->instFlags & kCollFlagBoxStale;  // the tree still holds the old box
+        return true;
+    }
+};
+
+// Targets of the current room.
+class CRoomScene : public ICollisionScene {
+public:
+    void Collect(int32_t target, std::vector<CCollider*>& out) override {
+        if (target == kTargetAll) {
+            if (g_RunRoom)
+                for (CInstance* i = g_RunRoom->active.head; i; i = i->next) Add(i, out);
+            return;
+        }
+        if (target >= kFirstInstanceId) {
+            if (CInstance* i = Instance_Find(target)) Add(i, out);
+            return;
+        }
+        CObject* o = Object_Find(target);
+        if (!o) return;
+        for (auto* n = o->allInstances.head; n && n->value; n = n->next) Add(n->value, out);
+    }
+    bool Matches(const CCollider* c, int32_t target) override {
+        const CInstance* i = Collision_InstanceOf(c);
+        if (!i) return false;
+        if (target == kTargetAll) return true;
+        if (target >= kFirstInstanceId) return i->id == target;
+        return Instance_IsOfObject(i, target);
+    }
+    void TrackObject(int32_t target) override {
+        if (target == kTargetAll) {
+            Object_ForEach([](CObject* o) {
+                if (!(o->flags & (kObjectCollides | kObjectCollisionTracked))) o->flags |= kObjectCollisionTracked;
+            });
+            return;
+        }
+        if (CObject* o = Object_Find(target)) o->SetCollisionTracked();
+    }
+
+private:
+    static void Add(CInstance* i, std::vector<CCollider*>& out) {
+        CCollider* c = Collision_ColliderOf(i);
+        Collision_World().Sync(c);
+        out.push_back(c);
+    }
+};
+
+CCollisionWorld* s_world = nullptr;
+CInstanceEvents s_events;
+CRoomScene s_scene;
+
+// Instances that cannot take part yet get no collider: a query that asks about them makes one.
+void HookMarkDirty(CInstance* i) {
+    if (!i->collider) {
+        uint32_t of = i->object ? i->object->flags : 0;
+        if (!(of & (kObjectCollides | kObjectCollisionTracked)) && !(i->instFlags & kInstSolid)) return;
+    }
+    Collision_World().MarkDirty(Collision_ColliderOf(i));
+}
+
+void HookRemove(CInstance* i) {
+    if (i->collider) Collision_World().Remove(i->collider);
+}
+
+bool HookKeepAll() { return Collision_World().AllTracked(); }
+
+void HookForget(CInstance* i) {
+    CCollider* c = i->collider;
+    if (!c) return;
+    if (s_world) {
+        // The world must not publish into an instance that is being freed.
+        c->user = nullptr;
+        s_world->Remove(c);
+    }
+    i->collider = nullptr;
+    delete c;
+}
+
+void HookDeleteTrees() {
+    Collision_World().Reset();
+    if (!g_RunRoom) return;
+    for (RoomInstanceList* l : {&g_RunRoom->active, &g_RunRoom->deactivated})
+        for (CInstance* i = l->head; i; i = i->next) {
+            i->instFlags &= ~kInstInCollisionTree;
+            if (i->collider) i->collider->body.flags &= ~kCollFlagInTree;
+        }
+}
+
+// Rebuilds the trees from the current room: every collider queued for a refresh and, when it
+// can take part, put into its tree.
+void HookRebuildTrees(bool resetTracking) {
+    if (!g_RunRoom) {
+        Collision_World().Reset();
+        return;
+    }
+    if (resetTracking) Object_ForEach([](CObject* o) { o->flags &= ~kObjectCollisionTracked; });
+    std::vector<CCollider*> active, deactivated;
+    for (CInstance* i = g_RunRoom->active.head; i; i = i->next) active.push_back(Collision_ColliderOf(i));
+    for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next) deactivated.push_back(Collision_ColliderOf(i));
+    Collision_World().Rebuild(active, deactivated);
+    if (resetTracking) Collision_World().SetAllTracked(false);
+}
+
+bool SpriteExists(int32_t sprite) { return CollisionMasks_Get(sprite) != nullptr; }
+
+CCollisionBody& Prepared(CInstance* i) {
+    CCollider* c = Collision_ColliderOf(i);
+    Collision_World().Sync(c);
+    if (c->body.flags & kCollFlagBoxStale) Collision_World().ComputeBox(c);
+    return c->body;
+}
+
+}  // namespace
+
+CCollisionWorld& Collision_World() {
+    if (!s_world) {
+        s_world = new CCollisionWorld();
+        s_world->SetEvents(&s_events);
+    }
+    s_world->SetIntegerMode(Options_Get().inclusiveBoxes);
+    return *s_world;
+}
+
+ICollisionScene& Collision_Scene() { return s_scene; }
+
+void Collision_InstallInstanceServices() {
+    g_InstanceServices.collisionMarkDirty = HookMarkDirty;
+    g_InstanceServices.collisionRemove = HookRemove;
+    g_InstanceServices.collisionKeepAll = HookKeepAll;
+    g_InstanceServices.collisionForget = HookForget;
+    g_InstanceServices.collisionDeleteTrees = HookDeleteTrees;
+    g_InstanceServices.collisionRebuildTrees = HookRebuildTrees;
+    if (!g_InstanceServices.spriteFrameCount) g_InstanceServices.spriteFrameCount = CollisionMasks_FrameCount;
+    if (!g_InstanceServices.spriteExists) g_InstanceServices.spriteExists = SpriteExists;
+    // The sprite records' boxes, until a sprite module reads that chunk itself.
+    bool known = false;
+    if (DataFile_FindLoader(ChunkTag("SPRT"), &known) == Chunk_NotBuilt)
+        DataFile_SetChunkLoader(ChunkTag("SPRT"), CollisionMasks_LoadChunk);
+    Collision_World();
+}
+
+CCollider* Collision_ColliderOf(CInstance* instance) {
+    if (!instance->collider) {
+        CCollider* c = new CCollider();
+        c->user = instance;
+        c->body.flags = instance->instFlags & ~kWorldOwned;
+        instance->collider = c;
+        instance->instFlags &= ~kInstInCollisionTree;
+    }
+    return instance->collider;
+}
+
+void Collision_HandleCollision() {
+    CCollisionWorld& w = Collision_World();
+    w.SetCompatibility(w.IntegerMode());  // one option bit: integer boxes and the solid step
+    w.HandleCollision();
+}
+
+void Collision_ResetTrees() { Collision_World().Reset(); }
+
+void Collision_Shutdown() {
+    if (!s_world) return;
+    // Unlink every collider before the sentinels go; colliders stay with their instances.
+    s_world->Reset();
+    delete s_world;
+    s_world = nullptr;
+}
+
+void Collision_InstancePrepare(CInstance* instance) { Prepared(instance); }
+
+bool Collision_InstancePoint(CInstance* i, float x, float y, bool precise) {
+    return Collision_Point(Prepared(i), x, y, precise, Collision_World().IntegerMode());
+}
+bool Collision_InstanceRectangle(CInstance* i, float x1, float y1, float x2, float y2, bool precise) {
+    return Collision_Rectangle(Prepared(i), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
+}
+bool Collision_InstanceEllipse(CInstance* i, float x1, float y1, float x2, float y2, bool precise) {
+    return Collision_Ellipse(Prepared(i), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
+}
+bool Collision_InstanceLine(CInstance* i, float x1, float y1, float x2, float y2, bool precise) {
+    return Collision_Line(Prepared(i), x1, y1, x2, y2, precise, Collision_World().IntegerMode());
+}
+bool Collision_InstancesMeet(CInstance* a, CInstance* b, bool updateBoxes) {
+    if (a == b) return false;
+    CCollisionBody& ba = updateBoxes ? Prepared(a) : Collision_ColliderOf(a)->body;
+    CCollisionBody& bb = updateBoxes ? Prepared(b) : Collision_ColliderOf(b)->body;
+    if (!updateBoxes) {
+        Collision_World().Sync(a->collider);
+        Collision_World().Sync(b->collider);
+    }
+    return Collision_Instance(ba, bb, false, Collision_World().IntegerMode());
+}

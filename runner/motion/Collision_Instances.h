@@ -1,0 +1,44 @@
+// Room instances in the collision world: each instance gets a collider when it first takes part in
+// collisions (moved, created, placed, queried), whose state the world pulls from the instance
+// before it reads it and whose computed box it pushes back (bbox_* and the stale, precise and
+// in-tree flags). The instance core reaches this module only through g_InstanceServices, which
+// Collision_InstallInstanceServices fills.
+//
+// The per-frame collision pass (Collision_HandleCollision) and the place and shape queries of the
+// engine commands work on these colliders; masks come from Collision_Masks.
+// Main thread only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "runner/motion/Collision_Queries.h"
+#include "runner/motion/Collision_World.h"
+
+class CInstance;
+
+// Installs the collision hooks of the instance core (and, while no sprite module has, the frame
+// count and sprite-exists hooks of the stand-in mask table).
+void Collision_InstallInstanceServices();
+CCollisionWorld& Collision_World();
+// The scene of the current room (targets: -3 the room's active list, ids, object lists).
+ICollisionScene& Collision_Scene();
+
+// The instance's collider, made on first use with the instance's current state.
+CCollider* Collision_ColliderOf(CInstance* instance);
+inline CInstance* Collision_InstanceOf(const CCollider* c) { return c ? static_cast<CInstance*>(c->user) : nullptr; }
+
+// The per-frame pass: boxes refreshed, pairs found in the trees, both collision events run.
+void Collision_HandleCollision();
+// Empties the trees and both lists (room end, game restart); instances keep their colliders.
+void Collision_ResetTrees();
+// Drops every collider and empties the world (shutdown and test tear-down).
+void Collision_Shutdown();
+
+// The instance's box brought up to date (with tree update when asked), as the bbox_* getters and
+// every test need it.
+void Collision_InstancePrepare(CInstance* instance);
+bool Collision_InstancePoint(CInstance* instance, float x, float y, bool precise);
+bool Collision_InstanceRectangle(CInstance* instance, float x1, float y1, float x2, float y2, bool precise);
+bool Collision_InstanceEllipse(CInstance* instance, float x1, float y1, float x2, float y2, bool precise);
+bool Collision_InstanceLine(CInstance* instance, float x1, float y1, float x2, float y2, bool precise);
+bool Collision_InstancesMeet(CInstance* a, CInstance* b, bool updateBoxes);

@@ -1,0 +1,75 @@
+// The per-step event passes of the update: each pass finds the instances that answer one kind of
+// event through the per-event object lists and performs the event for them. The update order
+// itself (which pass runs when, and the settling after each) is Run_Update's (Run.h).
+//
+// Every pass takes its own stamp from the global pass counter (g_EventPassCounter) and skips
+// instances created after it began, so an instance made during a pass waits for the next one.
+// Destroyed, deactivated and deferred-destroy instances are skipped too.
+//
+// Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "runner/code/Instance.h"
+#include "runner/object/Object.h"
+#include "runner/object/ObjectLists.h"
+
+// Performs (type, subtype) on the instance as its own self and other, through the runner's test
+// hook (Run_SetEventHook) first.
+void Run_PerformEvent(CInstance* instance, int32_t type, int32_t subtype);
+
+// Takes a pass stamp: the current counter value, which then advances by one.
+inline int64_t Run_TakePassStamp() { return g_EventPassCounter++; }
+
+// Walks the instances of every object in the (type, subtype) list, in list order, each object's own
+// instance list from its head with the next node read first (an event may destroy the instance it
+// runs on), stopping at a node without an instance. Skips gone and deactivated instances and those
+// created after `stamp`.
+template <typename Fn> void Run_WalkEventList(int32_t type, int32_t subtype, int64_t stamp, Fn&& fn)
+{
+    const CObjectList* list = ObjectLists_Get(type, subtype);
+    if (!list) return;
+    for (int32_t k = 0; k < list->count; ++k) {
+        CObject* obj = Object_Find(list->objects[k]);
+        if (!obj) continue;
+        for (auto* n = obj->ownInstances.head; n;) {
+            auto* next = n->next;
+            CInstance* inst = n->value;
+            if (!inst) break;
+            if (!(inst->instFlags & kInstInactive) && inst->createdStamp <= stamp) fn(inst);
+            n = next;
+        }
+    }
+}
+
+// Whether any object listens to (type, subtype).
+inline bool Run_HasListeners(int32_t type, int32_t subtype)
+{
+    const CObjectList* list = ObjectLists_Get(type, subtype);
+    return list && list->count > 0;
+}
+
+// Step events of a subtype (0 step, 1 begin step, 2 end step).
+void HandleStep(int32_t subtype);
+// Counts the twelve alarms down and performs the alarm events that reach 0.
+void HandleAlarm();
+// Outside room (7, 0), intersect boundary (7, 1), outside view v (7, 40 + v) and boundary view v
+// (7, 50 + v) of the current room.
+void HandleOther();
+// Drains the asynchronous completions of the frame and performs their asynchronous events.
+void Async_ProcessResults();
+// Performs the asynchronous other event (7, subtype) on every listener; subtypes outside 60-80,
+// 65 and 76-79 are ignored.
+void Async_DispatchEvent(int32_t subtype);
+// The legacy joystick pass. This platform has no legacy joystick interface, so no joystick is ever
+// present: the pass only works out, once, whether any object listens to joystick events.
+void Input_HandleLegacyJoystick();
+// Whether the legacy joystick pass found joystick listeners (computed on its first call; reset at
+// game start).
+bool Input_LegacyJoystickListening();
+void Input_ResetLegacyJoystick();
+
+// The per-instance image step of the update: image_index advances by image_speed (times the
+// sprite's speed when it has a sprite) and wraps over the sprite's frame count, firing animation
+// end (7, 7) on a wrap.
+void Run_StepAnimation(CInstance* instance);

@@ -1,0 +1,48 @@
+// The draw half of the frame: the graphics device start-up and shutdown of a run, and the room's
+// drawing with its draw events.
+//
+// The device: a window on a display draws through its own GL context; a headless run or a window
+// without a display draws through the null (recording) device, so every frame does its device work
+// and nothing needs a GPU.
+//
+// Draw events (type 8) run in this order each frame: pre-draw (76); for each visible view (or once
+// for a room without views) draw begin (72), draw (0), draw end (73); post-draw (77); draw GUI begin
+// (74), draw GUI (64), draw GUI end (75). Pending instance changes are settled after each. An
+// instance without a draw event gets the default drawing of its sprite, through a hook the sprite
+// module installs (until then such instances draw nothing).
+//
+// Main thread only, inside the frame lock.
+#pragma once
+#include <cstdint>
+
+class CInstance;
+class IWindow;
+
+// "Init Graphics": the device for the window (null: headless), the back buffer of the given size.
+// False when no device could be made.
+bool Run_InitGraphics(IWindow* window, int width, int height, uint32_t initFlags);
+void Run_ShutdownGraphics();
+
+// The room's drawing (the current room; nothing without one or without a device).
+void Run_DrawRoom();
+// The draw event 65 (window resize) on every active instance of the room.
+void Run_PerformResizeEvent();
+
+// Whether frames are drawn (a game may switch drawing off).
+bool Run_GetDrawEnabled();
+void Run_SetDrawEnabled(bool on);
+
+// The default drawing of an instance without a draw event: draws its sprite. Installed by the
+// sprite module; null draws nothing.
+using RunInstanceDrawHook = void (*)(CInstance* instance);
+void Run_SetDefaultDrawHook(RunInstanceDrawHook hook);
+// The instance whose draw event the draw pass is running (draw_self draws it); null outside.
+CInstance* Run_GetDrawingInstance();
+// The view being drawn (0 outside the view loop).
+int32_t Run_GetViewCurrent();
+
+// The splash screen's call point in start-up ("Splash!"): the hook draws the splash frames before
+// the first room and answers whether it showed one. Not called in headless runs.
+using RunSplashHook = bool (*)();
+void Run_SetSplashHook(RunSplashHook hook);
+bool Run_ShowSplash();

@@ -1,0 +1,265 @@
+// The event passes of the update that live in the runner shell: step events, alarms, the outside /
+// boundary / view events, the asynchronous results, the legacy joystick pass and the per-instance
+// image step.
+#include "runner/run/EventPasses.h"
+
+#include <cmath>
+
+#include "runner/platform/Mutex.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/AsyncCompletion.h"
+#include "runner/run/EventDispatch.h"
+#include "runner/variable/Variable_Instance.h"
+
+namespace {
+
+// Kept by the outside-room pass: the instance was outside the room at its last test.
+constexpr uint32_t kInstOutsideRoom = 0x2000;
+
+bool HasSpriteOrMask(const CInstance* i) { return i->sprite_index >= 0 || i->mask_index >= 0; }
+
+// A view's box in room space: its own view rectangle. The view is turned about its centre by its
+// angle; the box is the axis-aligned box around the turned rectangle, and `quad` its corners in the
+// order top-left, top-right, bottom-right, bottom-left.
+struct ViewGeometry {
+    bool valid = false;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float quad[4][2] = {};
+};
+
+ViewGeometry ViewGeometryOf(const RoomView& v)
+{
+    ViewGeometry g;
+    g.valid = true;
+    const float cx = v.viewX + v.viewW / 2, cy = v.viewY + v.viewH / 2;
+    const float hw = v.viewW / 2, hh = v.viewH / 2;
+    const float a = -v.angle * 3.14159265358979f / 180.0f;
+    const float c = std::cos(a), s = std::sin(a);
+    const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    for (int k = 0; k < 4; ++k) {
+        g.quad[k][0] = cx + corners[k][0] * c - corners[k][1] * s;
+        g.quad[k][1] = cy + corners[k][0] * s + corners[k][1] * c;
+    }
+    float l = g.quad[0][0], r = l, t = g.quad[0][1], b = t;
+    for (int k = 1; k < 4; ++k) {
+        l = std::fmin(l, g.quad[k][0]);
+        r = std::fmax(r, g.quad[k][0]);
+        t = std::fmin(t, g.quad[k][1]);
+        b = std::fmax(b, g.quad[k][1]);
+    }
+    // Truncated to whole pixels, as the view box is.
+    g.left = std::trunc(l);
+    g.top = std::trunc(t);
+    g.right = std::trunc(r);
+    g.bottom = std::trunc(b);
+    return g;
+}
+
+// Side of point p relative to edge a->b of a clockwise (screen space) quad: > 0 outside.
+float EdgeSide(const float* a, const float* b, float px, float py)
+{
+    return (b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]) < 0 ? 1.0f : -1.0f;
+}
+
+// Counts, for the instance's box, whether all four corners lie outside one edge (wholly outside)
+// and whether any corner lies outside some edge.
+void QuadTest(const ViewGeometry& g, float l, float t, float r, float b, bool* whollyOutside, bool* anyOutside)
+{
+    const float pts[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    *whollyOutside = false;
+    *anyOutside = false;
+    for (int e = 0; e < 4; ++e) {
+        const float* a = g.quad[e];
+        const float* c = g.quad[(e + 1) % 4];
+        int out = 0;
+        for (const auto& p : pts) out += EdgeSide(a, c, p[0], p[1]) > 0;
+        if (out == 4) *whollyOutside = true;
+        if (out > 0) *anyOutside = true;
+    }
+}
+
+bool s_joystickChecked = false;
+bool s_joystickListening = false;
+
+}  // namespace
+
+void HandleStep(int32_t subtype)
+{
+    const int64_t stamp = Run_TakePassStamp();
+    Run_WalkEventList(3, subtype, stamp, [subtype](CInstance* inst) { Run_PerformEvent(inst, 3, subtype); });
+}
+
+// An alarm counts down only for instances whose object answers that alarm; it fires in the pass
+// where it reaches 0, then holds 0 and goes to -1 in the next pass without firing again.
+void HandleAlarm()
+{
+    const int64_t stamp = Run_TakePassStamp();
+    for (int32_t a = 0; a < 12; ++a) {
+        Run_WalkEventList(2, a, stamp, [a](CInstance* inst) {
+            const int32_t v = inst->GetAlarm(a);
+            if (v >= 0) {
+                inst->SetAlarm(a, v - 1);
+                if (v - 1 == 0) Run_PerformEvent(inst, 2, a);
+            }
+        });
+    }
+}
+
+void HandleOther()
+{
+    CRoom* room = g_RunRoom;
+    if (!room) return;
+    const float w = float(room->width), h = float(room->height);
+
+    // Outside room: once on leaving, again only after coming back.
+    if (Run_HasListeners(7, 0)) {
+        const int64_t stamp = Run_TakePassStamp();
+        Run_WalkEventList(7, 0, stamp, [w, h](CInstance* i) {
+            bool outside;
+            if (HasSpriteOrMask(i))
+                outside = i->bbox_right < 0 || i->bbox_left > w || i->bbox_bottom < 0 || i->bbox_top > h;
+            else
+                outside = i->x < 0 || i->x > w || i->y < 0 || i->y > h;
+            if (outside && !(i->instFlags & kInstOutsideRoom)) Run_PerformEvent(i, 7, 0);
+            if (outside) i->instFlags |= kInstOutsideRoom;
+            else i->instFlags &= ~kInstOutsideRoom;
+        });
+    }
+    // Intersect boundary: every pass while the box crosses an edge.
+    if (Run_HasListeners(7, 1)) {
+        const int64_t stamp = Run_TakePassStamp();
+        Run_WalkEventList(7, 1, stamp, [w, h](CInstance* i) {
+            if (i->instFlags & kInstNonRoomLayer) return;
+            bool crossing;
+            if (HasSpriteOrMask(i))
+                crossing = i->bbox_left < 0 || i->bbox_right > w || i->bbox_top < 0 || i->bbox_bottom > h;
+            else
+                crossing = i->x < 0 || i->x > w || i->y < 0 || i->y > h;
+            if (crossing) Run_PerformEvent(i, 7, 1);
+        });
+    }
+    if (!room->enableViews) return;
+    ViewGeometry views[8];
+    bool any = false;
+    for (int v = 0; v < 8; ++v) {
+        if (room->views[v] && room->views[v]->visible) {
+            views[v] = ViewGeometryOf(*room->views[v]);
+            any = true;
+        }
+    }
+    if (!any) return;
+    // Outside view v: every pass while the instance is outside the view.
+    {
+        const int64_t stamp = Run_TakePassStamp();
+        for (int v = 0; v < 8; ++v) {
+            if (!views[v].valid || !Run_HasListeners(7, 40 + v)) continue;
+            const ViewGeometry& g = views[v];
+            Run_WalkEventList(7, 40 + v, stamp, [&g, v](CInstance* i) {
+                if (i->instFlags & kInstNonRoomLayer) return;
+                float l = i->x, t = i->y, r = i->x, b = i->y;
+                if (HasSpriteOrMask(i)) {
+                    l = i->bbox_left;
+                    t = i->bbox_top;
+                    r = i->bbox_right;
+                    b = i->bbox_bottom;
+                }
+                bool outside = r < g.left || l > g.right || b < g.top || t > g.bottom;
+                if (!outside) {
+                    bool wholly, anyOut;
+                    QuadTest(g, l, t, r, b, &wholly, &anyOut);
+                    outside = wholly;
+                }
+                if (outside) Run_PerformEvent(i, 7, 40 + v);
+            });
+        }
+    }
+    // Boundary view v: the box overlaps the view but is not wholly inside it.
+    {
+        const int64_t stamp = Run_TakePassStamp();
+        for (int v = 0; v < 8; ++v) {
+            if (!views[v].valid || !Run_HasListeners(7, 50 + v)) continue;
+            const ViewGeometry& g = views[v];
+            Run_WalkEventList(7, 50 + v, stamp, [&g, v](CInstance* i) {
+                if ((i->instFlags & kInstNonRoomLayer) || !HasSpriteOrMask(i)) return;
+                const float l = i->bbox_left, t = i->bbox_top, r = i->bbox_right, b = i->bbox_bottom;
+                if (r < g.left || l > g.right || b < g.top || t > g.bottom) return;
+                bool wholly, anyOut;
+                QuadTest(g, l, t, r, b, &wholly, &anyOut);
+                if (!wholly && anyOut) Run_PerformEvent(i, 7, 50 + v);
+            });
+        }
+    }
+}
+
+// Results are delivered under "HttpMutex", so request threads wait while asynchronous events run.
+// No ds_map module exists yet, so async_load stays -1 during the event: scripts learn that their
+// request ended, not its id or status.
+void Async_ProcessResults()
+{
+    static Mutex* s_httpMutex = new Mutex("HttpMutex");
+    if (AsyncCompletion_Count() == 0) return;
+    s_httpMutex->Lock();
+    AsyncCompletion_Drain([](const AsyncCompletion& c) {
+        g_AsyncLoadMap = -1;
+        Async_DispatchEvent(c.subtype);
+        g_AsyncLoadMap = -1;
+    });
+    s_httpMutex->Unlock();
+}
+
+void Async_DispatchEvent(int32_t subtype)
+{
+    if (subtype < 60 || subtype > 80 || subtype == 65 || (subtype >= 76 && subtype <= 79)) return;
+    const int64_t stamp = Run_TakePassStamp();
+    Run_WalkEventList(7, subtype, stamp, [subtype](CInstance* inst) {
+        Run_PerformEvent(inst, 7, subtype);
+    });
+}
+
+void Input_HandleLegacyJoystick()
+{
+    if (!s_joystickChecked) {
+        s_joystickChecked = true;
+        int32_t total = 0;
+        auto add = [&total](int32_t from, int32_t to) {
+            for (int32_t s = from; s <= to; ++s)
+                if (const CObjectList* l = ObjectLists_Get(6, s)) total += l->count;
+        };
+        add(16, 19);
+        add(21, 28);
+        add(31, 34);
+        add(36, 43);
+        s_joystickListening = total > 0;
+    }
+    // Without listeners the pass ends here, now and later; with them it would read the two legacy
+    // joysticks, which this platform does not have.
+}
+
+bool Input_LegacyJoystickListening() { return s_joystickListening; }
+
+void Input_ResetLegacyJoystick()
+{
+    s_joystickChecked = false;
+    s_joystickListening = false;
+}
+
+// Sprites carry their own playback speed once the sprite module exists; until then a sprite plays
+// one frame per game frame (image_speed 1).
+void Run_StepAnimation(CInstance* i)
+{
+    int32_t n = -1;
+    if (i->sprite_index >= 0 && g_InstanceServices.spriteFrameCount)
+        n = g_InstanceServices.spriteFrameCount(i->sprite_index);
+    i->image_index += i->image_speed;
+    if (n <= 0) return;
+    const float frames = float(n);
+    if (i->image_index >= frames) {
+        i->image_index -= frames;
+        i->pendingImageAdvance += frames;
+        Run_PerformEvent(i, 7, 7);
+    } else if (i->image_index < 0) {
+        i->image_index += frames;
+        i->pendingImageAdvance -= frames;
+        Run_PerformEvent(i, 7, 7);
+    }
+}

@@ -1,0 +1,256 @@
+// The interpreter against the runtime contract: the exceptions module's try hooks, the call-stack
+// trace and debug_get_callstack, bound methods with arguments, the machine-stack guard, and the
+// fused fast-loop steps checked against the debug loop (which decodes every word on its own).
+#include "VMTestSupport.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/InternalBuiltins.h"
+#include "runner/code/ObjectTypes.h"
+#include "runner/code/ValueConvert.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/platform/MemoryManager.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_seenTrace;
+void Bi_IsUndefined(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    RValue_InitReal(&result, argc > 0 && args[0].Kind() == VALUE_UNDEFINED ? 1 : 0);
+}
+// Records the call-stack trace as debug_get_callstack gives it.
+void Bi_SeeTrace(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
+{
+    F_DebugGetCallstack(result, self, other, argc, args);
+    g_seenTrace.clear();
+    RValue* arr = &result;
+    int32_t n = arr->Kind() == VALUE_ARRAY && arr->arr ? Array_GetLength(arr->arr) : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        RValue* e = RValue_ArrayElement(arr, i);
+        g_seenTrace.push_back(e->Kind() == VALUE_STRING ? RValue_StringOrEmpty(e) : std::to_string(RValue_ToReal(e)));
+    }
+}
+
+class VMRuntime : public VMTest {
+protected:
+    void SetUp() override
+    {
+        VMTest::SetUp();
+        if (BuiltinIndex("@@try_hook@@") < 0) InternalBuiltins_Register();
+        if (BuiltinIndex("see_trace") < 0) Code_Function_Add("see_trace", Bi_SeeTrace, -1, false);
+        if (BuiltinIndex("is_undefined") < 0) Code_Function_Add("is_undefined", Bi_IsUndefined, 1, false);
+        VM_InstallTryHooks();
+        g_VM_ExceptionPending = false;
+    }
+    // Assembles text whose CATCH placeholder becomes the offset of the instruction after the
+    // marker `pushi.e 30001` (minus back bytes).
+    VMScript& WithHandler(const std::string& name, std::string text, int32_t back)
+    {
+        size_t at = text.find("CATCH");
+        VMScript& probe = Script(name, std::string(text).replace(at, 5, "0"));
+        int32_t off = MarkerOffset(probe, 30001) - back;
+        return Script(name, text.replace(at, 5, std::to_string(off)));
+    }
+};
+
+// try/catch through "@@try_hook@@", "@@try_unhook@@" and "@@finish_catch@@": the catch receives
+// the exception struct raised in a built-in; everything the run held is back afterwards.
+TEST_F(VMRuntime, ContractTryHooksCatch)
+{
+    VMScript& s = WithHandler("t",
+                              "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n"
+                              "push.s \"boom\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                              "call.i internal_try_unhook/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n"
+                              "pushi.e 30001\npopz.i\n"
+                              "call.i internal_finish_catch/0\npopz.v\nret.v\n",
+                              4);
+    int32_t inUse0 = 0, free0 = 0;
+    MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+    RValue r = Run(s);
+    EXPECT_NE(VMTest_ExceptionMessage(r).find("thrown from a built-in: boom"), std::string::npos);
+    EXPECT_FALSE(g_VM_ExceptionPending);
+    EXPECT_EQ(ScriptTrace_Head(), nullptr);
+    EXPECT_EQ(g_pCurrentExec, nullptr);
+    int32_t inUse1 = 0, free1 = 0;
+    MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+    EXPECT_EQ(inUse0, inUse1);
+
+    // Without an error the block ends through the unhook and the code goes on.
+    VMScript& ok = WithHandler("ok",
+                               "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n"
+                               "call.i internal_try_unhook/0\npopz.v\npushi.e 7\nconv.i.v\nret.v\n"
+                               "pushi.e 30001\npopz.i\nret.v\n",
+                               4);
+    EXPECT_EQ(Run(ok).val, 7);
+}
+
+// A finally-only record: the finally block runs with the exception pending, and
+// "@@finish_finally@@" sends it on out of the run.
+TEST_F(VMRuntime, ContractFinallyRethrows)
+{
+    g_seenTrace.clear();
+    VMScript& s = WithHandler("f",
+                              "push.i -1\nconv.i.v\npush.i CATCH\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n"
+                              "push.s \"late\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                              "call.i internal_try_unhook/0\npopz.v\npushi.e 1\nconv.i.v\nret.v\n"
+                              "pushi.e 30001\npopz.i\n"
+                              "call.i see_trace/0\npopz.v\n"
+                              "call.i internal_finish_finally/0\npopz.v\nret.v\n",
+                              4);
+    std::string err = RunError(s);
+    EXPECT_NE(err.find("thrown from a built-in: late"), std::string::npos) << err;
+    // The finally block ran (it looked at the trace) before the exception went on.
+    ASSERT_FALSE(g_seenTrace.empty());
+    EXPECT_EQ(ScriptTrace_Head(), nullptr);
+    EXPECT_EQ(g_pCurrentExec, nullptr);
+    g_VM_ExceptionPending = false;
+}
+
+// The trace lists the built-in in progress, the runs and the script a run has called, innermost
+// first; maxDepth cuts it, and an extra last element is the real 0.
+TEST_F(VMRuntime, CallStackTraceOfRunsCallsAndBuiltins)
+{
+    g_seenTrace.clear();
+    RValue none;
+    F_DebugGetCallstack(none, nullptr, nullptr, 0, nullptr);
+    ASSERT_EQ(none.Kind(), VALUE_ARRAY);
+    ASSERT_EQ(Array_GetLength(none.arr), 1);
+    EXPECT_EQ(RValue_ArrayElement(&none, 0)->Kind(), VALUE_REAL);
+
+    Script("inner", "call.i see_trace/0\npopz.v\n");
+    // run_script takes the script's number in the test scope.
+    int32_t innerNo = scope.scriptNumbers.at("inner");
+    Script("mid", "push.i " + std::to_string(innerNo) +
+                      "\nconv.i.v\ncall.i run_script/1\npopz.v\npushi.e 3\nconv.i.v\nret.v\n");
+    VMScript& outer = Script("outer", "call.i mid/0\nret.v\n");
+    EXPECT_EQ(Run(outer).val, 3);
+    std::vector<std::string> expect = {"see_trace", "inner", "run_script", "mid", "0.000000"};
+    EXPECT_EQ(g_seenTrace, expect);
+
+    VMScript& cut = Script("cut", "pushi.e 2\nconv.i.v\ncall.i see_trace/1\npopz.v\n");
+    Run(cut);
+    std::vector<std::string> two = {"see_trace", "cut", "0.000000"};
+    EXPECT_EQ(g_seenTrace, two);
+    EXPECT_EQ(ScriptTrace_Head(), nullptr);
+}
+
+// A method bound to a struct: self is the bound struct and the arguments arrive in order, padded
+// to the method's length; the result lands in the caller's slot.
+TEST_F(VMRuntime, BoundMethodPassesSelfAndArguments)
+{
+    auto set = [](KZObjectBase* o, const char* name, const RValue& v) {
+        RValue* box = o->GetOrAddVarRef(Variable_GetOrAddSlot(name));
+        RValue_Free(box);
+        RValue_InitCopy(box, &v);
+    };
+    auto real = [](double d) {
+        RValue v;
+        RValue_InitReal(&v, d);
+        return v;
+    };
+    auto object = [](KZObjectBase* o) {
+        RValue v;
+        v.kind = VALUE_OBJECT;
+        v.obj = o;
+        return v;
+    };
+    KZObjectBase* self = NewStruct();
+    KZObjectBase* bound = NewStruct();
+    set(bound, "k", real(1000));
+    // k + 10 * a0 + a1, plus 1 when argument2 (padding) reads undefined.
+    VMScript& code = Script("bm", "push.v self.k\npush.v arguments.argument0\npushi.e 10\nconv.i.v\nmul.v.v\nadd.v.v\n"
+                                  "push.v arguments.argument1\nadd.v.v\n"
+                                  "push.v arguments.argument2\ncall.i is_undefined/1\nadd.v.v\nret.v\n");
+    auto* m = new CScriptRef(0, VALUE_UNSET);
+    m->script = reinterpret_cast<CScript*>(&code.desc);
+    RValue_InitCopy(&m->boundSelf, &static_cast<const RValue&>(object(bound)));
+    set(m, "length", real(3));
+    set(self, "m", object(m));
+    // 100 stays below the call; arguments 4 and 2 (argument 0 is pushed last); the target is a
+    // number, which a bound method ignores.
+    VMScript& caller = Script("caller", "pushi.e 100\nconv.i.v\npushi.e 2\nconv.i.v\npushi.e 4\nconv.i.v\n"
+                                        "pushi.e -1\nconv.i.v\npush.v self.m\ncall.v 2\nadd.v.v\nret.v\n");
+    RValue r = Run(caller, self);
+    ASSERT_EQ(r.Kind(), VALUE_REAL);
+    // 100 + (1000 + 10 * 4 + 2 + 1)
+    EXPECT_EQ(r.val, 1143);
+}
+
+// Runs nesting through a built-in without end stop at the machine-stack budget with the
+// specified report and exit code instead of overflowing the thread's stack.
+TEST_F(VMRuntime, MachineStackGuardEndsRunawayNesting)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Script("rec", "pushi.e 0\nconv.i.v\ncall.i run_script/1\npopz.v\n");
+    int32_t number = scope.scriptNumbers.at("rec");
+    VMScript& rec = Script("rec", "push.i " + std::to_string(number) + "\nconv.i.v\ncall.i run_script/1\npopz.v\n");
+    VM_SetMachineStackBudget(512 * 1024);
+    EXPECT_EXIT(Run(rec), testing::ExitedWithCode(1), "Stack Overflow detected!!! exiting...");
+    VM_SetMachineStackBudget(4u * 1024u * 1024u);
+}
+
+// The fused steps of the fast loop (x op= k, comparisons deciding branches, pushes with
+// conversions, argument arithmetic) give what the debug loop gives instruction by instruction,
+// for every kind the operands can hold, including the errors.
+TEST_F(VMRuntime, FusedStepsMatchTheDebugLoop)
+{
+    struct Init {
+        const char* name;
+        const char* push; // pushes the start value of x
+    } inits[] = {
+        {"real", "pushi.e 3\nconv.i.v\n"},
+        {"int32", "pushi.e 3\nconv.i.v\nconv.v.i\nconv.i.v\n"},
+        {"int64", "push.l 3\nconv.l.v\n"},
+        {"bool", "pushi.e 1\nconv.i.v\nconv.v.b\nconv.b.v\n"},
+        {"string", "push.s \"ab\"\nconv.s.v\n"},
+        {"undefined", "push.v arguments.argument5\n"},
+    };
+    const char* bodies[] = {
+        // a local counted up, compared with a constant deciding the loop
+        "pop.v.v local.x\n"
+        "top:\npushloc.v x\npushi.e 2\nadd.i.v\npop.v.v local.x\n"
+        "pushloc.v x\npush.i 20\nconv.i.v\nset.v.v lt\nbt top\n"
+        "pushloc.v x\nret.v\n",
+        // the same through self
+        "pop.v.v self.x\n"
+        "top:\npush.v self.x\npushi.e 3\nmul.i.v\npop.v.v self.x\n"
+        "push.v self.x\npushi.e 50\nconv.i.v\nset.v.v le\nbt top\n"
+        "push.v self.x\nret.v\n",
+        // an argument against a constant, and argument arithmetic
+        "pop.v.v local.x\npushloc.v x\ncall.i fa/1\nret.v\n",
+    };
+    Script("fa", ".args 1\npush.v arguments.argument0\npushi.e 5\nconv.i.v\nset.v.v gt\nbf small\n"
+                 "push.v arguments.argument0\npushi.e 1\nsub.i.v\nret.v\n"
+                 "small:\npush.v arguments.argument0\npushi.e 4\nadd.i.v\nret.v\n");
+    auto outcome = [&](VMScript& s, KZObjectBase* self) -> std::string {
+        RValue r;
+        try {
+            VM_ExecuteCode(&s.desc, self, self, &r, nullptr, 0, nullptr);
+        } catch (KZVXLException& e) {
+            return "error: " + VMTest_ExceptionMessage(e.value);
+        }
+        std::string text = r.Kind() == VALUE_STRING ? RValue_StringOrEmpty(&r) : std::to_string(RValue_ToReal(&r));
+        return std::to_string(r.Kind()) + ":" + text;
+    };
+    for (auto& in : inits) {
+        for (const char* b : bodies) {
+            VMScript& s = Script("fused", std::string(in.push) + b);
+            std::string results[3];
+            int k = 0;
+            for (int mode = 0; mode < 3; ++mode) {
+                KZObjectBase* self = NewStruct();
+                GC_AddPermanentRoot(self);
+                VM_SetDispatch(mode == 1 ? VMDispatch::Switch : VMDispatch::Goto);
+                g_VMDebuggerConnected = mode == 2;
+                results[k++] = outcome(s, self);
+                g_VMDebuggerConnected = false;
+                GC_RemovePermanentRoot(self);
+            }
+            VM_SetDispatch(VMDispatch::Goto);
+            EXPECT_EQ(results[0], results[2]) << in.name << "\n" << b;
+            EXPECT_EQ(results[1], results[2]) << in.name << "\n" << b;
+        }
+    }
+}
+
+} // namespace
