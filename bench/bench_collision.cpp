@@ -6,9 +6,25 @@
 #include <random>
 #include <vector>
 
+#include "runner/code/CodeLink.h"
+#include "runner/code/CodeRecord.h"
+#include "runner/code/GC.h"
+#include "runner/code/Instance.h"
+#include "runner/code/ScriptRuntime.h"
+#include "runner/code/VariableAccess.h"
+#include "runner/code/VariableNames.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Collision_World.h"
 #include "runner/motion/Motion_Grid.h"
+#include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
+#include "runner/room/RoomTable.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/EventDispatch.h"
+#include "runner/object/Object.h"
+#include "runner/run/DataFile.h"
+#include "tools/datawin/DataWinWriter.h"
 
 namespace {
 
@@ -70,6 +86,124 @@ void BM_HandleCollision(benchmark::State& state) {
     state.counters["events_per_frame"] = frames ? (double)s.events.events / (double)frames : 0;
 }
 BENCHMARK(BM_HandleCollision)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same frame through real room instances of a writer-built game: one 16x16 sprite, one object
+// with a collision event with itself (a compiled unit that counts), instances created in the room,
+// moved with CInstance::SetPosition and tested by the collision pass of the room instances.
+size_t s_instanceEvents = 0;
+void CountEvent(CInstance*, CInstance*) { ++s_instanceEvents; }
+CompiledFunctionEntry s_units[] = {{"u0", (void*)&CountEvent, nullptr}};
+void FillLink(CompiledCodeLink* link) {
+    static VariableRef* noVars[] = {nullptr};
+    static FunctionRef* noFns[] = {nullptr};
+    link->unitCount = 1;
+    link->units = s_units;
+    link->variables = noVars;
+    link->functions = noFns;
+}
+
+struct InstanceScene {
+    std::vector<uint8_t> bytes;
+    CGameRoom* room = nullptr;
+    std::vector<CInstance*> all;
+    float side;
+    explicit InstanceScene(int n) {
+        Variable_InitNameTables(4, 16);
+        GC_Init();
+        KZObjectBase* global = KZObjectBase_Alloc(4, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        GC_InitGameRoots(global, false);
+        JS_InstallValueHooks();
+        Instance_ResetPrototype();
+        ActiveLists_Init();
+        Variable_Global_Init();
+        Variable_Global_SetCount(4);
+        Collision_InstallInstanceServices();
+        kztools::CGame g;
+        g.header.lastInstanceId = 100000;
+        g.textures.push_back(kztools::STexture());
+        g.pageEntries.push_back(kztools::SPageEntry());
+        kztools::SSprite spr;
+        spr.name = "spr_box";
+        spr.width = spr.height = 16;
+        spr.bboxRight = spr.bboxBottom = 15;
+        spr.frames = {0};
+        g.sprites.push_back(spr);
+        kztools::SCodeEntry code;
+        code.name = "u0";
+        g.code.push_back(code);
+        kztools::SObject o;
+        o.name = "obj_box";
+        o.sprite = 0;
+        kztools::SEvent ev;
+        ev.type = 4, ev.subtype = 0, ev.code = 0;
+        o.events.push_back(ev);
+        g.objects.push_back(o);
+        bytes = kztools::DataWin_BuildOrThrow(g);
+        DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
+        Code_Load(DataImage_Start(), DataImage_Size());
+        LoadGameData();
+        ObjectLists_BuildCollisionPairs();
+        CompiledCodeLink_Register(&FillLink);
+        CompiledCodeLink_Create();
+        room = new CGameRoom();
+        g_RunRoom = room;
+        side = std::sqrt((float)n) * 48;
+        std::mt19937 rng(1);
+        std::uniform_real_distribution<float> pos(0, side - 16), sp(-2, 2);
+        for (int i = 0; i < n; ++i) {
+            CInstance* inst = CGameRoom::CreateInstance(room, pos(rng), pos(rng), 0);
+            inst->instFlags |= kInstCreated;
+            inst->hspeed = sp(rng);
+            inst->vspeed = sp(rng);
+            all.push_back(inst);
+        }
+        Collision_HandleCollision();
+    }
+    // Everything the scene made goes, so that the next size loads the game afresh.
+    ~InstanceScene() {
+        delete room;  // its instances with it
+        g_RunRoom = nullptr;
+        DeleteAllInstances();
+        ActiveLists_Free();
+        Event_FreeCodes();
+        GC_Shutdown();
+        JS_ResetRuntimeObjects();
+        Code_FreeTable();
+        CompiledCodeLink_Register(nullptr);
+        CompiledCodeLink_Free();
+        Game_Unload();
+        ObjectLists_Free();
+        Object_FreeAll();
+        Room_Free();
+        Variable_Global_Free();
+        Collision_Shutdown();
+    }
+    void Frame() {
+        for (CInstance* i : all) {
+            i->xprevious = i->x;
+            i->yprevious = i->y;
+            float nx = i->x + i->hspeed, ny = i->y + i->vspeed;
+            if (nx < 0 || nx > side - 16) i->hspeed = -i->hspeed, nx = i->x;
+            if (ny < 0 || ny > side - 16) i->vspeed = -i->vspeed, ny = i->y;
+            i->SetPosition(nx, ny);
+        }
+        Collision_HandleCollision();
+    }
+};
+
+void BM_HandleCollisionInstances(benchmark::State& state) {
+    InstanceScene s((int)state.range(0));
+    size_t pairs = 0, frames = 0;
+    s_instanceEvents = 0;
+    for (auto _ : state) {
+        s.Frame();
+        pairs += Collision_World().LastPairCount();
+        ++frames;
+    }
+    state.counters["pairs_per_frame"] = frames ? (double)pairs / (double)frames : 0;
+    state.counters["events_per_frame"] = frames ? (double)s_instanceEvents / (double)frames : 0;
+}
+BENCHMARK(BM_HandleCollisionInstances)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 struct Boxes {
     std::vector<CCollisionWorld::Tree::Rect> rects;

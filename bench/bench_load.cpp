@@ -1,11 +1,15 @@
-// Load time of a data file of about 40 MB, from disk to the end of both passes (then unloaded).
+// Load time of a data file of about 40 MB, from disk to the end of both passes and the data side of
+// game preparation (game speed and options, objects and their event lists), then unloaded.
 //
 // The files are built once with the data-file writer into the working folder: 24 MB of embedded
 // texture data, 12 MB of byte code in 6,000 code entries, 60,000 strings, 2,000 paths of 64 points,
 // texture pages, 500 objects and 50 rooms; one in the current format and one in the older format
 // (whose code the second pass renumbers word by word). The first read brings each into the page
-// cache, so the figures are warm. Run from the build folder's bench/ directory.
+// cache, so the figures are warm (BM_LoadDataFileCold drops the file from the cache first). Run
+// from the build folder's bench/ directory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,10 +17,13 @@
 
 #include "runner/code/Error.h"
 #include "runner/object/Object.h"
+#include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
+#include "runner/run/FrameTimer.h"
+#include "runner/run/Options.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {
@@ -61,6 +68,14 @@ kztools::CGame BigGame(int version) {
     for (int i = 0; i < 500; ++i) {
         kztools::SObject o;
         o.name = "obj_" + std::to_string(i);
+        // Families of ten: the head has step, alarm and draw events and a collision with the next
+        // family's head; the others inherit them and add a create event.
+        if (i % 10 == 0) {
+            o.events = {{3, 0, 0}, {2, 0, 0}, {8, 0, 0}, {4, (i + 10) % 500, 0}};
+        } else {
+            o.parent = i - 1;
+            o.events = {{0, 0, 0}};
+        }
         g.objects.push_back(o);
     }
     for (int i = 0; i < 50; ++i) {
@@ -69,6 +84,13 @@ kztools::CGame BigGame(int version) {
         g.rooms.push_back(r);
     }
     return g;
+}
+
+// The data side of game preparation as start-up runs it.
+bool PrepareData() {
+    g_FrameTimer.SetFPS(Game_GetHeader().gameSpeed);
+    Options_Apply();
+    return DataFile_PrepareObjects();
 }
 
 bool EnsureFile(int version) {
@@ -96,13 +118,15 @@ void BM_LoadDataFile(benchmark::State& state) {
     const std::string path = PathFor(version);
     uint64_t bytes = 0;
     for (auto _ : state) {
-        bool ok = DataFile_ReadGameFile(path.c_str()) && Code_Load(DataImage_Start(), DataImage_Size()) && LoadGameData();
+        bool ok = DataFile_ReadGameFile(path.c_str()) && Code_Load(DataImage_Start(), DataImage_Size()) &&
+                  LoadGameData() && PrepareData();
         if (!ok) {
             state.SkipWithError("load failed");
             break;
         }
         bytes += DataImage_Size();
         state.PauseTiming();
+        ObjectLists_Free();
         Game_Unload();
         Path_FreeAll();
         Object_FreeAll();
@@ -113,6 +137,36 @@ void BM_LoadDataFile(benchmark::State& state) {
     state.counters["MB"] = (double)bytes / state.iterations() / 1048576.0;
 }
 BENCHMARK(BM_LoadDataFile)->Arg(17)->Arg(14)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Cold-ish: the file's pages are dropped from the page cache before each load (only this file's,
+// so other work on the machine is not disturbed), so the read goes to the disk or its cache.
+void BM_LoadDataFileCold(benchmark::State& state) {
+    g_pErrorConsole = g_pInfoConsole = g_pDebugConsole = &s_quiet;
+    VM_SetErrorHandler([](const char*) {});
+    if (!EnsureFile(17)) return state.SkipWithError("no data file");
+    const std::string path = PathFor(17);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            fdatasync(fd);
+            posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            close(fd);
+        }
+        state.ResumeTiming();
+        if (!DataFile_ReadGameFile(path.c_str()) || !Code_Load(DataImage_Start(), DataImage_Size()) ||
+            !LoadGameData() || !PrepareData())
+            return state.SkipWithError("load failed");
+        state.PauseTiming();
+        ObjectLists_Free();
+        Game_Unload();
+        Path_FreeAll();
+        Object_FreeAll();
+        Room_Free();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadDataFileCold)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The parts: reading the file alone, and the two passes alone over an image already in memory.
 void BM_ReadFileOnly(benchmark::State& state) {
@@ -135,9 +189,10 @@ void BM_PassesOnly(benchmark::State& state) {
         state.PauseTiming();
         DataFile_ReadGameFile(PathFor(version).c_str());
         state.ResumeTiming();
-        if (!Code_Load(DataImage_Start(), DataImage_Size()) || !LoadGameData())
+        if (!Code_Load(DataImage_Start(), DataImage_Size()) || !LoadGameData() || !PrepareData())
             return state.SkipWithError("load failed");
         state.PauseTiming();
+        ObjectLists_Free();
         Game_Unload();
         Path_FreeAll();
         Object_FreeAll();

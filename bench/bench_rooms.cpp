@@ -1,6 +1,7 @@
 // Room and instance costs: the end-of-pass flush of destroyed instances (one sweep; above 250 the
 // collision trees are dropped and rebuilt instead of removing leaves), a variable read by instance
-// id, and creating an instance in a room. No objects are loaded: instances have no object.
+// id, creating an instance in a room, and entering a room (a live room built from a template with
+// its placed instances on a layer, then destroyed). No objects are loaded: instances have no object.
 #include <benchmark/benchmark.h>
 
 #include "runner/code/GC.h"
@@ -95,5 +96,43 @@ static void BM_CreateInstance(benchmark::State& state)
     delete room;
 }
 BENCHMARK(BM_CreateInstance);
+
+// Builds a live room from a template of `state.range(0)` placed instances (half of them named by an
+// instances layer, half placed by depth), then destroys it.
+static void BM_EnterRoom(benchmark::State& state)
+{
+    Runtime rt;
+    const int placed = (int)state.range(0);
+    CRoom* templ = new CRoom();
+    templ->createdAtRunTime = true;
+    templ->CreateEmptyRecord();
+    for (int k = 0; k < placed; ++k) CRoom::AddInstanceRecord(templ, (float)k, 0, 0);
+    CLayer* layer = LayerManager::AddLayer(templ, 100, "Instances", kLayerKindRoom);
+    for (int k = 0; k < placed; k += 2) {
+        auto* e = new CLayerInstanceElement();
+        e->id = Layer_NextElementId();
+        e->instanceId = templ->instanceTable->records[k]->id;
+        e->layer = layer;
+        e->next = layer->first;
+        if (layer->first) layer->first->previous = e;
+        else layer->last = e;
+        layer->first = e;
+        ++layer->elementCount;
+        templ->layers.elementMap.Insert(e->id, e);
+    }
+    for (auto _ : state) {
+        CRoom* live = new CRoom();
+        CRoom::Assign(live, templ, false, true);
+        benchmark::DoNotOptimize(live->active.count);
+        delete live;
+        state.PauseTiming();
+        DeleteAllInstances();
+        GC_CollectAll();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * placed);
+    delete templ;
+}
+BENCHMARK(BM_EnterRoom)->Arg(100)->Arg(1000);
 
 BENCHMARK_MAIN();

@@ -144,6 +144,7 @@ VMCodeDesc* Build(const std::string& name, const std::string& text)
         memcpy(&p.bytes[u.pos + 4], &idx, 4);
     }
     VMBuffer_FreePrepared(&p.buffer);
+    VM_InvalidateCallTargets();
     p.buffer.code = p.bytes.data();
     p.buffer.size = int32_t(p.bytes.size());
     p.buffer.localsCount = int32_t(std::max<size_t>(out.code.locals, locals.size()));

@@ -102,7 +102,9 @@ int main(int argc, char** argv)
         Runner_Init();
         // The save area is known once the game is loaded: a dump without -minidumpdir goes there.
         InstallCrashHandler(settings, GameFolders_GetSavePrefix(nullptr));
-        if (!settings.headless) {
+        // A headless run stops after the first room's start, unless our own "-frames N" asks for
+        // frames: then it runs them (without a window or GPU) and ends through the game end.
+        if (!settings.headless || settings.frameLimit >= 0) {
             // One frame, then every pending window event (a close request ends the loop).
             while (Run_IsRunning()) {
                 Run_MainLoopIteration();

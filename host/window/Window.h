@@ -81,6 +81,7 @@ class IWindow {
 
   // Where PumpEvents delivers. May be null (events are then dropped).
   virtual void SetSink(IWindowEventSink* sink) = 0;
+  virtual IWindowEventSink* GetSink() const = 0;
   // Delivers every queued event to the sink; returns how many platform events were handled.
   virtual int32_t PumpEvents() = 0;
   // Waits up to timeoutMs for an event (0 = just poll), then pumps. True when something arrived.

@@ -12,6 +12,7 @@
 class CWindowBase : public IWindow {
  public:
   void SetSink(IWindowEventSink* sink) override { m_sink = sink; }
+  IWindowEventSink* GetSink() const override { return m_sink; }
   // Any thread may post; only the thread that made the window pumps.
   void PostEvent(const WindowEvent& event) override {
     std::lock_guard<std::mutex> g(m_queueLock);

@@ -308,6 +308,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
 
 void VMBuffer_FreePrepared(VMBuffer* b)
 {
+    if (b->callTargets) {
+        KZ_FREE(b->callTargets);
+        b->callTargets = nullptr;
+    }
     if (!b->handlers) return;
     auto& cache = PreparedCache();
     auto it = cache.find(b->code);
@@ -402,9 +406,11 @@ static inline uint8_t* FromTop(const VMExec* run, int32_t d) { return run->stack
 
 // ---- locals ------------------------------------------------------------------------------------
 
+// Locals are keyed by the variable ids the code uses (the game's variable table numbers them), so
+// they live in the variable map: a slot array of `count` entries could not hold those ids.
 KZObjectBase* VM_NewLocals(int32_t count)
 {
-    KZObjectBase* l = KZObjectBase_Alloc(count, VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+    KZObjectBase* l = KZObjectBase_Alloc(count, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     l->className = "Locals";
     l->prototype = nullptr;
     return l;
@@ -670,6 +676,7 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     run->instr = buf->offsetMap[run->pc >> 2];
     g_VMArgCount = argc;
     g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(run->self));
+    memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     if (buf->flags & 4) {
         run->locals = nullptr;
         run->localsShared = 1;
@@ -712,6 +719,7 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
     run->frameField = f.frameField;
     run->frame = f.callerFrameDistance >= 0 ? FromTop(run, f.callerFrameDistance) : nullptr;
     if (!calleeShared && calleeLocals) VM_FreeLocals(calleeLocals, false);
+    memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     run->locals = f.locals;
     run->localsShared = f.localsShared;
     run->codeBytes = f.buffer->code;
@@ -789,7 +797,9 @@ bool VM_HasScriptHandler()
         for (uint8_t* fr = r->frame; fr;) {
             VMCallFrame f = VM_ReadFrame(fr);
             if (f.magic != kVMFrameMagic) break;
-            if (f.tryHead) return true;
+            // The innermost frame holding a record decides: a record with neither a catch nor a
+            // finally handles nothing.
+            if (f.tryHead) return f.tryHead->catchOffset != -1 || f.tryHead->finallyOffset != -1;
             if (!f.buffer || f.callerFrameDistance < 0) break;
             fr = FromTop(r, f.callerFrameDistance);
         }

@@ -56,6 +56,10 @@ struct VMBuffer {
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
+    // Scripts resolved by call sites of this buffer (by code word), valid for one generation of
+    // the scope's script table (g_VMCallTargetEpoch).
+    VMCodeDesc** callTargets = nullptr;
+    uint32_t callTargetsEpoch = 0;
 
     ~VMBuffer();
 };
@@ -125,6 +129,10 @@ public:
 // The scope implementation in use (a struct-only default until instances exist).
 IVMScope* VM_GetScope();
 void VM_SetScope(IVMScope* scope);
+// Call sites keep the scripts they resolved; a new scope, or a script table that changed under
+// the same scope, must drop them.
+extern uint32_t g_VMCallTargetEpoch;
+inline void VM_InvalidateCallTargets() { ++g_VMCallTargetEpoch; }
 
 // Run record: one per run, owned by the entry that starts the run.
 struct VMExec {
@@ -160,6 +168,14 @@ struct VMExec {
     // inside the run renames it, the return names the caller again); no line.
     ScriptTraceFrame trace{};
     bool tracePushed = false;
+    // Boxes of locals the fast loop found in the locals' variable map, by id (direct-mapped).
+    // Boxes keep their address while their object lives; the cache is dropped whenever the run's
+    // locals object changes (calls and returns), so an entry never outlives its object.
+    struct LocalCacheEntry {
+        KZObjectBase* owner;
+        int32_t id;
+        RValue* box;
+    } localCache[4]{};
 };
 
 // A try record (pushed by the try hook, owned by its frame).

@@ -10,6 +10,7 @@
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
 #include "runner/code/WriteBarrier.h"
+#include "runner/platform/MemoryManager.h"
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -91,7 +92,7 @@ RValue* LocalSlot(KZObjectBase* l, int32_t var, bool create)
 bool ReadLocal(VMExec* run, const VarRef& r, RValue* out, bool forWrite, bool grow)
 {
     KZObjectBase* l = run->locals;
-    if (!l || !l->slots) return false;
+    if (!l) return false;
     RValue* slot = LocalSlot(l, r.var, true);
     if (!slot) return false;
     if (forWrite && slot->Kind() != VALUE_ARRAY) {
@@ -577,7 +578,6 @@ VM_HANDLER(DoPop)
             if (deleteForm) pushBool(false);
             break;
         }
-        if (!l->slots) break;
         RValue* slot = LocalSlot(l, r.var, true);
         if (deleteForm) {
             pushBool(slot && slot->Kind() == VALUE_UNDEFINED);
@@ -762,7 +762,7 @@ VM_HANDLER(DoPopLocalFast)
     }
     if (op & 0x10000000u) val.v()->flags &= ~2u;
     KZObjectBase* l = run->locals;
-    if (l && l->slots) {
+    if (l) {
         RValue* slot = LocalSlot(l, int32_t(op & 0x07FFFFFF), true);
         if (!slot) {
             RValue_Free(val.v());
@@ -917,7 +917,17 @@ VM_HANDLER(DoCallScriptFast)
         VM_Fatal(run, "DoCall :: argument count exceeds the stack");
         return sp;
     }
-    return VM_CallScript(VM_GetScope()->GetScript(m - kFunctionIndexScript), n, sp, run, nullptr);
+    // The script a call site names is looked up once per scope generation and kept with the
+    // calling buffer, by the call's code word.
+    VMBuffer* b = run->buffer;
+    if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets) {
+        if (!b->callTargets) b->callTargets = static_cast<VMCodeDesc**>(KZ_CALLOC(sizeof(VMCodeDesc*) * (size_t(b->size / 4) + 1)));
+        else memset(b->callTargets, 0, sizeof(VMCodeDesc*) * (size_t(b->size / 4) + 1));
+        b->callTargetsEpoch = g_VMCallTargetEpoch;
+    }
+    VMCodeDesc*& target = b->callTargets[run->start >> 2];
+    if (!target) target = VM_GetScope()->GetScript(m - kFunctionIndexScript);
+    return VM_CallScript(target, n, sp, run, nullptr);
 }
 
 // A callable-value call that cannot go ahead (when the error is not raised, as in a debugger

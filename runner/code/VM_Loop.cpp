@@ -123,13 +123,26 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
     return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
 }
 // The real a plain-number read of a local would push (null when the fast paths do not apply).
-inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
+// The stored value of a local that exists (slot array or variable map), null otherwise.
+inline RValue* LocalBox(VMExec* run, int32_t id)
 {
     KZObjectBase* l = run->locals;
-    int32_t lid = VM_Get<int32_t>(operand) & 0x07FFFFFF;
-    if (!l || !l->slots || lid >= l->numSlots) return nullptr;
-    RValue* s = &l->slots[lid];
-    return (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
+    if (!l) return nullptr;
+    if (l->slots) return id < l->numSlots ? &l->slots[id] : nullptr;
+    VMExec::LocalCacheEntry& c = run->localCache[id & 3];
+    if (c.box && c.owner == l && c.id == id) return c.box;
+    if (!l->varMap) return nullptr;
+    RValue** b = l->varMap->Find(id);
+    if (!b) return nullptr;
+    c.owner = l;
+    c.id = id;
+    c.box = *b;
+    return *b;
+}
+inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
+{
+    RValue* s = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+    return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
 // The argument a push.v argumentN names when it holds a real (null otherwise).
 inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
@@ -186,7 +199,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         run->start = start;                                                                                          \
         run->instr = offsetMap[start >> 2] + 1;                                                                      \
     } while (0)
-#define VM_RELOAD()                                                                                                  \
+#define VM_RELOAD_CODE()                                                                                             \
     do {                                                                                                             \
         code = run->codeBytes;                                                                                       \
         fastOps = run->fastOps;                                                                                      \
@@ -195,9 +208,14 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         stackLow = run->stack + kVMStackMargin;                                                                      \
         pc = run->pc;                                                                                                \
         start = run->start;                                                                                          \
-        epsilon = Compare_GetEpsilon();                                                                              \
         if (pc > run->codeSize || pc < 0) pc = run->codeSize;                                                        \
         if (start > run->codeSize || start < 0) start = 0;                                                           \
+    } while (0)
+// After anything that may have run a built-in (which may set the tolerance), the tolerance too.
+#define VM_RELOAD_ALL()                                                                                              \
+    do {                                                                                                             \
+        VM_RELOAD_CODE();                                                                                            \
+        epsilon = Compare_GetEpsilon();                                                                              \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
@@ -206,20 +224,28 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {                          \
             VM_SYNC();                                                                                               \
             VM_BranchCountSlow(run);                                                                                 \
-            VM_RELOAD();                                                                                             \
+            VM_RELOAD_ALL();                                                                                             \
         }                                                                                                            \
     } while (0)
 #define VM_OUT_OF_LINE(expr)                                                                                         \
     do {                                                                                                             \
         VM_SYNC();                                                                                                   \
         sp = (expr);                                                                                                 \
-        VM_RELOAD();                                                                                                 \
+        VM_RELOAD_ALL();                                                                                             \
+    } while (0)
+// Out of line work that runs no built-in: a script call only enters the callee (its built-ins run
+// through this loop's own out-of-line steps, and its return is one), stack growth.
+#define VM_OUT_OF_LINE_CODE(expr)                                                                                    \
+    do {                                                                                                             \
+        VM_SYNC();                                                                                                   \
+        sp = (expr);                                                                                                 \
+        VM_RELOAD_CODE();                                                                                            \
     } while (0)
 #if KZ_VM_HAVE_GOTO
 #define VM_NEXT()                                                                                                    \
     do {                                                                                                             \
         if constexpr (Goto) {                                                                                        \
-            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE(VM_GrowStack(sp, run));                           \
+            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));                           \
             id = fastOps[pc >> 2];                                                                                   \
             if (__builtin_expect(id == VMOP_END, 0)) goto L_END;                                                     \
             memcpy(&word, code + pc, 4);                                                                             \
@@ -241,10 +267,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     IVMScope* const scope = VM_GetScope();
     // argumentN variables are numbered from the scope's first built-in global on.
     const int32_t argBase = scope->BuiltinFirstGlobal() + 2;
-    VM_RELOAD();
+    VM_RELOAD_ALL();
 
 next: __attribute__((unused));
-    if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE(VM_GrowStack(sp, run));
+    if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));
     id = fastOps[pc >> 2];
     if (__builtin_expect(id == VMOP_END, 0)) goto L_END;
     memcpy(&word, code + pc, 4);
@@ -411,16 +437,12 @@ L_PUSHI_ARITH: {
     VM_NEXT();
 }
 L_PUSHLOC: {
-    KZObjectBase* l = run->locals;
-    if (l && l->slots && (word & 0x40000000u)) {
-        int32_t lid = VM_Get<int32_t>(operand) & 0x07FFFFFF;
-        if (lid < l->numSlots) {
-            const RValue* s = &l->slots[lid];
-            if (IsPlainNumber(s->kind & kKindMask)) {
-                sp -= 16;
-                memcpy(sp, s, 16);
-                VM_NEXT();
-            }
+    if (word & 0x40000000u) {
+        const RValue* s = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            VM_NEXT();
         }
     }
     VM_OUT_OF_LINE(DoPushLocal(word, sp, operand, run));
@@ -428,12 +450,10 @@ L_PUSHLOC: {
 }
 L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
-    KZObjectBase* l = run->locals;
     int32_t op = VM_Get<int32_t>(operand);
-    int32_t idx = int32_t(op & 0x07FFFFFF);
-    if (l && l->slots && op < 0 && idx < l->numSlots) {
+    RValue* s = op < 0 ? LocalBox(run, int32_t(op & 0x07FFFFFF)) : nullptr;
+    if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
-        RValue* s = &l->slots[idx];
         uint32_t sk = s->kind & kKindMask;
         if (IsPlainNumber(vk) && (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED)) {
             memcpy(static_cast<void*>(s), sp, 16);
@@ -470,7 +490,7 @@ L_CALL_BUILTIN:
     VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
     VM_NEXT();
 L_CALL_SCRIPT:
-    VM_OUT_OF_LINE(DoCallScriptFast(word, sp, operand, run));
+    VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
     VM_NEXT();
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
@@ -568,7 +588,9 @@ L_SET_BF: {
 }
 #undef VM_NEXT
 #undef VM_SYNC
-#undef VM_RELOAD
+#undef VM_RELOAD_CODE
+#undef VM_RELOAD_ALL
+#undef VM_OUT_OF_LINE_CODE
 #undef VM_TAKE_BRANCH
 #undef VM_OUT_OF_LINE
 }

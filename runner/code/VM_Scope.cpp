@@ -94,4 +94,10 @@ IVMScope* g_scope = &g_structScope;
 } // namespace
 
 IVMScope* VM_GetScope() { return g_scope; }
-void VM_SetScope(IVMScope* scope) { g_scope = scope ? scope : &g_structScope; }
+uint32_t g_VMCallTargetEpoch = 1;
+
+void VM_SetScope(IVMScope* scope)
+{
+    g_scope = scope ? scope : &g_structScope;
+    VM_InvalidateCallTargets();
+}

@@ -1,6 +1,7 @@
 #include "runner/io/IO_Events.h"
 
 #include <cstring>
+#include <string>
 
 #include "runner/code/Instance.h"
 #include "runner/io/IO_Input.h"
@@ -24,6 +25,8 @@ struct InputState {
     bool wheelUpPending = false, wheelDownPending = false;
     bool wheelUp = false, wheelDown = false;
     bool anyPressed = false, anyReleased = false;
+    int32_t mouseX = 0, mouseY = 0;
+    int32_t modifiers = 0;
 };
 InputState s_in;
 IOPointTest s_pointTest = nullptr;
@@ -57,21 +60,61 @@ void PointerPosition(float* x, float* y)
 
 }  // namespace
 
-void IO_OnKeyDown(int32_t key)
+void IO_OnKeyDown(int32_t key, int32_t modifiers, bool repeat)
 {
     if (!ValidKey(key)) return;
-    if (!s_in.keyHeld[key]) s_in.keyWentDown[key] = true;
+    s_in.modifiers = modifiers;
+    if (!s_in.keyHeld[key] && !repeat) s_in.keyWentDown[key] = true;
     s_in.keyHeld[key] = true;
     IO_SetCurrentKey(key);
     IO_SetLastKey(key);
 }
 
-void IO_OnKeyUp(int32_t key)
+void IO_OnKeyUp(int32_t key, int32_t modifiers)
 {
     if (!ValidKey(key)) return;
+    s_in.modifiers = modifiers;
     if (s_in.keyHeld[key]) s_in.keyWentUp[key] = true;
     s_in.keyHeld[key] = false;
     if (IO_GetCurrentKey() == key) IO_SetCurrentKey(0);
+}
+
+void IO_OnChar(uint32_t c)
+{
+    IO_SetLastChar(c);
+    std::string text = IO_GetInputString();
+    if (c == 8) {
+        // Drop the last UTF-8 sequence.
+        while (!text.empty() && (uint8_t(text.back()) & 0xC0) == 0x80) text.pop_back();
+        if (!text.empty()) text.pop_back();
+    } else if (c >= 32 && c != 127 && c < 0x110000) {
+        char buf[5] = {};
+        if (c < 0x80) {
+            buf[0] = char(c);
+        } else if (c < 0x800) {
+            buf[0] = char(0xC0 | (c >> 6));
+            buf[1] = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            buf[0] = char(0xE0 | (c >> 12));
+            buf[1] = char(0x80 | ((c >> 6) & 0x3F));
+            buf[2] = char(0x80 | (c & 0x3F));
+        } else {
+            buf[0] = char(0xF0 | (c >> 18));
+            buf[1] = char(0x80 | ((c >> 12) & 0x3F));
+            buf[2] = char(0x80 | ((c >> 6) & 0x3F));
+            buf[3] = char(0x80 | (c & 0x3F));
+        }
+        text += buf;
+    } else {
+        return;
+    }
+    IO_SetInputString(text.c_str());
+}
+
+void IO_OnMouseMove(int32_t x, int32_t y)
+{
+    s_in.mouseX = x;
+    s_in.mouseY = y;
 }
 
 void IO_OnMouseDown(int32_t button)
@@ -83,12 +126,54 @@ void IO_OnMouseDown(int32_t button)
     IO_SetMouseLastButton(button);
 }
 
+// Releasing the held button hands "the held button" to another one still down.
 void IO_OnMouseUp(int32_t button)
 {
     if (!ValidButton(button)) return;
     if (s_in.buttonHeld[button]) s_in.buttonWentUp[button] = true;
     s_in.buttonHeld[button] = false;
-    if (IO_GetMouseButton() == button) IO_SetMouseButton(0);
+    if (IO_GetMouseButton() == button) {
+        int32_t held = 0;
+        for (int32_t b = 1; b < kIOMouseButtons && !held; ++b)
+            if (s_in.buttonHeld[b]) held = b;
+        IO_SetMouseButton(held);
+    }
+}
+
+void IO_OnMouseDown(int32_t button, int32_t x, int32_t y)
+{
+    IO_OnMouseMove(x, y);
+    IO_OnMouseDown(button);
+}
+
+void IO_OnMouseUp(int32_t button, int32_t x, int32_t y)
+{
+    IO_OnMouseMove(x, y);
+    IO_OnMouseUp(button);
+}
+
+void IO_ClearKeyboardState()
+{
+    std::memset(s_in.keyHeld, 0, sizeof s_in.keyHeld);
+    std::memset(s_in.keyWentDown, 0, sizeof s_in.keyWentDown);
+    std::memset(s_in.keyWentUp, 0, sizeof s_in.keyWentUp);
+    std::memset(s_in.keyPressed, 0, sizeof s_in.keyPressed);
+    std::memset(s_in.keyReleased, 0, sizeof s_in.keyReleased);
+    s_in.anyPressed = s_in.anyReleased = false;
+    s_in.modifiers = 0;
+    IO_SetCurrentKey(0);
+}
+
+void IO_ClearMouseState(int32_t device)
+{
+    if (device != 0) return;
+    std::memset(s_in.buttonHeld, 0, sizeof s_in.buttonHeld);
+    std::memset(s_in.buttonWentDown, 0, sizeof s_in.buttonWentDown);
+    std::memset(s_in.buttonWentUp, 0, sizeof s_in.buttonWentUp);
+    std::memset(s_in.buttonPressed, 0, sizeof s_in.buttonPressed);
+    std::memset(s_in.buttonReleased, 0, sizeof s_in.buttonReleased);
+    s_in.wheelUp = s_in.wheelDown = s_in.wheelUpPending = s_in.wheelDownPending = false;
+    IO_SetMouseButton(0);
 }
 
 void IO_OnWheelUp() { s_in.wheelUpPending = true; }
@@ -130,6 +215,9 @@ bool IO_ButtonPressed(int32_t b) { return ValidButton(b) && s_in.buttonPressed[b
 bool IO_ButtonReleased(int32_t b) { return ValidButton(b) && s_in.buttonReleased[b]; }
 bool IO_WheelUp() { return s_in.wheelUp; }
 bool IO_WheelDown() { return s_in.wheelDown; }
+int32_t IO_GetMouseX() { return s_in.mouseX; }
+int32_t IO_GetMouseY() { return s_in.mouseY; }
+int32_t IO_GetModifiers() { return s_in.modifiers; }
 
 void IO_SetPointTest(IOPointTest test) { s_pointTest = test; }
 void IO_SetPointerSource(IOPointerSource source) { s_pointer = source; }
@@ -161,9 +249,8 @@ void Input_PerformMouseEventAtPointer(int32_t subtype)
 // held key, and key press / key release 0 in every frame without a press / release.
 void HandleKeyboard()
 {
-    bool anyDown = false, anyPressed = s_in.anyPressed, anyReleased = s_in.anyReleased;
-    for (int32_t k = 8; k < kIOKeyCount; ++k) anyDown |= s_in.keyHeld[k] || s_in.keyPressed[k];
-    anyDown |= anyPressed;
+    bool anyDown = s_in.anyPressed, anyPressed = s_in.anyPressed, anyReleased = s_in.anyReleased;
+    for (int32_t k = 0; k < kIOKeyCount; ++k) anyDown |= s_in.keyHeld[k];
     for (int32_t k = 8; k < kIOKeyCount; ++k) {
         if (s_in.keyHeld[k] || s_in.keyPressed[k]) {
             Input_PerformKeyEvent(5, k);

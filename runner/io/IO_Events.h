@@ -15,13 +15,25 @@ constexpr int32_t kIOKeyCount = 256;
 // Mouse buttons 1 left, 2 right, 3 middle, 4 and 5 the side buttons.
 constexpr int32_t kIOMouseButtons = 6;
 
-// Window events.
-void IO_OnKeyDown(int32_t key);
-void IO_OnKeyUp(int32_t key);
+// Window events. An auto-repeated key-down keeps the key held without a new press; the modifier
+// bits (1 Shift, 2 Alt, 4 Control) are those of the latest key message.
+void IO_OnKeyDown(int32_t key, int32_t modifiers = 0, bool repeat = false);
+void IO_OnKeyUp(int32_t key, int32_t modifiers = 0);
+// A typed character: it becomes the last character and edits the typed text (backspace removes
+// the last character; other control characters only become the last character).
+void IO_OnChar(uint32_t character);
+// The pointer's window position (device 0).
+void IO_OnMouseMove(int32_t x, int32_t y);
 void IO_OnMouseDown(int32_t button);
 void IO_OnMouseUp(int32_t button);
+void IO_OnMouseDown(int32_t button, int32_t x, int32_t y);
+void IO_OnMouseUp(int32_t button, int32_t x, int32_t y);
 void IO_OnWheelUp();
 void IO_OnWheelDown();
+// On focus changes: every key, or every button of a device, is released (only device 0 is fed by
+// the window).
+void IO_ClearKeyboardState();
+void IO_ClearMouseState(int32_t device);
 
 // The step's input poll: what arrived since the previous poll becomes this frame's state.
 void IO_Poll();
@@ -36,6 +48,9 @@ bool IO_ButtonPressed(int32_t button);
 bool IO_ButtonReleased(int32_t button);
 bool IO_WheelUp();
 bool IO_WheelDown();
+int32_t IO_GetMouseX();
+int32_t IO_GetMouseY();
+int32_t IO_GetModifiers();
 
 // The instance hit test of the local mouse events (room position of the pointer). Null: an
 // instance with a sprite or mask is hit when the point lies in its bounding box; one with neither

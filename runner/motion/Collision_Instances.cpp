@@ -58,6 +58,9 @@ public:
         c->hspeed = i->hspeed;
         c->vspeed = i->vspeed;
     }
+    void SyncFlags(CCollider* c) override {
+        if (CInstance* i = Collision_InstanceOf(c)) c->body.flags = (i->instFlags & ~kWorldOwned) | (c->body.flags & kWorldOwned);
+    }
     void Publish(CCollider* c) override {
         CInstance* i = Collision_InstanceOf(c);
         if (!i) return;

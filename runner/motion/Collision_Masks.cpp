@@ -10,10 +10,8 @@
 
 namespace {
 
-std::vector<std::unique_ptr<CCollisionMask>>& Table() {
-    static std::vector<std::unique_ptr<CCollisionMask>> t;
-    return t;
-}
+std::vector<std::unique_ptr<CCollisionMask>> s_table;
+std::vector<std::unique_ptr<CCollisionMask>>& Table() { return s_table; }
 
 // Sizes beyond this are refused: no sprite is larger, and the box arithmetic stays exact in floats.
 constexpr int32_t kMaxSide = 1 << 20;

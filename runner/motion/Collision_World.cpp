@@ -181,7 +181,7 @@ void CCollisionWorld::HandleCollision() {
     while (m_candidates.next != &m_candidates) {
         CCollLink* link = m_candidates.next;
         CCollider* e = OwnerOf<kCandidateOff>(link);
-        Sync(e);
+        if (m_events) m_events->SyncFlags(e);
         if (e->Gone()) {
             Unlink(*link);
             continue;

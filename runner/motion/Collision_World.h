@@ -70,6 +70,8 @@ public:
     // handled, after which the collider's body has the new position and box). The defaults suit
     // colliders that are their own state.
     virtual void Sync(CCollider*) {}
+    // Only the state flags (destroyed, deactivated, solid ...): the cheap form for the search phase.
+    virtual void SyncFlags(CCollider* c) { Sync(c); }
     virtual void Publish(CCollider*) {}
     virtual bool Move(CCollider*, float, float) { return false; }
 };

@@ -9,10 +9,42 @@
 #include <cerrno>
 
 namespace {
+constexpr uintptr_t kHugePage = 2u << 20;
+
 // Blocks are never of size 0: an empty file still gets one page.
-size_t MappedSize(uint32_t size) { return size ? size : 1; }
+size_t BlockSize(uint32_t size) { return size ? size : 1; }
+
+// An anonymous block of `n` bytes whose start is aligned to 2 MB when it is at least that large, so
+// the system can back it with huge pages: a 40 MB image then takes some twenty page faults instead
+// of ten thousand, and zeroing and filling it costs about one copy of the file.
+uint8_t* AllocateBlock(size_t n) {
+    if (n < kHugePage) {
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : (uint8_t*)p;
+    }
+    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    const size_t length = (n + page - 1) / page * page;
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = (uintptr_t)raw;
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    // Give back the slack before and after the aligned block.
+    if (aligned > start) munmap(raw, aligned - start);
+    const uintptr_t end = start + length + kHugePage;
+    if (end > aligned + length) munmap((void*)(aligned + length), end - (aligned + length));
+#ifdef MADV_HUGEPAGE
+    madvise((void*)aligned, length, MADV_HUGEPAGE);
+#endif
+    return (uint8_t*)aligned;
+}
 }  // namespace
 
+// The file is read with plain reads into a block of its own rather than mapped: the loaders patch
+// the image in place (reference chains, code renumbering, texture page numbers), and on a private
+// file mapping every first write to a page is a copy-on-write fault with a TLB flush on every CPU
+// the process runs on, which over a whole code chunk costs far more than reading the file. A block
+// of our own also cannot be cut short under the game (a mapped file truncated by another process
+// would fault on access).
 bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size) {
     if (!path) return false;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -23,23 +55,24 @@ bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size) {
         return false;
     }
     const uint32_t n = (uint32_t)st.st_size;
-    void* block = mmap(nullptr, MappedSize(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                       -1, 0);
-    if (block == MAP_FAILED) {
+    uint8_t* p = AllocateBlock(BlockSize(n));
+    if (!p) {
         close(fd);
         return false;
     }
-    uint8_t* p = (uint8_t*)block;
+#ifdef POSIX_FADV_SEQUENTIAL
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
     uint64_t done = 0;
     while (done < n) {
-        const ssize_t got = read(fd, p + done, n - done);
+        const ssize_t got = pread(fd, p + done, n - done, (off_t)done);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;  // error, or the file shrank under us
         done += (uint64_t)got;
     }
     close(fd);
     if (done != n) {
-        munmap(block, MappedSize(n));
+        munmap(p, BlockSize(n));
         return false;
     }
     *data = p;
@@ -48,5 +81,5 @@ bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size) {
 }
 
 void FileImage_Free(uint8_t* data, uint32_t size) {
-    if (data) munmap(data, MappedSize(size));
+    if (data) munmap(data, BlockSize(size));
 }

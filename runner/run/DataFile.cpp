@@ -187,6 +187,9 @@ bool GameHeader_Read(const CChunk& chunk, CGameHeader* h) {
                             chunk.tagText, (unsigned long long)speedAt, chunk.size);
             return false;
         }
+        // The frame timer paces the loop by this speed: a speed that is not a positive number of
+        // frames per second (zero, negative, not a number, absurdly large) gives the default 30.
+        if (!(r.gameSpeed > 0.0f && r.gameSpeed < 1.0e6f)) r.gameSpeed = 30.0f;
     }
     r.loaded = true;
     *h = r;
@@ -396,6 +399,7 @@ bool Code_Load(uint8_t* image, uint32_t size) {
     }
     return WalkChunks(image, size, "data file", [](const CChunk& chunk) {
         ChunkLoader load = DataFile_FindFirstPassLoader(chunk.tag);
+        if (load && chunk.tag == ChunkTag("VARI")) KZ_DEBUG_PRINTF("VARI_Load()\n");
         return load ? load(chunk) : true;
     });
 }

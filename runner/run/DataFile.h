@@ -90,6 +90,10 @@ bool Code_Load(uint8_t* image, uint32_t size);
 // The second pass: every chunk in file order through the dispatcher. Prints "LoadGameData()\n".
 // False when a chunk has an unknown tag, a loader fails or the container is malformed.
 bool LoadGameData();
+// Game preparation, data side (after the timelines): prints "Object_Prepare() \n", prepares the
+// objects and builds the per-event object lists and collision pairs; false, with "Failed to
+// compile the actions in the objects.", when the objects cannot be prepared.
+bool DataFile_PrepareObjects();
 // At shutdown (and before a reload): forgets the image, the header and the stored lists, frees the
 // debug-information file.
 void Game_Unload();
@@ -112,6 +116,10 @@ ChunkLoader DataFile_FindFirstPassLoader(uint32_t tag);
 // Replaces the second-pass loader of a tag (tests, and modules made after start-up); returns the
 // previous one. Unknown tags are added.
 ChunkLoader DataFile_SetChunkLoader(uint32_t tag, ChunkLoader load);
+// Replaces the first-pass loader of one of the first pass's tags (STRG, GEN7, GEN8, GENL, CODE,
+// VARI, EXTN); returns the previous one. Other tags are not read by the first pass: null, nothing
+// changes.
+ChunkLoader DataFile_SetFirstPassLoader(uint32_t tag, ChunkLoader load);
 // The resets run before the second-pass walk, and the steps run after it, in table order.
 void DataFile_RunLoadPrelude();
 void DataFile_RunLoadTail();

@@ -19,7 +19,7 @@
 namespace {
 
 // First pass: only these chunks are read; everything else is passed over.
-const ChunkLoaderEntry kFirstPass[] = {
+ChunkLoaderEntry s_firstPass[] = {
     {"STRG", Strings_LoadChunk, "strings"},
     {"GEN7", Header_FirstPass, "general header"},
     {"GEN8", Header_FirstPass, "general header"},
@@ -106,7 +106,7 @@ ChunkLoader DataFile_FindLoader(uint32_t tag, bool* known) {
 }
 
 ChunkLoader DataFile_FindFirstPassLoader(uint32_t tag) {
-    for (const ChunkLoaderEntry& e : kFirstPass)
+    for (const ChunkLoaderEntry& e : s_firstPass)
         if (ChunkTag(e.tag) == tag) return e.load;
     return nullptr;
 }
@@ -120,6 +120,18 @@ ChunkLoader DataFile_SetChunkLoader(uint32_t tag, ChunkLoader load) {
         }
     }
     s_secondPass.push_back({{(char)tag, (char)(tag >> 8), (char)(tag >> 16), (char)(tag >> 24), 0}, load, "added"});
+    return nullptr;
+}
+
+// Only the tags of the first pass have a slot there; the first pass reads nothing else.
+ChunkLoader DataFile_SetFirstPassLoader(uint32_t tag, ChunkLoader load) {
+    for (ChunkLoaderEntry& e : s_firstPass) {
+        if (ChunkTag(e.tag) == tag) {
+            ChunkLoader old = e.load;
+            e.load = load;
+            return old;
+        }
+    }
     return nullptr;
 }
 
@@ -137,7 +149,7 @@ bool Chunk_NotBuilt(const CChunk& chunk) {
     const char* owner = "its module";
     for (const ChunkLoaderEntry& e : s_secondPass)
         if (ChunkTag(e.tag) == chunk.tag) owner = e.owner;
-    for (const ChunkLoaderEntry& e : kFirstPass)
+    for (const ChunkLoaderEntry& e : s_firstPass)
         if (ChunkTag(e.tag) == chunk.tag && e.load == Chunk_NotBuilt) owner = e.owner;
     KZ_DEBUG_PRINTF("Chunk %s (%u bytes) skipped: the loader of %s is not in this runner yet\n", chunk.tagText,
                     chunk.size, owner);

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/ParseNumber.h"
+#include "runner/code/ScriptArray.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/DataImage.h"
@@ -16,6 +20,7 @@ std::vector<std::string> s_constantNames, s_constantValues;
 std::vector<bool> s_constantNameSet, s_constantValueSet;
 COptionsCommandLine s_commandLine;
 Options_PreGraphicsInitCall s_preGraphicsInit = nullptr;
+bool s_sleepMarginFromData = false;  // the OPTN chunk gave "@@SleepMargin"
 
 bool Bit(uint64_t flags, int bit) { return ((flags >> bit) & 1u) != 0; }
 
@@ -45,6 +50,7 @@ void Options_Reset() {
     o.abortOnAllErrors = d.abortOnAllErrors;
     o.allowLeavingSandbox = d.allowLeavingSandbox;
     o.sleepMargin = d.sleepMargin;
+    s_sleepMarginFromData = false;
     o.versionMajor = o.versionMinor = o.versionBuild = o.versionRevision = 0;
     o.flag1 = o.flag3 = o.flag5 = o.flag20 = o.flag22 = false;
     ClearConstants();
@@ -113,6 +119,7 @@ bool Options_LoadOPTN(const CChunk& chunk) {
     for (int32_t i = 0; i < count; ++i) {
         if (Is(names[i], "@@SleepMargin")) {
             o.sleepMargin = DecimalOf(values[i]);
+            s_sleepMarginFromData = true;
         } else if (Is(names[i], "@@DrawColour")) {
             o.drawColour = values[i] ? (uint32_t)strtoul(values[i], nullptr, 0) : 0;
             o.drawColourSet = true;
@@ -178,4 +185,16 @@ void Options_ReadPreGraphics(const IOptionsIni* ini) {
             o.sleepMargin = margin < 1 ? 0 : margin;
         }
     }
+}
+
+// The consumers that keep their own copy of an option get it here, once the data file is loaded.
+// The sleep margin is handed on only when the data file gave one: the command line, and otherwise
+// the ini file, already set it before the data file was read, and the defaults of the second
+// pass's reset must not undo that.
+void Options_Apply() {
+    const CGameOptions& o = s_options;
+    String_SetStrictParse(o.strictNumberParsing);
+    g_ArrayCopyOnWrite = o.copyOnWriteArrays;
+    g_VMMethodCallsSetOther = o.methodCallsSetOther;
+    if (s_sleepMarginFromData && !s_commandLine.sleepMargin) Timing_SetSleepMargin(o.sleepMargin);
 }

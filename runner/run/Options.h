@@ -44,6 +44,10 @@ void Options_Reset();
 // fields or constants lie outside it.
 bool Options_LoadOPTN(const CChunk& chunk);
 
+// Hands the loaded options to the consumers that keep their own copy (number parsing, arrays,
+// method calls, the sleep margin when the data file gave one). Run by game preparation.
+void Options_Apply();
+
 // The constants of the OPTN chunk that the runner does not consume itself, as copied texts.
 int32_t Options_GetConstantCount();
 const char* Options_GetConstantName(int32_t i);

@@ -94,10 +94,5 @@ void Run_RequestRestart();
 using RunEventHook = void (*)(CInstance* instance, int32_t type, int32_t subtype);
 void Run_SetEventHook(RunEventHook hook);
 
-// The collision pass of the update (after the asynchronous results, before end step). The
-// collision module installs it when its trees hold the instances; null: no collision events.
-using RunPassHook = void (*)();
-void Run_SetCollisionPass(RunPassHook pass);
-
 // The pacing of the main loop can be turned off (tests and benchmarks on a fake clock).
 void Run_SetPacing(bool on);

@@ -41,8 +41,3 @@ CInstance* Run_GetDrawingInstance();
 // The view being drawn (0 outside the view loop).
 int32_t Run_GetViewCurrent();
 
-// The splash screen's call point in start-up ("Splash!"): the hook draws the splash frames before
-// the first room and answers whether it showed one. Not called in headless runs.
-using RunSplashHook = bool (*)();
-void Run_SetSplashHook(RunSplashHook hook);
-bool Run_ShowSplash();

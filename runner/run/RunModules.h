@@ -29,7 +29,6 @@ struct RunModuleHooks {
     RunModuleStep cursorReset = nullptr;           // game end, after the extensions' finalisation
     RunModuleStep soundsStopAll = nullptr;
     RunModuleStep textureGroupsRelease = nullptr;
-    RunModuleStep collisionTreesClear = nullptr;
     RunModuleStep effectsReset = nullptr;
     RunModuleStep roomEndInput = nullptr;          // input's room end
     RunModuleStep roomEndParticles = nullptr;      // particles' room end

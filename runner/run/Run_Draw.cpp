@@ -32,7 +32,6 @@ std::unique_ptr<IGpuContextProvider> s_provider;
 bool s_nullFactory = false;
 bool s_drawEnabled = true;
 RunInstanceDrawHook s_defaultDraw = nullptr;
-RunSplashHook s_splash = nullptr;
 CInstance* s_drawingInstance = nullptr;
 int32_t s_viewCurrent = 0;
 // This frame's drawing order of the room's instances.
@@ -196,8 +195,6 @@ void Run_SetDrawEnabled(bool on) { s_drawEnabled = on; }
 void Run_SetDefaultDrawHook(RunInstanceDrawHook hook) { s_defaultDraw = hook; }
 CInstance* Run_GetDrawingInstance() { return s_drawingInstance; }
 int32_t Run_GetViewCurrent() { return s_viewCurrent; }
-void Run_SetSplashHook(RunSplashHook hook) { s_splash = hook; }
-bool Run_ShowSplash() { return s_splash ? s_splash() : false; }
 
 // The frame's drawing. The back buffer is W x H; pre-draw, post-draw and the GUI run in window
 // pixels, each view in its own port with its view rectangle as the camera (a room without views

@@ -45,6 +45,7 @@
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/platform/GameFolders.h"
+#include "runner/platform/JobManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
 #include "runner/room/RoomTable.h"
@@ -58,8 +59,6 @@
 #include "runner/run/EventNames.h"
 #include "runner/run/FramePacing.h"
 #include "runner/run/FrameTimer.h"
-#include "runner/run/SharedBlock.h"
-#include "runner/run/Splash.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/RunDraw.h"
 #include "runner/run/RunModules.h"
@@ -71,6 +70,8 @@
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
+#include "runner/run/SharedBlock.h"
+#include "runner/run/Splash.h"
 #include "runner/script/Script.h"
 
 #ifndef KZ_VERSION_MAJOR
@@ -102,7 +103,6 @@ int64_t s_stepDelta = 0;
 int64_t s_lastIterationTime = 0;
 bool s_pacing = true;
 RunEventHook s_eventHook = nullptr;
-RunPassHook s_collisionPass = nullptr;
 int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
@@ -188,7 +188,6 @@ int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
-void Run_SetCollisionPass(RunPassHook pass) { s_collisionPass = pass; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
 {
@@ -267,6 +266,9 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    // A headless run collects nothing: it only starts the game and its first room.
+    g_GC.headless = Runner_Settings().headless;
+    g_GC.gc_enable = !Runner_Settings().headless;
     // Runtime errors raise through the exceptions module: it throws only on the main thread and only
     // once a game is loaded (an error from a worker thread, or before anything could catch it, is
     // shown instead of unwinding into std::terminate), and its report carries the event context.
@@ -288,10 +290,10 @@ bool Runner_PreInit()
     stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
     Variable_BuiltIn_SetFrameStats(stats);
     Collision_InstallInstanceServices();
+    // Local mouse events hit-test instances with their collision masks.
+    IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
     // Window state a runner started by game_change takes over; one block per process.
     if (!SharedBlock_IsMapped()) SharedBlock_Open();
-    // The start-up splash draws "splash.png" of the game's folder.
-    Run_SetSplashHook([] { return Splash_RunAtStartup(Runner_Settings().game.c_str(), false) > 0; });
     return true;
 }
 
@@ -310,16 +312,16 @@ void InitVXLFunctions()
             Run_RegisterMiscBuiltins();
             Extension_RegisterFunctions();
         }
-        else if (std::string(g) == "Graphic..") Function_Window_Register();
-        else if (std::string(g) == "File..") Function_Zip_Register();
         else if (std::string(g) == "Resource..") {
             Timeline_RegisterBuiltins();
             Function_Tags_Register();
         }
         else if (std::string(g) == "Interaction..") {
-            Function_Window_RegisterMessages();
+            Function_Window_RegisterMessages();  // show_message opens the interaction group
             Command_RegisterBuiltins();
         }
+        else if (std::string(g) == "Graphic..") Function_Window_Register();
+        else if (std::string(g) == "File..") Function_Zip_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -349,6 +351,7 @@ bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
+    Options_Apply();
     Variable_Global_ResetGameState();
     if (!TimeLine_Prepare()) {
         KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
@@ -378,6 +381,7 @@ bool PrepareGame()
         KZ_ERROR_PRINTF("Failed to compile the scripts.\n");
         return false;
     }
+    if (!DataFile_PrepareObjects()) return false;
     KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
     KZ_INFO_PRINTF("Finished PrepareGame() \n");
@@ -422,9 +426,10 @@ void Runner_Init()
     }
     DataFile_SetInitFunctionsHook(&InitFunctionsHook);
     CodeLink_RegisterChunkLoaders();
-    DataFile_SetChunkLoader(ChunkTag("VARI"), Variables_LoadChunk);
+    DataFile_SetFirstPassLoader(ChunkTag("VARI"), Variables_LoadChunk);
     if (!Code_Load(DataImage_Start(), DataImage_Size())) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Create Window\n");
@@ -457,7 +462,7 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Process Messages\n");
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
-    if (!settings.headless) Run_ShowSplash();
+    Splash_RunAtStartup(settings.game.c_str(), settings.headless);
     KZ_DEBUG_PRINTF("Start Frame\n");
     Start_Frame();
     KZ_DEBUG_PRINTF("Part Create Textures\n");
@@ -471,6 +476,7 @@ void Runner_Init()
     std::srand(unsigned(std::time(nullptr)));
     if (!LoadGameData()) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
+        s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
@@ -479,7 +485,10 @@ void Runner_Init()
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
     Game_Prepare();
-    if (!PrepareGame()) return;
+    if (!PrepareGame()) {
+        s_exitCode = 1;
+        return;
+    }
     // The render states as the game starts them; every game start takes them back from here.
     g_RenderStateManager.PushState();
     GameFolders_ResetSavePrefix();
@@ -636,6 +645,8 @@ void Room_End(bool gameEnd)
             CObject::RemoveInstance(i->object, i);
             i->RemoveFromIdMap();
         }
+        // Its instances stay in memory but not in the trees; the next room builds them anew.
+        Collision_ResetTrees();
     } else {
         if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
         delete room;
@@ -668,6 +679,7 @@ void Room_Start(int32_t index, bool gameStart)
         g_RunRoom = room;
         CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
+    Collision_RebuildTrees(false);
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
     InstanceList& carried = Room_CarriedInstances();
@@ -766,7 +778,7 @@ void Run_EndGame()
         Run_ModuleStep(modules.soundsStopAll);
         Run_ModuleStep(modules.textureGroupsRelease);
         g_RenderStateManager.SetDefaults();
-        Run_ModuleStep(modules.collisionTreesClear);
+        Collision_ResetTrees();
         Run_ModuleStep(modules.effectsReset);
     }
     GC_Collect(4);
@@ -863,8 +875,8 @@ void Run_Update()
     if (Settle()) return;
     Async_ProcessResults();
     if (Settle()) return;
-    if (s_collisionPass) {
-        s_collisionPass();
+    if (!room->physicsWorld) {
+        Collision_HandleCollision();
         if (Settle()) return;
     }
     HandleStep(2);
@@ -982,13 +994,14 @@ void Runner_FinishMainLoop()
 
 void Runner_Shutdown()
 {
-    // Results of background work that has not been delivered are dropped with the game.
-    AsyncCompletion_Clear();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.gesturesFree);
     Run_ModuleStep(modules.socketsCloseAll);
     Run_ModuleStep(modules.animCurvesFree);
     Run_ModuleStep(modules.highscoreSave);
+    // Background jobs stop before anything they could touch is freed; their results are dropped.
+    JobManager_Global().Shutdown();
+    AsyncCompletion_Clear();
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
     for (CRoom*& r : s_liveRooms) {
@@ -1000,6 +1013,7 @@ void Runner_Shutdown()
     g_RunRoom = nullptr;
     Room_CarriedInstances().Clear();
     DeleteAllInstances();
+    Collision_Shutdown();
     Code_Function_Free();
     Run_ModuleStep(modules.motionGridsFree);
     Run_ModuleStep(modules.particlesFree);

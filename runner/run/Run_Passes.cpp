@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "runner/motion/Collision_Instances.h"
 #include "runner/platform/Mutex.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
@@ -16,7 +17,13 @@ namespace {
 // Kept by the outside-room pass: the instance was outside the room at its last test.
 constexpr uint32_t kInstOutsideRoom = 0x2000;
 
-bool HasSpriteOrMask(const CInstance* i) { return i->sprite_index >= 0 || i->mask_index >= 0; }
+// An instance with a sprite or mask is tested by its bounding box, brought up to date first.
+bool HasSpriteOrMask(CInstance* i)
+{
+    if (i->sprite_index < 0 && i->mask_index < 0) return false;
+    if (i->instFlags & kInstBBoxStale) Collision_InstancePrepare(i);
+    return true;
+}
 
 // A view's box in room space: its own view rectangle. The view is turned about its centre by its
 // angle; the box is the axis-aligned box around the turned rectangle, and `quad` its corners in the
@@ -199,11 +206,10 @@ void Async_ProcessResults()
     static Mutex* s_httpMutex = new Mutex("HttpMutex");
     if (AsyncCompletion_Count() == 0) return;
     s_httpMutex->Lock();
-    AsyncCompletion_Drain([](const AsyncCompletion& c) {
-        g_AsyncLoadMap = -1;
-        Async_DispatchEvent(c.subtype);
-        g_AsyncLoadMap = -1;
-    });
+    // Each completion becomes its event with async_load holding its result map for the event's
+    // duration; only the instances that answer the subtype run it.
+    AsyncCompletion_SetDispatch(Async_DispatchEvent);
+    AsyncCompletion_DeliverEvents();
     s_httpMutex->Unlock();
 }
 

@@ -16,28 +16,20 @@
 
 namespace {
 
-// Keys, buttons and the wheel go to the input state the step's poll reads; the close request ends
-// the main loop (after which the game's end events run once). Touch and resize belong to modules
-// that are not built yet.
+// The main loop's own sink: the close request ends the main loop (after which the game's end events
+// run once). Input reaches the input state through the window layer's input sink
+// (runner/run/RunnerWindow.h), which sits in front of this one and passes every event on.
 class CRunnerWindowSink final : public IWindowEventSink {
 public:
-    void OnKeyDown(int32_t vk, int32_t, int32_t, bool) override { IO_OnKeyDown(vk); }
-    void OnKeyUp(int32_t vk, int32_t, int32_t) override { IO_OnKeyUp(vk); }
-    void OnChar(uint32_t codePoint) override { IO_SetLastChar(codePoint); }
+    void OnKeyDown(int32_t, int32_t, int32_t, bool) override {}
+    void OnKeyUp(int32_t, int32_t, int32_t) override {}
+    void OnChar(uint32_t) override {}
     void OnMouseMove(int32_t, int32_t) override {}
-    void OnMouseDown(int32_t button, int32_t, int32_t) override { IO_OnMouseDown(button); }
-    void OnMouseUp(int32_t button, int32_t, int32_t) override { IO_OnMouseUp(button); }
-    void OnMouseWheel(int32_t notches) override
-    {
-        if (notches > 0) IO_OnWheelUp();
-        else IO_OnWheelDown();
-    }
+    void OnMouseDown(int32_t, int32_t, int32_t) override {}
+    void OnMouseUp(int32_t, int32_t, int32_t) override {}
+    void OnMouseWheel(int32_t) override {}
     void OnTouch(int32_t, int32_t, int32_t, bool) override {}
-    // Losing the focus drops held keys and buttons: their key-up would go to another window.
-    void OnFocus(bool focused) override
-    {
-        if (!focused) IO_Clear();
-    }
+    void OnFocus(bool) override {}
     void OnResize(int32_t, int32_t) override {}
     void OnClose() override { Run_SetRunning(false); }
     void OnFullscreenToggleRequested() override {}

@@ -6,6 +6,7 @@
 
 #include "host/dialog/Dialog.h"
 #include "host/window/Window.h"
+#include "runner/io/IO_Events.h"
 #include "runner/run/Console.h"
 #include "runner/run/Options.h"
 #include "runner/run/SharedBlock.h"
@@ -111,7 +112,80 @@ void ApplyLimits() {
 
 }  // namespace
 
-void RunnerWindow_SetWindow(IWindow* window) { s_window = window; }
+namespace {
+
+// The main window's events as the input module sees them: keys, characters, mouse, wheel and focus
+// change the input state (runner/io/IO_Events.h) and the shared block's focus flag; then every
+// event goes on to the sink that was installed before (the main loop's, which acts on the close
+// request), so neither side has to know the other.
+class CRunnerWindowInputSink final : public IWindowEventSink {
+public:
+    IWindowEventSink* next = nullptr;
+    void OnKeyDown(int32_t vk, int32_t scancode, int32_t modifiers, bool repeat) override {
+        IO_OnKeyDown(vk, modifiers, repeat);
+        if (next) next->OnKeyDown(vk, scancode, modifiers, repeat);
+    }
+    void OnKeyUp(int32_t vk, int32_t scancode, int32_t modifiers) override {
+        IO_OnKeyUp(vk, modifiers);
+        if (next) next->OnKeyUp(vk, scancode, modifiers);
+    }
+    void OnChar(uint32_t c) override {
+        IO_OnChar(c);
+        if (next) next->OnChar(c);
+    }
+    void OnMouseMove(int32_t x, int32_t y) override {
+        IO_OnMouseMove(x, y);
+        if (next) next->OnMouseMove(x, y);
+    }
+    void OnMouseDown(int32_t b, int32_t x, int32_t y) override {
+        IO_OnMouseDown(b, x, y);
+        if (next) next->OnMouseDown(b, x, y);
+    }
+    void OnMouseUp(int32_t b, int32_t x, int32_t y) override {
+        IO_OnMouseUp(b, x, y);
+        if (next) next->OnMouseUp(b, x, y);
+    }
+    void OnMouseWheel(int32_t notches) override {
+        if (notches > 0) IO_OnWheelUp();
+        else if (notches < 0) IO_OnWheelDown();
+        if (next) next->OnMouseWheel(notches);
+    }
+    void OnTouch(int32_t device, int32_t x, int32_t y, bool pressed) override {
+        if (next) next->OnTouch(device, x, y, pressed);
+    }
+    // Keys held while the focus was away would otherwise stay down for ever.
+    void OnFocus(bool focused) override {
+        SharedBlock_Get()->active = focused ? 1 : 0;
+        IO_ClearKeyboardState();
+        IO_ClearMouseState(0);
+        if (next) next->OnFocus(focused);
+    }
+    void OnResize(int32_t w, int32_t h) override {
+        if (next) next->OnResize(w, h);
+    }
+    void OnClose() override {
+        if (next) next->OnClose();
+    }
+    void OnFullscreenToggleRequested() override {
+        if (next) next->OnFullscreenToggleRequested();
+    }
+};
+CRunnerWindowInputSink s_inputSink;
+
+}  // namespace
+
+void RunnerWindow_SetWindow(IWindow* window) {
+    if (s_window && s_window != window && s_window->GetSink() == &s_inputSink) s_window->SetSink(s_inputSink.next);
+    s_window = window;
+    if (!window) {
+        s_inputSink.next = nullptr;
+        return;
+    }
+    if (window->GetSink() != &s_inputSink) {
+        s_inputSink.next = window->GetSink();
+        window->SetSink(&s_inputSink);
+    }
+}
 IWindow* RunnerWindow_GetWindow() { return s_window; }
 
 void RunnerWindow_Reset() {

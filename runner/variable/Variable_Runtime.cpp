@@ -1,9 +1,11 @@
 #include "runner/variable/Variable_Runtime.h"
 
+#include "runner/code/CodeRecord.h"
 #include "runner/code/Error.h"
 #include "runner/code/Instance.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/function/TimeSource.h"
+#include "runner/script/Script.h"
 #include "runner/variable/BuiltinVariables.h"
 
 #include <memory>
@@ -78,7 +80,16 @@ public:
     {
         return m_next->CollectWithTargets(t, out, max, total);
     }
-    VMCodeDesc* GetScript(int32_t number) override { return m_next->GetScript(number); }
+    // Scripts by number: the next scope's, else the byte code the script table holds for a script
+    // without a compiled unit (made at game preparation).
+    VMCodeDesc* GetScript(int32_t number) override
+    {
+        if (VMCodeDesc* d = m_next->GetScript(number)) return d;
+        CScript* s = Script_Get(number);
+        if (!s || !s->code || !s->code->code) return nullptr;
+        s->code->desc.staticStruct = s->code->staticStruct;
+        return &s->code->desc;
+    }
     bool CallExtension(int32_t id, KZObjectBase* self, KZObjectBase* other, int32_t argc, RValue* args,
                        RValue* result) override
     {

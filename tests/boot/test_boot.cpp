@@ -368,6 +368,7 @@ TEST(BootCommandLine, SwitchesAreExactAndCaseSensitive)
     std::vector<std::string> wantNext = {"-game", "two \"q\".win"};
     EXPECT_EQ(next, wantNext);
     Runner_ParseCommandLine(nullptr);
+    Runner_Settings() = CRunSettings();  // -headless and -frames are not reset by a parse
 }
 
 }  // namespace

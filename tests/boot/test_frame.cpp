@@ -413,15 +413,20 @@ TEST(RunnerExecutable, RunsFramesAndByteCodeDrawEventsThenEndsThroughGameEnd)
 {
     std::string game = WriteJsonGame("frames.win", kHelloJson);
     ASSERT_FALSE(game.empty());
-    int code = -1;
-    std::string out = RunRunner({"-game", game, "-frames", "3"}, &code);
-    EXPECT_EQ(code, 0) << out;
-    size_t draws = 0, guis = 0;
-    for (size_t p = out.find("byte-code draw"); p != std::string::npos; p = out.find("byte-code draw", p + 1)) ++draws;
-    for (size_t p = out.find("byte-code gui"); p != std::string::npos; p = out.find("byte-code gui", p + 1)) ++guis;
-    EXPECT_EQ(draws, 3u) << out;
-    EXPECT_EQ(guis, 3u);
-    EXPECT_LT(out.find("byte-code draw"), out.find("byte-code gui"));
+    // With a window (offscreen here), and headless: "-frames" asks a headless run for frames too.
+    for (bool headless : {false, true}) {
+        int code = -1;
+        std::vector<std::string> args = {"-game", game, "-frames", "3"};
+        if (headless) args.push_back("-headless");
+        std::string out = RunRunner(args, &code);
+        EXPECT_EQ(code, 0) << out;
+        size_t draws = 0, guis = 0;
+        for (size_t p = out.find("byte-code draw"); p != std::string::npos; p = out.find("byte-code draw", p + 1)) ++draws;
+        for (size_t p = out.find("byte-code gui"); p != std::string::npos; p = out.find("byte-code gui", p + 1)) ++guis;
+        EXPECT_EQ(draws, 3u) << out;
+        EXPECT_EQ(guis, 3u);
+        EXPECT_LT(out.find("byte-code draw"), out.find("byte-code gui"));
+    }
     std::remove(game.c_str());
 }
 
@@ -597,6 +602,8 @@ TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
     hit->bbox_left = hit->bbox_top = 0;
     hit->bbox_right = hit->bbox_bottom = 10;
     IO_SetPointerSource([](float* x, float* y) { *x = 5; *y = 5; });
+    // Its sprite is made up: the hit test is the box alone.
+    IO_SetPointTest(nullptr);
     Run_SetEventHook(&MouseSeen::Hook);
     auto frame = [] {
         MouseSeen::events.clear();

@@ -263,3 +263,55 @@ TEST_F(RoomLayerTest, RoomsLoadUnloadAndReload)
         EXPECT_EQ(Physics_WorldCount(), 0);
     }
 }
+
+// A saved layer reads back with its background element; one holding element kinds this runner does
+// not build yet is refused rather than read back without them.
+TEST_F(RoomLayerTest, SavedLayersReadBack)
+{
+    auto write = [](MemoryBuffer& b, int32_t tilemaps) {
+        auto s32 = [&](int32_t v) {
+            RValue r;
+            RValue_InitReal(&r, v);
+            b.Write(eBuffer_S32, &r);
+        };
+        auto f32 = [&](float v) {
+            RValue r;
+            RValue_InitReal(&r, v);
+            b.Write(eBuffer_F32, &r);
+        };
+        RValue name;
+        RValue_InitString(&name, "Saved");
+        b.Write(eBuffer_String, &name);
+        RValue_Free(&name);
+        s32(12), s32(-30), f32(1), f32(2), f32(3), f32(4), s32(1), s32(0), s32(-1), s32(-1), s32(-1), s32(-1);
+        s32(1);  // one background
+        CLayerBackgroundElement e;
+        e.spriteIndex = 9;
+        e.blend = 0x00FF00;
+        e.alpha = 0.25f;
+        CLayerBackgroundElement::Save(&e, &b);
+        s32(tilemaps), s32(0), s32(0);
+    };
+    CRoom* r = NewRoom();
+    MemoryBuffer good;
+    write(good, 0);
+    good.pos = 0;
+    ASSERT_TRUE(Room_ReadSavedLayer(r, &good));
+    CLayer* l = LayerManager::GetLayerFromID(r, 12);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->name, "Saved");
+    EXPECT_EQ(l->depth, -30);
+    EXPECT_EQ(l->vspeed, 4.0f);
+    ASSERT_EQ(l->elementCount, 1);
+    auto* be = static_cast<CLayerBackgroundElement*>(l->first);
+    EXPECT_EQ(be->spriteIndex, 9);
+    EXPECT_EQ(be->blend, 0x00FF00);
+    EXPECT_EQ(be->alpha, 0.25f);
+    MemoryBuffer bad;
+    write(bad, 1);
+    bad.pos = 0;
+    EXPECT_FALSE(Room_ReadSavedLayer(NewRoom(), &bad));
+    MemoryBuffer cut;
+    cut.bytes.assign(good.bytes.begin(), good.bytes.begin() + 30);
+    EXPECT_FALSE(Room_ReadSavedLayer(NewRoom(), &cut));
+}

@@ -195,10 +195,11 @@ TEST_F(ErrorReportTest, ConnectedDebuggerTakesTheError) {
 TEST_F(ErrorReportTest, ShownErrorReleasesHeldInput) {
     Error_SetInputClearHook(nullptr);  // the input module's own clear
     Error_SetNoDialogs(true);
-    IO_OnKeyDown('W');
-    IO_OnMouseDown(1);
+    IO_OnKeyDown('W', 0, false);
+    IO_OnMouseDown(1, 5, 5);
     ASSERT_TRUE(IO_KeyDown('W'));
     Error_ShowMessage("held keys", false);
     EXPECT_FALSE(IO_KeyDown('W'));
     EXPECT_FALSE(IO_ButtonDown(1));
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
 }

@@ -24,7 +24,9 @@ std::string CallbackGame()
                             "push.s \"tick\"", "conv.s.v", "call.i test_log/4", "popz.v"});
     std::string kill = Asm({"push.s \"kill\"", "conv.s.v", "call.i test_log/1", "popz.v", "push.v global.kts",
                             "call.i time_source_destroy/1", "popz.v"});
-    std::string later = Asm({"push.s \"later\"", "conv.s.v", "call.i test_log/1", "popz.v"});
+    // scr_later reaches the log through another script (a byte-code call by script number).
+    std::string later = Asm({"push.s \"later\"", "conv.s.v", "call.i scr_say/1", "popz.v"});
+    std::string say = Asm({"push.v arguments.argument0", "call.i test_log/1", "popz.v"});
     std::string init = Asm({"push.s \"global\"", "pop.v.s global.tag"});
     // A: scr_tick, unbound (self is the global object), every 3 frames, twice, args [7, "x"].
     // B: scr_tick bound to a struct {tag: "struct"}, every 2 frames, forever, args [1, 2].
@@ -63,7 +65,8 @@ std::string CallbackGame()
       "name": "timecallbacks",
       "scripts": [{"name": "scr_tick", "args": 2, "asm": )" + tick + R"(},
                   {"name": "scr_kill", "asm": )" + kill + R"(},
-                  {"name": "scr_later", "asm": )" + later + R"(}],
+                  {"name": "scr_later", "asm": )" + later + R"(},
+                  {"name": "scr_say", "args": 1, "asm": )" + say + R"(}],
       "global_scripts": [{"name": "init", "asm": )" + init + R"(}],
       "objects": [{"name": "obj_ctl", "events": [{"type": "create", "asm": )" + create + R"(}]}],
       "rooms": [{"name": "rm_only", "instances": [{"object": "obj_ctl", "x": 0, "y": 0}]}]
@@ -182,7 +185,7 @@ TEST(TimeSourceGame, CompiledFunctionCallbacksBoundOrNot)
     TimeSource_Start(s1);
     TimeSource_Start(s2);
     // The sources hold their own copies and roots: the test's values go before the collector runs.
-    RValue_Free(&args);
+    args = RValue();
     st = RValue();
     bound = RValue();
     unbound = RValue();

@@ -133,6 +133,8 @@ VMScript& VMTest::Script(const std::string& name, const std::string& text)
     s.buffer->entryOffset = int32_t(out.code.entryOffset);
     s.desc.name = s.name.c_str();
     s.desc.buffer = s.buffer.get();
+    // A script replaced under its number: call sites must look it up again.
+    VM_InvalidateCallTargets();
     auto it = scope.scriptNumbers.find(name);
     if (it == scope.scriptNumbers.end()) {
         scope.scriptNumbers[name] = int32_t(scope.scripts.size());

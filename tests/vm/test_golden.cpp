@@ -1,5 +1,5 @@
-// Golden runner tests: a data file whose object events are byte code runs in the runner executable
-// for a few frames, and what its show_debug_message calls print must match the text kept beside it.
+// Golden runner tests: a data file whose object events (create, step, draw) are byte code runs in
+// the runner executable for a few frames, and what its show_debug_message calls print must match the text kept beside it.
 // The game frames its output with "vm-golden begin" and "vm-golden end"; the runner's own log lines
 // inside that span (start-up banners and the like) are recognised by running the demo game, whose
 // output is the runner's log plus one known game line.
@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> RunRunner(const std::string& game, int frames, int* exitCode)
 {
-    std::string cmd = std::string(KZ_RUNNER_EXE) + " -headless -game '" + game + "' -frames " + std::to_string(frames) +
+    std::string cmd = std::string(KZ_RUNNER_EXE) + " -game '" + game + "' -frames " + std::to_string(frames) +
                       " 2>&1";
     std::vector<std::string> lines;
     FILE* p = popen(cmd.c_str(), "r");

@@ -1,6 +1,6 @@
 // The runner's main window on the SDL backend, end to end: start-up opens a window of the game
 // header's size, injected key, character, mouse, wheel and focus events reach the input state
-// through the event pump and the step's input poll, and closing the window ends the game. Runs only with a display; CTest
+// through the event pump, and closing the window ends the game. Runs only with a display; CTest
 // runs it again under xvfb-run.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "runner/io/IO_Input.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
+#include "runner/run/SharedBlock.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         IO_Clear();
+        IO_Poll();
         windowID = SDL_GetWindowID(static_cast<SDL_Window*>(window->NativeHandle()));
         ASSERT_NE(windowID, 0u);
     }
@@ -85,41 +87,37 @@ TEST_F(SdlRunnerWindowTest, InjectedEventsReachTheInputState) {
     wh.wheel.y = -2;
     Push(wh);
     Run_ProcessMessages();
-    IO_Poll();  // the step's input poll
+    IO_Poll();  // presses and the wheel become this frame's state at the step's poll
 
     EXPECT_TRUE(IO_KeyDown('A'));
     EXPECT_TRUE(IO_KeyPressed('A'));
     EXPECT_EQ(IO_GetCurrentKey(), 'A');
     EXPECT_EQ(IO_GetLastKey(), 'A');
     EXPECT_EQ(IO_GetLastChar(), 0xE9u);
+    EXPECT_EQ(IO_GetInputString(), "a\xC3\xA9");
     EXPECT_TRUE(IO_ButtonDown(2));
-    EXPECT_TRUE(IO_ButtonPressed(2));
+    EXPECT_EQ(IO_GetMouseButton(), 2);
+    EXPECT_EQ(IO_GetMouseX(), 40);
+    EXPECT_EQ(IO_GetMouseY(), 50);
     EXPECT_TRUE(IO_WheelDown());
     EXPECT_FALSE(IO_WheelUp());
-    EXPECT_EQ(Window_GetMouseX(), 40);
-    EXPECT_EQ(Window_GetMouseY(), 50);
 
-    // Losing the focus releases what was held.
+    // Losing the focus releases what was held and marks the window inactive in the shared block.
     SDL_Event f{};
     f.type = SDL_WINDOWEVENT;
     f.window.windowID = windowID;
-    if (!window->HasFocus()) {  // no window manager gave it the focus: take it first
-        f.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        Push(f);
-        Run_ProcessMessages();
-    }
-    f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    f.window.event = window->HasFocus() ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+    const bool gaining = !window->HasFocus();
     Push(f);
     Run_ProcessMessages();
-    IO_Poll();
     EXPECT_FALSE(IO_KeyDown('A'));
     EXPECT_FALSE(IO_ButtonDown(2));
+    EXPECT_EQ(IO_GetCurrentKey(), 0);
+    EXPECT_EQ(SharedBlock_Get()->active, gaining ? 1 : 0);
 
     // Key up arrives as well.
     e.type = SDL_KEYDOWN;
     Push(e);
-    Run_ProcessMessages();
-    IO_Poll();
     e.type = SDL_KEYUP;
     Push(e);
     Run_ProcessMessages();
