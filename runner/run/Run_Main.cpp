@@ -317,7 +317,10 @@ void InitVXLFunctions()
             Timeline_RegisterBuiltins();
             Function_Tags_Register();
         }
-        else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
+        else if (std::string(g) == "Interaction..") {
+            Function_Window_RegisterMessages();  // show_message opens the interaction group
+            Command_RegisterBuiltins();
+        }
         else if (std::string(g) == "Graphic..") Function_Window_Register();
         else if (std::string(g) == "File..") Function_Zip_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
