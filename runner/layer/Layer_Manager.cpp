@@ -560,12 +560,14 @@ bool Room_ReadSavedLayer(CRoom* room, IBuffer* b)
 {
     int32_t id = 0, depth = 0, visible = 0, dynamic = 0, script = 0;
     float f[4] = {};
+    // The saved order: id, then name, then depth.
+    if (!ReadS32(b, &id)) return false;
     char* name = b->ReadString();
     if (!name) return false;
     auto* layer = new CLayer();
     layer->name = CopyText(name);
     KZ_FREE(name);
-    bool ok = ReadS32(b, &id) && ReadS32(b, &depth);
+    bool ok = ReadS32(b, &depth);
     for (int k = 0; ok && k < 4; ++k) ok = ReadF32(b, &f[k]);
     ok = ok && ReadS32(b, &visible) && ReadS32(b, &dynamic);
     // Begin script, end script, effect and shader: layer scripts and effects are not built here.

@@ -279,11 +279,12 @@ TEST_F(RoomLayerTest, SavedLayersReadBack)
             RValue_InitReal(&r, v);
             b.Write(eBuffer_F32, &r);
         };
+        s32(12);
         RValue name;
         RValue_InitString(&name, "Saved");
         b.Write(eBuffer_String, &name);
         RValue_Free(&name);
-        s32(12), s32(-30), f32(1), f32(2), f32(3), f32(4), s32(1), s32(0), s32(-1), s32(-1), s32(-1), s32(-1);
+        s32(-30), f32(1), f32(2), f32(3), f32(4), s32(1), s32(0), s32(-1), s32(-1), s32(-1), s32(-1);
         s32(1);  // one background
         CLayerBackgroundElement e;
         e.spriteIndex = 9;
