@@ -19,7 +19,6 @@
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
-#include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/object/Object.h"
@@ -104,7 +103,7 @@ void FillLink(CompiledCodeLink* link) {
 
 struct InstanceScene {
     std::vector<uint8_t> bytes;
-    CGameRoom* room = nullptr;
+    CRoom* room = nullptr;
     std::vector<CInstance*> all;
     float side;
     explicit InstanceScene(int n) {
@@ -145,13 +144,13 @@ struct InstanceScene {
         ObjectLists_BuildCollisionPairs();
         CompiledCodeLink_Register(&FillLink);
         CompiledCodeLink_Create();
-        room = new CGameRoom();
+        room = new CRoom();
         g_RunRoom = room;
         side = std::sqrt((float)n) * 48;
         std::mt19937 rng(1);
         std::uniform_real_distribution<float> pos(0, side - 16), sp(-2, 2);
         for (int i = 0; i < n; ++i) {
-            CInstance* inst = CGameRoom::CreateInstance(room, pos(rng), pos(rng), 0);
+            CInstance* inst = CRoom::CreateInstance(room, pos(rng), pos(rng), 0);
             inst->instFlags |= kInstCreated;
             inst->hspeed = sp(rng);
             inst->vspeed = sp(rng);

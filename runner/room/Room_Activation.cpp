@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "runner/code/Instance.h"
+#include "runner/layer/Layer.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Collision_Masks.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/InstanceIteration.h"
-
-RoomLayerHooks g_RoomLayerHooks = {};
 
 namespace {
 
@@ -36,7 +35,7 @@ void Room_ApplyActivation(CRoom* room) {
             room->active.Append(i);
             i->instFlags &= ~kInstInDeactivatedList;
             CObject::AddInstance(i->object, i);
-            if (g_RoomLayerHooks.moveInstanceElement) g_RoomLayerHooks.moveInstanceElement(room, i, true);
+            LayerManager::MoveInstanceElement(room, i, true);
         }
         i = next;
     }
@@ -49,7 +48,7 @@ void Room_ApplyActivation(CRoom* room) {
             i->instFlags |= kInstInDeactivatedList;
             // A deactivated instance takes no part in collisions until it comes back.
             i->CollisionRemove();
-            if (g_RoomLayerHooks.moveInstanceElement) g_RoomLayerHooks.moveInstanceElement(room, i, false);
+            LayerManager::MoveInstanceElement(room, i, false);
         }
         i = next;
     }
@@ -72,34 +71,18 @@ float Room_StepImageIndex(float index, float speed, int32_t speedType, float fps
 // Layers are walked in list order; within a layer, the walk stops at an instance element whose
 // instance is deactivated, so that the later elements of that layer are not advanced in this step.
 void Room_AnimateLayers(CRoom* room, float fps) {
-    if (!room || !g_RoomLayerHooks.layers) return;
-    std::vector<RoomLayer>* layers = g_RoomLayerHooks.layers(room);
-    if (!layers) return;
-    for (RoomLayer& layer : *layers) {
-        layer.xoffset += layer.hspeed;
-        layer.yoffset += layer.vspeed;
-        for (RoomLayerElement& e : layer.elements) {
-            if (e.kind == RoomLayerElement::kInstance) {
-                if (e.inst.instance && (e.inst.instance->instFlags & kInstDeactivated)) break;
-                continue;
-            }
-            if (e.kind == RoomLayerElement::kBackground) {
-                RoomLayerBackground& b = e.background;
-                b.imageIndex = Room_StepImageIndex(b.imageIndex, b.imageSpeed, b.speedType, fps,
-                                                   Sprite_GetFrameCount(b.sprite));
-            } else if (e.kind == RoomLayerElement::kSprite) {
-                RoomLayerSprite& s = e.sprite;
-                if (fps == 0 || !CollisionMasks_Get(s.sprite)) continue;
-                // Sprites made from sequences are advanced by the sequence module.
-                s.imageIndex =
-                    Room_StepImageIndex(s.imageIndex, s.imageSpeed, s.speedType, fps, Sprite_GetFrameCount(s.sprite));
-            } else if (e.kind == RoomLayerElement::kTilemap) {
-                RoomLayerTilemap& t = e.tilemap;
-                int32_t frames = 0;
-                int64_t lengthUs = 0;
-                if (!g_RoomLayerHooks.tileSet || !g_RoomLayerHooks.tileSet(t.tileSet, &frames, &lengthUs)) continue;
-                if (frames <= 0 || lengthUs <= 0 || fps == 0) continue;
-                t.frame = std::fmod(t.frame + 1000000.0f / (float)lengthUs / fps, (float)frames);
+    if (!room) return;
+    for (CLayer* layer = room->layers.first; layer; layer = layer->next) {
+        layer->xoffset += layer->hspeed;
+        layer->yoffset += layer->vspeed;
+        for (CLayerElementBase* e = layer->first; e; e = e->next) {
+            if (e->type == kLayerElementInstance) {
+                CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+                if (i && (i->instFlags & kInstDeactivated)) break;
+            } else if (e->type == kLayerElementBackground) {
+                auto* b = static_cast<CLayerBackgroundElement*>(e);
+                b->imageIndex = Room_StepImageIndex(b->imageIndex, b->imageSpeed, b->speedType, fps,
+                                                    Sprite_GetFrameCount(b->spriteIndex));
             }
         }
     }

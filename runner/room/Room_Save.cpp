@@ -7,7 +7,7 @@
 #include "runner/code/Error.h"
 #include "runner/code/Instance.h"
 #include "runner/code/RValue.h"
-#include "runner/room/Room_Activation.h"
+#include "runner/layer/Layer.h"
 #include "runner/room/Room_Class.h"
 
 namespace {
@@ -57,18 +57,12 @@ void WriteView(CSaveWriter& w, const RoomView* v) {
     w.S32(v->cameraId);
 }
 
-// Each kind's count is taken over the whole element list before its elements are written.
-template <class F> void WriteKind(CSaveWriter& w, const RoomLayer& layer, int kind, F write) {
-    int32_t n = 0;
-    for (const RoomLayerElement& e : layer.elements) n += e.kind == kind;
-    w.S32(n);
-    for (const RoomLayerElement& e : layer.elements)
-        if (e.kind == kind) write(e);
-}
-
-void WriteLayer(CSaveWriter& w, const RoomLayer& l) {
+// Layer scripts, effects and shaders are not built yet: their values are written as -1. Only
+// background elements exist among the saved kinds; tilemaps, sprites and tiles are written as
+// empty lists.
+void WriteLayer(CSaveWriter& w, const CLayer& l) {
     w.S32(l.id);
-    w.Str(l.name.c_str());
+    w.Str(l.name ? l.name : "");
     w.S32(l.depth);
     w.F32(l.xoffset);
     w.F32(l.yoffset);
@@ -76,69 +70,19 @@ void WriteLayer(CSaveWriter& w, const RoomLayer& l) {
     w.F32(l.vspeed);
     w.S32(l.visible ? 1 : 0);
     w.S32(l.dynamic ? 1 : 0);
-    w.S32(l.beginScript);
-    w.S32(l.endScript);
-    w.S32(l.effect);
-    w.S32(l.shader);
-    WriteKind(w, l, RoomLayerElement::kBackground, [&](const RoomLayerElement& e) {
-        const RoomLayerBackground& b = e.background;
-        w.S32(b.visible ? 1 : 0);
-        w.S32(b.flagByte1);
-        w.S32(b.sprite);
-        w.S32(b.htiled ? 1 : 0);
-        w.S32(b.vtiled ? 1 : 0);
-        w.F32(b.xscale);
-        w.F32(b.yscale);
-        w.S32(b.stretch ? 1 : 0);
-        w.S32(b.blend);
-        w.F32(b.alpha);
-        w.F32(b.imageIndex);
-        w.F32(b.imageSpeed);
-        w.S32(b.speedType);
-    });
-    WriteKind(w, l, RoomLayerElement::kTilemap, [&](const RoomLayerElement& e) {
-        const RoomLayerTilemap& t = e.tilemap;
-        w.S32(t.tileSet);
-        w.Str(t.name.c_str());
-        w.F32(t.x);
-        w.F32(t.y);
-        w.S32(t.width);
-        w.S32(t.height);
-        w.F32(t.frame);
-        // width x height cells; a short cell store is padded with empty cells.
-        uint64_t cells = (uint64_t)(t.width > 0 ? t.width : 0) * (uint64_t)(t.height > 0 ? t.height : 0);
-        for (uint64_t k = 0; k < cells; ++k) w.U32(k < t.cells.size() ? t.cells[k] : 0);
-        w.U32(t.dataMask);
-    });
-    WriteKind(w, l, RoomLayerElement::kSprite, [&](const RoomLayerElement& e) {
-        const RoomLayerSprite& s = e.sprite;
-        w.S32(s.sprite);
-        w.F32(s.imageSpeed);
-        w.S32(s.speedType);
-        w.F32(s.xscale);
-        w.F32(s.yscale);
-        w.F32(s.angle);
-        w.U32(s.blend);
-        w.F32(s.alpha);
-        w.F32(s.x);
-        w.F32(s.y);
-    });
-    WriteKind(w, l, RoomLayerElement::kTile, [&](const RoomLayerElement& e) {
-        const RoomLayerTile& t = e.tile;
-        w.S32(t.visible ? 1 : 0);
-        w.S32(t.sprite);
-        w.F32(t.x);
-        w.F32(t.y);
-        w.S32(t.width);
-        w.S32(t.height);
-        w.F32(t.xscale);
-        w.F32(t.yscale);
-        w.F32(t.angle);
-        w.U32(t.blend);
-        w.F32(t.alpha);
-        w.S32(t.xo);
-        w.S32(t.yo);
-    });
+    w.S32(-1);  // begin script
+    w.S32(-1);  // end script
+    w.S32(-1);  // effect
+    w.S32(-1);  // shader
+    int32_t backgrounds = 0;
+    for (const CLayerElementBase* e = l.first; e; e = e->next) backgrounds += e->type == kLayerElementBackground;
+    w.S32(backgrounds);
+    for (const CLayerElementBase* e = l.first; e; e = e->next)
+        if (e->type == kLayerElementBackground)
+            CLayerBackgroundElement::Save(static_cast<const CLayerBackgroundElement*>(e), w.b);
+    w.S32(0);  // tilemaps
+    w.S32(0);  // sprites
+    w.S32(0);  // tiles
 }
 
 void WriteInstances(CSaveWriter& w, const RoomInstanceList& list) {
@@ -163,10 +107,10 @@ bool Room_WriteToSaveBuffer(CRoom* room, IBuffer* buffer) {
     w.Str(room->creationCodeName);
     w.S32(room->enableViews ? 1 : 0);
     for (int v = 0; v < 8; ++v) WriteView(w, room->views[v]);
-    std::vector<RoomLayer>* layers = g_RoomLayerHooks.layers ? g_RoomLayerHooks.layers(room) : nullptr;
-    w.S32(layers ? (int32_t)layers->size() : 0);
-    if (layers)
-        for (const RoomLayer& l : *layers) WriteLayer(w, l);
+    int32_t layers = 0;
+    for (const CLayer* l = room->layers.first; l; l = l->next) ++layers;
+    w.S32(layers);
+    for (const CLayer* l = room->layers.first; l; l = l->next) WriteLayer(w, *l);
     WriteInstances(w, room->active);
     WriteInstances(w, room->deactivated);
     return w.ok;

@@ -6,6 +6,7 @@
 #include "runner/variable/Variable_Runtime.h"
 #include "runner/run/Options.h"
 #include "runner/run/Run.h"
+#include "runner/room/Room_Activation.h"
 
 #include <clocale>
 #include <cstdio>
@@ -322,7 +323,10 @@ void InitVXLFunctions()
             Timeline_RegisterBuiltins();
             Function_Tags_Register();
         }
-        else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
+        else if (std::string(g) == "Interaction..") {
+            Function_Window_RegisterMessages();  // show_message opens the interaction group
+            Command_RegisterBuiltins();
+        }
         else if (std::string(g) == "Graphic..") Function_Window_Register();
         else if (std::string(g) == "File..") Function_Zip_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
@@ -356,10 +360,9 @@ bool PrepareGame()
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
     Options_Apply();
     Variable_Global_ResetGameState();
-    if (!TimeLine_Prepare()) {
-        KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
-        return false;
-    }
+    // No audio engine or gamepad module yet: the step is only logged.
+    KZ_INFO_PRINTF("Audio_Init()\n");
+    Game_Prepare();
     // The compiled units of an executable that links them (none in the plain runner).
     CompiledCodeLink_Create();
     CodeEntrySource src;
@@ -384,9 +387,16 @@ bool PrepareGame()
         KZ_ERROR_PRINTF("Failed to compile the scripts.\n");
         return false;
     }
+    KZ_INFO_PRINTF("TimeLine_Prepare() \n");
+    if (!TimeLine_Prepare()) {
+        KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
+        return false;
+    }
     if (!DataFile_PrepareObjects()) return false;
     KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
+    // The render states as the game starts them; every game start takes them back from here.
+    g_RenderStateManager.PushState();
     KZ_INFO_PRINTF("Finished PrepareGame() \n");
     return true;
 }
@@ -487,13 +497,10 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("PrepareGame()\n");
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
-    Game_Prepare();
     if (!PrepareGame()) {
         s_exitCode = 1;
         return;
     }
-    // The render states as the game starts them; every game start takes them back from here.
-    g_RenderStateManager.PushState();
     GameFolders_ResetSavePrefix();
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
@@ -792,21 +799,9 @@ void Run_EndGame()
 void UpdateActiveLists()
 {
     InstanceList& activation = ActiveLists_Activation();
-    for (int32_t k = 0; k < activation.count; ++k) {
-        CInstance* i = activation.items[k];
-        if (!g_RunRoom || !i) continue;
-        bool deact = (i->instFlags & kInstDeactivated) != 0;
-        bool inDeactList = (i->instFlags & kInstInDeactivatedList) != 0;
-        if (deact && !inDeactList) {
-            g_RunRoom->active.Unlink(i);
-            g_RunRoom->deactivated.Append(i);
-            i->instFlags |= kInstInDeactivatedList;
-        } else if (!deact && inDeactList) {
-            g_RunRoom->deactivated.Unlink(i);
-            g_RunRoom->active.Append(i);
-            i->instFlags &= ~kInstInDeactivatedList;
-        }
-    }
+    // The room moves every instance whose deactivated flag changed between its lists, files it in
+    // or out of its object's instance list and moves its layer element.
+    if (activation.count > 0 && g_RunRoom) Room_ApplyActivation(g_RunRoom);
     activation.Clear();
     InstanceList& change = ActiveLists_ObjectChange();
     for (int32_t k = 0; k < change.count; ++k) {
@@ -843,6 +838,7 @@ void Run_Update()
         Run_StepAnimation(i);
         i = next;
     }
+    Room_AnimateLayers(room, float(g_FrameTimer.GetFPS()));
     HandleStep(1);
     if (Settle()) return;
     // Asynchronous networking events: no network module yet.

@@ -93,8 +93,9 @@ struct BuiltinVariableHooks {
 BuiltinVariableHooks& Variable_BuiltIn_Hooks();
 
 // The default API host of the online service (the production host) when the rollback module
-// gives none.
-constexpr const char* kRollbackDefaultApiHost = "api.tavrogames.net";
+// gives none. No online service is configured in this build, so the default is a name under the
+// reserved ".invalid" domain that can never resolve; a deployment sets its own host.
+constexpr const char* kRollbackDefaultApiHost = "api.online-service.invalid";
 
 // Linux values of the platform variables: os_type 6 (Linux), os_device -1, os_version the
 // kernel's major << 16 | minor (-1 when unknown), os_browser -1 (not a browser).

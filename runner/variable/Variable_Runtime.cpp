@@ -7,6 +7,8 @@
 #include "runner/function/TimeSource.h"
 #include "runner/script/Script.h"
 #include "runner/variable/BuiltinVariables.h"
+#include "runner/variable/Variable_Hooks.h"
+#include "runner/layer/Layer.h"
 
 #include <memory>
 #include <vector>
@@ -109,10 +111,32 @@ private:
     IVMScope* m_next;
 };
 
+// The room's layers, through the layer manager: the layer of an id, taking an instance off its
+// layer and putting it on one (which gives it the layer's depth).
+bool FindLayer(CRoom* room, int32_t id, bool* dynamic, int32_t* type)
+{
+    CLayer* l = LayerManager::GetLayerFromID(room, id);
+    if (!l) return false;
+    *dynamic = l->dynamic;
+    *type = l->kind;
+    return true;
+}
+void RemoveFromLayer(CRoom* room, CInstance* instance) { LayerManager::RemoveInstance(room, instance); }
+void AddToLayer(CRoom* room, CInstance* instance, int32_t id)
+{
+    if (CLayer* l = LayerManager::GetLayerFromID(room, id)) LayerManager::AddInstanceToLayer(room, l, instance, 0);
+}
+
 } // namespace
 
 void Variable_BuiltIn_InstallRuntime()
 {
+    BuiltinVariableHooks& hooks = Variable_BuiltIn_Hooks();
+    if (!hooks.findLayer) {
+        hooks.findLayer = FindLayer;
+        hooks.removeFromLayer = RemoveFromLayer;
+        hooks.addToLayer = AddToLayer;
+    }
     // A restart finds its layer installed and keeps it. Layers are never deleted: another module's
     // scope may have wrapped one and still call into it.
     static std::vector<std::unique_ptr<CBuiltinVariableScope>> s_layers;

@@ -12,6 +12,7 @@
 #include "code/MemoryBuffer.h"
 #include "inst/InstFixture.h"
 #include "runner/motion/Collision_Instances.h"
+#include "runner/layer/Layer.h"
 #include "runner/motion/Collision_Masks.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/room/Room_Activation.h"
@@ -414,7 +415,17 @@ TEST_F(InstCollision, RoomSaveRecord) {
     EXPECT_EQ(str(), "\x04");
     EXPECT_EQ(s32(), 0);
     pos += 8 * 17 * 4;  // eight view records of 17 values
-    EXPECT_EQ(s32(), 0);  // no layers
+    // The instances' dynamic layer: id, name, depth, offsets and speeds, flags, -1 for scripts,
+    // effect and shader, then four empty element lists (instances are not written).
+    ASSERT_EQ(s32(), room->layers.count);
+    for (CLayer* l = room->layers.first; l; l = l->next) {
+        EXPECT_EQ(s32(), l->id);
+        EXPECT_EQ(str(), l->name ? l->name : "");
+        EXPECT_EQ(s32(), l->depth);
+        pos += 4 * 4 + 2 * 4;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(s32(), -1);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(s32(), 0);
+    }
     EXPECT_EQ(s32(), 1);  // one active instance, then its record
     MemoryBuffer one;
     room->active.head->WriteToBuffer(&one);
@@ -429,46 +440,56 @@ TEST_F(InstCollision, RoomSaveRecord) {
     EXPECT_TRUE(none.bytes.empty());
 }
 
-// A layer with only instances writes four zero element counts; backgrounds animate by speed type.
-std::vector<RoomLayer> s_layers;
-std::vector<RoomLayer>* TestLayers(CRoom*) { return &s_layers; }
-
+// A layer with only instances writes four zero element counts; backgrounds animate by speed type;
+// a deactivated instance's element moves to the end of its layer.
 TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
-    s_layers.assign(1, RoomLayer());
-    RoomLayerElement inst;
-    inst.kind = RoomLayerElement::kInstance;
-    s_layers[0].elements.push_back(inst);
-    g_RoomLayerHooks.layers = TestLayers;
+    CLayer* layer = LayerManager::AddLayer(room, 100, "lyr", kLayerKindRoom);
+    ASSERT_NE(layer, nullptr);
+    CInstance* a = Make(kGhost, 0, 0);
+    CInstance* b = Make(kGhost, 0, 0);
+    for (CInstance* i : {a, b}) {
+        LayerManager::RemoveInstance(room, i);  // off the dynamic layer creation put it on
+        LayerManager::AddInstanceToLayer(room, layer, i, 0);
+    }
+    ASSERT_NE(layer->last, nullptr);
     MemoryBuffer buf;
     ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
-    g_RoomLayerHooks = RoomLayerHooks();
-    // Record tail: layer count 1, id .. shader (13 values and a name), four zero counts, 0 + 0.
-    size_t layerAt = buf.bytes.size() - 4 * 2 - 4 * 4 - 4 * 12 - 1 - 4;
-    int32_t count;
-    std::memcpy(&count, buf.bytes.data() + layerAt, 4);
-    EXPECT_EQ(count, 1);
-    for (int k = 0; k < 6; ++k) {
-        std::memcpy(&count, buf.bytes.data() + buf.bytes.size() - 4 * (k + 1), 4);
-        EXPECT_EQ(count, 0);
+    // After the layer: four zero element counts ... then the instance lists.
+    MemoryBuffer one;
+    a->WriteToBuffer(&one);
+    size_t tail = buf.bytes.size() - 4 - 2 * one.bytes.size() - 4;
+    for (int k = 1; k <= 4; ++k) {
+        int32_t count;
+        std::memcpy(&count, buf.bytes.data() + tail - 4 * k, 4);
+        EXPECT_EQ(count, 0) << k;
     }
     // Backgrounds: per second at fps 60, per frame with one wrap per step.
     EXPECT_NEAR(Room_StepImageIndex(0, 0.5f, 0, 60, 4), 1.0f / 120, 1e-6);
     EXPECT_NEAR(Room_StepImageIndex(3.9f, 0.2f, 1, 60, 4), 0.1f, 1e-5);
     EXPECT_FLOAT_EQ(Room_StepImageIndex(0, 9, 1, 60, 4), 5);
     EXPECT_FLOAT_EQ(Room_StepImageIndex(0, -1, 1, 60, 4), 3);
-    s_layers.assign(1, RoomLayer());
-    s_layers[0].hspeed = 2;
-    RoomLayerElement bg;
-    bg.kind = RoomLayerElement::kBackground;
-    bg.background.sprite = 0;
-    bg.background.imageSpeed = 1;
-    bg.background.speedType = 1;
-    s_layers[0].elements.push_back(bg);
-    g_RoomLayerHooks.layers = TestLayers;
+    auto* bg = new CLayerBackgroundElement();
+    bg->spriteIndex = 2;  // one frame
+    bg->imageSpeed = 0.5f;
+    bg->speedType = 1;
+    bg->layer = layer;
+    bg->previous = layer->last;
+    layer->last->next = bg;
+    layer->last = bg;
+    layer->elementCount++;
+    layer->hspeed = 2;
     Room_AnimateLayers(room, 60);
-    g_RoomLayerHooks = RoomLayerHooks();
-    EXPECT_FLOAT_EQ(s_layers[0].xoffset, 2);
-    EXPECT_FLOAT_EQ(s_layers[0].elements[0].background.imageIndex, 0);  // one frame: 1 wraps to 0
+    EXPECT_FLOAT_EQ(layer->xoffset, 2);
+    EXPECT_FLOAT_EQ(bg->imageIndex, 0.5f);
+    // The first instance element's instance is deactivated: the walk stops there this step.
+    CInstance* firstInst = static_cast<CLayerInstanceElement*>(layer->first)->instance;
+    firstInst->Deactivate();
+    Room_AnimateLayers(room, 60);
+    EXPECT_FLOAT_EQ(bg->imageIndex, 0.5f);
+    Room_ApplyActivation(room);
+    EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->last)->instance, firstInst);
+    Room_AnimateLayers(room, 60);
+    EXPECT_FLOAT_EQ(bg->imageIndex, 0.0f);  // 1.0 wraps by the single frame
     EXPECT_EQ(Sprite_GetFrameCount(0), 1);
     EXPECT_EQ(Sprite_GetFrameCount(99), 0);
 }

@@ -384,6 +384,7 @@ TEST_F(InstanceVarTest, LayerVariablesGoThroughTheLayerModule)
         i->instFlags |= kInstOnLayer;
     };
     auto layerOf = [&] { return int32_t(uint32_t(Get(a, "layer").v64)); };
+    const std::string first = "off " + std::to_string(a->layer);  // wherever the room placed it
     EXPECT_TRUE(Set(a, "layer", 5));
     EXPECT_EQ(layerOf(), 5);
     EXPECT_EQ(Num(a, "on_ui_layer"), 1);
@@ -393,6 +394,6 @@ TEST_F(InstanceVarTest, LayerVariablesGoThroughTheLayerModule)
     EXPECT_TRUE(Set(a, "layer", 9));  // no such layer: off the old one, on none
     EXPECT_EQ(layerOf(), -1);
     EXPECT_EQ(a->layer, 9);
-    EXPECT_EQ(OwnerState::calls, (std::vector<std::string>{"off -1", "on 5", "off 5", "on 6", "off 6"}));
+    EXPECT_EQ(OwnerState::calls, (std::vector<std::string>{first, "on 5", "off 5", "on 6", "off 6"}));
     Variable_BuiltIn_Hooks() = BuiltinVariableHooks();
 }
