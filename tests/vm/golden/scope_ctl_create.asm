@@ -58,8 +58,45 @@ wdone:
         push.v self.sum
         call.i show_debug_message/1
         popz.v
+; all.val: the room's first instance; a number as a pushed target (stack scope): 100003.val
+        push.v all.val
+        call.i show_debug_message/1
+        popz.v
+        push.i 100003
+        conv.i.v
+        pushi.e -9
+        push.v stack.val
+        call.i show_debug_message/1
+        popz.v
+; with (100002) { show(val); val = other.sum } then 100002.val; with over no instance skips its body
+        push.i 100002
+        pushenv w2done
+w2body:
+        push.v self.val
+        call.i show_debug_message/1
+        popz.v
+        push.v other.sum
+        pop.v.v self.val
+w2done:
+        popenv w2body
+        push.v 100002.val
+        call.i show_debug_message/1
+        popz.v
+        push.i 100099
+        pushenv w3done
+w3body:
+        push.s "never"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+w3done:
+        popenv w3body
 ; try/catch around the failing call
         call.i scr_try/0
+        call.i show_debug_message/1
+        popz.v
+; the call-stack trace as the event code sees it
+        call.i debug_get_callstack/0
         call.i show_debug_message/1
         popz.v
         push.s "vm-golden end"
