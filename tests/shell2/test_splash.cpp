@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "host/gpu/GpuNullDevice.h"
@@ -45,7 +47,8 @@ int g_pumps = 0;
 class SplashDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / "splash_bundle";
+        // One folder per process: ctest runs these tests in parallel processes.
+        dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / ("splash_bundle_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Splash_SetBundleFolder(dir.string().c_str());
@@ -66,6 +69,8 @@ protected:
         Graphics_SetDeviceFactory(nullptr);
         Splash_SetHooks(nullptr, nullptr);
         Splash_SetBundleFolder(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     // A 50 x 50 red image as splash.png.
     void WriteSplash() {
