@@ -171,19 +171,6 @@ void FreeElements(RoomLayers* rl, CLayer* layer)
     layer->elementCount = 0;
 }
 
-float AsFloat(uint32_t bits)
-{
-    float f;
-    memcpy(&f, &bits, 4);
-    return f;
-}
-
-bool ReadWords(uint32_t at, uint32_t* words, uint32_t n)
-{
-    if (at == 0 || !DataImage_Has(at, 4ull * n)) return false;
-    for (uint32_t i = 0; i < n; ++i) DataImage_ReadU32(at + 4 * i, &words[i]);
-    return true;
-}
 
 // A counted list of 32-bit words at `at` (0: empty).
 bool ReadCountedWords(uint32_t at, std::vector<uint32_t>& out)
@@ -201,7 +188,7 @@ bool ReadCountedWords(uint32_t at, std::vector<uint32_t>& out)
 CLayer* ReadLayerRecord(uint32_t at)
 {
     uint32_t w[12];
-    if (!ReadWords(at, w, 12)) return nullptr;
+    if (!DataImage_ReadWords(at, w, 12)) return nullptr;
     const char* name = nullptr;
     if (!DataImage_NameChecked(w[0], &name)) return nullptr;
     uint32_t properties = w[11];
@@ -212,16 +199,16 @@ CLayer* ReadLayerRecord(uint32_t at)
     layer->id = (int32_t)w[1];
     layer->recordType = (int32_t)w[2];
     layer->depth = (int32_t)w[3];
-    layer->xoffset = AsFloat(w[4]);
-    layer->yoffset = AsFloat(w[5]);
-    layer->hspeed = AsFloat(w[6]);
-    layer->vspeed = AsFloat(w[7]);
+    layer->xoffset = DataImage_WordAsFloat(w[4]);
+    layer->yoffset = DataImage_WordAsFloat(w[5]);
+    layer->hspeed = DataImage_WordAsFloat(w[6]);
+    layer->vspeed = DataImage_WordAsFloat(w[7]);
     layer->visible = w[8] != 0;
     layer->effectEnabled = layer->effectToBeEnabled = w[9] != 0;
     bool ok = true;
     if (layer->recordType == 1) {
         uint32_t b[10];
-        ok = ReadWords((uint32_t)content, b, 10);
+        ok = DataImage_ReadWords((uint32_t)content, b, 10);
         if (ok) {
             auto* e = new CLayerBackgroundElement();
             e->visible = b[0] != 0;
@@ -232,8 +219,8 @@ CLayer* ReadLayerRecord(uint32_t at)
             e->stretch = b[5] != 0;
             e->blend = (int32_t)(b[6] & 0xFFFFFF);
             e->alpha = (float)(b[6] >> 24) / 255.0f;
-            e->imageIndex = AsFloat(b[7]);
-            e->imageSpeed = AsFloat(b[8]);
+            e->imageIndex = DataImage_WordAsFloat(b[7]);
+            e->imageSpeed = DataImage_WordAsFloat(b[8]);
             e->speedType = (int32_t)b[9];
             e->id = Layer_NextElementId();
             LinkElement(layer, e, false);

@@ -46,20 +46,6 @@ bool ReadOffsetList(uint32_t at, std::vector<uint32_t>& out)
     return true;
 }
 
-float AsFloat(uint32_t bits)
-{
-    float f;
-    memcpy(&f, &bits, 4);
-    return f;
-}
-
-// Reads `n` consecutive 32-bit words at `at`; false outside the image.
-bool ReadWords(uint32_t at, uint32_t* words, uint32_t n)
-{
-    if (at == 0 || !DataImage_Has(at, 4ull * n)) return false;
-    for (uint32_t i = 0; i < n; ++i) DataImage_ReadU32(at + 4 * i, &words[i]);
-    return true;
-}
 
 RoomInstanceTable* NewTable(int64_t count)
 {
@@ -208,7 +194,7 @@ bool CRoom::LoadFromChunk(uint32_t at)
 {
     Clear();
     uint32_t w[25];
-    if (!ReadWords(at, w, 25)) {
+    if (!DataImage_ReadWords(at, w, 25)) {
         KZ_ERROR_PRINTF("Room record at offset %u lies outside the data file\n", at);
         return false;
     }
@@ -224,13 +210,13 @@ bool CRoom::LoadFromChunk(uint32_t at)
     for (size_t k = 0; listsOk && k < instanceOffsets.size(); ++k) {
         static_assert(sizeof(RoomInstanceRecord) == 48, "");
         uint32_t r[12];
-        if (!ReadWords(instanceOffsets[k], r, 12)) listsOk = false;
+        if (!DataImage_ReadWords(instanceOffsets[k], r, 12)) listsOk = false;
         else memcpy(&decoded[k], r, 48);
     }
     std::vector<RoomView> loadedViews;
     for (size_t k = 0; listsOk && k < viewOffsets.size() && k < 8; ++k) {
         uint32_t v[14];
-        if (!ReadWords(viewOffsets[k], v, 14)) {
+        if (!DataImage_ReadWords(viewOffsets[k], v, 14)) {
             listsOk = false;
             break;
         }
@@ -273,9 +259,9 @@ bool CRoom::LoadFromChunk(uint32_t at)
     clearDisplayBuffer = (flagsWord & 4) == 0;
     if (Game_GetHeader().formatVersion >= 6) {
         physicsEnabled = w[15] != 0;
-        gravityX = (int32_t)AsFloat(w[20]);
-        gravityY = (int32_t)AsFloat(w[21]);
-        pixelsToMetres = AsFloat(w[22]);
+        gravityX = (int32_t)DataImage_WordAsFloat(w[20]);
+        gravityY = (int32_t)DataImage_WordAsFloat(w[21]);
+        pixelsToMetres = DataImage_WordAsFloat(w[22]);
         delete physicsWorld;
         physicsWorld = nullptr;
         if (physicsEnabled) {

@@ -70,6 +70,18 @@ bool DataImage_ReadU16(uint32_t offset, uint16_t* out) {
     return true;
 }
 
+bool DataImage_ReadWords(uint32_t offset, uint32_t* words, uint32_t n) {
+    if (offset == 0 || !DataImage_Has(offset, 4ull * n)) return false;
+    for (uint32_t i = 0; i < n; ++i) words[i] = ReadLE32(s_pImage + offset + 4ull * i);
+    return true;
+}
+
+float DataImage_WordAsFloat(uint32_t bits) {
+    float f;
+    memcpy(&f, &bits, 4);
+    return f;
+}
+
 bool DataImage_NameChecked(uint32_t offset, const char** out) {
     *out = nullptr;
     if (offset == 0) return true;

@@ -44,6 +44,11 @@ uint32_t DataImage_OffsetOf(const void* p);
 // Reads a little-endian value at a file offset; false (and *out untouched) when outside the image.
 bool DataImage_ReadU32(uint32_t offset, uint32_t* out);
 bool DataImage_ReadU16(uint32_t offset, uint16_t* out);
+// Reads `n` consecutive 32-bit words at `offset`; false (nothing read) when offset is 0 or the
+// words are not all inside the image.
+bool DataImage_ReadWords(uint32_t offset, uint32_t* words, uint32_t n);
+// A stored 32-bit word reinterpreted as the float whose bits it holds.
+float DataImage_WordAsFloat(uint32_t bits);
 
 // The NUL-terminated text whose first character is at `offset`. Null for offset 0 and for a text
 // that starts outside the image or has no terminator before the image ends.
