@@ -127,6 +127,9 @@ const Entry kWindowFunctions[] = {
     {"window_views_mouse_get_x", F_window_views_mouse_get_x, 0},
     {"window_views_mouse_get_y", F_window_views_mouse_get_y, 0},
     {"window_get_visible_rects", F_window_get_visible_rects, 4},
+};
+// The first of the interaction family (messages, questions and high scores).
+const Entry kInteractionFunctions[] = {
     {"show_message", F_show_message, 1},
 };
 
@@ -134,4 +137,8 @@ const Entry kWindowFunctions[] = {
 
 void Function_Window_Register() {
     for (const Entry& e : kWindowFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
+}
+
+void Function_Window_RegisterMessages() {
+    for (const Entry& e : kInteractionFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
 }

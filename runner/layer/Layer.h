@@ -113,6 +113,8 @@ struct LayerManager {
     static int32_t GetInstanceLayerID(CRoom* room, int32_t instanceId);
     // Binds every instance element of the room that waits for its instance (room start).
     static void PlaceInstances(CRoom* room);
+    // Moves an instance's element to the front of its room layer (active) or to its end (deactivated).
+    static void MoveInstanceElement(CRoom* room, CInstance* instance, bool active);
 };
 
 // Reads a ROOM record's layer list (count, offsets of layer records) into a template room. False

@@ -8,6 +8,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/Instance.h"
 #include "runner/layer/Layer.h"
+#include "runner/room/Room_Activation.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataImage.h"
@@ -559,12 +560,14 @@ bool Room_ReadSavedLayer(CRoom* room, IBuffer* b)
 {
     int32_t id = 0, depth = 0, visible = 0, dynamic = 0, script = 0;
     float f[4] = {};
+    // The saved order: id, then name, then depth.
+    if (!ReadS32(b, &id)) return false;
     char* name = b->ReadString();
     if (!name) return false;
     auto* layer = new CLayer();
     layer->name = CopyText(name);
     KZ_FREE(name);
-    bool ok = ReadS32(b, &id) && ReadS32(b, &depth);
+    bool ok = ReadS32(b, &depth);
     for (int k = 0; ok && k < 4; ++k) ok = ReadF32(b, &f[k]);
     ok = ok && ReadS32(b, &visible) && ReadS32(b, &dynamic);
     // Begin script, end script, effect and shader: layer scripts and effects are not built here.
@@ -628,3 +631,18 @@ bool Room_ReadSavedLayer(CRoom* room, IBuffer* b)
     }
     return true;
 }
+
+// ---- what the room activation and the built-in variables reach through their hooks ----
+
+void LayerManager::MoveInstanceElement(CRoom* room, CInstance* inst, bool active)
+{
+    if (!room || !inst) return;
+    CLayerInstanceElement** found = room->layers.instanceMap.Find(inst->id);
+    CLayerInstanceElement* e = found ? *found : nullptr;
+    if (!e || !e->layer || e->layer->kind != kLayerKindRoom) return;
+    CLayer* layer = e->layer;
+    UnlinkElement(e);
+    // Active instance elements lead the layer; deactivated ones close it.
+    InsertElementBefore(layer, e, active ? layer->first : nullptr);
+}
+

@@ -24,27 +24,6 @@ bool InRegion(CInstance* i, float left, float top, float width, float height, bo
     return overlaps == inside;
 }
 
-// Deactivated instances' elements go to the end of their layer (after the other elements, where the
-// drawing walk stops), reactivated ones back to the front.
-void MoveInstanceElement(CRoom* room, CInstance* i, bool active) {
-    CLayerInstanceElement** found = room->layers.instanceMap.Find(i->id);
-    if (!found || !*found || !(*found)->layer) return;
-    CLayerInstanceElement* e = *found;
-    CLayer* l = e->layer;
-    (e->previous ? e->previous->next : l->first) = e->next;
-    (e->next ? e->next->previous : l->last) = e->previous;
-    e->next = e->previous = nullptr;
-    if (active) {
-        e->next = l->first;
-        (l->first ? l->first->previous : l->last) = e;
-        l->first = e;
-    } else {
-        e->previous = l->last;
-        (l->last ? l->last->next : l->first) = e;
-        l->last = e;
-    }
-}
-
 }  // namespace
 
 void Room_ApplyActivation(CRoom* room) {
@@ -56,7 +35,7 @@ void Room_ApplyActivation(CRoom* room) {
             room->active.Append(i);
             i->instFlags &= ~kInstInDeactivatedList;
             CObject::AddInstance(i->object, i);
-            MoveInstanceElement(room, i, true);
+            LayerManager::MoveInstanceElement(room, i, true);
         }
         i = next;
     }
@@ -69,7 +48,7 @@ void Room_ApplyActivation(CRoom* room) {
             i->instFlags |= kInstInDeactivatedList;
             // A deactivated instance takes no part in collisions until it comes back.
             i->CollisionRemove();
-            MoveInstanceElement(room, i, false);
+            LayerManager::MoveInstanceElement(room, i, false);
         }
         i = next;
     }

@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "runner/run/EventDispatch.h"
+#include "runner/run/EventPasses.h"
 #include "runner/variable/Variable_Instance.h"
 
 namespace {
@@ -13,8 +13,6 @@ namespace {
 std::atomic<int32_t> s_nextId{0};
 AsyncMapMaker s_mapMaker;
 void (*s_dispatch)(int32_t) = nullptr;
-
-constexpr int32_t kEventOther = 7;
 
 // Function-local so posts made during static construction or destruction still find it.
 struct Queue {
@@ -81,7 +79,7 @@ int32_t AsyncCompletion_DeliverEvents() {
         if (s_dispatch)
             s_dispatch(c.subtype);
         else
-            Event_PerformAll(kEventOther, c.subtype);
+            Async_DispatchEvent(c.subtype);
         if (map >= 0 && s_mapMaker.destroy) s_mapMaker.destroy(map);
         g_AsyncLoadMap = -1;
     });

@@ -4,8 +4,9 @@
 // and turns each record into the asynchronous event of its subtype, with a map holding "id" and
 // "status" (and whatever else the record carries as its kind grows).
 //
-// AsyncCompletion_DeliverEvents is that delivery; the frame's asynchronous poller calls it once per
-// step.
+// AsyncCompletion_DeliverEvents is that delivery with the result map. The frame's poller
+// (Async_ProcessResults) still drains the queue itself, with async_load -1, until the data-structure
+// module installs its map maker here; it then hands the queue to AsyncCompletion_DeliverEvents.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -43,8 +44,8 @@ struct AsyncMapMaker {
     void (*destroy)(int32_t map) = nullptr;
 };
 void AsyncCompletion_SetMapMaker(const AsyncMapMaker& maker);
-// What runs the event (7, subtype) for the instances that answer it. Null: every active instance
-// of the current room (Event_PerformAll).
+// What runs the event (7, subtype) for the instances that answer it. Null: the frame's
+// asynchronous dispatch (Async_DispatchEvent).
 void AsyncCompletion_SetDispatch(void (*dispatch)(int32_t subtype));
 
 // Main thread: every queued completion, oldest first, becomes one asynchronous event: async_load

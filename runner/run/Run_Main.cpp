@@ -317,7 +317,10 @@ void InitVXLFunctions()
             Timeline_RegisterBuiltins();
             Function_Tags_Register();
         }
-        else if (std::string(g) == "Interaction..") Command_RegisterBuiltins();
+        else if (std::string(g) == "Interaction..") {
+            Function_Window_RegisterMessages();  // show_message opens the interaction group
+            Command_RegisterBuiltins();
+        }
         else if (std::string(g) == "Graphic..") Function_Window_Register();
         else if (std::string(g) == "File..") Function_Zip_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
@@ -351,10 +354,9 @@ bool PrepareGame()
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
     Options_Apply();
     Variable_Global_ResetGameState();
-    if (!TimeLine_Prepare()) {
-        KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
-        return false;
-    }
+    // No audio engine or gamepad module yet: the step is only logged.
+    KZ_INFO_PRINTF("Audio_Init()\n");
+    Game_Prepare();
     // The compiled units of an executable that links them (none in the plain runner).
     CompiledCodeLink_Create();
     CodeEntrySource src;
@@ -379,9 +381,16 @@ bool PrepareGame()
         KZ_ERROR_PRINTF("Failed to compile the scripts.\n");
         return false;
     }
+    KZ_INFO_PRINTF("TimeLine_Prepare() \n");
+    if (!TimeLine_Prepare()) {
+        KZ_ERROR_PRINTF("Failed to compile the actions in the time lines.\n");
+        return false;
+    }
     if (!DataFile_PrepareObjects()) return false;
     KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
+    // The render states as the game starts them; every game start takes them back from here.
+    g_RenderStateManager.PushState();
     KZ_INFO_PRINTF("Finished PrepareGame() \n");
     return true;
 }
@@ -482,13 +491,10 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("PrepareGame()\n");
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
-    Game_Prepare();
     if (!PrepareGame()) {
         s_exitCode = 1;
         return;
     }
-    // The render states as the game starts them; every game start takes them back from here.
-    g_RenderStateManager.PushState();
     GameFolders_ResetSavePrefix();
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");

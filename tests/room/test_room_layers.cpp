@@ -279,11 +279,12 @@ TEST_F(RoomLayerTest, SavedLayersReadBack)
             RValue_InitReal(&r, v);
             b.Write(eBuffer_F32, &r);
         };
+        s32(12);
         RValue name;
         RValue_InitString(&name, "Saved");
         b.Write(eBuffer_String, &name);
         RValue_Free(&name);
-        s32(12), s32(-30), f32(1), f32(2), f32(3), f32(4), s32(1), s32(0), s32(-1), s32(-1), s32(-1), s32(-1);
+        s32(-30), f32(1), f32(2), f32(3), f32(4), s32(1), s32(0), s32(-1), s32(-1), s32(-1), s32(-1);
         s32(1);  // one background
         CLayerBackgroundElement e;
         e.spriteIndex = 9;
@@ -314,4 +315,22 @@ TEST_F(RoomLayerTest, SavedLayersReadBack)
     MemoryBuffer cut;
     cut.bytes.assign(good.bytes.begin(), good.bytes.begin() + 30);
     EXPECT_FALSE(Room_ReadSavedLayer(NewRoom(), &cut));
+}
+
+// Deactivated instances' elements close their room layer; reactivated ones lead it again.
+TEST_F(RoomLayerTest, ActivationMovesInstanceElements)
+{
+    Load(Game());
+    CRoom* live = EnterRoom();
+    CRoom::Assign(live, Room_GetByIndex(0), true, true);
+    CLayer* l = LayerManager::GetLayerFromID(live, 6);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100001, 100004}));
+    CInstance* first = Instance_Find(100001);
+    first->instFlags |= kInstDeactivated;
+    LayerManager::MoveInstanceElement(live, first, false);
+    EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100004, 100001}));
+    first->instFlags &= ~kInstDeactivated;
+    LayerManager::MoveInstanceElement(live, first, true);
+    EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100001, 100004}));
 }

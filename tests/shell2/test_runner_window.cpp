@@ -265,8 +265,14 @@ TEST_F(RunnerWindowTest, BuiltinsThroughTheRegistry) {
     ASSERT_TRUE(Code_Function_Find("window_set_size", &index));
     int32_t first = -1, last = -1;
     ASSERT_TRUE(Code_Function_Find("window_center", &first));
-    ASSERT_TRUE(Code_Function_Find("show_message", &last));
-    EXPECT_EQ(last - first, 38);  // registered in table order
+    ASSERT_TRUE(Code_Function_Find("window_get_visible_rects", &last));
+    EXPECT_EQ(last - first, 37);  // registered in table order
+    // show_message opens the interaction group, registered on its own.
+    EXPECT_FALSE(Code_Function_Find("show_message", &index));
+    Function_Window_RegisterMessages();
+    ASSERT_TRUE(Code_Function_Find("show_message", &index));
+    EXPECT_EQ(index, last + 1);
+    ASSERT_TRUE(Code_Function_Find("window_set_size", &index));
     const char* name;
     BuiltinRoutine routine;
     int32_t argc;
