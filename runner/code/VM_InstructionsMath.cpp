@@ -409,12 +409,19 @@ VM_HANDLER(DoShr) { (void)operand; return Binary(OP_SHR, word, sp, run); }
 
 // ---- neg and not ---------------------------------------------------------------------------------
 
+// Takes over the operand's string reference: the unwinding counts the operand as consumed, so a
+// string that fails to parse is released here before the error leaves.
 static double ParseUnary(VMExec* run, const char* name, SharedString* s)
 {
     double d = 0;
     if (!String_ParseNumber(TextOf(s), &d)) {
-        VM_Error("unable to convert string \"%s\" to float", TextOf(s));
-        VM_Fatal(run, "%s :: Execution Engine - Cannot operate on string type", name);
+        try {
+            VM_Error("unable to convert string \"%s\" to float", TextOf(s));
+            VM_Fatal(run, "%s :: Execution Engine - Cannot operate on string type", name);
+        } catch (...) {
+            if (s) SharedString_Release(s);
+            throw;
+        }
     }
     if (s) SharedString_Release(s);
     return d;
@@ -692,9 +699,17 @@ struct SetOpnd {
     bool ownsString = false;
     void* p = nullptr;
     RValue release; // a reference value to release afterwards (array, object)
+    bool malformed = false; // a value item of no known kind (reported once both operands are owned)
+    // The operand owns what it took off the stack until the comparison ends, however it ends: a
+    // comparison that raises (an unconvertible string in an ordering) must not lose the string.
+    // (release frees itself.)
+    ~SetOpnd()
+    {
+        if (ownsString && s) SharedString_Release(s);
+    }
 };
 
-void ReadSet(VMExec* run, int which, uint32_t type, const uint8_t* p, SetOpnd& o)
+void ReadSet(uint32_t type, const uint8_t* p, SetOpnd& o)
 {
     switch (type) {
     case 0: o.t = W_D; o.d = VM_Get<double>(p); return;
@@ -728,7 +743,7 @@ void ReadSet(VMExec* run, int which, uint32_t type, const uint8_t* p, SetOpnd& o
             return;
         case VALUE_UNDEFINED: o.t = W_U; o.i = r->v32; return;
         default:
-            VM_Fatal(run, "DoSet :%d: Malformed variable", which);
+            o.malformed = true;
             o.t = W_U;
             return;
         }
@@ -779,8 +794,10 @@ VM_HANDLER(DoSet)
         return base;
     }
     SetOpnd b, a;
-    ReadSet(run, 1, t1, sp, b);
-    ReadSet(run, 2, t2, sp + sz1, a);
+    ReadSet(t1, sp, b);
+    ReadSet(t2, sp + sz1, a);
+    if (b.malformed) VM_Fatal(run, "DoSet :%d: Malformed variable", 1);
+    if (a.malformed) VM_Fatal(run, "DoSet :%d: Malformed variable", 2);
     bool ordering = cmp != 3 && cmp != 4;
     bool res = false;
     auto isNum = [](WT t) { return t == W_D || t == W_I || t == W_L || t == W_B; };
@@ -839,12 +856,7 @@ VM_HANDLER(DoSet)
         if (b.t == W_ARR && a.t != W_ARR && ordering) VM_Fatal(run, "illegal array use");
         res = cmp == 4;
     }
-    if (a.ownsString && a.s) SharedString_Release(a.s);
-    if (b.ownsString && b.s) SharedString_Release(b.s);
-    RValue_Free(&a.release);
-    a.release.kind = VALUE_UNDEFINED;
-    RValue_Free(&b.release);
-    b.release.kind = VALUE_UNDEFINED;
+    // The operands' references go with a and b.
     base -= 4;
     VM_Put<int32_t>(base, res ? 1 : 0);
     return base;

@@ -234,8 +234,6 @@ TEST_F(VMRuntime, FusedStepsMatchTheDebugLoop)
     };
     for (auto& in : inits) {
         for (const char* b : bodies) {
-            // A string argument failing inside the called script is the open leak below.
-            if (std::string(in.name) == "string" && b == bodies[2]) continue;
             VMScript& s = Script("fused", std::string(in.push) + b);
             std::string results[3];
             int k = 0;
@@ -256,23 +254,57 @@ TEST_F(VMRuntime, FusedStepsMatchTheDebugLoop)
     }
 }
 
-// Open fault (kept as a disabled reproduction, run it under ASan): a string passed to a script
-// whose comparison of it raises leaks one string reference per run when several such runs follow
-// each other (LeakSanitizer reports the string the caller pushed, for every run but the last; a
-// single run is clean, and so is the same error raised without the script call).
-TEST_F(VMRuntime, DISABLED_StringArgumentErrorInCalleeLeaks)
+// A string that an instruction takes off the stack and then fails on (an ordering comparison or a
+// negation of text that is no number) is released before the error leaves: the unwinding counts
+// the instruction's operands as consumed. Run repeatedly, inside a called script and at top
+// level, in every loop; the caller's string must end with only the caller's reference.
+TEST_F(VMRuntime, StringArgumentErrorInCalleeLeaks)
 {
     Script("fa", ".args 1\npush.v arguments.argument0\npushi.e 5\nconv.i.v\nset.v.v gt\nbf small\n"
                  "push.v arguments.argument0\npushi.e 1\nsub.i.v\nret.v\n"
                  "small:\npush.v arguments.argument0\npushi.e 4\nadd.i.v\nret.v\n");
-    VMScript& s = Script("caller", "push.s \"ab\"\nconv.s.v\npop.v.v local.x\npushloc.v x\ncall.i fa/1\nret.v\n");
+    Script("fneg", ".args 1\npush.v arguments.argument0\nneg.v\nret.v\n");
+    Script("fnot", ".args 1\npush.v arguments.argument0\nnot.v\nret.v\n");
+    Script("fstr", ".args 1\npush.v arguments.argument0\nconv.v.s\nneg.s\nret.v\n");
+    VMScript& local = Script("caller", "push.s \"ab\"\nconv.s.v\npop.v.v local.x\npushloc.v x\ncall.i fa/1\nret.v\n");
     for (int mode = 0; mode < 3; ++mode) {
         KZObjectBase* self = NewStruct();
         VM_SetDispatch(mode == 1 ? VMDispatch::Switch : VMDispatch::Goto);
         g_VMDebuggerConnected = mode == 2;
-        EXPECT_NE(RunError(s, self), "");
+        EXPECT_NE(RunError(local, self), "");
         g_VMDebuggerConnected = false;
         GC_FreeObject(self, false);
+    }
+    const char* cases[] = {
+        "push.v arguments.argument0\ncall.i fa/1\nret.v\n",
+        "push.v arguments.argument0\ncall.i fneg/1\nret.v\n",
+        "push.v arguments.argument0\ncall.i fnot/1\nret.v\n",
+        "push.v arguments.argument0\ncall.i fstr/1\nret.v\n",
+        "push.v arguments.argument0\npushi.e 5\nconv.i.v\nset.v.v lt\nret.v\n",
+        "push.v arguments.argument0\nneg.v\nret.v\n",
+    };
+    for (const char* text : cases) {
+        VMScript& s = Script("outer", text);
+        RValue arg;
+        RValue_InitString(&arg, "not a number");
+        SharedString* str = arg.str;
+        for (int mode = 0; mode < 3; ++mode) {
+            for (int rep = 0; rep < 3; ++rep) {
+                VM_SetDispatch(mode == 1 ? VMDispatch::Switch : VMDispatch::Goto);
+                g_VMDebuggerConnected = mode == 2;
+                std::string error;
+                try {
+                    RValue result;
+                    VM_ExecuteCode(&s.desc, nullptr, nullptr, &result, nullptr, 1, &arg);
+                } catch (KZVXLException& e) {
+                    error = VMTest_ExceptionMessage(e.value);
+                }
+                g_VMDebuggerConnected = false;
+                EXPECT_NE(error, "") << text << " mode " << mode;
+                ASSERT_EQ(arg.str, str);
+                EXPECT_EQ(str->count.load(), 1) << text << " mode " << mode;
+            }
+        }
     }
     VM_SetDispatch(VMDispatch::Goto);
 }
