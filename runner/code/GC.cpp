@@ -1,4 +1,6 @@
 #include "runner/code/GC.h"
+
+#include <typeinfo>
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ValueHooks.h"
 #include "runner/code/VariableNames.h"
@@ -336,8 +338,13 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
         object->poolNext = head;
         if (head) head->poolPrev = object;
         head = object;
+    } else if (typeid(*object) == typeid(KZObjectBase)) {
+        // A plain object of another kind (a prototype made at run time): no subclass Free deletes
+        // it, so it goes here.
+        object->Free(recycleMap);
+        delete object;
     } else {
-        object->Free(recycleMap); // deletes
+        object->Free(recycleMap); // the subclass's Free deletes
     }
 }
 

@@ -1,5 +1,6 @@
 #include "GCTestSupport.h"
 #include "runner/code/Nursery.h"
+#include "runner/platform/MemoryTotals.h"
 
 namespace {
 RValue* ReadRef(CWeakRef* wr)
@@ -238,5 +239,31 @@ TEST_F(GCTest, WeakReferenceToAnObjectAwaitingTheSweepReadsUndefined)
     GC_Collect(0);
     EXPECT_EQ(g_GC.phase, 0);
     EXPECT_EQ(w->target, nullptr);
+    Nursery_Reset();
+}
+
+// A plain object of a kind without its own class (a prototype made at run time, as every caught
+// exception's prototype is) is given back to the memory manager when collected, not just taken
+// out of the table.
+TEST_F(GCTest, CollectedPlainPrototypeObjectsReturnTheirMemory)
+{
+    int64_t usedBefore = 0, unusedFree = 0, unusedPeak = 0;
+    GC_Collect(0);
+    Memory_GetTotals(&usedBefore, &unusedFree, &unusedPeak);
+    for (int k = 0; k < 200; ++k) {
+        KZObjectBase* proto = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        proto->objectKind = OBJECT_KIND_PROTOTYPE;
+        RValue v;
+        RValue_InitReal(&v, k);
+        proto->AddSlotValue(Slot("value"), &v, 7);
+        SetObj(global, "p", proto);
+        SetObj(global, "p", nullptr);
+        GC_Collect(0);
+        EXPECT_FALSE(Alive(proto));
+    }
+    int64_t usedAfter = 0;
+    Memory_GetTotals(&usedAfter, &unusedFree, &unusedPeak);
+    // 200 leaked objects would hold well over 16 KiB.
+    EXPECT_LT(usedAfter - usedBefore, 16 * 1024);
     Nursery_Reset();
 }
