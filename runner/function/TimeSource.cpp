@@ -330,7 +330,7 @@ void CConfigurableTimeSource::Fire()
     ++repetitionsCompleted;
     if (repetitionsRemaining > 0) --repetitionsRemaining;
     if (repetitionsRemaining == 0) {
-        state = kTimeSourceStopped;
+        OnLastRepetition();
         elapsed = period;
     } else if (elapsed < period) {
         elapsed -= period;
@@ -340,20 +340,9 @@ void CConfigurableTimeSource::Fire()
     Call();
 }
 
-void CSelfDestructingTimeSource::Fire()
-{
-    ++repetitionsCompleted;
-    if (repetitionsRemaining > 0) --repetitionsRemaining;
-    if (repetitionsRemaining == 0) {
-        destroyRequested = true;
-        elapsed = period;
-    } else if (elapsed < period) {
-        elapsed -= period;
-    } else {
-        elapsed %= period;
-    }
-    Call();
-}
+void CConfigurableTimeSource::OnLastRepetition() { state = kTimeSourceStopped; }
+
+void CSelfDestructingTimeSource::OnLastRepetition() { destroyRequested = true; }
 
 // Runs the callback with the stored arguments. The callee gets its own copies of the callback value
 // and of the argument pointer list, and whatever the call replaces (a reconfiguration from inside

@@ -143,12 +143,17 @@ protected:
     void ReleaseProxy(TSCallback_GCProxy* proxy);
     void ReleaseArguments(ScriptArray* arguments);
     void Call();
+    // What the last repetition does to the source: a configurable source stops.
+    virtual void OnLastRepetition();
 };
 
+// Destroys itself after its last repetition instead of stopping.
 class CSelfDestructingTimeSource : public CConfigurableTimeSource {
 public:
     using CConfigurableTimeSource::CConfigurableTimeSource;
-    void Fire() override;
+
+protected:
+    void OnLastRepetition() override;
 };
 
 // Keeps a method object used as a callback alive while a time source refers to it: a collected
