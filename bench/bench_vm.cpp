@@ -10,7 +10,9 @@
 #include "runner/code/VariableNames.h"
 #include "tools/datawin/Assembler.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <map>
@@ -155,9 +157,21 @@ VMCodeDesc* Build(const std::string& name, const std::string& text)
     return &p.desc;
 }
 
+// Each side runs its program kReps times and keeps its best time: a single run on a shared
+// machine mostly measures the neighbours. KZ_BENCH_REPS overrides the count (profiling).
+int Reps()
+{
+    const char* e = getenv("KZ_BENCH_REPS");
+    int n = e ? atoi(e) : 5;
+    return n > 0 ? n : 5;
+}
+
 double LuaSeconds(const std::string& body)
 {
-    std::string script = "local t0 = os.clock()\n" + body + "\nio.write(string.format('%.6f', os.clock() - t0))";
+    std::string script = "local best = math.huge\nfor rep = 1, " + std::to_string(Reps()) +
+                         " do\nlocal t0 = os.clock()\n" + body +
+                         "\nlocal t = os.clock() - t0\nif t < best then best = t end\nend\n"
+                         "io.write(string.format('%.6f', best))";
     FILE* f = fopen("/tmp/kz_bench_vm.lua", "w");
     if (!f) return -1;
     fputs(script.c_str(), f);
@@ -175,13 +189,17 @@ void RunSideBySide(benchmark::State& state, VMCodeDesc* code, std::vector<RValue
     KZObjectBase* self = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     GC_AddPermanentRoot(self);
     for (auto _ : state) {
-        RValue result;
-        // CPU time of this thread, like Lua's os.clock: a loaded machine skews wall time.
-        double t0 = ThreadCpuSeconds();
-        VM_ExecuteCode(code, self, self, &result, nullptr, int32_t(args.size()), args.data());
-        double ours = ThreadCpuSeconds() - t0;
+        double ours = 1e30;
+        for (int rep = 0; rep < Reps(); ++rep) {
+            RValue result;
+            // CPU time of this thread, like Lua's os.clock: a loaded machine skews wall time.
+            double t0 = ThreadCpuSeconds();
+            VM_ExecuteCode(code, self, self, &result, nullptr, int32_t(args.size()), args.data());
+            ours = std::min(ours, ThreadCpuSeconds() - t0);
+            if (result.Kind() != VALUE_REAL || result.val != expect) state.SkipWithError("wrong result");
+            RValue_Free(&result);
+        }
         double l = LuaSeconds(lua);
-        if (result.Kind() != VALUE_REAL || result.val != expect) state.SkipWithError("wrong result");
         state.counters["ours_s"] = ours;
         state.counters["lua54_s"] = l;
         state.counters["ratio_vs_lua"] = l > 0 ? ours / l : 0;
