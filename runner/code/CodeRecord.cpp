@@ -184,6 +184,6 @@ KZObjectBase* Code_CreateStaticStruct()
     return s;
 }
 
-void* Code_Alloc(uint64_t size) { return MemoryManager_Alloc(size, "Files/Code/Code_Main", __LINE__, false); }
+void* Code_Alloc(uint64_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, false); }
 void Code_Free(void* block) { MemoryManager_Free(block, false); }
-void* Code_Realloc(void* block, uint64_t size) { return MemoryManager_Realloc(block, size, "Files/Code/Code_Main", __LINE__); }
+void* Code_Realloc(void* block, uint64_t size) { return MemoryManager_Realloc(block, size, __FILE__, __LINE__); }

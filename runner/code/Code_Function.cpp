@@ -24,7 +24,7 @@ void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, b
     if (g_BuiltinFunctionCount >= g_BuiltinFunctionCapacity) {
         g_BuiltinFunctionCapacity += kGrowRecords;
         g_BuiltinFunctions = static_cast<BuiltinFunction*>(MemoryManager_Realloc(
-            g_BuiltinFunctions, sizeof(BuiltinFunction) * uint64_t(g_BuiltinFunctionCapacity), "Files/Code/Code_Function", __LINE__));
+            g_BuiltinFunctions, sizeof(BuiltinFunction) * uint64_t(g_BuiltinFunctionCapacity), __FILE__, __LINE__));
     }
     g_BuiltinFunctions[g_BuiltinFunctionCount++] = {name, routine, argc};
 }

@@ -45,10 +45,10 @@ bool IndexRefused(int32_t index) { return index < 0 || index >= kArrayMaxLength;
 bool Grow(ScriptArray* a, int32_t newLength)
 {
     if (newLength <= a->length) return true;
-    void* items = MemoryManager_Realloc(a->items, sizeof(RValue) * uint64_t(newLength), "Files/Code/Code_Main", __LINE__);
+    void* items = MemoryManager_Realloc(a->items, sizeof(RValue) * uint64_t(newLength), __FILE__, __LINE__);
     if (!items) return false;
+    // A resize clears what it adds: the new elements are already real zeros.
     a->items = static_cast<RValue*>(items);
-    std::memset(static_cast<void*>(a->items + a->length), 0, sizeof(RValue) * size_t(newLength - a->length));
     a->length = newLength;
     return true;
 }

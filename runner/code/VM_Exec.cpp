@@ -116,6 +116,8 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             int16_t scope = int16_t(word & 0xFFFF);
             if (scope == -15) fast = VMOP_PUSH_ARG;
             else if (scope == -1) fast = VMOP_PUSH_SELF;
+        } else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
+            fast = VMOP_PUSH_LOC_ELEM;
         }
         break;
     case 0xC1:
@@ -129,12 +131,16 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             fast = VMOP_POPLOC;
         } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0xA0000000u && int16_t(word & 0xFFFF) == -1) {
             fast = VMOP_POP_SELF;
+        } else if (t1 == 2 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
+            fast = VMOP_POP_LOC_ELEM;
         }
         break;
     case 0x07:
         if (((word >> 16) & 0xFF) == 0x52 && ((word >> 8) & 15) == 0) {
             h = DoConvIntToVar;
             fast = VMOP_CONV_IV;
+        } else if (((word >> 16) & 0xFF) == 0x25) {
+            fast = VMOP_CONV_VI;
         }
         break;
     case 0x08: case 0x09: case 0x0C: case 0x0D:
@@ -242,6 +248,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         else if (a == VMOP_PUSHI && c == VMOP_ARITH_IV) f = VMOP_PUSHI_ARITH;
         else if (a == VMOP_SET_VV && c == VMOP_BT) f = VMOP_SET_BT;
         else if (a == VMOP_SET_VV && c == VMOP_BF) f = VMOP_SET_BF;
+        else if (a == VMOP_PUSHLOC && c == VMOP_CONV_VI) f = VMOP_LOC_INT;
         o = nx;
     }
     // Longer runs: x op= k on a local or self variable, and a local compared with a constant

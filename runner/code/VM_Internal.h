@@ -40,6 +40,11 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_CMP_BR,  // pushloc.v x; pushi.e k / push.i n; conv.i.v; set.v.v cmp; bt/bf
     VMOP_ARG_CMP_BR,  // push.v argumentN; the same constant, comparison and branch
     VMOP_ARG_ARITH,   // push.v argumentN; pushi.e k; add/sub/mul.i.v
+    // Array elements of locals and the value-to-int conversion that makes their indices.
+    VMOP_CONV_VI,       // conv.v.i
+    VMOP_LOC_INT,       // pushloc.v x; conv.v.i: the int32 of a real local
+    VMOP_PUSH_LOC_ELEM, // push.v local.a[] (int32 index on top)
+    VMOP_POP_LOC_ELEM,  // pop.i.v local.a[] (value on top, int32 index below)
     VMOP_COUNT
 };
 

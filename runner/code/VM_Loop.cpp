@@ -10,6 +10,7 @@
 #include "runner/code/ScriptObject.h"
 #include "runner/code/WriteBarrier.h"
 #include "runner/code/Compare.h"
+#include "runner/code/RealCast.h"
 #include <chrono>
 #include <cmath>
 
@@ -152,6 +153,36 @@ inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t a
     const RValue* a = &run->args[k];
     return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
 }
+// The element a local array read by int index would copy, when it is a plain number the read can
+// take as it is (null sends the read through the general path: not an array, out of range, an
+// unowned record, an element holding a reference or an accessor).
+__attribute__((always_inline)) inline const RValue* LocalElementToRead(VMExec* run, const uint8_t* operand, int32_t index)
+{
+    const RValue* box = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+    if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return nullptr;
+    const ScriptArray* a = box->arr;
+    if (!a || a->owner == 0 || uint32_t(index) >= uint32_t(a->length)) return nullptr;
+    const RValue* e = &a->items[index];
+    return IsPlainNumber(e->kind & kKindMask) ? e : nullptr;
+}
+// Stores a plain number into element index of a local array in place when the store needs nothing
+// else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
+// element holds no reference (no release, no accessor, no write barrier). False: not done.
+__attribute__((always_inline)) inline bool LocalElementStore(VMExec* run, uint32_t op, const uint8_t* value, int32_t index)
+{
+    if (!IsPlainNumber(VM_Get<uint32_t>(value + 12) & kKindMask)) return false;
+    RValue* box = LocalBox(run, int32_t(op & 0x07FFFFFF));
+    if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
+    ScriptArray* a = box->arr;
+    if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable) || uint32_t(index) >= uint32_t(a->length)) return false;
+    if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    RValue* e = &a->items[index];
+    uint32_t ek = e->kind & kKindMask;
+    if (!IsPlainNumber(ek) && ek != VALUE_UNDEFINED && ek != VALUE_UNSET) return false;
+    memcpy(static_cast<void*>(e), value, 16);
+    if (op & 0x10000000u) e->flags &= ~2u;
+    return true;
+}
 // x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w.
 inline double ArithImm(uint32_t w, double x, double k)
 {
@@ -182,6 +213,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV, &&L_PUSH_ARG, &&L_PUSH_SELF, &&L_POP_SELF,
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
+        &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM,
     };
 #endif
     const uint8_t* code;
@@ -311,6 +343,10 @@ switch_top: __attribute__((unused));
     case VMOP_LOC_CMP_BR: goto L_LOC_CMP_BR;
     case VMOP_ARG_CMP_BR: goto L_ARG_CMP_BR;
     case VMOP_ARG_ARITH: goto L_ARG_ARITH;
+    case VMOP_CONV_VI: goto L_CONV_VI;
+    case VMOP_LOC_INT: goto L_LOC_INT;
+    case VMOP_PUSH_LOC_ELEM: goto L_PUSH_LOC_ELEM;
+    case VMOP_POP_LOC_ELEM: goto L_POP_LOC_ELEM;
     default: goto L_GENERIC;
     }
 
@@ -399,6 +435,42 @@ L_ARG_ARITH: {
 L_GENERIC:
     VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
     VM_NEXT();
+L_CONV_VI:
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
+        int32_t i = int32_t(Real_TruncToInt64(VM_Get<double>(sp)));
+        sp += 12;
+        VM_Put<int32_t>(sp, i);
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
+L_LOC_INT:
+    // pushloc.v x; conv.v.i over a real local: its int32 in one step (an array index, mostly).
+    if (word & 0x40000000u) {
+        if (const RValue* s = RealLocal(run, operand)) {
+            sp -= 4;
+            VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
+            pc += 4;
+            VM_NEXT();
+        }
+    }
+    goto L_PUSHLOC;
+L_PUSH_LOC_ELEM:
+    if (const RValue* e = LocalElementToRead(run, operand, VM_Get<int32_t>(sp))) {
+        sp -= 12;
+        memcpy(sp, static_cast<const void*>(e), 16);
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
+L_POP_LOC_ELEM:
+    // pop.i.v local.a[]: the value on top, its index below.
+    if (LocalElementStore(run, VM_Get<uint32_t>(operand), sp, VM_Get<int32_t>(sp + 16))) {
+        sp += 20;
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_NEXT();
 L_PUSHI:
     sp -= 4;
     VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
@@ -461,6 +533,11 @@ L_POPLOC: {
             sp += 16;
             VM_NEXT();
         }
+    }
+    // pop.v.v local.a[]: the value on top, its index below.
+    if (op >= 0 && LocalElementStore(run, uint32_t(op), sp, VM_Get<int32_t>(sp + 16))) {
+        sp += 20;
+        VM_NEXT();
     }
     VM_OUT_OF_LINE(DoPopLocalFast(word, sp, operand, run));
     VM_NEXT();

@@ -26,6 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -236,6 +239,19 @@ bool PageTable_Insert(uintptr_t first, uintptr_t last)
 
 // ---- large blocks ------------------------------------------------------------------------------
 
+#if defined(__GLIBC__) && !defined(KZ_ASAN)
+// Large blocks come from the C library. By default it gives each block of 128 KiB or more its own
+// page mapping and unmaps it on free (raising that limit only to the size of the last freed block,
+// which a block of the same size still meets): a game that makes and drops a big array or buffer
+// every step then has every page of it faulted in and cleared by the kernel each time. Blocks up to
+// 32 MiB stay in the heap and up to 64 MiB of free heap is kept for the next one.
+const bool g_heapTuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+}();
+#endif
+
 // Process-heap block behind a guard header; null when the heap refuses or size + 32 overflows.
 // Makes no report (the callers decide, outside every lock).
 void* Large_Alloc(uint64_t size, bool clear)
@@ -320,6 +336,34 @@ void Large_Free(void* p)
     h->guard1 = 0;
     h->guard2 = 0;
     std::free(h);
+}
+
+// Resizes a large block that stays large through the C library, which can often keep it where it
+// is (or move big blocks by remapping pages): no copy of the whole block and no clearing of the
+// part it already holds; only the new tail is cleared, as every resize promises. Null when p is not
+// a plain large block, the new size belongs to a pool, or the library refuses: the caller then
+// takes the copying path.
+void* Large_Resize(void* p, uint64_t oldSize, uint64_t size)
+{
+    bool pooled = g_poolsEnabled.load(std::memory_order_relaxed) && (size <= 512 || size == 16384);
+    if (pooled || size > UINT64_MAX - sizeof(LargeBlockHeader) || size + sizeof(LargeBlockHeader) > SIZE_MAX) return nullptr;
+    uint32_t offset = 0;
+    if (AlignedRaw(p, &offset)) return nullptr;
+    LargeBlockHeader* h;
+    {
+        SRWLockGuard guard(g_largeLock);
+        h = FindLargeHeader(p, nullptr, nullptr);
+    }
+    // An injected failure is left to the copying path, which reports it.
+    if (!h || g_failHeapAllocs.load(std::memory_order_relaxed) > 0) return nullptr;
+    auto* grown = static_cast<LargeBlockHeader*>(std::realloc(h, size_t(size + sizeof(LargeBlockHeader))));
+    if (!grown) return nullptr;
+    grown->sizeLow = int32_t(uint32_t(size));
+    grown->sizeHigh = uint32_t(size >> 32);
+    LiveShardOfThread().fetch_add(int64_t(size) - int64_t(oldSize), std::memory_order_relaxed);
+    if (size >= 65536) LargeLiveTotal();
+    if (size > oldSize) std::memset(reinterpret_cast<char*>(grown + 1) + oldSize, 0, size_t(size - oldSize));
+    return grown + 1;
 }
 
 // ---- pools -------------------------------------------------------------------------------------
@@ -770,6 +814,7 @@ void* MemoryManager_Realloc(void* p, uint64_t size, const char* file, int line)
         MemoryManager_Free(p, true);
         return nullptr;
     }
+    if (void* resized = Large_Resize(p, oldSize, size)) return resized;
     void* fresh = MemoryManager_Alloc(size, file, line, true);
     if (!fresh) return nullptr;
     std::memcpy(fresh, p, size_t(size < oldSize ? size : oldSize));

@@ -64,8 +64,8 @@ void FreeSlots()
 
 bool Resize(int32_t n)
 {
-    g_scripts = static_cast<CScript**>(MemoryManager_Realloc(g_scripts, sizeof(CScript*) * uint64_t(n ? n : 1), "Files/Script/Script_Main", 69));
-    g_names = static_cast<char**>(MemoryManager_Realloc(g_names, sizeof(char*) * uint64_t(n ? n : 1), "Files/Script/Script_Main", 71));
+    g_scripts = static_cast<CScript**>(MemoryManager_Realloc(g_scripts, sizeof(CScript*) * uint64_t(n ? n : 1), __FILE__, __LINE__));
+    g_names = static_cast<char**>(MemoryManager_Realloc(g_names, sizeof(char*) * uint64_t(n ? n : 1), __FILE__, __LINE__));
     for (int32_t i = g_count; i < n; ++i) g_scripts[i] = nullptr, g_names[i] = nullptr;
     g_count = n;
     return true;

@@ -166,3 +166,72 @@ TEST_F(VMInstr, ChkindexAcceptsBounds)
 }
 
 } // namespace
+
+// Array elements of locals and value-to-int conversions: the loop's in-place element steps must
+// agree with the general path (stores over references, copy-on-write, range errors) in both
+// dispatch modes.
+TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
+{
+    const Case cases[] = {
+        // a[2] = 7 and a[0] = 3 (both store forms: the value on top, its index below), a[2] + a[0].
+        {"push.i 2\npushi.e 7\nconv.i.v\npop.i.v local.a[]\n"
+         "push.i 0\npushi.e 3\nconv.i.v\npop.v.v local.a[]\n"
+         "push.i 2\npush.v local.a[]\npush.i 0\npush.v local.a[]\nadd.v.v\nret.v",
+         VALUE_REAL, 10, nullptr},
+        {"push.i 2\npushi.e 7\nconv.i.v\npop.i.v local.a[]\npush.i 2\npush.v local.a[]\nret.v", VALUE_REAL, 7, nullptr},
+        {"push.i 0\npushi.e 3\nconv.i.v\npop.v.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_REAL, 3, nullptr},
+        // A number stored over a string element releases the string (general path), then reads back.
+        {"push.i 1\npush.s \"x\"\nconv.s.v\npop.i.v local.a[]\n"
+         "push.i 1\npushi.e 4\nconv.i.v\npop.i.v local.a[]\n"
+         "push.i 1\npush.v local.a[]\nret.v",
+         VALUE_REAL, 4, nullptr},
+        // A string element is read through the general path.
+        {"push.i 0\npush.s \"hi\"\nconv.s.v\npop.i.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_STRING, 0, "hi"},
+        // A local real as an index: truncated towards zero; a numeric string converts too.
+        {"push.d -2.7\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2, nullptr},
+        {"push.d 3.9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.s \"12\"\nconv.s.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 12, nullptr},
+        {"push.d 5.5\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 5, nullptr},
+        // An index from a local: a[i] = i for i = 2, read back through the same conversion.
+        {"pushi.e 2\nconv.i.v\npop.v.v local.i\npushloc.v i\nconv.v.i\npushloc.v i\npop.i.v local.a[]\n"
+         "pushloc.v i\nconv.v.i\npush.v local.a[]\nret.v",
+         VALUE_REAL, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        try {
+            Check(c);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.code << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(VMInstr, LocalArrayElementErrorsAndCopyOnWrite)
+{
+    for (VMDispatch d : {VMDispatch::Goto, VMDispatch::Switch}) {
+        VM_SetDispatch(d);
+        // Reads past the end report the index and the length.
+        VMScript& bad = Script("bad", "push.i 2\npushi.e 1\nconv.i.v\npop.i.v local.a[]\npush.i 5\npush.v local.a[]\nret.v");
+        EXPECT_NE(RunError(bad).find("Variable Index [5] out of range [3]"), std::string::npos);
+        VMScript& neg = Script("neg", "push.i 2\npushi.e 1\nconv.i.v\npop.i.v local.a[]\npush.i -1\npush.v local.a[]\nret.v");
+        EXPECT_NE(RunError(neg), "");
+
+        // An array another owner made, shared by the argument and the local: the element store
+        // writes a private copy, the caller's array keeps its element.
+        RValue shared;
+        ScriptArray* a = Array_MakeValue(&shared, nullptr);
+        RValue one;
+        RValue_InitReal(&one, 1);
+        Array_SetElement(&shared, &one, nullptr, 0);
+        a->owner = 0x5150; // not the run's owner token
+        VMScript& cow = Script("cow", "push.v arguments.argument0\npop.v.v local.a\n"
+                                      "push.i 0\npushi.e 9\nconv.i.v\npop.i.v local.a[]\n"
+                                      "push.i 0\npush.v local.a[]\nret.v");
+        RValue r = Run(cow, nullptr, {shared});
+        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(r.val, 9);
+        EXPECT_EQ(a->items[0].val, 1) << "the shared array was written in place";
+        RValue_Free(&shared);
+    }
+    VM_SetDispatch(VMDispatch::Goto);
+}
