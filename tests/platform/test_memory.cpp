@@ -155,6 +155,33 @@ TEST_F(MemoryPools, ResizeKeepsContentsAcrossPoolAndLargeSizes)
     KZ_FREE(ref);
 }
 
+TEST_F(MemoryPools, LargeBlockResizesInPlaceClearingOnlyTheTail)
+{
+    // A large block stays large: its contents are kept, what it gains is zero, the large-block
+    // total follows its size, growing and shrinking, and the block is still the manager's.
+    uint64_t old = 5000;
+    unsigned char fill = 0x5A;
+    auto* p = static_cast<unsigned char*>(KZ_ALLOC(old));
+    std::memset(p, fill, old);
+    for (uint64_t size : {300000ull, 6000ull, 2000000ull}) {
+        SCOPED_TRACE(size);
+        uint64_t before = 0, after = 0;
+        MemoryManager_GetLargeTotals(&before, nullptr);
+        p = static_cast<unsigned char*>(KZ_REALLOC(p, size));
+        MemoryManager_GetLargeTotals(&after, nullptr);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(int64_t(after - before), int64_t(size) - int64_t(old));
+        uint64_t kept = size < old ? size : old;
+        for (uint64_t i = 0; i < kept; ++i) ASSERT_EQ(p[i], fill) << i;
+        for (uint64_t i = kept; i < size; ++i) ASSERT_EQ(p[i], 0) << i;
+        fill = static_cast<unsigned char>(fill + 0x11);
+        std::memset(p, fill, size_t(size));
+        old = size;
+    }
+    EXPECT_TRUE(MemoryManager_IsAllocated(p));
+    KZ_FREE(p);
+}
+
 TEST_F(MemoryPools, AlignedBlocks)
 {
     for (int alignment : {8, 16, 32, 64, 256, 4096}) {
