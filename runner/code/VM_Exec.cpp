@@ -1,6 +1,7 @@
 // The interpreter's execution machinery: code preparation and its cache, the VM stack pool and
 // stack growth, the execution entry, script calls and returns, and exception unwinding over frames.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VM_Calls.h"
 #include "runner/code/VM_Verify.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/GC.h"
@@ -167,6 +168,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     default:
         break;
     }
+    // Calls and returns.
+    if (op == 0x9C) fast = VMOP_RET;
+    else if (op == 0x9D) fast = VMOP_EXIT;
     b->handlers[n] = h;
     b->fastOps[at >> 2] = fast;
 }
@@ -634,128 +638,32 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
         for (int32_t i = argc; i < argc + pad; ++i) VM_PutUndefined(sp + 16 * i);
         argc += pad;
     }
-    g_VMArgs = reinterpret_cast<RValue*>(sp);
-    uint8_t* frame = sp - kVMFrameSize;
-    // Field by field into the stack: a whole-record copy of a record just built from narrower
-    // stores stalls on store forwarding.
-#define VM_FRAME_PUT(field, value)                                                                                   \
-    do {                                                                                                             \
-        decltype(VMCallFrame::field) v_ = (value);                                                                   \
-        memcpy(frame + offsetof(VMCallFrame, field), &v_, sizeof v_);                                                \
-    } while (0)
-    VM_FRAME_PUT(magic, kVMFrameMagic);
-    VM_FRAME_PUT(pc, run->pc);
-    VM_FRAME_PUT(frameField, run->frameField);
-    VM_FRAME_PUT(argc, g_VMArgCount);
-    VM_FRAME_PUT(callerFrameDistance, run->frame ? DistanceFromTop(run, run->frame) : -1);
-    VM_FRAME_PUT(localsShared, run->localsShared);
-    VM_FRAME_PUT(callerArgsDistance, run->args ? DistanceFromTop(run, run->args) : 0);
-    VM_FRAME_PUT(reserved0, run->argc);
-    VM_FRAME_PUT(self, run->self);
-    VM_FRAME_PUT(other, run->other);
-    VM_FRAME_PUT(code, run->code);
-    VM_FRAME_PUT(buffer, run->buffer);
-    VM_FRAME_PUT(sourcePositions, run->sourcePositions);
-    VM_FRAME_PUT(sourceText, run->sourceText);
-    VM_FRAME_PUT(name, run->name);
-    VM_FRAME_PUT(tryHead, static_cast<VMTryRecord*>(nullptr));
-    VM_FRAME_PUT(locals, run->locals);
-    VM_FRAME_PUT(reserved1, uint64_t(0));
-    VM_FRAME_PUT(selfPrototype, run->self ? run->self->prototype : nullptr);
-#undef VM_FRAME_PUT
-
+    uint8_t* frame = VM_EnterFrame(run, script, buf, argc, sp, run->pc, locals);
     run->pc = buf->entryOffset;
-    run->code = script;
-    run->buffer = buf;
-    run->codeBytes = buf->code;
-    run->codeSize = buf->size;
-    run->sourcePositions = script->sourcePositions;
-    run->sourceText = script->sourceText;
-    run->name = script->name;
-    run->trace.name = script->name;
-    run->frameField = 0;
-    run->frame = frame;
-    run->args = g_VMArgs;
-    run->argc = argc;
-    run->handlers = buf->handlers;
-    run->offsetMap = buf->offsetMap;
-    run->fastOps = buf->fastOps;
     run->instr = buf->offsetMap[run->pc >> 2];
-    g_VMArgCount = argc;
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(run->self));
-    memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-    if (buf->flags & 4) {
-        run->locals = nullptr;
-        run->localsShared = 1;
-    } else if (locals) {
-        run->locals = locals;
-        run->localsShared = 1;
-    } else {
-        run->locals = buf->localsCount >= 1 ? VM_NewLocals(buf->localsCount) : nullptr;
-        run->localsShared = 0;
-    }
-    run->callDepth++;
     return frame;
 }
 
-uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
+void VM_FreeTryRecords(VMTryRecord* t)
 {
-    (void)sp;
-    uint8_t* rec = run->frame;
-    VMCallFrame f = VM_ReadFrame(rec);
-    if (f.magic != kVMFrameMagic) {
-        VM_Fatal(run, "VM stack corrupt in %s", run->name);
-        return sp;
-    }
-    if (!f.buffer) return rec + kVMFrameSize;
-    run->callDepth--;
-    int32_t calleeArgc = run->argc;
-    RValue* calleeArgs = run->args;
-    KZObjectBase* calleeLocals = run->locals;
-    bool calleeShared = run->localsShared != 0;
-
-    run->self = f.self;
-    run->other = f.other;
-    run->code = f.code;
-    run->pc = f.pc;
-    run->buffer = f.buffer;
-    run->sourcePositions = f.sourcePositions;
-    run->sourceText = f.sourceText;
-    run->name = f.name;
-    run->trace.name = f.name;
-    run->frameField = f.frameField;
-    run->frame = f.callerFrameDistance >= 0 ? FromTop(run, f.callerFrameDistance) : nullptr;
-    if (!calleeShared && calleeLocals) VM_FreeLocals(calleeLocals, false);
-    memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
-    run->locals = f.locals;
-    run->localsShared = f.localsShared;
-    run->codeBytes = f.buffer->code;
-    run->codeSize = f.buffer->size;
-    run->handlers = f.buffer->handlers;
-    run->offsetMap = f.buffer->offsetMap;
-    run->fastOps = f.buffer->fastOps;
-    run->instr = run->offsetMap[run->pc >> 2];
-    for (VMTryRecord* t = f.tryHead; t;) {
+    while (t) {
         VMTryRecord* nx = t->next;
         KZ_FREE(t);
         t = nx;
     }
-    // The callee's argument slots end up below the stack pointer: only their references go.
-    auto* a = reinterpret_cast<uint8_t*>(calleeArgs);
-    for (int32_t i = 0; i < calleeArgc; ++i) {
-        VMVal v;
-        v.Load(a + 16 * i);
-        if (RValue_HoldsReference(v.v())) {
-            RValue_Free(v.v());
-            VM_PutUndefined(a + 16 * i);
-        }
+}
+
+uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
+{
+    uint8_t* rec = run->frame;
+    if (VM_FRAME_GET(rec, magic) != kVMFrameMagic) {
+        VM_Fatal(run, "VM stack corrupt in %s", run->name);
+        return sp;
     }
-    g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, f.callerArgsDistance));
-    run->args = g_VMArgs;
-    g_VMArgCount = f.argc;
-    run->argc = f.reserved0;
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(run->self));
-    return rec + kVMFrameSize + 16 * calleeArgc;
+    if (!VM_FRAME_GET(rec, buffer)) return rec + kVMFrameSize;
+    uint8_t* top = VM_LeaveFrame(run, rec);
+    run->instr = run->offsetMap[run->pc >> 2];
+    return top;
 }
 
 // ---- try records and unwinding -----------------------------------------------------------------

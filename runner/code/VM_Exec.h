@@ -169,8 +169,10 @@ struct VMExec {
     ScriptTraceFrame trace{};
     bool tracePushed = false;
     // Boxes of locals the fast loop found in the locals' variable map, by id (direct-mapped).
-    // Boxes keep their address while their object lives; the cache is dropped whenever the run's
-    // locals object changes (calls and returns), so an entry never outlives its object.
+    // Boxes keep their address while their object lives. The cache is dropped whenever a locals
+    // object becomes current for the first time (a call that brings one) and whenever one is freed
+    // (the return of a call that made its own), so no entry can match a freed object or one that
+    // reuses a freed one's address; a caller's entries stay good across its calls.
     struct LocalCacheEntry {
         KZObjectBase* owner;
         int32_t id;

@@ -45,6 +45,9 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_INT,       // pushloc.v x; conv.v.i: the int32 of a real local
     VMOP_PUSH_LOC_ELEM, // push.v local.a[] (int32 index on top)
     VMOP_POP_LOC_ELEM,  // pop.i.v local.a[] (value on top, int32 index below)
+    // Calls and returns.
+    VMOP_RET,  // ret: inline from a called script, the handler at a run's outermost level
+    VMOP_EXIT, // exit: the same
     VMOP_COUNT
 };
 

@@ -4,6 +4,7 @@
 // same loop body is built twice: with computed goto (GCC/Clang) and with a plain switch; the
 // build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
 #include "runner/code/VM_Internal.h"
+#include "runner/code/VM_Calls.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/VM_Verify.h"
 #include "runner/code/ScriptArray.h"
@@ -214,6 +215,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM,
+        &&L_RET, &&L_EXIT,
     };
 #endif
     const uint8_t* code;
@@ -347,6 +349,8 @@ switch_top: __attribute__((unused));
     case VMOP_LOC_INT: goto L_LOC_INT;
     case VMOP_PUSH_LOC_ELEM: goto L_PUSH_LOC_ELEM;
     case VMOP_POP_LOC_ELEM: goto L_POP_LOC_ELEM;
+    case VMOP_RET: goto L_RET;
+    case VMOP_EXIT: goto L_EXIT;
     default: goto L_GENERIC;
     }
 
@@ -566,9 +570,29 @@ L_BF: {
 L_CALL_BUILTIN:
     VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
     VM_NEXT();
-L_CALL_SCRIPT:
+L_CALL_SCRIPT: {
+    // A script this call site resolved before, prepared, taking no more arguments than are passed,
+    // no constructor, no tracing and room below for its frame: the frame is pushed here and the
+    // callee's code taken straight from its buffer. Anything else goes through the handler.
+    int32_t n = int32_t(word & 0xFFFF);
+    const VMBuffer* cb = run->buffer;
+    VMCodeDesc* t;
+    VMBuffer* tb;
+    if (cb->callTargetsEpoch == g_VMCallTargetEpoch && cb->callTargets && (t = cb->callTargets[start >> 2]) &&
+        (tb = t->buffer) && tb->handlers && tb->argsCount <= n && tb->flags >= 0 && !g_VMTrace &&
+        run->frame - sp >= 16 * n && sp - run->stack >= kVMFrameSize + 2 * kVMStackMargin) {
+        sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
+        code = tb->code;
+        fastOps = tb->fastOps;
+        offsetMap = tb->offsetMap;
+        handlers = tb->handlers;
+        pc = tb->entryOffset;
+        start = pc;
+        VM_NEXT();
+    }
     VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
     VM_NEXT();
+}
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
@@ -662,6 +686,36 @@ L_SET_BF: {
     }
     VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
     VM_NEXT();
+}
+// Calls and returns.
+L_RET:
+L_EXIT: {
+    // ret or exit in a called script: the frame is popped here and the result (ret's item, or
+    // undefined) ends where the callee's uppermost argument slot ended. At a run's outermost level
+    // (the run ends) and on a damaged frame record the handler decides.
+    uint8_t* rec = run->frame;
+    if (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer)) {
+        VMVal r;
+        int32_t size = 16;
+        uint32_t type = (word >> 16) & 15;
+        if (id == VMOP_EXIT || type == 15) VM_PutUndefined(r.b);
+        else {
+            size = g_VMItemSize[type];
+            r.Load(sp); // the frame record lies above the item: 16 bytes are readable
+        }
+        sp = VM_LeaveFrame(run, rec) - size;
+        if (size == 16) r.Store(sp);
+        else if (size == 8) memcpy(sp, r.b, 8);
+        else if (size == 4) memcpy(sp, r.b, 4);
+        code = run->codeBytes;
+        fastOps = run->fastOps;
+        offsetMap = run->offsetMap;
+        handlers = run->handlers;
+        pc = run->pc;
+        start = pc;
+        VM_NEXT();
+    }
+    goto L_GENERIC;
 }
 #undef VM_NEXT
 #undef VM_SYNC
