@@ -215,7 +215,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM,
-        &&L_RET, &&L_EXIT,
+        &&L_RET, &&L_EXIT, &&L_ARG_RET,
     };
 #endif
     const uint8_t* code;
@@ -351,6 +351,7 @@ switch_top: __attribute__((unused));
     case VMOP_POP_LOC_ELEM: goto L_POP_LOC_ELEM;
     case VMOP_RET: goto L_RET;
     case VMOP_EXIT: goto L_EXIT;
+    case VMOP_ARG_RET: goto L_ARG_RET;
     default: goto L_GENERIC;
     }
 
@@ -716,6 +717,27 @@ L_EXIT: {
         VM_NEXT();
     }
     goto L_GENERIC;
+}
+L_ARG_RET: {
+    // push.v argumentN; ret.v in a called script with a plain-number argument: the argument is the
+    // result (a raw copy: numbers hold no reference). Otherwise the two run one by one.
+    uint8_t* rec = run->frame;
+    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    if (run->callDepth > 0 && k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask) &&
+        VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer)) {
+        VMVal r;
+        r.Load(reinterpret_cast<const uint8_t*>(&run->args[k]));
+        sp = VM_LeaveFrame(run, rec) - 16;
+        r.Store(sp);
+        code = run->codeBytes;
+        fastOps = run->fastOps;
+        offsetMap = run->offsetMap;
+        handlers = run->handlers;
+        pc = run->pc;
+        start = pc;
+        VM_NEXT();
+    }
+    goto L_PUSH_ARG;
 }
 #undef VM_NEXT
 #undef VM_SYNC

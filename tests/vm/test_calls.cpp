@@ -9,7 +9,22 @@
 
 namespace {
 
-class VMCalls : public VMTest {};
+// test_pack(a, b, ...): an array of its arguments (copies, with references).
+void Bi_Pack(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    RValue_Free(&result);
+    Array_MakeValue(&result, nullptr);
+    for (int32_t i = argc - 1; i >= 0; --i) Array_SetElement(&result, &args[i], nullptr, i);
+}
+
+class VMCalls : public VMTest {
+protected:
+    void SetUp() override
+    {
+        VMTest::SetUp();
+        if (BuiltinIndex("test_pack") < 0) Code_Function_Add("test_pack", Bi_Pack, -1, false);
+    }
+};
 
 const char* kFib =
     ".args 1\n"
@@ -82,6 +97,95 @@ TEST_F(VMCalls, ScriptWithoutByteCodeKeepsTheStackBalanced)
     RValue r = Run(c);
     ASSERT_EQ(r.Kind(), VALUE_STRING);
     EXPECT_STREQ(RValue_StringOrEmpty(&r), "x");
+}
+
+// Calls repeated from one call site take the loop's inline call and return steps. Their results
+// (a string argument handed back, a string made in the callee, undefined from exit and ret.e)
+// arrive in the result slot, and every string argument is released exactly once: the strings the
+// caller passes end with only the caller's and the result's references, in every loop.
+TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
+{
+    Script("first", ".args 2\npush.v arguments.argument0\nret.v\n");
+    Script("second", ".args 2\npush.v arguments.argument1\nret.v\n");
+    Script("made", ".args 1\npush.s \"made\"\nconv.s.v\nret.v\n");
+    Script("quit", ".args 1\nexit.e\n");
+    Script("none", ".args 1\nret.e\n");
+    VMScript& caller = Script("caller",
+                              "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
+                              "top:\n"
+                              "push.v arguments.argument1\npush.v arguments.argument0\ncall.i first/2\npop.v.v local.a\n"
+                              "push.v arguments.argument1\npush.v arguments.argument0\ncall.i second/2\npop.v.v local.b\n"
+                              "push.v arguments.argument0\ncall.i made/1\npop.v.v local.m\n"
+                              "push.v arguments.argument1\ncall.i quit/1\npop.v.v local.q\n"
+                              "push.v arguments.argument0\ncall.i none/1\npop.v.v local.n\n"
+                              "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                              "pushloc.v i\npushi.e 5\nconv.i.v\nset.v.v lt\nbt top\n"
+                              // The result: [a, b, m, q, n] read back through the caller's locals.
+                              "pushloc.v n\npushloc.v q\npushloc.v m\npushloc.v b\npushloc.v a\n"
+                              "call.i test_pack/5\nret.v\n");
+    for (int mode = 0; mode < 3; ++mode) {
+        VM_SetDispatch(mode == 1 ? VMDispatch::Switch : VMDispatch::Goto);
+        g_VMDebuggerConnected = mode == 2;
+        RValue args[2];
+        RValue_InitString(&args[0], "zero");
+        RValue_InitString(&args[1], "one");
+        SharedString* s0 = args[0].str;
+        SharedString* s1 = args[1].str;
+        RValue r;
+        VM_ExecuteCode(&caller.desc, nullptr, nullptr, &r, nullptr, 2, args);
+        g_VMDebuggerConnected = false;
+        ASSERT_EQ(r.Kind(), VALUE_ARRAY) << "mode " << mode;
+        ASSERT_EQ(Array_GetLength(r.arr), 5);
+        EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 0)), "zero");
+        EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 1)), "one");
+        EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 2)), "made");
+        EXPECT_EQ(RValue_ArrayElement(&r, 3)->Kind(), VALUE_UNDEFINED);
+        EXPECT_EQ(RValue_ArrayElement(&r, 4)->Kind(), VALUE_UNDEFINED);
+        // The caller's own reference and the one held by the result array.
+        EXPECT_EQ(s0->count.load(), 2) << "mode " << mode;
+        EXPECT_EQ(s1->count.load(), 2) << "mode " << mode;
+        RValue_Free(&r);
+        RValue_Free(&args[0]);
+        RValue_Free(&args[1]);
+    }
+    VM_SetDispatch(VMDispatch::Goto);
+}
+
+// Locals across calls: a callee that makes its own locals gets a fresh object per call (often at
+// the address the previous call's freed object had), and a caller's locals stay readable and
+// writable across calls of scripts with and without locals.
+TEST_F(VMCalls, LocalsSurviveCallsAndCalleeLocalsAreFresh)
+{
+    Script("inner", ".args 1\npush.v arguments.argument0\npop.v.v local.q\npushloc.v q\npushi.e 1\nadd.i.v\n"
+                    "pop.v.v local.q\npushloc.v q\nret.v\n");
+    Script("plain", ".args 1\npush.v arguments.argument0\npushi.e 2\nmul.i.v\nret.v\n");
+    VMScript& caller = Script("caller",
+                              "pushi.e 0\nconv.i.v\npop.v.v local.i\npushi.e 0\nconv.i.v\npop.v.v local.sum\n"
+                              "top:\n"
+                              "pushloc.v i\ncall.i inner/1\npushloc.v sum\nadd.v.v\npop.v.v local.sum\n"
+                              "pushloc.v i\ncall.i plain/1\npushloc.v sum\nadd.v.v\npop.v.v local.sum\n"
+                              "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                              "pushloc.v i\npushi.e 50\nconv.i.v\nset.v.v lt\nbt top\n"
+                              "pushloc.v sum\nret.v\n");
+    // A callee that reads its local before storing it from the fourth call on: the read finds a
+    // fresh, unset local, not the one the previous call left (z comes first so that q's id is
+    // not the caller's i's).
+    Script("reader", ".args 1\npushi.e 0\nconv.i.v\npop.v.v local.z\npush.v arguments.argument0\npushi.e 3\nconv.i.v\nset.v.v lt\nbf late\n"
+                     "push.v arguments.argument0\npop.v.v local.q\npushloc.v q\nret.v\n"
+                     "late:\npushloc.v q\nret.v\n");
+    VMScript& reads = Script("reads",
+                             "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
+                             "top:\npushloc.v i\ncall.i reader/1\npopz.v\n"
+                             "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                             "pushloc.v i\npushi.e 10\nconv.i.v\nset.v.v lt\nbt top\n");
+    for (VMDispatch d : {VMDispatch::Goto, VMDispatch::Switch}) {
+        VM_SetDispatch(d);
+        RValue r = Run(caller);
+        // sum of (i + 1) and of 2i for i below 50.
+        EXPECT_EQ(r.val, 50 * 51 / 2 + 2 * (49 * 50 / 2));
+        EXPECT_NE(RunError(reads).find("not set before reading"), std::string::npos);
+    }
+    VM_SetDispatch(VMDispatch::Goto);
 }
 
 TEST_F(VMCalls, ArgumentsAreCopiedBack)
