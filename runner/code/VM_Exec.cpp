@@ -285,12 +285,14 @@ bool VMBuffer_Prepare(VMBuffer* b)
         }
         o += len;
     }
-    // Calls and returns: push.v argumentN; ret.v returns the argument in one step.
-    for (int32_t o = 0; o + 8 < b->size;) {
+    // Calls and returns: push.v argumentN; ret.v returns the argument in one step, and
+    // add/sub/mul/div.v.v; ret.v the result of the arithmetic.
+    for (int32_t o = 0; o + 4 < b->size;) {
         uint32_t w = wordAt(o);
         int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
-        if (fast[o >> 2] == VMOP_PUSH_ARG && len == 8 && idAt(o + 8) == VMOP_RET && ((wordAt(o + 8) >> 16) & 15) == 5)
-            fast[o >> 2] = VMOP_ARG_RET;
+        bool retValue = idAt(o + len) == VMOP_RET && ((wordAt(o + len) >> 16) & 15) == 5;
+        if (fast[o >> 2] == VMOP_PUSH_ARG && len == 8 && retValue) fast[o >> 2] = VMOP_ARG_RET;
+        else if (fast[o >> 2] == VMOP_ARITH_VV && retValue) fast[o >> 2] = VMOP_ARITH_RET;
         o += len;
     }
     // Branch targets must be instruction starts (or the end of the code).

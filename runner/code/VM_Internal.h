@@ -48,7 +48,8 @@ enum VMFastOp : uint8_t {
     // Calls and returns.
     VMOP_RET,  // ret: inline from a called script, the handler at a run's outermost level
     VMOP_EXIT, // exit: the same
-    VMOP_ARG_RET, // push.v argumentN; ret.v
+    VMOP_ARG_RET,   // push.v argumentN; ret.v
+    VMOP_ARITH_RET, // add/sub/mul/div.v.v; ret.v
     VMOP_COUNT
 };
 

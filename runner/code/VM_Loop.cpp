@@ -215,7 +215,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM,
-        &&L_RET, &&L_EXIT, &&L_ARG_RET,
+        &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET,
     };
 #endif
     const uint8_t* code;
@@ -352,6 +352,7 @@ switch_top: __attribute__((unused));
     case VMOP_RET: goto L_RET;
     case VMOP_EXIT: goto L_EXIT;
     case VMOP_ARG_RET: goto L_ARG_RET;
+    case VMOP_ARITH_RET: goto L_ARITH_RET;
     default: goto L_GENERIC;
     }
 
@@ -738,6 +739,27 @@ L_ARG_RET: {
         VM_NEXT();
     }
     goto L_PUSH_ARG;
+}
+L_ARITH_RET: {
+    // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
+    // directly. Otherwise the two run one by one.
+    uint8_t* rec = run->frame;
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
+        run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer)) {
+        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
+        uint32_t op = word >> 24;
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+        sp = VM_LeaveFrame(run, rec) - 16;
+        VM_PutReal(sp, z);
+        code = run->codeBytes;
+        fastOps = run->fastOps;
+        offsetMap = run->offsetMap;
+        handlers = run->handlers;
+        pc = run->pc;
+        start = pc;
+        VM_NEXT();
+    }
+    goto L_ARITH_VV;
 }
 #undef VM_NEXT
 #undef VM_SYNC
