@@ -248,7 +248,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         else if (a == VMOP_PUSHI && c == VMOP_ARITH_IV) f = VMOP_PUSHI_ARITH;
         else if (a == VMOP_SET_VV && c == VMOP_BT) f = VMOP_SET_BT;
         else if (a == VMOP_SET_VV && c == VMOP_BF) f = VMOP_SET_BF;
-        else if (a == VMOP_PUSHLOC && c == VMOP_CONV_VI) f = VMOP_LOC_INT;
+        else if (a == VMOP_PUSHLOC && c == VMOP_CONV_VI && nx - o == 8) f = VMOP_LOC_INT;
         o = nx;
     }
     // Longer runs: x op= k on a local or self variable, and a local compared with a constant

@@ -200,8 +200,8 @@ inline double ArithImm(uint32_t w, double x, double k)
 // instruction in progress whenever something out of line can raise.
 template <bool Goto>
 #if defined(__GNUC__) && !defined(__clang__)
-// Each step ends in its own copy of the fetch and dispatch (threaded code): merging those tails
-// back into one shared jump costs the branch predictor most of what computed goto gains.
+// Each step ends in its own copy of the dispatch (threaded code): merging those tails back into
+// one shared jump costs the branch predictor most of what computed goto gains.
 __attribute__((optimize("no-crossjumping", "no-gcse")))
 #endif
 uint8_t* Loop(VMExec* run, uint8_t* sp)
@@ -218,8 +218,6 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #endif
     const uint8_t* code;
     const uint8_t* fastOps;
-    const int32_t* offsetMap;
-    VMHandler* handlers;
     const uint8_t* stackLow;
     int32_t pc, start;
     double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
@@ -229,14 +227,12 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         run->pc = pc;                                                                                                \
         run->start = start;                                                                                          \
-        run->instr = offsetMap[start >> 2] + 1;                                                                      \
+        run->instr = run->offsetMap[start >> 2] + 1;                                                                 \
     } while (0)
 #define VM_RELOAD_CODE()                                                                                             \
     do {                                                                                                             \
         code = run->codeBytes;                                                                                       \
         fastOps = run->fastOps;                                                                                      \
-        offsetMap = run->offsetMap;                                                                                  \
-        handlers = run->handlers;                                                                                    \
         stackLow = run->stack + kVMStackMargin;                                                                      \
         pc = run->pc;                                                                                                \
         start = run->start;                                                                                          \
@@ -256,7 +252,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {                          \
             VM_SYNC();                                                                                               \
             VM_BranchCountSlow(run);                                                                                 \
-            VM_RELOAD_ALL();                                                                                             \
+            VM_RELOAD_ALL();                                                                                         \
         }                                                                                                            \
     } while (0)
 #define VM_OUT_OF_LINE(expr)                                                                                         \
@@ -273,18 +269,32 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         sp = (expr);                                                                                                 \
         VM_RELOAD_CODE();                                                                                            \
     } while (0)
+// The handler preparation chose for the instruction in progress.
+#define VM_HANDLER_CALL() run->handlers[run->offsetMap[start >> 2]](word, sp, operand, run)
+// The start of a step: the instruction at pc becomes the one in progress. Preparation knows each
+// step's first instruction, so most steps name its length (n) and skip decoding it; VM_STEP_ANY
+// decodes it from the code word.
+#define VM_STEP(n)                                                                                                   \
+    do {                                                                                                             \
+        start = pc;                                                                                                  \
+        memcpy(&word, code + pc, 4);                                                                                 \
+        operand = code + pc + 4;                                                                                     \
+        pc += (n);                                                                                                   \
+    } while (0)
+#define VM_STEP_ANY()                                                                                                \
+    do {                                                                                                             \
+        start = pc;                                                                                                  \
+        memcpy(&word, code + pc, 4);                                                                                 \
+        operand = code + pc + 4;                                                                                     \
+        pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);                                   \
+    } while (0)
+// The dispatch: the id of the word at pc picks the step (the word after the code ends the run).
 #if KZ_VM_HAVE_GOTO
 #define VM_NEXT()                                                                                                    \
     do {                                                                                                             \
         if constexpr (Goto) {                                                                                        \
-            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));                           \
-            id = fastOps[pc >> 2];                                                                                   \
-            if (__builtin_expect(id == VMOP_END, 0)) goto L_END;                                                     \
-            memcpy(&word, code + pc, 4);                                                                             \
-            start = pc;                                                                                              \
-            operand = code + pc + 4;                                                                                 \
-            pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);                               \
-            goto* labels[id];                                                                                        \
+            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));                      \
+            goto* labels[fastOps[pc >> 2]];                                                                          \
         } else {                                                                                                     \
             goto next;                                                                                               \
         }                                                                                                            \
@@ -295,26 +305,20 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 
     uint32_t word = 0;
     const uint8_t* operand = nullptr;
-    uint8_t id;
     IVMScope* const scope = VM_GetScope();
     // argumentN variables are numbered from the scope's first built-in global on.
     const int32_t argBase = scope->BuiltinFirstGlobal() + 2;
+    // Shared tails of the compare-and-branch steps.
+    const RValue* cmpValue = nullptr;
+    bool branchOnTrue = false;
     VM_RELOAD_ALL();
 
+#if KZ_VM_HAVE_GOTO
+    if constexpr (Goto) VM_NEXT();
+#endif
 next: __attribute__((unused));
     if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));
-    id = fastOps[pc >> 2];
-    if (__builtin_expect(id == VMOP_END, 0)) goto L_END;
-    memcpy(&word, code + pc, 4);
-    start = pc;
-    operand = code + pc + 4;
-    pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);
-#if KZ_VM_HAVE_GOTO
-    if constexpr (Goto) goto* labels[id];
-#endif
-
-switch_top: __attribute__((unused));
-    switch (id) {
+    switch (fastOps[pc >> 2]) {
     case VMOP_PUSHI: goto L_PUSHI;
     case VMOP_PUSH_I: goto L_PUSH_I;
     case VMOP_PUSH_D: goto L_PUSH_D;
@@ -351,11 +355,17 @@ switch_top: __attribute__((unused));
     }
 
 L_END:
+    // The run's code has ended: start still names the last instruction that ran.
     VM_SYNC();
     return sp;
+L_GENERIC:
+    VM_STEP_ANY();
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
 L_INC_LOCAL: {
     // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place
     // (the stored value is the fresh real the arithmetic makes, flags clear).
+    VM_STEP(8);
     if (RValue* s = RealLocal(run, operand)) {
         uint32_t wk, wa;
         memcpy(&wk, code + pc, 4);
@@ -366,10 +376,11 @@ L_INC_LOCAL: {
         pc += 16;
         VM_NEXT();
     }
-    goto L_PUSHLOC;
+    goto L_PUSHLOC_BODY;
 }
 L_INC_SELF: {
     // The same over a plain variable of self.
+    VM_STEP(8);
     if (run->self) {
         RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && (s->kind & kKindMask) == VALUE_REAL) {
@@ -383,44 +394,51 @@ L_INC_SELF: {
             VM_NEXT();
         }
     }
-    goto L_PUSH_SELF;
+    goto L_PUSH_SELF_BODY;
 }
 L_LOC_CMP_BR:
-L_ARG_CMP_BR: {
     // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
     // local or argument against a constant decides the branch.
-    const RValue* s = id == VMOP_LOC_CMP_BR ? RealLocal(run, operand) : RealArgument(run, operand, argBase);
-    if (s) {
-        uint32_t wc;
-        memcpy(&wc, code + pc, 4);
-        double c;
-        int32_t at;
-        if ((wc >> 24) == 0x84) {
-            c = double(int16_t(wc & 0xFFFF));
-            at = pc + 8;
-        } else {
-            c = double(VM_Get<int32_t>(code + pc + 4));
-            at = pc + 12;
-        }
-        uint32_t ws, wb;
-        memcpy(&ws, code + at, 4);
-        memcpy(&wb, code + at + 4, 4);
-        int32_t res = CompareReals(ws, s->val, c, epsilon);
-        if (res >= 0) {
-            int32_t bstart = at + 4;
-            pc = bstart + 4;
-            if (((wb >> 24) == 0xB7) == (res != 0)) {
-                start = bstart;
-                VM_TAKE_BRANCH(bstart, wb);
-            }
-            VM_NEXT();
-        }
+    VM_STEP(8);
+    cmpValue = RealLocal(run, operand);
+    if (!cmpValue) goto L_PUSHLOC_BODY;
+    goto cmp_constant;
+L_ARG_CMP_BR:
+    VM_STEP(8);
+    cmpValue = RealArgument(run, operand, argBase);
+    if (!cmpValue) goto L_PUSH_ARG_BODY;
+cmp_constant: {
+    uint32_t wc;
+    memcpy(&wc, code + pc, 4);
+    double c;
+    int32_t at;
+    if ((wc >> 24) == 0x84) {
+        c = double(int16_t(wc & 0xFFFF));
+        at = pc + 8;
+    } else {
+        c = double(VM_Get<int32_t>(code + pc + 4));
+        at = pc + 12;
     }
-    if (id == VMOP_LOC_CMP_BR) goto L_PUSHLOC;
-    goto L_PUSH_ARG;
+    uint32_t ws, wb;
+    memcpy(&ws, code + at, 4);
+    memcpy(&wb, code + at + 4, 4);
+    int32_t res = CompareReals(ws, cmpValue->val, c, epsilon);
+    if (res >= 0) {
+        int32_t bstart = at + 4;
+        pc = bstart + 4;
+        if (((wb >> 24) == 0xB7) == (res != 0)) {
+            start = bstart;
+            VM_TAKE_BRANCH(bstart, wb);
+        }
+        VM_NEXT();
+    }
+    // NaN: the instructions run one by one.
+    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) goto L_PUSHLOC_BODY;
+    goto L_PUSH_ARG_BODY;
 }
 L_ARG_ARITH: {
     // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
+    VM_STEP(8);
     if (const RValue* s = RealArgument(run, operand, argBase)) {
         uint32_t wk, wa;
         memcpy(&wk, code + pc, 4);
@@ -430,72 +448,75 @@ L_ARG_ARITH: {
         pc += 8;
         VM_NEXT();
     }
-    goto L_PUSH_ARG;
+    goto L_PUSH_ARG_BODY;
 }
-L_GENERIC:
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
-    VM_NEXT();
 L_CONV_VI:
+    VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
         int32_t i = int32_t(Real_TruncToInt64(VM_Get<double>(sp)));
         sp += 12;
         VM_Put<int32_t>(sp, i);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 L_LOC_INT:
     // pushloc.v x; conv.v.i over a real local: its int32 in one step (an array index, mostly).
-    if (word & 0x40000000u) {
-        if (const RValue* s = RealLocal(run, operand)) {
-            sp -= 4;
-            VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
-            pc += 4;
-            VM_NEXT();
-        }
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(run, operand)) {
+        sp -= 4;
+        VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
+        pc += 4;
+        VM_NEXT();
     }
-    goto L_PUSHLOC;
+    goto L_PUSHLOC_BODY;
 L_PUSH_LOC_ELEM:
+    VM_STEP(8);
     if (const RValue* e = LocalElementToRead(run, operand, VM_Get<int32_t>(sp))) {
         sp -= 12;
         memcpy(sp, static_cast<const void*>(e), 16);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 L_POP_LOC_ELEM:
     // pop.i.v local.a[]: the value on top, its index below.
+    VM_STEP(8);
     if (LocalElementStore(run, VM_Get<uint32_t>(operand), sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 L_PUSHI:
+    VM_STEP(4);
     sp -= 4;
     VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
     VM_NEXT();
 L_PUSH_I:
+    VM_STEP(8);
     sp -= 4;
     memcpy(sp, operand, 4);
     VM_NEXT();
 L_PUSH_D:
+    VM_STEP(12);
     sp -= 8;
     memcpy(sp, operand, 8);
     VM_NEXT();
 L_PUSHI_CONV:
     // pushi.e k; conv.i.v: the real k in one step.
+    VM_STEP(8);
     sp -= 16;
     VM_PutReal(sp, double(int16_t(word & 0xFFFF)));
-    pc += 4;
     VM_NEXT();
 L_PUSH_I_CONV:
+    VM_STEP(12);
     sp -= 16;
     VM_PutReal(sp, double(VM_Get<int32_t>(operand)));
-    pc += 4;
     VM_NEXT();
 L_PUSHI_ARITH: {
     // pushi.e k; add/sub/mul.i.v over a real value: the value's slot takes the result.
+    VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
         double y = double(int16_t(word & 0xFFFF)), x = VM_Get<double>(sp);
         uint32_t op = uint32_t(code[pc + 3]);
@@ -508,7 +529,9 @@ L_PUSHI_ARITH: {
     VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
     VM_NEXT();
 }
-L_PUSHLOC: {
+L_PUSHLOC:
+    VM_STEP_ANY();
+L_PUSHLOC_BODY: {
     if (word & 0x40000000u) {
         const RValue* s = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
@@ -522,6 +545,7 @@ L_PUSHLOC: {
 }
 L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
+    VM_STEP(8);
     int32_t op = VM_Get<int32_t>(operand);
     RValue* s = op < 0 ? LocalBox(run, int32_t(op & 0x07FFFFFF)) : nullptr;
     if (s) {
@@ -543,34 +567,41 @@ L_POPLOC: {
     VM_NEXT();
 }
 L_CONV_IV: {
+    VM_STEP(4);
     int32_t i = VM_Get<int32_t>(sp);
     sp -= 12;
     VM_PutReal(sp, double(i));
     VM_NEXT();
 }
 L_B:
+    VM_STEP(4);
     VM_TAKE_BRANCH(start, word);
     VM_NEXT();
 L_BT: {
+    VM_STEP(4);
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
     if (b) VM_TAKE_BRANCH(start, word);
     VM_NEXT();
 }
 L_BF: {
+    VM_STEP(4);
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
     if (!b) VM_TAKE_BRANCH(start, word);
     VM_NEXT();
 }
 L_CALL_BUILTIN:
+    VM_STEP(8);
     VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
     VM_NEXT();
 L_CALL_SCRIPT:
+    VM_STEP(8);
     VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
     VM_NEXT();
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
+    VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
@@ -579,11 +610,12 @@ L_ARITH_VV: {
         VM_PutReal(sp, z);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 L_ARITH_IV: {
     // A real value (left) and an int32 item (right, 4 bytes on top).
+    VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
         double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4);
         uint32_t op = word >> 24;
@@ -592,10 +624,12 @@ L_ARITH_IV: {
         VM_PutReal(sp, z);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
-L_PUSH_ARG: {
+L_PUSH_ARG:
+    VM_STEP(8);
+L_PUSH_ARG_BODY: {
     // argumentN of the current call, a plain number: copied without the general variable read.
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
     if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
@@ -603,10 +637,12 @@ L_PUSH_ARG: {
         memcpy(sp, &run->args[k], 16);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
-L_PUSH_SELF: {
+L_PUSH_SELF:
+    VM_STEP(8);
+L_PUSH_SELF_BODY: {
     if (run->self) {
         const RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
@@ -615,11 +651,12 @@ L_PUSH_SELF: {
             VM_NEXT();
         }
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 L_POP_SELF: {
     // A number stored over a number needs neither the array store nor the write barrier.
+    VM_STEP(8);
     if (run->self && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         int32_t op = VM_Get<int32_t>(operand);
         RValue* s = scope->PlainSlot(run->self, op & 0x07FFFFFF);
@@ -630,37 +667,42 @@ L_POP_SELF: {
             VM_NEXT();
         }
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 L_SET_VV: {
+    VM_STEP(4);
     int32_t res = RealCompare(word, sp, epsilon);
     if (res >= 0) {
         sp += 28;
         VM_Put<int32_t>(sp, res);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 L_SET_BT:
-L_SET_BF: {
+    branchOnTrue = true;
+    goto set_branch;
+L_SET_BF:
+    branchOnTrue = false;
+set_branch: {
     // set.v.v cmp; bt/bf: the comparison of two reals decides the branch without the bool item.
+    VM_STEP(4);
     int32_t res = RealCompare(word, sp, epsilon);
     if (res >= 0) {
         sp += 32;
         int32_t bstart = pc;
         uint32_t bword;
         memcpy(&bword, code + bstart, 4);
-        bool taken = (id == VMOP_SET_BT) == (res != 0);
         pc += 4;
-        if (taken) {
+        if (branchOnTrue == (res != 0)) {
             start = bstart;
             VM_TAKE_BRANCH(bstart, bword);
         }
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 #undef VM_NEXT
@@ -670,6 +712,9 @@ L_SET_BF: {
 #undef VM_OUT_OF_LINE_CODE
 #undef VM_TAKE_BRANCH
 #undef VM_OUT_OF_LINE
+#undef VM_HANDLER_CALL
+#undef VM_STEP
+#undef VM_STEP_ANY
 }
 
 // The loop around the body: a called script that ends without `ret` returns the real 0 to its
