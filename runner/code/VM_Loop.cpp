@@ -213,7 +213,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV, &&L_PUSH_ARG, &&L_PUSH_SELF, &&L_POP_SELF,
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
-        &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM,
+        &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
+        &&L_ARITH_POPLOC, &&L_INC_CMP_BR,
     };
 #endif
     const uint8_t* code;
@@ -351,6 +352,10 @@ next: __attribute__((unused));
     case VMOP_LOC_INT: goto L_LOC_INT;
     case VMOP_PUSH_LOC_ELEM: goto L_PUSH_LOC_ELEM;
     case VMOP_POP_LOC_ELEM: goto L_POP_LOC_ELEM;
+    case VMOP_LOC_ELEM: goto L_LOC_ELEM;
+    case VMOP_STORE_ELEM_LL: goto L_STORE_ELEM_LL;
+    case VMOP_ARITH_POPLOC: goto L_ARITH_POPLOC;
+    case VMOP_INC_CMP_BR: goto L_INC_CMP_BR;
     default: goto L_GENERIC;
     }
 
@@ -378,6 +383,23 @@ L_INC_LOCAL: {
     }
     goto L_PUSHLOC_BODY;
 }
+L_INC_CMP_BR:
+    // x op= k, then x against a constant deciding the branch: a counted loop's step.
+    VM_STEP(8);
+    if (RValue* s = RealLocal(run, operand)) {
+        uint32_t wk, wa;
+        memcpy(&wk, code + pc, 4);
+        memcpy(&wa, code + pc + 4, 4);
+        s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
+        s->flags = 0;
+        s->kind = VALUE_REAL;
+        // The comparison run starts 24 bytes on; it continues as that run's own step would.
+        pc = start + 24;
+        VM_STEP(8);
+        cmpValue = s;
+        goto cmp_constant;
+    }
+    goto L_PUSHLOC_BODY;
 L_INC_SELF: {
     // The same over a plain variable of self.
     VM_STEP(8);
@@ -460,9 +482,60 @@ L_CONV_VI:
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
+L_LOC_ELEM:
+    // pushloc.v i; conv.v.i; push.v local.a[]: the element at a real local index in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(run, operand)) {
+        if (const RValue* e = LocalElementToRead(run, code + start + 16, int32_t(Real_TruncToInt64(s->val)))) {
+            sp -= 16;
+            memcpy(sp, static_cast<const void*>(e), 16);
+            pc = start + 20;
+            VM_NEXT();
+        }
+    }
+    goto L_LOC_INT_BODY;
+L_STORE_ELEM_LL:
+    // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
+    // in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(run, operand)) {
+        const RValue* x = LocalBox(run, VM_Get<int32_t>(code + start + 16) & 0x07FFFFFF);
+        if (x && LocalElementStore(run, VM_Get<uint32_t>(code + start + 24), reinterpret_cast<const uint8_t*>(x),
+                                   int32_t(Real_TruncToInt64(s->val)))) {
+            pc = start + 28;
+            VM_NEXT();
+        }
+    }
+    goto L_LOC_INT_BODY;
+L_ARITH_POPLOC: {
+    // add/sub/mul/div.v.v; pop.v.v local.x over two reals into a local holding a number (or
+    // nothing yet): the result goes straight into the local.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
+        uint32_t op = word >> 24;
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+        RValue* s = LocalBox(run, VM_Get<int32_t>(code + start + 8) & 0x07FFFFFF);
+        uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            s->val = z;
+            s->flags = 0;
+            s->kind = VALUE_REAL;
+            sp += 32;
+            pc = start + 12;
+            VM_NEXT();
+        }
+        sp += 16;
+        VM_PutReal(sp, z);
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
 L_LOC_INT:
     // pushloc.v x; conv.v.i over a real local: its int32 in one step (an array index, mostly).
     VM_STEP(8);
+L_LOC_INT_BODY:
     if (const RValue* s = RealLocal(run, operand)) {
         sp -= 4;
         VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
