@@ -128,10 +128,12 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
 inline RValue* LocalBox(VMExec* run, int32_t id)
 {
     KZObjectBase* l = run->locals;
+    // A hit first: an entry is only ever filled with its owner and box together (a cleared one has
+    // neither, and gives null when the run has no locals either).
+    VMExec::LocalCacheEntry& c = run->localCache[id & 3];
+    if (c.id == id && c.owner == l) return c.box;
     if (!l) return nullptr;
     if (l->slots) return id < l->numSlots ? &l->slots[id] : nullptr;
-    VMExec::LocalCacheEntry& c = run->localCache[id & 3];
-    if (c.box && c.owner == l && c.id == id) return c.box;
     if (!l->varMap) return nullptr;
     RValue** b = l->varMap->Find(id);
     if (!b) return nullptr;
