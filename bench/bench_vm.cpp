@@ -1,6 +1,7 @@
 // The interpreter beside Lua 5.4 on the same small programs, execution only: recursive fib(27), a
 // 10^7-iteration counter loop, 10^5 string appends, a 10^6-element array fill and sum, and 10^6
-// struct field increments. Each benchmark reports ours_s, lua54_s and ratio_vs_lua.
+// struct field increments. Each benchmark reports ours_s, lua54_s and ratio_vs_lua; Lua runs in
+// this process (the static library), turn about with our runs.
 #include "runner/code/Code_Function.h"
 #include "runner/code/GC.h"
 #include "runner/code/ScriptArray.h"
@@ -10,6 +11,7 @@
 #include "runner/code/VariableNames.h"
 #include "tools/datawin/Assembler.h"
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -157,8 +159,8 @@ VMCodeDesc* Build(const std::string& name, const std::string& text)
     return &p.desc;
 }
 
-// Each side runs its program kReps times and keeps its best time: a single run on a shared
-// machine mostly measures the neighbours. KZ_BENCH_REPS overrides the count (profiling).
+// Each side runs its program five times and keeps its best time: a single run on a shared machine
+// mostly measures the neighbours. KZ_BENCH_REPS overrides the count (profiling).
 int Reps()
 {
     const char* e = getenv("KZ_BENCH_REPS");
@@ -166,30 +168,45 @@ int Reps()
     return n > 0 ? n : 5;
 }
 
-double LuaSeconds(const std::string& body)
-{
-    std::string script = "local best = math.huge\nfor rep = 1, " + std::to_string(Reps()) +
-                         " do\nlocal t0 = os.clock()\n" + body +
-                         "\nlocal t = os.clock() - t0\nif t < best then best = t end\nend\n"
-                         "io.write(string.format('%.6f', best))";
-    FILE* f = fopen("/tmp/kz_bench_vm.lua", "w");
-    if (!f) return -1;
-    fputs(script.c_str(), f);
-    fclose(f);
-    FILE* p = popen("lua5.4 /tmp/kz_bench_vm.lua 2>/dev/null", "r");
-    if (!p) return -1;
-    double s = -1;
-    if (fscanf(p, "%lf", &s) != 1) s = -1;
-    pclose(p);
-    return s;
-}
+// The Lua side: the program compiled once, then run as a function.
+struct LuaProgram {
+    lua_State* L = nullptr;
+    int ref = LUA_NOREF;
+    explicit LuaProgram(const std::string& body)
+    {
+        L = luaL_newstate();
+        luaL_openlibs(L);
+        if (luaL_loadstring(L, body.c_str()) != LUA_OK) {
+            fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+            abort();
+        }
+        ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    ~LuaProgram() { lua_close(L); }
+    // CPU seconds of one run, like os.clock() around it; the state's garbage is collected after.
+    double Run()
+    {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        double t0 = ThreadCpuSeconds();
+        int rc = lua_pcall(L, 0, 0, 0);
+        double t = ThreadCpuSeconds() - t0;
+        if (rc != LUA_OK) {
+            fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+            abort();
+        }
+        lua_gc(L, LUA_GCCOLLECT);
+        return t;
+    }
+};
 
 void RunSideBySide(benchmark::State& state, VMCodeDesc* code, std::vector<RValue> args, const std::string& lua, double expect)
 {
     KZObjectBase* self = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     GC_AddPermanentRoot(self);
+    LuaProgram luaProgram(lua);
     for (auto _ : state) {
-        double ours = 1e30;
+        // Turn about, each side keeping its best run: both see the same machine.
+        double ours = 1e30, l = 1e30;
         for (int rep = 0; rep < Reps(); ++rep) {
             RValue result;
             // CPU time of this thread, like Lua's os.clock: a loaded machine skews wall time.
@@ -201,11 +218,11 @@ void RunSideBySide(benchmark::State& state, VMCodeDesc* code, std::vector<RValue
             // What the run left behind is collected between runs, as a game's frames do: runs
             // otherwise pile up garbage (a 16 MB array each) and every run pays fresh pages.
             GC_CollectAll();
+            l = std::min(l, luaProgram.Run());
         }
-        double l = LuaSeconds(lua);
         state.counters["ours_s"] = ours;
         state.counters["lua54_s"] = l;
-        state.counters["ratio_vs_lua"] = l > 0 ? ours / l : 0;
+        state.counters["ratio_vs_lua"] = ours / l;
     }
     GC_RemovePermanentRoot(self);
 }

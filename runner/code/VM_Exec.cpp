@@ -252,7 +252,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         else if (a == VMOP_PUSHI && c == VMOP_ARITH_IV) f = VMOP_PUSHI_ARITH;
         else if (a == VMOP_SET_VV && c == VMOP_BT) f = VMOP_SET_BT;
         else if (a == VMOP_SET_VV && c == VMOP_BF) f = VMOP_SET_BF;
-        else if (a == VMOP_PUSHLOC && c == VMOP_CONV_VI) f = VMOP_LOC_INT;
+        else if (a == VMOP_PUSHLOC && c == VMOP_CONV_VI && nx - o == 8) f = VMOP_LOC_INT;
         o = nx;
     }
     // Longer runs: x op= k on a local or self variable, and a local compared with a constant
@@ -278,11 +278,29 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
                 if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_LOC_CMP_BR;
             }
+        } else if (a == VMOP_LOC_INT) {
+            // a[i] reads and a[i] = x stores with local index, value and array.
+            uint32_t wv = wordAt(o + 12);
+            if (idAt(o + 12) == VMOP_PUSH_LOC_ELEM) fast[o >> 2] = VMOP_LOC_ELEM;
+            else if (idAt(o + 12) == VMOP_PUSHLOC && ((wv >> 16) & 15) == 5 && idAt(o + 20) == VMOP_POP_LOC_ELEM)
+                fast[o >> 2] = VMOP_STORE_ELEM_LL;
+        } else if (a == VMOP_ARITH_VV && idAt(o + 4) == VMOP_POPLOC && (wordAt(o + 8) & 0x80000000u)) {
+            fast[o >> 2] = VMOP_ARITH_POPLOC;
         } else if (a == VMOP_PUSH_ARG && len == 8) {
             int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
             if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_ARG_CMP_BR;
             else if (idAt(o + 8) == VMOP_PUSHI_ARITH) fast[o >> 2] = VMOP_ARG_ARITH;
         }
+        o += len;
+    }
+    // x op= k followed by x compared with a constant deciding a branch (the step of a counted loop)
+    // runs as one.
+    for (int32_t o = 0; o + 24 < b->size;) {
+        uint32_t w = wordAt(o);
+        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        if (fast[o >> 2] == VMOP_INC_LOCAL && idAt(o + 24) == VMOP_LOC_CMP_BR &&
+            (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 28) & 0x07FFFFFFu))
+            fast[o >> 2] = VMOP_INC_CMP_BR;
         o += len;
     }
     // Calls and returns: push.v argumentN; ret.v returns the argument in one step, and

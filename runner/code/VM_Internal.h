@@ -45,6 +45,10 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_INT,       // pushloc.v x; conv.v.i: the int32 of a real local
     VMOP_PUSH_LOC_ELEM, // push.v local.a[] (int32 index on top)
     VMOP_POP_LOC_ELEM,  // pop.i.v local.a[] (value on top, int32 index below)
+    VMOP_LOC_ELEM,      // pushloc.v i; conv.v.i; push.v local.a[]: a[i]
+    VMOP_STORE_ELEM_LL, // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a[i] = x
+    VMOP_ARITH_POPLOC,  // add/sub/mul/div.v.v; pop.v.v local.x: x = left op right
+    VMOP_INC_CMP_BR,    // an INC_LOCAL run followed by a LOC_CMP_BR run on the same local
     // Calls and returns.
     VMOP_RET,  // ret: inline from a called script, the handler at a run's outermost level
     VMOP_EXIT, // exit: the same

@@ -129,10 +129,12 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
 inline RValue* LocalBox(VMExec* run, int32_t id)
 {
     KZObjectBase* l = run->locals;
+    // A hit first: an entry is only ever filled with its owner and box together (a cleared one has
+    // neither, and gives null when the run has no locals either).
+    VMExec::LocalCacheEntry& c = run->localCache[id & 3];
+    if (c.id == id && c.owner == l) return c.box;
     if (!l) return nullptr;
     if (l->slots) return id < l->numSlots ? &l->slots[id] : nullptr;
-    VMExec::LocalCacheEntry& c = run->localCache[id & 3];
-    if (c.box && c.owner == l && c.id == id) return c.box;
     if (!l->varMap) return nullptr;
     RValue** b = l->varMap->Find(id);
     if (!b) return nullptr;
@@ -201,8 +203,8 @@ inline double ArithImm(uint32_t w, double x, double k)
 // instruction in progress whenever something out of line can raise.
 template <bool Goto>
 #if defined(__GNUC__) && !defined(__clang__)
-// Each step ends in its own copy of the fetch and dispatch (threaded code): merging those tails
-// back into one shared jump costs the branch predictor most of what computed goto gains.
+// Each step ends in its own copy of the dispatch (threaded code): merging those tails back into
+// one shared jump costs the branch predictor most of what computed goto gains.
 __attribute__((optimize("no-crossjumping", "no-gcse")))
 #endif
 uint8_t* Loop(VMExec* run, uint8_t* sp)
@@ -214,14 +216,13 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV, &&L_PUSH_ARG, &&L_PUSH_SELF, &&L_POP_SELF,
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
-        &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM,
+        &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
+        &&L_ARITH_POPLOC, &&L_INC_CMP_BR,
         &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET,
     };
 #endif
     const uint8_t* code;
     const uint8_t* fastOps;
-    const int32_t* offsetMap;
-    VMHandler* handlers;
     const uint8_t* stackLow;
     int32_t pc, start;
     double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
@@ -231,14 +232,12 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         run->pc = pc;                                                                                                \
         run->start = start;                                                                                          \
-        run->instr = offsetMap[start >> 2] + 1;                                                                      \
+        run->instr = run->offsetMap[start >> 2] + 1;                                                                 \
     } while (0)
 #define VM_RELOAD_CODE()                                                                                             \
     do {                                                                                                             \
         code = run->codeBytes;                                                                                       \
         fastOps = run->fastOps;                                                                                      \
-        offsetMap = run->offsetMap;                                                                                  \
-        handlers = run->handlers;                                                                                    \
         stackLow = run->stack + kVMStackMargin;                                                                      \
         pc = run->pc;                                                                                                \
         start = run->start;                                                                                          \
@@ -258,7 +257,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {                          \
             VM_SYNC();                                                                                               \
             VM_BranchCountSlow(run);                                                                                 \
-            VM_RELOAD_ALL();                                                                                             \
+            VM_RELOAD_ALL();                                                                                         \
         }                                                                                                            \
     } while (0)
 #define VM_OUT_OF_LINE(expr)                                                                                         \
@@ -275,18 +274,32 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         sp = (expr);                                                                                                 \
         VM_RELOAD_CODE();                                                                                            \
     } while (0)
+// The handler preparation chose for the instruction in progress.
+#define VM_HANDLER_CALL() run->handlers[run->offsetMap[start >> 2]](word, sp, operand, run)
+// The start of a step: the instruction at pc becomes the one in progress. Preparation knows each
+// step's first instruction, so most steps name its length (n) and skip decoding it; VM_STEP_ANY
+// decodes it from the code word.
+#define VM_STEP(n)                                                                                                   \
+    do {                                                                                                             \
+        start = pc;                                                                                                  \
+        memcpy(&word, code + pc, 4);                                                                                 \
+        operand = code + pc + 4;                                                                                     \
+        pc += (n);                                                                                                   \
+    } while (0)
+#define VM_STEP_ANY()                                                                                                \
+    do {                                                                                                             \
+        start = pc;                                                                                                  \
+        memcpy(&word, code + pc, 4);                                                                                 \
+        operand = code + pc + 4;                                                                                     \
+        pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);                                   \
+    } while (0)
+// The dispatch: the id of the word at pc picks the step (the word after the code ends the run).
 #if KZ_VM_HAVE_GOTO
 #define VM_NEXT()                                                                                                    \
     do {                                                                                                             \
         if constexpr (Goto) {                                                                                        \
-            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));                           \
-            id = fastOps[pc >> 2];                                                                                   \
-            if (__builtin_expect(id == VMOP_END, 0)) goto L_END;                                                     \
-            memcpy(&word, code + pc, 4);                                                                             \
-            start = pc;                                                                                              \
-            operand = code + pc + 4;                                                                                 \
-            pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);                               \
-            goto* labels[id];                                                                                        \
+            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));                      \
+            goto* labels[fastOps[pc >> 2]];                                                                          \
         } else {                                                                                                     \
             goto next;                                                                                               \
         }                                                                                                            \
@@ -297,26 +310,20 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 
     uint32_t word = 0;
     const uint8_t* operand = nullptr;
-    uint8_t id;
     IVMScope* const scope = VM_GetScope();
     // argumentN variables are numbered from the scope's first built-in global on.
     const int32_t argBase = scope->BuiltinFirstGlobal() + 2;
+    // Shared tails of the compare-and-branch steps.
+    const RValue* cmpValue = nullptr;
+    bool branchOnTrue = false;
     VM_RELOAD_ALL();
 
+#if KZ_VM_HAVE_GOTO
+    if constexpr (Goto) VM_NEXT();
+#endif
 next: __attribute__((unused));
     if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));
-    id = fastOps[pc >> 2];
-    if (__builtin_expect(id == VMOP_END, 0)) goto L_END;
-    memcpy(&word, code + pc, 4);
-    start = pc;
-    operand = code + pc + 4;
-    pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);
-#if KZ_VM_HAVE_GOTO
-    if constexpr (Goto) goto* labels[id];
-#endif
-
-switch_top: __attribute__((unused));
-    switch (id) {
+    switch (fastOps[pc >> 2]) {
     case VMOP_PUSHI: goto L_PUSHI;
     case VMOP_PUSH_I: goto L_PUSH_I;
     case VMOP_PUSH_D: goto L_PUSH_D;
@@ -349,6 +356,10 @@ switch_top: __attribute__((unused));
     case VMOP_LOC_INT: goto L_LOC_INT;
     case VMOP_PUSH_LOC_ELEM: goto L_PUSH_LOC_ELEM;
     case VMOP_POP_LOC_ELEM: goto L_POP_LOC_ELEM;
+    case VMOP_LOC_ELEM: goto L_LOC_ELEM;
+    case VMOP_STORE_ELEM_LL: goto L_STORE_ELEM_LL;
+    case VMOP_ARITH_POPLOC: goto L_ARITH_POPLOC;
+    case VMOP_INC_CMP_BR: goto L_INC_CMP_BR;
     case VMOP_RET: goto L_RET;
     case VMOP_EXIT: goto L_EXIT;
     case VMOP_ARG_RET: goto L_ARG_RET;
@@ -357,11 +368,17 @@ switch_top: __attribute__((unused));
     }
 
 L_END:
+    // The run's code has ended: start still names the last instruction that ran.
     VM_SYNC();
     return sp;
+L_GENERIC:
+    VM_STEP_ANY();
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
 L_INC_LOCAL: {
     // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place
     // (the stored value is the fresh real the arithmetic makes, flags clear).
+    VM_STEP(8);
     if (RValue* s = RealLocal(run, operand)) {
         uint32_t wk, wa;
         memcpy(&wk, code + pc, 4);
@@ -372,10 +389,28 @@ L_INC_LOCAL: {
         pc += 16;
         VM_NEXT();
     }
-    goto L_PUSHLOC;
+    goto L_PUSHLOC_BODY;
 }
+L_INC_CMP_BR:
+    // x op= k, then x against a constant deciding the branch: a counted loop's step.
+    VM_STEP(8);
+    if (RValue* s = RealLocal(run, operand)) {
+        uint32_t wk, wa;
+        memcpy(&wk, code + pc, 4);
+        memcpy(&wa, code + pc + 4, 4);
+        s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
+        s->flags = 0;
+        s->kind = VALUE_REAL;
+        // The comparison run starts 24 bytes on; it continues as that run's own step would.
+        pc = start + 24;
+        VM_STEP(8);
+        cmpValue = s;
+        goto cmp_constant;
+    }
+    goto L_PUSHLOC_BODY;
 L_INC_SELF: {
     // The same over a plain variable of self.
+    VM_STEP(8);
     if (run->self) {
         RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && (s->kind & kKindMask) == VALUE_REAL) {
@@ -389,44 +424,51 @@ L_INC_SELF: {
             VM_NEXT();
         }
     }
-    goto L_PUSH_SELF;
+    goto L_PUSH_SELF_BODY;
 }
 L_LOC_CMP_BR:
-L_ARG_CMP_BR: {
     // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
     // local or argument against a constant decides the branch.
-    const RValue* s = id == VMOP_LOC_CMP_BR ? RealLocal(run, operand) : RealArgument(run, operand, argBase);
-    if (s) {
-        uint32_t wc;
-        memcpy(&wc, code + pc, 4);
-        double c;
-        int32_t at;
-        if ((wc >> 24) == 0x84) {
-            c = double(int16_t(wc & 0xFFFF));
-            at = pc + 8;
-        } else {
-            c = double(VM_Get<int32_t>(code + pc + 4));
-            at = pc + 12;
-        }
-        uint32_t ws, wb;
-        memcpy(&ws, code + at, 4);
-        memcpy(&wb, code + at + 4, 4);
-        int32_t res = CompareReals(ws, s->val, c, epsilon);
-        if (res >= 0) {
-            int32_t bstart = at + 4;
-            pc = bstart + 4;
-            if (((wb >> 24) == 0xB7) == (res != 0)) {
-                start = bstart;
-                VM_TAKE_BRANCH(bstart, wb);
-            }
-            VM_NEXT();
-        }
+    VM_STEP(8);
+    cmpValue = RealLocal(run, operand);
+    if (!cmpValue) goto L_PUSHLOC_BODY;
+    goto cmp_constant;
+L_ARG_CMP_BR:
+    VM_STEP(8);
+    cmpValue = RealArgument(run, operand, argBase);
+    if (!cmpValue) goto L_PUSH_ARG_BODY;
+cmp_constant: {
+    uint32_t wc;
+    memcpy(&wc, code + pc, 4);
+    double c;
+    int32_t at;
+    if ((wc >> 24) == 0x84) {
+        c = double(int16_t(wc & 0xFFFF));
+        at = pc + 8;
+    } else {
+        c = double(VM_Get<int32_t>(code + pc + 4));
+        at = pc + 12;
     }
-    if (id == VMOP_LOC_CMP_BR) goto L_PUSHLOC;
-    goto L_PUSH_ARG;
+    uint32_t ws, wb;
+    memcpy(&ws, code + at, 4);
+    memcpy(&wb, code + at + 4, 4);
+    int32_t res = CompareReals(ws, cmpValue->val, c, epsilon);
+    if (res >= 0) {
+        int32_t bstart = at + 4;
+        pc = bstart + 4;
+        if (((wb >> 24) == 0xB7) == (res != 0)) {
+            start = bstart;
+            VM_TAKE_BRANCH(bstart, wb);
+        }
+        VM_NEXT();
+    }
+    // NaN: the instructions run one by one.
+    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) goto L_PUSHLOC_BODY;
+    goto L_PUSH_ARG_BODY;
 }
 L_ARG_ARITH: {
     // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
+    VM_STEP(8);
     if (const RValue* s = RealArgument(run, operand, argBase)) {
         uint32_t wk, wa;
         memcpy(&wk, code + pc, 4);
@@ -436,72 +478,126 @@ L_ARG_ARITH: {
         pc += 8;
         VM_NEXT();
     }
-    goto L_PUSH_ARG;
+    goto L_PUSH_ARG_BODY;
 }
-L_GENERIC:
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
-    VM_NEXT();
 L_CONV_VI:
+    VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
         int32_t i = int32_t(Real_TruncToInt64(VM_Get<double>(sp)));
         sp += 12;
         VM_Put<int32_t>(sp, i);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
-L_LOC_INT:
-    // pushloc.v x; conv.v.i over a real local: its int32 in one step (an array index, mostly).
-    if (word & 0x40000000u) {
-        if (const RValue* s = RealLocal(run, operand)) {
-            sp -= 4;
-            VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
-            pc += 4;
+L_LOC_ELEM:
+    // pushloc.v i; conv.v.i; push.v local.a[]: the element at a real local index in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(run, operand)) {
+        if (const RValue* e = LocalElementToRead(run, code + start + 16, int32_t(Real_TruncToInt64(s->val)))) {
+            sp -= 16;
+            memcpy(sp, static_cast<const void*>(e), 16);
+            pc = start + 20;
             VM_NEXT();
         }
     }
-    goto L_PUSHLOC;
+    goto L_LOC_INT_BODY;
+L_STORE_ELEM_LL:
+    // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
+    // in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(run, operand)) {
+        const RValue* x = LocalBox(run, VM_Get<int32_t>(code + start + 16) & 0x07FFFFFF);
+        if (x && LocalElementStore(run, VM_Get<uint32_t>(code + start + 24), reinterpret_cast<const uint8_t*>(x),
+                                   int32_t(Real_TruncToInt64(s->val)))) {
+            pc = start + 28;
+            VM_NEXT();
+        }
+    }
+    goto L_LOC_INT_BODY;
+L_ARITH_POPLOC: {
+    // add/sub/mul/div.v.v; pop.v.v local.x over two reals into a local holding a number (or
+    // nothing yet): the result goes straight into the local.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
+        uint32_t op = word >> 24;
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+        RValue* s = LocalBox(run, VM_Get<int32_t>(code + start + 8) & 0x07FFFFFF);
+        uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            s->val = z;
+            s->flags = 0;
+            s->kind = VALUE_REAL;
+            sp += 32;
+            pc = start + 12;
+            VM_NEXT();
+        }
+        sp += 16;
+        VM_PutReal(sp, z);
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_LOC_INT:
+    // pushloc.v x; conv.v.i over a real local: its int32 in one step (an array index, mostly).
+    VM_STEP(8);
+L_LOC_INT_BODY:
+    if (const RValue* s = RealLocal(run, operand)) {
+        sp -= 4;
+        VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
+        pc += 4;
+        VM_NEXT();
+    }
+    goto L_PUSHLOC_BODY;
 L_PUSH_LOC_ELEM:
+    VM_STEP(8);
     if (const RValue* e = LocalElementToRead(run, operand, VM_Get<int32_t>(sp))) {
         sp -= 12;
         memcpy(sp, static_cast<const void*>(e), 16);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 L_POP_LOC_ELEM:
     // pop.i.v local.a[]: the value on top, its index below.
+    VM_STEP(8);
     if (LocalElementStore(run, VM_Get<uint32_t>(operand), sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 L_PUSHI:
+    VM_STEP(4);
     sp -= 4;
     VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
     VM_NEXT();
 L_PUSH_I:
+    VM_STEP(8);
     sp -= 4;
     memcpy(sp, operand, 4);
     VM_NEXT();
 L_PUSH_D:
+    VM_STEP(12);
     sp -= 8;
     memcpy(sp, operand, 8);
     VM_NEXT();
 L_PUSHI_CONV:
     // pushi.e k; conv.i.v: the real k in one step.
+    VM_STEP(8);
     sp -= 16;
     VM_PutReal(sp, double(int16_t(word & 0xFFFF)));
-    pc += 4;
     VM_NEXT();
 L_PUSH_I_CONV:
+    VM_STEP(12);
     sp -= 16;
     VM_PutReal(sp, double(VM_Get<int32_t>(operand)));
-    pc += 4;
     VM_NEXT();
 L_PUSHI_ARITH: {
     // pushi.e k; add/sub/mul.i.v over a real value: the value's slot takes the result.
+    VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
         double y = double(int16_t(word & 0xFFFF)), x = VM_Get<double>(sp);
         uint32_t op = uint32_t(code[pc + 3]);
@@ -514,7 +610,9 @@ L_PUSHI_ARITH: {
     VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
     VM_NEXT();
 }
-L_PUSHLOC: {
+L_PUSHLOC:
+    VM_STEP_ANY();
+L_PUSHLOC_BODY: {
     if (word & 0x40000000u) {
         const RValue* s = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
@@ -528,6 +626,7 @@ L_PUSHLOC: {
 }
 L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
+    VM_STEP(8);
     int32_t op = VM_Get<int32_t>(operand);
     RValue* s = op < 0 ? LocalBox(run, int32_t(op & 0x07FFFFFF)) : nullptr;
     if (s) {
@@ -549,30 +648,36 @@ L_POPLOC: {
     VM_NEXT();
 }
 L_CONV_IV: {
+    VM_STEP(4);
     int32_t i = VM_Get<int32_t>(sp);
     sp -= 12;
     VM_PutReal(sp, double(i));
     VM_NEXT();
 }
 L_B:
+    VM_STEP(4);
     VM_TAKE_BRANCH(start, word);
     VM_NEXT();
 L_BT: {
+    VM_STEP(4);
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
     if (b) VM_TAKE_BRANCH(start, word);
     VM_NEXT();
 }
 L_BF: {
+    VM_STEP(4);
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
     if (!b) VM_TAKE_BRANCH(start, word);
     VM_NEXT();
 }
 L_CALL_BUILTIN:
+    VM_STEP(8);
     VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
     VM_NEXT();
 L_CALL_SCRIPT: {
+    VM_STEP(8);
     // A script this call site resolved before, prepared, taking no more arguments than are passed,
     // no constructor, no tracing and room below for its frame: the frame is pushed here and the
     // callee's code taken straight from its buffer. Anything else goes through the handler.
@@ -586,8 +691,6 @@ L_CALL_SCRIPT: {
         sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
         code = tb->code;
         fastOps = tb->fastOps;
-        offsetMap = tb->offsetMap;
-        handlers = tb->handlers;
         pc = tb->entryOffset;
         start = pc;
         VM_NEXT();
@@ -597,6 +700,7 @@ L_CALL_SCRIPT: {
 }
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
+    VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
@@ -605,11 +709,12 @@ L_ARITH_VV: {
         VM_PutReal(sp, z);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 L_ARITH_IV: {
     // A real value (left) and an int32 item (right, 4 bytes on top).
+    VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
         double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4);
         uint32_t op = word >> 24;
@@ -618,10 +723,12 @@ L_ARITH_IV: {
         VM_PutReal(sp, z);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
-L_PUSH_ARG: {
+L_PUSH_ARG:
+    VM_STEP(8);
+L_PUSH_ARG_BODY: {
     // argumentN of the current call, a plain number: copied without the general variable read.
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
     if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
@@ -629,10 +736,12 @@ L_PUSH_ARG: {
         memcpy(sp, &run->args[k], 16);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
-L_PUSH_SELF: {
+L_PUSH_SELF:
+    VM_STEP(8);
+L_PUSH_SELF_BODY: {
     if (run->self) {
         const RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
@@ -641,11 +750,12 @@ L_PUSH_SELF: {
             VM_NEXT();
         }
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 L_POP_SELF: {
     // A number stored over a number needs neither the array store nor the write barrier.
+    VM_STEP(8);
     if (run->self && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         int32_t op = VM_Get<int32_t>(operand);
         RValue* s = scope->PlainSlot(run->self, op & 0x07FFFFFF);
@@ -656,51 +766,68 @@ L_POP_SELF: {
             VM_NEXT();
         }
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 L_SET_VV: {
+    VM_STEP(4);
     int32_t res = RealCompare(word, sp, epsilon);
     if (res >= 0) {
         sp += 28;
         VM_Put<int32_t>(sp, res);
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 L_SET_BT:
-L_SET_BF: {
+    branchOnTrue = true;
+    goto set_branch;
+L_SET_BF:
+    branchOnTrue = false;
+set_branch: {
     // set.v.v cmp; bt/bf: the comparison of two reals decides the branch without the bool item.
+    VM_STEP(4);
     int32_t res = RealCompare(word, sp, epsilon);
     if (res >= 0) {
         sp += 32;
         int32_t bstart = pc;
         uint32_t bword;
         memcpy(&bword, code + bstart, 4);
-        bool taken = (id == VMOP_SET_BT) == (res != 0);
         pc += 4;
-        if (taken) {
+        if (branchOnTrue == (res != 0)) {
             start = bstart;
             VM_TAKE_BRANCH(bstart, bword);
         }
         VM_NEXT();
     }
-    VM_OUT_OF_LINE(handlers[offsetMap[start >> 2]](word, sp, operand, run));
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 // Calls and returns.
-L_RET:
-L_EXIT: {
-    // ret or exit in a called script: the frame is popped here and the result (ret's item, or
-    // undefined) ends where the callee's uppermost argument slot ended. At a run's outermost level
-    // (the run ends) and on a damaged frame record the handler decides.
+// After an inline return the caller goes on at its saved offset; its code comes from the run
+// record, which the frame pop has switched back.
+#define VM_RESUME_CALLER()                                                                                           \
+    do {                                                                                                             \
+        code = run->codeBytes;                                                                                       \
+        fastOps = run->fastOps;                                                                                      \
+        pc = run->pc;                                                                                                \
+        start = pc;                                                                                                  \
+    } while (0)
+// A frame the inline return may pop: a called script's (not a run's bottom record), intact.
+#define VM_CALL_FRAME_OK(rec)                                                                                        \
+    (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer))
+L_RET: {
+    // ret in a called script: the frame is popped here and the returned item ends where the
+    // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
+    // damaged frame record the handler decides.
     uint8_t* rec = run->frame;
-    if (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer)) {
+    if (VM_CALL_FRAME_OK(rec)) {
+        VM_STEP(4);
         VMVal r;
         int32_t size = 16;
         uint32_t type = (word >> 16) & 15;
-        if (id == VMOP_EXIT || type == 15) VM_PutUndefined(r.b);
+        if (type == 15) VM_PutUndefined(r.b);
         else {
             size = g_VMItemSize[type];
             r.Load(sp); // the frame record lies above the item: 16 bytes are readable
@@ -709,12 +836,19 @@ L_EXIT: {
         if (size == 16) r.Store(sp);
         else if (size == 8) memcpy(sp, r.b, 8);
         else if (size == 4) memcpy(sp, r.b, 4);
-        code = run->codeBytes;
-        fastOps = run->fastOps;
-        offsetMap = run->offsetMap;
-        handlers = run->handlers;
-        pc = run->pc;
-        start = pc;
+        VM_RESUME_CALLER();
+        VM_NEXT();
+    }
+    goto L_GENERIC;
+}
+L_EXIT: {
+    // exit in a called script: the frame is popped and undefined is the call's result.
+    uint8_t* rec = run->frame;
+    if (VM_CALL_FRAME_OK(rec)) {
+        VM_STEP(4);
+        sp = VM_LeaveFrame(run, rec) - 16;
+        VM_PutUndefined(sp);
+        VM_RESUME_CALLER();
         VM_NEXT();
     }
     goto L_GENERIC;
@@ -722,45 +856,38 @@ L_EXIT: {
 L_ARG_RET: {
     // push.v argumentN; ret.v in a called script with a plain-number argument: the argument is the
     // result (a raw copy: numbers hold no reference). Otherwise the two run one by one.
+    VM_STEP(8);
     uint8_t* rec = run->frame;
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (run->callDepth > 0 && k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask) &&
-        VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer)) {
+    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask) && VM_CALL_FRAME_OK(rec)) {
         VMVal r;
         r.Load(reinterpret_cast<const uint8_t*>(&run->args[k]));
         sp = VM_LeaveFrame(run, rec) - 16;
         r.Store(sp);
-        code = run->codeBytes;
-        fastOps = run->fastOps;
-        offsetMap = run->offsetMap;
-        handlers = run->handlers;
-        pc = run->pc;
-        start = pc;
+        VM_RESUME_CALLER();
         VM_NEXT();
     }
-    goto L_PUSH_ARG;
+    goto L_PUSH_ARG_BODY;
 }
 L_ARITH_RET: {
     // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
     // directly. Otherwise the two run one by one.
     uint8_t* rec = run->frame;
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
-        run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer)) {
+        VM_CALL_FRAME_OK(rec)) {
+        VM_STEP(4);
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
         double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
         sp = VM_LeaveFrame(run, rec) - 16;
         VM_PutReal(sp, z);
-        code = run->codeBytes;
-        fastOps = run->fastOps;
-        offsetMap = run->offsetMap;
-        handlers = run->handlers;
-        pc = run->pc;
-        start = pc;
+        VM_RESUME_CALLER();
         VM_NEXT();
     }
     goto L_ARITH_VV;
 }
+#undef VM_RESUME_CALLER
+#undef VM_CALL_FRAME_OK
 #undef VM_NEXT
 #undef VM_SYNC
 #undef VM_RELOAD_CODE
@@ -768,6 +895,9 @@ L_ARITH_RET: {
 #undef VM_OUT_OF_LINE_CODE
 #undef VM_TAKE_BRANCH
 #undef VM_OUT_OF_LINE
+#undef VM_HANDLER_CALL
+#undef VM_STEP
+#undef VM_STEP_ANY
 }
 
 // The loop around the body: a called script that ends without `ret` returns the real 0 to its

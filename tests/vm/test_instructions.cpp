@@ -192,6 +192,27 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
         {"push.d 3.9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.s \"12\"\nconv.s.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 12, nullptr},
         {"push.d 5.5\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 5, nullptr},
+        // A counted loop: a[i] = i for i < 5 (index, value and array locals), then s = s + a[i]:
+        // 0 + 1 + 2 + 3 + 4.
+        {"pushi.e 0\nconv.i.v\npop.v.v local.i\n"
+         "fill:\npushloc.v i\nconv.v.i\npushloc.v i\npop.i.v local.a[]\n"
+         "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+         "pushloc.v i\npushi.e 5\nconv.i.v\nset.v.v lt\nbt fill\n"
+         "pushi.e 0\nconv.i.v\npop.v.v local.i\npushi.e 0\nconv.i.v\npop.v.v local.s\n"
+         "sum:\npushloc.v s\npushloc.v i\nconv.v.i\npush.v local.a[]\nadd.v.v\npop.v.v local.s\n"
+         "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+         "pushloc.v i\npush.i 5\nconv.i.v\nset.v.v lt\nbt sum\n"
+         "pushloc.v s\nret.v",
+         VALUE_REAL, 10, nullptr},
+        // a[i] = x with a string x: the general store takes its reference.
+        {"pushi.e 1\nconv.i.v\npop.v.v local.i\npush.s \"s\"\nconv.s.v\npop.v.v local.x\n"
+         "pushloc.v i\nconv.v.i\npushloc.v x\npop.i.v local.a[]\n"
+         "pushloc.v i\nconv.v.i\npush.v local.a[]\nret.v",
+         VALUE_STRING, 0, "s"},
+        // x = a op b into a local that holds a string: the general store releases it.
+        {"push.s \"old\"\nconv.s.v\npop.v.v local.x\npushi.e 6\nconv.i.v\npushi.e 7\nconv.i.v\nmul.v.v\n"
+         "pop.v.v local.x\npushloc.v x\nret.v",
+         VALUE_REAL, 42, nullptr},
         // An index from a local: a[i] = i for i = 2, read back through the same conversion.
         {"pushi.e 2\nconv.i.v\npop.v.v local.i\npushloc.v i\nconv.v.i\npushloc.v i\npop.i.v local.a[]\n"
          "pushloc.v i\nconv.v.i\npush.v local.a[]\nret.v",
