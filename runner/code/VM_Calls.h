@@ -149,8 +149,8 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     }
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
     // The callee's argument slots end up below the stack pointer: only their references go.
-    for (int32_t i = 0; i < calleeArgc; ++i) {
-        uint8_t* a = calleeArgs + 16 * i;
+    uint8_t* end = calleeArgs + 16 * calleeArgc;
+    for (uint8_t* a = calleeArgs; a < end; a += 16) {
         uint32_t k = VM_Get<uint32_t>(a + 12) & kKindMask;
         if (__builtin_expect(k < 32 && ((1u << k) & kReleaseMask) != 0, 0)) {
             VMVal v;
