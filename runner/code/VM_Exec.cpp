@@ -313,6 +313,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
         else if (fast[o >> 2] == VMOP_ARITH_VV && retValue) fast[o >> 2] = VMOP_ARITH_RET;
         o += len;
     }
+    // The end of the code: a called script that gets there returns from the loop's own step.
+    fast[words] = VMOP_CODE_END;
     // Branch targets must be instruction starts (or the end of the code).
     const char* error = nullptr;
     if (b->entryOffset < b->size && map[b->entryOffset >> 2] < 0) error = "entry offset is inside an instruction";

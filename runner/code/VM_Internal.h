@@ -54,6 +54,7 @@ enum VMFastOp : uint8_t {
     VMOP_EXIT, // exit: the same
     VMOP_ARG_RET,   // push.v argumentN; ret.v
     VMOP_ARITH_RET, // add/sub/mul/div.v.v; ret.v
+    VMOP_CODE_END,  // the word after the last instruction, where a called script returns the real 0
     VMOP_COUNT
 };
 

@@ -218,7 +218,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
         &&L_ARITH_POPLOC, &&L_INC_CMP_BR,
-        &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET,
+        &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET, &&L_CODE_END,
     };
 #endif
     const uint8_t* code;
@@ -364,6 +364,7 @@ next: __attribute__((unused));
     case VMOP_EXIT: goto L_EXIT;
     case VMOP_ARG_RET: goto L_ARG_RET;
     case VMOP_ARITH_RET: goto L_ARITH_RET;
+    case VMOP_CODE_END: goto L_CODE_END;
     default: goto L_GENERIC;
     }
 
@@ -885,6 +886,18 @@ L_ARITH_RET: {
         VM_NEXT();
     }
     goto L_ARITH_VV;
+}
+L_CODE_END: {
+    // A called script's code has ended without ret: the real 0 is its result. At a run's outermost
+    // level the run ends.
+    uint8_t* rec = run->frame;
+    if (VM_CALL_FRAME_OK(rec)) {
+        sp = VM_LeaveFrame(run, rec) - 16;
+        VM_PutReal(sp, 0.0);
+        VM_RESUME_CALLER();
+        VM_NEXT();
+    }
+    goto L_END;
 }
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK

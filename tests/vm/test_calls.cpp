@@ -101,7 +101,7 @@ TEST_F(VMCalls, ScriptWithoutByteCodeKeepsTheStackBalanced)
 
 // Calls repeated from one call site take the loop's inline call and return steps. Their results
 // (a string argument handed back, a string made in the callee, undefined from exit and ret.e, a
-// string sum)
+// string sum, the real 0 of a script that ends without ret)
 // arrive in the result slot, and every string argument is released exactly once: the strings the
 // caller passes end with only the caller's and the result's references, in every loop.
 TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
@@ -111,6 +111,7 @@ TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
     Script("made", ".args 1\npush.s \"made\"\nconv.s.v\nret.v\n");
     Script("quit", ".args 1\nexit.e\n");
     Script("none", ".args 1\nret.e\n");
+    Script("falls", ".args 1\npushi.e 5\npopz.i\n");
     Script("join", ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nadd.v.v\nret.v\n");
     VMScript& caller = Script("caller",
                               "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
@@ -121,11 +122,12 @@ TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
                               "push.v arguments.argument1\ncall.i quit/1\npop.v.v local.q\n"
                               "push.v arguments.argument0\ncall.i none/1\npop.v.v local.n\n"
                               "push.v arguments.argument1\npush.v arguments.argument0\ncall.i join/2\npop.v.v local.j\n"
+                              "push.v arguments.argument0\ncall.i falls/1\npop.v.v local.f\n"
                               "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
                               "pushloc.v i\npushi.e 5\nconv.i.v\nset.v.v lt\nbt top\n"
-                              // The result: [a, b, m, q, n, j] read back through the caller's locals.
-                              "pushloc.v j\npushloc.v n\npushloc.v q\npushloc.v m\npushloc.v b\npushloc.v a\n"
-                              "call.i test_pack/6\nret.v\n");
+                              // The result: [a, b, m, q, n, j, f] read back through the caller's locals.
+                              "pushloc.v f\npushloc.v j\npushloc.v n\npushloc.v q\npushloc.v m\npushloc.v b\npushloc.v a\n"
+                              "call.i test_pack/7\nret.v\n");
     for (int mode = 0; mode < 3; ++mode) {
         VM_SetDispatch(mode == 1 ? VMDispatch::Switch : VMDispatch::Goto);
         g_VMDebuggerConnected = mode == 2;
@@ -138,13 +140,15 @@ TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
         VM_ExecuteCode(&caller.desc, nullptr, nullptr, &r, nullptr, 2, args);
         g_VMDebuggerConnected = false;
         ASSERT_EQ(r.Kind(), VALUE_ARRAY) << "mode " << mode;
-        ASSERT_EQ(Array_GetLength(r.arr), 6);
+        ASSERT_EQ(Array_GetLength(r.arr), 7);
         EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 0)), "zero");
         EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 1)), "one");
         EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 2)), "made");
         EXPECT_EQ(RValue_ArrayElement(&r, 3)->Kind(), VALUE_UNDEFINED);
         EXPECT_EQ(RValue_ArrayElement(&r, 4)->Kind(), VALUE_UNDEFINED);
         EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 5)), "zeroone");
+        EXPECT_EQ(RValue_ArrayElement(&r, 6)->Kind(), VALUE_REAL);
+        EXPECT_EQ(RValue_ArrayElement(&r, 6)->val, 0);
         // The caller's own reference and the one held by the result array.
         EXPECT_EQ(s0->count.load(), 2) << "mode " << mode;
         EXPECT_EQ(s1->count.load(), 2) << "mode " << mode;
