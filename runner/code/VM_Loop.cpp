@@ -679,16 +679,25 @@ L_CALL_BUILTIN:
     VM_NEXT();
 L_CALL_SCRIPT: {
     VM_STEP(8);
-    // A script this call site resolved before, prepared, taking no more arguments than are passed,
-    // no constructor, no tracing and room below for its frame: the frame is pushed here and the
-    // callee's code taken straight from its buffer. Anything else goes through the handler.
+    // A script this call site resolved before, prepared, no constructor, no tracing and room below
+    // for its frame: the frame is pushed here and the callee's code taken straight from its
+    // buffer. Anything else goes through the handler.
     int32_t n = int32_t(word & 0xFFFF);
     const VMBuffer* cb = run->buffer;
     VMCodeDesc* t;
     VMBuffer* tb;
     if (cb->callTargetsEpoch == g_VMCallTargetEpoch && cb->callTargets && (t = cb->callTargets[start >> 2]) &&
-        (tb = t->buffer) && tb->handlers && tb->argsCount <= n && tb->flags >= 0 && !g_VMTrace &&
-        run->frame - sp >= 16 * n && sp - run->stack >= kVMFrameSize + 2 * kVMStackMargin) {
+        (tb = t->buffer) && tb->handlers && tb->flags >= 0 && !g_VMTrace && run->frame - sp >= 16 * n &&
+        sp - run->stack >= 16 * (tb->argsCount > n ? tb->argsCount - n : 0) + kVMFrameSize + 2 * kVMStackMargin) {
+        if (__builtin_expect(tb->argsCount > n, 0)) {
+            // Fewer arguments than the callee declares: they move down and undefined fills the
+            // rest, so the uppermost slot (where the result goes) stays where it was.
+            int32_t pad = tb->argsCount - n;
+            memmove(sp - 16 * pad, sp, size_t(16) * size_t(n));
+            sp -= 16 * pad;
+            for (int32_t i = n; i < n + pad; ++i) VM_PutUndefined(sp + 16 * i);
+            n += pad;
+        }
         sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
         code = tb->code;
         fastOps = tb->fastOps;

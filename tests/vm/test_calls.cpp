@@ -101,7 +101,7 @@ TEST_F(VMCalls, ScriptWithoutByteCodeKeepsTheStackBalanced)
 
 // Calls repeated from one call site take the loop's inline call and return steps. Their results
 // (a string argument handed back, a string made in the callee, undefined from exit and ret.e, a
-// string sum, the real 0 of a script that ends without ret)
+// string sum, the real 0 of a script that ends without ret, arguments padded to the declared count)
 // arrive in the result slot, and every string argument is released exactly once: the strings the
 // caller passes end with only the caller's and the result's references, in every loop.
 TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
@@ -112,6 +112,8 @@ TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
     Script("quit", ".args 1\nexit.e\n");
     Script("none", ".args 1\nret.e\n");
     Script("falls", ".args 1\npushi.e 5\npopz.i\n");
+    Script("padFirst", ".args 3\npush.v arguments.argument0\nret.v\n");
+    Script("padLast", ".args 3\npush.v arguments.argument2\nret.v\n");
     Script("join", ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nadd.v.v\nret.v\n");
     VMScript& caller = Script("caller",
                               "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
@@ -123,11 +125,13 @@ TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
                               "push.v arguments.argument0\ncall.i none/1\npop.v.v local.n\n"
                               "push.v arguments.argument1\npush.v arguments.argument0\ncall.i join/2\npop.v.v local.j\n"
                               "push.v arguments.argument0\ncall.i falls/1\npop.v.v local.f\n"
+                              "push.v arguments.argument0\ncall.i padFirst/1\npop.v.v local.p\n"
+                              "push.v arguments.argument0\ncall.i padLast/1\npop.v.v local.u\n"
                               "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
                               "pushloc.v i\npushi.e 5\nconv.i.v\nset.v.v lt\nbt top\n"
-                              // The result: [a, b, m, q, n, j, f] read back through the caller's locals.
-                              "pushloc.v f\npushloc.v j\npushloc.v n\npushloc.v q\npushloc.v m\npushloc.v b\npushloc.v a\n"
-                              "call.i test_pack/7\nret.v\n");
+                              // The result: [a, b, m, q, n, j, f, p, u] read back through the caller's locals.
+                              "pushloc.v u\npushloc.v p\npushloc.v f\npushloc.v j\npushloc.v n\npushloc.v q\npushloc.v m\npushloc.v b\npushloc.v a\n"
+                              "call.i test_pack/9\nret.v\n");
     for (int mode = 0; mode < 3; ++mode) {
         VM_SetDispatch(mode == 1 ? VMDispatch::Switch : VMDispatch::Goto);
         g_VMDebuggerConnected = mode == 2;
@@ -140,7 +144,7 @@ TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
         VM_ExecuteCode(&caller.desc, nullptr, nullptr, &r, nullptr, 2, args);
         g_VMDebuggerConnected = false;
         ASSERT_EQ(r.Kind(), VALUE_ARRAY) << "mode " << mode;
-        ASSERT_EQ(Array_GetLength(r.arr), 7);
+        ASSERT_EQ(Array_GetLength(r.arr), 9);
         EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 0)), "zero");
         EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 1)), "one");
         EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 2)), "made");
@@ -149,8 +153,11 @@ TEST_F(VMCalls, RepeatedCallsHandBackResultsAndReleaseArgumentsOnce)
         EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 5)), "zeroone");
         EXPECT_EQ(RValue_ArrayElement(&r, 6)->Kind(), VALUE_REAL);
         EXPECT_EQ(RValue_ArrayElement(&r, 6)->val, 0);
-        // The caller's own reference and the one held by the result array.
-        EXPECT_EQ(s0->count.load(), 2) << "mode " << mode;
+        // Padded to three arguments: the one passed stays first, undefined fills the last.
+        EXPECT_STREQ(RValue_StringOrEmpty(RValue_ArrayElement(&r, 7)), "zero");
+        EXPECT_EQ(RValue_ArrayElement(&r, 8)->Kind(), VALUE_UNDEFINED);
+        // The caller's own reference and the ones held by the result arrays.
+        EXPECT_EQ(s0->count.load(), 3) << "mode " << mode;
         EXPECT_EQ(s1->count.load(), 2) << "mode " << mode;
         RValue_Free(&r);
         RValue_Free(&args[0]);
