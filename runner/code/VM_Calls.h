@@ -41,8 +41,8 @@ void VM_FreeTryRecords(VMTryRecord* head);
 // margin lie below them; the buffer is prepared; pc is the caller's resume offset. Returns the new
 // stack pointer (the frame record). The run's pc, start and instruction number are left to the
 // caller: the loop keeps them in locals, VM_CallScript sets them.
-__attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf, int32_t argc, uint8_t* sp, int32_t pc,
-                              KZObjectBase* locals)
+__attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
+                                                             int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals)
 {
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
@@ -98,7 +98,8 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
         run->localsShared = 0;
     }
     // The local-box cache answers only for the current locals object; a new one may sit at the
-    // address of one freed earlier, so its entries go. With no locals the cache is not consulted.
+    // address of one freed earlier, so its entries go. With no locals object nothing need go: a
+    // filled entry always names its (live) owner, so only cleared entries, giving null, can match.
     if (run->locals) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     run->callDepth++;
     return frame;
