@@ -216,7 +216,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
-        &&L_ARITH_POPLOC, &&L_INC_CMP_BR,
+        &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM,
     };
 #endif
     const uint8_t* code;
@@ -358,6 +358,7 @@ next: __attribute__((unused));
     case VMOP_STORE_ELEM_LL: goto L_STORE_ELEM_LL;
     case VMOP_ARITH_POPLOC: goto L_ARITH_POPLOC;
     case VMOP_INC_CMP_BR: goto L_INC_CMP_BR;
+    case VMOP_ACC_LOC_ELEM: goto L_ACC_LOC_ELEM;
     default: goto L_GENERIC;
     }
 
@@ -496,6 +497,25 @@ L_LOC_ELEM:
         }
     }
     goto L_LOC_INT_BODY;
+L_ACC_LOC_ELEM: {
+    // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
+    // a real x takes x op a[i] in place when i and the element are reals.
+    VM_STEP(8);
+    RValue* x = RealLocal(run, operand);
+    const RValue* i = RealLocal(run, code + start + 12);
+    if (x && i) {
+        const RValue* e = LocalElementToRead(run, code + start + 24, int32_t(Real_TruncToInt64(i->val)));
+        if (e && (e->kind & kKindMask) == VALUE_REAL) {
+            uint32_t op = uint32_t(code[start + 31]);
+            double l = x->val, r = e->val;
+            x->val = op == 0x0C ? l + r : op == 0x0D ? l - r : op == 0x08 ? l * r : l / r;
+            x->flags = 0;
+            pc = start + 40;
+            VM_NEXT();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
 L_STORE_ELEM_LL:
     // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
     // in one step.
