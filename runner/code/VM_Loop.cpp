@@ -108,15 +108,12 @@ inline int32_t CompareReals(uint32_t word, double x, double y, double e)
 {
     double v = x - y;
     if (std::isnan(v)) return -1;
-    switch ((word >> 8) & 15) {
-    case 1: return v < -e;
-    case 2: return v <= e;
-    case 3: return v >= -e && v <= e;
-    case 4: return v < -e || v > e;
-    case 5: return v >= -e;
-    case 6: return v > e;
-    default: return 0;
-    }
+    // Without a jump: the difference is below, within or above the tolerance (states 1, 0, 2),
+    // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
+    // of those states, one nibble per kind.
+    uint32_t state = uint32_t(v < -e) | (uint32_t(v > e) << 1);
+    uint32_t holds = (0x4561320u >> (((word >> 8) & 15) * 4)) & 7;
+    return int32_t((holds >> state) & 1);
 }
 inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
 {
@@ -305,6 +302,17 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #else
 #define VM_NEXT() goto next
 #endif
+// The dispatch after inline work that did not lower the stack pointer: the room below it that the
+// last check found is still there.
+#if KZ_VM_HAVE_GOTO
+#define VM_NEXT_KEEP()                                                                                               \
+    do {                                                                                                             \
+        if constexpr (Goto) goto* labels[fastOps[pc >> 2]];                                                          \
+        else goto next;                                                                                              \
+    } while (0)
+#else
+#define VM_NEXT_KEEP() goto next
+#endif
 
     uint32_t word = 0;
     const uint8_t* operand = nullptr;
@@ -382,7 +390,7 @@ L_INC_LOCAL: {
         s->flags = 0;
         s->kind = VALUE_REAL;
         pc += 16;
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     goto L_PUSHLOC_BODY;
 }
@@ -416,7 +424,7 @@ L_INC_SELF: {
             s->flags = 0;
             s->kind = VALUE_REAL;
             pc += 16;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     goto L_PUSH_SELF_BODY;
@@ -455,7 +463,7 @@ cmp_constant: {
             start = bstart;
             VM_TAKE_BRANCH(bstart, wb);
         }
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     // NaN: the instructions run one by one.
     if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) goto L_PUSHLOC_BODY;
@@ -481,7 +489,7 @@ L_CONV_VI:
         int32_t i = int32_t(Real_TruncToInt64(VM_Get<double>(sp)));
         sp += 12;
         VM_Put<int32_t>(sp, i);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -511,7 +519,7 @@ L_ACC_LOC_ELEM: {
             x->val = op == 0x0C ? l + r : op == 0x0D ? l - r : op == 0x08 ? l * r : l / r;
             x->flags = 0;
             pc = start + 40;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     goto L_PUSHLOC_BODY;
@@ -525,7 +533,7 @@ L_STORE_ELEM_LL:
         if (x && LocalElementStore(run, VM_Get<uint32_t>(code + start + 24), reinterpret_cast<const uint8_t*>(x),
                                    int32_t(Real_TruncToInt64(s->val)))) {
             pc = start + 28;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     goto L_LOC_INT_BODY;
@@ -545,11 +553,11 @@ L_ARITH_POPLOC: {
             s->kind = VALUE_REAL;
             sp += 32;
             pc = start + 12;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
         sp += 16;
         VM_PutReal(sp, z);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -579,7 +587,7 @@ L_POP_LOC_ELEM:
     VM_STEP(8);
     if (LocalElementStore(run, VM_Get<uint32_t>(operand), sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -650,13 +658,13 @@ L_POPLOC: {
             memcpy(static_cast<void*>(s), sp, 16);
             if (op & 0x10000000) s->flags &= ~2u;
             sp += 16;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     // pop.v.v local.a[]: the value on top, its index below.
     if (op >= 0 && LocalElementStore(run, uint32_t(op), sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(DoPopLocalFast(word, sp, operand, run));
     VM_NEXT();
@@ -671,20 +679,20 @@ L_CONV_IV: {
 L_B:
     VM_STEP(4);
     VM_TAKE_BRANCH(start, word);
-    VM_NEXT();
+    VM_NEXT_KEEP();
 L_BT: {
     VM_STEP(4);
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
     if (b) VM_TAKE_BRANCH(start, word);
-    VM_NEXT();
+    VM_NEXT_KEEP();
 }
 L_BF: {
     VM_STEP(4);
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
     if (!b) VM_TAKE_BRANCH(start, word);
-    VM_NEXT();
+    VM_NEXT_KEEP();
 }
 L_CALL_BUILTIN:
     VM_STEP(8);
@@ -703,7 +711,7 @@ L_ARITH_VV: {
         double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
         sp += 16;
         VM_PutReal(sp, z);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -717,7 +725,7 @@ L_ARITH_IV: {
         double z = op == 0x0C ? x + y : op == 0x0D ? x - y : x * y;
         sp += 4;
         VM_PutReal(sp, z);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -759,7 +767,7 @@ L_POP_SELF: {
             memcpy(static_cast<void*>(s), sp, 16);
             if (op & 0x10000000) s->flags &= ~2u;
             sp += 16;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -771,7 +779,7 @@ L_SET_VV: {
     if (res >= 0) {
         sp += 28;
         VM_Put<int32_t>(sp, res);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -795,12 +803,13 @@ set_branch: {
             start = bstart;
             VM_TAKE_BRANCH(bstart, bword);
         }
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 #undef VM_NEXT
+#undef VM_NEXT_KEEP
 #undef VM_SYNC
 #undef VM_RELOAD_CODE
 #undef VM_RELOAD_ALL
