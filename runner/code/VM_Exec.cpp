@@ -294,13 +294,17 @@ bool VMBuffer_Prepare(VMBuffer* b)
         o += len;
     }
     // x op= k followed by x compared with a constant deciding a branch (the step of a counted loop)
-    // runs as one.
+    // runs as one, and so does an accumulation x = x op a[i].
     for (int32_t o = 0; o + 24 < b->size;) {
         uint32_t w = wordAt(o);
         int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
         if (fast[o >> 2] == VMOP_INC_LOCAL && idAt(o + 24) == VMOP_LOC_CMP_BR &&
             (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 28) & 0x07FFFFFFu))
             fast[o >> 2] = VMOP_INC_CMP_BR;
+        // x = x op a[i] (an accumulation over an array).
+        else if (fast[o >> 2] == VMOP_PUSHLOC && len == 8 && ((w >> 16) & 15) == 5 && idAt(o + 8) == VMOP_LOC_ELEM &&
+                 idAt(o + 28) == VMOP_ARITH_POPLOC && (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 36) & 0x07FFFFFFu))
+            fast[o >> 2] = VMOP_ACC_LOC_ELEM;
         o += len;
     }
     // Calls and returns: push.v argumentN; ret.v returns the argument in one step, and

@@ -109,15 +109,12 @@ inline int32_t CompareReals(uint32_t word, double x, double y, double e)
 {
     double v = x - y;
     if (std::isnan(v)) return -1;
-    switch ((word >> 8) & 15) {
-    case 1: return v < -e;
-    case 2: return v <= e;
-    case 3: return v >= -e && v <= e;
-    case 4: return v < -e || v > e;
-    case 5: return v >= -e;
-    case 6: return v > e;
-    default: return 0;
-    }
+    // Without a jump: the difference is below, within or above the tolerance (states 1, 0, 2),
+    // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
+    // of those states, one nibble per kind.
+    uint32_t state = uint32_t(v < -e) | (uint32_t(v > e) << 1);
+    uint32_t holds = (0x4561320u >> (((word >> 8) & 15) * 4)) & 7;
+    return int32_t((holds >> state) & 1);
 }
 inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
 {
@@ -217,7 +214,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
-        &&L_ARITH_POPLOC, &&L_INC_CMP_BR,
+        &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM,
         &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET, &&L_CODE_END,
     };
 #endif
@@ -307,6 +304,17 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #else
 #define VM_NEXT() goto next
 #endif
+// The dispatch after inline work that did not lower the stack pointer: the room below it that the
+// last check found is still there.
+#if KZ_VM_HAVE_GOTO
+#define VM_NEXT_KEEP()                                                                                               \
+    do {                                                                                                             \
+        if constexpr (Goto) goto* labels[fastOps[pc >> 2]];                                                          \
+        else goto next;                                                                                              \
+    } while (0)
+#else
+#define VM_NEXT_KEEP() goto next
+#endif
 
     uint32_t word = 0;
     const uint8_t* operand = nullptr;
@@ -360,6 +368,7 @@ next: __attribute__((unused));
     case VMOP_STORE_ELEM_LL: goto L_STORE_ELEM_LL;
     case VMOP_ARITH_POPLOC: goto L_ARITH_POPLOC;
     case VMOP_INC_CMP_BR: goto L_INC_CMP_BR;
+    case VMOP_ACC_LOC_ELEM: goto L_ACC_LOC_ELEM;
     case VMOP_RET: goto L_RET;
     case VMOP_EXIT: goto L_EXIT;
     case VMOP_ARG_RET: goto L_ARG_RET;
@@ -388,7 +397,7 @@ L_INC_LOCAL: {
         s->flags = 0;
         s->kind = VALUE_REAL;
         pc += 16;
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     goto L_PUSHLOC_BODY;
 }
@@ -422,7 +431,7 @@ L_INC_SELF: {
             s->flags = 0;
             s->kind = VALUE_REAL;
             pc += 16;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     goto L_PUSH_SELF_BODY;
@@ -461,7 +470,7 @@ cmp_constant: {
             start = bstart;
             VM_TAKE_BRANCH(bstart, wb);
         }
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     // NaN: the instructions run one by one.
     if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) goto L_PUSHLOC_BODY;
@@ -487,7 +496,7 @@ L_CONV_VI:
         int32_t i = int32_t(Real_TruncToInt64(VM_Get<double>(sp)));
         sp += 12;
         VM_Put<int32_t>(sp, i);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -503,6 +512,25 @@ L_LOC_ELEM:
         }
     }
     goto L_LOC_INT_BODY;
+L_ACC_LOC_ELEM: {
+    // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
+    // a real x takes x op a[i] in place when i and the element are reals.
+    VM_STEP(8);
+    RValue* x = RealLocal(run, operand);
+    const RValue* i = RealLocal(run, code + start + 12);
+    if (x && i) {
+        const RValue* e = LocalElementToRead(run, code + start + 24, int32_t(Real_TruncToInt64(i->val)));
+        if (e && (e->kind & kKindMask) == VALUE_REAL) {
+            uint32_t op = uint32_t(code[start + 31]);
+            double l = x->val, r = e->val;
+            x->val = op == 0x0C ? l + r : op == 0x0D ? l - r : op == 0x08 ? l * r : l / r;
+            x->flags = 0;
+            pc = start + 40;
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
 L_STORE_ELEM_LL:
     // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
     // in one step.
@@ -512,7 +540,7 @@ L_STORE_ELEM_LL:
         if (x && LocalElementStore(run, VM_Get<uint32_t>(code + start + 24), reinterpret_cast<const uint8_t*>(x),
                                    int32_t(Real_TruncToInt64(s->val)))) {
             pc = start + 28;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     goto L_LOC_INT_BODY;
@@ -532,11 +560,11 @@ L_ARITH_POPLOC: {
             s->kind = VALUE_REAL;
             sp += 32;
             pc = start + 12;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
         sp += 16;
         VM_PutReal(sp, z);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -566,7 +594,7 @@ L_POP_LOC_ELEM:
     VM_STEP(8);
     if (LocalElementStore(run, VM_Get<uint32_t>(operand), sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -637,13 +665,13 @@ L_POPLOC: {
             memcpy(static_cast<void*>(s), sp, 16);
             if (op & 0x10000000) s->flags &= ~2u;
             sp += 16;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     // pop.v.v local.a[]: the value on top, its index below.
     if (op >= 0 && LocalElementStore(run, uint32_t(op), sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(DoPopLocalFast(word, sp, operand, run));
     VM_NEXT();
@@ -658,20 +686,20 @@ L_CONV_IV: {
 L_B:
     VM_STEP(4);
     VM_TAKE_BRANCH(start, word);
-    VM_NEXT();
+    VM_NEXT_KEEP();
 L_BT: {
     VM_STEP(4);
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
     if (b) VM_TAKE_BRANCH(start, word);
-    VM_NEXT();
+    VM_NEXT_KEEP();
 }
 L_BF: {
     VM_STEP(4);
     int32_t b = VM_Get<int32_t>(sp);
     sp += 4;
     if (!b) VM_TAKE_BRANCH(start, word);
-    VM_NEXT();
+    VM_NEXT_KEEP();
 }
 L_CALL_BUILTIN:
     VM_STEP(8);
@@ -703,7 +731,7 @@ L_CALL_SCRIPT: {
         fastOps = tb->fastOps;
         pc = tb->entryOffset;
         start = pc;
-        VM_NEXT();
+        VM_NEXT_KEEP(); // the room for the frame was checked with the margin to spare
     }
     VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
     VM_NEXT();
@@ -717,7 +745,7 @@ L_ARITH_VV: {
         double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
         sp += 16;
         VM_PutReal(sp, z);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -731,7 +759,7 @@ L_ARITH_IV: {
         double z = op == 0x0C ? x + y : op == 0x0D ? x - y : x * y;
         sp += 4;
         VM_PutReal(sp, z);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -773,7 +801,7 @@ L_POP_SELF: {
             memcpy(static_cast<void*>(s), sp, 16);
             if (op & 0x10000000) s->flags &= ~2u;
             sp += 16;
-            VM_NEXT();
+            VM_NEXT_KEEP();
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -785,7 +813,7 @@ L_SET_VV: {
     if (res >= 0) {
         sp += 28;
         VM_Put<int32_t>(sp, res);
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -809,14 +837,15 @@ set_branch: {
             start = bstart;
             VM_TAKE_BRANCH(bstart, bword);
         }
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
 // Calls and returns.
 // After an inline return the caller goes on at its saved offset; its code comes from the run
-// record, which the frame pop has switched back.
+// record, which the frame pop has switched back. The stack pointer ends above where it was, so
+// the room below it needs no new check.
 #define VM_RESUME_CALLER()                                                                                           \
     do {                                                                                                             \
         code = run->codeBytes;                                                                                       \
@@ -847,7 +876,7 @@ L_RET: {
         else if (size == 8) memcpy(sp, r.b, 8);
         else if (size == 4) memcpy(sp, r.b, 4);
         VM_RESUME_CALLER();
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     goto L_GENERIC;
 }
@@ -859,7 +888,7 @@ L_EXIT: {
         sp = VM_LeaveFrame(run, rec) - 16;
         VM_PutUndefined(sp);
         VM_RESUME_CALLER();
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     goto L_GENERIC;
 }
@@ -875,7 +904,7 @@ L_ARG_RET: {
         sp = VM_LeaveFrame(run, rec) - 16;
         r.Store(sp);
         VM_RESUME_CALLER();
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     goto L_PUSH_ARG_BODY;
 }
@@ -892,7 +921,7 @@ L_ARITH_RET: {
         sp = VM_LeaveFrame(run, rec) - 16;
         VM_PutReal(sp, z);
         VM_RESUME_CALLER();
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     goto L_ARITH_VV;
 }
@@ -904,13 +933,14 @@ L_CODE_END: {
         sp = VM_LeaveFrame(run, rec) - 16;
         VM_PutReal(sp, 0.0);
         VM_RESUME_CALLER();
-        VM_NEXT();
+        VM_NEXT_KEEP();
     }
     goto L_END;
 }
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK
 #undef VM_NEXT
+#undef VM_NEXT_KEEP
 #undef VM_SYNC
 #undef VM_RELOAD_CODE
 #undef VM_RELOAD_ALL

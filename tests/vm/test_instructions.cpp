@@ -256,3 +256,28 @@ TEST_F(VMInstr, LocalArrayElementErrorsAndCopyOnWrite)
     }
     VM_SetDispatch(VMDispatch::Goto);
 }
+
+// Every comparison kind over two reals, as a value and deciding a branch (the fused steps), below,
+// within and above the comparison tolerance.
+TEST_F(VMInstr, RealComparisonsByKind)
+{
+    const char* kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+    const double pairs[][2] = {{1, 2}, {2, 2}, {2, 1}, {2, 2.000001}, {2.000001, 2}};
+    for (int k = 0; k < 6; ++k) {
+        for (const auto& p : pairs) {
+            double v = p[0] - p[1], e = 1e-5;
+            bool lt = v < -e, gt = v > e, eq = !lt && !gt;
+            bool expect = k == 0 ? lt : k == 1 ? !gt : k == 2 ? eq : k == 3 ? !eq : k == 4 ? !lt : gt;
+            char value[256], branch[512];
+            snprintf(value, sizeof value, "push.d %.9g\nconv.d.v\npush.d %.9g\nconv.d.v\nset.v.v %s\nconv.b.v\nret.v", p[0], p[1],
+                     kinds[k]);
+            snprintf(branch, sizeof branch,
+                     "push.d %.9g\nconv.d.v\npop.v.v local.x\npushloc.v x\npush.d %.9g\nconv.d.v\nset.v.v %s\nbt yes\n"
+                     "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+                     p[0], p[1], kinds[k]);
+            SCOPED_TRACE(value);
+            Check({value, VALUE_BOOL, expect ? 1.0 : 0.0, nullptr});
+            Check({branch, VALUE_REAL, expect ? 1.0 : 0.0, nullptr});
+        }
+    }
+}
