@@ -213,7 +213,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
-        &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM,
+        &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM, &&L_COUNT_UP_LT,
     };
 #endif
     const uint8_t* code;
@@ -367,6 +367,7 @@ next: __attribute__((unused));
     case VMOP_ARITH_POPLOC: goto L_ARITH_POPLOC;
     case VMOP_INC_CMP_BR: goto L_INC_CMP_BR;
     case VMOP_ACC_LOC_ELEM: goto L_ACC_LOC_ELEM;
+    case VMOP_COUNT_UP_LT: goto L_COUNT_UP_LT;
     default: goto L_GENERIC;
     }
 
@@ -411,6 +412,31 @@ L_INC_CMP_BR:
         goto cmp_constant;
     }
     goto L_PUSHLOC_BODY;
+L_COUNT_UP_LT: {
+    // i += k; then i < n deciding a bt, with i real: the step of a counted loop without decoding
+    // the operators (preparation checked them).
+    VM_STEP(8);
+    RValue* s = RealLocal(run, operand);
+    if (!s) goto L_PUSHLOC_BODY;
+    s->val += double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF));
+    s->flags = 0;
+    uint32_t wc = VM_Get<uint32_t>(code + start + 32);
+    bool shortConst = (wc >> 24) == 0x84;
+    double c = shortConst ? double(int16_t(wc & 0xFFFF)) : double(VM_Get<int32_t>(code + start + 36));
+    int32_t bstart = start + (shortConst ? 44 : 48);
+    double v = s->val - c;
+    if (__builtin_expect(std::isnan(v), 0)) {
+        // The comparison run decides it the general way.
+        pc = start + 24;
+        VM_NEXT_KEEP();
+    }
+    pc = bstart + 4;
+    if (v < -epsilon) {
+        start = bstart;
+        VM_TAKE_BRANCH(bstart, VM_Get<uint32_t>(code + bstart));
+    }
+    VM_NEXT_KEEP();
+}
 L_INC_SELF: {
     // The same over a plain variable of self.
     VM_STEP(8);
