@@ -189,6 +189,16 @@ inline double ArithImm(uint32_t w, double x, double k)
     return op == 0x0C ? x + k : op == 0x0D ? x - k : x * k;
 }
 
+// x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
+// the fresh real the arithmetic makes, flags clear).
+inline void IncrementInPlace(RValue* s, const uint8_t* at)
+{
+    uint32_t wk = VM_Get<uint32_t>(at), wa = VM_Get<uint32_t>(at + 4);
+    s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
+    s->flags = 0;
+    s->kind = VALUE_REAL;
+}
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 //
@@ -380,16 +390,10 @@ L_GENERIC:
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 L_INC_LOCAL: {
-    // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place
-    // (the stored value is the fresh real the arithmetic makes, flags clear).
+    // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place.
     VM_STEP(8);
     if (RValue* s = RealLocal(run, operand)) {
-        uint32_t wk, wa;
-        memcpy(&wk, code + pc, 4);
-        memcpy(&wa, code + pc + 4, 4);
-        s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
-        s->flags = 0;
-        s->kind = VALUE_REAL;
+        IncrementInPlace(s, code + pc);
         pc += 16;
         VM_NEXT_KEEP();
     }
@@ -399,12 +403,7 @@ L_INC_CMP_BR:
     // x op= k, then x against a constant deciding the branch: a counted loop's step.
     VM_STEP(8);
     if (RValue* s = RealLocal(run, operand)) {
-        uint32_t wk, wa;
-        memcpy(&wk, code + pc, 4);
-        memcpy(&wa, code + pc + 4, 4);
-        s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
-        s->flags = 0;
-        s->kind = VALUE_REAL;
+        IncrementInPlace(s, code + pc);
         // The comparison run starts 24 bytes on; it continues as that run's own step would.
         pc = start + 24;
         VM_STEP(8);
@@ -443,12 +442,7 @@ L_INC_SELF: {
     if (run->self) {
         RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && (s->kind & kKindMask) == VALUE_REAL) {
-            uint32_t wk, wa;
-            memcpy(&wk, code + pc, 4);
-            memcpy(&wa, code + pc + 4, 4);
-            s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
-            s->flags = 0;
-            s->kind = VALUE_REAL;
+            IncrementInPlace(s, code + pc);
             pc += 16;
             VM_NEXT_KEEP();
         }
