@@ -112,7 +112,7 @@ inline int32_t CompareReals(uint32_t word, double x, double y, double e)
     // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
     // of those states, one nibble per kind.
     uint32_t state = uint32_t(v < -e) | (uint32_t(v > e) << 1);
-    uint32_t holds = (0x4561320u >> (((word >> 8) & 15) * 4)) & 7;
+    uint32_t holds = uint32_t(0x4561320ull >> (((word >> 8) & 15) * 4)) & 7;
     return int32_t((holds >> state) & 1);
 }
 inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
