@@ -299,8 +299,12 @@ bool VMBuffer_Prepare(VMBuffer* b)
         uint32_t w = wordAt(o);
         int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
         if (fast[o >> 2] == VMOP_INC_LOCAL && idAt(o + 24) == VMOP_LOC_CMP_BR &&
-            (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 28) & 0x07FFFFFFu))
-            fast[o >> 2] = VMOP_INC_CMP_BR;
+            (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 28) & 0x07FFFFFFu)) {
+            // i += k; i < n; bt: the comparison's word sits after the constant (4 or 8 bytes).
+            int32_t at = o + 32 + ((wordAt(o + 32) >> 24) == 0x84 ? 8 : 12);
+            bool countUp = (wordAt(o + 12) >> 24) == 0x0C && ((wordAt(at) >> 8) & 15) == 1 && (wordAt(at + 4) >> 24) == 0xB7;
+            fast[o >> 2] = countUp ? VMOP_COUNT_UP_LT : VMOP_INC_CMP_BR;
+        }
         // x = x op a[i] (an accumulation over an array).
         else if (fast[o >> 2] == VMOP_PUSHLOC && len == 8 && ((w >> 16) & 15) == 5 && idAt(o + 8) == VMOP_LOC_ELEM &&
                  idAt(o + 28) == VMOP_ARITH_POPLOC && (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 36) & 0x07FFFFFFu))

@@ -50,6 +50,7 @@ enum VMFastOp : uint8_t {
     VMOP_ARITH_POPLOC,  // add/sub/mul/div.v.v; pop.v.v local.x: x = left op right
     VMOP_INC_CMP_BR,    // an INC_LOCAL run followed by a LOC_CMP_BR run on the same local
     VMOP_ACC_LOC_ELEM,  // pushloc.v x; a LOC_ELEM run; an ARITH_POPLOC run into x: x = x op a[i]
+    VMOP_COUNT_UP_LT,   // an INC_CMP_BR run with add and `lt` deciding a bt: the commonest loop step
     // Calls and returns.
     VMOP_RET,  // ret: inline from a called script, the handler at a run's outermost level
     VMOP_EXIT, // exit: the same

@@ -113,7 +113,7 @@ inline int32_t CompareReals(uint32_t word, double x, double y, double e)
     // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
     // of those states, one nibble per kind.
     uint32_t state = uint32_t(v < -e) | (uint32_t(v > e) << 1);
-    uint32_t holds = (0x4561320u >> (((word >> 8) & 15) * 4)) & 7;
+    uint32_t holds = uint32_t(0x4561320ull >> (((word >> 8) & 15) * 4)) & 7;
     return int32_t((holds >> state) & 1);
 }
 inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
@@ -190,6 +190,16 @@ inline double ArithImm(uint32_t w, double x, double k)
     return op == 0x0C ? x + k : op == 0x0D ? x - k : x * k;
 }
 
+// x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
+// the fresh real the arithmetic makes, flags clear).
+inline void IncrementInPlace(RValue* s, const uint8_t* at)
+{
+    uint32_t wk = VM_Get<uint32_t>(at), wa = VM_Get<uint32_t>(at + 4);
+    s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
+    s->flags = 0;
+    s->kind = VALUE_REAL;
+}
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 //
@@ -214,7 +224,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
         &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
-        &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM,
+        &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM, &&L_COUNT_UP_LT,
         &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET, &&L_CODE_END,
     };
 #endif
@@ -369,6 +379,7 @@ next: __attribute__((unused));
     case VMOP_ARITH_POPLOC: goto L_ARITH_POPLOC;
     case VMOP_INC_CMP_BR: goto L_INC_CMP_BR;
     case VMOP_ACC_LOC_ELEM: goto L_ACC_LOC_ELEM;
+    case VMOP_COUNT_UP_LT: goto L_COUNT_UP_LT;
     case VMOP_RET: goto L_RET;
     case VMOP_EXIT: goto L_EXIT;
     case VMOP_ARG_RET: goto L_ARG_RET;
@@ -386,16 +397,10 @@ L_GENERIC:
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 L_INC_LOCAL: {
-    // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place
-    // (the stored value is the fresh real the arithmetic makes, flags clear).
+    // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place.
     VM_STEP(8);
     if (RValue* s = RealLocal(run, operand)) {
-        uint32_t wk, wa;
-        memcpy(&wk, code + pc, 4);
-        memcpy(&wa, code + pc + 4, 4);
-        s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
-        s->flags = 0;
-        s->kind = VALUE_REAL;
+        IncrementInPlace(s, code + pc);
         pc += 16;
         VM_NEXT_KEEP();
     }
@@ -405,12 +410,7 @@ L_INC_CMP_BR:
     // x op= k, then x against a constant deciding the branch: a counted loop's step.
     VM_STEP(8);
     if (RValue* s = RealLocal(run, operand)) {
-        uint32_t wk, wa;
-        memcpy(&wk, code + pc, 4);
-        memcpy(&wa, code + pc + 4, 4);
-        s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
-        s->flags = 0;
-        s->kind = VALUE_REAL;
+        IncrementInPlace(s, code + pc);
         // The comparison run starts 24 bytes on; it continues as that run's own step would.
         pc = start + 24;
         VM_STEP(8);
@@ -418,18 +418,38 @@ L_INC_CMP_BR:
         goto cmp_constant;
     }
     goto L_PUSHLOC_BODY;
+L_COUNT_UP_LT: {
+    // i += k; then i < n deciding a bt, with i real: the step of a counted loop without decoding
+    // the operators (preparation checked them).
+    VM_STEP(8);
+    RValue* s = RealLocal(run, operand);
+    if (!s) goto L_PUSHLOC_BODY;
+    s->val += double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF));
+    s->flags = 0;
+    uint32_t wc = VM_Get<uint32_t>(code + start + 32);
+    bool shortConst = (wc >> 24) == 0x84;
+    double c = shortConst ? double(int16_t(wc & 0xFFFF)) : double(VM_Get<int32_t>(code + start + 36));
+    int32_t bstart = start + (shortConst ? 44 : 48);
+    double v = s->val - c;
+    if (__builtin_expect(std::isnan(v), 0)) {
+        // The comparison run decides it the general way.
+        pc = start + 24;
+        VM_NEXT_KEEP();
+    }
+    pc = bstart + 4;
+    if (v < -epsilon) {
+        start = bstart;
+        VM_TAKE_BRANCH(bstart, VM_Get<uint32_t>(code + bstart));
+    }
+    VM_NEXT_KEEP();
+}
 L_INC_SELF: {
     // The same over a plain variable of self.
     VM_STEP(8);
     if (run->self) {
         RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && (s->kind & kKindMask) == VALUE_REAL) {
-            uint32_t wk, wa;
-            memcpy(&wk, code + pc, 4);
-            memcpy(&wa, code + pc + 4, 4);
-            s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
-            s->flags = 0;
-            s->kind = VALUE_REAL;
+            IncrementInPlace(s, code + pc);
             pc += 16;
             VM_NEXT_KEEP();
         }

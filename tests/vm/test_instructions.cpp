@@ -281,3 +281,19 @@ TEST_F(VMInstr, RealComparisonsByKind)
         }
     }
 }
+
+// A counted loop's step over a local that became NaN: the comparison falls back to the general
+// path, which finds NaN not less than the bound, so the loop ends after one pass.
+TEST_F(VMInstr, CountedLoopStepOverNaNEnds)
+{
+    VM_SetBranchLimit(100000);
+    const Case cases[] = {
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npop.v.v local.x\npushi.e 0\nconv.i.v\npop.v.v local.n\n"
+         "top:\npushloc.v n\npushi.e 1\nadd.i.v\npop.v.v local.n\n"
+         "pushloc.v x\npushi.e 1\nadd.i.v\npop.v.v local.x\npushloc.v x\npushi.e 5\nconv.i.v\nset.v.v lt\nbt top\n"
+         "pushloc.v n\nret.v",
+         VALUE_REAL, 1, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+    VM_SetBranchLimit(0);
+}
