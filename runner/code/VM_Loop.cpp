@@ -190,6 +190,12 @@ inline double ArithImm(uint32_t w, double x, double k)
     return op == 0x0C ? x + k : op == 0x0D ? x - k : x * k;
 }
 
+// x op y over two reals for the arithmetic opcodes the value steps take (0x08 mul, 0x09 div,
+// 0x0C add, 0x0D sub).
+inline double ArithReals(uint32_t op, double x, double y)
+{
+    return op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+}
 // x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
 // the fresh real the arithmetic makes, flags clear).
 inline void IncrementInPlace(RValue* s, const uint8_t* at)
@@ -543,7 +549,7 @@ L_ACC_LOC_ELEM: {
         if (e && (e->kind & kKindMask) == VALUE_REAL) {
             uint32_t op = uint32_t(code[start + 31]);
             double l = x->val, r = e->val;
-            x->val = op == 0x0C ? l + r : op == 0x0D ? l - r : op == 0x08 ? l * r : l / r;
+            x->val = ArithReals(op, l, r);
             x->flags = 0;
             pc = start + 40;
             VM_NEXT_KEEP();
@@ -571,7 +577,7 @@ L_ARITH_POPLOC: {
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
-        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+        double z = ArithReals(op, x, y);
         RValue* s = LocalBox(run, VM_Get<int32_t>(code + start + 8) & 0x07FFFFFF);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
@@ -762,7 +768,7 @@ L_ARITH_VV: {
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
-        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+        double z = ArithReals(op, x, y);
         sp += 16;
         VM_PutReal(sp, z);
         VM_NEXT_KEEP();
@@ -937,7 +943,7 @@ L_ARITH_RET: {
         VM_STEP(4);
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
-        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+        double z = ArithReals(op, x, y);
         sp = VM_LeaveFrame(run, rec) - 16;
         VM_PutReal(sp, z);
         VM_RESUME_CALLER();
