@@ -347,15 +347,18 @@ void* Large_Resize(void* p, uint64_t oldSize, uint64_t size)
 {
     bool pooled = g_poolsEnabled.load(std::memory_order_relaxed) && (size <= 512 || size == 16384);
     if (pooled || size > UINT64_MAX - sizeof(LargeBlockHeader) || size + sizeof(LargeBlockHeader) > SIZE_MAX) return nullptr;
-    uint32_t offset = 0;
-    if (AlignedRaw(p, &offset)) return nullptr;
+    // Only the words before a block that lies in no pool page may be read: before a pool block
+    // lies its neighbour, which another thread may be writing.
+    if (PageTable_Find(p)) return nullptr;
     LargeBlockHeader* h;
+    void* raw = nullptr;
     {
         SRWLockGuard guard(g_largeLock);
-        h = FindLargeHeader(p, nullptr, nullptr);
+        h = FindLargeHeader(p, &raw, nullptr);
     }
-    // An injected failure is left to the copying path, which reports it.
-    if (!h || g_failHeapAllocs.load(std::memory_order_relaxed) > 0) return nullptr;
+    // An aligned block (its raw block starts before it) and an injected failure are left to the
+    // copying path, which reports the latter.
+    if (!h || raw != p || g_failHeapAllocs.load(std::memory_order_relaxed) > 0) return nullptr;
     auto* grown = static_cast<LargeBlockHeader*>(std::realloc(h, size_t(size + sizeof(LargeBlockHeader))));
     if (!grown) return nullptr;
     grown->sizeLow = int32_t(uint32_t(size));
