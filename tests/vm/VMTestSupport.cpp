@@ -36,6 +36,28 @@ bool g_registered = false;
 
 } // namespace
 
+RValue VMTest_Real(double d)
+{
+    RValue v;
+    RValue_InitReal(&v, d);
+    return v;
+}
+
+RValue VMTest_Object(KZObjectBase* o)
+{
+    RValue v;
+    v.kind = VALUE_OBJECT;
+    v.obj = o;
+    return v;
+}
+
+void VMTest_SetMember(KZObjectBase* o, const char* name, const RValue& v)
+{
+    RValue* box = o->GetOrAddVarRef(Variable_GetOrAddSlot(name));
+    RValue_Free(box);
+    RValue_InitCopy(box, &v);
+}
+
 std::string VMTest_ExceptionMessage(const RValue& v)
 {
     if (v.Kind() != VALUE_OBJECT || !v.obj) return "<not an exception>";

@@ -152,3 +152,7 @@ protected:
 
 // The message member of an exception value.
 std::string VMTest_ExceptionMessage(const RValue& v);
+// Test values and struct members by name.
+RValue VMTest_Real(double d);
+RValue VMTest_Object(KZObjectBase* o);
+void VMTest_SetMember(KZObjectBase* o, const char* name, const RValue& v);

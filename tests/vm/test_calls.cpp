@@ -465,23 +465,9 @@ TEST_F(VMCalls, PreparedArraysAreSharedAndRetired)
 TEST_F(VMCalls, MethodValuesPadFromLengthAndChooseSelfAndOther)
 {
     // Members by name on test structs.
-    auto set = [](KZObjectBase* o, const char* name, const RValue& v) {
-        RValue* box = o->GetOrAddVarRef(Variable_GetOrAddSlot(name));
-        RValue_Free(box);
-        RValue_InitCopy(box, &v);
-    };
-    auto real = [](double d) {
-        RValue v;
-        v.kind = VALUE_REAL;
-        v.val = d;
-        return v;
-    };
-    auto object = [](KZObjectBase* o) {
-        RValue v;
-        v.kind = VALUE_OBJECT;
-        v.obj = o;
-        return v;
-    };
+    auto set = VMTest_SetMember;
+    auto real = VMTest_Real;
+    auto object = VMTest_Object;
     KZObjectBase* self = NewStruct();
     KZObjectBase* target = NewStruct();
     KZObjectBase* bound = NewStruct();

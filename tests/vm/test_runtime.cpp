@@ -138,22 +138,9 @@ TEST_F(VMRuntime, CallStackTraceOfRunsCallsAndBuiltins)
 // to the method's length; the result lands in the caller's slot.
 TEST_F(VMRuntime, BoundMethodPassesSelfAndArguments)
 {
-    auto set = [](KZObjectBase* o, const char* name, const RValue& v) {
-        RValue* box = o->GetOrAddVarRef(Variable_GetOrAddSlot(name));
-        RValue_Free(box);
-        RValue_InitCopy(box, &v);
-    };
-    auto real = [](double d) {
-        RValue v;
-        RValue_InitReal(&v, d);
-        return v;
-    };
-    auto object = [](KZObjectBase* o) {
-        RValue v;
-        v.kind = VALUE_OBJECT;
-        v.obj = o;
-        return v;
-    };
+    auto set = VMTest_SetMember;
+    auto real = VMTest_Real;
+    auto object = VMTest_Object;
     KZObjectBase* self = NewStruct();
     KZObjectBase* bound = NewStruct();
     set(bound, "k", real(1000));
