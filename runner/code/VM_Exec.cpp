@@ -208,7 +208,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     for (int32_t o = 0; o < b->size;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
-        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        int32_t len = VM_InstrLength(w);
         if (o + len > b->size) {
             b->error = "an instruction runs past the end of the code";
             return false;
@@ -233,7 +233,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         uint32_t w;
         memcpy(&w, b->code + o, 4);
         bool hasOp = (w & 0x40000000u) != 0;
-        int32_t len = 4 + (hasOp ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        int32_t len = VM_InstrLength(w);
         map[o >> 2] = n;
         PickHandler(b, n, o, w, b->code + o + 4, hasOp && len >= 8);
         o += len;
@@ -243,7 +243,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     for (int32_t o = 0; o < b->size;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
-        int32_t nx = o + 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        int32_t nx = o + VM_InstrLength(w);
         if (nx >= b->size) break;
         uint8_t a = fast[o >> 2], c = fast[nx >> 2];
         uint8_t& f = fast[o >> 2];
@@ -265,7 +265,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     };
     for (int32_t o = 0; o < b->size;) {
         uint32_t w = wordAt(o);
-        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        int32_t len = VM_InstrLength(w);
         uint8_t a = fast[o >> 2];
         if ((a == VMOP_PUSHLOC || a == VMOP_PUSH_SELF) && len == 8) {
             uint32_t var = wordAt(o + 4) & 0x07FFFFFFu;
@@ -293,32 +293,28 @@ bool VMBuffer_Prepare(VMBuffer* b)
         }
         o += len;
     }
-    // x op= k followed by x compared with a constant deciding a branch (the step of a counted loop)
-    // runs as one, and so does an accumulation x = x op a[i].
-    for (int32_t o = 0; o + 24 < b->size;) {
+    // Runs over the runs above: x op= k followed by x compared with a constant deciding a branch
+    // (the step of a counted loop), an accumulation x = x op a[i], and the returns of an argument
+    // (push.v argumentN; ret.v) or of arithmetic (add/sub/mul/div.v.v; ret.v).
+    for (int32_t o = 0; o + 4 < b->size;) {
         uint32_t w = wordAt(o);
-        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
-        if (fast[o >> 2] == VMOP_INC_LOCAL && idAt(o + 24) == VMOP_LOC_CMP_BR &&
+        int32_t len = VM_InstrLength(w);
+        uint8_t a = fast[o >> 2];
+        bool retValue = idAt(o + len) == VMOP_RET && ((wordAt(o + len) >> 16) & 15) == 5;
+        if (a == VMOP_INC_LOCAL && idAt(o + 24) == VMOP_LOC_CMP_BR &&
             (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 28) & 0x07FFFFFFu)) {
             // i += k; i < n; bt: the comparison's word sits after the constant (4 or 8 bytes).
             int32_t at = o + 32 + ((wordAt(o + 32) >> 24) == 0x84 ? 8 : 12);
             bool countUp = (wordAt(o + 12) >> 24) == 0x0C && ((wordAt(at) >> 8) & 15) == 1 && (wordAt(at + 4) >> 24) == 0xB7;
             fast[o >> 2] = countUp ? VMOP_COUNT_UP_LT : VMOP_INC_CMP_BR;
-        }
-        // x = x op a[i] (an accumulation over an array).
-        else if (fast[o >> 2] == VMOP_PUSHLOC && len == 8 && ((w >> 16) & 15) == 5 && idAt(o + 8) == VMOP_LOC_ELEM &&
-                 idAt(o + 28) == VMOP_ARITH_POPLOC && (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 36) & 0x07FFFFFFu))
+        } else if (a == VMOP_PUSHLOC && len == 8 && ((w >> 16) & 15) == 5 && idAt(o + 8) == VMOP_LOC_ELEM &&
+                   idAt(o + 28) == VMOP_ARITH_POPLOC && (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 36) & 0x07FFFFFFu)) {
             fast[o >> 2] = VMOP_ACC_LOC_ELEM;
-        o += len;
-    }
-    // Calls and returns: push.v argumentN; ret.v returns the argument in one step, and
-    // add/sub/mul/div.v.v; ret.v the result of the arithmetic.
-    for (int32_t o = 0; o + 4 < b->size;) {
-        uint32_t w = wordAt(o);
-        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
-        bool retValue = idAt(o + len) == VMOP_RET && ((wordAt(o + len) >> 16) & 15) == 5;
-        if (fast[o >> 2] == VMOP_PUSH_ARG && len == 8 && retValue) fast[o >> 2] = VMOP_ARG_RET;
-        else if (fast[o >> 2] == VMOP_ARITH_VV && retValue) fast[o >> 2] = VMOP_ARITH_RET;
+        } else if (a == VMOP_PUSH_ARG && len == 8 && retValue) {
+            fast[o >> 2] = VMOP_ARG_RET;
+        } else if (a == VMOP_ARITH_VV && retValue) {
+            fast[o >> 2] = VMOP_ARITH_RET;
+        }
         o += len;
     }
     // The end of the code: a called script that gets there returns from the loop's own step.
@@ -329,7 +325,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     for (int32_t o = 0; o < b->size && !error;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
-        int32_t len = 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        int32_t len = VM_InstrLength(w);
         if (IsBranchWord(w)) {
             int64_t t = int64_t(o) + int64_t(VM_BranchOffset(w)) * 4;
             if (t < 0 || t > b->size || (t < b->size && map[t >> 2] < 0)) error = "a branch leaves the code or lands inside an instruction";

@@ -40,6 +40,8 @@ using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operan
 extern const uint8_t g_VMOperandSize[16];
 // Stack item size by type (debugger texts, type 7, are string references like type 6).
 extern const uint8_t g_VMItemSize[16];
+// Bytes of the instruction whose first word is `word`: the word and its operand, if any.
+inline int32_t VM_InstrLength(uint32_t word) { return 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0); }
 
 // One code buffer: the bytes of a code entry plus what preparation adds.
 struct VMBuffer {

@@ -293,7 +293,7 @@ static uint8_t* Breakpoint(uint32_t word, uint8_t* sp, VMExec* run)
         return sp;
     }
     const uint8_t* operand = run->codeBytes + run->pc + 4;
-    run->pc += 4 + ((real & 0x40000000u) ? g_VMOperandSize[(real >> 16) & 15] : 0);
+    run->pc += VM_InstrLength(real);
     g_pCurrentExec = run;
     uint8_t* r;
     try {

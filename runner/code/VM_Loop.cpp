@@ -304,7 +304,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         start = pc;                                                                                                  \
         memcpy(&word, code + pc, 4);                                                                                 \
         operand = code + pc + 4;                                                                                     \
-        pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);                                   \
+        pc += VM_InstrLength(word);                                                                                  \
     } while (0)
 // The dispatch: the id of the word at pc picks the step (the word after the code ends the run).
 #if KZ_VM_HAVE_GOTO
@@ -1096,7 +1096,7 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
                     memcpy(&word, run->codeBytes + run->pc, 4);
                     run->start = run->pc;
                     const uint8_t* operand = run->codeBytes + run->pc + 4;
-                    run->pc += 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0);
+                    run->pc += VM_InstrLength(word);
                     run->instr++;
                     if (ShouldStop(run)) {
                         g_VMDebug.pauseRequested = false;

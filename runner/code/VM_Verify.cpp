@@ -173,7 +173,7 @@ bool Checker::Step(int32_t n, int32_t o, State s)
     uint32_t w;
     memcpy(&w, b->code + o, 4);
     bool hasOp = (w & 0x40000000u) != 0;
-    int32_t len = 4 + (hasOp ? g_VMOperandSize[(w >> 16) & 15] : 0);
+    int32_t len = VM_InstrLength(w);
     int32_t next = b->offsetMap[(o + len) >> 2];
     if (o + len >= b->size) next = b->instructionCount;
     uint32_t op = w >> 24, slot = op & 0x1F;
@@ -473,7 +473,7 @@ VMVerifyInfo* VM_Verify(VMBuffer* b, const char** error)
             *error = "a breakpoint word in unarmed code";
             return nullptr;
         }
-        o += 4 + ((w & 0x40000000u) ? g_VMOperandSize[(w >> 16) & 15] : 0);
+        o += VM_InstrLength(w);
     }
     info->offsets[size_t(b->instructionCount)] = b->size;
     Checker c{b, info, nullptr, {}, 0};
