@@ -116,18 +116,14 @@ int Console_NormaliseLineEnds(const char* text, char* out, int outSize)
     return n;
 }
 
-// The printing path of every TConsole. Works only with the caller's stack buffers: any thread may
-// be printing at the same time.
-void Console_Print(int fileSelector, const char* text)
-{
-    if (!text) return;
-    char cut[kConsoleTextSize];
-    if (std::strlen(text) >= static_cast<size_t>(kConsoleTextSize)) {
-        std::memcpy(cut, text, kConsoleTextSize - 1);
-        cut[kConsoleTextSize - 1] = 0;
-        text = cut;
-    }
+namespace {
 
+// Writes a text of any length to every output of the printing path: the output hook, the
+// debugger channel, the log file and standard output (line ends normalised). Works only with the
+// caller's stack buffers, or a heap copy for a text too long for them: any thread may be printing
+// at the same time.
+void PrintUncut(int fileSelector, const char* text)
+{
     if (ConsoleOutputHook hook = s_outputHook.load(std::memory_order_acquire)) hook(text);
 
     if (s_outputDebugString.load(std::memory_order_relaxed)) {
@@ -137,17 +133,91 @@ void Console_Print(int fileSelector, const char* text)
 
     AppendToLogFile(fileSelector, text);
 
-    char out[kConsoleTextSize];
-    int n = Console_NormaliseLineEnds(text, out, kConsoleTextSize);
+    size_t length = std::strlen(text);
+    char small[kConsoleTextSize];
+    std::string large;
+    char* out = small;
+    int outSize = kConsoleTextSize;
+    if (length >= static_cast<size_t>(kConsoleTextSize)) {
+        large.resize(length + 1);
+        out = large.data();
+        outSize = static_cast<int>(length + 1);
+    }
+    int n = Console_NormaliseLineEnds(text, out, outSize);
     // One fwrite per text: stdio locks the stream for the call, so a text is never split by
     // another thread's text.
     std::fwrite(out, 1, static_cast<size_t>(n), stdout);
     std::fflush(stdout);
 }
 
+// The argument of a format that only prints one text whole ("%s", or "%s" and a line end); null
+// for every other format.
+const char* WholeTextFormat(const char* format, bool* newline)
+{
+    if (format[0] != '%' || format[1] != 's') return nullptr;
+    if (format[2] == 0) {
+        *newline = false;
+        return format;
+    }
+    if (format[2] == '\n' && format[3] == 0) {
+        *newline = true;
+        return format;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The printing path of every TConsole for formatted texts: cut at 4095 characters.
+void Console_Print(int fileSelector, const char* text)
+{
+    if (!text) return;
+    char cut[kConsoleTextSize];
+    if (std::strlen(text) >= static_cast<size_t>(kConsoleTextSize)) {
+        std::memcpy(cut, text, kConsoleTextSize - 1);
+        cut[kConsoleTextSize - 1] = 0;
+        text = cut;
+    }
+    PrintUncut(fileSelector, text);
+}
+
+void Console_PrintWhole(int fileSelector, const char* text, bool newline)
+{
+    if (!text) return;
+    if (!newline) {
+        PrintUncut(fileSelector, text);
+        return;
+    }
+    size_t length = std::strlen(text);
+    char small[kConsoleTextSize];
+    std::string large;
+    char* line = small;
+    if (length + 2 > sizeof small) {
+        large.resize(length + 2);
+        line = large.data();
+    }
+    std::memcpy(line, text, length);
+    line[length] = '\n';
+    line[length + 1] = 0;
+    PrintUncut(fileSelector, line);
+}
+
 void TConsole::OutputV(const char* format, va_list args)
 {
     if (!format) return;
+    // A text printed whole (a value's text) is not a formatted line: it keeps its end and its
+    // line end however long it is. Only formatting is bounded by the console's 4096 bytes.
+    bool newline = false;
+    if (WholeTextFormat(format, &newline)) {
+        va_list copy;
+        va_copy(copy, args);
+        const char* text = va_arg(copy, const char*);
+        va_end(copy);
+        if (text && std::strlen(text) + 2 > static_cast<size_t>(kConsoleTextSize)) {
+            Console_PrintWhole(fileSelector, text, newline);
+            return;
+        }
+    }
     char text[kConsoleTextSize];
     int n = std::vsnprintf(text, sizeof text, format, args);
     if (n < 0) text[0] = 0;  // an encoding error prints an empty text rather than garbage

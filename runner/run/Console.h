@@ -43,8 +43,9 @@ public:
     constexpr explicit TConsole(unsigned char selector = 0) : fileSelector(selector) {}
     ~TConsole() override {}
     bool Test() override { return true; }
-    // Formats and prints (see Console_Print); the text is cut at 4095 characters. A null format
-    // prints nothing. Always returns null.
+    // Formats and prints (see Console_Print); the text is cut at 4095 characters, except that the
+    // formats "%s" and "%s\n" print their text whole (see Console_PrintWhole). A null format prints
+    // nothing. Always returns null.
     char* Output(const char* format, ...) override KZ_PRINTF_METHOD;
     // The same with an argument list, for wrappers that take their own variadic arguments.
     void OutputV(const char* format, va_list args);
@@ -114,6 +115,9 @@ void Console_ResetSettings();
 // selector (hook, debugger channel, log file, standard output). Texts longer than 4095
 // characters are cut.
 void Console_Print(int fileSelector, const char* text);
+// Prints a text whole, however long, and a line end after it when asked: a value's text is not a
+// formatted line, so the 4096-byte bound of formatting does not cut it.
+void Console_PrintWhole(int fileSelector, const char* text, bool newline);
 
 // Formats with an argument list and prints the text on `console` (any implementation), for
 // wrappers that take their own variadic arguments. The text is cut at 4095 characters.

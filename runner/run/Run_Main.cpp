@@ -31,6 +31,7 @@
 #include "runner/code/VM_Errors.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/extension/DLL.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/extension/Extension.h"
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Run.h"
@@ -252,6 +253,8 @@ void Run_InitGlobals()
 
 bool Runner_PreInit()
 {
+    // Small blocks come from the memory manager's pools from here on (start-up sets it again).
+    MemoryManager_EnablePools();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -269,9 +272,12 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
-    // A headless run collects nothing: it only starts the game and its first room.
-    g_GC.headless = Runner_Settings().headless;
-    g_GC.gc_enable = !Runner_Settings().headless;
+    // A headless run that skips the main loop collects nothing: it only starts the game and its
+    // first room. One that runs frames (-frames N) collects as a windowed run does, or its memory
+    // would grow without bound.
+    const bool noMainLoop = Runner_Settings().headless && Runner_Settings().frameLimit < 0;
+    g_GC.headless = noMainLoop;
+    g_GC.gc_enable = !noMainLoop;
     // Runtime errors raise through the exceptions module: it throws only on the main thread and only
     // once a game is loaded (an error from a worker thread, or before anything could catch it, is
     // shown instead of unwinding into std::terminate), and its report carries the event context.
@@ -405,6 +411,7 @@ bool PrepareGame()
 void Runner_Init()
 {
     CRunSettings& settings = Runner_Settings();
+    MemoryManager_EnablePools();
     t_mainThreadMarker = 0x1337C0DE;
     KZ_DEBUG_PRINTF("Create Error Form\n");
     // The job manager's workers (threads start on demand); the frame wait hands it its budget first.

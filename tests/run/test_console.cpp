@@ -72,12 +72,12 @@ TEST(ConsoleNormalise, Cases)
     EXPECT_STREQ(small, "abc");
 }
 
-TEST_F(ConsoleTest, LongTextIsCutAt4095)
+TEST_F(ConsoleTest, LongFormattedTextIsCutAt4095)
 {
     Console_SetOutputFile(outFile.c_str());
     std::string big(5000, 'x');
     ::testing::internal::CaptureStdout();
-    g_pInfoConsole->Output("%s", big.c_str());
+    g_pInfoConsole->Output("%s|%d", big.c_str(), 7);
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.size(), 4095u);
     EXPECT_EQ(ReadFile(outFile).size(), 4095u);
@@ -90,6 +90,35 @@ TEST_F(ConsoleTest, LongTextIsCutAt4095)
     ::testing::internal::GetCapturedStdout();
     ASSERT_EQ(g_hooked.size(), 1u);
     EXPECT_EQ(g_hooked[0].size(), 4095u);
+}
+
+// A text printed whole ("%s", "%s\n": a value's text) keeps its end and its line end at any
+// length, on standard output, in the log file and through the hook; line ends are still
+// normalised on standard output only.
+TEST_F(ConsoleTest, TextPrintedWholeKeepsItsEndAndLineEnd)
+{
+    Console_SetOutputFile(outFile.c_str());
+    Console_SetOutputHook(RecordHook);
+    g_hooked.clear();
+    std::string big = std::string(6000, 'y') + "\r\nEND";
+    ::testing::internal::CaptureStdout();
+    g_pInfoConsole->Output("%s\n", big.c_str());
+    g_pInfoConsole->Output("%s", big.c_str());
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string normalised = std::string(6000, 'y') + "\nEND";
+    EXPECT_EQ(out, normalised + "\n" + normalised);
+    EXPECT_EQ(ReadFile(outFile), big + "\n" + big);
+    ASSERT_EQ(g_hooked.size(), 2u);
+    EXPECT_EQ(g_hooked[0], big + "\n");
+    EXPECT_EQ(g_hooked[1], big);
+
+    // Exactly at the bound and one past it.
+    for (size_t n : {4094u, 4095u, 4096u}) {
+        std::string t(n, 'z');
+        ::testing::internal::CaptureStdout();
+        g_pInfoConsole->Output("%s\n", t.c_str());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), t + "\n") << n;
+    }
 }
 
 // Which console writes where: the info console to "-output", the error console to
