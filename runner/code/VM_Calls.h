@@ -80,7 +80,7 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     run->argc = argc;
     run->handlers = buf->handlers;
     run->offsetMap = buf->offsetMap;
-    run->fastOps = buf->fastOps;
+    run->fastOps = VM_DispatchIds(buf);
     g_VMArgs = reinterpret_cast<RValue*>(sp);
     g_VMArgCount = argc;
     g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
@@ -143,7 +143,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->codeSize = buf->size;
     run->handlers = buf->handlers;
     run->offsetMap = buf->offsetMap;
-    run->fastOps = buf->fastOps;
+    run->fastOps = VM_DispatchIds(buf);
     if (__builtin_expect(freeLocals, 0)) {
         VM_FreeLocals(calleeLocals, false);
         memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);

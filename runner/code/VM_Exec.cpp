@@ -191,12 +191,14 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->handlers = o->handlers;
         b->offsetMap = o->offsetMap;
         b->fastOps = o->fastOps;
+        b->fastOpsPlain = o->fastOpsPlain;
         b->verify = o->verify;
         b->instructionCount = o->instructionCount;
         if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
             b->handlers = nullptr;
             b->offsetMap = nullptr;
             b->fastOps = nullptr;
+            b->fastOpsPlain = nullptr;
             b->verify = nullptr;
             b->error = "entry offset is inside an instruction";
             return false;
@@ -221,7 +223,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
     auto* map = static_cast<int32_t*>(KZ_CALLOC(sizeof(int32_t) * (words + 1)));
     // Dispatch ids by code word (operand words stay generic and are never dispatched); the word
     // at the end of the code ends the run.
-    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(size_t(words) + 1));
+    // Two id arrays in one block: the fused ids the loop normally runs, then the ids of single
+    // instructions only (the debug switch that turns fusion off; see VM_SetFusion).
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(2 * (size_t(words) + 1)));
     fast[words] = VMOP_END;
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
@@ -238,6 +242,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
         PickHandler(b, n, o, w, b->code + o + 4, hasOp && len >= 8);
         o += len;
     }
+    uint8_t* plain = fast + words + 1;
+    memcpy(plain, fast, size_t(words));
+    plain[words] = VMOP_CODE_END;
+    b->fastOpsPlain = plain;
     // Pairs the fast loop runs as one step: the first instruction's id names the pair, the second
     // keeps its own for branches that land on it.
     for (int32_t o = 0; o < b->size;) {
@@ -342,6 +350,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->handlers = nullptr;
         b->offsetMap = nullptr;
         b->fastOps = nullptr;
+        b->fastOpsPlain = nullptr;
         b->instructionCount = 0;
         b->error = error;
         return false;
@@ -380,6 +389,7 @@ void VMBuffer_FreePrepared(VMBuffer* b)
     b->handlers = nullptr;
     b->offsetMap = nullptr;
     b->fastOps = nullptr;
+    b->fastOpsPlain = nullptr;
     b->verify = nullptr;
 }
 
@@ -602,7 +612,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     run.callDepth = 0;
     run.handlers = buf->handlers;
     run.offsetMap = buf->offsetMap;
-    run.fastOps = buf->fastOps;
+    run.fastOps = VM_DispatchIds(buf);
     run.instr = buf->offsetMap[run.pc >> 2];
     run.prev = g_pCurrentExec;
     if (g_pCurrentExec) g_pCurrentExec->next = &run;

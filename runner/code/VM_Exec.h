@@ -55,6 +55,7 @@ struct VMBuffer {
     VMHandler* handlers = nullptr; // one per instruction plus a null entry
     int32_t* offsetMap = nullptr;  // one per word plus one: instruction number at that word, -1 inside operands
     uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
+    uint8_t* fastOpsPlain = nullptr; // the same without fused steps (inside the fastOps block)
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
@@ -270,6 +271,14 @@ void F_DebugGetCallstack(RValue& result, CInstance* self, CInstance* other, int3
 enum class VMDispatch { Goto, Switch };
 void VM_SetDispatch(VMDispatch d);
 VMDispatch VM_GetDispatch();
+
+// Fused steps (several instructions run as one step) on or off: a debug switch that shows what the
+// single-instruction paths cost alone (benchmarks, tests). Takes effect for code entered after
+// the call.
+void VM_SetFusion(bool on);
+bool VM_GetFusion();
+extern bool g_VMFusion;
+inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return g_VMFusion ? b->fastOps : b->fastOpsPlain; }
 
 // The window-message pump run every 4096th branch (null: none).
 using VMPumpHook = void (*)();

@@ -751,15 +751,16 @@ VM_HANDLER(DoPop)
 VM_HANDLER(DoPopLocalFast)
 {
     (void)word;
+    // The value-last form: the index (when the operand has one) lies above the value.
     uint32_t op = VM_Get<uint32_t>(operand);
-    VMVal val;
-    val.Load(sp);
-    sp += 16;
     int32_t index = kArrayWholeValue;
     if (!(op & 0x80000000u)) {
         index = VM_Get<int32_t>(sp);
         sp += 4;
     }
+    VMVal val;
+    val.Load(sp);
+    sp += 16;
     if (op & 0x10000000u) val.v()->flags &= ~2u;
     KZObjectBase* l = run->locals;
     if (l) {

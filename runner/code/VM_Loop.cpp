@@ -39,6 +39,10 @@ void VM_SetDispatch(VMDispatch d)
 }
 VMDispatch VM_GetDispatch() { return g_dispatch; }
 
+bool g_VMFusion = true;
+void VM_SetFusion(bool on) { g_VMFusion = on; }
+bool VM_GetFusion() { return g_VMFusion; }
+
 void VM_ReleaseSlot(uint8_t* p)
 {
     VMVal v;
@@ -694,8 +698,8 @@ L_POPLOC: {
             VM_NEXT_KEEP();
         }
     }
-    // pop.v.v local.a[]: the value on top, its index below.
-    if (op >= 0 && LocalElementStore(run, uint32_t(op), sp, VM_Get<int32_t>(sp + 16))) {
+    // pop.v.v local.a[]: the index on top, the value below it.
+    if (op >= 0 && LocalElementStore(run, uint32_t(op), sp + 4, VM_Get<int32_t>(sp))) {
         sp += 20;
         VM_NEXT_KEEP();
     }
@@ -754,7 +758,7 @@ L_CALL_SCRIPT: {
         }
         sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
         code = tb->code;
-        fastOps = tb->fastOps;
+        fastOps = VM_DispatchIds(tb);
         pc = tb->entryOffset;
         start = pc;
         VM_NEXT_KEEP(); // the room for the frame was checked with the margin to spare

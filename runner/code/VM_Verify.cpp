@@ -18,6 +18,12 @@ namespace {
 // Cell: bits 0-7 tag, bit 8 constant known, bits 16-31 the constant (int16) of an int32 item.
 constexpr uint32_t kCellJunk = 0;
 constexpr uint32_t kCellEnv = 0xF0;
+// Plain items whose type depends on the path that reached them (a join of an int32 and a bool, of
+// a double and an int64): every instruction that takes a plain item of that size may read them,
+// as its own type says. Strings and values never merge with anything else: their bytes are
+// references.
+constexpr uint32_t kCellPlain4 = 0xE0;
+constexpr uint32_t kCellPlain8 = 0xE1; // + part (0 at the stack pointer, 1 above it)
 constexpr uint32_t kConstKnown = 0x100;
 constexpr int32_t kMaxCells = 4096;      // 16 KB of items per frame
 constexpr int32_t kMaxPushCells = 128;   // 512 bytes pushed by one instruction
@@ -26,6 +32,28 @@ const int8_t kCells[7] = {2, 1, 1, 2, 1, 4, 2};
 
 inline uint32_t Tag(int t, int part) { return uint32_t(1 + t * 4 + part); }
 inline int ItemType(uint32_t t) { return t == 7 ? 6 : int(t); }
+
+// Whether a cell tag may be read as part `part` of an item of type t.
+inline bool TagFits(uint32_t tag, int t, int part)
+{
+    if (tag == Tag(t, part)) return true;
+    if (t == 1 || t == 2 || t == 4) return tag == kCellPlain4;
+    if (t == 0 || t == 3) return tag == kCellPlain8 + uint32_t(part);
+    return false;
+}
+// The tag two paths' cells take where they join: the same tag, a merged plain tag for plain items
+// of one size, or 0 when the cells cannot be joined.
+inline uint32_t JoinTags(uint32_t a, uint32_t b)
+{
+    if (a == b) return a;
+    auto plain4 = [](uint32_t t) { return t == Tag(1, 0) || t == Tag(2, 0) || t == Tag(4, 0) || t == kCellPlain4; };
+    if (plain4(a) && plain4(b)) return kCellPlain4;
+    for (uint32_t part = 0; part < 2; ++part) {
+        auto plain8 = [&](uint32_t t) { return t == Tag(0, int(part)) || t == Tag(3, int(part)) || t == kCellPlain8 + part; };
+        if (plain8(a) && plain8(b)) return kCellPlain8 + part;
+    }
+    return 0;
+}
 
 using State = std::vector<uint32_t>; // back() is the cell at the stack pointer
 
@@ -50,7 +78,7 @@ struct Checker {
     {
         int n = kCells[t];
         for (int p = 0; p < n && p < int(s.size()); ++p)
-            if ((s[s.size() - 1 - p] & 0xFF) != Tag(t, p)) return Fail("a stack item has the wrong type for its instruction");
+            if (!TagFits(s[s.size() - 1 - p] & 0xFF, t, p)) return Fail("a stack item has the wrong type for its instruction");
         if (int(s.size()) < n) return Fail("stack underflow");
         s.resize(s.size() - n);
         low = std::min(low, s.size());
@@ -69,7 +97,7 @@ struct Checker {
     {
         int n = kCells[t];
         for (int p = 0; p < n && p < int(s.size()); ++p)
-            if ((s[s.size() - 1 - p] & 0xFF) != Tag(t, p)) return Fail("a stack item has the wrong type for its instruction");
+            if (!TagFits(s[s.size() - 1 - p] & 0xFF, t, p)) return Fail("a stack item has the wrong type for its instruction");
         if (int(s.size()) < n) return Fail("stack underflow");
         low = std::min(low, s.size() - size_t(n));
         return true;
@@ -100,8 +128,12 @@ struct Checker {
         if (old.size() != s.size()) return Fail("stack depths disagree where paths join");
         bool changed = false;
         for (size_t i = 0; i < s.size(); ++i) {
-            if ((old[i] & 0xFF) != (s[i] & 0xFF)) return Fail("stack item types disagree where paths join");
-            if (old[i] != s[i] && (old[i] & kConstKnown)) {
+            uint32_t tag = JoinTags(old[i] & 0xFF, s[i] & 0xFF);
+            if (!tag) return Fail("stack items of different sizes or kinds meet where paths join");
+            if (tag != (old[i] & 0xFF)) {
+                old[i] = tag; // a merged plain item: its constant is unknown too
+                changed = true;
+            } else if (old[i] != s[i] && (old[i] & kConstKnown)) {
                 old[i] &= 0xFF; // constants that differ are unknown
                 changed = true;
             }
@@ -255,7 +287,6 @@ bool Checker::Step(int32_t n, int32_t o, State s)
             if (ac > 0) s.resize(s.size() - size_t(ac));
             else for (int32_t i = 0; i < -ac; ++i) s.push_back(kCellJunk);
         } else if (t1 == 2 || t1 == 5) {
-            bool fast = b->handlers[n] == DoPopLocalFast;
             int st;
             auto value = [&]() -> bool {
                 if (t2 == 9 && t1 == 5) return true;
@@ -263,12 +294,9 @@ bool Checker::Step(int32_t n, int32_t o, State s)
                 if (t2 > 7 || t2 == 1) return Fail("a store of a type the instruction does not take");
                 return Pop(s, ItemType(t2));
             };
-            if (fast) {
-                bool k;
-                int32_t c;
-                if (!Pop(s, 5)) return false;
-                if (!(uint32_t(imm) & 0x80000000u) && !PopInt(s, &k, &c)) return false;
-            } else if (t1 == 2) {
+            // The fast local store preparation picks for pop.v.v local.x takes its items in the
+            // same order as the general form: the index (and scope) above the value.
+            if (t1 == 2) {
                 if (!value() || !varRef(false, &st)) return false;
             } else {
                 if (!varRef(false, &st) || !value()) return false;
@@ -337,7 +365,7 @@ bool Checker::Step(int32_t n, int32_t o, State s)
     case 23: case 24: { // bt, bf
         if (s.empty()) return Fail("stack underflow");
         uint32_t tag = s.back() & 0xFF;
-        if (tag != Tag(4, 0) && tag != Tag(2, 0)) return Fail("a conditional branch on something that is not a bool");
+        if (tag != Tag(4, 0) && tag != Tag(2, 0) && tag != kCellPlain4) return Fail("a conditional branch on something that is not a bool");
         s.pop_back();
         low = std::min(low, s.size());
         if (!Flow(branchTarget(), s)) return false;
@@ -443,15 +471,24 @@ bool Checker::Step(int32_t n, int32_t o, State s)
     return true;
 }
 
+// Walks to a fixed point. An instruction's state may still widen after it was first checked (a
+// later path joins with a merged plain item), so a step that fails is only recorded: it runs again
+// whenever its state changes, and the code is refused when a failure is still recorded once
+// nothing changes any more.
 bool Checker::Run(int32_t entry, const State& s)
 {
     if (!Flow(entry, s)) return false;
+    std::vector<const char*> failed(size_t(b->instructionCount) + 1, nullptr);
     while (!work.empty()) {
         int32_t n = work.back();
         work.pop_back();
         State st = info->states[size_t(info->stateOf[n])];
-        if (!Step(n, info->offsets[n], st)) return false;
+        error = nullptr;
+        failed[size_t(n)] = Step(n, info->offsets[n], st) ? nullptr : (error ? error : "malformed code");
     }
+    error = nullptr;
+    for (const char* f : failed)
+        if (f) return Fail(f);
     return true;
 }
 

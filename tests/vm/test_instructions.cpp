@@ -173,13 +173,14 @@ TEST_F(VMInstr, ChkindexAcceptsBounds)
 TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
 {
     const Case cases[] = {
-        // a[2] = 7 and a[0] = 3 (both store forms: the value on top, its index below), a[2] + a[0].
+        // a[2] = 7 and a[0] = 3 (both store forms: value first, the value on top of its index;
+        // value last, the index on top of the value), a[2] + a[0].
         {"push.i 2\npushi.e 7\nconv.i.v\npop.i.v local.a[]\n"
-         "push.i 0\npushi.e 3\nconv.i.v\npop.v.v local.a[]\n"
+         "pushi.e 3\nconv.i.v\npush.i 0\npop.v.v local.a[]\n"
          "push.i 2\npush.v local.a[]\npush.i 0\npush.v local.a[]\nadd.v.v\nret.v",
          VALUE_REAL, 10, nullptr},
         {"push.i 2\npushi.e 7\nconv.i.v\npop.i.v local.a[]\npush.i 2\npush.v local.a[]\nret.v", VALUE_REAL, 7, nullptr},
-        {"push.i 0\npushi.e 3\nconv.i.v\npop.v.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_REAL, 3, nullptr},
+        {"pushi.e 3\nconv.i.v\npush.i 0\npop.v.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_REAL, 3, nullptr},
         // A number stored over a string element releases the string (general path), then reads back.
         {"push.i 1\npush.s \"x\"\nconv.s.v\npop.i.v local.a[]\n"
          "push.i 1\npushi.e 4\nconv.i.v\npop.i.v local.a[]\n"

@@ -20,7 +20,13 @@ TEST_F(VMVerify, RefusesCodeWhoseStackItemsDisagree)
         {"push.d 1\npush.d 2\nadd.d.d\nret.v\n", "wrong type"},
         {"push.i 1\nconv.i.b\nbt L\npush.d 2\nL:\npushi.e 0\nconv.i.v\nret.v\n", "depths disagree"},
         {"push.i 1\nconv.i.b\nbt A\npush.d 1\nb J\nA:\npushi.e 2\npushi.e 3\nJ:\npopz.d\npushi.e 0\nconv.i.v\nret.v\n",
-         "types disagree"},
+         "meet where paths join"},
+        // Same size, but a string reference against a number (or a value against two doubles):
+        // the reader would take the number's bytes for a reference.
+        {"push.i 1\nconv.i.b\nbt A\npush.d 1\nb J\nA:\npush.s \"x\"\nJ:\npushi.e 0\nconv.i.v\nret.v\n",
+         "meet where paths join"},
+        {"push.i 1\nconv.i.b\nbt A\npush.d 1\npush.d 2\nb J\nA:\npushi.e 1\nconv.i.v\nJ:\npushi.e 0\nconv.i.v\nret.v\n",
+         "meet where paths join"},
         {"push.i 1\nret.i\n", "not a value"},
         {"popenv exit\n", "popenv without"},
         {"push.d 1\nbt L\nL:\n", "not a bool"},
@@ -41,6 +47,14 @@ TEST_F(VMVerify, AcceptsBalancedJoinsSwapsAndCatches)
     } cases[] = {
         // Both arms leave one value.
         {"push.i 1\nconv.i.b\nbf E\npushi.e 5\nconv.i.v\nb J\nE:\npushi.e 6\nconv.i.v\nJ:\nret.v\n", 5},
+        // A short-circuit `a || b`: one path leaves the bool of set, the other pushes push.e 1.
+        {"pushi.e 1\nconv.i.v\npushi.e 2\nset.i.v gt\nbt T\npushi.e 1\nconv.i.v\npushi.e 0\nset.i.v gt\nb J\n"
+         "T:\npush.e 1\nJ:\nbf E\npushi.e 5\nconv.i.v\nret.v\nE:\npushi.e 6\nconv.i.v\nret.v\n",
+         5},
+        // The same false on both paths, the joined item read as an int by a conversion.
+        {"pushi.e 1\nconv.i.v\npushi.e 2\nset.i.v lt\nbf F\npushi.e 1\nconv.i.v\npushi.e 0\nset.i.v lt\nb J\n"
+         "F:\npush.e 0\nJ:\nconv.i.v\nret.v\n",
+         0},
         // dup.i's swap form moves the int above the value in 4-byte units; the int is then on top.
         {"pushi.e 9\npushi.e 7\nconv.i.v\ndup.i 4 1\npopz.i\nret.v\n", 7},
     };

@@ -1,0 +1,233 @@
+// Small programs written the way a compiler plainly emits them (top-tested loops, typed compares
+// against constants, modulo, locals numbered by the game's variable table, arguments, globals,
+// instance and struct members through the stack scope, arrays grown by their stores, nested calls,
+// methods, string building, allocation with a live window), run by the runner started in this
+// process from a data file, beside the same programs in Lua 5.4 in this process.
+//
+// Every program is bench/plain/pNN_<name>.asm (a script) with pNN_<name>.lua beside it; the other
+// .asm files there are the scripts they call. Each side runs best of five (KZ_BENCH_REPS), turn
+// about; ours also runs with fused steps switched off (VM_SetFusion), so no fused step is the only
+// fast path for a shape. Both sides must give the same result. Counters: ours_s, nofusion_s,
+// lua54_s, ratio_vs_lua, ratio_nofusion; a table with the geometric means follows the run.
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchLua.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/GC.h"
+#include "runner/code/Instance.h"
+#include "runner/code/ObjectTypes.h"
+#include "runner/code/RValue.h"
+#include "runner/code/ValueConvert.h"
+#include "runner/code/ValueHooks.h"
+#include "runner/code/VM_Errors.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/code/ScriptObject.h"
+#include "runner/code/WriteBarrier.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+#include "runner/script/Script.h"
+#include "tools/datawin/GameJson.h"
+
+namespace {
+
+struct Program {
+    std::string name;
+    std::string lua;
+    int32_t script = -1;
+    double ours = 0, nofusion = 0, luaTime = 0;
+    bool valid = false;
+};
+std::vector<Program> g_programs;
+CInstance* g_self = nullptr;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string JsonString(const std::string& s)
+{
+    std::string o = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') o += '\\';
+        o += c;
+    }
+    return o + "\"";
+}
+
+// method(function): an unbound method of a script, as a compiler's `method` call makes it for a
+// struct literal's function member (the call through the member binds self to the struct).
+void F_Method(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    if (argc < 1 || !g_ValueObjectHooks.makeMethod) return;
+    g_ValueObjectHooks.makeMethod(&result, RValue_ToReal(&args[0]));
+}
+
+// The game: every .asm of bench/plain as a script (lit_* are struct-literal constructors), one
+// object and a room with one instance of it, whose instance variables the programs use.
+void StartGame()
+{
+    std::string dir = KZ_BENCH_PLAIN_DIR;
+    std::vector<std::string> stems;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".asm") == 0) stems.push_back(n.substr(0, n.size() - 4));
+        }
+        closedir(d);
+    }
+    std::sort(stems.begin(), stems.end());
+    std::string json = "{\"scripts\": [";
+    for (size_t i = 0; i < stems.size(); ++i) {
+        json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(stems[i]) +
+                ", \"asm_file\": " + JsonString(dir + "/" + stems[i] + ".asm") +
+                (stems[i].rfind("lit_", 0) == 0 ? ", \"constructor\": true" : "") + "}";
+    }
+    json += "], \"objects\": [{\"name\": \"obj_bench\", \"visible\": false}],"
+            " \"rooms\": [{\"name\": \"rm_bench\", \"instances\": [{\"object\": \"obj_bench\"}]}]}";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!kztools::GameJson_BuildDataWin(json, dir, bytes, error)) {
+        std::fprintf(stderr, "bench_plain: %s\n", error.c_str());
+        std::exit(1);
+    }
+    std::string path = "/tmp/kz_bench_plain_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    Code_Function_Add("method", F_Method, 1, false);
+    // A run of frames: the collector runs as in a windowed run.
+    std::vector<std::string> args = {"-game", path, "-headless", "-frames", "1000000"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    Runner_PreInit();
+    Runner_Init();
+    std::remove(path.c_str());
+    g_self = g_RunRoom ? g_RunRoom->active.head : nullptr;
+    if (!g_self) {
+        std::fprintf(stderr, "bench_plain: the room has no instance\n");
+        std::exit(1);
+    }
+    for (const std::string& s : stems) {
+        std::string lua = dir + "/" + s + ".lua";
+        if (access(lua.c_str(), R_OK) != 0) continue;
+        Program p;
+        p.name = s;
+        p.lua = ReadText(lua);
+        p.script = kFunctionIndexScript + Script_FindIndex(s.c_str());
+        g_programs.push_back(p);
+    }
+}
+
+double RunOurs(const Program& p, double* result)
+{
+    RValue r;
+    double t0 = benchlua::ThreadCpuSeconds();
+    bool ok = false;
+    try {
+        ok = Script_Perform(p.script, g_self, g_self, 0, &r, nullptr);
+    } catch (KZVXLException& e) {
+        RValue* m = e.value.Kind() == VALUE_OBJECT && e.value.obj ? KZObjectBase_FindVarByName(e.value.obj, "message") : nullptr;
+        std::fprintf(stderr, "%s: %s\n", p.name.c_str(), m ? RValue_StringOrEmpty(m) : "script exception");
+    }
+    double t = benchlua::ThreadCpuSeconds() - t0;
+    *result = ok ? RValue_ToReal(&r) : std::nan("");
+    RValue_Free(&r);
+    // What the run left behind is collected between runs, as a game's frames do.
+    GC_CollectAll();
+    return t;
+}
+
+void BM_Program(benchmark::State& state, Program* p)
+{
+    benchlua::LuaProgram lua(p->lua);
+    for (auto _ : state) {
+        double ours = 1e30, nofusion = 1e30, l = 1e30;
+        double want = 0, got = 0, gotPlain = 0;
+        // KZ_BENCH_OURS_ONLY=1 runs only our fused side (profiling).
+        static const bool oursOnly = std::getenv("KZ_BENCH_OURS_ONLY") != nullptr;
+        for (int rep = 0; rep < benchlua::Reps(); ++rep) {
+            VM_SetFusion(true);
+            ours = std::min(ours, RunOurs(*p, &got));
+            if (oursOnly) {
+                gotPlain = want = got;
+                nofusion = l = ours;
+                continue;
+            }
+            VM_SetFusion(false);
+            nofusion = std::min(nofusion, RunOurs(*p, &gotPlain));
+            VM_SetFusion(true);
+            l = std::min(l, lua.Run(&want));
+        }
+        p->valid = got == want && gotPlain == want;
+        if (!p->valid) {
+            char msg[160];
+            std::snprintf(msg, sizeof msg, "results differ: ours %.17g, without fusion %.17g, Lua %.17g", got, gotPlain, want);
+            state.SkipWithError(msg);
+        }
+        p->ours = ours;
+        p->nofusion = nofusion;
+        p->luaTime = l;
+        state.counters["ours_s"] = ours;
+        state.counters["nofusion_s"] = nofusion;
+        state.counters["lua54_s"] = l;
+        state.counters["ratio_vs_lua"] = ours / l;
+        state.counters["ratio_nofusion"] = nofusion / l;
+    }
+}
+
+void PrintTable()
+{
+    std::printf("\n%-22s %10s %10s %10s %8s %8s\n", "program", "ours ms", "no-fus ms", "lua ms", "ratio", "no-fus");
+    double logSum = 0, logSumPlain = 0;
+    int n = 0;
+    for (const Program& p : g_programs) {
+        if (!p.valid) {
+            std::printf("%-22s %s\n", p.name.c_str(), "failed (see above)");
+            continue;
+        }
+        double r = p.ours / p.luaTime, rp = p.nofusion / p.luaTime;
+        std::printf("%-22s %10.2f %10.2f %10.2f %8.2f %8.2f\n", p.name.c_str(), p.ours * 1e3, p.nofusion * 1e3,
+                    p.luaTime * 1e3, r, rp);
+        logSum += std::log(r);
+        logSumPlain += std::log(rp);
+        ++n;
+    }
+    if (n) std::printf("%-22s %10s %10s %10s %8.2f %8.2f\n", "geometric mean", "", "", "", std::exp(logSum / n), std::exp(logSumPlain / n));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    StartGame();
+    for (Program& p : g_programs)
+        benchmark::RegisterBenchmark(("BM_Plain/" + p.name).c_str(), BM_Program, &p)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintTable();
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    return 0;
+}

@@ -1,0 +1,5 @@
+; return fib(30);
+pushi.e 30
+conv.i.v
+call.i fib/1
+ret.v
