@@ -64,7 +64,8 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VM_FRAME_PUT(frame, tryHead, static_cast<VMTryRecord*>(nullptr));
     VM_FRAME_PUT(frame, locals, run->locals);
     VM_FRAME_PUT(frame, selfPrototype, self ? self->prototype : nullptr);
-    // (reserved1 has no reader and is left as the stack holds it.)
+    // The caller's dense locals (see VMExec::localSlots).
+    VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
 
     run->code = script;
     run->buffer = buf;
@@ -81,21 +82,26 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     run->handlers = buf->handlers;
     run->offsetMap = buf->offsetMap;
     run->fastOps = VM_DispatchIds(buf);
+    run->aux = buf->aux;
     g_VMArgs = reinterpret_cast<RValue*>(sp);
     g_VMArgCount = argc;
     g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
     if (buf->flags & 4) {
         run->locals = nullptr;
         run->localsShared = 1;
+        run->localSlots = nullptr;
     } else if (locals) {
         run->locals = locals;
         run->localsShared = 1;
+        run->localSlots = VM_AdoptLocals(locals, buf);
     } else if (buf->localsCount >= 1) {
-        run->locals = VM_NewLocals(buf->localsCount);
+        run->locals = VM_NewFrameLocals(buf);
         run->localsShared = 0;
+        run->localSlots = run->locals->slots;
     } else {
         run->locals = nullptr;
         run->localsShared = 0;
+        run->localSlots = nullptr;
     }
     // The local-box cache answers only for the current locals object; a new one may sit at the
     // address of one freed earlier, so its entries go. With no locals object nothing need go: a
@@ -139,11 +145,13 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->frame = callerFrame >= 0 ? VM_FromTop(run, callerFrame) : nullptr;
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);
+    run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
     run->codeBytes = buf->code;
     run->codeSize = buf->size;
     run->handlers = buf->handlers;
     run->offsetMap = buf->offsetMap;
     run->fastOps = VM_DispatchIds(buf);
+    run->aux = buf->aux;
     if (__builtin_expect(freeLocals, 0)) {
         VM_FreeLocals(calleeLocals, false);
         memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 const uint8_t g_VMOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
 const uint8_t g_VMItemSize[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -95,6 +96,21 @@ static bool IsBranchWord(uint32_t word)
     if (op == 0xB6 || op == 0xB7 || op == 0xB8 || op == 0xBA) return true;
     if (op == 0xBB) return ((word >> 16) & 0xFF) != 0xF0;
     return false;
+}
+
+// The local variable id an instruction names with its scope in the instruction (pushloc, and push
+// and pop of scope -7), or -1.
+static int32_t LocalIdOf(uint32_t word, const uint8_t* operand, bool hasOperand)
+{
+    if (!hasOperand) return -1;
+    uint32_t op = word >> 24, t1 = (word >> 16) & 15;
+    uint32_t imm;
+    memcpy(&imm, operand, 4);
+    if (op == 0xC1) return int32_t(imm & 0x07FFFFFFu);
+    bool local = int16_t(word & 0xFFFF) == -7 && (imm & 0x60000000u) == 0x20000000u;
+    if (op == 0xC0 && t1 == 5 && local) return int32_t(imm & 0x07FFFFFFu);
+    if (op == 0x45 && (t1 == 2 || t1 == 5) && local) return int32_t(imm & 0x07FFFFFFu);
+    return -1;
 }
 
 static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const uint8_t* operand, bool hasOperand)
@@ -192,6 +208,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->offsetMap = o->offsetMap;
         b->fastOps = o->fastOps;
         b->fastOpsPlain = o->fastOpsPlain;
+        b->aux = o->aux;
+        b->localIds = o->localIds;
+        b->localSlotCount = o->localSlotCount;
         b->verify = o->verify;
         b->instructionCount = o->instructionCount;
         if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
@@ -199,6 +218,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
             b->offsetMap = nullptr;
             b->fastOps = nullptr;
             b->fastOpsPlain = nullptr;
+            b->aux = nullptr;
+            b->localIds = nullptr;
+            b->localSlotCount = 0;
             b->verify = nullptr;
             b->error = "entry offset is inside an instruction";
             return false;
@@ -219,14 +241,37 @@ bool VMBuffer_Prepare(VMBuffer* b)
         ++count;
     }
     int32_t words = b->size / 4;
+    // The locals the instructions name, numbered in increasing id order.
+    std::vector<int32_t> localIds;
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t len = VM_InstrLength(w);
+        int32_t id = LocalIdOf(w, b->code + o + 4, len >= 8);
+        if (id >= 0) localIds.push_back(id);
+        o += len;
+    }
+    std::sort(localIds.begin(), localIds.end());
+    localIds.erase(std::unique(localIds.begin(), localIds.end()), localIds.end());
+    if (int32_t(localIds.size()) > kVMMaxDenseLocals) localIds.clear(); // reached by id instead
     auto* handlers = static_cast<VMHandler*>(KZ_CALLOC(sizeof(VMHandler) * (count + 1)));
     auto* map = static_cast<int32_t*>(KZ_CALLOC(sizeof(int32_t) * (words + 1)));
     // Dispatch ids by code word (operand words stay generic and are never dispatched); the word
-    // at the end of the code ends the run.
-    // Two id arrays in one block: the fused ids the loop normally runs, then the ids of single
-    // instructions only (the debug switch that turns fusion off; see VM_SetFusion).
-    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(2 * (size_t(words) + 1)));
+    // at the end of the code ends the run. One block holds the fused ids the loop normally runs,
+    // the ids of single instructions only (the debug switch that turns fusion off; see
+    // VM_SetFusion), the aux array and the local ids.
+    size_t idBytes = size_t(words) + 1;
+    size_t auxAt = (2 * idBytes + 1) & ~size_t(1);
+    size_t idsAt = (auxAt + 2 * idBytes + 3) & ~size_t(3);
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(idsAt + 4 * localIds.size()));
     fast[words] = VMOP_END;
+    auto* aux = reinterpret_cast<uint16_t*>(fast + auxAt);
+    for (size_t i = 0; i < idBytes; ++i) aux[i] = kVMNoAux;
+    auto* ids = reinterpret_cast<int32_t*>(fast + idsAt);
+    for (size_t i = 0; i < localIds.size(); ++i) ids[i] = localIds[i];
+    b->aux = aux;
+    b->localIds = ids;
+    b->localSlotCount = int32_t(localIds.size());
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
     b->handlers = handlers;
@@ -240,6 +285,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
         int32_t len = VM_InstrLength(w);
         map[o >> 2] = n;
         PickHandler(b, n, o, w, b->code + o + 4, hasOp && len >= 8);
+        int32_t id = LocalIdOf(w, b->code + o + 4, hasOp && len >= 8);
+        if (id >= 0 && !localIds.empty())
+            aux[o >> 2] = uint16_t(std::lower_bound(localIds.begin(), localIds.end(), id) - localIds.begin());
         o += len;
     }
     uint8_t* plain = fast + words + 1;
@@ -351,6 +399,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->offsetMap = nullptr;
         b->fastOps = nullptr;
         b->fastOpsPlain = nullptr;
+        b->aux = nullptr;
+        b->localIds = nullptr;
+        b->localSlotCount = 0;
         b->instructionCount = 0;
         b->error = error;
         return false;
@@ -390,6 +441,9 @@ void VMBuffer_FreePrepared(VMBuffer* b)
     b->offsetMap = nullptr;
     b->fastOps = nullptr;
     b->fastOpsPlain = nullptr;
+    b->aux = nullptr;
+    b->localIds = nullptr;
+    b->localSlotCount = 0;
     b->verify = nullptr;
 }
 
@@ -469,6 +523,50 @@ KZObjectBase* VM_NewLocals(int32_t count)
     l->className = "Locals";
     l->prototype = nullptr;
     return l;
+}
+
+// Gives a locals object the dense slot array of a buffer's layout, every local unset.
+static RValue* AttachDenseSlots(KZObjectBase* l, const VMBuffer* b)
+{
+    int32_t k = b->localSlotCount;
+    auto* slots = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * uint64_t(k)));
+    for (int32_t i = 0; i < k; ++i) {
+        slots[i].v64 = 0;
+        slots[i].flags = 0;
+        slots[i].kind = VALUE_UNSET;
+    }
+    l->slots = slots;
+    l->numSlots = k;
+    l->slotCapacity = k;
+    return slots;
+}
+
+KZObjectBase* VM_NewFrameLocals(const VMBuffer* b)
+{
+    KZObjectBase* l = VM_NewLocals(0);
+    if (b->localSlotCount > 0) AttachDenseSlots(l, b);
+    return l;
+}
+
+RValue* VM_AdoptLocals(KZObjectBase* l, const VMBuffer* b)
+{
+    if (!l || b->localSlotCount <= 0 || l->slots || (l->varMap && l->varMap->count > 0)) return nullptr;
+    return AttachDenseSlots(l, b);
+}
+
+RValue* VM_LocalById(VMExec* run, int32_t id, bool create)
+{
+    KZObjectBase* l = run->locals;
+    if (!l || id < 0) return nullptr;
+    if (RValue* dense = run->localSlots) {
+        const VMBuffer* b = run->buffer;
+        const int32_t* ids = b->localIds;
+        const int32_t* end = ids + b->localSlotCount;
+        const int32_t* at = std::lower_bound(ids, end, id);
+        if (at != end && *at == id) return &dense[at - ids];
+    }
+    // Ids outside the layout (and every id of a locals object without one) live in the map.
+    return create ? KZObjectBase_GetOrAddMapVarRef(l, id) : l->FindMapVar(id);
 }
 
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
@@ -613,6 +711,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     run.handlers = buf->handlers;
     run.offsetMap = buf->offsetMap;
     run.fastOps = VM_DispatchIds(buf);
+    run.aux = buf->aux;
     run.instr = buf->offsetMap[run.pc >> 2];
     run.prev = g_pCurrentExec;
     if (g_pCurrentExec) g_pCurrentExec->next = &run;
@@ -623,9 +722,11 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     if (locals) {
         run.locals = locals;
         run.localsShared = 1;
+        run.localSlots = VM_AdoptLocals(locals, buf);
     } else if (buf->localsCount >= 1) {
-        run.locals = VM_NewLocals(buf->localsCount);
+        run.locals = VM_NewFrameLocals(buf);
         run.localsShared = 0;
+        run.localSlots = run.locals->slots;
     }
 
     auto copyBack = [&]() {

@@ -56,6 +56,13 @@ struct VMBuffer {
     int32_t* offsetMap = nullptr;  // one per word plus one: instruction number at that word, -1 inside operands
     uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
     uint8_t* fastOpsPlain = nullptr; // the same without fused steps (inside the fastOps block)
+    // Per code word (inside the fastOps block): the dense slot of the local an instruction names
+    // (kVMNoAux for none). Preparation numbers the distinct local variable ids the code names in
+    // its instructions 0..localSlotCount-1, in increasing id order (localIds, inside the block), so
+    // a frame's locals live in a slot array indexed by that number.
+    uint16_t* aux = nullptr;
+    int32_t* localIds = nullptr;
+    int32_t localSlotCount = 0;
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
@@ -66,6 +73,9 @@ struct VMBuffer {
 
     ~VMBuffer();
 };
+
+constexpr uint16_t kVMNoAux = 0xFFFF;
+constexpr int32_t kVMMaxDenseLocals = 0xFFF0;
 
 // Validates and prepares a buffer (idempotent). False when the code is malformed (an instruction
 // runs past the end, a branch lands outside the code or inside an operand, or the stack checker
@@ -165,6 +175,11 @@ struct VMExec {
     VMHandler* handlers = nullptr;
     int32_t* offsetMap = nullptr;
     uint8_t* fastOps = nullptr;
+    // The current frame's locals as dense slots (the locals object's slot array, laid out by the
+    // buffer's localIds), or null when the frame's locals are reached by id through the object's
+    // variable map (no locals, or a caller's locals object with another layout).
+    RValue* localSlots = nullptr;
+    const uint16_t* aux = nullptr; // the buffer's aux array
     bool fromPool = true;
     int8_t resultOnTop = -1; // how the run ended: -1 fell off the end, 1 ret (value on top), 0 exit
     // The run's entry on the call-stack trace: the name of the code running in it (a script call
@@ -331,5 +346,13 @@ void VM_BranchCountHit();
 // Frees a locals object (not shared) through the collector.
 void VM_FreeLocals(KZObjectBase* locals, bool recycleMap);
 KZObjectBase* VM_NewLocals(int32_t count);
+// A frame's own locals object for a prepared buffer: dense slots for the locals the code names.
+KZObjectBase* VM_NewFrameLocals(const VMBuffer* buffer);
+// The dense slots a frame uses with a locals object its caller made: an empty object takes a slot
+// array laid out for the buffer; any other keeps its variables by id (null).
+RValue* VM_AdoptLocals(KZObjectBase* locals, const VMBuffer* buffer);
+// A local of the current frame by variable id: its dense slot, or its box in the locals object's
+// map (created when asked). Null without a locals object.
+RValue* VM_LocalById(VMExec* run, int32_t id, bool create);
 // The code's static struct (made on first use).
 KZObjectBase* VM_GetStaticStruct(VMExec* run);

@@ -80,7 +80,7 @@ uint8_t* DecodeVar(uint32_t word, uint8_t* sp, const uint8_t* operand, VarRef& r
 const char* TargetName(int32_t scope) { return VM_GetScope()->TargetName(scope); }
 const char* VarName(int32_t var) { return VM_GetScope()->VariableName(var); }
 
-// The slot of a local (slot array, else the map).
+// The slot of a global (slot array, else the map).
 RValue* LocalSlot(KZObjectBase* l, int32_t var, bool create)
 {
     if (var < 0) return nullptr;
@@ -93,7 +93,7 @@ bool ReadLocal(VMExec* run, const VarRef& r, RValue* out, bool forWrite, bool gr
 {
     KZObjectBase* l = run->locals;
     if (!l) return false;
-    RValue* slot = LocalSlot(l, r.var, true);
+    RValue* slot = VM_LocalById(run, r.var, true);
     if (!slot) return false;
     if (forWrite && slot->Kind() != VALUE_ARRAY) {
         RValue_Free(slot);
@@ -407,7 +407,7 @@ static uint8_t* PushHolderSlot(uint32_t word, uint8_t* sp, const uint8_t* operan
 {
     int32_t var = (word & 0x40000000u) ? int32_t(VM_Get<uint32_t>(operand) & 0x07FFFFFF) : -1;
     KZObjectBase* h = local ? run->locals : VM_GetScope()->GlobalObject();
-    RValue* s = h ? LocalSlot(h, var, false) : nullptr;
+    RValue* s = local ? VM_LocalById(run, var, false) : h ? LocalSlot(h, var, false) : nullptr;
     if (!s || s->Kind() == VALUE_UNSET) {
         if (local) VM_Fatal(run, "local variable %s(%d) not set before reading it.", VarName(var), var);
         else VM_Fatal(run, "global variable name '%s' index (%d) not set before reading it.", VarName(var), var);
@@ -578,7 +578,7 @@ VM_HANDLER(DoPop)
             if (deleteForm) pushBool(false);
             break;
         }
-        RValue* slot = LocalSlot(l, r.var, true);
+        RValue* slot = VM_LocalById(run, r.var, true);
         if (deleteForm) {
             pushBool(slot && slot->Kind() == VALUE_UNDEFINED);
             break;
@@ -764,7 +764,7 @@ VM_HANDLER(DoPopLocalFast)
     if (op & 0x10000000u) val.v()->flags &= ~2u;
     KZObjectBase* l = run->locals;
     if (l) {
-        RValue* slot = LocalSlot(l, int32_t(op & 0x07FFFFFF), true);
+        RValue* slot = VM_LocalById(run, int32_t(op & 0x07FFFFFF), true);
         if (!slot) {
             RValue_Free(val.v());
             VM_Fatal(run, "Pop :: Execution Error - Variable set failed %s - read only variable?", VarName(int32_t(op & 0x07FFFFFF)));

@@ -125,17 +125,23 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) != VALUE_REAL || (VM_Get<uint32_t>(sp + 28) & kKindMask) != VALUE_REAL) return -1;
     return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
 }
-// The real a plain-number read of a local would push (null when the fast paths do not apply).
-// The stored value of a local that exists (slot array or variable map), null otherwise.
-inline RValue* LocalBox(VMExec* run, int32_t id)
+// The local an instruction names (operand: the address of its operand word in the running code):
+// its dense slot in a frame whose locals are laid out by the buffer, else its box in the locals
+// object's map.
+inline RValue* LocalBox(VMExec* run, const uint8_t* operand)
 {
+    if (RValue* dense = run->localSlots) {
+        uint16_t k = run->aux[size_t(operand - run->codeBytes - 4) >> 2];
+        if (__builtin_expect(k != kVMNoAux, 1)) return &dense[k];
+    }
+    int32_t id = VM_Get<int32_t>(operand) & 0x07FFFFFF;
     KZObjectBase* l = run->locals;
     // A hit first: an entry is only ever filled with its owner and box together (a cleared one has
     // neither, and gives null when the run has no locals either).
     VMExec::LocalCacheEntry& c = run->localCache[id & 3];
     if (c.id == id && c.owner == l) return c.box;
     if (!l) return nullptr;
-    if (l->slots) return id < l->numSlots ? &l->slots[id] : nullptr;
+    // Without a layout the object's variables are all in its map (see VM_LocalById).
     if (!l->varMap) return nullptr;
     RValue** b = l->varMap->Find(id);
     if (!b) return nullptr;
@@ -146,7 +152,7 @@ inline RValue* LocalBox(VMExec* run, int32_t id)
 }
 inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
 {
-    RValue* s = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+    RValue* s = LocalBox(run, operand);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
 // The argument a push.v argumentN names when it holds a real (null otherwise).
@@ -162,7 +168,7 @@ inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t a
 // unowned record, an element holding a reference or an accessor).
 __attribute__((always_inline)) inline const RValue* LocalElementToRead(VMExec* run, const uint8_t* operand, int32_t index)
 {
-    const RValue* box = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+    const RValue* box = LocalBox(run, operand);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return nullptr;
     const ScriptArray* a = box->arr;
     if (!a || a->owner == 0 || uint32_t(index) >= uint32_t(a->length)) return nullptr;
@@ -172,10 +178,11 @@ __attribute__((always_inline)) inline const RValue* LocalElementToRead(VMExec* r
 // Stores a plain number into element index of a local array in place when the store needs nothing
 // else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
 // element holds no reference (no release, no accessor, no write barrier). False: not done.
-__attribute__((always_inline)) inline bool LocalElementStore(VMExec* run, uint32_t op, const uint8_t* value, int32_t index)
+__attribute__((always_inline)) inline bool LocalElementStore(VMExec* run, const uint8_t* operand, const uint8_t* value, int32_t index)
 {
     if (!IsPlainNumber(VM_Get<uint32_t>(value + 12) & kKindMask)) return false;
-    RValue* box = LocalBox(run, int32_t(op & 0x07FFFFFF));
+    uint32_t op = VM_Get<uint32_t>(operand);
+    RValue* box = LocalBox(run, operand);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
     ScriptArray* a = box->arr;
     if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable) || uint32_t(index) >= uint32_t(a->length)) return false;
@@ -566,8 +573,8 @@ L_STORE_ELEM_LL:
     // in one step.
     VM_STEP(8);
     if (const RValue* s = RealLocal(run, operand)) {
-        const RValue* x = LocalBox(run, VM_Get<int32_t>(code + start + 16) & 0x07FFFFFF);
-        if (x && LocalElementStore(run, VM_Get<uint32_t>(code + start + 24), reinterpret_cast<const uint8_t*>(x),
+        const RValue* x = LocalBox(run, code + start + 16);
+        if (x && LocalElementStore(run, code + start + 24, reinterpret_cast<const uint8_t*>(x),
                                    int32_t(Real_TruncToInt64(s->val)))) {
             pc = start + 28;
             VM_NEXT_KEEP();
@@ -582,7 +589,7 @@ L_ARITH_POPLOC: {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
         double z = ArithReals(op, x, y);
-        RValue* s = LocalBox(run, VM_Get<int32_t>(code + start + 8) & 0x07FFFFFF);
+        RValue* s = LocalBox(run, code + start + 8);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
             s->val = z;
@@ -622,7 +629,7 @@ L_PUSH_LOC_ELEM:
 L_POP_LOC_ELEM:
     // pop.i.v local.a[]: the value on top, its index below.
     VM_STEP(8);
-    if (LocalElementStore(run, VM_Get<uint32_t>(operand), sp, VM_Get<int32_t>(sp + 16))) {
+    if (LocalElementStore(run, operand, sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
         VM_NEXT_KEEP();
     }
@@ -673,7 +680,7 @@ L_PUSHLOC:
     VM_STEP_ANY();
 L_PUSHLOC_BODY: {
     if (word & 0x40000000u) {
-        const RValue* s = LocalBox(run, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        const RValue* s = LocalBox(run, operand);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
             memcpy(sp, s, 16);
@@ -687,7 +694,7 @@ L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
     VM_STEP(8);
     int32_t op = VM_Get<int32_t>(operand);
-    RValue* s = op < 0 ? LocalBox(run, int32_t(op & 0x07FFFFFF)) : nullptr;
+    RValue* s = op < 0 ? LocalBox(run, operand) : nullptr;
     if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         uint32_t sk = s->kind & kKindMask;
@@ -699,7 +706,7 @@ L_POPLOC: {
         }
     }
     // pop.v.v local.a[]: the index on top, the value below it.
-    if (op >= 0 && LocalElementStore(run, uint32_t(op), sp + 4, VM_Get<int32_t>(sp))) {
+    if (op >= 0 && LocalElementStore(run, operand, sp + 4, VM_Get<int32_t>(sp))) {
         sp += 20;
         VM_NEXT_KEEP();
     }

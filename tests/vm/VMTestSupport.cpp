@@ -115,13 +115,14 @@ VMScript& VMTest::Script(const std::string& name, const std::string& text)
     }
     s.name = name;
     s.bytes = out.code.bytes;
-    // Variable ids: locals by first use, everything else through the name registry.
+    // Variable ids through the name registry, locals too, as the data file's loader numbers them:
+    // a local's id is the game-wide id of its name (large and sparse), not a count of locals.
     std::map<std::string, int32_t> locals;
     for (auto& u : out.code.varUses) {
         int32_t id;
         if (u.cls == kztools::EVarClass::Local) {
             auto it = locals.find(u.name);
-            if (it == locals.end()) it = locals.emplace(u.name, int32_t(locals.size())).first;
+            if (it == locals.end()) it = locals.emplace(u.name, Variable_GetOrAddSlot(u.name.c_str())).first;
             id = it->second;
         } else if (u.name == "argument") {
             id = 1; // the built-in variable table of the test scope: argument, argument0...

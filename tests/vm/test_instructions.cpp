@@ -140,12 +140,13 @@ TEST_F(VMInstr, ErrorTexts)
         {"push.v arguments.argument0\nconv.v.d\n", "DoConv :1: illegal undefined/null use"},
         {"push.f 1\npush.f 2\nadd.f.f\n", "DoAdd :: Execution Error"},
         {"push.v self.nothing\n", "Variable self.nothing(%d, -2147483648) not set before reading it."},
-        {".locals 1\npushloc.v q\n", "(0) not set before reading it."},
+        {".locals 1\npushloc.v q\n", "local variable q(%q) not set before reading it."},
         {"break.e -99\n", "Unhandled break instruction ff0fff9d"},
         {"pushi.e -1\nchkindex\n", "Array index must be positive"},
         {"push.i 32000\nchkindex\n", "Array index must be < 32000"},
     };
     int32_t nothing = Variable_GetOrAddSlot("nothing");
+    int32_t q = Variable_GetOrAddSlot("q"); // locals are numbered by the game's variable table
     KZObjectBase* self = NewStruct();
     for (auto& c : cases) {
         VMScript& s = Script("err", c.code);
@@ -153,6 +154,7 @@ TEST_F(VMInstr, ErrorTexts)
         char buf[256];
         snprintf(buf, sizeof buf, c.message, nothing);
         if (expected.find("%d") != std::string::npos) expected = buf;
+        if (size_t at = expected.find("%q"); at != std::string::npos) expected.replace(at, 2, std::to_string(q));
         std::string got = RunError(s, self);
         EXPECT_NE(got.find(expected), std::string::npos) << c.code << " gave: " << got;
     }
