@@ -98,6 +98,11 @@ static bool IsBranchWord(uint32_t word)
     return false;
 }
 
+// Item types the numeric steps take: double, int32 and value.
+static bool IsNumType(uint32_t t) { return t == 0 || t == 2 || t == 5; }
+// The arithmetic opcodes every fused step knows (add, sub, mul, div); rem and mod run alone.
+static bool IsBasicArith(uint32_t op) { return op == 0x08 || op == 0x09 || op == 0x0C || op == 0x0D; }
+
 // The local variable id an instruction names with its scope in the instruction (pushloc, and push
 // and pop of scope -7), or -1.
 static int32_t LocalIdOf(uint32_t word, const uint8_t* operand, bool hasOperand)
@@ -128,6 +133,7 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0xC0:
         if (t1 == 2) fast = VMOP_PUSH_I;
         else if (t1 == 0) fast = VMOP_PUSH_D;
+        else if (t1 == 15) fast = VMOP_PUSHI; // push.e: the low 16 bits as an int32, like pushi.e
         else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xF0000000u) == 0xA0000000u) {
             // A whole variable with the scope in the instruction.
             int16_t scope = int16_t(word & 0xFFFF);
@@ -150,6 +156,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             fast = VMOP_POP_SELF;
         } else if (t1 == 2 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
             fast = VMOP_POP_LOC_ELEM;
+        } else if ((t1 == 2 || t1 == 5) && (t2 == 0 || t2 == 2 || t2 == 4 || t2 == 6) && hasOperand &&
+                   (uint32_t(imm) & 0xE0000000u) == 0xA0000000u && int16_t(word & 0xFFFF) == -7) {
+            fast = VMOP_POPLOC_ITEM;
         }
         break;
     case 0x07:
@@ -158,14 +167,27 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             fast = VMOP_CONV_IV;
         } else if (((word >> 16) & 0xFF) == 0x25) {
             fast = VMOP_CONV_VI;
+        } else if (IsNumType(t1) && (IsNumType(t2) || t2 == 4) && t1 != t2) {
+            fast = VMOP_CONV_NUM; // the value source of a conversion is decided by its kind at run time
+        } else if (t1 == 4 && (t2 == 5 || t2 == 2 || t2 == 0)) {
+            fast = VMOP_CONV_NUM;
         }
         break;
-    case 0x08: case 0x09: case 0x0C: case 0x0D:
+    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
         if (t1 == 5 && t2 == 5) fast = VMOP_ARITH_VV;
-        else if (t1 == 2 && t2 == 5 && op != 0x09) fast = VMOP_ARITH_IV;
+        else if (t1 == 2 && t2 == 5) fast = VMOP_ARITH_IV;
+        else if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_ARITH_NUM;
         break;
     case 0x15:
         if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;
+        else if (t1 == 2 && t2 == 5) fast = VMOP_SET_IV;
+        else if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_SET_NUM;
+        break;
+    case 0x9E:
+        if (t1 == 5) fast = VMOP_POPZ_V;
+        break;
+    case 0x86:
+        if (((word >> 16) & 0xFF) == 5 && (word & 0xFFFF) == 0) fast = VMOP_DUP_V;
         break;
     case 0xB6: fast = VMOP_B; break;
     case 0xB7: fast = VMOP_BT; break;
@@ -303,11 +325,16 @@ bool VMBuffer_Prepare(VMBuffer* b)
         if (nx >= b->size) break;
         uint8_t a = fast[o >> 2], c = fast[nx >> 2];
         uint8_t& f = fast[o >> 2];
+        uint32_t wc;
+        memcpy(&wc, b->code + nx, 4);
+        uint32_t cop = wc >> 24;
         if (a == VMOP_PUSHI && c == VMOP_CONV_IV) f = VMOP_PUSHI_CONV;
         else if (a == VMOP_PUSH_I && c == VMOP_CONV_IV) f = VMOP_PUSH_I_CONV;
-        else if (a == VMOP_PUSHI && c == VMOP_ARITH_IV) f = VMOP_PUSHI_ARITH;
+        else if (a == VMOP_PUSHI && c == VMOP_ARITH_IV && cop != 0x09 && IsBasicArith(cop)) f = VMOP_PUSHI_ARITH;
         else if (a == VMOP_SET_VV && c == VMOP_BT) f = VMOP_SET_BT;
         else if (a == VMOP_SET_VV && c == VMOP_BF) f = VMOP_SET_BF;
+        else if ((a == VMOP_SET_IV || a == VMOP_SET_NUM) && c == VMOP_BT) f = VMOP_SETN_BT;
+        else if ((a == VMOP_SET_IV || a == VMOP_SET_NUM) && c == VMOP_BF) f = VMOP_SETN_BF;
         else if (a == VMOP_PUSHLOC && c == VMOP_CONV_VI && nx - o == 8) f = VMOP_LOC_INT;
         o = nx;
     }
@@ -340,7 +367,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
             if (idAt(o + 12) == VMOP_PUSH_LOC_ELEM) fast[o >> 2] = VMOP_LOC_ELEM;
             else if (idAt(o + 12) == VMOP_PUSHLOC && ((wv >> 16) & 15) == 5 && idAt(o + 20) == VMOP_POP_LOC_ELEM)
                 fast[o >> 2] = VMOP_STORE_ELEM_LL;
-        } else if (a == VMOP_ARITH_VV && idAt(o + 4) == VMOP_POPLOC && (wordAt(o + 8) & 0x80000000u)) {
+        } else if (a == VMOP_ARITH_VV && IsBasicArith(w >> 24) && idAt(o + 4) == VMOP_POPLOC && (wordAt(o + 8) & 0x80000000u)) {
             fast[o >> 2] = VMOP_ARITH_POPLOC;
         } else if (a == VMOP_PUSH_ARG && len == 8) {
             int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
@@ -368,7 +395,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
             fast[o >> 2] = VMOP_ACC_LOC_ELEM;
         } else if (a == VMOP_PUSH_ARG && len == 8 && retValue) {
             fast[o >> 2] = VMOP_ARG_RET;
-        } else if (a == VMOP_ARITH_VV && retValue) {
+        } else if (a == VMOP_ARITH_VV && IsBasicArith(w >> 24) && retValue) {
             fast[o >> 2] = VMOP_ARITH_RET;
         }
         o += len;

@@ -57,6 +57,16 @@ enum VMFastOp : uint8_t {
     VMOP_ARG_RET,   // push.v argumentN; ret.v
     VMOP_ARITH_RET, // add/sub/mul/div.v.v; ret.v
     VMOP_CODE_END,  // the word after the last instruction, where a called script returns the real 0
+    // Typed forms of single instructions (every operand type a compiler emits for numbers).
+    VMOP_ARITH_NUM,   // add/sub/mul/div/rem/mod over double, int32 and value items in any pair
+    VMOP_SET_IV,      // set.i.v: a value (left) against an int32 item (right)
+    VMOP_SET_NUM,     // set over double, int32 and value items in any other pair
+    VMOP_SETN_BT,     // a SET_IV or SET_NUM comparison deciding a bt (a pair)
+    VMOP_SETN_BF,     // the same deciding a bf
+    VMOP_CONV_NUM,    // conv between double, int32, bool and value items
+    VMOP_POPLOC_ITEM, // pop.v.i/.d/.b/.s local.x: a plain item stored into a whole local
+    VMOP_POPZ_V,      // popz.v
+    VMOP_DUP_V,       // dup.v 0: one value copied
     VMOP_COUNT
 };
 

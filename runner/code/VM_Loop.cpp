@@ -207,6 +207,106 @@ inline double ArithReals(uint32_t op, double x, double y)
 {
     return op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
 }
+// ---- numbers of any item type --------------------------------------------------------------------
+//
+// The numeric steps read double and int32 items and values holding a real or a bool (the handlers
+// read bools as doubles too); anything else, and every case the handlers report or treat
+// specially (division by zero, NaN in a comparison, an int32 left operand of rem with a real
+// right one), goes to the handler.
+
+// A numeric operand of item type t at p as a double; false when the step cannot take it.
+__attribute__((always_inline)) inline bool NumOperand(uint32_t t, const uint8_t* p, double* d)
+{
+    if (t == 5) {
+        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
+        if (k != VALUE_REAL && k != VALUE_BOOL) return false;
+        *d = VM_Get<double>(p);
+        return true;
+    }
+    if (t == 2) {
+        *d = double(VM_Get<int32_t>(p));
+        return true;
+    }
+    if (t == 0) {
+        *d = VM_Get<double>(p);
+        return true;
+    }
+    return false;
+}
+
+// fmod(x, y), the real remainder mod gives, computed in integers when both are whole numbers (the
+// same result, zero keeping the left operand's sign). False for a right operand the handler
+// reports as a division by zero.
+__attribute__((always_inline)) inline bool ModReals(double x, double y, double* z)
+{
+    if (!(std::fabs(y) >= 1e-10)) return false;
+    if (std::fabs(x) < 2147483648.0 && std::fabs(y) < 2147483648.0) {
+        int32_t a = int32_t(x), b = int32_t(y);
+        if (double(a) == x && double(b) == y) {
+            int32_t r = b == -1 ? 0 : a % b;
+            *z = r == 0 ? std::copysign(0.0, x) : double(r);
+            return true;
+        }
+    }
+    *z = std::fmod(x, y);
+    return true;
+}
+
+// rem of two reals: the quotient of both truncated to int64, as a real. False where the handler
+// decides (a right operand below 1 in size, which it reports, or operands beyond int64).
+__attribute__((always_inline)) inline bool RemReals(double x, double y, double* z)
+{
+    if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return false;
+    int64_t a = int64_t(x), b = int64_t(y);
+    *z = b == -1 ? double(-a) : double(a / b);
+    return true;
+}
+
+// x op y over reals for the arithmetic opcodes (0x08 mul, 0x09 div, 0x0A rem, 0x0B mod, 0x0C add,
+// 0x0D sub); false when the handler must decide.
+__attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
+{
+    switch (op) {
+    case 0x0C: *z = x + y; return true;
+    case 0x0D: *z = x - y; return true;
+    case 0x08: *z = x * y; return true;
+    case 0x09: *z = x / y; return true;
+    case 0x0B: return ModReals(x, y, z);
+    case 0x0A: return RemReals(x, y, z);
+    default: return false;
+    }
+}
+
+// The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
+// and the one quotient that overflows.
+__attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t y, int32_t* z)
+{
+    switch (op) {
+    case 0x0C: *z = int32_t(uint32_t(x) + uint32_t(y)); return true;
+    case 0x0D: *z = int32_t(uint32_t(x) - uint32_t(y)); return true;
+    case 0x08: *z = int32_t(uint32_t(x) * uint32_t(y)); return true;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+        if (y == 0 || (y == -1 && x == INT32_MIN)) return false;
+        *z = op == 0x0B ? x % y : x / y;
+        return true;
+    default: return false;
+    }
+}
+
+// set over two numeric items of the types the word names (right on top): 1 or 0, or -1 when the
+// handler must decide. *popped gets the bytes of both operands.
+__attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const uint8_t* sp, double e, int32_t* popped)
+{
+    uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    int32_t s1 = g_VMItemSize[t1];
+    double r, l;
+    if (!NumOperand(t1, sp, &r) || !NumOperand(t2, sp + s1, &l)) return -1;
+    *popped = s1 + g_VMItemSize[t2];
+    return CompareReals(word, l, r, e);
+}
+
 // x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
 // the fresh real the arithmetic makes, flags clear).
 inline void IncrementInPlace(RValue* s, const uint8_t* at)
@@ -243,7 +343,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
         &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM, &&L_COUNT_UP_LT,
         &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET, &&L_CODE_END,
+        &&L_ARITH_NUM, &&L_SET_IV, &&L_SET_NUM, &&L_SETN_BT, &&L_SETN_BF, &&L_CONV_NUM, &&L_POPLOC_ITEM,
+        &&L_POPZ_V, &&L_DUP_V,
     };
+    static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
     const uint8_t* code;
     const uint8_t* fastOps;
@@ -402,6 +505,15 @@ next: __attribute__((unused));
     case VMOP_ARG_RET: goto L_ARG_RET;
     case VMOP_ARITH_RET: goto L_ARITH_RET;
     case VMOP_CODE_END: goto L_CODE_END;
+    case VMOP_ARITH_NUM: goto L_ARITH_NUM;
+    case VMOP_SET_IV: goto L_SET_IV;
+    case VMOP_SET_NUM: goto L_SET_NUM;
+    case VMOP_SETN_BT: goto L_SETN_BT;
+    case VMOP_SETN_BF: goto L_SETN_BF;
+    case VMOP_CONV_NUM: goto L_CONV_NUM;
+    case VMOP_POPLOC_ITEM: goto L_POPLOC_ITEM;
+    case VMOP_POPZ_V: goto L_POPZ_V;
+    case VMOP_DUP_V: goto L_DUP_V;
     default: goto L_GENERIC;
     }
 
@@ -777,12 +889,12 @@ L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
     VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
-        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
-        uint32_t op = word >> 24;
-        double z = ArithReals(op, x, y);
-        sp += 16;
-        VM_PutReal(sp, z);
-        VM_NEXT_KEEP();
+        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16), z;
+        if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
+            sp += 16;
+            VM_PutReal(sp, z);
+            VM_NEXT_KEEP();
+        }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -791,16 +903,188 @@ L_ARITH_IV: {
     // A real value (left) and an int32 item (right, 4 bytes on top).
     VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
-        double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4);
-        uint32_t op = word >> 24;
-        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : x * y;
-        sp += 4;
-        VM_PutReal(sp, z);
+        double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4), z;
+        if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
+            sp += 4;
+            VM_PutReal(sp, z);
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_ARITH_NUM: {
+    // Any other pair of double, int32 and value items: a real value when either is a value, an
+    // int32 item for two int32s, else a double item.
+    VM_STEP(4);
+    uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15, op = word >> 24;
+    int32_t both = g_VMItemSize[t1] + g_VMItemSize[t2];
+    if (t1 == 2 && t2 == 2) {
+        int32_t z;
+        if (IntOp(op, VM_Get<int32_t>(sp + 4), VM_Get<int32_t>(sp), &z)) {
+            sp += 4;
+            VM_Put<int32_t>(sp, z);
+            VM_NEXT_KEEP();
+        }
+    } else if (!(op == 0x0A && t2 == 2)) {
+        double y, x, z;
+        if (NumOperand(t1, sp, &y) && NumOperand(t2, sp + g_VMItemSize[t1], &x) && RealOp(op, x, y, &z)) {
+            if (t1 == 5 || t2 == 5) {
+                sp += both - 16;
+                VM_PutReal(sp, z);
+            } else {
+                sp += both - 8;
+                VM_Put<double>(sp, z);
+            }
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SET_IV: {
+    // set.i.v: a real value (left) against an int32 item (right, on top): the bool item takes the
+    // place of both.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
+        int32_t res = CompareReals(word, VM_Get<double>(sp + 4), double(VM_Get<int32_t>(sp)), epsilon);
+        if (res >= 0) {
+            sp += 16;
+            VM_Put<int32_t>(sp, res);
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SET_NUM: {
+    VM_STEP(4);
+    int32_t popped = 0;
+    int32_t res = NumCompare(word, sp, epsilon, &popped);
+    if (res >= 0) {
+        sp += popped - 4;
+        VM_Put<int32_t>(sp, res);
         VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
+L_SETN_BT:
+    branchOnTrue = true;
+    goto setn_branch;
+L_SETN_BF:
+    branchOnTrue = false;
+setn_branch: {
+    // A typed comparison deciding the branch that follows it, without the bool item.
+    VM_STEP(4);
+    int32_t popped = 0;
+    int32_t res = NumCompare(word, sp, epsilon, &popped);
+    if (res >= 0) {
+        sp += popped;
+        int32_t bstart = pc;
+        uint32_t bword;
+        memcpy(&bword, code + bstart, 4);
+        pc += 4;
+        if (branchOnTrue == (res != 0)) {
+            start = bstart;
+            VM_TAKE_BRANCH(bstart, bword);
+        }
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_CONV_NUM: {
+    // conv between double, int32, bool and value items: a value source holding a real or bool is
+    // read as a double; results as the conversion table gives them.
+    VM_STEP(4);
+    uint32_t src = (word >> 16) & 15, dst = (word >> 20) & 15;
+    double d;
+    bool isBool = src == 4;
+    if (isBool) d = VM_Get<int32_t>(sp) != 0 ? 1.0 : 0.0;
+    if (isBool || NumOperand(src, sp, &d)) {
+        int32_t ssize = g_VMItemSize[src];
+        switch (dst) {
+        case 0:
+            sp += ssize - 8;
+            VM_Put<double>(sp, d);
+            VM_NEXT();
+        case 2:
+            if (isBool) {
+                sp += ssize - 4;
+                VM_Put<int32_t>(sp, int32_t(d));
+                VM_NEXT();
+            }
+            if (std::fabs(d) < 2147483648.0) {
+                sp += ssize - 4;
+                VM_Put<int32_t>(sp, int32_t(d));
+                VM_NEXT();
+            }
+            break;
+        case 4: {
+            // double (and a real or bool value) > 0.5; int32 > 0.
+            int32_t b = isBool ? int32_t(d != 0.0) : src == 2 ? int32_t(d > 0.0) : int32_t(d > 0.5);
+            sp += ssize - 4;
+            VM_Put<int32_t>(sp, b);
+            VM_NEXT();
+        }
+        case 5:
+            sp += ssize - 16;
+            if (isBool) {
+                uint64_t u;
+                memcpy(&u, &d, 8);
+                VM_PutValue(sp, VALUE_BOOL, u);
+            } else {
+                VM_PutReal(sp, d);
+            }
+            VM_NEXT();
+        default: break;
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POPLOC_ITEM: {
+    // A plain item stored into a whole local: a real for double and int32, a bool for bool, a
+    // string taking over the item's reference. The local's old content must need no release but
+    // a string's, and nothing of it is an accessor.
+    VM_STEP(8);
+    RValue* s = LocalBox(run, operand);
+    if (s) {
+        uint32_t sk = s->kind & kKindMask;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED || sk == VALUE_STRING) {
+            uint32_t t2 = (word >> 20) & 15;
+            if (sk == VALUE_STRING) RValue_Free(s);
+            switch (t2) {
+            case 0: s->val = VM_Get<double>(sp); s->kind = VALUE_REAL; sp += 8; break;
+            case 2: s->val = double(VM_Get<int32_t>(sp)); s->kind = VALUE_REAL; sp += 4; break;
+            case 4: s->val = VM_Get<int32_t>(sp) ? 1.0 : 0.0; s->kind = VALUE_BOOL; sp += 4; break;
+            default: s->str = VM_Get<SharedString*>(sp); s->kind = VALUE_STRING; sp += 8; break;
+            }
+            s->flags = 0;
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POPZ_V:
+    VM_STEP(4);
+    if (IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        sp += 16;
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+L_DUP_V:
+    VM_STEP(4);
+    if (IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        memcpy(sp - 16, sp, 16);
+        sp -= 16;
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
 L_PUSH_ARG:
     VM_STEP(8);
 L_PUSH_ARG_BODY: {
