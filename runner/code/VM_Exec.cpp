@@ -118,6 +118,22 @@ static int32_t LocalIdOf(uint32_t word, const uint8_t* operand, bool hasOperand)
     return -1;
 }
 
+// Whether an instruction reads or writes a whole variable of self, other, the global object or a
+// target taken from the stack: such a site keeps a cache of where it found its variable.
+static bool IsVariableSite(uint32_t word, const uint8_t* operand, bool hasOperand)
+{
+    if (!hasOperand) return false;
+    uint32_t op = word >> 24, t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    uint32_t imm;
+    memcpy(&imm, operand, 4);
+    if (op == 0xC2) return true;
+    bool value = (op == 0xC0 && t1 == 5) || (op == 0x45 && t1 == 5 && t2 == 5);
+    if (!value || !(imm & 0x80000000u) || (imm & 0x40000000u)) return false;
+    if (!(imm & 0x20000000u)) return true; // the scope comes from the stack
+    int16_t scope = int16_t(word & 0xFFFF);
+    return scope == -1 || scope == -2 || scope == -5;
+}
+
 static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const uint8_t* operand, bool hasOperand)
 {
     uint32_t op = word >> 24;
@@ -138,7 +154,10 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             // A whole variable with the scope in the instruction.
             int16_t scope = int16_t(word & 0xFFFF);
             if (scope == -15) fast = VMOP_PUSH_ARG;
-            else if (scope == -1) fast = VMOP_PUSH_SELF;
+            else if (scope == -1 || scope == -2) fast = VMOP_PUSH_SELF;
+            else if (scope == -5) fast = VMOP_PUSH_GLB;
+        } else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x80000000u) {
+            fast = VMOP_PUSH_STK; // kept only where the checker knew the scope (see below)
         } else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
             fast = VMOP_PUSH_LOC_ELEM;
         }
@@ -146,14 +165,22 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0xC1:
         fast = VMOP_PUSHLOC;
         break;
+    case 0xC2:
+        if (hasOperand) fast = VMOP_PUSH_GLB;
+        break;
     case 0x45:
         // Only a store whose scope is in the instruction is known to be a local store; a scope
         // popped from the stack could name any target.
         if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0x20000000u) && int16_t(word & 0xFFFF) == -7) {
             h = DoPopLocalFast;
             fast = VMOP_POPLOC;
-        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0xA0000000u && int16_t(word & 0xFFFF) == -1) {
+        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0xA0000000u &&
+                   (int16_t(word & 0xFFFF) == -1 || int16_t(word & 0xFFFF) == -2)) {
             fast = VMOP_POP_SELF;
+        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0xA0000000u && int16_t(word & 0xFFFF) == -5) {
+            fast = VMOP_POP_GLB;
+        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x80000000u) {
+            fast = VMOP_POP_STK;
         } else if (t1 == 2 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
             fast = VMOP_POP_LOC_ELEM;
         } else if ((t1 == 2 || t1 == 5) && (t2 == 0 || t2 == 2 || t2 == 4 || t2 == 6) && hasOperand &&
@@ -233,6 +260,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->aux = o->aux;
         b->localIds = o->localIds;
         b->localSlotCount = o->localSlotCount;
+        b->sites = o->sites;
+        b->siteCount = o->siteCount;
         b->verify = o->verify;
         b->instructionCount = o->instructionCount;
         if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
@@ -243,6 +272,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
             b->aux = nullptr;
             b->localIds = nullptr;
             b->localSlotCount = 0;
+            b->sites = nullptr;
+            b->siteCount = 0;
             b->verify = nullptr;
             b->error = "entry offset is inside an instruction";
             return false;
@@ -273,6 +304,15 @@ bool VMBuffer_Prepare(VMBuffer* b)
         if (id >= 0) localIds.push_back(id);
         o += len;
     }
+    int32_t siteCount = 0;
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t len = VM_InstrLength(w);
+        if (IsVariableSite(w, b->code + o + 4, len >= 8)) ++siteCount;
+        o += len;
+    }
+    if (siteCount > int32_t(kVMNoAux)) siteCount = 0; // too many: every site reads without a cache
     std::sort(localIds.begin(), localIds.end());
     localIds.erase(std::unique(localIds.begin(), localIds.end()), localIds.end());
     if (int32_t(localIds.size()) > kVMMaxDenseLocals) localIds.clear(); // reached by id instead
@@ -285,7 +325,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
     size_t idBytes = size_t(words) + 1;
     size_t auxAt = (2 * idBytes + 1) & ~size_t(1);
     size_t idsAt = (auxAt + 2 * idBytes + 3) & ~size_t(3);
-    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(idsAt + 4 * localIds.size()));
+    size_t sitesAt = idsAt + 4 * localIds.size();
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(sitesAt + 4 * size_t(siteCount)));
     fast[words] = VMOP_END;
     auto* aux = reinterpret_cast<uint16_t*>(fast + auxAt);
     for (size_t i = 0; i < idBytes; ++i) aux[i] = kVMNoAux;
@@ -294,12 +335,14 @@ bool VMBuffer_Prepare(VMBuffer* b)
     b->aux = aux;
     b->localIds = ids;
     b->localSlotCount = int32_t(localIds.size());
+    b->sites = reinterpret_cast<uint32_t*>(fast + sitesAt);
+    b->siteCount = siteCount;
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
     b->handlers = handlers;
     b->offsetMap = map;
     b->fastOps = fast;
-    int32_t n = 0;
+    int32_t n = 0, nextSite = 0;
     for (int32_t o = 0; o < b->size; ++n) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
@@ -310,6 +353,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
         int32_t id = LocalIdOf(w, b->code + o + 4, hasOp && len >= 8);
         if (id >= 0 && !localIds.empty())
             aux[o >> 2] = uint16_t(std::lower_bound(localIds.begin(), localIds.end(), id) - localIds.begin());
+        else if (siteCount > 0 && IsVariableSite(w, b->code + o + 4, hasOp && len >= 8))
+            aux[o >> 2] = uint16_t(nextSite++);
         o += len;
     }
     uint8_t* plain = fast + words + 1;
@@ -355,7 +400,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
             uint32_t popOp = wordAt(o + 20);
             uint8_t popId = a == VMOP_PUSHLOC ? uint8_t(VMOP_POPLOC) : uint8_t(VMOP_POP_SELF);
             if (idAt(o + 8) == VMOP_PUSHI_ARITH && idAt(o + 16) == popId && (popOp & 0x80000000u) &&
-                (popOp & 0x07FFFFFFu) == var)
+                (popOp & 0x07FFFFFFu) == var && (w & 0xFFFF) == (wordAt(o + 16) & 0xFFFF))
                 fast[o >> 2] = a == VMOP_PUSHLOC ? VMOP_INC_LOCAL : VMOP_INC_SELF;
             else if (a == VMOP_PUSHLOC) {
                 int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
@@ -429,11 +474,25 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->aux = nullptr;
         b->localIds = nullptr;
         b->localSlotCount = 0;
+        b->sites = nullptr;
+        b->siteCount = 0;
         b->instructionCount = 0;
         b->error = error;
         return false;
     }
     b->verify = verify;
+    // A target popped from the stack is read inline only where the checker knew the scope: it then
+    // accounted for the target value below it.
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        uint8_t& f = fast[o >> 2];
+        if ((f == VMOP_PUSH_STK || f == VMOP_POP_STK) && (verify->flags[size_t(map[o >> 2])] & kVerifyScopeUnknown)) {
+            f = VMOP_GENERIC;
+            plain[o >> 2] = VMOP_GENERIC;
+        }
+        o += VM_InstrLength(w);
+    }
     if (it == cache.end()) cache.emplace(b->code, b);
     return true;
 }
@@ -471,6 +530,8 @@ void VMBuffer_FreePrepared(VMBuffer* b)
     b->aux = nullptr;
     b->localIds = nullptr;
     b->localSlotCount = 0;
+    b->sites = nullptr;
+    b->siteCount = 0;
     b->verify = nullptr;
 }
 

@@ -63,6 +63,10 @@ struct VMBuffer {
     uint16_t* aux = nullptr;
     int32_t* localIds = nullptr;
     int32_t localSlotCount = 0;
+    // Variable access sites (self, other, global and stack-target variables) keep the map entry
+    // where they last found their variable, numbered by the aux array (inside the block too).
+    uint32_t* sites = nullptr;
+    int32_t siteCount = 0;
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)
@@ -132,6 +136,13 @@ public:
     // writes of plain numbers; null sends the access through GetDirect/SetDirect (built-in
     // variables, accessors, anything the implementation must see).
     virtual RValue* PlainSlot(KZObjectBase* holder, int32_t var) { (void)holder; (void)var; return nullptr; }
+    // Whether PlainSlot(holder, var) is exactly the holder's own storage of the variable (its slot
+    // array entry when var < numSlots, else its map box, null when absent) for every id except the
+    // built-in variables of instances (ids below 10000 and below BuiltinCount() on an object of
+    // kind instance), for which it is null; and whether GetDirect/SetDirect of a whole variable in
+    // that storage only copy and assign it. The interpreter then finds those slots itself, with a
+    // cache per instruction; false sends every inline access through PlainSlot.
+    virtual bool PlainSlotIsObjectStorage() { return false; }
     // The code of a script object held by a method value (null: none).
     virtual VMCodeDesc* ScriptCode(void* script) { (void)script; return nullptr; }
     // Names for error texts.

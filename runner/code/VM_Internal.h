@@ -25,8 +25,8 @@ enum VMFastOp : uint8_t {
     VMOP_ARITH_IV,   // add/sub/mul of a value (left) and an int32 item (right)
     VMOP_SET_VV,     // comparison of two values (inline when both are reals)
     VMOP_PUSH_ARG,   // push.v of argumentN (whole) of the current call
-    VMOP_PUSH_SELF,  // push.v of a whole self variable
-    VMOP_POP_SELF,   // pop.v.v of a whole value into a self variable
+    VMOP_PUSH_SELF,  // push.v of a whole self or other variable
+    VMOP_POP_SELF,   // pop.v.v of a whole value into a self or other variable
     // Pairs run as one step (the second instruction also keeps its own id, for branches to it).
     VMOP_PUSHI_CONV,  // pushi.e k; conv.i.v
     VMOP_PUSH_I_CONV, // push.i n; conv.i.v
@@ -67,6 +67,10 @@ enum VMFastOp : uint8_t {
     VMOP_POPLOC_ITEM, // pop.v.i/.d/.b/.s local.x: a plain item stored into a whole local
     VMOP_POPZ_V,      // popz.v
     VMOP_DUP_V,       // dup.v 0: one value copied
+    VMOP_PUSH_GLB,    // pushglb.v x / push.v global.x
+    VMOP_POP_GLB,     // pop.v.v global.x
+    VMOP_PUSH_STK,    // push.v stack.x: a whole variable of the target value below the scope -9
+    VMOP_POP_STK,     // pop.v.v stack.x: the same store (the value below the target)
     VMOP_COUNT
 };
 

@@ -12,6 +12,7 @@
 #include "runner/code/WriteBarrier.h"
 #include "runner/code/Compare.h"
 #include "runner/code/RealCast.h"
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -125,24 +126,17 @@ inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) != VALUE_REAL || (VM_Get<uint32_t>(sp + 28) & kKindMask) != VALUE_REAL) return -1;
     return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
 }
-// The local an instruction names (operand: the address of its operand word in the running code):
-// its dense slot in a frame whose locals are laid out by the buffer, else its box in the locals
-// object's map.
-inline RValue* LocalBox(VMExec* run, const uint8_t* operand)
+// A local by the id in its operand, through the locals object's variable map (a frame without a
+// layout, or an id outside it); null when it does not exist.
+__attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* operand)
 {
-    if (RValue* dense = run->localSlots) {
-        uint16_t k = run->aux[size_t(operand - run->codeBytes - 4) >> 2];
-        if (__builtin_expect(k != kVMNoAux, 1)) return &dense[k];
-    }
     int32_t id = VM_Get<int32_t>(operand) & 0x07FFFFFF;
     KZObjectBase* l = run->locals;
     // A hit first: an entry is only ever filled with its owner and box together (a cleared one has
     // neither, and gives null when the run has no locals either).
     VMExec::LocalCacheEntry& c = run->localCache[id & 3];
     if (c.id == id && c.owner == l) return c.box;
-    if (!l) return nullptr;
-    // Without a layout the object's variables are all in its map (see VM_LocalById).
-    if (!l->varMap) return nullptr;
+    if (!l || !l->varMap) return nullptr;
     RValue** b = l->varMap->Find(id);
     if (!b) return nullptr;
     c.owner = l;
@@ -150,9 +144,65 @@ inline RValue* LocalBox(VMExec* run, const uint8_t* operand)
     c.box = *b;
     return *b;
 }
-inline RValue* RealLocal(VMExec* run, const uint8_t* operand)
+
+// What the loop keeps of the current frame for local access, in registers: the run, the frame's
+// dense locals (null: by id), the buffer's aux array and the running code.
+struct LocalView {
+    VMExec* run;
+    RValue* slots;
+    const uint16_t* aux;
+    const uint8_t* code;
+    uint32_t* sites;
+};
+inline LocalView ViewOf(VMExec* run)
 {
-    RValue* s = LocalBox(run, operand);
+    return LocalView{run, run->localSlots, run->aux, run->codeBytes, run->buffer ? run->buffer->sites : nullptr};
+}
+
+// The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
+// has none for it).
+__attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, int32_t at, uint32_t* scratch)
+{
+    uint16_t k = lv.aux[at >> 2];
+    return k != kVMNoAux ? lv.sites + k : scratch;
+}
+
+// A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
+// own storage: null for a built-in variable of an instance, else the slot array entry or the map
+// box (null when absent). The map entry is looked for first where this site last found it:
+// holders made alike (the same members added in the same order) keep their members at the same
+// entries, so one site mostly meets the same entry for every holder it reads.
+__attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, uint32_t* site, int32_t builtinLimit)
+{
+    if (h->objectKind == OBJECT_KIND_INSTANCE && var < builtinLimit) return nullptr;
+    if (h->slots && var < h->numSlots) return &h->slots[var];
+    SlotMap* m = h->varMap;
+    if (!m) return nullptr;
+    uint32_t i = *site;
+    if (i < uint32_t(m->capacity)) {
+        const SlotMap::Entry& e = m->entries[i];
+        if (e.key == var && e.hash != 0) return e.value;
+    }
+    int32_t f = m->FindIndex(var);
+    if (f < 0) return nullptr;
+    *site = uint32_t(f);
+    return m->entries[f].value;
+}
+
+// The local an instruction names (operand: the address of its operand word in the running code):
+// its dense slot in a frame whose locals are laid out by the buffer, else its box in the locals
+// object's map.
+__attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, const uint8_t* operand)
+{
+    if (RValue* dense = lv.slots) {
+        uint16_t k = lv.aux[size_t(operand - lv.code - 4) >> 2];
+        if (__builtin_expect(k != kVMNoAux, 1)) return &dense[k];
+    }
+    return LocalBoxById(lv.run, operand);
+}
+__attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, const uint8_t* operand)
+{
+    RValue* s = LocalBox(lv, operand);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
 // The argument a push.v argumentN names when it holds a real (null otherwise).
@@ -166,9 +216,9 @@ inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t a
 // The element a local array read by int index would copy, when it is a plain number the read can
 // take as it is (null sends the read through the general path: not an array, out of range, an
 // unowned record, an element holding a reference or an accessor).
-__attribute__((always_inline)) inline const RValue* LocalElementToRead(VMExec* run, const uint8_t* operand, int32_t index)
+__attribute__((always_inline)) inline const RValue* LocalElementToRead(const LocalView& lv, const uint8_t* operand, int32_t index)
 {
-    const RValue* box = LocalBox(run, operand);
+    const RValue* box = LocalBox(lv, operand);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return nullptr;
     const ScriptArray* a = box->arr;
     if (!a || a->owner == 0 || uint32_t(index) >= uint32_t(a->length)) return nullptr;
@@ -178,11 +228,11 @@ __attribute__((always_inline)) inline const RValue* LocalElementToRead(VMExec* r
 // Stores a plain number into element index of a local array in place when the store needs nothing
 // else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
 // element holds no reference (no release, no accessor, no write barrier). False: not done.
-__attribute__((always_inline)) inline bool LocalElementStore(VMExec* run, const uint8_t* operand, const uint8_t* value, int32_t index)
+__attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv, const uint8_t* operand, const uint8_t* value, int32_t index)
 {
     if (!IsPlainNumber(VM_Get<uint32_t>(value + 12) & kKindMask)) return false;
     uint32_t op = VM_Get<uint32_t>(operand);
-    RValue* box = LocalBox(run, operand);
+    RValue* box = LocalBox(lv, operand);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
     ScriptArray* a = box->arr;
     if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable) || uint32_t(index) >= uint32_t(a->length)) return false;
@@ -344,12 +394,13 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM, &&L_COUNT_UP_LT,
         &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET, &&L_CODE_END,
         &&L_ARITH_NUM, &&L_SET_IV, &&L_SET_NUM, &&L_SETN_BT, &&L_SETN_BF, &&L_CONV_NUM, &&L_POPLOC_ITEM,
-        &&L_POPZ_V, &&L_DUP_V,
+        &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
     const uint8_t* code;
     const uint8_t* fastOps;
+    LocalView lv;
     const uint8_t* stackLow;
     int32_t pc, start;
     double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
@@ -365,6 +416,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         code = run->codeBytes;                                                                                       \
         fastOps = run->fastOps;                                                                                      \
+        lv = ViewOf(run);                                                                                            \
         stackLow = run->stack + kVMStackMargin;                                                                      \
         pc = run->pc;                                                                                                \
         start = run->start;                                                                                          \
@@ -376,6 +428,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         VM_RELOAD_CODE();                                                                                            \
         epsilon = Compare_GetEpsilon();                                                                              \
+        globalKnown = false;                                                                                         \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
@@ -451,6 +504,16 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     IVMScope* const scope = VM_GetScope();
     // argumentN variables are numbered from the scope's first built-in global on.
     const int32_t argBase = scope->BuiltinFirstGlobal() + 2;
+    // Whether the loop finds holders' variables itself (see IVMScope::PlainSlotIsObjectStorage).
+    const bool objectStorage = scope->PlainSlotIsObjectStorage();
+    const int32_t builtinLimit = std::min(10000, scope->BuiltinCount());
+    // The scope's global object, asked for when first needed after out-of-line work.
+    KZObjectBase* globalObject = nullptr;
+    bool globalKnown = false;
+    uint32_t scratchSite = 0;
+// The stored variable var of holder h for the variable site in progress (see ObjectSlot).
+#define VM_HOLDER_SLOT(h, var)                                                                                       \
+    (objectStorage ? ObjectSlot((h), (var), SiteOf(lv, start, &scratchSite), builtinLimit) : scope->PlainSlot((h), (var)))
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
@@ -514,6 +577,10 @@ next: __attribute__((unused));
     case VMOP_POPLOC_ITEM: goto L_POPLOC_ITEM;
     case VMOP_POPZ_V: goto L_POPZ_V;
     case VMOP_DUP_V: goto L_DUP_V;
+    case VMOP_PUSH_GLB: goto L_PUSH_GLB;
+    case VMOP_POP_GLB: goto L_POP_GLB;
+    case VMOP_PUSH_STK: goto L_PUSH_STK;
+    case VMOP_POP_STK: goto L_POP_STK;
     default: goto L_GENERIC;
     }
 
@@ -528,7 +595,7 @@ L_GENERIC:
 L_INC_LOCAL: {
     // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place.
     VM_STEP(8);
-    if (RValue* s = RealLocal(run, operand)) {
+    if (RValue* s = RealLocal(lv, operand)) {
         IncrementInPlace(s, code + pc);
         pc += 16;
         VM_NEXT_KEEP();
@@ -538,7 +605,7 @@ L_INC_LOCAL: {
 L_INC_CMP_BR:
     // x op= k, then x against a constant deciding the branch: a counted loop's step.
     VM_STEP(8);
-    if (RValue* s = RealLocal(run, operand)) {
+    if (RValue* s = RealLocal(lv, operand)) {
         IncrementInPlace(s, code + pc);
         // The comparison run starts 24 bytes on; it continues as that run's own step would.
         pc = start + 24;
@@ -551,7 +618,7 @@ L_COUNT_UP_LT: {
     // i += k; then i < n deciding a bt, with i real: the step of a counted loop without decoding
     // the operators (preparation checked them).
     VM_STEP(8);
-    RValue* s = RealLocal(run, operand);
+    RValue* s = RealLocal(lv, operand);
     if (!s) goto L_PUSHLOC_BODY;
     s->val += double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF));
     s->flags = 0;
@@ -573,10 +640,10 @@ L_COUNT_UP_LT: {
     VM_NEXT_KEEP();
 }
 L_INC_SELF: {
-    // The same over a plain variable of self.
+    // The same over a plain variable of self or other.
     VM_STEP(8);
-    if (run->self) {
-        RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+    if (KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other) {
+        RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && (s->kind & kKindMask) == VALUE_REAL) {
             IncrementInPlace(s, code + pc);
             pc += 16;
@@ -589,7 +656,7 @@ L_LOC_CMP_BR:
     // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
     // local or argument against a constant decides the branch.
     VM_STEP(8);
-    cmpValue = RealLocal(run, operand);
+    cmpValue = RealLocal(lv, operand);
     if (!cmpValue) goto L_PUSHLOC_BODY;
     goto cmp_constant;
 L_ARG_CMP_BR:
@@ -652,8 +719,8 @@ L_CONV_VI:
 L_LOC_ELEM:
     // pushloc.v i; conv.v.i; push.v local.a[]: the element at a real local index in one step.
     VM_STEP(8);
-    if (const RValue* s = RealLocal(run, operand)) {
-        if (const RValue* e = LocalElementToRead(run, code + start + 16, int32_t(Real_TruncToInt64(s->val)))) {
+    if (const RValue* s = RealLocal(lv, operand)) {
+        if (const RValue* e = LocalElementToRead(lv, code + start + 16, int32_t(Real_TruncToInt64(s->val)))) {
             sp -= 16;
             memcpy(sp, static_cast<const void*>(e), 16);
             pc = start + 20;
@@ -665,10 +732,10 @@ L_ACC_LOC_ELEM: {
     // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
     // a real x takes x op a[i] in place when i and the element are reals.
     VM_STEP(8);
-    RValue* x = RealLocal(run, operand);
-    const RValue* i = RealLocal(run, code + start + 12);
+    RValue* x = RealLocal(lv, operand);
+    const RValue* i = RealLocal(lv, code + start + 12);
     if (x && i) {
-        const RValue* e = LocalElementToRead(run, code + start + 24, int32_t(Real_TruncToInt64(i->val)));
+        const RValue* e = LocalElementToRead(lv, code + start + 24, int32_t(Real_TruncToInt64(i->val)));
         if (e && (e->kind & kKindMask) == VALUE_REAL) {
             uint32_t op = uint32_t(code[start + 31]);
             double l = x->val, r = e->val;
@@ -684,9 +751,9 @@ L_STORE_ELEM_LL:
     // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
     // in one step.
     VM_STEP(8);
-    if (const RValue* s = RealLocal(run, operand)) {
-        const RValue* x = LocalBox(run, code + start + 16);
-        if (x && LocalElementStore(run, code + start + 24, reinterpret_cast<const uint8_t*>(x),
+    if (const RValue* s = RealLocal(lv, operand)) {
+        const RValue* x = LocalBox(lv, code + start + 16);
+        if (x && LocalElementStore(lv, code + start + 24, reinterpret_cast<const uint8_t*>(x),
                                    int32_t(Real_TruncToInt64(s->val)))) {
             pc = start + 28;
             VM_NEXT_KEEP();
@@ -701,7 +768,7 @@ L_ARITH_POPLOC: {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
         uint32_t op = word >> 24;
         double z = ArithReals(op, x, y);
-        RValue* s = LocalBox(run, code + start + 8);
+        RValue* s = LocalBox(lv, code + start + 8);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
             s->val = z;
@@ -722,7 +789,7 @@ L_LOC_INT:
     // pushloc.v x; conv.v.i over a real local: its int32 in one step (an array index, mostly).
     VM_STEP(8);
 L_LOC_INT_BODY:
-    if (const RValue* s = RealLocal(run, operand)) {
+    if (const RValue* s = RealLocal(lv, operand)) {
         sp -= 4;
         VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
         pc += 4;
@@ -731,7 +798,7 @@ L_LOC_INT_BODY:
     goto L_PUSHLOC_BODY;
 L_PUSH_LOC_ELEM:
     VM_STEP(8);
-    if (const RValue* e = LocalElementToRead(run, operand, VM_Get<int32_t>(sp))) {
+    if (const RValue* e = LocalElementToRead(lv, operand, VM_Get<int32_t>(sp))) {
         sp -= 12;
         memcpy(sp, static_cast<const void*>(e), 16);
         VM_NEXT();
@@ -741,7 +808,7 @@ L_PUSH_LOC_ELEM:
 L_POP_LOC_ELEM:
     // pop.i.v local.a[]: the value on top, its index below.
     VM_STEP(8);
-    if (LocalElementStore(run, operand, sp, VM_Get<int32_t>(sp + 16))) {
+    if (LocalElementStore(lv, operand, sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
         VM_NEXT_KEEP();
     }
@@ -792,11 +859,23 @@ L_PUSHLOC:
     VM_STEP_ANY();
 L_PUSHLOC_BODY: {
     if (word & 0x40000000u) {
-        const RValue* s = LocalBox(run, operand);
-        if (s && IsPlainNumber(s->kind & kKindMask)) {
-            sp -= 16;
-            memcpy(sp, s, 16);
-            VM_NEXT();
+        const RValue* s = LocalBox(lv, operand);
+        if (s) {
+            uint32_t k = s->kind & kKindMask;
+            if (IsPlainNumber(k)) {
+                sp -= 16;
+                memcpy(sp, s, 16);
+                VM_NEXT();
+            }
+            if (k != VALUE_UNSET) {
+                // A copy with its reference (strings counted, arrays and objects through the
+                // collector's copy hooks), as the handler makes it.
+                VMVal v;
+                RValue_InitCopy(v.v(), s);
+                sp -= 16;
+                v.Store(sp);
+                VM_NEXT();
+            }
         }
     }
     VM_OUT_OF_LINE(DoPushLocal(word, sp, operand, run));
@@ -806,7 +885,7 @@ L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
     VM_STEP(8);
     int32_t op = VM_Get<int32_t>(operand);
-    RValue* s = op < 0 ? LocalBox(run, operand) : nullptr;
+    RValue* s = op < 0 ? LocalBox(lv, operand) : nullptr;
     if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         uint32_t sk = s->kind & kKindMask;
@@ -818,7 +897,7 @@ L_POPLOC: {
         }
     }
     // pop.v.v local.a[]: the index on top, the value below it.
-    if (op >= 0 && LocalElementStore(run, operand, sp + 4, VM_Get<int32_t>(sp))) {
+    if (op >= 0 && LocalElementStore(lv, operand, sp + 4, VM_Get<int32_t>(sp))) {
         sp += 20;
         VM_NEXT_KEEP();
     }
@@ -878,6 +957,7 @@ L_CALL_SCRIPT: {
         sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
         code = tb->code;
         fastOps = VM_DispatchIds(tb);
+        lv = ViewOf(run);
         pc = tb->entryOffset;
         start = pc;
         VM_NEXT_KEEP(); // the room for the frame was checked with the margin to spare
@@ -1049,7 +1129,7 @@ L_POPLOC_ITEM: {
     // string taking over the item's reference. The local's old content must need no release but
     // a string's, and nothing of it is an accessor.
     VM_STEP(8);
-    RValue* s = LocalBox(run, operand);
+    RValue* s = LocalBox(lv, operand);
     if (s) {
         uint32_t sk = s->kind & kKindMask;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED || sk == VALUE_STRING) {
@@ -1101,8 +1181,73 @@ L_PUSH_ARG_BODY: {
 L_PUSH_SELF:
     VM_STEP(8);
 L_PUSH_SELF_BODY: {
-    if (run->self) {
-        const RValue* s = scope->PlainSlot(run->self, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+    if (KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other) {
+        int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+        const RValue* s = VM_HOLDER_SLOT(h, var);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            VM_NEXT();
+        }
+        if (!s && objectStorage && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE) {
+            // A built-in variable of an instance: its getter, as the handler's read would call it.
+            VMVal v;
+            memset(v.b, 0, 16);
+            v.v()->kind = VALUE_UNSET;
+            VM_SYNC(); // a getter may raise
+            bool got = scope->BuiltinGet(var, h, kArrayWholeValue, v.v());
+            VM_RELOAD_ALL();
+            if (got && IsPlainNumber(v.Kind())) {
+                sp -= 16;
+                v.Store(sp);
+                VM_NEXT();
+            }
+            if (RValue_HoldsReference(v.v())) RValue_Free(v.v());
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POP_SELF: {
+    // A number stored over a number needs neither the array store nor the write barrier.
+    VM_STEP(8);
+    KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
+    if (h && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        int32_t op = VM_Get<int32_t>(operand);
+        int32_t var = op & 0x07FFFFFF;
+        RValue* s = VM_HOLDER_SLOT(h, var);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            VM_NEXT_KEEP();
+        }
+        if (!s && objectStorage && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE) {
+            // A built-in variable of an instance: its setter (a read-only one leaves it to the
+            // handler, which reports it). The number holds no reference to release.
+            VMVal v;
+            v.Load(sp);
+            bool readOnly = false;
+            VM_SYNC(); // a setter may raise
+            if (scope->BuiltinSet(var, h, kArrayWholeValue, v.v(), &readOnly)) {
+                sp += 16;
+                VM_RELOAD_ALL();
+                VM_NEXT();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSH_GLB: {
+    // A global holding a number.
+    VM_STEP(8);
+    if (!globalKnown) {
+        globalObject = scope->GlobalObject();
+        globalKnown = true;
+    }
+    if (globalObject) {
+        const RValue* s = VM_HOLDER_SLOT(globalObject, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
             memcpy(sp, s, 16);
@@ -1112,17 +1257,60 @@ L_PUSH_SELF_BODY: {
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
-L_POP_SELF: {
-    // A number stored over a number needs neither the array store nor the write barrier.
+L_POP_GLB: {
+    // A number stored into a global holding a number (or nothing yet).
     VM_STEP(8);
-    if (run->self && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+    if (!globalKnown) {
+        globalObject = scope->GlobalObject();
+        globalKnown = true;
+    }
+    if (globalObject && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         int32_t op = VM_Get<int32_t>(operand);
-        RValue* s = scope->PlainSlot(run->self, op & 0x07FFFFFF);
-        if (s && IsPlainNumber(s->kind & kKindMask)) {
+        RValue* s = VM_HOLDER_SLOT(globalObject, op & 0x07FFFFFF);
+        uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
             memcpy(static_cast<void*>(s), sp, 16);
             if (op & 0x10000000) s->flags &= ~2u;
             sp += 16;
             VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSH_STK: {
+    // push.v stack.x with the scope -9 on top and a struct or instance value below it: the member,
+    // a number, takes the target's slot.
+    VM_STEP(8);
+    if (VM_Get<int32_t>(sp) == -9 && (VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_OBJECT) {
+        if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp + 4)) {
+            const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+            if (s && IsPlainNumber(s->kind & kKindMask)) {
+                sp += 4;
+                memcpy(sp, s, 16);
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POP_STK: {
+    // pop.v.v stack.x: the scope -9 on top, the target value below it and the value below that; a
+    // number stored over a number (or nothing yet) of a struct or instance.
+    VM_STEP(8);
+    if (VM_Get<int32_t>(sp) == -9 && (VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_OBJECT &&
+        IsPlainNumber(VM_Get<uint32_t>(sp + 32) & kKindMask)) {
+        if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp + 4)) {
+            int32_t op = VM_Get<int32_t>(operand);
+            RValue* s = VM_HOLDER_SLOT(h, op & 0x07FFFFFF);
+            uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+            if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+                memcpy(static_cast<void*>(s), sp + 20, 16);
+                if (op & 0x10000000) s->flags &= ~2u;
+                sp += 36;
+                VM_NEXT_KEEP();
+            }
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -1171,6 +1359,7 @@ set_branch: {
     do {                                                                                                             \
         code = run->codeBytes;                                                                                       \
         fastOps = run->fastOps;                                                                                      \
+        lv = ViewOf(run);                                                                                            \
         pc = run->pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
@@ -1269,6 +1458,7 @@ L_CODE_END: {
 #undef VM_TAKE_BRANCH
 #undef VM_OUT_OF_LINE
 #undef VM_HANDLER_CALL
+#undef VM_HOLDER_SLOT
 #undef VM_STEP
 #undef VM_STEP_ANY
 }

@@ -48,6 +48,7 @@ public:
         return true;
     }
     RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }
+    bool PlainSlotIsObjectStorage() override { return true; }
     KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
     bool IsGlobalId(int32_t) override { return false; }
     int32_t BuiltinFirstGlobal() override { return 0; }

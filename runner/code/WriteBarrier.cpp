@@ -16,17 +16,28 @@
 namespace {
 std::thread::id g_mainThread;
 bool g_mainThreadKnown = false;
+// Each marking of the main thread gets a number; a thread that found itself to be the main thread
+// remembers the number, so the check every value copy makes is one comparison.
+std::atomic<uint32_t> g_mainThreadMark{0};
+__attribute__((tls_model("initial-exec"))) thread_local uint32_t t_mainThreadMark = 0;
 } // namespace
 
 void GC_MarkMainThread()
 {
     g_mainThread = std::this_thread::get_id();
     g_mainThreadKnown = true;
+    t_mainThreadMark = g_mainThreadMark.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool GC_CheckMainThread(const char* text)
 {
-    if (!g_mainThreadKnown || std::this_thread::get_id() == g_mainThread) return true;
+    if (!g_mainThreadKnown) return true;
+    uint32_t mark = g_mainThreadMark.load(std::memory_order_relaxed);
+    if (t_mainThreadMark == mark) return true;
+    if (std::this_thread::get_id() == g_mainThread) {
+        t_mainThreadMark = mark;
+        return true;
+    }
     KZ_ERROR_PRINTF("THREAD SAFETY ERROR, this code can only be executed on the main thread:\n%s\n", text);
     return false;
 }

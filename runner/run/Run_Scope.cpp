@@ -118,6 +118,7 @@ public:
         return next->CallExtension(id, self, other, argc, args, result);
     }
     RValue* PlainSlot(KZObjectBase* holder, int32_t var) override { return next->PlainSlot(holder, var); }
+    bool PlainSlotIsObjectStorage() override { return next->PlainSlotIsObjectStorage(); }
     // A method value holds the script it calls.
     VMCodeDesc* ScriptCode(void* script) override
     {

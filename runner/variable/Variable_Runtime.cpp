@@ -103,6 +103,8 @@ public:
         if (IsBuiltinId(var) && IsInstance(holder)) return nullptr;
         return m_next->PlainSlot(holder, var);
     }
+    // Its own rule is the built-in exclusion the interpreter's own slot lookup keeps.
+    bool PlainSlotIsObjectStorage() override { return m_next->PlainSlotIsObjectStorage(); }
     VMCodeDesc* ScriptCode(void* script) override { return m_next->ScriptCode(script); }
     const char* TargetName(int32_t scope) override { return m_next->TargetName(scope); }
     const char* VariableName(int32_t var) override { return m_next->VariableName(var); }

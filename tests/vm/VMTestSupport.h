@@ -66,6 +66,8 @@ public:
         return true;
     }
     RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }
+    bool PlainSlotIsObjectStorage() override { return objectStorage; }
+    bool objectStorage = true; // false: the interpreter asks PlainSlot for every inline access
     KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
     bool IsGlobalId(int32_t) override { return false; }
     // Built-in variable table: 0 argument_relative, 1 argument, 2.. argument0...
