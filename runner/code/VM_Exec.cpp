@@ -412,7 +412,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
             if (idAt(o + 12) == VMOP_PUSH_LOC_ELEM) fast[o >> 2] = VMOP_LOC_ELEM;
             else if (idAt(o + 12) == VMOP_PUSHLOC && ((wv >> 16) & 15) == 5 && idAt(o + 20) == VMOP_POP_LOC_ELEM)
                 fast[o >> 2] = VMOP_STORE_ELEM_LL;
-        } else if (a == VMOP_ARITH_VV && IsBasicArith(w >> 24) && idAt(o + 4) == VMOP_POPLOC && (wordAt(o + 8) & 0x80000000u)) {
+        } else if (a == VMOP_ARITH_VV && idAt(o + 4) == VMOP_POPLOC && (wordAt(o + 8) & 0x80000000u)) {
             fast[o >> 2] = VMOP_ARITH_POPLOC;
         } else if (a == VMOP_PUSH_ARG && len == 8) {
             int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
@@ -442,6 +442,56 @@ bool VMBuffer_Prepare(VMBuffer* b)
             fast[o >> 2] = VMOP_ARG_RET;
         } else if (a == VMOP_ARITH_VV && IsBasicArith(w >> 24) && retValue) {
             fast[o >> 2] = VMOP_ARITH_RET;
+        }
+        o += len;
+    }
+    // Plain shapes over locals and constants, where no run above took the instruction: a compare
+    // deciding a branch, arithmetic pushed as one value, a constant stored into a local.
+    // constLen: the length of a numeric constant push at `at` (0: none); *type its item type.
+    auto constLen = [&](int32_t at, uint32_t* type) -> int32_t {
+        uint32_t cw = wordAt(at), cop = cw >> 24, ct = (cw >> 16) & 15;
+        if (at >= b->size) return 0;
+        if (cop == 0x84 || (cop == 0xC0 && ct == 15)) {
+            *type = 2;
+            return 4;
+        }
+        if (cop == 0xC0 && ct == 2 && (cw & 0x40000000u)) {
+            *type = 2;
+            return 8;
+        }
+        if (cop == 0xC0 && ct == 0 && (cw & 0x40000000u)) {
+            *type = 0;
+            return 12;
+        }
+        return 0;
+    };
+    auto isPushLoc = [&](int32_t at) { return at + 8 <= b->size && (wordAt(at) >> 24) == 0xC1 && (wordAt(at) & 0x40000000u); };
+    auto isBranch = [&](int32_t at) { uint32_t op = wordAt(at) >> 24; return at < b->size && (op == 0xB7 || op == 0xB8); };
+    auto typed = [&](int32_t at, uint32_t op, uint32_t t1) {
+        uint32_t x = wordAt(at);
+        return at < b->size && (x >> 24) == op && ((x >> 16) & 15) == t1 && ((x >> 20) & 15) == 5;
+    };
+    auto isArith = [&](int32_t at, uint32_t t1) {
+        uint32_t op = wordAt(at) >> 24;
+        return op >= 0x08 && op <= 0x0D && typed(at, op, t1);
+    };
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w = wordAt(o);
+        int32_t len = VM_InstrLength(w);
+        uint8_t& f = fast[o >> 2];
+        uint32_t ct = 0;
+        int32_t cl = 0;
+        if (f == VMOP_PUSHLOC && isPushLoc(o)) {
+            if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl)) f = VMOP_LOCK_CMP_BR;
+            else if (isPushLoc(o + 8) && typed(o + 16, 0x15, 5) && isBranch(o + 20)) f = VMOP_LOCL_CMP_BR;
+            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_LOC_ARITH_K;
+            else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
+        } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
+            uint32_t pw = wordAt(o + cl), pop = pw >> 24, pt1 = (pw >> 16) & 15, pt2 = (pw >> 20) & 15;
+            uint32_t op = wordAt(o + cl + 4);
+            if (pop == 0x45 && (pt1 == 2 || pt1 == 5) && pt2 == ct && (pw & 0x40000000u) && (op & 0xE0000000u) == 0xA0000000u &&
+                int16_t(pw & 0xFFFF) == -7)
+                f = VMOP_CONST_POPLOC;
         }
         o += len;
     }

@@ -71,6 +71,13 @@ enum VMFastOp : uint8_t {
     VMOP_POP_GLB,     // pop.v.v global.x
     VMOP_PUSH_STK,    // push.v stack.x: a whole variable of the target value below the scope -9
     VMOP_POP_STK,     // pop.v.v stack.x: the same store (the value below the target)
+    // Runs in the shapes a compiler plainly emits, over locals and numeric constants (a constant is
+    // pushi.e, push.e, push.i or push.d; its type is the compare's or arithmetic's T1).
+    VMOP_LOCK_CMP_BR,  // pushloc.v x; constant; set.T.v cmp; bt/bf
+    VMOP_LOCL_CMP_BR,  // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf
+    VMOP_LOC_ARITH_K,  // pushloc.v x; constant; add/sub/mul/div/rem/mod.T.v
+    VMOP_LOCL_ARITH,   // pushloc.v x; pushloc.v y; add/sub/mul/div/rem/mod.v.v
+    VMOP_CONST_POPLOC, // constant; pop.v.T local.x (a whole local)
     VMOP_COUNT
 };
 

@@ -357,6 +357,24 @@ __attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const ui
     return CompareReals(word, l, r, e);
 }
 
+// The numeric constant pushed at pc (pushi.e and push.e k, push.i n, push.d d) as a double; *next
+// gets the offset of the instruction after it.
+__attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int32_t pc, int32_t* next)
+{
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) {
+        *next = pc + 4;
+        return double(int16_t(cw & 0xFFFF));
+    }
+    if (((cw >> 16) & 15) == 2) {
+        *next = pc + 8;
+        return double(VM_Get<int32_t>(code + pc + 4));
+    }
+    *next = pc + 12;
+    return VM_Get<double>(code + pc + 4);
+}
+
 // x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
 // the fresh real the arithmetic makes, flags clear).
 inline void IncrementInPlace(RValue* s, const uint8_t* at)
@@ -395,6 +413,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET, &&L_CODE_END,
         &&L_ARITH_NUM, &&L_SET_IV, &&L_SET_NUM, &&L_SETN_BT, &&L_SETN_BF, &&L_CONV_NUM, &&L_POPLOC_ITEM,
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
+        &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -581,6 +600,11 @@ next: __attribute__((unused));
     case VMOP_POP_GLB: goto L_POP_GLB;
     case VMOP_PUSH_STK: goto L_PUSH_STK;
     case VMOP_POP_STK: goto L_POP_STK;
+    case VMOP_LOCK_CMP_BR: goto L_LOCK_CMP_BR;
+    case VMOP_LOCL_CMP_BR: goto L_LOCL_CMP_BR;
+    case VMOP_LOC_ARITH_K: goto L_LOC_ARITH_K;
+    case VMOP_LOCL_ARITH: goto L_LOCL_ARITH;
+    case VMOP_CONST_POPLOC: goto L_CONST_POPLOC;
     default: goto L_GENERIC;
     }
 
@@ -761,13 +785,12 @@ L_STORE_ELEM_LL:
     }
     goto L_LOC_INT_BODY;
 L_ARITH_POPLOC: {
-    // add/sub/mul/div.v.v; pop.v.v local.x over two reals into a local holding a number (or
-    // nothing yet): the result goes straight into the local.
+    // add/sub/mul/div/rem/mod.v.v; pop.v.v local.x over two reals into a local holding a number
+    // (or nothing yet): the result goes straight into the local.
     VM_STEP(4);
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
-        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
-        uint32_t op = word >> 24;
-        double z = ArithReals(op, x, y);
+    double y, x, z;
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
+        RealOp(word >> 24, x = VM_Get<double>(sp + 16), y = VM_Get<double>(sp), &z)) {
         RValue* s = LocalBox(lv, code + start + 8);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
@@ -1238,6 +1261,102 @@ L_POP_SELF: {
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
+}
+L_LOCK_CMP_BR: {
+    // pushloc.v x; constant; set.T.v cmp; bt/bf over a real local: the branch is decided in one
+    // step. Otherwise (or on NaN) the instructions run one by one.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, operand)) {
+        int32_t at;
+        double k = ConstantAt(code, pc, &at);
+        uint32_t ws, wb;
+        memcpy(&ws, code + at, 4);
+        memcpy(&wb, code + at + 4, 4);
+        int32_t res = CompareReals(ws, x->val, k, epsilon);
+        if (res >= 0) {
+            int32_t bstart = at + 4;
+            pc = bstart + 4;
+            if (((wb >> 24) == 0xB7) == (res != 0)) {
+                start = bstart;
+                VM_TAKE_BRANCH(bstart, wb);
+            }
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOCL_CMP_BR: {
+    // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf over two real locals.
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, operand);
+    const RValue* y = x ? RealLocal(lv, code + start + 12) : nullptr;
+    if (y) {
+        uint32_t ws, wb;
+        memcpy(&ws, code + start + 16, 4);
+        memcpy(&wb, code + start + 20, 4);
+        int32_t res = CompareReals(ws, x->val, y->val, epsilon);
+        if (res >= 0) {
+            int32_t bstart = start + 20;
+            pc = bstart + 4;
+            if (((wb >> 24) == 0xB7) == (res != 0)) {
+                start = bstart;
+                VM_TAKE_BRANCH(bstart, wb);
+            }
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOC_ARITH_K: {
+    // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, operand)) {
+        int32_t at;
+        double k = ConstantAt(code, pc, &at), z;
+        if (RealOp(uint32_t(code[at + 3]), x->val, k, &z)) {
+            sp -= 16;
+            VM_PutReal(sp, z);
+            pc = at + 4;
+            VM_NEXT();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOCL_ARITH: {
+    // pushloc.v x; pushloc.v y; arithmetic .v.v over two real locals: the real result pushed.
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, operand);
+    const RValue* y = x ? RealLocal(lv, code + start + 12) : nullptr;
+    double z;
+    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
+        sp -= 16;
+        VM_PutReal(sp, z);
+        pc = start + 20;
+        VM_NEXT();
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_CONST_POPLOC: {
+    // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or
+    // nothing yet). Otherwise the constant is pushed on its own.
+    int32_t at;
+    double k = ConstantAt(code, pc, &at);
+    if (RValue* s = LocalBox(lv, code + at + 4)) {
+        uint32_t sk = s->kind & kKindMask;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            start = at;
+            s->val = k;
+            s->flags = 0;
+            s->kind = VALUE_REAL;
+            pc = at + 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
+    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
+    goto L_PUSH_D;
 }
 L_PUSH_GLB: {
     // A global holding a number.
