@@ -158,7 +158,12 @@ void GC_SetAllocationGeneration(int32_t generation) { g_GC.allocationGeneration 
 // ---- value hooks -------------------------------------------------------------------------------
 namespace {
 int HookObjectKind(KZObjectBase* o) { return o ? o->objectKind : 0; }
-void HookObjectCopied(KZObjectBase* o) { GC_WriteBarrier(GC_GetWriteContainer(), o); }
+// A copy made with no write container (onto the interpreter's stack, into a temporary) stores the
+// object into nothing the collector traces: there is no barrier to run.
+void HookObjectCopied(KZObjectBase* o)
+{
+    if (KZObjectBase* c = GC_GetWriteContainer()) GC_WriteBarrier(c, o);
+}
 void HookObjectHint(KZObjectBase* o) { GC_HintGeneration(o); }
 } // namespace
 

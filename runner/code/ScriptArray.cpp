@@ -41,14 +41,22 @@ KZObjectBase* ContainerOr(KZObjectBase* preferred)
 
 bool IndexRefused(int32_t index) { return index < 0 || index >= kArrayMaxLength; }
 
-// Grows the item block to newLength; new elements are the real 0. False when memory ran out.
+// Grows the array to newLength; new elements are the real 0. The item block grows by half again
+// when it must grow (at least to newLength), so an array filled by stores one past its end
+// reallocates a logarithmic number of times. False when memory ran out.
 bool Grow(ScriptArray* a, int32_t newLength)
 {
     if (newLength <= a->length) return true;
-    void* items = MemoryManager_Realloc(a->items, sizeof(RValue) * uint64_t(newLength), __FILE__, __LINE__);
-    if (!items) return false;
-    // A resize clears what it adds: the new elements are already real zeros.
-    a->items = static_cast<RValue*>(items);
+    if (newLength > a->capacity) {
+        int64_t room = int64_t(a->capacity) + a->capacity / 2;
+        if (room < newLength) room = newLength;
+        if (room > kArrayMaxLength) room = kArrayMaxLength;
+        void* items = MemoryManager_Realloc(a->items, sizeof(RValue) * uint64_t(room), __FILE__, __LINE__);
+        if (!items) return false;
+        // A resize clears what it adds: the new room is already real zeros.
+        a->items = static_cast<RValue*>(items);
+        a->capacity = int32_t(room);
+    }
     a->length = newLength;
     return true;
 }

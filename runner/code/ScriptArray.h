@@ -19,6 +19,10 @@ struct ScriptArray {
     int32_t count;
     int32_t flags; // bit 0: immutable
     int32_t length;
+    // Elements the item block holds room for (>= length). The elements from length to capacity
+    // are zero bytes (the real 0), so growing within the room needs no clearing; an array that
+    // grows by its stores reallocates geometrically instead of once per element.
+    int32_t capacity;
 };
 
 constexpr int32_t kArrayWholeValue = INT32_MIN;

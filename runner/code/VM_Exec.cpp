@@ -150,6 +150,7 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         if (t1 == 2) fast = VMOP_PUSH_I;
         else if (t1 == 0) fast = VMOP_PUSH_D;
         else if (t1 == 15) fast = VMOP_PUSHI; // push.e: the low 16 bits as an int32, like pushi.e
+        else if (t1 == 6 && hasOperand) fast = VMOP_PUSH_S;
         else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xF0000000u) == 0xA0000000u) {
             // A whole variable with the scope in the instruction.
             int16_t scope = int16_t(word & 0xFFFF);
@@ -209,6 +210,7 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;
         else if (t1 == 2 && t2 == 5) fast = VMOP_SET_IV;
         else if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_SET_NUM;
+        else if ((t1 == 5 || t1 == 6) && (t2 == 5 || t2 == 6)) fast = VMOP_SET_STR;
         break;
     case 0x9E:
         if (t1 == 5) fast = VMOP_POPZ_V;
@@ -219,6 +221,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0xB6: fast = VMOP_B; break;
     case 0xB7: fast = VMOP_BT; break;
     case 0xB8: fast = VMOP_BF; break;
+    case 0x99:
+        if (t1 == 5) fast = VMOP_CALL_V;
+        break;
     case 0xD9:
         if (t1 == 2 && hasOperand) {
             if (imm >= 0 && imm < kFunctionIndexScript) {
@@ -1112,4 +1117,5 @@ void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int32_t argc, R
 
 void VM_InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
 
-void VM_Release() {}
+// The interpreter's release step at the end of a game: the string records push.s shares.
+void VM_Release() { VM_ReleaseStringConstants(); }

@@ -22,6 +22,47 @@ const char* const* g_VMDebugStrings = nullptr;
 int32_t g_VMDebugStringCount = 0;
 // Set by reads that found no instance for their target.
 bool g_VMNoInstance = false;
+
+// push.s makes one string record per entry of the string table, on first use, and hands out
+// references to it: pushing a constant costs a count instead of an allocation and a copy. The
+// record's text is compared with the entry's at every push, since a table can be replaced by
+// another (a new game, a test) while records made from the old one live on in values.
+namespace {
+struct StringConstant {
+    SharedString* record;
+    const char* source;
+};
+StringConstant* g_constants = nullptr;
+int32_t g_constantCount = 0;
+} // namespace
+
+void VM_ReleaseStringConstants()
+{
+    for (int32_t i = 0; i < g_constantCount; ++i)
+        if (g_constants[i].record) SharedString_Release(g_constants[i].record);
+    KZ_FREE(g_constants);
+    g_constants = nullptr;
+    g_constantCount = 0;
+}
+
+SharedString* VM_StringConstant(int32_t idx)
+{
+    if (g_constantCount != g_VMStringCount) {
+        VM_ReleaseStringConstants();
+        if (g_VMStringCount <= 0) return SharedString_Create(g_VMStrings[idx]);
+        g_constants = static_cast<StringConstant*>(KZ_CALLOC(sizeof(StringConstant) * uint64_t(g_VMStringCount)));
+        g_constantCount = g_VMStringCount;
+    }
+    StringConstant& c = g_constants[idx];
+    const char* src = g_VMStrings[idx];
+    if (!c.record || c.source != src || std::strcmp(c.record->text ? c.record->text : "", src) != 0) {
+        if (c.record) SharedString_Release(c.record);
+        c.record = SharedString_Create(src);
+        c.source = src;
+    }
+    SharedString_AddRef(c.record);
+    return c.record;
+}
 // Treats unresolved push/pop targets as undefined reads and skipped stores (watch evaluation).
 bool g_VMBadReferencesOk = false;
 
@@ -168,6 +209,7 @@ VM_HANDLER(DoPush)
         int32_t count = t1 == 6 ? g_VMStringCount : g_VMDebugStringCount;
         SharedString* s = nullptr;
         if (idx < 0 || idx >= count || !table) VM_Fatal(run, "Push :: Execution Error - string index %d out of range", idx);
+        else if (t1 == 6 && table[idx]) s = VM_StringConstant(idx);
         else if (table[idx]) s = SharedString_Create(table[idx]);
         sp -= 8;
         VM_Put<SharedString*>(sp, s);

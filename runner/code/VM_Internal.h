@@ -78,6 +78,9 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_ARITH_K,  // pushloc.v x; constant; add/sub/mul/div/rem/mod.T.v
     VMOP_LOCL_ARITH,   // pushloc.v x; pushloc.v y; add/sub/mul/div/rem/mod.v.v
     VMOP_CONST_POPLOC, // constant; pop.v.T local.x (a whole local)
+    VMOP_PUSH_S,       // push.s: a string constant
+    VMOP_SET_STR,      // set eq/ne over two strings (string items or values)
+    VMOP_CALL_V,       // call.v n: a method value called on a struct or instance
     VMOP_COUNT
 };
 
@@ -192,6 +195,13 @@ VM_HANDLER(DoCallScriptFast);
 // The stack position just above the arguments of the built-in call in progress (where its result
 // slot ends): a try record pushed from inside the call resumes there.
 extern uint8_t* g_VMBuiltinStackTop;
+// A new reference to the string record of entry idx of the data file's string table (which must
+// exist and be non-null): one record per entry, shared.
+struct SharedString;
+SharedString* VM_StringConstant(int32_t idx);
+void VM_ReleaseStringConstants();
+extern const char* const* g_VMStrings;
+extern int32_t g_VMStringCount;
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),

@@ -9,9 +9,12 @@
 #include "runner/code/VM_Verify.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
+#include "runner/code/ObjectTypes.h"
+#include "runner/code/VariableNames.h"
 #include "runner/code/WriteBarrier.h"
 #include "runner/code/Compare.h"
 #include "runner/code/RealCast.h"
+#include "runner/code/SharedString.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -357,6 +360,46 @@ __attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const ui
     return CompareReals(word, l, r, e);
 }
 
+// A string operand of item type t at p (a string item, or a value holding a string); false for
+// anything else.
+__attribute__((always_inline)) inline bool StringOperand(uint32_t t, const uint8_t* p, SharedString** s)
+{
+    if (t == 6) {
+        *s = VM_Get<SharedString*>(p);
+        return true;
+    }
+    if (t == 5 && (VM_Get<uint32_t>(p + 12) & kKindMask) == VALUE_STRING) {
+        *s = VM_Get<SharedString*>(p);
+        return true;
+    }
+    return false;
+}
+inline bool StringsEqual(const SharedString* a, const SharedString* b)
+{
+    if (a == b) return true;
+    uint32_t la = a ? SharedString_Length(a) : 0, lb = b ? SharedString_Length(b) : 0;
+    if (la != lb) return false;
+    return la == 0 || std::memcmp(a->text, b->text, la) == 0;
+}
+
+// Whether a whole-value read of a stored value is its copy with a reference: strings, and objects
+// other than property accessors (whose getter the read would call). Numbers take their own path;
+// arrays are left to the general read, which records their owner.
+inline bool ReadAsIs(const RValue* s)
+{
+    uint32_t k = s->kind & kKindMask;
+    return k == VALUE_STRING || (k == VALUE_OBJECT && (!s->obj || s->obj->objectKind != OBJECT_KIND_PROPERTY));
+}
+
+// A method's "length" member as a real (0 when it has none): the argument count its calls are
+// padded to.
+inline double MethodLength(KZObjectBase* m)
+{
+    static const int32_t lengthSlot = Variable_GetOrAddSlot("length");
+    const RValue* len = m->slots ? (lengthSlot < m->numSlots ? &m->slots[lengthSlot] : nullptr) : m->FindMapVar(lengthSlot);
+    return len && len->Kind() == VALUE_REAL ? len->val : 0.0;
+}
+
 // The numeric constant pushed at pc (pushi.e and push.e k, push.i n, push.d d) as a double; *next
 // gets the offset of the instruction after it.
 __attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int32_t pc, int32_t* next)
@@ -414,6 +457,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_ARITH_NUM, &&L_SET_IV, &&L_SET_NUM, &&L_SETN_BT, &&L_SETN_BF, &&L_CONV_NUM, &&L_POPLOC_ITEM,
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
+        &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -605,6 +649,9 @@ next: __attribute__((unused));
     case VMOP_LOC_ARITH_K: goto L_LOC_ARITH_K;
     case VMOP_LOCL_ARITH: goto L_LOCL_ARITH;
     case VMOP_CONST_POPLOC: goto L_CONST_POPLOC;
+    case VMOP_PUSH_S: goto L_PUSH_S;
+    case VMOP_SET_STR: goto L_SET_STR;
+    case VMOP_CALL_V: goto L_CALL_V;
     default: goto L_GENERIC;
     }
 
@@ -988,6 +1035,39 @@ L_CALL_SCRIPT: {
     VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
     VM_NEXT();
 }
+L_CALL_V: {
+    // call.v n with an unbound method of a byte-code script on top and a struct or instance as the
+    // target below it: the callee runs with the target as self, its frame pushed here as for a
+    // script called by index. Bound methods, built-ins, padding to a declared count and every
+    // other case go through the handler.
+    VM_STEP(4);
+    int32_t n = int32_t(word & 0xFFFF);
+    KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
+    KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
+        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && run->frame - sp >= 32 + 16 * n && !g_VMTrace) {
+        auto* m = static_cast<CScriptRef*>(fo);
+        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? scope->ScriptCode(m->script) : nullptr;
+        VMBuffer* tb = t ? t->buffer : nullptr;
+        if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && MethodLength(m) <= double(n) &&
+            sp - run->stack >= 32 + kVMFrameSize + 2 * kVMStackMargin) {
+            KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
+            sp += 32; // the function and the target, objects: nothing to release
+            sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
+            run->self = to;
+            run->other = newOther;
+            g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(to));
+            code = tb->code;
+            fastOps = VM_DispatchIds(tb);
+            lv = ViewOf(run);
+            pc = tb->entryOffset;
+            start = pc;
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
     VM_STEP(4);
@@ -1173,21 +1253,21 @@ L_POPLOC_ITEM: {
 }
 L_POPZ_V:
     VM_STEP(4);
-    if (IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+    if (uint32_t k = VM_Get<uint32_t>(sp + 12) & kKindMask; IsPlainNumber(k) || k == VALUE_UNDEFINED || k == VALUE_OBJECT) {
         sp += 16;
         VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
-L_DUP_V:
+L_DUP_V: {
+    // dup.v 0: a copy of the top value with its reference (the handler's copy).
     VM_STEP(4);
-    if (IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
-        memcpy(sp - 16, sp, 16);
-        sp -= 16;
-        VM_NEXT();
-    }
-    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VMVal v;
+    RValue_InitCopy(v.v(), reinterpret_cast<const RValue*>(sp));
+    sp -= 16;
+    v.Store(sp);
     VM_NEXT();
+}
 L_PUSH_ARG:
     VM_STEP(8);
 L_PUSH_ARG_BODY: {
@@ -1358,6 +1438,36 @@ L_CONST_POPLOC: {
     if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
     goto L_PUSH_D;
 }
+L_PUSH_S: {
+    // push.s: a reference to the shared record of the string constant.
+    VM_STEP(8);
+    int32_t idx = VM_Get<int32_t>(operand);
+    if (idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
+        sp -= 8;
+        VM_Put<SharedString*>(sp, VM_StringConstant(idx));
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SET_STR: {
+    // set eq/ne over two strings: the same record, or the same length and bytes (a null record is
+    // the empty text). Both references are dropped, as the handler does.
+    VM_STEP(4);
+    uint32_t cmp = (word >> 8) & 15, t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    int32_t s1 = g_VMItemSize[t1], s2 = g_VMItemSize[t2];
+    SharedString *r, *l;
+    if ((cmp == 3 || cmp == 4) && StringOperand(t1, sp, &r) && StringOperand(t2, sp + s1, &l)) {
+        bool eq = StringsEqual(l, r);
+        if (r) SharedString_Release(r);
+        if (l) SharedString_Release(l);
+        sp += s1 + s2 - 4;
+        VM_Put<int32_t>(sp, int32_t(eq == (cmp == 3)));
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
 L_PUSH_GLB: {
     // A global holding a number.
     VM_STEP(8);
@@ -1407,6 +1517,16 @@ L_PUSH_STK: {
             if (s && IsPlainNumber(s->kind & kKindMask)) {
                 sp += 4;
                 memcpy(sp, s, 16);
+                VM_NEXT_KEEP();
+            }
+            if (s && ReadAsIs(s)) {
+                // A string or an object other than a property accessor: copied with its
+                // reference, as the whole-value read copies it (the target, an object value,
+                // holds no reference to drop).
+                VMVal v;
+                RValue_InitCopy(v.v(), s);
+                sp += 4;
+                v.Store(sp);
                 VM_NEXT_KEEP();
             }
         }

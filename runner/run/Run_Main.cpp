@@ -1049,6 +1049,7 @@ void Runner_Shutdown()
     g_VMStrings = nullptr;
     g_VMStringCount = 0;
     s_vmStrings.clear();
+    VM_Release(); // the interpreter's shared string constants
     Run_ModuleStep(modules.profilerFree);
     Run_ModuleStep(modules.audioQuit);
     Run_ShutdownGraphics();
