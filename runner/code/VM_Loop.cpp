@@ -148,18 +148,16 @@ __attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* opera
     return *b;
 }
 
-// What the loop keeps of the current frame for local access, in registers: the run, the frame's
-// dense locals (null: by id), the buffer's aux array and the running code.
+// What the loop keeps of the current frame for local and variable access: the frame's dense locals
+// (null: by id), the buffer's aux array and its variable site caches.
 struct LocalView {
-    VMExec* run;
     RValue* slots;
     const uint16_t* aux;
-    const uint8_t* code;
     uint32_t* sites;
 };
 inline LocalView ViewOf(VMExec* run)
 {
-    return LocalView{run, run->localSlots, run->aux, run->codeBytes, run->buffer ? run->buffer->sites : nullptr};
+    return LocalView{run->localSlots, run->aux, run->buffer ? run->buffer->sites : nullptr};
 }
 
 // The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
@@ -192,20 +190,19 @@ __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_
     return m->entries[f].value;
 }
 
-// The local an instruction names (operand: the address of its operand word in the running code):
-// its dense slot in a frame whose locals are laid out by the buffer, else its box in the locals
-// object's map.
-__attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, const uint8_t* operand)
+// The local the instruction at byte `at` of the running code names: its dense slot in a frame
+// whose locals are laid out by the buffer, else its box in the locals object's map.
+__attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
 {
     if (RValue* dense = lv.slots) {
-        uint16_t k = lv.aux[size_t(operand - lv.code - 4) >> 2];
+        uint16_t k = lv.aux[at >> 2];
         if (__builtin_expect(k != kVMNoAux, 1)) return &dense[k];
     }
-    return LocalBoxById(lv.run, operand);
+    return LocalBoxById(run, code + at + 4);
 }
-__attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, const uint8_t* operand)
+__attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
 {
-    RValue* s = LocalBox(lv, operand);
+    RValue* s = LocalBox(lv, run, code, at);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
 }
 // The argument a push.v argumentN names when it holds a real (null otherwise).
@@ -219,9 +216,10 @@ inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t a
 // The element a local array read by int index would copy, when it is a plain number the read can
 // take as it is (null sends the read through the general path: not an array, out of range, an
 // unowned record, an element holding a reference or an accessor).
-__attribute__((always_inline)) inline const RValue* LocalElementToRead(const LocalView& lv, const uint8_t* operand, int32_t index)
+__attribute__((always_inline)) inline const RValue* LocalElementToRead(const LocalView& lv, VMExec* run, const uint8_t* code,
+                                                                      int32_t at, int32_t index)
 {
-    const RValue* box = LocalBox(lv, operand);
+    const RValue* box = LocalBox(lv, run, code, at);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return nullptr;
     const ScriptArray* a = box->arr;
     if (!a || a->owner == 0 || uint32_t(index) >= uint32_t(a->length)) return nullptr;
@@ -231,11 +229,12 @@ __attribute__((always_inline)) inline const RValue* LocalElementToRead(const Loc
 // Stores a plain number into element index of a local array in place when the store needs nothing
 // else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
 // element holds no reference (no release, no accessor, no write barrier). False: not done.
-__attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv, const uint8_t* operand, const uint8_t* value, int32_t index)
+__attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at,
+                                                             const uint8_t* value, int32_t index)
 {
     if (!IsPlainNumber(VM_Get<uint32_t>(value + 12) & kKindMask)) return false;
-    uint32_t op = VM_Get<uint32_t>(operand);
-    RValue* box = LocalBox(lv, operand);
+    uint32_t op = VM_Get<uint32_t>(code + at + 4);
+    RValue* box = LocalBox(lv, run, code, at);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
     ScriptArray* a = box->arr;
     if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable) || uint32_t(index) >= uint32_t(a->length)) return false;
@@ -440,7 +439,7 @@ template <bool Goto>
 #if defined(__GNUC__) && !defined(__clang__)
 // Each step ends in its own copy of the dispatch (threaded code): merging those tails back into
 // one shared jump costs the branch predictor most of what computed goto gains.
-__attribute__((optimize("no-crossjumping", "no-gcse")))
+__attribute__((optimize("no-crossjumping", "no-gcse", "sched-pressure", "schedule-insns")))
 #endif
 uint8_t* Loop(VMExec* run, uint8_t* sp)
 {
@@ -666,7 +665,7 @@ L_GENERIC:
 L_INC_LOCAL: {
     // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place.
     VM_STEP(8);
-    if (RValue* s = RealLocal(lv, operand)) {
+    if (RValue* s = RealLocal(lv, run, code, start)) {
         IncrementInPlace(s, code + pc);
         pc += 16;
         VM_NEXT_KEEP();
@@ -676,7 +675,7 @@ L_INC_LOCAL: {
 L_INC_CMP_BR:
     // x op= k, then x against a constant deciding the branch: a counted loop's step.
     VM_STEP(8);
-    if (RValue* s = RealLocal(lv, operand)) {
+    if (RValue* s = RealLocal(lv, run, code, start)) {
         IncrementInPlace(s, code + pc);
         // The comparison run starts 24 bytes on; it continues as that run's own step would.
         pc = start + 24;
@@ -689,7 +688,7 @@ L_COUNT_UP_LT: {
     // i += k; then i < n deciding a bt, with i real: the step of a counted loop without decoding
     // the operators (preparation checked them).
     VM_STEP(8);
-    RValue* s = RealLocal(lv, operand);
+    RValue* s = RealLocal(lv, run, code, start);
     if (!s) goto L_PUSHLOC_BODY;
     s->val += double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF));
     s->flags = 0;
@@ -727,7 +726,7 @@ L_LOC_CMP_BR:
     // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
     // local or argument against a constant decides the branch.
     VM_STEP(8);
-    cmpValue = RealLocal(lv, operand);
+    cmpValue = RealLocal(lv, run, code, start);
     if (!cmpValue) goto L_PUSHLOC_BODY;
     goto cmp_constant;
 L_ARG_CMP_BR:
@@ -790,8 +789,8 @@ L_CONV_VI:
 L_LOC_ELEM:
     // pushloc.v i; conv.v.i; push.v local.a[]: the element at a real local index in one step.
     VM_STEP(8);
-    if (const RValue* s = RealLocal(lv, operand)) {
-        if (const RValue* e = LocalElementToRead(lv, code + start + 16, int32_t(Real_TruncToInt64(s->val)))) {
+    if (const RValue* s = RealLocal(lv, run, code, start)) {
+        if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(Real_TruncToInt64(s->val)))) {
             sp -= 16;
             memcpy(sp, static_cast<const void*>(e), 16);
             pc = start + 20;
@@ -803,10 +802,10 @@ L_ACC_LOC_ELEM: {
     // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
     // a real x takes x op a[i] in place when i and the element are reals.
     VM_STEP(8);
-    RValue* x = RealLocal(lv, operand);
-    const RValue* i = RealLocal(lv, code + start + 12);
+    RValue* x = RealLocal(lv, run, code, start);
+    const RValue* i = RealLocal(lv, run, code, start + 8);
     if (x && i) {
-        const RValue* e = LocalElementToRead(lv, code + start + 24, int32_t(Real_TruncToInt64(i->val)));
+        const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(Real_TruncToInt64(i->val)));
         if (e && (e->kind & kKindMask) == VALUE_REAL) {
             uint32_t op = uint32_t(code[start + 31]);
             double l = x->val, r = e->val;
@@ -822,9 +821,9 @@ L_STORE_ELEM_LL:
     // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
     // in one step.
     VM_STEP(8);
-    if (const RValue* s = RealLocal(lv, operand)) {
-        const RValue* x = LocalBox(lv, code + start + 16);
-        if (x && LocalElementStore(lv, code + start + 24, reinterpret_cast<const uint8_t*>(x),
+    if (const RValue* s = RealLocal(lv, run, code, start)) {
+        const RValue* x = LocalBox(lv, run, code, start + 12);
+        if (x && LocalElementStore(lv, run, code, start + 20, reinterpret_cast<const uint8_t*>(x),
                                    int32_t(Real_TruncToInt64(s->val)))) {
             pc = start + 28;
             VM_NEXT_KEEP();
@@ -838,7 +837,7 @@ L_ARITH_POPLOC: {
     double y, x, z;
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
         RealOp(word >> 24, x = VM_Get<double>(sp + 16), y = VM_Get<double>(sp), &z)) {
-        RValue* s = LocalBox(lv, code + start + 8);
+        RValue* s = LocalBox(lv, run, code, start + 4);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
             s->val = z;
@@ -859,7 +858,7 @@ L_LOC_INT:
     // pushloc.v x; conv.v.i over a real local: its int32 in one step (an array index, mostly).
     VM_STEP(8);
 L_LOC_INT_BODY:
-    if (const RValue* s = RealLocal(lv, operand)) {
+    if (const RValue* s = RealLocal(lv, run, code, start)) {
         sp -= 4;
         VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
         pc += 4;
@@ -868,7 +867,7 @@ L_LOC_INT_BODY:
     goto L_PUSHLOC_BODY;
 L_PUSH_LOC_ELEM:
     VM_STEP(8);
-    if (const RValue* e = LocalElementToRead(lv, operand, VM_Get<int32_t>(sp))) {
+    if (const RValue* e = LocalElementToRead(lv, run, code, start, VM_Get<int32_t>(sp))) {
         sp -= 12;
         memcpy(sp, static_cast<const void*>(e), 16);
         VM_NEXT();
@@ -878,7 +877,7 @@ L_PUSH_LOC_ELEM:
 L_POP_LOC_ELEM:
     // pop.i.v local.a[]: the value on top, its index below.
     VM_STEP(8);
-    if (LocalElementStore(lv, operand, sp, VM_Get<int32_t>(sp + 16))) {
+    if (LocalElementStore(lv, run, code, start, sp, VM_Get<int32_t>(sp + 16))) {
         sp += 20;
         VM_NEXT_KEEP();
     }
@@ -929,7 +928,7 @@ L_PUSHLOC:
     VM_STEP_ANY();
 L_PUSHLOC_BODY: {
     if (word & 0x40000000u) {
-        const RValue* s = LocalBox(lv, operand);
+        const RValue* s = LocalBox(lv, run, code, start);
         if (s) {
             uint32_t k = s->kind & kKindMask;
             if (IsPlainNumber(k)) {
@@ -955,7 +954,7 @@ L_POPLOC: {
     // Numbers stored into a numeric local need neither the array store nor the write barrier.
     VM_STEP(8);
     int32_t op = VM_Get<int32_t>(operand);
-    RValue* s = op < 0 ? LocalBox(lv, operand) : nullptr;
+    RValue* s = op < 0 ? LocalBox(lv, run, code, start) : nullptr;
     if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         uint32_t sk = s->kind & kKindMask;
@@ -967,7 +966,7 @@ L_POPLOC: {
         }
     }
     // pop.v.v local.a[]: the index on top, the value below it.
-    if (op >= 0 && LocalElementStore(lv, operand, sp + 4, VM_Get<int32_t>(sp))) {
+    if (op >= 0 && LocalElementStore(lv, run, code, start, sp + 4, VM_Get<int32_t>(sp))) {
         sp += 20;
         VM_NEXT_KEEP();
     }
@@ -1232,7 +1231,7 @@ L_POPLOC_ITEM: {
     // string taking over the item's reference. The local's old content must need no release but
     // a string's, and nothing of it is an accessor.
     VM_STEP(8);
-    RValue* s = LocalBox(lv, operand);
+    RValue* s = LocalBox(lv, run, code, start);
     if (s) {
         uint32_t sk = s->kind & kKindMask;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED || sk == VALUE_STRING) {
@@ -1346,7 +1345,7 @@ L_LOCK_CMP_BR: {
     // pushloc.v x; constant; set.T.v cmp; bt/bf over a real local: the branch is decided in one
     // step. Otherwise (or on NaN) the instructions run one by one.
     VM_STEP(8);
-    if (const RValue* x = RealLocal(lv, operand)) {
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
         int32_t at;
         double k = ConstantAt(code, pc, &at);
         uint32_t ws, wb;
@@ -1368,8 +1367,8 @@ L_LOCK_CMP_BR: {
 L_LOCL_CMP_BR: {
     // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf over two real locals.
     VM_STEP(8);
-    const RValue* x = RealLocal(lv, operand);
-    const RValue* y = x ? RealLocal(lv, code + start + 12) : nullptr;
+    const RValue* x = RealLocal(lv, run, code, start);
+    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
     if (y) {
         uint32_t ws, wb;
         memcpy(&ws, code + start + 16, 4);
@@ -1390,7 +1389,7 @@ L_LOCL_CMP_BR: {
 L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
     VM_STEP(8);
-    if (const RValue* x = RealLocal(lv, operand)) {
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
         int32_t at;
         double k = ConstantAt(code, pc, &at), z;
         if (RealOp(uint32_t(code[at + 3]), x->val, k, &z)) {
@@ -1405,8 +1404,8 @@ L_LOC_ARITH_K: {
 L_LOCL_ARITH: {
     // pushloc.v x; pushloc.v y; arithmetic .v.v over two real locals: the real result pushed.
     VM_STEP(8);
-    const RValue* x = RealLocal(lv, operand);
-    const RValue* y = x ? RealLocal(lv, code + start + 12) : nullptr;
+    const RValue* x = RealLocal(lv, run, code, start);
+    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
     double z;
     if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
         sp -= 16;
@@ -1421,7 +1420,7 @@ L_CONST_POPLOC: {
     // nothing yet). Otherwise the constant is pushed on its own.
     int32_t at;
     double k = ConstantAt(code, pc, &at);
-    if (RValue* s = LocalBox(lv, code + at + 4)) {
+    if (RValue* s = LocalBox(lv, run, code, at)) {
         uint32_t sk = s->kind & kKindMask;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
             start = at;
