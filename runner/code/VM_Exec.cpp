@@ -169,6 +169,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0xC2:
         if (hasOperand) fast = VMOP_PUSH_GLB;
         break;
+    case 0xC3:
+        if (hasOperand) fast = VMOP_PUSH_BLTN;
+        break;
     case 0x45:
         // Only a store whose scope is in the instruction is known to be a local store; a scope
         // popped from the stack could name any target.

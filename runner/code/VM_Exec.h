@@ -22,6 +22,7 @@
 #include <cstring>
 
 class KZObjectBase;
+class CInstance;
 struct VMExec;
 struct VMBuffer;
 struct VMCodeDesc;
@@ -143,6 +144,15 @@ public:
     // that storage only copy and assign it. The interpreter then finds those slots itself, with a
     // cache per instruction; false sends every inline access through PlainSlot.
     virtual bool PlainSlotIsObjectStorage() { return false; }
+    // The built-in variables as direct calls, one entry per id below BuiltinCount(), where
+    // BuiltinGet(var, self, index, out) is exactly `get(self, index, out)` (null: it reads nothing)
+    // and BuiltinSet is exactly `set` (null: the variable cannot be set); null when the scope's
+    // built-in access is not that.
+    struct BuiltinAccess {
+        bool (*get)(CInstance* self, int32_t arrayIndex, RValue* out);
+        bool (*set)(CInstance* self, int32_t arrayIndex, const RValue* value);
+    };
+    virtual const BuiltinAccess* BuiltinAccessTable() { return nullptr; }
     // The code of a script object held by a method value (null: none).
     virtual VMCodeDesc* ScriptCode(void* script) { (void)script; return nullptr; }
     // Names for error texts.

@@ -81,6 +81,7 @@ enum VMFastOp : uint8_t {
     VMOP_PUSH_S,       // push.s: a string constant
     VMOP_SET_STR,      // set eq/ne over two strings (string items or values)
     VMOP_CALL_V,       // call.v n: a method value called on a struct or instance
+    VMOP_PUSH_BLTN,    // pushbltn.v x: a built-in variable through its getter
     VMOP_COUNT
 };
 

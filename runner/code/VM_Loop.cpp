@@ -427,6 +427,31 @@ inline void IncrementInPlace(RValue* s, const uint8_t* at)
     s->kind = VALUE_REAL;
 }
 
+// What the loop asks the scope once per change of scope or of its tables (VM_SetScope and the
+// built-in variable table invalidate the call-target epoch), instead of once per run.
+struct ScopeFacts {
+    IVMScope* scope = nullptr;
+    uint32_t epoch = 0;
+    int32_t argBase = 0;      // argumentN variables are numbered from the first built-in global + 2
+    int32_t builtinCount = 0;
+    bool objectStorage = false; // see IVMScope::PlainSlotIsObjectStorage
+    const IVMScope::BuiltinAccess* builtins = nullptr;
+};
+ScopeFacts g_scopeFacts;
+inline const ScopeFacts& FactsOf(IVMScope* scope)
+{
+    ScopeFacts& f = g_scopeFacts;
+    if (__builtin_expect(f.scope != scope || f.epoch != g_VMCallTargetEpoch, 0)) {
+        f.scope = scope;
+        f.epoch = g_VMCallTargetEpoch;
+        f.argBase = scope->BuiltinFirstGlobal() + 2;
+        f.builtinCount = scope->BuiltinCount();
+        f.objectStorage = scope->PlainSlotIsObjectStorage();
+        f.builtins = scope->BuiltinAccessTable();
+    }
+    return f;
+}
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 //
@@ -456,7 +481,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_ARITH_NUM, &&L_SET_IV, &&L_SET_NUM, &&L_SETN_BT, &&L_SETN_BF, &&L_CONV_NUM, &&L_POPLOC_ITEM,
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
-        &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V,
+        &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -491,6 +516,14 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_RELOAD_CODE();                                                                                            \
         epsilon = Compare_GetEpsilon();                                                                              \
         globalKnown = false;                                                                                         \
+        {                                                                                                            \
+            const ScopeFacts& facts = FactsOf(scope);                                                                \
+            argBase = facts.argBase;                                                                                 \
+            builtinCount = facts.builtinCount;                                                                       \
+            builtinLimit = std::min(10000, builtinCount);                                                            \
+            objectStorage = facts.objectStorage;                                                                     \
+            builtins = facts.builtins;                                                                               \
+        }                                                                                                            \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
@@ -564,11 +597,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     uint32_t word = 0;
     const uint8_t* operand = nullptr;
     IVMScope* const scope = VM_GetScope();
-    // argumentN variables are numbered from the scope's first built-in global on.
-    const int32_t argBase = scope->BuiltinFirstGlobal() + 2;
-    // Whether the loop finds holders' variables itself (see IVMScope::PlainSlotIsObjectStorage).
-    const bool objectStorage = scope->PlainSlotIsObjectStorage();
-    const int32_t builtinLimit = std::min(10000, scope->BuiltinCount());
+    // The scope's facts (read again after out-of-line work, which may change them).
+    int32_t argBase, builtinCount, builtinLimit;
+    bool objectStorage;
+    const IVMScope::BuiltinAccess* builtins;
     // The scope's global object, asked for when first needed after out-of-line work.
     KZObjectBase* globalObject = nullptr;
     bool globalKnown = false;
@@ -651,6 +683,7 @@ next: __attribute__((unused));
     case VMOP_PUSH_S: goto L_PUSH_S;
     case VMOP_SET_STR: goto L_SET_STR;
     case VMOP_CALL_V: goto L_CALL_V;
+    case VMOP_PUSH_BLTN: goto L_PUSH_BLTN;
     default: goto L_GENERIC;
     }
 
@@ -1296,9 +1329,11 @@ L_PUSH_SELF_BODY: {
             VMVal v;
             memset(v.b, 0, 16);
             v.v()->kind = VALUE_UNSET;
-            VM_SYNC(); // a getter may raise
-            bool got = scope->BuiltinGet(var, h, kArrayWholeValue, v.v());
-            VM_RELOAD_ALL();
+            // A getter may raise (the position is recorded first); it runs no script code, so
+            // nothing the loop keeps changes.
+            VM_SYNC();
+            bool got = builtins ? builtins[var].get && builtins[var].get(reinterpret_cast<CInstance*>(h), kArrayWholeValue, v.v())
+                                : scope->BuiltinGet(var, h, kArrayWholeValue, v.v());
             if (got && IsPlainNumber(v.Kind())) {
                 sp -= 16;
                 v.Store(sp);
@@ -1330,11 +1365,11 @@ L_POP_SELF: {
             VMVal v;
             v.Load(sp);
             bool readOnly = false;
-            VM_SYNC(); // a setter may raise
-            if (scope->BuiltinSet(var, h, kArrayWholeValue, v.v(), &readOnly)) {
+            VM_SYNC(); // a setter may raise; like a getter it runs no script code
+            if (builtins ? builtins[var].set && builtins[var].set(reinterpret_cast<CInstance*>(h), kArrayWholeValue, v.v())
+                         : scope->BuiltinSet(var, h, kArrayWholeValue, v.v(), &readOnly)) {
                 sp += 16;
-                VM_RELOAD_ALL();
-                VM_NEXT();
+                VM_NEXT_KEEP();
             }
         }
     }
@@ -1436,6 +1471,27 @@ L_CONST_POPLOC: {
     if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
     if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
     goto L_PUSH_D;
+}
+L_PUSH_BLTN: {
+    // pushbltn.v x: the getter of a built-in variable with no instance, as the handler calls it (a
+    // getter runs no script code; the position is recorded in case it raises).
+    VM_STEP(8);
+    int32_t idx = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+    if (idx < builtinCount) {
+        VM_SYNC();
+        VMVal v;
+        memset(v.b, 0, 16);
+        if (builtins) {
+            if (builtins[idx].get) builtins[idx].get(nullptr, kArrayWholeValue, v.v());
+        } else {
+            scope->BuiltinGet(idx, nullptr, kArrayWholeValue, v.v());
+        }
+        sp -= 16;
+        v.Store(sp);
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
 }
 L_PUSH_S: {
     // push.s: a reference to the shared record of the string constant.
@@ -1733,6 +1789,7 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
 {
     g_VMArgCount = savedArgc;
     uint8_t* bottom = run->frame;
+    if (sp == bottom) return; // nothing left on the stack: no result, nothing to release
     const VMBuffer* b = run->buffer;
     // The layout left on the stack: the end of the code's, or the one before the ret or exit.
     int32_t at = b ? (run->resultOnTop < 0 ? b->instructionCount

@@ -55,10 +55,16 @@ bool Drawable(const CInstance* i)
 }
 
 // The room's active instances back to front. A stable sort keeps the room order at equal depth;
-// the order rarely changes between frames, so the check usually finds it sorted already.
+// the order rarely changes between frames, so the check usually finds it sorted already. When no
+// instance can be drawn the order stays empty: the passes then run no event (only drawable
+// instances run draw events), so nothing can become drawable during them, and a room of invisible
+// instances costs one flag test per instance.
 void BuildOrder(CRoom* room)
 {
     s_order.clear();
+    bool anyDrawable = false;
+    for (CInstance* i = room->active.head; i && !anyDrawable; i = i->next) anyDrawable = Drawable(i);
+    if (!anyDrawable) return;
     for (CInstance* i = room->active.head; i; i = i->next) s_order.push_back(i);
     auto deeper = [](const CInstance* a, const CInstance* b) { return a->depth > b->depth; };
     if (!std::is_sorted(s_order.begin(), s_order.end(), deeper))

@@ -119,6 +119,7 @@ public:
     }
     RValue* PlainSlot(KZObjectBase* holder, int32_t var) override { return next->PlainSlot(holder, var); }
     bool PlainSlotIsObjectStorage() override { return next->PlainSlotIsObjectStorage(); }
+    const BuiltinAccess* BuiltinAccessTable() override { return next->BuiltinAccessTable(); }
     // A method value holds the script it calls.
     VMCodeDesc* ScriptCode(void* script) override
     {

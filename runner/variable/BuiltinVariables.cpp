@@ -5,6 +5,7 @@
 #include "runner/code/CHashMap.h"
 #include "runner/code/Error.h"
 #include "runner/code/VariableNames.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
@@ -49,6 +50,7 @@ void Variable_BuiltIn_Init()
         r = {};
     }
     g_count = 0;
+    VM_InvalidateCallTargets();
     Variable_SetBuiltinLookup({Variable_BuiltIn_Find, NameOrNull});
     if (g_groups.instance) g_groups.instance();
     g_firstGlobal = g_count;
@@ -74,6 +76,7 @@ void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, Builti
     r.settable = setter != nullptr;
     g_map->Insert(name, g_count);
     ++g_count;
+    VM_InvalidateCallTargets(); // the interpreter's inline paths keep the records
 }
 
 int32_t Variable_BuiltIn_Find(const char* name)
@@ -112,9 +115,11 @@ void Variable_BuiltIn_Free()
     g_firstGlobal = 0;
     delete g_map;
     g_map = nullptr;
+    VM_InvalidateCallTargets();
 }
 
 int32_t Variable_BuiltIn_Count() { return g_count; }
+const BuiltinVariable* Variable_BuiltIn_Record(int32_t index) { return index >= 0 && index < g_count ? &g_records[index] : nullptr; }
 int32_t Variable_BuiltIn_FirstGlobalIndex() { return g_firstGlobal; }
 bool Variable_BuiltIn_IsSettable(int32_t index) { return index >= 0 && index < g_count && g_records[index].settable; }
 

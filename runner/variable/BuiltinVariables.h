@@ -46,6 +46,10 @@ bool Variable_BuiltIn_Set(CInstance* self, int32_t index, int32_t arrayIndex, co
 void Variable_BuiltIn_Free();
 
 int32_t Variable_BuiltIn_Count();
+// The record of an index below the count (null otherwise): for callers that keep the getter and
+// setter of a variable to call them directly. A registration or a new table changes the records
+// (and tells the interpreter, whose inline paths keep them).
+const BuiltinVariable* Variable_BuiltIn_Record(int32_t index);
 int32_t Variable_BuiltIn_FirstGlobalIndex();
 bool Variable_BuiltIn_IsSettable(int32_t index);
 

@@ -105,12 +105,27 @@ public:
     }
     // Its own rule is the built-in exclusion the interpreter's own slot lookup keeps.
     bool PlainSlotIsObjectStorage() override { return m_next->PlainSlotIsObjectStorage(); }
+    // BuiltinGet and BuiltinSet are the records' calls (a read-only record has no set entry). The
+    // table is made again whenever the interpreter asks after a change of the records (it asks
+    // once per change: registrations invalidate its cache).
+    const BuiltinAccess* BuiltinAccessTable() override
+    {
+        int32_t n = Variable_BuiltIn_Count();
+        m_access.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) {
+            const BuiltinVariable* r = Variable_BuiltIn_Record(i);
+            m_access[size_t(i)].get = r->getter;
+            m_access[size_t(i)].set = r->settable ? r->setter : nullptr;
+        }
+        return m_access.data();
+    }
     VMCodeDesc* ScriptCode(void* script) override { return m_next->ScriptCode(script); }
     const char* TargetName(int32_t scope) override { return m_next->TargetName(scope); }
     const char* VariableName(int32_t var) override { return m_next->VariableName(var); }
 
 private:
     IVMScope* m_next;
+    std::vector<BuiltinAccess> m_access;
 };
 
 // The room's layers, through the layer manager: the layer of an id, taking an instance off its
