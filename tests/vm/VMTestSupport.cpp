@@ -36,6 +36,25 @@ bool g_registered = false;
 
 } // namespace
 
+void VMTest_SetLoopMode(VMLoopMode mode)
+{
+    VM_SetDispatch(mode == VMLoopMode::Switch || mode == VMLoopMode::SwitchUnfused ? VMDispatch::Switch : VMDispatch::Goto);
+    VM_SetFusion(mode == VMLoopMode::Goto || mode == VMLoopMode::Switch);
+    g_VMDebuggerConnected = mode == VMLoopMode::Debug;
+}
+
+const char* VMTest_LoopModeName(VMLoopMode mode)
+{
+    switch (mode) {
+    case VMLoopMode::Goto: return "goto";
+    case VMLoopMode::Switch: return "switch";
+    case VMLoopMode::GotoUnfused: return "goto without fusion";
+    case VMLoopMode::SwitchUnfused: return "switch without fusion";
+    case VMLoopMode::Debug: return "debug loop";
+    }
+    return "?";
+}
+
 RValue VMTest_Real(double d)
 {
     RValue v;
@@ -85,6 +104,7 @@ void VMTest::SetUp()
 
 void VMTest::TearDown()
 {
+    VMTest_SetLoopMode(VMLoopMode::Goto);
     codes.clear();
     VM_SetScope(nullptr);
     g_VMStrings = nullptr;

@@ -152,6 +152,15 @@ protected:
     }
 };
 
+// The ways the interpreter runs code, for tests that must hold in each: the fast loop with
+// computed goto and with a switch, each with fused steps and without (every instruction on its
+// own path), and the debug loop (every instruction through its handler).
+enum class VMLoopMode { Goto, Switch, GotoUnfused, SwitchUnfused, Debug };
+constexpr VMLoopMode kVMLoopModes[] = {VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused, VMLoopMode::SwitchUnfused,
+                                       VMLoopMode::Debug};
+void VMTest_SetLoopMode(VMLoopMode mode);
+const char* VMTest_LoopModeName(VMLoopMode mode);
+
 // The message member of an exception value.
 std::string VMTest_ExceptionMessage(const RValue& v);
 // Test values and struct members by name.

@@ -15,26 +15,30 @@ struct Case {
 
 class VMInstr : public VMTest {
 protected:
+    // Runs the case in every loop mode (goto and switch dispatch, with and without fused steps, and
+    // the debug loop): the fast paths must give what the handlers give.
     void Check(const Case& c)
     {
-        for (VMDispatch d : {VMDispatch::Goto, VMDispatch::Switch}) {
-            VM_SetDispatch(d);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
             VMScript& s = Script("case", c.code);
             RValue r = Run(s);
-            ASSERT_EQ(r.Kind(), c.kind) << c.code;
+            const char* m = VMTest_LoopModeName(mode);
+            ASSERT_EQ(r.Kind(), c.kind) << c.code << " (" << m << ")";
             if (c.text) {
-                EXPECT_STREQ(RValue_StringOrEmpty(&r), c.text) << c.code;
+                EXPECT_STREQ(RValue_StringOrEmpty(&r), c.text) << c.code << " (" << m << ")";
             } else if (c.kind == VALUE_INT32) {
-                EXPECT_EQ(r.v32, int32_t(c.real)) << c.code;
+                EXPECT_EQ(r.v32, int32_t(c.real)) << c.code << " (" << m << ")";
             } else if (c.kind == VALUE_INT64) {
-                EXPECT_EQ(r.v64, int64_t(c.real)) << c.code;
+                EXPECT_EQ(r.v64, int64_t(c.real)) << c.code << " (" << m << ")";
             } else if (std::isinf(c.real)) {
-                EXPECT_TRUE(std::isinf(r.val)) << c.code;
+                EXPECT_TRUE(std::isinf(r.val)) << c.code << " (" << m << ")";
             } else {
-                EXPECT_DOUBLE_EQ(r.val, c.real) << c.code;
+                EXPECT_DOUBLE_EQ(r.val, c.real) << c.code << " (" << m << ")";
+                EXPECT_EQ(std::signbit(r.val), std::signbit(c.real)) << c.code << " (" << m << ")";
             }
         }
-        VM_SetDispatch(VMDispatch::Goto);
+        VMTest_SetLoopMode(VMLoopMode::Goto);
     }
 };
 
@@ -144,20 +148,163 @@ TEST_F(VMInstr, ErrorTexts)
         {"break.e -99\n", "Unhandled break instruction ff0fff9d"},
         {"pushi.e -1\nchkindex\n", "Array index must be positive"},
         {"push.i 32000\nchkindex\n", "Array index must be < 32000"},
+        // The typed steps leave every error to their handlers.
+        {"pushi.e 7\nconv.i.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
+        {"push.d 7\nconv.d.v\npush.d 0.00000000001\nconv.d.v\nmod.v.v\n", "DoMod :: Divide by zero"},
+        {"pushi.e 7\nconv.i.v\npushi.e 0\nrem.i.v\n", "DoRem :: Divide by zero"},
+        {"push.d 7\nconv.d.v\npush.d 0.5\nconv.d.v\nrem.v.v\n", "DoRem :: Divide by zero"},
+        {"push.v arguments.argument0\npushi.e 2\nmod.i.v\n", "DoMod :2: undefined value"},
+        {"push.v arguments.argument0\npush.i 2\nmul.i.v\n", "undefined value"},
+        {".locals 1\npushloc.v q\npushi.e 2\nadd.i.v\n", "local variable q(%q) not set before reading it."},
+        {".locals 1\npushloc.v q\npushi.e 2\nset.i.v lt\nbt x\nx:\n", "local variable q(%q) not set before reading it."},
     };
     int32_t nothing = Variable_GetOrAddSlot("nothing");
     int32_t q = Variable_GetOrAddSlot("q"); // locals are numbered by the game's variable table
     KZObjectBase* self = NewStruct();
-    for (auto& c : cases) {
-        VMScript& s = Script("err", c.code);
-        std::string expected = c.message;
-        char buf[256];
-        snprintf(buf, sizeof buf, c.message, nothing);
-        if (expected.find("%d") != std::string::npos) expected = buf;
-        if (size_t at = expected.find("%q"); at != std::string::npos) expected.replace(at, 2, std::to_string(q));
-        std::string got = RunError(s, self);
-        EXPECT_NE(got.find(expected), std::string::npos) << c.code << " gave: " << got;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        for (auto& c : cases) {
+            VMScript& s = Script("err", c.code);
+            std::string expected = c.message;
+            char buf[256];
+            snprintf(buf, sizeof buf, c.message, nothing);
+            if (expected.find("%d") != std::string::npos) expected = buf;
+            if (size_t at = expected.find("%q"); at != std::string::npos) expected.replace(at, 2, std::to_string(q));
+            std::string got = RunError(s, self);
+            EXPECT_NE(got.find(expected), std::string::npos) << c.code << " gave: " << got << " (" << VMTest_LoopModeName(mode) << ")";
+        }
     }
+}
+
+// The typed single-instruction steps: arithmetic over double, int32 and value items in every pair
+// a compiler emits, rem and mod with their integer path (negative, zero-signed and non-integer
+// operands keep the real remainder's results), compares, conversions and item stores into locals;
+// values that are not reals (strings, bools, undefined) go to the handlers.
+TEST_F(VMInstr, TypedStepsTable)
+{
+    const Case cases[] = {
+        // mod: integer operands through integers, the result fmod's (sign of the left operand).
+        {"pushi.e 7\nconv.i.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        {"pushi.e -7\nconv.i.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, -1, nullptr},
+        {"pushi.e 7\nconv.i.v\npushi.e -3\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        {"pushi.e -6\nconv.i.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"pushi.e 6\nconv.i.v\npushi.e -1\nmod.i.v\nret.v", VALUE_REAL, 0.0, nullptr},
+        {"push.d 7.5\nconv.d.v\npush.d 2\nconv.d.v\nmod.v.v\nret.v", VALUE_REAL, 1.5, nullptr},
+        {"push.d -7.5\nconv.d.v\npushi.e 2\nmod.i.v\nret.v", VALUE_REAL, -1.5, nullptr},
+        {"push.d 6000000000\nconv.d.v\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, 6000000000.0 - 7.0 * 857142857.0, nullptr},
+        {"push.d 10\nconv.d.v\npush.d 4\nmod.d.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i 7\npush.i 3\nmod.i.i\nconv.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        {"push.d 7.5\npush.i 2\nmod.i.d\nconv.d.v\nret.v", VALUE_REAL, 1.5, nullptr},
+        // rem: the truncated quotient, as a real for reals.
+        {"pushi.e -7\nconv.i.v\npushi.e 2\nrem.i.v\nret.v", VALUE_REAL, -3, nullptr},
+        {"push.d 7.9\nconv.d.v\npush.d 2.5\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.i 7\npush.d 2.9\nrem.d.i\nconv.d.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.i -7\npush.i 2\nrem.i.i\nconv.i.v\nret.v", VALUE_REAL, -3, nullptr},
+        // div: a real for reals whatever the types (no zero test), an int32 quotient for two int32s.
+        {"pushi.e 7\nconv.i.v\npushi.e 2\ndiv.i.v\nret.v", VALUE_REAL, 3.5, nullptr},
+        {"pushi.e 1\nconv.i.v\npushi.e 0\ndiv.i.v\nret.v", VALUE_REAL, INFINITY, nullptr},
+        {"push.i 7\npush.i 2\ndiv.i.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
+        // Other pairs: double items stay double items, a value makes a real value.
+        {"push.d 1.5\npush.i 2\nmul.i.d\nconv.d.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.i 2\npush.d 1.5\nsub.d.i\nconv.d.v\nret.v", VALUE_REAL, 0.5, nullptr},
+        {"pushi.e 3\npushi.e 4\nconv.i.v\nmul.v.i\nret.v", VALUE_REAL, 12, nullptr},
+        {"push.d 0.5\npushi.e 4\nconv.i.v\nadd.v.d\nret.v", VALUE_REAL, 4.5, nullptr},
+        {"pushi.e 4\nconv.i.v\npush.d 0.25\nsub.d.v\nret.v", VALUE_REAL, 3.75, nullptr},
+        {"push.i 2147483647\npush.i 1\nadd.i.i\nconv.i.v\nret.v", VALUE_REAL, -2147483648.0, nullptr},
+        // Bool values count as reals; strings and int64 values go to the handler.
+        {"push.b true\nconv.b.v\npushi.e 2\nadd.i.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.s \"9\"\nconv.s.v\npushi.e 4\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        {"push.s \"ab\"\nconv.s.v\npush.s \"c\"\nconv.s.v\nadd.v.v\nret.v", VALUE_STRING, 0, "abc"},
+        {"push.l 9\nconv.l.v\npushi.e 2\nmod.i.v\nret.v", VALUE_INT64, 1, nullptr},
+        // Compares of every typed pair, as values and deciding branches.
+        {"pushi.e 3\nconv.i.v\npushi.e 5\nset.i.v lt\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"pushi.e 5\nconv.i.v\npush.d 5.000001\nset.d.v eq\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.d 2.5\npushi.e 2\nconv.i.v\nset.v.d gt\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.i 4\npush.i 4\nset.i.i ge\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"pushi.e 3\nconv.i.v\npushi.e 5\nset.i.v gt\nbt y\npushi.e 0\nconv.i.v\nret.v\ny:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 0, nullptr},
+        {"push.d 3\npush.i 5\nset.i.d lt\nbf n\npushi.e 1\nconv.i.v\nret.v\nn:\npushi.e 0\nconv.i.v\nret.v", VALUE_REAL, 1,
+         nullptr},
+        // NaN against a number: every comparison false, not equal included.
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nset.i.v ne\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nset.i.v lt\nbt y\npushi.e 0\nconv.i.v\nret.v\n"
+         "y:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 0, nullptr},
+        // Strings: equal and not equal inline (items and values in either place), order by the handler.
+        {"push.s \"apple\"\nconv.s.v\npush.s \"apple\"\nset.s.v eq\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.s \"apple\"\npush.s \"apples\"\nconv.s.v\nset.v.s ne\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.s \"\"\npush.s \"\"\nset.s.s eq\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.s \"abd\"\nconv.s.v\npush.s \"abc\"\nset.s.v gt\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.s \"10\"\nconv.s.v\npushi.e 10\nset.i.v eq\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        // Undefined against a number: not equal only.
+        {"push.v arguments.argument0\npushi.e 0\nset.i.v eq\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
+        {"push.v arguments.argument0\npushi.e 0\nset.i.v ne\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        // Conversions between double, int32, bool and value items.
+        {"push.d 0.6\nconv.d.v\nconv.v.b\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.d 0.5\nconv.d.v\nconv.v.b\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
+        {"push.d -2.7\nconv.d.i\nconv.i.v\nret.v", VALUE_REAL, -2, nullptr},
+        {"push.i 3\nconv.i.d\nconv.d.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.i 3\nconv.i.b\nconv.b.i\nconv.i.v\nret.v", VALUE_REAL, 1, nullptr},
+        {"push.b true\nconv.b.d\nconv.d.v\nret.v", VALUE_REAL, 1, nullptr},
+        {"push.d 2.5\nconv.d.v\nconv.v.d\nconv.d.v\nret.v", VALUE_REAL, 2.5, nullptr},
+        {"push.s \"true\"\nconv.s.v\nconv.v.b\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.d 3000000000\nconv.d.i\nconv.i.v\nret.v", VALUE_REAL, double(int32_t(int64_t(3000000000))), nullptr},
+        // Whole-local stores of plain items: int and double become reals, bools bools, strings
+        // strings (over a string already there, which is released).
+        {"pushi.e 5\npop.v.i local.x\npushloc.v x\nret.v", VALUE_REAL, 5, nullptr},
+        {"push.d 2.5\npop.v.d local.x\npushloc.v x\nret.v", VALUE_REAL, 2.5, nullptr},
+        {"push.b true\npop.v.b local.x\npushloc.v x\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.s \"a\"\npop.v.s local.x\npush.s \"b\"\npop.v.s local.x\npushloc.v x\nret.v", VALUE_STRING, 0, "b"},
+        {"push.s \"a\"\npop.v.s local.x\npushi.e 3\npop.v.i local.x\npushloc.v x\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.e 7\npop.i.i local.x\npushloc.v x\nret.v", VALUE_REAL, 7, nullptr},
+        // popz and dup of values, numbers and not.
+        {"pushi.e 4\nconv.i.v\ndup.v 0\nadd.v.v\nret.v", VALUE_REAL, 8, nullptr},
+        {"push.s \"ab\"\nconv.s.v\ndup.v 0\nadd.v.v\nret.v", VALUE_STRING, 0, "abab"},
+        {"pushi.e 4\nconv.i.v\npush.s \"x\"\nconv.s.v\npopz.v\nret.v", VALUE_REAL, 4, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// Runs that plain code makes of locals and constants (fused when fusion is on): compares deciding
+// branches against constants of every type and against locals, arithmetic pushed as one value,
+// constants stored into locals; a local that is not a real (a string, NaN) runs them one by one.
+TEST_F(VMInstr, PlainShapesTable)
+{
+    const char* loop =
+        // var s = 0; for (var i = 0; i < 10; i++) s = s + i % 3; then s * 100 + i.
+        "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+        "c:\npushloc.v i\npush.i 10\nset.i.v lt\nbf d\n"
+        "pushloc.v s\npushloc.v i\npushi.e 3\nmod.i.v\nadd.v.v\npop.v.v local.s\n"
+        "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+        "d:\npushloc.v s\npush.i 100\nmul.i.v\npushloc.v i\nadd.v.v\nret.v";
+    const char* twoLocals =
+        // var a = 2.5; var b = 4; while (a < b) a = a + 1; return a * b (local against local).
+        "push.d 2.5\npop.v.d local.a\npushi.e 4\npop.v.i local.b\n"
+        "c:\npushloc.v a\npushloc.v b\nset.v.v lt\nbf d\npushloc.v a\npush.d 1\nadd.d.v\npop.v.v local.a\nb c\n"
+        "d:\npushloc.v a\npushloc.v b\nmul.v.v\nret.v";
+    const char* constants =
+        // double and int32 constants in compares and arithmetic, and rem/div of locals.
+        "push.d 7.5\npop.v.d local.x\npushi.e 2\npop.v.i local.y\n"
+        "pushloc.v x\npush.d 7.5\nset.d.v eq\nbf bad\npushloc.v x\npushloc.v y\nrem.v.v\npushloc.v x\npushloc.v y\ndiv.v.v\n"
+        "add.v.v\npushloc.v x\npushi.e 2\nrem.i.v\nadd.v.v\nret.v\n"
+        "bad:\npushi.e -1\nconv.i.v\nret.v";
+    const char* stringLocal =
+        // A string local compared with a constant: one by one (the handler decides).
+        "push.s \"12\"\npop.v.s local.x\npushloc.v x\npushi.e 12\nset.i.v eq\nbf n\npushi.e 3\npushloc.v x\nmul.v.i\nret.v\n"
+        "n:\npushi.e 0\nconv.i.v\nret.v";
+    const char* nanLocal =
+        // NaN in a local: the fused compare falls back and the comparison is false; arithmetic
+        // keeps NaN.
+        "push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.x\npushloc.v x\npushi.e 1\nset.i.v ge\nbt y\n"
+        "pushloc.v x\npushloc.v x\nset.v.v eq\nbt y\npushi.e 7\nconv.i.v\nret.v\ny:\npushi.e 0\nconv.i.v\nret.v";
+    const Case cases[] = {
+        {loop, VALUE_REAL, 900 + 10, nullptr}, // 0+1+2+0+1+2+0+1+2+0 = 9
+        {twoLocals, VALUE_REAL, 4.5 * 4, nullptr},
+        {constants, VALUE_REAL, 3 + 3.75 + 3, nullptr},
+        {stringLocal, VALUE_STRING, 0, "121212"},
+        {nanLocal, VALUE_REAL, 7, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
 }
 
 TEST_F(VMInstr, ChkindexAcceptsBounds)

@@ -1,0 +1,169 @@
+// A game frame under allocation: a step event, written as a compiler plainly emits it, makes 4,000
+// new structs {v, w} per step into a ring of 50,000 live ones held by a global array (the replaced
+// ones become garbage). The runner is started in this process from a data file (headless, with the
+// collector on as in a windowed run); each frame is the update pass (the events) and the
+// collector's step, timed apart. Beside it Lua 5.4 in this process does the same with tables, its
+// own incremental collector included in its time. Reported over 600 frames after 60 warm-up
+// frames: the frame's work p50 / p99 for both sides, and the collector's own share p50 / p99.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchLua.h"
+#include "runner/code/GC.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+#include "tools/datawin/GameJson.h"
+
+namespace {
+
+constexpr int kWarmup = 60;
+constexpr int kFrames = 600;
+
+// global.ring = []; for (var k = 0; k < 50000; k++) global.ring[k] = {v: k, w: k}; global.head = 0;
+const char* kCreate =
+    "call.i @@NewVXLArray@@/0\npop.v.v global.ring\n"
+    "pushi.e 0\npop.v.i local.k\n"
+    "fill:\npushloc.v k\npush.i 50000\nset.i.v lt\nbf filled\n"
+    "pushloc.v k\npush.s \"w\"\nconv.s.v\npushloc.v k\npush.s \"v\"\nconv.s.v\ncall.i @@NewObject@@/4\n"
+    "pushloc.v k\nconv.v.i\npop.v.v global.ring[]\n"
+    "pushloc.v k\npush.e 1\nadd.i.v\npop.v.v local.k\nb fill\n"
+    "filled:\npushi.e 0\npop.v.i global.head\n";
+
+// for (var k = 0; k < 4000; k++) {
+//     global.ring[global.head] = {v: k, w: global.head};
+//     global.head = (global.head + 1) mod 50000;
+// }
+const char* kStep =
+    "pushi.e 0\npop.v.i local.k\n"
+    "cond:\npushloc.v k\npush.i 4000\nset.i.v lt\nbf done\n"
+    "pushglb.v head\npush.s \"w\"\nconv.s.v\npushloc.v k\npush.s \"v\"\nconv.s.v\ncall.i @@NewObject@@/4\n"
+    "pushglb.v head\nconv.v.i\npop.v.v global.ring[]\n"
+    "pushglb.v head\npushi.e 1\nadd.i.v\npush.i 50000\nmod.i.v\npop.v.v global.head\n"
+    "pushloc.v k\npush.e 1\nadd.i.v\npop.v.v local.k\nb cond\n"
+    "done:\n";
+
+const char* kLua =
+    "local ring = {}\n"
+    "for k = 0, 49999 do ring[k + 1] = {v = k, w = k} end\n"
+    "local head = 0\n"
+    "return function()\n"
+    "  for k = 0, 3999 do\n"
+    "    ring[head + 1] = {v = k, w = head}\n"
+    "    head = (head + 1) % 50000\n"
+    "  end\n"
+    "end\n";
+
+std::string JsonAsm(const char* text)
+{
+    std::string s = "\"";
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') s += "\\n";
+        else if (*p == '"') s += "\\\"";
+        else s += *p;
+    }
+    return s + "\"";
+}
+
+void StartGame()
+{
+    std::string json = "{\"objects\": [{\"name\": \"obj_world\", \"visible\": false, \"events\": ["
+                       "{\"type\": \"create\", \"asm\": " + JsonAsm(kCreate) + "},"
+                       "{\"type\": \"step\", \"asm\": " + JsonAsm(kStep) + "}]}],"
+                       "\"rooms\": [{\"name\": \"rm\", \"instances\": [{\"object\": \"obj_world\"}]}]}";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!kztools::GameJson_BuildDataWin(json, ".", bytes, error)) {
+        std::fprintf(stderr, "bench_gcframe: %s\n", error.c_str());
+        std::exit(1);
+    }
+    std::string path = "/tmp/kz_bench_gcframe_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    // A run of frames: the collector runs as in a windowed run.
+    std::vector<std::string> args = {"-game", path, "-headless", "-frames", "1000000"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    Runner_PreInit();
+    Runner_Init();
+    std::remove(path.c_str());
+}
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    size_t k = std::min(v.size() - 1, size_t(p * double(v.size())));
+    return v[k];
+}
+
+void BM_GameFrame(benchmark::State& state)
+{
+    StartGame();
+    // KZ_BENCH_GC_THREAD=0: the collector frees on the main thread (comparison).
+    if (const char* e = std::getenv("KZ_BENCH_GC_THREAD"); e && e[0] == '0') g_GC.threadRequested = g_GC.threadInUse = false;
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    if (luaL_loadstring(L, kLua) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
+        std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+        std::exit(1);
+    }
+    for (auto _ : state) {
+        std::vector<double> work, collector, update, lua;
+        for (int f = 0; f < kWarmup + kFrames; ++f) {
+            // Ours: the update pass, then the collector's step, as the frame runs them.
+            double t0 = benchlua::ThreadCpuSeconds();
+            Run_Update();
+            double t1 = benchlua::ThreadCpuSeconds();
+            GC_Collect(-1);
+            double t2 = benchlua::ThreadCpuSeconds();
+            // Lua: the same step, its collector working inside it.
+            lua_pushvalue(L, -1);
+            double t3 = benchlua::ThreadCpuSeconds();
+            if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+                std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
+                std::exit(1);
+            }
+            double t4 = benchlua::ThreadCpuSeconds();
+            if (std::getenv("KZ_BENCH_TRACE") && (t1 - t0) > 0.005)
+                std::printf("frame %d: events %.3f ms, collector %.3f ms, gc table %d/%d\n", f, (t1 - t0) * 1e3, (t2 - t1) * 1e3,
+                            g_GC.table.count, g_GC.table.capacity);
+            if (f < kWarmup) continue;
+            work.push_back((t2 - t0) * 1e3);
+            collector.push_back((t2 - t1) * 1e3);
+            update.push_back((t1 - t0) * 1e3);
+            lua.push_back((t4 - t3) * 1e3);
+        }
+        double p50 = Percentile(work, 0.5), p99 = Percentile(work, 0.99);
+        double l50 = Percentile(lua, 0.5), l99 = Percentile(lua, 0.99);
+        double c50 = Percentile(collector, 0.5), c99 = Percentile(collector, 0.99);
+        double u50 = Percentile(update, 0.5), u99 = Percentile(update, 0.99);
+        state.counters["update_p50_ms"] = u50;
+        state.counters["update_p99_ms"] = u99;
+        state.counters["frame_p50_ms"] = p50;
+        state.counters["frame_p99_ms"] = p99;
+        state.counters["gc_p50_ms"] = c50;
+        state.counters["gc_p99_ms"] = c99;
+        state.counters["lua54_p50_ms"] = l50;
+        state.counters["lua54_p99_ms"] = l99;
+        state.counters["p50_ratio_vs_lua"] = p50 / l50;
+        std::printf("frame work p50 %.3f ms, p99 %.3f ms (events p50 %.3f, p99 %.3f; collector p50 %.3f ms, p99 %.3f ms); "
+                    "Lua 5.4 p50 %.3f ms, p99 %.3f ms; p50 ratio %.2f\n",
+                    p50, p99, u50, u99, c50, c99, l50, l99, p50 / l50);
+    }
+    lua_close(L);
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+}
+BENCHMARK(BM_GameFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,205 @@
+// Variable sites the loop reads and writes itself: struct members through the stack scope (with
+// the per-site cache of the map entry, across structs whose members sit at different entries),
+// self, other and globals, method calls on structs, and the shared string constants. Each runs in
+// every loop mode and, where the scope matters, with the scope finding slots itself and without.
+#include "VMTestSupport.h"
+#include "runner/code/ObjectTypes.h"
+#include "runner/code/SharedString.h"
+#include "runner/code/ValueConvert.h"
+#include "runner/code/ValueHooks.h"
+#include <string>
+
+namespace {
+
+class VMSites : public VMTest {
+protected:
+    // A struct with the named members (numbers), added in the order given.
+    KZObjectBase* Struct(std::initializer_list<std::pair<const char*, double>> members)
+    {
+        KZObjectBase* o = NewStruct();
+        for (auto& [name, v] : members) VMTest_SetMember(o, name, VMTest_Real(v));
+        return o;
+    }
+    double Member(KZObjectBase* o, const char* name)
+    {
+        RValue* b = KZObjectBase_FindVarByName(o, name);
+        return b ? RValue_ToReal(b) : -1;
+    }
+};
+
+// s = 0; for each struct of the argument array: s += it.x; it.x = it.x + 1. The structs keep x
+// at different map entries (members added in different orders, maps of different sizes), so the
+// sites' cached entries must be checked for every struct.
+TEST_F(VMSites, StructMembersThroughTheStackScope)
+{
+    const char* code = ".args 1\n"
+                       "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+                       "c:\npushloc.v i\npushi.e 5\nset.i.v lt\nbf d\n"
+                       "pushloc.v s\npushloc.v i\nconv.v.i\npush.v arguments.argument0[]\npushi.e -9\npush.v stack.x\nadd.v.v\n"
+                       "pop.v.v local.s\n"
+                       "pushloc.v i\nconv.v.i\npush.v arguments.argument0[]\npushi.e -9\npush.v stack.x\npushi.e 1\nadd.i.v\n"
+                       "pushloc.v i\nconv.v.i\npush.v arguments.argument0[]\npushi.e -9\npop.v.v stack.x\n"
+                       "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+                       "d:\npushloc.v s\nret.v\n";
+    // A member whose map entry is the one x takes in a small map: in a struct that holds it first,
+    // x moves to the next entry.
+    int32_t xh = int32_t(SlotMapTraits::Hash(Variable_GetOrAddSlot("x")) & 7);
+    std::string collider;
+    for (int k = 0; collider.empty(); ++k) {
+        std::string n = "k" + std::to_string(k);
+        if (int32_t(SlotMapTraits::Hash(Variable_GetOrAddSlot(n.c_str())) & 7) == xh) collider = n;
+    }
+    for (bool objectStorage : {true, false}) {
+        scope.objectStorage = objectStorage;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            KZObjectBase* a = Struct({{"x", 1}, {"y", 2}});
+            KZObjectBase* e = Struct({{collider.c_str(), 0}, {"x", 10000}});
+            KZObjectBase* b = Struct({{"y", 2}, {"x", 10}});
+            KZObjectBase* c = Struct({{"p", 0}, {"q", 0}, {"r", 0}, {"s", 0}, {"t", 0}, {"u", 0}, {"x", 100}});
+            KZObjectBase* d = Struct({{"x", 1000}});
+            RValue arr;
+            Array_MakeValue(&arr, nullptr);
+            int32_t k = 0;
+            for (KZObjectBase* o : {a, e, b, c, d}) {
+                RValue v = VMTest_Object(o);
+                Array_SetElement(&arr, &v, nullptr, k++);
+            }
+            RValue r = Run(Script("members", code), nullptr, {arr});
+            const char* m = VMTest_LoopModeName(mode);
+            EXPECT_EQ(r.val, 11111) << m;
+            EXPECT_EQ(Member(e, "x"), 10001) << m;
+            EXPECT_EQ(Member(e, collider.c_str()), 0) << m;
+            EXPECT_EQ(Member(a, "x"), 2) << m;
+            EXPECT_EQ(Member(b, "x"), 11) << m;
+            EXPECT_EQ(Member(c, "x"), 101) << m;
+            EXPECT_EQ(Member(d, "x"), 1001) << m;
+            EXPECT_EQ(Member(a, "y"), 2) << m;
+            RValue_Free(&arr);
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// Members that are not numbers: a string is read as a copy with its reference, a missing member
+// is an error, a string stored over a number goes through the general store.
+TEST_F(VMSites, StackScopeMembersOfOtherKinds)
+{
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        KZObjectBase* o = NewStruct();
+        RValue text;
+        RValue_SetString(&text, "hello");
+        VMTest_SetMember(o, "name", text);
+        VMTest_SetMember(o, "n", VMTest_Real(1));
+        RValue r = Run(Script("str", ".args 1\npush.v arguments.argument0\npushi.e -9\npush.v stack.name\n"
+                                     "push.v arguments.argument0\npushi.e -9\npush.v stack.name\nadd.v.v\nret.v\n"),
+                       nullptr, {VMTest_Object(o)});
+        ASSERT_EQ(r.Kind(), VALUE_STRING) << VMTest_LoopModeName(mode);
+        EXPECT_STREQ(RValue_StringOrEmpty(&r), "hellohello");
+        RValue_Free(&r);
+        RValue* box = KZObjectBase_FindVarByName(o, "name");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->str->count.load(), 2) << "held by the member and by the value it was set from, no more";
+        VMScript& miss = Script("miss", ".args 1\npush.v arguments.argument0\npushi.e -9\npush.v stack.nothere\nret.v\n");
+        try {
+            Run(miss, nullptr, {VMTest_Object(o)});
+            ADD_FAILURE() << "reading a missing member succeeded";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("not set before reading"), std::string::npos) << e.what();
+        }
+        Run(Script("over", ".args 1\npush.s \"s\"\nconv.s.v\npush.v arguments.argument0\npushi.e -9\npop.v.v stack.n\n"), nullptr,
+            {VMTest_Object(o)});
+        RValue* n = KZObjectBase_FindVarByName(o, "n");
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->Kind(), VALUE_STRING);
+        RValue_Free(&text);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// self and other (a struct with a slot array, one with a map), and globals holding numbers and
+// strings.
+TEST_F(VMSites, SelfOtherAndGlobals)
+{
+    const char* code = "pushi.e 5\npop.v.i self.a\npush.v self.a\npushi.e 2\nmul.i.v\npop.v.v self.a\n"
+                       "push.v other.b\npush.v self.a\nadd.v.v\npop.v.v other.b\n"
+                       "pushi.e 3\npop.v.i global.g\npushglb.v g\npush.v global.g\nadd.v.v\npop.v.v global.g\n"
+                       "push.s \"t\"\nconv.s.v\npop.v.v global.h\npushglb.v h\npushglb.v h\nadd.v.v\npop.v.v global.h\n"
+                       "push.v self.a\npush.v other.b\nadd.v.v\npushglb.v g\nadd.v.v\nret.v\n";
+    for (bool objectStorage : {true, false}) {
+        scope.objectStorage = objectStorage;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            KZObjectBase* self = NewStruct();
+            KZObjectBase* other = KZObjectBase_Alloc(Variable_GetOrAddSlot("b") + 1, VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+            VMTest_SetMember(other, "b", VMTest_Real(100));
+            RValue result;
+            VM_ExecuteCode(&Script("so", code).desc, self, other, &result, nullptr, 0, nullptr);
+            const char* m = VMTest_LoopModeName(mode);
+            EXPECT_EQ(result.val, 10 + 110 + 6) << m;
+            EXPECT_EQ(Member(other, "b"), 110) << m;
+            RValue* h = KZObjectBase_FindVarByName(GC_GetGlobalObject(), "h");
+            ASSERT_NE(h, nullptr) << m;
+            EXPECT_STREQ(RValue_StringOrEmpty(h), "tt") << m;
+            GC_FreeObject(other, false);
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// o.add(k) on a struct (an unbound method: self is the struct), and the same method bound to
+// another struct (self is the bound one).
+TEST_F(VMSites, MethodCallsOnStructs)
+{
+    Script("m_add", ".args 1\npush.v self.n\npush.v arguments.argument0\nadd.v.v\npop.v.v self.n\nexit.e\n");
+    const char* code = ".args 2\n"
+                       "pushi.e 0\npop.v.i local.i\n"
+                       "c:\npushloc.v i\npushi.e 5\nset.i.v lt\nbf d\n"
+                       "pushloc.v i\npush.v arguments.argument0\ndup.v 0\npushi.e -9\npush.v stack.add\ncall.v 1\npopz.v\n"
+                       "pushloc.v i\npush.v arguments.argument1\ndup.v 0\npushi.e -9\npush.v stack.add\ncall.v 1\npopz.v\n"
+                       "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+                       "d:\npush.v arguments.argument0\npushi.e -9\npush.v stack.n\nret.v\n";
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        KZObjectBase* o = NewStruct();
+        KZObjectBase* p = NewStruct();
+        KZObjectBase* bound = NewStruct();
+        VMTest_SetMember(o, "n", VMTest_Real(0));
+        VMTest_SetMember(bound, "n", VMTest_Real(0));
+        RValue unboundMethod, boundMethod;
+        VM_MakeMethod(&unboundMethod, nullptr, nullptr);
+        for (auto& s : codes)
+            if (s.name == "m_add") static_cast<CScriptRef*>(unboundMethod.obj)->script = reinterpret_cast<CScript*>(&s.desc);
+        VM_MakeMethod(&boundMethod, nullptr, bound);
+        static_cast<CScriptRef*>(boundMethod.obj)->script = static_cast<CScriptRef*>(unboundMethod.obj)->script;
+        VMTest_SetMember(o, "add", unboundMethod);
+        VMTest_SetMember(p, "add", boundMethod);
+        RValue r = Run(Script("calls", code), nullptr, {VMTest_Object(o), VMTest_Object(p)});
+        const char* m = VMTest_LoopModeName(mode);
+        EXPECT_EQ(r.val, 10) << m;
+        EXPECT_EQ(Member(bound, "n"), 10) << m << ": the bound method adds to the struct it is bound to";
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// push.s shares one record per string-table entry; a value made from it outlives the table, and a
+// new table at the same place with another text gives that text.
+TEST_F(VMSites, StringConstantsAreSharedAndFollowTheTable)
+{
+    RValue first = Run(Script("s1", "push.s \"alpha\"\nconv.s.v\nret.v\n"));
+    RValue again = Run(Script("s1", "push.s \"alpha\"\nconv.s.v\nret.v\n"));
+    ASSERT_EQ(first.Kind(), VALUE_STRING);
+    ASSERT_EQ(again.Kind(), VALUE_STRING);
+    EXPECT_EQ(first.str, again.str) << "one record for the entry";
+    RValue other = Run(Script("s2", "push.s \"beta\"\nconv.s.v\nret.v\n"));
+    EXPECT_STREQ(RValue_StringOrEmpty(&other), "beta");
+    // A table replaced by one whose first entry is another text.
+    strings.clear();
+    RValue gamma = Run(Script("s3", "push.s \"gamma\"\nconv.s.v\nret.v\n"));
+    EXPECT_STREQ(RValue_StringOrEmpty(&gamma), "gamma");
+    EXPECT_STREQ(RValue_StringOrEmpty(&first), "alpha") << "a value keeps its text";
+    for (RValue* v : {&first, &again, &other, &gamma}) RValue_Free(v);
+}
+
+} // namespace
