@@ -1,0 +1,46 @@
+// Instance variables in a running game, read and written by a step event written as a compiler
+// plainly emits it: built-in variables (x) through their getters and setters, user variables
+// (vx, bounces) through the per-site cache, a room built-in (room_width) through pushbltn. The
+// same frames must log the same values in every loop mode.
+#include "tests/timegame/TimeGameFixture.h"
+#include "VMTestSupport.h"
+
+namespace {
+
+using namespace timegame;
+
+const char* kCreate = "pushi.e 10\npop.v.i self.x\npushi.e 3\npop.v.i self.vx\npushi.e 0\npop.v.i self.bounces\n";
+// x += vx; if (x > room_width - 80 || x < 0) { vx = -vx; bounces += 1 }; test_log(x, vx, bounces)
+const char* kStep =
+    "push.v self.x\npush.v self.vx\nadd.v.v\npop.v.v self.x\n"
+    "push.v self.x\npushbltn.v room_width\npush.i 80\nsub.i.v\nset.v.v gt\nbt hit\n"
+    "push.v self.x\npushi.e 0\nset.i.v lt\nb j\nhit:\npush.e 1\nj:\nbf log\n"
+    "push.v self.vx\nneg.v\npop.v.v self.vx\npush.v self.bounces\npush.e 1\nadd.i.v\npop.v.v self.bounces\n"
+    "log:\npush.v self.bounces\npush.v self.vx\npush.v self.x\ncall.i test_log/3\npopz.v\n";
+
+TEST(VMGameSites, InstanceVariablesInEveryLoopMode)
+{
+    std::string json = "{\"objects\": [{\"name\": \"obj\", \"visible\": false, \"events\": ["
+                       "{\"type\": \"create\", \"asm\": " +
+                       Asm({kCreate}) + "}, {\"type\": \"step\", \"asm\": " + Asm({kStep}) +
+                       "}]}], \"rooms\": [{\"name\": \"rm\", \"width\": 100, \"height\": 100, "
+                       "\"instances\": [{\"object\": \"obj\"}]}]}";
+    std::string path = WriteGame("game_sites.win", json);
+    ASSERT_FALSE(path.empty());
+    // Independently: x starts at 10, moves 3 per frame and turns back once it passes 100 - 80.
+    const char* expect[] = {"13,3,0", "16,3,0", "19,3,0", "22,-3,1", "19,-3,1", "16,-3,1"};
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        StartGame(path);
+        for (int f = 0; f < 6; ++f) Frame();
+        for (int f = 0; f < 6; ++f) {
+            std::vector<std::string> lines = LinesOf(f + 1);
+            ASSERT_EQ(lines.size(), 1u) << VMTest_LoopModeName(mode) << " frame " << f + 1;
+            EXPECT_EQ(lines[0], expect[f]) << VMTest_LoopModeName(mode) << " frame " << f + 1;
+        }
+        ShutDown();
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+} // namespace
