@@ -88,7 +88,8 @@ void VMTest::SetUp()
 {
     GCTest::SetUp();
     previousRaise = VM_InstallErrorRaise();
-    if (!g_registered) {
+    // (Again after a test that ran a whole game: its shutdown frees the built-in registry.)
+    if (!g_registered || BuiltinIndex("test_sum") < 0) {
         Code_Function_Add("test_sum", Bi_Sum, -1, false);
         Code_Function_Add("test_throw", Bi_Throw, -1, false);
         Code_Function_Add("try_hook", Bi_TryHook, -1, false);
