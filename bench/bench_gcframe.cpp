@@ -131,9 +131,10 @@ void BM_GameFrame(benchmark::State& state)
                 std::exit(1);
             }
             double t4 = benchlua::ThreadCpuSeconds();
+            // KZ_BENCH_TRACE=1: the frames whose events take over 5 ms, with the object table's size.
             if (std::getenv("KZ_BENCH_TRACE") && (t1 - t0) > 0.005)
-                std::printf("frame %d: events %.3f ms, collector %.3f ms, gc table %d/%d\n", f, (t1 - t0) * 1e3, (t2 - t1) * 1e3,
-                            g_GC.table.count, g_GC.table.capacity);
+                std::printf("frame %d: events %.3f ms, collector %.3f ms, object table %d of %d\n", f, (t1 - t0) * 1e3,
+                            (t2 - t1) * 1e3, g_GC.table.count, g_GC.table.capacity);
             if (f < kWarmup) continue;
             work.push_back((t2 - t0) * 1e3);
             collector.push_back((t2 - t1) * 1e3);
