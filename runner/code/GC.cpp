@@ -136,11 +136,23 @@ void GC_NoteAttention(KZObjectBase* object)
 
 void GCGeneration::AddRemembered(KZObjectBase* object)
 {
+    uint32_t member = kObjFlagRememberedGen0 << number;
+    if (object->flags & member) return; // already in this set
     if (!(object->flags & kObjFlagRemembered)) GC_NoteAttention(object);
-    object->flags |= kObjFlagRemembered;
+    object->flags |= kObjFlagRemembered | member;
     rememberedSet->Insert(object, object);
 }
-void GCGeneration::RemoveRemembered(KZObjectBase* object) { rememberedSet->Remove(object); }
+void GCGeneration::RemoveRemembered(KZObjectBase* object)
+{
+    rememberedSet->Remove(object);
+    object->flags &= ~(kObjFlagRememberedGen0 << number);
+}
+void GCGeneration::ClearRemembered()
+{
+    uint32_t member = kObjFlagRememberedGen0 << number;
+    rememberedSet->ForEach([&](ObjectSet::Entry& e) { static_cast<KZObjectBase*>(e.key)->flags &= ~member; });
+    rememberedSet->Clear();
+}
 
 void GC_RegisterObject(KZObjectBase* object)
 {
@@ -655,7 +667,7 @@ void FinishCollection(int32_t g, int32_t frame)
     for (int32_t j = g - 2; j >= 0; --j) {
         ObjectSet* from = s.generations[j].rememberedSet;
         from->ForEach([&](ObjectSet::Entry& e) { s.generations[j + 1].AddRemembered(static_cast<KZObjectBase*>(e.key)); });
-        from->Clear();
+        s.generations[j].ClearRemembered();
     }
 
     int64_t tCompact = Now();
@@ -886,7 +898,7 @@ void GC_Reset()
     g_GC.gc_frame = 0;
     for (GCGeneration& g : g_GC.generations) {
         g.roots.clear();
-        g.rememberedSet->Clear();
+        g.ClearRemembered();
         g.slotMin = INT32_MAX;
         g.slotMax = -1;
         g.lastFrame = -1;
@@ -898,7 +910,7 @@ void GC_Reset()
     GCObjectTable& t = g_GC.table;
     for (int32_t i = 0; i < t.capacity; ++i)
         if (KZObjectBase* o = t.objects[i]) {
-            o->flags &= ~kObjFlagRemembered;
+            o->flags &= ~(kObjFlagRemembered | kObjFlagRememberedGens);
             g_GC.generations[o->generation].NoteSlot(i);
         }
 }

@@ -66,6 +66,8 @@ struct GCGeneration {
     }
     void AddRemembered(KZObjectBase* object);
     void RemoveRemembered(KZObjectBase* object);
+    // Empties the remembered set (same capacity), its members' membership bits too.
+    void ClearRemembered();
 };
 
 struct GCMarkEntry {

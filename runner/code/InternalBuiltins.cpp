@@ -11,6 +11,7 @@
 #include "runner/code/ObjectTypes.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptRuntime.h"
+#include "runner/code/SharedString.h"
 #include "runner/code/ValueConvert.h"
 #include "runner/code/ValueHooks.h"
 #include "runner/code/VariableNames.h"
@@ -251,14 +252,39 @@ void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int32_t ar
     SetObject(result, found);
 }
 
+// The variable slot of a member name. A struct literal names its members with string constants,
+// which arrive as the same records every time: the slot found for a record is kept, with the name,
+// and used again when the record and its text are the same (a freed record's address may come
+// back with another text, so the text is compared).
+int32_t MemberSlot(const RValue* name)
+{
+    struct Entry {
+        const SharedString* record = nullptr;
+        int32_t slot = -1;
+        char text[40] = {};
+    };
+    static Entry cache[64];
+    const SharedString* rec = name->Kind() == VALUE_STRING ? name->str : nullptr;
+    const char* text = rec && rec->text ? rec->text : nullptr;
+    if (!text) return Variable_GetOrAddSlot(KZGS(name, 0));
+    Entry& e = cache[(reinterpret_cast<uintptr_t>(rec) >> 4) & 63];
+    if (e.record == rec && e.slot >= 0 && std::strcmp(e.text, text) == 0) return e.slot;
+    int32_t slot = Variable_GetOrAddSlot(text);
+    if (std::strlen(text) < sizeof e.text) {
+        e.record = rec;
+        e.slot = slot;
+        std::strcpy(e.text, text);
+    }
+    return slot;
+}
+
 void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     KZObjectBase* o = JS_NewObject(&result);
     GCWriteScope scope(o);
     RValue undefinedValue;
     for (int32_t i = 0; i < argc; i += 2) {
-        const char* name = KZGS(args, i);
-        RValue* box = KZObjectBase_GetVarRefByName(o, name);
+        RValue* box = o->GetOrAddVarRef(MemberSlot(&args[i]));
         if (!box) continue;
         RValue_Assign(box, i + 1 < argc ? &args[i + 1] : &undefinedValue);
         box->flags = 7;

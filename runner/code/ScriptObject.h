@@ -24,6 +24,10 @@ constexpr uint32_t kObjFlagDisposed = 0x2;   // dispose method called; cleared w
 constexpr uint32_t kObjFlagQueued = 0x10;    // on the mark queue
 constexpr uint32_t kObjFlagRemembered = 0x20; // member of at least one remembered set
 constexpr uint32_t kObjFlagDisposable = 0x40; // has a dispose variable (in the collector's set)
+// Bit 8 + g: member of generation g's remembered set (g = 0..4), so that a write barrier that finds
+// the container already remembered there skips the set.
+constexpr uint32_t kObjFlagRememberedGen0 = 0x100;
+constexpr uint32_t kObjFlagRememberedGens = 0x1F00;
 
 // Member flags kept in the flags word of a stored value.
 constexpr uint32_t kMemberEnumerable = 0x1;

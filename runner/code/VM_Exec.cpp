@@ -198,6 +198,8 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             fast = VMOP_CONV_IV;
         } else if (((word >> 16) & 0xFF) == 0x25) {
             fast = VMOP_CONV_VI;
+        } else if (((word >> 16) & 0xFF) == 0x56) {
+            fast = VMOP_CONV_SV;
         } else if (IsNumType(t1) && (IsNumType(t2) || t2 == 4) && t1 != t2) {
             fast = VMOP_CONV_NUM; // the value source of a conversion is decided by its kind at run time
         } else if (t1 == 4 && (t2 == 5 || t2 == 2 || t2 == 0)) {

@@ -82,6 +82,7 @@ enum VMFastOp : uint8_t {
     VMOP_SET_STR,      // set eq/ne over two strings (string items or values)
     VMOP_CALL_V,       // call.v n: a method value called on a struct or instance
     VMOP_PUSH_BLTN,    // pushbltn.v x: a built-in variable through its getter
+    VMOP_CONV_SV,      // conv.s.v: a string item becomes a string value (its reference moves)
     VMOP_COUNT
 };
 

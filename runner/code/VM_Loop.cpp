@@ -481,7 +481,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_ARITH_NUM, &&L_SET_IV, &&L_SET_NUM, &&L_SETN_BT, &&L_SETN_BF, &&L_CONV_NUM, &&L_POPLOC_ITEM,
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
-        &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN,
+        &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -684,6 +684,7 @@ next: __attribute__((unused));
     case VMOP_SET_STR: goto L_SET_STR;
     case VMOP_CALL_V: goto L_CALL_V;
     case VMOP_PUSH_BLTN: goto L_PUSH_BLTN;
+    case VMOP_CONV_SV: goto L_CONV_SV;
     default: goto L_GENERIC;
     }
 
@@ -1491,6 +1492,14 @@ L_PUSH_BLTN: {
         VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_CONV_SV: {
+    // conv.s.v: the 8-byte string item becomes a 16-byte string value holding its reference.
+    VM_STEP(4);
+    SharedString* str = VM_Get<SharedString*>(sp);
+    sp -= 8;
+    VM_PutValue(sp, VALUE_STRING, uint64_t(reinterpret_cast<uintptr_t>(str)));
     VM_NEXT();
 }
 L_PUSH_S: {
