@@ -492,7 +492,11 @@ bool VMBuffer_Prepare(VMBuffer* b)
         uint32_t ct = 0;
         int32_t cl = 0;
         if (f == VMOP_PUSHLOC && isPushLoc(o)) {
-            if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl)) f = VMOP_LOCK_CMP_BR;
+            uint32_t k9 = wordAt(o + 8);
+            bool minus9 = (k9 >> 24) == 0x84 && int16_t(k9 & 0xFFFF) == -9;
+            if (minus9 && idAt(o + 12) == VMOP_PUSH_STK) f = VMOP_LOC_MEMBER_GET;
+            else if (minus9 && idAt(o + 12) == VMOP_POP_STK) f = VMOP_LOC_MEMBER_SET;
+            else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl)) f = VMOP_LOCK_CMP_BR;
             else if (isPushLoc(o + 8) && typed(o + 16, 0x15, 5) && isBranch(o + 20)) f = VMOP_LOCL_CMP_BR;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_LOC_ARITH_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;

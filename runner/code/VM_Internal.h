@@ -83,6 +83,8 @@ enum VMFastOp : uint8_t {
     VMOP_CALL_V,       // call.v n: a method value called on a struct or instance
     VMOP_PUSH_BLTN,    // pushbltn.v x: a built-in variable through its getter
     VMOP_CONV_SV,      // conv.s.v: a string item becomes a string value (its reference moves)
+    VMOP_LOC_MEMBER_GET, // pushloc.v o; pushi.e -9; push.v stack.x: a member of the struct in a local
+    VMOP_LOC_MEMBER_SET, // pushloc.v o; pushi.e -9; pop.v.v stack.x: the same store
     VMOP_COUNT
 };
 

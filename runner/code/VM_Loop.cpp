@@ -481,7 +481,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_ARITH_NUM, &&L_SET_IV, &&L_SET_NUM, &&L_SETN_BT, &&L_SETN_BF, &&L_CONV_NUM, &&L_POPLOC_ITEM,
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
-        &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV,
+        &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -685,6 +685,8 @@ next: __attribute__((unused));
     case VMOP_CALL_V: goto L_CALL_V;
     case VMOP_PUSH_BLTN: goto L_PUSH_BLTN;
     case VMOP_CONV_SV: goto L_CONV_SV;
+    case VMOP_LOC_MEMBER_GET: goto L_LOC_MEMBER_GET;
+    case VMOP_LOC_MEMBER_SET: goto L_LOC_MEMBER_SET;
     default: goto L_GENERIC;
     }
 
@@ -1493,6 +1495,54 @@ L_PUSH_BLTN: {
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
+}
+L_LOC_MEMBER_GET: {
+    // o.x with o a local holding a struct or instance: the member read in one step (the read's
+    // own site keeps its cache). Otherwise the three run one by one.
+    VM_STEP(8);
+    const RValue* o = LocalBox(lv, run, code, start);
+    if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
+        const int32_t at = start + 12;
+        const RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, SiteOf(lv, at, &scratchSite),
+                                                     builtinLimit)
+                                        : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            pc = at + 8;
+            VM_NEXT();
+        }
+        if (s && ReadAsIs(s)) {
+            VMVal v;
+            RValue_InitCopy(v.v(), s);
+            sp -= 16;
+            v.Store(sp);
+            pc = at + 8;
+            VM_NEXT();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOC_MEMBER_SET: {
+    // o.x = value with o a local holding a struct or instance, the value (a number) on top: stored
+    // over a number (or nothing yet) in one step. Otherwise the three run one by one.
+    VM_STEP(8);
+    const RValue* o = LocalBox(lv, run, code, start);
+    if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        const int32_t at = start + 12;
+        int32_t op = VM_Get<int32_t>(code + at + 4);
+        RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, SiteOf(lv, at, &scratchSite), builtinLimit)
+                                  : scope->PlainSlot(o->obj, op & 0x07FFFFFF);
+        uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            pc = at + 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
 }
 L_CONV_SV: {
     // conv.s.v: the 8-byte string item becomes a 16-byte string value holding its reference.

@@ -81,6 +81,34 @@ TEST_F(VMSites, StructMembersThroughTheStackScope)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// o.x = o.x + 1 with o a local (the member read and store run as one step each when fused), over
+// a struct and over an instance id in the local (the general path).
+TEST_F(VMSites, MembersOfAStructInALocal)
+{
+    const char* code = ".args 1\npush.v arguments.argument0\npop.v.v local.o\npushi.e 0\npop.v.i local.i\n"
+                       "c:\npushloc.v i\npushi.e 3\nset.i.v lt\nbf d\n"
+                       "pushloc.v o\npushi.e -9\npush.v stack.x\npushi.e 1\nadd.i.v\npushloc.v o\npushi.e -9\npop.v.v stack.x\n"
+                       "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+                       "d:\npushloc.v o\npushi.e -9\npush.v stack.x\npushloc.v o\npushi.e -9\npush.v stack.name\nadd.v.v\nret.v\n";
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        KZObjectBase* o = Struct({{"x", 5}});
+        RValue text;
+        RValue_SetString(&text, "7");
+        VMTest_SetMember(o, "name", text);
+        RValue_Free(&text);
+        RValue r = Run(Script("local_members", code), nullptr, {VMTest_Object(o)});
+        EXPECT_EQ(r.Kind(), VALUE_REAL) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(r.val, 8 + 7) << VMTest_LoopModeName(mode); // 8 + the string "7" as a number
+        EXPECT_EQ(Member(o, "x"), 8) << VMTest_LoopModeName(mode);
+        // A number in the local names an instance by id: there is none here.
+        EXPECT_NE(RunError(Script("not_struct", ".locals 1\npushi.e 3\npop.v.i local.o\npushloc.v o\npushi.e -9\npush.v stack.x\nret.v\n")),
+                  "")
+            << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // Members that are not numbers: a string is read as a copy with its reference, a missing member
 // is an error, a string stored over a number goes through the general store.
 TEST_F(VMSites, StackScopeMembersOfOtherKinds)
