@@ -49,6 +49,7 @@ struct Program {
     int32_t script = -1;
     double ours = 0, nofusion = 0, luaTime = 0;
     bool valid = false;
+    bool ran = false;
 };
 std::vector<Program> g_programs;
 CInstance* g_self = nullptr;
@@ -175,6 +176,7 @@ void BM_Program(benchmark::State& state, Program* p)
             VM_SetFusion(true);
             l = std::min(l, lua.Run(&want));
         }
+        p->ran = true;
         p->valid = got == want && gotPlain == want;
         if (!p->valid) {
             char msg[160];
@@ -198,6 +200,7 @@ void PrintTable()
     double logSum = 0, logSumPlain = 0;
     int n = 0;
     for (const Program& p : g_programs) {
+        if (!p.ran) continue; // not selected by the filter
         if (!p.valid) {
             std::printf("%-22s %s\n", p.name.c_str(), "failed (see above)");
             continue;

@@ -1,4 +1,5 @@
 #include "runner/code/ScriptArray.h"
+#include <algorithm>
 #include "runner/code/Error.h"
 #include "runner/code/GC.h"
 #include "runner/code/ValueHooks.h"
@@ -42,13 +43,14 @@ KZObjectBase* ContainerOr(KZObjectBase* preferred)
 bool IndexRefused(int32_t index) { return index < 0 || index >= kArrayMaxLength; }
 
 // Grows the array to newLength; new elements are the real 0. The item block grows by half again
-// when it must grow (at least to newLength), so an array filled by stores one past its end
-// reallocates a logarithmic number of times. False when memory ran out.
+// (by at most a million elements) when it must grow, and at least to newLength, so an array filled
+// by stores one past its end reallocates rarely while a big one never holds much room it does
+// not use. False when memory ran out.
 bool Grow(ScriptArray* a, int32_t newLength)
 {
     if (newLength <= a->length) return true;
     if (newLength > a->capacity) {
-        int64_t room = int64_t(a->capacity) + a->capacity / 2;
+        int64_t room = int64_t(a->capacity) + std::min<int64_t>(a->capacity / 2, int64_t(1) << 20);
         if (room < newLength) room = newLength;
         if (room > kArrayMaxLength) room = kArrayMaxLength;
         void* items = MemoryManager_Realloc(a->items, sizeof(RValue) * uint64_t(room), __FILE__, __LINE__);

@@ -166,11 +166,13 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0xC1:
         fast = VMOP_PUSHLOC;
         break;
+    // (The steps below take the 4-byte variable operand of type .v; another type's operand has
+    // another length and goes to the handler.)
     case 0xC2:
-        if (hasOperand) fast = VMOP_PUSH_GLB;
+        if (hasOperand && t1 == 5) fast = VMOP_PUSH_GLB;
         break;
     case 0xC3:
-        if (hasOperand) fast = VMOP_PUSH_BLTN;
+        if (hasOperand && t1 == 5) fast = VMOP_PUSH_BLTN;
         break;
     case 0x45:
         // Only a store whose scope is in the instruction is known to be a local store; a scope
@@ -475,7 +477,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
         }
         return 0;
     };
-    auto isPushLoc = [&](int32_t at) { return at + 8 <= b->size && (wordAt(at) >> 24) == 0xC1 && (wordAt(at) & 0x40000000u); };
+    auto isPushLoc = [&](int32_t at) {
+        return at + 8 <= b->size && (wordAt(at) >> 24) == 0xC1 && VM_InstrLength(wordAt(at)) == 8;
+    };
     auto isBranch = [&](int32_t at) { uint32_t op = wordAt(at) >> 24; return at < b->size && (op == 0xB7 || op == 0xB8); };
     auto typed = [&](int32_t at, uint32_t op, uint32_t t1) {
         uint32_t x = wordAt(at);

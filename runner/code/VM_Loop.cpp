@@ -1297,8 +1297,9 @@ L_POPZ_V:
 L_DUP_V: {
     // dup.v 0: a copy of the top value with its reference (the handler's copy).
     VM_STEP(4);
-    VMVal v;
-    RValue_InitCopy(v.v(), reinterpret_cast<const RValue*>(sp));
+    VMVal top, v; // the stack is only 4-byte aligned: the value is copied out first
+    top.Load(sp);
+    RValue_InitCopy(v.v(), top.v());
     sp -= 16;
     v.Store(sp);
     VM_NEXT();

@@ -1,6 +1,7 @@
 // Random instruction streams through code preparation and a bounded run. Preparation must refuse
 // malformed code with a reason; code it accepts runs under a branch limit, and every error it
-// raises must arrive as a script exception.
+// raises must arrive as a script exception. The input's size picks the way it runs: the fast loop
+// with goto or switch dispatch, with fused steps or without, or the debug loop.
 #include "runner/code/GC.h"
 #include "runner/code/ScriptObject.h"
 #include "runner/code/VM_Errors.h"
@@ -33,11 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     desc.name = "fuzz";
     desc.buffer = &buffer;
     VM_SetBranchLimit(10000);
+    int mode = int(size % 5);
+    VM_SetDispatch(mode == 1 || mode == 3 ? VMDispatch::Switch : VMDispatch::Goto);
+    VM_SetFusion(mode < 2);
+    g_VMDebuggerConnected = mode == 4;
     RValue result;
     try {
         VM_ExecuteCode(&desc, nullptr, nullptr, &result, nullptr, 0, nullptr);
     } catch (KZVXLException&) {
     }
+    g_VMDebuggerConnected = false;
+    VM_SetFusion(true);
+    VM_SetDispatch(VMDispatch::Goto);
     VM_SetBranchLimit(0);
     return 0;
 }
