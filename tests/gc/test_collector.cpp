@@ -267,3 +267,55 @@ TEST_F(GCTest, CollectedPlainPrototypeObjectsReturnTheirMemory)
     EXPECT_LT(usedAfter - usedBefore, 16 * 1024);
     Nursery_Reset();
 }
+
+// Objects made while a collection runs may take freed slots inside its range: they count as marked
+// at once (the sweep keeps them), and what is stored into them while marking goes on reaches the
+// mark queue through the barrier. With a steady live set made and dropped continuously over
+// incremental collections, the object table stays bounded.
+TEST_F(GCTest, ObjectsMadeInsideARunningCollectionsRangeSurviveAndTheTableStaysBounded)
+{
+    GC_SetVerify(true);
+    g_GC.gc_target_frame_time = 0;
+    // Holes inside the range to come: garbage among live structs.
+    std::vector<KZObjectBase*> live;
+    for (int i = 0; i < 2000; ++i) {
+        KZObjectBase* o = NewStruct();
+        if (i % 2 == 0) {
+            SetObj(global, ("keep" + std::to_string(i)).c_str(), o);
+            live.push_back(o);
+        }
+    }
+    GC_Collect(0); // frees the odd ones: their slots are free inside the young range
+    g_GC.allocatedSinceStep = 0;
+    GC_Collect(-1);
+    ASSERT_EQ(g_GC.phase, 1) << "a zero budget must leave marking unfinished";
+    int32_t lo = g_GC.collectRangeLo, hi = g_GC.collectRangeHi;
+    KZObjectBase* born = nullptr;
+    for (int i = 0; i < 50 && !born; ++i) {
+        KZObjectBase* o = NewStruct();
+        if (o->gcSlot >= lo && o->gcSlot < hi) born = o;
+    }
+    ASSERT_NE(born, nullptr) << "a new object took a free slot inside the range";
+    EXPECT_EQ(born->markEpoch, g_GC.epoch);
+    SetObj(live[0], "born", born);
+    KZObjectBase* child = NewStruct();
+    SetObj(born, "child", child); // stored into an object that counts as marked
+    while (g_GC.phase != 0) GC_Collect(-1);
+    EXPECT_TRUE(Alive(born));
+    EXPECT_TRUE(Alive(child));
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+
+    // Churn: a ring of 1000 live structs, 200 replaced per step, collected incrementally.
+    g_GC.gc_target_frame_time = 50;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) names.push_back("ring" + std::to_string(i));
+    for (int i = 0; i < 1000; ++i) SetObj(global, names[size_t(i)].c_str(), NewStruct());
+    int32_t capacityAfterWarmUp = 0;
+    for (int step = 0; step < 400; ++step) {
+        for (int k = 0; k < 200; ++k) SetObj(global, names[size_t((step * 200 + k) % 1000)].c_str(), NewStruct());
+        GC_Collect(-1);
+        if (step == 100) capacityAfterWarmUp = g_GC.table.capacity;
+    }
+    EXPECT_LE(g_GC.table.capacity, capacityAfterWarmUp * 2) << "the table keeps growing with a steady live set";
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+}
