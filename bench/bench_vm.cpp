@@ -122,6 +122,7 @@ VMCodeDesc* Build(const std::string& name, const std::string& text)
     static std::vector<std::string> strings;
     static std::vector<const char*> ptrs;
     strings = pool.All();
+    VM_ReleaseStringConstants(); // the table is replaced
     ptrs.clear();
     for (auto& s : strings) ptrs.push_back(s.c_str());
     g_VMStrings = ptrs.data();

@@ -290,6 +290,9 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals);
 uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* run, KZObjectBase* locals);
 uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run);
 uint8_t* VM_GrowStack(uint8_t* sp, VMExec* run);
+// Drops the string records push.s shares (one per entry of the data file's string table, made on
+// first use). Whoever replaces the table calls it first; values made from the records keep them.
+void VM_ReleaseStringConstants();
 uint8_t* VMStackPool_Alloc(bool clear);
 void VMStackPool_Free(uint8_t* block);
 void VM_Release();

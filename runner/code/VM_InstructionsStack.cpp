@@ -24,16 +24,16 @@ int32_t g_VMDebugStringCount = 0;
 bool g_VMNoInstance = false;
 
 // push.s makes one string record per entry of the string table, on first use, and hands out
-// references to it: pushing a constant costs a count instead of an allocation and a copy. The
-// record's text is compared with the entry's at every push, since a table can be replaced by
-// another (a new game, a test) while records made from the old one live on in values.
+// references to it: pushing a constant costs a count instead of an allocation and a copy. Whoever
+// replaces the table (a new game, a test) releases the records first (VM_Release or
+// VM_ReleaseStringConstants): values made from the old table keep theirs.
 namespace {
 struct StringConstant {
     SharedString* record;
-    const char* source;
 };
 StringConstant* g_constants = nullptr;
 int32_t g_constantCount = 0;
+const char* const* g_constantsTable = nullptr;
 } // namespace
 
 void VM_ReleaseStringConstants()
@@ -43,23 +43,20 @@ void VM_ReleaseStringConstants()
     KZ_FREE(g_constants);
     g_constants = nullptr;
     g_constantCount = 0;
+    g_constantsTable = nullptr;
 }
 
 SharedString* VM_StringConstant(int32_t idx)
 {
-    if (g_constantCount != g_VMStringCount) {
+    if (g_constantCount != g_VMStringCount || g_constantsTable != g_VMStrings) {
         VM_ReleaseStringConstants();
         if (g_VMStringCount <= 0) return SharedString_Create(g_VMStrings[idx]);
         g_constants = static_cast<StringConstant*>(KZ_CALLOC(sizeof(StringConstant) * uint64_t(g_VMStringCount)));
         g_constantCount = g_VMStringCount;
+        g_constantsTable = g_VMStrings;
     }
     StringConstant& c = g_constants[idx];
-    const char* src = g_VMStrings[idx];
-    if (!c.record || c.source != src || std::strcmp(c.record->text ? c.record->text : "", src) != 0) {
-        if (c.record) SharedString_Release(c.record);
-        c.record = SharedString_Create(src);
-        c.source = src;
-    }
+    if (!c.record) c.record = SharedString_Create(g_VMStrings[idx]);
     SharedString_AddRef(c.record);
     return c.record;
 }

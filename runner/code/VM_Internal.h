@@ -200,10 +200,10 @@ VM_HANDLER(DoCallScriptFast);
 // slot ends): a try record pushed from inside the call resumes there.
 extern uint8_t* g_VMBuiltinStackTop;
 // A new reference to the string record of entry idx of the data file's string table (which must
-// exist and be non-null): one record per entry, shared.
+// exist and be non-null): one record per entry, shared. Code that replaces the table calls
+// VM_ReleaseStringConstants first (a table of another size or address is noticed without it).
 struct SharedString;
 SharedString* VM_StringConstant(int32_t idx);
-void VM_ReleaseStringConstants();
 extern const char* const* g_VMStrings;
 extern int32_t g_VMStringCount;
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.

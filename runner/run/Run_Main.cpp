@@ -376,6 +376,7 @@ bool PrepareGame()
     src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
     src.newLayout = Game_IsNewFormat();
     Code_SetEntrySource(src);
+    VM_ReleaseStringConstants(); // the interpreter's shared constants of an earlier table
     s_vmStrings.clear();
     for (uint32_t i = 0; i < Strings_GetCount(); ++i) s_vmStrings.push_back(Strings_Get(i));
     g_VMStrings = s_vmStrings.data();

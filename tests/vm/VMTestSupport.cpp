@@ -123,6 +123,7 @@ VMScript& VMTest::Script(const std::string& name, const std::string& text)
     std::string err;
     if (!kztools::Asm_Assemble(text, pool, opt, out, err)) throw std::runtime_error("assembly: " + err);
     strings = pool.All();
+    VM_ReleaseStringConstants(); // the table is replaced (values keep their records)
     stringPtrs.clear();
     for (auto& s : strings) stringPtrs.push_back(s.c_str());
     g_VMStrings = stringPtrs.data();

@@ -212,11 +212,12 @@ TEST_F(VMSites, MethodCallsOnStructs)
 }
 
 // push.s shares one record per string-table entry; a value made from it outlives the table, and a
-// new table at the same place with another text gives that text.
+// new table (announced, as every replacement is) gives its own texts.
 TEST_F(VMSites, StringConstantsAreSharedAndFollowTheTable)
 {
-    RValue first = Run(Script("s1", "push.s \"alpha\"\nconv.s.v\nret.v\n"));
-    RValue again = Run(Script("s1", "push.s \"alpha\"\nconv.s.v\nret.v\n"));
+    VMScript& s1 = Script("s1", "push.s \"alpha\"\nconv.s.v\nret.v\n");
+    RValue first = Run(s1);
+    RValue again = Run(s1);
     ASSERT_EQ(first.Kind(), VALUE_STRING);
     ASSERT_EQ(again.Kind(), VALUE_STRING);
     EXPECT_EQ(first.str, again.str) << "one record for the entry";
