@@ -109,7 +109,9 @@ void MarkPending(const RValue& value)
     g_VM_ExceptionPending = true;
 }
 
-inline bool IsPlainNumber(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL; }
+// Real, int32, int64 or bool: one test of a bit set by kind.
+constexpr uint32_t kPlainNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL);
+inline bool IsPlainNumber(uint32_t k) { return k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0; }
 
 // set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
 // kinds, NaN).
