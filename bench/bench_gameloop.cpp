@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "BenchLua.h"
-#include "runner/code/GC.h"
-#include "runner/code/Instance.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/GC.h"
+#include "runner/instance/Instance.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"

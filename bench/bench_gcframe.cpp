@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "BenchLua.h"
-#include "runner/code/GC.h"
+#include "runner/gc/GC.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
 #include "tools/datawin/GameJson.h"

@@ -1,9 +1,9 @@
-#include "runner/code/ScriptArray.h"
+#include "runner/gc/ScriptArray.h"
 #include <algorithm>
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
-#include "runner/code/ValueHooks.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/value/Error.h"
+#include "runner/gc/GC.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstring>
 

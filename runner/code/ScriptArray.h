@@ -6,7 +6,7 @@
 // The whole-value index (INT32_MIN) means the value itself rather than an element.
 #pragma once
 #include "runner/code/Code_Function.h"
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 #include <cstdint>
 
 class GCArrayThing;

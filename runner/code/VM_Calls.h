@@ -6,9 +6,9 @@
 // narrow stores and read back as one block stalls on store forwarding, and a return needs only
 // some of the fields anyway.
 #pragma once
-#include "runner/code/VM_Internal.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/vm/VM_Internal.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include <cstddef>
 
 template <typename T>

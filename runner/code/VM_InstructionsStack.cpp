@@ -1,15 +1,15 @@
 // Stack, variable and call instructions: push and its forms, pop, popz, dup, call, ret and exit.
 // Values on the stack own their references: popping a value releases it or hands it to the
 // variable that receives it; dup and the variable pushes take new references.
-#include "runner/code/VM_Internal.h"
+#include "runner/vm/VM_Internal.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include <cinttypes>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Shared pieces of the interpreter's source files: stack item access, the dispatch ids that
 // preparation assigns, and the instruction handlers. Not for use outside the interpreter.
 #pragma once
-#include "runner/code/ValueConvert.h"
-#include "runner/code/VM_Errors.h"
-#include "runner/code/VM_Exec.h"
-#include "runner/code/VM_Verify.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/vm/VM_Exec.h"
+#include "runner/vm/VM_Verify.h"
 #include <cstring>
 
 // Dispatch ids of the fast loop. Everything without its own id runs through the handler array.

@@ -3,18 +3,18 @@
 // calls by constant index) run inline, everything else through the prepared handler array. The
 // same loop body is built twice: with computed goto (GCC/Clang) and with a plain switch; the
 // build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
-#include "runner/code/VM_Internal.h"
-#include "runner/code/VM_Calls.h"
+#include "runner/vm/VM_Internal.h"
+#include "runner/vm/VM_Calls.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/VM_Verify.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/VariableNames.h"
-#include "runner/code/WriteBarrier.h"
-#include "runner/code/Compare.h"
-#include "runner/code/RealCast.h"
-#include "runner/code/SharedString.h"
+#include "runner/vm/VM_Verify.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/value/Compare.h"
+#include "runner/value/RealCast.h"
+#include "runner/value/SharedString.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -1,13 +1,13 @@
 // The interpreter's default variable access: self and other are structs (script objects), the
 // global object is the collector's, and there are no instances, object indices or built-in
 // variables. The instance and variable modules install their own IVMScope in its place.
-#include "runner/code/VM_Internal.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/VariableNames.h"
-#include "runner/code/WriteBarrier.h"
-#include "runner/code/Instance.h"
+#include "runner/vm/VM_Internal.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/instance/Instance.h"
 #include "runner/extension/Extension.h"
 
 namespace {

@@ -6,10 +6,10 @@
 // refuses code whose layouts disagree. What cannot be known before running (a scope popped from
 // the stack that turns out to be -9/-10, a with-target of -9, a catch entry) is recorded here and
 // checked by the handlers when it happens.
-#include "runner/code/VM_Internal.h"
-#include "runner/code/VM_Verify.h"
+#include "runner/vm/VM_Internal.h"
+#include "runner/vm/VM_Verify.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/SharedString.h"
+#include "runner/value/SharedString.h"
 #include <algorithm>
 #include <vector>
 

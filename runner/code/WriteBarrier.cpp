@@ -1,6 +1,6 @@
-#include "runner/code/WriteBarrier.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptArray.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include <algorithm>

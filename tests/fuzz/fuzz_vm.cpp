@@ -2,11 +2,11 @@
 // malformed code with a reason; code it accepts runs under a branch limit, and every error it
 // raises must arrive as a script exception. The input's size picks the way it runs: the fast loop
 // with goto or switch dispatch, with fused steps or without, or the debug loop.
-#include "runner/code/GC.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/VM_Errors.h"
-#include "runner/code/VM_Exec.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/vm/VM_Exec.h"
+#include "runner/gc/VariableNames.h"
 #include <cstdint>
 #include <cstring>
 #include <vector>

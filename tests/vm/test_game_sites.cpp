@@ -2,7 +2,7 @@
 // plainly emits it: built-in variables (x) through their getters and setters, user variables
 // (vx, bounces) through the per-site cache, a room built-in (room_width) through pushbltn. The
 // same frames must log the same values in every loop mode.
-#include "tests/timegame/TimeGameFixture.h"
+#include "tests/time/TimeGameFixture.h"
 #include "VMTestSupport.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // self, other and globals, method calls on structs, and the shared string constants. Each runs in
 // every loop mode and, where the scope matters, with the scope finding slots itself and without.
 #include "VMTestSupport.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/SharedString.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/ValueHooks.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/value/SharedString.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/value/ValueHooks.h"
 #include <string>
 
 namespace {
