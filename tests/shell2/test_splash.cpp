@@ -159,4 +159,15 @@ TEST_F(SplashDrawTest, DamagedSplashPngDrawsNothingButStillShowsBlackFrames) {
     for (const GpuNullDrawRecord& d : g_device->Draws()) EXPECT_FALSE(d.topology == EGpuTopology::TriangleList && d.stride == 24);
 }
 
+// A splash larger than any window needs (4097 x 1) is refused before its texels are allocated:
+// the frames stay black.
+TEST_F(SplashDrawTest, OversizedSplashPngIsRefused) {
+    std::vector<uint8_t> rgba(4097 * 4, 255);
+    ASSERT_TRUE(GpuPng_WriteRGBA((dir / "splash.png").string().c_str(), 4097, 1, rgba.data(), rgba.size()));
+    g_device->ResetCalls();
+    g_device->ClearDraws();
+    EXPECT_EQ(Splash_Show(false), 5);
+    for (const GpuNullDrawRecord& d : g_device->Draws()) EXPECT_FALSE(d.topology == EGpuTopology::TriangleList && d.stride == 24);
+}
+
 }  // namespace
