@@ -15,7 +15,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"EXTN", Chunk_WriteEXTN, Chunk_HasEXTN}, {"SPRT", Chunk_WriteSPRT},
       {"PATH", Chunk_WritePATH}, {"SCPT", Chunk_WriteSCPT}, {"GLOB", Chunk_WriteGLOB},
       {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"TAGS", Chunk_WriteTAGS, Chunk_HasTAGS},
-      {"ROOM", Chunk_WriteROOM},
+      {"ROOM", Chunk_WriteROOM}, {"EMBI", Chunk_WriteEMBI, Chunk_HasEMBI},
       {"TPAG", Chunk_WriteTPAG}, {"CODE", Chunk_WriteCODE}, {"VARI", Chunk_WriteVARI},
       {"FUNC", Chunk_WriteFUNC}, {"STRG", Chunk_WriteSTRG}, {"TXTR", Chunk_WriteTXTR},
   };

@@ -22,6 +22,8 @@ void Chunk_WriteVARI(CChunkContext& ctx);
 void Chunk_WriteFUNC(CChunkContext& ctx);
 void Chunk_WriteSTRG(CChunkContext& ctx);
 void Chunk_WriteTXTR(CChunkContext& ctx);
+void Chunk_WriteEMBI(CChunkContext& ctx);
+bool Chunk_HasEMBI(const CGame& game);
 // Optional chunks (ChunksTags.cpp): written only when the description has them.
 void Chunk_WriteTAGS(CChunkContext& ctx);
 bool Chunk_HasTAGS(const CGame& game);

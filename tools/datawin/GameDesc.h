@@ -178,7 +178,9 @@ struct STimeline {
 };
 
 struct STexture {
-  std::vector<uint8_t> image;  // encoded file (PNG) embedded in TXTR; empty: an external texture
+  // Encoded file embedded in TXTR (PNG, GIF, JPEG, fioq, 2zoq, DDS or a "RAW " block); empty: an
+  // external texture whose pixels come from a file beside the data file.
+  std::vector<uint8_t> image;
   uint32_t width = 0, height = 0;
   uint32_t flags = 0;
   uint32_t count = 0;  // per-texture count (mip levels)
@@ -190,6 +192,13 @@ struct SPageEntry {
   int16_t drawX = 0, drawY = 0, drawW = 0, drawH = 0;
   int16_t frameW = 0, frameH = 0;
   uint16_t texture = 0;
+};
+
+// An embedded image (EMBI): a name and a texture page entry (the entry named "fallbacktexture" is
+// lent while a page loads).
+struct SEmbeddedImage {
+  std::string name;
+  int32_t entry = 0;  // page entry index
 };
 
 struct SSprite {
@@ -240,6 +249,7 @@ struct CGame {
   std::vector<STimeline> timelines;
   std::vector<STexture> textures;
   std::vector<SPageEntry> pageEntries;
+  std::vector<SEmbeddedImage> embeddedImages;  // EMBI is written only when there are some
   std::vector<SSprite> sprites;
   std::vector<SExtensionPackage> extensions;  // EXTN is written only when there are packages
   // options.ini beside the data file: section -> ordered key/value pairs; empty means none.
