@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/extension/Extension.h"
+#include "runner/graphics/Texture.h"
 #include "runner/language/Language_Manager.h"
 #include "runner/object/Object.h"
 #include "runner/object/Timeline.h"
@@ -49,7 +50,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"PSPS", Chunk_Skip, "unused"},
     {"STAT", Chunk_Skip, "unused"},
     {"PATH", Path_Load, "paths"},
-    {"EMBI", Chunk_NotBuilt, "embedded images and particle shapes"},
+    {"EMBI", EMBI_Load, "embedded images and particle shapes"},
     {"PSEM", Chunk_NotBuilt, "particle emitters"},
     {"ROOM", Room_Load, "rooms"},
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
@@ -61,7 +62,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"AGRP", Chunk_NotBuilt, "audio groups"},
     {"SHDR", Chunk_NotBuilt, "shaders"},
     {"UILR", Chunk_NotBuilt, "UI layers"},
-    {"TXTR", Chunk_NotBuilt, "textures"},
+    {"TXTR", TXTR_Load, "textures"},
     {"FEDS", Chunk_NotBuilt, "filter effects"},
     {"TAGS", Tags_Load, "asset tags"},
     {"PSYS", Chunk_NotBuilt, "particle systems"},
@@ -85,10 +86,10 @@ void (*const kLoadPrelude[])() = {
     Options_Reset,
 };
 
-// Steps after the walk (the fallback texture, the font shaders and the link's name resolution join
-// here as their modules arrive).
+// Steps after the walk (the font shaders and the link's name resolution join here as their
+// modules arrive).
 void (*const kLoadTail[])() = {
-    nullptr,
+    Texture_SetFallback,
 };
 
 const ChunkLoaderEntry* FindEntry(uint32_t tag) {

@@ -41,6 +41,10 @@
 #include "runner/function/Function_Window.h"
 #include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
+#include "runner/graphics/DrawState.h"
+#include "runner/graphics/Texture.h"
+#include "runner/graphics/TextureLoadManager.h"
+#include "runner/graphics/TexturePageEntry.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -51,6 +55,7 @@
 #include "runner/platform/Timing.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
+#include "runner/sprite/Primitives.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Command_Builtins.h"
@@ -175,7 +180,11 @@ void CreateGlobalObject()
 
 RunModuleHooks& Run_ModuleHooks()
 {
-    static RunModuleHooks hooks;
+    static RunModuleHooks hooks = [] {
+        RunModuleHooks h;
+        h.primitivesInit = GR_Draw_Init_Circle_Tables;
+        return h;
+    }();
     return hooks;
 }
 
@@ -350,6 +359,9 @@ void Game_Prepare()
     s_frameCount = 0;
     if (IWindow* window = Run_GetWindow())
         window->SetCursor(Options_Get().showCursor ? kCursorArrow : kCursorNone);
+    // The options' "@@DrawColour" becomes the default draw colour, which every game starts with.
+    if (Options_Get().drawColourSet) GR_Draw_SetOptionsColour(Options_Get().drawColour);
+    GR_Draw_ResetToDefaults();
 }
 
 // The game preparation that the loaded data needs before the first room: global variables, the
@@ -420,6 +432,8 @@ void Runner_Init()
     // scripts see the room-change state to stop after a game end.
     Script_Register();
     Script_SetRoomStateQuery([] { return g_NewRoom; });
+    // The texture loader exists before the data file is read (its chunks make textures).
+    TextureLoadManager_Get().Init();
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.
@@ -916,6 +930,8 @@ void RunFrameGuarded(void* ctx)
     }
     Start_Frame();
     const int64_t workStart = Timing_GetMicroseconds();
+    // Queued texture loads advance once a frame, before anything is drawn.
+    TextureLoadManager_Get().Update();
     DoAStep();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
@@ -1044,6 +1060,9 @@ void Runner_Shutdown()
     s_vmStrings.clear();
     Run_ModuleStep(modules.profilerFree);
     Run_ModuleStep(modules.audioQuit);
+    Texture_FreeAll();
+    EmbeddedImage_Clear();
+    TPE_ForgetAllScriptValues();
     Run_ShutdownGraphics();
     Timing_SetMessagePump(nullptr);
     Run_DestroyWindow();
