@@ -93,6 +93,7 @@ const SwitchEntry kSwitches[] = {
          long long n = std::atoll(a.c_str());
          s.frameLimit = n < 0 ? -1 : n;
      }},
+    {"-lastframe", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.lastFramePath = a; }},
 };
 
 // "True", "False", or an integer (non-zero true); a missing key leaves the flag alone.

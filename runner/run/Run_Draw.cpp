@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/gpu/GpuNullDevice.h"
@@ -21,6 +22,7 @@
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/Run.h"
@@ -158,10 +160,16 @@ void BackBufferSize(int* w, int* h)
 bool Run_InitGraphics(IWindow* window, int width, int height, uint32_t initFlags)
 {
     Graphics_SetRoomSizeHook(RoomSize);
+    const std::string& lastFrame = Runner_Settings().lastFramePath;
+    Graphics_SetLastFramePngPath(lastFrame.c_str());
     if (window && !window->IsOffscreen() && window->GL()) {
         s_provider = GpuWindow_CreateProvider(window->GL());
         Graphics_SetContextProvider(s_provider.get());
         Graphics_SetRefreshRateQuery(GpuWindow_QueryRefreshRate);
+    } else if (!lastFrame.empty()) {
+        // A frame to keep needs real pixels: the device falls back to the headless EGL context
+        // (surfaceless, no display needed).
+        Graphics_SetContextProvider(nullptr);
     } else {
         // Headless runs and windows without a display draw through the null device: every frame
         // runs its full device work, and nothing needs a GPU.

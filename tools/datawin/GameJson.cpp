@@ -460,6 +460,12 @@ class CLoader {
       t.image = Qoi_Encode(rgba, w, h);
     } else if (kind == "2zoq") {
       t.image = Qoi_EncodeBz2(rgba, w, h);
+    } else if (kind == "gif") {
+      std::string why;
+      t.image = Gif_Encode(rgba, w, h, &why);
+      if (t.image.empty()) fileNode->Fail(path + ": " + why);
+    } else if (kind == "jpeg") {
+      t.image = Jpeg_Encode(rgba, w, h, 90);
     } else if (kind == "raw" || kind == "raw4") {
       t.image = Raw_Encode(rgba, w, h, kind == "raw4" ? 1 : 0);
     } else if (kind == "dds-bc1" || kind == "dds-bc3" || kind == "dds-bc7") {
@@ -467,7 +473,7 @@ class CLoader {
       t.image = Dds_Encode(rgba, w, h, format, std::max(mips, 1u));
       t.count = 0;  // the file's own chain
     } else {
-      n.Get("kind")->Fail("unknown texture kind \"" + kind + "\" (png, file, fioq, 2zoq, raw, raw4, dds-bc1, dds-bc3, dds-bc7)");
+      n.Get("kind")->Fail("unknown texture kind \"" + kind + "\" (png, file, gif, jpeg, fioq, 2zoq, raw, raw4, dds-bc1, dds-bc3, dds-bc7)");
     }
     if ((kind == "fioq" || kind == "2zoq") && (w > 65535 || h > 65535)) n.Fail("too large for a QOI-type page");
     m_game.textures.push_back(std::move(t));

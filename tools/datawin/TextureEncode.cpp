@@ -1,6 +1,13 @@
 #include "tools/datawin/TextureEncode.h"
 
 #include <bzlib.h>
+#include <gif_lib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <array>
@@ -218,6 +225,87 @@ std::vector<uint8_t> Raw_Encode(const std::vector<uint8_t>& rgba, uint32_t width
     const uint8_t* t = &rgba[i * 4];
     Le16(out, uint32_t(t[2] >> 4) | uint32_t(t[1] >> 4) << 4 | uint32_t(t[0] >> 4) << 8 | uint32_t(t[3] >> 4) << 12);
   }
+  return out;
+}
+
+std::vector<uint8_t> Gif_Encode(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, std::string* error) {
+  // The map: index 0 is transparent when any texel is, then the colours in order of appearance.
+  std::map<uint32_t, int> index;
+  std::vector<GifColorType> colours;
+  bool transparent = false;
+  for (size_t i = 0; i < size_t(width) * height; ++i) transparent |= rgba[i * 4 + 3] < 128;
+  if (transparent) colours.push_back({0, 0, 0});
+  std::vector<GifPixelType> raster(size_t(width) * height);
+  for (size_t i = 0; i < raster.size(); ++i) {
+    const uint8_t* t = &rgba[i * 4];
+    if (t[3] < 128) {
+      raster[i] = 0;
+      continue;
+    }
+    const uint32_t key = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16;
+    auto it = index.find(key);
+    if (it == index.end()) {
+      if (colours.size() == 256) {
+        if (error) *error = "more than 256 colours for a GIF page";
+        return {};
+      }
+      it = index.emplace(key, int(colours.size())).first;
+      colours.push_back({t[0], t[1], t[2]});
+    }
+    raster[i] = GifPixelType(it->second);
+  }
+  int n = 2;
+  while (n < int(colours.size())) n *= 2;
+  colours.resize(size_t(n), GifColorType{0, 0, 0});
+  std::vector<uint8_t> out;
+  int err = 0;
+  auto put = [](GifFileType* gif, const GifByteType* bytes, int count) {
+    auto* o = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    o->insert(o->end(), bytes, bytes + count);
+    return count;
+  };
+  GifFileType* gif = EGifOpen(&out, put, &err);
+  if (!gif) return {};
+  ColorMapObject* map = GifMakeMapObject(n, colours.data());
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, int(width), int(height), 8, 0, map);
+  if (transparent) {
+    const GifByteType gce[4] = {1, 0, 0, 0};
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
+  }
+  EGifPutImageDesc(gif, 0, 0, int(width), int(height), false, nullptr);
+  for (uint32_t y = 0; y < height; ++y) EGifPutLine(gif, raster.data() + size_t(y) * width, int(width));
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  return out;
+}
+
+std::vector<uint8_t> Jpeg_Encode(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, int quality) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = width;
+  c.image_height = height;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  while (c.next_scanline < c.image_height) {
+    const uint8_t* src = &rgba[size_t(c.next_scanline) * width * 4];
+    for (uint32_t x = 0; x < width; ++x) std::memcpy(&row[x * 3], src + x * 4, 3);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<uint8_t> out(mem, mem + size);
+  jpeg_destroy_compress(&c);
+  std::free(mem);
   return out;
 }
 

@@ -19,6 +19,13 @@ std::vector<uint8_t> Qoi_EncodeBz2(const std::vector<uint8_t>& rgba, uint32_t wi
 // 16-bit words with blue in bits 0-3, green 4-7, red 8-11 and alpha 12-15.
 std::vector<uint8_t> Raw_Encode(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, uint32_t kind);
 
+// A GIF of one frame over the whole image: every distinct colour of the image in its map (at most
+// 256, texels with alpha below 128 sharing one transparent index). Empty, with the reason, when the
+// image has more colours.
+std::vector<uint8_t> Gif_Encode(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, std::string* error);
+// A baseline RGB JPEG (alpha dropped) at the given quality.
+std::vector<uint8_t> Jpeg_Encode(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, int quality);
+
 // Block encoders: one 4 x 4 block of RGBA texels (64 bytes) into 8 (BC1) or 16 (BC3, BC7) bytes.
 void Bc1_EncodeBlock(const uint8_t texels[64], uint8_t out[8]);
 void Bc3_EncodeBlock(const uint8_t texels[64], uint8_t out[16]);
