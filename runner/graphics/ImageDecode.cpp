@@ -263,20 +263,32 @@ uint8_t* QoiDecode(const uint8_t* data, size_t size, int* width, int* height) {
 
 // ---- downscale ----
 
+// The four texels are summed two channels at a time in 16-bit lanes of a word (at most 4 x 255 per
+// lane), so one pass of shifts and masks averages all four channels.
 void Bitmap_BoxDownscale2x(int dw, int dh, uint8_t* dst, int sw, int sh, const uint8_t* src) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   const uint32_t xStep = uint32_t((uint64_t(sw) << 16) / uint64_t(dw));
   const uint32_t yStep = uint32_t((uint64_t(sh) << 16) / uint64_t(dh));
+  constexpr uint32_t kLanes = 0x00FF00FFu;
   for (int i = 0; i < dh; ++i) {
     const int sy = int((uint64_t(i) * yStep) >> 16);
     const int sy1 = std::min(sy + 1, sh - 1);
-    const uint8_t* row0 = src + size_t(sy) * sw * 4;
-    const uint8_t* row1 = src + size_t(sy1) * sw * 4;
-    uint8_t* out = dst + size_t(i) * dw * 4;
-    for (int j = 0; j < dw; ++j) {
-      const int sx = int((uint64_t(j) * xStep) >> 16);
-      const int o0 = sx * 4, o1 = std::min(sx + 1, sw - 1) * 4;
-      for (int c = 0; c < 4; ++c) out[j * 4 + c] = uint8_t((row0[o0 + c] + row0[o1 + c] + row1[o0 + c] + row1[o1 + c]) >> 2);
+    const uint8_t* row0 = src + size_t(sy) * size_t(sw) * 4;
+    const uint8_t* row1 = src + size_t(sy1) * size_t(sw) * 4;
+    uint8_t* out = dst + size_t(i) * size_t(dw) * 4;
+    uint64_t fx = 0;
+    for (int j = 0; j < dw; ++j, fx += xStep) {
+      const int sx = int(fx >> 16);
+      const int o0 = sx * 4, o1 = (sx + 1 < sw ? sx + 1 : sx) * 4;
+      uint32_t a, b, c, d;
+      std::memcpy(&a, row0 + o0, 4);
+      std::memcpy(&b, row0 + o1, 4);
+      std::memcpy(&c, row1 + o0, 4);
+      std::memcpy(&d, row1 + o1, 4);
+      const uint32_t lo = (((a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes)) >> 2) & kLanes;
+      const uint32_t hi = ((((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes)) >> 2) & kLanes;
+      const uint32_t v = lo | hi << 8;
+      std::memcpy(out + size_t(j) * 4, &v, 4);
     }
   }
 }

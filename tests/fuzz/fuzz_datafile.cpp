@@ -16,6 +16,9 @@
 
 #include "runner/code/Error.h"
 #include "runner/extension/DLL.h"
+#include "runner/graphics/GPUTexture.h"
+#include "runner/graphics/Texture.h"
+#include "runner/graphics/TexturePageEntry.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/object/Timeline.h"
@@ -25,6 +28,7 @@
 #include "runner/run/DataFile.h"
 #include "runner/run/Options.h"
 #include "tools/datawin/DataWinWriter.h"
+#include "tools/datawin/TextureEncode.h"
 
 namespace {
 
@@ -150,6 +154,20 @@ void MakeSeeds(const std::string& dir) {
         tagged.languages.entries = {"hello", "bye"};
         tagged.languages.languages = {{"Portugues", "BR", {"ola", "tchau"}}};
         put(kztools::DataWin_BuildOrThrow(tagged));
+        // Texture pages of several kinds with their entries, and embedded images.
+        kztools::CGame pages = SeedGame(17);
+        const std::vector<uint8_t> rgba(8 * 8 * 4, 0x5A);
+        kztools::STexture t;
+        t.width = t.height = 8;
+        t.image = kztools::Qoi_Encode(rgba, 8, 8);
+        pages.textures.push_back(t);
+        t.image = kztools::Raw_Encode(rgba, 8, 8, 1);
+        pages.textures.push_back(t);
+        t.image = kztools::Dds_Encode(rgba, 8, 8, 16, 2);
+        pages.textures.push_back(t);
+        for (uint16_t i = 0; i < 4; ++i) pages.pageEntries.push_back({0, 0, 8, 8, 0, 0, 8, 8, 8, 8, i});
+        pages.embeddedImages = {{"fallbacktexture", 1}, {"other", 2}};
+        put(kztools::DataWin_BuildOrThrow(pages));
     } catch (const std::exception&) {
         // Seeds are a help, not a need: the fuzzer still runs from an empty corpus.
     }
@@ -211,6 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o->SetCollisionTracked();
     }
 
+    // The texture records the TXTR chunk made and the embedded images.
+    for (int i = 0; i < Texture_GetTXTRCount(); ++i)
+        if (TextureRecord* r = Texture_GetRecord(Texture_IndexOfTXTREntry(i)))
+            sink += size_t(r->width) + (r->texture ? size_t(r->texture->width) : 0);
+    if (const TexturePageEntry* e = Texture_GetFallbackEntry()) sink += e->page;
+    if (const EmbeddedImage* e = EmbeddedImage_Find("a", true)) sink += strlen(e->name);
+
     // The same bytes as a debug-information file.
     uint8_t* copy = new uint8_t[size ? size : 1];
     if (size) memcpy(copy, data, size);
@@ -218,6 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = -1; i < 8; ++i)
         if (const char* text = Game_GetSourceText(i)) sink += strlen(text);
 
+    Texture_FreeAll();
+    EmbeddedImage_Clear();
     Game_Unload();
     Path_FreeAll();
     TimeLine_Free();
