@@ -28,13 +28,14 @@
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/graphics/VertexFormat.h"
+#include "runner/run/DataFile.h"
 #include "runner/sprite/Primitives.h"
 #include "tools/datawin/TextureEncode.h"
 
 namespace {
 
 constexpr int kTolerance = 2;
-constexpr int W = 160, H = 120;
+constexpr int W = 320, H = 200;
 
 std::unique_ptr<IGpuContextProvider>& Provider() {
   static std::unique_ptr<IGpuContextProvider> p;
@@ -324,6 +325,68 @@ TEST_F(TexturesGL, BlockCompressedPagesSampleTheirFileMips) {
       ExpectAt("mip level", cx, y, formats[f] == 16 ? levels[l].expect7 : levels[l].expect565);
     }
   }
+}
+
+std::vector<uint8_t> ReadSource(const char* name, uint32_t* w, uint32_t* h) {
+  const std::string path = std::string(KZ_SOURCE_DIR) + "/examples/textures/" + name;
+  std::vector<uint8_t> rgba;
+  EXPECT_TRUE(TestPng_Read(path, w, h, &rgba)) << path;
+  return rgba;
+}
+
+// The demo's pages of every kind, drawn one to one without blending, show their source pictures:
+// exactly for the lossless kinds, within the loss of JPEG and of the block-compressed kinds.
+TEST_F(TexturesGL, ExamplePagesDrawAsTheirSources) {
+  const std::string file = std::string(KZ_TEST_BINARY_DIR) + "/../examples/textures/data.win";
+  ASSERT_TRUE(DataFile_ReadGameFile(file.c_str())) << "build the textures_data target first";
+  ASSERT_TRUE(Code_Load(DataImage_Start(), DataImage_Size()));
+  ASSERT_TRUE(LoadGameData());
+  ASSERT_EQ(Texture_GetTXTRCount(), 11);
+  struct Page {
+    const char* source;
+    int meanTolerance;  // 0: every channel exact
+  } const pages[10] = {{"page_png.png", 0},     {"page_gif.png", 0},     {"page_jpeg.png", 4},
+                       {"page_qoi.png", 0},     {"page_qoi_bz2.png", 0}, {"page_raw.png", 0},
+                       {"page_raw.png", -1},    {"page_dds.png", 12},    {"page_dds.png", 12},
+                       {"page_dds.png", 8}};
+  g_RenderStateManager.SetTexFilterAll(false);
+  g_RenderStateManager.SetState(RS_ALPHABLENDENABLE, 0);
+  for (int i = 0; i < 10; ++i) Texture_DrawSimple(Texture_IndexOfTXTREntry(i), float(64 * (i % 5)), float(64 * (i / 5)));
+  Texture_DrawSimple(Texture_IndexOfTXTREntry(10), 0, 128);  // the fallback image
+  g_RenderStateManager.SetState(RS_ALPHABLENDENABLE, 1);
+  Read("example_pages");
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(pages[i].source + std::string(" as TXTR entry ") + std::to_string(i));
+    uint32_t w = 0, h = 0;
+    const std::vector<uint8_t> src = ReadSource(pages[i].source, &w, &h);
+    ASSERT_EQ(w, 64u);
+    long total = 0;
+    int exactMisses = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+      for (uint32_t x = 0; x < 64; ++x) {
+        const uint8_t* s = &src[(size_t(y) * 64 + x) * 4];
+        const uint8_t* d = &px[((size_t(64 * (i / 5) + y)) * W + 64 * (i % 5) + x) * 4];
+        uint8_t want[4] = {s[0], s[1], s[2], s[3]};
+        if (pages[i].meanTolerance < 0)
+          for (uint8_t& c : want) c = uint8_t((c >> 4) * 17);  // rgba4
+        if (i == 1 && s[3] < 128) {
+          // Transparent GIF texels: alpha 0, their colour bled from opaque neighbours.
+          exactMisses += d[3] != 0;
+          continue;
+        }
+        for (int c = 0; c < 4; ++c) {
+          const int diff = std::abs(int(d[c]) - int(want[c]));
+          total += diff;
+          exactMisses += pages[i].meanTolerance <= 0 && diff != 0;
+        }
+      }
+    if (pages[i].meanTolerance <= 0)
+      EXPECT_EQ(exactMisses, 0);
+    else
+      EXPECT_LE(double(total) / (64.0 * 64.0 * 4.0), double(pages[i].meanTolerance));
+  }
+  Texture_FreeAll();
+  Game_Unload();
 }
 
 // A PNG wider than any texture: one size message for the one attempt to make it, drawn white.
