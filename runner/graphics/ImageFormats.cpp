@@ -72,9 +72,11 @@ int InterlacedRow(int line, int height) {
   return -1;
 }
 
-void Bleed(uint8_t* px, int w, int h) {
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+// Only texels of the rectangle [x0, x1) x [y0, y1) can change: every texel further out has no opaque
+// neighbour.
+void Bleed(uint8_t* px, int w, int h, int x0, int y0, int x1, int y1) {
+  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
       uint8_t* p = px + (size_t(y) * w + x) * 4;
       if (p[3] != 0) continue;
       int sum[3] = {0, 0, 0}, n = 0;
@@ -358,6 +360,7 @@ uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool
   }
   int transparent = -1;
   bool ok = false, frame = false;
+  int fx0 = 0, fy0 = 0, fx1 = 0, fy1 = 0;  // the frame's rectangle
   std::vector<GifByteType> line;
   for (;;) {
     GifRecordType type;
@@ -411,6 +414,7 @@ uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool
     }
     ok = lines;
     frame = true;
+    fx0 = d.Left, fy0 = d.Top, fx1 = d.Left + d.Width, fy1 = d.Top + d.Height;
     break;
   }
   GifClose(gif);
@@ -419,7 +423,7 @@ uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool
     std::free(px);
     return nullptr;
   }
-  if (bleed && frame) Bleed(px, sw, sh);
+  if (bleed && frame) Bleed(px, sw, sh, fx0 - 1, fy0 - 1, fx1 + 1, fy1 + 1);
   *width = sw;
   *height = sh;
   return px;

@@ -27,6 +27,10 @@ struct TableState {
   const TexturePageEntry* fallback = nullptr;
   std::vector<int> txtrMap;  // TXTR entry number -> texture index
   std::unordered_set<const TexturePageEntry*> handedOut;
+  // Records left at process exit (a run that never reached its shutdown) go with the table.
+  ~TableState() {
+    for (TextureRecord* r : records) delete r;
+  }
 };
 TableState g_table;
 
