@@ -158,7 +158,7 @@ TEST_F(Quads, PositionsAndSimpleDraws) {
   Mark();
   ASSERT_TRUE(TPE_DrawPos(&e, 0, 0, 10, 1, 11, 12, -1, 9, 0xFF0000, 1));
   ASSERT_TRUE(Texture_DrawSimple(tex, 3, 4));
-  const auto v = DrawVertices<TV24>(Flushed()[0]);
+  const auto v = AllVertices<TV24>(Flushed());
   ASSERT_EQ(v.size(), 12u);
   const Expect pos[4] = {{0, 0, 0.5f, 0}, {10, 1, 1, 0}, {11, 12, 1, 1}, {-1, 9, 0.5f, 1}};
   CheckQuad(std::vector<TV24>(v.begin(), v.begin() + 6), pos, 0xFFFF0000);
