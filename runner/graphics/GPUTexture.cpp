@@ -127,8 +127,11 @@ void SetupD3DTexture(GPUTexture* t, int mipMode, const uint8_t* pixels, int w, i
     src.height = t->height;
   } else {
     // The size the header declared is checked before anything is decoded.
-    if (tooLarge(t->width, t->height)) return;
-    if (!g_tex.decode || !g_tex.decode(t, &src) || !src.data) return;
+    if (tooLarge(t->width, t->height) || (t->flags & GPUTEX_UNDECODABLE)) return;
+    if (!g_tex.decode || !g_tex.decode(t, &src) || !src.data) {
+      if (g_tex.decode) t->flags |= GPUTEX_UNDECODABLE;
+      return;
+    }
   }
   const uint8_t* texels = src.data;
   if (texels) {

@@ -18,6 +18,9 @@ enum : uint32_t {
   GPUTEX_KEEP_ON_FLUSH = 0x100,
   GPUTEX_DEPTH = 0x200,
   GPUTEX_FILE_MIPS = 0x400,
+  // Its source image could not be decoded: decoding is not tried again (it cannot succeed later,
+  // and a page drawn every frame would decode and report every frame).
+  GPUTEX_UNDECODABLE = 0x1000,
 };
 enum : uint32_t {  // kind flags of Graphics_CreateTexture
   GPUTEX_KIND_RENDER_TARGET = 0x2,

@@ -319,6 +319,25 @@ TEST_F(Textures, OversizedImageShowsOneMessageAndDrawsWhite) {
   EXPECT_EQ(Texture_GetRecord(t)->texture->resources, nullptr);
 }
 
+// A page whose image cannot be decoded draws white and is decoded (and reported) once only.
+TEST_F(Textures, UndecodablePagesAreTriedOnce) {
+  auto png = PngOf(SolidRgba(4, 4, 1, 2, 3), 4, 4);
+  png[png.size() - 20] ^= 0xFF;  // damage the image data (its CRC no longer matches)
+  const int t = Texture_CreateFromFileData(Owned(png), uint32_t(png.size()));
+  ASSERT_GE(t, 0);
+  CapturedDebug().clear();
+  for (int frame = 0; frame < 3; ++frame) {
+    Mark();
+    EXPECT_TRUE(Texture_DrawExt(t, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    const auto& draws = Flushed();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].view0, Graphics_GetWhiteTexture()->resources->view);
+  }
+  int reports = 0;
+  for (const auto& l : CapturedDebug()) reports += l == "ReadPNG :: a PNG error occured\n";
+  EXPECT_EQ(reports, 1);
+}
+
 // The surface copy: a smaller block repeats its last column and row once; wrong format or too few
 // bytes are refused with their lines.
 TEST_F(Textures, CopySurfaceRepeatsTheEdgeOnce) {
