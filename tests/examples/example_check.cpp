@@ -9,10 +9,15 @@
 // tolerance (2 by default) of expected.png. On a mismatch diff.png in <folder> shows the differing
 // texels (white where a channel is off by more than the tolerance, the frame darkened elsewhere)
 // and the first few differences are printed. With --output, every non-empty line of that file must
-// appear among the lines the runner printed (stdout.txt in <folder>).
+// appear among the lines the runner printed (stdout.txt in <folder>); no --forbid text may appear in
+// what it printed, nor in debug.txt in <folder> (written when the switches ask for it with
+// "-debugoutput debug.txt").
 //
 // KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png instead of comparing
 // (after a deliberate change to a demo: look at the new picture before committing it).
+//
+// Exit codes: 0 the demo showed what it must, 1 it did not, 2 a wrong command line, 77 skipped (no
+// OpenGL device on this machine, as the GL tests skip).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,7 +45,7 @@ struct Options {
   std::string runner, game, expected, out, output;
   std::string frames = "5";
   int tolerance = 2;
-  std::vector<std::string> env, extra;
+  std::vector<std::string> env, extra, forbid;
 };
 
 int Usage(const char* why) {
@@ -76,7 +81,14 @@ int Run(const Options& o, const fs::path& folder) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    // Under the address sanitizer the GL driver's own allocations still held at exit are not the
+    // demo's leaks: leak checking is left to the unit tests.
+    if (v.rfind("ASAN_OPTIONS=", 0) == 0) v += ":detect_leaks=0";
+    envText.push_back(v);
+  }
+  if (!std::getenv("ASAN_OPTIONS")) envText.emplace_back("ASAN_OPTIONS=detect_leaks=0");
   envText.insert(envText.end(), o.env.begin(), o.env.end());
   std::vector<char*> envp;
   for (auto& e : envText) envp.push_back(e.data());
@@ -99,9 +111,20 @@ int Run(const Options& o, const fs::path& folder) {
   return WEXITSTATUS(status);
 }
 
-// Every non-empty line of the expected-output file must be a line the runner printed.
+// Every non-empty line of the expected-output file must be a line the runner printed, and no
+// forbidden text may show in its output or its debug output.
 bool CheckOutput(const Options& o, const fs::path& folder) {
-  if (o.output.empty()) return true;
+  bool clean = true;
+  for (const char* name : {"stdout.txt", "debug.txt"}) {
+    std::ifstream log(folder / name);
+    for (std::string l; std::getline(log, l);)
+      for (const std::string& f : o.forbid)
+        if (l.find(f) != std::string::npos) {
+          std::cerr << name << ": " << l << "\n";
+          clean = false;
+        }
+  }
+  if (o.output.empty()) return clean;
   std::ifstream want(o.output), got(folder / "stdout.txt");
   std::vector<std::string> printed;
   for (std::string l; std::getline(got, l);) printed.push_back(l);
@@ -115,7 +138,7 @@ bool CheckOutput(const Options& o, const fs::path& folder) {
       ok = false;
     }
   }
-  return ok;
+  return ok && clean;
 }
 
 }  // namespace
@@ -148,6 +171,8 @@ int main(int argc, char** argv) {
       o.env.push_back(v);
     } else if (a == "--output" && next(&v)) {
       o.output = v;
+    } else if (a == "--forbid" && next(&v)) {
+      o.forbid.push_back(v);
     } else {
       return Usage(("unknown or incomplete argument " + a).c_str());
     }
@@ -159,6 +184,7 @@ int main(int argc, char** argv) {
   fs::create_directories(folder, ec);
   fs::remove(folder / "out.png", ec);
   fs::remove(folder / "diff.png", ec);
+  fs::remove(folder / "debug.txt", ec);
 
   const int code = Run(o, folder);
   std::cout << "runner exit code " << code << " (output in " << (folder / "stdout.txt").string() << ")\n";
@@ -167,6 +193,14 @@ int main(int argc, char** argv) {
 
   uint32_t w = 0, h = 0, ew = 0, eh = 0;
   std::vector<uint8_t> got, want;
+  if (!fs::exists(folder / "out.png")) {
+    std::ifstream log(folder / "stdout.txt");
+    for (std::string l; std::getline(log, l);)
+      if (l.find("Failed to create the graphics device") != std::string::npos) {
+        std::cout << "skipped: no OpenGL device on this machine\n";
+        return 77;
+      }
+  }
   if (!ReadPng(folder / "out.png", &w, &h, &got)) {
     std::cerr << "the runner wrote no readable " << (folder / "out.png").string() << "\n";
     return 1;
