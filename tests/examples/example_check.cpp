@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> diff(got.size());
   size_t bad = 0;
+  bool frameOk = true;
   for (size_t i = 0; i < size_t(w) * h; ++i) {
     bool off = false;
     for (int c = 0; c < 4; ++c) off |= std::abs(int(got[i * 4 + size_t(c)]) - int(want[i * 4 + size_t(c)])) > o.tolerance;
@@ -236,8 +237,8 @@ int main(int argc, char** argv) {
     GpuPng_WriteRGBA((folder / "diff.png").string().c_str(), w, h, diff.data(), diff.size());
     std::cerr << bad << " texels differ by more than " << o.tolerance << " (see " << (folder / "diff.png").string()
               << ")\n";
-    ok = false;
+    frameOk = ok = false;
   }
-  std::cout << (ok ? "frame matches " : "frame differs from ") << o.expected << "\n";
+  std::cout << (frameOk ? "frame matches " : "frame differs from ") << o.expected << "\n";
   return ok ? 0 : 1;
 }
