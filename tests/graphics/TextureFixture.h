@@ -12,6 +12,9 @@
 #include "runner/graphics/TextureDraw.h"
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/TexturePageEntry.h"
+#include "runner/object/Object.h"
+#include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/room/Room_View.h"
 #include "runner/run/DataFile.h"
 #include "tools/datawin/DataWinWriter.h"
@@ -77,7 +80,11 @@ class TextureTest : public NullGraphicsTest {
     TPE_SetAxisAlignedViewQuery(nullptr);
     Texture_FreeAll();
     EmbeddedImage_Clear();
+    // What a load made goes as at shutdown.
     Game_Unload();
+    Path_FreeAll();
+    Object_FreeAll();
+    Room_Free();
     NullGraphicsTest::TearDown();
   }
   // A run-time texture of w x h texels of one colour (rgba8).

@@ -28,6 +28,9 @@
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/graphics/VertexFormat.h"
+#include "runner/object/Object.h"
+#include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/DataFile.h"
 #include "runner/sprite/Primitives.h"
 #include "tools/datawin/TextureEncode.h"
@@ -387,6 +390,9 @@ TEST_F(TexturesGL, ExamplePagesDrawAsTheirSources) {
   }
   Texture_FreeAll();
   Game_Unload();
+  Path_FreeAll();
+  Object_FreeAll();
+  Room_Free();
 }
 
 // A PNG wider than any texture: one size message for the one attempt to make it, drawn white.
