@@ -267,6 +267,28 @@ uint8_t* QoiDecode(const uint8_t* data, size_t size, int* width, int* height) {
 // lane), so one pass of shifts and masks averages all four channels.
 void Bitmap_BoxDownscale2x(int dw, int dh, uint8_t* dst, int sw, int sh, const uint8_t* src) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  if (sw == 2 * dw && sh == 2 * dh) {
+    // Exact halving, the common case: each pair of source texels is one 64-bit load, and the four
+    // lanes of a row pair are folded into two with one shift.
+    constexpr uint64_t kLanes64 = 0x00FF00FF00FF00FFull;
+    for (int i = 0; i < dh; ++i) {
+      const uint8_t* row0 = src + size_t(2 * i) * size_t(sw) * 4;
+      const uint8_t* row1 = row0 + size_t(sw) * 4;
+      uint8_t* out = dst + size_t(i) * size_t(dw) * 4;
+      for (int j = 0; j < dw; ++j) {
+        uint64_t a, b;
+        std::memcpy(&a, row0 + size_t(j) * 8, 8);
+        std::memcpy(&b, row1 + size_t(j) * 8, 8);
+        const uint64_t lo = (a & kLanes64) + (b & kLanes64);
+        const uint64_t hi = ((a >> 8) & kLanes64) + ((b >> 8) & kLanes64);
+        const uint32_t l = uint32_t(((lo + (lo >> 32)) >> 2) & 0x00FF00FFu);
+        const uint32_t h = uint32_t(((hi + (hi >> 32)) >> 2) & 0x00FF00FFu);
+        const uint32_t v = l | h << 8;
+        std::memcpy(out + size_t(j) * 4, &v, 4);
+      }
+    }
+    return;
+  }
   const uint32_t xStep = uint32_t((uint64_t(sw) << 16) / uint64_t(dw));
   const uint32_t yStep = uint32_t((uint64_t(sh) << 16) / uint64_t(dh));
   constexpr uint32_t kLanes = 0x00FF00FFu;
