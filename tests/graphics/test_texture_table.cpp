@@ -338,6 +338,32 @@ TEST_F(Textures, UndecodablePagesAreTriedOnce) {
   EXPECT_EQ(reports, 1);
 }
 
+// The built-in image block: images by number, kept by the block (never freed with a texture).
+TEST_F(Textures, BuiltinImageBlock) {
+  const auto png = PngOf(SolidRgba(3, 2, 9, 9, 9), 3, 2);
+  std::vector<uint8_t> block(4 + 2 * 8);
+  auto put = [&](size_t at, uint32_t v) { std::memcpy(&block[at], &v, 4); };
+  put(0, 2);
+  put(4, uint32_t(png.size()));
+  put(8, uint32_t(block.size()));
+  put(12, 100);  // image 1 runs past the block
+  put(16, uint32_t(block.size()));
+  block.insert(block.end(), png.begin(), png.end());
+  Graphics_SetBuiltinImageBlock(block.data(), block.size());
+  GPUTexture* t = Graphics_CreateBuiltinTexture(0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 3);
+  EXPECT_TRUE(Graphics_IsBuiltinImageData(t->source));
+  EXPECT_FALSE(t->ownsSource);
+  EXPECT_EQ(Graphics_CreateBuiltinTexture(1), nullptr);
+  EXPECT_EQ(Graphics_CreateBuiltinTexture(2), nullptr);
+  EXPECT_EQ(Graphics_CreateBuiltinTexture(-1), nullptr);
+  Graphics_FreeTexture(t);  // the block stays (ASan would see a free of it)
+  EXPECT_EQ(block[0], 2);
+  Graphics_SetBuiltinImageBlock(nullptr, 0);
+  EXPECT_FALSE(Graphics_IsBuiltinImageData(block.data()));
+}
+
 // The surface copy: a smaller block repeats its last column and row once; wrong format or too few
 // bytes are refused with their lines.
 TEST_F(Textures, CopySurfaceRepeatsTheEdgeOnce) {
