@@ -141,7 +141,7 @@ TEST_F(Textures, TxtrAndEmbiChunks) {
   g.textures.push_back(t);
   for (uint16_t i = 0; i < 6; ++i) g.pageEntries.push_back({0, 0, 8, 4, 0, 0, 8, 4, 8, 4, i});
   g.pageEntries.push_back({0, 0, 8, 4, 0, 0, 8, 4, 8, 4, 0});  // made to name TXTR entry 99 below
-  g.embeddedImages = {{"spr_fallbacktexture_a", 0}, {"other", 1}};
+  g.embeddedImages = {{"spr_fallbacktexture_a", 0}, {"other", 1}, {"fallbacktexture", 2}};
   CConsoleCapture console;
   const int before = Texture_GetUsedCount();
   ASSERT_TRUE(Load(g, [](std::vector<uint8_t>& f) { f[PageEntryOffset(f, 6) + 20] = 99; }));
@@ -177,9 +177,14 @@ TEST_F(Textures, TxtrAndEmbiChunks) {
   EXPECT_FALSE(console.Has("Chunk EMBI"));
   // The embedded images and the fallback entry.
   ASSERT_NE(EmbeddedImage_Find("other", false), nullptr);
-  EXPECT_EQ(EmbeddedImage_Find("fallbacktexture", false), nullptr);
+  EXPECT_EQ(EmbeddedImage_Find("othe", false), nullptr);
+  const EmbeddedImage* exact = EmbeddedImage_Find("fallbacktexture", false);
+  ASSERT_NE(exact, nullptr);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(exact->entry), TexturePages_Get(2));
+  // With the substring flag the first in table order wins; it becomes the fallback.
   const EmbeddedImage* fb = EmbeddedImage_Find("fallbacktexture", true);
   ASSERT_NE(fb, nullptr);
+  EXPECT_STREQ(fb->name, "spr_fallbacktexture_a");
   EXPECT_EQ(Texture_GetFallbackEntry(), fb->entry);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(fb->entry), TexturePages_Get(0));
   // The external page draws with the fallback's page while it loads.
