@@ -105,11 +105,19 @@ TEST_F(Textures, UnloadedPagesBorrowWhileTheyLoad) {
   EXPECT_FALSE(rec->borrowed);
   m.defaultSprite = -1;
 
-  // With implicit loading off nothing is requested; the page draw still lends (fallback below).
+  // With implicit loading off nothing is requested: the index draw draws nothing, the page draw
+  // still shows the default sprite's page.
   m.Clear();
   m.implicitLoading = 0;
   EXPECT_FALSE(Texture_EnsureLoaded(external, false, false, false, false));
   EXPECT_EQ(m.textureRequests.count, 0);
+  s_page = Solid(4, 4, 0, 255, 0);
+  m.defaultSprite = 3;
+  EXPECT_FALSE(Texture_DrawExt(external, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1));
+  EXPECT_TRUE(TPE_DrawExt(&entry, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(rec->texture, Texture_GetRecord(s_page)->texture);
+  EXPECT_EQ(m.textureRequests.count, 0);
+  m.defaultSprite = -1;
   EXPECT_TRUE(Texture_EnsureLoaded(external, false, true, false, false) == false);  // forced: requested
   EXPECT_EQ(m.textureRequests.count, 1);
 }
