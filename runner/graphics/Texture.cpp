@@ -38,9 +38,13 @@ bool GroupValid(int group) { return group >= 0; }
 
 bool Owns(const TextureRecord* r) { return r && r->texture && !r->borrowed; }
 
+// Sizes are kept in 16 bits; an image wider than that (only a damaged or forged header gives one,
+// and no device takes it) is held at the largest.
+int16_t Size16(int v) { return int16_t(std::clamp(v, 0, 32767)); }
+
 void SetHeld(TextureRecord* r, int w, int h) {
-  r->heldWidth = int16_t(w);
-  r->heldHeight = int16_t(h);
+  r->heldWidth = Size16(w);
+  r->heldHeight = Size16(h);
   r->texelWidth = w > 0 ? 1.0f / float(w) : 1.0f;
   r->texelHeight = h > 0 ? 1.0f / float(h) : 1.0f;
 }
@@ -52,8 +56,8 @@ int Adopt(GPUTexture* t, int declaredW, int declaredH) {
   r->texture = t;
   r->inUse = 1;
   r->borrowed = 0;
-  r->width = int16_t(declaredW);
-  r->height = int16_t(declaredH);
+  r->width = Size16(declaredW);
+  r->height = Size16(declaredH);
   if (t) {
     t->owningIndex = index;
     SetHeld(r, t->width, t->height);
@@ -418,8 +422,8 @@ bool TXTR_Load(const CChunk& chunk) {
     if (!r->texture) {
       if (data) Graphics_DebugPrintf("TXTR chunk: texture %u holds an image of an unknown kind\n", i);
       const int w = int(std::min<uint32_t>(width, 32767)), h = int(std::min<uint32_t>(height, 32767));
-      r->width = int16_t(w);
-      r->height = int16_t(h);
+      r->width = Size16(w);
+      r->height = Size16(h);
       SetHeld(r, w, h);
     } else if (mips) {
       r->texture->mipLevels = int32_t(mips);
