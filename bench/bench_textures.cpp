@@ -12,7 +12,7 @@
 
 #include "host/gpu/GpuNullDevice.h"
 #include "host/gpu/GpuPng.h"
-#include "runner/code/Nursery.h"
+#include "runner/gc/Nursery.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"

@@ -10,7 +10,7 @@
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/ImageDecode.h"
 #include "runner/graphics/ImageFormats.h"
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/DataImage.h"
 
 namespace {
 

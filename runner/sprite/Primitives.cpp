@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/code/Nursery.h"
+#include "runner/gc/Nursery.h"
 #include "runner/graphics/Colour.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/GraphicsConsole.h"

@@ -16,7 +16,7 @@
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_View.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/Png.h"
 

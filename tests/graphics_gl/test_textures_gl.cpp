@@ -31,7 +31,7 @@
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/sprite/Primitives.h"
 #include "tools/datawin/TextureEncode.h"
 
