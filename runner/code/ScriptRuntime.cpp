@@ -101,6 +101,15 @@ void MakeMethodFromIndex(RValue* out, double function)
     CScriptRef* ref = static_cast<CScriptRef*>(VM_NewScriptRef(out));
     ref->script = s;
     ref->prototype = g_functionProto;
+    if (!s) return;
+    // A byte-code script keeps what a compiled one's method gets (VM_MakeMethod): its constructor
+    // flag, so `new` accepts it however it was reached, and its static struct, the new struct's
+    // prototype.
+    if (s->codeIndex & int32_t(0x80000000u)) ref->flags |= 4;
+    if (KZObjectBase* statics = VM_GetStaticStruct(n)) {
+        ref->staticStruct = statics;
+        GC_WriteBarrier(ref, statics);
+    }
 }
 
 bool CallToStringHook(KZObjectBase* object, RValue* out)
@@ -149,7 +158,11 @@ void AppendMember(std::string& text, bool& first, int32_t slot, RValue* value)
     char* buffer = start;
     char* cursor = start;
     int32_t capacity = sizeof start;
-    RValue_AppendText(&cursor, &buffer, &capacity, value, start);
+    {
+        // Members print as elements of a container do, so a string member shows its quotes.
+        RValuePrintNesting nested;
+        RValue_AppendText(&cursor, &buffer, &capacity, value, start);
+    }
     text += buffer;
     if (buffer != start) KZ_FREE(buffer);
 }

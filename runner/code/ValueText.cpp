@@ -271,6 +271,8 @@ void RValue_UnmarkVisited(const void* p)
 }
 
 int32_t RValue_PrintDepth() { return g_depth; }
+RValuePrintNesting::RValuePrintNesting() { ++g_depth; }
+RValuePrintNesting::~RValuePrintNesting() { --g_depth; }
 
 int64_t RValue_Hash(const RValue* v)
 {

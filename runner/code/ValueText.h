@@ -20,6 +20,14 @@ bool RValue_IsVisited(const void* p);
 void RValue_UnmarkVisited(const void* p);  // a pointer not in the set prints a warning
 // How many arrays or structs enclose the value being printed.
 int32_t RValue_PrintDepth();
+// Raises the print depth for its lifetime: a value printed meanwhile prints as a container's
+// element does (strings in double quotes). Struct printers use it for their members.
+struct RValuePrintNesting {
+    RValuePrintNesting();
+    ~RValuePrintNesting();
+    RValuePrintNesting(const RValuePrintNesting&) = delete;
+    RValuePrintNesting& operator=(const RValuePrintNesting&) = delete;
+};
 
 // Value hashes: string -> CRC-32 of its text (null record 0, null or empty text 0xFFFFFFFF);
 // undefined -> 1; int32 -> sign-extended; unset -> reported, then the payload; others -> payload.

@@ -334,6 +334,7 @@ uint32_t Glob_GetCount() { return s_glob.count; }
 int32_t Glob_Get(uint32_t index) { return index < s_glob.count ? (int32_t)s_glob.Get(index) : -1; }
 uint32_t GameEnd_GetCount() { return s_gameEnd.count; }
 int32_t GameEnd_Get(uint32_t index) { return index < s_gameEnd.count ? (int32_t)s_gameEnd.Get(index) : -1; }
+void GameEnd_Clear() { s_gameEnd = CountedList(); }
 
 // Texture page entries are read in place by every drawing path, so each one must lie wholly inside
 // the image.

@@ -156,6 +156,8 @@ uint32_t Glob_GetCount();
 int32_t Glob_Get(uint32_t index);
 uint32_t GameEnd_GetCount();
 int32_t GameEnd_Get(uint32_t index);
+// Empties the game-end code list (it runs once per process).
+void GameEnd_Clear();
 // The texture page entries (TPAG): count and the 22-byte entry i, in the image.
 uint32_t TexturePages_GetCount();
 uint8_t* TexturePages_Get(uint32_t index);

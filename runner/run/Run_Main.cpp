@@ -184,7 +184,8 @@ RunModuleHooks& Run_ModuleHooks()
 bool Run_IsRunning() { return s_running; }
 void Run_SetRunning(bool running) { s_running = running; }
 bool Run_RestartRequested() { return s_restartRequested; }
-int32_t Run_GetExitCode() { return s_exitCode; }
+// A game ended by a signal reports it the way a shell does, whatever exit code the game set.
+int32_t Run_GetExitCode() { return Run_QuitSignal() ? 128 + Run_QuitSignal() : s_exitCode; }
 void Run_SetExitCode(int32_t code) { s_exitCode = code; }
 int64_t Run_GetFrameCount() { return s_frameCount; }
 int64_t Run_GetStepDelta() { return s_stepDelta; }
@@ -211,6 +212,71 @@ void Run_RequestEnd(int32_t exitCode)
     g_NewRoom = kRoomChangeEnd;
 }
 void Run_RequestRestart() { g_NewRoom = kRoomChangeRestart; }
+
+namespace {
+bool s_gameEndCodeRunning = false;
+bool GameEnding() { return g_NewRoom == kRoomChangeEnd || g_NewRoom == kRoomChangeError; }
+
+// A step past the room order or to a room that does not exist ends the game: the end state is set
+// before the report, so a script that catches the error still leaves the game ending, and a report
+// that unwinds never leaves a room index behind that names no room.
+void RoomError(const char* text)
+{
+    g_NewRoom = kRoomChangeError;
+    VM_ErrorText(text);
+}
+}  // namespace
+
+void Command_RoomGoto(int32_t index)
+{
+    if (GameEnding()) {
+        KZ_ERROR_PRINTF("Unable to change room when exiting the game\n");
+        return;
+    }
+    g_BuiltinGame.transitionKind = 0;
+    g_NewRoom = index;
+    if (!Room_Exists(index)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Unexisting room number: %d", index);
+        RoomError(text);
+    }
+}
+
+void Command_RoomGotoNext()
+{
+    int32_t next = Room_GetNext(s_roomIndex);
+    if (next < 0) RoomError("Moving to next room after the last room.");
+    else Command_RoomGoto(next);
+}
+
+void Command_RoomGotoPrevious()
+{
+    int32_t previous = Room_GetPrevious(s_roomIndex);
+    if (previous < 0) RoomError("Moving to previous room before the first room.");
+    else Command_RoomGoto(previous);
+}
+
+bool Command_GameEndRunning() { return s_gameEndCodeRunning; }
+
+// The game-end code of the data file runs once per run, with the global object as self and other;
+// a room request it makes is overridden by the end state set afterwards.
+void Command_GameEnd()
+{
+    s_gameEndCodeRunning = true;
+    struct Clear {
+        ~Clear() { s_gameEndCodeRunning = false; }
+    } clear;
+    std::vector<int32_t> ids;
+    for (uint32_t k = 0; k < GameEnd_GetCount(); ++k) ids.push_back(GameEnd_Get(k));
+    GameEnd_Clear();
+    CInstance* global = reinterpret_cast<CInstance*>(GC_GetGlobalObject());
+    for (int32_t id : ids) {
+        CCode* code = Code_Get(Code_Add(id, 0));
+        RValue result;
+        if (code) Code_Execute(global, global, code, &result, 0);
+    }
+    g_NewRoom = kRoomChangeEnd;
+}
 
 // ---- start-up ----
 
@@ -352,8 +418,22 @@ void Game_Prepare()
         window->SetCursor(Options_Get().showCursor ? kCursorArrow : kCursorNone);
 }
 
+// Where code records get their code: the compiled units of an executable that links them (none in
+// the plain runner), else the code list the first pass read. Both must be known before the second
+// pass, whose loaders (rooms and their instances' creation code) make code records as they read;
+// a record made earlier finds no code and stays empty for good.
+void LinkCodeRecords()
+{
+    CompiledCodeLink_Create();
+    CodeEntrySource src;
+    src.count = CodeList_GetCount();
+    src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
+    src.newLayout = Game_IsNewFormat();
+    Code_SetEntrySource(src);
+}
+
 // The game preparation that the loaded data needs before the first room: global variables, the
-// code records' byte-code source, the rooms' order.
+// interpreter's string table, scripts, time lines, objects and rooms.
 bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
@@ -363,13 +443,6 @@ bool PrepareGame()
     // No audio engine or gamepad module yet: the step is only logged.
     KZ_INFO_PRINTF("Audio_Init()\n");
     Game_Prepare();
-    // The compiled units of an executable that links them (none in the plain runner).
-    CompiledCodeLink_Create();
-    CodeEntrySource src;
-    src.count = CodeList_GetCount();
-    src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
-    src.newLayout = Game_IsNewFormat();
-    Code_SetEntrySource(src);
     s_vmStrings.clear();
     for (uint32_t i = 0; i < Strings_GetCount(); ++i) s_vmStrings.push_back(Strings_Get(i));
     g_VMStrings = s_vmStrings.data();
@@ -420,6 +493,7 @@ void Runner_Init()
     // scripts see the room-change state to stop after a game end.
     Script_Register();
     Script_SetRoomStateQuery([] { return g_NewRoom; });
+    Run_InstallQuitHandling();
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.
@@ -445,6 +519,7 @@ void Runner_Init()
         s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
+    LinkCodeRecords();
     KZ_DEBUG_PRINTF("Create Window\n");
     if (!Run_CreateWindow()) return;
     // The spin of a precise frame wait keeps the window answering.
@@ -497,10 +572,18 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("PrepareGame()\n");
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
-    if (!PrepareGame()) {
+    bool prepared = false;
+    try {
+        Run_QuitCatchScope quit;
+        prepared = PrepareGame();
+    } catch (RunQuitUnwind&) {
+        return;  // asked to quit while the global-initialisation code ran: no game to end
+    }
+    if (!prepared) {
         s_exitCode = 1;
         return;
     }
+    if (Run_QuitRequested()) return;
     GameFolders_ResetSavePrefix();
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
@@ -572,8 +655,15 @@ void Run_StartGame(bool restart)
         s_running = false;
         return;
     }
-    Room_Start(g_NewRoom, true);
-    if (g_NewRoom >= 0) Room_Switch(g_NewRoom);
+    try {
+        Run_QuitCatchScope quit;
+        Room_Start(g_NewRoom, true);
+        if (g_NewRoom >= 0) Room_Switch(g_NewRoom);
+    } catch (RunQuitUnwind&) {
+        // A quit request left the first room's start-up code: the room exists, so the game ends
+        // through its end events.
+        s_running = false;
+    }
     s_gameStarted = true;
 }
 
@@ -754,10 +844,20 @@ void Room_Start(int32_t index, bool gameStart)
         g_EventObject = -1;
         g_EventType = -2;
         g_EventNumber = -1;
+        // The room's code runs with a script object of its own as self and other: what it stores
+        // on self lives only as long as that object.
         Exceptions_RunGuarded(
             [](void* p) {
+                RValue holder;
+                KZObjectBase* self = VM_NewStruct(&holder);
+                GC_AddPermanentRoot(self);
+                struct Unroot {
+                    KZObjectBase* o;
+                    ~Unroot() { GC_RemovePermanentRoot(o); }
+                } unroot{self};
                 RValue result;
-                Code_Execute(nullptr, nullptr, static_cast<CCode*>(p), &result, 0);
+                CInstance* as = reinterpret_cast<CInstance*>(self);
+                Code_Execute(as, as, static_cast<CCode*>(p), &result, 0);
             },
             room->creationCode);
         g_EventType = t;
@@ -964,7 +1064,14 @@ int32_t Run_MainLoopIteration()
         explicit Hold(Mutex& mutex) : m(mutex) { m.Lock(); }
         ~Hold() { m.Unlock(); }
     } hold(Run_FrameLock());
-    if (!s_waitingForDebugger) Exceptions_RunGuarded(RunFrameGuarded, &ended);
+    if (!s_waitingForDebugger) {
+        try {
+            Run_QuitCatchScope quit;
+            Exceptions_RunGuarded(RunFrameGuarded, &ended);
+        } catch (RunQuitUnwind&) {
+            ended = true;  // the quit request already ended the main loop
+        }
+    }
     return ended ? 60 : GameSpeed();
 }
 
@@ -993,6 +1100,7 @@ void Runner_FinishMainLoop()
 
 void Runner_Shutdown()
 {
+    Run_RemoveQuitHandling();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.gesturesFree);
     Run_ModuleStep(modules.socketsCloseAll);

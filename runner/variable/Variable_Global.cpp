@@ -166,11 +166,10 @@ bool Get_room(CInstance*, int32_t, RValue* out)
     BuiltinVar_SetRef(out, kRefTagRoom, Run_GetCurrentRoomIndex());
     return true;
 }
-// The same request room_goto makes: an index that names no room ends the game on the error path.
+// The same request room_goto makes: an index that names no room is reported and ends the game.
 bool Set_room(CInstance*, int32_t, const RValue* v)
 {
-    int32_t room = KZGI32(v, 0);
-    Run_RequestRoom(Room_Exists(room) ? room : kRoomChangeError);
+    Command_RoomGoto(KZGI32(v, 0));
     return true;
 }
 bool Get_room_first(CInstance*, int32_t, RValue* out)

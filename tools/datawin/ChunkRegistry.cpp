@@ -14,6 +14,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"GEN8", Chunk_WriteGEN8}, {"OPTN", Chunk_WriteOPTN}, {"LANG", Chunk_WriteLANG, Chunk_HasLANG},
       {"EXTN", Chunk_WriteEXTN, Chunk_HasEXTN}, {"SPRT", Chunk_WriteSPRT},
       {"PATH", Chunk_WritePATH}, {"SCPT", Chunk_WriteSCPT}, {"GLOB", Chunk_WriteGLOB},
+      {"VXEN", Chunk_WriteVXEN, Chunk_HasVXEN},
       {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"TAGS", Chunk_WriteTAGS, Chunk_HasTAGS},
       {"ROOM", Chunk_WriteROOM},
       {"TPAG", Chunk_WriteTPAG}, {"CODE", Chunk_WriteCODE}, {"VARI", Chunk_WriteVARI},

@@ -13,6 +13,8 @@ void Chunk_WriteSPRT(CChunkContext& ctx);
 void Chunk_WritePATH(CChunkContext& ctx);
 void Chunk_WriteSCPT(CChunkContext& ctx);
 void Chunk_WriteGLOB(CChunkContext& ctx);
+void Chunk_WriteVXEN(CChunkContext& ctx);
+bool Chunk_HasVXEN(const CGame& game);
 void Chunk_WriteTMLN(CChunkContext& ctx);
 void Chunk_WriteOBJT(CChunkContext& ctx);
 void Chunk_WriteROOM(CChunkContext& ctx);

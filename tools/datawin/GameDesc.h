@@ -234,6 +234,7 @@ struct CGame {
   std::vector<SCodeEntry> code;
   std::vector<SScript> scripts;
   std::vector<int32_t> globalScripts;  // code indices, in run order
+  std::vector<int32_t> gameEndScripts;  // code indices run once by the first game end (VXEN)
   std::vector<SObject> objects;
   std::vector<SRoom> rooms;
   std::vector<SPath> paths;

@@ -166,7 +166,7 @@ class CLoader {
   void Run(const CNode& root) {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
-               "objects", "rooms", "sprites", "paths", "timelines", "options_ini", "debug_file"});
+               "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "options_ini", "debug_file"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -196,7 +196,9 @@ class CLoader {
       for (size_t i = 0; i < s->Size(); ++i) Sprite(s->At(i));
     if (auto s = root.Get("scripts")) Scripts(*s);
     if (auto s = root.Get("global_scripts"))
-      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i));
+      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i), "vxl_GlobalScript_", m_game.globalScripts);
+    if (auto s = root.Get("game_end_scripts"))
+      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i), "vxl_GameEnd_", m_game.gameEndScripts);
     if (auto s = root.Get("paths"))
       for (size_t i = 0; i < s->Size(); ++i) Path(s->At(i));
     if (auto s = root.Get("timelines"))
@@ -426,13 +428,14 @@ class CLoader {
     m_pendingEntries.clear();
   }
 
-  void GlobalScript(const CNode& n) {
+  // A global-initialisation or game-end code entry: its name and code.
+  void GlobalScript(const CNode& n, const char* prefix, std::vector<int32_t>& list) {
     n.Keys({"name", "asm", "asm_file"});
     std::string name = n.Str("name", "");
     if (name.empty()) n.Fail("a global script needs a \"name\"");
-    int32_t code = Code(n, "asm", "vxl_GlobalScript_" + name);
+    int32_t code = Code(n, "asm", prefix + name);
     if (code < 0) n.Fail("a global script needs \"asm\" or \"asm_file\"");
-    m_game.globalScripts.push_back(code);
+    list.push_back(code);
     NoEntries(n);
   }
 
