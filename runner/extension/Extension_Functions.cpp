@@ -54,8 +54,10 @@ void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     if (argc < 5) return VM_Error("external_define() - requires at least five arguments");
     int32_t count = KZGI32(args, 4);
     int32_t flags[17] = {};
-    for (int32_t i = 0; i < count && i < 17 && 5 + i < argc; ++i) flags[i] = KZGI32(args, 5 + i) == 1;
-    int32_t index = DLL_DefineByName(KZGS(args, 0), KZGS(args, 1), KZGI32(args, 2), count, flags, KZGI32(args, 3) == 1);
+    int32_t given = 0;
+    for (; given < count && given < 17 && 5 + given < argc; ++given) flags[given] = KZGI32(args, 5 + given) == 1;
+    int32_t index = DLL_DefineByName(KZGS(args, 0), KZGS(args, 1), KZGI32(args, 2), count,
+                                     std::span<const int32_t>(flags, size_t(given)), KZGI32(args, 3) == 1);
     RValue_SetReal(&result, index);
     if (index < 0) VM_Error("Error defining an external function.");
 }

@@ -427,7 +427,7 @@ void Extension_LoadLibraries()
                 g_bindingKind[fn->id] = 0;
             }
             if (!module) continue;
-            int32_t entry = DLL_Define(module, path, "KZExtensionInitialise", 0, 0, nullptr, false);
+            int32_t entry = DLL_Define(module, path, "KZExtensionInitialise", 0, 0, {}, false);
             if (entry >= 0) ExtensionInterface_CallEntryPoint(DLL_GetFunction(entry)->entry);
         }
     }

@@ -244,15 +244,39 @@ const char* Strings_Get(uint32_t index) {
     return (const char*)DataImage_Start() + s_strings.Get(index) + 4;
 }
 
+namespace {
+// The byte-code block of every code entry that lies in the image: the only bytes the reference
+// chains of VARI and FUNC may patch. An entry whose block lies outside adds nothing (the code
+// records report it when they read it).
+void NoteCodeBlocks(const CountedList& list) {
+    std::vector<std::pair<uint32_t, uint32_t>> blocks;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        const uint32_t entry = list.Get(i);
+        uint32_t length = 0;
+        if (entry > 0xFFFFFFEBu || !DataImage_ReadU32(entry + 4, &length)) continue;
+        uint64_t start = (uint64_t)entry + 8;
+        if (s_newFormat) {
+            uint32_t rel = 0;
+            if (!DataImage_ReadU32(entry + 12, &rel)) continue;
+            start = (uint64_t)((int64_t)entry + 12 + (int32_t)rel);
+        }
+        if (start > 0xFFFFFFFFull || !DataImage_Has((uint32_t)start, length)) continue;
+        blocks.emplace_back((uint32_t)start, (uint32_t)(start + length));
+    }
+    DataImage_SetCodeBlocks(std::move(blocks));
+}
+}  // namespace
+
 bool CodeList_LoadChunk(const CChunk& chunk) {
     KZ_DEBUG_PRINTF("Code_Load()\n");
     s_codeChunkPresent = true;
-    if (s_compiledCodePresent) return true;
     CountedList list;
     if (!Chunk_CountedList(chunk, 0, &list.count, &list.values)) {
         KZ_ERROR_PRINTF("CODE chunk: the code count does not fit the chunk's %u bytes\n", chunk.size);
-        return false;
+        return s_compiledCodePresent;
     }
+    NoteCodeBlocks(list);
+    if (s_compiledCodePresent) return true;
     s_codeList = list;
     return true;
 }
@@ -378,8 +402,8 @@ bool Features_LoadChunk(const CChunk& chunk) {
 uint32_t Features_GetCount() { return s_featureCount; }
 const char* Features_Get(uint32_t index) { return index < s_featureCount ? s_features[index] : nullptr; }
 
-bool NineSlice_LoadChunk(const CChunk&) {
-    KZ_ERROR_PRINTF("Nine-slice resource type not handled yet\n");
+bool NineSlice_LoadChunk(const CChunk& chunk) {
+    if (DataFile_FirstSkipOfKind(chunk.tag)) KZ_INFO_PRINTF("Nine-slice resource type not handled yet\n");
     return true;
 }
 
@@ -413,7 +437,8 @@ bool LoadGameData() {
     DataFile_RunLoadPrelude();
     if (!image) return false;
     uint32_t formSize = 0;
-    if (!ReadContainerHead(image, size, &formSize) || (uint64_t)formSize + 8 != size) return true;
+    // A container the first pass refused is refused here too: the caller's exit path depends on it.
+    if (!ReadContainerHead(image, size, &formSize) || (uint64_t)formSize + 8 != size) return false;
     bool ok = WalkChunks(image, size, "data file", [](const CChunk& chunk) {
         KZ_DEBUG_PRINTF("Process Chunk: %s   %u  (%4.2fMB)\n", chunk.tagText, chunk.size,
                         chunk.size / 1048576.0);
@@ -469,18 +494,27 @@ bool DataFile_ReadGameFile(const char* path) {
     if (DataFile_DebugPath(path, debugPath, sizeof(debugPath))) {
         uint8_t* data;
         uint32_t size;
-        if (FileImage_Read(debugPath, &data, &size)) {
+        const char* reason = "";
+        if (FileImage_Read(debugPath, &data, &size, &reason)) {
             uint8_t* copy = new uint8_t[size ? size : 1];
             if (size) memcpy(copy, data, size);
             FileImage_Free(data, size);
             DebugFile_Load(copy, size);
+        } else if (reason == kFileImageNotRegular) {
+            // A companion that is there but is a FIFO, device or folder is refused like the game
+            // file would be; a missing one is simply not used.
+            KZ_INFO_PRINTF("FAILED to load File %s\n", debugPath);
+            KZ_ERROR_PRINTF("%s: %s\n", debugPath, reason);
+            return false;
         }
     }
     KZ_INFO_PRINTF("Reading File %s\n", path ? path : "(null)");
     uint8_t* data = nullptr;
     uint32_t size = 0;
-    if (!path || !FileImage_Read(path, &data, &size)) {
+    const char* reason = nullptr;
+    if (!path || !FileImage_Read(path, &data, &size, &reason)) {
         KZ_INFO_PRINTF("FAILED to load File %s\n", path ? path : "(null)");
+        if (reason == kFileImageNotRegular) KZ_ERROR_PRINTF("%s: %s\n", path, reason);
         return false;
     }
     KZ_INFO_PRINTF("Loaded File %s(%d)\n", path, (int)size);

@@ -126,8 +126,11 @@ void DataFile_RunLoadTail();
 
 // Loader of chunks that need no loading (read by the first pass, or unused): does nothing.
 bool Chunk_Skip(const CChunk& chunk);
-// Loader of chunks whose owning module is not in this runner yet: says so on the debug console.
+// Loader of chunks whose owning module is not in this runner yet: skips the chunk and says so on the
+// info console, once per chunk kind and load.
 bool Chunk_NotBuilt(const CChunk& chunk);
+// True the first time a chunk kind is skipped in the current load (the load prelude forgets them).
+bool DataFile_FirstSkipOfKind(uint32_t tag);
 
 // ---- Loaders of this module ----
 

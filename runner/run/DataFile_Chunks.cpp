@@ -77,6 +77,9 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
 // timeline, object, room, camera and background-drawing resets join here as their modules arrive
 // (between the path reset and the options reset, in the order: sprites, backgrounds | paths |
 // scripts, fonts, timelines, objects, rooms | options | cameras, background drawing).
+// The chunk kinds skipped in the current load (each is reported once).
+std::vector<uint32_t> s_skippedKinds;
+
 void (*const kLoadPrelude[])() = {
     Path_FreeAll,
     TimeLine_Init,
@@ -136,6 +139,7 @@ ChunkLoader DataFile_SetFirstPassLoader(uint32_t tag, ChunkLoader load) {
 }
 
 void DataFile_RunLoadPrelude() {
+    s_skippedKinds.clear();
     for (auto step : kLoadPrelude)
         if (step) step();
 }
@@ -145,13 +149,23 @@ void DataFile_RunLoadTail() {
         if (step) step();
 }
 
+// A chunk whose loader is not built is skipped, and the output says so once per kind and load: a
+// game that needs those assets then shows why they are missing without -debugoutput.
 bool Chunk_NotBuilt(const CChunk& chunk) {
     const char* owner = "its module";
     for (const ChunkLoaderEntry& e : s_secondPass)
         if (ChunkTag(e.tag) == chunk.tag) owner = e.owner;
     for (const ChunkLoaderEntry& e : s_firstPass)
         if (ChunkTag(e.tag) == chunk.tag && e.load == Chunk_NotBuilt) owner = e.owner;
-    KZ_DEBUG_PRINTF("Chunk %s (%u bytes) skipped: the loader of %s is not in this runner yet\n", chunk.tagText,
-                    chunk.size, owner);
+    if (DataFile_FirstSkipOfKind(chunk.tag))
+        KZ_INFO_PRINTF("Chunk %s (%u bytes) skipped: the loader of %s is not in this runner yet\n", chunk.tagText,
+                       chunk.size, owner);
+    return true;
+}
+
+bool DataFile_FirstSkipOfKind(uint32_t tag) {
+    for (uint32_t t : s_skippedKinds)
+        if (t == tag) return false;
+    s_skippedKinds.push_back(tag);
     return true;
 }

@@ -1,7 +1,9 @@
 // The data-file image and its checked access helpers.
 #include "runner/run/DataImage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "runner/platform/FileImage.h"
 
@@ -9,6 +11,8 @@ namespace {
 uint8_t* s_pImage = nullptr;
 uint32_t s_imageSize = 0;
 enum class EOwner { None, Array, FileImage } s_owner = EOwner::None;
+// The byte-code blocks of the code entries, sorted by start: [start, end) file offsets.
+std::vector<std::pair<uint32_t, uint32_t>> s_codeBlocks;
 }  // namespace
 
 void DataImage_Set(uint8_t* data, uint32_t size, bool owned) {
@@ -31,6 +35,24 @@ void DataImage_Clear() {
     s_pImage = nullptr;
     s_imageSize = 0;
     s_owner = EOwner::None;
+    s_codeBlocks.clear();
+}
+
+void DataImage_SetCodeBlocks(std::vector<std::pair<uint32_t, uint32_t>> blocks) {
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    s_codeBlocks = std::move(blocks);
+}
+
+bool DataImage_IsCodeWord(uint32_t offset, uint32_t length) {
+    auto after = std::upper_bound(s_codeBlocks.begin(), s_codeBlocks.end(), offset,
+                                  [](uint32_t o, const std::pair<uint32_t, uint32_t>& b) { return o < b.first; });
+    // Blocks may overlap (entries that share code): any block holding the words will do.
+    for (auto it = after; it != s_codeBlocks.begin();) {
+        --it;
+        if ((uint64_t)offset + length <= it->second && (offset - it->first) % 4 == 0) return true;
+    }
+    return false;
 }
 
 uint8_t* DataImage_Start() { return s_pImage; }

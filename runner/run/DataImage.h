@@ -11,6 +11,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // ---- The image ----
 
@@ -122,18 +124,26 @@ bool Chunk_CountedList(const CChunk& chunk, uint32_t offset, uint32_t* count, co
 
 // ---- Reference chains ----
 
+// The byte-code blocks of the code entries ([start, end) file offsets), set when the code list is
+// read; the image's other bytes (strings, tables, headers) are never patched by a chain. Cleared
+// with the image.
+void DataImage_SetCodeBlocks(std::vector<std::pair<uint32_t, uint32_t>> blocks);
+// Whether [offset, offset + length) lies inside one byte-code block, starting on a whole word of it.
+bool DataImage_IsCodeWord(uint32_t offset, uint32_t length);
+
 // Walks a reference chain of byte code in the image and patches each use: `uses` uses, the first
 // with its operand word at `operandPosition` (the instruction word is the 4 bytes before it). For
 // each use `visit(instruction, operand, &newOperand, &delta)` returns the operand to store and the
-// signed distance from this use to the next. Returns false, stopping, at the first use whose words
-// do not lie inside the image (the uses before it stay patched); true when every use was patched.
+// signed distance from this use to the next. Returns false, stopping, at the first use whose two
+// words do not lie inside one byte-code block as whole words (the uses before it stay patched);
+// true when every use was patched.
 template <class Visit>
 bool DataImage_PatchChain(uint32_t operandPosition, uint32_t uses, Visit visit) {
     int64_t pos = operandPosition;
     for (uint32_t i = 0; i < uses; ++i) {
         uint32_t instruction, operand;
-        if (pos < 4 || pos > 0xFFFFFFFFll || !DataImage_ReadU32((uint32_t)pos - 4, &instruction) ||
-            !DataImage_ReadU32((uint32_t)pos, &operand))
+        if (pos < 4 || pos > 0xFFFFFFFFll || !DataImage_IsCodeWord((uint32_t)pos - 4, 8) ||
+            !DataImage_ReadU32((uint32_t)pos - 4, &instruction) || !DataImage_ReadU32((uint32_t)pos, &operand))
             return false;
         uint32_t newOperand = operand;
         int64_t delta = 0;

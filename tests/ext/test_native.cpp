@@ -1,6 +1,10 @@
 // Native libraries: a real shared library (tests/ext/lib/testext.c) loaded through an extension
 // package and through external_define, the runner interface it receives, "RegisterCallbacks", typed
 // calls with mixed arguments, and every failure path giving its printed line and a neutral result.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -403,6 +407,37 @@ TEST_F(NativeTest, LoadingRulesAndDiagnosis)
     EXPECT_NE(DLL_LoadLibrary("testext.so", path, sizeof path), nullptr);
 }
 
+// A library asked for as "testext.dll" is opened as "testext.so" (from its base name); freeing it by
+// the name it was asked for closes that handle, and its functions then give the real 0.
+TEST_F(NativeTest, FreeClosesALibraryOpenedUnderAnAlternativeName)
+{
+    CConsoleCapture capture;
+    DLL_Reset();
+    ASSERT_EQ(DLL_OpenLibraryCount(), 0);
+    const int32_t types[] = {1, 0};
+    int32_t index = DLL_DefineByName("testext.dll", "concat", 0, 2, types, true);
+    ASSERT_GE(index, 0) << capture.Get();
+    EXPECT_EQ(DLL_OpenLibraryCount(), 1);
+    DLL_FreeLibrary("testext.dll");
+    EXPECT_EQ(DLL_OpenLibraryCount(), 0);
+    CArgs a;
+    a.Num(index).Str("x").Num(7);
+    CValue r;
+    CallBuiltin("external_call", a, r.p());
+    EXPECT_EQ(r.Kind(), VALUE_REAL);
+    EXPECT_EQ(r.Real(), 0.0);
+}
+
+// The argument-type flags come with their count: a definition given fewer flags than arguments
+// reads no further than it was given (the rest are numbers).
+TEST_F(NativeTest, DefinitionReadsOnlyTheFlagsItIsGiven)
+{
+    CConsoleCapture capture;
+    const int32_t oneText[] = {1};
+    EXPECT_EQ(DLL_DefineByName("testext.so", "no_such", 0, 3, oneText, false), -1);
+    EXPECT_TRUE(capture.Has("with argument types [1, 0, 0].")) << capture.Get();
+}
+
 TEST_F(NativeTest, NamedCallAndPreGraphicsHook)
 {
     CConsoleCapture capture;
@@ -479,4 +514,27 @@ TEST_F(NativeTest, InterfaceSlotsReachRunnerServices)
     t->MutexUnlock(m);
     t->MutexDestroy(m);
     t->MutexDestroy(nullptr);
+}
+
+// A library name that is a FIFO is refused before the system loader opens it (which would wait for
+// a writer forever); the diagnosis says what it is. Run in a child so a wait cannot hang the suite.
+TEST(DynLibSpecialFiles, FifoIsRefusedWithoutWaiting)
+{
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_fifo.so";
+    unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(20);
+        bool refused = DynLib_Open(path.c_str()) == nullptr &&
+                       DynLib_LastError().find("not a regular file") != std::string::npos &&
+                       DynLib_Diagnose(path.c_str()).find("special file") != std::string::npos;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    unlink(path.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the open waited on the FIFO";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -8,7 +8,9 @@
 #include "runner/path/Path.h"
 #include "runner/run/Options.h"
 #include "tests/load/LoadFixture.h"
+#include "runner/code/CodeLink.h"
 #include "tools/datawin/Assembler.h"
+#include "tools/datawin/GameJson.h"
 
 using namespace loadtest;
 using kztools::CGame;
@@ -96,8 +98,8 @@ TEST_F(DataFileTest, FormSizeOffByOneLoadsNothing) {
         snprintf(expected, sizeof(expected), "Error attempting to load wad file with unexpected size %d szFORM %d\n",
                  (int)bytes.size(), (int)(form + delta));
         EXPECT_EQ(reported, expected);
-        // The second pass loads no chunk but still reports success.
-        EXPECT_TRUE(r.secondPass);
+        // The second pass loads no chunk and fails as well.
+        EXPECT_FALSE(r.secondPass);
         EXPECT_FALSE(Game_GetHeader().loaded);
         EXPECT_EQ(s_initCalls, 0);
         EXPECT_EQ(Path_GetCount(), 0);
@@ -118,6 +120,29 @@ TEST_F(DataFileTest, UnknownChunkFailsTheLoadButTheWalkGoesOn) {
     snprintf(expected, sizeof(expected), "unknown Chunk ZZZZ:%d\n", (int)ChunkTag("ZZZZ"));
     EXPECT_TRUE(cap.Has(expected)) << cap.Get();
     EXPECT_EQ(Path_GetCount(), 2);  // PATH came after the unknown chunk
+}
+
+// Chunks whose loader is not built are skipped with one line on the normal output per kind (not
+// per chunk, and without -debugoutput); a second load says it again.
+TEST_F(DataFileTest, SkippedChunkKindsAreReportedOnce) {
+    kztools::SWriteOptions opt;
+    opt.inject.push_back({"SOND", {0, 0, 0, 0}, "PATH"});
+    opt.inject.push_back({"SOND", {0, 0, 0, 0}, "PATH"});
+    opt.inject.push_back({"NINE", {0, 0, 0, 0}, "PATH"});
+    opt.inject.push_back({"NINE", {0, 0, 0, 0}, "PATH"});
+    const auto bytes = kztools::DataWin_BuildOrThrow(SampleGame(), opt);
+    auto count = [](const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    for (int load = 0; load < 2; ++load) {
+        CConsoleCapture cap(false);
+        EXPECT_TRUE(LoadBytes(bytes).secondPass);
+        EXPECT_EQ(count(cap.Get(), "Chunk SOND (4 bytes) skipped: the loader of sounds is not in this runner yet\n"), 1u)
+            << cap.Get();
+        EXPECT_EQ(count(cap.Get(), "Nine-slice resource type not handled yet\n"), 1u) << cap.Get();
+    }
 }
 
 TEST_F(DataFileTest, EmptyChunkIsNotDispatched) {
@@ -413,6 +438,7 @@ TEST_F(DataFileTest, ReferenceChainsArePatchedWithinTheImage) {
     put(16, 0xAAAA0002u);
     put(20, 1000);         // past the end: only matters when a fourth use is asked for
     DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
+    DataImage_SetCodeBlocks({{8, 32}});
     auto visit = [](uint32_t instruction, uint32_t operand, uint32_t* out, int64_t* delta) {
         *delta = (int32_t)operand;
         *out = (instruction & 0xFFFF) == 0xFFF5 ? 0x05000000u | 7 : 7;
@@ -427,7 +453,46 @@ TEST_F(DataFileTest, ReferenceChainsArePatchedWithinTheImage) {
     EXPECT_EQ(v, 7u);
 
     DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
+    DataImage_SetCodeBlocks({{8, 32}});
     EXPECT_FALSE(DataImage_PatchChain(12, 4, visit));  // the fourth use lies at 1020
     EXPECT_FALSE(DataImage_PatchChain(0, 1, visit));    // no instruction word before offset 0
     EXPECT_FALSE(DataImage_PatchChain(38, 1, visit));
+    // Inside the image but outside the byte code, or not on a whole word of it: refused, unwritten.
+    const std::vector<uint8_t> before(DataImage_Start(), DataImage_Start() + DataImage_Size());
+    EXPECT_FALSE(DataImage_PatchChain(4, 1, visit));   // instruction word at 0, before the block
+    EXPECT_FALSE(DataImage_PatchChain(30, 1, visit));  // words at 26..33: the operand leaves the block
+    EXPECT_FALSE(DataImage_PatchChain(14, 1, visit));  // inside, but 2 bytes off a word
+    EXPECT_EQ(std::vector<uint8_t>(DataImage_Start(), DataImage_Start() + DataImage_Size()), before);
+}
+
+// A variable chain whose first use names the length word of a string: the patch would overwrite
+// the string's text (and could reach its terminator). The chain is refused as a load error and
+// STRG is left as written.
+TEST_F(DataFileTest, ChainIntoTheStringsIsRefused) {
+    const char* json = R"({"objects": [{"name": "obj", "events": [{"type": "create", "asm":
+        ["push.s \"a text of some length\"", "conv.s.v", "pop.v.v self.val"]}]}]})";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(kztools::GameJson_BuildDataWin(json, ".", bytes, error)) << error;
+    auto strg = kztools::DataWin_FindChunk(bytes, "STRG");
+    auto vari = kztools::DataWin_FindChunk(bytes, "VARI");
+    ASSERT_TRUE(strg && vari);
+    // The first string's length word; VARI: 12 bytes of counts, then entries of 20 bytes whose
+    // last word is the position of the first use.
+    const uint32_t firstString = ReadLE32(bytes.data() + strg->data + 4);
+    ASSERT_GT(ReadLE32(bytes.data() + vari->data + 12 + 12), 0u);  // the entry has uses
+    for (int b = 0; b < 4; ++b) bytes[vari->data + 12 + 16 + b] = (uint8_t)(firstString >> (8 * b));
+    CConsoleCapture cap;
+    SLoadResult r = LoadBytes(bytes);
+    ASSERT_TRUE(r.firstPass);  // the test runs the chain walk itself, below
+    const std::vector<uint8_t> strings(DataImage_Start() + strg->data, DataImage_Start() + strg->data + strg->size);
+    CChunk chunk;
+    chunk.data = DataImage_Start() + vari->data;
+    chunk.size = vari->size;
+    chunk.fileOffset = (uint32_t)vari->data;
+    EXPECT_FALSE(Variables_LoadChunk(chunk));
+    EXPECT_NE(cap.Get().find("VARI chunk: the reference chain of entry 0 reaches offset"), std::string::npos)
+        << cap.Get();
+    EXPECT_EQ(std::vector<uint8_t>(DataImage_Start() + strg->data, DataImage_Start() + strg->data + strg->size),
+              strings);
 }

@@ -1,6 +1,7 @@
 // Corrupt and missing data files given to the runner executable: each run ends with a message that
 // says what was wrong and exit code 1, never with a crash or a signal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,9 @@ struct SRun {
 // Runs the runner on `path` without a window, collecting stdout and stderr.
 SRun RunRunner(const std::string& path) {
     SRun r;
-    const std::string command = std::string(KZ_RUNNER_EXE) + " -game '" + path + "' -headless 2>&1";
+    // A runner that waits forever (on a FIFO, say) is stopped after a minute and fails the test.
+    const std::string command =
+        "timeout -s KILL 60 " + std::string(KZ_RUNNER_EXE) + " -game '" + path + "' -headless 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
@@ -85,5 +88,30 @@ TEST(RunnerExe, CorruptFilesEndWithAMessageAndExitCodeOne) {
     ASSERT_TRUE(WIFEXITED(missing.status)) << missing.output;
     EXPECT_EQ(WEXITSTATUS(missing.status), 1);
     EXPECT_NE(missing.output.find("Unable to find game!!:"), std::string::npos) << missing.output;
+}
+
+// A FIFO (or any file that is not a regular one) as the game or as its debug companion is refused
+// at once with a message and exit code 1; opening it for reading would wait for a writer forever.
+TEST(RunnerExe, SpecialFilesAreRefused) {
+    const std::string dir = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_special";
+    mkdir(dir.c_str(), 0755);
+    const std::string fifoGame = dir + "/fifo.win";
+    ASSERT_EQ(mkfifo(fifoGame.c_str(), 0600), 0);
+    const std::string game = dir + "/game.win";
+    const auto good = kztools::DataWin_BuildOrThrow(loadtest::SampleGame());
+    std::ofstream(game, std::ios::binary).write((const char*)good.data(), (std::streamsize)good.size());
+    const std::string fifoDebug = dir + "/game.kzdebug";
+    ASSERT_EQ(mkfifo(fifoDebug.c_str(), 0600), 0);
+    for (const std::string& path : {fifoGame, game}) {
+        SRun r = RunRunner(path);
+        ASSERT_TRUE(WIFEXITED(r.status)) << path << " status " << r.status << "\n" << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << path << "\n" << r.output;
+        EXPECT_NE(r.output.find(": not a regular file"), std::string::npos) << path << "\n" << r.output;
+        EXPECT_NE(r.output.find("Unable to find game!!:"), std::string::npos) << path << "\n" << r.output;
+    }
+    unlink(fifoGame.c_str());
+    unlink(fifoDebug.c_str());
+    unlink(game.c_str());
+    rmdir(dir.c_str());
 }
 #endif
