@@ -44,7 +44,7 @@ kztools::CGame BigGame(int version) {
     }
     for (int i = 0; i < 6000; ++i) {
         kztools::SCodeEntry c;
-        c.name = "gml_Script_code_" + std::to_string(i);
+        c.name = "vxl_Script_code_" + std::to_string(i);
         c.bytes.resize(2048);
         for (size_t w = 0; w + 12 <= c.bytes.size(); w += 12) {
             // A comparison, then an instruction with an 8-byte operand.

@@ -306,8 +306,9 @@ struct VMBreakpoint {
 };
 constexpr int32_t kVMBreakpoints = 256;
 extern VMBreakpoint g_VMBreakpoints[kVMBreakpoints];
-// Breakpoints set since the last clear. The fast loop dispatches on ids prepared from the original
-// words, so runs go through the debug loop (which decodes each word) while any is set.
+// Breakpoints set since the last clear. The fast loop dispatches on ids prepared from the words as
+// they were before any breakpoint was armed, so runs go through the debug loop (which decodes each
+// word) while any is set.
 extern int32_t g_VMArmedBreakpoints;
 // Arms a breakpoint at a code word (the code must be writable); returns its entry or -1.
 int32_t VM_SetBreakpoint(uint8_t* address, VMCodeDesc* condition);

@@ -33,7 +33,7 @@ struct CCollLink {
     CCollLink* prev = this;
     const void* owner = nullptr;
     CCollLink() = default;
-    // A copy starts unlinked: list membership belongs to the original.
+    // A copy starts unlinked: list membership belongs to the link it was copied from.
     CCollLink(const CCollLink&) {}
     CCollLink& operator=(const CCollLink&) { return *this; }
 };

@@ -356,8 +356,8 @@ TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)
 }
 
 namespace {
-ScriptTraceFrame g_outerFrame{nullptr, "gml_Object_obj_a_Step_0", 3};
-ScriptTraceFrame g_innerFrame{&g_outerFrame, "gml_Script_scr_inner", -1};
+ScriptTraceFrame g_outerFrame{nullptr, "vxl_Object_obj_a_Step_0", 3};
+ScriptTraceFrame g_innerFrame{&g_outerFrame, "vxl_Script_scr_inner", -1};
 }  // namespace
 
 TEST(CrashReport, NamesTheScriptCallStackInnermostFirst)
@@ -375,5 +375,5 @@ TEST(CrashReport, NamesTheScriptCallStackInnermostFirst)
             *g_ppScriptTraceHead = saved;
             std::exit(7);
         },
-        ::testing::ExitedWithCode(1), "VXL stack frame is!\ngml_Script_scr_inner\ngml_Object_obj_a_Step_0 \\(line 3\\)\n");
+        ::testing::ExitedWithCode(1), "VXL stack frame is!\nvxl_Script_scr_inner\nvxl_Object_obj_a_Step_0 \\(line 3\\)\n");
 }

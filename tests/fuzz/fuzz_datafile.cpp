@@ -83,7 +83,7 @@ kztools::CGame SeedGame(int version) {
     obj.events = {};
     g.objects.push_back(obj);
     kztools::SCodeEntry code;
-    code.name = "gml_Script_a";
+    code.name = "vxl_Script_a";
     code.source = "a = 1;";
     for (uint32_t w : {0x11220000u, 0x45000000u, 0x1u, 0x2u, 0x9F000000u, 0x41100000u, 7u})
         for (int i = 0; i < 4; ++i) code.bytes.push_back((uint8_t)(w >> (8 * i)));

@@ -269,7 +269,7 @@ TEST_F(DataFileTest, OldCodeIsRenumbered) {
     CGame g = SampleGame();
     g.header.formatVersion = 14;
     kztools::SCodeEntry code;
-    code.name = "gml_Script_old";
+    code.name = "vxl_Script_old";
     const uint32_t words[] = {
         Asm_Word(17, 2, 2, 0),         // old comparison 17 -> 21, kind 1
         Asm_Word(22, 0, 0, 0),         // old comparison 22 -> 21, kind 6

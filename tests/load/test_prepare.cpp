@@ -82,11 +82,11 @@ kztools::CGame ParentGame(int version) {
     g.options.constants = {{"@@SleepMargin", "4"}};
     g.options.flags |= 1ull << 31;  // lenient number parsing
     kztools::SCodeEntry code;
-    code.name = "gml_Object_obj_base_Step_0";
+    code.name = "vxl_Object_obj_base_Step_0";
     code.source = "x += 1;";
     code.bytes = {0, 0, 0, 0x9C};
     g.code = {code, code};
-    g.code[1].name = "gml_Object_obj_child_Create_0";
+    g.code[1].name = "vxl_Object_obj_child_Create_0";
     g.code[1].source = "y = 2;";
     g.objects.clear();
     kztools::SObject o;
