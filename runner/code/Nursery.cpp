@@ -105,6 +105,19 @@ void Nursery_Reset()
     s.last = nullptr;
 }
 
+void Nursery_Release()
+{
+    NurseryLock lock;
+    NurseryState& s = g_nursery;
+    while (s.overflow) {
+        char* next = *reinterpret_cast<char**>(s.overflow);
+        KZ_FREE(s.overflow);
+        s.overflow = next;
+    }
+    KZ_FREE(s.mainRaw);
+    s = NurseryState();
+}
+
 NurseryStats Nursery_GetStats()
 {
     NurseryLock lock;

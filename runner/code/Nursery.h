@@ -7,6 +7,8 @@
 void* Nursery_Alloc(int32_t n);
 void  Nursery_Free(void* p);
 void  Nursery_Reset();
+// Gives every block back: the nursery is as in a fresh process (capacity 0, no main block).
+void  Nursery_Release();
 
 // Introspection for tests and the debugger's memory figures.
 struct NurseryStats {

@@ -303,18 +303,27 @@ TEST_F(BootTest, PendingCallLaterSourcesAreCancelledByRestart)
 TEST_F(BootTest, FrameLockIsHeldAcrossTheFrame)
 {
     static std::atomic<bool> taken{false};
+    static std::atomic<bool> arrived{false};
     static std::atomic<bool> takenDuringFrame{true};
     static std::thread other;
     taken = false;
+    arrived = false;
     g_actions["step:100001:1"] = [](CInstance*) {
         other = std::thread([] {
+            arrived = true;
             Run_FrameLock().Lock();
             taken = true;
             Run_FrameLock().Unlock();
         });
-        // Long enough for the thread to reach the lock; it must still be waiting.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        takenDuringFrame = taken.load();
+        // Wait until the thread is at the lock however slow the machine, then give it time to get
+        // through if it could: it must still be waiting.
+        while (!arrived) std::this_thread::yield();
+        bool got = false;
+        for (int i = 0; i < 100 && !got; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            got = taken.load();
+        }
+        takenDuringFrame = got;
         // The main thread may take it again (recursive).
         Run_FrameLock().Lock();
         Run_FrameLock().Unlock();

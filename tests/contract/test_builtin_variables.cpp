@@ -111,13 +111,14 @@ TEST_F(BuiltinVariableTest, ReinitialisationKeepsIndices)
 
 TEST_F(BuiltinVariableTest, FiveHundredFitTheFiveHundredFirstDoesNot)
 {
+    // The table holds 500 variables; the fixture's registrar adds 4 of its own before these.
     std::vector<std::string> names;
-    for (int i = 0; i < kBuiltinVariableMax - 4 + 1; ++i) names.push_back("var_" + std::to_string(i));
+    for (int i = 0; i < 500 - 4 + 1; ++i) names.push_back("var_" + std::to_string(i));
     g_names = &names;
     Variable_BuiltIn_Init();
-    EXPECT_EQ(Variable_BuiltIn_Count(), kBuiltinVariableMax);
+    EXPECT_EQ(Variable_BuiltIn_Count(), 500);
     EXPECT_EQ(g_boxes, std::vector<std::string>{"INTERNAL ERROR: Adding too many variables"});
-    EXPECT_EQ(Variable_BuiltIn_Find(names[names.size() - 2].c_str()), kBuiltinVariableMax - 1);
+    EXPECT_EQ(Variable_BuiltIn_Find(names[names.size() - 2].c_str()), 499);
     EXPECT_EQ(Variable_BuiltIn_Find(names.back().c_str()), -1);
     EXPECT_EQ(Variable_BuiltIn_Find("x"), 0);
     EXPECT_EQ(Variable_BuiltIn_Find("window_caption"), 3);

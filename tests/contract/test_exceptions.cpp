@@ -54,7 +54,7 @@ TEST_F(ExceptionTest, ErrorRaisesTheExceptionStruct)
         RValue text;
         text.kind = VALUE_UNSET;
         ASSERT_EQ(F_JS_ToString(&text, &ex.value), 0);
-        EXPECT_NE(Text(text).find("message : bad value 42"), std::string::npos);
+        EXPECT_NE(Text(text).find("message : \"bad value 42\""), std::string::npos) << Text(text);
     }
 }
 

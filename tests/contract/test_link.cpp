@@ -48,7 +48,12 @@ protected:
         chunk.data = chunkBytes.data();
         chunk.size = uint32_t(chunkBytes.size());
     }
-    void Load() { DataImage_Set(image.data(), uint32_t(image.size()), false); }
+    // The first 400 bytes stand for the byte code (the only bytes chains may patch); names follow.
+    void Load()
+    {
+        DataImage_Set(image.data(), uint32_t(image.size()), false);
+        DataImage_SetCodeBlocks({{0, 400}});
+    }
 };
 
 TEST_F(LinkTest, FunctionChainNewFormatWithScriptConstantAndBackwardLinks)
@@ -95,6 +100,8 @@ TEST_F(LinkTest, BadChainsAreErrorsNotWrites)
         {"name outside the image", {1, 9000, 1, 48}},
         {"entries past the chunk", {5, 400, 1, 48}},
         {"operand at the very start", {1, 400, 1, 0}},
+        {"use in the names, outside the byte code", {1, 400, 1, 404}},
+        {"use off a whole word of the byte code", {1, 400, 1, 50}},
     };
     for (const auto& c : cases) {
         image.assign(512, 0);

@@ -221,7 +221,9 @@ TEST_F(PrepareTest, BothPassesThenPreparationOverAFileOnDisk) {
     EXPECT_TRUE(ObjectLists_HasCollisionPair(0, 3));
     EXPECT_TRUE(ObjectLists_HasCollisionPair(3, 2));
     EXPECT_FALSE(ObjectLists_HasCollisionPair(0, 1));
-    EXPECT_EQ(ObjectLists_PairKey(3, 0), (3ull << 32) | 0);
+    // The key of an unordered pair: the larger object index in the high half, the smaller in the low.
+    EXPECT_EQ(ObjectLists_PairKey(3, 0), 0x0000000300000000ull);
+    EXPECT_EQ(ObjectLists_PairKey(0, 3), 0x0000000300000000ull);  // unordered
 
     // Room order [3, 1, 2]: first, last, next and previous.
     EXPECT_EQ(Room_GetFirst(), 3);

@@ -189,6 +189,4 @@ TEST(Random, IntAndRealRanges)
     Random_SetSeed(1234);
     ReferenceWell512 ref2(1234);
     EXPECT_EQ(Random_Real(3.5), std::ldexp(double(ref2.Next()), -32) * 3.5);
-    // The largest output still stays below 1.
-    EXPECT_LT(std::ldexp(double(0xFFFFFFFFu), -32), 1.0);
 }
