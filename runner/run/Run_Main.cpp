@@ -3,6 +3,7 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Hooks.h"
 #include "runner/variable/Variable_Runtime.h"
 #include "runner/run/Options.h"
 #include "runner/run/Run.h"
@@ -359,6 +360,8 @@ bool Runner_PreInit()
     stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
     stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
     Variable_BuiltIn_SetFrameStats(stats);
+    // `view_current` reads the view the draw pass is drawing.
+    if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
     Collision_InstallInstanceServices();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });

@@ -146,6 +146,7 @@ const GoldenCase kCases[] = {
     {"spritesize", 0, false},   // sprite_width/height/offsets and a box read after a move
     {"structtext", 0, false},   // structs print their string members quoted
     {"newctor", 0, false},      // new on a byte-code constructor by index and through method values
+    {"viewcurrent", 0, false},  // view_current in the draw event of each of two views
 };
 
 TEST(VMGolden, ByteCodeGamesInTheRunner)
