@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/code/Nursery.h"
+#include "runner/gc/Nursery.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstddef>
 #include "runner/platform/Mutex.h"

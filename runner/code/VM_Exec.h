@@ -15,7 +15,7 @@
 //  - a prepared buffer's handler array and offset map are only ever shared between buffers with
 //    the same code-bytes address, and are dropped from the cache when the owning buffer frees them.
 #pragma once
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 #include "runner/code/VM_Entry.h"
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "runner/code/ValueText.h"
+#include "runner/value/ValueText.h"
 #include "runner/buffer/BufferCrc.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/RealCast.h"
-#include "runner/code/ValueHooks.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/value/RealCast.h"
+#include "runner/value/ValueHooks.h"
 #include "runner/platform/MemoryManager.h"
 #include <cinttypes>
 #include <cmath>

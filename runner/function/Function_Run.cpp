@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "runner/code/ArgGetters.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/SharedString.h"
-#include "runner/code/ValueText.h"
+#include "runner/value/RValue.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/SharedString.h"
+#include "runner/value/ValueText.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"

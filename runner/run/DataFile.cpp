@@ -1,11 +1,11 @@
 // The game data file: reading, the container walk, the two passes and the general header.
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/code/Error.h"
+#include "runner/value/Error.h"
 #include "runner/platform/FileImage.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"

@@ -2,7 +2,7 @@
 //
 // The data file is an IFF-style container: "FORM", a u32 size of everything after these 8 bytes,
 // then chunks back to back (4-character tag, u32 body size, body). The file is read whole into the
-// data image (runner/run/DataImage.h) and walked twice:
+// data image (runner/datafile/DataImage.h) and walked twice:
 //   - the first pass (Code_Load, during start-up) reads the strings, the general header, the code
 //     list, the variables and the extensions; meeting the general header runs the built-in
 //     registration hook (every module registers its built-in functions there);
@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 // ---- General header (GEN8) ----
 

@@ -1,5 +1,5 @@
 // The data-file image and its checked access helpers.
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 #include <algorithm>
 #include <cstring>

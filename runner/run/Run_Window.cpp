@@ -7,13 +7,13 @@
 
 #include "host/system/QuitSignal.h"
 #include "host/window/Window.h"
-#include "runner/code/VM_Exec.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/platform/Timing.h"
 #include "runner/io/IO_Events.h"
 #include "runner/io/IO_Input.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
 

@@ -19,7 +19,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/function/TimeSource.h"
 #include "runner/platform/Mutex.h"
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"

@@ -4,7 +4,7 @@
 
 #include "ContractFixture.h"
 #include "runner/code/InternalBuiltins.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ValueConvert.h"
 
 namespace {
 

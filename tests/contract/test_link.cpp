@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ContractFixture.h"
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 namespace {
 

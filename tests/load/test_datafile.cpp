@@ -4,10 +4,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "runner/code/Error.h"
+#include "runner/value/Error.h"
 #include "runner/path/Path.h"
-#include "runner/run/Options.h"
-#include "tests/load/LoadFixture.h"
+#include "runner/datafile/Options.h"
+#include "tests/datafile/LoadFixture.h"
 #include "runner/code/CodeLink.h"
 #include "tools/datawin/Assembler.h"
 #include "tools/datawin/GameJson.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "runner/code/ParseNumber.h"
+#include "runner/value/ParseNumber.h"
 #include "runner/extension/Extension.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/FrameTimer.h"
-#include "runner/run/Options.h"
-#include "tests/load/LoadFixture.h"
+#include "runner/datafile/Options.h"
+#include "tests/datafile/LoadFixture.h"
 
 using namespace loadtest;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/load/LoadFixture.h"
+#include "tests/datafile/LoadFixture.h"
 
 #ifdef KZ_RUNNER_EXE
 namespace {
