@@ -162,10 +162,17 @@ void HookObjectCopied(KZObjectBase* o) { GC_WriteBarrier(GC_GetWriteContainer(),
 void HookObjectHint(KZObjectBase* o) { GC_HintGeneration(o); }
 } // namespace
 
+namespace {
+uint32_t g_lifetimeId = 0;
+} // namespace
+
+uint32_t GC_GetLifetimeId() { return g_lifetimeId; }
+
 void GC_Init()
 {
     GC_MarkMainThread();
     if (g_initialised) GC_Shutdown();
+    ++g_lifetimeId;
     GCState& s = g_GC;
     s.table.capacity = 128;
     s.table.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 128));

@@ -153,6 +153,9 @@ extern GCState g_GC;
 void GC_Init();
 // Stops the thread, frees every object in the table and the collector's own storage.
 void GC_Shutdown();
+// A number that changes at every GC_Init: caches that hold objects across calls compare it to know
+// that the objects they hold were freed by a shutdown.
+uint32_t GC_GetLifetimeId();
 
 void GC_Collect(int32_t generation);
 void GC_CollectAll();

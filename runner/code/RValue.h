@@ -40,6 +40,9 @@ constexpr uint32_t kKindMask = 0xFFFFFF;
 constexpr uint32_t kReleaseMask = 0x46;
 // Flag bit 3: the pointer value owns its object.
 constexpr uint32_t kValueFlagOwned = 0x8;
+// Flag bit 4: the pointer value was made by a by-reference element read and points at that element;
+// only such pointers are followed by the array built-ins (a pointer made from a number never is).
+constexpr uint32_t kValueFlagElementRef = 0x10;
 
 // Base of objects that a pointer value may own (flag bit 3): released through the virtual destructor.
 class IOwnedObject {

@@ -354,7 +354,7 @@ bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t in
         }
         RValue_Free(out);
         out->ptr = e;
-        out->flags = 0;
+        out->flags = kValueFlagElementRef;
         out->kind = VALUE_PTR;
         g_currentArrayHolder = a->holder;
         return true;

@@ -23,6 +23,7 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/code/WriteBarrier.h"
+#include "runner/function/Function_Method.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
 
@@ -81,27 +82,6 @@ KZObjectBase* Backing(KZObjectBase* o)
 }
 
 bool HasClass(KZObjectBase* o, const char* name) { return o && o->className && std::strcmp(o->className, name) == 0; }
-
-// Makes a method value for function index n: a built-in wraps its routine, a script its compiled
-// unit (or its record, for byte code). The value-core hook of the built-in `method`.
-void MakeMethodFromIndex(RValue* out, double function)
-{
-    int32_t n = int32_t(function);
-    RValue_Free(out);
-    if (n >= 0 && n < g_BuiltinFunctionCount) {
-        CScriptRef* ref = JS_CreateBuiltinFunction(g_BuiltinFunctions[n].routine, 0, false);
-        SetObject(out, ref);
-        return;
-    }
-    CScript* s = (n >= kFunctionIndexScript) ? Script_Get(n - kFunctionIndexScript) : nullptr;
-    if (s && s->entry && s->entry->function) {
-        VM_MakeMethod(out, s->entry->function, nullptr);
-        return;
-    }
-    CScriptRef* ref = static_cast<CScriptRef*>(VM_NewScriptRef(out));
-    ref->script = s;
-    ref->prototype = g_functionProto;
-}
 
 bool CallToStringHook(KZObjectBase* object, RValue* out)
 {
@@ -809,5 +789,6 @@ void JS_InstallValueHooks()
 {
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
-    g_ValueObjectHooks.makeMethod = MakeMethodFromIndex;
+    // A function given by number becomes a method through the `method` built-in's routine.
+    g_ValueObjectHooks.makeMethod = Method_MakeFromIndex;
 }

@@ -11,8 +11,6 @@
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
 
-namespace {
-
 void F_RoomGoto(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
     result.kind = VALUE_UNDEFINED;
@@ -66,29 +64,4 @@ void F_ShowDebugMessage(RValue& result, CInstance*, CInstance*, int32_t argc, RV
     RValue_AppendText(&cursor, &buffer, &capacity, &args[0], start);
     KZ_INFO_PRINTF("%s\n", buffer);
     if (buffer != start) KZ_FREE(buffer);
-}
-
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argc;
-};
-
-const Entry kGame[] = {
-    {"room_goto", F_RoomGoto, 1},         {"room_goto_next", F_RoomGotoNext, 0},
-    {"room_goto_previous", F_RoomGotoPrevious, 0}, {"room_restart", F_RoomRestart, 0},
-    {"game_end", F_GameEnd, -1},          {"game_restart", F_GameRestart, 0},
-};
-const Entry kMisc[] = {{"show_debug_message", F_ShowDebugMessage, -1}};
-
-}  // namespace
-
-void Run_RegisterGameBuiltins()
-{
-    for (const Entry& e : kGame) Code_Function_Add(e.name, e.routine, e.argc, false);
-}
-
-void Run_RegisterMiscBuiltins()
-{
-    for (const Entry& e : kMisc) Code_Function_Add(e.name, e.routine, e.argc, false);
 }

@@ -40,6 +40,8 @@ bool Exists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+}  // namespace
+
 using R = RValue;
 
 // zip_unzip(zip file, destination folder): the archive's entry count, 0 when it cannot be opened.
@@ -58,17 +60,6 @@ void F_zip_unzip_async(R& r, CInstance*, CInstance*, int32_t, R* a) {
     RValue_SetInt32(&r, Zip_UnzipAsync(archive.c_str(), destination.c_str()));
 }
 
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argc;
-};
-const Entry kZipFunctions[] = {
-    {"zip_unzip", F_zip_unzip, 2},
-    {"zip_unzip_async", F_zip_unzip_async, 2},
-};
-
-}  // namespace
 
 std::string Zip_ResolveArchivePath(const char* name) {
     if (!name) name = "";
@@ -92,8 +83,4 @@ std::string Zip_ResolveDestination(const char* name) {
 void Zip_SetFolders(const char* saveArea, const char* bundle) {
     s_saveOverride = saveArea ? saveArea : "";
     s_bundleOverride = bundle ? bundle : "";
-}
-
-void Function_Zip_Register() {
-    for (const Entry& e : kZipFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
 }

@@ -3,8 +3,11 @@
 #pragma once
 #include <string>
 
-// Registers the zip built-ins in their table order.
-void Function_Zip_Register();
+#include "runner/function/FunctionTable.h"
+
+// Registered by the file module's table (BuiltinTables.h).
+KZ_BUILTIN(F_zip_unzip);
+KZ_BUILTIN(F_zip_unzip_async);
 
 // How the built-ins resolve their file names. An archive is read from the save area when it is
 // there, else from the game's bundle when it is there, else the save-area path is used (and the

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "runner/code/ArgGetters.h"
-#include "runner/code/Code_Function.h"
 #include "runner/code/Instance.h"
 #include "runner/code/RValue.h"
 #include "runner/room/Room_Activation.h"
@@ -52,6 +51,8 @@ int SelfSpace(CInstance* self) {
     KZObjectBase* s = AsObject(self);
     return s && s->objectKind == OBJECT_KIND_INSTANCE ? Command_SpaceOf(self) : 0;
 }
+
+}  // namespace
 
 #define BUILTIN(name) void name(RValue& r, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 #define UNUSED_ALL (void)self, (void)other, (void)argc, (void)args
@@ -256,63 +257,4 @@ BUILTIN(F_DeactivateRegion) {
     ReturnNone(r);
     Command_DeactivateRegion(AsObject(self), KZGF(args, 0), KZGF(args, 1), KZGF(args, 2), KZGF(args, 3),
                              KZGB(args, 4), KZGB(args, 5));
-}
-
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argc;
-};
-
-// The order of the command table: creation, destruction and change, nearest and furthest, count,
-// place, position and shape tests, place_empty / place_free, bounce, contact, outside, towards,
-// snap; then the iteration, distance, wrap and activation built-ins. The room commands are
-// registered with the other room and game built-ins.
-const Entry kCommands[] = {
-    {"instance_create_depth", F_InstanceCreateDepth, -1},
-    {"instance_create_layer", F_InstanceCreateLayer, -1},
-    {"instance_destroy", F_InstanceDestroy, -1},
-    {"position_destroy", F_PositionDestroy, 2},
-    {"instance_change", F_InstanceChange, 2},
-    {"position_change", F_PositionChange, 4},
-    {"instance_nearest", F_InstanceNearest, 3},
-    {"instance_furthest", F_InstanceFurthest, 3},
-    {"instance_number", F_InstanceNumber, 1},
-    {"instance_place", F_InstancePlace, 3},
-    {"place_meeting", F_PlaceMeeting, 3},
-    {"instance_position", F_InstancePosition, 3},
-    {"position_empty", F_PositionEmpty, 2},
-    {"collision_point", F_CollisionPoint, 5},
-    {"position_meeting", F_PositionMeeting, 3},
-    {"collision_rectangle", F_CollisionRectangle, 7},
-    {"collision_circle", F_CollisionCircle, 6},
-    {"collision_ellipse", F_CollisionEllipse, 7},
-    {"collision_line", F_CollisionLine, 7},
-    {"place_empty", F_PlaceEmpty, -1},
-    {"place_free", F_PlaceFree, 2},
-    {"move_bounce_all", F_MoveBounceAll, 1},
-    {"move_bounce_solid", F_MoveBounceSolid, 1},
-    {"move_contact_all", F_MoveContactAll, 2},
-    {"move_contact_solid", F_MoveContactSolid, 2},
-    {"move_outside_all", F_MoveOutsideAll, 2},
-    {"move_outside_solid", F_MoveOutsideSolid, 2},
-    {"move_towards_point", F_MoveTowardsPoint, 3},
-    {"move_snap", F_MoveSnap, 2},
-    {"move_wrap", F_MoveWrap, 3},
-    {"instance_find", F_InstanceFind, 2},
-    {"instance_exists", F_InstanceExists, 1},
-    {"distance_to_point", F_DistanceToPoint, 2},
-    {"distance_to_object", F_DistanceToObject, 1},
-    {"instance_activate_all", F_ActivateAll, 0},
-    {"instance_activate_object", F_ActivateObject, 1},
-    {"instance_activate_region", F_ActivateRegion, 5},
-    {"instance_deactivate_all", F_DeactivateAll, 1},
-    {"instance_deactivate_object", F_DeactivateObject, 1},
-    {"instance_deactivate_region", F_DeactivateRegion, 6},
-};
-
-}  // namespace
-
-void Command_RegisterBuiltins() {
-    for (const Entry& e : kCommands) Code_Function_Add(e.name, e.routine, e.argc, false);
 }

@@ -33,13 +33,11 @@
 #include "runner/extension/DLL.h"
 #include "runner/extension/Extension.h"
 #include "runner/function/Function_Matrix3D.h"
-#include "runner/function/Function_Run.h"
+#include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Time.h"
-#include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
-#include "runner/function/Function_Tags.h"
 #include "runner/function/Function_Window.h"
-#include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
@@ -53,7 +51,6 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Command_Builtins.h"
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
@@ -304,34 +301,32 @@ bool Runner_PreInit()
 void InitVXLFunctions()
 {
     // The registrars of the modules present in this runner, under the group texts of the full set.
-    // Groups whose module is not built yet print their text and register nothing.
+    // Groups whose module is not built yet print their text and register nothing. The six
+    // script-library modules register their whole tables (BuiltinTables.h), built-ins not written yet
+    // included, so every index stays where it is as the rest lands.
     static const char* const kGroups[] = {"Game..", "Math..", "Graphic..", "File..", "Resource..", "Interaction..",
                                           "3D..", "Particle..", "Misc..", "Time..", "DS..", "Sound..", "Physics..",
                                           "Gamepad..", "Buffers..", "Networking..", "Shaders..", "Tavro..",
                                           "Multiplayer.."};
-    // The interpreter's language-construct built-ins (literals, new, typeof, try hooks) come first.
+    // The interpreter's language-construct built-ins (literals, new, typeof, try hooks) come first,
+    // ahead of every module: the modules start 28 rows in.
     InternalBuiltins_Register();
     for (const char* g : kGroups) {
         KZ_DEBUG_PRINTF("%s", g);
-        if (std::string(g) == "Game..") Run_RegisterGameBuiltins();
-        else if (std::string(g) == "Misc..") {
-            Run_RegisterMiscBuiltins();
-            Extension_RegisterFunctions();
-            Code_Function_Add("debug_get_callstack", F_DebugGetCallstack, -1, false);
+        const std::string group(g);
+        if (group == "Game..") Game_RegisterBuiltins();
+        else if (group == "Math..") Math_RegisterBuiltins();
+        else if (group == "Graphic..") Graphics_RegisterBuiltins();
+        else if (group == "File..") File_RegisterBuiltins();
+        else if (group == "Resource..") {
+            Resource_RegisterBuiltins();
+            Asset_InstallLookups();
         }
-        else if (std::string(g) == "Resource..") {
-            Timeline_RegisterBuiltins();
-            Function_Tags_Register();
-        }
-        else if (std::string(g) == "Interaction..") {
-            Function_Window_RegisterMessages();  // show_message opens the interaction group
-            Command_RegisterBuiltins();
-        }
-        else if (std::string(g) == "Graphic..") Function_Window_Register();
-        else if (std::string(g) == "File..") Function_Zip_Register();
-        else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
-        else if (std::string(g) == "Time..") Time_RegisterBuiltins();
-        else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
+        else if (group == "Interaction..") Function_Window_RegisterMessages(); // show_message opens the group
+        else if (group == "3D..") Matrix3D_RegisterBuiltins();
+        else if (group == "Misc..") Misc_RegisterBuiltins();
+        else if (group == "Time..") Time_RegisterBuiltins();
+        else if (group == "Shaders..") VertexFormat_RegisterBuiltins(); // after the shader built-ins
     }
     KZ_DEBUG_PRINTF("Fini\n");
 }

@@ -4,6 +4,7 @@
 
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptObject.h"
+#include "runner/function/BuiltinTables.h"
 #include "tests/ext/ExtFixture.h"
 #include "tools/datawin/Corrupt.h"
 
@@ -159,7 +160,7 @@ TEST_F(ExtnTest, OptionValuesDecodeByKind)
 TEST_F(ExtnTest, BuiltinsWrapQueriesAndCheckArgumentCounts)
 {
     int32_t existing = -1;
-    if (!Code_Function_Find("extension_exists", &existing)) Extension_RegisterFunctions();
+    if (!Code_Function_Find("extension_exists", &existing)) Misc_RegisterBuiltins();
     ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(PackageGame())));
     auto call = [](const char* fn, std::vector<const char*> texts, RValue* out) {
         int32_t index = -1;

@@ -8,6 +8,7 @@
 #include "host/dialog/Dialog.h"
 #include "host/system/DynLib.h"
 #include "runner/code/ScriptObject.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/extension/KZExtensionApi.h"
 #include "tests/ext/ExtFixture.h"
 
@@ -84,7 +85,7 @@ struct CArgs {
 void CallBuiltin(const char* name, CArgs& args, RValue* out)
 {
     int32_t index = -1;
-    if (!Code_Function_Find(name, &index)) Extension_RegisterFunctions();
+    if (!Code_Function_Find(name, &index)) Misc_RegisterBuiltins();
     ASSERT_TRUE(Code_Function_Find(name, &index));
     g_BuiltinFunctions[index].routine(*out, nullptr, nullptr, args.n(), args.p());
 }
@@ -95,7 +96,7 @@ protected:
     {
         ExtTest::SetUp();
         int32_t index;
-        if (!Code_Function_Find("external_call", &index)) Extension_RegisterFunctions();
+        if (!Code_Function_Find("external_call", &index)) Misc_RegisterBuiltins();
         DLL_SetCallbackRoutines({&g_dummyRoutines[0], &g_dummyRoutines[1], &g_dummyRoutines[2], &g_dummyRoutines[3]});
     }
 };

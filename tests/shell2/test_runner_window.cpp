@@ -11,6 +11,7 @@
 #include "runner/code/ScriptObject.h"
 #include "runner/code/VariableNames.h"
 #include "runner/code/RValue.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Window.h"
 #include "runner/run/Options.h"
 #include "runner/run/RunnerWindow.h"
@@ -260,18 +261,21 @@ TEST_F(RunnerWindowTest, VisibleRectsAndKeepOnDisplay) {
 }
 
 TEST_F(RunnerWindowTest, BuiltinsThroughTheRegistry) {
-    Function_Window_Register();
+    // The window built-ins are rows of the graphics module's table.
+    Code_Function_Free();
+    Graphics_RegisterBuiltins();
+    EXPECT_EQ(g_BuiltinFunctionCount, kGraphicsBuiltinCount);
     int32_t index = -1;
     ASSERT_TRUE(Code_Function_Find("window_set_size", &index));
     int32_t first = -1, last = -1;
-    ASSERT_TRUE(Code_Function_Find("window_center", &first));
-    ASSERT_TRUE(Code_Function_Find("window_get_visible_rects", &last));
-    EXPECT_EQ(last - first, 37);  // registered in table order
+    ASSERT_TRUE(Code_Function_Find("window_get_width", &first));
+    ASSERT_TRUE(Code_Function_Find("window_set_position", &last));
+    EXPECT_EQ(last - first, 4);  // registered in table order
     // show_message opens the interaction group, registered on its own.
     EXPECT_FALSE(Code_Function_Find("show_message", &index));
     Function_Window_RegisterMessages();
     ASSERT_TRUE(Code_Function_Find("show_message", &index));
-    EXPECT_EQ(index, last + 1);
+    EXPECT_EQ(index, kGraphicsBuiltinCount);
     ASSERT_TRUE(Code_Function_Find("window_set_size", &index));
     const char* name;
     BuiltinRoutine routine;
@@ -312,7 +316,7 @@ TEST_F(RunnerWindowTest, VisibleRectsBuiltinMakesAnArray) {
     GC_Init();
     KZObjectBase* global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     GC_InitGameRoots(global, false);
-    Function_Window_Register();
+    Graphics_RegisterBuiltins();
     int32_t index = -1;
     ASSERT_TRUE(Code_Function_Find("window_get_visible_rects", &index));
     const char* name;

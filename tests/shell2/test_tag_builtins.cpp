@@ -14,7 +14,8 @@
 #include "runner/code/RValue.h"
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ValueConvert.h"
-#include "runner/function/Function_Tags.h"
+#include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Asset.h"
 #include "runner/tags/TagManager.h"
 
 using loadtest::LoadBytes;
@@ -60,7 +61,8 @@ protected:
         auto r = LoadBytes(kztools::DataWin_BuildOrThrow(g));
         ASSERT_TRUE(r.secondPass);
         Code_Function_Free();
-        Function_Tags_Register();
+        Resource_RegisterBuiltins();
+        Asset_InstallLookups();
         g_errors.clear();
         s_previous = VM_SetErrorHandler([](const char* text) { g_errors.push_back(text); });
     }
@@ -68,7 +70,7 @@ protected:
         VM_SetErrorHandler(s_previous);
         Code_Function_Free();
         Tags_Free();
-        Tags_SetAssetNameLookup(nullptr);
+        Asset_RemoveLookups();
         UnloadAll();
     }
     RValue Call(const char* name, std::vector<RValue> args) {
@@ -95,16 +97,24 @@ protected:
     }
 };
 
+// The six asset-tag rows follow one another in the resource table; the two tag queries come right
+// after the timeline rows.
 TEST_F(TagBuiltinTest, RegistrationOrder) {
     const char* order[] = {"asset_add_tags", "asset_remove_tags", "asset_has_tags", "asset_has_any_tag",
-                           "asset_clear_tags", "asset_get_tags", "tag_get_asset_ids", "tag_get_assets"};
+                           "asset_clear_tags", "asset_get_tags"};
     int32_t first = -1;
     ASSERT_TRUE(Code_Function_Find(order[0], &first));
-    for (int32_t i = 0; i < 8; ++i) {
+    for (int32_t i = 0; i < 6; ++i) {
         int32_t idx = -1;
         ASSERT_TRUE(Code_Function_Find(order[i], &idx));
         EXPECT_EQ(idx, first + i) << order[i];
     }
+    int32_t maxMoment = -1, ids = -1, assets = -1;
+    ASSERT_TRUE(Code_Function_Find("timeline_max_moment", &maxMoment));
+    ASSERT_TRUE(Code_Function_Find("tag_get_asset_ids", &ids));
+    ASSERT_TRUE(Code_Function_Find("tag_get_assets", &assets));
+    EXPECT_EQ(ids, maxMoment + 1);
+    EXPECT_EQ(assets, maxMoment + 2);
 }
 
 TEST_F(TagBuiltinTest, AddGetRemoveByNameAndReference) {

@@ -16,6 +16,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/RValue.h"
 #include "runner/code/ValueConvert.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Zip.h"
 #include "runner/platform/JobManager.h"
 #include "runner/run/AsyncCompletion.h"
@@ -46,7 +47,7 @@ protected:
         fs::create_directories(root / "bundle");
         Zip_SetFolders((root / "save").string().c_str(), (root / "bundle").string().c_str());
         Code_Function_Free();
-        Function_Zip_Register();
+        File_RegisterBuiltins();
         AsyncCompletion_Clear();
         g_maps.clear();
         g_events.clear();

@@ -20,6 +20,7 @@
 #include "runner/code/ValueConvert.h"
 #include "runner/code/ValueHooks.h"
 #include "runner/code/WriteBarrier.h"
+#include "runner/function/Function_Method.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
 #include "tools/datawin/GameJson.h"
@@ -54,16 +55,12 @@ inline void TestLog(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args)
     Log::lines.push_back(s);
 }
 
-inline void TestBind(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+// test_bind(function, struct or instance): the `method` built-in with the context first.
+inline void TestBind(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 {
-    if (argc < 2 || args[1].Kind() != VALUE_OBJECT || !args[1].obj || !g_ValueObjectHooks.makeMethod) return;
-    g_ValueObjectHooks.makeMethod(&result, RValue_ToReal(&args[0]));
-    if (result.Kind() != VALUE_OBJECT || !result.obj) return;
-    CScriptRef* ref = static_cast<CScriptRef*>(result.obj);
-    ref->boundSelf.obj = args[1].obj;
-    ref->boundSelf.flags = 0;
-    ref->boundSelf.kind = VALUE_OBJECT;
-    GC_WriteBarrier(ref, args[1].obj);
+    if (argc < 2 || args[1].Kind() != VALUE_OBJECT || !args[1].obj) return;
+    RValue pair[2] = {args[1], args[0]};
+    F_method(result, self, other, 2, pair);
 }
 
 // Assembly lines as one JSON string value (quotes escaped, lines joined with \n).

@@ -2,6 +2,7 @@
 #include "runner/object/Timeline.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Timeline.h"
 
 #include <cstring>
@@ -215,7 +216,7 @@ protected:
         TimelineTest::SetUp();
         if (first < 0) {
             first = g_BuiltinFunctionCount;
-            Timeline_RegisterBuiltins();
+            Resource_RegisterBuiltins();
         }
     }
     static RValue Call(const char* name, std::vector<RValue> args)
@@ -254,10 +255,14 @@ TEST_F(TimelineBuiltinTest, RegistersNineFunctionsInOrder)
                            "timeline_moment_clear", "timeline_moment_add_script", "timeline_size",
                            "timeline_max_moment"};
     const int32_t counts[] = {1, 1, 0, 1, 1, 2, 3, 1, 1};
-    ASSERT_GE(g_BuiltinFunctionCount - first, 9);
+    int32_t start = -1;
+    for (int32_t i = first; i < g_BuiltinFunctionCount && start < 0; ++i)
+        if (std::strcmp(g_BuiltinFunctions[i].name, names[0]) == 0) start = i;
+    ASSERT_GE(start, 0);
+    ASSERT_GE(g_BuiltinFunctionCount - start, 9);
     for (int32_t i = 0; i < 9; ++i) {
-        EXPECT_STREQ(g_BuiltinFunctions[first + i].name, names[i]);
-        EXPECT_EQ(g_BuiltinFunctions[first + i].argc, counts[i]) << names[i];
+        EXPECT_STREQ(g_BuiltinFunctions[start + i].name, names[i]);
+        EXPECT_EQ(g_BuiltinFunctions[start + i].argc, counts[i]) << names[i];
     }
 }
 
