@@ -40,18 +40,19 @@ float SnapToInteger(float v)
     return std::fabs(part) < 0.0001f ? whole : v;
 }
 
-// min / max over value pointers: the first argument, replaced by each later one that is strictly
-// less (more); the chosen argument is copied with its kind.
-RValue& Extreme(RValue& result, int32_t count, RValue** values, bool wantMax)
+// min / max: the first value, replaced by each later one that is strictly less (more); the chosen
+// value is copied with its kind. read(i) gives value i's number (reporting it as argument i + 1).
+template <class Read>
+RValue& Extreme(RValue& result, int32_t count, RValue* const* values, bool wantMax, Read read)
 {
     if (count <= 0) {
         RValue_SetReal(&result, 0.0);
         return result;
     }
     int32_t best = 0;
-    double bestValue = KZGR(values[0], 0);
+    double bestValue = read(0);
     for (int32_t i = 1; i < count; ++i) {
-        const double v = KZGR(values[i], 0);
+        const double v = read(i);
         if (wantMax ? v > bestValue : v < bestValue) {
             best = i;
             bestValue = v;
@@ -61,11 +62,16 @@ RValue& Extreme(RValue& result, int32_t count, RValue** values, bool wantMax)
     return result;
 }
 
+RValue& ExtremeOfPointers(RValue& result, int32_t count, RValue** values, bool wantMax)
+{
+    return Extreme(result, count, values, wantMax, [&](int32_t i) { return KZGR(values[i], 0); });
+}
+
 RValue& ExtremeOfArgs(RValue& result, int32_t argc, RValue* args, bool wantMax)
 {
     std::vector<RValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
     for (int32_t i = 0; i < argc; ++i) pointers[size_t(i)] = &args[i];
-    return Extreme(result, argc, pointers.data(), wantMax);
+    return Extreme(result, argc, pointers.data(), wantMax, [&](int32_t i) { return KZGR(args, i); });
 }
 
 #define MATH_1(fn, expr)                                                                                                \
@@ -119,8 +125,8 @@ float Builtin_PointDirection(float x1, float y1, float x2, float y2)
     return a <= 0.0f ? -a : 360.0f - a;
 }
 
-RValue& Builtin_Min(RValue& result, int32_t count, RValue** values) { return Extreme(result, count, values, false); }
-RValue& Builtin_Max(RValue& result, int32_t count, RValue** values) { return Extreme(result, count, values, true); }
+RValue& Builtin_Min(RValue& result, int32_t count, RValue** values) { return ExtremeOfPointers(result, count, values, false); }
+RValue& Builtin_Max(RValue& result, int32_t count, RValue** values) { return ExtremeOfPointers(result, count, values, true); }
 double Math_DegToRad(double degrees) { return degrees * kPi / 180.0; }
 
 double Math_Round(double x)
