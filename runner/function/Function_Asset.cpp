@@ -106,6 +106,17 @@ int32_t Asset_FindIndexByName(const char* name, int32_t* type)
     return -1;
 }
 
+int32_t Asset_FindIndexOfType(const char* name, int32_t type)
+{
+    if (!name) return -1;
+    if (type == ASSET_SCRIPT) {
+        const int32_t i = Script_FindByName(name);
+        return i >= 0 ? i : FindBuiltin(name);
+    }
+    if (type < 0 || type >= kAssetTypeCount) return -1;
+    return FindInKind(type, name);
+}
+
 bool Asset_GetRefByName(const char* name, RValue* out)
 {
     RValue_SetReal(out, -1.0);

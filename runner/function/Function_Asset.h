@@ -50,6 +50,9 @@ void Asset_ResetKinds();
 // timeline, script (100000 + index), built-in function, room, shader, sequence, animation curve and
 // particle system in this order; *type receives its type. -1 (type untouched) when none.
 int32_t Asset_FindIndexByName(const char* name, int32_t* type);
+// The index of the asset of one type named `name` (a script: 100000 + index, else a built-in's
+// index), or -1.
+int32_t Asset_FindIndexOfType(const char* name, int32_t type);
 // out becomes the asset reference of the named asset (true), or the real -1 (false).
 bool Asset_GetRefByName(const char* name, RValue* out);
 // The asset's name, or null when it does not exist or the type has no names. Scripts are numbered

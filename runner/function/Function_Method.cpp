@@ -130,9 +130,10 @@ bool ContextOf(RValue* context, CInstance* self, CInstance* other, KZObjectBase*
     return true;
 }
 
-// method(context, function) once the context is resolved.
-void MakeMethod(RValue& result, RValue* function, KZObjectBase* bound)
+// method(context, function) once the context is resolved; the function is args[index].
+void MakeMethod(RValue& result, RValue* args, int32_t index, KZObjectBase* bound)
 {
+    RValue* function = &args[index];
     RValue_SetUndefined(&result);
     if (function->Kind() == VALUE_OBJECT) {
         KZObjectBase* f = function->obj;
@@ -146,7 +147,7 @@ void MakeMethod(RValue& result, RValue* function, KZObjectBase* bound)
         MakeScriptMethod(&result, script, bound);
         return;
     }
-    const int32_t d = KZGI32(function, 0);
+    const int32_t d = KZGI32(args, index);
     auto& cache = g_cache.Live();
     if (!bound) {
         auto hit = cache.find(d);
@@ -197,6 +198,7 @@ KZObjectBase* Method_GetPrototype()
     p->className = "[[Method]]";
     p->flags |= kObjFlagExtensible;
     p->objectKind = OBJECT_KIND_PROTOTYPE;
+    p->getHook = JS_StandardGetHook; // its own members, by name
     GC_AddPermanentRoot(p);
     JS_SetFunctionPrototype(p);
     CScriptRef* fn = JS_CreateBuiltinFunction(MethodToString, 0, false);
@@ -232,7 +234,7 @@ void Method_MakeFromIndex(RValue* out, double function)
     RValue f;
     RValue_SetReal(&f, function);
     RValue made;
-    MakeMethod(made, &f, nullptr);
+    MakeMethod(made, &f, 0, nullptr);
     RValue_Free(out);
     out->v64 = made.v64;
     out->flags = made.flags;
@@ -246,7 +248,7 @@ void F_method(RValue& result, CInstance* self, CInstance* other, int32_t argc, R
     RValue_SetUndefined(&result);
     KZObjectBase* bound = nullptr;
     if (!ContextOf(&in.args[0], self, other, &bound)) return;
-    MakeMethod(result, &in.args[1], bound);
+    MakeMethod(result, in.args, 1, bound);
 }
 
 void F_method_get_index(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

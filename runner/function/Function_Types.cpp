@@ -327,8 +327,10 @@ void F_handle_parse(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
     const char c = indexText.empty() ? '\0' : indexText[0];
     const bool numeric = (c >= '0' && c <= '9') || c == '+' || c == '-';
     if (index == 0 && !numeric && tag >= kRefTagAssetFirst && tag <= 0x1FFFFFF) {
-        int32_t type = -1;
-        index = Asset_FindIndexByName(indexText.c_str(), &type);
+        // A name stands for an asset of the handle's own type: the first asset of any kind with that
+        // name may be of another kind (an object named like a room), whose index would name an
+        // unrelated asset of this type.
+        index = Asset_FindIndexOfType(indexText.c_str(), int32_t(tag - kRefTagAssetFirst));
     }
     if (!Handle_IsValid(tag, index)) index = tag == kRefTagInstance ? -4 : -1;
     result.flags = 0;
