@@ -299,14 +299,19 @@ void JS_StructToString(RValue& result, CInstance* self, CInstance*, int32_t, RVa
 // ---- calls ----
 
 void JS_SetInterpretedCall(JSInterpretedCall call) { g_interpreted = call ? call : RunByteCode; }
+bool JS_InterpretedCallIsDefault() { return g_interpreted == RunByteCode; }
 
 int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRef* function, int32_t argc, RValue* args)
 {
     if (function->script && function->script->code && g_interpreted) {
         CCode* code = function->script->code;
-        KZObjectBase* locals = g_VM_MaxLocalCount > 0 ? VM_NewLocals(g_VM_MaxLocalCount) : nullptr;
-        if (locals && function->heldValue.Kind() == VALUE_OBJECT && function->heldValue.obj)
-            locals->prototype = function->heldValue.obj; // the captured scope
+        // A function without locals and without a captured scope needs no locals object: making
+        // and freeing one per call is most of the cost of calling a small function many times (a
+        // sort's comparison).
+        const bool captured = function->heldValue.Kind() == VALUE_OBJECT && function->heldValue.obj;
+        const bool wantsLocals = captured || !code->code || code->code->localsCount >= 1;
+        KZObjectBase* locals = g_VM_MaxLocalCount > 0 && wantsLocals ? VM_NewLocals(g_VM_MaxLocalCount) : nullptr;
+        if (locals && captured) locals->prototype = function->heldValue.obj; // the captured scope
         // The member is read directly; a missing one is created unset and counts as 0.
         RValue* lengthBox = KZObjectBase_GetVarRefByName(function, "length");
         int32_t length = (!lengthBox || lengthBox->Kind() == VALUE_UNSET) ? 0 : int32_t(RValue_ToReal(lengthBox));

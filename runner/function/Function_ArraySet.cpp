@@ -16,6 +16,7 @@
 #include "runner/function/ArraySupport.h"
 #include "runner/function/BoundedSort.h"
 #include "runner/function/BuiltinArgs.h"
+#include "runner/function/Function_Method.h"
 #include "runner/platform/Random.h"
 
 using namespace array_support;
@@ -47,6 +48,18 @@ void Shuffle(RValue* items, int32_t count)
         const uint32_t j = Random_Int(count);
         RawSwap(&items[i], &items[j]);
     }
+}
+
+// A copy into a value that holds nothing: a plain copy for the kinds without references.
+inline void CopyInto(RValue* dst, const RValue* src)
+{
+    if (RValue_HoldsReference(src)) {
+        RValue_InitCopy(dst, src);
+        return;
+    }
+    dst->v64 = src->v64;
+    dst->flags = src->flags;
+    dst->kind = src->kind;
 }
 
 } // namespace
@@ -200,12 +213,13 @@ void F_array_shuffle_ext(RValue& result, CInstance*, CInstance*, int32_t argc, R
 }
 
 // The sort works on a snapshot: the comparison function is script code and may change the array
-// (resize it, store into it) while the sort runs. The snapshot holds its own references, the sort
-// permutes positions only, and the sorted values are written back at the end: an error raised by
-// the comparison leaves the array as the script left it, and the sort never reads a block that has
-// moved. A bool second argument (the kind itself) sorts ascending or descending by the value
-// comparison; anything else names a comparison function: its result truncated to an integer below
-// 0 puts the first argument first, above 0 after, and 0 means equal.
+// (resize it, store into it) while the sort runs. The snapshot holds its own references; the sort
+// moves plain bit copies of it (so an error raised by the comparison, which leaves the moved copies
+// half merged, costs nothing to drop), and the sorted values are written back at the end: an error
+// leaves the array as the script left it, and the sort never reads a block that has moved. A bool
+// second argument (the kind itself) sorts ascending or descending by the value comparison; anything
+// else names a comparison function: its result truncated to an integer below 0 puts the first
+// argument first, above 0 after, and 0 means equal.
 void F_array_sort(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
@@ -223,28 +237,32 @@ void F_array_sort(RValue& result, CInstance* self, CInstance* other, int32_t arg
     }
     const int32_t n = a->length;
     if (n < 2) return;
-    std::vector<RValue> snapshot(a->items, a->items + n);
-    std::vector<int32_t> order(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i;
+    struct Bits {
+        int64_t payload;
+        uint32_t flags, kind;
+    };
+    static_assert(sizeof(Bits) == sizeof(RValue));
+    const std::vector<RValue> owned(a->items, a->items + n); // keeps every value alive
+    std::vector<Bits> keys(static_cast<size_t>(n));
+    std::memcpy(static_cast<void*>(keys.data()), owned.data(), sizeof(RValue) * size_t(n));
+    auto value = [](const Bits& b) { return reinterpret_cast<const RValue*>(&b); };
     if (!function) {
         const double eps = Compare_GetEpsilon();
         const int sign = ascending ? 1 : -1;
-        BoundedSort(order.data(), order.size(), [&](int32_t x, int32_t y) {
-            return sign * RValue_Compare(&snapshot[size_t(x)], &snapshot[size_t(y)], eps, false) < 0;
+        BoundedSort(keys.data(), keys.size(), [&](const Bits& x, const Bits& y) {
+            return sign * RValue_Compare(value(x), value(y), eps, false) < 0;
         });
     } else {
         // The function stays reachable: it is the argument, or a method KZGMethod made for this call.
-        BoundedSort(order.data(), order.size(), [&](int32_t x, int32_t y) {
-            RValue first(snapshot[size_t(x)]);
-            RValue second(snapshot[size_t(y)]);
-            RValue* pair[2] = {&first, &second};
+        BoundedSort(keys.data(), keys.size(), [&](const Bits& x, const Bits& y) {
+            RValue pair[2];
+            CopyInto(&pair[0], value(x));
+            CopyInto(&pair[1], value(y));
             RValue out;
-            VM_CallMethod(self, other, &out, 2, function, pair);
+            Method_Call(self, other, &out, function, 2, pair);
             return RValue_ToInt32(&out) < 0;
         });
     }
-    std::vector<RValue> sorted(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) sorted[size_t(i)] = std::move(snapshot[size_t(order[size_t(i)])]);
     if (a->length != n) Array_SetLength(a, n);
-    for (int32_t i = 0; i < n; ++i) Array_StoreElement(&args[0], &sorted[size_t(i)], nullptr, i);
+    for (int32_t i = 0; i < n; ++i) Array_StoreElement(&args[0], value(keys[size_t(i)]), nullptr, i);
 }

@@ -17,8 +17,10 @@
 #include "runner/code/ScriptArray.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/WriteBarrier.h"
 #include "runner/function/BuiltinArgs.h"
+#include "runner/run/Options.h"
 #include "runner/run/With.h"
 #include "runner/script/Script.h"
 
@@ -240,6 +242,49 @@ void Method_MakeFromIndex(RValue* out, double function)
     out->flags = made.flags;
     out->kind = made.kind;
     made.kind = VALUE_UNDEFINED; // out holds it now
+}
+
+void Method_Call(CInstance* self, CInstance* other, RValue* result, RValue* method, int32_t argc, RValue* args)
+{
+    if (method->Kind() != VALUE_OBJECT || !method->obj || method->obj->objectKind != OBJECT_KIND_METHOD) {
+        std::vector<RValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
+        for (int32_t i = 0; i < argc; ++i) pointers[size_t(i)] = &args[i];
+        VM_CallMethod(self, other, result, argc, method, pointers.data());
+        return;
+    }
+    CScriptRef* ref = static_cast<CScriptRef*>(method->obj);
+    RValue_SetUndefined(result);
+    if (ref->boundSelf.Kind() == VALUE_OBJECT && ref->boundSelf.obj) {
+        if (Options_Get().methodCallsSetOther) other = self;
+        self = reinterpret_cast<CInstance*>(ref->boundSelf.obj);
+    }
+    if (ref->function) {
+        RValue* small[8];
+        std::vector<RValue*> many;
+        RValue** pointers = small;
+        if (argc > 8) {
+            many.resize(size_t(argc));
+            pointers = many.data();
+        }
+        for (int32_t i = 0; i < argc; ++i) pointers[i] = &args[i];
+        reinterpret_cast<CompiledScriptFn>(ref->function)(self, other, *result, argc, pointers);
+        return;
+    }
+    // A byte-code script with no locals, no captured scope and no arguments object runs in the
+    // interpreter directly: what the general call adds (a locals object, the declared-length
+    // padding, which the interpreter does itself) is then only cost.
+    CScript* script = ref->script;
+    CCode* code = script ? script->code : nullptr;
+    const bool captured = ref->heldValue.Kind() == VALUE_OBJECT && ref->heldValue.obj;
+    if (code && code->code && code->code->localsCount == 0 && !(code->codeFlags & 1) && !captured &&
+        !ref->builtin && JS_InterpretedCallIsDefault()) {
+        code->desc.staticStruct = code->staticStruct;
+        GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
+        VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other), result,
+                       nullptr, argc, args);
+        return;
+    }
+    JS_CallFunction(self, other, result, ref, argc, args);
 }
 
 void F_method(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)

@@ -8,6 +8,7 @@
 
 #include "runner/function/FunctionTable.h"
 
+class CInstance;
 class KZObjectBase;
 struct RValue;
 
@@ -20,6 +21,12 @@ int32_t Method_GetIndex(const RValue* method);
 // The value core's hook for a function given by number: out becomes `method(undefined, function)`
 // (the old content of out is released first).
 void Method_MakeFromIndex(RValue* out, double function);
+
+// Calls a method value as VM_CallMethod does (a bound method runs on its bound self, other as the
+// game option says), with args as the callee's own argument values: the caller keeps them alive
+// and releases them after, so no further copy is made. For calls repeated many times (a sort's
+// comparison). Anything but a method object goes through VM_CallMethod.
+void Method_Call(CInstance* self, CInstance* other, RValue* result, RValue* method, int32_t argc, RValue* args);
 
 KZ_BUILTIN(F_method);
 KZ_BUILTIN(F_method_get_index);
