@@ -1628,12 +1628,28 @@ try_done_17:
         pushloc.v s4
         call.i array_sort/2
         popz.v
-; show [s1, s2, s3, s4]
+; let s6 = [3, 1, 2]
+        push.d 2.0
+        conv.d.v
+        push.d 1.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        call.i @@NewVXLArray@@/3
+        pop.v.v local.s6
+; do array_sort(s6, scr_neg_half)
+        push.i @scr_neg_half
+        conv.i.v
+        pushloc.v s6
+        call.i array_sort/2
+        popz.v
+; show [s1, s2, s3, s4, s6]
+        pushloc.v s6
         pushloc.v s4
         pushloc.v s3
         pushloc.v s2
         pushloc.v s1
-        call.i @@NewVXLArray@@/4
+        call.i @@NewVXLArray@@/5
         call.i show_debug_message/1
         popz.v
 ; a number names a function (here built-in 1, which makes an array): it is called, not taken as "ascending"
