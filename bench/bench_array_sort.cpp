@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "runner/code/Code_Function.h"
-#include "runner/code/GC.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
+#include "runner/gc/GC.h"
+#include "runner/value/RValue.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/function/Function_Array.h"
 #include "runner/function/Function_Method.h"

@@ -9,7 +9,7 @@
 //  - a pointer value with flag bit 3 owns the object it points to (RValue_Release deletes it);
 //  - values are main-thread data; the only cross-thread effect is a string count drop.
 #pragma once
-#include "runner/code/SharedString.h"
+#include "runner/value/SharedString.h"
 #include <cstddef>
 #include <cstdint>
 

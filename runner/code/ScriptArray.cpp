@@ -1,8 +1,8 @@
-#include "runner/code/ScriptArray.h"
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
-#include "runner/code/ValueHooks.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/Error.h"
+#include "runner/gc/GC.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstring>
 

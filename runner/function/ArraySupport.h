@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/function/Function_Array.h"
 
 namespace array_support {

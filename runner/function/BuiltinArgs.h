@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 
 template <int N> class BuiltinArgs {
 public:

@@ -4,11 +4,11 @@
 #include <set>
 #include <utility>
 
-#include "runner/code/Compare.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/value/Compare.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/code/ScriptRuntime.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/function/ArraySupport.h"
 #include "runner/function/BuiltinArgs.h"
 #include "runner/platform/MemoryManager.h"

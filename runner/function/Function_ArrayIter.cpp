@@ -4,9 +4,9 @@
 // The range is fixed before the walk; each step reads the element at the range's next index from
 // the array's current block. A called function may shorten the array: the walk then ends at the
 // first index the array no longer has, instead of reading past its end.
-#include "runner/code/Compare.h"
+#include "runner/value/Compare.h"
 #include "runner/code/ScriptRuntime.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/function/ArraySupport.h"
 #include "runner/function/BuiltinArgs.h"
 

@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "runner/code/Compare.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/ValueText.h"
+#include "runner/value/Compare.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/value/ValueText.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/function/ArraySupport.h"
 #include "runner/function/BoundedSort.h"

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "runner/code/ArgGetters.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ValueHooks.h"
+#include "runner/value/RValue.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueHooks.h"
 #include "runner/function/BuiltinArgs.h"
 #include "runner/object/Object.h"
 #include "runner/object/Timeline.h"

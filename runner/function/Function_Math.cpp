@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Compare.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Compare.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/function/BoundedSort.h"
 #include "runner/function/BuiltinArgs.h"
 

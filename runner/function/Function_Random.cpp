@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/function/BuiltinArgs.h"
 #include "runner/platform/Random.h"
 #include "runner/platform/Timing.h"

@@ -9,7 +9,7 @@
 
 #include "runner/function/FunctionTable.h"
 #include "runner/function/Function_Run.h"
-#include "runner/run/Command_Builtins.h"
+#include "runner/motion/Command_Builtins.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "runner/function/BuiltinTables.h"
 
 #include "runner/function/FunctionTable.h"
-#include "runner/code/VM_Exec.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/extension/Extension.h"
 #include "runner/function/Function_Run.h"
 

@@ -3,17 +3,17 @@
 //
 // Instances are returned as instance references (the id); "none" is the real -4. Targets are
 // numbers, object or instance references, or instances themselves.
-#include "runner/run/Command_Builtins.h"
+#include "runner/motion/Command_Builtins.h"
 
 #include <cmath>
 #include <vector>
 
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Instance.h"
-#include "runner/code/RValue.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/instance/Instance.h"
+#include "runner/value/RValue.h"
 #include "runner/room/Room_Activation.h"
-#include "runner/run/Command_Instances.h"
-#include "runner/run/Command_Motion.h"
+#include "runner/instance/Command_Instances.h"
+#include "runner/motion/Command_Motion.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // package built-ins, corrupt chunks refused, and init/final functions.
 #include <cstring>
 
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/function/BuiltinTables.h"
-#include "tests/ext/ExtFixture.h"
+#include "tests/extension/ExtFixture.h"
 #include "tools/datawin/Corrupt.h"
 
 using namespace exttest;

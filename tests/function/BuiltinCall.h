@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runner/code/Code_Function.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
+#include "runner/value/RValue.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/code/VM_Entry.h"
 
 inline RValue CallBuiltin(const char* name, std::vector<RValue> args, CInstance* self = nullptr)

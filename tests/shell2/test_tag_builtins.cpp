@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "common/ConsoleCapture.h"
-#include "load/LoadFixture.h"
+#include "tests/datafile/LoadFixture.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/tags/TagManager.h"

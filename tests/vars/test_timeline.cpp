@@ -7,7 +7,7 @@
 
 #include <cstring>
 #include <string>
-#include "tests/inst/InstFixture.h"
+#include "tests/instance/InstFixture.h"
 
 using namespace insttest;
 
