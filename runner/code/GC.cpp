@@ -202,6 +202,7 @@ void GC_Init()
     s.statsValid = false;
     s.collectRequested = false;
     s.verifyFailures = 0;
+    s.initCount++;
     g_globalObject = nullptr;
     g_pObjectContainer = nullptr;
     Object_ResetDisposeSlot();
@@ -249,6 +250,7 @@ void GC_Shutdown()
     }
     g_GC.markQueue.clear();
     g_GC.markBits.clear();
+    g_GC.pendingRoots.clear();
     for (ObjectSet*& d : g_GC.disposables) {
         delete d;
         d = nullptr;
@@ -522,6 +524,7 @@ static void RunCollector(int32_t g, int32_t frame, bool forced)
         for (int32_t i = 0; i < n; ++i)
             if (aux[i]) G.roots.push_back(aux[i]);
     }
+    for (KZObjectBase* r : s.pendingRoots) G.roots.push_back(r);
     for (KZObjectBase* r : G.roots) GC_QueueForMark(r, true);
 
     int32_t minBatch = 0;
@@ -916,6 +919,8 @@ void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread)
     g_globalObject = globalObject;
     g_pObjectContainer = new GCObjectContainer(0);
     globalObject->AddObject("@@ObjectContainer@@", g_pObjectContainer, kMemberConfigurable | kMemberWritable);
+    for (KZObjectBase* o : g_GC.pendingRoots) g_pObjectContainer->AddObject(o);
+    g_GC.pendingRoots.clear();
     g_GC.generations[4].AddRemembered(globalObject);
     if (startThread) GC_StartThread();
     g_GC.allocationGeneration = gen == 4 ? 0 : gen;

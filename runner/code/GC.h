@@ -96,6 +96,10 @@ struct GCState {
     std::vector<uint32_t> markBits;
     std::vector<GCMarkEntry> markQueue;
     size_t markResume = 0;
+    // Permanent roots asked for while no root container exists (assets read from the data file
+    // before the global object is made). They are roots of every collection until
+    // GC_InitGameRoots moves them into the container.
+    std::vector<KZObjectBase*> pendingRoots;
 
     uint32_t epoch = 1;
     int32_t phase = 0;
@@ -141,6 +145,10 @@ struct GCState {
     int64_t lastSweepTime = 0;
     int64_t lastCompactTime = 0;
     int64_t collection_time = 0;
+
+    // Counts GC_Init calls: caches of collected objects (shared prototypes) made under an earlier
+    // value belong to a collector that was shut down.
+    uint32_t initCount = 0;
 
     // Debug verification.
     bool verify = false;

@@ -5,6 +5,7 @@
 #include "runner/code/VariableNames.h"
 #include "runner/code/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -617,13 +618,23 @@ void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* sour
 void GC_AddPermanentRoot(KZObjectBase* object)
 {
     GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
-    if (!object || !g_pObjectContainer) return;
+    if (!object) return;
+    if (!g_pObjectContainer) {
+        // Before the global object exists (assets made while the data file loads): held aside
+        // and rooted as soon as the container is made.
+        auto& pending = g_GC.pendingRoots;
+        if (std::find(pending.begin(), pending.end(), object) == pending.end()) pending.push_back(object);
+        return;
+    }
     g_pObjectContainer->AddObject(object);
 }
 
 void GC_RemovePermanentRoot(KZObjectBase* object)
 {
-    if (!object || !g_pObjectContainer) return;
+    if (!object) return;
+    auto& pending = g_GC.pendingRoots;
+    pending.erase(std::remove(pending.begin(), pending.end(), object), pending.end());
+    if (!g_pObjectContainer) return;
     if (object->objectKind == OBJECT_KIND_INSTANCE && g_GCServices.destroyPhysics) g_GCServices.destroyPhysics(object);
     ObjectSet* set = g_pObjectContainer->set;
     set->Remove(object);

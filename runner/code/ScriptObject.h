@@ -39,6 +39,17 @@ enum ObjectKind : int32_t {
     OBJECT_KIND_ARRAY_HOLDER = 5,
     OBJECT_KIND_WEAKREF = 6,
     OBJECT_KIND_CONTAINER = 7,
+    // The sequence family (runner/sequence/).
+    OBJECT_KIND_SEQUENCE = 8,
+    OBJECT_KIND_SEQUENCE_INSTANCE = 9,
+    OBJECT_KIND_SEQUENCE_TRACK = 10,
+    OBJECT_KIND_ANIMCURVE = 11,
+    OBJECT_KIND_ANIMCURVE_CHANNEL = 12,
+    OBJECT_KIND_ANIMCURVE_POINT = 13,
+    OBJECT_KIND_KEYFRAME_STORE = 14,
+    OBJECT_KIND_KEYFRAME = 15,
+    OBJECT_KIND_TRACK_KEY = 16,
+    OBJECT_KIND_TRACK_EVAL_NODE = 18,
     OBJECT_KIND_PROTOTYPE = 29,
     OBJECT_KIND_COUNT = 30,
 };
@@ -154,7 +165,8 @@ void KZObjectBase_FreePools();
 KZObjectBase*& KZObjectBase_PoolHead(int32_t kind);
 int32_t KZObjectBase_PoolCount(int32_t kind);
 
-// Permanent roots: objects the runner keeps alive on its own.
+// Permanent roots: objects the runner keeps alive on its own. Roots asked for before the root
+// container exists (while the data file loads) are held aside and rooted when it is made.
 void GC_AddPermanentRoot(KZObjectBase* object);
 void GC_RemovePermanentRoot(KZObjectBase* object);
 

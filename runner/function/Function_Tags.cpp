@@ -16,6 +16,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
+#include "runner/sequence/AnimCurve.h"
 #include "runner/tags/TagManager.h"
 
 namespace {
@@ -229,6 +230,7 @@ int32_t TagAsset_FindIndexByName(const char* name, int32_t* type) {
     if ((i = Script_FindIndex(name)) >= 0) return *type = ASSET_SCRIPT, i;
     if (Code_Function_Find(name, &i) && i >= 0) return *type = ASSET_SCRIPT, i;
     if ((i = Room_FindByName(name)) >= 0) return *type = ASSET_ROOM, i;
+    if ((i = AnimCurveManager::FindCurveByName(name)) >= 0) return *type = ASSET_ANIMCURVE, i;
     return -1;
 }
 
@@ -240,6 +242,7 @@ const char* TagAsset_GetName(int32_t type, int32_t index) {
         case ASSET_TIMELINE: return TimeLine_GetName(index);
         case ASSET_SCRIPT: return Script_GetName(index);
         case ASSET_ROOM: return Room_GetName(index);
+        case ASSET_ANIMCURVE: return AnimCurveManager::GetCurveName(index);
         default: return nullptr;
     }
 }

@@ -14,6 +14,7 @@
 #include "runner/run/Console.h"
 #include "runner/run/DataFile.h"
 #include "runner/run/Options.h"
+#include "runner/sequence/AnimCurve.h"
 #include "runner/tags/TagManager.h"
 
 namespace {
@@ -70,7 +71,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"FONT", Chunk_NotBuilt, "fonts"},
     {"SCPT", Chunk_NotBuilt, "scripts"},
     {"SPRT", Chunk_NotBuilt, "sprites"},
-    {"ACRV", Chunk_NotBuilt, "animation curves"},
+    {"ACRV", ACRV_Load, "animation curves"},
 };
 
 // Resets run at the start of the second pass, in this order. The sprite, background, script, font,

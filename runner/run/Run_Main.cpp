@@ -76,6 +76,7 @@
 #include "runner/run/SharedBlock.h"
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
+#include "runner/sequence/SequenceModule.h"
 
 #ifndef KZ_VERSION_MAJOR
 #define KZ_VERSION_MAJOR 1
@@ -269,6 +270,7 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    Sequence_Init();  // after the collector: its tables and prototypes start empty
     // A headless run collects nothing: it only starts the game and its first room.
     g_GC.headless = Runner_Settings().headless;
     g_GC.gc_enable = !Runner_Settings().headless;
