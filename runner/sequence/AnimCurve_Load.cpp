@@ -19,8 +19,9 @@ namespace {
 constexpr uint64_t kChannelHeader = 16;
 constexpr uint64_t kPointSize = 24;
 // More samples per segment than any curve needs; a larger count is a corrupt record (a bake of it
-// would ask for gigabytes).
+// would ask for gigabytes). The whole bake of one channel is bounded the same way.
 constexpr int32_t kMaxIterations = 65536;
+constexpr uint64_t kMaxBakedSamples = 1u << 22;
 
 // Checks one curve record; false (with the message) at the first field outside the image.
 bool CheckCurve(uint32_t index, uint32_t offset)
@@ -58,6 +59,16 @@ bool CheckCurve(uint32_t index, uint32_t offset)
         if (at + kChannelHeader > UINT32_MAX || !DataImage_Has(uint32_t(at + kChannelHeader), points)) {
             KZ_ERROR_PRINTF("ACRV chunk: the %u points of channel %u of curve %u at offset %llu run past the end of the data file\n",
                             channel[3], c, index, (unsigned long long)at);
+            return false;
+        }
+        const int32_t type = int32_t(channel[1]);
+        const uint64_t segments = channel[3] > 1 ? uint64_t(channel[3]) - 1 : 0;
+        const uint64_t baked = type == ANIMCURVE_SMOOTH   ? segments * uint64_t(iterations) + 1
+                               : type == ANIMCURVE_BEZIER ? segments * uint64_t(iterations) * 2 + 1
+                                                          : uint64_t(channel[3]);
+        if (baked > kMaxBakedSamples) {
+            KZ_ERROR_PRINTF("ACRV chunk: channel %u of curve %u at offset %llu would bake %llu samples\n", c, index,
+                            (unsigned long long)at, (unsigned long long)baked);
             return false;
         }
         at += kChannelHeader + points;

@@ -135,8 +135,13 @@ template <class Test> int32_t SearchLast(KeyframeBase* const* items, int32_t cou
 {
     int32_t lo = 0, hi = count, mid = count / 2;
     while (mid != lo) {
-        if (passes(items[mid]->frame)) lo = mid;
-        else hi = mid;
+        // Both keyframes the next probe may read are fetched while this one is compared, and the
+        // step is written as selects: the outcome of each probe is unpredictable.
+        __builtin_prefetch(&items[(mid + hi) / 2]->frame);
+        __builtin_prefetch(&items[(lo + mid) / 2]->frame);
+        const bool pass = passes(items[mid]->frame);
+        lo = pass ? mid : lo;
+        hi = pass ? hi : mid;
         mid = (lo + hi) / 2;
     }
     return mid;
@@ -164,11 +169,31 @@ bool IKeyframeStore::FindKeyframesInWindow(float a, float b, int32_t& first, int
         float end = lastKf->frame + lastKf->length;
         if (low > end || (low == end && !lowInclusive)) return false;
     }
-    int32_t f = SearchLast(items, count, [low](float p) { return p <= low; });
+    const int32_t f0 = SearchLast(items, count, [low](float p) { return p <= low; });
+    int32_t f = f0;
     float fEnd = items[f]->frame + items[f]->length;
     if (low > fEnd || (low == fEnd && !lowInclusive)) f++;
-    int32_t l = highInclusive ? SearchLast(items, count, [high](float p) { return p <= high; })
-                              : SearchLast(items, count, [high](float p) { return p < high; });
+    auto belowHigh = [high, highInclusive](float p) { return highInclusive ? p <= high : p < high; };
+    int32_t l;
+    if (belowHigh(items[f0]->frame)) {
+        // The last keyframe below the high end lies at or after the one found for the low end, and
+        // a step's window is short: gallop forward from there, then halve.
+        int32_t lo = f0, step = 1;
+        while (lo + step < count && belowHigh(items[lo + step]->frame)) {
+            lo += step;
+            step *= 2;
+        }
+        int32_t hi = std::min(lo + step, count);
+        while (hi - lo > 1) {
+            const int32_t mid = (lo + hi) / 2;
+            const bool pass = belowHigh(items[mid]->frame);
+            lo = pass ? mid : lo;
+            hi = pass ? hi : mid;
+        }
+        l = lo;
+    } else {
+        l = SearchLast(items, count, belowHigh);
+    }
     if (l < f) return false;
     first = reversed ? l : f;
     last = reversed ? f : l;
@@ -242,6 +267,8 @@ int32_t IKeyframeStore::FindKeyframeAt(float time, float sequenceLength)
     int32_t lo = 0, hi = count, mid = count >> 1;
     if (count > 1) {
         while (mid != lo) {
+            __builtin_prefetch(&items[(mid + hi) >> 1]->frame);
+            __builtin_prefetch(&items[(lo + mid) >> 1]->frame);
             if (covers(mid)) return mid;
             if (time < items[mid]->frame) hi = mid;
             else lo = mid;

@@ -162,6 +162,17 @@ TEST_F(AcrvTest, DamageFailsTheLoadNamingTheChunkAndOffset)
         EXPECT_TRUE(kztools::Corrupt_TruncateChunk(b, "ACRV", 12));
         cases.push_back({"truncated", b, "chunk ACRV at offset " + std::to_string(chunk->header)});
     }
+    {
+        // A channel whose bake would be too large to be real: 99 segments of 65536 samples.
+        kztools::CGame game;
+        kztools::SAnimCurve huge;
+        huge.channels.push_back({"wide", 1, 65536, {}});
+        for (int i = 0; i < 100; ++i) huge.channels[0].points.push_back({float(i) / 99, float(i % 3)});
+        game.animCurves = {huge};
+        game.rooms.resize(1);
+        game.rooms[0].name = "rm";
+        cases.push_back({"huge bake", kztools::DataWin_BuildOrThrow(game), "would bake 6488065 samples"});
+    }
     for (const Case& c : cases) {
         Sequence_Init();
         CConsoleCapture console;
