@@ -1,6 +1,8 @@
 // Animation curves: evaluation, the three bakers, the curve table and the script properties.
 #include "SequenceFixture.h"
 #include "tests/common/ConsoleCapture.h"
+#include "runner/function/Function_Tags.h"
+#include "runner/run/RunModules.h"
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -203,6 +205,20 @@ TEST_F(SequenceTest, CurveTableReusesFreedSlots)
     for (int32_t bad : {-1, 4, 1000}) EXPECT_EQ(AnimCurveManager::GetCurveFromID(bad), nullptr) << bad;
     AnimCurveManager::DestroyCurve(c[2]); // no longer in the table: nothing happens
     EXPECT_EQ(AnimCurveManager::Count(), 4);
+
+    // Curves are assets to the tag functions' name lookups.
+    int32_t type = -1;
+    EXPECT_EQ(TagAsset_FindIndexByName("ac_one", &type), 1);
+    EXPECT_EQ(type, ASSET_ANIMCURVE);
+    EXPECT_STREQ(TagAsset_GetName(ASSET_ANIMCURVE, 1), "ac_one");
+    EXPECT_EQ(TagAsset_GetName(ASSET_ANIMCURVE, 0), nullptr);
+
+    // The shutdown step empties the table and hands every curve back to the collector.
+    ASSERT_NE(Run_ModuleHooks().animCurvesFree, nullptr);
+    Run_ModuleStep(Run_ModuleHooks().animCurvesFree);
+    EXPECT_EQ(AnimCurveManager::Count(), 0);
+    EXPECT_EQ(AnimCurveManager::GetCurveFromID(1), nullptr);
+    EXPECT_EQ(c[1]->index, -1);
 }
 
 TEST_F(SequenceTest, CurvePropertiesReadWriteAndRefuse)
