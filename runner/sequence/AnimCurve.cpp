@@ -51,6 +51,13 @@ void CAnimCurveChannel::SetPoints(CCurvePoint* const* list, int32_t count)
     sampleCount = 0;
 }
 
+void CAnimCurveChannel::ReserveSamples(int64_t total)
+{
+    if (total <= sampleCapacity || total > INT32_MAX) return;
+    samples = static_cast<SequenceSample*>(KZ_REALLOC(samples, sizeof(SequenceSample) * uint64_t(total)));
+    sampleCapacity = int32_t(total);
+}
+
 SequenceSample* CAnimCurveChannel::AddSample()
 {
     if (sampleCount == sampleCapacity) {
@@ -111,6 +118,7 @@ void CAnimCurveChannel::BakeBezier()
     }
     const int32_t m = 2 * iterations;
     const float step = 1.0f / float(m);
+    if (m > 0) ReserveSamples(int64_t(pointCount - 1) * m + 1);
     for (int32_t p = 0; p + 1 < pointCount; ++p) {
         const CCurvePoint* a = points[p];
         const CCurvePoint* b = points[p + 1];
@@ -144,11 +152,12 @@ struct SmoothScratch {
 struct Vec {
     double x, y;
 };
-// One step of the Barry-Goldman pyramid, rounded to single precision.
-Vec Blend(double ta, double tb, const Vec& p, const Vec& q, double t)
+// One step of the Barry-Goldman pyramid, ((tb - t) p + (t - ta) q) / (tb - ta), rounded to single
+// precision; `inverse` is 1 / (tb - ta), worked out once per segment.
+Vec Blend(double ta, double tb, double inverse, const Vec& p, const Vec& q, double t)
 {
-    const double d = tb - ta;
-    return {double(float(((tb - t) * p.x + (t - ta) * q.x) / d)), double(float(((tb - t) * p.y + (t - ta) * q.y) / d))};
+    const double wp = (tb - t) * inverse, wq = (t - ta) * inverse;
+    return {double(float(wp * p.x + wq * q.x)), double(float(wp * p.y + wq * q.y))};
 }
 double Knot(const SequenceSample& a, const SequenceSample& b)
 {
@@ -182,6 +191,7 @@ void CAnimCurveChannel::BakeSmooth()
         g_smooth.entries = static_cast<SequenceSample*>(KZ_REALLOC(g_smooth.entries, sizeof(SequenceSample) * uint64_t(n + 2)));
         g_smooth.capacity = n + 2;
     }
+    if (iterations > 0) ReserveSamples(int64_t(n - 1) * iterations + 1);
     SequenceSample* e = g_smooth.entries;
     for (int32_t i = 0; i < n; ++i) e[i + 1] = {points[i]->posx, (points[i]->value - lowest) * inverse};
     e[0] = e[1];
@@ -196,15 +206,17 @@ void CAnimCurveChannel::BakeSmooth()
         const double t1 = t0 + Knot(q0, q1);
         const double t2 = t1 + Knot(q1, q2);
         const double t3 = t2 + Knot(q2, q3);
+        const double i10 = 1.0 / (t1 - t0), i21 = 1.0 / (t2 - t1), i32 = 1.0 / (t3 - t2);
+        const double i20 = 1.0 / (t2 - t0), i31 = 1.0 / (t3 - t1);
         float previousX = q1.x;
         for (int32_t j = 0; j < iterations; ++j) {
             const double t = t1 + double(j) * ((t2 - t1) / double(iterations));
-            const Vec a1 = Blend(t0, t1, p0, p1, t);
-            const Vec a2 = Blend(t1, t2, p1, p2, t);
-            const Vec a3 = Blend(t2, t3, p2, p3, t);
-            const Vec b1 = Blend(t0, t2, a1, a2, t);
-            const Vec b2 = Blend(t1, t3, a2, a3, t);
-            const Vec c = Blend(t1, t2, b1, b2, t);
+            const Vec a1 = Blend(t0, t1, i10, p0, p1, t);
+            const Vec a2 = Blend(t1, t2, i21, p1, p2, t);
+            const Vec a3 = Blend(t2, t3, i32, p2, p3, t);
+            const Vec b1 = Blend(t0, t2, i20, a1, a2, t);
+            const Vec b2 = Blend(t1, t3, i31, a2, a3, t);
+            const Vec c = Blend(t1, t2, i21, b1, b2, t);
             float x = float(c.x);
             if (x < previousX) x = previousX;
             if (x > q2.x) x = q2.x;

@@ -64,6 +64,8 @@ public:
     void BakeBezier();
     // Appends a zeroed sample (valid until the next append).
     SequenceSample* AddSample();
+    // Grows the sample array to hold `total` samples at once (a bake knows its count).
+    void ReserveSamples(int64_t total);
     // Brings the samples up to date (the first step of Evaluate); a rebake takes a fresh stamp.
     void EnsureBaked();
 
