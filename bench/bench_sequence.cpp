@@ -7,9 +7,9 @@
 // Beside Evaluate, Lua 5.4 (in this process) runs the same binary search and linear interpolation
 // over a 33-entry table of the same samples, at the same 1,024 positions; BM_ChannelEvaluate
 // reports ours_ns, lua54_ns and ratio_vs_lua per evaluation (CPU time, best of five turns each).
-#include "runner/code/GC.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/SequenceModule.h"

@@ -1,10 +1,10 @@
-#include "runner/code/GC.h"
+#include "runner/gc/GC.h"
 
 #include <typeinfo>
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ValueHooks.h"
-#include "runner/code/VariableNames.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include <algorithm>

@@ -19,7 +19,7 @@
 //  7. The main thread never touches the hand-over list or the deferred-free list while the
 //     collector's thread has a batch (done < requested); the counters are acquire/release atomics.
 #pragma once
-#include "runner/code/ObjectTypes.h"
+#include "runner/gc/ObjectTypes.h"
 #include <atomic>
 #include <cstdint>
 #include <vector>

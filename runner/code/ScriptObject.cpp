@@ -1,9 +1,9 @@
-#include "runner/code/ScriptObject.h"
-#include "runner/code/GC.h"
-#include "runner/code/Nursery.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/VariableNames.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/Nursery.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include <algorithm>
 #include <cstring>

@@ -10,8 +10,8 @@
 // thread only frees objects that are already unreachable and unregistered (FreeDeferred) and sends
 // boxes back through the deferred-free list.
 #pragma once
-#include "runner/code/CHashMap.h"
-#include "runner/code/RValue.h"
+#include "runner/gc/CHashMap.h"
+#include "runner/value/RValue.h"
 #include <cstdint>
 
 class KZObjectBase;

@@ -12,8 +12,8 @@
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/tags/TagManager.h"
 

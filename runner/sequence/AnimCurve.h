@@ -14,7 +14,7 @@
 // the PreFree of the curve or of the track that owns it) removes the root.
 #pragma once
 #include "runner/code/Builtin.h"
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 #include "runner/sequence/SequenceBase.h"
 #include <cstdint>
 #include <vector>

@@ -10,7 +10,7 @@
 // curves. Entry i takes slot i of the curve table even when the table already holds curves (those
 // of sprites' sequences, read earlier): they move past the chunk's entries, whose indices they do
 // not use.
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/run/Console.h"
 #include "runner/sequence/AnimCurve.h"
 #include <vector>

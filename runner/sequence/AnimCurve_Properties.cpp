@@ -2,10 +2,10 @@
 // "points") and points ("posx", "value"). Getters receive the element index in args[0] (the whole
 // property is INT32_MIN); setters the new value in args[0] and the index in args[1]. Every check
 // runs before anything changes, so a refused write leaves the object as it was.
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Error.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/SequenceMaps.h"
 #include <vector>

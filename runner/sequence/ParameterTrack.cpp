@@ -1,5 +1,5 @@
 #include "runner/sequence/ParameterTrack.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/sequence/SequenceAudio.h"

@@ -1,6 +1,6 @@
 #include "runner/sequence/Sequence.h"
-#include "runner/code/SharedString.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/value/SharedString.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/sequence/SequenceProperties.h"
 #include "runner/sequence/SequenceTracks.h"

@@ -1,9 +1,9 @@
 #include "runner/sequence/SequenceBase.h"
-#include "runner/code/GC.h"
-#include "runner/code/ObjectTypes.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/WriteBarrier.h"
 
 namespace {
 int32_t g_changeCounter = 1;

@@ -18,7 +18,7 @@
 //
 // Main thread only, except FreeDeferred and the destructors.
 #pragma once
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/ScriptObject.h"
 #include <cstdint>
 
 // The change counter's current value.

@@ -1,5 +1,5 @@
 #include "runner/sequence/SequenceKeys.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/Sequence.h"

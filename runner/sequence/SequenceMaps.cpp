@@ -1,7 +1,7 @@
 #include "runner/sequence/SequenceMaps.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstring>
 

@@ -12,8 +12,8 @@
 //
 // Main thread only: the stack is process-wide scratch that is valid only while a walk runs.
 #pragma once
-#include "runner/code/CHashMap.h"
-#include "runner/code/RValue.h"
+#include "runner/gc/CHashMap.h"
+#include "runner/value/RValue.h"
 #include <cstdint>
 
 class KZObjectBase;

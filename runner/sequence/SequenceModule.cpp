@@ -1,5 +1,5 @@
 #include "runner/sequence/SequenceModule.h"
-#include "runner/code/GC.h"
+#include "runner/gc/GC.h"
 #include "runner/run/RunModules.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/Sequence.h"

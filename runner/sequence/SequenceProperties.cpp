@@ -1,6 +1,6 @@
 #include "runner/sequence/SequenceProperties.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/sequence/AnimCurve.h"
 #include <cstring>
 

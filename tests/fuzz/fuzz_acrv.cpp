@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/VariableNames.h"
+#include "runner/value/Error.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/SequenceModule.h"
 #include "tools/datawin/DataWinWriter.h"

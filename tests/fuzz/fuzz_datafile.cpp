@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/value/Error.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/extension/DLL.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -24,8 +24,8 @@
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/SequenceModule.h"
 #include "tools/datawin/DataWinWriter.h"

@@ -3,7 +3,7 @@
 // helpers to build sequence objects and call native property routines.
 #pragma once
 #include "gc/GCTestSupport.h"
-#include "runner/code/ScriptArray.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/ParameterTrack.h"

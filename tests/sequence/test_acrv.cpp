@@ -2,7 +2,7 @@
 // points, an absent entry is an empty curve, and every kind of damage fails the load naming ACRV and
 // an offset, with nothing made.
 #include "SequenceFixture.h"
-#include "load/LoadFixture.h"
+#include "tests/datafile/LoadFixture.h"
 #include "tools/datawin/GameJson.h"
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The sequence object model: construction, ids and the registry, change stamps, the script face
 // (class and prototype names), plain structs, and link resolution.
 #include "SequenceFixture.h"
-#include "runner/code/ObjectTypes.h"
+#include "runner/gc/ObjectTypes.h"
 
 namespace {
 
