@@ -118,6 +118,11 @@ bool ReadValue(RValue* value, IBuffer* b, int depth)
     case VALUE_STRING: {
         char* text = b->ReadString();
         if (!text) return false;
+        // A text that ran into the end of the data had no terminator: the save was cut there.
+        if (b->Type() != eBuffer_Wrap && b->Tell() > b->Size()) {
+            MemoryManager_Free(text);
+            return false;
+        }
         RValue_SetStringAdopt(value, text, uint32_t(std::strlen(text)));
         return true;
     }

@@ -5,7 +5,7 @@
 #include "runner/code/ValueSave.h"
 #include "runner/code/ValueText.h"
 #include "runner/code/TextBuilder.h"
-#include "tests/code/MemoryBuffer.h"
+#include "tests/common/BufferBytes.h"
 
 namespace {
 
@@ -32,11 +32,12 @@ TEST_F(ValueSaveTest, RoundTrips)
         MakeArrayValue({Real(1), MakeArrayValue({Str("in")}), Int32(3)}),
     };
     for (RValue& v : values) {
-        MemoryBuffer buffer;
+        Buffer_Standard buffer(0, eBuffer_Grow, 1);
         RValue_WriteToBuffer(&v, &buffer);
+        buffer.Seek(0, 0);
         RValue back = Real(99);
         ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer)) << Print(v);
-        EXPECT_EQ(buffer.pos, buffer.bytes.size());
+        EXPECT_EQ(buffer.Tell(), buffer.UsedSize());
         EXPECT_EQ(back.kind, v.kind);
         if (v.Kind() == VALUE_STRING) {
             EXPECT_STREQ(RValue_StringOrEmpty(&back), RValue_StringOrEmpty(&v));
@@ -51,12 +52,12 @@ TEST_F(ValueSaveTest, RoundTrips)
 
 TEST_F(ValueSaveTest, BytesOfAnInt32AndAString)
 {
-    MemoryBuffer buffer;
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
     RValue n = Int32(-2), s = Str("ab");
     RValue_WriteToBuffer(&n, &buffer);
     RValue_WriteToBuffer(&s, &buffer);
     std::vector<uint8_t> expected = {7, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'a', 'b', 0};
-    EXPECT_EQ(buffer.bytes, expected);
+    EXPECT_EQ(UsedBytes(buffer), expected);
 }
 
 TEST_F(ValueSaveTest, AnObjectComesBackAsANullObject)
@@ -64,9 +65,10 @@ TEST_F(ValueSaveTest, AnObjectComesBackAsANullObject)
     InstallFakeObjectHooks();
     FakeObject o;
     RValue v = ObjectValue(&o);
-    MemoryBuffer buffer;
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
     RValue_WriteToBuffer(&v, &buffer);
-    EXPECT_EQ(buffer.bytes.size(), 4u);
+    EXPECT_EQ(buffer.UsedSize(), 4);
+    buffer.Seek(0, 0);
     RValue back;
     ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer));
     EXPECT_EQ(back.Kind(), VALUE_OBJECT);
@@ -77,13 +79,12 @@ TEST_F(ValueSaveTest, MalformedDataFailsCleanly)
 {
     InstallFakeArrayHooks();
     RValue full = MakeArrayValue({Str("abc"), Real(1), Int64(5)});
-    MemoryBuffer whole;
+    Buffer_Standard whole(0, eBuffer_Grow, 1);
     RValue_WriteToBuffer(&full, &whole);
-    for (size_t cut = 0; cut < whole.bytes.size(); ++cut) { // every truncation fails
-        MemoryBuffer part;
-        part.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + long(cut));
+    for (int32_t cut = 0; cut < whole.UsedSize(); ++cut) { // every truncation fails
+        auto part = BufferOver(whole.Data(), size_t(cut));
         RValue back;
-        EXPECT_FALSE(RValue_ReadFromBuffer(&back, &part)) << cut;
+        EXPECT_FALSE(RValue_ReadFromBuffer(&back, part.get())) << cut;
     }
     struct Case {
         const char* label;
@@ -95,18 +96,18 @@ TEST_F(ValueSaveTest, MalformedDataFailsCleanly)
         {"string without terminator", {1, 0, 0, 0, 'a', 'b'}},
     };
     for (Case& c : cases) {
-        MemoryBuffer b;
-        b.bytes = c.bytes;
+        auto b = BufferOver(c.bytes);
         RValue back;
-        EXPECT_FALSE(RValue_ReadFromBuffer(&back, &b)) << c.label;
+        EXPECT_FALSE(RValue_ReadFromBuffer(&back, b.get())) << c.label;
     }
-    MemoryBuffer deep; // arrays nested far deeper than any save holds
+    std::vector<uint8_t> nested; // arrays nested far deeper than any save holds
     for (int i = 0; i < 1000; ++i) {
         uint8_t level[] = {2, 0, 0, 0, 1, 0, 0, 0};
-        deep.bytes.insert(deep.bytes.end(), level, level + 8);
+        nested.insert(nested.end(), level, level + 8);
     }
+    auto deep = BufferOver(nested);
     RValue back;
-    EXPECT_FALSE(RValue_ReadFromBuffer(&back, &deep));
+    EXPECT_FALSE(RValue_ReadFromBuffer(&back, deep.get()));
 }
 
 TEST_F(ValueSaveTest, ASelfHoldingArrayIsWrittenWithAnEnd)
@@ -116,8 +117,9 @@ TEST_F(ValueSaveTest, ASelfHoldingArrayIsWrittenWithAnEnd)
     RValue outer = MakeArrayValue({Real(1)}, &array);
     array->elements.push_back(outer); // holds itself, twice
     array->elements.push_back(outer);
-    MemoryBuffer buffer;
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
     RValue_WriteToBuffer(&outer, &buffer);
+    buffer.Seek(0, 0);
     RValue back;
     ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer));
     EXPECT_EQ(Print(back), "[ 1,undefined,undefined ]");
@@ -133,11 +135,12 @@ TEST_F(ValueSaveTest, DeepNestingIsCutWhereTheReaderStops)
         one.push_back(v);
         v = MakeArrayValue(std::move(one));
     }
-    MemoryBuffer buffer;
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
     RValue_WriteToBuffer(&v, &buffer);
+    buffer.Seek(0, 0);
     RValue back;
     EXPECT_TRUE(RValue_ReadFromBuffer(&back, &buffer));
-    EXPECT_EQ(buffer.pos, buffer.bytes.size());
+    EXPECT_EQ(buffer.Tell(), buffer.UsedSize());
 }
 
 } // namespace

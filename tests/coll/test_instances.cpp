@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "code/MemoryBuffer.h"
+#include "common/BufferBytes.h"
 #include "inst/InstFixture.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/layer/Layer.h"
@@ -393,17 +393,17 @@ TEST_F(InstCollision, RoomSaveRecord) {
     d->Deactivate();
     Room_ApplyActivation(room);
     room->speed = 60;
-    MemoryBuffer buf;
+    Buffer_Standard buf(0, eBuffer_Grow, 1);
     ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
     size_t pos = 0;
     auto s32 = [&]() {
         int32_t v;
-        std::memcpy(&v, buf.bytes.data() + pos, 4);
+        std::memcpy(&v, buf.Data() + pos, 4);
         pos += 4;
         return v;
     };
     auto str = [&]() {
-        std::string s((const char*)buf.bytes.data() + pos);
+        std::string s((const char*)buf.Data() + pos);
         pos += s.size() + 1;
         return s;
     };
@@ -427,17 +427,17 @@ TEST_F(InstCollision, RoomSaveRecord) {
         for (int k = 0; k < 4; ++k) EXPECT_EQ(s32(), 0);
     }
     EXPECT_EQ(s32(), 1);  // one active instance, then its record
-    MemoryBuffer one;
+    Buffer_Standard one(0, eBuffer_Grow, 1);
     room->active.head->WriteToBuffer(&one);
-    pos += one.bytes.size();
+    pos += size_t(one.UsedSize());
     EXPECT_EQ(s32(), 1);  // one deactivated
-    pos += one.bytes.size();
-    EXPECT_EQ(pos, buf.bytes.size());
+    pos += size_t(one.UsedSize());
+    EXPECT_EQ(pos, size_t(buf.UsedSize()));
     room->physicsEnabled = true;
-    MemoryBuffer none;
+    Buffer_Standard none(0, eBuffer_Grow, 1);
     EXPECT_FALSE(Room_WriteToSaveBuffer(room, &none));
     EXPECT_TRUE(Log::Has("ERROR: game_save unavailable for rooms using physics"));
-    EXPECT_TRUE(none.bytes.empty());
+    EXPECT_EQ(none.UsedSize(), 0);
 }
 
 // A layer with only instances writes four zero element counts; backgrounds animate by speed type;
@@ -452,15 +452,15 @@ TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
         LayerManager::AddInstanceToLayer(room, layer, i, 0);
     }
     ASSERT_NE(layer->last, nullptr);
-    MemoryBuffer buf;
+    Buffer_Standard buf(0, eBuffer_Grow, 1);
     ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
     // After the layer: four zero element counts ... then the instance lists.
-    MemoryBuffer one;
+    Buffer_Standard one(0, eBuffer_Grow, 1);
     a->WriteToBuffer(&one);
-    size_t tail = buf.bytes.size() - 4 - 2 * one.bytes.size() - 4;
+    size_t tail = size_t(buf.UsedSize()) - 4 - 2 * size_t(one.UsedSize()) - 4;
     for (int k = 1; k <= 4; ++k) {
         int32_t count;
-        std::memcpy(&count, buf.bytes.data() + tail - 4 * k, 4);
+        std::memcpy(&count, buf.Data() + tail - 4 * k, 4);
         EXPECT_EQ(count, 0) << k;
     }
     // Backgrounds: per second at fps 60, per frame with one wrap per step.

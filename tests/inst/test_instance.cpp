@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "runner/animation/SkeletonInstance.h"
-#include "tests/code/MemoryBuffer.h"
+#include "tests/common/BufferBytes.h"
 #include "tests/inst/InstFixture.h"
 
 using namespace insttest;
@@ -283,13 +283,13 @@ TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
     RValue_Free(&v);
     a->AddSlotReal(Variable_GetOrAddSlot("score"), 12.5, 7);
 
-    MemoryBuffer buffer;
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
     a->WriteToBuffer(&buffer);
     auto* b = new CInstance(0, 0, 1, -1, false);
     GC_AddPermanentRoot(b);
-    buffer.pos = 0;
+    buffer.Seek(0, 0);
     ASSERT_TRUE(b->ReadFromBuffer(&buffer, true));
-    EXPECT_EQ(buffer.pos, buffer.bytes.size());
+    EXPECT_EQ(buffer.Tell(), buffer.UsedSize());
     EXPECT_EQ(b->id, 100777);
     EXPECT_EQ(b->object, Object_Find(0));
     EXPECT_EQ(b->x, a->x);
@@ -312,8 +312,8 @@ TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
     EXPECT_EQ(b->FindMapVar(Variable_GetOrAddSlot("score"))->val, 12.5);
 
     // A truncated record is refused, not over-read.
-    MemoryBuffer cut;
-    cut.bytes.assign(buffer.bytes.begin(), buffer.bytes.begin() + 40);
+    auto cutHolder = BufferOver(buffer.Data(), 40);
+    IBuffer& cut = *cutHolder;
     auto* c = new CInstance(0, 0, 2, -1, false);
     GC_AddPermanentRoot(c);
     EXPECT_FALSE(c->ReadFromBuffer(&cut, false));

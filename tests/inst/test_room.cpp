@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "runner/room/Room_View.h"
-#include "tests/code/MemoryBuffer.h"
+#include "tests/common/BufferBytes.h"
 #include "tests/inst/InstFixture.h"
 
 using namespace insttest;
@@ -326,7 +326,7 @@ TEST_F(RoomTest, SavedRoomReadsBack)
     Load(Game());
     CRoom* live = NewRoom();
     CRoom::Assign(live, Room_GetByIndex(0), true, true);
-    MemoryBuffer b;
+    Buffer_Standard b(0, eBuffer_Grow, 1);
     auto s32 = [&](int32_t v) {
         RValue r;
         RValue_InitReal(&r, v);
@@ -357,7 +357,7 @@ TEST_F(RoomTest, SavedRoomReadsBack)
     CRoom::DeleteActiveInstances(live);
 
     CRoom* back = NewRoom();
-    b.pos = 0;
+    b.Seek(0, 0);
     ASSERT_TRUE(CRoom::LoadFromBuffer(back, &b, true));
     EXPECT_STREQ(back->caption, "Saved");
     EXPECT_EQ(back->width, 320);
@@ -372,8 +372,8 @@ TEST_F(RoomTest, SavedRoomReadsBack)
     EXPECT_TRUE(back->deactivated.head->instFlags & kInstInDeactivatedList);
     EXPECT_EQ(Instance_Find(100004), back->deactivated.head);
 
-    MemoryBuffer cut;
-    cut.bytes.assign(b.bytes.begin(), b.bytes.begin() + 200);
+    auto cutHolder = BufferOver(b.Data(), 200);
+    IBuffer& cut = *cutHolder;
     CRoom* bad = NewRoom();
     EXPECT_FALSE(CRoom::LoadFromBuffer(bad, &cut, false));
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "runner/variable/BuiltinVariables.h"
-#include "tests/code/MemoryBuffer.h"
+#include "tests/common/BufferBytes.h"
 #include "tests/inst/InstFixture.h"
 
 using namespace insttest;
@@ -303,14 +303,14 @@ TEST_F(VariableTest, GlobalsSaveAndLoadRoundTrip)
     EXPECT_TRUE(Variable_IsGlobalId(g));
     EXPECT_FALSE(Variable_IsGlobalId(hp));
     EXPECT_FALSE(Variable_IsGlobalId(5));
-    MemoryBuffer buffer;
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
     Variable_Global_Save(&buffer);
 
     v = Real(-1);
     Variable_Global_SetValue(2, whole, &v);
     global->AddSlotReal(g, 0, 7);
     Variable_Global_Init();
-    buffer.pos = 0;
+    buffer.Seek(0, 0);
     ASSERT_TRUE(Variable_Global_Load(&buffer));
     EXPECT_TRUE(Log::Errors().empty());
     RValue out;
@@ -322,11 +322,11 @@ TEST_F(VariableTest, GlobalsSaveAndLoadRoundTrip)
     EXPECT_TRUE(Variable_IsGlobalId(g));
 
     Variable_Global_SetCount(5);
-    buffer.pos = 0;
+    buffer.Seek(0, 0);
     EXPECT_FALSE(Variable_Global_Load(&buffer));
     EXPECT_TRUE(Log::Has("Save game format has changed"));
-    MemoryBuffer cut;
-    cut.bytes.assign(buffer.bytes.begin(), buffer.bytes.begin() + 10);
+    auto cutHolder = BufferOver(buffer.Data(), 10);
+    IBuffer& cut = *cutHolder;
     Variable_Global_SetCount(4);
     EXPECT_FALSE(Variable_Global_Load(&cut));
 }
