@@ -183,17 +183,23 @@ void IBuffer::Fill(int32_t offset, int32_t size, int type, const RValue* value, 
         }
         RaiseUsed(wrapped ? m_Size : p);
     };
+    if (w == 0) {
+        // Values of no width leave only gaps: the whole range is one.
+        put(start, nullptr, length, zeroGaps);
+        return;
+    }
+    // Each step places a value (at a placement position) or the gap up to the next one, while at
+    // least w bytes of the range are left; a gap cut by the end of the range covers the rest.
     int64_t pos = start;
     bool atValue = placementAtOrAfter(pos) == pos;
-    while (pos < end) {
+    while (pos < end && end - pos >= w) {
         if (atValue) {
-            if (end - pos < w) break;  // a value is never written in part
-            if (w > 0) put(pos, bytes, w, true);
+            put(pos, bytes, w, true);
             pos += w;
+            atValue = false;
+            continue;
         }
-        // The gap runs to the next placement position after the value just placed (for a value of
-        // width 0 the one after its own position, so the walk always moves on).
-        int64_t next = atValue && w == 0 ? placementAtOrAfter(pos + 1) : placementAtOrAfter(pos);
+        int64_t next = placementAtOrAfter(pos);
         if (next > end) next = end;
         if (next > pos) put(pos, nullptr, next - pos, zeroGaps);
         pos = next;

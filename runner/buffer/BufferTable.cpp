@@ -141,6 +141,19 @@ void Buffer_FreeAll()
     }
 }
 
+void Buffer_FreeTable()
+{
+    Buffer_FreeAll();
+    Locked lock;
+    // Lookups on other threads have ended by shutdown; the arrays can go.
+    IBuffer** table = Table();
+    s_lengthAtomic.store(0, std::memory_order_release);
+    s_tablePtr.store(nullptr, std::memory_order_release);
+    MemoryManager_Free(table);
+    for (IBuffer** old : s_retired) MemoryManager_Free(old);
+    s_retired.clear();
+}
+
 int Buffer_Write(int32_t index, int type, const RValue* value)
 {
     IBuffer* b = Buffer_Get(index);

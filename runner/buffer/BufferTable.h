@@ -35,6 +35,9 @@ IBuffer* Buffer_Get(int32_t index);
 void Buffer_Delete(int32_t index);
 // Deletes every buffer and frees every slot (game end, game change).
 void Buffer_FreeAll();
+// Buffer_FreeAll, then the table itself: the next allocation starts a new table of 32 (shutdown,
+// so that another run in the same process starts as a fresh one).
+void Buffer_FreeTable();
 // Typed write by index (compiled game code calls it directly): the result of Write; an index
 // without a buffer reports "Illegal Buffer Index %d" and answers -1.
 int Buffer_Write(int32_t index, int type, const RValue* value);

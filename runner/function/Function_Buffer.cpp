@@ -46,10 +46,12 @@ IBuffer* QuietBuffer(R* a)
     const bool muted = VM_IsErrorMuted();
     const bool seen = VM_GetErrorSeen();
     VM_SetErrorMuted(true);
+    VM_SetErrorSeen(false);
     const int32_t index = KZGRef(a, 0, kRefTagBuffer, Buffer_TableLength(), nullptr, true, true);
+    const bool failed = VM_GetErrorSeen();  // a value that does not read as a number names no buffer
     VM_SetErrorMuted(muted);
     VM_SetErrorSeen(seen);
-    return Buffer_Get(index);
+    return failed ? nullptr : Buffer_Get(index);
 }
 
 void SetReal(R& r, double d) { RValue_SetReal(&r, d); }
