@@ -315,3 +315,5 @@ std::string FileSystem_ExecutablePath()
     if (n <= 0) return {};
     return std::string(buf, size_t(n));
 }
+
+bool FileSystem_Close(int fd) { return close(fd) == 0; }

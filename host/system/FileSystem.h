@@ -70,3 +70,6 @@ std::string FileSystem_TempFolder();
 std::string FileSystem_CacheBase();
 // The running executable's path ("" when unknown).
 std::string FileSystem_ExecutablePath();
+// Closes a descriptor from FileSystem_OpenTemp without renaming (the caller renames or removes
+// the temporary file later); false when the close reported an error.
+bool FileSystem_Close(int fd);

@@ -209,13 +209,15 @@ std::string File_ResolveForWrite(const char* name)
     if (File_SandboxOn()) {
         std::string out;
         bool placed = false;
-        if (!bundle.empty() && File_PathIsWithin(full, bundle) && !save.empty()) {
+        // The save area is tested first: it may lie inside the game's folder (a portable set-up),
+        // and a path already in it must not be redirected again.
+        if (!save.empty() && File_PathIsWithin(full, save)) {
+            out = full;
+            placed = true;
+        } else if (!bundle.empty() && File_PathIsWithin(full, bundle) && !save.empty()) {
             // The game's own files are never written: the write lands in the save area at the same
             // relative place.
             out = File_FoldPath(save, Below(full, bundle).c_str());
-            placed = true;
-        } else if (!save.empty() && File_PathIsWithin(full, save)) {
-            out = full;
             placed = true;
         }
         if (placed) {

@@ -39,7 +39,11 @@
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/Function_Tags.h"
 #include "runner/function/Function_Window.h"
+#include "runner/function/Function_Buffer.h"
+#include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/file/FileModule.h"
 #include "runner/function/TimeSource.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
@@ -252,6 +256,7 @@ void Run_InitGlobals()
 
 bool Runner_PreInit()
 {
+    File_InstallModuleHooks();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -328,7 +333,11 @@ void InitVXLFunctions()
             Command_RegisterBuiltins();
         }
         else if (std::string(g) == "Graphic..") Function_Window_Register();
-        else if (std::string(g) == "File..") Function_Zip_Register();
+        else if (std::string(g) == "File..") {
+            Function_Zip_Register();
+            Function_Ini_Register();
+        }
+        else if (std::string(g) == "Buffers..") Function_Buffer_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -505,6 +514,9 @@ void Runner_Init()
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
     Run_Start();
+    // A runner started by game_change tells the one waiting for it that it has taken over; without
+    // a display no present will, so a headless one does it once its game has started.
+    if (!SharedBlock_OwnsWindow() && settings.headless) ++SharedBlock_Get()->shownCounter;
     Run_ModuleStep(Run_ModuleHooks().audioPostStatusEvent);
     Run_ModuleStep(Run_ModuleHooks().spineErrorsReport);
 }
@@ -782,6 +794,7 @@ void Run_EndGame()
     s_roomIndex = -1;
     // Pending call-later sources belong to the run that ends (or restarts).
     TimeSource_CancelAllCalls();
+    Buffer_FreeAll();
     if (Extension_Finalize()) {
         RunModuleHooks& modules = Run_ModuleHooks();
         Run_ModuleStep(modules.cursorReset);

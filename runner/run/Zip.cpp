@@ -7,215 +7,232 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/system/FileSystem.h"
 #include "runner/code/Error.h"
+#include "runner/file/FileResolve.h"
 #include "runner/platform/JobManager.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/Console.h"
 
 namespace {
 
-// Longest full path of an extracted entry, terminator included (the synchronous form's limit).
+// Longest full path of an extracted entry, terminator included.
 constexpr size_t kZipPathSize = 1024;
-// Entries are read in pieces of this size, so memory follows the bytes that really decompress and
-// never a size claimed by a forged directory.
+// Entries are streamed in pieces of this size: memory follows one piece, never a whole entry.
 constexpr size_t kReadPiece = 64 * 1024;
 
-bool DefaultWriter(const char* path, const uint8_t* bytes, size_t length) {
-    // Archives made on other systems separate folders with '\\'; here they become real folders.
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    std::error_code ec;
-    std::filesystem::path fsPath(p);
-    if (fsPath.has_parent_path()) std::filesystem::create_directories(fsPath.parent_path(), ec);
-    FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes, 1, length, f) == length;
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
-}
-
-std::atomic<ZipFileWriter> s_writer{DefaultWriter};
 std::atomic<bool (*)()> s_inAsyncGroup{nullptr};
 std::atomic<JobManager*> s_jobManager{nullptr};
 std::atomic<int32_t> s_pendingJobs{0};
+std::atomic<uint64_t> s_maxTotal{kZipMaxTotalBytes};
+std::atomic<uint32_t> s_maxEntries{kZipMaxEntries};
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// An empty destination names the save area's top folder. Until file names are resolved through the
-// save area, it is the working folder: "./name", never "/name" at the root of the file system.
-const char* DestinationOrHere(const char* destination) { return (destination && *destination) ? destination : "."; }
-
-// Reads entry `index` whole. Pieces that come back short print "read underflow detected"; a read
-// of nothing or an error ends the loop. Returns true only when every byte the directory promised
-// arrived: a damaged entry is never written half-filled.
-bool ReadEntry(zip_t* za, zip_uint64_t index, std::vector<uint8_t>* out) {
-    out->clear();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-    zip_file_t* f = zip_fopen_index(za, index, 0);
-    if (!f) return false;
-    const uint64_t size = st.size;
-    out->reserve((size_t)std::min<uint64_t>(size, 1u << 20));
-    uint64_t got = 0;
-    uint8_t piece[kReadPiece];
-    while (got < size) {
-        const uint64_t want = std::min<uint64_t>(size - got, kReadPiece);
-        const zip_int64_t n = zip_fread(f, piece, want);
-        if (n < (zip_int64_t)want) KZ_ERROR_PRINTF("read underflow detected\n");
-        if (n <= 0) break;
-        out->insert(out->end(), piece, piece + n);
-        got += (uint64_t)n;
-    }
-    zip_fclose(f);
-    return got == size;
-}
-
 // Builds "destination/name" into `full`; false when the path does not fit (it is then skipped
 // rather than written under a cut-off name).
-bool BuildFullPath(const char* destination, const char* name, std::string* full) {
+bool BuildFullPath(const char* destination, const char* name, std::string* full)
+{
     *full = destination;
     *full += '/';
     *full += name;
     return full->size() < kZipPathSize;
 }
 
-// ---- The asynchronous form ----
+// Archives made on other systems separate folders with '\\'; here they become real folders.
+std::string OnDisk(const std::string& full)
+{
+    std::string p(full);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
 
-struct ZipExtracted {
-    std::string fullPath;
-    std::vector<uint8_t> bytes;
+// Where the entries go: files on disk (through temporary names), or a visitor (memory).
+struct Sink {
+    void (*visit)(void*, const char*, const uint8_t*, size_t) = nullptr;
+    void* user = nullptr;
+    bool asyncMessages = false;
 };
 
-// One zip_unzip_async call; freed when its last stage ends.
+struct PendingFile {
+    std::string temp;
+    std::string final;
+};
+
+enum class EntryResult { kDone, kWriteFailed, kRefused };
+
+// Streams entry `index` (its header promising `headerSize` bytes) to its target. At most one byte
+// more than promised is asked for, so a lying header is caught without inflating what it hides.
+EntryResult StreamEntry(zip_t* za, zip_uint64_t index, uint64_t headerSize, const std::string& full, const Sink& sink,
+                        uint64_t* total, std::vector<uint8_t>& piece, std::vector<PendingFile>* pending)
+{
+    zip_file_t* f = zip_fopen_index(za, index, 0);
+    if (!f) return EntryResult::kRefused;
+    const bool toDisk = !sink.visit;
+    int fd = -1;
+    PendingFile file;
+    bool writeOk = true;
+    if (toDisk && headerSize > 0) {
+        file.final = OnDisk(full);
+        File_CreateDirectoryForPath(file.final.c_str());
+        fd = FileSystem_OpenTemp(file.final.c_str(), &file.temp);
+        writeOk = fd >= 0;
+    }
+    std::vector<uint8_t> whole;  // the visitor's copy
+    uint64_t got = 0;
+    bool damaged = false;
+    while (got <= headerSize) {
+        const uint64_t want = std::min<uint64_t>(piece.size(), headerSize + 1 - got);
+        const zip_int64_t n = zip_fread(f, piece.data(), want);
+        if (n < 0) {
+            damaged = true;
+            break;
+        }
+        if (n == 0) break;
+        got += uint64_t(n);
+        *total += uint64_t(n);
+        if (got > headerSize || *total > s_maxTotal.load()) break;
+        if (fd >= 0 && writeOk) writeOk = FileSystem_WriteAll(fd, piece.data(), size_t(n));
+        if (!toDisk) whole.insert(whole.end(), piece.data(), piece.data() + n);
+    }
+    if (zip_fclose(f) != 0) damaged = true;
+    const bool refused = damaged || got != headerSize || *total > s_maxTotal.load();
+    if (fd >= 0) {
+        writeOk = FileSystem_Close(fd) && writeOk;
+        if (refused || !writeOk) FileSystem_RemoveFile(file.temp.c_str());
+        else pending->push_back(std::move(file));
+    }
+    if (refused) return EntryResult::kRefused;
+    if (!writeOk) return EntryResult::kWriteFailed;
+    if (!toDisk && got > 0) sink.visit(sink.user, full.c_str(), whole.data(), whole.size());
+    return EntryResult::kDone;
+}
+
+struct ExtractResult {
+    int32_t count = 0;
+    bool refused = false;
+    bool writeFailed = false;
+};
+
+void Refuse(const char* archive, const char* why) { KZ_ERROR_PRINTF("UNZIP: %s refused: %s\n", archive, why); }
+
+// Extracts an open archive: the limits first, then every safe entry, then the renames.
+ExtractResult ExtractArchive(zip_t* za, const char* archive, const char* destination, int32_t nameCapacity,
+                             int32_t slotSize, char* slots, const Sink& sink)
+{
+    ExtractResult result;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    result.count = n > INT32_MAX ? INT32_MAX : int32_t(n);
+    if (n > zip_int64_t(s_maxEntries.load())) {
+        Refuse(archive, "too many entries");
+        result.refused = true;
+        return result;
+    }
+    std::vector<uint64_t> sizes(size_t(n > 0 ? n : 0));
+    uint64_t claimed = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            Refuse(archive, "an entry without a size");
+            result.refused = true;
+            return result;
+        }
+        sizes[size_t(i)] = st.size;
+        claimed += st.size;
+        if (st.size > s_maxTotal.load() || claimed > s_maxTotal.load()) {
+            Refuse(archive, "it would unpack to more than the limit");
+            result.refused = true;
+            return result;
+        }
+    }
+    std::vector<uint8_t> piece(kReadPiece);
+    std::vector<PendingFile> pending;
+    std::string full;
+    uint64_t total = 0;
+    for (zip_int64_t i = 0; i < n && !result.refused; ++i) {
+        const char* name = zip_get_name(za, zip_uint64_t(i), 0);
+        if (!name || !BuildFullPath(destination, name, &full) || !Zip_IsSafePath(destination, full.c_str())) {
+            KZ_ERROR_PRINTF("UNZIP: Suspicious zip entry file will be ignored: %s\n", name ? full.c_str() : destination);
+            continue;
+        }
+        if (slots && slotSize > 0 && i < nameCapacity)
+            std::snprintf(slots + size_t(i) * size_t(slotSize), size_t(slotSize), "%s", full.c_str());
+        switch (StreamEntry(za, zip_uint64_t(i), sizes[size_t(i)], full, sink, &total, piece, &pending)) {
+        case EntryResult::kDone: break;
+        case EntryResult::kRefused:
+            Refuse(archive, ("entry " + full + " is damaged or its size differs from its header").c_str());
+            result.refused = true;
+            break;
+        case EntryResult::kWriteFailed:
+            result.writeFailed = true;
+            if (sink.asyncMessages) KZ_ERROR_PRINTF("Couldn't write file: %s\n", full.c_str());
+            else KZ_ERROR_PRINTF("UNZIP: Failed to write compressed file entry :o\n");
+            break;
+        }
+    }
+    for (const PendingFile& p : pending) {
+        if (result.refused) {
+            FileSystem_RemoveFile(p.temp.c_str());
+        } else if (FileSystem_Rename(p.temp.c_str(), p.final.c_str()) != 0) {
+            FileSystem_RemoveFile(p.temp.c_str());
+            result.writeFailed = true;
+            if (sink.asyncMessages) KZ_ERROR_PRINTF("Couldn't write file: %s\n", p.final.c_str());
+            else KZ_ERROR_PRINTF("UNZIP: Failed to write compressed file entry :o\n");
+        }
+    }
+    return result;
+}
+
+// ---- the asynchronous form ----
+
 struct ZipJob {
     int32_t asyncId = -1;
     std::string archive;
     std::string destination;
-    std::vector<uint8_t> archiveBytes;
-    std::atomic<int32_t> pendingWrites{0};
-    std::atomic<int32_t> status{0};
-    std::vector<ZipExtracted> files;
-    JobManager* jobs = nullptr;
 };
 
-struct ZipWriteTask {
-    ZipJob* job;
-    size_t index;
-};
-
-JobManager* Jobs() {
+JobManager* Jobs()
+{
     JobManager* jm = s_jobManager.load();
     return jm ? jm : &JobManager_Global();
 }
 
-void ZipJob_Free(ZipJob* job) {
+// Worker thread: the whole extraction, then its one completion.
+void Zip_ExtractJob(void* user)
+{
+    ZipJob* job = static_cast<ZipJob*>(user);
+    int32_t status = -1;
+    if (!FileSystem_StatFollow(job->archive.c_str()).isRegular) {
+        KZ_ERROR_PRINTF("Couldn't load zip file: %s\n", job->archive.c_str());
+    } else if (job->destination.empty()) {
+        KZ_ERROR_PRINTF("Unable to open %s for decompression\n", job->archive.c_str());
+    } else {
+        int err = 0;
+        zip_t* za = zip_open(job->archive.c_str(), ZIP_RDONLY, &err);
+        if (!za) {
+            KZ_ERROR_PRINTF("Unable to open %s for decompression\n", job->archive.c_str());
+        } else {
+            Sink sink;
+            sink.asyncMessages = true;
+            const ExtractResult r = ExtractArchive(za, job->archive.c_str(), job->destination.c_str(), 0, 0, nullptr, sink);
+            zip_discard(za);
+            status = (r.refused || r.writeFailed) ? -1 : 0;
+        }
+    }
+    AsyncCompletion_Post({kAsyncEventSaveLoad, job->asyncId, status});
     delete job;
     s_pendingJobs.fetch_sub(1);
 }
 
-// Ends the request: its one completion, then the record.
-void ZipJob_Finish(ZipJob* job, int32_t status) {
-    AsyncCompletion_Post({kAsyncEventSaveLoad, job->asyncId, status});
-    ZipJob_Free(job);
-}
-
-void Zip_OnFileWritten(ZipJob* job, size_t index, bool ok) {
-    ZipExtracted& file = job->files[index];
-    if (!ok) {
-        KZ_ERROR_PRINTF("Couldn't write file: %s\n", file.fullPath.c_str());
-        job->status.store(-1);
-    }
-    std::vector<uint8_t>().swap(file.bytes);
-    // The write that brings the count to zero ends the request; writes finish in any order.
-    if (job->pendingWrites.fetch_sub(1) == 1) ZipJob_Finish(job, job->status.load());
-}
-
-void Zip_WriteFileJob(void* user) {
-    ZipWriteTask* task = static_cast<ZipWriteTask*>(user);
-    ZipJob* job = task->job;
-    const size_t index = task->index;
-    delete task;
-    const ZipExtracted& file = job->files[index];
-    const bool ok = s_writer.load()(file.fullPath.c_str(), file.bytes.data(), file.bytes.size());
-    Zip_OnFileWritten(job, index, ok);
-}
-
-// Main thread: one write per extracted file. The count is set before the first write is queued so
-// that an early finisher cannot end the request. An archive that gave no file to write (only
-// empty entries, or none at all) finishes at once, so the script still gets its one event.
-void Zip_StartWrites(void* user) {
-    ZipJob* job = static_cast<ZipJob*>(user);
-    const size_t n = job->files.size();
-    if (n == 0) {
-        ZipJob_Finish(job, job->status.load());
-        return;
-    }
-    job->pendingWrites.store((int32_t)n);
-    for (size_t i = 0; i < n; ++i) {
-        ZipWriteTask* task = new ZipWriteTask{job, i};
-        if (job->jobs->AddJob(Zip_WriteFileJob, task, -1, nullptr, 0, false) < 0) {
-            delete task;
-            Zip_OnFileWritten(job, i, false);
-        }
-    }
-}
-
-void CollectEntry(void* user, const char* fullPath, const uint8_t* bytes, size_t length) {
-    ZipJob* job = static_cast<ZipJob*>(user);
-    if (length == 0) return;  // empty entries (and folders) make no file
-    job->files.push_back({fullPath, std::vector<uint8_t>(bytes, bytes + length)});
-}
-
-// Worker thread: decompress every safe entry into memory; touches only its own record.
-void Zip_ExtractJob(void* user) {
-    ZipJob* job = static_cast<ZipJob*>(user);
-    const int32_t n = Zip_ExtractFromMemory(job->archiveBytes.data(), job->archiveBytes.size(),
-                                            job->destination.c_str(), job->archive.c_str(), CollectEntry, job);
-    std::vector<uint8_t>().swap(job->archiveBytes);
-    if (n < 0) {
-        KZ_ERROR_PRINTF("Unable to open %s for decompression\n", job->archive.c_str());
-        ZipJob_Finish(job, -1);
-        return;
-    }
-    if (job->jobs->AddJob(Zip_StartWrites, job, -1, nullptr, 0, true) < 0) {
-        KZ_ERROR_PRINTF("Unable to start job to write files from zip %s\n", job->archive.c_str());
-        ZipJob_Finish(job, -1);
-    }
-}
-
-void Zip_OnArchiveLoaded(ZipJob* job, bool loaded) {
-    if (!loaded) {
-        KZ_ERROR_PRINTF("Couldn't load zip file: %s\n", job->archive.c_str());
-        ZipJob_Finish(job, -1);
-        return;
-    }
-    if (job->jobs->AddJob(Zip_ExtractJob, job, -1, nullptr, 0, false) < 0) ZipJob_Finish(job, -1);
-}
-
-// Worker thread: read the whole archive file into the record.
-void Zip_LoadArchiveJob(void* user) {
-    ZipJob* job = static_cast<ZipJob*>(user);
-    bool ok = false;
-    if (FILE* f = std::fopen(job->archive.c_str(), "rb")) {
-        ok = true;
-        uint8_t piece[kReadPiece];
-        size_t n;
-        while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) job->archiveBytes.insert(job->archiveBytes.end(), piece, piece + n);
-        if (std::ferror(f)) ok = false;
-        std::fclose(f);
-    }
-    Zip_OnArchiveLoaded(job, ok);
-}
-
 }  // namespace
 
-bool Zip_IsSafePath(const char* destination, const char* full) {
+bool Zip_IsSafePath(const char* destination, const char* full)
+{
     if (!destination || !full) return false;
     const size_t dl = std::strlen(destination);
     const size_t fl = std::strlen(full);
@@ -240,7 +257,9 @@ bool Zip_IsSafePath(const char* destination, const char* full) {
 }
 
 int32_t Zip_ExtractFromMemory(const uint8_t* data, size_t size, const char* destination, const char* archiveName,
-                              void (*visit)(void*, const char*, const uint8_t*, size_t), void* user) {
+                              void (*visit)(void*, const char*, const uint8_t*, size_t), void* user)
+{
+    if (!destination || !*destination) return -1;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(data, size, 0, &error);
@@ -254,54 +273,32 @@ int32_t Zip_ExtractFromMemory(const uint8_t* data, size_t size, const char* dest
         zip_source_free(src);
         return -1;
     }
-    (void)archiveName;
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    std::string full;
-    std::vector<uint8_t> bytes;
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const char* name = zip_get_name(za, (zip_uint64_t)i, 0);
-        if (!name || !BuildFullPath(destination, name, &full) || !Zip_IsSafePath(destination, full.c_str())) {
-            KZ_ERROR_PRINTF("UNZIP: Suspicious zip entry file will be ignored: %s\n", name ? full.c_str() : destination);
-            continue;
-        }
-        if (!ReadEntry(za, (zip_uint64_t)i, &bytes)) continue;
-        if (visit) visit(user, full.c_str(), bytes.data(), bytes.size());
-    }
+    Sink sink;
+    static void (*const kIgnore)(void*, const char*, const uint8_t*, size_t) = [](void*, const char*, const uint8_t*,
+                                                                                  size_t) {};
+    sink.visit = visit ? visit : kIgnore;
+    sink.user = user;
+    const ExtractResult r = ExtractArchive(za, archiveName ? archiveName : "", destination, 0, 0, nullptr, sink);
     zip_discard(za);
-    return n > INT32_MAX ? INT32_MAX : (int32_t)n;
+    return r.refused ? -1 : r.count;
 }
 
-int32_t Zip_Unzip(const char* archive, const char* destination, int32_t nameCapacity, int32_t slotSize,
-                  char* slots) {
-    if (!archive || !destination) return 0;
-    destination = DestinationOrHere(destination);
+int32_t Zip_Unzip(const char* archive, const char* destination, int32_t nameCapacity, int32_t slotSize, char* slots)
+{
+    if (!archive || !destination || !*destination) return 0;
     int err = 0;
-    zip_t* za = zip_open(archive, ZIP_RDONLY, &err);
+    zip_t* za = FileSystem_StatFollow(archive).isRegular ? zip_open(archive, ZIP_RDONLY, &err) : nullptr;
     if (!za) {
         KZ_ERROR_PRINTF("Unable to open %s for decompression\n", archive);
         return 0;
     }
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    std::string full;
-    std::vector<uint8_t> bytes;
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const char* name = zip_get_name(za, (zip_uint64_t)i, 0);
-        if (!name || !BuildFullPath(destination, name, &full) || !Zip_IsSafePath(destination, full.c_str())) {
-            KZ_ERROR_PRINTF("UNZIP: Suspicious zip entry file will be ignored: %s\n", name ? full.c_str() : destination);
-            continue;
-        }
-        if (slots && slotSize > 0 && i < nameCapacity)
-            std::snprintf(slots + (size_t)i * (size_t)slotSize, (size_t)slotSize, "%s", full.c_str());
-        const bool complete = ReadEntry(za, (zip_uint64_t)i, &bytes);
-        if (!complete || bytes.empty()) continue;
-        if (!s_writer.load()(full.c_str(), bytes.data(), bytes.size()))
-            KZ_ERROR_PRINTF("UNZIP: Failed to write compressed file entry :o\n");
-    }
+    const ExtractResult r = ExtractArchive(za, archive, destination, nameCapacity, slotSize, slots, Sink());
     zip_discard(za);
-    return n > INT32_MAX ? INT32_MAX : (int32_t)n;
+    return r.refused ? 0 : r.count;
 }
 
-int32_t Zip_UnzipAsync(const char* archive, const char* destination) {
+int32_t Zip_UnzipAsync(const char* archive, const char* destination)
+{
     bool (*inGroup)() = s_inAsyncGroup.load();
     if (inGroup && inGroup()) {
         VM_Error("zip_unzip_async() not supported within buffer_async_group_begin()/buffer_async_group_end() block");
@@ -310,19 +307,24 @@ int32_t Zip_UnzipAsync(const char* archive, const char* destination) {
     if (!archive || !destination) return -1;
     ZipJob* job = new ZipJob();
     job->archive = archive;
-    job->destination = DestinationOrHere(destination);
+    job->destination = destination;
     job->asyncId = Async_NextRequestId();
-    job->jobs = Jobs();
     s_pendingJobs.fetch_add(1);
     const int32_t id = job->asyncId;
-    if (job->jobs->AddJob(Zip_LoadArchiveJob, job, -1, nullptr, 0, false) < 0) {
-        ZipJob_Free(job);
+    if (Jobs()->AddJob(Zip_ExtractJob, job, -1, nullptr, 0, false) < 0) {
+        delete job;
+        s_pendingJobs.fetch_sub(1);
         return -1;
     }
     return id;
 }
 
-void Zip_SetFileWriter(ZipFileWriter writer) { s_writer.store(writer ? writer : DefaultWriter); }
+void Zip_SetLimits(uint64_t maxTotalBytes, uint32_t maxEntries)
+{
+    s_maxTotal.store(maxTotalBytes ? maxTotalBytes : kZipMaxTotalBytes);
+    s_maxEntries.store(maxEntries ? maxEntries : kZipMaxEntries);
+}
+
 void Zip_SetAsyncGroupQuery(bool (*inAsyncGroup)()) { s_inAsyncGroup.store(inAsyncGroup); }
 void Zip_SetJobManager(JobManager* manager) { s_jobManager.store(manager); }
 int32_t Zip_PendingJobs() { return s_pendingJobs.load(); }

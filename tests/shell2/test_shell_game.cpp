@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/ConsoleCapture.h"
+#include "runner/file/FileResolve.h"
 #include "runner/function/Function_Zip.h"
 #include "runner/platform/JobManager.h"
 #include "runner/run/CommandLine.h"
@@ -71,7 +72,7 @@ TEST(ShellInAGame, ZipUnzipAsyncEndsInOneAsyncEventAndTagsAnswer) {
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     Runner_PreInit();
-    Zip_SetFolders((dir / "save").string().c_str(), dir.string().c_str());
+    File_SetRoots(dir.string().c_str(), (dir / "save").string().c_str());
     Runner_Init();
     ASSERT_TRUE(Run_IsRunning());
     EXPECT_EQ(Count(cap, "1\n"), 1) << "asset_has_tags after asset_add_tags";
@@ -87,7 +88,7 @@ TEST(ShellInAGame, ZipUnzipAsyncEndsInOneAsyncEventAndTagsAnswer) {
     if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
     Runner_Shutdown();
     Run_ResetGlobals();
-    Zip_SetFolders(nullptr, nullptr);
+    File_SetRoots(nullptr, nullptr);
     EXPECT_TRUE(fs::exists(dir / "save" / "out" / "a.txt"));
     EXPECT_TRUE(fs::exists(dir / "save" / "out" / "sub" / "b.txt"));
 }

@@ -142,10 +142,9 @@ TEST_F(ZipTest, SyncBadArchive) {
 TEST_F(ZipTest, SyncWriteFailureIsReported) {
     const std::string archive = (root / "c.zip").string();
     ASSERT_TRUE(WriteTestZip(archive, {{"f", "x"}}));
-    Zip_SetFileWriter([](const char*, const uint8_t*, size_t) { return false; });
+    std::ofstream(dest) << "a file where the destination folder should be";
     CConsoleCapture cap;
     EXPECT_EQ(Zip_Unzip(archive.c_str(), dest.c_str(), 0, 0, nullptr), 1);
-    Zip_SetFileWriter(nullptr);
     EXPECT_TRUE(cap.Has("UNZIP: Failed to write compressed file entry :o\n"));
 }
 
@@ -226,17 +225,12 @@ TEST_F(ZipTest, AsyncFailuresEndInOneFailedCompletion) {
     EXPECT_EQ(run.done[0].status, -1);
     EXPECT_TRUE(cap.Has("Unable to open " + junk + " for decompression\n"));
 
-    // One failed write fails the request but the other files are still written.
+    // One failed write (a folder stands where the file goes) fails the request, but the other
+    // files are still written.
     const std::string archive = (root / "w.zip").string();
     ASSERT_TRUE(WriteTestZip(archive, {{"ok.txt", "fine"}, {"fail.txt", "nope"}}));
-    Zip_SetFileWriter([](const char* path, const uint8_t* b, size_t n) {
-        if (std::strstr(path, "fail")) return false;
-        std::ofstream(path, std::ios::binary).write((const char*)b, (std::streamsize)n);
-        return true;
-    });
-    fs::create_directories(dest);
+    fs::create_directories(fs::path(dest) / "fail.txt" / "inside");
     run = RunAsync(archive, dest, &id);
-    Zip_SetFileWriter(nullptr);
     ASSERT_EQ(run.done.size(), 1u);
     EXPECT_EQ(run.done[0].status, -1);
     EXPECT_EQ(ReadAll(fs::path(dest) / "ok.txt"), "fine");
@@ -264,20 +258,74 @@ TEST_F(ZipTest, AsyncInsideBufferGroupIsRefused) {
     EXPECT_EQ(AsyncCompletion_Count(), 0);
 }
 
-// An empty destination is the top of the save area (here the working folder), never the root of
-// the file system.
-TEST_F(ZipTest, EmptyDestinationStaysRelative) {
+// An empty destination names nothing here (the built-ins turn "" into the top of the save area):
+// nothing is written, not even relative to the working folder.
+TEST_F(ZipTest, EmptyDestinationIsRefused) {
     const std::string archive = (root / "r.zip").string();
     ASSERT_TRUE(WriteTestZip(archive, {{"rel.txt", "here"}}));
-    static std::vector<std::string> s_paths;
-    s_paths.clear();
-    Zip_SetFileWriter([](const char* path, const uint8_t*, size_t) {
-        s_paths.push_back(path);
-        return true;
-    });
     char slot[64] = {};
-    EXPECT_EQ(Zip_Unzip(archive.c_str(), "", 1, sizeof slot, slot), 1);
-    Zip_SetFileWriter(nullptr);
-    EXPECT_EQ(s_paths, (std::vector<std::string>{"./rel.txt"}));
-    EXPECT_STREQ(slot, "./rel.txt");
+    EXPECT_EQ(Zip_Unzip(archive.c_str(), "", 1, sizeof slot, slot), 0);
+    EXPECT_STREQ(slot, "");
+    EXPECT_FALSE(fs::exists("rel.txt"));
+    int32_t id = -1;
+    AsyncRun run = RunAsync(archive, "", &id);
+    ASSERT_EQ(run.done.size(), 1u);
+    EXPECT_EQ(run.done[0].status, -1);
+}
+
+namespace {
+
+// Rewrites the uncompressed size that the local and the central header of entry `index` claim.
+void PatchClaimedSize(const fs::path& zip, int index, uint32_t size) {
+    std::string bytes = ReadAll(zip);
+    int local = 0, central = 0;
+    for (size_t i = 0; i + 30 < bytes.size(); ++i) {
+        if (bytes.compare(i, 4, "PK\x03\x04") == 0 && local++ == index) std::memcpy(&bytes[i + 22], &size, 4);
+        if (bytes.compare(i, 4, "PK\x01\x02") == 0 && central++ == index) std::memcpy(&bytes[i + 24], &size, 4);
+    }
+    std::ofstream(zip, std::ios::binary) << bytes;
+}
+
+// Files left anywhere below the work folder besides the archives themselves.
+std::vector<std::string> LeftBehind(const fs::path& top) {
+    std::vector<std::string> out;
+    for (const std::string& f : FilesBelow(top))
+        if (f.size() < 4 || f.compare(f.size() - 4, 4, ".zip") != 0) out.push_back(f);
+    return out;
+}
+
+}  // namespace
+
+// Archives that would unpack to more than they should are refused, before or while extracting,
+// and nothing of them is left behind (not even the good entries read before the bad one).
+TEST_F(ZipTest, ZipBombsAreRefusedWithNothingLeftBehind) {
+    CConsoleCapture cap;
+    // Headers claiming 3 GiB twice: refused before anything is read.
+    const fs::path claims = root / "claims.zip";
+    ASSERT_TRUE(WriteTestZip(claims.string(), {{"a.bin", std::string(10, 'a')}, {"b.bin", std::string(10, 'b')}}));
+    PatchClaimedSize(claims, 0, 0xC0000000u);
+    PatchClaimedSize(claims, 1, 0xC0000000u);
+    EXPECT_EQ(Zip_Unzip(claims.string().c_str(), dest.c_str(), 0, 0, nullptr), 0);
+    EXPECT_TRUE(cap.Has("UNZIP: " + claims.string() + " refused: it would unpack to more than the limit\n"));
+    // A megabyte of zeros whose header says 100 bytes, after a good entry.
+    const fs::path liar = root / "liar.zip";
+    ASSERT_TRUE(WriteTestZip(liar.string(), {{"good.txt", "fine"}, {"bomb.bin", std::string(1 << 20, '\0')}}));
+    PatchClaimedSize(liar, 1, 100);
+    EXPECT_EQ(Zip_Unzip(liar.string().c_str(), dest.c_str(), 0, 0, nullptr), 0);
+    EXPECT_TRUE(cap.Has("is damaged or its size differs from its header\n"));
+    int32_t id = -1;
+    AsyncRun run = RunAsync(liar.string(), dest, &id);
+    ASSERT_EQ(run.done.size(), 1u);
+    EXPECT_EQ(run.done[0].status, -1);
+    // More entries than allowed (the limit lowered for the test; 65,536 by default).
+    const fs::path many = root / "many.zip";
+    ASSERT_TRUE(WriteTestZip(many.string(), {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}}));
+    Zip_SetLimits(0, 3);
+    EXPECT_EQ(Zip_Unzip(many.string().c_str(), dest.c_str(), 0, 0, nullptr), 0);
+    Zip_SetLimits(0, 0);
+    EXPECT_TRUE(cap.Has("UNZIP: " + many.string() + " refused: too many entries\n"));
+    EXPECT_EQ(LeftBehind(root), std::vector<std::string>{});
+    // The same archive within the limits extracts.
+    EXPECT_EQ(Zip_Unzip(many.string().c_str(), dest.c_str(), 0, 0, nullptr), 4);
+    EXPECT_EQ(LeftBehind(root), (std::vector<std::string>{"out/1", "out/2", "out/3", "out/4"}));
 }

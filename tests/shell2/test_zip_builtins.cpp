@@ -16,7 +16,9 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/RValue.h"
 #include "runner/code/ValueConvert.h"
+#include "runner/file/FileResolve.h"
 #include "runner/function/Function_Zip.h"
+#include "runner/run/Options.h"
 #include "runner/platform/JobManager.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/Zip.h"
@@ -44,7 +46,8 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "save");
         fs::create_directories(root / "bundle");
-        Zip_SetFolders((root / "save").string().c_str(), (root / "bundle").string().c_str());
+        File_SetRoots((root / "bundle").string().c_str(), (root / "save").string().c_str());
+        Options_Get().allowLeavingSandbox = false;
         Code_Function_Free();
         Function_Zip_Register();
         AsyncCompletion_Clear();
@@ -65,7 +68,8 @@ protected:
     void TearDown() override {
         AsyncCompletion_SetMapMaker(AsyncMapMaker());
         AsyncCompletion_SetDispatch(nullptr);
-        Zip_SetFolders(nullptr, nullptr);
+        File_SetRoots(nullptr, nullptr);
+        Options_Get().allowLeavingSandbox = false;
         Code_Function_Free();
     }
     // Calls a registered built-in by name with string arguments.
@@ -161,6 +165,60 @@ TEST_F(ZipBuiltinTest, ZipUnzipAsyncDeliversOneEventWithIdAndStatus) {
     EXPECT_TRUE(g_maps.empty());
     EXPECT_EQ(ReadAll(root / "save" / "async_out" / "b.txt"), "B");
     EXPECT_EQ(AsyncCompletion_DeliverEvents(), 0);
+}
+
+// Names outside the save area and the game folder are refused while the sandbox is on (0 from
+// zip_unzip, status -1 from zip_unzip_async, a console line either way) and allowed when the game
+// lets scripts leave the sandbox; ".." cannot climb out of the save area either.
+TEST_F(ZipBuiltinTest, SandboxRefusesOutsideNamesUnlessAllowed) {
+    const fs::path outside = root / "elsewhere";
+    fs::create_directories(outside);
+    ASSERT_TRUE(WriteTestZip((root / "save" / "pack.zip").string(), {{"a.txt", "A"}}));
+    ASSERT_TRUE(WriteTestZip((outside / "foreign.zip").string(), {{"f.txt", "F"}}));
+    CConsoleCapture cap;
+    struct Case {
+        std::string archive, destination;
+    } refused[] = {
+        {"pack.zip", (outside / "x").string()},          // absolute destination outside
+        {"pack.zip", "../escape"},                        // ".." out of the save area
+        {"pack.zip", "a/../../escape"},
+        {(outside / "foreign.zip").string(), "in"},      // absolute archive outside
+    };
+    for (const Case& c : refused) {
+        RValue r = Call("zip_unzip", {c.archive, c.destination});
+        EXPECT_EQ(RValue_AsReal(&r), 0.0) << c.archive << " -> " << c.destination;
+    }
+    EXPECT_TRUE(cap.Has("Error! not allowing file operation with filename '" + (outside / "x").string() + "'.\n"));
+    EXPECT_TRUE(cap.Has("Error! not allowing file operation with filename '" + (root / "escape").string() + "'.\n"));
+    EXPECT_FALSE(fs::exists(outside / "x"));
+    EXPECT_FALSE(fs::exists(root / "escape"));
+    EXPECT_FALSE(fs::exists(root / "save" / "in"));
+    // The asynchronous form ends in status -1.
+    JobManager jm;
+    jm.Init();
+    Zip_SetJobManager(&jm);
+    RValue id = Call("zip_unzip_async", {"pack.zip", (outside / "y").string()});
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((Zip_PendingJobs() > 0 || AsyncCompletion_Count() < 1) && std::chrono::steady_clock::now() < limit) {
+        jm.TimingWait(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Zip_SetJobManager(nullptr);
+    jm.Shutdown();
+    EXPECT_EQ(AsyncCompletion_DeliverEvents(), 1);
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].values.at("id"), RValue_AsReal(&id));
+    EXPECT_EQ(g_events[0].values.at("status"), -1.0);
+    EXPECT_FALSE(fs::exists(outside / "y"));
+    // Inside the save area an absolute destination is fine; the game folder's own files are read.
+    RValue r = Call("zip_unzip", {"pack.zip", (root / "save" / "abs").string()});
+    EXPECT_EQ(RValue_AsReal(&r), 1.0);
+    EXPECT_EQ(ReadAll(root / "save" / "abs" / "a.txt"), "A");
+    // Allowed to leave the sandbox: both outside names work.
+    Options_Get().allowLeavingSandbox = true;
+    r = Call("zip_unzip", {(outside / "foreign.zip").string(), (outside / "x").string()});
+    EXPECT_EQ(RValue_AsReal(&r), 1.0);
+    EXPECT_EQ(ReadAll(outside / "x" / "f.txt"), "F");
 }
 
 }  // namespace
