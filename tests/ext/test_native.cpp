@@ -3,10 +3,15 @@
 // calls with mixed arguments, and every failure path giving its printed line and a neutral result.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "host/dialog/Dialog.h"
 #include "host/system/DynLib.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/IBuffer.h"
+#include "runner/file/FileResolve.h"
+#include "runner/run/Options.h"
 #include "runner/code/ScriptObject.h"
 #include "runner/extension/KZExtensionApi.h"
 #include "tests/ext/ExtFixture.h"
@@ -479,4 +484,67 @@ TEST_F(NativeTest, InterfaceSlotsReachRunnerServices)
     t->MutexUnlock(m);
     t->MutexDestroy(m);
     t->MutexDestroy(nullptr);
+}
+
+// The buffer and file slots: buffers by index, the resolvers and the whitelists, each called through
+// the table a library receives.
+TEST_F(NativeTest, BufferAndFileSlots)
+{
+    ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(NativeGame())));
+    CLibProbe probe;
+    const KZRunnerInterface* t = probe.Call<const KZRunnerInterface*>("testext_table");
+    const std::filesystem::path root = std::filesystem::path(KZ_TEST_BINARY_DIR) / "ext_file_slots";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "game");
+    std::filesystem::create_directories(root / "save" / "dir");
+    std::ofstream(root / "game" / "in.txt") << "bundle";
+    File_SetRoots((root / "game").c_str(), (root / "save").c_str());
+    File_WhitelistClear();
+    Options_Get().allowLeavingSandbox = false;
+
+    const int index = t->CreateBuffer(4, 1, 1);  // a grow buffer
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(t->BufferWriteContent(index, 2, "abc", 3, true, false), 5);
+    void* data = nullptr;
+    int size = 0;
+    ASSERT_TRUE(t->BufferGetContent(index, &data, &size));
+    ASSERT_EQ(size, 5);
+    EXPECT_EQ(std::memcmp(static_cast<char*>(data) + 2, "abc", 3), 0);
+    t->Free(data);
+    EXPECT_FALSE(t->BufferGetContent(index + 1, &data, &size));
+    EXPECT_EQ(t->BufferWriteContent(index + 1, 0, "x", 1, true, false), -1);
+    KZExtBuffer* b = t->BufferFromIndex(index);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(t->BufferTell(b), 0);
+    EXPECT_EQ(t->BufferGet(b), static_cast<void*>(Buffer_Get(index)->Data()));
+    EXPECT_EQ(t->BufferFromIndex(index + 1), nullptr);
+    Buffer_Delete(index);
+
+    char out[1024];
+    EXPECT_TRUE(t->BundleFileExists("in.txt"));
+    EXPECT_FALSE(t->SaveFileExists("in.txt"));
+    ASSERT_TRUE(t->BundleFileName(out, sizeof out, "in.txt"));
+    EXPECT_EQ(std::string(out), (root / "game" / "in.txt").string());
+    ASSERT_TRUE(t->SaveFileName(out, sizeof out, "in.txt"));
+    EXPECT_EQ(std::string(out), (root / "save" / "in.txt").string());
+    EXPECT_FALSE(t->SaveFileName(out, sizeof out, ""));
+    EXPECT_STREQ(t->FilePrePend(), (root / "save").string().append("/").c_str());
+    EXPECT_TRUE(t->DirExists((root / "save" / "dir").c_str()));
+    EXPECT_FALSE(t->DirExists((root / "save" / "none").c_str()));
+    // Whitelists: outside places become readable or writable once listed.
+    const std::string other = (root / "other").string();
+    EXPECT_FALSE(t->WhitelistIsDirectoryIn((other + "/a").c_str()));
+    EXPECT_TRUE(t->AddDirectoryToBundleWhitelist(other.c_str()));
+    EXPECT_TRUE(t->WhitelistIsDirectoryIn((other + "/a").c_str()));
+    EXPECT_TRUE(t->AddFileToBundleWhitelist((root / "single.txt").c_str()));
+    EXPECT_EQ(File_ResolveForRead((root / "single.txt").c_str()), (root / "single.txt").string());
+    EXPECT_FALSE(t->WhiteListIsFilenameIn((other + "/w").c_str()));
+    EXPECT_TRUE(t->AddDirectoryToSaveWhitelist(other.c_str()));
+    EXPECT_TRUE(t->WhiteListIsFilenameIn((other + "/w").c_str()));
+    EXPECT_TRUE(t->AddFileToSaveWhitelist((root / "w.dat").c_str()));
+    EXPECT_TRUE(t->WhiteListIsFilenameIn((root / "w.dat").c_str()));
+    EXPECT_STREQ(t->WhiteListAddTo((root / "x/../y").c_str(), true), (root / "y").c_str());
+    EXPECT_TRUE(t->WhitelistIsDirectoryIn((root / "y" / "z").c_str()));
+    File_WhitelistClear();
+    File_SetRoots(nullptr, nullptr);
 }
