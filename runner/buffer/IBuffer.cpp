@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runner/code/ArgGetters.h"
+#include "runner/code/RealCast.h"
 #include "runner/code/RValue.h"
 #include "runner/code/SharedString.h"
 #include "runner/code/ValueConvert.h"
@@ -345,6 +346,29 @@ void IBuffer::WrapWrite(int64_t p, const uint8_t* bytes, int64_t n)
 
 int IBuffer::Write(int type, const RValue* value)
 {
+    // The commonest writes first: a real stored as a byte or a 32-bit float where it fits, in a
+    // buffer without alignment (so no phase and no padding). Same result as the general path.
+    if (m_Alignment == 1 && RValue_Kind(value) == VALUE_REAL) {
+        const int64_t at = m_Seek;
+        if ((type == eBuffer_U8 || type == eBuffer_S8) && at < m_Size) {
+            m_pData[at] = uint8_t(Real_TruncToInt64(value->val));
+            m_Seek = int32_t(at + 1);
+            RaiseUsed(at + 1);
+            return 0;
+        }
+        if (type == eBuffer_F32 && at + 4 <= m_Size) {
+            const float f = Real_ToFloat(value->val);
+            std::memcpy(m_pData + at, &f, 4);
+            m_Seek = int32_t(at + 4);
+            RaiseUsed(at + 4);
+            return 0;
+        }
+    }
+    return WriteGeneral(type, value);
+}
+
+int IBuffer::WriteGeneral(int type, const RValue* value)
+{
     const int64_t p = AlignSeek();
     if (p >= m_Size && m_Type != eBuffer_Grow) return -2;
     uint8_t local[8];
@@ -392,6 +416,27 @@ int IBuffer::WriteRaw(int type, const void* bytes, int32_t length)
 int IBuffer::Read(int type, RValue* out)
 {
     RValue_Free(out);
+    // The commonest reads first, as in Write.
+    if (m_Alignment == 1 && m_Type != eBuffer_Wrap) {
+        const int64_t at = m_Seek;
+        if (type == eBuffer_U8 && at < m_Size) {
+            SetInt32(out, m_pData[at]);
+            m_Seek = int32_t(at + 1);
+            return 0;
+        }
+        if (type == eBuffer_F32 && at + 4 <= m_Size) {
+            float f;
+            std::memcpy(&f, m_pData + at, 4);
+            SetReal(out, f);
+            m_Seek = int32_t(at + 4);
+            return 0;
+        }
+    }
+    return ReadGeneral(type, out);
+}
+
+int IBuffer::ReadGeneral(int type, RValue* out)
+{
     SetReal(out, 0.0);
     const int64_t p = AlignSeek();
     const bool wrap = m_Type == eBuffer_Wrap && m_Size > 0;

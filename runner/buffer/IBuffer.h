@@ -178,6 +178,9 @@ public:
     int32_t m_AsyncRefCount = 0;    // queued asynchronous loads into this buffer
 
 protected:
+    // Every case of Write and Read besides their fast paths.
+    int WriteGeneral(int type, const RValue* value);
+    int ReadGeneral(int type, RValue* out);
     // The aligned position of a typed access, stored as the new seek position (for a wrap buffer
     // brought below the size with the phase step).
     int64_t AlignSeek();

@@ -72,6 +72,7 @@ public:
     const char* Path() const { return m_hasPath ? m_path.c_str() : nullptr; }
     bool Dirty() const { return m_dirty; }
     size_t SectionCount() const { return m_sections.size(); }
+    const std::map<std::string, IniSection>& Sections() const { return m_sections; }
 
 private:
     bool Load(bool bundleOnly);
