@@ -292,6 +292,12 @@ bool File_Exists(const char* resolvedPath)
     return FileSystem_StatFollow(resolvedPath).isRegular;
 }
 
+FILE* File_OpenUtf8(const char* resolvedPath, const char* mode)
+{
+    if (!resolvedPath || !*resolvedPath || !mode) return nullptr;
+    return std::fopen(resolvedPath, mode);
+}
+
 bool File_ExistsInBundle(const char* name) { return File_Exists(File_ResolveForRead(name).c_str()); }
 bool File_ExistsInSaveArea(const char* name) { return File_Exists(File_ResolveForWrite(name).c_str()); }
 

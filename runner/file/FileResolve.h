@@ -20,6 +20,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // ---- roots ----
@@ -69,6 +70,8 @@ void File_WhitelistClear();
 
 // ---- whole files ----
 
+// Opens a resolved path as a C stream (mode as fopen's); null when it cannot be opened.
+FILE* File_OpenUtf8(const char* resolvedPath, const char* mode);
 // Whether the resolved path names a regular file (a folder or a FIFO is not one).
 bool File_Exists(const char* resolvedPath);
 bool File_ExistsInBundle(const char* name);

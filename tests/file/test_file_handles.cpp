@@ -190,6 +190,14 @@ TEST_F(FileHandles, TemporaryAndCacheFolders)
     CConsoleCapture cap;
     EXPECT_EQ(File_GetCacheDirectory(), nullptr);
     EXPECT_TRUE(cap.Has("Unable to create cache directory " + cache + "/mygame/"));
+    // Another user's folder is refused too (only a privileged test run can make one).
+    if (geteuid() == 0) {
+        File_ForgetFolders();
+        fs::remove(fs::path(cache) / "mygame");
+        fs::create_directories(fs::path(cache) / "mygame");
+        ASSERT_EQ(chown((cache + "/mygame").c_str(), 65534, 65534), 0);
+        EXPECT_EQ(File_GetCacheDirectory(), nullptr);
+    }
     File_SetSaveFolderName("");
     File_ForgetFolders();
     EXPECT_EQ(File_GetCacheDirectory(), nullptr);

@@ -180,6 +180,7 @@ TEST_F(ZipBuiltinTest, SandboxRefusesOutsideNamesUnlessAllowed) {
         std::string archive, destination;
     } refused[] = {
         {"pack.zip", (outside / "x").string()},          // absolute destination outside
+        {"pack.zip", "/tmp/x"},
         {"pack.zip", "../escape"},                        // ".." out of the save area
         {"pack.zip", "a/../../escape"},
         {(outside / "foreign.zip").string(), "in"},      // absolute archive outside
