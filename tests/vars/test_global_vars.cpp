@@ -14,6 +14,7 @@
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
 #include "runner/variable/Variable_Hooks.h"
+#include "runner/file/Directory.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/DataFile.h"
 #include "tests/inst/InstFixture.h"
@@ -237,8 +238,14 @@ TEST_F(GlobalVarTest, ConstantsAndDirectories)
     std::string prog = Text("program_directory");
     ASSERT_FALSE(prog.empty());
     EXPECT_EQ(prog.back(), '/');
+    // The runner's own temporary folder, once start-up has made it (undefined before).
+    File_ForgetFolders();
+    EXPECT_EQ(Get("temp_directory").Kind(), (uint32_t)VALUE_UNDEFINED);
+    File_MakeTempDirectory();
     std::string tmp = Text("temp_directory");
+    EXPECT_EQ(tmp, File_GetTempDirectory());
     EXPECT_EQ(tmp.back(), '/');
+    File_DeleteTempDirectory();
     EXPECT_EQ(Get("font_texture_page_size").Kind(), (uint32_t)VALUE_INT64);
 }
 
@@ -250,13 +257,20 @@ TEST_F(GlobalVarTest, CacheFolderIsMadeOnFirstUse)
     const char* old = std::getenv("XDG_CACHE_HOME");
     std::string saved = old ? old : "";
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    File_ForgetFolders();
+    File_SetSaveFolderName("");
+    EXPECT_EQ(Get("cache_directory").Kind(), (uint32_t)VALUE_UNDEFINED);  // a game without a name has none
+    File_SetSaveFolderName("vars_game");
     std::string got = Text("cache_directory");
-    EXPECT_EQ(got.rfind(cache + "/", 0), 0u) << got;
+    EXPECT_EQ(got, cache + "/vars_game/");
     struct stat st{};
     EXPECT_EQ(stat(got.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+    File_ForgetFolders();
     setenv("XDG_CACHE_HOME", "/proc/no/such/place", 1);  // cannot be made: undefined
     EXPECT_EQ(Get("cache_directory").Kind(), (uint32_t)VALUE_UNDEFINED);
+    File_SetSaveFolderName(nullptr);
+    File_ForgetFolders();
     if (old) setenv("XDG_CACHE_HOME", saved.c_str(), 1); else unsetenv("XDG_CACHE_HOME");
     std::string rm = "rm -rf '" + std::string(base) + "'";
     EXPECT_EQ(system(rm.c_str()), 0);
