@@ -12,7 +12,7 @@
 
 #include "runner/buffer/BufferCrc.h"
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 #include "runner/file/IniFile.h"
 #include "runner/platform/MemoryManager.h"
 

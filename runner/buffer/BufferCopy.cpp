@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/run/Run.h"

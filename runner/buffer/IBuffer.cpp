@@ -6,11 +6,11 @@
 #include <climits>
 #include <cstring>
 
-#include "runner/code/ArgGetters.h"
-#include "runner/code/RealCast.h"
-#include "runner/code/RValue.h"
-#include "runner/code/SharedString.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RealCast.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/platform/MemoryManager.h"
 
 namespace {

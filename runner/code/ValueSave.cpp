@@ -1,7 +1,7 @@
-#include "runner/code/ValueSave.h"
+#include "runner/value/ValueSave.h"
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ValueHooks.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueHooks.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstring>
 #include <new>

@@ -17,7 +17,7 @@
 #include "runner/buffer/BufferCrc.h"
 #include "runner/buffer/BufferServices.h"
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 #include "runner/file/FileResolve.h"
 #include "runner/platform/Base64.h"
 #include "runner/platform/Digest.h"

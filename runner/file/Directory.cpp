@@ -7,7 +7,7 @@
 #include "host/system/FileSystem.h"
 #include "runner/file/FileResolve.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 
 namespace {
 

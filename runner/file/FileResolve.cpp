@@ -12,8 +12,8 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 
 namespace {
 

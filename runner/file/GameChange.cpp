@@ -10,7 +10,7 @@
 #include "host/system/FileSystem.h"
 #include "host/system/Process.h"
 #include "runner/buffer/BufferTable.h"
-#include "runner/code/GC.h"
+#include "runner/gc/GC.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/run/Console.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/RValue.h"
-#include "runner/code/SharedString.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
 #include "runner/file/FileResolve.h"
 #include "runner/platform/MemoryManager.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runner/code/ArgGetters.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/file/IniFile.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Zip extraction, synchronous and asynchronous (see Zip.h).
-#include "runner/run/Zip.h"
+#include "runner/file/Zip.h"
 
 #include <zip.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/system/FileSystem.h"
-#include "runner/code/Error.h"
+#include "runner/value/Error.h"
 #include "runner/file/FileResolve.h"
 #include "runner/platform/JobManager.h"
 #include "runner/run/AsyncCompletion.h"

@@ -10,8 +10,8 @@
 
 #include "runner/buffer/BufferCrc.h"
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueConvert.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/file/FileResolve.h"
 #include "runner/function/Function_Buffer.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/Options.h"
 
 namespace fs = std::filesystem;
 using namespace builtin_call;

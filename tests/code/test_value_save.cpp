@@ -1,10 +1,10 @@
 // The saved-value format: round trips, the exact bytes of a small value, and truncated or
 // malformed data.
 #include "ValueTestSupport.h"
-#include "runner/code/Compare.h"
-#include "runner/code/ValueSave.h"
-#include "runner/code/ValueText.h"
-#include "runner/code/TextBuilder.h"
+#include "runner/value/Compare.h"
+#include "runner/value/ValueSave.h"
+#include "runner/value/ValueText.h"
+#include "runner/value/TextBuilder.h"
 #include "tests/common/BufferBytes.h"
 
 namespace {

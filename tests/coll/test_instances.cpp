@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "common/BufferBytes.h"
-#include "inst/InstFixture.h"
+#include "tests/instance/InstFixture.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/layer/Layer.h"
 #include "runner/motion/Collision_Masks.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/room/Room_Activation.h"
 #include "runner/room/Room_Save.h"
-#include "runner/run/Command_Instances.h"
-#include "runner/run/Command_Motion.h"
-#include "runner/run/Options.h"
+#include "runner/instance/Command_Instances.h"
+#include "runner/motion/Command_Motion.h"
+#include "runner/datafile/Options.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueConvert.h"
 
 namespace builtin_call {
 

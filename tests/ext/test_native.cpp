@@ -1,4 +1,4 @@
-// Native libraries: a real shared library (tests/ext/lib/testext.c) loaded through an extension
+// Native libraries: a real shared library (tests/extension/lib/testext.c) loaded through an extension
 // package and through external_define, the runner interface it receives, "RegisterCallbacks", typed
 // calls with mixed arguments, and every failure path giving its printed line and a neutral result.
 #include <cstdio>
@@ -11,10 +11,10 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/file/FileResolve.h"
-#include "runner/run/Options.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/datafile/Options.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/extension/KZExtensionApi.h"
-#include "tests/ext/ExtFixture.h"
+#include "tests/extension/ExtFixture.h"
 
 using namespace exttest;
 

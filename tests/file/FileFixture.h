@@ -10,7 +10,7 @@
 
 #include "runner/file/Directory.h"
 #include "runner/file/FileResolve.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/Options.h"
 
 namespace fs = std::filesystem;
 

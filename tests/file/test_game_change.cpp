@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "common/ConsoleCapture.h"
-#include "runner/code/GC.h"
+#include "runner/gc/GC.h"
 #include "runner/file/GameChange.h"
 #include "runner/run/SharedBlock.h"
 

@@ -3,7 +3,7 @@
 // goes through the buffer transforms: decoded into a grow buffer, a small fixed one and a wrap one
 // at an offset, and the grow buffer's encoding must decode back to its bytes.
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 #include "runner/platform/Base64.h"
 #include "runner/platform/ErrorHook.h"
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Fuzz target for the saved-value reader: arbitrary bytes must read as a value or fail cleanly;
 // whatever reads must write back to the same bytes it consumed. The bytes sit in a fixed buffer
 // (reads stop at its end); the writes go to a grow buffer, as in the runner.
-#include "runner/code/Error.h"
-#include "runner/code/ValueSave.h"
-#include "tests/code/FakeValues.h"
+#include "runner/value/Error.h"
+#include "runner/value/ValueSave.h"
+#include "tests/value/FakeValues.h"
 #include "tests/common/BufferBytes.h"
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include "runner/animation/SkeletonInstance.h"
 #include "tests/common/BufferBytes.h"
-#include "tests/inst/InstFixture.h"
+#include "tests/instance/InstFixture.h"
 
 using namespace insttest;
 

@@ -4,7 +4,7 @@
 
 #include "runner/variable/BuiltinVariables.h"
 #include "tests/common/BufferBytes.h"
-#include "tests/inst/InstFixture.h"
+#include "tests/instance/InstFixture.h"
 
 using namespace insttest;
 

@@ -5,7 +5,7 @@
 #include "runner/layer/Layer.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "tests/common/BufferBytes.h"
-#include "tests/inst/InstFixture.h"
+#include "tests/instance/InstFixture.h"
 
 using namespace insttest;
 

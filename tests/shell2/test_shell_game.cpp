@@ -17,7 +17,7 @@
 #include "runner/platform/JobManager.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
-#include "shell2/ZipFixture.h"
+#include "tests/file/ZipFixture.h"
 #include "tools/datawin/GameJson.h"
 
 namespace fs = std::filesystem;

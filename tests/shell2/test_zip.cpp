@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "common/ConsoleCapture.h"
-#include "runner/code/Error.h"
+#include "runner/value/Error.h"
 #include "runner/platform/JobManager.h"
 #include "runner/run/AsyncCompletion.h"
-#include "runner/run/Zip.h"
-#include "shell2/ZipFixture.h"
+#include "runner/file/Zip.h"
+#include "tests/file/ZipFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -14,16 +14,16 @@
 
 #include "common/ConsoleCapture.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/file/FileResolve.h"
 #include "runner/function/Function_Zip.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/Options.h"
 #include "runner/platform/JobManager.h"
 #include "runner/run/AsyncCompletion.h"
-#include "runner/run/Zip.h"
+#include "runner/file/Zip.h"
 #include "runner/variable/Variable_Instance.h"
-#include "shell2/ZipFixture.h"
+#include "tests/file/ZipFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -16,8 +16,8 @@
 #include "runner/variable/Variable_Hooks.h"
 #include "runner/file/Directory.h"
 #include "runner/platform/GameFolders.h"
-#include "runner/run/DataFile.h"
-#include "tests/inst/InstFixture.h"
+#include "runner/datafile/DataFile.h"
+#include "tests/instance/InstFixture.h"
 
 using namespace insttest;
 
