@@ -103,7 +103,9 @@ TEST(AudioMixer, StereoSourceOnEachLayout)
         core.Step(64);
         const WavData w = core.Read();
         ASSERT_EQ(w.channels, k.channels);
-        if (k.channels > 2) EXPECT_EQ(w.channelMask, AudioOutput_ChannelMask(k.channels));
+        if (k.channels > 2) {
+            EXPECT_EQ(w.channelMask, AudioOutput_ChannelMask(k.channels));
+        }
         for (size_t f = 0; f < 64; ++f)
             for (int o = 0; o < k.channels; ++o) {
                 float expect = 0.0f;
