@@ -147,7 +147,6 @@ struct Core {
     explicit Core(const std::string& name, int channels = 2, EAudioSampleFormat fmt = EAudioSampleFormat::F32,
                   EAudioWavMode mode = EAudioWavMode::Stepped, uint32_t rate = 48000)
     {
-        DeviceChange_Reset();
         MixClock_Reset();
         AudioMixer_Reset();
         KZAL_SetNextStartTime(0);
