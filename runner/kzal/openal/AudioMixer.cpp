@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "runner/kzal/bus/AudioMixBus.h"
 #include "runner/kzal/host/KzalHost.h"
@@ -78,13 +79,21 @@ uint32_t MixFunction(float* out, uint32_t count, const ALBuffer* buf, const ALSo
             n = std::min<uint64_t>(n, count - written);
             uint64_t acc = F;
             float* o = out + size_t(written) * CH;
-            for (uint64_t k = 0; k < n; ++k) {
-                const T* p = data + (pos + (acc >> 14)) * CH;
-                const float t = float(acc & kFracMask) * kFracScale;
-                const float u = 1.0f - t;
-                for (int c = 0; c < CH; ++c) o[c] = ToFloat(p[c]) * u + ToFloat(p[CH + c]) * t;
-                o += CH;
-                acc += S;
+            if (std::is_integral_v<T> && S == 16384 && F == 0) {
+                // Whole-frame steps: the fraction stays 0, so each frame is cur * 1 + partner * 0,
+                // which for integer samples is cur exactly.
+                const T* p = data + pos * CH;
+                for (uint64_t k = 0; k < n * CH; ++k) o[k] = ToFloat(p[k]);
+                acc += n * S;
+            } else {
+                for (uint64_t k = 0; k < n; ++k) {
+                    const T* p = data + (pos + (acc >> 14)) * CH;
+                    const float t = float(acc & kFracMask) * kFracScale;
+                    const float u = 1.0f - t;
+                    for (int c = 0; c < CH; ++c) o[c] = ToFloat(p[c]) * u + ToFloat(p[CH + c]) * t;
+                    o += CH;
+                    acc += S;
+                }
             }
             written += uint32_t(n);
             oldPos = pos + ((acc - S) >> 14);
@@ -270,25 +279,66 @@ float ChannelGain(const ALCdevice_struct* d, int32_t srcCh, int32_t outCh, int32
 void MixWithGainRamp(const ALCdevice_struct* d, int32_t srcCh, const float* scratch, int32_t outCh, float* dest,
                      float* old, const float* nw, uint32_t rampLen, uint32_t count)
 {
+    // Per source channel j and output position k: start gain g = c * old[k], increment
+    // m = (c * new[k] - g) / rampLen (0 without a ramp). When |m| exceeds float epsilon the first
+    // min(rampLen, count) frames ramp (add g * sample, then g += m); a ramp that ran its full
+    // length lands on new[k]; old[k] keeps the gain reached, so a later source channel that shares
+    // output k starts from it. The remaining frames use the constant g. The output positions of one
+    // source channel are independent, so they are walked together frame by frame; every output
+    // sample still receives its additions in source-channel order.
+    const float inv = rampLen > 0 ? 1.0f / float(rampLen) : 0.0f;
+    const uint32_t rampFrames = std::min(rampLen, count);
     for (int32_t j = 0; j < srcCh; ++j) {
-        for (int32_t k = 0; k < outCh; ++k) {
+        int32_t ks[9];
+        float g[9], m[9];
+        bool ramps[9];
+        int32_t active = 0;
+        bool anyRamp = false;
+        for (int32_t k = 0; k < outCh && k < 9; ++k) {
             const float c = ChannelGain(d, srcCh, outCh, j, k);
             if (c == 0.0f) continue;
-            float g = c * old[k];
-            const float m = (c * nw[k] - g) * (rampLen > 0 ? 1.0f / float(rampLen) : 0.0f);
-            uint32_t f = 0;
-            const float* s = scratch + j;
-            float* o = dest + k;
-            if (std::fabs(m) > 1.1920929e-7f) {
-                const uint32_t r = std::min(rampLen, count);
-                for (; f < r; ++f) {
-                    o[size_t(f) * outCh] += g * s[size_t(f) * srcCh];
-                    g += m;
+            ks[active] = k;
+            g[active] = c * old[k];
+            m[active] = (c * nw[k] - g[active]) * inv;
+            ramps[active] = std::fabs(m[active]) > 1.1920929e-7f;
+            anyRamp = anyRamp || ramps[active];
+            ++active;
+        }
+        if (!active) continue;
+        const float* s = scratch + j;
+        uint32_t f = 0;
+        if (anyRamp) {
+            for (; f < rampFrames; ++f) {
+                const float v = s[size_t(f) * srcCh];
+                float* o = dest + size_t(f) * outCh;
+                for (int32_t a = 0; a < active; ++a) {
+                    o[ks[a]] += g[a] * v;
+                    if (ramps[a]) g[a] += m[a];
                 }
-                if (r == rampLen) g = nw[k];
-                old[k] = g;
             }
-            for (; f < count; ++f) o[size_t(f) * outCh] += g * s[size_t(f) * srcCh];
+            for (int32_t a = 0; a < active; ++a) {
+                if (!ramps[a]) continue;
+                if (rampFrames == rampLen) g[a] = nw[ks[a]];
+                old[ks[a]] = g[a];
+            }
+        }
+        if (outCh == 2 && active == 2) {
+            const float g0 = g[0], g1 = g[1];
+            for (; f < count; ++f) {
+                const float v = s[size_t(f) * srcCh];
+                dest[2 * size_t(f)] += g0 * v;
+                dest[2 * size_t(f) + 1] += g1 * v;
+            }
+        } else if (outCh == 2 && active == 1) {
+            const float g0 = g[0];
+            float* o = dest + ks[0];
+            for (; f < count; ++f) o[2 * size_t(f)] += g0 * s[size_t(f) * srcCh];
+        } else {
+            for (; f < count; ++f) {
+                const float v = s[size_t(f) * srcCh];
+                float* o = dest + size_t(f) * outCh;
+                for (int32_t a = 0; a < active; ++a) o[ks[a]] += g[a] * v;
+            }
         }
     }
 }

@@ -103,10 +103,13 @@ void Source_ComputeGains(const ALSource* S, const AudioContext* C, const ALCdevi
     dir = Normalise(dir);
 
     const float a = Attenuation(S->distanceModel, d, S->referenceDistance, S->maxDistance, S->rolloffFactor);
-    float cosTheta = Dot(N, dir);
-    cosTheta = std::fmin(1.0f, std::fmax(-1.0f, cosTheta));
-    const float theta = std::acos(cosTheta) * (180.0f / 3.1415927f);
-    const float cone = ConeGain(theta, S->coneInnerAngle, S->coneOuterAngle, S->coneOuterGain);
+    // theta lies in [0, 180]: an inner angle above 180 (the default 360) always gives 1.
+    float cone = 1.0f;
+    if (!(S->coneInnerAngle > 180.0f)) {
+        const float cosTheta = std::fmin(1.0f, std::fmax(-1.0f, Dot(N, dir)));
+        const float theta = std::acos(cosTheta) * (180.0f / 3.1415927f);
+        cone = ConeGain(theta, S->coneInnerAngle, S->coneOuterAngle, S->coneOuterGain);
+    }
     const float G = std::fmax(S->minGain, a * g * cone) * C->listenerGain;
 
     int32_t n = D->speakerCount;
