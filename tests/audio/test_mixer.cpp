@@ -74,9 +74,89 @@ TEST(AudioMixer, StartScheduledInsideTheBlock)
     ManualNow() += 10000000;
     core.Step(480);
     EXPECT_EQ(SampleOffset(src), 380);
+    // The offset counts device frames, whatever the buffer's rate: a 24 kHz buffer also starts at
+    // device frame 100 and advances 190 of its own frames.
+    const int32_t slow = MakeSource(MakeBuffer(s, KZAL_FORMAT_MONO16, 24000));
+    core.Step(480);
+    KZAL_SetNextStartTime(ManualNow() + 2083334);  // 100 frames after this last mix
+    ManualNow() += 10000000;
+    kzalSourcePlay(slow);
+    core.Step(480);
+    EXPECT_EQ(SampleOffset(slow), 190);
     const WavData w = core.Read();
     for (size_t f = 480; f < 580; ++f) ASSERT_EQ(w.f[f], 0.0f) << f;
     for (size_t f = 580; f < 960; ++f) ASSERT_EQ(w.f[f], float(s[f - 580]) * k16) << f;
+    const size_t b = 1440;  // the slow source's block; the first source goes on playing beside it
+    for (size_t f = 0; f < 480; ++f) {
+        const float first = float(s[380 + 480 + f]) * k16;
+        float slowPart = 0.0f;
+        if (f >= 100) {
+            const size_t k = f - 100;
+            slowPart = k % 2 ? float(s[k / 2]) * k16 * 0.5f + float(s[k / 2 + 1]) * k16 * 0.5f : float(s[k / 2]) * k16;
+        }
+        ASSERT_NEAR(w.f[b + f], first + slowPart, 1e-6) << f;
+    }
+}
+
+namespace {
+// A stream handing out prepared chunks, recording the buffers handed back.
+struct FakeStream : IKzalSourceStream {
+    std::vector<KzalStreamChunk> ready;
+    std::vector<int32_t> takenBack;
+    int refs = 0;
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    void Reset() override {}
+    void TakeBackBuffer(int32_t id) override { takenBack.push_back(id); }
+    bool NextFilledChunk(KzalStreamChunk* c) override
+    {
+        if (ready.empty()) return false;
+        *c = ready.front();
+        ready.erase(ready.begin());
+        return true;
+    }
+};
+}  // namespace
+
+TEST(AudioMixer, StreamingSourcePlaysQueuedBuffersBackToBack)
+{
+    Core core("streaming", 1, EAudioSampleFormat::S16);
+    const auto a = Ramp16(300, 5, 101), b = Ramp16(250, 9, 53);
+    int32_t ids[2];
+    kzalGenBuffers(2, ids);
+    FakeStream stream;
+    stream.ready.push_back({ids[0], KZAL_FORMAT_MONO16, 48000, int32_t(a.size() * 2), a.data(), nullptr, 0});
+    stream.ready.push_back({ids[1], KZAL_FORMAT_MONO16, 48000, int32_t(b.size() * 2), b.data(), nullptr, 0});
+    int32_t src;
+    kzalGenSources(1, &src);
+    kzalSourcei(src, KZAL_SOURCE_TYPE, KZAL_STREAMING);
+    kzalSourcei(src, KZAL_FLAT, 1);
+    kzalSourcei(src, KZAL_REPORT_PROCESSED, 1);
+    kzalSourcep(src, KZAL_STREAM, &stream);
+    EXPECT_EQ(stream.refs, 1);
+    kzalSourcef(src, KZAL_PITCH, 0.5f);  // the boundary frame interpolates into the next buffer
+    kzalSourcePlay(src);
+    core.Step(700);  // 350 buffer frames: across the boundary
+    EXPECT_EQ(stream.takenBack, std::vector<int32_t>{ids[0]});
+    int32_t processed = -1;
+    ASSERT_TRUE(AudioContext_TakeProcessedBuffer(core.ctx, src, &processed));
+    EXPECT_EQ(processed, ids[0]);
+    kzalSourcef(src, KZAL_PITCH, 1.0f);
+    core.Step(400);  // runs out: finished, its stream released
+    EXPECT_EQ(State(src), KZAL_STOPPED);
+    EXPECT_EQ(stream.refs, 0);
+    EXPECT_EQ(stream.takenBack, (std::vector<int32_t>{ids[0], ids[1]}));
+    std::vector<int16_t> joined(a);
+    joined.insert(joined.end(), b.begin(), b.end());
+    const WavData w = core.Read();
+    for (size_t f = 0; f < 700; ++f) {
+        const size_t i = f / 2;
+        const float t = f % 2 ? 0.5f : 0.0f;
+        const float v = float(joined[i]) * k16 * (1.0f - t) + float(joined[i + 1]) * k16 * t;
+        ASSERT_EQ(w.i[f], int16_t(v * 32768.0f)) << f;
+    }
+    for (size_t f = 0; f < 200; ++f) ASSERT_EQ(w.i[700 + f], joined[350 + f]) << f;
+    for (size_t f = 200; f < 400; ++f) ASSERT_EQ(w.i[700 + f], 0) << f;
 }
 
 TEST(AudioMixer, StereoSourceOnEachLayout)
