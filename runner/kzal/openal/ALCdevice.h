@@ -146,7 +146,8 @@ public:
     const KzalWavConfig& Config() const { return m_config; }
 
     // Per-step log: every mixed source and the listener of each step (also written to the log file
-    // when one was named). Turned on with EnableLog (on by default when a log file is named).
+    // when one was named). Turned on with EnableLog (on by default when a log file is named). The
+    // render side appends to it: read it between steps, or after a paced device has stopped.
     void EnableLog(bool on);
     const std::vector<KzalSourceLogEntry>& SourceLog() const { return m_sourceLog; }
     const std::vector<KzalListenerLogEntry>& ListenerLog() const { return m_listenerLog; }
