@@ -6,6 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runner/kzal/bus/AudioMixBus.h"
 #include "runner/kzal/host/KzalHost.h"
 #include "runner/kzal/openal/ALCdevice.h"
@@ -25,6 +29,30 @@ constexpr float kFracScale = 0.00006103515625f;  // 1 / 16384
 inline float ToFloat(uint8_t v) { return float(int(v) - 128) * 0.0078125f; }
 inline float ToFloat(int16_t v) { return float(v) * (1.0f / 32768.0f); }
 inline float ToFloat(float v) { return v; }
+
+// A run of samples converted as they are (the whole-frame steps of pitch 1).
+template <typename T>
+void ConvertRun(const T* __restrict in, float* __restrict out, uint64_t n)
+{
+    for (uint64_t k = 0; k < n; ++k) out[k] = ToFloat(in[k]);
+}
+#if defined(__SSE2__)
+template <>
+void ConvertRun<int16_t>(const int16_t* __restrict in, float* __restrict out, uint64_t n)
+{
+    uint64_t k = 0;
+    const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+    for (; k + 8 <= n; k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        // Sign-extend each half to 32 bits: the sample in the high half, shifted down arithmetically.
+        const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        _mm_storeu_ps(out + k, _mm_mul_ps(_mm_cvtepi32_ps(lo), scale));
+        _mm_storeu_ps(out + k + 4, _mm_mul_ps(_mm_cvtepi32_ps(hi), scale));
+    }
+    for (; k < n; ++k) out[k] = ToFloat(in[k]);
+}
+#endif
 
 // The buffer a source continues in past the end of `b`: the next queued buffer of a streaming
 // source, none otherwise.
@@ -82,8 +110,7 @@ uint32_t MixFunction(float* out, uint32_t count, const ALBuffer* buf, const ALSo
             if (std::is_integral_v<T> && S == 16384 && F == 0) {
                 // Whole-frame steps: the fraction stays 0, so each frame is cur * 1 + partner * 0,
                 // which for integer samples is cur exactly.
-                const T* p = data + pos * CH;
-                for (uint64_t k = 0; k < n * CH; ++k) o[k] = ToFloat(p[k]);
+                ConvertRun(data + pos * CH, o, n * CH);
                 acc += n * S;
             } else {
                 for (uint64_t k = 0; k < n; ++k) {
@@ -276,6 +303,48 @@ float ChannelGain(const ALCdevice_struct* d, int32_t srcCh, int32_t outCh, int32
     return 0.0f;
 }
 
+namespace {
+
+// dest[2f] += g0 * in[f], dest[2f + 1] += g1 * in[f] for f in [from, to): a mono source into a
+// stereo bus. The same multiply and add per sample as the plain loop, four frames at a time.
+void AddMonoToStereo(const float* __restrict in, float* __restrict dest, float g0, float g1, uint32_t from,
+                     uint32_t to)
+{
+    uint32_t f = from;
+#if defined(__SSE2__)
+    const __m128 g = _mm_setr_ps(g0, g1, g0, g1);
+    for (; f + 4 <= to; f += 4) {
+        const __m128 v = _mm_loadu_ps(in + f);
+        float* o = dest + 2 * size_t(f);
+        const __m128 lo = _mm_mul_ps(g, _mm_unpacklo_ps(v, v));
+        const __m128 hi = _mm_mul_ps(g, _mm_unpackhi_ps(v, v));
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), lo));
+        _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), hi));
+    }
+#endif
+    for (; f < to; ++f) {
+        dest[2 * size_t(f)] += g0 * in[f];
+        dest[2 * size_t(f) + 1] += g1 * in[f];
+    }
+}
+
+// dest[i] += g[i & 1] * in[i] over the stereo frames [from, to): a stereo source whose left goes
+// only to the left output and right only to the right.
+void AddStereoToStereo(const float* __restrict in, float* __restrict dest, float gl, float gr, uint32_t from,
+                       uint32_t to)
+{
+    size_t i = 2 * size_t(from);
+    const size_t end = 2 * size_t(to);
+#if defined(__SSE2__)
+    const __m128 g = _mm_setr_ps(gl, gr, gl, gr);
+    for (; i + 4 <= end; i += 4)
+        _mm_storeu_ps(dest + i, _mm_add_ps(_mm_loadu_ps(dest + i), _mm_mul_ps(g, _mm_loadu_ps(in + i))));
+#endif
+    for (; i < end; ++i) dest[i] += (i & 1 ? gr : gl) * in[i];
+}
+
+}  // namespace
+
 void MixWithGainRamp(const ALCdevice_struct* d, int32_t srcCh, const float* scratch, int32_t outCh, float* dest,
                      float* old, const float* nw, uint32_t rampLen, uint32_t count)
 {
@@ -283,62 +352,72 @@ void MixWithGainRamp(const ALCdevice_struct* d, int32_t srcCh, const float* scra
     // m = (c * new[k] - g) / rampLen (0 without a ramp). When |m| exceeds float epsilon the first
     // min(rampLen, count) frames ramp (add g * sample, then g += m); a ramp that ran its full
     // length lands on new[k]; old[k] keeps the gain reached, so a later source channel that shares
-    // output k starts from it. The remaining frames use the constant g. The output positions of one
-    // source channel are independent, so they are walked together frame by frame; every output
-    // sample still receives its additions in source-channel order.
+    // output k starts from it. The remaining frames use the constant g.
+    //
+    // The ramps run first, source channel by source channel (each reads the old gains the ones
+    // before it left); the constant tails follow in the same channel order. Every output sample
+    // therefore still receives its additions in source-channel order, and the output positions of
+    // one source channel are walked together.
     const float inv = rampLen > 0 ? 1.0f / float(rampLen) : 0.0f;
     const uint32_t rampFrames = std::min(rampLen, count);
-    for (int32_t j = 0; j < srcCh; ++j) {
+    struct Lane {
         int32_t ks[9];
-        float g[9], m[9];
-        bool ramps[9];
+        float g[9];
         int32_t active = 0;
+        uint32_t tailFrom = 0;
+    };
+    Lane lanes[2];  // mixing functions exist for one and two source channels only
+    if (srcCh < 1 || srcCh > 2) return;
+    for (int32_t j = 0; j < srcCh; ++j) {
+        Lane& L = lanes[j];
+        float m[9];
+        bool ramps[9];
         bool anyRamp = false;
         for (int32_t k = 0; k < outCh && k < 9; ++k) {
             const float c = ChannelGain(d, srcCh, outCh, j, k);
             if (c == 0.0f) continue;
-            ks[active] = k;
-            g[active] = c * old[k];
-            m[active] = (c * nw[k] - g[active]) * inv;
-            ramps[active] = std::fabs(m[active]) > 1.1920929e-7f;
-            anyRamp = anyRamp || ramps[active];
-            ++active;
+            const int32_t a = L.active++;
+            L.ks[a] = k;
+            L.g[a] = c * old[k];
+            m[a] = (c * nw[k] - L.g[a]) * inv;
+            ramps[a] = std::fabs(m[a]) > 1.1920929e-7f;
+            anyRamp = anyRamp || ramps[a];
         }
-        if (!active) continue;
+        if (!L.active || !anyRamp) continue;
         const float* s = scratch + j;
-        uint32_t f = 0;
-        if (anyRamp) {
-            for (; f < rampFrames; ++f) {
-                const float v = s[size_t(f) * srcCh];
-                float* o = dest + size_t(f) * outCh;
-                for (int32_t a = 0; a < active; ++a) {
-                    o[ks[a]] += g[a] * v;
-                    if (ramps[a]) g[a] += m[a];
-                }
-            }
-            for (int32_t a = 0; a < active; ++a) {
-                if (!ramps[a]) continue;
-                if (rampFrames == rampLen) g[a] = nw[ks[a]];
-                old[ks[a]] = g[a];
+        for (uint32_t f = 0; f < rampFrames; ++f) {
+            const float v = s[size_t(f) * srcCh];
+            float* o = dest + size_t(f) * outCh;
+            for (int32_t a = 0; a < L.active; ++a) {
+                o[L.ks[a]] += L.g[a] * v;
+                if (ramps[a]) L.g[a] += m[a];
             }
         }
-        if (outCh == 2 && active == 2) {
-            const float g0 = g[0], g1 = g[1];
-            for (; f < count; ++f) {
-                const float v = s[size_t(f) * srcCh];
-                dest[2 * size_t(f)] += g0 * v;
-                dest[2 * size_t(f) + 1] += g1 * v;
-            }
-        } else if (outCh == 2 && active == 1) {
-            const float g0 = g[0];
-            float* o = dest + ks[0];
-            for (; f < count; ++f) o[2 * size_t(f)] += g0 * s[size_t(f) * srcCh];
-        } else {
-            for (; f < count; ++f) {
-                const float v = s[size_t(f) * srcCh];
-                float* o = dest + size_t(f) * outCh;
-                for (int32_t a = 0; a < active; ++a) o[ks[a]] += g[a] * v;
-            }
+        for (int32_t a = 0; a < L.active; ++a) {
+            if (!ramps[a]) continue;
+            if (rampFrames == rampLen) L.g[a] = nw[L.ks[a]];
+            old[L.ks[a]] = L.g[a];
+        }
+        L.tailFrom = rampFrames;
+    }
+    // A stereo source on a stereo bus: left to left, right to right, one pass.
+    if (srcCh == 2 && outCh == 2 && lanes[0].active == 1 && lanes[1].active == 1 && lanes[0].ks[0] == 0 &&
+        lanes[1].ks[0] == 1 && lanes[0].tailFrom == lanes[1].tailFrom) {
+        AddStereoToStereo(scratch, dest, lanes[0].g[0], lanes[1].g[0], lanes[0].tailFrom, count);
+        return;
+    }
+    for (int32_t j = 0; j < srcCh; ++j) {
+        const Lane& L = lanes[j];
+        if (!L.active) continue;
+        const float* s = scratch + j;
+        if (srcCh == 1 && outCh == 2 && L.active == 2) {
+            AddMonoToStereo(s, dest, L.g[0], L.g[1], L.tailFrom, count);
+            continue;
+        }
+        for (uint32_t f = L.tailFrom; f < count; ++f) {
+            const float v = s[size_t(f) * srcCh];
+            float* o = dest + size_t(f) * outCh;
+            for (int32_t a = 0; a < L.active; ++a) o[L.ks[a]] += L.g[a] * v;
         }
     }
 }
