@@ -22,7 +22,8 @@ Vec3 Normalise(Vec3 a)
 {
     const float l = Length(a);
     if (!(l > 0.0f)) return {0, 0, 0};
-    return {a.x / l, a.y / l, a.z / l};
+    const float inv = 1.0f / l;
+    return {a.x * inv, a.y * inv, a.z * inv};
 }
 
 float Attenuation(int32_t model, float d, float ref, float max, float k)
@@ -99,7 +100,11 @@ void Source_ComputeGains(const ALSource* S, const AudioContext* C, const ALCdevi
         vl = {0, 0, 0};
     }
     const float d = Length(pos);
-    const Vec3 N = Normalise({-pos.x, -pos.y, -pos.z});
+    Vec3 N = {0, 0, 0};
+    if (d > 0.0f) {
+        const float inv = -1.0f / d;
+        N = {pos.x * inv, pos.y * inv, pos.z * inv};
+    }
     dir = Normalise(dir);
 
     const float a = Attenuation(S->distanceModel, d, S->referenceDistance, S->maxDistance, S->rolloffFactor);
@@ -138,8 +143,9 @@ void Source_ComputeGains(const ALSource* S, const AudioContext* C, const ALCdevi
     float x = pos.x, z = pos.z;
     const float s = std::fmax(S->referenceDistance, d);
     if (s > 0.0f) {
-        x /= s;
-        z /= s;
+        const float inv = 1.0f / s;
+        x *= inv;
+        z *= inv;
     }
     const int32_t index = Source_PanIndex(-z, x);
     const float r = std::sqrt(x * x + z * z);
