@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/RValue.h"
-#include "runner/code/VM_Exec.h"
+#include "runner/value/RValue.h"
+#include "runner/vm/VM_Exec.h"
 
 class KZObjectBase;
 class CInstance;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 #include "runner/io/IO_Input.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/RunnerWindow.h"
