@@ -9,7 +9,6 @@
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/value/Error.h"
-#include "runner/variable/Variable_Global.h"
 
 namespace {
 
@@ -485,15 +484,6 @@ bool DataFile_ReadGameFile(const char* path) {
     KZ_INFO_PRINTF("Loaded File %s(%d)\n", path, (int)size);
     DataImage_SetFileImage(data, size);
     return true;
-}
-
-void RunnerLoadGame(const char* path) {
-    KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
-    Variable_BuiltIn_SetWorkingDirectory(path);
-    if (!path || !*path || !DataFile_ReadGameFile(path)) {
-        KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
-        exit(1);
-    }
 }
 
 // ---- Debug-information file ----

@@ -74,8 +74,6 @@ void DataFile_SetInitFunctionsHook(DataFile_InitFunctionsHook hook);
 // there is one. Prints "Reading File %s\n" then "Loaded File %s(%d)\n" or "FAILED to load File %s\n".
 // False when the file cannot be read (or is larger than 4 GB).
 bool DataFile_ReadGameFile(const char* path);
-// Start-up's entry: reads the game file, and exits the process with code 1 when there is none.
-void RunnerLoadGame(const char* path);
 // The ".kzdebug" companion path of a game path, or false when the path has no extension.
 bool DataFile_DebugPath(const char* path, char* out, uint32_t outSize);
 

@@ -12,7 +12,6 @@
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
 #include "runner/value/ParseNumber.h"
-#include "runner/vm/VM_Exec.h"
 
 namespace {
 CGameOptions s_options;
@@ -195,6 +194,5 @@ void Options_Apply() {
     const CGameOptions& o = s_options;
     String_SetStrictParse(o.strictNumberParsing);
     g_ArrayCopyOnWrite = o.copyOnWriteArrays;
-    g_VMMethodCallsSetOther = o.methodCallsSetOther;
     if (s_sleepMarginFromData && !s_commandLine.sleepMargin) Timing_SetSleepMargin(o.sleepMargin);
 }

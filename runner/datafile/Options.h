@@ -44,8 +44,9 @@ void Options_Reset();
 // fields or constants lie outside it.
 bool Options_LoadOPTN(const CChunk& chunk);
 
-// Hands the loaded options to the consumers that keep their own copy (number parsing, arrays,
-// method calls, the sleep margin when the data file gave one). Run by game preparation.
+// Hands the loaded options to the consumers below the interpreter that keep their own copy (number
+// parsing, arrays, the sleep margin when the data file gave one). Run by game preparation, which
+// hands the interpreter its method-call option itself.
 void Options_Apply();
 
 // The constants of the OPTN chunk that the runner does not consume itself, as copied texts.
