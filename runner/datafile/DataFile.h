@@ -1,3 +1,5 @@
+// runner/datafile: the game data file: image, reader, chunk dispatch, game preparation, options.
+//
 // The game data file: reading it, its two passes over the chunks, and the chunk dispatcher.
 //
 // The data file is an IFF-style container: "FORM", a u32 size of everything after these 8 bytes,

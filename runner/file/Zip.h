@@ -1,3 +1,5 @@
+// runner/file: bytes and files: zip extraction.
+//
 // Zip extraction behind zip_unzip and zip_unzip_async: every entry of an archive is written below
 // a destination folder. Archives are outside input, so each entry's path is checked first and an
 // entry that would land outside the destination is skipped with a console line; the rest of the

@@ -1,3 +1,5 @@
+// runner/gc: the collector, script objects and their types, arrays, the Robin-Hood map, variable names.
+//
 // The generational, incremental mark-and-sweep collector.
 //
 // Invariants (checked by the debug verification mode, GC_SetVerify):

@@ -1,3 +1,5 @@
+// runner/instance: CInstance, variable access by target, target iteration, with, instance commands.
+//
 // CInstance: an instance of a game object. It is a script object (object kind 1) whose user
 // variables live in its variable map, and which carries the built-in instance variables (position,
 // motion, sprite and image, depth, bounding box, alarms, path and timeline state) as plain fields.

@@ -1,3 +1,5 @@
+// runner/value: script values, strings, conversions, operators, number text, value text and saving.
+//
 // RValue: the one value type of the script language. Every variable, argument, array element,
 // built-in result and constant is an RValue: a 64-bit payload, a flags word and a kind word.
 //

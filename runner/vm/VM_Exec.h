@@ -1,3 +1,5 @@
+// runner/vm: the byte-code interpreter: preparation, checker, run loops, instructions, calls, errors.
+//
 // The byte-code interpreter: code buffers, the per-buffer instruction index, the VM stack, run
 // records, call frames and the run loops.
 //
