@@ -1,6 +1,6 @@
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/RValue.h"
-#include "runner/code/SharedString.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
 
 char* IBuffer::ReadString()
 {

@@ -1,15 +1,15 @@
 // The zip unpacking built-ins (see Function_Zip.h). The extraction itself (path checks, libzip,
-// the asynchronous stages and the one completion event) is runner/run/Zip.cpp.
+// the asynchronous stages and the one completion event) is runner/file/Zip.cpp.
 #include "runner/function/Function_Zip.h"
 
 #include <filesystem>
 
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/RValue.h"
+#include "runner/file/Zip.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Zip.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

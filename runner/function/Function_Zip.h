@@ -1,5 +1,5 @@
 // The zip unpacking built-ins (zip_unzip, zip_unzip_async): script-facing argument handling and
-// file-name resolution over the extraction of runner/run/Zip.h.
+// file-name resolution over the extraction of runner/file/Zip.h.
 #pragma once
 #include <string>
 

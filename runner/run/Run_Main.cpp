@@ -4,7 +4,7 @@
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
 #include "runner/variable/Variable_Runtime.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/Options.h"
 #include "runner/run/Run.h"
 #include "runner/room/Room_Activation.h"
 
@@ -21,15 +21,15 @@
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/GC.h"
-#include "runner/code/Instance.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/GC.h"
+#include "runner/instance/Instance.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/code/ScriptRuntime.h"
-#include "runner/code/VariableAccess.h"
-#include "runner/code/VariableNames.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/code/VM_Errors.h"
-#include "runner/code/VM_Exec.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/extension/DLL.h"
 #include "runner/extension/Extension.h"
 #include "runner/function/Function_Matrix3D.h"
@@ -53,9 +53,9 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Command_Builtins.h"
+#include "runner/motion/Command_Builtins.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/EventNames.h"
 #include "runner/run/FramePacing.h"
@@ -66,7 +66,7 @@
 #include "runner/code/InternalBuiltins.h"
 #include "runner/run/RunModules.h"
 #include "runner/platform/JobManager.h"
-#include "runner/code/Nursery.h"
+#include "runner/gc/Nursery.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/io/IO_Events.h"
@@ -402,6 +402,18 @@ bool PrepareGame()
 }
 }  // namespace
 
+// Start-up's entry into the data file: the game's folder becomes the working directory, then the
+// game file is read; without one the process exits with code 1.
+static void RunnerLoadGame(const char* path)
+{
+    KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
+    Variable_BuiltIn_SetWorkingDirectory(path);
+    if (!path || !*path || !DataFile_ReadGameFile(path)) {
+        KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
+        exit(1);
+    }
+}
+
 void Runner_Init()
 {
     CRunSettings& settings = Runner_Settings();
@@ -420,6 +432,13 @@ void Runner_Init()
     // scripts see the room-change state to stop after a game end.
     Script_Register();
     Script_SetRoomStateQuery([] { return g_NewRoom; });
+    // The mouse pass finds the pointer through the window's view ports.
+    IO_SetWindowPointer([](float* x, float* y) {
+        int32_t mx = 0, my = 0;
+        Window_GetMouseRoom(0, &mx, &my);
+        *x = float(mx);
+        *y = float(my);
+    });
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.

@@ -12,11 +12,11 @@
 #include <ctime>
 #include <string>
 
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Error.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/SharedString.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/SharedString.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Support.h"
 #include "runner/io/IO_Input.h"
@@ -26,7 +26,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"

@@ -1,9 +1,9 @@
 // Fuzz target for the saved-value reader: arbitrary bytes must read as a value or fail cleanly;
 // whatever reads must write back to the same bytes it consumed.
-#include "runner/code/Error.h"
-#include "runner/code/ValueSave.h"
-#include "tests/code/FakeValues.h"
-#include "tests/code/MemoryBuffer.h"
+#include "runner/value/Error.h"
+#include "runner/value/ValueSave.h"
+#include "tests/value/FakeValues.h"
+#include "tests/value/MemoryBuffer.h"
 #include <cstdlib>
 
 namespace {

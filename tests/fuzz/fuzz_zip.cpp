@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/Zip.h"
-#include "../shell2/ZipFixture.h"
+#include "runner/file/Zip.h"
+#include "tests/file/ZipFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include "runner/layer/Camera.h"
 #include "runner/layer/Layer.h"
 #include "runner/physics/PhysicsWorld.h"
-#include "tests/code/MemoryBuffer.h"
-#include "tests/inst/InstFixture.h"
+#include "tests/instance/InstFixture.h"
+#include "tests/value/MemoryBuffer.h"
 
 using namespace insttest;
 
