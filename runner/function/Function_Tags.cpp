@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/object/Object.h"
 #include "runner/object/Timeline.h"
 #include "runner/path/Path.h"
@@ -17,6 +14,9 @@
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
 #include "runner/tags/TagManager.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

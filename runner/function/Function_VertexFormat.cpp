@@ -1,13 +1,13 @@
 #include "runner/function/Function_VertexFormat.h"
 
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/graphics/VertexFormat.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

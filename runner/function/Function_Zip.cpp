@@ -2,11 +2,15 @@
 // the asynchronous stages and the one completion event) is runner/file/Zip.cpp.
 #include "runner/function/Function_Zip.h"
 
-#include "runner/value/ArgGetters.h"
+#include <filesystem>
+
 #include "runner/code/Code_Function.h"
-#include "runner/value/RValue.h"
 #include "runner/file/FileResolve.h"
 #include "runner/file/Zip.h"
+#include "runner/platform/GameFolders.h"
+#include "runner/run/CommandLine.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

@@ -411,6 +411,18 @@ bool PrepareGame()
 }
 }  // namespace
 
+// Start-up's entry into the data file: the game's folder becomes the working directory, then the
+// game file is read; without one the process exits with code 1.
+static void RunnerLoadGame(const char* path)
+{
+    KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
+    Variable_BuiltIn_SetWorkingDirectory(path);
+    if (!path || !*path || !DataFile_ReadGameFile(path)) {
+        KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
+        exit(1);
+    }
+}
+
 void Runner_Init()
 {
     CRunSettings& settings = Runner_Settings();
@@ -429,6 +441,13 @@ void Runner_Init()
     // scripts see the room-change state to stop after a game end.
     Script_Register();
     Script_SetRoomStateQuery([] { return g_NewRoom; });
+    // The mouse pass finds the pointer through the window's view ports.
+    IO_SetWindowPointer([](float* x, float* y) {
+        int32_t mx = 0, my = 0;
+        Window_GetMouseRoom(0, &mx, &my);
+        *x = float(mx);
+        *y = float(my);
+    });
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/code/Error.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/extension/DLL.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -22,8 +23,7 @@
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/Options.h"
+#include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {
