@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 struct RValue;
 class CInstance;

@@ -1,11 +1,11 @@
 // Script built-ins of the extension module: package queries (extension_*) and native calls
 // (external_*). Thin wrappers: the logic lives in Extension_Main and DLL.
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
 #include "runner/extension/DLL.h"
 #include "runner/extension/Extension.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Room-change, game-end and debug-output built-ins.
 #include "runner/function/Function_Run.h"
 
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ValueText.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/gc/ScriptArray.h"
@@ -18,6 +18,9 @@
 #include "runner/script/Script.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/tags/TagManager.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "runner/function/Function_VertexFormat.h"
 
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/value/Error.h"
 #include "runner/gc/ObjectTypes.h"
-#include "runner/value/RValue.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/VertexFormat.h"
 #include "runner/sequence/SequenceBase.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The window built-ins: script-facing argument handling over the window operations of
 // runner/run/RunnerWindow.h. Registered in table order (the order is part of the behaviour: compiled
 // code calls built-ins by index).
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
 #include "runner/function/Function_Window.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/run/RunnerWindow.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

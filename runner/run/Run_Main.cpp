@@ -39,7 +39,11 @@
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/Function_Tags.h"
 #include "runner/function/Function_Window.h"
+#include "runner/function/Function_Buffer.h"
+#include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/file/FileModule.h"
 #include "runner/function/TimeSource.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
@@ -253,6 +257,7 @@ void Run_InitGlobals()
 
 bool Runner_PreInit()
 {
+    File_InstallModuleHooks();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -330,7 +335,11 @@ void InitVXLFunctions()
             Command_RegisterBuiltins();
         }
         else if (std::string(g) == "Graphic..") Function_Window_Register();
-        else if (std::string(g) == "File..") Function_Zip_Register();
+        else if (std::string(g) == "File..") {
+            Function_Zip_Register();
+            Function_Ini_Register();
+        }
+        else if (std::string(g) == "Buffers..") Function_Buffer_Register();
         else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
         else if (std::string(g) == "Time..") Time_RegisterBuiltins();
         else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
@@ -404,6 +413,18 @@ bool PrepareGame()
 }
 }  // namespace
 
+// Start-up's entry into the data file: the game's folder becomes the working directory, then the
+// game file is read; without one the process exits with code 1.
+static void RunnerLoadGame(const char* path)
+{
+    KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
+    Variable_BuiltIn_SetWorkingDirectory(path);
+    if (!path || !*path || !DataFile_ReadGameFile(path)) {
+        KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
+        exit(1);
+    }
+}
+
 void Runner_Init()
 {
     CRunSettings& settings = Runner_Settings();
@@ -422,6 +443,13 @@ void Runner_Init()
     // scripts see the room-change state to stop after a game end.
     Script_Register();
     Script_SetRoomStateQuery([] { return g_NewRoom; });
+    // The mouse pass finds the pointer through the window's view ports.
+    IO_SetWindowPointer([](float* x, float* y) {
+        int32_t mx = 0, my = 0;
+        Window_GetMouseRoom(0, &mx, &my);
+        *x = float(mx);
+        *y = float(my);
+    });
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.
@@ -507,6 +535,9 @@ void Runner_Init()
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
     Run_Start();
+    // A runner started by game_change tells the one waiting for it that it has taken over; without
+    // a display no present will, so a headless one does it once its game has started.
+    if (!SharedBlock_OwnsWindow() && settings.headless) ++SharedBlock_Get()->shownCounter;
     Run_ModuleStep(Run_ModuleHooks().audioPostStatusEvent);
     Run_ModuleStep(Run_ModuleHooks().spineErrorsReport);
 }
@@ -784,6 +815,7 @@ void Run_EndGame()
     s_roomIndex = -1;
     // Pending call-later sources belong to the run that ends (or restarts).
     TimeSource_CancelAllCalls();
+    Buffer_FreeAll();
     if (Extension_Finalize()) {
         RunModuleHooks& modules = Run_ModuleHooks();
         Run_ModuleStep(modules.cursorReset);

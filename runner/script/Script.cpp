@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/code/CHashMap.h"
+#include "runner/gc/CHashMap.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
-#include "runner/code/GC.h"
-#include "runner/code/WriteBarrier.h"
-#include "runner/code/ObjectTypes.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 
 ScriptArgumentState g_ScriptArguments = {nullptr, 0};
 

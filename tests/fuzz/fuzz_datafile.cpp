@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "runner/value/Error.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/value/Error.h"
 #include "runner/extension/DLL.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -28,6 +30,7 @@
 #include "runner/datafile/Options.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/SequenceModule.h"
+#include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {
