@@ -3,8 +3,8 @@
 // extension library (the game folder is pointed at the system library folder for the run).
 #include <benchmark/benchmark.h>
 
-#include "runner/code/RValue.h"
 #include "runner/extension/DLL.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

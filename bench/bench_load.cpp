@@ -15,15 +15,15 @@
 #include <fstream>
 #include <string>
 
-#include "runner/code/Error.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
 #include "runner/run/FrameTimer.h"
-#include "runner/run/Options.h"
+#include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {

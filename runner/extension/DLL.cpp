@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "host/system/DynLib.h"
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Builtin.h"
-#include "runner/code/RValue.h"
-#include "runner/code/SharedString.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
 
 namespace {
 

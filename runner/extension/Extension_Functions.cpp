@@ -1,11 +1,14 @@
 // Script built-ins of the extension module: package queries (extension_*) and native calls
 // (external_*). Thin wrappers: the logic lives in Extension_Main and DLL.
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
 #include "runner/extension/Extension.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 void F_ExtensionExists(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {

@@ -1,5 +1,6 @@
 // Asset lookup across the asset kinds and the asset built-ins (see Function_Asset.h).
 #include "runner/function/Function_Asset.h"
+#include "runner/sequence/AnimCurve.h"
 
 #include <cstring>
 
@@ -33,6 +34,14 @@ void ListTimelines(std::vector<int32_t>& out)
 int32_t FindPath(const char* name) { return Path_FindByName(name); }
 bool PathExists(int32_t i) { return Path_Exists(i); }
 const char* PathName(int32_t i) { return Path_GetName(i); }
+int32_t FindCurve(const char* name) { return AnimCurveManager::FindCurveByName(name); }
+bool CurveExists(int32_t i) { return AnimCurveManager::CurveExists(i); }
+const char* CurveName(int32_t i) { return AnimCurveManager::GetCurveName(i); }
+void ListCurves(std::vector<int32_t>& out)
+{
+    for (int32_t i = 0, n = AnimCurveManager::Count(); i < n; ++i)
+        if (AnimCurveManager::CurveExists(i)) out.push_back(i);
+}
 
 AssetKind BuiltInKind(int32_t type)
 {
@@ -41,6 +50,7 @@ AssetKind BuiltInKind(int32_t type)
     case ASSET_ROOM: return {Room_FindByName, Room_Exists, Room_GetName, ListRooms};
     case ASSET_PATH: return {FindPath, PathExists, PathName, ListPaths};
     case ASSET_TIMELINE: return {TimeLine_FindByName, TimeLine_Exists, TimeLine_GetName, ListTimelines};
+    case ASSET_ANIMCURVE: return {FindCurve, CurveExists, CurveName, ListCurves};
     default: return {};
     }
 }

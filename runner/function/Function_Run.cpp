@@ -1,15 +1,18 @@
 // Room-change, game-end and debug-output built-ins.
 #include "runner/function/Function_Run.h"
 
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueText.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueText.h"
 
 void F_RoomGoto(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {

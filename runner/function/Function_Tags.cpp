@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
+#include "runner/function/Function_Asset.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/object/Object.h"
+#include "runner/object/Timeline.h"
+#include "runner/path/Path.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/Console.h"
+#include "runner/script/Script.h"
+#include "runner/sequence/AnimCurve.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
-#include "runner/gc/ScriptArray.h"
-#include "runner/function/Function_Asset.h"
 #include "runner/tags/TagManager.h"
 
 namespace {

@@ -1,12 +1,15 @@
 #include "runner/function/Function_Timeline.h"
 
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/value/Error.h"
 #include "runner/gc/ObjectTypes.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
 #include "runner/value/RValue.h"
 #include "runner/object/Timeline.h"
 #include "runner/script/Script.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

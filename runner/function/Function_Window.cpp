@@ -1,12 +1,12 @@
 // The window built-ins: script-facing argument handling over the window operations of
 // runner/run/RunnerWindow.h. The graphics module's table registers the window built-ins; show_message
 // opens the interaction group.
-#include "runner/value/ArgGetters.h"
-#include "runner/code/Code_Function.h"
-#include "runner/value/RValue.h"
-#include "runner/gc/ScriptArray.h"
 #include "runner/function/Function_Window.h"
+#include "runner/code/Code_Function.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/run/RunnerWindow.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
 
 using R = RValue;
 

@@ -2,45 +2,15 @@
 // the asynchronous stages and the one completion event) is runner/file/Zip.cpp.
 #include "runner/function/Function_Zip.h"
 
-#include <filesystem>
 
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/value/RValue.h"
+#include "runner/file/FileResolve.h"
+#include "runner/file/Zip.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
-#include "runner/file/Zip.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
 
-namespace {
-
-std::string s_saveOverride;
-std::string s_bundleOverride;
-
-std::string SaveArea() {
-    if (!s_saveOverride.empty()) return s_saveOverride;
-    return GameFolders_GetSavePrefix(nullptr);  // the cached prefix; empty before a game is loaded
-}
-
-std::string Bundle() {
-    if (!s_bundleOverride.empty()) return s_bundleOverride;
-    const std::string& game = Runner_Settings().game;
-    const size_t slash = game.find_last_of('/');
-    return slash == std::string::npos ? std::string() : game.substr(0, slash + 1);
-}
-
-std::string Join(const std::string& folder, const char* name) {
-    if (folder.empty()) return name;
-    std::string out = folder;
-    if (out.back() != '/') out += '/';
-    return out + name;
-}
-
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-}  // namespace
 
 using R = RValue;
 
@@ -62,25 +32,22 @@ void F_zip_unzip_async(R& r, CInstance*, CInstance*, int32_t, R* a) {
 
 
 std::string Zip_ResolveArchivePath(const char* name) {
-    if (!name) name = "";
-    if (name[0] == '/') return name;
-    const std::string save = Join(SaveArea(), name);
-    if (Exists(save)) return save;
-    const std::string bundle = Join(Bundle(), name);
-    if (Exists(bundle)) return bundle;
+    if (!name) return {};
+    const std::string save = File_ResolveForWrite(name);
+    if (!save.empty() && File_Exists(save.c_str())) return save;
+    const std::string bundle = File_ResolveForRead(name);
+    if (!bundle.empty() && File_Exists(bundle.c_str())) return bundle;
+    // Missing everywhere: the save-area name, so the failure line names where it was looked for
+    // (empty when the name is refused).
     return save;
 }
 
 std::string Zip_ResolveDestination(const char* name) {
-    if (!name) name = "";
-    if (name[0] == '/') return name;
-    std::string out = Join(SaveArea(), name);
-    // "folder/" and "folder" name the same destination; entries are joined with one separator.
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out;
-}
-
-void Zip_SetFolders(const char* saveArea, const char* bundle) {
-    s_saveOverride = saveArea ? saveArea : "";
-    s_bundleOverride = bundle ? bundle : "";
+    if (!name || !*name) {
+        // The top of the save area.
+        std::string top = File_GetSaveFolder();
+        while (top.size() > 1 && top.back() == '/') top.pop_back();
+        return top;
+    }
+    return File_ResolveForWrite(name);
 }

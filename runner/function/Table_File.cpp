@@ -8,6 +8,7 @@
 #include "runner/function/BuiltinTables.h"
 
 #include "runner/function/FunctionTable.h"
+#include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
 
 namespace {
@@ -57,17 +58,17 @@ constexpr BuiltinRow kFile[] = {
     {"parameter_string", kNotImplemented, 1},
     {"environment_get_variable", kNotImplemented, 1},
     // Ini files
-    {"ini_open", kNotImplemented, 1},
-    {"ini_open_from_string", kNotImplemented, 1},
-    {"ini_close", kNotImplemented, 0},
-    {"ini_read_string", kNotImplemented, 3},
-    {"ini_read_real", kNotImplemented, 3},
-    {"ini_write_string", kNotImplemented, 3},
-    {"ini_write_real", kNotImplemented, 3},
-    {"ini_key_exists", kNotImplemented, 2},
-    {"ini_section_exists", kNotImplemented, 1},
-    {"ini_key_delete", kNotImplemented, 2},
-    {"ini_section_delete", kNotImplemented, 1},
+    {"ini_open", F_ini_open, 1},
+    {"ini_open_from_string", F_ini_open_from_string, 1},
+    {"ini_close", F_ini_close, 0},
+    {"ini_read_string", F_ini_read_string, 3},
+    {"ini_read_real", F_ini_read_real, 3},
+    {"ini_write_string", F_ini_write_string, 3},
+    {"ini_write_real", F_ini_write_real, 3},
+    {"ini_key_exists", F_ini_key_exists, 2},
+    {"ini_section_exists", F_ini_section_exists, 1},
+    {"ini_key_delete", F_ini_key_delete, 2},
+    {"ini_section_delete", F_ini_section_delete, 1},
     // HTTP
     {"http_get", kNotImplemented, 1},
     {"http_get_file", kNotImplemented, 2},

@@ -38,6 +38,11 @@
 #include "runner/function/Function_Time.h"
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/Function_Window.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/file/FileModule.h"
+#include "runner/function/Function_Buffer.h"
+#include "runner/function/Function_Ini.h"
+#include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
@@ -51,6 +56,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
+#include "runner/motion/Command_Builtins.h"
 #include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/run/EventDispatch.h"
@@ -73,6 +79,7 @@
 #include "runner/run/SharedBlock.h"
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
+#include "runner/sequence/SequenceModule.h"
 
 #ifndef KZ_VERSION_MAJOR
 #define KZ_VERSION_MAJOR 1
@@ -249,6 +256,7 @@ void Run_InitGlobals()
 
 bool Runner_PreInit()
 {
+    File_InstallModuleHooks();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -266,6 +274,7 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    Sequence_Init();  // after the collector: its tables and prototypes start empty
     // A headless run collects nothing: it only starts the game and its first room.
     g_GC.headless = Runner_Settings().headless;
     g_GC.gc_enable = !Runner_Settings().headless;
@@ -323,6 +332,7 @@ void InitVXLFunctions()
             Asset_InstallLookups();
         }
         else if (group == "Interaction..") Function_Window_RegisterMessages(); // show_message opens the group
+        else if (group == "Buffers..") Function_Buffer_Register();
         else if (group == "3D..") Matrix3D_RegisterBuiltins();
         else if (group == "Misc..") Misc_RegisterBuiltins();
         else if (group == "Time..") Time_RegisterBuiltins();
@@ -397,6 +407,18 @@ bool PrepareGame()
 }
 }  // namespace
 
+// Start-up's entry into the data file: the game's folder becomes the working directory, then the
+// game file is read; without one the process exits with code 1.
+static void RunnerLoadGame(const char* path)
+{
+    KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
+    Variable_BuiltIn_SetWorkingDirectory(path);
+    if (!path || !*path || !DataFile_ReadGameFile(path)) {
+        KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
+        exit(1);
+    }
+}
+
 void Runner_Init()
 {
     CRunSettings& settings = Runner_Settings();
@@ -415,6 +437,13 @@ void Runner_Init()
     // scripts see the room-change state to stop after a game end.
     Script_Register();
     Script_SetRoomStateQuery([] { return g_NewRoom; });
+    // The mouse pass finds the pointer through the window's view ports.
+    IO_SetWindowPointer([](float* x, float* y) {
+        int32_t mx = 0, my = 0;
+        Window_GetMouseRoom(0, &mx, &my);
+        *x = float(mx);
+        *y = float(my);
+    });
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.
@@ -500,6 +529,9 @@ void Runner_Init()
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
     Run_Start();
+    // A runner started by game_change tells the one waiting for it that it has taken over; without
+    // a display no present will, so a headless one does it once its game has started.
+    if (!SharedBlock_OwnsWindow() && settings.headless) ++SharedBlock_Get()->shownCounter;
     Run_ModuleStep(Run_ModuleHooks().audioPostStatusEvent);
     Run_ModuleStep(Run_ModuleHooks().spineErrorsReport);
 }
@@ -777,6 +809,7 @@ void Run_EndGame()
     s_roomIndex = -1;
     // Pending call-later sources belong to the run that ends (or restarts).
     TimeSource_CancelAllCalls();
+    Buffer_FreeAll();
     if (Extension_Finalize()) {
         RunModuleHooks& modules = Run_ModuleHooks();
         Run_ModuleStep(modules.cursorReset);

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "host/window/Window.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/io/IO_Events.h"
 #include "runner/io/IO_Input.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
 

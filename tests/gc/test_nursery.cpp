@@ -1,4 +1,4 @@
-#include "runner/code/Nursery.h"
+#include "runner/gc/Nursery.h"
 #include <cstring>
 #include <gtest/gtest.h>
 
