@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "contract/ContractFixture.h"
+#include "tests/code/ContractFixture.h"
 #include "function/BuiltinCall.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/function/BoundedSort.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "contract/ContractFixture.h"
+#include "tests/code/ContractFixture.h"
 #include "function/BuiltinCall.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Asset.h"

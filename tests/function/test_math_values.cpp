@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "contract/ContractFixture.h"
+#include "tests/code/ContractFixture.h"
 #include "function/BuiltinCall.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Math.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "contract/ContractFixture.h"
+#include "tests/code/ContractFixture.h"
 #include "runner/function/BuiltinTables.h"
 
 namespace {

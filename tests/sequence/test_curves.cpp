@@ -1,7 +1,7 @@
 // Animation curves: evaluation, the three bakers, the curve table and the script properties.
 #include "SequenceFixture.h"
 #include "tests/common/ConsoleCapture.h"
-#include "runner/function/Function_Tags.h"
+#include "runner/function/Function_Asset.h"
 #include "runner/run/RunModules.h"
 #include <cfloat>
 #include <cmath>
@@ -206,12 +206,12 @@ TEST_F(SequenceTest, CurveTableReusesFreedSlots)
     AnimCurveManager::DestroyCurve(c[2]); // no longer in the table: nothing happens
     EXPECT_EQ(AnimCurveManager::Count(), 4);
 
-    // Curves are assets to the tag functions' name lookups.
+    // Curves are assets to the asset lookups.
     int32_t type = -1;
-    EXPECT_EQ(TagAsset_FindIndexByName("ac_one", &type), 1);
+    EXPECT_EQ(Asset_FindIndexByName("ac_one", &type), 1);
     EXPECT_EQ(type, ASSET_ANIMCURVE);
-    EXPECT_STREQ(TagAsset_GetName(ASSET_ANIMCURVE, 1), "ac_one");
-    EXPECT_EQ(TagAsset_GetName(ASSET_ANIMCURVE, 0), nullptr);
+    EXPECT_STREQ(Asset_GetName(1, ASSET_ANIMCURVE), "ac_one");
+    EXPECT_EQ(Asset_GetName(0, ASSET_ANIMCURVE), nullptr);
 
     // The shutdown step empties the table and hands every curve back to the collector.
     ASSERT_NE(Run_ModuleHooks().animCurvesFree, nullptr);
