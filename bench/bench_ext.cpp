@@ -7,6 +7,7 @@
 
 #include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/value/Error.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -22,8 +24,9 @@
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
-#include "runner/run/FrameTimer.h"
 #include "runner/datafile/Options.h"
+#include "runner/run/FrameTimer.h"
+#include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {

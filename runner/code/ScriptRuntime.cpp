@@ -23,6 +23,7 @@
 #include "runner/code/VM_Entry.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/function/Function_Method.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
 
@@ -81,36 +82,6 @@ KZObjectBase* Backing(KZObjectBase* o)
 }
 
 bool HasClass(KZObjectBase* o, const char* name) { return o && o->className && std::strcmp(o->className, name) == 0; }
-
-// Makes a method value for function index n: a built-in wraps its routine, a script its compiled
-// unit (or its record, for byte code). The value-core hook of the built-in `method`.
-void MakeMethodFromIndex(RValue* out, double function)
-{
-    int32_t n = int32_t(function);
-    RValue_Free(out);
-    if (n >= 0 && n < g_BuiltinFunctionCount) {
-        CScriptRef* ref = JS_CreateBuiltinFunction(g_BuiltinFunctions[n].routine, 0, false);
-        SetObject(out, ref);
-        return;
-    }
-    CScript* s = (n >= kFunctionIndexScript) ? Script_Get(n - kFunctionIndexScript) : nullptr;
-    if (s && s->entry && s->entry->function) {
-        VM_MakeMethod(out, s->entry->function, nullptr);
-        return;
-    }
-    CScriptRef* ref = static_cast<CScriptRef*>(VM_NewScriptRef(out));
-    ref->script = s;
-    ref->prototype = g_functionProto;
-    if (!s) return;
-    // A byte-code script keeps what a compiled one's method gets (VM_MakeMethod): its constructor
-    // flag, so `new` accepts it however it was reached, and its static struct, the new struct's
-    // prototype.
-    if (s->codeIndex & int32_t(0x80000000u)) ref->flags |= 4;
-    if (KZObjectBase* statics = VM_GetStaticStruct(n)) {
-        ref->staticStruct = statics;
-        GC_WriteBarrier(ref, statics);
-    }
-}
 
 bool CallToStringHook(KZObjectBase* object, RValue* out)
 {
@@ -332,14 +303,19 @@ void JS_StructToString(RValue& result, CInstance* self, CInstance*, int32_t, RVa
 // ---- calls ----
 
 void JS_SetInterpretedCall(JSInterpretedCall call) { g_interpreted = call ? call : RunByteCode; }
+bool JS_InterpretedCallIsDefault() { return g_interpreted == RunByteCode; }
 
 int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRef* function, int32_t argc, RValue* args)
 {
     if (function->script && function->script->code && g_interpreted) {
         CCode* code = function->script->code;
-        KZObjectBase* locals = g_VM_MaxLocalCount > 0 ? VM_NewLocals(g_VM_MaxLocalCount) : nullptr;
-        if (locals && function->heldValue.Kind() == VALUE_OBJECT && function->heldValue.obj)
-            locals->prototype = function->heldValue.obj; // the captured scope
+        // A function without locals and without a captured scope needs no locals object: making
+        // and freeing one per call is most of the cost of calling a small function many times (a
+        // sort's comparison).
+        const bool captured = function->heldValue.Kind() == VALUE_OBJECT && function->heldValue.obj;
+        const bool wantsLocals = captured || !code->code || code->code->localsCount >= 1;
+        KZObjectBase* locals = g_VM_MaxLocalCount > 0 && wantsLocals ? VM_NewLocals(g_VM_MaxLocalCount) : nullptr;
+        if (locals && captured) locals->prototype = function->heldValue.obj; // the captured scope
         // The member is read directly; a missing one is created unset and counts as 0.
         RValue* lengthBox = KZObjectBase_GetVarRefByName(function, "length");
         int32_t length = (!lengthBox || lengthBox->Kind() == VALUE_UNSET) ? 0 : int32_t(RValue_ToReal(lengthBox));
@@ -822,5 +798,6 @@ void JS_InstallValueHooks()
 {
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
-    g_ValueObjectHooks.makeMethod = MakeMethodFromIndex;
+    // A function given by number becomes a method through the `method` built-in's routine.
+    g_ValueObjectHooks.makeMethod = Method_MakeFromIndex;
 }

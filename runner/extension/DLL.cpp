@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "host/system/DynLib.h"
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Builtin.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
 #include "runner/value/SharedString.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
 
 namespace {
 

@@ -8,17 +8,21 @@
 #include <vector>
 
 #include "runner/code/Code_Function.h"
-#include "runner/value/Error.h"
-#include "runner/value/RValue.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
 #include "runner/extension/Extension.h"
 #include "runner/extension/ExtensionInterface.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/platform/Base64.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

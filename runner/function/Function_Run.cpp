@@ -3,19 +3,20 @@
 
 #include <cstring>
 
-#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
-#include "runner/value/RValue.h"
 #include "runner/gc/ScriptArray.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
 #include "runner/value/SharedString.h"
 #include "runner/value/ValueText.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
-
-namespace {
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueText.h"
 
 void F_RoomGoto(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
@@ -116,31 +117,6 @@ void F_ShowDebugMessageExt(RValue& result, CInstance*, CInstance*, int32_t, RVal
     DebugMessage_PrintText(Text_FormatPlaceholders(KZGS(args, 0), values));
 }
 
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argc;
-};
-
-const Entry kGame[] = {
-    {"room_goto", F_RoomGoto, 1},         {"room_goto_next", F_RoomGotoNext, 0},
-    {"room_goto_previous", F_RoomGotoPrevious, 0}, {"room_restart", F_RoomRestart, 0},
-    {"game_end", F_GameEnd, -1},          {"game_restart", F_GameRestart, 0},
-};
-const Entry kMisc[] = {{"show_debug_message", F_ShowDebugMessage, -1},
-                       {"show_debug_message_ext", F_ShowDebugMessageExt, 2}};
-
-}  // namespace
-
-void Run_RegisterGameBuiltins()
-{
-    for (const Entry& e : kGame) Code_Function_Add(e.name, e.routine, e.argc, false);
-}
-
-void Run_RegisterMiscBuiltins()
-{
-    for (const Entry& e : kMisc) Code_Function_Add(e.name, e.routine, e.argc, false);
-}
 
 std::string Text_FormatPlaceholders(const char* format, const std::vector<std::string>& values)
 {

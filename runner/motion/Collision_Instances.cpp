@@ -1,14 +1,14 @@
 // The bridge between room instances and the collision world.
 #include "runner/motion/Collision_Instances.h"
 
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/instance/Instance.h"
+#include "runner/instance/InstanceIteration.h"
 #include "runner/motion/Collision_Masks.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
-#include "runner/datafile/DataFile.h"
 #include "runner/run/EventDispatch.h"
-#include "runner/instance/InstanceIteration.h"
-#include "runner/datafile/Options.h"
 #include "runner/variable/Variable_Hooks.h"
 
 namespace {

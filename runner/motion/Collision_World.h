@@ -1,3 +1,5 @@
+// runner/motion: collisions, motion planning, and the motion and place commands.
+//
 // The collision trees and the per-frame collision pass.
 //
 // Every participant is a CCollider: the instance's collision body (position, mask, box, flags) and

@@ -7,12 +7,12 @@
 
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
-#include "runner/code/Error.h"
+#include "runner/value/Error.h"
 #include "runner/layer/Camera.h"
 #include "runner/object/Object.h"
 #include "runner/run/Console.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/run/EventDispatch.h"
 
 RoomServices g_RoomServices = {};

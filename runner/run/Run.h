@@ -1,3 +1,5 @@
+// runner/run: the runner's life: start-up, main loop, passes, event dispatch, consoles, errors, window.
+//
 // The runner's life: start-up, the frame (update order), room switching, game end and restart, and
 // shutdown. The host (app/runner/main.cpp) calls these in this order per run:
 //   Runner_ParseCommandLine, Runner_PreInit, Runner_Init, then Run_MainLoopIteration while

@@ -34,12 +34,15 @@
 #include "runner/extension/DLL.h"
 #include "runner/extension/Extension.h"
 #include "runner/function/Function_Matrix3D.h"
-#include "runner/function/Function_Run.h"
+#include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Time.h"
-#include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
-#include "runner/function/Function_Tags.h"
 #include "runner/function/Function_Window.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/file/FileModule.h"
+#include "runner/function/Function_Buffer.h"
+#include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
 #include "runner/motion/Collision_Instances.h"
@@ -77,6 +80,7 @@
 #include "runner/run/SharedBlock.h"
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
+#include "runner/sequence/SequenceModule.h"
 
 #ifndef KZ_VERSION_MAJOR
 #define KZ_VERSION_MAJOR 1
@@ -319,6 +323,7 @@ void Run_InitGlobals()
 
 bool Runner_PreInit()
 {
+    File_InstallModuleHooks();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -336,6 +341,7 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    Sequence_Init();  // after the collector: its tables and prototypes start empty
     // A headless run collects nothing: it only starts the game and its first room.
     g_GC.headless = Runner_Settings().headless;
     g_GC.gc_enable = !Runner_Settings().headless;
@@ -373,34 +379,33 @@ bool Runner_PreInit()
 void InitVXLFunctions()
 {
     // The registrars of the modules present in this runner, under the group texts of the full set.
-    // Groups whose module is not built yet print their text and register nothing.
+    // Groups whose module is not built yet print their text and register nothing. The six
+    // script-library modules register their whole tables (BuiltinTables.h), built-ins not written yet
+    // included, so every index stays where it is as the rest lands.
     static const char* const kGroups[] = {"Game..", "Math..", "Graphic..", "File..", "Resource..", "Interaction..",
                                           "3D..", "Particle..", "Misc..", "Time..", "DS..", "Sound..", "Physics..",
                                           "Gamepad..", "Buffers..", "Networking..", "Shaders..", "Tavro..",
                                           "Multiplayer.."};
-    // The interpreter's language-construct built-ins (literals, new, typeof, try hooks) come first.
+    // The interpreter's language-construct built-ins (literals, new, typeof, try hooks) come first,
+    // ahead of every module: the modules start 28 rows in.
     InternalBuiltins_Register();
     for (const char* g : kGroups) {
         KZ_DEBUG_PRINTF("%s", g);
-        if (std::string(g) == "Game..") Run_RegisterGameBuiltins();
-        else if (std::string(g) == "Misc..") {
-            Run_RegisterMiscBuiltins();
-            Extension_RegisterFunctions();
-            Code_Function_Add("debug_get_callstack", F_DebugGetCallstack, -1, false);
+        const std::string group(g);
+        if (group == "Game..") Game_RegisterBuiltins();
+        else if (group == "Math..") Math_RegisterBuiltins();
+        else if (group == "Graphic..") Graphics_RegisterBuiltins();
+        else if (group == "File..") File_RegisterBuiltins();
+        else if (group == "Resource..") {
+            Resource_RegisterBuiltins();
+            Asset_InstallLookups();
         }
-        else if (std::string(g) == "Resource..") {
-            Timeline_RegisterBuiltins();
-            Function_Tags_Register();
-        }
-        else if (std::string(g) == "Interaction..") {
-            Function_Window_RegisterMessages();  // show_message opens the interaction group
-            Command_RegisterBuiltins();
-        }
-        else if (std::string(g) == "Graphic..") Function_Window_Register();
-        else if (std::string(g) == "File..") Function_Zip_Register();
-        else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
-        else if (std::string(g) == "Time..") Time_RegisterBuiltins();
-        else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
+        else if (group == "Interaction..") Function_Window_RegisterMessages(); // show_message opens the group
+        else if (group == "Buffers..") Function_Buffer_Register();
+        else if (group == "3D..") Matrix3D_RegisterBuiltins();
+        else if (group == "Misc..") Misc_RegisterBuiltins();
+        else if (group == "Time..") Time_RegisterBuiltins();
+        else if (group == "Shaders..") VertexFormat_RegisterBuiltins(); // after the shader built-ins
     }
     KZ_DEBUG_PRINTF("Fini\n");
 }
@@ -478,6 +483,18 @@ bool PrepareGame()
 }
 }  // namespace
 
+// Start-up's entry into the data file: the game's folder becomes the working directory, then the
+// game file is read; without one the process exits with code 1.
+static void RunnerLoadGame(const char* path)
+{
+    KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
+    Variable_BuiltIn_SetWorkingDirectory(path);
+    if (!path || !*path || !DataFile_ReadGameFile(path)) {
+        KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
+        exit(1);
+    }
+}
+
 void Runner_Init()
 {
     CRunSettings& settings = Runner_Settings();
@@ -497,6 +514,13 @@ void Runner_Init()
     Script_Register();
     Script_SetRoomStateQuery([] { return g_NewRoom; });
     Run_InstallQuitHandling();
+    // The mouse pass finds the pointer through the window's view ports.
+    IO_SetWindowPointer([](float* x, float* y) {
+        int32_t mx = 0, my = 0;
+        Window_GetMouseRoom(0, &mx, &my);
+        *x = float(mx);
+        *y = float(my);
+    });
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.
@@ -591,6 +615,9 @@ void Runner_Init()
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
     Run_Start();
+    // A runner started by game_change tells the one waiting for it that it has taken over; without
+    // a display no present will, so a headless one does it once its game has started.
+    if (!SharedBlock_OwnsWindow() && settings.headless) ++SharedBlock_Get()->shownCounter;
     Run_ModuleStep(Run_ModuleHooks().audioPostStatusEvent);
     Run_ModuleStep(Run_ModuleHooks().spineErrorsReport);
 }
@@ -885,6 +912,7 @@ void Run_EndGame()
     s_roomIndex = -1;
     // Pending call-later sources belong to the run that ends (or restarts).
     TimeSource_CancelAllCalls();
+    Buffer_FreeAll();
     if (Extension_Finalize()) {
         RunModuleHooks& modules = Run_ModuleHooks();
         Run_ModuleStep(modules.cursorReset);

@@ -7,8 +7,9 @@
 
 #include "host/system/QuitSignal.h"
 #include "host/window/Window.h"
-#include "runner/vm/VM_Exec.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/platform/Timing.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/io/IO_Events.h"
 #include "runner/io/IO_Input.h"
 #include "runner/run/CommandLine.h"

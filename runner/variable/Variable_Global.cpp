@@ -5,10 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 #include <string>
 
@@ -35,6 +32,8 @@
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
 #include "runner/variable/Variable_Hooks.h"
+#include "host/system/FileSystem.h"
+#include "runner/file/Directory.h"
 #include "runner/platform/GameFolders.h"
 
 BuiltinGameState g_BuiltinGame;
@@ -260,36 +259,6 @@ bool Get_game_project_name(CInstance*, int32_t, RValue* out)
     RValue_InitString(out, n ? n : "");
     return true;
 }
-// A per-user base folder: the XDG variable when set, else HOME with the usual suffix; "" when
-// neither is known.
-std::string UserFolder(const char* xdgVariable, const char* homeSuffix)
-{
-    const char* x = std::getenv(xdgVariable);
-    if (x && *x) return x;
-    const char* h = std::getenv("HOME");
-    return (h && *h) ? std::string(h) + homeSuffix : std::string();
-}
-// The game's own folder under a base: base/<project name>/ (the base alone without a name).
-std::string GameFolder(const std::string& base)
-{
-    if (base.empty()) return base;
-    std::string s = base;
-    if (s.back() != '/') s += '/';
-    const char* name = Game_GetHeader().projectName;
-    if (name && *name && !std::strchr(name, '/')) s += std::string(name) + '/';
-    return s;
-}
-// Makes every missing folder of the path; false when one cannot be made.
-bool MakeFolders(const std::string& path)
-{
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') continue;
-        std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
 // The save area: the shell's save prefix (the game's folder in the user's data folder,
 // ~/.local/share/<project>/); the working directory when no such folder is known.
 bool Get_game_save_id(CInstance*, int32_t, RValue* out)
@@ -303,24 +272,20 @@ bool Get_working_directory(CInstance*, int32_t, RValue* out)
     SetDirectoryString(out, Variable_BuiltIn_GetWorkingDirectory());
     return true;
 }
+// The runner's own temporary folder ($TMPDIR/<game>.<N>/, made at start-up) and the game's cache
+// folder ($XDG_CACHE_HOME/<game>/, made on first use); undefined when there is none.
 bool Get_temp_directory(CInstance*, int32_t, RValue* out)
 {
-    const char* t = std::getenv("TMPDIR");
-    std::string s = (t && *t) ? t : "/tmp";
-    if (s.back() != '/') s += '/';
-    RValue_InitString(out, s.c_str());
+    const char* t = File_GetTempDirectory();
+    if (t) RValue_InitString(out, t);
+    else RValue_InitUndefined(out);
     return true;
 }
-// The game's folder in the user's cache folder (~/.cache/<project>/), made on first use;
-// undefined when it cannot be made.
 bool Get_cache_directory(CInstance*, int32_t, RValue* out)
 {
-    std::string s = GameFolder(UserFolder("XDG_CACHE_HOME", "/.cache"));
-    if (s.empty() || !MakeFolders(s)) {
-        RValue_InitUndefined(out);
-        return true;
-    }
-    RValue_InitString(out, s.c_str());
+    const char* c = File_GetCacheDirectory();
+    if (c) RValue_InitString(out, c);
+    else RValue_InitUndefined(out);
     return true;
 }
 // The executable's folder; /proc/self/exe names it on Linux.
@@ -749,8 +714,7 @@ void Variable_BuiltIn_SetWorkingDirectory(const char* path)
         KZ_DEBUG_PRINTF("#########################################################################\n");
     } else {
         // A game file named without a folder lies in the process's current folder.
-        char buf[4096];
-        s_workingDirectory = new std::string(getcwd(buf, sizeof buf) ? buf : "");
+        s_workingDirectory = new std::string(FileSystem_CurrentFolder());
         if (!s_workingDirectory->empty() && s_workingDirectory->back() != '/') *s_workingDirectory += '/';
     }
 }

@@ -1,6 +1,6 @@
 // Fuzz target for the whole data-file loader: both passes over an arbitrary image (every chunk
-// loader the dispatcher knows), the stored lists, the loaded paths and options, and the
-// debug-information reader over the same bytes.
+// loader the dispatcher knows), the stored lists, the loaded paths, options and animation curves
+// (each channel baked and evaluated), and the debug-information reader over the same bytes.
 //
 // Seeds are built with the data-file writer: on start-up, an empty generated corpus folder
 // (".../corpus/datafile" among the arguments, the build folder's one) is filled with writer-built
@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/value/Error.h"
 #include "runner/extension/DLL.h"
 #include "runner/object/Object.h"
@@ -24,6 +28,9 @@
 #include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
+#include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/SequenceModule.h"
+#include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {
@@ -150,6 +157,17 @@ void MakeSeeds(const std::string& dir) {
         tagged.languages.entries = {"hello", "bye"};
         tagged.languages.languages = {{"Portugues", "BR", {"ola", "tchau"}}};
         put(kztools::DataWin_BuildOrThrow(tagged));
+        // Animation curves of every type, an absent entry and a curve without name or channels.
+        kztools::CGame curves = SeedGame(17);
+        kztools::SAnimCurve move;
+        move.name = "ac_move";
+        move.channels.push_back({"x", 0, 16, {{0, 0}, {0.5f, 3}, {1, 1}}});
+        move.channels.push_back({"y", 1, 8, {{0, -5}, {0.4f, -3}, {1, -4}}});
+        move.channels.push_back({"", 2, 4, {{0, 0, 0, 0, 0.2f, 1}, {1, 1, -0.2f, -1, 0, 0}}});
+        kztools::SAnimCurve absent;
+        absent.absent = true;
+        curves.animCurves = {move, absent, kztools::SAnimCurve()};
+        put(kztools::DataWin_BuildOrThrow(curves));
     } catch (const std::exception&) {
         // Seeds are a help, not a need: the fuzzer still runs from an empty corpus.
     }
@@ -163,6 +181,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     g_pDebugConsole = &s_quiet;
     VM_SetErrorHandler([](const char*) {});
     DLL_SetLoadsAllowed(false);  // library names in the input are never loaded
+    // Curves are collected objects: a collector with its roots, as a run has once loaded.
+    GC_Init();
+    Sequence_Init();
+    GC_InitGameRoots(KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false), false);
     for (int i = 1; i < *argc; ++i) {
         std::string arg = (*argv)[i];
         while (EndsWith(arg, "/")) arg.pop_back();
@@ -211,6 +233,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o->SetCollisionTracked();
     }
 
+    for (int32_t i = 0; i < AnimCurveManager::Capacity(); ++i) {
+        CAnimCurve* c = AnimCurveManager::GetCurveFromID(i);
+        if (!c) continue;
+        sink += c->name ? strlen(c->name) : 0;
+        for (int32_t k = 0; k < c->channelCount; ++k)
+            for (float x : {-1.0f, 0.0f, 0.3f, 1.0f}) sink += (size_t)(c->channels[k]->Evaluate(x) != 0.0f);
+    }
+
     // The same bytes as a debug-information file.
     uint8_t* copy = new uint8_t[size ? size : 1];
     if (size) memcpy(copy, data, size);
@@ -224,6 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ObjectLists_Free();
     Object_FreeAll();
     Room_Free();
+    AnimCurveManager::FreeAll();
+    GC_Collect(4);
     s_sink = sink;
     return 0;
 }

@@ -1,11 +1,15 @@
-// Golden runner tests: a data file whose object events (create, step, draw) are byte code runs in
-// the runner executable for a few frames, and what its show_debug_message calls print must match the text kept beside it.
+// Golden runner tests: a data file whose object events and scripts are byte code runs in the runner
+// executable for a few frames, and what its show_debug_message calls print must match the text kept
+// beside it. golden/ holds one folder per family (the interpreter itself, math, random numbers,
+// arrays, methods, handles, the built-in registry); each <name>.json there is one case, built into
+// vm_golden/<family>/<name>.win, with its expected output in <name>.out. golden_runner/ holds the
+// runner-shell cases (rooms, creation code, draw order, debug output, game end) that need images or
+// an exit code of their own; the test builds those itself, beside the small PNG files they name.
+//
 // The game frames its output with "vm-golden begin" and "vm-golden end"; the runner's own log lines
 // inside that span (start-up banners and the like) are recognised by running the demo game, whose
-// output is the runner's log plus one known game line.
-//
-// Most fixtures are built here from golden/<name>.json (inline assembly only) into the build
-// folder, next to the small PNG files they name, which the test writes itself.
+// output is the runner's log plus one known game line. Runs are deterministic: fixed seeds in the
+// games, TZ=UTC and LC_ALL=C here, and no addresses in the expected texts.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,6 +35,102 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::vector<std::string> RunRunner(const std::string& game, int frames, int* exitCode)
+{
+    std::string cmd = "TZ=UTC LC_ALL=C " + std::string(KZ_RUNNER_EXE) + " -game '" + game + "' -frames " +
+                      std::to_string(frames) + " 2>&1";
+    std::vector<std::string> lines;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return lines;
+    std::string cur;
+    int c;
+    while ((c = fgetc(p)) != EOF) {
+        if (c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += char(c);
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    int status = pclose(p);
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return lines;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(l);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& v)
+{
+    std::ostringstream o;
+    for (auto& l : v) o << l << "\n";
+    return o.str();
+}
+
+// "family/name" of every case, sorted.
+std::vector<std::string> Cases()
+{
+    std::vector<std::string> cases;
+    for (const auto& family : fs::directory_iterator(KZ_VM_GOLDEN_SRC)) {
+        if (!family.is_directory()) continue;
+        for (const auto& file : fs::directory_iterator(family.path()))
+            if (file.path().extension() == ".json")
+                cases.push_back(family.path().filename().string() + "/" + file.path().stem().string());
+    }
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+// The runner's own log lines, which may appear between the markers.
+const std::set<std::string>& RunnerLog()
+{
+    static const std::set<std::string> log = [] {
+        int code = 0;
+        std::vector<std::string> hello = RunRunner(KZ_HELLO_DATA, 10, &code);
+        EXPECT_EQ(code, 0) << Join(hello);
+        std::set<std::string> s(hello.begin(), hello.end());
+        s.erase("Hello from the demo game");
+        return s;
+    }();
+    return log;
+}
+
+class VMGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(VMGolden, PrintsItsExpectedOutput)
+{
+    const std::string name = GetParam();
+    int code = 0;
+    std::vector<std::string> out = RunRunner(std::string(KZ_VM_GOLDEN_BIN) + "/" + name + ".win", 10, &code);
+    EXPECT_EQ(code, 0) << Join(out);
+    std::vector<std::string> got;
+    bool inside = false;
+    for (auto& l : out) {
+        if (l == "vm-golden begin") inside = true;
+        if (inside && !RunnerLog().count(l)) got.push_back(l);
+        if (l == "vm-golden end") inside = false;
+    }
+    std::vector<std::string> expect = ReadLines(std::string(KZ_VM_GOLDEN_SRC) + "/" + name + ".out");
+    EXPECT_EQ(Join(got), Join(expect)) << name << "\nfull output:\n" << Join(out);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string n = info.param;
+    std::replace(n.begin(), n.end(), '/', '_');
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, VMGolden, ::testing::ValuesIn(Cases()), CaseName);
+
+
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -47,33 +147,11 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-std::vector<std::string> RunRunner(const std::string& game, int frames, int* exitCode)
-{
-    // A game that never ends (a runner that cannot leave a room loop) is stopped after a minute.
-    std::string cmd = "timeout -s KILL 60 " + std::string(KZ_RUNNER_EXE) + " -game '" + game + "' -frames " +
-                      std::to_string(frames) + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {};
-    int c;
-    while ((c = fgetc(p)) != EOF) out += char(c);
-    int status = pclose(p);
-    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return SplitLines(out);
-}
-
 std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream o;
     o << in.rdbuf();
-    return o.str();
-}
-
-std::string Join(const std::vector<std::string>& v)
-{
-    std::ostringstream o;
-    for (auto& l : v) o << l << "\n";
     return o.str();
 }
 
@@ -102,19 +180,6 @@ std::string BuildGame(const std::string& json, const std::string& name, std::str
     return f ? out.string() : std::string();
 }
 
-// The demo game's output: the runner's own log lines, which a golden span leaves out.
-const std::set<std::string>& RunnerLog()
-{
-    static std::set<std::string> log = [] {
-        int code = 0;
-        std::vector<std::string> hello = RunRunner(KZ_HELLO_DATA, 10, &code);
-        std::set<std::string> lines(hello.begin(), hello.end());
-        lines.erase("Hello from the demo game");
-        return lines;
-    }();
-    return log;
-}
-
 std::vector<std::string> GoldenSpan(const std::vector<std::string>& out)
 {
     std::vector<std::string> got;
@@ -130,42 +195,35 @@ std::vector<std::string> GoldenSpan(const std::vector<std::string>& out)
 struct GoldenCase {
     const char* name;
     int exitCode;
-    bool builtByCMake;  // the two older fixtures use assembly files and are built by the build
 };
 
 // Each case shows one behaviour (the .json says which).
 const GoldenCase kCases[] = {
-    {"counter", 0, true},       {"scope", 0, true},
-    {"creation", 0, false},     // room, pre-create and creation code, in order with the create events
-    {"draworder", 0, false},    // three instances at one depth draw last-placed first
-    {"roomnext", 0, false},     // room_goto_next in the last room: catchable error, then refused requests
-    {"roomprevious", 0, false}, // room_goto_previous in the first room
-    {"roomgoto", 0, false},     // room_goto to an index that names no room
-    {"debugmessage", 0, false}, // placeholders, the array form, a text longer than the console's line
-    {"gameend", 3, false},      // game-end code once, the ###game_end### line per call, exit code
-    {"spritesize", 0, false},   // sprite_width/height/offsets and a box read after a move
-    {"structtext", 0, false},   // structs print their string members quoted
-    {"newctor", 0, false},      // new on a byte-code constructor by index and through method values
-    {"viewcurrent", 0, false},  // view_current in the draw event of each of two views
+    {"creation", 0},     // room, pre-create and creation code, in order with the create events
+    {"draworder", 0},    // three instances at one depth draw last-placed first
+    {"roomnext", 0},     // room_goto_next in the last room: catchable error, then refused requests
+    {"roomprevious", 0}, // room_goto_previous in the first room
+    {"roomgoto", 0},     // room_goto to an index that names no room
+    {"debugmessage", 0}, // placeholders, the array form, a text longer than the console's line
+    {"gameend", 3},      // game-end code once, the ###game_end### line per call, exit code
+    {"spritesize", 0},   // sprite_width/height/offsets and a box read after a move
+    {"structtext", 0},   // structs print their string members quoted
+    {"newctor", 0},      // new on a byte-code constructor by index and through method values
+    {"viewcurrent", 0},  // view_current in the draw event of each of two views
 };
 
-TEST(VMGolden, ByteCodeGamesInTheRunner)
+TEST(VMGoldenRunner, ByteCodeGamesInTheRunner)
 {
     ASSERT_FALSE(RunnerLog().empty());
     for (const GoldenCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        std::string game;
-        if (c.builtByCMake) {
-            game = std::string(KZ_VM_GOLDEN_BIN) + "/" + c.name + ".win";
-        } else {
-            std::string error;
-            game = BuildGame(ReadText(std::string(KZ_VM_GOLDEN_SRC) + "/" + c.name + ".json"), c.name, &error);
-            ASSERT_FALSE(game.empty()) << error;
-        }
+        std::string error;
+        game = BuildGame(ReadText(std::string(KZ_VM_GOLDEN_RUNNER_SRC) + "/" + c.name + ".json"), c.name, &error);
+        ASSERT_FALSE(game.empty()) << error;
         int code = -1;
         std::vector<std::string> out = RunRunner(game, 10, &code);
         EXPECT_EQ(code, c.exitCode) << Join(out);
-        std::string expect = ReadText(std::string(KZ_VM_GOLDEN_SRC) + "/" + c.name + ".out");
+        std::string expect = ReadText(std::string(KZ_VM_GOLDEN_RUNNER_SRC) + "/" + c.name + ".out");
         EXPECT_EQ(Join(GoldenSpan(out)), expect) << "full output:\n" << Join(out);
     }
 }
@@ -173,7 +231,7 @@ TEST(VMGolden, ByteCodeGamesInTheRunner)
 // A script stuck in a backward branch forever: the runner's frame never ends, so -frames cannot
 // stop it, but SIGTERM does. The interpreter's pump sees the request, the stuck code is abandoned,
 // the game ends through its room end and game end events, and the process exits with 128 + 15.
-TEST(VMGolden, EndlessLoopEndsOnSigterm)
+TEST(VMGoldenRunner, EndlessLoopEndsOnSigterm)
 {
     const char* json = R"({
       "name": "vm_golden_endless", "window": {"width": 64, "height": 64}, "speed": 60,

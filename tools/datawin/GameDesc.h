@@ -227,6 +227,24 @@ struct SLanguages {
   std::vector<SLanguage> languages;
 };
 
+// Animation curves (ACRV chunk), written only when there are curves. Entry i becomes the curve
+// with asset index i; an absent entry is written as offset 0 (the runner makes an empty curve).
+struct SCurvePoint {
+  float x = 0, value = 0;
+  float inX = 0, inY = 0, outX = 0, outY = 0;  // bezier handles (offsets from the point)
+};
+struct SCurveChannel {
+  std::string name;        // empty: no name (offset 0)
+  int32_t type = 0;        // 0 linear, 1 smooth, 2 bezier
+  int32_t iterations = 16;
+  std::vector<SCurvePoint> points;
+};
+struct SAnimCurve {
+  bool absent = false;
+  std::string name;        // empty: no name (offset 0)
+  std::vector<SCurveChannel> channels;
+};
+
 struct CGame {
   SHeader header;
   SOptions options;
@@ -247,6 +265,7 @@ struct CGame {
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> optionsIni;
   STags tags;
   SLanguages languages;
+  std::vector<SAnimCurve> animCurves;
 };
 
 }  // namespace kztools
