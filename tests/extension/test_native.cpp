@@ -522,27 +522,6 @@ TEST_F(NativeTest, InterfaceSlotsReachRunnerServices)
     t->MutexDestroy(nullptr);
 }
 
-// A library name that is a FIFO is refused before the system loader opens it (which would wait for
-// a writer forever); the diagnosis says what it is. Run in a child so a wait cannot hang the suite.
-TEST(DynLibSpecialFiles, FifoIsRefusedWithoutWaiting)
-{
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_fifo.so";
-    unlink(path.c_str());
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        alarm(20);
-        bool refused = DynLib_Open(path.c_str()) == nullptr &&
-                       DynLib_LastError().find("not a regular file") != std::string::npos &&
-                       DynLib_Diagnose(path.c_str()).find("special file") != std::string::npos;
-        _exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    unlink(path.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << "the open waited on the FIFO";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 // The buffer and file slots: buffers by index, the resolvers and the whitelists, each called through
 // the table a library receives.
 TEST_F(NativeTest, BufferAndFileSlots)
@@ -604,4 +583,27 @@ TEST_F(NativeTest, BufferAndFileSlots)
     EXPECT_TRUE(t->WhitelistIsDirectoryIn((root / "y" / "z").c_str()));
     File_WhitelistClear();
     File_SetRoots(nullptr, nullptr);
+}
+
+// A library name that is a FIFO is refused before the system loader opens it (which would wait for
+// a writer forever); the diagnosis says what it is. Run in a child so a wait cannot hang the suite.
+TEST(DynLibSpecialFiles, FifoIsRefusedWithoutWaiting)
+{
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_fifo.so";
+    unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(20);
+        bool refused = DynLib_Open(path.c_str()) == nullptr &&
+                       DynLib_LastError().find("not a regular file") != std::string::npos &&
+                       DynLib_Diagnose(path.c_str()).find("special file") != std::string::npos;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    unlink(path.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the open waited on the FIFO";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -218,7 +218,7 @@ TEST(VMGoldenRunner, ByteCodeGamesInTheRunner)
     for (const GoldenCase& c : kCases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        game = BuildGame(ReadText(std::string(KZ_VM_GOLDEN_RUNNER_SRC) + "/" + c.name + ".json"), c.name, &error);
+        std::string game = BuildGame(ReadText(std::string(KZ_VM_GOLDEN_RUNNER_SRC) + "/" + c.name + ".json"), c.name, &error);
         ASSERT_FALSE(game.empty()) << error;
         int code = -1;
         std::vector<std::string> out = RunRunner(game, 10, &code);
