@@ -3,12 +3,12 @@
 // struct field increments. Each benchmark reports ours_s, lua54_s and ratio_vs_lua; Lua runs in
 // this process (the static library), turn about with our runs.
 #include "runner/code/Code_Function.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/VM_Errors.h"
-#include "runner/code/VM_Exec.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/vm/VM_Exec.h"
 #include "tools/datawin/Assembler.h"
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

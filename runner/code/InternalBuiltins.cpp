@@ -2,20 +2,20 @@
 
 #include <cstring>
 
-#include "runner/code/ArgGetters.h"
+#include "runner/value/ArgGetters.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/GC.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ScriptArray.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/code/ScriptRuntime.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/ValueHooks.h"
-#include "runner/code/VariableNames.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
@@ -83,8 +83,10 @@ void F_NewVXLObject(RValue& result, CInstance* self, CInstance*, int32_t argc, R
     } else {
         int32_t c = RValue_ToInt32(a0);
         if (c >= kFunctionIndexScript && Script_Exists(c)) {
+            // Compiled scripts are named "vxl_Script_<name>", byte-code scripts by their plain name:
+            // the global variable takes the plain name either way.
             const char* full = Script_Get(c - kFunctionIndexScript)->name;
-            const char* name = (full && std::strlen(full) > 11) ? full + 11 : "";
+            const char* name = !full ? "" : std::strncmp(full, "vxl_Script_", 11) == 0 ? full + 11 : full;
             KZObjectBase* global = GC_GetGlobalObject();
             RValue* existing = global ? KZObjectBase_FindVarByName(global, name) : nullptr;
             if (existing && existing->Kind() != VALUE_UNSET) {

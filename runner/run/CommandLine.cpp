@@ -8,11 +8,11 @@
 #include <map>
 #include <sstream>
 
-#include "runner/vm/VM_Exec.h"
-#include "runner/platform/Timing.h"
-#include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
+#include "runner/platform/Timing.h"
+#include "runner/run/Console.h"
+#include "runner/vm/VM_Exec.h"
 
 namespace {
 

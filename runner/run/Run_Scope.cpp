@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "runner/code/CodeRecord.h"
-#include "runner/code/GC.h"
-#include "runner/code/Instance.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/RValue.h"
-#include "runner/code/VM_Exec.h"
-#include "runner/code/VM_Internal.h"
-#include "runner/code/VariableAccess.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/instance/Instance.h"
+#include "runner/instance/InstanceIteration.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/instance/With.h"
 #include "runner/object/Object.h"
-#include "runner/run/InstanceIteration.h"
-#include "runner/run/With.h"
 #include "runner/script/Script.h"
+#include "runner/value/RValue.h"
+#include "runner/vm/VM_Exec.h"
+#include "runner/vm/VM_Internal.h"
 
 namespace {
 

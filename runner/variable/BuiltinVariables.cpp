@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "runner/code/CHashMap.h"
-#include "runner/code/Error.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/CHashMap.h"
+#include "runner/value/Error.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
-#include "runner/code/SharedString.h"
+#include "runner/value/SharedString.h"
 
 namespace {
 

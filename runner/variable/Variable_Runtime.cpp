@@ -1,9 +1,9 @@
 #include "runner/variable/Variable_Runtime.h"
 
 #include "runner/code/CodeRecord.h"
-#include "runner/code/Error.h"
-#include "runner/code/Instance.h"
-#include "runner/code/VM_Exec.h"
+#include "runner/value/Error.h"
+#include "runner/instance/Instance.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/function/TimeSource.h"
 #include "runner/script/Script.h"
 #include "runner/variable/BuiltinVariables.h"

@@ -1,11 +1,11 @@
 // Random instruction streams through code preparation and a bounded run. Preparation must refuse
 // malformed code with a reason; code it accepts runs under a branch limit, and every error it
 // raises must arrive as a script exception.
-#include "runner/code/GC.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/VM_Errors.h"
-#include "runner/code/VM_Exec.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/vm/VM_Exec.h"
 #include <cstdint>
 #include <cstring>
 #include <vector>

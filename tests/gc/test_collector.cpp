@@ -1,5 +1,5 @@
 #include "GCTestSupport.h"
-#include "runner/code/Nursery.h"
+#include "runner/gc/Nursery.h"
 #include "runner/platform/MemoryTotals.h"
 
 namespace {

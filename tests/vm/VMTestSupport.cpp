@@ -1,5 +1,5 @@
 #include "VMTestSupport.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ValueConvert.h"
 #include <stdexcept>
 
 extern const char* const* g_VMStrings;

@@ -3,12 +3,12 @@
 // lists for with-statements), scripts built from assembly text, and a few test built-ins.
 #pragma once
 #include "runner/code/Code_Function.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/VM_Errors.h"
-#include "runner/code/VM_Exec.h"
-#include "runner/code/VariableNames.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/vm/VM_Exec.h"
 #include "tests/gc/GCTestSupport.h"
 #include "tools/datawin/Assembler.h"
 #include <deque>

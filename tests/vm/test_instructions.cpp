@@ -1,7 +1,7 @@
 // Instruction semantics (arithmetic, logic, conversion, comparison) as case tables over assembled
 // code, run under both dispatch modes of the fast loop.
 #include "VMTestSupport.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ValueConvert.h"
 #include <cmath>
 
 namespace {

@@ -2,7 +2,7 @@
 // well-formed code with joins and byte-moving forms is accepted, and the inline paths for plain
 // numbers agree with the general handlers.
 #include "tests/vm/VMTestSupport.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/VariableNames.h"
 
 namespace {
 

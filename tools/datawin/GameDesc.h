@@ -236,6 +236,24 @@ struct SLanguages {
   std::vector<SLanguage> languages;
 };
 
+// Animation curves (ACRV chunk), written only when there are curves. Entry i becomes the curve
+// with asset index i; an absent entry is written as offset 0 (the runner makes an empty curve).
+struct SCurvePoint {
+  float x = 0, value = 0;
+  float inX = 0, inY = 0, outX = 0, outY = 0;  // bezier handles (offsets from the point)
+};
+struct SCurveChannel {
+  std::string name;        // empty: no name (offset 0)
+  int32_t type = 0;        // 0 linear, 1 smooth, 2 bezier
+  int32_t iterations = 16;
+  std::vector<SCurvePoint> points;
+};
+struct SAnimCurve {
+  bool absent = false;
+  std::string name;        // empty: no name (offset 0)
+  std::vector<SCurveChannel> channels;
+};
+
 struct CGame {
   SHeader header;
   SOptions options;
@@ -243,6 +261,7 @@ struct CGame {
   std::vector<SCodeEntry> code;
   std::vector<SScript> scripts;
   std::vector<int32_t> globalScripts;  // code indices, in run order
+  std::vector<int32_t> gameEndScripts;  // code indices run once by the first game end (VXEN)
   std::vector<SObject> objects;
   std::vector<SRoom> rooms;
   std::vector<SPath> paths;
@@ -256,6 +275,7 @@ struct CGame {
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> optionsIni;
   STags tags;
   SLanguages languages;
+  std::vector<SAnimCurve> animCurves;
 };
 
 }  // namespace kztools

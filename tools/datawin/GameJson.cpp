@@ -167,8 +167,8 @@ class CLoader {
   void Run(const CNode& root) {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
-               "objects", "rooms", "sprites", "paths", "timelines", "options_ini", "debug_file", "textures",
-               "page_entries", "embedded_images"});
+               "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
+               "textures", "page_entries", "embedded_images"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -205,11 +205,15 @@ class CLoader {
       for (size_t i = 0; i < s->Size(); ++i) Sprite(s->At(i));
     if (auto s = root.Get("scripts")) Scripts(*s);
     if (auto s = root.Get("global_scripts"))
-      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i));
+      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i), "vxl_GlobalScript_", m_game.globalScripts);
+    if (auto s = root.Get("game_end_scripts"))
+      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i), "vxl_GameEnd_", m_game.gameEndScripts);
     if (auto s = root.Get("paths"))
       for (size_t i = 0; i < s->Size(); ++i) Path(s->At(i));
     if (auto s = root.Get("timelines"))
       for (size_t i = 0; i < s->Size(); ++i) Timeline(s->At(i));
+    if (auto s = root.Get("animation_curves"))
+      for (size_t i = 0; i < s->Size(); ++i) AnimCurve(s->At(i));
     if (auto s = root.Get("objects"))
       for (size_t i = 0; i < s->Size(); ++i) Object(s->At(i), i);
     if (auto s = root.Get("rooms"))
@@ -538,13 +542,14 @@ class CLoader {
     m_pendingEntries.clear();
   }
 
-  void GlobalScript(const CNode& n) {
+  // A global-initialisation or game-end code entry: its name and code.
+  void GlobalScript(const CNode& n, const char* prefix, std::vector<int32_t>& list) {
     n.Keys({"name", "asm", "asm_file"});
     std::string name = n.Str("name", "");
     if (name.empty()) n.Fail("a global script needs a \"name\"");
-    int32_t code = Code(n, "asm", "vxl_GlobalScript_" + name);
+    int32_t code = Code(n, "asm", prefix + name);
     if (code < 0) n.Fail("a global script needs \"asm\" or \"asm_file\"");
-    m_game.globalScripts.push_back(code);
+    list.push_back(code);
     NoEntries(n);
   }
 
@@ -569,6 +574,58 @@ class CLoader {
       }
     }
     m_game.paths.push_back(std::move(p));
+  }
+
+  // A curve, or null for an absent entry (offset 0). A channel's type is 0/1/2 or "linear",
+  // "smooth", "bezier"; a point is [x, value] or [x, value, in_x, in_y, out_x, out_y].
+  void AnimCurve(const CNode& n) {
+    SAnimCurve c;
+    if (json_object_is_type(n.Obj(), json_type_null)) {
+      c.absent = true;
+      m_game.animCurves.push_back(std::move(c));
+      return;
+    }
+    n.Keys({"name", "channels"});
+    c.name = n.Str("name", "");
+    if (auto chs = n.Get("channels")) {
+      for (size_t i = 0; i < chs->Size(); ++i) {
+        CNode cn = chs->At(i);
+        cn.Keys({"name", "type", "iterations", "points"});
+        SCurveChannel ch;
+        ch.name = cn.Str("name", "");
+        if (auto t = cn.Get("type")) {
+          if (t->IsString()) {
+            const std::string name = t->AsString();
+            if (name == "linear") ch.type = 0;
+            else if (name == "smooth") ch.type = 1;
+            else if (name == "bezier") ch.type = 2;
+            else t->Fail("a channel type is linear, smooth, bezier or a number");
+          } else {
+            ch.type = static_cast<int32_t>(t->AsInt(INT32_MIN, INT32_MAX));
+          }
+        }
+        ch.iterations = static_cast<int32_t>(cn.Int("iterations", 16));
+        if (auto pts = cn.Get("points")) {
+          for (size_t k = 0; k < pts->Size(); ++k) {
+            CNode pt = pts->At(k);
+            size_t m = pt.Size();
+            if (m != 2 && m != 6) pt.Fail("a curve point is [x, value] or [x, value, in_x, in_y, out_x, out_y]");
+            SCurvePoint p;
+            p.x = static_cast<float>(pt.At(0).AsNum());
+            p.value = static_cast<float>(pt.At(1).AsNum());
+            if (m == 6) {
+              p.inX = static_cast<float>(pt.At(2).AsNum());
+              p.inY = static_cast<float>(pt.At(3).AsNum());
+              p.outX = static_cast<float>(pt.At(4).AsNum());
+              p.outY = static_cast<float>(pt.At(5).AsNum());
+            }
+            ch.points.push_back(p);
+          }
+        }
+        c.channels.push_back(std::move(ch));
+      }
+    }
+    m_game.animCurves.push_back(std::move(c));
   }
 
   void Timeline(const CNode& n) {

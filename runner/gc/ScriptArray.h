@@ -1,0 +1,66 @@
+// Script arrays: growable vectors of values, each record owned by a collected holder object
+// (GCArrayThing). With the copy-on-write option on, array values count references to the record,
+// and a write through a value whose array belongs to another call frame (owner token) and is
+// shared copies the array first.
+//
+// The whole-value index (INT32_MIN) means the value itself rather than an element.
+#pragma once
+#include "runner/code/Code_Function.h"
+#include "runner/value/RValue.h"
+#include <cstdint>
+
+class GCArrayThing;
+class KZObjectBase;
+
+struct ScriptArray {
+    GCArrayThing* holder;
+    RValue* items;
+    int64_t owner;
+    int32_t count;
+    int32_t flags; // bit 0: immutable
+    int32_t length;
+};
+
+constexpr int32_t kArrayWholeValue = INT32_MIN;
+constexpr int32_t kArrayFlagImmutable = 0x1;
+// Largest element count an array may reach; indices at or beyond it are refused (the item block
+// would exceed 2 GiB and index + 1 would overflow near INT32_MAX).
+constexpr int32_t kArrayMaxLength = 0x8000000;
+
+extern bool g_ArrayCopyOnWrite;   // the game option, on by default
+extern int64_t g_ArrayOwnerToken; // current owner token (set per call frame by the interpreter)
+
+struct ArrayIndexErrorState {
+    bool raised;
+    int32_t index;
+    int32_t index2;
+    int32_t length;
+    int32_t length2;
+};
+extern ArrayIndexErrorState ArrayIndexError;
+void Array_RaiseIndexError(int32_t index, int32_t length);
+void Array_ClearIndexError();
+
+ScriptArray* Array_Create();
+ScriptArray* Array_CreateCopy(ScriptArray* source, int64_t owner, int32_t start, int32_t count);
+RValue* Array_ElementRef(RValue* value, int32_t index);
+RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index);
+RValue* RValue_ArrayElement(RValue* value, int32_t index);
+void Array_SetElement(RValue* value, const RValue* newValue, KZObjectBase* self, int32_t index);
+void Array_StoreElement(RValue* value, const RValue* newValue, KZObjectBase* self, int32_t index);
+void Array_AssignElement(RValue* element, const RValue* newValue, KZObjectBase* self, int32_t index);
+bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t index, bool byReference, bool grow);
+void Array_GetProperty(RValue* out, RValue* source, KZObjectBase* self, int32_t index);
+RValue* Array_GetElementNoCheck(RValue* value, int32_t index);
+KZObjectBase* Code_CreatePropertyAccessor(void* store, BuiltinRoutine getter, BuiltinRoutine setter);
+inline RValue* Array_GetItemAddress(ScriptArray* array, int32_t i) { return array->items + i; }
+inline int32_t Array_GetLength(ScriptArray* array) { return array->length; }
+
+// Makes value an array value holding a new record (old content freed) and runs the write barrier
+// with container (or the global object when null). Returns the record.
+ScriptArray* Array_MakeValue(RValue* value, KZObjectBase* container);
+// True when the value is an object value whose object is a property accessor.
+bool Array_IsPropertyAccessor(const RValue* value);
+
+// Installs the array hooks of the value core (copy, release, generation hint, length...).
+void Array_InstallValueHooks();

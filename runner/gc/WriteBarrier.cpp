@@ -1,0 +1,367 @@
+#include "runner/gc/WriteBarrier.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/run/Console.h"
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// ---- main-thread check -----------------------------------------------------------------------------
+namespace {
+std::thread::id g_mainThread;
+bool g_mainThreadKnown = false;
+} // namespace
+
+void GC_MarkMainThread()
+{
+    g_mainThread = std::this_thread::get_id();
+    g_mainThreadKnown = true;
+}
+
+bool GC_CheckMainThread(const char* text)
+{
+    if (!g_mainThreadKnown || std::this_thread::get_id() == g_mainThread) return true;
+    KZ_ERROR_PRINTF("THREAD SAFETY ERROR, this code can only be executed on the main thread:\n%s\n", text);
+    return false;
+}
+
+// ---- write-container stack -------------------------------------------------------------------------
+namespace {
+struct WriteContainerStack {
+    KZObjectBase** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+WriteContainerStack g_writeStack;
+} // namespace
+
+void GC_PushWriteContainer(KZObjectBase* object)
+{
+    WriteContainerStack& s = g_writeStack;
+    if (s.count >= s.capacity) {
+        s.capacity = s.capacity ? s.capacity * 2 : 1;
+        s.items = static_cast<KZObjectBase**>(KZ_REALLOC(s.items, sizeof(KZObjectBase*) * uint64_t(s.capacity)));
+    }
+    s.items[s.count++] = object;
+}
+
+void GC_PopWriteContainers(int32_t n) { g_writeStack.count = std::max(g_writeStack.count - n, 0); }
+
+KZObjectBase* GC_GetWriteContainer() { return g_writeStack.count ? g_writeStack.items[g_writeStack.count - 1] : nullptr; }
+int32_t GC_WriteContainerDepth() { return g_writeStack.count; }
+
+// ---- write barrier -----------------------------------------------------------------------------------
+
+// container now holds a reference to value. While marking, a value stored behind the wavefront (into
+// a marked container, or one the collection does not trace) is queued. When an older object comes to
+// refer to a younger one, the container becomes a root of the collections of every generation from
+// the value's up to (not including) its own.
+void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
+{
+    GC_CheckMainThread("You are copying a struct/array to another struct/array or a data structure on a thread");
+    if (!container || !value) return;
+    GCState& s = g_GC;
+    bool queued = false;
+    bool valueCandidate = false;
+    if (s.phase == 1) {
+        int32_t vs = value->gcSlot;
+        valueCandidate = vs >= s.collectRangeLo && vs < s.collectRangeHi && value->markEpoch != s.epoch &&
+                         value->generation <= s.collectedGeneration;
+        if (valueCandidate) {
+            int32_t cs = container->gcSlot;
+            bool containerOutside = cs < s.collectRangeLo || cs >= s.collectRangeHi;
+            if (container->markEpoch == s.epoch || containerOutside) {
+                GC_QueueForMark(value, false);
+                queued = true;
+            }
+        }
+    }
+    if (container->generation > value->generation) {
+        // The container (not the value) is remembered in the value's generation and in every
+        // generation up to its own: a young collection then traces the container's current
+        // references, so a young object the container has let go of is not kept alive by the set.
+        if (valueCandidate && !queued) GC_QueueForMark(value, false);
+        for (int32_t i = value->generation; i < container->generation; ++i) s.generations[i].AddRemembered(container);
+    }
+}
+
+// ---- deferred-free list ------------------------------------------------------------------------------
+
+void GCDeferredFreeList::AddValue(RValue* value, uint8_t recycle)
+{
+    if (valueCount >= valueCapacity) {
+        valueCapacity = valueCapacity ? valueCapacity * 2 : 1;
+        values = static_cast<RValue**>(KZ_REALLOC(values, sizeof(RValue*) * uint64_t(valueCapacity)));
+        recycleBox = static_cast<uint8_t*>(KZ_REALLOC(recycleBox, uint64_t(valueCapacity)));
+    }
+    values[valueCount] = value;
+    recycleBox[valueCount] = recycle;
+    valueCount++;
+}
+
+void GCDeferredFreeList::AddHolder(GCArrayThing* holder)
+{
+    if (holderCount >= holderCapacity) {
+        holderCapacity = holderCapacity ? holderCapacity * 2 : 1;
+        holders = static_cast<GCArrayThing**>(KZ_REALLOC(holders, sizeof(GCArrayThing*) * uint64_t(holderCapacity)));
+    }
+    holders[holderCount++] = holder;
+}
+
+void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list)
+{
+    if (!list) {
+        VarPool_ReleaseBox(box);
+        return;
+    }
+    *reinterpret_cast<RValue**>(box) = list->boxHead;
+    if (!list->boxHead) list->boxTail = box;
+    list->boxHead = box;
+    list->boxCount++;
+}
+
+// ---- the collector's thread --------------------------------------------------------------------------
+namespace {
+struct ReturnedPool {
+    KZObjectBase* head = nullptr;
+    KZObjectBase* tail = nullptr;
+};
+
+struct GCThreadState {
+    std::thread thread;
+    std::atomic<bool> running{false};
+    std::atomic<bool> stop{false};
+    std::mutex termMutex; // "TermMutex": guards the sleep and the wake-up
+    std::condition_variable wake;
+    // Batch counters: the thread has work while done < requested. Release on the writer's side and
+    // acquire on the reader's side order every hand-over and deferred-list access between threads.
+    std::atomic<int32_t> requested{0};
+    std::atomic<int32_t> done{0};
+    std::vector<KZObjectBase*> handOver;
+    int32_t handedCount = 0;
+    GCDeferredFreeList list;
+    ReturnedPool returned[OBJECT_KIND_COUNT];
+    std::atomic<int64_t> collectionTime{0};
+    bool atexitRegistered = false;
+};
+GCThreadState& Thread()
+{
+    static GCThreadState* s = new GCThreadState(); // outlives every static destructor
+    return *s;
+}
+
+// Frees every holder parked by the previous batch (its elements were released by the merge since).
+void DeleteParkedHolders(GCDeferredFreeList& list)
+{
+    for (int32_t i = list.holderCount - 1; i >= 0; --i) {
+        GCArrayThing* h = list.holders[i];
+        if (!h) {
+            KZ_ERROR_PRINTF("NULL array found in free list\n");
+            continue;
+        }
+        if (!h->array) KZ_ERROR_PRINTF("Array in free list is malformed\n");
+        delete h;
+    }
+    list.holderCount = 0;
+}
+
+void RunBatch(GCThreadState& t)
+{
+    DeleteParkedHolders(t.list);
+    // Maps are recycled: a pooled struct keeps its small empty map for its next life.
+    for (int32_t i = 0; i < t.handedCount; ++i) GC_FreeObjectDeferred(t.handOver[size_t(i)], true, &t.list);
+    t.done.fetch_add(1, std::memory_order_release);
+}
+
+// Wakes about once per frame (never later than 40 ms) with a smoothed sleep; a new batch wakes it
+// at once.
+void ThreadProc()
+{
+    GCThreadState& t = Thread();
+    int64_t previousStart = -1;
+    int64_t sleepUs = -1;
+    while (!t.stop.load(std::memory_order_acquire)) {
+        int64_t now = g_GCServices.microseconds();
+        int64_t nextWake = -1;
+        bool pending = t.done.load(std::memory_order_acquire) < t.requested.load(std::memory_order_acquire);
+        if (previousStart >= 0) {
+            double fps = g_GCServices.framesPerSecond ? g_GCServices.framesPerSecond() : 60.0;
+            int64_t n = int64_t(fps);
+            if (n < 2) n = 1;
+            int64_t frameTime = 1000000 / n;
+            int64_t wait = pending ? std::min(now - previousStart, frameTime) : frameTime;
+            nextWake = now + std::min<int64_t>(wait, 40000);
+        }
+        previousStart = now;
+        if (pending) RunBatch(t);
+        int64_t after = g_GCServices.microseconds();
+        if (nextWake >= 0) {
+            if (pending) t.collectionTime.store(after - now, std::memory_order_relaxed);
+            int64_t remaining = nextWake - after;
+            if (sleepUs < 0) sleepUs = 0;
+            else if (sleepUs > remaining) sleepUs = int64_t(double(remaining) * 0.7);
+            else sleepUs = sleepUs + int64_t(double(remaining - sleepUs) * 0.02);
+            if (sleepUs < 0) sleepUs = 0;
+        }
+        std::unique_lock<std::mutex> lock(t.termMutex);
+        t.wake.wait_for(lock, std::chrono::microseconds(sleepUs > 0 ? sleepUs : 1000), [&] {
+            return t.stop.load(std::memory_order_acquire) ||
+                   t.done.load(std::memory_order_acquire) < t.requested.load(std::memory_order_acquire);
+        });
+    }
+}
+
+void StopAtExit() { GC_StopThread(); }
+} // namespace
+
+void GC_FreeObjectDeferred(KZObjectBase* object, bool recycleMap, GCDeferredFreeList* list)
+{
+    object->gcSlot = -1; // plain structs are handed over without the main thread touching them
+    int32_t kind = object->objectKind;
+    if (kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY) {
+        object->FreeDeferred(recycleMap, list);
+        object->className = nullptr;
+        object->generation = 0;
+        object->flags = kObjFlagExtensible;
+        ReturnedPool& p = Thread().returned[kind];
+        object->poolPrev = nullptr;
+        object->poolNext = p.head;
+        if (!p.head) p.tail = object;
+        p.head = object;
+    } else {
+        object->FreeDeferred(recycleMap, list);
+    }
+}
+
+void GC_StartThread()
+{
+    GCThreadState& t = Thread();
+    if (t.running.load()) return;
+    t.stop.store(false);
+    t.requested.store(0);
+    t.done.store(0);
+    if (!t.atexitRegistered) {
+        t.atexitRegistered = true;
+        std::atexit(StopAtExit);
+    }
+    t.running.store(true);
+    t.thread = std::thread(ThreadProc);
+}
+
+void GC_StopThread()
+{
+    GCThreadState& t = Thread();
+    if (!t.running.load()) return;
+    {
+        std::lock_guard<std::mutex> lock(t.termMutex);
+        t.stop.store(true, std::memory_order_release);
+    }
+    t.wake.notify_all();
+    if (t.thread.joinable()) t.thread.join();
+    t.running.store(false);
+    // Whatever was handed over but not freed is freed here, on this thread, now that it is the only one.
+    if (t.done.load() < t.requested.load()) {
+        RunBatch(t);
+        t.done.store(t.requested.load());
+    }
+    GC_MergeFreed();
+    DeleteParkedHolders(t.list);
+}
+
+bool GC_ThreadRunning() { return Thread().running.load(std::memory_order_acquire); }
+
+void GC_HandOver(KZObjectBase* object) { Thread().handOver.push_back(object); }
+
+bool GC_PublishBatch()
+{
+    GCThreadState& t = Thread();
+    if (t.handOver.empty() && t.list.holderCount == 0) return false;
+    t.handedCount = int32_t(t.handOver.size());
+    {
+        std::lock_guard<std::mutex> lock(t.termMutex);
+        t.requested.fetch_add(1, std::memory_order_release);
+    }
+    t.wake.notify_one();
+    return true;
+}
+
+bool GC_ThreadBusy()
+{
+    GCThreadState& t = Thread();
+    return t.done.load(std::memory_order_acquire) < t.requested.load(std::memory_order_acquire);
+}
+
+void GC_WaitAndMerge()
+{
+    GCThreadState& t = Thread();
+    while (GC_ThreadBusy()) {
+        if (!t.running.load()) {
+            RunBatch(t);
+            continue;
+        }
+        t.wake.notify_one();
+        std::this_thread::yield();
+    }
+    GC_MergeFreed();
+    g_GC.collection_time = t.collectionTime.load(std::memory_order_relaxed);
+}
+
+// Main thread, only when the thread has no batch: returned objects join their free pools, the
+// deferred values are released here (their counts belong to this thread), and the boxes return to
+// the fast free list.
+void GC_MergeFreed()
+{
+    GCThreadState& t = Thread();
+    if (GC_ThreadBusy()) return;
+    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
+        ReturnedPool& p = t.returned[k];
+        if (!p.head || !p.tail) continue;
+        KZObjectBase*& head = KZObjectBase_PoolHead(k);
+        p.tail->poolNext = head;
+        if (head) head->poolPrev = p.tail;
+        head = p.head;
+        p.head = p.tail = nullptr;
+    }
+    GCDeferredFreeList& l = t.list;
+    for (int32_t i = l.valueCount - 1; i >= 0; --i) {
+        RValue* v = l.values[i];
+        uint32_t k = v->Kind();
+        if (k == VALUE_ARRAY) {
+            if (g_ArrayCopyOnWrite && v->arr) v->arr->count--;
+        } else if (k == VALUE_STRING) {
+            RValue_Release(v);
+        } else {
+            KZ_ERROR_PRINTF("Invalid rval found in decref list\n");
+        }
+        v->v64 = 0;
+        v->flags = 0;
+        v->kind = VALUE_UNSET;
+        if (l.recycleBox[i] == 1) GCDeferredFreeList_AddBox(v, &l);
+    }
+    if (l.boxHead) VarPool_SpliceFastFree(l.boxHead, l.boxTail, l.boxCount);
+    l.boxHead = l.boxTail = nullptr;
+    l.boxCount = 0;
+    l.valueCount = 0;
+    t.handOver.clear();
+    t.handedCount = 0;
+}
+
+int32_t GC_PendingHandOver()
+{
+    GCThreadState& t = Thread();
+    return GC_ThreadBusy() ? t.handedCount : int32_t(t.handOver.size());
+}
+int32_t GC_BatchesDone() { return Thread().done.load(std::memory_order_acquire); }
+int32_t GC_ReturnedPoolCount(int32_t kind)
+{
+    if (GC_ThreadBusy()) return -1;
+    int32_t n = 0;
+    for (KZObjectBase* o = Thread().returned[kind].head; o; o = o->poolNext) ++n;
+    return n;
+}

@@ -1,0 +1,170 @@
+// Entering and leaving script frames: the steps a byte-code call and return take, shared by the
+// fast loop's inline call and return steps and by VM_CallScript / VM_ReturnFromFrame. Not for use
+// outside the interpreter.
+//
+// Frame record fields are read and written one by one at their offsets: a record written by
+// narrow stores and read back as one block stalls on store forwarding, and a return needs only
+// some of the fields anyway.
+#pragma once
+#include "runner/vm/VM_Internal.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include <cstddef>
+
+template <typename T>
+inline T VM_FrameGet(const uint8_t* rec, size_t offset)
+{
+    T v;
+    memcpy(&v, rec + offset, sizeof v);
+    return v;
+}
+template <typename T>
+inline void VM_FramePut(uint8_t* rec, size_t offset, T v)
+{
+    memcpy(rec + offset, &v, sizeof v);
+}
+#define VM_FRAME_GET(rec, field) VM_FrameGet<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field))
+#define VM_FRAME_PUT(rec, field, value)                                                                              \
+    VM_FramePut<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field), (value))
+
+inline int32_t VM_DistanceFromTop(const VMExec* run, const void* p)
+{
+    return int32_t((run->stack + run->stackSize) - static_cast<const uint8_t*>(p));
+}
+inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
+
+// Frees a frame's try records (a frame that ends with a try still open: ret inside a try block).
+void VM_FreeTryRecords(VMTryRecord* head);
+
+// Pushes the call frame of a script call and switches the run to the callee. The argc arguments
+// (already padded to the callee's declared count) lie at sp; at least a frame record and the stack
+// margin lie below them; the buffer is prepared; pc is the caller's resume offset. Returns the new
+// stack pointer (the frame record). The run's pc, start and instruction number are left to the
+// caller: the loop keeps them in locals, VM_CallScript sets them.
+__attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
+                                                             int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals)
+{
+    uint8_t* frame = sp - kVMFrameSize;
+    KZObjectBase* self = run->self;
+    VM_FRAME_PUT(frame, magic, kVMFrameMagic);
+    VM_FRAME_PUT(frame, pc, pc);
+    VM_FRAME_PUT(frame, frameField, run->frameField);
+    VM_FRAME_PUT(frame, argc, g_VMArgCount);
+    VM_FRAME_PUT(frame, callerFrameDistance, run->frame ? VM_DistanceFromTop(run, run->frame) : -1);
+    VM_FRAME_PUT(frame, localsShared, run->localsShared);
+    VM_FRAME_PUT(frame, callerArgsDistance, run->args ? VM_DistanceFromTop(run, run->args) : 0);
+    VM_FRAME_PUT(frame, reserved0, run->argc); // the run's own argument count
+    VM_FRAME_PUT(frame, self, self);
+    VM_FRAME_PUT(frame, other, run->other);
+    VM_FRAME_PUT(frame, code, run->code);
+    VM_FRAME_PUT(frame, buffer, run->buffer);
+    VM_FRAME_PUT(frame, sourcePositions, run->sourcePositions);
+    VM_FRAME_PUT(frame, sourceText, run->sourceText);
+    VM_FRAME_PUT(frame, name, run->name);
+    VM_FRAME_PUT(frame, tryHead, static_cast<VMTryRecord*>(nullptr));
+    VM_FRAME_PUT(frame, locals, run->locals);
+    VM_FRAME_PUT(frame, selfPrototype, self ? self->prototype : nullptr);
+    // (reserved1 has no reader and is left as the stack holds it.)
+
+    run->code = script;
+    run->buffer = buf;
+    run->codeBytes = buf->code;
+    run->codeSize = buf->size;
+    run->sourcePositions = script->sourcePositions;
+    run->sourceText = script->sourceText;
+    run->name = script->name;
+    run->trace.name = script->name;
+    run->frameField = 0;
+    run->frame = frame;
+    run->args = reinterpret_cast<RValue*>(sp);
+    run->argc = argc;
+    run->handlers = buf->handlers;
+    run->offsetMap = buf->offsetMap;
+    run->fastOps = buf->fastOps;
+    g_VMArgs = reinterpret_cast<RValue*>(sp);
+    g_VMArgCount = argc;
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+    if (buf->flags & 4) {
+        run->locals = nullptr;
+        run->localsShared = 1;
+    } else if (locals) {
+        run->locals = locals;
+        run->localsShared = 1;
+    } else if (buf->localsCount >= 1) {
+        run->locals = VM_NewLocals(buf->localsCount);
+        run->localsShared = 0;
+    } else {
+        run->locals = nullptr;
+        run->localsShared = 0;
+    }
+    // The local-box cache answers only for the current locals object; a new one may sit at the
+    // address of one freed earlier, so its entries go. With no locals object nothing need go: a
+    // filled entry always names its (live) owner, so only cleared entries, giving null, can match.
+    if (run->locals) memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+    run->callDepth++;
+    return frame;
+}
+
+// Pops the run's current call frame (a call frame, not a run's bottom record, with a good magic):
+// restores the caller's state, frees the callee's own locals and the frame's try records, and
+// releases the references the callee's arguments hold (leaving those slots undefined). Returns
+// the position just above the callee's arguments; the caller's code arrays are the run's again.
+//
+// The local-box cache keeps its entries unless the callee's locals object is freed: the caller's
+// locals lived on through the call (its frame held them), so its entries are still good, and
+// entries of the callee's locals can no longer match once the caller's object is current.
+__attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_t* rec)
+{
+    int32_t calleeArgc = run->argc;
+    uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(run->args);
+    KZObjectBase* calleeLocals = run->locals;
+    bool freeLocals = calleeLocals && !run->localsShared;
+    VMBuffer* buf = VM_FRAME_GET(rec, buffer);
+    KZObjectBase* self = VM_FRAME_GET(rec, self);
+    const char* name = VM_FRAME_GET(rec, name);
+    int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
+    VMTryRecord* tries = VM_FRAME_GET(rec, tryHead);
+
+    run->callDepth--;
+    run->self = self;
+    run->other = VM_FRAME_GET(rec, other);
+    run->code = VM_FRAME_GET(rec, code);
+    run->pc = VM_FRAME_GET(rec, pc);
+    run->buffer = buf;
+    run->sourcePositions = VM_FRAME_GET(rec, sourcePositions);
+    run->sourceText = VM_FRAME_GET(rec, sourceText);
+    run->name = name;
+    run->trace.name = name;
+    run->frameField = VM_FRAME_GET(rec, frameField);
+    run->frame = callerFrame >= 0 ? VM_FromTop(run, callerFrame) : nullptr;
+    run->locals = VM_FRAME_GET(rec, locals);
+    run->localsShared = VM_FRAME_GET(rec, localsShared);
+    run->codeBytes = buf->code;
+    run->codeSize = buf->size;
+    run->handlers = buf->handlers;
+    run->offsetMap = buf->offsetMap;
+    run->fastOps = buf->fastOps;
+    if (__builtin_expect(freeLocals, 0)) {
+        VM_FreeLocals(calleeLocals, false);
+        memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
+    }
+    if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
+    // The callee's argument slots end up below the stack pointer: only their references go.
+    uint8_t* end = calleeArgs + 16 * calleeArgc;
+    for (uint8_t* a = calleeArgs; a < end; a += 16) {
+        uint32_t k = VM_Get<uint32_t>(a + 12) & kKindMask;
+        if (__builtin_expect(k < 32 && ((1u << k) & kReleaseMask) != 0, 0)) {
+            VMVal v;
+            v.Load(a);
+            RValue_Free(v.v());
+            VM_PutUndefined(a);
+        }
+    }
+    RValue* callerArgs = reinterpret_cast<RValue*>(VM_FromTop(run, VM_FRAME_GET(rec, callerArgsDistance)));
+    g_VMArgs = callerArgs;
+    run->args = callerArgs;
+    g_VMArgCount = VM_FRAME_GET(rec, argc);
+    run->argc = VM_FRAME_GET(rec, reserved0);
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+    return rec + kVMFrameSize + 16 * calleeArgc;
+}

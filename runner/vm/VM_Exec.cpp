@@ -1,0 +1,866 @@
+// The interpreter's execution machinery: code preparation and its cache, the VM stack pool and
+// stack growth, the execution entry, script calls and returns, and exception unwinding over frames.
+#include "runner/vm/VM_Internal.h"
+#include "runner/vm/VM_Calls.h"
+#include "runner/vm/VM_Verify.h"
+#include "runner/code/Exceptions.h"
+#include "runner/gc/GC.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/platform/MemoryBucket.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/run/Console.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstddef>
+#include <new>
+#include <unordered_map>
+
+const uint8_t g_VMOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+const uint8_t g_VMItemSize[16] = {8, 4, 4, 8, 4, 16, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+
+bool g_VMMethodCallsSetOther = true;
+VMExec* g_pCurrentExec = nullptr;
+RValue* g_VMArgs = nullptr;
+int32_t g_VMArgCount = 0;
+uint32_t g_VMBranchCount = 0;
+bool g_VMTrace = false;
+bool g_VMDebuggerConnected = false;
+bool g_VMUnwinding = false;
+int32_t g_VMPendingConstructors = 0;
+
+namespace {
+// The largest VM stack a run may grow to; beyond it the run stops with an error instead of
+// exhausting memory (runaway recursion in byte code).
+constexpr int32_t kVMStackMax = 64 * 1024 * 1024;
+
+VMPumpHook g_pump = nullptr;
+uint64_t g_branchLimit = 0;
+uint64_t g_branchesCounted = 0;
+
+// Prepared arrays by code-bytes address. The full address is the key, and the entry is removed
+// when its owner frees the arrays, so a lookup never yields arrays of another or a freed buffer.
+std::unordered_map<const uint8_t*, VMBuffer*>& PreparedCache()
+{
+    static auto* cache = new std::unordered_map<const uint8_t*, VMBuffer*>();
+    return *cache;
+}
+} // namespace
+
+void VM_SetMessagePump(VMPumpHook hook) { g_pump = hook; }
+bool g_VMBranchLimitOn = false;
+
+void VM_SetBranchLimit(uint64_t branches)
+{
+    g_branchLimit = branches;
+    g_VMBranchLimitOn = branches != 0;
+    g_branchesCounted = 0;
+}
+
+// Every 4096th branch of the whole runner pumps the window messages; a bounded run stops once its
+// branch budget is spent.
+void VM_BranchCountHit()
+{
+    if ((g_VMBranchCount & 0xFFF) == 0 && g_pump) g_pump();
+}
+
+static inline void CountBranch(VMExec* run)
+{
+    if ((++g_VMBranchCount & 0xFFF) == 0) VM_BranchCountHit();
+    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
+}
+
+void VM_BranchCountSlow(VMExec* run)
+{
+    VM_BranchCountHit();
+    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
+}
+
+uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run)
+{
+    CountBranch(run);
+    run->pc = run->start + VM_BranchOffset(word) * 4;
+    run->instr = run->offsetMap[run->pc >> 2];
+    return sp;
+}
+
+// ---- preparation -------------------------------------------------------------------------------
+
+static bool IsBranchWord(uint32_t word)
+{
+    uint32_t op = word >> 24;
+    if (op == 0xB6 || op == 0xB7 || op == 0xB8 || op == 0xBA) return true;
+    if (op == 0xBB) return ((word >> 16) & 0xFF) != 0xF0;
+    return false;
+}
+
+static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const uint8_t* operand, bool hasOperand)
+{
+    uint32_t op = word >> 24;
+    uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    VMHandler h = g_VMHandlerTable[op & 0x1F];
+    uint8_t fast = VMOP_GENERIC;
+    int32_t imm = 0;
+    if (hasOperand) memcpy(&imm, operand, 4);
+    switch (op) {
+    case 0x84:
+        fast = VMOP_PUSHI;
+        break;
+    case 0xC0:
+        if (t1 == 2) fast = VMOP_PUSH_I;
+        else if (t1 == 0) fast = VMOP_PUSH_D;
+        else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xF0000000u) == 0xA0000000u) {
+            // A whole variable with the scope in the instruction.
+            int16_t scope = int16_t(word & 0xFFFF);
+            if (scope == -15) fast = VMOP_PUSH_ARG;
+            else if (scope == -1) fast = VMOP_PUSH_SELF;
+        } else if (t1 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
+            fast = VMOP_PUSH_LOC_ELEM;
+        }
+        break;
+    case 0xC1:
+        fast = VMOP_PUSHLOC;
+        break;
+    case 0x45:
+        // Only a store whose scope is in the instruction is known to be a local store; a scope
+        // popped from the stack could name any target.
+        if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0x20000000u) && int16_t(word & 0xFFFF) == -7) {
+            h = DoPopLocalFast;
+            fast = VMOP_POPLOC;
+        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0xA0000000u && int16_t(word & 0xFFFF) == -1) {
+            fast = VMOP_POP_SELF;
+        } else if (t1 == 2 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
+            fast = VMOP_POP_LOC_ELEM;
+        }
+        break;
+    case 0x07:
+        if (((word >> 16) & 0xFF) == 0x52 && ((word >> 8) & 15) == 0) {
+            h = DoConvIntToVar;
+            fast = VMOP_CONV_IV;
+        } else if (((word >> 16) & 0xFF) == 0x25) {
+            fast = VMOP_CONV_VI;
+        }
+        break;
+    case 0x08: case 0x09: case 0x0C: case 0x0D:
+        if (t1 == 5 && t2 == 5) fast = VMOP_ARITH_VV;
+        else if (t1 == 2 && t2 == 5 && op != 0x09) fast = VMOP_ARITH_IV;
+        break;
+    case 0x15:
+        if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;
+        break;
+    case 0xB6: fast = VMOP_B; break;
+    case 0xB7: fast = VMOP_BT; break;
+    case 0xB8: fast = VMOP_BF; break;
+    case 0xD9:
+        if (t1 == 2 && hasOperand) {
+            if (imm >= 0 && imm < kFunctionIndexScript) {
+                h = DoCallBuiltinFast;
+                fast = VMOP_CALL_BUILTIN;
+            } else if (imm >= kFunctionIndexScript && imm < kFunctionIndexExtension && imm != 499999) {
+                h = DoCallScriptFast;
+                fast = VMOP_CALL_SCRIPT;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    // Calls and returns.
+    if (op == 0x9C) fast = VMOP_RET;
+    else if (op == 0x9D) fast = VMOP_EXIT;
+    b->handlers[n] = h;
+    b->fastOps[at >> 2] = fast;
+}
+
+bool VMBuffer_Prepare(VMBuffer* b)
+{
+    if (b->handlers) return true;
+    if (b->error) return false;
+    if (!b->code || b->size <= 0 || (b->size & 3) || b->entryOffset < 0 || b->entryOffset > b->size ||
+        (b->entryOffset & 3)) {
+        b->error = "code size or entry offset is invalid";
+        return false;
+    }
+    auto& cache = PreparedCache();
+    auto it = cache.find(b->code);
+    if (it != cache.end() && it->second->size == b->size && it->second->handlers) {
+        VMBuffer* o = it->second;
+        b->handlers = o->handlers;
+        b->offsetMap = o->offsetMap;
+        b->fastOps = o->fastOps;
+        b->verify = o->verify;
+        b->instructionCount = o->instructionCount;
+        if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
+            b->handlers = nullptr;
+            b->offsetMap = nullptr;
+            b->fastOps = nullptr;
+            b->verify = nullptr;
+            b->error = "entry offset is inside an instruction";
+            return false;
+        }
+        return true;
+    }
+    // Count and check that every instruction lies inside the code.
+    int32_t count = 0;
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t len = VM_InstrLength(w);
+        if (o + len > b->size) {
+            b->error = "an instruction runs past the end of the code";
+            return false;
+        }
+        o += len;
+        ++count;
+    }
+    int32_t words = b->size / 4;
+    auto* handlers = static_cast<VMHandler*>(KZ_CALLOC(sizeof(VMHandler) * (count + 1)));
+    auto* map = static_cast<int32_t*>(KZ_CALLOC(sizeof(int32_t) * (words + 1)));
+    // Dispatch ids by code word (operand words stay generic and are never dispatched); the word
+    // at the end of the code ends the run.
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(size_t(words) + 1));
+    fast[words] = VMOP_END;
+    for (int32_t i = 0; i < words; ++i) map[i] = -1;
+    map[words] = count;
+    b->handlers = handlers;
+    b->offsetMap = map;
+    b->fastOps = fast;
+    int32_t n = 0;
+    for (int32_t o = 0; o < b->size; ++n) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        bool hasOp = (w & 0x40000000u) != 0;
+        int32_t len = VM_InstrLength(w);
+        map[o >> 2] = n;
+        PickHandler(b, n, o, w, b->code + o + 4, hasOp && len >= 8);
+        o += len;
+    }
+    // Pairs the fast loop runs as one step: the first instruction's id names the pair, the second
+    // keeps its own for branches that land on it.
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t nx = o + VM_InstrLength(w);
+        if (nx >= b->size) break;
+        uint8_t a = fast[o >> 2], c = fast[nx >> 2];
+        uint8_t& f = fast[o >> 2];
+        if (a == VMOP_PUSHI && c == VMOP_CONV_IV) f = VMOP_PUSHI_CONV;
+        else if (a == VMOP_PUSH_I && c == VMOP_CONV_IV) f = VMOP_PUSH_I_CONV;
+        else if (a == VMOP_PUSHI && c == VMOP_ARITH_IV) f = VMOP_PUSHI_ARITH;
+        else if (a == VMOP_SET_VV && c == VMOP_BT) f = VMOP_SET_BT;
+        else if (a == VMOP_SET_VV && c == VMOP_BF) f = VMOP_SET_BF;
+        else if (a == VMOP_PUSHLOC && c == VMOP_CONV_VI && nx - o == 8) f = VMOP_LOC_INT;
+        o = nx;
+    }
+    // Longer runs: x op= k on a local or self variable, and a local compared with a constant
+    // deciding a branch. Every instruction of a run keeps its own id for branches into it.
+    auto idAt = [&](int32_t at) -> uint8_t { return at >= 0 && at < b->size ? fast[at >> 2] : uint8_t(VMOP_END); };
+    auto wordAt = [&](int32_t at) -> uint32_t {
+        uint32_t w = 0;
+        if (at >= 0 && at + 4 <= b->size) memcpy(&w, b->code + at, 4);
+        return w;
+    };
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w = wordAt(o);
+        int32_t len = VM_InstrLength(w);
+        uint8_t a = fast[o >> 2];
+        if ((a == VMOP_PUSHLOC || a == VMOP_PUSH_SELF) && len == 8) {
+            uint32_t var = wordAt(o + 4) & 0x07FFFFFFu;
+            uint32_t popOp = wordAt(o + 20);
+            uint8_t popId = a == VMOP_PUSHLOC ? uint8_t(VMOP_POPLOC) : uint8_t(VMOP_POP_SELF);
+            if (idAt(o + 8) == VMOP_PUSHI_ARITH && idAt(o + 16) == popId && (popOp & 0x80000000u) &&
+                (popOp & 0x07FFFFFFu) == var)
+                fast[o >> 2] = a == VMOP_PUSHLOC ? VMOP_INC_LOCAL : VMOP_INC_SELF;
+            else if (a == VMOP_PUSHLOC) {
+                int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
+                if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_LOC_CMP_BR;
+            }
+        } else if (a == VMOP_LOC_INT) {
+            // a[i] reads and a[i] = x stores with local index, value and array.
+            uint32_t wv = wordAt(o + 12);
+            if (idAt(o + 12) == VMOP_PUSH_LOC_ELEM) fast[o >> 2] = VMOP_LOC_ELEM;
+            else if (idAt(o + 12) == VMOP_PUSHLOC && ((wv >> 16) & 15) == 5 && idAt(o + 20) == VMOP_POP_LOC_ELEM)
+                fast[o >> 2] = VMOP_STORE_ELEM_LL;
+        } else if (a == VMOP_ARITH_VV && idAt(o + 4) == VMOP_POPLOC && (wordAt(o + 8) & 0x80000000u)) {
+            fast[o >> 2] = VMOP_ARITH_POPLOC;
+        } else if (a == VMOP_PUSH_ARG && len == 8) {
+            int32_t at = idAt(o + 8) == VMOP_PUSHI_CONV ? o + 16 : idAt(o + 8) == VMOP_PUSH_I_CONV ? o + 20 : -1;
+            if (at >= 0 && (idAt(at) == VMOP_SET_BT || idAt(at) == VMOP_SET_BF)) fast[o >> 2] = VMOP_ARG_CMP_BR;
+            else if (idAt(o + 8) == VMOP_PUSHI_ARITH) fast[o >> 2] = VMOP_ARG_ARITH;
+        }
+        o += len;
+    }
+    // Runs over the runs above: x op= k followed by x compared with a constant deciding a branch
+    // (the step of a counted loop), an accumulation x = x op a[i], and the returns of an argument
+    // (push.v argumentN; ret.v) or of arithmetic (add/sub/mul/div.v.v; ret.v).
+    for (int32_t o = 0; o + 4 < b->size;) {
+        uint32_t w = wordAt(o);
+        int32_t len = VM_InstrLength(w);
+        uint8_t a = fast[o >> 2];
+        bool retValue = idAt(o + len) == VMOP_RET && ((wordAt(o + len) >> 16) & 15) == 5;
+        if (a == VMOP_INC_LOCAL && idAt(o + 24) == VMOP_LOC_CMP_BR &&
+            (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 28) & 0x07FFFFFFu)) {
+            // i += k; i < n; bt: the comparison's word sits after the constant (4 or 8 bytes).
+            int32_t at = o + 32 + ((wordAt(o + 32) >> 24) == 0x84 ? 8 : 12);
+            bool countUp = (wordAt(o + 12) >> 24) == 0x0C && ((wordAt(at) >> 8) & 15) == 1 && (wordAt(at + 4) >> 24) == 0xB7;
+            fast[o >> 2] = countUp ? VMOP_COUNT_UP_LT : VMOP_INC_CMP_BR;
+        } else if (a == VMOP_PUSHLOC && len == 8 && ((w >> 16) & 15) == 5 && idAt(o + 8) == VMOP_LOC_ELEM &&
+                   idAt(o + 28) == VMOP_ARITH_POPLOC && (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 36) & 0x07FFFFFFu)) {
+            fast[o >> 2] = VMOP_ACC_LOC_ELEM;
+        } else if (a == VMOP_PUSH_ARG && len == 8 && retValue) {
+            fast[o >> 2] = VMOP_ARG_RET;
+        } else if (a == VMOP_ARITH_VV && retValue) {
+            fast[o >> 2] = VMOP_ARITH_RET;
+        }
+        o += len;
+    }
+    // The end of the code: a called script that gets there returns from the loop's own step.
+    fast[words] = VMOP_CODE_END;
+    // Branch targets must be instruction starts (or the end of the code).
+    const char* error = nullptr;
+    if (b->entryOffset < b->size && map[b->entryOffset >> 2] < 0) error = "entry offset is inside an instruction";
+    for (int32_t o = 0; o < b->size && !error;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        int32_t len = VM_InstrLength(w);
+        if (IsBranchWord(w)) {
+            int64_t t = int64_t(o) + int64_t(VM_BranchOffset(w)) * 4;
+            if (t < 0 || t > b->size || (t < b->size && map[t >> 2] < 0)) error = "a branch leaves the code or lands inside an instruction";
+        }
+        o += len;
+    }
+    b->instructionCount = count;
+    VMVerifyInfo* verify = nullptr;
+    if (!error) verify = VM_Verify(b, &error);
+    if (error) {
+        KZ_FREE(handlers);
+        KZ_FREE(map);
+        KZ_FREE(fast);
+        b->handlers = nullptr;
+        b->offsetMap = nullptr;
+        b->fastOps = nullptr;
+        b->instructionCount = 0;
+        b->error = error;
+        return false;
+    }
+    b->verify = verify;
+    if (it == cache.end()) cache.emplace(b->code, b);
+    return true;
+}
+
+void VMBuffer_FreePrepared(VMBuffer* b)
+{
+    if (b->callTargets) {
+        KZ_FREE(b->callTargets);
+        b->callTargets = nullptr;
+    }
+    if (!b->handlers) return;
+    auto& cache = PreparedCache();
+    auto it = cache.find(b->code);
+    bool owner = it != cache.end() && it->second == b;
+    if (owner) {
+        cache.erase(it);
+        KZ_FREE(b->handlers);
+        KZ_FREE(b->offsetMap);
+        KZ_FREE(b->fastOps);
+        VM_FreeVerify(b->verify);
+    } else {
+        bool borrowed = it != cache.end() && it->second->handlers == b->handlers;
+        if (!borrowed) {
+            // Arrays of a buffer that prepared while another owner held the address.
+            KZ_FREE(b->handlers);
+            KZ_FREE(b->offsetMap);
+            KZ_FREE(b->fastOps);
+            VM_FreeVerify(b->verify);
+        }
+    }
+    b->handlers = nullptr;
+    b->offsetMap = nullptr;
+    b->fastOps = nullptr;
+    b->verify = nullptr;
+}
+
+// A buffer that borrowed arrays must not outlive their owner; buffers of one code block are freed
+// together with it (code records own them), so the owner goes last or the borrowers re-prepare.
+VMBuffer::~VMBuffer() { VMBuffer_FreePrepared(this); }
+
+int32_t VM_PreparedCacheCount() { return int32_t(PreparedCache().size()); }
+
+// ---- stack pool and growth ---------------------------------------------------------------------
+
+uint8_t* VMStackPool_Alloc(bool clear)
+{
+    bool failed = false;
+    void* p = g_VMStackBucket.Alloc(clear, &failed);
+    if (!p) throw std::bad_alloc();
+    return static_cast<uint8_t*>(p);
+}
+
+void VMStackPool_Free(uint8_t* block)
+{
+    if (!block) return;
+    if (!g_VMStackBucket.Free(block)) KZ_FREE(block);
+}
+
+// Grows the stack (by 16 KB steps) until at least `need` bytes lie below sp. Every pointer into the
+// stack moves by the same distance: sp, the frame record, the run's and the global arguments.
+static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
+{
+    while (sp - run->stack < need) {
+        int32_t oldSize = run->stackSize;
+        int32_t newSize = oldSize + kVMStackGrowStep;
+        if (newSize > kVMStackMax) VM_Fatal(run, "VM stack overflow in %s", run->name);
+        auto* block = static_cast<uint8_t*>(KZ_CALLOC(newSize));
+        if (!block) throw std::bad_alloc();
+        memcpy(block + kVMStackGrowStep, run->stack, size_t(oldSize));
+        ptrdiff_t delta = (block + kVMStackGrowStep) - run->stack;
+        uint8_t* oldStack = run->stack;
+        sp += delta;
+        if (run->frame) run->frame += delta;
+        auto inOld = [&](const void* p) {
+            auto* q = static_cast<const uint8_t*>(p);
+            return q >= oldStack && q <= oldStack + oldSize;
+        };
+        if (g_VMArgs && inOld(g_VMArgs)) g_VMArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(g_VMArgs) + delta);
+        if (run->args && inOld(run->args)) run->args = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(run->args) + delta);
+        if (run->fromPool) VMStackPool_Free(oldStack);
+        else KZ_FREE(oldStack);
+        run->fromPool = false;
+        run->stack = block;
+        run->stackSize = newSize;
+    }
+    return sp;
+}
+
+uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need) { return GrowBy(sp, run, need); }
+
+uint8_t* VM_GrowStack(uint8_t* sp, VMExec* run)
+{
+    if (sp - run->stack >= kVMStackMargin) return sp;
+    return GrowBy(sp, run, kVMStackMargin);
+}
+
+static inline int32_t DistanceFromTop(const VMExec* run, const void* p)
+{
+    return int32_t((run->stack + run->stackSize) - static_cast<const uint8_t*>(p));
+}
+static inline uint8_t* FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
+
+// ---- locals ------------------------------------------------------------------------------------
+
+// Locals are keyed by the variable ids the code uses (the game's variable table numbers them), so
+// they live in the variable map: a slot array of `count` entries could not hold those ids.
+KZObjectBase* VM_NewLocals(int32_t count)
+{
+    KZObjectBase* l = KZObjectBase_Alloc(count, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    l->className = "Locals";
+    l->prototype = nullptr;
+    return l;
+}
+
+void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
+{
+    if (locals) GC_FreeObject(locals, recycleMap);
+}
+
+KZObjectBase* VM_GetStaticStruct(VMExec* run)
+{
+    if (!run->code) return nullptr;
+    if (!run->code->staticStruct) {
+        KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        s->className = run->code->name;
+        GC_AddPermanentRoot(s);
+        run->code->staticStruct = s;
+    }
+    return run->code->staticStruct;
+}
+
+// ---- execution entry ---------------------------------------------------------------------------
+
+namespace {
+// Restores the interpreter globals and frees what a run owns, on the normal and exceptional path.
+struct RunGuard {
+    VMExec* run;
+    RValue* savedArgs;
+    int32_t savedArgc;
+    int64_t savedOwner;
+    bool done = false;
+    void Finish()
+    {
+        if (done) return;
+        done = true;
+        if (run->prev) run->prev->next = nullptr;
+        g_pCurrentExec = run->prev;
+        if (run->tracePushed) {
+            ScriptTraceFrame_Pop(&run->trace);
+            run->tracePushed = false;
+        }
+        g_VMArgs = savedArgs;
+        g_VMArgCount = savedArgc;
+        g_ArrayOwnerToken = savedOwner;
+        if (run->stack) {
+            if (run->fromPool) VMStackPool_Free(run->stack);
+            else KZ_FREE(run->stack);
+            run->stack = nullptr;
+        }
+        if (!run->localsShared && run->locals) {
+            VM_FreeLocals(run->locals, false);
+            run->locals = nullptr;
+        }
+    }
+    ~RunGuard() { Finish(); }
+};
+} // namespace
+
+// Runs one code record's byte code as a new run. The caller's argument values are lent to the run
+// (raw copies) and handed back afterwards, with the changes the code made; argument slots beyond
+// the caller's count are the run's own and are released at the end.
+namespace {
+// The machine stack the nested runs of one outermost run may use. Runs nest through built-ins and
+// compiled code (each nesting costs machine stack, not VM stack), so runaway nesting is stopped by
+// measure before the thread's real stack runs out.
+size_t g_machineStackBudget = 4u * 1024u * 1024u;
+uintptr_t g_machineStackBase = 0;
+
+[[noreturn]] void MachineStackOverflow(const char* name)
+{
+    fputs("Stack Overflow detected!!! exiting...\n", stderr);
+    fflush(stderr);
+    char text[512];
+    snprintf(text, sizeof text, "Stack overflow detected - %s", name ? name : "");
+    g_Runner_ExitCode = 1;
+    Error_Raise(text, true, true);
+    fflush(stdout);
+    std::_Exit(1);
+}
+} // namespace
+
+void VM_SetMachineStackBudget(size_t bytes) { g_machineStackBudget = bytes; }
+
+void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
+                    int32_t argc, RValue* args)
+{
+    VMBuffer* buf = code ? code->buffer : nullptr;
+    if (!buf) return;
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!g_pCurrentExec) g_machineStackBase = here;
+    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(code->name);
+    if (!VMBuffer_Prepare(buf)) {
+        VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
+        return;
+    }
+    if (g_VMTrace) KZ_DEBUG_PRINTF("script = %s\n", code->name);
+    if (argc < 0) argc = 0;
+    int32_t n = std::max(argc, buf->argsCount);
+
+    VMExec run;
+    int32_t need = 16 + 16 * n + kVMFrameSize + 2 * kVMStackMargin;
+    if (need <= kVMStackBlock) {
+        run.stack = VMStackPool_Alloc(false);
+        run.stackSize = kVMStackBlock;
+        run.fromPool = true;
+    } else {
+        int32_t size = (need + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
+        run.stack = static_cast<uint8_t*>(KZ_CALLOC(size));
+        run.stackSize = size;
+        run.fromPool = false;
+    }
+    uint8_t* area = run.stack + run.stackSize - 16 - 16 * n;
+    if (argc > 0) memcpy(area, static_cast<const void*>(args), size_t(16) * argc);
+    for (int32_t i = argc; i < n; ++i) VM_PutUndefined(area + 16 * i);
+
+    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
+    g_VMArgCount = n;
+    g_VMArgs = reinterpret_cast<RValue*>(area);
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+
+    uint8_t* frame = area - kVMFrameSize;
+    VMCallFrame f;
+    memset(&f, 0, sizeof f);
+    f.magic = kVMFrameMagic;
+    f.callerFrameDistance = -1;
+    f.argc = n;
+    f.callerArgsDistance = DistanceFromTop(&run, area);
+    VM_WriteFrame(frame, f);
+
+    run.frame = frame;
+    run.self = self;
+    run.other = other;
+    run.code = code;
+    run.args = reinterpret_cast<RValue*>(area);
+    run.argc = n;
+    run.buffer = buf;
+    run.codeBytes = buf->code;
+    run.codeSize = buf->size;
+    run.name = code->name;
+    run.sourcePositions = code->sourcePositions;
+    run.sourceText = code->sourceText;
+    run.pc = buf->entryOffset;
+    run.callDepth = 0;
+    run.handlers = buf->handlers;
+    run.offsetMap = buf->offsetMap;
+    run.fastOps = buf->fastOps;
+    run.instr = buf->offsetMap[run.pc >> 2];
+    run.prev = g_pCurrentExec;
+    if (g_pCurrentExec) g_pCurrentExec->next = &run;
+    g_pCurrentExec = &run;
+    ScriptTraceFrame_Push(&run.trace, code->name, -1);
+    run.tracePushed = true;
+
+    if (locals) {
+        run.locals = locals;
+        run.localsShared = 1;
+    } else if (buf->localsCount >= 1) {
+        run.locals = VM_NewLocals(buf->localsCount);
+        run.localsShared = 0;
+    }
+
+    auto copyBack = [&]() {
+        // The run's argument area may have moved with stack growth.
+        uint8_t* a = reinterpret_cast<uint8_t*>(run.args);
+        if (argc > 0 && a) memcpy(static_cast<void*>(args), a, size_t(16) * argc);
+        for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
+    };
+    try {
+        if (g_VMDebuggerConnected || g_VMArmedBreakpoints > 0) VM_RunDebug(&run, result, false);
+        else VM_RunFast(&run, result);
+    } catch (...) {
+        copyBack();
+        guard.Finish();
+        throw;
+    }
+    copyBack();
+    guard.Finish();
+}
+
+// ---- calls and returns -------------------------------------------------------------------------
+
+uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* run, KZObjectBase* locals)
+{
+    if (!script) {
+        VM_Fatal(run, "call to non-existent script\n");
+        return sp;
+    }
+    VMBuffer* buf = script->buffer;
+    if (!buf) {
+        // Nothing runs: the call's result (undefined) takes the place of its arguments.
+        RValue undef;
+        return VM_PlaceResult(sp, argc, &undef);
+    }
+    if (__builtin_expect(!buf->handlers, 0) && !VMBuffer_Prepare(buf)) {
+        VM_Fatal(run, "invalid byte code in %s: %s", script->name, buf->error);
+        return sp;
+    }
+    if (g_VMTrace) KZ_DEBUG_PRINTF("script call = %s\n", script->name);
+    if (buf->flags < 0) {
+        if (--g_VMPendingConstructors < 0) {
+            g_VMPendingConstructors++;
+            VM_Error("calling a constructor directly - constructors should only be called using new");
+        } else {
+            g_VMPendingConstructors++;
+        }
+    }
+    int32_t pad = buf->argsCount > argc ? buf->argsCount - argc : 0;
+    if (sp - run->stack < 16 * pad + kVMFrameSize + 2 * kVMStackMargin)
+        sp = GrowBy(sp, run, 16 * pad + kVMFrameSize + 2 * kVMStackMargin);
+    if (pad) {
+        memmove(sp - 16 * pad, sp, size_t(16) * argc);
+        sp -= 16 * pad;
+        for (int32_t i = argc; i < argc + pad; ++i) VM_PutUndefined(sp + 16 * i);
+        argc += pad;
+    }
+    uint8_t* frame = VM_EnterFrame(run, script, buf, argc, sp, run->pc, locals);
+    run->pc = buf->entryOffset;
+    run->instr = buf->offsetMap[run->pc >> 2];
+    return frame;
+}
+
+void VM_FreeTryRecords(VMTryRecord* t)
+{
+    while (t) {
+        VMTryRecord* nx = t->next;
+        KZ_FREE(t);
+        t = nx;
+    }
+}
+
+uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
+{
+    uint8_t* rec = run->frame;
+    if (VM_FRAME_GET(rec, magic) != kVMFrameMagic) {
+        VM_Fatal(run, "VM stack corrupt in %s", run->name);
+        return sp;
+    }
+    if (!VM_FRAME_GET(rec, buffer)) return rec + kVMFrameSize;
+    uint8_t* top = VM_LeaveFrame(run, rec);
+    run->instr = run->offsetMap[run->pc >> 2];
+    return top;
+}
+
+// ---- try records and unwinding -----------------------------------------------------------------
+
+void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOffset)
+{
+    auto valid = [&](int32_t o) {
+        return o == -1 || (o >= 0 && o < run->codeSize && !(o & 3) && run->offsetMap[o >> 2] >= 0);
+    };
+    if (!run || !run->frame || !valid(catchOffset) || !valid(finallyOffset)) {
+        VM_Fatal(run, "invalid try block offsets");
+        return;
+    }
+    auto* t = static_cast<VMTryRecord*>(KZ_CALLOC(sizeof(VMTryRecord)));
+    VMCallFrame f = VM_ReadFrame(run->frame);
+    t->next = f.tryHead;
+    t->catchOffset = catchOffset;
+    t->finallyOffset = finallyOffset;
+    t->stackDistance = DistanceFromTop(run, sp);
+    t->argc = g_VMArgCount;
+    t->argsDistance = g_VMArgs ? DistanceFromTop(run, g_VMArgs) : 0;
+    t->layoutInstr = run->instr;
+    t->self = run->self;
+    t->other = run->other;
+    f.tryHead = t;
+    VM_WriteFrame(run->frame, f);
+}
+
+void VM_PopTry(VMExec* run)
+{
+    if (!run || !run->frame) return;
+    VMCallFrame f = VM_ReadFrame(run->frame);
+    if (!f.tryHead) return;
+    VMTryRecord* t = f.tryHead;
+    f.tryHead = t->next;
+    run->self = t->self;
+    run->other = t->other;
+    VM_WriteFrame(run->frame, f);
+    KZ_FREE(t);
+}
+
+bool VM_HasScriptHandler()
+{
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev) {
+        if (!r->stack) continue;
+        for (uint8_t* fr = r->frame; fr;) {
+            VMCallFrame f = VM_ReadFrame(fr);
+            if (f.magic != kVMFrameMagic) break;
+            // The innermost frame holding a record decides: a record with neither a catch nor a
+            // finally handles nothing.
+            if (f.tryHead) return f.tryHead->catchOffset != -1 || f.tryHead->finallyOffset != -1;
+            if (!f.buffer || f.callerFrameDistance < 0) break;
+            fr = FromTop(r, f.callerFrameDistance);
+        }
+    }
+    return false;
+}
+
+uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
+{
+    g_VMUnwinding = true;
+    uint8_t* sp = run->frame;
+    // The instruction in progress in each frame: the one that raised, then the calls of the callers.
+    // The stack checker's layout before it says which strings and values lie on the frame's stack;
+    // the ones the instruction did not consume are released as the stack is cut back.
+    int32_t instr = run->offsetMap && run->start >= 0 && run->start < run->codeSize ? run->offsetMap[run->start >> 2] : -1;
+    for (;;) {
+        VMCallFrame f = VM_ReadFrame(run->frame);
+        if (f.magic != kVMFrameMagic) break;
+        if (f.tryHead) {
+            VMTryRecord* t = f.tryHead;
+            f.tryHead = t->next;
+            VM_WriteFrame(run->frame, f);
+            int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
+            // A catch is entered only where the stack checker accepts the try position's layout.
+            if (off < 0 || !VM_VerifyCatch(run->buffer, t->layoutInstr, run->offsetMap[off >> 2])) {
+                KZ_FREE(t);
+                continue;
+            }
+            // The try position's layout ends with the hook's result slot, where the thrown value goes.
+            int32_t tryCells = VM_StateCells(run->buffer, t->layoutInstr);
+            if (tryCells >= 4) VM_ReleaseLive(run->buffer, instr, true, 0, tryCells - 4, run->frame);
+            sp = FromTop(run, t->stackDistance) - 16;
+            VMVal v;
+            RValue_InitCopy(v.v(), &value);
+            v.Store(sp);
+            g_VMArgCount = t->argc;
+            g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
+            KZ_FREE(t);
+            run->pc = off;
+            run->instr = run->offsetMap[off >> 2];
+            g_VMUnwinding = false;
+            g_pCurrentExec = run;
+            return sp;
+        }
+        VM_ReleaseLive(run->buffer, instr, true, 0, 0, run->frame);
+        if (!f.buffer) break;
+        sp = VM_ReturnFromFrame(sp, run);
+        instr = run->offsetMap && run->pc > 0 ? run->offsetMap[run->pc >> 2] - 1 : -1;
+    }
+    g_VMUnwinding = false;
+    return nullptr;
+}
+
+// ---- the exceptions module's try hooks ----------------------------------------------------------
+
+uint8_t* g_VMBuiltinStackTop = nullptr;
+
+namespace {
+// "@@try_hook@@" from byte code: a try record on the current run's innermost frame, resuming at the
+// hook call's result slot.
+void HookTry(int32_t catchOffset, int32_t finallyOffset)
+{
+    VMExec* run = g_pCurrentExec;
+    if (!run || !run->frame || !g_VMBuiltinStackTop) return;
+    VM_PushTry(run, g_VMBuiltinStackTop, catchOffset, finallyOffset);
+}
+// "@@try_unhook@@": the innermost record goes, and self and other are those of the try again.
+void HookUntry(CInstance** self, CInstance** other)
+{
+    VMExec* run = g_pCurrentExec;
+    if (!run || !run->frame) return;
+    VM_PopTry(run);
+    if (self) *self = reinterpret_cast<CInstance*>(run->self);
+    if (other) *other = reinterpret_cast<CInstance*>(run->other);
+}
+// "@@finish_catch@@": the exceptions module clears the pending flag; the interpreter keeps no
+// resume frame beyond the try record it already consumed.
+void HookFinishCatch() {}
+
+const ExceptionInterpreterHooks kVMTryHooks{HookTry, HookUntry, HookFinishCatch};
+// Installed when the interpreter is linked in, before any code can run.
+struct InstallTryHooks {
+    InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
+} g_installTryHooks;
+} // namespace
+
+// debug_get_callstack([maxDepth]): the call-stack trace from the innermost frame, one text per
+// frame ("name" without a line, else "name:line+1"), and one more element left the real 0.
+void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    int32_t maxDepth = argc > 0 ? RValue_ToInt32(&args[0]) : 100;
+    if (maxDepth < 0) maxDepth = 0;
+    int32_t count = 0;
+    for (ScriptTraceFrame* f = ScriptTrace_Head(); f; f = f->next) ++count;
+    int32_t n = std::min(count, maxDepth);
+    RValue_Free(&result);
+    Array_MakeValue(&result, nullptr);
+    RValue zero;
+    RValue_InitReal(&zero, 0.0);
+    // The last element first: the array is sized once.
+    Array_SetElement(&result, &zero, nullptr, n);
+    ScriptTraceFrame* f = ScriptTrace_Head();
+    for (int32_t i = 0; i < n && f; ++i, f = f->next) {
+        char text[512];
+        if (f->line < 0) snprintf(text, sizeof text, "%s", f->name ? f->name : "");
+        else snprintf(text, sizeof text, "%s:%d", f->name ? f->name : "", f->line + 1);
+        RValue t;
+        RValue_InitString(&t, text);
+        Array_SetElement(&result, &t, nullptr, i);
+    }
+}
+
+void VM_InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
+
+void VM_Release() {}

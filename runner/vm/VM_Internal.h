@@ -1,0 +1,178 @@
+// Shared pieces of the interpreter's source files: stack item access, the dispatch ids that
+// preparation assigns, and the instruction handlers. Not for use outside the interpreter.
+#pragma once
+#include "runner/value/ValueConvert.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/vm/VM_Exec.h"
+#include "runner/vm/VM_Verify.h"
+#include <cstring>
+
+// Dispatch ids of the fast loop. Everything without its own id runs through the handler array.
+enum VMFastOp : uint8_t {
+    VMOP_GENERIC = 0,
+    VMOP_PUSHI,      // push.i (0x84): low 16 bits as int32
+    VMOP_PUSH_I,     // push.i with an int32 operand
+    VMOP_PUSH_D,     // push.d with a double operand
+    VMOP_PUSHLOC,    // push.l (0xC1)
+    VMOP_POPLOC,     // the fast local store
+    VMOP_CONV_IV,    // the fast int-to-value conversion
+    VMOP_B,
+    VMOP_BT,
+    VMOP_BF,
+    VMOP_CALL_BUILTIN,
+    VMOP_CALL_SCRIPT,
+    VMOP_ARITH_VV,   // add/sub/mul/div of two values (inline when both are reals)
+    VMOP_ARITH_IV,   // add/sub/mul of a value (left) and an int32 item (right)
+    VMOP_SET_VV,     // comparison of two values (inline when both are reals)
+    VMOP_PUSH_ARG,   // push.v of argumentN (whole) of the current call
+    VMOP_PUSH_SELF,  // push.v of a whole self variable
+    VMOP_POP_SELF,   // pop.v.v of a whole value into a self variable
+    // Pairs run as one step (the second instruction also keeps its own id, for branches to it).
+    VMOP_PUSHI_CONV,  // pushi.e k; conv.i.v
+    VMOP_PUSH_I_CONV, // push.i n; conv.i.v
+    VMOP_PUSHI_ARITH, // pushi.e k; add/sub/mul.i.v
+    VMOP_SET_BT,      // set.v.v cmp; bt
+    VMOP_SET_BF,      // set.v.v cmp; bf
+    VMOP_END,         // the word after the last instruction: the code has ended
+    // Longer runs of the commonest statement shapes.
+    VMOP_INC_LOCAL,   // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x
+    VMOP_INC_SELF,    // push.v self.x; pushi.e k; add/sub/mul.i.v; pop.v.v self.x
+    VMOP_LOC_CMP_BR,  // pushloc.v x; pushi.e k / push.i n; conv.i.v; set.v.v cmp; bt/bf
+    VMOP_ARG_CMP_BR,  // push.v argumentN; the same constant, comparison and branch
+    VMOP_ARG_ARITH,   // push.v argumentN; pushi.e k; add/sub/mul.i.v
+    // Array elements of locals and the value-to-int conversion that makes their indices.
+    VMOP_CONV_VI,       // conv.v.i
+    VMOP_LOC_INT,       // pushloc.v x; conv.v.i: the int32 of a real local
+    VMOP_PUSH_LOC_ELEM, // push.v local.a[] (int32 index on top)
+    VMOP_POP_LOC_ELEM,  // pop.i.v local.a[] (value on top, int32 index below)
+    VMOP_LOC_ELEM,      // pushloc.v i; conv.v.i; push.v local.a[]: a[i]
+    VMOP_STORE_ELEM_LL, // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a[i] = x
+    VMOP_ARITH_POPLOC,  // add/sub/mul/div.v.v; pop.v.v local.x: x = left op right
+    VMOP_INC_CMP_BR,    // an INC_LOCAL run followed by a LOC_CMP_BR run on the same local
+    VMOP_ACC_LOC_ELEM,  // pushloc.v x; a LOC_ELEM run; an ARITH_POPLOC run into x: x = x op a[i]
+    VMOP_COUNT_UP_LT,   // an INC_CMP_BR run with add and `lt` deciding a bt: the commonest loop step
+    // Calls and returns.
+    VMOP_RET,  // ret: inline from a called script, the handler at a run's outermost level
+    VMOP_EXIT, // exit: the same
+    VMOP_ARG_RET,   // push.v argumentN; ret.v
+    VMOP_ARITH_RET, // add/sub/mul/div.v.v; ret.v
+    VMOP_CODE_END,  // the word after the last instruction, where a called script returns the real 0
+    VMOP_COUNT
+};
+
+// ---- stack item access (the stack is only 4-byte aligned) --------------------------------------
+template <typename T>
+inline T VM_Get(const uint8_t* p)
+{
+    T v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename T>
+inline void VM_Put(uint8_t* p, T v)
+{
+    memcpy(p, &v, sizeof v);
+}
+
+// A 16-byte value copied off the stack into aligned storage (no constructor, no destructor).
+struct VMVal {
+    alignas(8) unsigned char b[16];
+    RValue* v() { return reinterpret_cast<RValue*>(b); }
+    void Load(const uint8_t* p) { memcpy(b, p, 16); }
+    void Store(uint8_t* p) const { memcpy(p, b, 16); }
+    uint32_t Kind() const
+    {
+        uint32_t k;
+        memcpy(&k, b + 12, 4);
+        return k & kKindMask;
+    }
+};
+inline void VM_PutValue(uint8_t* p, uint32_t kind, uint64_t payload, uint32_t flags = 0)
+{
+    memcpy(p, &payload, 8);
+    memcpy(p + 8, &flags, 4);
+    memcpy(p + 12, &kind, 4);
+}
+inline void VM_PutReal(uint8_t* p, double d)
+{
+    uint64_t u;
+    memcpy(&u, &d, 8);
+    VM_PutValue(p, VALUE_REAL, u);
+}
+inline void VM_PutUndefined(uint8_t* p) { VM_PutValue(p, VALUE_UNDEFINED, 0); }
+// Grows the stack until at least need bytes lie below sp.
+uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need);
+// Releases the value held in a stack slot and leaves it undefined.
+void VM_ReleaseSlot(uint8_t* p);
+
+// The stack checker's facts about the instruction being executed.
+inline uint8_t VM_InstrFlags(const VMExec* run)
+{
+    const VMBuffer* b = run->buffer;
+    if (!b || !b->verify || !run->offsetMap || run->start < 0 || run->start >= run->codeSize) return 0;
+    int32_t n = run->offsetMap[run->start >> 2];
+    return n >= 0 ? b->verify->flags[size_t(n)] : 0;
+}
+// A scope or with-target of -9/-10 taken from the stack is only safe where the checker knew it
+// (it then accounted for the values those scopes pop).
+inline bool VM_StackTargetUnchecked(const VMExec* run, int32_t scope)
+{
+    return (scope == -9 || scope == -10) && (VM_InstrFlags(run) & kVerifyScopeUnknown);
+}
+
+// Set while a branch budget is in force (VM_SetBranchLimit): every branch then takes the slow path.
+extern bool g_VMBranchLimitOn;
+// Set when a read by target number found no instance (the scope in use sets it; push reports it).
+extern bool g_VMNoInstance;
+// The counted branch's rare work: the message pump every 4096th branch, the branch budget.
+void VM_BranchCountSlow(VMExec* run);
+
+inline int32_t VM_BranchOffset(uint32_t word) { return int32_t(word << 9) >> 9; }
+
+// ---- handlers (one per slot) ----------------------------------------------------------------------
+#define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* run)
+VM_HANDLER(DoPush);
+VM_HANDLER(DoPushLocal);
+VM_HANDLER(DoPushGlobal);
+VM_HANDLER(DoPushBuiltin);
+VM_HANDLER(DoPushI);
+VM_HANDLER(DoPop);
+VM_HANDLER(DoDup);
+VM_HANDLER(DoConv);
+VM_HANDLER(DoMul);
+VM_HANDLER(DoDiv);
+VM_HANDLER(DoRem);
+VM_HANDLER(DoMod);
+VM_HANDLER(DoAdd);
+VM_HANDLER(DoSub);
+VM_HANDLER(DoAnd);
+VM_HANDLER(DoOr);
+VM_HANDLER(DoXor);
+VM_HANDLER(DoNeg);
+VM_HANDLER(DoNot);
+VM_HANDLER(DoShl);
+VM_HANDLER(DoShr);
+VM_HANDLER(DoSet);
+VM_HANDLER(DoB);
+VM_HANDLER(DoBt);
+VM_HANDLER(DoBf);
+VM_HANDLER(DoCall);
+VM_HANDLER(DoPushEnv);
+VM_HANDLER(DoPopEnv);
+VM_HANDLER(DoRet);
+VM_HANDLER(DoExit);
+VM_HANDLER(DoPopzOrBreak);
+VM_HANDLER(DoIllegal);
+// Specialised forms chosen by preparation.
+VM_HANDLER(DoPopLocalFast);
+VM_HANDLER(DoConvIntToVar);
+VM_HANDLER(DoCallBuiltinFast);
+VM_HANDLER(DoCallScriptFast);
+// The stack position just above the arguments of the built-in call in progress (where its result
+// slot ends): a try record pushed from inside the call resumes there.
+extern uint8_t* g_VMBuiltinStackTop;
+// Calls built-in i with the n arguments at sp; returns the new stack pointer.
+uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
+// Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),
+// releasing the arguments first.
+uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result);

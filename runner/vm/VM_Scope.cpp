@@ -1,0 +1,103 @@
+// The interpreter's default variable access: self and other are structs (script objects), the
+// global object is the collector's, and there are no instances, object indices or built-in
+// variables. The instance and variable modules install their own IVMScope in its place.
+#include "runner/vm/VM_Internal.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/instance/Instance.h"
+#include "runner/extension/Extension.h"
+
+namespace {
+
+namespace {
+// Extension functions take instances; a struct (or nothing) as self or other passes as none.
+CInstance* AsInstance(KZObjectBase* o)
+{
+    return (o && o->objectKind == OBJECT_KIND_INSTANCE) ? static_cast<CInstance*>(o) : nullptr;
+}
+}  // namespace
+
+RValue* Box(KZObjectBase* h, int32_t var, bool create)
+{
+    if (!h || var < 0) return nullptr;
+    if (h->slots && var < h->numSlots) return &h->slots[var];
+    return create ? h->GetOrAddVarRef(var) : h->FindMapVar(var);
+}
+
+class CVMStructScope final : public IVMScope {
+public:
+    bool ResolveAndGet(int32_t, int32_t, int32_t, RValue*, bool, bool) override { return false; }
+    bool SetById(int32_t, int32_t, int32_t, const RValue*) override { return false; }
+    bool GetDirect(KZObjectBase* h, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) override
+    {
+        RValue* b = Box(h, var, forWrite);
+        if (!b) return true; // a missing member reads as unset
+        if (forWrite && b->Kind() != VALUE_ARRAY) Array_MakeValue(b, h);
+        return Array_GetElement(out, b, h, index, forWrite, grow);
+    }
+    bool SetDirect(KZObjectBase* h, int32_t var, int32_t index, const RValue* value) override
+    {
+        RValue* b = Box(h, var, true);
+        if (!b) return false;
+        GC_PushWriteContainer(h);
+        Array_SetElement(b, value, h, index);
+        GC_PopWriteContainers(1);
+        return true;
+    }
+    RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }
+    KZObjectBase* GlobalObject() override { return GC_GetGlobalObject(); }
+    bool IsGlobalId(int32_t) override { return false; }
+    int32_t BuiltinFirstGlobal() override { return 0; }
+    int32_t BuiltinCount() override { return 0; }
+    bool BuiltinGet(int32_t, KZObjectBase*, int32_t, RValue*) override { return false; }
+    bool BuiltinSet(int32_t, KZObjectBase*, int32_t, const RValue*, bool* readOnly) override
+    {
+        *readOnly = true;
+        return false;
+    }
+    const char* BuiltinName(int32_t) override { return "<unknown>"; }
+    KZObjectBase* FindTarget(int32_t, KZObjectBase*, KZObjectBase*) override { return nullptr; }
+    int32_t CollectWithTargets(int32_t, KZObjectBase**, int32_t, int32_t* total) override
+    {
+        *total = 0;
+        return 0;
+    }
+    VMCodeDesc* GetScript(int32_t) override { return nullptr; }
+    bool CallExtension(int32_t id, KZObjectBase* self, KZObjectBase* other, int32_t argc, RValue* args,
+                       RValue* result) override
+    {
+        return Extension_CallFunction(AsInstance(self), AsInstance(other), id, argc, args, result);
+    }
+    const char* TargetName(int32_t scope) override
+    {
+        switch (scope) {
+        case -1: return "self";
+        case -2: return "other";
+        case -5: return "global";
+        case -7: return "local";
+        default: return "<unknown>";
+        }
+    }
+    const char* VariableName(int32_t var) override
+    {
+        const char* n = Variable_GetName(var);
+        return n ? n : "<unknown variable>";
+    }
+};
+
+CVMStructScope g_structScope;
+IVMScope* g_scope = &g_structScope;
+
+} // namespace
+
+IVMScope* VM_GetScope() { return g_scope; }
+uint32_t g_VMCallTargetEpoch = 1;
+
+void VM_SetScope(IVMScope* scope)
+{
+    g_scope = scope ? scope : &g_structScope;
+    VM_InvalidateCallTargets();
+}
