@@ -1,4 +1,5 @@
 #include "runner/graphics/ImageFormats.h"
+#include "runner/file/FileResolve.h"
 
 #include <gif_lib.h>
 
@@ -461,31 +462,10 @@ bool ReadJPEGAsync(const uint8_t* data, size_t size, ImageDecodeCallback callbac
 
 // ---- PNG writing ----
 
-std::string ImageFile_ResolveSavePath(const char* name) {
-  if (!name || !*name) return std::string();
-  const std::string& prefix = GameFolders_GetSavePrefix(nullptr);
-  if (prefix.empty()) return std::string();
-  namespace fs = std::filesystem;
-  const fs::path given(name);
-  if (given.is_absolute()) {
-    // Only inside the save area, compared component by component.
-    const fs::path a = given.lexically_normal(), base = fs::path(prefix).lexically_normal();
-    auto ai = a.begin();
-    for (auto bi = base.begin(); bi != base.end(); ++bi, ++ai) {
-      if (bi->empty()) continue;  // the trailing separator of the prefix
-      if (ai == a.end() || *ai != *bi) return std::string();
-    }
-    return a.string();
-  }
-  for (const fs::path& part : given)
-    if (part == "." || part == "..") return std::string();
-  return (fs::path(prefix) / given).string();
-}
-
 bool write_png_file(const char* name, const uint8_t* pixels, int width, int height) {
   if (!pixels || width <= 0 || height <= 0) return false;
-  // The save-area resolution: the runner's file-name resolver takes this call's place once it exists.
-  const std::string path = ImageFile_ResolveSavePath(name);
+  // Through the file-name resolver: the save area, or a whitelisted place; "" when refused.
+  const std::string path = File_ResolveForWrite(name);
   if (path.empty()) {
     Graphics_DebugPrintf("[write_png_file] File %s could not be opened for writing\n", name ? name : "");
     return false;

@@ -71,7 +71,3 @@ bool ReadJPEGAsync(const uint8_t* data, size_t size, ImageDecodeCallback callbac
 // (folders made as needed). True when every step succeeded; each failure prints its
 // "[write_png_file] ..." line and the file is closed in every case.
 bool write_png_file(const char* name, const uint8_t* pixels, int width, int height);
-// The save-area resolution write_png_file uses until the runner's file-name resolver takes over:
-// a relative name goes under the save-area prefix, with no "." or ".." component; an absolute name
-// only when it lies in the save area. Empty when the name is refused.
-std::string ImageFile_ResolveSavePath(const char* name);
