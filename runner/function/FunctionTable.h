@@ -8,6 +8,7 @@
 // a distinct routine and the registry can still be searched by routine) that raises the script
 // error "<name>() is not implemented yet".
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -38,11 +39,12 @@ void NotImplementedRow(RValue&, CInstance*, CInstance*, int32_t, RValue*)
     FunctionTable_NotImplemented(Table[I].name);
 }
 
-template <const auto& Table, std::size_t... I> void AddRows(std::index_sequence<I...>)
+// One "not implemented" routine per row, as an array (a pack expansion in a braced list, not a fold,
+// so long tables stay within every compiler's nesting limit).
+template <const auto& Table, std::size_t... I>
+constexpr std::array<BuiltinRoutine, sizeof...(I)> UnwrittenRoutines(std::index_sequence<I...>)
 {
-    (Code_Function_Add(Table[I].name, Table[I].routine == kNotImplemented ? &NotImplementedRow<Table, I> : Table[I].routine,
-                       Table[I].argc, false),
-     ...);
+    return {{&NotImplementedRow<Table, I>...}};
 }
 } // namespace function_table_detail
 
@@ -50,5 +52,8 @@ template <const auto& Table, std::size_t... I> void AddRows(std::index_sequence<
 template <const auto& Table> void FunctionTable_Register()
 {
     constexpr std::size_t n = sizeof(Table) / sizeof(Table[0]);
-    function_table_detail::AddRows<Table>(std::make_index_sequence<n>());
+    static constexpr auto kUnwritten = function_table_detail::UnwrittenRoutines<Table>(std::make_index_sequence<n>());
+    for (std::size_t i = 0; i < n; ++i)
+        Code_Function_Add(Table[i].name, Table[i].routine == kNotImplemented ? kUnwritten[i] : Table[i].routine,
+                          Table[i].argc, false);
 }
