@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "runner/code/Code_Function.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptObject.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
-#include "runner/code/GC.h"
-#include "runner/code/Instance.h"
+#include "runner/gc/GC.h"
+#include "runner/instance/Instance.h"
 #include "runner/code/ScriptRuntime.h"
-#include "runner/code/VariableAccess.h"
-#include "runner/code/VariableNames.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Collision_World.h"
 #include "runner/motion/Motion_Grid.h"
@@ -22,7 +22,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/object/Object.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {

@@ -3,12 +3,15 @@
 // extension library (the game folder is pointed at the system library folder for the run).
 #include <benchmark/benchmark.h>
 
-#include "runner/code/RValue.h"
+#include <span>
+
+#include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
+#include "runner/value/RValue.h"
 
 namespace {
 
-int32_t Define(const char* symbol, int32_t argc, const int32_t* flags)
+int32_t Define(const char* symbol, int32_t argc, std::span<const int32_t> flags)
 {
     DLL_SetGameFolder("/lib/x86_64-linux-gnu");
     return DLL_DefineByName("libm.so.6", symbol, 0, argc, flags, false);

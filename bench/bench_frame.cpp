@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/code/CodeLink.h"
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"

@@ -1,10 +1,10 @@
 // Collector benchmarks: step times at several live-object counts and allocation rates, the
 // dispose, sweep and compaction phases timed apart, and a binary-trees workload run side by side
 // with Lua 5.4 (bench/binary_trees.lua, the same algorithm).
-#include "runner/code/GC.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/VariableNames.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>

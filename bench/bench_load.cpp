@@ -15,15 +15,18 @@
 #include <fstream>
 #include <string>
 
-#include "runner/code/Error.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
+#include "runner/value/Error.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/run/FrameTimer.h"
-#include "runner/run/Options.h"
+#include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {
@@ -44,7 +47,7 @@ kztools::CGame BigGame(int version) {
     }
     for (int i = 0; i < 6000; ++i) {
         kztools::SCodeEntry c;
-        c.name = "gml_Script_code_" + std::to_string(i);
+        c.name = "vxl_Script_code_" + std::to_string(i);
         c.bytes.resize(2048);
         for (size_t w = 0; w + 12 <= c.bytes.size(); w += 12) {
             // A comparison, then an instruction with an 8-byte operand.

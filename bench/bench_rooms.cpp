@@ -4,12 +4,12 @@
 // its placed instances on a layer, then destroyed). No objects are loaded: instances have no object.
 #include <benchmark/benchmark.h>
 
-#include "runner/code/GC.h"
-#include "runner/code/Instance.h"
-#include "runner/code/ScriptArray.h"
+#include "runner/gc/GC.h"
+#include "runner/instance/Instance.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/code/ScriptRuntime.h"
-#include "runner/code/VariableAccess.h"
-#include "runner/code/VariableNames.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/room/Room_Class.h"
 #include "runner/room/RoomTable.h"
 

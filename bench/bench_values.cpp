@@ -1,9 +1,9 @@
 // Value core costs: a string copy + release should cost about one atomic increment/decrement pair
 // (the count is atomic because the collector's thread drops references too); comparison and the
 // operators are on the hot path of compiled code.
-#include "runner/code/Compare.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ValueOps.h"
+#include "runner/value/Compare.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueOps.h"
 #include <atomic>
 #include <benchmark/benchmark.h>
 

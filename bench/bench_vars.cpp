@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "runner/code/Code_Function.h"
-#include "runner/code/GC.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/VariableNames.h"
 #include "runner/function/TimeSource.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/value/RValue.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"

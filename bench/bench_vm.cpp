@@ -6,9 +6,9 @@
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/vm/VM_Errors.h"
 #include "runner/vm/VM_Exec.h"
-#include "runner/gc/VariableNames.h"
 #include "tools/datawin/Assembler.h"
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

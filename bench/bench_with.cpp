@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "runner/code/CodeRecord.h"
-#include "runner/code/GC.h"
-#include "runner/code/Instance.h"
-#include "runner/code/RValue.h"
 #include "runner/code/ScriptRuntime.h"
-#include "runner/code/VariableAccess.h"
-#include "runner/code/VariableNames.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/instance/With.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/With.h"
+#include "runner/value/RValue.h"
 #include "tools/datawin/DataWinWriter.h"
 
 namespace {

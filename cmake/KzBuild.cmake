@@ -29,7 +29,7 @@ endif()
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
-# Every area library sees the repository root, so includes read "runner/code/RValue.h".
+# Every area library sees the repository root, so includes read "runner/value/RValue.h".
 set(KZ_ROOT ${PROJECT_SOURCE_DIR})
 
 # kz_area(<target> <folder>...): one static library from every .cpp below the listed folders.

@@ -13,7 +13,7 @@
 #include "host/dialog/Dialog.h"
 #include "host/dialog/DialogOpenFile.h"
 #include "runner/platform/Timing.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"

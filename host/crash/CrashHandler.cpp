@@ -141,8 +141,8 @@ void Handler(int sig, siginfo_t* info, void* /*context*/) {
       out.Text("\n");
     }
   }
-  // The report that the original routed through the script error dialog is written directly: the
-  // script runtime may be the thing that crashed.
+  // The report is written here directly rather than through the script error dialog: the script
+  // runtime may be the thing that crashed.
   out.Text("Exception happened code=");
   out.Hex(static_cast<uint64_t>(sig), 8);
   out.Text(" address=0x");

@@ -93,8 +93,11 @@ GpuResult CGpuNullDevice::CreateBuffer(const GpuBufferDesc& desc, const void* in
   return GPU_OK;
 }
 
-GpuResult CGpuNullDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSubresourceData*, IGpuTexture** out) {
+GpuResult CGpuNullDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSubresourceData* initial,
+                                        IGpuTexture** out) {
   *out = nullptr;
+  m_lastUpload.desc = desc;
+  m_lastUpload.levels.assign(initial ? initial : nullptr, initial ? initial + desc.mipLevels : nullptr);
   if (Fail(EGpuCall::CreateTexture)) return GPU_E_FAIL;
   if (desc.width == 0 || desc.height == 0 || desc.width > m_maxTexture || desc.height > m_maxTexture)
     return GPU_E_INVALIDARG;

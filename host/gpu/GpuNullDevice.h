@@ -46,6 +46,13 @@ struct GpuNullDrawRecord {
   IGpuShaderView* view0 = nullptr;
 };
 
+// What the last texture creation was given: its description and, per level, the initial data's
+// address and row pitch (empty without initial data).
+struct GpuNullTextureUpload {
+  GpuTextureDesc desc;
+  std::vector<GpuSubresourceData> levels;
+};
+
 class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
  public:
   CGpuNullDevice();
@@ -64,6 +71,7 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   void SetKeepDraws(bool keep) { m_keepDraws = keep; }
   const std::vector<GpuNullDrawRecord>& Draws() const { return m_draws; }
   void ClearDraws() { m_draws.clear(); }
+  const GpuNullTextureUpload& LastTextureUpload() const { return m_lastUpload; }
   const GpuBlendDesc& LastBlendDesc() const { return m_lastBlend; }
   const GpuDepthStencilDesc& LastDepthStencilDesc() const { return m_lastDepth; }
   const GpuRasterizerDesc& LastRasterizerDesc() const { return m_lastRaster; }
@@ -155,6 +163,7 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   bool m_keepDraws = false;
   std::vector<GpuNullDrawRecord> m_draws;
   GpuNullDrawRecord m_cur;
+  GpuNullTextureUpload m_lastUpload;
   GpuBlendDesc m_lastBlend;
   GpuDepthStencilDesc m_lastDepth;
   GpuRasterizerDesc m_lastRaster;

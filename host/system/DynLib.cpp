@@ -48,6 +48,15 @@ DynLibHandle DynLib_Open(const char* path)
         t_lastError = "empty library path";
         return nullptr;
     }
+    // The loader reads whatever the name opens: a FIFO would block it until someone writes, a
+    // device could feed it anything. Only an existing regular file, or a name for the system's own
+    // search (no slash), is handed to it.
+    struct stat st;
+    if (std::strchr(path, '/') && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        t_lastError = std::string(path) + ": not a regular file";
+        t_lastCode = 1;
+        return nullptr;
+    }
     void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* e = dlerror();
@@ -86,6 +95,7 @@ std::string DynLib_Diagnose(const char* path)
     struct stat st;
     if (!path || stat(path, &st) != 0) return "File doesn't exist.";
     if (S_ISDIR(st.st_mode)) return "Path points to a directory, not a file.";
+    if (!S_ISREG(st.st_mode)) return "Path points to a special file (a FIFO, device or socket), not a regular file.";
     FILE* f = std::fopen(path, "rb");
     if (!f) return "Couldn't open the file for inspection.";
     struct Closer {

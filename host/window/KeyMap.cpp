@@ -6,8 +6,8 @@
 
 namespace {
 
-// Built once: scancode -> virtual key. Positions follow the US layout, like the physical keys of the
-// original keyboard input; keys without a virtual-key equivalent stay 0.
+// Built once: scancode -> virtual key. Positions follow the US layout, as virtual-key codes name
+// physical keys there; keys without a virtual-key equivalent stay 0.
 std::array<uint8_t, SDL_NUM_SCANCODES> BuildTable() {
   std::array<uint8_t, SDL_NUM_SCANCODES> t{};
   for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = static_cast<uint8_t>('A' + i);

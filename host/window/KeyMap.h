@@ -7,7 +7,8 @@
 // Alt keys VK_MENU and the Control keys VK_CONTROL (the window adds the left/right codes).
 int32_t KeyMap_ScancodeToVK(int32_t scancode);
 
-// True for the right-hand Alt and Control scancodes (the "extended key" bit of the original input).
+// True for the right-hand Alt and Control scancodes (the Windows build's extended-key bit, which
+// scripts read to tell the right-hand keys from the left-hand ones).
 bool KeyMap_IsRightModifier(int32_t scancode);
 
 // Scancode for a virtual key (the first one that maps to it), 0 when none; used to synthesise events.

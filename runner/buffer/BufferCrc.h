@@ -10,3 +10,6 @@ void Buffer_InitCrcTable();
 uint32_t Buffer_Crc32(const void* bytes, int64_t length);
 // CRC over the bytes of a zero-terminated text; 0xFFFFFFFF for a null text.
 uint32_t Buffer_Crc32String(const char* text);
+// Continues a running CRC over more bytes (start with 0xFFFFFFFF; no final inversion), so a range
+// that wraps can be fed in pieces.
+uint32_t Buffer_Crc32Update(uint32_t crc, const void* bytes, int64_t length);

@@ -5,10 +5,10 @@
 
 #include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/VariableNames.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/DataImage.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/DataImage.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "runner/code/CodeLink.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/GC.h"
-#include "runner/code/WriteBarrier.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/platform/MemoryManager.h"
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 #include "runner/script/Script.h"
 
 CCode* g_pFirstCode = nullptr;

@@ -1,3 +1,5 @@
+// runner/code: the compiled-code contract: code records, link, built-ins, exceptions, script runtime.
+//
 // Code records: every piece of game code the runner can run (object events, script bodies, room
 // creation code, time-line moments, constants) is a CCode in one global code table, addressed by
 // its position. Whether a record runs a compiled unit or byte code is decided per record when it is
@@ -5,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/RValue.h"
-#include "runner/code/VM_Exec.h"
+#include "runner/value/RValue.h"
+#include "runner/vm/VM_Exec.h"
 
 class KZObjectBase;
 class CInstance;

@@ -7,15 +7,15 @@
 #include <string>
 #include <thread>
 
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/GC.h"
-#include "runner/code/ValueHooks.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/gc/GC.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/ErrorHook.h"
 #include "runner/run/Console.h"
 

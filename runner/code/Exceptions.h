@@ -13,9 +13,9 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/VM_Errors.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/vm/VM_Errors.h"
 
 class KZObjectBase;
 class CInstance;

@@ -84,8 +84,10 @@ void F_NewVXLObject(RValue& result, CInstance* self, CInstance*, int32_t argc, R
     } else {
         int32_t c = RValue_ToInt32(a0);
         if (c >= kFunctionIndexScript && Script_Exists(c)) {
+            // Compiled scripts are named "vxl_Script_<name>", byte-code scripts by their plain name:
+            // the global variable takes the plain name either way.
             const char* full = Script_Get(c - kFunctionIndexScript)->name;
-            const char* name = (full && std::strlen(full) > 11) ? full + 11 : "";
+            const char* name = !full ? "" : std::strncmp(full, "vxl_Script_", 11) == 0 ? full + 11 : full;
             KZObjectBase* global = GC_GetGlobalObject();
             RValue* existing = global ? KZObjectBase_FindVarByName(global, name) : nullptr;
             if (existing && existing->Kind() != VALUE_UNSET) {

@@ -10,19 +10,20 @@
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/GC.h"
-#include "runner/code/JSNumber.h"
-#include "runner/code/NumberText.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/ValueHooks.h"
-#include "runner/code/ValueText.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/GC.h"
+#include "runner/value/JSNumber.h"
+#include "runner/value/NumberText.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/value/ValueText.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/code/VM_Exec.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/vm/VM_Exec.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/function/Function_Method.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
 
@@ -82,27 +83,6 @@ KZObjectBase* Backing(KZObjectBase* o)
 
 bool HasClass(KZObjectBase* o, const char* name) { return o && o->className && std::strcmp(o->className, name) == 0; }
 
-// Makes a method value for function index n: a built-in wraps its routine, a script its compiled
-// unit (or its record, for byte code). The value-core hook of the built-in `method`.
-void MakeMethodFromIndex(RValue* out, double function)
-{
-    int32_t n = int32_t(function);
-    RValue_Free(out);
-    if (n >= 0 && n < g_BuiltinFunctionCount) {
-        CScriptRef* ref = JS_CreateBuiltinFunction(g_BuiltinFunctions[n].routine, 0, false);
-        SetObject(out, ref);
-        return;
-    }
-    CScript* s = (n >= kFunctionIndexScript) ? Script_Get(n - kFunctionIndexScript) : nullptr;
-    if (s && s->entry && s->entry->function) {
-        VM_MakeMethod(out, s->entry->function, nullptr);
-        return;
-    }
-    CScriptRef* ref = static_cast<CScriptRef*>(VM_NewScriptRef(out));
-    ref->script = s;
-    ref->prototype = g_functionProto;
-}
-
 bool CallToStringHook(KZObjectBase* object, RValue* out)
 {
     RValue fn;
@@ -149,7 +129,11 @@ void AppendMember(std::string& text, bool& first, int32_t slot, RValue* value)
     char* buffer = start;
     char* cursor = start;
     int32_t capacity = sizeof start;
-    RValue_AppendText(&cursor, &buffer, &capacity, value, start);
+    {
+        // Members print as elements of a container do, so a string member shows its quotes.
+        RValuePrintNesting nested;
+        RValue_AppendText(&cursor, &buffer, &capacity, value, start);
+    }
     text += buffer;
     if (buffer != start) KZ_FREE(buffer);
 }
@@ -319,14 +303,19 @@ void JS_StructToString(RValue& result, CInstance* self, CInstance*, int32_t, RVa
 // ---- calls ----
 
 void JS_SetInterpretedCall(JSInterpretedCall call) { g_interpreted = call ? call : RunByteCode; }
+bool JS_InterpretedCallIsDefault() { return g_interpreted == RunByteCode; }
 
 int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRef* function, int32_t argc, RValue* args)
 {
     if (function->script && function->script->code && g_interpreted) {
         CCode* code = function->script->code;
-        KZObjectBase* locals = g_VM_MaxLocalCount > 0 ? VM_NewLocals(g_VM_MaxLocalCount) : nullptr;
-        if (locals && function->heldValue.Kind() == VALUE_OBJECT && function->heldValue.obj)
-            locals->prototype = function->heldValue.obj; // the captured scope
+        // A function without locals and without a captured scope needs no locals object: making
+        // and freeing one per call is most of the cost of calling a small function many times (a
+        // sort's comparison).
+        const bool captured = function->heldValue.Kind() == VALUE_OBJECT && function->heldValue.obj;
+        const bool wantsLocals = captured || !code->code || code->code->localsCount >= 1;
+        KZObjectBase* locals = g_VM_MaxLocalCount > 0 && wantsLocals ? VM_NewLocals(g_VM_MaxLocalCount) : nullptr;
+        if (locals && captured) locals->prototype = function->heldValue.obj; // the captured scope
         // The member is read directly; a missing one is created unset and counts as 0.
         RValue* lengthBox = KZObjectBase_GetVarRefByName(function, "length");
         int32_t length = (!lengthBox || lengthBox->Kind() == VALUE_UNSET) ? 0 : int32_t(RValue_ToReal(lengthBox));
@@ -809,5 +798,6 @@ void JS_InstallValueHooks()
 {
     g_ValueObjectHooks.toNumber = ToNumberHook;
     g_ValueObjectHooks.callToString = CallToStringHook;
-    g_ValueObjectHooks.makeMethod = MakeMethodFromIndex;
+    // A function given by number becomes a method through the `method` built-in's routine.
+    g_ValueObjectHooks.makeMethod = Method_MakeFromIndex;
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "runner/code/Builtin.h"
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 
 class KZObjectBase;
 class CScriptRef;
@@ -52,6 +52,8 @@ class CCode;
 using JSInterpretedCall = void (*)(CInstance* self, CInstance* other, RValue* result, CCode* code, KZObjectBase* locals,
                                    int32_t argc, RValue* args, RValue* argumentsObject);
 void JS_SetInterpretedCall(JSInterpretedCall call); // null restores the interpreter's entry
+// Whether byte code runs through the interpreter's own entry (VM_ExecuteCode), not a replacement.
+bool JS_InterpretedCallIsDefault();
 
 int JS_CallFunction(CInstance* self, CInstance* other, RValue* result, CScriptRef* function, int32_t argc, RValue* args);
 int JS_CallMethod(CInstance* self, CInstance* other, RValue* result, RValue* method, int32_t argc, RValue* args);

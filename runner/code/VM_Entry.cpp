@@ -5,20 +5,20 @@
 #include <cstring>
 #include <memory>
 
-#include "runner/code/CHashMap.h"
-#include "runner/code/VM_Exec.h"
-#include "runner/code/Error.h"
+#include "runner/gc/CHashMap.h"
+#include "runner/vm/VM_Exec.h"
+#include "runner/value/Error.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/ObjectTypes.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/code/ScriptRuntime.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/ValueHooks.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/Options.h"
 #include "runner/script/Script.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "runner/code/Builtin.h"
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 
 class KZObjectBase;
 class CInstance;

@@ -3,6 +3,7 @@
 // a planted path can never be run as code.
 #include "runner/extension/DLL.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "host/system/DynLib.h"
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Builtin.h"
-#include "runner/code/RValue.h"
-#include "runner/code/SharedString.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
 
 namespace {
 
@@ -208,8 +212,9 @@ void* DLL_LoadLibrary(const char* name, char* outPath, uint32_t outSize)
 }
 
 int32_t DLL_Define(void* module, const char* libraryPath, const char* symbol, int32_t hint, int32_t argc,
-                   const int32_t* isText, bool returnsText)
+                   std::span<const int32_t> isText, bool returnsText)
 {
+    auto textAt = [&](int32_t i) { return size_t(i) < isText.size() && isText[size_t(i)] != 0; };
     if (!module || !symbol) return -1;
     if (!libraryPath) libraryPath = "";
     int32_t index = -1;
@@ -235,18 +240,18 @@ int32_t DLL_Define(void* module, const char* libraryPath, const char* symbol, in
                 return -1;
             }
             bool anyText = false;
-            for (int32_t i = 0; isText && i < argc && i < 16; ++i) anyText |= isText[i] != 0;
+            for (int32_t i = 0; i < argc && i < 16; ++i) anyText |= textAt(i);
             if (argc > 4 && anyText) {
                 KZ_ERROR_PRINTF("ERROR :: Extension function %s has more than 4 parameters and they are not all numbers\n", symbol);
                 return -1;
             }
         }
         if (!entry) {
-            if (isText) {
+            if (!isText.empty()) {
                 std::string types;
                 for (int32_t i = 0; i < argc && i < 17; ++i) {
                     if (i) types += ", ";
-                    types += std::to_string(isText[i]);
+                    types += std::to_string(size_t(i) < isText.size() ? isText[size_t(i)] : 0);
                     if (types.size() > 500) break;
                 }
                 KZ_INFO_PRINTF("Could not find function \"%s\" in \"%s\" with argument types [%s].\n", symbol, libraryPath,
@@ -267,15 +272,15 @@ int32_t DLL_Define(void* module, const char* libraryPath, const char* symbol, in
     DLL_RFunction* f = g_functions[size_t(index)];
     f->argc = argc;
     std::memset(f->isText, 0, sizeof f->isText);
-    for (int32_t i = 0; isText && i < argc && i < 16; ++i) f->isText[i] = isText[i] ? 1 : 0;
+    for (int32_t i = 0; i < argc && i < 16; ++i) f->isText[i] = textAt(i) ? 1 : 0;
     f->returnsText = returnsText ? 1 : 0;
     // Only the exact name: a function whose name merely contains it keeps its declared signature.
     if (f->module && f->callKind == 0 && std::strcmp(symbol, "RegisterCallbacks") == 0) CallRegisterCallbacks(f->entry);
     return index;
 }
 
-int32_t DLL_DefineByName(const char* library, const char* symbol, int32_t hint, int32_t argc, const int32_t* isText,
-                         bool returnsText)
+int32_t DLL_DefineByName(const char* library, const char* symbol, int32_t hint, int32_t argc,
+                         std::span<const int32_t> isText, bool returnsText)
 {
     char path[kPathMax];
     void* module = DLL_LoadLibrary(library, path, sizeof path);
@@ -336,20 +341,40 @@ void DLL_Call(CInstance* self, CInstance* other, int32_t index, int32_t argc, RV
     }
 }
 
+// A library asked for as "x.so" may have been opened as "libx.so" or "x.so" from the base name; its
+// functions keep the asked-for path, so the handles to close are those of the functions defined
+// under that path plus any module opened under the path or one of its alternative names.
 void DLL_FreeLibrary(const char* name)
 {
     char path[kPathMax];
     if (!DLL_ResolveName(name, path, sizeof path)) return;
+    std::vector<void*> handles;
+    auto note = [&](void* m) {
+        if (m && std::find(handles.begin(), handles.end(), m) == handles.end()) handles.push_back(m);
+    };
     for (DLL_RFunction* f : g_functions)
-        if (f && f->module && std::strcmp(f->libraryPath, path) == 0) f->module = nullptr;
-    for (size_t i = 0; i < g_modules.size(); ++i) {
-        if (g_modules[i].path == path) {
-            DynLib_Close(g_modules[i].module);
-            g_modules.erase(g_modules.begin() + long(i));
-            break;
+        if (f && f->module && std::strcmp(f->libraryPath, path) == 0) note(f->module);
+    std::vector<std::string> names{path};
+    if (const char* dot = std::strrchr(name, '.')) {
+        std::string base(name, size_t(dot - name));
+        for (const char* pattern : {"lib%s.so", "%s.so"}) {
+            char candidate[kPathMax], resolved[kPathMax];
+            std::snprintf(candidate, sizeof candidate, pattern, base.c_str());
+            if (DLL_ResolveName(candidate, resolved, sizeof resolved)) names.emplace_back(resolved);
         }
     }
+    for (const OpenModule& m : g_modules)
+        if (std::find(names.begin(), names.end(), m.path) != names.end()) note(m.module);
+    for (DLL_RFunction* f : g_functions)
+        if (f && std::find(handles.begin(), handles.end(), f->module) != handles.end()) f->module = nullptr;
+    for (size_t i = g_modules.size(); i-- > 0;) {
+        if (std::find(handles.begin(), handles.end(), g_modules[i].module) == handles.end()) continue;
+        DynLib_Close(g_modules[i].module);
+        g_modules.erase(g_modules.begin() + long(i));
+    }
 }
+
+int32_t DLL_OpenLibraryCount() { return int32_t(g_modules.size()); }
 
 int32_t DLL_CallNamed(const char* library, const char* procedure, const char* argument)
 {

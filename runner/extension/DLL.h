@@ -4,6 +4,7 @@
 // the real 0), never a script error.
 #pragma once
 #include <cstdint>
+#include <span>
 
 struct RValue;
 class CInstance;
@@ -40,19 +41,23 @@ bool DLL_ResolveName(const char* name, char* outPath, uint32_t outSize);
 // Loads a library by name (with the alternative names "lib%s.so" and "%s.so" from its base); the
 // resolution of the name as asked for goes to outPath. Null on failure, after printing why.
 void* DLL_LoadLibrary(const char* name, char* outPath, uint32_t outSize);
-// Defines symbol `symbol` of `module`; the hint is accepted and does not matter. Answers the
+// Defines symbol `symbol` of `module`; the hint is accepted and does not matter. `isText` holds one
+// flag per argument (non-zero: a text); arguments beyond its size are numbers. Answers the
 // definition index, or -1 (with a printed message when the limits are broken or flags were given).
 int32_t DLL_Define(void* module, const char* libraryPath, const char* symbol, int32_t hint, int32_t argc,
-                   const int32_t* isText, bool returnsText);
-int32_t DLL_DefineByName(const char* library, const char* symbol, int32_t hint, int32_t argc, const int32_t* isText,
-                         bool returnsText);
+                   std::span<const int32_t> isText, bool returnsText);
+int32_t DLL_DefineByName(const char* library, const char* symbol, int32_t hint, int32_t argc,
+                         std::span<const int32_t> isText, bool returnsText);
 DLL_RFunction* DLL_GetFunction(int32_t index);
 int32_t DLL_GetFunctionCount();
 // Calls a defined function with script values; the result is always written (the real 0 when
 // nothing is called: bad index, freed library, argument-count mismatch, "-ext").
 void DLL_Call(CInstance* self, CInstance* other, int32_t index, int32_t argc, RValue* args, RValue* result);
-// Unloads a library by name; its functions then give the real 0.
+// Unloads a library by name, closing whatever it was opened as (also a "lib%s.so" or "%s.so"
+// alternative); its functions then give the real 0.
 void DLL_FreeLibrary(const char* name);
+// How many libraries are held open (tests).
+int32_t DLL_OpenLibraryCount();
 // Loads a library, resolves a procedure of one text argument and calls it once: 0, or -1.
 int32_t DLL_CallNamed(const char* library, const char* procedure, const char* argument);
 // For each "|"-separated name of `list`, the first that exists in the game folder is called with

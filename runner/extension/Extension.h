@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 struct RValue;
 class CInstance;
@@ -152,5 +152,14 @@ int32_t Extension_GetDefinitionIndex(int32_t id);
 // the id has no native binding; otherwise the result is always written.
 bool Extension_CallFunction(CInstance* self, CInstance* other, int32_t id, int32_t argc, RValue* args, RValue* result);
 
-// The script built-ins of this module (extension_* and external_*), registered in this order.
-void Extension_RegisterFunctions();
+// The script built-ins of this module (extension_* and external_*), registered by the miscellaneous
+// module's table (BuiltinTables.h).
+void F_ExtensionExists(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void F_ExtensionGetVersion(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void F_ExtensionGetOptionCount(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void F_ExtensionGetOptionNames(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void F_ExtensionGetOptions(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void F_ExtensionGetOptionValue(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void F_ExternalDefine(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void F_ExternalCall(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void F_ExternalFree(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);

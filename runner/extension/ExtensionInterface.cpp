@@ -5,30 +5,56 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/dialog/Dialog.h"
-#include "runner/code/ArgGetters.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/IBuffer.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/SharedString.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/ValueText.h"
-#include "runner/code/VariableNames.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/extension/Extension.h"
+#include "runner/file/Directory.h"
+#include "runner/file/FileResolve.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/value/ValueText.h"
 #include "runner/platform/Base64.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/script/Script.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/value/ValueText.h"
 
 namespace {
+
+struct FrameLock {
+    FrameLock() { Buffer_FrameMutex().Lock(); }
+    ~FrameLock() { Buffer_FrameMutex().Unlock(); }
+};
+
+// Adds a whitelist entry unless the list already covers the path; true when it is covered after.
+bool AddToList(FileWhitelist list, const char* path, bool isFolder)
+{
+    if (!path) return false;
+    const bool covered = isFolder ? File_WhitelistHasFolder(list, path) : File_WhitelistMatch(list, path);
+    if (!covered) File_WhitelistAdd(list, path, isFolder);
+    return true;
+}
 
 int32_t g_liveConnection = 0;  // slot 54: kept at 0, never read
 
@@ -219,6 +245,59 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
     t->RunningFromEditor = []() { return (Game_GetHeader().windowFlags & kHeaderFlagExtension) != 0; };
     t->ArrayLength = [](struct RValue* v) -> int {
         return RValue_Kind(V(v)) == VALUE_ARRAY && V(v)->arr ? int(Array_GetLength(V(v)->arr)) : -1;
+    };
+    // Buffers: the frame lock keeps the main loop out while a library's thread copies.
+    t->BufferGetContent = [](int index, void** data, int* size) -> bool {
+        if (data) *data = nullptr;
+        if (size) *size = 0;
+        FrameLock hold;
+        IBuffer* b = Buffer_Get(index);
+        if (!b) return false;
+        const int32_t used = b->UsedSize();
+        if (used > 0 && data) {
+            *data = KZ_ALLOC(uint64_t(used));
+            if (*data) std::memcpy(*data, b->Data(), size_t(used));
+        }
+        if (size && (!data || *data)) *size = used;
+        return true;
+    };
+    t->BufferWriteContent = [](int index, int offset, const void* source, int size, bool grow, bool wrap) -> int {
+        FrameLock hold;
+        IBuffer* b = Buffer_Get(index);
+        if (!b) return -1;
+        return Buffer_CopyFromMemory(b, source, size, 0, size, offset, grow, wrap, false);
+    };
+    t->CreateBuffer = [](int size, int type, int alignment) -> int { return Buffer_Create(size, type, alignment); };
+    t->BufferFromIndex = [](int index) { return reinterpret_cast<struct KZExtBuffer*>(Buffer_Get(index)); };
+    t->BufferTell = [](struct KZExtBuffer* b) -> int32_t {
+        return b ? reinterpret_cast<IBuffer*>(b)->Tell() : 0;
+    };
+    t->BufferGet = [](struct KZExtBuffer* b) -> void* {
+        return b ? static_cast<void*>(reinterpret_cast<IBuffer*>(b)->Data()) : nullptr;
+    };
+    // Files: the runner's resolvers and whitelists.
+    t->BundleFileExists = [](const char* name) { return File_ExistsInBundle(name); };
+    t->BundleFileName = [](char* out, int outSize, const char* name) {
+        return outSize > 0 && File_ResolveBundlePath(out, size_t(outSize), name) == 0;
+    };
+    t->SaveFileExists = [](const char* name) { return File_ExistsInSaveArea(name); };
+    t->SaveFileName = [](char* out, int outSize, const char* name) {
+        return outSize > 0 && File_ResolveSavePath(out, size_t(outSize), name) == 0;
+    };
+    t->AddDirectoryToBundleWhitelist = [](const char* path) { return AddToList(eWhitelist_Read, path, true); };
+    t->AddFileToBundleWhitelist = [](const char* path) { return AddToList(eWhitelist_Read, path, false); };
+    t->AddDirectoryToSaveWhitelist = [](const char* path) { return AddToList(eWhitelist_Write, path, true); };
+    t->AddFileToSaveWhitelist = [](const char* path) { return AddToList(eWhitelist_Write, path, false); };
+    t->WhitelistIsDirectoryIn = [](const char* path) { return File_WhitelistHasFolder(eWhitelist_Read, path); };
+    t->WhiteListIsFilenameIn = [](const char* path) { return File_WhitelistMatch(eWhitelist_Write, path); };
+    t->WhiteListAddTo = [](const char* path, bool isFolder) -> const char* {
+        return path ? File_WhitelistAdd(eWhitelist_Read, path, isFolder) : nullptr;
+    };
+    t->DirExists = [](const char* path) { return File_DirectoryExists(path); };
+    t->FilePrePend = []() -> const char* {
+        static std::string prefix;
+        prefix = File_GetSaveFolder();
+        return prefix.c_str();
     };
     t->ExtVersion = [](const char* package) -> const char* {
         CExtensionPackage* p = Extension_GetPackage(Extension_Find(package));

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/code/SharedString.h"
 #include "runner/extension/Extension.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Random.h"
+#include "runner/value/SharedString.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // Script built-ins of the extension module: package queries (extension_*) and native calls
 // (external_*). Thin wrappers: the logic lives in Extension_Main and DLL.
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
 #include "runner/extension/Extension.h"
-
-namespace {
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 void F_ExtensionExists(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
@@ -54,8 +55,10 @@ void F_ExternalDefine(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     if (argc < 5) return VM_Error("external_define() - requires at least five arguments");
     int32_t count = KZGI32(args, 4);
     int32_t flags[17] = {};
-    for (int32_t i = 0; i < count && i < 17 && 5 + i < argc; ++i) flags[i] = KZGI32(args, 5 + i) == 1;
-    int32_t index = DLL_DefineByName(KZGS(args, 0), KZGS(args, 1), KZGI32(args, 2), count, flags, KZGI32(args, 3) == 1);
+    int32_t given = 0;
+    for (; given < count && given < 17 && 5 + given < argc; ++given) flags[given] = KZGI32(args, 5 + given) == 1;
+    int32_t index = DLL_DefineByName(KZGS(args, 0), KZGS(args, 1), KZGI32(args, 2), count,
+                                     std::span<const int32_t>(flags, size_t(given)), KZGI32(args, 3) == 1);
     RValue_SetReal(&result, index);
     if (index < 0) VM_Error("Error defining an external function.");
 }
@@ -71,19 +74,4 @@ void F_ExternalFree(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
 {
     RValue_SetReal(&result, 0.0);
     if (argc >= 1) DLL_FreeLibrary(KZGS(args, 0));
-}
-
-} // namespace
-
-void Extension_RegisterFunctions()
-{
-    Code_Function_Add("extension_exists", F_ExtensionExists, 1, false);
-    Code_Function_Add("extension_get_version", F_ExtensionGetVersion, 1, false);
-    Code_Function_Add("extension_get_option_count", F_ExtensionGetOptionCount, 1, false);
-    Code_Function_Add("extension_get_option_names", F_ExtensionGetOptionNames, 1, false);
-    Code_Function_Add("extension_get_options", F_ExtensionGetOptions, 1, false);
-    Code_Function_Add("extension_get_option_value", F_ExtensionGetOptionValue, 2, false);
-    Code_Function_Add("external_define", F_ExternalDefine, -1, false);
-    Code_Function_Add("external_call", F_ExternalCall, -1, false);
-    Code_Function_Add("external_free", F_ExternalFree, 1, false);
 }

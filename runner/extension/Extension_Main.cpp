@@ -8,17 +8,21 @@
 #include <vector>
 
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/extension/DLL.h"
 #include "runner/extension/Extension.h"
 #include "runner/extension/ExtensionInterface.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/platform/Base64.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 
@@ -427,7 +431,7 @@ void Extension_LoadLibraries()
                 g_bindingKind[fn->id] = 0;
             }
             if (!module) continue;
-            int32_t entry = DLL_Define(module, path, "KZExtensionInitialise", 0, 0, nullptr, false);
+            int32_t entry = DLL_Define(module, path, "KZExtensionInitialise", 0, 0, {}, false);
             if (entry >= 0) ExtensionInterface_CallEntryPoint(DLL_GetFunction(entry)->entry);
         }
     }

@@ -30,6 +30,8 @@ extern "C" {
 struct RValue;
 /* An instance, passed by pointer only. */
 struct KZExtInstance;
+/* A buffer, passed by pointer only. */
+struct KZExtBuffer;
 
 typedef void (*KZExtAsyncPostMap)(int32_t mapIndex, int32_t eventSubtype);
 typedef int32_t (*KZExtMapCreateFromPairs)(int32_t count, ...);
@@ -93,9 +95,9 @@ typedef struct KZRunnerInterface {
     void* MapAddNumber;                                                    /* 48 */
     void* DsMapAddString;                                                    /* 49 */
     void* DsMapAddInt64;                                                     /* 50 */
-    void* BufferGetContent;                                                  /* 51 */
-    void* BufferWriteContent;                                                /* 52 */
-    void* CreateBuffer;                                                      /* 53 */
+    bool (*BufferGetContent)(int index, void** data, int* size);             /* 51 used bytes, a copy (free with Free) */
+    int (*BufferWriteContent)(int index, int offset, const void* source, int size, bool grow, bool wrap); /* 52 */
+    int (*CreateBuffer)(int size, int type, int alignment);                  /* 53 buffer index */
     volatile int32_t* pLiveConnection;                                       /* 54 data */
     int32_t* pHTTP_ID;                                                       /* 55 data */
     void* DsListCreate;                                                      /* 56 */
@@ -103,16 +105,16 @@ typedef struct KZRunnerInterface {
     void* DsListAddMap;                                                      /* 58 */
     void* DsMapClear;                                                        /* 59 */
     void* DsListClear;                                                       /* 60 */
-    void* BundleFileExists;                                                  /* 61 */
-    void* BundleFileName;                                                    /* 62 */
-    void* SaveFileExists;                                                    /* 63 */
-    void* SaveFileName;                                                      /* 64 */
+    bool (*BundleFileExists)(const char* name);                              /* 61 */
+    bool (*BundleFileName)(char* out, int outSize, const char* name);        /* 62 resolved for reading */
+    bool (*SaveFileExists)(const char* name);                                /* 63 */
+    bool (*SaveFileName)(char* out, int outSize, const char* name);          /* 64 resolved for writing */
     bool (*Base64Encode)(const void* source, size_t length, void* out, size_t outSize); /* 65 */
     void* DsListAddInt64;                                                    /* 66 */
-    void* AddDirectoryToBundleWhitelist;                                     /* 67 */
-    void* AddFileToBundleWhitelist;                                          /* 68 */
-    void* AddDirectoryToSaveWhitelist;                                       /* 69 */
-    void* AddFileToSaveWhitelist;                                            /* 70 */
+    bool (*AddDirectoryToBundleWhitelist)(const char* path);                 /* 67 */
+    bool (*AddFileToBundleWhitelist)(const char* path);                      /* 68 */
+    bool (*AddDirectoryToSaveWhitelist)(const char* path);                   /* 69 */
+    bool (*AddFileToSaveWhitelist)(const char* path);                        /* 70 */
     const char* (*ValueKindName)(const struct RValue* v);                 /* 71 */
     void* DsMapAddBool;                                                      /* 72 */
     void* DsMapAddRValue;                                                    /* 73 */
@@ -123,14 +125,14 @@ typedef struct KZRunnerInterface {
     void (*StructAddInt)(struct RValue* s, const char* name, int value);     /* 78 */
     void (*StructAddValue)(struct RValue* s, const char* name, struct RValue* value); /* 79 */
     void (*StructAddString)(struct RValue* s, const char* name, const char* value); /* 80 */
-    void* WhitelistIsDirectoryIn;                                            /* 81 */
-    void* WhiteListIsFilenameIn;                                             /* 82 */
-    void* WhiteListAddTo;                                                    /* 83 */
-    void* DirExists;                                                         /* 84 */
-    void* BufferFromIndex;                                                  /* 85 */
-    void* BufferTell;                                                        /* 86 */
-    void* BufferGet;                                                         /* 87 */
-    void* FilePrePend;                                                       /* 88 */
+    bool (*WhitelistIsDirectoryIn)(const char* path);                        /* 81 read list, folder entries */
+    bool (*WhiteListIsFilenameIn)(const char* path);                         /* 82 write list */
+    const char* (*WhiteListAddTo)(const char* path, bool isFolder);          /* 83 read list */
+    bool (*DirExists)(const char* path);                                     /* 84 */
+    struct KZExtBuffer* (*BufferFromIndex)(int index);                       /* 85 null when none */
+    int32_t (*BufferTell)(struct KZExtBuffer* buffer);                       /* 86 seek position */
+    void* (*BufferGet)(struct KZExtBuffer* buffer);                          /* 87 data address */
+    const char* (*FilePrePend)(void);                                        /* 88 save-area folder */
     void (*StructAddInt32)(struct RValue* s, const char* name, int32_t value); /* 89 */
     void (*StructAddInt64)(struct RValue* s, const char* name, int64_t value); /* 90 */
     struct RValue* (*StructGetMember)(struct RValue* s, const char* name);   /* 91 */

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "runner/code/Code_Function.h"
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/Transform.h"

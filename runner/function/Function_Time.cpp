@@ -1,11 +1,11 @@
 #include "runner/function/Function_Time.h"
 
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
 #include "runner/function/TimeSource.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 #include "runner/function/Function_Timeline.h"
 
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/RValue.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/object/Timeline.h"
 #include "runner/script/Script.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 
@@ -114,25 +117,4 @@ void F_TimelineMaxMoment(RValue& result, CInstance*, CInstance*, int32_t, RValue
     }
     int32_t n = tl->GetMomentCount();
     RValue_SetReal(&result, n > 0 ? double(tl->GetMomentTime(n - 1)) : 0.0);
-}
-
-// The order is part of the behaviour: compiled code calls built-ins by index.
-void Timeline_RegisterBuiltins()
-{
-    static const struct {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t argc;
-    } kTable[] = {
-        {"timeline_exists", F_TimelineExists, 1},
-        {"timeline_get_name", F_TimelineGetName, 1},
-        {"timeline_add", F_TimelineAdd, 0},
-        {"timeline_delete", F_TimelineDelete, 1},
-        {"timeline_clear", F_TimelineClear, 1},
-        {"timeline_moment_clear", F_TimelineMomentClear, 2},
-        {"timeline_moment_add_script", F_TimelineMomentAddScript, 3},
-        {"timeline_size", F_TimelineSize, 1},
-        {"timeline_max_moment", F_TimelineMaxMoment, 1},
-    };
-    for (const auto& f : kTable) Code_Function_Add(f.name, f.routine, f.argc, false);
 }

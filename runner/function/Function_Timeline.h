@@ -6,10 +6,7 @@
 
 constexpr int64_t kRefTagTimeline = 0x1000007;
 
-// Registers the nine timeline built-ins, in their fixed order, from timeline_exists to
-// timeline_max_moment.
-void Timeline_RegisterBuiltins();
-
+// The nine timeline built-ins, registered by the resource module's table (BuiltinTables.h).
 void F_TimelineExists(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 void F_TimelineGetName(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 void F_TimelineAdd(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);

@@ -1,13 +1,14 @@
 #include "runner/function/Function_VertexFormat.h"
 
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/graphics/VertexFormat.h"
+#include "runner/sequence/SequenceBase.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void F_VertexFormatGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc,
     const VertexFormat* f = VertexFormat_Find(FormatArg(args, 0));
     if (!f) return;
     KZObjectBase* info = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_MakePlain(info);
     // The struct is the result from here on, so it is reachable while its members are made.
     RValue_Free(&result);
     RValue_InitObject(&result, info);
@@ -104,6 +106,7 @@ void F_VertexFormatGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc,
     for (int32_t i = int32_t(f->elements.size()) - 1; i >= 0; --i) {
         const VertexElement& e = f->elements[size_t(i)];
         KZObjectBase* element = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        Struct_MakePlain(element);
         element->AddReal("usage", double(e.usage), 7);
         element->AddReal("type", double(e.type), 7);
         element->AddReal("size", double(VertexFormat_ElementSize(e.type)), 7);

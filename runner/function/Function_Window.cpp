@@ -1,14 +1,12 @@
 // The window built-ins: script-facing argument handling over the window operations of
-// runner/run/RunnerWindow.h. Registered in table order (the order is part of the behaviour: compiled
-// code calls built-ins by index).
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Code_Function.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptArray.h"
+// runner/run/RunnerWindow.h. The graphics module's table registers the window built-ins; show_message
+// opens the interaction group.
 #include "runner/function/Function_Window.h"
+#include "runner/code/Code_Function.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/run/RunnerWindow.h"
-
-namespace {
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
 
 using R = RValue;
 
@@ -78,6 +76,9 @@ void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t, R* a) {
     Array_MakeValue(&r, nullptr);
     for (size_t i = 0; i < rects.size(); ++i) RValue_SetReal(Array_ElementRef(&r, (int32_t)i), rects[i]);
 }
+
+namespace {
+
 void F_show_message(R& r, CInstance*, CInstance*, int32_t, R* a) {
     RValue_SetInt32(&r, Win32_ShowMessage(KZGS(a, 0)));
 }
@@ -88,56 +89,12 @@ struct Entry {
     int32_t argc;
 };
 
-const Entry kWindowFunctions[] = {
-    {"window_center", F_window_center, 0},
-    {"window_get_fullscreen", F_window_get_fullscreen, 0},
-    {"window_set_fullscreen", F_window_set_fullscreen, 1},
-    {"window_enable_borderless_fullscreen", F_window_enable_borderless_fullscreen, 1},
-    {"window_get_borderless_fullscreen", F_window_get_borderless_fullscreen, 0},
-    {"window_get_width", F_window_get_width, 0},
-    {"window_get_height", F_window_get_height, 0},
-    {"window_get_x", F_window_get_x, 0},
-    {"window_get_y", F_window_get_y, 0},
-    {"window_set_position", F_window_set_position, 2},
-    {"window_set_size", F_window_set_size, 2},
-    {"window_set_rectangle", F_window_set_rectangle, 4},
-    {"window_get_showborder", F_window_get_showborder, 0},
-    {"window_set_showborder", F_window_set_showborder, 1},
-    {"window_minimise", F_window_minimise, 0},
-    {"window_restore", F_window_restore, 0},
-    {"window_get_caption", F_window_get_caption, 0},
-    {"window_set_caption", F_window_set_caption, 1},
-    {"window_get_colour", F_window_get_colour, 0},
-    {"window_set_colour", F_window_set_colour, 1},
-    {"window_get_cursor", F_window_get_cursor, 0},
-    {"window_set_cursor", F_window_set_cursor, 1},
-    {"window_mouse_get_x", F_window_mouse_get_x, 0},
-    {"window_mouse_get_y", F_window_mouse_get_y, 0},
-    {"window_mouse_set", F_window_mouse_set, 2},
-    {"window_mouse_get_delta_x", F_window_mouse_get_delta_x, 0},
-    {"window_mouse_get_delta_y", F_window_mouse_get_delta_y, 0},
-    {"window_mouse_get_locked", F_window_mouse_get_locked, 0},
-    {"window_mouse_set_locked", F_window_mouse_set_locked, 1},
-    {"window_set_min_width", F_window_set_min_width, 1},
-    {"window_set_max_width", F_window_set_max_width, 1},
-    {"window_set_min_height", F_window_set_min_height, 1},
-    {"window_set_max_height", F_window_set_max_height, 1},
-    {"window_view_mouse_get_x", F_window_view_mouse_get_x, 1},
-    {"window_view_mouse_get_y", F_window_view_mouse_get_y, 1},
-    {"window_views_mouse_get_x", F_window_views_mouse_get_x, 0},
-    {"window_views_mouse_get_y", F_window_views_mouse_get_y, 0},
-    {"window_get_visible_rects", F_window_get_visible_rects, 4},
-};
 // The first of the interaction family (messages, questions and high scores).
 const Entry kInteractionFunctions[] = {
     {"show_message", F_show_message, 1},
 };
 
 }  // namespace
-
-void Function_Window_Register() {
-    for (const Entry& e : kWindowFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
-}
 
 void Function_Window_RegisterMessages() {
     for (const Entry& e : kInteractionFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);

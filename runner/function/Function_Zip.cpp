@@ -1,44 +1,16 @@
 // The zip unpacking built-ins (see Function_Zip.h). The extraction itself (path checks, libzip,
-// the asynchronous stages and the one completion event) is runner/run/Zip.cpp.
+// the asynchronous stages and the one completion event) is runner/file/Zip.cpp.
 #include "runner/function/Function_Zip.h"
 
-#include <filesystem>
 
-#include "runner/code/ArgGetters.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/RValue.h"
+#include "runner/file/FileResolve.h"
+#include "runner/file/Zip.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Zip.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
 
-namespace {
-
-std::string s_saveOverride;
-std::string s_bundleOverride;
-
-std::string SaveArea() {
-    if (!s_saveOverride.empty()) return s_saveOverride;
-    return GameFolders_GetSavePrefix(nullptr);  // the cached prefix; empty before a game is loaded
-}
-
-std::string Bundle() {
-    if (!s_bundleOverride.empty()) return s_bundleOverride;
-    const std::string& game = Runner_Settings().game;
-    const size_t slash = game.find_last_of('/');
-    return slash == std::string::npos ? std::string() : game.substr(0, slash + 1);
-}
-
-std::string Join(const std::string& folder, const char* name) {
-    if (folder.empty()) return name;
-    std::string out = folder;
-    if (out.back() != '/') out += '/';
-    return out + name;
-}
-
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
 
 using R = RValue;
 
@@ -58,42 +30,24 @@ void F_zip_unzip_async(R& r, CInstance*, CInstance*, int32_t, R* a) {
     RValue_SetInt32(&r, Zip_UnzipAsync(archive.c_str(), destination.c_str()));
 }
 
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argc;
-};
-const Entry kZipFunctions[] = {
-    {"zip_unzip", F_zip_unzip, 2},
-    {"zip_unzip_async", F_zip_unzip_async, 2},
-};
-
-}  // namespace
 
 std::string Zip_ResolveArchivePath(const char* name) {
-    if (!name) name = "";
-    if (name[0] == '/') return name;
-    const std::string save = Join(SaveArea(), name);
-    if (Exists(save)) return save;
-    const std::string bundle = Join(Bundle(), name);
-    if (Exists(bundle)) return bundle;
+    if (!name) return {};
+    const std::string save = File_ResolveForWrite(name);
+    if (!save.empty() && File_Exists(save.c_str())) return save;
+    const std::string bundle = File_ResolveForRead(name);
+    if (!bundle.empty() && File_Exists(bundle.c_str())) return bundle;
+    // Missing everywhere: the save-area name, so the failure line names where it was looked for
+    // (empty when the name is refused).
     return save;
 }
 
 std::string Zip_ResolveDestination(const char* name) {
-    if (!name) name = "";
-    if (name[0] == '/') return name;
-    std::string out = Join(SaveArea(), name);
-    // "folder/" and "folder" name the same destination; entries are joined with one separator.
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out;
-}
-
-void Zip_SetFolders(const char* saveArea, const char* bundle) {
-    s_saveOverride = saveArea ? saveArea : "";
-    s_bundleOverride = bundle ? bundle : "";
-}
-
-void Function_Zip_Register() {
-    for (const Entry& e : kZipFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
+    if (!name || !*name) {
+        // The top of the save area.
+        std::string top = File_GetSaveFolder();
+        while (top.size() > 1 && top.back() == '/') top.pop_back();
+        return top;
+    }
+    return File_ResolveForWrite(name);
 }

@@ -1,17 +1,18 @@
 // The zip unpacking built-ins (zip_unzip, zip_unzip_async): script-facing argument handling and
-// file-name resolution over the extraction of runner/run/Zip.h.
+// file-name resolution over the extraction of runner/file/Zip.h.
 #pragma once
 #include <string>
 
-// Registers the zip built-ins in their table order.
-void Function_Zip_Register();
+#include "runner/function/FunctionTable.h"
 
-// How the built-ins resolve their file names. An archive is read from the save area when it is
-// there, else from the game's bundle when it is there, else the save-area path is used (and the
-// open fails there). The destination is always in the save area. Absolute names are kept. With no
-// save area (no game loaded) names stay as given.
+// Registered by the file module's table (BuiltinTables.h).
+KZ_BUILTIN(F_zip_unzip);
+KZ_BUILTIN(F_zip_unzip_async);
+
+// How the built-ins resolve their file names, through the file resolver (runner/file/FileResolve.h)
+// and its sandbox: an archive is read from the save area when it is there, else from the bundle
+// when it is there; the destination is in the save area ("" is its top). A name the sandbox
+// refuses resolves to "" (with the resolver's console line), which the extraction refuses: 0 from
+// zip_unzip, status -1 from zip_unzip_async.
 std::string Zip_ResolveArchivePath(const char* name);
 std::string Zip_ResolveDestination(const char* name);
-// The folders used by the resolution; null or empty: the game's save area and the folder of the
-// game file. Tests point them at their own folders.
-void Zip_SetFolders(const char* saveArea, const char* bundle);

@@ -2,13 +2,13 @@
 
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ScriptArray.h"
 #include "runner/code/VM_Entry.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/WriteBarrier.h"
 #include "runner/run/Console.h"
+#include "runner/value/Error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -22,8 +22,8 @@
 //
 // Main thread only; no lock.
 #pragma once
-#include "runner/code/RValue.h"
-#include "runner/code/ScriptObject.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/value/RValue.h"
 
 #include <cstdint>
 #include <vector>

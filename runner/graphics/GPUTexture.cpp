@@ -9,6 +9,7 @@
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/StateManager.h"
+#include "runner/graphics/Texture.h"
 #include "runner/graphics/VertexBuilder.h"
 
 namespace {
@@ -60,6 +61,15 @@ void Downsample(const uint8_t* src, int w, int h, uint8_t* dst, int dw, int dh) 
 }  // namespace
 
 void Graphics_SetTextureDecodeHook(GPUTextureDecodeHook hook) { g_tex.decode = hook; }
+GPUTextureDecodeHook Graphics_GetTextureDecodeHook() { return g_tex.decode; }
+
+void Graphics_PrefetchTexture(GPUTexture* t) {
+  Graphics_EnsureDeviceTexture(t, true, int(g_RenderStateManager.GetSamplerState(0, SS_MIPENABLE)), nullptr, 0, 0);
+}
+
+void Graphics_SetupTextureWithPixels(GPUTexture* t, const uint8_t* pixels, int w, int h) {
+  Graphics_EnsureDeviceTexture(t, true, int(g_RenderStateManager.GetSamplerState(0, SS_MIPENABLE)), pixels, w, h);
+}
 
 uint32_t Graphics_BytesPerTexel(uint32_t code) {
   return Gpu_FormatBytesPerTexel(Graphics_FormatToDeviceFormat(code));
@@ -89,37 +99,53 @@ GPUTexture* Graphics_CreateTexture(int width, int height, int mipLevels, uint32_
 }
 
 // Creates the device texture, views and (for targets under antialiasing) the multisampled twin.
-// Texels come from the given pixels, the CPU copy, or the decoder; none means a render target
-// or a depth texture.
+// Texels come from the given pixels, the CPU copy, or the decoder; none means a render target or a
+// depth texture. A texture made from an image that cannot be decoded, or one too large for any
+// device, gets no device objects: drawing binds the white texture in its place.
 void SetupD3DTexture(GPUTexture* t, int mipMode, const uint8_t* pixels, int w, int h) {
   if (!t || !GR_D3D_Device) return;
-  uint8_t* decoded = nullptr;
-  const uint8_t* texels = nullptr;
-  if (pixels) {
-    texels = pixels;
-  } else if (!t->source) {
-    texels = t->cpuCopy;
-    w = t->width;
-    h = t->height;
-  } else if (g_tex.decode) {
-    texels = decoded = g_tex.decode(t, &w, &h);
-  }
-  if (!texels) {
-    w = t->width;
-    h = t->height;
-  }
-  if (w >= 16385 || h >= 16385) {
+  auto tooLarge = [t](int tw, int th) {
+    if (tw < 16385 && th < 16385) return false;
     char msg[256];
     snprintf(msg, sizeof msg,
              "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the maximum "
              "allowable dimension (%d)\n",
              t->width, t->height, 16384);
     Graphics_ShowMessage(msg);
-    free(decoded);
-    return;
+    return true;
+  };
+  GPUTextureTexels src;
+  if (pixels) {
+    src.data = pixels;
+    src.size = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4;
+    src.width = w;
+    src.height = h;
+  } else if (!t->source) {
+    src.data = t->cpuCopy;
+    src.size = size_t(t->width) * size_t(t->height) * Graphics_BytesPerTexel(t->format);
+    src.width = t->width;
+    src.height = t->height;
+  } else {
+    // The size the header declared is checked before anything is decoded.
+    if (tooLarge(t->width, t->height) || (t->flags & GPUTEX_UNDECODABLE)) return;
+    if (!g_tex.decode || !g_tex.decode(t, &src) || !src.data) {
+      if (g_tex.decode) t->flags |= GPUTEX_UNDECODABLE;
+      return;
+    }
   }
-  if (w <= 0 || h <= 0) {
-    free(decoded);
+  const uint8_t* texels = src.data;
+  if (texels) {
+    w = src.width;
+    h = src.height;
+  } else {
+    w = t->width;
+    h = t->height;
+  }
+  auto release = [&src] {
+    if (src.owned) free(const_cast<uint8_t*>(src.data));
+  };
+  if (tooLarge(w, h) || w <= 0 || h <= 0) {
+    release();
     return;
   }
   const bool depth = (t->flags & GPUTEX_DEPTH) != 0;
@@ -128,10 +154,11 @@ void SetupD3DTexture(GPUTexture* t, int mipMode, const uint8_t* pixels, int w, i
   d.width = uint32_t(w);
   d.height = uint32_t(h);
   d.format = depth ? EGpuFormat::D24S8 : Graphics_FormatToDeviceFormat(t->format);
-  const uint32_t bpt = Gpu_FormatBytesPerTexel(d.format);
+  const uint32_t bpt = Gpu_FormatBytesPerTexel(d.format), block = Gpu_FormatBlockBytes(d.format);
   if (d.format == EGpuFormat::RGBA8 && texels) res->flags |= GPURES_UPLOADABLE;
   uint32_t levels = 1;
-  if ((res->flags & GPURES_UPLOADABLE) && (mipMode == 1 || (mipMode == 2 && (t->flags & GPUTEX_WANTS_MIPS)))) {
+  if ((res->flags & GPURES_UPLOADABLE) && !(t->flags & GPUTEX_FILE_MIPS) &&
+      (mipMode == 1 || (mipMode == 2 && (t->flags & GPUTEX_WANTS_MIPS)))) {
     levels = 1;
     for (int m = std::max(w, h); m > 1; m >>= 1) ++levels;
     if (t->mipLevels >= 1) levels = std::min(levels, uint32_t(t->mipLevels + 1));
@@ -172,8 +199,28 @@ void SetupD3DTexture(GPUTexture* t, int mipMode, const uint8_t* pixels, int w, i
     if (target && !multisample) d.bindFlags |= GPU_BIND_RENDER_TARGET;
     std::vector<GpuSubresourceData> init;
     std::vector<std::vector<uint8_t>> mips;
-    if (texels) {
-      init.push_back({texels, uint32_t(w) * bpt});
+    if (texels && (t->flags & GPUTEX_FILE_MIPS)) {
+      // The file's own chain: each level right after the previous one, each halved and rounded down.
+      size_t at = 0;
+      int lw = w, lh = h;
+      for (uint32_t l = 0; l < levels; ++l) {
+        const size_t pitch = block ? size_t((lw + 3) / 4) * block : size_t(lw) * bpt;
+        const size_t bytes = block ? pitch * size_t((lh + 3) / 4) : pitch * size_t(lh);
+        if (bytes > src.size - at) break;  // a short chain keeps the levels it holds
+        init.push_back({texels + at, uint32_t(pitch)});
+        at += bytes;
+        lw = std::max(1, lw / 2);
+        lh = std::max(1, lh / 2);
+      }
+      if (init.size() < levels) d.mipLevels = levels = uint32_t(std::max<size_t>(init.size(), 1));
+      if (init.empty()) {
+        delete res;
+        release();
+        return;
+      }
+    } else if (texels) {
+      const size_t pitch = block ? size_t((w + 3) / 4) * block : size_t(w) * bpt;
+      init.push_back({texels, uint32_t(pitch)});
       if (levels > 1) {
         const uint8_t* prev = texels;
         int pw = w, ph = h;
@@ -185,8 +232,8 @@ void SetupD3DTexture(GPUTexture* t, int mipMode, const uint8_t* pixels, int w, i
           pw = nw;
           ph = nh;
         }
-        for (auto& m : mips) init.push_back({m.data(), 0});
-        for (uint32_t l = 1; l < levels; ++l) init[l].rowPitch = uint32_t(std::max(1, w >> l)) * 4;
+        for (uint32_t l = 1; l < levels; ++l)
+          init.push_back({mips[l - 1].data(), uint32_t(std::max(1, w >> l)) * 4});
         res->flags |= GPURES_MIPS_GENERATED;
       }
     }
@@ -215,8 +262,12 @@ void SetupD3DTexture(GPUTexture* t, int mipMode, const uint8_t* pixels, int w, i
     }
   }
   t->resources = res;
-  free(decoded);
-  t->flags |= GPUTEX_DEVICE_CREATED;
+  release();
+  if (!(t->flags & GPUTEX_DEVICE_CREATED)) {
+    t->flags |= GPUTEX_DEVICE_CREATED;
+    if (Texture_GetDebugLevel() != 0) Texture_LogUnpacked(t);
+    Texture_UpdateGroupStatus(t->owningIndex);
+  }
 }
 
 void Graphics_EnsureDeviceTexture(GPUTexture* t, bool resolve, int mipMode, const uint8_t* pixels, int w, int h) {
@@ -242,7 +293,11 @@ void Graphics_EnsureDeviceTexture(GPUTexture* t, bool resolve, int mipMode, cons
 
 void Graphics_ReleaseDeviceTexture(GPUTexture* t) {
   if (!t) return;
-  t->flags &= ~GPUTEX_DEVICE_CREATED;
+  if (t->flags & GPUTEX_DEVICE_CREATED) {
+    t->flags &= ~GPUTEX_DEVICE_CREATED;
+    if (Texture_GetDebugLevel() != 0) Texture_LogFlushed(t);
+    Texture_UpdateGroupStatus(t->owningIndex);
+  }
   GPUTextureResources* r = t->resources;
   if (!r) return;
   Gpu_SafeRelease(r->targetView);

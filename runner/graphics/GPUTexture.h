@@ -3,8 +3,8 @@
 // bindings, and the two built-in textures: the 16 x 16 white texture that stands in on stages
 // without a texture, and the screen render target every frame is drawn into.
 //
-// Textures made from encoded image files get their texels from a decoder hook (the image
-// decoders live with the texture loader); everything else here uploads the CPU copy.
+// Textures made from encoded image files keep the file as their source and get their texels from
+// the decoder hook when their device objects are made; everything else uploads the CPU copy.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +18,9 @@ enum : uint32_t {
   GPUTEX_KEEP_ON_FLUSH = 0x100,
   GPUTEX_DEPTH = 0x200,
   GPUTEX_FILE_MIPS = 0x400,
+  // Its source image could not be decoded: decoding is not tried again (it cannot succeed later,
+  // and a page drawn every frame would decode and report every frame).
+  GPUTEX_UNDECODABLE = 0x1000,
 };
 enum : uint32_t {  // kind flags of Graphics_CreateTexture
   GPUTEX_KIND_RENDER_TARGET = 0x2,
@@ -57,17 +60,67 @@ struct GPUTexture {
   GPUTexture* next = nullptr;
 };
 
-// Decodes a texture's source image into RGBA8 texels (w x h); the texels are freed with
-// free(). Returns null when the image cannot be decoded.
-using GPUTextureDecodeHook = uint8_t* (*)(GPUTexture* texture, int* width, int* height);
+// The texels SetupD3DTexture uploads for a texture made from an encoded image: RGBA8 texels of a
+// decoded image, the texel block of a "RAW " image, or the block-compressed levels of a DDS file
+// (level 0 first, each further level right after). `owned` blocks are released with free().
+struct GPUTextureTexels {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  int width = 0, height = 0;
+  bool owned = false;
+};
+// Decodes a texture's source by its kind; false when it cannot be decoded.
+using GPUTextureDecodeHook = bool (*)(GPUTexture* texture, GPUTextureTexels* out);
 void Graphics_SetTextureDecodeHook(GPUTextureDecodeHook hook);
+GPUTextureDecodeHook Graphics_GetTextureDecodeHook();
+// The image decoders by the source's first bytes (RAW, PNG, fioq / 2zoq, GIF, JPEG, DDS): the hook
+// graphics start-up installs.
+bool Graphics_DecodeTextureSource(GPUTexture* texture, GPUTextureTexels* out);
+
+// What a maker made: the clamped size, bits per texel, mip levels of a DDS file (else 0), format.
+struct GPUTextureInfo {
+  int width = 0, height = 0;
+  int bitsPerTexel = 0;
+  int mips = 0;
+  uint32_t format = 0;
+};
 
 uint32_t Graphics_BytesPerTexel(uint32_t formatCode);
 GPUTexture* Graphics_CreateTexture(int width, int height, int mipLevels, uint32_t kind, uint32_t format);
+// A texture of `format` filled with raw texels (copied through Graphics::CopySurface).
+GPUTexture* Graphics_CreateTextureFromPixels(const void* pixels, size_t size, int width, int height,
+                                             GPUTextureInfo* info, uint32_t format);
+// A texture from an encoded image, sized from its header; it keeps the image as its source and
+// decodes it when its device texture is made. Kinds by the first bytes: "RAW " (u32 width, height,
+// kind 1 rgba4 else rgba8, then texels; refused unless the block holds them all), PNG, GIF, fioq and
+// 2zoq, JPEG (a header that cannot be read prints "an error occured" and leaves a 1 x 1 texture),
+// DDS (refused unless its format has a device format and the file holds every level it declares).
+// The texture takes over the block (freed with free()) unless it lies in the data file or the
+// built-in image block. Null for anything else (the caller keeps the block).
+GPUTexture* Graphics_CreateTextureFromFileData(const uint8_t* data, size_t size, GPUTextureInfo* info,
+                                               bool allowDownscale);
+// The images the runner draws itself: a block of int32 count, then count pairs {int32 size, int32
+// offset from the block start} of encoded images. The module that owns such images installs it.
+void Graphics_SetBuiltinImageBlock(const uint8_t* block, size_t size);
+GPUTexture* Graphics_CreateBuiltinTexture(int image);
+bool Graphics_IsBuiltinImageData(const void* p);
+
+namespace Graphics {
+// Fills the CPU copy from `pixels` (w x h texels of `format`, at least bytes per texel x min(texture
+// height, h) x w bytes) and uploads it when the device texture exists. A narrower or shorter block
+// repeats its last column and row once into the texture. False (with the console line) for another
+// format or too few bytes; true without doing anything for a zero size.
+bool CopySurface(GPUTexture* texture, int unused, int w, int h, const void* pixels, size_t bytes, uint32_t format);
+}  // namespace Graphics
+
 // Creates the device objects (mip mode: 0 none, 1 always, 2 when wanted; -1 for targets).
 void SetupD3DTexture(GPUTexture* texture, int mipMode, const uint8_t* pixels, int width, int height);
 void Graphics_EnsureDeviceTexture(GPUTexture* texture, bool resolve, int mipMode, const uint8_t* pixels, int width,
                                   int height);
+// The device texture now, with stage 0's mip mode (loaders fetching a page).
+void Graphics_PrefetchTexture(GPUTexture* texture);
+// The device texture from decoded RGBA8 pixels given by the caller.
+void Graphics_SetupTextureWithPixels(GPUTexture* texture, const uint8_t* pixels, int width, int height);
 void Graphics_ReleaseDeviceTexture(GPUTexture* texture);
 void Graphics_FlushTexture(GPUTexture* texture);
 void Graphics_FlushAllTextures(bool force);

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "runner/code/Error.h"
 #include "runner/run/Console.h"
+#include "runner/value/Error.h"
 
 namespace {
 GraphicsTextSink g_debugSink = nullptr;

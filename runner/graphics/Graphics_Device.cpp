@@ -47,7 +47,7 @@ void Graphics_CheckResult(GpuResult hr, const char* call, const char* path, int 
   for (const char* p = file; *p; ++p)
     if (*p == '/' || *p == '\\') file = p;
   char text[1024];
-  int n = snprintf(text, sizeof text, "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s",
+  int n = snprintf(text, sizeof text, "GPU function failed: result: 0x%x\n\nCall: %s at line %d in file %s",
                    uint32_t(hr), call ? call : "", line, file);
   if (hr == GPU_E_DEVICE_REMOVED) {
     g_display.deviceLostReported = true;
@@ -66,9 +66,9 @@ void Graphics_SetDeviceFactory(GraphicsDeviceFactory factory) { g_display.factor
 void Graphics_SetContextProvider(IGpuContextProvider* provider) { g_display.windowProvider = provider; }
 void Graphics_AddDeviceHooks(GraphicsDeviceHooks hooks) { g_display.hooks.push_back(hooks); }
 
-// Tries the window's GL context, then a headless one; the two stand where a hardware and a
-// software device would. With neither, one failure report and no device: every frame function
-// then returns without drawing.
+// Tries the window's GL context, then a headless EGL one, and says which was taken with the GL
+// version and renderer it reports. With neither, one failure report and no device: every frame
+// function then returns without drawing.
 void Graphics_CreateDevice() {
   g_display.deviceLostReported = false;
   if (g_display.factory) {
@@ -77,15 +77,17 @@ void Graphics_CreateDevice() {
     GpuResult r = GPU_E_FAIL;
     if (g_display.windowProvider) {
       r = GpuDevice_CreateGL(g_display.windowProvider, GpuGLOptions{}, &GR_D3D_Device);
-      if (!Gpu_Failed(r)) Graphics_DebugPrintf("DirectX11: Using hardware device\n");
+      if (!Gpu_Failed(r) && GR_D3D_Device)
+        Graphics_DebugPrintf("OpenGL: Using window device (%s)\n", GR_D3D_Device->Name());
     }
     if (!GR_D3D_Device) {
       std::string why;
       if (!g_display.headless) g_display.headless = GpuEgl_CreateSurfaceless(&why);
       if (g_display.headless) r = GpuDevice_CreateGL(g_display.headless.get(), GpuGLOptions{}, &GR_D3D_Device);
-      if (GR_D3D_Device) Graphics_DebugPrintf("DirectX11: Using warp device\n");
+      if (GR_D3D_Device) Graphics_DebugPrintf("OpenGL: Using EGL surfaceless device (%s)\n", GR_D3D_Device->Name());
+      else if (!why.empty()) Graphics_DebugPrintf("OpenGL: No EGL surfaceless context: %s\n", why.c_str());
     }
-    if (!GR_D3D_Device) Graphics_CheckResult(Gpu_Failed(r) ? r : GPU_E_FAIL, "D3D11CreateDevice", __FILE__, __LINE__);
+    if (!GR_D3D_Device) Graphics_CheckResult(Gpu_Failed(r) ? r : GPU_E_FAIL, "GpuDevice_CreateGL", __FILE__, __LINE__);
   }
   GR_D3D_Context = GR_D3D_Device ? GR_D3D_Device->GetContext() : nullptr;
 }

@@ -21,12 +21,14 @@ enum : uint32_t {
   GRAPHICS_INIT_SHOW_ONCE = 0x4000,
 };
 
-// Shows "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s" for a failed
+// Shows "GPU function failed: result: 0x%x\n\nCall: %s at line %d in file %s" for a failed
 // call (once the device is lost, nothing more); success does nothing.
 void Graphics_CheckResult(GpuResult hr, const char* call, const char* path, int line);
 
 // Where devices come from. A factory (tests, tools) wins; otherwise the window layer's context
-// provider ("hardware") and then a headless EGL context ("warp").
+// provider and then a headless EGL context. The debug output says which was taken ("OpenGL: Using
+// window device (...)" or "OpenGL: Using EGL surfaceless device (...)", with the GL version and
+// renderer).
 using GraphicsDeviceFactory = IGpuDevice* (*)();
 void Graphics_SetDeviceFactory(GraphicsDeviceFactory factory);
 void Graphics_SetContextProvider(IGpuContextProvider* provider);

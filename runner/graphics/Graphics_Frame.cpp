@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "host/gpu/GpuPng.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/StateManager.h"
+#include "runner/graphics/Texture.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/run/SharedBlock.h"
@@ -80,6 +82,9 @@ bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t flags) {
   Matrix4x4 id;
   Matrix_Identity(&id);
   Graphics_SetMatrix(MATRIX_WORLD, id);
+  Texture_ClearTable();
+  Graphics_ForgetShapeTexture();
+  if (!Graphics_GetTextureDecodeHook()) Graphics_SetTextureDecodeHook(Graphics_DecodeTextureSource);
   g_RenderStateManager.SetDefaults();
   if (GR_D3D_Device) {
     StateManager_ResetDescriptions();
@@ -100,6 +105,8 @@ bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t flags) {
     Graphics_SetViewportScissor(0, 0, dw, dh);
   }
   Graphics_SetViewArea(0, 0, float(dw), float(dh), 0);
+  // Untextured shapes draw with a 1 x 1 white texture of the table.
+  Graphics_CreateShapeTexture();
   return result != 0;
 }
 
@@ -339,6 +346,7 @@ bool Graphics_GetScreenPixel(int x, int y, uint32_t* value) {
 // device goes.
 void Graphics_Shutdown() {
   if (!g_lastFramePng.empty()) Graphics_WriteScreenPng(g_lastFramePng.c_str());
+  Graphics_FreeShapeTexture();
   Graphics_ReleaseDevice();
 }
 

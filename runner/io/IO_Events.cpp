@@ -3,10 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 #include "runner/io/IO_Input.h"
 #include "runner/run/EventPasses.h"
-#include "runner/run/RunnerWindow.h"
 
 namespace {
 
@@ -31,6 +30,7 @@ struct InputState {
 InputState s_in;
 IOPointTest s_pointTest = nullptr;
 IOPointerSource s_pointer = nullptr;
+IOPointerSource s_windowPointer = nullptr;
 
 // Mouse-over state (the instance's 16-bit field): bits 0-1 the state (1 over, 2 not over), bits 2-3
 // the change since the previous pass.
@@ -52,10 +52,12 @@ void PointerPosition(float* x, float* y)
         s_pointer(x, y);
         return;
     }
-    int32_t mx = 0, my = 0;
-    Window_GetMouseRoom(0, &mx, &my);
-    *x = float(mx);
-    *y = float(my);
+    if (s_windowPointer) {
+        s_windowPointer(x, y);
+        return;
+    }
+    *x = 0;
+    *y = 0;
 }
 
 }  // namespace
@@ -221,6 +223,7 @@ int32_t IO_GetModifiers() { return s_in.modifiers; }
 
 void IO_SetPointTest(IOPointTest test) { s_pointTest = test; }
 void IO_SetPointerSource(IOPointerSource source) { s_pointer = source; }
+void IO_SetWindowPointer(IOPointerSource source) { s_windowPointer = source; }
 
 void Input_PerformKeyEvent(int32_t type, int32_t subtype)
 {

@@ -60,6 +60,9 @@ void IO_SetPointTest(IOPointTest test);
 // The pointer's room position used by the mouse pass (null: the window's mapping of device 0).
 using IOPointerSource = void (*)(float* x, float* y);
 void IO_SetPointerSource(IOPointerSource source);
+// The window's mapping of device 0 into the room, used while no pointer source is set. The runner
+// installs it at start-up (the window module sits above input); without one the pointer is at 0, 0.
+void IO_SetWindowPointer(IOPointerSource source);
 
 // The update passes.
 void HandleKeyboard();

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 // LANG chunk loader. With no languages or no entries the tables are empty and the current language
 // is -1; otherwise the current language is 0. False (tables empty) when a count or offset does not

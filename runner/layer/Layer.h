@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/CHashMap.h"
+#include "runner/gc/CHashMap.h"
 
 class CRoom;
 class CInstance;

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/Instance.h"
+#include "runner/datafile/DataImage.h"
+#include "runner/instance/Instance.h"
 #include "runner/layer/Layer.h"
 #include "runner/room/Room_Activation.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataImage.h"
 
 namespace {
 int32_t s_elementIdCounter = 0;

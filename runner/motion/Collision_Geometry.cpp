@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/run/Options.h"
+#include "runner/datafile/Options.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // The bridge between room instances and the collision world.
 #include "runner/motion/Collision_Instances.h"
 
-#include "runner/code/Instance.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
+#include "runner/instance/Instance.h"
+#include "runner/instance/InstanceIteration.h"
 #include "runner/motion/Collision_Masks.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
-#include "runner/run/DataFile.h"
 #include "runner/run/EventDispatch.h"
-#include "runner/run/InstanceIteration.h"
-#include "runner/run/Options.h"
+#include "runner/variable/Variable_Hooks.h"
 
 namespace {
 
@@ -203,6 +204,19 @@ CCollisionWorld& Collision_World() {
 
 ICollisionScene& Collision_Scene() { return s_scene; }
 
+namespace {
+bool SpriteSize(int32_t sprite, float* width, float* height, float* originX, float* originY) {
+    const CCollisionMask* m = CollisionMasks_Get(sprite);
+    if (!m) return false;
+    *width = float(m->width);
+    *height = float(m->height);
+    *originX = m->originX;
+    *originY = m->originY;
+    return true;
+}
+void ComputeBoundingBox(CInstance* instance) { Collision_World().ComputeBox(Collision_ColliderOf(instance)); }
+}  // namespace
+
 void Collision_InstallInstanceServices() {
     g_InstanceServices.collisionMarkDirty = HookMarkDirty;
     g_InstanceServices.collisionRemove = HookRemove;
@@ -212,6 +226,11 @@ void Collision_InstallInstanceServices() {
     g_InstanceServices.collisionRebuildTrees = HookRebuildTrees;
     if (!g_InstanceServices.spriteFrameCount) g_InstanceServices.spriteFrameCount = CollisionMasks_FrameCount;
     if (!g_InstanceServices.spriteExists) g_InstanceServices.spriteExists = SpriteExists;
+    // The variables that read a sprite's size and origin or an instance's box get them from the
+    // same records until the sprite and instance-geometry modules install their own.
+    BuiltinVariableHooks& hooks = Variable_BuiltIn_Hooks();
+    if (!hooks.spriteSize) hooks.spriteSize = SpriteSize;
+    if (!hooks.computeBoundingBox) hooks.computeBoundingBox = ComputeBoundingBox;
     // The sprite records' boxes, until a sprite module reads that chunk itself.
     bool known = false;
     if (DataFile_FindLoader(ChunkTag("SPRT"), &known) == Chunk_NotBuilt)

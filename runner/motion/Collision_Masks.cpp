@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/DataImage.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/DataImage.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/code/VariableAccess.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/motion/Collision_World.h"
 
 class ICollisionScene {

@@ -1,3 +1,5 @@
+// runner/motion: collisions, motion planning, and the motion and place commands.
+//
 // The collision trees and the per-frame collision pass.
 //
 // Every participant is a CCollider: the instance's collision body (position, mask, box, flags) and
@@ -33,7 +35,7 @@ struct CCollLink {
     CCollLink* prev = this;
     const void* owner = nullptr;
     CCollLink() = default;
-    // A copy starts unlinked: list membership belongs to the original.
+    // A copy starts unlinked: list membership belongs to the link it was copied from.
     CCollLink(const CCollLink&) {}
     CCollLink& operator=(const CCollLink&) { return *this; }
 };

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "runner/datafile/Options.h"
 #include "runner/path/Path.h"
-#include "runner/run/Options.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/code/CHashMap.h"
+#include "runner/gc/CHashMap.h"
 #include "runner/platform/SLinkedList.h"
 
 class CInstance;

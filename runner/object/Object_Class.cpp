@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/datafile/DataImage.h"
 #include "runner/object/Object.h"
-#include "runner/run/DataImage.h"
 
 // Shared with Object_Main.cpp: the loader's running totals, so that entries aliasing one another
 // cannot make the load build more events or vertices than the file could hold.

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runner/datafile/DataFile.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
 
 namespace {
 CObjectList s_lists[kObjectListTypes][kObjectListSubtypes];

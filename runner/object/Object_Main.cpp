@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/datafile/DataFile.h"
 #include "runner/object/Object.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
 
 uint64_t g_ObjectLoadEventBudget = 0;
 uint64_t g_ObjectLoadVertexBudget = 0;

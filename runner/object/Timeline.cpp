@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"

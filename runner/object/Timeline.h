@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 struct CEvent;
 class CInstance;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/datafile/DataImage.h"
 #include "runner/path/Path.h"
-#include "runner/run/DataImage.h"
 
 namespace {
 const CPathPoint s_zeroPoint;

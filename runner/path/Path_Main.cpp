@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/code/Error.h"
+#include "runner/datafile/DataImage.h"
 #include "runner/path/Path.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataImage.h"
+#include "runner/value/Error.h"
 
 namespace {
 // Slot i holds path i (null when deleted or absent) and its owned name (null when none).

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 
 namespace {
 int32_t s_worlds = 0;

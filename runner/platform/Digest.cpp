@@ -1,6 +1,7 @@
 // SHA-1 (FIPS 180-1) and MD5 (RFC 1321), computed exactly as the standards define them.
 #include "runner/platform/Digest.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -10,35 +11,67 @@ inline uint32_t Rotl(uint32_t x, int n)
     return (x << n) | (x >> (32 - n));
 }
 
-// One 80-round SHA-1 compression of the context's full block into H0..H4; empties the block.
-void SHA1_ProcessBlock(SHA1Context* c)
+// One 80-round SHA-1 compression of a 64-byte block into H0..H4. The rounds are written out per
+// quarter so each has its own function and constant.
+void SHA1_Compress(uint32_t hash[5], const uint8_t* block)
 {
-    static const uint32_t K[4] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6};
     uint32_t W[80];
     for (int t = 0; t < 16; ++t)
-        W[t] = static_cast<uint32_t>(c->block[t * 4]) << 24 | static_cast<uint32_t>(c->block[t * 4 + 1]) << 16 |
-               static_cast<uint32_t>(c->block[t * 4 + 2]) << 8 | static_cast<uint32_t>(c->block[t * 4 + 3]);
+        W[t] = static_cast<uint32_t>(block[t * 4]) << 24 | static_cast<uint32_t>(block[t * 4 + 1]) << 16 |
+               static_cast<uint32_t>(block[t * 4 + 2]) << 8 | static_cast<uint32_t>(block[t * 4 + 3]);
+#pragma GCC unroll 64
     for (int t = 16; t < 80; ++t) W[t] = Rotl(W[t - 3] ^ W[t - 8] ^ W[t - 14] ^ W[t - 16], 1);
 
-    uint32_t A = c->hash[0], B = c->hash[1], C = c->hash[2], D = c->hash[3], E = c->hash[4];
-    for (int t = 0; t < 80; ++t) {
-        uint32_t f;
-        if (t < 20) f = (B & C) | (~B & D);
-        else if (t < 40) f = B ^ C ^ D;
-        else if (t < 60) f = (B & C) | (B & D) | (C & D);
-        else f = B ^ C ^ D;
-        uint32_t temp = Rotl(A, 5) + f + E + W[t] + K[t / 20];
-        E = D;
-        D = C;
-        C = Rotl(B, 30);
-        B = A;
-        A = temp;
+    uint32_t A = hash[0], B = hash[1], C = hash[2], D = hash[3], E = hash[4];
+    // Five rounds per step with the roles of the five words rotated instead of moving them; the
+    // loops are unrolled whole (about three times faster with GCC than leaving it the choice).
+#define KZ_SHA1_ROUND(a, b, c, d, e, F, K, t)            \
+    e += Rotl(a, 5) + (F) + W[t] + (K);                 \
+    b = Rotl(b, 30);
+#define KZ_SHA1_FIVE(F1, F2, F3, F4, F5, K, t)           \
+    KZ_SHA1_ROUND(A, B, C, D, E, F1, K, t)               \
+    KZ_SHA1_ROUND(E, A, B, C, D, F2, K, t + 1)           \
+    KZ_SHA1_ROUND(D, E, A, B, C, F3, K, t + 2)           \
+    KZ_SHA1_ROUND(C, D, E, A, B, F4, K, t + 3)           \
+    KZ_SHA1_ROUND(B, C, D, E, A, F5, K, t + 4)
+#define KZ_CH(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
+#define KZ_PARITY(b, c, d) ((b) ^ (c) ^ (d))
+#define KZ_MAJ(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
+#pragma GCC unroll 4
+    for (int t = 0; t < 20; t += 5) {
+        KZ_SHA1_FIVE(KZ_CH(B, C, D), KZ_CH(A, B, C), KZ_CH(E, A, B), KZ_CH(D, E, A), KZ_CH(C, D, E), 0x5A827999u, t)
     }
-    c->hash[0] += A;
-    c->hash[1] += B;
-    c->hash[2] += C;
-    c->hash[3] += D;
-    c->hash[4] += E;
+#pragma GCC unroll 4
+    for (int t = 20; t < 40; t += 5) {
+        KZ_SHA1_FIVE(KZ_PARITY(B, C, D), KZ_PARITY(A, B, C), KZ_PARITY(E, A, B), KZ_PARITY(D, E, A),
+                     KZ_PARITY(C, D, E), 0x6ED9EBA1u, t)
+    }
+#pragma GCC unroll 4
+    for (int t = 40; t < 60; t += 5) {
+        KZ_SHA1_FIVE(KZ_MAJ(B, C, D), KZ_MAJ(A, B, C), KZ_MAJ(E, A, B), KZ_MAJ(D, E, A), KZ_MAJ(C, D, E),
+                     0x8F1BBCDCu, t)
+    }
+#pragma GCC unroll 4
+    for (int t = 60; t < 80; t += 5) {
+        KZ_SHA1_FIVE(KZ_PARITY(B, C, D), KZ_PARITY(A, B, C), KZ_PARITY(E, A, B), KZ_PARITY(D, E, A),
+                     KZ_PARITY(C, D, E), 0xCA62C1D6u, t)
+    }
+#undef KZ_SHA1_ROUND
+#undef KZ_SHA1_FIVE
+#undef KZ_CH
+#undef KZ_PARITY
+#undef KZ_MAJ
+    hash[0] += A;
+    hash[1] += B;
+    hash[2] += C;
+    hash[3] += D;
+    hash[4] += E;
+}
+
+// The context's full block into the hash; empties the block.
+void SHA1_ProcessBlock(SHA1Context* c)
+{
+    SHA1_Compress(c->hash, c->block);
     c->blockIndex = 0;
 }
 
@@ -62,42 +95,86 @@ void SHA1_Pad(SHA1Context* c)
     SHA1_ProcessBlock(c);
 }
 
-// One 64-step MD5 transform of a block read as 16 little-endian words.
+// One 64-step MD5 transform of a block read as 16 little-endian words, written out step by step
+// with the standard's functions F, G, H and I.
+inline uint32_t MD5_F(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
+inline uint32_t MD5_G(uint32_t x, uint32_t y, uint32_t z) { return y ^ (z & (x ^ y)); }
+inline uint32_t MD5_H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+inline uint32_t MD5_I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+
 void MD5_Transform(uint32_t state[4], const uint8_t block[64])
 {
-    static const uint32_t T[64] = {
-        0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-        0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-        0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-        0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-        0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-        0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-        0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-        0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
-    };
-    static const int S[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
     uint32_t X[16];
     for (int i = 0; i < 16; ++i)
         X[i] = static_cast<uint32_t>(block[i * 4]) | static_cast<uint32_t>(block[i * 4 + 1]) << 8 |
                static_cast<uint32_t>(block[i * 4 + 2]) << 16 | static_cast<uint32_t>(block[i * 4 + 3]) << 24;
-
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        int round = i / 16;
-        uint32_t f;
-        int k;
-        switch (round) {
-            case 0: f = (b & c) | (~b & d); k = i; break;
-            case 1: f = (b & d) | (c & ~d); k = (5 * i + 1) & 15; break;
-            case 2: f = b ^ c ^ d; k = (3 * i + 5) & 15; break;
-            default: f = c ^ (b | ~d); k = (7 * i) & 15; break;
-        }
-        uint32_t next = b + Rotl(a + f + X[k] + T[i], S[round][i & 3]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    }
+#define KZ_MD5_STEP(f, w, x, y, z, k, t, s) w = x + Rotl(w + f(x, y, z) + X[k] + (t), s);
+    KZ_MD5_STEP(MD5_F, a, b, c, d, 0, 0xd76aa478, 7)
+    KZ_MD5_STEP(MD5_F, d, a, b, c, 1, 0xe8c7b756, 12)
+    KZ_MD5_STEP(MD5_F, c, d, a, b, 2, 0x242070db, 17)
+    KZ_MD5_STEP(MD5_F, b, c, d, a, 3, 0xc1bdceee, 22)
+    KZ_MD5_STEP(MD5_F, a, b, c, d, 4, 0xf57c0faf, 7)
+    KZ_MD5_STEP(MD5_F, d, a, b, c, 5, 0x4787c62a, 12)
+    KZ_MD5_STEP(MD5_F, c, d, a, b, 6, 0xa8304613, 17)
+    KZ_MD5_STEP(MD5_F, b, c, d, a, 7, 0xfd469501, 22)
+    KZ_MD5_STEP(MD5_F, a, b, c, d, 8, 0x698098d8, 7)
+    KZ_MD5_STEP(MD5_F, d, a, b, c, 9, 0x8b44f7af, 12)
+    KZ_MD5_STEP(MD5_F, c, d, a, b, 10, 0xffff5bb1, 17)
+    KZ_MD5_STEP(MD5_F, b, c, d, a, 11, 0x895cd7be, 22)
+    KZ_MD5_STEP(MD5_F, a, b, c, d, 12, 0x6b901122, 7)
+    KZ_MD5_STEP(MD5_F, d, a, b, c, 13, 0xfd987193, 12)
+    KZ_MD5_STEP(MD5_F, c, d, a, b, 14, 0xa679438e, 17)
+    KZ_MD5_STEP(MD5_F, b, c, d, a, 15, 0x49b40821, 22)
+    KZ_MD5_STEP(MD5_G, a, b, c, d, 1, 0xf61e2562, 5)
+    KZ_MD5_STEP(MD5_G, d, a, b, c, 6, 0xc040b340, 9)
+    KZ_MD5_STEP(MD5_G, c, d, a, b, 11, 0x265e5a51, 14)
+    KZ_MD5_STEP(MD5_G, b, c, d, a, 0, 0xe9b6c7aa, 20)
+    KZ_MD5_STEP(MD5_G, a, b, c, d, 5, 0xd62f105d, 5)
+    KZ_MD5_STEP(MD5_G, d, a, b, c, 10, 0x02441453, 9)
+    KZ_MD5_STEP(MD5_G, c, d, a, b, 15, 0xd8a1e681, 14)
+    KZ_MD5_STEP(MD5_G, b, c, d, a, 4, 0xe7d3fbc8, 20)
+    KZ_MD5_STEP(MD5_G, a, b, c, d, 9, 0x21e1cde6, 5)
+    KZ_MD5_STEP(MD5_G, d, a, b, c, 14, 0xc33707d6, 9)
+    KZ_MD5_STEP(MD5_G, c, d, a, b, 3, 0xf4d50d87, 14)
+    KZ_MD5_STEP(MD5_G, b, c, d, a, 8, 0x455a14ed, 20)
+    KZ_MD5_STEP(MD5_G, a, b, c, d, 13, 0xa9e3e905, 5)
+    KZ_MD5_STEP(MD5_G, d, a, b, c, 2, 0xfcefa3f8, 9)
+    KZ_MD5_STEP(MD5_G, c, d, a, b, 7, 0x676f02d9, 14)
+    KZ_MD5_STEP(MD5_G, b, c, d, a, 12, 0x8d2a4c8a, 20)
+    KZ_MD5_STEP(MD5_H, a, b, c, d, 5, 0xfffa3942, 4)
+    KZ_MD5_STEP(MD5_H, d, a, b, c, 8, 0x8771f681, 11)
+    KZ_MD5_STEP(MD5_H, c, d, a, b, 11, 0x6d9d6122, 16)
+    KZ_MD5_STEP(MD5_H, b, c, d, a, 14, 0xfde5380c, 23)
+    KZ_MD5_STEP(MD5_H, a, b, c, d, 1, 0xa4beea44, 4)
+    KZ_MD5_STEP(MD5_H, d, a, b, c, 4, 0x4bdecfa9, 11)
+    KZ_MD5_STEP(MD5_H, c, d, a, b, 7, 0xf6bb4b60, 16)
+    KZ_MD5_STEP(MD5_H, b, c, d, a, 10, 0xbebfbc70, 23)
+    KZ_MD5_STEP(MD5_H, a, b, c, d, 13, 0x289b7ec6, 4)
+    KZ_MD5_STEP(MD5_H, d, a, b, c, 0, 0xeaa127fa, 11)
+    KZ_MD5_STEP(MD5_H, c, d, a, b, 3, 0xd4ef3085, 16)
+    KZ_MD5_STEP(MD5_H, b, c, d, a, 6, 0x04881d05, 23)
+    KZ_MD5_STEP(MD5_H, a, b, c, d, 9, 0xd9d4d039, 4)
+    KZ_MD5_STEP(MD5_H, d, a, b, c, 12, 0xe6db99e5, 11)
+    KZ_MD5_STEP(MD5_H, c, d, a, b, 15, 0x1fa27cf8, 16)
+    KZ_MD5_STEP(MD5_H, b, c, d, a, 2, 0xc4ac5665, 23)
+    KZ_MD5_STEP(MD5_I, a, b, c, d, 0, 0xf4292244, 6)
+    KZ_MD5_STEP(MD5_I, d, a, b, c, 7, 0x432aff97, 10)
+    KZ_MD5_STEP(MD5_I, c, d, a, b, 14, 0xab9423a7, 15)
+    KZ_MD5_STEP(MD5_I, b, c, d, a, 5, 0xfc93a039, 21)
+    KZ_MD5_STEP(MD5_I, a, b, c, d, 12, 0x655b59c3, 6)
+    KZ_MD5_STEP(MD5_I, d, a, b, c, 3, 0x8f0ccc92, 10)
+    KZ_MD5_STEP(MD5_I, c, d, a, b, 10, 0xffeff47d, 15)
+    KZ_MD5_STEP(MD5_I, b, c, d, a, 1, 0x85845dd1, 21)
+    KZ_MD5_STEP(MD5_I, a, b, c, d, 8, 0x6fa87e4f, 6)
+    KZ_MD5_STEP(MD5_I, d, a, b, c, 15, 0xfe2ce6e0, 10)
+    KZ_MD5_STEP(MD5_I, c, d, a, b, 6, 0xa3014314, 15)
+    KZ_MD5_STEP(MD5_I, b, c, d, a, 13, 0x4e0811a1, 21)
+    KZ_MD5_STEP(MD5_I, a, b, c, d, 4, 0xf7537e82, 6)
+    KZ_MD5_STEP(MD5_I, d, a, b, c, 11, 0xbd3af235, 10)
+    KZ_MD5_STEP(MD5_I, c, d, a, b, 2, 0x2ad7d2bb, 15)
+    KZ_MD5_STEP(MD5_I, b, c, d, a, 9, 0xeb86d391, 21)
+#undef KZ_MD5_STEP
     state[0] += a;
     state[1] += b;
     state[2] += c;
@@ -124,15 +201,29 @@ void SHA1_Input(SHA1Context* c, const void* bytes, size_t count)
         c->corrupted = 1;
         return;
     }
+    // The bit length is kept in 64 bits; a message longer than that has no defined digest.
+    const uint64_t length = (uint64_t(c->lengthHigh) << 32) | c->lengthLow;
+    if (count > (UINT64_MAX >> 3) || uint64_t(count) << 3 > UINT64_MAX - length) {
+        c->corrupted = 1;
+        return;
+    }
+    const uint64_t total = length + (uint64_t(count) << 3);
+    c->lengthLow = uint32_t(total);
+    c->lengthHigh = uint32_t(total >> 32);
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    for (size_t i = 0; i < count; ++i) {
-        c->block[c->blockIndex++] = p[i];
-        c->lengthLow += 8;
-        if (c->lengthLow == 0 && ++c->lengthHigh == 0) {
-            c->corrupted = 1;  // the message is too long to have a defined digest
-            return;
-        }
+    // Fill a started block first; whole blocks are then compressed straight from the input.
+    if (c->blockIndex > 0) {
+        const size_t take = count < size_t(64 - c->blockIndex) ? count : size_t(64 - c->blockIndex);
+        std::memcpy(c->block + c->blockIndex, p, take);
+        c->blockIndex += int32_t(take);
+        p += take;
+        count -= take;
         if (c->blockIndex == 64) SHA1_ProcessBlock(c);
+    }
+    for (; count >= 64; p += 64, count -= 64) SHA1_Compress(c->hash, p);
+    if (count) {
+        std::memcpy(c->block, p, count);
+        c->blockIndex = int32_t(count);
     }
 }
 
@@ -179,13 +270,17 @@ void MD5_Update(MD5Context* c, const void* bytes, size_t count)
     c->bitCount[0] += addLow;
     c->bitCount[1] += static_cast<uint32_t>(static_cast<uint64_t>(count) >> 29);
 
-    for (size_t i = 0; i < count; ++i) {
-        c->input[index++] = p[i];
-        if (index == 64) {
-            MD5_Transform(c->state, c->input);
-            index = 0;
-        }
+    if (index > 0) {
+        const size_t take = count < size_t(64 - index) ? count : size_t(64 - index);
+        std::memcpy(c->input + index, p, take);
+        index += unsigned(take);
+        p += take;
+        count -= take;
+        if (index < 64) return;
+        MD5_Transform(c->state, c->input);
     }
+    for (; count >= 64; p += 64, count -= 64) MD5_Transform(c->state, p);
+    if (count) std::memcpy(c->input, p, count);
 }
 
 void MD5_Final(MD5Context* c)

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+const char* const kFileImageNotRegular = "not a regular file";
+
 namespace {
 constexpr uintptr_t kHugePage = 2u << 20;
 
@@ -45,15 +47,29 @@ uint8_t* AllocateBlock(size_t n) {
 // the process runs on, which over a whole code chunk costs far more than reading the file. A block
 // of our own also cannot be cut short under the game (a mapped file truncated by another process
 // would fault on access).
-bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size) {
+//
+// The file is opened without blocking and checked through the same descriptor: opening a FIFO for
+// reading would otherwise wait for a writer forever, and a check by name before the open could be
+// answered by a different file than the one opened.
+bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size, const char** reason) {
+    const char* unused = nullptr;
+    const char*& why = reason ? *reason : unused;
+    why = "cannot be opened";
     if (!path) return false;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || (uint64_t)st.st_size > 0xFFFFFFFFull) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = kFileImageNotRegular;
         close(fd);
         return false;
     }
+    if (st.st_size < 0 || (uint64_t)st.st_size > 0xFFFFFFFFull) {
+        why = "larger than 4 GB";
+        close(fd);
+        return false;
+    }
+    why = "cannot be read";
     const uint32_t n = (uint32_t)st.st_size;
     uint8_t* p = AllocateBlock(BlockSize(n));
     if (!p) {

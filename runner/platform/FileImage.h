@@ -5,8 +5,11 @@
 #include <cstdint>
 
 // Reads the regular file at `path` whole. False when it cannot be opened or read, is not a regular
-// file, or is larger than 4 GB - 1. On success *data (free with FileImage_Free) and *size are set;
-// an empty file gives a valid block of size 0.
-bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size);
+// file (a FIFO, device or directory is refused without waiting on it), or is larger than 4 GB - 1;
+// *reason (when given) then says which. On success *data (free with FileImage_Free) and *size are
+// set; an empty file gives a valid block of size 0.
+bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size, const char** reason = nullptr);
+// The reason given for a path that names something other than a regular file.
+extern const char* const kFileImageNotRegular;
 // Frees a block of FileImage_Read (`size` as returned). Null is ignored.
 void FileImage_Free(uint8_t* data, uint32_t size);

@@ -74,6 +74,28 @@ double Random_Real(double x)
     return x == 1.0 ? u : u * x;
 }
 
+uint64_t Random_Draw63()
+{
+    const uint64_t low = Random_Next();
+    const uint64_t high = Random_Next();
+    return ((high << 32) | low) & 0x7FFFFFFFFFFFFFFFull;
+}
+
+int64_t Random_Int64(int64_t m)
+{
+    const uint64_t v = Random_Draw63();
+    const uint64_t size = m < 0 ? 0ull - uint64_t(m) : uint64_t(m);
+    if (!size) return 0;
+    const uint64_t r = v % size; // below 2^63, so the negation below cannot overflow
+    return m < 0 ? -int64_t(r) : int64_t(r);
+}
+
+uint64_t Random_Below(uint64_t span)
+{
+    const uint64_t v = Random_Draw63();
+    return span ? v % span : v;
+}
+
 void Random_GetState(RandomState* out) { *out = g_random; }
 
 void Random_SetState(const RandomState* in)

@@ -28,6 +28,13 @@ uint32_t Random_Next();
 uint32_t Random_Int(int32_t n);
 // The next output x 2^-32 x x: a number in [0, x) for positive x.
 double Random_Real(double x);
+// A 63-bit draw: two outputs, the first the low word, the second the high word, bit 63 cleared.
+uint64_t Random_Draw63();
+// Random_Draw63 modulo |m| with the sign of m: [0, m - 1] for positive m, [m + 1, 0] for negative
+// m (|INT64_MIN| taken as 2^63). m = 0 still draws and gives 0.
+int64_t Random_Int64(int64_t m);
+// Random_Draw63 modulo span, a number in [0, span - 1]; span 0 stands for 2^64 (the draw itself).
+uint64_t Random_Below(uint64_t span);
 // Copies the whole state out / back in.
 void Random_GetState(RandomState* out);
 void Random_SetState(const RandomState* in);

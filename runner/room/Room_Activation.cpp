@@ -4,13 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
+#include "runner/instance/InstanceIteration.h"
 #include "runner/layer/Layer.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Collision_Masks.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
-#include "runner/run/InstanceIteration.h"
 
 namespace {
 

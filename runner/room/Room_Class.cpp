@@ -7,12 +7,13 @@
 
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
-#include "runner/code/Error.h"
+#include "runner/value/Error.h"
+#include "runner/value/RealCast.h"
 #include "runner/layer/Camera.h"
 #include "runner/object/Object.h"
 #include "runner/run/Console.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/run/EventDispatch.h"
 
 RoomServices g_RoomServices = {};
@@ -259,8 +260,9 @@ bool CRoom::LoadFromChunk(uint32_t at)
     clearDisplayBuffer = (flagsWord & 4) == 0;
     if (Game_GetHeader().formatVersion >= 6) {
         physicsEnabled = w[15] != 0;
-        gravityX = (int32_t)DataImage_WordAsFloat(w[20]);
-        gravityY = (int32_t)DataImage_WordAsFloat(w[21]);
+        // A stored float outside the int range (a damaged file) must not make the conversion undefined.
+        gravityX = Real_TruncToInt32(DataImage_WordAsFloat(w[20]));
+        gravityY = Real_TruncToInt32(DataImage_WordAsFloat(w[21]));
         pixelsToMetres = DataImage_WordAsFloat(w[22]);
         delete physicsWorld;
         physicsWorld = nullptr;

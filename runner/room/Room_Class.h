@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 #include "runner/layer/Layer.h"
 #include "runner/physics/PhysicsWorld.h"
 

@@ -2,8 +2,8 @@
 // whole lists, and the end-of-pass removal of destroyed instances.
 #include <cstdint>
 
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
+#include "runner/value/Error.h"
+#include "runner/gc/GC.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/room/RoomTable.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "runner/datafile/DataFile.h"
 #include "runner/layer/Camera.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
 
 namespace {
 std::vector<CRoom*> s_rooms;

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "runner/buffer/IBuffer.h"
-#include "runner/code/Error.h"
-#include "runner/code/Instance.h"
-#include "runner/code/RValue.h"
+#include "runner/instance/Instance.h"
 #include "runner/layer/Layer.h"
 #include "runner/room/Room_Class.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 
 namespace {
 

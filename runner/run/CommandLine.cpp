@@ -8,11 +8,11 @@
 #include <map>
 #include <sstream>
 
-#include "runner/code/VM_Exec.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/Options.h"
+#include "runner/vm/VM_Exec.h"
 
 namespace {
 
@@ -93,6 +93,7 @@ const SwitchEntry kSwitches[] = {
          long long n = std::atoll(a.c_str());
          s.frameLimit = n < 0 ? -1 : n;
      }},
+    {"-lastframe", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.lastFramePath = a; }},
 };
 
 // "True", "False", or an integer (non-zero true); a missing key leaves the flag alone.

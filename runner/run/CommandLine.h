@@ -47,6 +47,9 @@ struct CRunSettings {
     // Our own test switch "-frames N": the game ends through the normal game-end path after N frames
     // (-1: no limit).
     int64_t frameLimit = -1;
+    // Our own test switch "-lastframe <file.png>": the last frame drawn is written there as a PNG at
+    // shutdown; a headless run then draws on the offscreen GL device instead of the null device.
+    std::string lastFramePath;
     // options.ini, section "DEFAULT".
     bool orientLandscape = true, orientLandscapeFlipped = true, orientPortrait = true, orientPortraitFlipped = true;
 };

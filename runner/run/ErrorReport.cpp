@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "host/dialog/Dialog.h"
-#include "runner/code/Error.h"
+#include "runner/datafile/Options.h"
 #include "runner/io/IO_Events.h"
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/EventNames.h"
-#include "runner/run/Options.h"
+#include "runner/value/Error.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <unordered_map>
 
 #include "runner/code/CodeRecord.h"
-#include "runner/code/Error.h"
 #include "runner/code/Exceptions.h"
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/script/Script.h"
+#include "runner/value/Error.h"
 
 int32_t g_EventType = 0;
 int32_t g_EventNumber = 0;

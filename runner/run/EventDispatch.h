@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 
 class CInstance;
 class KZObjectBase;

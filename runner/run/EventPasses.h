@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/Instance.h"
+#include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 

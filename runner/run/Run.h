@@ -1,3 +1,5 @@
+// runner/run: the runner's life: start-up, main loop, passes, event dispatch, consoles, errors, window.
+//
 // The runner's life: start-up, the frame (update order), room switching, game end and restart, and
 // shutdown. The host (app/runner/main.cpp) calls these in this order per run:
 //   Runner_ParseCommandLine, Runner_PreInit, Runner_Init, then Run_MainLoopIteration while
@@ -55,6 +57,28 @@ int32_t Run_ProcessMessages();
 IWindow* Run_GetWindow();
 void Run_DestroyWindow();
 
+// Quit requests from outside the game: the window's close request, SIGINT and SIGTERM. Every pump
+// that notices one ends the main loop, after which the game ends through its normal path (room end
+// and game end events). Script code stuck in a loop is left too: the interpreter pumps every few
+// thousand branches, and when a quit is pending it abandons the running code once by throwing
+// RunQuitUnwind, which only the frame and start-up catchers take (Run_QuitCatchScope marks where one
+// is active; elsewhere, as in the game's end events, nothing is thrown). A quit by signal makes the
+// process exit with 128 + the signal number.
+struct RunQuitUnwind {};
+struct Run_QuitCatchScope {
+    Run_QuitCatchScope();
+    ~Run_QuitCatchScope();
+    Run_QuitCatchScope(const Run_QuitCatchScope&) = delete;
+    Run_QuitCatchScope& operator=(const Run_QuitCatchScope&) = delete;
+};
+// Installs the signal handlers and the interpreter's message pump (start-up), and takes them away
+// again (shutdown).
+void Run_InstallQuitHandling();
+void Run_RemoveQuitHandling();
+bool Run_QuitRequested();
+// The signal that asked to quit, or 0.
+int Run_QuitSignal();
+
 // The frame lock (recursive, "g_pBufferMutex"): held by the main loop from the frame's start to the
 // end of its room change; display work on other threads takes it too.
 Mutex& Run_FrameLock();
@@ -88,6 +112,19 @@ bool Run_GameStarted();
 void Run_RequestRoom(int32_t index);
 void Run_RequestEnd(int32_t exitCode);
 void Run_RequestRestart();
+
+// The room and game-end commands of room_goto (and the `room` variable), room_goto_next,
+// room_goto_previous and game_end. While the game is ending a room request only prints "Unable to
+// change room when exiting the game" on the error console. A room that does not exist, or a step
+// past either end of the room order, sets the end-after-error state and then reports a script
+// error (catchable; the game still ends).
+void Command_RoomGoto(int32_t index);
+void Command_RoomGotoNext();
+void Command_RoomGotoPrevious();
+// Runs the data file's game-end code once (global object as self and other) and sets the end state.
+void Command_GameEnd();
+// Set while that game-end code runs.
+bool Command_GameEndRunning();
 
 // A test hook called before each event the runner's own passes and room sequences perform
 // (instance, type, subtype); null: none.

@@ -2,14 +2,17 @@
 // with its draw events in their order (pre-draw; per view draw begin, draw, draw end; post-draw;
 // draw GUI begin, draw GUI, draw GUI end).
 //
-// Room layers are not built yet, so the room is drawn as one layer: its active instances, back to
-// front by depth (the largest depth first, instances of equal depth in their room order). When the
-// layer module lands, its passes replace DrawLayers and the event passes here; the order of the
-// passes and the settling after each stays.
+// The layer drawing is not built yet, so the room is drawn as one pass over its active instances,
+// back to front by depth (the largest depth first). Instances of equal depth draw in the order of
+// their layer's elements: a new instance element goes to the front of its layer, so the instance
+// placed or created last draws first (behind the others). When the layer module draws, its passes
+// replace DrawLayers and the event passes here; the order of the passes and the settling after
+// each stays.
 #include "runner/run/RunDraw.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/gpu/GpuNullDevice.h"
@@ -20,7 +23,9 @@
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
+#include "runner/layer/Layer.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/Run.h"
@@ -54,18 +59,27 @@ bool Drawable(const CInstance* i)
     return i->object != nullptr;
 }
 
-// The room's active instances back to front. A stable sort keeps the room order at equal depth;
-// the order rarely changes between frames, so the check usually finds it sorted already. When no
-// instance can be drawn the order stays empty: the passes then run no event (only drawable
-// instances run draw events), so nothing can become drawable during them, and a room of invisible
-// instances costs one flag test per instance.
+// The room's active instances back to front: the layers from the last (deepest) to the first, each
+// from its first element to its last, then any instance on no layer. A stable sort by depth keeps
+// that order at equal depth; the order rarely changes between frames, so the check usually finds
+// it sorted already. When no instance can be drawn the order stays empty: the passes then run no
+// event (only drawable instances run draw events), so nothing can become drawable during them, and
+// a room of invisible instances costs one flag test per instance.
 void BuildOrder(CRoom* room)
 {
     s_order.clear();
     bool anyDrawable = false;
     for (CInstance* i = room->active.head; i && !anyDrawable; i = i->next) anyDrawable = Drawable(i);
     if (!anyDrawable) return;
-    for (CInstance* i = room->active.head; i; i = i->next) s_order.push_back(i);
+    for (CLayer* l = room->layers.last; l; l = l->previous) {
+        for (CLayerElementBase* e = l->first; e; e = e->next) {
+            if (e->type != kLayerElementInstance) continue;
+            CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+            if (i && !(i->instFlags & kInstInactive)) s_order.push_back(i);
+        }
+    }
+    for (CInstance* i = room->active.head; i; i = i->next)
+        if (!(i->instFlags & kInstOnLayer)) s_order.push_back(i);
     auto deeper = [](const CInstance* a, const CInstance* b) { return a->depth > b->depth; };
     if (!std::is_sorted(s_order.begin(), s_order.end(), deeper))
         std::stable_sort(s_order.begin(), s_order.end(), deeper);
@@ -164,10 +178,16 @@ void BackBufferSize(int* w, int* h)
 bool Run_InitGraphics(IWindow* window, int width, int height, uint32_t initFlags)
 {
     Graphics_SetRoomSizeHook(RoomSize);
+    const std::string& lastFrame = Runner_Settings().lastFramePath;
+    Graphics_SetLastFramePngPath(lastFrame.c_str());
     if (window && !window->IsOffscreen() && window->GL()) {
         s_provider = GpuWindow_CreateProvider(window->GL());
         Graphics_SetContextProvider(s_provider.get());
         Graphics_SetRefreshRateQuery(GpuWindow_QueryRefreshRate);
+    } else if (!lastFrame.empty()) {
+        // A frame to keep needs real pixels: the device falls back to the headless EGL context
+        // (surfaceless, no display needed).
+        Graphics_SetContextProvider(nullptr);
     } else {
         // Headless runs and windows without a display draw through the null device: every frame
         // runs its full device work, and nothing needs a GPU.

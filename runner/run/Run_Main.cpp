@@ -3,6 +3,7 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
+#include "runner/variable/Variable_Hooks.h"
 #include "runner/variable/Variable_Runtime.h"
 #include "runner/datafile/Options.h"
 #include "runner/run/Run.h"
@@ -34,14 +35,21 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/extension/Extension.h"
 #include "runner/function/Function_Matrix3D.h"
-#include "runner/function/Function_Run.h"
+#include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Time.h"
-#include "runner/function/Function_Timeline.h"
 #include "runner/function/Function_VertexFormat.h"
-#include "runner/function/Function_Tags.h"
 #include "runner/function/Function_Window.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/file/FileModule.h"
+#include "runner/function/Function_Buffer.h"
+#include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
+#include "runner/graphics/DrawState.h"
+#include "runner/graphics/Texture.h"
+#include "runner/graphics/TextureLoadManager.h"
+#include "runner/graphics/TexturePageEntry.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -52,6 +60,7 @@
 #include "runner/platform/Timing.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
+#include "runner/sprite/Primitives.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
 #include "runner/motion/Command_Builtins.h"
@@ -77,6 +86,7 @@
 #include "runner/run/SharedBlock.h"
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
+#include "runner/sequence/SequenceModule.h"
 
 #ifndef KZ_VERSION_MAJOR
 #define KZ_VERSION_MAJOR 1
@@ -176,7 +186,11 @@ void CreateGlobalObject()
 
 RunModuleHooks& Run_ModuleHooks()
 {
-    static RunModuleHooks hooks;
+    static RunModuleHooks hooks = [] {
+        RunModuleHooks h;
+        h.primitivesInit = GR_Draw_Init_Circle_Tables;
+        return h;
+    }();
     return hooks;
 }
 
@@ -185,7 +199,8 @@ RunModuleHooks& Run_ModuleHooks()
 bool Run_IsRunning() { return s_running; }
 void Run_SetRunning(bool running) { s_running = running; }
 bool Run_RestartRequested() { return s_restartRequested; }
-int32_t Run_GetExitCode() { return s_exitCode; }
+// A game ended by a signal reports it the way a shell does, whatever exit code the game set.
+int32_t Run_GetExitCode() { return Run_QuitSignal() ? 128 + Run_QuitSignal() : s_exitCode; }
 void Run_SetExitCode(int32_t code) { s_exitCode = code; }
 int64_t Run_GetFrameCount() { return s_frameCount; }
 int64_t Run_GetStepDelta() { return s_stepDelta; }
@@ -212,6 +227,71 @@ void Run_RequestEnd(int32_t exitCode)
     g_NewRoom = kRoomChangeEnd;
 }
 void Run_RequestRestart() { g_NewRoom = kRoomChangeRestart; }
+
+namespace {
+bool s_gameEndCodeRunning = false;
+bool GameEnding() { return g_NewRoom == kRoomChangeEnd || g_NewRoom == kRoomChangeError; }
+
+// A step past the room order or to a room that does not exist ends the game: the end state is set
+// before the report, so a script that catches the error still leaves the game ending, and a report
+// that unwinds never leaves a room index behind that names no room.
+void RoomError(const char* text)
+{
+    g_NewRoom = kRoomChangeError;
+    VM_ErrorText(text);
+}
+}  // namespace
+
+void Command_RoomGoto(int32_t index)
+{
+    if (GameEnding()) {
+        KZ_ERROR_PRINTF("Unable to change room when exiting the game\n");
+        return;
+    }
+    g_BuiltinGame.transitionKind = 0;
+    g_NewRoom = index;
+    if (!Room_Exists(index)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Unexisting room number: %d", index);
+        RoomError(text);
+    }
+}
+
+void Command_RoomGotoNext()
+{
+    int32_t next = Room_GetNext(s_roomIndex);
+    if (next < 0) RoomError("Moving to next room after the last room.");
+    else Command_RoomGoto(next);
+}
+
+void Command_RoomGotoPrevious()
+{
+    int32_t previous = Room_GetPrevious(s_roomIndex);
+    if (previous < 0) RoomError("Moving to previous room before the first room.");
+    else Command_RoomGoto(previous);
+}
+
+bool Command_GameEndRunning() { return s_gameEndCodeRunning; }
+
+// The game-end code of the data file runs once per run, with the global object as self and other;
+// a room request it makes is overridden by the end state set afterwards.
+void Command_GameEnd()
+{
+    s_gameEndCodeRunning = true;
+    struct Clear {
+        ~Clear() { s_gameEndCodeRunning = false; }
+    } clear;
+    std::vector<int32_t> ids;
+    for (uint32_t k = 0; k < GameEnd_GetCount(); ++k) ids.push_back(GameEnd_Get(k));
+    GameEnd_Clear();
+    CInstance* global = reinterpret_cast<CInstance*>(GC_GetGlobalObject());
+    for (int32_t id : ids) {
+        CCode* code = Code_Get(Code_Add(id, 0));
+        RValue result;
+        if (code) Code_Execute(global, global, code, &result, 0);
+    }
+    g_NewRoom = kRoomChangeEnd;
+}
 
 // ---- start-up ----
 
@@ -255,6 +335,7 @@ bool Runner_PreInit()
 {
     // Small blocks come from the memory manager's pools from here on (start-up sets it again).
     MemoryManager_EnablePools();
+    File_InstallModuleHooks();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -272,6 +353,7 @@ bool Runner_PreInit()
     ActiveLists_Init();
     Run_ModuleStep(modules.cameraBuiltinsInit);
     GC_Init();
+    Sequence_Init();  // after the collector: its tables and prototypes start empty
     // A headless run that skips the main loop collects nothing: it only starts the game and its
     // first room. One that runs frames (-frames N) collects as a windowed run does, or its memory
     // would grow without bound.
@@ -299,6 +381,8 @@ bool Runner_PreInit()
     stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
     stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
     Variable_BuiltIn_SetFrameStats(stats);
+    // `view_current` reads the view the draw pass is drawing.
+    if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
     Collision_InstallInstanceServices();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
@@ -310,34 +394,33 @@ bool Runner_PreInit()
 void InitVXLFunctions()
 {
     // The registrars of the modules present in this runner, under the group texts of the full set.
-    // Groups whose module is not built yet print their text and register nothing.
+    // Groups whose module is not built yet print their text and register nothing. The six
+    // script-library modules register their whole tables (BuiltinTables.h), built-ins not written yet
+    // included, so every index stays where it is as the rest lands.
     static const char* const kGroups[] = {"Game..", "Math..", "Graphic..", "File..", "Resource..", "Interaction..",
                                           "3D..", "Particle..", "Misc..", "Time..", "DS..", "Sound..", "Physics..",
                                           "Gamepad..", "Buffers..", "Networking..", "Shaders..", "Tavro..",
                                           "Multiplayer.."};
-    // The interpreter's language-construct built-ins (literals, new, typeof, try hooks) come first.
+    // The interpreter's language-construct built-ins (literals, new, typeof, try hooks) come first,
+    // ahead of every module: the modules start 28 rows in.
     InternalBuiltins_Register();
     for (const char* g : kGroups) {
         KZ_DEBUG_PRINTF("%s", g);
-        if (std::string(g) == "Game..") Run_RegisterGameBuiltins();
-        else if (std::string(g) == "Misc..") {
-            Run_RegisterMiscBuiltins();
-            Extension_RegisterFunctions();
-            Code_Function_Add("debug_get_callstack", F_DebugGetCallstack, -1, false);
+        const std::string group(g);
+        if (group == "Game..") Game_RegisterBuiltins();
+        else if (group == "Math..") Math_RegisterBuiltins();
+        else if (group == "Graphic..") Graphics_RegisterBuiltins();
+        else if (group == "File..") File_RegisterBuiltins();
+        else if (group == "Resource..") {
+            Resource_RegisterBuiltins();
+            Asset_InstallLookups();
         }
-        else if (std::string(g) == "Resource..") {
-            Timeline_RegisterBuiltins();
-            Function_Tags_Register();
-        }
-        else if (std::string(g) == "Interaction..") {
-            Function_Window_RegisterMessages();  // show_message opens the interaction group
-            Command_RegisterBuiltins();
-        }
-        else if (std::string(g) == "Graphic..") Function_Window_Register();
-        else if (std::string(g) == "File..") Function_Zip_Register();
-        else if (std::string(g) == "3D..") Matrix3D_RegisterBuiltins();
-        else if (std::string(g) == "Time..") Time_RegisterBuiltins();
-        else if (std::string(g) == "Shaders..") VertexFormat_RegisterBuiltins();  // after the shader built-ins
+        else if (group == "Interaction..") Function_Window_RegisterMessages(); // show_message opens the group
+        else if (group == "Buffers..") Function_Buffer_Register();
+        else if (group == "3D..") Matrix3D_RegisterBuiltins();
+        else if (group == "Misc..") Misc_RegisterBuiltins();
+        else if (group == "Time..") Time_RegisterBuiltins();
+        else if (group == "Shaders..") VertexFormat_RegisterBuiltins(); // after the shader built-ins
     }
     KZ_DEBUG_PRINTF("Fini\n");
 }
@@ -356,10 +439,27 @@ void Game_Prepare()
     s_frameCount = 0;
     if (IWindow* window = Run_GetWindow())
         window->SetCursor(Options_Get().showCursor ? kCursorArrow : kCursorNone);
+    // The options' "@@DrawColour" becomes the default draw colour, which every game starts with.
+    if (Options_Get().drawColourSet) GR_Draw_SetOptionsColour(Options_Get().drawColour);
+    GR_Draw_ResetToDefaults();
+}
+
+// Where code records get their code: the compiled units of an executable that links them (none in
+// the plain runner), else the code list the first pass read. Both must be known before the second
+// pass, whose loaders (rooms and their instances' creation code) make code records as they read;
+// a record made earlier finds no code and stays empty for good.
+void LinkCodeRecords()
+{
+    CompiledCodeLink_Create();
+    CodeEntrySource src;
+    src.count = CodeList_GetCount();
+    src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
+    src.newLayout = Game_IsNewFormat();
+    Code_SetEntrySource(src);
 }
 
 // The game preparation that the loaded data needs before the first room: global variables, the
-// code records' byte-code source, the rooms' order.
+// interpreter's string table, scripts, time lines, objects and rooms.
 bool PrepareGame()
 {
     // Game option: a method bound to a struct runs with `other` set to the caller's `self`.
@@ -369,13 +469,6 @@ bool PrepareGame()
     // No audio engine or gamepad module yet: the step is only logged.
     KZ_INFO_PRINTF("Audio_Init()\n");
     Game_Prepare();
-    // The compiled units of an executable that links them (none in the plain runner).
-    CompiledCodeLink_Create();
-    CodeEntrySource src;
-    src.count = CodeList_GetCount();
-    src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
-    src.newLayout = Game_IsNewFormat();
-    Code_SetEntrySource(src);
     VM_ReleaseStringConstants(); // the interpreter's shared constants of an earlier table
     s_vmStrings.clear();
     for (uint32_t i = 0; i < Strings_GetCount(); ++i) s_vmStrings.push_back(Strings_Get(i));
@@ -409,6 +502,18 @@ bool PrepareGame()
 }
 }  // namespace
 
+// Start-up's entry into the data file: the game's folder becomes the working directory, then the
+// game file is read; without one the process exits with code 1.
+static void RunnerLoadGame(const char* path)
+{
+    KZ_DEBUG_PRINTF("RunnerLoadGame: %s\n", path ? path : "(null)");
+    Variable_BuiltIn_SetWorkingDirectory(path);
+    if (!path || !*path || !DataFile_ReadGameFile(path)) {
+        KZ_ERROR_PRINTF("Unable to find game!!: %s\n", path ? path : "(null)");
+        exit(1);
+    }
+}
+
 void Runner_Init()
 {
     CRunSettings& settings = Runner_Settings();
@@ -428,6 +533,16 @@ void Runner_Init()
     // scripts see the room-change state to stop after a game end.
     Script_Register();
     Script_SetRoomStateQuery([] { return g_NewRoom; });
+    // The texture loader exists before the data file is read (its chunks make textures).
+    TextureLoadManager_Get().Init();
+    Run_InstallQuitHandling();
+    // The mouse pass finds the pointer through the window's view ports.
+    IO_SetWindowPointer([](float* x, float* y) {
+        int32_t mx = 0, my = 0;
+        Window_GetMouseRoom(0, &mx, &my);
+        *x = float(mx);
+        *y = float(my);
+    });
     RunnerLoadGame(settings.game.c_str());
     s_startTime = int64_t(std::time(nullptr));
     // options.ini beside the game file.
@@ -453,6 +568,7 @@ void Runner_Init()
         s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
+    LinkCodeRecords();
     KZ_DEBUG_PRINTF("Create Window\n");
     if (!Run_CreateWindow()) return;
     // The spin of a precise frame wait keeps the window answering.
@@ -505,14 +621,25 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("PrepareGame()\n");
     // The time-source tree is built fresh for each loaded game (ids restart).
     TimeSource_Init();
-    if (!PrepareGame()) {
+    bool prepared = false;
+    try {
+        Run_QuitCatchScope quit;
+        prepared = PrepareGame();
+    } catch (RunQuitUnwind&) {
+        return;  // asked to quit while the global-initialisation code ran: no game to end
+    }
+    if (!prepared) {
         s_exitCode = 1;
         return;
     }
+    if (Run_QuitRequested()) return;
     GameFolders_ResetSavePrefix();
     GameFolders_GetSavePrefix(Game_GetHeader().projectName);
     KZ_DEBUG_PRINTF("Run_Start\n");
     Run_Start();
+    // A runner started by game_change tells the one waiting for it that it has taken over; without
+    // a display no present will, so a headless one does it once its game has started.
+    if (!SharedBlock_OwnsWindow() && settings.headless) ++SharedBlock_Get()->shownCounter;
     Run_ModuleStep(Run_ModuleHooks().audioPostStatusEvent);
     Run_ModuleStep(Run_ModuleHooks().spineErrorsReport);
 }
@@ -580,8 +707,15 @@ void Run_StartGame(bool restart)
         s_running = false;
         return;
     }
-    Room_Start(g_NewRoom, true);
-    if (g_NewRoom >= 0) Room_Switch(g_NewRoom);
+    try {
+        Run_QuitCatchScope quit;
+        Room_Start(g_NewRoom, true);
+        if (g_NewRoom >= 0) Room_Switch(g_NewRoom);
+    } catch (RunQuitUnwind&) {
+        // A quit request left the first room's start-up code: the room exists, so the game ends
+        // through its end events.
+        s_running = false;
+    }
     s_gameStarted = true;
 }
 
@@ -762,10 +896,20 @@ void Room_Start(int32_t index, bool gameStart)
         g_EventObject = -1;
         g_EventType = -2;
         g_EventNumber = -1;
+        // The room's code runs with a script object of its own as self and other: what it stores
+        // on self lives only as long as that object.
         Exceptions_RunGuarded(
             [](void* p) {
+                RValue holder;
+                KZObjectBase* self = VM_NewStruct(&holder);
+                GC_AddPermanentRoot(self);
+                struct Unroot {
+                    KZObjectBase* o;
+                    ~Unroot() { GC_RemovePermanentRoot(o); }
+                } unroot{self};
                 RValue result;
-                Code_Execute(nullptr, nullptr, static_cast<CCode*>(p), &result, 0);
+                CInstance* as = reinterpret_cast<CInstance*>(self);
+                Code_Execute(as, as, static_cast<CCode*>(p), &result, 0);
             },
             room->creationCode);
         g_EventType = t;
@@ -790,6 +934,7 @@ void Run_EndGame()
     s_roomIndex = -1;
     // Pending call-later sources belong to the run that ends (or restarts).
     TimeSource_CancelAllCalls();
+    Buffer_FreeAll();
     if (Extension_Finalize()) {
         RunModuleHooks& modules = Run_ModuleHooks();
         Run_ModuleStep(modules.cursorReset);
@@ -924,6 +1069,8 @@ void RunFrameGuarded(void* ctx)
     }
     Start_Frame();
     const int64_t workStart = Timing_GetMicroseconds();
+    // Queued texture loads advance once a frame, before anything is drawn.
+    TextureLoadManager_Get().Update();
     DoAStep();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
@@ -972,7 +1119,14 @@ int32_t Run_MainLoopIteration()
         explicit Hold(Mutex& mutex) : m(mutex) { m.Lock(); }
         ~Hold() { m.Unlock(); }
     } hold(Run_FrameLock());
-    if (!s_waitingForDebugger) Exceptions_RunGuarded(RunFrameGuarded, &ended);
+    if (!s_waitingForDebugger) {
+        try {
+            Run_QuitCatchScope quit;
+            Exceptions_RunGuarded(RunFrameGuarded, &ended);
+        } catch (RunQuitUnwind&) {
+            ended = true;  // the quit request already ended the main loop
+        }
+    }
     return ended ? 60 : GameSpeed();
 }
 
@@ -1001,6 +1155,7 @@ void Runner_FinishMainLoop()
 
 void Runner_Shutdown()
 {
+    Run_RemoveQuitHandling();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.gesturesFree);
     Run_ModuleStep(modules.socketsCloseAll);
@@ -1053,6 +1208,9 @@ void Runner_Shutdown()
     VM_Release(); // the interpreter's shared string constants
     Run_ModuleStep(modules.profilerFree);
     Run_ModuleStep(modules.audioQuit);
+    Texture_FreeAll();
+    EmbeddedImage_Clear();
+    TPE_ForgetAllScriptValues();
     Run_ShutdownGraphics();
     Timing_SetMessagePump(nullptr);
     Run_DestroyWindow();

@@ -8,16 +8,19 @@
 
 #include "runner/code/CodeRecord.h"
 #include "runner/gc/GC.h"
-#include "runner/instance/Instance.h"
 #include "runner/gc/ObjectTypes.h"
+#include "runner/instance/Instance.h"
+#include "runner/instance/InstanceIteration.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/instance/With.h"
+#include "runner/object/Object.h"
 #include "runner/value/RValue.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/vm/VM_Internal.h"
-#include "runner/instance/VariableAccess.h"
-#include "runner/object/Object.h"
-#include "runner/instance/InstanceIteration.h"
-#include "runner/instance/With.h"
 #include "runner/script/Script.h"
+#include "runner/value/RValue.h"
+#include "runner/vm/VM_Exec.h"
+#include "runner/vm/VM_Internal.h"
 
 namespace {
 

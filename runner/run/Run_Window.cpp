@@ -5,12 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "host/system/QuitSignal.h"
 #include "host/window/Window.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/platform/Timing.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/io/IO_Events.h"
 #include "runner/io/IO_Input.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
 
@@ -31,14 +35,66 @@ public:
     void OnTouch(int32_t, int32_t, int32_t, bool) override {}
     void OnFocus(bool) override {}
     void OnResize(int32_t, int32_t) override {}
-    void OnClose() override { Run_SetRunning(false); }
+    void OnClose() override;
     void OnFullscreenToggleRequested() override {}
 };
 
 std::unique_ptr<IWindow> s_window;
 CRunnerWindowSink s_sink;
 
+bool s_quitRequested = false;
+int s_quitSignal = 0;
+// The running code was abandoned once for the pending quit; it is never abandoned twice.
+bool s_quitUnwound = false;
+int32_t s_catchDepth = 0;
+int64_t s_lastInterpreterPump = 0;
+
+void RequestQuit()
+{
+    s_quitRequested = true;
+    Run_SetRunning(false);
+}
+
+void CRunnerWindowSink::OnClose() { RequestQuit(); }
+
+// The interpreter's pump, every 4096th branch: the window's events at most every 10 ms (a long
+// script stays responsive without paying for a pump every few microseconds), the signal flag
+// every time.
+void InterpreterPump()
+{
+    int64_t now = Timing_GetMicroseconds();
+    if (QuitSignal_Pending() || now - s_lastInterpreterPump >= 10000) {
+        s_lastInterpreterPump = now;
+        Run_ProcessMessages();
+    }
+    if (s_quitRequested && !s_quitUnwound && s_catchDepth > 0) {
+        s_quitUnwound = true;
+        throw RunQuitUnwind{};
+    }
+}
+
 }  // namespace
+
+Run_QuitCatchScope::Run_QuitCatchScope() { ++s_catchDepth; }
+Run_QuitCatchScope::~Run_QuitCatchScope() { --s_catchDepth; }
+
+void Run_InstallQuitHandling()
+{
+    s_quitRequested = s_quitUnwound = false;
+    s_quitSignal = 0;
+    QuitSignal_Clear();
+    QuitSignal_Install();
+    VM_SetMessagePump(&InterpreterPump);
+}
+
+void Run_RemoveQuitHandling()
+{
+    VM_SetMessagePump(nullptr);
+    QuitSignal_Uninstall();
+}
+
+bool Run_QuitRequested() { return s_quitRequested; }
+int Run_QuitSignal() { return s_quitSignal; }
 
 bool Run_CreateWindow()
 {
@@ -72,7 +128,12 @@ bool Run_CreateWindow()
 
 int32_t Run_ProcessMessages()
 {
-    return s_window ? s_window->PumpEvents() : 0;
+    int32_t handled = s_window ? s_window->PumpEvents() : 0;
+    if (int signal = QuitSignal_Pending(); signal && !s_quitSignal) {
+        s_quitSignal = signal;
+        RequestQuit();
+    }
+    return handled;
 }
 
 IWindow* Run_GetWindow() { return s_window.get(); }

@@ -6,9 +6,9 @@
 
 #include "host/dialog/Dialog.h"
 #include "host/window/Window.h"
+#include "runner/datafile/Options.h"
 #include "runner/io/IO_Events.h"
 #include "runner/run/Console.h"
-#include "runner/run/Options.h"
 #include "runner/run/SharedBlock.h"
 
 namespace {

@@ -67,7 +67,7 @@ GPUTexture* MakeTexture(const std::vector<uint8_t>& file) {
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
     std::string why;
-    if (!GpuPng_ReadRGBA(file.data(), file.size(), &w, &h, &rgba, &why)) {
+    if (!GpuPng_ReadRGBA(file.data(), file.size(), &w, &h, &rgba, &why, kGpuPngSplashLimits)) {
         KZ_ERROR_PRINTF("Unable to decode splash.png: %s\n", why.c_str());
         return nullptr;
     }

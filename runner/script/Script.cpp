@@ -4,18 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/code/CHashMap.h"
+#include "runner/gc/CHashMap.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/CodeRecord.h"
-#include "runner/code/GC.h"
-#include "runner/code/WriteBarrier.h"
-#include "runner/code/ObjectTypes.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/code/ScriptRuntime.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/function/Function_Method.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 
 ScriptArgumentState g_ScriptArguments = {nullptr, 0};
 
@@ -69,40 +70,6 @@ bool Resize(int32_t n)
     for (int32_t i = g_count; i < n; ++i) g_scripts[i] = nullptr, g_names[i] = nullptr;
     g_count = n;
     return true;
-}
-
-// The "toString" routine of the method prototype: "function" and the function's name.
-void MethodToString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
-{
-    KZObjectBase* o = reinterpret_cast<KZObjectBase*>(self);
-    const char* name = nullptr;
-    if (o && o->objectKind == OBJECT_KIND_METHOD) {
-        CScriptRef* r = static_cast<CScriptRef*>(o);
-        if (r->script && r->script->name) name = r->script->name;
-    }
-    char text[1100];
-    if (name) std::snprintf(text, sizeof text, "function %s", name);
-    else std::snprintf(text, sizeof text, "function");
-    RValue_SetString(&result, text);
-}
-
-void EnsureMethodPrototype()
-{
-    if (JS_GetFunctionPrototype()) return;
-    KZObjectBase* p = KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    p->prototype = nullptr;
-    p->className = "[[Method]]";
-    p->flags |= kObjFlagExtensible;
-    p->objectKind = OBJECT_KIND_PROTOTYPE;
-    GC_AddPermanentRoot(p);
-    JS_SetFunctionPrototype(p);
-    CScriptRef* fn = JS_CreateBuiltinFunction(MethodToString, 0, false);
-    RValue v;
-    v.obj = fn;
-    v.flags = 0;
-    v.kind = VALUE_OBJECT;
-    p->AddValue("toString", &v, 6);
-    GC_WriteBarrier(p, fn);
 }
 
 // Linking cannot fail: a unit index outside the link leaves the script without an entry.
@@ -171,7 +138,7 @@ void Script_SetTable(const ScriptSlotDesc* slots, int32_t count)
 
 bool Script_Prepare()
 {
-    EnsureMethodPrototype();
+    Method_GetPrototype();
     LinkScripts();
     // A script without a compiled unit runs its byte code (method calls and Script_Perform read it).
     for (int32_t i = 0; i < g_count; ++i)

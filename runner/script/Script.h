@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 
 class KZObjectBase;
 class CInstance;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runner/code/CHashMap.h"
+#include "runner/gc/CHashMap.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/MurmurHash3.h"
 #include "runner/run/Console.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/run/DataImage.h"
+#include "runner/datafile/DataImage.h"
 
 // The tags of one asset: insertion order, except that a removal moves the last tag into the gap.
 struct TagList {

@@ -5,18 +5,15 @@
 #include <cstring>
 #include <utility>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 #include <string>
 
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Error.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/SharedString.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/SharedString.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Support.h"
 #include "runner/io/IO_Input.h"
@@ -26,7 +23,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
@@ -35,6 +32,8 @@
 #include "runner/variable/Variable_Global.h"
 #include "runner/variable/Variable_Instance.h"
 #include "runner/variable/Variable_Hooks.h"
+#include "host/system/FileSystem.h"
+#include "runner/file/Directory.h"
 #include "runner/platform/GameFolders.h"
 
 BuiltinGameState g_BuiltinGame;
@@ -166,11 +165,10 @@ bool Get_room(CInstance*, int32_t, RValue* out)
     BuiltinVar_SetRef(out, kRefTagRoom, Run_GetCurrentRoomIndex());
     return true;
 }
-// The same request room_goto makes: an index that names no room ends the game on the error path.
+// The same request room_goto makes: an index that names no room is reported and ends the game.
 bool Set_room(CInstance*, int32_t, const RValue* v)
 {
-    int32_t room = KZGI32(v, 0);
-    Run_RequestRoom(Room_Exists(room) ? room : kRoomChangeError);
+    Command_RoomGoto(KZGI32(v, 0));
     return true;
 }
 bool Get_room_first(CInstance*, int32_t, RValue* out)
@@ -261,36 +259,6 @@ bool Get_game_project_name(CInstance*, int32_t, RValue* out)
     RValue_InitString(out, n ? n : "");
     return true;
 }
-// A per-user base folder: the XDG variable when set, else HOME with the usual suffix; "" when
-// neither is known.
-std::string UserFolder(const char* xdgVariable, const char* homeSuffix)
-{
-    const char* x = std::getenv(xdgVariable);
-    if (x && *x) return x;
-    const char* h = std::getenv("HOME");
-    return (h && *h) ? std::string(h) + homeSuffix : std::string();
-}
-// The game's own folder under a base: base/<project name>/ (the base alone without a name).
-std::string GameFolder(const std::string& base)
-{
-    if (base.empty()) return base;
-    std::string s = base;
-    if (s.back() != '/') s += '/';
-    const char* name = Game_GetHeader().projectName;
-    if (name && *name && !std::strchr(name, '/')) s += std::string(name) + '/';
-    return s;
-}
-// Makes every missing folder of the path; false when one cannot be made.
-bool MakeFolders(const std::string& path)
-{
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') continue;
-        std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
 // The save area: the shell's save prefix (the game's folder in the user's data folder,
 // ~/.local/share/<project>/); the working directory when no such folder is known.
 bool Get_game_save_id(CInstance*, int32_t, RValue* out)
@@ -304,24 +272,20 @@ bool Get_working_directory(CInstance*, int32_t, RValue* out)
     SetDirectoryString(out, Variable_BuiltIn_GetWorkingDirectory());
     return true;
 }
+// The runner's own temporary folder ($TMPDIR/<game>.<N>/, made at start-up) and the game's cache
+// folder ($XDG_CACHE_HOME/<game>/, made on first use); undefined when there is none.
 bool Get_temp_directory(CInstance*, int32_t, RValue* out)
 {
-    const char* t = std::getenv("TMPDIR");
-    std::string s = (t && *t) ? t : "/tmp";
-    if (s.back() != '/') s += '/';
-    RValue_InitString(out, s.c_str());
+    const char* t = File_GetTempDirectory();
+    if (t) RValue_InitString(out, t);
+    else RValue_InitUndefined(out);
     return true;
 }
-// The game's folder in the user's cache folder (~/.cache/<project>/), made on first use;
-// undefined when it cannot be made.
 bool Get_cache_directory(CInstance*, int32_t, RValue* out)
 {
-    std::string s = GameFolder(UserFolder("XDG_CACHE_HOME", "/.cache"));
-    if (s.empty() || !MakeFolders(s)) {
-        RValue_InitUndefined(out);
-        return true;
-    }
-    RValue_InitString(out, s.c_str());
+    const char* c = File_GetCacheDirectory();
+    if (c) RValue_InitString(out, c);
+    else RValue_InitUndefined(out);
     return true;
 }
 // The executable's folder; /proc/self/exe names it on Linux.
@@ -750,8 +714,7 @@ void Variable_BuiltIn_SetWorkingDirectory(const char* path)
         KZ_DEBUG_PRINTF("#########################################################################\n");
     } else {
         // A game file named without a folder lies in the process's current folder.
-        char buf[4096];
-        s_workingDirectory = new std::string(getcwd(buf, sizeof buf) ? buf : "");
+        s_workingDirectory = new std::string(FileSystem_CurrentFolder());
         if (!s_workingDirectory->empty() && s_workingDirectory->back() != '/') *s_workingDirectory += '/';
     }
 }

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/code/RValue.h"
+#include "runner/value/RValue.h"
 
 class CInstance;
 class CPhysicsObject;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "runner/code/ArgGetters.h"
-#include "runner/code/Error.h"
-#include "runner/code/Instance.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/instance/Instance.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/FrameTimer.h"

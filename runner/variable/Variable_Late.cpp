@@ -6,9 +6,9 @@
 
 #include <sys/utsname.h>
 
-#include "runner/code/Error.h"
-#include "runner/code/RValue.h"
 #include "runner/run/RunnerWindow.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Hooks.h"
 

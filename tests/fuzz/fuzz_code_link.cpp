@@ -8,11 +8,11 @@
 
 #include "runner/code/CodeLink.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/VariableNames.h"
+#include "runner/datafile/DataImage.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/platform/ErrorHook.h"
-#include "runner/run/DataImage.h"
 #include "runner/script/Script.h"
+#include "runner/value/Error.h"
 
 namespace {
 void Noop(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}

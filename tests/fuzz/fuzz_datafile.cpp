@@ -1,6 +1,6 @@
 // Fuzz target for the whole data-file loader: both passes over an arbitrary image (every chunk
-// loader the dispatcher knows), the stored lists, the loaded paths and options, and the
-// debug-information reader over the same bytes.
+// loader the dispatcher knows), the stored lists, the loaded paths, options and animation curves
+// (each channel baked and evaluated), and the debug-information reader over the same bytes.
 //
 // Seeds are built with the data-file writer: on start-up, an empty generated corpus folder
 // (".../corpus/datafile" among the arguments, the build folder's one) is filled with writer-built
@@ -14,17 +14,28 @@
 #include <string>
 #include <vector>
 
-#include "runner/code/Error.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/value/Error.h"
 #include "runner/extension/DLL.h"
+#include "runner/graphics/GPUTexture.h"
+#include "runner/graphics/Texture.h"
+#include "runner/graphics/TexturePageEntry.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/object/Timeline.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataFile.h"
-#include "runner/run/Options.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/Options.h"
+#include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/SequenceModule.h"
+#include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
+#include "tools/datawin/TextureEncode.h"
 
 namespace {
 
@@ -83,7 +94,7 @@ kztools::CGame SeedGame(int version) {
     obj.events = {};
     g.objects.push_back(obj);
     kztools::SCodeEntry code;
-    code.name = "gml_Script_a";
+    code.name = "vxl_Script_a";
     code.source = "a = 1;";
     for (uint32_t w : {0x11220000u, 0x45000000u, 0x1u, 0x2u, 0x9F000000u, 0x41100000u, 7u})
         for (int i = 0; i < 4; ++i) code.bytes.push_back((uint8_t)(w >> (8 * i)));
@@ -150,6 +161,31 @@ void MakeSeeds(const std::string& dir) {
         tagged.languages.entries = {"hello", "bye"};
         tagged.languages.languages = {{"Portugues", "BR", {"ola", "tchau"}}};
         put(kztools::DataWin_BuildOrThrow(tagged));
+        // Texture pages of several kinds with their entries, and embedded images.
+        kztools::CGame pages = SeedGame(17);
+        const std::vector<uint8_t> rgba(8 * 8 * 4, 0x5A);
+        kztools::STexture t;
+        t.width = t.height = 8;
+        t.image = kztools::Qoi_Encode(rgba, 8, 8);
+        pages.textures.push_back(t);
+        t.image = kztools::Raw_Encode(rgba, 8, 8, 1);
+        pages.textures.push_back(t);
+        t.image = kztools::Dds_Encode(rgba, 8, 8, 16, 2);
+        pages.textures.push_back(t);
+        for (uint16_t i = 0; i < 4; ++i) pages.pageEntries.push_back({0, 0, 8, 8, 0, 0, 8, 8, 8, 8, i});
+        pages.embeddedImages = {{"fallbacktexture", 1}, {"other", 2}};
+        put(kztools::DataWin_BuildOrThrow(pages));
+        // Animation curves of every type, an absent entry and a curve without name or channels.
+        kztools::CGame curves = SeedGame(17);
+        kztools::SAnimCurve move;
+        move.name = "ac_move";
+        move.channels.push_back({"x", 0, 16, {{0, 0}, {0.5f, 3}, {1, 1}}});
+        move.channels.push_back({"y", 1, 8, {{0, -5}, {0.4f, -3}, {1, -4}}});
+        move.channels.push_back({"", 2, 4, {{0, 0, 0, 0, 0.2f, 1}, {1, 1, -0.2f, -1, 0, 0}}});
+        kztools::SAnimCurve absent;
+        absent.absent = true;
+        curves.animCurves = {move, absent, kztools::SAnimCurve()};
+        put(kztools::DataWin_BuildOrThrow(curves));
     } catch (const std::exception&) {
         // Seeds are a help, not a need: the fuzzer still runs from an empty corpus.
     }
@@ -163,6 +199,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     g_pDebugConsole = &s_quiet;
     VM_SetErrorHandler([](const char*) {});
     DLL_SetLoadsAllowed(false);  // library names in the input are never loaded
+    // Curves are collected objects: a collector with its roots, as a run has once loaded.
+    GC_Init();
+    Sequence_Init();
+    GC_InitGameRoots(KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false), false);
     for (int i = 1; i < *argc; ++i) {
         std::string arg = (*argv)[i];
         while (EndsWith(arg, "/")) arg.pop_back();
@@ -211,6 +251,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o->SetCollisionTracked();
     }
 
+    // The texture records the TXTR chunk made and the embedded images.
+    for (int i = 0; i < Texture_GetTXTRCount(); ++i)
+        if (TextureRecord* r = Texture_GetRecord(Texture_IndexOfTXTREntry(i)))
+            sink += size_t(r->width) + (r->texture ? size_t(r->texture->width) : 0);
+    if (const TexturePageEntry* e = Texture_GetFallbackEntry()) sink += e->page;
+    if (const EmbeddedImage* e = EmbeddedImage_Find("a", true)) sink += strlen(e->name);
+    for (int32_t i = 0; i < AnimCurveManager::Capacity(); ++i) {
+        CAnimCurve* c = AnimCurveManager::GetCurveFromID(i);
+        if (!c) continue;
+        sink += c->name ? strlen(c->name) : 0;
+        for (int32_t k = 0; k < c->channelCount; ++k)
+            for (float x : {-1.0f, 0.0f, 0.3f, 1.0f}) sink += (size_t)(c->channels[k]->Evaluate(x) != 0.0f);
+    }
+
     // The same bytes as a debug-information file.
     uint8_t* copy = new uint8_t[size ? size : 1];
     if (size) memcpy(copy, data, size);
@@ -218,12 +272,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = -1; i < 8; ++i)
         if (const char* text = Game_GetSourceText(i)) sink += strlen(text);
 
+    Texture_FreeAll();
+    EmbeddedImage_Clear();
     Game_Unload();
     Path_FreeAll();
     TimeLine_Free();
     ObjectLists_Free();
     Object_FreeAll();
     Room_Free();
+    AnimCurveManager::FreeAll();
+    GC_Collect(4);
     s_sink = sink;
     return 0;
 }

@@ -2,12 +2,12 @@
 // runtime's number conversion of texts, and the string/number comparison that parses on the way.
 // Properties checked beyond "no crash, no undefined behaviour": a strict success is also a lenient
 // success with the same value, and parsing is deterministic.
-#include "runner/code/Compare.h"
-#include "runner/code/Error.h"
-#include "runner/code/JSNumber.h"
-#include "runner/code/ParseNumber.h"
-#include "runner/code/RValue.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/value/Compare.h"
+#include "runner/value/Error.h"
+#include "runner/value/JSNumber.h"
+#include "runner/value/ParseNumber.h"
+#include "runner/value/RValue.h"
+#include "runner/value/ValueConvert.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

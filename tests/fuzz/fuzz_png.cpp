@@ -1,5 +1,7 @@
-// Fuzz target: PNG files are outside input (the start-up splash image). Random bytes are decoded;
-// a decoded image must hold exactly width x height texels and stay within the size limit.
+// Fuzz target: PNG files are outside input (texture pages, added images, the start-up splash).
+// Random bytes are decoded with the default texture limits and the splash limits; a decoded image
+// must hold exactly width x height texels and stay within the limits it was read with, and the
+// header-only reader must agree with the decoder on the size.
 //
 // Seeds: on start-up an empty generated corpus folder (".../corpus/png", the build folder's one)
 // is filled with a few small images written by the PNG writer.
@@ -38,11 +40,23 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+void Check(const uint8_t* data, size_t size, const GpuPngLimits& limits) {
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (GpuPng_ReadRGBA(data, size, &w, &h, &rgba, nullptr, 1024)) {
-        if (w == 0 || h == 0 || w > 1024 || h > 1024 || rgba.size() != size_t(w) * h * 4) std::abort();
-    }
+    if (!GpuPng_ReadRGBA(data, size, &w, &h, &rgba, nullptr, limits)) return;
+    if (w == 0 || h == 0 || w > limits.maxSide || h > limits.maxSide || uint64_t(w) * h * 4 > limits.maxBytes ||
+        rgba.size() != size_t(w) * h * 4)
+        std::abort();
+    uint32_t hw = 0, hh = 0;
+    if (!GpuPng_ReadSize(data, size, &hw, &hh) || hw != w || hh != h) std::abort();
+    std::vector<uint8_t> again(rgba.size());
+    if (!GpuPng_DecodeInto(data, size, w, h, again.data(), nullptr, limits) || again != rgba) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Check(data, size, kGpuPngTextureLimits);
+    Check(data, size, kGpuPngSplashLimits);
     return 0;
 }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "runner/code/CodeRecord.h"
-#include "runner/code/Error.h"
+#include "runner/datafile/DataImage.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataImage.h"
+#include "runner/value/Error.h"
 
 namespace {
 DummyConsole s_quiet;

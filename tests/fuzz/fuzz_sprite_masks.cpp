@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/datafile/DataImage.h"
 #include "runner/motion/Collision_Masks.h"
 #include "runner/run/Console.h"
-#include "runner/run/DataImage.h"
 
 namespace {
 DummyConsole s_quiet;

@@ -1,9 +1,10 @@
 // Fuzz target for the saved-value reader: arbitrary bytes must read as a value or fail cleanly;
-// whatever reads must write back to the same bytes it consumed.
-#include "runner/code/Error.h"
-#include "runner/code/ValueSave.h"
-#include "tests/code/FakeValues.h"
-#include "tests/code/MemoryBuffer.h"
+// whatever reads must write back to the same bytes it consumed. The bytes sit in a fixed buffer
+// (reads stop at its end); the writes go to a grow buffer, as in the runner.
+#include "runner/value/Error.h"
+#include "runner/value/ValueSave.h"
+#include "tests/value/FakeValues.h"
+#include "tests/common/BufferBytes.h"
 #include <cstdlib>
 
 namespace {
@@ -14,18 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool init = (VM_SetErrorHandler(Quiet), InstallFakeArrayHooks(), true);
     (void)init;
-    MemoryBuffer in;
-    in.bytes.assign(data, data + size);
+    if (size > (1u << 24)) return 0;
+    auto in = BufferOver(data, size);
     RValue value;
-    if (!RValue_ReadFromBuffer(&value, &in)) return 0;
-    MemoryBuffer out;
+    if (!RValue_ReadFromBuffer(&value, in.get())) return 0;
+    Buffer_Standard out(0, eBuffer_Grow, 1);
     RValue_WriteToBuffer(&value, &out);
     // Kind words with high bits, bools stored as any double and unset kinds normalise on the way
     // back, so compare a second round trip with the first.
+    out.Seek(0, 0);
     RValue again;
     if (!RValue_ReadFromBuffer(&again, &out)) std::abort();
-    MemoryBuffer out2;
+    Buffer_Standard out2(0, eBuffer_Grow, 1);
     RValue_WriteToBuffer(&again, &out2);
-    if (out2.bytes != out.bytes) std::abort();
+    if (UsedBytes(out2) != UsedBytes(out)) std::abort();
     return 0;
 }

@@ -4,9 +4,9 @@
 // with goto or switch dispatch, with fused steps or without, or the debug loop.
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/vm/VM_Errors.h"
 #include "runner/vm/VM_Exec.h"
-#include "runner/gc/VariableNames.h"
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
-// Fuzz target: zip archives are outside input. Random bytes are extracted, both from a file (the
-// synchronous form) and from memory (the worker stage of the asynchronous form), into a temporary
-// folder; every path handed to the file writer must lie inside the destination.
+// Fuzz target: zip archives are outside input. Random bytes are read from memory (every entry's path
+// handed to the visitor must lie inside the destination) and extracted from a file into a
+// temporary folder (nothing may appear beside the destination, and no temporary file may stay).
 //
 // Seeds: on start-up an empty generated corpus folder (".../corpus/zip", the build folder's one)
 // is filled with a few small archives made with libzip, hostile names included.
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/Zip.h"
-#include "../shell2/ZipFixture.h"
+#include "runner/file/Zip.h"
+#include "tests/file/ZipFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -35,15 +35,33 @@ bool Inside(const char* path) {
     return n.size() > d.size() && n.compare(0, d.size(), d) == 0;
 }
 
-bool CheckingWriter(const char* path, const uint8_t*, size_t) {
+void Visit(void*, const char* path, const uint8_t*, size_t) {
     if (!Inside(path)) {
         std::fprintf(stderr, "zip extraction escaped the destination: %s\n", path);
         std::abort();
     }
-    return true;  // the bytes are not kept: a fuzz run writes nothing to disk
 }
 
-void Visit(void*, const char* path, const uint8_t* bytes, size_t n) { CheckingWriter(path, bytes, n); }
+// After a real extraction: the work folder holds the archive and the destination only, and the
+// destination no temporary file.
+void CheckDisk() {
+    for (const auto& e : fs::directory_iterator(g_work)) {
+        const std::string n = e.path().filename().string();
+        if (n != "in.zip" && n != "out") {
+            std::fprintf(stderr, "zip extraction wrote beside the destination: %s\n", n.c_str());
+            std::abort();
+        }
+    }
+    if (!fs::exists(g_dest)) return;
+    for (const auto& e : fs::recursive_directory_iterator(g_dest)) {
+        const std::string n = e.path().filename().string();
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0) {
+            std::fprintf(stderr, "zip extraction left a temporary file: %s\n", n.c_str());
+            std::abort();
+        }
+    }
+    fs::remove_all(g_dest);
+}
 
 bool IsEmptyDir(const std::string& d) { return fs::is_directory(d) && fs::is_empty(d); }
 
@@ -70,7 +88,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     g_work = (fs::temp_directory_path() / ("fuzz_zip_" + std::to_string(getpid()))).string();
     fs::create_directories(g_work);
     g_dest = g_work + "/out";
-    Zip_SetFileWriter(CheckingWriter);
+    // Small limits keep a bomb among the inputs from filling memory or the disk.
+    Zip_SetLimits(64u << 20, 4096);
     return 0;
 }
 
@@ -82,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(f);
         char slots[4][64];
         Zip_Unzip(archive.c_str(), g_dest.c_str(), 4, 64, &slots[0][0]);
+        CheckDisk();
     }
     return 0;
 }

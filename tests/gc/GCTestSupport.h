@@ -1,11 +1,11 @@
 // Fixture for the object model and collector tests: a fresh collector with a global object rooted
 // in generation 4, a recorded error report, and helpers to build object graphs.
 #pragma once
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/VariableNames.h"
-#include "runner/code/WriteBarrier.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/value/Error.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "runner/code/CHashMap.h"
+#include "runner/gc/CHashMap.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <unordered_map>

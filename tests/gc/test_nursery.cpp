@@ -1,23 +1,31 @@
-#include "runner/code/Nursery.h"
+#include "runner/gc/Nursery.h"
 #include <cstring>
 #include <gtest/gtest.h>
 
 TEST(Nursery, FirstAllocationSizesTheMainBlockAtReset)
 {
-    Nursery_Reset();
-    void* a = Nursery_Alloc(100);
+    // From the state of a fresh process, whatever ran before in this one: the first frame works
+    // from an overflow block of 1.5 x the first request, which becomes the main block at the reset.
+    Nursery_Release();
     NurseryStats st = Nursery_GetStats();
-    if (st.mainSize == 0) { // fresh process: the first frame works from an overflow block
-        EXPECT_EQ(st.capacity, 150);
-        EXPECT_EQ(st.remaining, 50);
-        EXPECT_EQ(st.overflowBlocks, 1);
-        Nursery_Reset();
-        st = Nursery_GetStats();
-        EXPECT_EQ(st.mainSize, 150);
-        EXPECT_EQ(st.overflowBlocks, 0);
-        EXPECT_EQ(st.remaining, 150);
-    }
-    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(st.capacity, 0);
+    EXPECT_EQ(st.mainSize, 0);
+    void* a = Nursery_Alloc(100);
+    ASSERT_NE(a, nullptr);
+    st = Nursery_GetStats();
+    EXPECT_EQ(st.mainSize, 0);
+    EXPECT_EQ(st.capacity, 150);
+    EXPECT_EQ(st.remaining, 50);
+    EXPECT_EQ(st.overflowBlocks, 1);
+    Nursery_Reset();
+    st = Nursery_GetStats();
+    EXPECT_EQ(st.mainSize, 150);
+    EXPECT_EQ(st.overflowBlocks, 0);
+    EXPECT_EQ(st.remaining, 150);
+    // The main block now serves the same request without a new block.
+    EXPECT_NE(Nursery_Alloc(100), nullptr);
+    EXPECT_EQ(Nursery_GetStats().overflowBlocks, 0);
+    EXPECT_EQ(Nursery_GetStats().remaining, 50);
 }
 
 TEST(Nursery, FreeOnlyReturnsTheLastAllocationAndStartsAreAligned)

@@ -1,5 +1,5 @@
 #include "GCTestSupport.h"
-#include "runner/code/Nursery.h"
+#include "runner/gc/Nursery.h"
 
 TEST_F(GCTest, VariableMapGrowsAndBoxesKeepTheirAddress)
 {

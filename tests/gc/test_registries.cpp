@@ -1,5 +1,5 @@
 #include "runner/code/Code_Function.h"
-#include "runner/code/VariableNames.h"
+#include "runner/gc/VariableNames.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>

@@ -5,6 +5,8 @@
 // outside the drawn shapes, so they are exact.
 #include <gtest/gtest.h>
 
+#include "common/GpuAvailability.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -84,7 +86,7 @@ class GLDeviceTest : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     std::string err;
     m_provider = GpuEgl_CreateSurfaceless(&err);
-    if (!m_provider) GTEST_SKIP() << "no EGL/OpenGL context available: " << err;
+    if (!m_provider) KZ_NO_GL_CONTEXT(err);
     GpuGLOptions opt;
     opt.forceShaderClipFix = GetParam();
     ASSERT_EQ(GpuDevice_CreateGL(m_provider.get(), opt, &m_dev), GPU_OK);
@@ -628,7 +630,7 @@ namespace {
 TEST(GLDeviceWindowSeam, PresentSwapsThroughTheProvider) {
   std::string err;
   auto egl = GpuEgl_CreateSurfaceless(&err);
-  if (!egl) GTEST_SKIP() << "no EGL/OpenGL context available: " << err;
+  if (!egl) KZ_NO_GL_CONTEXT(err);
   struct WindowProvider : IGpuContextProvider {
     IGpuContextProvider* inner = nullptr;
     int swaps = 0, lastInterval = -1;

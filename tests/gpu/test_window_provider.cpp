@@ -77,7 +77,10 @@ TEST(WindowProvider, TheBackEndPresentsIntoAnSdlWindow) {
   Graphics_SetTimingMethod(2);  // no frame pacing: present at once
   ASSERT_TRUE(GR_D3D_Init(window.get(), 160, 120, 0));
   ASSERT_NE(GR_D3D_Device, nullptr);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "DirectX11: Using hardware device\n"), lines.end());
+  // The start-up line names the path taken and what GL reports (its version and renderer).
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("OpenGL: Using window device (opengl ", 0) == 0; }),
+            lines.end());
 
   for (int frame = 0; frame < 3; ++frame) {
     ASSERT_TRUE(Start_Frame());

@@ -16,7 +16,7 @@ TEST_F(Device, FailedCallsAreReportedOnceWithCallAndFile) {
   VertexBuilder_Flush();
   ASSERT_EQ(CapturedDebug().size(), 1u);
   const std::string& m = CapturedDebug()[0];
-  EXPECT_EQ(m.rfind("MSG:Win32 function failed: HRESULT: 0x80004005\n\nCall: GR_D3D_Device->CreateBlendState at line ", 0), 0u)
+  EXPECT_EQ(m.rfind("MSG:GPU function failed: result: 0x80004005\n\nCall: GR_D3D_Device->CreateBlendState at line ", 0), 0u)
       << m;
   EXPECT_NE(m.find(" in file /StateManager.cpp"), std::string::npos) << m;
   EXPECT_EQ(Calls(EGpuCall::Draw), 1u);  // the draw goes on with the device default

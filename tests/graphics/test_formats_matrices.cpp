@@ -145,22 +145,34 @@ TEST(Matrices, ScriptStack) {
   EXPECT_NEAR(out[1], -5, 1e-5f);
 }
 
+// The product of two row-major matrices for row vectors (a applied first), computed here in double
+// precision rather than by the code under test.
+Matrix4x4 Product(const Matrix4x4& a, const Matrix4x4& b) {
+  Matrix4x4 out;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += double(a.m[r * 4 + k]) * double(b.m[k * 4 + c]);
+      out.m[r * 4 + c] = float(sum);
+    }
+  return out;
+}
+
 TEST_F(Frames, TransformBlockDerivesItsProducts) {
-  Matrix4x4 w, v, p, wv, wvp;
+  Matrix4x4 w, p;
   Matrix_Build(&w, 1, 2, 3, 0, 0, 30, 2, 2, 2);
   const Matrix4x4 view = *Graphics_GetMatrixPointer(MATRIX_VIEW);
   const Matrix4x4 proj = *Graphics_GetMatrixPointer(MATRIX_PROJECTION);
   Graphics_SetMatrix(MATRIX_WORLD, w);
   EXPECT_EQ(memcmp(Graphics_GetMatrixPointer(MATRIX_VIEW), &view, sizeof view), 0);
-  Matrix_Multiply(&wv, &w, &view);
-  Matrix_Multiply(&wvp, &wv, &proj);
+  const Matrix4x4 wv = Product(w, view);
+  Matrix4x4 wvp = Product(wv, proj);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(Graphics_GetMatrixPointer(MATRIX_WORLD_VIEW_PROJECTION)->m[i], wvp.m[i], 1e-4f);
   Matrix_BuildPerspective(&p, 100, 100, 1, 1000);
   Graphics_SetMatrices(nullptr, nullptr, &p);
-  Matrix_Multiply(&wvp, &wv, &p);
+  wvp = Product(wv, p);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(Graphics_GetMatrixPointer(MATRIX_WORLD_VIEW_PROJECTION)->m[i], wvp.m[i], 1e-4f);
   EXPECT_NE(StateManager_GetDirtyFlags() & SM_DIRTY_MATRICES, 0u);
-  (void)v;
 }
 
 TEST_F(Frames, ViewAreaCullRectAndFrustum) {

@@ -9,15 +9,15 @@
 #include "GraphicsFixture.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/ScriptObject.h"
-#include "runner/code/ValueConvert.h"
-#include "runner/code/VariableNames.h"
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_VertexFormat.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/value/Error.h"
+#include "runner/value/ValueConvert.h"
 
 namespace {
 

@@ -5,18 +5,22 @@
 // (2 per channel, the rasteriser's rounding).
 #include <gtest/gtest.h>
 
+#include "common/GpuAvailability.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gpu/GpuTestPng.h"
 #include "host/gpu/GpuPng.h"
 #include "host/gpu/GpuEglProvider.h"
 #include "host/gpu/GpuGLDevice.h"
 #include "runner/graphics/GPUTexture.h"
+#include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/RenderStateManager.h"
@@ -63,7 +67,7 @@ class GraphicsGL : public ::testing::Test {
   void SetUp() override {
     std::string err;
     if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
-    if (!Provider()) GTEST_SKIP() << "no EGL/OpenGL context available: " << err;
+    if (!Provider()) KZ_NO_GL_CONTEXT(err);
     g_RenderStateManager = RenderStateManager();
     Graphics_SetDeviceFactory([]() -> IGpuDevice* {
       IGpuDevice* d = nullptr;
@@ -349,4 +353,27 @@ TEST_F(GraphicsGL, LastFrameIsWrittenAsPngAtShutdown) {
   EXPECT_FALSE(GpuPng_WriteRGBA(path.c_str(), 2, 2, png.data(), 4));
 }
 
+}  // namespace
+
+namespace {
+// Without a factory or a window provider the device comes from a headless EGL context, and the
+// start-up line says so with what GL reports.
+TEST(GraphicsGLStartup, TheLineNamesTheEglPathAndTheRenderer) {
+  std::string err;
+  if (!Provider()) Provider() = GpuEgl_CreateSurfaceless(&err);
+  if (!Provider()) KZ_NO_GL_CONTEXT(err);
+  static std::vector<std::string> lines;
+  lines.clear();
+  Graphics_SetDebugSink([](const char* t) { lines.push_back(t); });
+  Graphics_SetDeviceFactory(nullptr);
+  Graphics_SetContextProvider(nullptr);
+  Graphics_CreateDevice();
+  Graphics_SetDebugSink(nullptr);
+  ASSERT_NE(GR_D3D_Device, nullptr);
+  const std::string name = GR_D3D_Device->Name();
+  Graphics_Shutdown();
+  EXPECT_EQ(name.rfind("opengl ", 0), 0u) << name;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "OpenGL: Using EGL surfaceless device (" + name + ")\n"), lines.end())
+      << (lines.empty() ? std::string("(no line)") : lines.front());
+}
 }  // namespace

@@ -8,7 +8,7 @@
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
 #include "tests/common/ConsoleCapture.h"
-#include "runner/run/DataFile.h"
+#include "runner/datafile/DataFile.h"
 #include "tools/datawin/Corrupt.h"
 #include "tools/datawin/DataWinWriter.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "runner/code/Error.h"
 #include "runner/path/Path.h"
+#include "runner/value/Error.h"
 
 namespace {
 CPath Straight(std::initializer_list<CPathPoint> pts, bool closed) {

@@ -5,6 +5,8 @@
 #include "runner/platform/cArray.h"
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -43,19 +45,39 @@ TEST(Locks, SRWLockExcludes)
 TEST(Locks, MutexIsReentrantAndExcludes)
 {
     Mutex mutex("TestMutex");
-    EXPECT_TRUE(mutex.Lock());
-    EXPECT_TRUE(mutex.Lock());   // the holder may enter again
+    // The holder enters twice; another thread gets in only after both exits.
+    mutex.Lock();
+    mutex.Lock();
+    std::atomic<bool> started{false}, entered{false};
+    std::thread other([&] {
+        started = true;
+        mutex.Lock();
+        entered = true;
+        mutex.Unlock();
+    });
+    while (!started) std::this_thread::yield();
+    auto stillOut = [&] {
+        // The other thread has had every chance to get in: it is blocked, not merely late.
+        for (int i = 0; i < 200; ++i) {
+            if (entered) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return !entered;
+    };
+    EXPECT_TRUE(stillOut());
     mutex.Unlock();
+    EXPECT_TRUE(stillOut());  // still held once
     mutex.Unlock();
+    other.join();
+    EXPECT_TRUE(entered);
     HammerCounter(mutex, [](Mutex& m) { m.Lock(); }, [](Mutex& m) { m.Unlock(); });
 
-    // A lazily made lock: Init on a raw handle slot of the C heap (never constructed).
+    // A lazily made lock: Init on a raw handle slot of the C heap (never constructed) excludes too.
     void* slot = std::malloc(sizeof(Mutex));
     std::memset(slot, 0xAB, sizeof(Mutex));
     auto* lazy = static_cast<Mutex*>(slot);
     lazy->Init("SocketMutex");
-    EXPECT_TRUE(lazy->Lock());
-    lazy->Unlock();
+    HammerCounter(*lazy, [](Mutex& m) { m.Lock(); }, [](Mutex& m) { m.Unlock(); });
     lazy->~Mutex();
     std::free(slot);
 }

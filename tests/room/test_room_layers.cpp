@@ -4,8 +4,8 @@
 #include "runner/layer/Camera.h"
 #include "runner/layer/Layer.h"
 #include "runner/physics/PhysicsWorld.h"
-#include "tests/code/MemoryBuffer.h"
-#include "tests/inst/InstFixture.h"
+#include "tests/common/BufferBytes.h"
+#include "tests/instance/InstFixture.h"
 
 using namespace insttest;
 
@@ -146,9 +146,9 @@ TEST_F(RoomLayerTest, RecordLayersAreCopiedIntoTheLiveRoomAndHoldTheirInstances)
     EXPECT_EQ(be->blend, 0xFF0000);
     EXPECT_NEAR(be->alpha, 128.0f / 255.0f, 1e-6);
     EXPECT_TRUE(be->htiled);
-    MemoryBuffer b;
+    Buffer_Standard b(0, eBuffer_Grow, 1);
     CLayerBackgroundElement::Save(be, &b);
-    b.pos = 0;
+    b.Seek(0, 0);
     std::vector<double> saved;
     for (int type : {6, 6, 6, 6, 6, 8, 8, 6, 6, 8, 8, 8, 6}) {
         RValue r;
@@ -268,7 +268,7 @@ TEST_F(RoomLayerTest, RoomsLoadUnloadAndReload)
 // not build yet is refused rather than read back without them.
 TEST_F(RoomLayerTest, SavedLayersReadBack)
 {
-    auto write = [](MemoryBuffer& b, int32_t tilemaps) {
+    auto write = [](IBuffer& b, int32_t tilemaps) {
         auto s32 = [&](int32_t v) {
             RValue r;
             RValue_InitReal(&r, v);
@@ -294,9 +294,9 @@ TEST_F(RoomLayerTest, SavedLayersReadBack)
         s32(tilemaps), s32(0), s32(0);
     };
     CRoom* r = NewRoom();
-    MemoryBuffer good;
+    Buffer_Standard good(0, eBuffer_Grow, 1);
     write(good, 0);
-    good.pos = 0;
+    good.Seek(0, 0);
     ASSERT_TRUE(Room_ReadSavedLayer(r, &good));
     CLayer* l = LayerManager::GetLayerFromID(r, 12);
     ASSERT_NE(l, nullptr);
@@ -308,12 +308,12 @@ TEST_F(RoomLayerTest, SavedLayersReadBack)
     EXPECT_EQ(be->spriteIndex, 9);
     EXPECT_EQ(be->blend, 0x00FF00);
     EXPECT_EQ(be->alpha, 0.25f);
-    MemoryBuffer bad;
+    Buffer_Standard bad(0, eBuffer_Grow, 1);
     write(bad, 1);
-    bad.pos = 0;
+    bad.Seek(0, 0);
     EXPECT_FALSE(Room_ReadSavedLayer(NewRoom(), &bad));
-    MemoryBuffer cut;
-    cut.bytes.assign(good.bytes.begin(), good.bytes.begin() + 30);
+    auto cutHolder = BufferOver(good.Data(), 30);
+    IBuffer& cut = *cutHolder;
     EXPECT_FALSE(Room_ReadSavedLayer(NewRoom(), &cut));
 }
 

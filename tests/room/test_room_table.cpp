@@ -1,11 +1,11 @@
 // The room table: ROOM chunk, names, room order and the run-time additions.
 #include <gtest/gtest.h>
 
+#include "runner/datafile/DataFile.h"
 #include "runner/object/Object.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
-#include "runner/run/DataFile.h"
 #include "tools/datawin/Corrupt.h"
 #include "tools/datawin/DataWinWriter.h"
 

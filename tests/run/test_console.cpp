@@ -178,15 +178,16 @@ TEST_F(ConsoleTest, NullFormatAndDummyConsole)
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(g_pErrorConsole->Output(nullptr), nullptr);
     DummyConsole dummy;
-    EXPECT_TRUE(dummy.Test());
     EXPECT_EQ(dummy.Output("%d", 1), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(g_hooked.empty());
-    EXPECT_TRUE(g_pInfoConsole->Test());
 
-    // A console made on the heap is freed through the interface.
+    // A console made on the heap prints through the interface and is freed through it.
     tagIConsole* c = new TConsole(0);
-    EXPECT_TRUE(c->Test());
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(c->Output("heap %d\n", 7), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "heap 7\n");
+    EXPECT_EQ(g_hooked, std::vector<std::string>{"heap 7\n"});
     delete c;
 }
 

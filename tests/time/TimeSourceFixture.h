@@ -3,13 +3,13 @@
 // (it logs each call and can run an action inside the call, to exercise re-entrancy).
 #pragma once
 #include "runner/code/Code_Function.h"
-#include "runner/code/Error.h"
-#include "runner/code/GC.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ScriptArray.h"
-#include "runner/code/VariableNames.h"
 #include "runner/function/TimeSource.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/run/Console.h"
+#include "runner/value/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -189,6 +189,37 @@ TEST(Random, IntAndRealRanges)
     Random_SetSeed(1234);
     ReferenceWell512 ref2(1234);
     EXPECT_EQ(Random_Real(3.5), std::ldexp(double(ref2.Next()), -32) * 3.5);
-    // The largest output still stays below 1.
-    EXPECT_LT(std::ldexp(double(0xFFFFFFFFu), -32), 1.0);
+}
+
+// The 63-bit draw: two outputs, the first the low word, bit 63 cleared. Random_Int64 keeps the sign
+// of its bound and reaches |INT64_MIN| without overflow; Random_Below(0) is the draw itself.
+TEST(Random, SixtyThreeBitDrawsAndTheirBounds)
+{
+    ReferenceWell512 ref(777);
+    auto draw63 = [&ref] {
+        const uint64_t low = ref.Next();
+        const uint64_t high = ref.Next();
+        return ((high << 32) | low) & 0x7FFFFFFFFFFFFFFFull;
+    };
+    Random_SetSeed(777);
+    EXPECT_EQ(Random_Draw63(), draw63());
+    const struct {
+        int64_t m;
+    } bounds[] = {{10}, {-10}, {1}, {-1}, {INT64_MAX}, {INT64_MIN}, {3}};
+    for (const auto& b : bounds) {
+        const uint64_t v = draw63();
+        const uint64_t size = b.m < 0 ? 0ull - uint64_t(b.m) : uint64_t(b.m);
+        const int64_t expect = b.m < 0 ? -int64_t(v % size) : int64_t(v % size);
+        const int64_t got = Random_Int64(b.m);
+        EXPECT_EQ(got, expect) << b.m;
+        if (b.m > 0) EXPECT_TRUE(got >= 0 && got < b.m) << b.m;
+        else EXPECT_TRUE(got <= 0 && got > b.m) << b.m;
+    }
+    EXPECT_EQ(Random_Below(0), draw63());
+    EXPECT_EQ(Random_Below(1), (draw63(), 0u));
+    EXPECT_EQ(Random_Below(1000), draw63() % 1000);
+    // m = 0 still draws twice and gives 0, so the sequence stays in step.
+    EXPECT_EQ(Random_Int64(0), 0);
+    draw63();
+    EXPECT_EQ(Random_Next(), ref.Next());
 }

@@ -230,6 +230,41 @@ std::vector<Path> ReadPaths(const File& f) {
   return out;
 }
 
+// ACRV: u32 (any), count, offsets; curve: name, u32, channel count, channels back to back.
+std::vector<AnimCurve> ReadAnimCurves(const File& f) {
+  std::vector<AnimCurve> out;
+  Chunk c = f.Get("ACRV");
+  for (uint32_t off : f.List(c.data + 4)) {
+    AnimCurve curve;
+    if (off == 0) {
+      curve.absent = true;
+      out.push_back(curve);
+      continue;
+    }
+    uint32_t name = f.U32(off);
+    if (name) curve.name = f.Name(name);
+    uint32_t channels = f.U32(off + 8);
+    uint32_t at = off + 12;
+    for (uint32_t k = 0; k < channels; ++k) {
+      CurveChannel ch;
+      uint32_t chName = f.U32(at);
+      if (chName) ch.name = f.Name(chName);
+      ch.type = f.I32(at + 4);
+      ch.iterations = f.I32(at + 8);
+      uint32_t points = f.U32(at + 12);
+      at += 16;
+      for (uint32_t p = 0; p < points; ++p, at += 24) {
+        std::vector<float> v;
+        for (uint32_t w = 0; w < 6; ++w) v.push_back(f.F32(at + 4 * w));
+        ch.points.push_back(v);
+      }
+      curve.channels.push_back(ch);
+    }
+    out.push_back(curve);
+  }
+  return out;
+}
+
 std::vector<Timeline> ReadTimelines(const File& f) {
   std::vector<Timeline> out;
   for (uint32_t off : f.List(f.Get("TMLN").data)) {

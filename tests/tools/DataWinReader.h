@@ -121,6 +121,18 @@ struct Path {
 };
 std::vector<Path> ReadPaths(const File& f);
 
+struct CurveChannel {
+  std::string name;  // empty for offset 0
+  int32_t type = 0, iterations = 0;
+  std::vector<std::vector<float>> points;  // six floats each
+};
+struct AnimCurve {
+  bool absent = false;  // entry offset 0
+  std::string name;
+  std::vector<CurveChannel> channels;
+};
+std::vector<AnimCurve> ReadAnimCurves(const File& f);
+
 struct Moment {
   int32_t time, code;
 };

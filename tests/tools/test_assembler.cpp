@@ -160,6 +160,20 @@ TEST(Assembler, LabelsBranchBothWaysAndUsesAreRecorded) {
   EXPECT_EQ(out.code.locals, 2);  // a and b
 }
 
+// push.i &label: the label's byte offset from the start of the code, before or after the use (the
+// catch offset a try hook takes).
+TEST(Assembler, PushOfALabelGivesItsByteOffset) {
+  auto w = Words(Asm("  push.i &later\n"
+                     "early: popz.v\n"
+                     "  push.i &early\n"
+                     "later: popz.v\n").code.bytes);
+  ASSERT_EQ(w.size(), 6u);
+  EXPECT_EQ(w[1], 20u);  // later: after push.i (8), popz (4), push.i (8)
+  EXPECT_EQ(w[4], 8u);   // early
+  EXPECT_NE(AsmError("push.i &nowhere").find("unknown label 'nowhere'"), std::string::npos);
+  EXPECT_NE(AsmError("push.i &9").find("expected a label after '&'"), std::string::npos);
+}
+
 TEST(Assembler, StringLiteralsAreInternedWithEscapes) {
   CStringPool pool;
   pool.Intern("already");

@@ -331,6 +331,37 @@ TEST(Chunks, PathsTimelinesTexturesSpritesRoundTrip) {
   EXPECT_EQ(s.masks, 0u);
 }
 
+TEST(Chunks, AnimationCurvesRoundTripAfterTheObjects) {
+  CGame g = MakeGame();
+  EXPECT_FALSE(kzread::File(DataWin_BuildOrThrow(g)).Has("ACRV"));  // optional: only with curves
+  SAnimCurve move;
+  move.name = "ac_move";
+  move.channels.push_back({"x", 0, 16, {{0, 0}, {1, 10}}});
+  move.channels.push_back({"", 2, 4, {{0, 1, -0.5f, 0.25f, 0.5f, -0.25f}, {1, 2}}});
+  SAnimCurve absent;
+  absent.absent = true;
+  SAnimCurve bare;  // no name, no channels
+  g.animCurves = {move, absent, bare};
+  kzread::File f(DataWin_BuildOrThrow(g));
+  auto order = f.Order();
+  auto at = [&](const char* tag) { return std::find(order.begin(), order.end(), tag) - order.begin(); };
+  EXPECT_EQ(at("ACRV"), at("OBJT") + 1);
+  auto curves = kzread::ReadAnimCurves(f);
+  ASSERT_EQ(curves.size(), 3u);
+  EXPECT_EQ(curves[0].name, "ac_move");
+  ASSERT_EQ(curves[0].channels.size(), 2u);
+  EXPECT_EQ(curves[0].channels[0].name, "x");
+  EXPECT_EQ(curves[0].channels[0].iterations, 16);
+  EXPECT_EQ(curves[0].channels[0].points[1], (std::vector<float>{1, 10, 0, 0, 0, 0}));
+  EXPECT_EQ(curves[0].channels[1].name, "");
+  EXPECT_EQ(curves[0].channels[1].type, 2);
+  EXPECT_EQ(curves[0].channels[1].points[0], (std::vector<float>{0, 1, -0.5f, 0.25f, 0.5f, -0.25f}));
+  EXPECT_TRUE(curves[1].absent);
+  EXPECT_FALSE(curves[2].absent);
+  EXPECT_EQ(curves[2].name, "");
+  EXPECT_TRUE(curves[2].channels.empty());
+}
+
 TEST(Chunks, SpriteWithoutFramesWritesTheSecondCount) {
   CGame g = MakeGame();
   g.sprites[0].frames.clear();
@@ -419,6 +450,8 @@ TEST(Chunks, OrderRulesAreChecked) {
   EXPECT_NE(DataWin_CheckOrder({"TXTR", "TPAG"}), "");
   EXPECT_NE(DataWin_CheckOrder({"TXTR", "TGIN"}), "");
   EXPECT_NE(DataWin_CheckOrder({"GEN8", "GEN8"}), "");
+  EXPECT_NE(DataWin_CheckOrder({"SEQN", "ACRV"}), "");
+  EXPECT_EQ(DataWin_CheckOrder({"ACRV", "SEQN"}), "");
   EXPECT_EQ(DataWin_CheckOrder({"GEN8", "TGIN", "TPAG", "TXTR"}), "");
   CGame g = MakeGame();
   SWriteOptions opt;

@@ -5,10 +5,10 @@
 #include "runner/code/Code_Function.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
-#include "runner/vm/VM_Errors.h"
-#include "runner/vm/VM_Exec.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/vm/VM_Exec.h"
 #include "tests/gc/GCTestSupport.h"
 #include "tools/datawin/Assembler.h"
 #include <deque>

@@ -1,11 +1,18 @@
-# The golden runner test: data files built from golden/<name>.json run in the runner executable;
-# their output is compared with golden/<name>.out.
-kz_datawin(vm_golden_counter ${dir}/golden/counter.json ${CMAKE_CURRENT_BINARY_DIR}/vm_golden/counter.win)
-add_dependencies(test_vm runner vm_golden_counter hello_data)
+# The golden runner tests: golden/ holds one folder per family of behaviour; every <name>.json in a
+# folder is built into a data file that runs in the runner executable, and what it prints is compared
+# with <name>.out beside it.
+file(GLOB kz_vm_golden_jsons CONFIGURE_DEPENDS ${dir}/golden/*/*.json)
+foreach(json ${kz_vm_golden_jsons})
+  get_filename_component(golden_case ${json} NAME_WE)
+  get_filename_component(family_dir ${json} DIRECTORY)
+  get_filename_component(family ${family_dir} NAME)
+  kz_datawin(vm_golden_${family}_${golden_case} ${json} ${CMAKE_CURRENT_BINARY_DIR}/vm_golden/${family}/${golden_case}.win)
+  add_dependencies(test_vm vm_golden_${family}_${golden_case})
+endforeach()
+add_dependencies(test_vm runner hello_data)
 target_compile_definitions(test_vm PRIVATE
   KZ_RUNNER_EXE="$<TARGET_FILE:runner>"
   KZ_VM_GOLDEN_SRC="${dir}/golden"
+  KZ_VM_GOLDEN_RUNNER_SRC="${dir}/golden_runner"
   KZ_VM_GOLDEN_BIN="${CMAKE_CURRENT_BINARY_DIR}/vm_golden"
   KZ_HELLO_DATA="${PROJECT_BINARY_DIR}/examples/hello/data.win")
-kz_datawin(vm_golden_scope ${dir}/golden/scope.json ${CMAKE_CURRENT_BINARY_DIR}/vm_golden/scope.win)
-add_dependencies(test_vm vm_golden_scope)

@@ -2,9 +2,9 @@
 // the end, deep recursion with stack growth, try records, with-statements, the break family and
 // the message pump.
 #include "VMTestSupport.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/value/ValueConvert.h"
 
 
 namespace {

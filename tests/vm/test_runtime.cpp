@@ -4,8 +4,8 @@
 #include "VMTestSupport.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/InternalBuiltins.h"
-#include "runner/code/ObjectTypes.h"
-#include "runner/code/ValueConvert.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/platform/MemoryManager.h"
 #include <string>

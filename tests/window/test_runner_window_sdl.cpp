@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "host/window/Window.h"
-#include "load/LoadFixture.h"
+#include "tests/datafile/LoadFixture.h"
 #include "runner/io/IO_Events.h"
 #include "runner/io/IO_Input.h"
 #include "runner/run/Run.h"

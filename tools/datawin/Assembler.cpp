@@ -142,6 +142,10 @@ class CAsm {
         m_line = f.line;
         Fail("unknown label '" + f.label + "'");
       }
+      if (f.byteOffset) {
+        m_buf.PatchU32(f.pos, it->second);
+        continue;
+      }
       int64_t delta = (static_cast<int64_t>(it->second) - static_cast<int64_t>(f.pos)) / 4;
       if (delta < -(1 << 22) || delta >= (1 << 22)) {
         m_line = f.line;
@@ -161,6 +165,7 @@ class CAsm {
     size_t pos;
     std::string label;
     int line;
+    bool byteOffset = false;  // the operand word receives the label's byte offset (push.i &label)
   };
 
   [[noreturn]] void Fail(const std::string& msg) {
@@ -440,7 +445,14 @@ class CAsm {
           m_buf.F32(static_cast<float>(v));
         } else if (t1 == 2) {
           Emit(op->opcode, 2, 0, 0);
-          m_buf.I32(static_cast<int32_t>(IntOrAsset(operand, INT32_MIN, UINT32_MAX)));
+          const std::string o = Trim(operand);
+          if (!o.empty() && o[0] == '&') {  // a label's byte offset (the catch offset of a try hook)
+            if (!IsIdent(o.substr(1))) Fail("expected a label after '&', found '" + o + "'");
+            m_fixes.push_back({m_buf.Size(), o.substr(1), m_line, true});
+            m_buf.I32(0);
+          } else {
+            m_buf.I32(static_cast<int32_t>(IntOrAsset(operand, INT32_MIN, UINT32_MAX)));
+          }
         } else if (t1 == 3) {
           Emit(op->opcode, 3, 0, 0);
           m_buf.U64(static_cast<uint64_t>(Int(operand, INT64_MIN, INT64_MAX)));

@@ -13,6 +13,8 @@ void Chunk_WriteSPRT(CChunkContext& ctx);
 void Chunk_WritePATH(CChunkContext& ctx);
 void Chunk_WriteSCPT(CChunkContext& ctx);
 void Chunk_WriteGLOB(CChunkContext& ctx);
+void Chunk_WriteVXEN(CChunkContext& ctx);
+bool Chunk_HasVXEN(const CGame& game);
 void Chunk_WriteTMLN(CChunkContext& ctx);
 void Chunk_WriteOBJT(CChunkContext& ctx);
 void Chunk_WriteROOM(CChunkContext& ctx);
@@ -22,11 +24,16 @@ void Chunk_WriteVARI(CChunkContext& ctx);
 void Chunk_WriteFUNC(CChunkContext& ctx);
 void Chunk_WriteSTRG(CChunkContext& ctx);
 void Chunk_WriteTXTR(CChunkContext& ctx);
+void Chunk_WriteEMBI(CChunkContext& ctx);
+bool Chunk_HasEMBI(const CGame& game);
 // Optional chunks (ChunksTags.cpp): written only when the description has them.
 void Chunk_WriteTAGS(CChunkContext& ctx);
 bool Chunk_HasTAGS(const CGame& game);
 void Chunk_WriteLANG(CChunkContext& ctx);
 bool Chunk_HasLANG(const CGame& game);
+// ACRV (ChunksCurves.cpp): written only when the description has curves.
+void Chunk_WriteACRV(CChunkContext& ctx);
+bool Chunk_HasACRV(const CGame& game);
 
 // Shared by OBJT and TMLN: an event record {action count 1, action offset} followed by its action
 // record, whose code index sits at byte 32.

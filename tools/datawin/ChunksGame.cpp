@@ -109,6 +109,13 @@ void Chunk_WriteSCPT(CChunkContext& ctx) {
   }
 }
 
+// The game-end code list: a count and the code indices, written only when the game has some.
+void Chunk_WriteVXEN(CChunkContext& ctx) {
+  ctx.out.U32(static_cast<uint32_t>(ctx.game.gameEndScripts.size()));
+  for (int32_t c : ctx.game.gameEndScripts) ctx.out.I32(c);
+}
+bool Chunk_HasVXEN(const CGame& game) { return !game.gameEndScripts.empty(); }
+
 void Chunk_WriteGLOB(CChunkContext& ctx) {
   ctx.out.U32(static_cast<uint32_t>(ctx.game.globalScripts.size()));
   for (int32_t c : ctx.game.globalScripts) ctx.out.I32(c);

@@ -1,5 +1,5 @@
-// Writers of SPRT (plain sprite records), TPAG (texture page entries) and TXTR (textures with their
-// embedded image files).
+// Writers of SPRT (plain sprite records), TPAG (texture page entries), TXTR (textures with their
+// embedded image files) and EMBI (named embedded images).
 #include "tools/datawin/ChunkWriters.h"
 
 namespace kztools {
@@ -72,6 +72,19 @@ void Chunk_WriteTXTR(CChunkContext& ctx) {
     out.Align(16);
     out.BindHere(data[i]);
     out.Raw(textures[i].image.data(), textures[i].image.size());
+  }
+}
+
+bool Chunk_HasEMBI(const CGame& game) { return !game.embeddedImages.empty(); }
+
+// Version 1, the count, then per image the offsets of its name and of its page entry.
+void Chunk_WriteEMBI(CChunkContext& ctx) {
+  CByteBuffer& out = ctx.out;
+  out.U32(1);
+  out.U32(static_cast<uint32_t>(ctx.game.embeddedImages.size()));
+  for (const SEmbeddedImage& e : ctx.game.embeddedImages) {
+    ctx.Name(e.name);
+    out.OffsetTo(ctx.pageEntryLabels[static_cast<size_t>(e.entry)]);
   }
 }
 

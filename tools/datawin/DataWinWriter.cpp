@@ -83,6 +83,8 @@ void Validate(const CGame& g) {
     if (!codeOk(s.code)) throw CToolError("script " + s.name + " names a code entry that does not exist");
   for (int32_t c : g.globalScripts)
     if (c < 0 || !codeOk(c)) throw CToolError("a global script names a code entry that does not exist");
+  for (int32_t c : g.gameEndScripts)
+    if (c < 0 || !codeOk(c)) throw CToolError("a game-end script names a code entry that does not exist");
   for (const SObject& o : g.objects) {
     if (!idx(o.sprite, g.sprites.size())) throw CToolError("object " + o.name + ": sprite index out of range");
     if (!idx(o.mask, g.sprites.size())) throw CToolError("object " + o.name + ": mask index out of range");

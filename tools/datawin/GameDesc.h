@@ -178,7 +178,9 @@ struct STimeline {
 };
 
 struct STexture {
-  std::vector<uint8_t> image;  // encoded file (PNG) embedded in TXTR; empty: an external texture
+  // Encoded file embedded in TXTR (PNG, GIF, JPEG, fioq, 2zoq, DDS or a "RAW " block); empty: an
+  // external texture whose pixels come from a file beside the data file.
+  std::vector<uint8_t> image;
   uint32_t width = 0, height = 0;
   uint32_t flags = 0;
   uint32_t count = 0;  // per-texture count (mip levels)
@@ -190,6 +192,13 @@ struct SPageEntry {
   int16_t drawX = 0, drawY = 0, drawW = 0, drawH = 0;
   int16_t frameW = 0, frameH = 0;
   uint16_t texture = 0;
+};
+
+// An embedded image (EMBI): a name and a texture page entry (the entry named "fallbacktexture" is
+// lent while a page loads).
+struct SEmbeddedImage {
+  std::string name;
+  int32_t entry = 0;  // page entry index
 };
 
 struct SSprite {
@@ -227,6 +236,24 @@ struct SLanguages {
   std::vector<SLanguage> languages;
 };
 
+// Animation curves (ACRV chunk), written only when there are curves. Entry i becomes the curve
+// with asset index i; an absent entry is written as offset 0 (the runner makes an empty curve).
+struct SCurvePoint {
+  float x = 0, value = 0;
+  float inX = 0, inY = 0, outX = 0, outY = 0;  // bezier handles (offsets from the point)
+};
+struct SCurveChannel {
+  std::string name;        // empty: no name (offset 0)
+  int32_t type = 0;        // 0 linear, 1 smooth, 2 bezier
+  int32_t iterations = 16;
+  std::vector<SCurvePoint> points;
+};
+struct SAnimCurve {
+  bool absent = false;
+  std::string name;        // empty: no name (offset 0)
+  std::vector<SCurveChannel> channels;
+};
+
 struct CGame {
   SHeader header;
   SOptions options;
@@ -234,18 +261,21 @@ struct CGame {
   std::vector<SCodeEntry> code;
   std::vector<SScript> scripts;
   std::vector<int32_t> globalScripts;  // code indices, in run order
+  std::vector<int32_t> gameEndScripts;  // code indices run once by the first game end (VXEN)
   std::vector<SObject> objects;
   std::vector<SRoom> rooms;
   std::vector<SPath> paths;
   std::vector<STimeline> timelines;
   std::vector<STexture> textures;
   std::vector<SPageEntry> pageEntries;
+  std::vector<SEmbeddedImage> embeddedImages;  // EMBI is written only when there are some
   std::vector<SSprite> sprites;
   std::vector<SExtensionPackage> extensions;  // EXTN is written only when there are packages
   // options.ini beside the data file: section -> ordered key/value pairs; empty means none.
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> optionsIni;
   STags tags;
   SLanguages languages;
+  std::vector<SAnimCurve> animCurves;
 };
 
 }  // namespace kztools

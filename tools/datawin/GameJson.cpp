@@ -16,6 +16,7 @@
 #include "tools/datawin/ByteBuffer.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/Png.h"
+#include "tools/datawin/TextureEncode.h"
 
 namespace kztools {
 
@@ -166,7 +167,8 @@ class CLoader {
   void Run(const CNode& root) {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
-               "objects", "rooms", "sprites", "paths", "timelines", "options_ini", "debug_file"});
+               "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
+               "textures", "page_entries", "embedded_images"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -192,15 +194,26 @@ class CLoader {
     if (auto s = root.Get("strings"))
       for (size_t i = 0; i < s->Size(); ++i) m_game.strings.Intern(s->At(i).AsString());
     if (auto o = root.Get("options")) Options(*o);
+    // Listed textures and page entries come first in TXTR and TPAG; each sprite adds its own after.
+    if (auto s = root.Get("textures"))
+      for (size_t i = 0; i < s->Size(); ++i) Texture(s->At(i));
+    if (auto s = root.Get("page_entries"))
+      for (size_t i = 0; i < s->Size(); ++i) PageEntry(s->At(i));
+    if (auto s = root.Get("embedded_images"))
+      for (size_t i = 0; i < s->Size(); ++i) EmbeddedImage(s->At(i));
     if (auto s = root.Get("sprites"))
       for (size_t i = 0; i < s->Size(); ++i) Sprite(s->At(i));
     if (auto s = root.Get("scripts")) Scripts(*s);
     if (auto s = root.Get("global_scripts"))
-      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i));
+      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i), "vxl_GlobalScript_", m_game.globalScripts);
+    if (auto s = root.Get("game_end_scripts"))
+      for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i), "vxl_GameEnd_", m_game.gameEndScripts);
     if (auto s = root.Get("paths"))
       for (size_t i = 0; i < s->Size(); ++i) Path(s->At(i));
     if (auto s = root.Get("timelines"))
       for (size_t i = 0; i < s->Size(); ++i) Timeline(s->At(i));
+    if (auto s = root.Get("animation_curves"))
+      for (size_t i = 0; i < s->Size(); ++i) AnimCurve(s->At(i));
     if (auto s = root.Get("objects"))
       for (size_t i = 0; i < s->Size(); ++i) Object(s->At(i), i);
     if (auto s = root.Get("rooms"))
@@ -234,6 +247,8 @@ class CLoader {
     CollectList(root, "paths", m_paths, "path");
     CollectList(root, "timelines", m_timelines, "timeline");
     CollectList(root, "scripts", m_scripts, "script");
+    CollectList(root, "textures", m_textures, "texture");
+    CollectList(root, "page_entries", m_pageEntries, "page entry");
   }
 
   std::optional<int32_t> ResolveAsset(const std::string& name) const {
@@ -404,6 +419,107 @@ class CLoader {
     m_game.sprites.push_back(std::move(s));
   }
 
+  // A texture page: the image file embedded as it is ("png", "file") or re-encoded from a PNG into
+  // one of the runner's other page kinds; "external" pages have no data in the file.
+  void Texture(const CNode& n) {
+    n.Keys({"name", "file", "kind", "mips", "scale", "group", "external", "size"});
+    STexture t;
+    t.flags = n.Bool("scale", false) ? 1u : 0u;
+    t.group = static_cast<uint32_t>(n.Int("group", 0, 0, INT32_MAX));
+    const std::string kind = n.Str("kind", "png");
+    const uint32_t mips = static_cast<uint32_t>(n.Int("mips", 0, 0, 15));
+    if (n.Get("size")) {
+      auto sz = n.Nums("size", 2, {}, true);
+      t.width = static_cast<uint32_t>(sz[0]);
+      t.height = static_cast<uint32_t>(sz[1]);
+    }
+    if (n.Bool("external", false)) {
+      if (!n.Get("size")) n.Fail("an external texture needs a \"size\"");
+      t.count = mips;
+      m_game.textures.push_back(std::move(t));
+      return;
+    }
+    auto fileNode = n.Get("file");
+    if (!fileNode) n.Fail("a texture needs a \"file\" (or \"external\": true)");
+    const std::string path = Resolve(fileNode->AsString());
+    std::vector<uint8_t> file;
+    if (!m_readFile(path, file)) fileNode->Fail("cannot read " + path);
+    m_load.dependencies.push_back(path);
+    if (kind == "file") {
+      t.image = std::move(file);
+      t.count = mips;
+      m_game.textures.push_back(std::move(t));
+      return;
+    }
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    std::string err;
+    if (!Png_DecodeRGBA(file, rgba, w, h, err)) fileNode->Fail(path + ": " + err);
+    t.width = w;
+    t.height = h;
+    t.count = mips;
+    if (kind == "png") {
+      t.image = std::move(file);
+    } else if (kind == "fioq") {
+      t.image = Qoi_Encode(rgba, w, h);
+    } else if (kind == "2zoq") {
+      t.image = Qoi_EncodeBz2(rgba, w, h);
+    } else if (kind == "gif") {
+      std::string why;
+      t.image = Gif_Encode(rgba, w, h, &why);
+      if (t.image.empty()) fileNode->Fail(path + ": " + why);
+    } else if (kind == "jpeg") {
+      t.image = Jpeg_Encode(rgba, w, h, 90);
+    } else if (kind == "raw" || kind == "raw4") {
+      t.image = Raw_Encode(rgba, w, h, kind == "raw4" ? 1 : 0);
+    } else if (kind == "dds-bc1" || kind == "dds-bc3" || kind == "dds-bc7") {
+      const uint32_t format = kind == "dds-bc1" ? 1 : kind == "dds-bc3" ? 5 : 16;
+      t.image = Dds_Encode(rgba, w, h, format, std::max(mips, 1u));
+      t.count = 0;  // the file's own chain
+    } else {
+      n.Get("kind")->Fail("unknown texture kind \"" + kind + "\" (png, file, gif, jpeg, fioq, 2zoq, raw, raw4, dds-bc1, dds-bc3, dds-bc7)");
+    }
+    if ((kind == "fioq" || kind == "2zoq") && (w > 65535 || h > 65535)) n.Fail("too large for a QOI-type page");
+    m_game.textures.push_back(std::move(t));
+  }
+
+  // A texture page entry: the source rectangle on its texture, where the trimmed image sits in the
+  // frame (draw) and the frame's size; by default the whole texture, untrimmed.
+  void PageEntry(const CNode& n) {
+    n.Keys({"name", "texture", "src", "draw", "frame"});
+    auto texNode = n.Get("texture");
+    if (!texNode) n.Fail("a page entry needs a \"texture\"");
+    const int32_t tex = Lookup(m_textures, *texNode, "texture");
+    const STexture& t = m_game.textures[static_cast<size_t>(tex)];
+    auto src = n.Nums("src", 4, {0, 0, double(t.width), double(t.height)}, true);
+    auto draw = n.Nums("draw", 4, {0, 0, src[2], src[3]}, true);
+    auto frame = n.Nums("frame", 2, {draw[0] + draw[2], draw[1] + draw[3]}, true);
+    SPageEntry e;
+    e.srcX = static_cast<int16_t>(src[0]);
+    e.srcY = static_cast<int16_t>(src[1]);
+    e.srcW = static_cast<int16_t>(src[2]);
+    e.srcH = static_cast<int16_t>(src[3]);
+    e.drawX = static_cast<int16_t>(draw[0]);
+    e.drawY = static_cast<int16_t>(draw[1]);
+    e.drawW = static_cast<int16_t>(draw[2]);
+    e.drawH = static_cast<int16_t>(draw[3]);
+    e.frameW = static_cast<int16_t>(frame[0]);
+    e.frameH = static_cast<int16_t>(frame[1]);
+    e.texture = static_cast<uint16_t>(tex);
+    m_game.pageEntries.push_back(e);
+  }
+
+  void EmbeddedImage(const CNode& n) {
+    n.Keys({"name", "entry"});
+    SEmbeddedImage e;
+    e.name = n.Str("name", "");
+    if (e.name.empty()) n.Fail("an embedded image needs a \"name\"");
+    auto entry = n.Get("entry");
+    if (!entry) n.Fail("an embedded image needs an \"entry\"");
+    e.entry = Lookup(m_pageEntries, *entry, "page entry");
+    m_game.embeddedImages.push_back(std::move(e));
+  }
+
   void Scripts(const CNode& list) {
     for (size_t i = 0; i < list.Size(); ++i) {
       CNode n = list.At(i);
@@ -426,13 +542,14 @@ class CLoader {
     m_pendingEntries.clear();
   }
 
-  void GlobalScript(const CNode& n) {
+  // A global-initialisation or game-end code entry: its name and code.
+  void GlobalScript(const CNode& n, const char* prefix, std::vector<int32_t>& list) {
     n.Keys({"name", "asm", "asm_file"});
     std::string name = n.Str("name", "");
     if (name.empty()) n.Fail("a global script needs a \"name\"");
-    int32_t code = Code(n, "asm", "vxl_GlobalScript_" + name);
+    int32_t code = Code(n, "asm", prefix + name);
     if (code < 0) n.Fail("a global script needs \"asm\" or \"asm_file\"");
-    m_game.globalScripts.push_back(code);
+    list.push_back(code);
     NoEntries(n);
   }
 
@@ -457,6 +574,58 @@ class CLoader {
       }
     }
     m_game.paths.push_back(std::move(p));
+  }
+
+  // A curve, or null for an absent entry (offset 0). A channel's type is 0/1/2 or "linear",
+  // "smooth", "bezier"; a point is [x, value] or [x, value, in_x, in_y, out_x, out_y].
+  void AnimCurve(const CNode& n) {
+    SAnimCurve c;
+    if (json_object_is_type(n.Obj(), json_type_null)) {
+      c.absent = true;
+      m_game.animCurves.push_back(std::move(c));
+      return;
+    }
+    n.Keys({"name", "channels"});
+    c.name = n.Str("name", "");
+    if (auto chs = n.Get("channels")) {
+      for (size_t i = 0; i < chs->Size(); ++i) {
+        CNode cn = chs->At(i);
+        cn.Keys({"name", "type", "iterations", "points"});
+        SCurveChannel ch;
+        ch.name = cn.Str("name", "");
+        if (auto t = cn.Get("type")) {
+          if (t->IsString()) {
+            const std::string name = t->AsString();
+            if (name == "linear") ch.type = 0;
+            else if (name == "smooth") ch.type = 1;
+            else if (name == "bezier") ch.type = 2;
+            else t->Fail("a channel type is linear, smooth, bezier or a number");
+          } else {
+            ch.type = static_cast<int32_t>(t->AsInt(INT32_MIN, INT32_MAX));
+          }
+        }
+        ch.iterations = static_cast<int32_t>(cn.Int("iterations", 16));
+        if (auto pts = cn.Get("points")) {
+          for (size_t k = 0; k < pts->Size(); ++k) {
+            CNode pt = pts->At(k);
+            size_t m = pt.Size();
+            if (m != 2 && m != 6) pt.Fail("a curve point is [x, value] or [x, value, in_x, in_y, out_x, out_y]");
+            SCurvePoint p;
+            p.x = static_cast<float>(pt.At(0).AsNum());
+            p.value = static_cast<float>(pt.At(1).AsNum());
+            if (m == 6) {
+              p.inX = static_cast<float>(pt.At(2).AsNum());
+              p.inY = static_cast<float>(pt.At(3).AsNum());
+              p.outX = static_cast<float>(pt.At(4).AsNum());
+              p.outY = static_cast<float>(pt.At(5).AsNum());
+            }
+            ch.points.push_back(p);
+          }
+        }
+        c.channels.push_back(std::move(ch));
+      }
+    }
+    m_game.animCurves.push_back(std::move(c));
   }
 
   void Timeline(const CNode& n) {
@@ -670,7 +839,7 @@ class CLoader {
   std::string m_base;
   const JsonFileReader& m_readFile;
   SAsmOptions m_asm;
-  NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts;
+  NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries;
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
   std::set<int32_t> m_ids;
   int64_t m_nextId = 100000;

@@ -50,6 +50,32 @@ bool Png_Inspect(const std::vector<uint8_t>& file, SPngInfo& info, std::string& 
   return true;
 }
 
+bool Png_DecodeRGBA(const std::vector<uint8_t>& file, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height,
+                    std::string& error) {
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
+    error = std::string("not a readable PNG file: ") + image.message;
+    return false;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    error = "PNG size " + std::to_string(image.width) + "x" + std::to_string(image.height) + " is not supported";
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    error = std::string("PNG decoding failed: ") + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  width = image.width;
+  height = image.height;
+  return true;
+}
+
 bool Png_EncodeRGBA(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out) {
   png_image image;
   std::memset(&image, 0, sizeof(image));

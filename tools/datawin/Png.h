@@ -14,6 +14,9 @@ struct SPngInfo {
 };
 
 bool Png_Inspect(const std::vector<uint8_t>& file, SPngInfo& info, std::string& error);
+// Decodes any PNG into 8-bit RGBA (top row first).
+bool Png_DecodeRGBA(const std::vector<uint8_t>& file, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height,
+                    std::string& error);
 // Encodes 8-bit RGBA pixels (tests build their images with it).
 bool Png_EncodeRGBA(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out);
 

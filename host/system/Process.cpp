@@ -1,0 +1,78 @@
+// Child processes over posix_spawn.
+#include "host/system/Process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+int64_t Process_Spawn(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workingFolder, uint32_t* error)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+#else
+    if (!workingFolder.empty()) {
+        posix_spawn_file_actions_destroy(&actions);
+        if (error) *error = ENOSYS;
+        return -1;
+    }
+#endif
+    pid_t pid = -1;
+    const int r = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0) {
+        if (error) *error = uint32_t(r);
+        return -1;
+    }
+    return int64_t(pid);
+}
+
+bool Process_HasEnded(int64_t pid, int* exitCode)
+{
+    int status = 0;
+    const pid_t r = waitpid(pid_t(pid), &status, WNOHANG);
+    if (r == 0) return false;
+    if (r < 0) {
+        if (exitCode) *exitCode = -1;
+        return true;
+    }
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+std::vector<std::string> Process_SplitArguments(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    bool inArg = false, quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+            cur += '"';
+            inArg = true;
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+            inArg = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inArg) out.push_back(cur);
+            cur.clear();
+            inArg = false;
+        } else {
+            cur += c;
+            inArg = true;
+        }
+    }
+    if (inArg) out.push_back(cur);
+    return out;
+}

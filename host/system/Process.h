@@ -1,0 +1,16 @@
+// Child processes started with an argument vector (never through a shell or one command line).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Starts `program` with `args` (argument 0 is the program itself and is added here) in the folder
+// `workingFolder` (empty: this process's folder), with this process's environment and inherited
+// descriptors. Returns the child's id, or -1 with errno in *error.
+int64_t Process_Spawn(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workingFolder, uint32_t* error);
+// Whether the child has ended; its exit code (or 128 + signal) in *exitCode when it has. Reaps it.
+bool Process_HasEnded(int64_t pid, int* exitCode);
+// Splits a parameter text into arguments: runs of spaces and tabs separate them; double quotes
+// group (and are removed); a backslash before a double quote makes it literal.
+std::vector<std::string> Process_SplitArguments(const std::string& text);

@@ -1,5 +1,0 @@
-#include "runner/code/ValueHooks.h"
-
-ValueArrayHooks g_ValueArrayHooks = {};
-ValueObjectHooks g_ValueObjectHooks = {};
-AssetNameLookup g_AssetNameLookup = nullptr;

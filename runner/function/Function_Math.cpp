@@ -1,0 +1,362 @@
+// The numeric built-ins (see Function_Math.h).
+#include "runner/function/Function_Math.h"
+
+#include <cmath>
+#include <vector>
+
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Compare.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/function/BoundedSort.h"
+#include "runner/function/BuiltinArgs.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr float kPiF = 3.1415927f;
+
+void SetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
+
+// The inverse sine and cosine take arguments up to the epsilon outside [-1, 1] (rounding errors of
+// the caller's arithmetic) and clamp them; further out is an error.
+bool InverseDomain(double& x, const char* message)
+{
+    const double eps = Compare_GetEpsilon();
+    if (!(x >= -1.0 - eps && x <= 1.0 + eps)) {
+        VM_Error("%s", message);
+        return false;
+    }
+    x = x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x;
+    return true;
+}
+
+// Values just beyond an integer in magnitude (the remainder of cos and sin at right angles) snap to
+// it; values just below stay.
+float SnapToInteger(float v)
+{
+    float whole;
+    const float part = std::modf(v, &whole);
+    return std::fabs(part) < 0.0001f ? whole : v;
+}
+
+// min / max: the first value, replaced by each later one that is strictly less (more); the chosen
+// value is copied with its kind. read(i) gives value i's number (reporting it as argument i + 1).
+template <class Read>
+RValue& Extreme(RValue& result, int32_t count, RValue* const* values, bool wantMax, Read read)
+{
+    if (count <= 0) {
+        RValue_SetReal(&result, 0.0);
+        return result;
+    }
+    int32_t best = 0;
+    double bestValue = read(0);
+    for (int32_t i = 1; i < count; ++i) {
+        const double v = read(i);
+        if (wantMax ? v > bestValue : v < bestValue) {
+            best = i;
+            bestValue = v;
+        }
+    }
+    RValue_Assign(&result, values[best]);
+    return result;
+}
+
+RValue& ExtremeOfPointers(RValue& result, int32_t count, RValue** values, bool wantMax)
+{
+    return Extreme(result, count, values, wantMax, [&](int32_t i) { return KZGR(values[i], 0); });
+}
+
+RValue& ExtremeOfArgs(RValue& result, int32_t argc, RValue* args, bool wantMax)
+{
+    std::vector<RValue*> pointers(static_cast<size_t>(argc > 0 ? argc : 0));
+    for (int32_t i = 0; i < argc; ++i) pointers[size_t(i)] = &args[i];
+    return Extreme(result, argc, pointers.data(), wantMax, [&](int32_t i) { return KZGR(args, i); });
+}
+
+#define MATH_1(fn, expr)                                                                                                \
+    void fn(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)                                        \
+    {                                                                                                                   \
+        BuiltinArgs<1> in(argc, args);                                                                                  \
+        const double x = KZGR(in.args, 0);                                                                              \
+        SetReal(result, (expr));                                                                                        \
+    }
+#define MATH_2(fn, expr)                                                                                                \
+    void fn(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)                                        \
+    {                                                                                                                   \
+        BuiltinArgs<2> in(argc, args);                                                                                  \
+        const double a = KZGR(in.args, 0);                                                                              \
+        const double b = KZGR(in.args, 1);                                                                              \
+        SetReal(result, (expr));                                                                                        \
+    }
+
+} // namespace
+
+// ---- direct-call forms ----
+
+double Builtin_Abs(double x) { return std::fabs(x); }
+double Builtin_Sign(double x) { return x > 0.0 ? 1.0 : x == 0.0 ? 0.0 : -1.0; }
+
+double Builtin_Clamp(double value, double low, double high)
+{
+    // max first, min last: with low above high the result is high; a NaN value passes through.
+    if (value < low) value = low;
+    if (value > high) value = high;
+    return value;
+}
+
+float Builtin_LengthdirX(float length, float direction)
+{
+    return SnapToInteger(length * std::cos(direction * kPiF / 180.0f));
+}
+
+float Builtin_LengthdirY(float length, float direction)
+{
+    return SnapToInteger(-length * std::sin(direction * kPiF / 180.0f));
+}
+
+// 0 along +x, growing counter-clockwise on a screen whose y axis points down.
+float Builtin_PointDirection(float x1, float y1, float x2, float y2)
+{
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    if (dx == 0.0f) return dy > 0.0f ? 270.0f : dy < 0.0f ? 90.0f : 0.0f;
+    const float a = std::atan2(dy, dx) * 180.0f / kPiF;
+    return a <= 0.0f ? -a : 360.0f - a;
+}
+
+RValue& Builtin_Min(RValue& result, int32_t count, RValue** values) { return ExtremeOfPointers(result, count, values, false); }
+RValue& Builtin_Max(RValue& result, int32_t count, RValue** values) { return ExtremeOfPointers(result, count, values, true); }
+double Math_DegToRad(double degrees) { return degrees * kPi / 180.0; }
+
+double Math_Round(double x)
+{
+    if (std::isnan(x) || std::isinf(x)) return x;
+    const double r = std::nearbyint(x); // the default rounding mode: ties to even
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) return 0.0;
+    return double(int64_t(r));
+}
+
+// ---- one and two arguments ----
+
+MATH_1(F_abs, std::fabs(x))
+MATH_1(F_round, Math_Round(x))
+MATH_1(F_floor, std::floor(x))
+MATH_1(F_ceil, std::ceil(x))
+MATH_1(F_frac, x - std::trunc(x))
+MATH_1(F_sign, Builtin_Sign(x))
+MATH_1(F_sqr, x * x)
+MATH_2(F_power, std::pow(a, b))
+MATH_1(F_exp, std::exp(x))
+MATH_1(F_ln, std::log(x))
+MATH_1(F_log2, std::log(x) / std::log(2.0))
+MATH_1(F_log10, std::log10(x))
+MATH_2(F_logn, std::log(b) / std::log(a))
+MATH_1(F_sin, std::sin(x))
+MATH_1(F_cos, std::cos(x))
+MATH_1(F_tan, std::tan(x))
+MATH_1(F_arctan, std::atan(x))
+MATH_2(F_arctan2, std::atan2(a, b))
+MATH_1(F_dsin, std::sin(x * kPi / 180.0))
+MATH_1(F_dcos, std::cos(x * kPi / 180.0))
+MATH_1(F_dtan, std::tan(x * kPi / 180.0))
+MATH_1(F_darctan, std::atan(x) * 180.0 / kPi)
+MATH_2(F_darctan2, std::atan2(a, b) * 180.0 / kPi)
+MATH_1(F_degtorad, x * kPi / 180.0)
+MATH_1(F_radtodeg, x * 180.0 / kPi)
+
+#undef MATH_1
+#undef MATH_2
+
+// Tiny negative values (rounding leftovers) give 0; further below -epsilon is an error.
+void F_sqrt(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<1> in(argc, args);
+    const double x = KZGR(in.args, 0);
+    if (std::isnan(x)) {
+        VM_Error("Cannot apply sqrt to NaN");
+        return;
+    }
+    if (x < -Compare_GetEpsilon()) {
+        VM_Error("Cannot apply sqrt to negative number.");
+        return;
+    }
+    SetReal(result, std::sqrt(x > 0.0 ? x : 0.0));
+}
+
+void F_arcsin(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<1> in(argc, args);
+    SetReal(result, 0.0);
+    double x = double(KZGF(in.args, 0));
+    if (InverseDomain(x, "Error in function arcsin().")) SetReal(result, std::asin(x));
+}
+
+void F_arccos(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<1> in(argc, args);
+    SetReal(result, 0.0);
+    double x = KZGR(in.args, 0);
+    if (InverseDomain(x, "Error in function arccos().")) SetReal(result, std::acos(x));
+}
+
+void F_darcsin(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<1> in(argc, args);
+    SetReal(result, 0.0);
+    double x = KZGR(in.args, 0);
+    if (InverseDomain(x, "Error in function arcsin().")) SetReal(result, std::asin(x) * 180.0 / kPi);
+}
+
+void F_darccos(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<1> in(argc, args);
+    SetReal(result, 0.0);
+    double x = KZGR(in.args, 0);
+    if (InverseDomain(x, "Error in function arccos().")) SetReal(result, std::acos(x) * 180.0 / kPi);
+}
+
+// ---- aggregates ----
+
+void F_min(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    ExtremeOfArgs(result, argc, args, false);
+}
+
+void F_max(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    ExtremeOfArgs(result, argc, args, true);
+}
+
+void F_mean(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    if (argc <= 0) {
+        SetReal(result, 0.0);
+        return;
+    }
+    double sum = 0.0;
+    for (int32_t i = 0; i < argc; ++i) sum += KZGR(args, i);
+    SetReal(result, sum / double(argc));
+}
+
+// The upper middle value for an even count. A comparison involving a NaN counts the first of the
+// two as the greater, which is no strict order: the bounded sort keeps it in the values.
+void F_median(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    if (argc <= 0) {
+        SetReal(result, 0.0);
+        return;
+    }
+    std::vector<double> values(static_cast<size_t>(argc));
+    for (int32_t i = 0; i < argc; ++i) values[size_t(i)] = KZGR(args, i);
+    BoundedSort(values.data(), values.size(), [](double a, double b) {
+        if (std::isnan(a) || std::isnan(b)) return false; // a counts as the greater: never before b
+        return a < b;
+    });
+    SetReal(result, values[size_t(argc / 2)]);
+}
+
+void F_clamp(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<3> in(argc, args);
+    SetReal(result, Builtin_Clamp(KZGR(in.args, 0), KZGR(in.args, 1), KZGR(in.args, 2)));
+}
+
+void F_lerp(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<3> in(argc, args);
+    const double a = KZGR(in.args, 0), b = KZGR(in.args, 1), t = KZGR(in.args, 2);
+    SetReal(result, a + (b - a) * t);
+}
+
+// ---- geometry ----
+
+void F_point_distance(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<4> in(argc, args);
+    const float dx = KZGF(in.args, 2) - KZGF(in.args, 0);
+    const float dy = KZGF(in.args, 3) - KZGF(in.args, 1);
+    SetReal(result, double(std::sqrt(dx * dx + dy * dy)));
+}
+
+void F_point_distance_3d(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<6> in(argc, args);
+    const float dx = KZGF(in.args, 3) - KZGF(in.args, 0);
+    const float dy = KZGF(in.args, 4) - KZGF(in.args, 1);
+    const float dz = KZGF(in.args, 5) - KZGF(in.args, 2);
+    SetReal(result, double(std::sqrt(dx * dx + dy * dy + dz * dz)));
+}
+
+void F_point_direction(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<4> in(argc, args);
+    SetReal(result, double(Builtin_PointDirection(KZGF(in.args, 0), KZGF(in.args, 1), KZGF(in.args, 2),
+                                                  KZGF(in.args, 3))));
+}
+
+void F_lengthdir_x(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<2> in(argc, args);
+    SetReal(result, double(Builtin_LengthdirX(KZGF(in.args, 0), KZGF(in.args, 1))));
+}
+
+void F_lengthdir_y(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<2> in(argc, args);
+    SetReal(result, double(Builtin_LengthdirY(KZGF(in.args, 0), KZGF(in.args, 1))));
+}
+
+void F_dot_product(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<4> in(argc, args);
+    SetReal(result, KZGR(in.args, 0) * KZGR(in.args, 2) + KZGR(in.args, 1) * KZGR(in.args, 3));
+}
+
+void F_dot_product_3d(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<6> in(argc, args);
+    SetReal(result, KZGR(in.args, 0) * KZGR(in.args, 3) + KZGR(in.args, 1) * KZGR(in.args, 4) +
+                        KZGR(in.args, 2) * KZGR(in.args, 5));
+}
+
+// No guard: a zero-length vector gives infinity or NaN.
+void F_dot_product_normalised(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<4> in(argc, args);
+    const float x1 = KZGF(in.args, 0), y1 = KZGF(in.args, 1), x2 = KZGF(in.args, 2), y2 = KZGF(in.args, 3);
+    const float dot = x1 * x2 + y1 * y2;
+    SetReal(result, double(dot / (std::sqrt(x2 * x2 + y2 * y2) * std::sqrt(x1 * x1 + y1 * y1))));
+}
+
+void F_dot_product_3d_normalised(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<6> in(argc, args);
+    const float x1 = KZGF(in.args, 0), y1 = KZGF(in.args, 1), z1 = KZGF(in.args, 2);
+    const float x2 = KZGF(in.args, 3), y2 = KZGF(in.args, 4), z2 = KZGF(in.args, 5);
+    const float dot = x1 * x2 + y1 * y2 + z1 * z2;
+    SetReal(result, double(dot / (std::sqrt(x2 * x2 + y2 * y2 + z2 * z2) * std::sqrt(x1 * x1 + y1 * y1 + z1 * z1))));
+}
+
+// The signed shortest turn from b to a, in [-180, 180).
+void F_angle_difference(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<2> in(argc, args);
+    const float a = KZGF(in.args, 0), b = KZGF(in.args, 1);
+    SetReal(result, double(std::fmod(std::fmod(a - b, 360.0f) + 540.0f, 360.0f) - 180.0f));
+}
+
+// ---- the comparison epsilon ----
+
+void F_math_set_epsilon(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<1> in(argc, args);
+    RValue_SetUndefined(&result);
+    const double x = KZGR(in.args, 0);
+    if (x >= 0.0 && x < 1.0) Compare_SetEpsilon(x == 0.0 ? 0.00000000001 : x);
+}
+
+void F_math_get_epsilon(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    SetReal(result, Compare_GetEpsilon());
+}

@@ -1,0 +1,990 @@
+#include "runner/gc/GC.h"
+
+#include <typeinfo>
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/run/Console.h"
+#include "runner/value/ValueHooks.h"
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+int64_t DefaultMicroseconds()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return duration_cast<microseconds>(steady_clock::now() - start).count();
+}
+double DefaultFps() { return 60.0; }
+} // namespace
+
+static void FinishPendingSweep();
+
+// Most survivors a young compaction slides (each move touches the object).
+constexpr int32_t kSlideSurvivorLimit = 16384;
+
+GCServices g_GCServices = {DefaultMicroseconds, DefaultFps, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, nullptr};
+GCState g_GC;
+
+namespace {
+KZObjectBase* g_globalObject = nullptr;
+bool g_initialised = false;
+
+int64_t Now() { return g_GCServices.microseconds(); }
+
+bool IsMarked(int32_t slot)
+{
+    return slot >= 0 && size_t(slot >> 5) < g_GC.markBits.size() && (g_GC.markBits[size_t(slot >> 5)] >> (slot & 31)) & 1u;
+}
+
+// Whether the thread takes part: requested and actually running.
+bool ThreadActive() { return g_GC.threadInUse && GC_ThreadRunning(); }
+} // namespace
+
+// ---- object table ------------------------------------------------------------------------------
+
+void GCObjectTable::PushRange(int32_t first, int32_t last)
+{
+    if (freeRangeCount + 2 > freeRangeCapacity) {
+        freeRangeCapacity = std::max(16, freeRangeCapacity * 2);
+        freeRanges = static_cast<int32_t*>(KZ_REALLOC(freeRanges, sizeof(int32_t) * uint64_t(freeRangeCapacity)));
+    }
+    freeRanges[freeRangeCount++] = first;
+    freeRanges[freeRangeCount++] = last;
+}
+
+// Hands out a free slot: from the free pairs, else by a search from the hint, else by growing the
+// table. A slot inside the range of a running collection is as good as any other: the object put
+// there is made marked in this collection at once (allocated black), so the sweep keeps it, and
+// anything stored into it while marking goes on reaches the mark queue through the write barrier
+// (its container counts as marked). Taking only slots outside the range, as the design describes,
+// makes the table grow whenever a collection spans the table (young objects scattered over freed
+// slots do that), so its capacity grows without bound while the live count does not.
+int32_t GCObjectTable::Add(KZObjectBase* object)
+{
+    GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
+    GCState& s = g_GC;
+    int32_t lo = s.collectRangeLo, hi = s.collectRangeHi;
+    int32_t slot = -1;
+    while (freeRangeCount >= 2 && slot < 0) {
+        int32_t& first = freeRanges[freeRangeCount - 2];
+        int32_t last = std::min(freeRanges[freeRangeCount - 1], capacity - 1);
+        if (first > last) {
+            freeRangeCount -= 2;
+            continue;
+        }
+        int32_t c = first++;
+        if (first > last) freeRangeCount -= 2;
+        if (!objects[c]) slot = c;
+    }
+    if (slot < 0 && count < capacity) {
+        // Linear search from the hint, wrapping once.
+        int32_t start = std::clamp(searchHint, 0, capacity - 1);
+        for (int32_t n = 0; n < capacity && slot < 0; ++n) {
+            int32_t i = start + n;
+            if (i >= capacity) i -= capacity;
+            if (!objects[i]) slot = i;
+        }
+    }
+    if (slot < 0) {
+        int32_t newCap = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2 + 128, INT32_MAX / 2));
+        objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
+        std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
+        gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
+        attention = static_cast<uint8_t*>(KZ_REALLOC(attention, uint64_t(newCap)));
+        slot = capacity;
+        if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
+        capacity = newCap;
+    }
+    objects[slot] = object;
+    count++;
+    searchHint = slot;
+    if (slot >= lo && slot < hi && size_t(slot >> 5) < s.markBits.size()) {
+        s.markBits[size_t(slot >> 5)] |= 1u << (slot & 31);
+        object->markEpoch = s.epoch;
+    }
+    return slot;
+}
+
+
+void GCObjectTable::Release(int32_t slot)
+{
+    if (slot < 0 || slot >= capacity || !objects[slot]) return;
+    objects[slot] = nullptr;
+    PushRange(slot, slot);
+    if (slot < searchHint) searchHint = slot;
+    count--;
+}
+
+void GC_NoteAttention(KZObjectBase* object)
+{
+    int32_t slot = object->gcSlot;
+    if (slot >= 0 && slot < g_GC.table.capacity && g_GC.table.objects[slot] == object) g_GC.table.attention[slot] = 1;
+}
+
+void GCGeneration::AddRemembered(KZObjectBase* object)
+{
+    uint32_t member = kObjFlagRememberedGen0 << number;
+    if (object->flags & member) return; // already in this set
+    if (!(object->flags & kObjFlagRemembered)) GC_NoteAttention(object);
+    object->flags |= kObjFlagRemembered | member;
+    rememberedSet->Insert(object, object);
+}
+void GCGeneration::RemoveRemembered(KZObjectBase* object)
+{
+    rememberedSet->Remove(object);
+    object->flags &= ~(kObjFlagRememberedGen0 << number);
+}
+void GCGeneration::ClearRemembered()
+{
+    uint32_t member = kObjFlagRememberedGen0 << number;
+    rememberedSet->ForEach([&](ObjectSet::Entry& e) { static_cast<KZObjectBase*>(e.key)->flags &= ~member; });
+    rememberedSet->Clear();
+}
+
+void GC_RegisterObject(KZObjectBase* object)
+{
+    g_GC.allocatedSinceStep++;
+    int32_t slot = g_GC.table.Add(object);
+    object->gcSlot = slot;
+    object->generation = g_GC.allocationGeneration;
+    g_GC.table.gens[slot] = uint8_t(object->generation);
+    g_GC.table.attention[slot] = object->objectKind != OBJECT_KIND_STRUCT;
+    g_GC.generations[object->generation].NoteSlot(slot);
+}
+
+void GC_SetAllocationGeneration(int32_t generation) { g_GC.allocationGeneration = std::clamp(generation, 0, 4); }
+
+// ---- value hooks -------------------------------------------------------------------------------
+namespace {
+int HookObjectKind(KZObjectBase* o) { return o ? o->objectKind : 0; }
+// A copy made with no write container (onto the interpreter's stack, into a temporary) stores the
+// object into nothing the collector traces: there is no barrier to run.
+void HookObjectCopied(KZObjectBase* o)
+{
+    if (KZObjectBase* c = GC_GetWriteContainer()) GC_WriteBarrier(c, o);
+}
+void HookObjectHint(KZObjectBase* o) { GC_HintGeneration(o); }
+} // namespace
+
+namespace {
+uint32_t g_lifetimeId = 0;
+} // namespace
+
+uint32_t GC_GetLifetimeId() { return g_lifetimeId; }
+
+void GC_Init()
+{
+    GC_MarkMainThread();
+    if (g_initialised) GC_Shutdown();
+    ++g_lifetimeId;
+    GCState& s = g_GC;
+    s.table.capacity = 128;
+    s.table.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 128));
+    s.table.gens = static_cast<uint8_t*>(KZ_CALLOC(128));
+    s.table.attention = static_cast<uint8_t*>(KZ_CALLOC(128));
+    s.table.count = 0;
+    s.table.searchHint = 0;
+    s.table.freeRangeCount = 0;
+    s.table.PushRange(0, 127);
+    for (int32_t i = 0; i < kGCGenerations; ++i) {
+        GCGeneration& g = s.generations[i];
+        g = GCGeneration();
+        g.number = i;
+        g.rememberedSet = new ObjectSet(16);
+    }
+    s.markBits.clear();
+    s.markQueue.clear();
+    s.markResume = 0;
+    for (ObjectSet*& d : s.disposables) d = new ObjectSet(16);
+    s.sweepCursor = s.sweepSeen = s.sweepSurvivors = s.sweepStartCount = 0;
+    s.epoch = 1;
+    s.phase = 0;
+    s.collectRangeLo = s.collectRangeHi = 0;
+    s.markLimitGeneration = 5;
+    s.markForce = false;
+    s.keepDisposeFlags = false;
+    s.allocationGeneration = 4;
+    s.nextGeneration = 0;
+    s.generation_collected = 0;
+    s.gc_frame = 0;
+    s.generationHint = -1;
+    s.growthAverage = 0;
+    s.lastLiveCount = -1;
+    s.statsValid = false;
+    s.collectRequested = false;
+    s.verifyFailures = 0;
+    s.initCount++;
+    g_globalObject = nullptr;
+    g_pObjectContainer = nullptr;
+    Object_ResetDisposeSlot();
+    g_ValueObjectHooks.kind = HookObjectKind;
+    g_ValueObjectHooks.copied = HookObjectCopied;
+    g_ValueObjectHooks.hintGeneration = HookObjectHint;
+    Array_InstallValueHooks();
+    g_initialised = true;
+}
+
+// Frees everything: first every object's PreFree (weak references let go while all targets still
+// exist), then every object's storage. Array counts are not maintained while tearing down.
+void GC_Shutdown()
+{
+    if (!g_initialised) return;
+    FinishPendingSweep(); // publishes what a spread-out sweep has handed over so far
+    GC_StopThread();
+    GC_MergeFreed();
+    GCObjectTable& t = g_GC.table;
+    bool cow = g_ArrayCopyOnWrite;
+    g_ArrayCopyOnWrite = false;
+    for (int32_t i = 0; i < t.capacity; ++i)
+        if (t.objects[i]) t.objects[i]->PreFree();
+    for (int32_t i = 0; i < t.capacity; ++i) {
+        if (KZObjectBase* o = t.objects[i]) {
+            t.objects[i] = nullptr;
+            delete o;
+        }
+    }
+    g_ArrayCopyOnWrite = cow;
+    KZObjectBase_FreePools();
+    KZ_FREE(t.objects);
+    KZ_FREE(t.freeRanges);
+    KZ_FREE(t.gens);
+    t.gens = nullptr;
+    KZ_FREE(t.attention);
+    t.attention = nullptr;
+    t.objects = nullptr;
+    t.freeRanges = nullptr;
+    t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
+    for (GCGeneration& g : g_GC.generations) {
+        delete g.rememberedSet;
+        g.rememberedSet = nullptr;
+    }
+    g_GC.markQueue.clear();
+    g_GC.markBits.clear();
+    g_GC.pendingRoots.clear();
+    for (ObjectSet*& d : g_GC.disposables) {
+        delete d;
+        d = nullptr;
+    }
+    g_GC.phase = 0;
+    g_GC.collectRangeLo = g_GC.collectRangeHi = 0;
+    g_globalObject = nullptr;
+    g_pObjectContainer = nullptr;
+    g_initialised = false;
+}
+
+// ---- marking -------------------------------------------------------------------------------------
+
+void GC_QueueForMark(KZObjectBase* object, bool forced)
+{
+    if (!object) return;
+    if (object->generation < g_GC.markYoungestChild) g_GC.markYoungestChild = object->generation;
+    if ((object->flags & kObjFlagQueued) || object->markEpoch == g_GC.epoch) return;
+    if (!forced && object->generation > g_GC.markLimitGeneration) return;
+    object->flags |= kObjFlagQueued;
+    g_GC.markQueue.push_back({object, uint8_t(forced)});
+}
+
+void RValue_QueueForMark(const RValue* value, KZObjectBase*)
+{
+    uint32_t k = value->kind & kKindMask;
+    if (k == VALUE_ARRAY) {
+        if (value->arr) GC_QueueForMark(value->arr->holder, false);
+    } else if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) {
+        GC_QueueForMark(value->obj, false);
+    }
+}
+
+void GC_HintGeneration(KZObjectBase* object)
+{
+    if (object && object->generation > g_GC.generationHint) g_GC.generationHint = object->generation;
+}
+
+namespace {
+// Drops a queued object from the mark queue (an object freed explicitly while a collection runs).
+void Unqueue(KZObjectBase* object)
+{
+    for (size_t i = g_GC.markResume; i < g_GC.markQueue.size(); ++i)
+        if (g_GC.markQueue[i].object == object) g_GC.markQueue[i].object = nullptr;
+    object->flags &= ~kObjFlagQueued;
+}
+
+void ForgetRemembered(KZObjectBase* object, int32_t upTo)
+{
+    for (int32_t i = 0; i <= upTo; ++i) g_GC.generations[i].RemoveRemembered(object);
+    object->flags &= ~kObjFlagRemembered;
+}
+} // namespace
+
+// Frees one object now. Objects of kinds 0, 2 and 4 are emptied and parked on their kind's pool.
+// The object also leaves every remembered set and the mark queue, so neither keeps a dangling
+// pointer to it.
+void GC_FreeObject(KZObjectBase* object, bool recycleMap)
+{
+    if (!object) return;
+    if (object->flags & kObjFlagQueued) Unqueue(object);
+    if (object->flags & kObjFlagRemembered) ForgetRemembered(object, kGCGenerations - 1);
+    if (object->flags & kObjFlagDisposable) {
+        g_GC.disposables[std::clamp(object->generation, 0, 4)]->Remove(object);
+        object->flags &= ~kObjFlagDisposable;
+    }
+    if (object->objectKind == OBJECT_KIND_METHOD) {
+        g_GC.table.Release(object->gcSlot);
+        object->gcSlot = -1;
+        object->PreFree();
+        delete object;
+        return;
+    }
+    if (object->gcSlot != -1) {
+        g_GC.table.Release(object->gcSlot);
+        object->gcSlot = -1;
+        object->generation = 0;
+    }
+    object->className = nullptr;
+    object->prototype = nullptr;
+    object->flags = kObjFlagExtensible;
+    int32_t kind = object->objectKind;
+    if (kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY) {
+        object->Free(recycleMap);
+        KZObjectBase*& head = KZObjectBase_PoolHead(kind);
+        object->poolPrev = nullptr;
+        object->poolNext = head;
+        if (head) head->poolPrev = object;
+        head = object;
+    } else if (typeid(*object) == typeid(KZObjectBase)) {
+        // A plain object of another kind (a prototype made at run time): no subclass Free deletes
+        // it, so it goes here.
+        object->Free(recycleMap);
+        delete object;
+    } else {
+        object->Free(recycleMap); // the subclass's Free deletes
+    }
+}
+
+namespace {
+// Processes the mark queue from the resume position. Unforced runs stop once the minimum batch is
+// done, on a multiple of 32 entries, when the deadline has passed. Returns false when it stopped
+// early.
+bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
+{
+    GCState& s = g_GC;
+    int32_t processed = 0;
+    int32_t bitCount = s.table.capacity;
+    uint32_t* bits = s.markBits.data();
+    if (int32_t(s.markBits.size() * 32) < bitCount) bitCount = int32_t(s.markBits.size() * 32);
+    while (s.markResume < s.markQueue.size()) {
+        GCMarkEntry e = s.markQueue[s.markResume++];
+        if (!e.object) continue;
+        if (e.forced) s.markForce = true;
+        s.markYoungestChild = kGCGenerations;
+        bool marked = e.object->Mark(bits, bitCount);
+        s.markForce = false;
+        e.object->flags &= ~kObjFlagQueued;
+        // A remembered container that no longer refers to anything of the collected generations
+        // leaves that generation's set (the barrier puts it back when it stores a young object).
+        if (marked && e.forced && (e.object->flags & kObjFlagRemembered) && e.object->generation > s.collectedGeneration &&
+            s.markYoungestChild > s.collectedGeneration && s.phase == 1)
+            s.generations[s.collectedGeneration].RemoveRemembered(e.object);
+        ++processed;
+        if (!forced && processed >= minBatch && (processed & 31) == 0 && Now() > deadline) return false;
+    }
+    s.markQueue.clear();
+    s.markResume = 0;
+    return true;
+}
+
+// Debug verification: a full mark from the real roots over the whole heap, ignoring generations.
+// Any object it reaches that the sweep of [lo, hi) would free is reported.
+void VerifyBeforeSweep(int32_t g, int32_t lo, int32_t hi)
+{
+    GCState& s = g_GC;
+    std::vector<uint8_t> seen(size_t(s.table.capacity), 0);
+    std::vector<KZObjectBase*> stack;
+    auto push = [](KZObjectBase* o, void* ctx) {
+        auto& st = *static_cast<std::vector<KZObjectBase*>*>(ctx);
+        st.push_back(o);
+    };
+    s.generations[4].rememberedSet->ForEach([&](ObjectSet::Entry& e) { stack.push_back(static_cast<KZObjectBase*>(e.key)); });
+    if (g_pObjectContainer) stack.push_back(g_pObjectContainer);
+    for (KZObjectBase* r : s.generations[g].roots) stack.push_back(r);
+    int32_t failures = 0;
+    while (!stack.empty()) {
+        KZObjectBase* o = stack.back();
+        stack.pop_back();
+        if (!o) continue;
+        int32_t slot = o->gcSlot;
+        if (slot < 0 || slot >= s.table.capacity || s.table.objects[slot] != o) {
+            if (failures++ < 10)
+                KZ_ERROR_PRINTF("GC verify: reachable object %p is not in the object table (slot %d)\n", static_cast<void*>(o), slot);
+            continue;
+        }
+        if (seen[size_t(slot)]) continue;
+        seen[size_t(slot)] = 1;
+        if (slot >= lo && slot < hi && o->generation <= g && !IsMarked(slot)) {
+            if (failures++ < 10)
+                KZ_ERROR_PRINTF("GC verify: live object %p (slot %d, generation %d, kind %d) is unmarked in a collection of generation %d\n",
+                                static_cast<void*>(o), slot, o->generation, o->objectKind, g);
+        }
+        o->ForEachReference(push, &stack);
+    }
+    s.verifyFailures += failures;
+}
+
+// Promotion and compaction of the collected range: survivors slide down (order kept), those of
+// generations below g - 1 move up one generation, and each generation's slot range is rebuilt.
+void Compact(int32_t g, bool slide)
+{
+    GCState& s = g_GC;
+    GCObjectTable& t = s.table;
+    int32_t E = INT32_MAX, H = -1;
+    for (int32_t i = 0; i <= g; ++i) {
+        E = std::min(E, s.generations[i].slotMin);
+        H = std::max(H, s.generations[i].slotMax);
+        s.generations[i].slotMin = INT32_MAX;
+        s.generations[i].slotMax = -1;
+    }
+    if (H < 0) return;
+    H = std::min(H, t.capacity - 1);
+    int32_t place = E; // lowest candidate for the next survivor
+    int32_t lastPlaced = E - 1;
+    for (int32_t i = E; i <= H; ++i) {
+        KZObjectBase* o = t.objects[i];
+        if (!o) continue;
+        // The generation byte beside the table spares touching objects that neither move nor
+        // get promoted.
+        int32_t gen = t.gens[i];
+        if (gen < g - 1) {
+            if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
+                s.disposables[gen]->Remove(o);
+                s.disposables[gen + 1]->Insert(o, o);
+            }
+            o->generation = ++gen;
+        }
+        int32_t dest = i;
+        if (slide) {
+            while (place < i && t.objects[place]) ++place;
+            if (place < i) {
+                dest = place;
+                t.objects[dest] = o;
+                t.gens[dest] = uint8_t(gen);
+                t.attention[dest] = t.attention[i];
+                t.objects[i] = nullptr;
+                o->gcSlot = dest;
+            }
+            place = dest + 1;
+        }
+        t.gens[dest] = uint8_t(gen);
+        lastPlaced = dest;
+        s.generations[gen].NoteSlot(dest);
+    }
+    if (slide) {
+        t.freeRangeCount = 0;
+        if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
+        if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
+    }
+}
+} // namespace
+
+// One run of the collector for generation g: (re)starts or resumes marking, and once the queue is
+// empty runs the dispose pass, the sweep, the remembered-set and object promotion, and the
+// statistics. Returns with phase 1 while marking goes on.
+static void SweepStep(int32_t g, int32_t frame, bool forced);
+
+static void RunCollector(int32_t g, int32_t frame, bool forced)
+{
+    GCState& s = g_GC;
+    if (s.phase == 3) {
+        SweepStep(s.collectedGeneration, frame, forced);
+        return;
+    }
+    int64_t start = Now();
+    size_t words = size_t(s.table.capacity + 31) / 32;
+    if (s.phase == 0) {
+        if (g > 4) return;
+        s.markBits.assign(words, 0u);
+        s.epoch++;
+        s.collectedGeneration = g;
+        s.generations[g].traversal_time = 0;
+        int32_t lo = INT32_MAX, hi = -1;
+        for (int32_t i = 0; i <= g; ++i) {
+            lo = std::min(lo, s.generations[i].slotMin);
+            hi = std::max(hi, s.generations[i].slotMax);
+        }
+        if (hi < 0) lo = hi = 0;
+        else hi += 1;
+        s.collectRangeLo = lo;
+        s.collectRangeHi = hi;
+        for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
+            if (s.markQueue[i].object) s.markQueue[i].object->flags &= ~kObjFlagQueued;
+        s.markQueue.clear();
+        s.markResume = 0;
+        s.phase = 1;
+        s.markCount = 0;
+        s.markLimitGeneration = g;
+        s.generations[g].rememberedSet->ForEach([](ObjectSet::Entry& e) { GC_QueueForMark(static_cast<KZObjectBase*>(e.key), true); });
+    } else if (s.markBits.size() < words) {
+        s.markBits.resize(words, 0u);
+    }
+    int64_t deadline = start + s.gc_target_frame_time;
+    GCGeneration& G = s.generations[g];
+
+    G.roots.clear();
+    if (g_GCServices.auxRootInstances) {
+        KZObjectBase* aux[3] = {nullptr, nullptr, nullptr};
+        int32_t n = std::min(3, g_GCServices.auxRootInstances(aux));
+        for (int32_t i = 0; i < n; ++i)
+            if (aux[i]) G.roots.push_back(aux[i]);
+    }
+    for (KZObjectBase* r : s.pendingRoots) G.roots.push_back(r);
+    for (KZObjectBase* r : G.roots) GC_QueueForMark(r, true);
+
+    int32_t minBatch = 0;
+    if (s.lastLiveCount != -1) {
+        s.growthAverage = 0.02f * 3.0f * float(std::max(s.table.count - s.lastLiveCount, 0)) + 0.98f * s.growthAverage;
+        minBatch = int32_t(s.growthAverage);
+    }
+    // Marking also keeps pace with allocation: at least as many entries as objects were made
+    // since the last step, so a collection finishes while the heap grows at a steady rate.
+    minBatch = std::max(minBatch, s.allocationPace);
+    s.lastLiveCount = s.table.count;
+
+    if (!DrainQueue(forced, minBatch, deadline)) {
+        G.traversal_time += Now() - start;
+        return;
+    }
+
+    if (s.threadInUse && GC_ThreadRunning()) {
+        if (!forced && GC_ThreadBusy()) {
+            G.traversal_time += Now() - start;
+            return;
+        }
+        GC_WaitAndMerge();
+    }
+    s.threadInUse = s.threadRequested;
+    int32_t lo = s.collectRangeLo, hi = std::min(s.collectRangeHi, s.table.capacity);
+
+    // Dispose pass over the objects that have a dispose variable (not the whole range). Objects
+    // whose dispose method runs now, and everything they reach, survive this collection (their
+    // dispose flag is kept); the rest of the garbage is swept as usual, so a steady supply of
+    // disposable garbage cannot stop the collector from freeing anything.
+    int64_t tDispose = Now();
+    if (Object_GetDisposeSlot() >= 0 && g_GCServices.callMethod) {
+        std::vector<KZObjectBase*> candidates;
+        for (int32_t gen = 0; gen <= g; ++gen) {
+            s.disposables[gen]->ForEach([&](ObjectSet::Entry& e) {
+                auto* o = static_cast<KZObjectBase*>(e.key);
+                int32_t slot = o->gcSlot;
+                if (slot >= lo && slot < hi && !IsMarked(slot) && !(o->flags & kObjFlagDisposed)) candidates.push_back(o);
+            });
+        }
+        std::vector<KZObjectBase*> disposed;
+        for (KZObjectBase* o : candidates) {
+            RValue* m = o->FindDisposeMethod();
+            if (!m || m->Kind() == VALUE_UNSET) continue;
+            o->flags |= kObjFlagDisposed;
+            RValue method = *m; // the call may change the object's variables
+            g_GCServices.callMethod(&method, o);
+            disposed.push_back(o);
+        }
+        if (!disposed.empty()) {
+            s.keepDisposeFlags = true;
+            for (KZObjectBase* o : disposed) GC_QueueForMark(o, true);
+            DrainQueue(true, 0, 0);
+            s.keepDisposeFlags = false;
+        }
+    }
+    s.markLimitGeneration = 5;
+    s.lastDisposeTime = Now() - tDispose;
+
+    if (s.verify) VerifyBeforeSweep(g, lo, hi);
+
+    // The sweep starts; unforced, it goes on over the next steps within the budget.
+    s.phase = 3;
+    s.sweepForced = forced;
+    s.sweepHandOver = ThreadActive() && !forced;
+    s.sweepCursor = lo;
+    s.sweepSeen = 0;
+    s.sweepSurvivors = 0;
+    s.sweepStartCount = s.table.count;
+    G.objects_collected = 0;
+    G.traversal_time += Now() - start;
+    SweepStep(g, frame, forced);
+}
+
+namespace {
+std::vector<KZObjectBase*> g_garbageHolders;
+
+// Frees one unmarked object of the collected generations found by the sweep.
+void SweepOne(KZObjectBase* o, int32_t i, int32_t g)
+{
+    GCState& s = g_GC;
+    if (o->gcSlot != i) KZ_ERROR_PRINTF("Entry in wrong slot - entry = %d, actual = %d\n", o->gcSlot, i);
+    if (o->flags & kObjFlagRemembered) ForgetRemembered(o, g);
+    if (o->flags & kObjFlagDisposable) {
+        s.disposables[o->generation]->Remove(o);
+        o->flags &= ~kObjFlagDisposable;
+    }
+    if (s.sweepHandOver) {
+        // A plain struct without weak references has nothing to let go of (saves touching the
+        // object's first cache line); every other class runs its own PreFree.
+        if (o->weakRefCount || o->objectKind != OBJECT_KIND_STRUCT) o->PreFree();
+        s.table.Release(i);
+        o->gcSlot = -1;
+        GC_HandOver(o);
+    } else if (o->objectKind == OBJECT_KIND_ARRAY_HOLDER) {
+        // Released array values drop counts on array records, so every record must outlive the
+        // objects freed in this sweep: holders go last (FinishSweep).
+        g_garbageHolders.push_back(o);
+    } else {
+        // Pooled structs keep their small empty map for their next life.
+        GC_FreeObject(o, true);
+    }
+    s.generations[g].objects_collected++;
+}
+
+// After the sweep: holders, hand-over, remembered-set promotion, compaction and statistics.
+void FinishCollection(int32_t g, int32_t frame)
+{
+    GCState& s = g_GC;
+    GCGeneration& G = s.generations[g];
+    int32_t lo = s.collectRangeLo, hi = std::min(s.collectRangeHi, s.table.capacity);
+    for (KZObjectBase* o : g_garbageHolders) {
+        ScriptArray* a = static_cast<GCArrayThing*>(o)->array;
+        if (!a) continue;
+        for (int32_t i = 0; i < a->length; ++i) RValue_Free(&a->items[i]);
+        a->length = 0;
+    }
+    for (KZObjectBase* o : g_garbageHolders) GC_FreeObject(o, false);
+    g_garbageHolders.clear();
+
+    if (s.sweepHandOver) {
+        if (!GC_PublishBatch()) s.collection_time = 0;
+    }
+
+    for (int32_t j = g - 2; j >= 0; --j) {
+        ObjectSet* from = s.generations[j].rememberedSet;
+        from->ForEach([&](ObjectSet::Entry& e) { s.generations[j + 1].AddRemembered(static_cast<KZObjectBase*>(e.key)); });
+        s.generations[j].ClearRemembered();
+    }
+
+    int64_t tCompact = Now();
+    s.lastCompactTime = 0;
+    int32_t survivors = s.sweepSurvivors;
+    // A range without survivors is as sparse as it gets: compacting it also shrinks the young
+    // slot ranges back to what was allocated meanwhile (otherwise they only ever grow).
+    // Collections of generation 2 and above promote in place: sliding their range would touch
+    // every survivor, a pause proportional to the whole heap. The young ranges, where most
+    // collections happen, are kept dense by the young collections' sliding.
+    // Sliding also touches every survivor it moves, so it is bounded too: with many survivors the
+    // ranges are only recomputed (from the generation bytes) and freed slots are reused in place.
+    bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
+    if (sparse || g > 1) {
+        Compact(g, sparse && g <= 1 && survivors <= kSlideSurvivorLimit);
+        s.lastCompactTime = Now() - tCompact;
+        if (s.verify) s.verifyFailures += GC_VerifyTable();
+    }
+
+    if (G.lastFrame == -1) {
+        G.baselineTouched = s.markCount;
+        G.baselineCollected = G.objects_collected;
+    } else if (frame > G.lastFrame + 1) {
+        bool olderSince = false;
+        for (int32_t i = g + 1; i < kGCGenerations; ++i)
+            if (s.generations[i].lastFrame > G.lastFrame) olderSince = true;
+        if (olderSince) {
+            G.baselineTouched = s.markCount;
+            G.collectRatio = s.markCount ? float(G.objects_collected) / float(s.markCount) : 4096.0f;
+        }
+    }
+    G.lastFrame = frame;
+    G.objects_touched = s.markCount;
+    s.phase = 0;
+    s.collectRangeLo = s.collectRangeHi = 0;
+    s.statsValid = true;
+}
+} // namespace
+
+// Sweeps [cursor, hi) in bitmap order; unforced steps stop at the deadline (checked every 256
+// entries). Until the sweep has passed them, unmarked objects of the range count as condemned:
+// nothing can reach them except weak references, which read them as gone (GC_IsCondemned).
+static void SweepStep(int32_t g, int32_t frame, bool forced)
+{
+    GCState& s = g_GC;
+    int64_t start = Now();
+    int64_t deadline = start + s.gc_target_frame_time;
+    bool unlimited = forced || s.sweepForced;
+    int32_t hi = std::min(s.collectRangeHi, s.table.capacity);
+    KZObjectBase** objects = s.table.objects;
+    int32_t i = s.sweepCursor;
+    int32_t sinceCheck = 0;
+    // Paced by allocation: at least twice as many objects as were made since the last step (empty
+    // entries cost next to nothing and do not count).
+    int32_t minObjects = 2 * s.allocationPace, done = 0;
+    while (i < hi && s.sweepSeen < s.sweepStartCount) {
+        KZObjectBase* o = objects[i];
+        if (o) {
+            s.sweepSeen++;
+            ++done;
+            if (IsMarked(i)) {
+                s.sweepSurvivors++;
+            } else if (s.table.gens[i] <= g) {
+                if (s.sweepHandOver && !s.table.attention[i]) {
+                    // A plain struct with nothing to let go of: the thread clears its slot field.
+                    if (s.verify && (o->gcSlot != i || o->objectKind != OBJECT_KIND_STRUCT || o->weakRefCount ||
+                                     (o->flags & (kObjFlagRemembered | kObjFlagDisposable)) || o->generation > g)) {
+                        s.verifyFailures++;
+                        KZ_ERROR_PRINTF("GC verify: entry %d handed over without its attention mark\n", i);
+                    }
+                    s.table.Release(i);
+                    GC_HandOver(o);
+                    s.generations[g].objects_collected++;
+                } else {
+                    SweepOne(o, i, g);
+                }
+            }
+        }
+        ++i;
+        if (!unlimited && ++sinceCheck >= 256) {
+            sinceCheck = 0;
+            if (done >= minObjects && Now() > deadline) break;
+        }
+    }
+    s.sweepCursor = i;
+    s.lastSweepTime += Now() - start;
+    if (i < hi && s.sweepSeen < s.sweepStartCount) {
+        s.generations[g].traversal_time += Now() - start;
+        return;
+    }
+    FinishCollection(g, frame);
+    s.generations[g].traversal_time += Now() - start;
+}
+
+// Completes a sweep that is spread over steps, with the end-of-collection policy of GC_Collect.
+static void FinishPendingSweep()
+{
+    GCState& s = g_GC;
+    if (s.phase != 3) return;
+    s.sweepForced = true;
+    SweepStep(s.collectedGeneration, s.gc_frame, true);
+    s.generation_collected = s.collectedGeneration;
+    s.nextGeneration = 0;
+    s.gc_frame++;
+}
+
+bool GC_IsCondemned(const KZObjectBase* object)
+{
+    const GCState& s = g_GC;
+    if (s.phase != 3 || !object) return false;
+    int32_t slot = object->gcSlot;
+    return slot >= s.sweepCursor && slot < s.collectRangeHi && !IsMarked(slot) && object->generation <= s.collectedGeneration;
+}
+
+void GC_NoteVariable(KZObjectBase* object, int32_t slot)
+{
+    if (slot == g_VariableDisposeSlot && slot >= 0 && !(object->flags & kObjFlagDisposable) && g_GC.disposables[0]) {
+        object->flags |= kObjFlagDisposable;
+        GC_NoteAttention(object);
+        g_GC.disposables[std::clamp(object->generation, 0, 4)]->Insert(object, object);
+    }
+}
+
+// The collector step: once per game step with -1 (automatic generation choice), or with an
+// explicit generation to collect at least that far now, synchronously.
+void GC_Collect(int32_t generation)
+{
+    GCState& s = g_GC;
+    if (!g_initialised) return;
+    s.allocationPace = s.allocatedSinceStep;
+    s.allocatedSinceStep = 0;
+    s.statsValid = false;
+    // Take back what the thread has finished as soon as it is done, so freed structs return to
+    // their pools for the next frame (not while a sweep is filling the next hand-over).
+    if (s.phase != 3 && GC_ThreadRunning() && !GC_ThreadBusy()) GC_MergeFreed();
+    if (!s.gc_enable && !s.collectRequested) return;
+    bool forced = false;
+    if (s.collectRequested || generation >= 0) {
+        // A sweep in progress is finished first (its garbage is already condemned and partly
+        // handed over); running marking is abandoned.
+        if (s.phase == 3) FinishPendingSweep();
+        if (s.phase != 0) {
+            // Abandon the running collection.
+            for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
+                if (s.markQueue[i].object) s.markQueue[i].object->flags &= ~kObjFlagQueued;
+            s.markQueue.clear();
+            s.markResume = 0;
+            s.collectRangeLo = s.collectRangeHi = 0;
+                    s.markLimitGeneration = 5;
+        }
+        s.phase = 0;
+        forced = true;
+    }
+    s.collectRequested = false;
+    if (s.phase == 0) {
+        if (generation >= 0) {
+            s.nextGeneration = std::min(generation, 4);
+        } else {
+            int32_t h = std::min(s.generationHint + 1, 3);
+            if (s.nextGeneration <= h) s.nextGeneration = h;
+        }
+        if (generation < 0) s.generationHint = -1;
+        for (int32_t i = 0; i < s.nextGeneration; ++i) {
+            ObjectSet* set = s.generations[i].rememberedSet;
+            if (set->capacity > 16 && set->count * 16 < set->capacity) set->ShrinkTo(16);
+        }
+    } else if (generation < 0) {
+        s.generationHint = -1;
+    }
+    RunCollector(s.nextGeneration, s.gc_frame, forced);
+    if (s.phase == 1 || s.phase == 3) return;
+    if (s.phase == 2) {
+        s.generation_collected = s.nextGeneration;
+        s.phase = 0;
+        s.gc_frame++;
+        return;
+    }
+    int32_t g = s.nextGeneration;
+    s.generation_collected = g;
+    GCGeneration& G = s.generations[g];
+    if (G.objects_touched <= 200 && G.traversal_time <= 500) {
+        s.nextGeneration = 0;
+        s.gc_frame++;
+        return;
+    }
+    bool promote = false;
+    int32_t live = G.objects_touched - G.objects_collected;
+    int32_t baseLive = G.baselineTouched - G.baselineCollected;
+    if (baseLive > 0 && double(live) / baseLive > 2.0) promote = true;
+    else if (g < 3 && G.objects_touched > 0 && G.collectRatio == 0.0f) promote = true;
+    else if (g < 3 && G.objects_touched > 0 && G.collectRatio > 0.0f) {
+        double r = double(G.objects_collected) / G.objects_touched;
+        promote = r < 4.0 && r / G.collectRatio < 0.5;
+        G.collectRatio *= 1.1f;
+    }
+    if (!promote && (g == 1 || g == 2) && s.generations[g - 1].traversal_time > 0 &&
+        double(G.traversal_time) / double(s.generations[g - 1].traversal_time) > 2.0)
+        promote = true;
+    if (promote) {
+        s.nextGeneration = g + 1;
+        if (s.nextGeneration >= 4) {
+            s.generations[3].baselineTouched = s.generations[3].objects_touched;
+            s.nextGeneration = 3;
+        }
+    } else {
+        s.nextGeneration = 0;
+    }
+    s.gc_frame++;
+}
+
+void GC_CollectAll()
+{
+    if (g_GC.headless) return;
+    bool enable = g_GC.gc_enable;
+    g_GC.gc_enable = true;
+    GC_Collect(4);
+    if (GC_ThreadRunning()) GC_WaitAndMerge();
+    g_GC.gc_enable = enable;
+}
+
+void GC_Reset()
+{
+    FinishPendingSweep();
+    if (GC_ThreadRunning()) GC_WaitAndMerge();
+    g_GC.nextGeneration = 0;
+    g_GC.gc_frame = 0;
+    for (GCGeneration& g : g_GC.generations) {
+        g.roots.clear();
+        g.ClearRemembered();
+        g.slotMin = INT32_MAX;
+        g.slotMax = -1;
+        g.lastFrame = -1;
+        g.baselineTouched = g.baselineCollected = 0;
+        g.objects_touched = g.objects_collected = 0;
+        g.collectRatio = 4096.0f;
+    }
+    // Live objects keep their slots: give every generation back the range its objects occupy.
+    GCObjectTable& t = g_GC.table;
+    for (int32_t i = 0; i < t.capacity; ++i)
+        if (KZObjectBase* o = t.objects[i]) {
+            o->flags &= ~(kObjFlagRemembered | kObjFlagRememberedGens);
+            g_GC.generations[o->generation].NoteSlot(i);
+        }
+}
+
+void GC_ReleaseRoots()
+{
+    FinishPendingSweep();
+    if (GC_ThreadRunning()) GC_WaitAndMerge();
+    if (g_globalObject) {
+        for (int32_t i = 0; i <= g_globalObject->generation; ++i) g_GC.generations[i].RemoveRemembered(g_globalObject);
+    }
+    g_globalObject = nullptr;
+    g_pObjectContainer = nullptr;
+}
+
+void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread)
+{
+    int32_t gen = g_GC.allocationGeneration;
+    g_GC.allocationGeneration = 4;
+    g_globalObject = globalObject;
+    g_pObjectContainer = new GCObjectContainer(0);
+    globalObject->AddObject("@@ObjectContainer@@", g_pObjectContainer, kMemberConfigurable | kMemberWritable);
+    for (KZObjectBase* o : g_GC.pendingRoots) g_pObjectContainer->AddObject(o);
+    g_GC.pendingRoots.clear();
+    g_GC.generations[4].AddRemembered(globalObject);
+    if (startThread) GC_StartThread();
+    g_GC.allocationGeneration = gen == 4 ? 0 : gen;
+}
+
+KZObjectBase* GC_GetGlobalObject() { return g_globalObject; }
+
+void GC_SetVerify(bool on) { g_GC.verify = on; }
+
+// Table invariants: every entry names its own slot, lies inside its generation's slot range, the
+// count matches, and the box pool's free list lies inside its pages.
+int32_t GC_VerifyTable()
+{
+    GCObjectTable& t = g_GC.table;
+    int32_t problems = 0, live = 0;
+    for (int32_t i = 0; i < t.capacity; ++i) {
+        KZObjectBase* o = t.objects[i];
+        if (!o) continue;
+        ++live;
+        bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations || t.gens[i] != o->generation;
+        if (!bad) {
+            const GCGeneration& g = g_GC.generations[o->generation];
+            bad = i < g.slotMin || i > g.slotMax;
+        }
+        if (bad && problems++ < 10)
+            KZ_ERROR_PRINTF("GC verify: table entry %d holds object with slot %d, generation %d outside its range\n", i, o->gcSlot,
+                            o->generation);
+    }
+    if (live != t.count && problems++ < 10) KZ_ERROR_PRINTF("GC verify: table count %d, live entries %d\n", t.count, live);
+    if (!VarPool_CheckFreeList()) {
+        ++problems;
+        KZ_ERROR_PRINTF("GC verify: value box free list corrupt\n");
+    }
+    return problems;
+}
+
+GCStats GC_GetStats()
+{
+    GCStats st{};
+    const GCGeneration& g = g_GC.generations[std::clamp(g_GC.generation_collected, 0, 4)];
+    if (g_GC.statsValid) {
+        st.objects_touched = g.objects_touched;
+        st.objects_collected = g.objects_collected;
+        st.traversal_time = g.traversal_time;
+    }
+    st.collection_time = g_GC.collection_time;
+    st.gc_frame = g_GC.gc_frame;
+    st.generation_collected = g_GC.generation_collected;
+    st.num_generations = kGCGenerations;
+    for (int32_t i = 0; i < g_GC.table.capacity; ++i)
+        if (KZObjectBase* o = g_GC.table.objects[i]) st.objectsPerGeneration[std::clamp(o->generation, 0, 4)]++;
+    return st;
+}

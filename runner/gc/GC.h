@@ -1,0 +1,211 @@
+// runner/gc: the collector, script objects and their types, arrays, the Robin-Hood map, variable names.
+//
+// The generational, incremental mark-and-sweep collector.
+//
+// Invariants (checked by the debug verification mode, GC_SetVerify):
+//  1. Every live object is in the object table at index gcSlot; objects[i]->gcSlot == i.
+//  2. An object's slot lies within its generation's [slotMin, slotMax] range, so a collection of
+//     generation g only has to examine the union of the ranges of generations 0..g.
+//  3. When an older object refers to a younger one, the older one (the container) is in the
+//     remembered sets of the generations from the younger one's up to its own (the write barrier,
+//     WriteBarrier.h). Remembered sets are the roots of young collections; they hold containers,
+//     not the young objects themselves, so dropping a reference lets the young object die.
+//  4. While marking (phase 1) an object stored into an already-marked container, or a container
+//     outside the collected range, is queued (insertion barrier), so incremental marking never
+//     misses an object the mutator moved behind the wavefront.
+//  5. Objects created during a collection get slots outside [collectRangeLo, collectRangeHi) and
+//     are never freed by it.
+//  6. Phases: 0 idle, 1 marking, 3 sweeping (spread over steps like marking; unmarked objects
+//     of the range are condemned until swept). A forced collection finishes a pending sweep and
+//     abandons a running marking.
+//  7. The main thread never touches the hand-over list or the deferred-free list while the
+//     collector's thread has a batch (done < requested); the counters are acquire/release atomics.
+#pragma once
+#include "runner/gc/ObjectTypes.h"
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+struct GCObjectTable {
+    KZObjectBase** objects = nullptr;
+    uint8_t* gens = nullptr; // generation of each entry's object, kept beside the table
+    // 1 when freeing the entry's object needs more than handing it over: it has (or had) weak
+    // references, remembered-set or dispose-set membership, or is not a plain struct. The sweep
+    // hands plain structs to the thread without touching them.
+    uint8_t* attention = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;
+    int32_t searchHint = 0;
+    int32_t* freeRanges = nullptr;
+    int32_t freeRangeCount = 0;
+    int32_t freeRangeCapacity = 0;
+
+    int32_t Add(KZObjectBase* object);
+    void Release(int32_t slot);
+    void PushRange(int32_t first, int32_t last);
+};
+
+struct GCGeneration {
+    ObjectSet* rememberedSet = nullptr;
+    std::vector<KZObjectBase*> roots;
+    int32_t number = 0;
+    int32_t slotMin = INT32_MAX;
+    int32_t slotMax = -1;
+    int32_t lastFrame = -1;
+    int32_t baselineTouched = 0;
+    int32_t baselineCollected = 0;
+    int32_t objects_touched = 0;
+    int32_t objects_collected = 0;
+    float collectRatio = 4096.0f;
+    int64_t traversal_time = 0;
+
+    void NoteSlot(int32_t slot)
+    {
+        if (slot < slotMin) slotMin = slot;
+        if (slot > slotMax) slotMax = slot;
+    }
+    void AddRemembered(KZObjectBase* object);
+    void RemoveRemembered(KZObjectBase* object);
+    // Empties the remembered set (same capacity), its members' membership bits too.
+    void ClearRemembered();
+};
+
+struct GCMarkEntry {
+    KZObjectBase* object;
+    uint8_t forced;
+};
+
+constexpr int32_t kGCGenerations = 5;
+
+// Services of other modules the collector calls; each has a harmless default.
+struct GCServices {
+    int64_t (*microseconds)();                        // the runner's monotonic clock
+    double (*framesPerSecond)();                       // game speed, for the thread's wake period
+    bool (*gameRunning)();                             // dispose methods only run while it is true
+    void (*callMethod)(RValue* method, KZObjectBase* self); // calls a method value with self = other
+    int32_t (*auxRootInstances)(KZObjectBase** out);   // up to 3 instances outside every room list
+    KZObjectBase* (*methodPrototype)();                // prototype of every CScriptRef
+    void (*makePlainStruct)(KZObjectBase* object);     // class "Object", struct hooks and prototype
+    void (*standardHooks)(KZObjectBase* object);       // the script runtime's property hooks
+    KZObjectBase* (*rootPrototype)();                  // the root "Object" prototype
+    void (*destroyPhysics)(KZObjectBase* instance);    // an instance's physics record
+};
+extern GCServices g_GCServices;
+
+struct GCState {
+    GCObjectTable table;
+    GCGeneration generations[kGCGenerations];
+    std::vector<uint32_t> markBits;
+    std::vector<GCMarkEntry> markQueue;
+    size_t markResume = 0;
+    // Permanent roots asked for while no root container exists (assets read from the data file
+    // before the global object is made). They are roots of every collection until
+    // GC_InitGameRoots moves them into the container.
+    std::vector<KZObjectBase*> pendingRoots;
+
+    uint32_t epoch = 1;
+    int32_t phase = 0;
+    int32_t collectedGeneration = 0;
+    int32_t collectRangeLo = 0;
+    int32_t collectRangeHi = 0;
+    int32_t markLimitGeneration = 5;
+    bool markForce = false;
+    bool keepDisposeFlags = false;
+    int32_t markCount = 0;
+    int32_t markYoungestChild = kGCGenerations; // youngest generation queued by the object being marked
+    // The sweep (phase 3) may run over several steps.
+    bool sweepForced = false;
+    bool sweepHandOver = false;
+    int32_t sweepCursor = 0;
+    int32_t sweepSeen = 0;
+    int32_t sweepSurvivors = 0;
+    int32_t sweepStartCount = 0;
+    // Objects that have a "@@Dispose@@" variable, per generation: the dispose pass of a collection
+    // of generation g looks only at the sets of generations 0 to g.
+    ObjectSet* disposables[kGCGenerations] = {};
+    // Objects registered since the last step, and that figure for the step running now.
+    int32_t allocatedSinceStep = 0;
+    int32_t allocationPace = 0;
+    int32_t allocationGeneration = 4;
+    int32_t nextGeneration = 0;
+    int32_t generation_collected = 0;
+    int32_t gc_frame = 0;
+    int32_t generationHint = -1;
+    float growthAverage = 0.0f;
+    int32_t lastLiveCount = -1;
+    bool statsValid = false;
+
+    bool gc_enable = true;
+    bool collectRequested = false;
+    int64_t gc_target_frame_time = 100;
+    bool threadRequested = true;
+    bool threadInUse = true;
+    bool headless = false;
+
+    // Timings of the last step, in microseconds (benchmarks, gc_get_stats).
+    int64_t lastDisposeTime = 0;
+    int64_t lastSweepTime = 0;
+    int64_t lastCompactTime = 0;
+    int64_t collection_time = 0;
+
+    // Counts GC_Init calls: caches of collected objects (shared prototypes) made under an earlier
+    // value belong to a collector that was shut down.
+    uint32_t initCount = 0;
+
+    // Debug verification.
+    bool verify = false;
+    int64_t verifyFailures = 0;
+};
+extern GCState g_GC;
+
+// Start-up: the table of 128 entries, generation records, value hooks. Safe to call again after
+// GC_Shutdown (tests).
+void GC_Init();
+// Stops the thread, frees every object in the table and the collector's own storage.
+void GC_Shutdown();
+// A number that changes at every GC_Init: caches that hold objects across calls compare it to know
+// that the objects they hold were freed by a shutdown.
+uint32_t GC_GetLifetimeId();
+
+void GC_Collect(int32_t generation);
+void GC_CollectAll();
+void GC_Reset();
+void GC_ReleaseRoots();
+void GC_QueueForMark(KZObjectBase* object, bool forced);
+void RValue_QueueForMark(const RValue* value, KZObjectBase* owner = nullptr);
+void GC_FreeObject(KZObjectBase* object, bool recycleMap);
+void GC_HintGeneration(KZObjectBase* object);
+// True for an unreachable object that a sweep in progress has not freed yet. Weak references read
+// such a target as gone; nothing else can reach it.
+bool GC_IsCondemned(const KZObjectBase* object);
+// Called when an object gains a variable; keeps the set of objects with a dispose variable.
+void GC_NoteVariable(KZObjectBase* object, int32_t slot);
+// Marks the object's table entry as needing the full freeing path (see GCObjectTable::attention).
+void GC_NoteAttention(KZObjectBase* object);
+inline int32_t GC_GetAllocationGeneration() { return g_GC.allocationGeneration; }
+void GC_SetAllocationGeneration(int32_t generation);
+// Registers a new object in the table with the allocation generation and widens that generation's
+// slot range (every constructor and the pooled allocator call it).
+void GC_RegisterObject(KZObjectBase* object);
+
+// The loader's step once the global variables object exists: creates the permanent-root container
+// (stored in the global object as "@@ObjectContainer@@"), roots the global object in generation 4,
+// starts the thread and switches new objects to generation 0.
+void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread = true);
+KZObjectBase* GC_GetGlobalObject();
+
+// Debug verification: a full shadow mark before each sweep (every object reachable from the real
+// roots that the sweep would free is reported) and table consistency after compaction. Failures
+// are printed and counted in g_GC.verifyFailures.
+void GC_SetVerify(bool on);
+// Checks the table invariants now; returns the number of problems found (also printed).
+int32_t GC_VerifyTable();
+
+// Statistics for gc_get_stats.
+struct GCStats {
+    int32_t objects_touched, objects_collected;
+    int64_t traversal_time, collection_time;
+    int32_t gc_frame, generation_collected, num_generations;
+    int32_t objectsPerGeneration[kGCGenerations];
+};
+GCStats GC_GetStats();

@@ -1,0 +1,260 @@
+#include "runner/gc/ObjectTypes.h"
+#include "runner/value/Error.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/platform/MemoryManager.h"
+
+GCObjectContainer* g_pObjectContainer = nullptr;
+
+namespace {
+void InitUnset(RValue& v)
+{
+    v.v64 = 0;
+    v.flags = 0;
+    v.kind = VALUE_UNSET;
+}
+} // namespace
+
+// ---- CScriptRef ----------------------------------------------------------------------------------
+
+CScriptRef::CScriptRef(int32_t n, uint32_t dk) : KZObjectBase(n, dk)
+{
+    objectKind = OBJECT_KIND_METHOD;
+    InitUnset(heldValue);
+    InitUnset(boundSelf);
+    prototype = g_GCServices.methodPrototype ? g_GCServices.methodPrototype() : nullptr;
+    GC_RegisterObject(this);
+}
+
+CScriptRef::~CScriptRef() = default; // heldValue and boundSelf free themselves
+
+void CScriptRef::Free(bool recycleMap)
+{
+    PreFree();
+    FreeMembers(recycleMap, nullptr);
+    delete this;
+}
+
+// heldValue and boundSelf are released here, on the main thread (PreFree runs there on every
+// freeing path), because string and array counts belong to the main thread.
+void CScriptRef::PreFree()
+{
+    KZObjectBase::PreFree();
+    RValue_Free(&heldValue);
+    InitUnset(heldValue);
+    RValue_Free(&boundSelf);
+    InitUnset(boundSelf);
+}
+
+void CScriptRef::FreeDeferred(bool recycleMap, GCDeferredFreeList* list)
+{
+    FreeMembers(recycleMap, list);
+    delete this;
+}
+
+void CScriptRef::ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx)
+{
+    KZObjectBase::ForEachReference(fn, ctx);
+    for (RValue* v : {&heldValue, &boundSelf}) {
+        uint32_t k = v->Kind();
+        if (k == VALUE_ARRAY && v->arr) fn(reinterpret_cast<KZObjectBase*>(v->arr->holder), ctx);
+        else if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && v->obj) fn(v->obj, ctx);
+    }
+    if (staticStruct) fn(staticStruct, ctx);
+}
+
+// ---- CWeakRef ------------------------------------------------------------------------------------
+
+CWeakRef::CWeakRef() : KZObjectBase(0, VALUE_UNSET)
+{
+    objectKind = OBJECT_KIND_WEAKREF;
+    GC_RegisterObject(this);
+    if (g_GCServices.makePlainStruct) g_GCServices.makePlainStruct(this);
+    className = "WeakRef";
+    if (IsExtensible()) {
+        KZObjectBase* acc = Code_CreatePropertyAccessor(nullptr, WeakRef_GetRef, nullptr);
+        RValue* box = GetOrAddVarRef(Variable_GetOrAddSlot("ref"));
+        RValue_Free(box);
+        box->obj = acc;
+        box->kind = VALUE_OBJECT;
+        box->flags = kMemberConfigurable | kMemberWritable;
+        GC_WriteBarrier(this, acc);
+    }
+}
+
+CWeakRef::~CWeakRef() = default;
+
+// Leaves the current target's list (the last entry takes this one's place).
+void CWeakRef::SetTarget(KZObjectBase* object)
+{
+    if (target && target != object) {
+        for (uint32_t i = 0; i < target->weakRefCount; ++i) {
+            if (target->weakRefs[i] == this) {
+                target->weakRefs[i] = target->weakRefs[--target->weakRefCount];
+                break;
+            }
+        }
+    }
+    target = object;
+}
+
+void CWeakRef::PreFree()
+{
+    SetTarget(nullptr);
+    KZObjectBase::PreFree();
+}
+
+void CWeakRef::Free(bool recycleMap)
+{
+    PreFree();
+    FreeMembers(recycleMap, nullptr);
+    delete this;
+}
+
+void CWeakRef::FreeDeferred(bool recycleMap, GCDeferredFreeList* list)
+{
+    FreeMembers(recycleMap, list);
+    delete this;
+}
+
+void WeakRef_GetRef(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
+{
+    int64_t index = args ? args[0].v64 : kArrayWholeValue;
+    if (index != kArrayWholeValue) {
+        VM_Error("trying to index a property which is not an array");
+        return;
+    }
+    auto* wr = reinterpret_cast<CWeakRef*>(self);
+    RValue_Free(&result);
+    if (wr && wr->target && !GC_IsCondemned(wr->target)) {
+        result.obj = wr->target;
+        result.flags = 0;
+        result.kind = VALUE_OBJECT;
+    } else {
+        result.v64 = 0;
+        result.flags = 0;
+        result.kind = VALUE_UNDEFINED;
+    }
+}
+
+// ---- GCArrayThing ----------------------------------------------------------------------------------
+
+GCArrayThing::GCArrayThing() : KZObjectBase(0, VALUE_UNSET)
+{
+    array = static_cast<ScriptArray*>(KZ_CALLOC(sizeof(ScriptArray)));
+    array->holder = this;
+    objectKind = OBJECT_KIND_ARRAY_HOLDER;
+    GC_RegisterObject(this);
+}
+
+GCArrayThing::~GCArrayThing()
+{
+    if (array) {
+        for (int32_t i = 0; i < array->length; ++i) RValue_Free(&array->items[i]);
+        KZ_FREE(array->items);
+        KZ_FREE(array);
+        array = nullptr;
+    }
+}
+
+bool GCArrayThing::Mark(uint32_t* markBits, int32_t bitCount)
+{
+    if (!KZObjectBase::Mark(markBits, bitCount)) return false;
+    if (array)
+        for (int32_t i = 0; i < array->length; ++i) RValue_QueueForMark(&array->items[i], this);
+    return true;
+}
+
+void GCArrayThing::ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx)
+{
+    KZObjectBase::ForEachReference(fn, ctx);
+    if (!array) return;
+    for (int32_t i = 0; i < array->length; ++i) {
+        RValue* v = &array->items[i];
+        uint32_t k = v->Kind();
+        if (k == VALUE_ARRAY && v->arr) fn(v->arr->holder, ctx);
+        else if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && v->obj) fn(v->obj, ctx);
+    }
+}
+
+void GCArrayThing::Free(bool recycleMap)
+{
+    PreFree();
+    FreeMembers(recycleMap, nullptr);
+    delete this;
+}
+
+// Thread side: string and array elements go to the main thread; the element storage lives until
+// the thread's next batch, after the merge has released them.
+void GCArrayThing::FreeDeferred(bool recycleMap, GCDeferredFreeList* list)
+{
+    FreeMembers(recycleMap, list);
+    if (array) {
+        for (int32_t i = 0; i < array->length; ++i) {
+            RValue* v = &array->items[i];
+            uint32_t k = v->Kind();
+            if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
+                list->AddValue(v, 0);
+            } else {
+                RValue_Free(v);
+                v->v64 = 0;
+                v->kind = VALUE_UNDEFINED;
+            }
+        }
+        array->length = 0;
+    }
+    if (list) list->AddHolder(this);
+    else delete this;
+}
+
+// ---- GCObjectContainer -------------------------------------------------------------------------------
+
+GCObjectContainer::GCObjectContainer(int32_t n) : KZObjectBase(n, VALUE_UNSET), set(new ObjectSet(8))
+{
+    objectKind = OBJECT_KIND_CONTAINER;
+    GC_RegisterObject(this);
+}
+
+GCObjectContainer::~GCObjectContainer()
+{
+    delete set;
+    set = nullptr;
+    if (g_pObjectContainer == this) g_pObjectContainer = nullptr;
+}
+
+bool GCObjectContainer::Mark(uint32_t* markBits, int32_t bitCount)
+{
+    if (!KZObjectBase::Mark(markBits, bitCount)) return false;
+    set->ForEach([](ObjectSet::Entry& e) { GC_QueueForMark(static_cast<KZObjectBase*>(e.key), false); });
+    return true;
+}
+
+void GCObjectContainer::ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx)
+{
+    KZObjectBase::ForEachReference(fn, ctx);
+    set->ForEach([&](ObjectSet::Entry& e) { fn(static_cast<KZObjectBase*>(e.key), ctx); });
+}
+
+void GCObjectContainer::Free(bool recycleMap)
+{
+    PreFree();
+    FreeMembers(recycleMap, nullptr);
+    delete this;
+}
+
+void GCObjectContainer::FreeDeferred(bool recycleMap, GCDeferredFreeList* list)
+{
+    FreeMembers(recycleMap, list);
+    delete this;
+}
+
+void GCObjectContainer::AddObject(KZObjectBase* object)
+{
+    if (!object) return;
+    set->Insert(object, object);
+    GC_WriteBarrier(this, object);
+}
+
+void GCObjectContainer::RemoveObject(KZObjectBase* object) { set->Remove(object); }

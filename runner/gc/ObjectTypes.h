@@ -1,0 +1,80 @@
+// The collector's special objects: methods (CScriptRef), weak references (CWeakRef), array holders
+// (GCArrayThing) and object containers (GCObjectContainer), plus ObjectSet, the pointer-keyed
+// Robin-Hood set behind the containers and the remembered sets.
+#pragma once
+#include "runner/code/Code_Function.h"
+#include "runner/gc/ScriptObject.h"
+
+struct ScriptArray;
+struct CScript;
+
+// value = key = the object in every set of the collector.
+using ObjectSet = CHashMap<void*, void*, CHashPtrTraits<void*>>;
+
+// The script object of a function value.
+class CScriptRef : public KZObjectBase {
+public:
+    CScript* script = nullptr;
+    BuiltinRoutine builtin = nullptr;
+    void* function = nullptr;  // compiled unit
+    RValue heldValue;          // traced; set by the script runtime
+    RValue boundSelf;          // an object value when bound, else unset
+    KZObjectBase* staticStruct = nullptr;
+    void* callHook = nullptr;
+    void* constructHook = nullptr;
+    void* reserved = nullptr;
+
+    CScriptRef(int32_t numSlots, uint32_t defaultKind);
+    ~CScriptRef() override;
+    void Free(bool recycleMap) override;
+    void FreeDeferred(bool recycleMap, GCDeferredFreeList* list) override;
+    void PreFree() override;
+    void ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx) override;
+};
+
+// A reference that does not keep its target alive; reads undefined once the target is freed.
+class CWeakRef : public KZObjectBase {
+public:
+    KZObjectBase* target = nullptr;
+
+    CWeakRef();
+    ~CWeakRef() override;
+    void SetTarget(KZObjectBase* object);
+    void Free(bool recycleMap) override;
+    void FreeDeferred(bool recycleMap, GCDeferredFreeList* list) override;
+    void PreFree() override;
+};
+// The property getter of a weak reference's "ref" (built-in routine signature).
+void WeakRef_GetRef(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+
+// The collected holder of one script array record.
+class GCArrayThing : public KZObjectBase {
+public:
+    ScriptArray* array = nullptr;
+
+    GCArrayThing();
+    ~GCArrayThing() override;
+    bool Mark(uint32_t* markBits, int32_t bitCount) override;
+    void Free(bool recycleMap) override;
+    void FreeDeferred(bool recycleMap, GCDeferredFreeList* list) override;
+    void ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx) override;
+};
+
+// Keeps a set of other objects alive; the global one holds the runner's permanent roots.
+class GCObjectContainer : public KZObjectBase {
+public:
+    ObjectSet* set;
+
+    explicit GCObjectContainer(int32_t numSlots = 0);
+    ~GCObjectContainer() override;
+    bool Mark(uint32_t* markBits, int32_t bitCount) override;
+    void Free(bool recycleMap) override;
+    void FreeDeferred(bool recycleMap, GCDeferredFreeList* list) override;
+    void ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx) override;
+    // Inserts with the write barrier (this container holds the object from now on).
+    void AddObject(KZObjectBase* object);
+    void RemoveObject(KZObjectBase* object);
+};
+
+// The permanent-root container ("@@ObjectContainer@@"); null until the game data creates it.
+extern GCObjectContainer* g_pObjectContainer;

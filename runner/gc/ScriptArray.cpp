@@ -1,0 +1,443 @@
+#include "runner/gc/ScriptArray.h"
+#include <algorithm>
+#include "runner/value/Error.h"
+#include "runner/gc/GC.h"
+#include "runner/value/ValueHooks.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/platform/MemoryManager.h"
+#include <cstring>
+
+bool g_ArrayCopyOnWrite = true;
+int64_t g_ArrayOwnerToken = 0;
+ArrayIndexErrorState ArrayIndexError = {false, 0, 0, 0, -1};
+
+namespace {
+// The outer array's holder of the last by-reference element read, for the write that follows.
+GCArrayThing* g_currentArrayHolder = nullptr;
+
+// Where a write goes when there is no element to write (a refused index, an immutable array): the
+// caller may store through the result at once, so it must be valid memory outside every array.
+RValue g_sink;
+RValue* Sink()
+{
+    RValue_Free(&g_sink);
+    g_sink.v64 = 0;
+    g_sink.flags = 0;
+    g_sink.kind = VALUE_UNDEFINED;
+    return &g_sink;
+}
+
+void InitUndefined(RValue* v)
+{
+    v->v64 = 0;
+    v->flags = 0;
+    v->kind = VALUE_UNDEFINED;
+}
+
+KZObjectBase* ContainerOr(KZObjectBase* preferred)
+{
+    if (KZObjectBase* c = GC_GetWriteContainer()) return c;
+    return preferred ? preferred : GC_GetGlobalObject();
+}
+
+bool IndexRefused(int32_t index) { return index < 0 || index >= kArrayMaxLength; }
+
+// Grows the array to newLength; new elements are the real 0. The item block grows by half again
+// (by at most a million elements) when it must grow, and at least to newLength, so an array filled
+// by stores one past its end reallocates rarely while a big one never holds much room it does
+// not use. False when memory ran out.
+bool Grow(ScriptArray* a, int32_t newLength)
+{
+    if (newLength <= a->length) return true;
+    if (newLength > a->capacity) {
+        int64_t room = int64_t(a->capacity) + std::min<int64_t>(a->capacity / 2, int64_t(1) << 20);
+        if (room < newLength) room = newLength;
+        if (room > kArrayMaxLength) room = kArrayMaxLength;
+        void* items = MemoryManager_Realloc(a->items, sizeof(RValue) * uint64_t(room), __FILE__, __LINE__);
+        if (!items) return false;
+        // A resize clears what it adds: the new room is already real zeros.
+        a->items = static_cast<RValue*>(items);
+        a->capacity = int32_t(room);
+    }
+    a->length = newLength;
+    return true;
+}
+
+// A private copy for a write under a new owner: elements copied with their references while the
+// new holder is the write container (so the barrier sees every object the copy now holds).
+void CopyForWrite(RValue* value)
+{
+    ScriptArray* old = value->arr;
+    ScriptArray* copy = Array_CreateCopy(old, g_ArrayOwnerToken, 0, 0x7FFFFFFF);
+    value->arr = copy;
+    GC_WriteBarrier(ContainerOr(nullptr), copy->holder);
+}
+
+KZObjectBase* AccessorStore(KZObjectBase* accessor, KZObjectBase* self, bool* callable)
+{
+    *callable = true;
+    RValue* storeBox = accessor->FindMapVar(0);
+    auto* store = storeBox && storeBox->Kind() == VALUE_PTR ? static_cast<KZObjectBase*>(storeBox->ptr) : nullptr;
+    if (store && store->objectKind == OBJECT_KIND_PROTOTYPE) {
+        *callable = false;
+        return nullptr;
+    }
+    if (!store) store = self;
+    if (!store) {
+        VM_Error("Dynamically bound property called with NULL self");
+        *callable = false;
+    }
+    return store;
+}
+
+BuiltinRoutine AccessorRoutine(KZObjectBase* accessor, int32_t slot)
+{
+    RValue* b = accessor->FindMapVar(slot);
+    return (b && b->Kind() == VALUE_PTR) ? reinterpret_cast<BuiltinRoutine>(b->ptr) : nullptr;
+}
+
+void CallGetter(RValue* out, KZObjectBase* accessor, KZObjectBase* self, int32_t index)
+{
+    BuiltinRoutine getter = AccessorRoutine(accessor, 1);
+    if (!getter) {
+        VM_Error("Unable to get property");
+        return;
+    }
+    bool callable;
+    KZObjectBase* store = AccessorStore(accessor, self, &callable);
+    if (!callable) return;
+    RValue arg;
+    arg.v64 = index;
+    arg.kind = VALUE_INT64;
+    getter(*out, reinterpret_cast<CInstance*>(store), reinterpret_cast<CInstance*>(self), 1, &arg);
+    uint32_t k = out->Kind();
+    if (k == VALUE_ARRAY && out->arr) GC_WriteBarrier(GC_GetWriteContainer(), out->arr->holder);
+    else if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && out->obj) GC_WriteBarrier(GC_GetWriteContainer(), out->obj);
+}
+
+void CallSetter(KZObjectBase* accessor, const RValue* newValue, KZObjectBase* self, int32_t index)
+{
+    BuiltinRoutine setter = AccessorRoutine(accessor, 2);
+    if (!setter) {
+        VM_Error("Unable to set property");
+        return;
+    }
+    bool callable;
+    KZObjectBase* store = AccessorStore(accessor, self, &callable);
+    if (!callable) return;
+    RValue args[2];
+    RValue_Assign(&args[0], newValue);
+    args[1].v64 = index;
+    args[1].kind = VALUE_INT64;
+    RValue result;
+    setter(result, reinterpret_cast<CInstance*>(store), reinterpret_cast<CInstance*>(self), 1, args);
+}
+} // namespace
+
+void Array_RaiseIndexError(int32_t index, int32_t length)
+{
+    ArrayIndexError = {true, index, 0, length, -1};
+}
+void Array_ClearIndexError() { ArrayIndexError = {false, 0, 0, 0, -1}; }
+
+bool Array_IsPropertyAccessor(const RValue* v)
+{
+    return v->Kind() == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_PROPERTY;
+}
+
+ScriptArray* Array_Create()
+{
+    auto* holder = new GCArrayThing();
+    ScriptArray* a = holder->array;
+    if (g_ArrayCopyOnWrite) {
+        a->count = 1;
+        a->owner = 0;
+    }
+    return a;
+}
+
+ScriptArray* Array_MakeValue(RValue* value, KZObjectBase* container)
+{
+    RValue_Free(value);
+    ScriptArray* a = Array_Create();
+    value->arr = a;
+    value->flags = 0;
+    value->kind = VALUE_ARRAY;
+    a->owner = g_ArrayOwnerToken;
+    GC_WriteBarrier(container ? container : GC_GetGlobalObject(), a->holder);
+    return a;
+}
+
+ScriptArray* Array_CreateCopy(ScriptArray* source, int64_t owner, int32_t start, int32_t count)
+{
+    if (count == 0x7FFFFFFF) count = source->length;
+    ScriptArray* a = Array_Create();
+    a->owner = owner;
+    if (count > 0 && Grow(a, count)) {
+        GCWriteScope scope(a->holder);
+        for (int32_t i = 0; i < count; ++i) RValue_InitCopy(&a->items[i], &source->items[start + i]);
+    }
+    if (g_ArrayCopyOnWrite) source->count--;
+    return a;
+}
+
+// Element for a compiled-code write. A refused index (negative, or beyond the largest array) raises
+// ArrayIndexError and hands back a scratch value, so the caller's store reaches no array memory.
+RValue* Array_ElementRef(RValue* value, int32_t index)
+{
+    if (IndexRefused(index)) {
+        bool isArray = value->Kind() == VALUE_ARRAY && value->arr;
+        Array_RaiseIndexError(index, isArray ? value->arr->length : 0);
+        return Sink();
+    }
+    if (value->Kind() != VALUE_ARRAY || !value->arr) {
+        Array_MakeValue(value, ContainerOr(nullptr));
+    } else {
+        ScriptArray* a = value->arr;
+        if (a->flags & kArrayFlagImmutable) {
+            VM_Error("Unable to write to immutable array");
+            return Sink();
+        }
+        if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) CopyForWrite(value);
+    }
+    ScriptArray* a = value->arr;
+    if (index >= a->length && !Grow(a, index + 1)) {
+        Array_RaiseIndexError(index, a->length);
+        return Sink();
+    }
+    return &a->items[index];
+}
+
+RValue* RValue_ArrayElementForWrite(RValue* value, int32_t index)
+{
+    RValue* e = Array_ElementRef(value, index);
+    bool real = e != &g_sink && value->Kind() == VALUE_ARRAY && value->arr;
+    GC_PushWriteContainer(real ? value->arr->holder : nullptr);
+    return e;
+}
+
+RValue* RValue_ArrayElement(RValue* value, int32_t index)
+{
+    if (value->Kind() != VALUE_ARRAY || !value->arr) {
+        VM_Error("trying to index variable that is not an array");
+        return value;
+    }
+    ScriptArray* a = value->arr;
+    if (index < 0 || index >= a->length) {
+        VM_Error("index out of bounds request %d maximum size is %d", index, a->length);
+        return Sink();
+    }
+    return &a->items[index];
+}
+
+void Array_AssignElement(RValue* element, const RValue* newValue, KZObjectBase* self, int32_t index)
+{
+    if (Array_IsPropertyAccessor(element)) {
+        CallSetter(element->obj, newValue, self, index);
+        return;
+    }
+    RValue_Assign(element, newValue);
+}
+
+// Steps shared by Array_SetElement and Array_StoreElement once the value holds a writable record.
+void Array_StoreElement(RValue* value, const RValue* newValue, KZObjectBase* self, int32_t index)
+{
+    if (value->Kind() != VALUE_ARRAY || !value->arr) return;
+    ScriptArray* a = value->arr;
+    if (a->flags & kArrayFlagImmutable) {
+        VM_Error("Unable to write to immutable array");
+        return;
+    }
+    if (IndexRefused(index)) {
+        Array_RaiseIndexError(index, a->length);
+        return;
+    }
+    if (index >= a->length) {
+        // The new value may be an element of this very array (a[10] = a[0]): growth moves the
+        // items, so the value is taken from its new place.
+        RValue* oldItems = a->items;
+        bool inside = oldItems && newValue >= oldItems && newValue < oldItems + a->length;
+        ptrdiff_t offset = inside ? newValue - oldItems : 0;
+        if (!Grow(a, index + 1)) {
+            Array_RaiseIndexError(index, a->length);
+            return;
+        }
+        if (inside) newValue = a->items + offset;
+    }
+    GCWriteScope scope(a->holder);
+    Array_AssignElement(&a->items[index], newValue, self, index);
+}
+
+void Array_SetElement(RValue* value, const RValue* newValue, KZObjectBase* self, int32_t index)
+{
+    bool isArray = value->Kind() == VALUE_ARRAY;
+    if (!isArray && index == kArrayWholeValue) {
+        Array_AssignElement(value, newValue, self, index);
+        return;
+    }
+    if (Array_IsPropertyAccessor(value)) {
+        Array_AssignElement(value, newValue, self, index);
+        return;
+    }
+    if (isArray) {
+        if (index == kArrayWholeValue) {
+            RValue_Assign(value, newValue);
+            return;
+        }
+        if (!value->arr) {
+            Array_MakeValue(value, ContainerOr(self));
+        } else if (g_ArrayCopyOnWrite && value->arr->owner != g_ArrayOwnerToken && value->arr->count != 1 &&
+                   !(value->arr->flags & kArrayFlagImmutable) && !IndexRefused(index)) {
+            // The new value may live in the shared record; it stays valid there (the record is
+            // still held by its other owners).
+            CopyForWrite(value);
+        }
+    } else {
+        if (IndexRefused(index)) {
+            Array_RaiseIndexError(index, 0);
+            return;
+        }
+        Array_MakeValue(value, ContainerOr(self));
+    }
+    if (value->arr->owner == 0) value->arr->owner = g_ArrayOwnerToken;
+    Array_StoreElement(value, newValue, self, index);
+}
+
+void Array_GetProperty(RValue* out, RValue* source, KZObjectBase* self, int32_t index)
+{
+    if (Array_IsPropertyAccessor(source)) {
+        CallGetter(out, source->obj, self, index);
+        return;
+    }
+    RValue_Assign(out, source);
+}
+
+bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t index, bool byReference, bool grow)
+{
+    if (index == kArrayWholeValue) {
+        if (Array_IsPropertyAccessor(value)) {
+            CallGetter(out, value->obj, self, index);
+        } else {
+            if (g_ArrayCopyOnWrite && value->Kind() == VALUE_ARRAY && value->arr && value->arr->owner == 0)
+                value->arr->owner = g_ArrayOwnerToken;
+            RValue_Assign(out, value);
+        }
+        return true;
+    }
+    if (value->Kind() != VALUE_ARRAY) {
+        if (!byReference) {
+            if (!Array_IsPropertyAccessor(value)) VM_Error("trying to index a variable which is not an array");
+            Array_GetProperty(out, value, self, index);
+            return true;
+        }
+        if (IndexRefused(index)) {
+            Array_RaiseIndexError(index, 0);
+            RValue_SetReal(out, 0.0);
+            return false;
+        }
+        Array_MakeValue(value, ContainerOr(self));
+    }
+    ScriptArray* a = value->arr;
+    if (a && a->owner == 0) a->owner = g_ArrayOwnerToken;
+    if (a && byReference && grow && !IndexRefused(index)) {
+        // Copy first, then grow the private copy: growing first would change the shared record
+        // that other owners still see.
+        if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken) {
+            ScriptArray* copy = Array_CreateCopy(a, g_ArrayOwnerToken, 0, 0x7FFFFFFF);
+            value->arr = copy;
+            GC_WriteBarrier(ContainerOr(self), copy->holder);
+            a = copy;
+        }
+        if (index >= a->length && !(a->flags & kArrayFlagImmutable)) Grow(a, index + 1);
+    }
+    if (a && index >= 0 && index < a->length) {
+        RValue* e = &a->items[index];
+        if (!byReference) {
+            Array_GetProperty(out, e, self, index);
+            g_currentArrayHolder = nullptr;
+            return true;
+        }
+        if (e->Kind() != VALUE_ARRAY) {
+            RValue_Free(e);
+            InitUndefined(e);
+            Array_MakeValue(e, a->holder);
+        }
+        RValue_Free(out);
+        out->ptr = e;
+        out->flags = kValueFlagElementRef;
+        out->kind = VALUE_PTR;
+        g_currentArrayHolder = a->holder;
+        return true;
+    }
+    Array_RaiseIndexError(index, a ? a->length : 0);
+    RValue_SetReal(out, 0.0);
+    return false;
+}
+
+RValue* Array_GetElementNoCheck(RValue* value, int32_t index)
+{
+    if (value->Kind() == VALUE_UNSET) {
+        VM_Error("ARRAY argument is unset");
+        return nullptr;
+    }
+    if (value->Kind() != VALUE_ARRAY || !value->arr || index < 0 || index >= value->arr->length) return nullptr;
+    return &value->arr->items[index];
+}
+
+KZObjectBase* Code_CreatePropertyAccessor(void* store, BuiltinRoutine getter, BuiltinRoutine setter)
+{
+    KZObjectBase* o = KZObjectBase_Alloc(3, VALUE_UNSET, OBJECT_KIND_PROPERTY, false);
+    o->prototype = nullptr;
+    o->className = "Property";
+    o->flags |= kObjFlagExtensible;
+    if (g_GCServices.standardHooks) g_GCServices.standardHooks(o);
+    void* ptrs[3] = {store, reinterpret_cast<void*>(getter), reinterpret_cast<void*>(setter)};
+    for (int32_t i = 0; i < 3; ++i) {
+        RValue* b = o->GetOrAddVarRef(i);
+        b->ptr = ptrs[i];
+        b->flags = 0;
+        b->kind = VALUE_PTR;
+    }
+    return o;
+}
+
+// ---- value-core hooks ------------------------------------------------------------------------------
+namespace {
+void HookCopied(ScriptArray* a)
+{
+    if (g_ArrayCopyOnWrite) {
+        a->count++;
+        if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+    }
+    GC_WriteBarrier(GC_GetWriteContainer(), a->holder);
+}
+void HookReleased(ScriptArray* a)
+{
+    if (g_ArrayCopyOnWrite) {
+        a->count--;
+        if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+    }
+}
+void HookHint(ScriptArray* a) { GC_HintGeneration(a->holder); }
+int64_t HookLength(ScriptArray* a) { return a->length; }
+RValue* HookElements(ScriptArray* a) { return a->items; }
+bool HookImmutable(ScriptArray* a) { return (a->flags & kArrayFlagImmutable) != 0; }
+ScriptArray* HookCreate(RValue* value, int64_t length)
+{
+    ScriptArray* a = Array_MakeValue(value, ContainerOr(nullptr));
+    if (length > 0 && length < kArrayMaxLength && Grow(a, int32_t(length)))
+        for (int32_t i = 0; i < a->length; ++i) InitUndefined(&a->items[i]);
+    return a;
+}
+} // namespace
+
+void Array_InstallValueHooks()
+{
+    g_ValueArrayHooks.copied = HookCopied;
+    g_ValueArrayHooks.released = HookReleased;
+    g_ValueArrayHooks.hintGeneration = HookHint;
+    g_ValueArrayHooks.length = HookLength;
+    g_ValueArrayHooks.elements = HookElements;
+    g_ValueArrayHooks.isImmutable = HookImmutable;
+    g_ValueArrayHooks.create = HookCreate;
+}

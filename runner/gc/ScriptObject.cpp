@@ -1,0 +1,642 @@
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/Nursery.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/platform/MemoryManager.h"
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+// ---- VarPool -----------------------------------------------------------------------------------
+//
+// Boxes are cut from 1 MiB pages (65,535 boxes each after a 32-byte header). Released boxes go to a
+// fast free list that only the main thread (and the collector's merge, on the main thread) touch;
+// the page list and the pool's own free list sit behind the pool lock.
+namespace {
+constexpr size_t kPageBytes = 0x100000;
+constexpr size_t kPageHeader = 32;
+constexpr int32_t kBoxesPerPage = 65535;
+
+struct FreeBox {
+    FreeBox* next;
+};
+
+struct VarPoolState {
+    std::mutex lock;
+    char* pages = nullptr; // first word of a page links the next
+    FreeBox* freeList = nullptr;
+    int32_t inUse = 0;
+    int32_t freeCount = 0;
+    FreeBox* fastFree = nullptr;
+    int32_t fastCount = 0;
+};
+VarPoolState& Pool()
+{
+    static VarPoolState* s = new VarPoolState(); // never destroyed: boxes may be released at exit
+    return *s;
+}
+
+void AddPage(VarPoolState& p)
+{
+    char* page = static_cast<char*>(KZ_ALLOC(kPageBytes + kPageHeader));
+    std::memset(page, 0x78, kPageBytes + kPageHeader);
+    *reinterpret_cast<char**>(page) = p.pages;
+    p.pages = page;
+    char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(page) + kPageHeader + 15) & ~uintptr_t(15));
+    for (int32_t i = kBoxesPerPage - 1; i >= 0; --i) {
+        auto* b = reinterpret_cast<FreeBox*>(first + size_t(i) * 16);
+        b->next = p.freeList;
+        p.freeList = b;
+    }
+    p.freeCount += kBoxesPerPage;
+}
+} // namespace
+
+RValue* VarPool_Alloc()
+{
+    VarPoolState& p = Pool();
+    FreeBox* b = p.fastFree;
+    if (b) {
+        p.fastFree = b->next;
+        p.fastCount--;
+    } else {
+        std::lock_guard<std::mutex> g(p.lock);
+        if (!p.freeList) AddPage(p);
+        b = p.freeList;
+        p.freeList = b->next;
+        p.freeCount--;
+        p.inUse++;
+    }
+    auto* box = reinterpret_cast<RValue*>(b);
+    box->v64 = 0;
+    box->flags = 0;
+    box->kind = VALUE_UNDEFINED;
+    return box;
+}
+
+void VarPool_ReleaseBox(RValue* box)
+{
+    VarPoolState& p = Pool();
+    auto* b = reinterpret_cast<FreeBox*>(box);
+    b->next = p.fastFree;
+    p.fastFree = b;
+    p.fastCount++;
+}
+
+void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count)
+{
+    if (!head) return;
+    VarPoolState& p = Pool();
+    reinterpret_cast<FreeBox*>(tail)->next = p.fastFree;
+    p.fastFree = reinterpret_cast<FreeBox*>(head);
+    p.fastCount += count;
+}
+
+int64_t VarPool_GetFreeBytes()
+{
+    VarPoolState& p = Pool();
+    std::lock_guard<std::mutex> g(p.lock);
+    return (int64_t(p.freeCount) + p.fastCount) * 16;
+}
+
+// Every free element must lie inside one of the pages.
+bool VarPool_CheckFreeList()
+{
+    VarPoolState& p = Pool();
+    std::lock_guard<std::mutex> g(p.lock);
+    auto inside = [&](void* e) {
+        for (char* page = p.pages; page; page = *reinterpret_cast<char**>(page))
+            if (static_cast<char*>(e) >= page + 16 && static_cast<char*>(e) < page + 0x100010) return true;
+        return false;
+    };
+    int32_t n = 0;
+    for (FreeBox* b = p.freeList; b; b = b->next)
+        if (!inside(b) || ++n > p.freeCount) return false;
+    n = 0;
+    for (FreeBox* b = p.fastFree; b; b = b->next)
+        if (!inside(b) || ++n > p.fastCount) return false;
+    return true;
+}
+
+// ---- per-kind free pools -------------------------------------------------------------------------
+namespace {
+KZObjectBase* g_pools[OBJECT_KIND_COUNT];
+int32_t g_disposeSlot = -1;
+
+void ReleaseBoxValue(RValue* box)
+{
+    RValue_Free(box);
+    box->v64 = 0;
+    box->flags = 0;
+    box->kind = VALUE_UNDEFINED;
+}
+} // namespace
+
+KZObjectBase*& KZObjectBase_PoolHead(int32_t kind) { return g_pools[kind]; }
+int32_t KZObjectBase_PoolCount(int32_t kind)
+{
+    int32_t n = 0;
+    for (KZObjectBase* o = g_pools[kind]; o; o = o->poolNext) ++n;
+    return n;
+}
+
+int32_t Object_GetDisposeSlot()
+{
+    if (g_disposeSlot < 0) g_disposeSlot = Variable_FindSlot("@@Dispose@@");
+    return g_disposeSlot;
+}
+void Object_ResetDisposeSlot() { g_disposeSlot = -1; }
+
+// ---- KZObjectBase ------------------------------------------------------------------------------
+
+KZObjectBase::KZObjectBase(int32_t n, uint32_t dk) : numSlots(n), slotCapacity(n), defaultKind(dk) {}
+
+// Releases every variable: map boxes go back to the fast free list, the slot array is freed.
+KZObjectBase::~KZObjectBase()
+{
+    if (varMap) {
+        varMap->ForEach([](SlotMap::Entry& e) {
+            ReleaseBoxValue(e.value);
+            VarPool_ReleaseBox(e.value);
+        });
+        delete varMap;
+        varMap = nullptr;
+    }
+    if (slots) {
+        for (int32_t i = 0; i < slotCapacity; ++i) RValue_Free(&slots[i]);
+        KZ_FREE(slots);
+        slots = nullptr;
+    }
+    KZ_FREE(weakRefs);
+    weakRefs = nullptr;
+    weakRefCount = 0;
+    prototype = nullptr;
+}
+
+RValue* KZObjectBase::MapBox(int32_t slot)
+{
+    if (!varMap) varMap = new SlotMap(8);
+    else if (RValue** found = varMap->Find(slot)) return *found;
+    RValue* box = VarPool_Alloc();
+    box->kind = defaultKind;
+    varMap->Insert(slot, box);
+    if (slot == g_VariableDisposeSlot) GC_NoteVariable(this, slot);
+    return box;
+}
+
+// Own map, then each prototype's map; absent everywhere, the variable is created here. A property
+// accessor found this way reads through its getter into a frame-lifetime temporary.
+RValue* KZObjectBase::GetVarRef(int32_t slot)
+{
+    RValue* box = nullptr;
+    for (KZObjectBase* o = this; o && !box; o = o->prototype) box = o->FindMapVar(slot);
+    if (!box) return MapBox(slot);
+    if (Array_IsPropertyAccessor(box)) {
+        auto* tmp = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
+        tmp->v64 = 0;
+        tmp->flags = 0;
+        tmp->kind = VALUE_UNDEFINED;
+        Array_GetElement(tmp, box, this, kArrayWholeValue, false, false);
+        return tmp;
+    }
+    return box;
+}
+
+RValue* KZObjectBase::GetOwnVarRef(int32_t slot) { return MapBox(slot); }
+
+RValue* KZObjectBase::GetOrAddVarRef(int32_t slot)
+{
+    if (slots) return &slots[slot];
+    return MapBox(slot);
+}
+
+RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot)
+{
+    return object->GetOwnVarRef(slot);
+}
+
+RValue* KZObjectBase::FindMapVar(int32_t slot)
+{
+    if (!varMap) return nullptr;
+    RValue** b = varMap->Find(slot);
+    return b ? *b : nullptr;
+}
+
+RValue* KZObjectBase_GetVarRefByName(KZObjectBase* object, const char* name)
+{
+    return object->GetOrAddVarRef(Variable_GetOrAddSlot(name));
+}
+
+RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name)
+{
+    int32_t slot = Variable_FindSlotOrBuiltIn(object, name);
+    if (slot < 0) return nullptr;
+    if (object->slots) return slot < object->numSlots ? &object->slots[slot] : nullptr;
+    return object->FindMapVar(slot);
+}
+
+bool KZObjectBase_HasVariable(KZObjectBase* object, const char* name)
+{
+    if (!object->varMap) return false;
+    int32_t slot = Variable_FindSlot(name);
+    if (slot < 0) return false;
+    RValue* box = object->FindMapVar(slot);
+    return box && box->Kind() != VALUE_UNSET;
+}
+
+// Marks only this object: epoch and bitmap bit; no tracing.
+bool KZObjectBase::MarkSelf(uint32_t* markBits, int32_t bitCount)
+{
+    if (markEpoch >= g_GC.epoch) return false;
+    markEpoch = g_GC.epoch;
+    if (gcSlot >= 0 && gcSlot < bitCount) markBits[gcSlot >> 5] |= 1u << (gcSlot & 31);
+    return true;
+}
+
+bool KZObjectBase::MarkChildren(uint32_t* markBits, int32_t bitCount)
+{
+    if (prototype) prototype->MarkSelf(markBits, bitCount);
+    auto one = [&](RValue* v) {
+        uint32_t k = v->Kind();
+        if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && v->obj) v->obj->MarkSelf(markBits, bitCount);
+    };
+    if (varMap) varMap->ForEach([&](SlotMap::Entry& e) { one(e.value); });
+    if (slots)
+        for (int32_t i = 0; i < numSlots; ++i) one(&slots[i]);
+    return true;
+}
+
+// The collector's mark step for one object. Objects older than the collected generation are not
+// traced unless forced (they are roots through the remembered sets instead).
+bool KZObjectBase::Mark(uint32_t* markBits, int32_t bitCount)
+{
+    if (!g_GC.markForce && generation > g_GC.markLimitGeneration) return false;
+    g_GC.markForce = false;
+    if (markEpoch >= g_GC.epoch) return false;
+    markEpoch = g_GC.epoch;
+    g_GC.markCount++;
+    if (!g_GC.keepDisposeFlags) flags &= ~kObjFlagDisposed;
+    if (objectKind == OBJECT_KIND_METHOD) {
+        auto* m = static_cast<CScriptRef*>(this);
+        RValue_QueueForMark(&m->heldValue, this);
+        RValue_QueueForMark(&m->boundSelf, this);
+        GC_QueueForMark(m->staticStruct, false);
+    }
+    if (gcSlot >= 0 && gcSlot < bitCount) markBits[gcSlot >> 5] |= 1u << (gcSlot & 31);
+    GC_QueueForMark(prototype, false);
+    if (varMap) {
+        SlotMap::Entry* e = varMap->entries;
+        for (int32_t i = 0, n = varMap->capacity; i < n; ++i)
+            if (e[i].hash) RValue_QueueForMark(e[i].value, this);
+    }
+    if (slots)
+        for (int32_t i = 0; i < numSlots; ++i) RValue_QueueForMark(&slots[i], this);
+    for (uint32_t i = 0; i < weakRefCount; ++i) GC_QueueForMark(reinterpret_cast<KZObjectBase*>(weakRefs[i]), false);
+    return true;
+}
+
+namespace {
+void VisitValue(const RValue* v, void (*fn)(KZObjectBase*, void*), void* ctx)
+{
+    uint32_t k = v->Kind();
+    if (k == VALUE_ARRAY && v->arr) fn(reinterpret_cast<KZObjectBase*>(v->arr->holder), ctx);
+    else if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && v->obj) fn(v->obj, ctx);
+}
+} // namespace
+
+void KZObjectBase::ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx)
+{
+    if (prototype) fn(prototype, ctx);
+    if (varMap) varMap->ForEach([&](SlotMap::Entry& e) { VisitValue(e.value, fn, ctx); });
+    if (slots)
+        for (int32_t i = 0; i < numSlots; ++i) VisitValue(&slots[i], fn, ctx);
+    for (uint32_t i = 0; i < weakRefCount; ++i) fn(reinterpret_cast<KZObjectBase*>(weakRefs[i]), ctx);
+}
+
+void KZObjectBase::Free(bool recycleMap)
+{
+    PreFree();
+    FreeMembers(recycleMap, nullptr);
+}
+
+void KZObjectBase::FreeDeferred(bool recycleMap, GCDeferredFreeList* list) { FreeMembers(recycleMap, list); }
+
+// Clears every weak reference that points here before the memory goes.
+void KZObjectBase::PreFree()
+{
+    for (uint32_t i = 0; i < weakRefCount; ++i)
+        if (weakRefs[i]) weakRefs[i]->target = nullptr;
+    KZ_FREE(weakRefs);
+    weakRefs = nullptr;
+    weakRefCount = 0;
+}
+
+RValue* KZObjectBase::FindDisposeMethod()
+{
+    if (!g_GCServices.gameRunning || !g_GCServices.gameRunning()) return nullptr;
+    int32_t slot = Object_GetDisposeSlot();
+    if (slot < 0) return nullptr;
+    RValue* box = (slots && slot < numSlots) ? &slots[slot] : FindMapVar(slot);
+    return (box && box->Kind() == VALUE_OBJECT) ? box : nullptr;
+}
+
+void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
+{
+    if (slots) {
+        for (int32_t i = 0; i < slotCapacity; ++i) {
+            RValue_Free(&slots[i]);
+            slots[i].kind = VALUE_UNDEFINED;
+        }
+        KZ_FREE(slots);
+        slots = nullptr;
+        slotCapacity = 0;
+        numSlots = 0;
+    }
+    if (varMap) {
+        varMap->ForEach([&](SlotMap::Entry& e) {
+            RValue* box = e.value;
+            uint32_t k = box->Kind();
+            if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
+                list->AddValue(box, 1); // released and recycled on the main thread
+            } else {
+                ReleaseBoxValue(box);
+                GCDeferredFreeList_AddBox(box, list);
+            }
+        });
+        if (recycleMap && varMap->capacity <= 8) {
+            varMap->Clear();
+        } else {
+            delete varMap;
+            varMap = nullptr;
+        }
+    }
+    prototype = nullptr;
+}
+
+void KZObjectBase::AddWeakRef(CWeakRef* weakRef)
+{
+    weakRefs = static_cast<CWeakRef**>(KZ_REALLOC(weakRefs, sizeof(CWeakRef*) * (weakRefCount + 1)));
+    weakRefs[weakRefCount++] = weakRef;
+    GC_NoteAttention(this);
+    GC_WriteBarrier(this, weakRef);
+}
+
+// ---- add-variable family -------------------------------------------------------------------------
+
+RValue* KZObjectBase::PrepareBox(RValue* box, uint32_t memberFlags)
+{
+    RValue_Free(box);
+    box->flags = memberFlags;
+    return box;
+}
+
+RValue* KZObjectBase::AddSlotValue(int32_t slot, const RValue* value, uint32_t memberFlags)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* box = GetOrAddVarRef(slot);
+    GCWriteScope scope(this);
+    RValue_Assign(box, value);
+    box->flags = memberFlags;
+    return box;
+}
+RValue* KZObjectBase::AddSlotInt(int32_t slot, int32_t value, uint32_t f)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* b = PrepareBox(GetOrAddVarRef(slot), f);
+    b->val = double(value);
+    b->kind = VALUE_REAL;
+    return b;
+}
+RValue* KZObjectBase::AddSlotReal(int32_t slot, double value, uint32_t f)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* b = PrepareBox(GetOrAddVarRef(slot), f);
+    b->val = value;
+    b->kind = VALUE_REAL;
+    return b;
+}
+RValue* KZObjectBase::AddSlotString(int32_t slot, const char* value, uint32_t f)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* b = PrepareBox(GetOrAddVarRef(slot), f);
+    RValue_InitString(b, value);
+    b->flags = f;
+    return b;
+}
+RValue* KZObjectBase::AddSlotBool(int32_t slot, int32_t value, uint32_t f)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* b = PrepareBox(GetOrAddVarRef(slot), f);
+    b->val = (value & 0xFF) ? 1.0 : 0.0;
+    b->kind = VALUE_BOOL;
+    return b;
+}
+RValue* KZObjectBase::AddSlotRef(int32_t slot, int64_t value, uint32_t f)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* b = PrepareBox(GetOrAddVarRef(slot), f);
+    b->v64 = value;
+    b->kind = VALUE_REF;
+    return b;
+}
+RValue* KZObjectBase::AddValue(const char* name, const RValue* value, uint32_t f)
+{
+    return IsExtensible() ? AddSlotValue(Variable_GetOrAddSlot(name), value, f) : nullptr;
+}
+RValue* KZObjectBase::AddInt(const char* name, int32_t value, uint32_t f)
+{
+    return IsExtensible() ? AddSlotInt(Variable_GetOrAddSlot(name), value, f) : nullptr;
+}
+RValue* KZObjectBase::AddReal(const char* name, double value, uint32_t f)
+{
+    return IsExtensible() ? AddSlotReal(Variable_GetOrAddSlot(name), value, f) : nullptr;
+}
+RValue* KZObjectBase::AddString(const char* name, const char* value, uint32_t f)
+{
+    return IsExtensible() ? AddSlotString(Variable_GetOrAddSlot(name), value, f) : nullptr;
+}
+RValue* KZObjectBase::AddObject(const char* name, KZObjectBase* value, uint32_t f)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* b = PrepareBox(GetOrAddVarRef(Variable_GetOrAddSlot(name)), f);
+    b->obj = value;
+    b->kind = VALUE_OBJECT;
+    GC_WriteBarrier(this, value);
+    return b;
+}
+RValue* KZObjectBase::AddPointer(const char* name, void* value, uint32_t f)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* b = PrepareBox(GetOrAddVarRef(Variable_GetOrAddSlot(name)), f);
+    b->ptr = value;
+    b->kind = VALUE_PTR;
+    return b;
+}
+RValue* KZObjectBase::AddInt64(const char* name, int64_t value, uint32_t f)
+{
+    if (!IsExtensible()) return nullptr;
+    RValue* b = PrepareBox(GetOrAddVarRef(Variable_GetOrAddSlot(name)), f);
+    b->v64 = value;
+    b->kind = VALUE_INT64;
+    return b;
+}
+RValue* KZObjectBase::AddBool(const char* name, int32_t value, uint32_t f)
+{
+    return IsExtensible() ? AddSlotBool(Variable_GetOrAddSlot(name), value, f) : nullptr;
+}
+RValue* KZObjectBase::AddRef(const char* name, int64_t value, uint32_t f)
+{
+    return IsExtensible() ? AddSlotRef(Variable_GetOrAddSlot(name), value, f) : nullptr;
+}
+
+// Makes a runner-backed object scriptable; the shared prototype (accessor objects over native
+// getters and setters) is built once per class and kept as a permanent root.
+void KZObjectBase::InitNativeClass(KZObjectBase** prototypeCache, const char* name, const char* prototypeName,
+                                   const NativeAccessor* accessors, int32_t count)
+{
+    flags |= kObjFlagExtensible;
+    if (g_GCServices.standardHooks) g_GCServices.standardHooks(this);
+    className = name;
+    if (!prototypeCache) return;
+    if (!*prototypeCache) {
+        KZObjectBase* proto = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
+        proto->className = prototypeName;
+        proto->prototype = g_GCServices.rootPrototype ? g_GCServices.rootPrototype() : nullptr;
+        GC_WriteBarrier(proto, proto->prototype);
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t slot = Variable_FindSlotOrBuiltIn(nullptr, accessors[i].name);
+            if (slot < 0 || slot >= kVariableFirstUserId) slot = Variable_GetOrAddSlot(accessors[i].name);
+            KZObjectBase* acc = Code_CreatePropertyAccessor(nullptr, reinterpret_cast<BuiltinRoutine>(accessors[i].getter),
+                                                            reinterpret_cast<BuiltinRoutine>(accessors[i].setter));
+            RValue* box = proto->GetOrAddVarRef(slot);
+            RValue_Free(box);
+            box->obj = acc;
+            box->kind = VALUE_OBJECT;
+            box->flags = kMemberConfigurable | kMemberWritable;
+            GC_WriteBarrier(proto, acc);
+        }
+        GC_AddPermanentRoot(proto);
+        *prototypeCache = proto;
+    }
+    prototype = *prototypeCache;
+    GC_WriteBarrier(this, prototype);
+}
+
+// ---- pooled allocation -----------------------------------------------------------------------------
+
+KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray)
+{
+    KZObjectBase* o = nullptr;
+    if (objectKind >= 0 && objectKind < OBJECT_KIND_COUNT && g_pools[objectKind]) {
+        o = g_pools[objectKind];
+        g_pools[objectKind] = o->poolNext;
+        if (o->poolNext) o->poolNext->poolPrev = nullptr;
+        if (o->slotCapacity < numSlots) {
+            if (o->slots) { // the slot array grows with the capacity so both stay in step
+                o->slots = static_cast<RValue*>(KZ_REALLOC(o->slots, sizeof(RValue) * uint64_t(numSlots)));
+                for (int32_t i = o->slotCapacity; i < numSlots; ++i) { o->slots[i].v64 = 0; o->slots[i].flags = 0; o->slots[i].kind = VALUE_REAL; }
+            }
+            o->slotCapacity = numSlots;
+        }
+        o->numSlots = numSlots;
+        o->defaultKind = defaultKind;
+        o->objectKind = objectKind;
+        o->poolNext = o->poolPrev = nullptr;
+        o->prototype = nullptr;
+        if (defaultKind != VALUE_UNDEFINED && o->slots)
+            for (int32_t i = 0; i < numSlots; ++i) o->slots[i].kind = defaultKind;
+    } else {
+        o = new KZObjectBase(numSlots, defaultKind);
+        o->objectKind = objectKind;
+    }
+    if (withSlotArray && !o->slots && numSlots > 0) {
+        // Zeroed entries are the real 0; any other default kind is given to each entry.
+        o->slots = static_cast<RValue*>(KZ_CALLOC(sizeof(RValue) * uint64_t(numSlots)));
+        o->slotCapacity = numSlots;
+        if (defaultKind != VALUE_UNDEFINED)
+            for (int32_t i = 0; i < numSlots; ++i) o->slots[i].kind = defaultKind;
+    }
+    o->flags = kObjFlagExtensible;
+    GC_RegisterObject(o);
+    if (o->slots && g_VariableDisposeSlot >= 0 && g_VariableDisposeSlot < o->numSlots) GC_NoteVariable(o, g_VariableDisposeSlot);
+    else if (o->varMap && g_VariableDisposeSlot >= 0 && o->FindMapVar(g_VariableDisposeSlot)) GC_NoteVariable(o, g_VariableDisposeSlot);
+    return o;
+}
+
+void KZObjectBase_FreePools()
+{
+    for (auto& head : g_pools) {
+        while (head) {
+            KZObjectBase* next = head->poolNext;
+            delete head;
+            head = next;
+        }
+    }
+}
+
+// ---- map copy ------------------------------------------------------------------------------------
+
+// Copies every variable of source's map into destination (new boxes, values copied with their
+// references while destination is the write container). Without merge the destination's old
+// variables are released first; with merge an existing variable of the same slot is replaced.
+void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* source, bool merge)
+{
+    if (!source->varMap || destination == source) return;
+    if (!destination->varMap) {
+        destination->varMap = new SlotMap(8);
+    } else if (!merge) {
+        destination->varMap->ForEach([](SlotMap::Entry& e) {
+            ReleaseBoxValue(e.value);
+            VarPool_ReleaseBox(e.value);
+        });
+        destination->varMap->Clear();
+    }
+    GCWriteScope scope(destination);
+    SlotMap* src = source->varMap;
+    for (int32_t i = 0; i < src->capacity; ++i) {
+        SlotMap::Entry& e = src->entries[i];
+        if (!e.hash) continue;
+        RValue* box = VarPool_Alloc();
+        RValue_InitCopy(box, e.value);
+        int32_t idx = destination->varMap->FindIndex(e.key);
+        if (idx >= 0) {
+            RValue* old = destination->varMap->entries[idx].value;
+            destination->varMap->RemoveAt(idx);
+            ReleaseBoxValue(old);
+            VarPool_ReleaseBox(old);
+        }
+        destination->varMap->Insert(e.key, box);
+        if (e.key == g_VariableDisposeSlot) GC_NoteVariable(destination, e.key);
+    }
+}
+
+// ---- permanent roots -------------------------------------------------------------------------------
+
+void GC_AddPermanentRoot(KZObjectBase* object)
+{
+    GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
+    if (!object) return;
+    if (!g_pObjectContainer) {
+        // Before the global object exists (assets made while the data file loads): held aside
+        // and rooted as soon as the container is made.
+        auto& pending = g_GC.pendingRoots;
+        if (std::find(pending.begin(), pending.end(), object) == pending.end()) pending.push_back(object);
+        return;
+    }
+    g_pObjectContainer->AddObject(object);
+}
+
+void GC_RemovePermanentRoot(KZObjectBase* object)
+{
+    if (!object) return;
+    auto& pending = g_GC.pendingRoots;
+    pending.erase(std::remove(pending.begin(), pending.end(), object), pending.end());
+    if (!g_pObjectContainer) return;
+    if (object->objectKind == OBJECT_KIND_INSTANCE && g_GCServices.destroyPhysics) g_GCServices.destroyPhysics(object);
+    ObjectSet* set = g_pObjectContainer->set;
+    set->Remove(object);
+    if (set->count * 4 < set->capacity) set->ShrinkTo(8);
+}

@@ -1,0 +1,189 @@
+// Script objects and their variable maps.
+//
+// KZObjectBase is the base of every object the collector owns: structs, methods, array holders,
+// weak references, object containers, instances and runner-backed objects. A variable is named by
+// its slot number (VariableNames.h) and lives in a 16-byte value box that keeps its address for the
+// variable's whole life in the map, so compiled code may cache the pointer. Boxes come from the
+// VarPool; the map (SlotMap) maps slot -> box pointer with Robin-Hood probing.
+//
+// Threading: objects, maps and the fast free box list belong to the main thread. The collector's
+// thread only frees objects that are already unreachable and unregistered (FreeDeferred) and sends
+// boxes back through the deferred-free list.
+#pragma once
+#include "runner/gc/CHashMap.h"
+#include "runner/value/RValue.h"
+#include <cstdint>
+
+class KZObjectBase;
+class CWeakRef;
+struct GCDeferredFreeList;
+
+// Object flags.
+constexpr uint32_t kObjFlagExtensible = 0x1;
+constexpr uint32_t kObjFlagDisposed = 0x2;   // dispose method called; cleared when marked again
+constexpr uint32_t kObjFlagQueued = 0x10;    // on the mark queue
+constexpr uint32_t kObjFlagRemembered = 0x20; // member of at least one remembered set
+constexpr uint32_t kObjFlagDisposable = 0x40; // has a dispose variable (in the collector's set)
+// Bit 8 + g: member of generation g's remembered set (g = 0..4), so that a write barrier that finds
+// the container already remembered there skips the set.
+constexpr uint32_t kObjFlagRememberedGen0 = 0x100;
+constexpr uint32_t kObjFlagRememberedGens = 0x1F00;
+
+// Member flags kept in the flags word of a stored value.
+constexpr uint32_t kMemberEnumerable = 0x1;
+constexpr uint32_t kMemberConfigurable = 0x2;
+constexpr uint32_t kMemberWritable = 0x4;
+
+enum ObjectKind : int32_t {
+    OBJECT_KIND_STRUCT = 0,
+    OBJECT_KIND_INSTANCE = 1,
+    OBJECT_KIND_ACCESSOR = 2,
+    OBJECT_KIND_METHOD = 3,
+    OBJECT_KIND_PROPERTY = 4,
+    OBJECT_KIND_ARRAY_HOLDER = 5,
+    OBJECT_KIND_WEAKREF = 6,
+    OBJECT_KIND_CONTAINER = 7,
+    // The sequence family (runner/sequence/).
+    OBJECT_KIND_SEQUENCE = 8,
+    OBJECT_KIND_SEQUENCE_INSTANCE = 9,
+    OBJECT_KIND_SEQUENCE_TRACK = 10,
+    OBJECT_KIND_ANIMCURVE = 11,
+    OBJECT_KIND_ANIMCURVE_CHANNEL = 12,
+    OBJECT_KIND_ANIMCURVE_POINT = 13,
+    OBJECT_KIND_KEYFRAME_STORE = 14,
+    OBJECT_KIND_KEYFRAME = 15,
+    OBJECT_KIND_TRACK_KEY = 16,
+    OBJECT_KIND_TRACK_EVAL_NODE = 18,
+    OBJECT_KIND_PROTOTYPE = 29,
+    OBJECT_KIND_COUNT = 30,
+};
+
+// Variable map: slot -> box. The hash of slot s is (s + 1) & 0x7FFFFFFF (0 remapped, see CHashMap.h).
+struct SlotMapTraits {
+    static uint32_t Hash(int32_t s) { uint32_t h = uint32_t(s + 1) & 0x7FFFFFFFu; return h ? h : 1u; }
+    static bool Equal(int32_t a, int32_t b) { return a == b; }
+};
+using SlotMap = CHashMap<int32_t, RValue*, SlotMapTraits>;
+
+using ObjectGetHook = void (*)(KZObjectBase* object, RValue* out, const char* name);
+using ObjectHasHook = void (*)(KZObjectBase* object, RValue* out, const char* name, int32_t flags);
+using ObjectPutHook = void (*)(KZObjectBase* object, const char* name, RValue* value, int32_t flags);
+
+class CInstanceBase {
+public:
+    virtual ~CInstanceBase() {}
+    virtual RValue* GetVarRef(int32_t slot) = 0;
+    virtual RValue* GetOwnVarRef(int32_t slot) = 0;
+};
+
+class KZObjectBase : public CInstanceBase {
+public:
+    RValue* slots = nullptr;
+    KZObjectBase* poolNext = nullptr;
+    KZObjectBase* poolPrev = nullptr;
+    KZObjectBase* prototype = nullptr;
+    const char* className = nullptr;
+    ObjectGetHook getHook = nullptr;
+    ObjectHasHook hasHook = nullptr;
+    ObjectPutHook putHook = nullptr;
+    SlotMap* varMap = nullptr;
+    CWeakRef** weakRefs = nullptr;
+    uint32_t weakRefCount = 0;
+    int32_t numSlots = 0;
+    uint32_t flags = kObjFlagExtensible;
+    int32_t slotCapacity = 0;
+    uint32_t markEpoch = 0;
+    int32_t generation = 0;
+    int32_t gcSlot = -1;
+    int32_t objectKind = OBJECT_KIND_STRUCT;
+    uint32_t defaultKind = VALUE_UNSET;
+
+    // Does not register with the collector; subclass constructors and KZObjectBase_Alloc do.
+    KZObjectBase(int32_t numSlots, uint32_t defaultKind);
+    ~KZObjectBase() override;
+
+    RValue* GetVarRef(int32_t slot) override;
+    RValue* GetOwnVarRef(int32_t slot) override;
+    virtual bool Mark(uint32_t* markBits, int32_t bitCount);
+    virtual bool MarkSelf(uint32_t* markBits, int32_t bitCount);
+    virtual bool MarkChildren(uint32_t* markBits, int32_t bitCount);
+    virtual void Free(bool recycleMap);
+    virtual void FreeDeferred(bool recycleMap, GCDeferredFreeList* list);
+    virtual void PreFree();
+    virtual RValue* FindDisposeMethod();
+    // Debug verification: calls fn for every object this one keeps alive (what Mark would queue).
+    virtual void ForEachReference(void (*fn)(KZObjectBase* child, void* ctx), void* ctx);
+
+    RValue* GetOrAddVarRef(int32_t slot);
+    RValue* FindMapVar(int32_t slot);
+    void AddWeakRef(CWeakRef* weakRef);
+    bool IsExtensible() const { return (flags & kObjFlagExtensible) != 0; }
+
+    // The add-variable family: each returns the box, or null (changing nothing) when the object is
+    // not extensible. memberFlags is stored in the box's flags word.
+    RValue* AddSlotValue(int32_t slot, const RValue* value, uint32_t memberFlags);
+    RValue* AddSlotInt(int32_t slot, int32_t value, uint32_t memberFlags);
+    RValue* AddSlotReal(int32_t slot, double value, uint32_t memberFlags);
+    RValue* AddSlotString(int32_t slot, const char* value, uint32_t memberFlags);
+    RValue* AddSlotBool(int32_t slot, int32_t value, uint32_t memberFlags);
+    RValue* AddSlotRef(int32_t slot, int64_t value, uint32_t memberFlags);
+    RValue* AddValue(const char* name, const RValue* value, uint32_t memberFlags);
+    RValue* AddInt(const char* name, int32_t value, uint32_t memberFlags);
+    RValue* AddReal(const char* name, double value, uint32_t memberFlags);
+    RValue* AddString(const char* name, const char* value, uint32_t memberFlags);
+    RValue* AddObject(const char* name, KZObjectBase* value, uint32_t memberFlags);
+    RValue* AddPointer(const char* name, void* value, uint32_t memberFlags);
+    RValue* AddInt64(const char* name, int64_t value, uint32_t memberFlags);
+    RValue* AddBool(const char* name, int32_t value, uint32_t memberFlags);
+    RValue* AddRef(const char* name, int64_t value, uint32_t memberFlags);
+
+    // Accessor description for InitNativeClass: a property named name read and written through
+    // built-in-signature routines.
+    struct NativeAccessor {
+        const char* name;
+        void* getter;
+        void* setter;
+    };
+    void InitNativeClass(KZObjectBase** prototypeCache, const char* className, const char* prototypeName,
+                         const NativeAccessor* accessors, int32_t count);
+
+    // Releases members: the slot array, then every map box (to the fast free list, or through the
+    // deferred list when one is given); with recycleMap a map of capacity <= 8 stays attached, empty.
+    void FreeMembers(bool recycleMap, GCDeferredFreeList* list);
+
+protected:
+    // Box for slot, creating it in this object's own map. Never null.
+    RValue* MapBox(int32_t slot);
+    RValue* PrepareBox(RValue* box, uint32_t memberFlags);
+};
+
+// Pooled allocator (structs and the other kinds that are recycled through per-kind pools).
+KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray);
+RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot);
+RValue* KZObjectBase_GetVarRefByName(KZObjectBase* object, const char* name);
+RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);
+bool KZObjectBase_HasVariable(KZObjectBase* object, const char* name);
+void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* source, bool merge);
+void KZObjectBase_FreePools();
+// Pool of kind k (head); for the collector's merge and tests.
+KZObjectBase*& KZObjectBase_PoolHead(int32_t kind);
+int32_t KZObjectBase_PoolCount(int32_t kind);
+
+// Permanent roots: objects the runner keeps alive on its own. Roots asked for before the root
+// container exists (while the data file loads) are held aside and rooted when it is made.
+void GC_AddPermanentRoot(KZObjectBase* object);
+void GC_RemovePermanentRoot(KZObjectBase* object);
+
+// Value boxes.
+RValue* VarPool_Alloc();
+// Returns a released box (value already freed) to the fast free list.
+void VarPool_ReleaseBox(RValue* box);
+int64_t VarPool_GetFreeBytes();
+// Splices a chain of boxes (linked through their first word) onto the fast free list.
+void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count);
+// Checks the pool's free list lies inside its pages (debug verification); returns false on corruption.
+bool VarPool_CheckFreeList();
+
+// The name map slot of "@@Dispose@@" (-1 until known), looked up, not created.
+int32_t Object_GetDisposeSlot();
+void Object_ResetDisposeSlot();

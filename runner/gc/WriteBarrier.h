@@ -1,0 +1,77 @@
+// The write barrier, the write-container stack and the collector's thread.
+//
+// Every store of an object reference into another script object passes GC_WriteBarrier, either
+// directly or through a value copy made while the container is on the write-container stack.
+// The "GC Thread" frees the objects a sweep hands over, one batch at a time; strings and array
+// values of freed objects come back to the main thread on the deferred-free list and are released
+// in GC_MergeFreed.
+#pragma once
+#include "runner/gc/ScriptObject.h"
+#include <atomic>
+#include <cstdint>
+
+class GCArrayThing;
+
+void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value);
+void GC_PushWriteContainer(KZObjectBase* object);
+void GC_PopWriteContainers(int32_t n);
+KZObjectBase* GC_GetWriteContainer();
+int32_t GC_WriteContainerDepth();
+
+// Brackets a store into object: pushes on construction, pops on destruction.
+struct GCWriteScope {
+    explicit GCWriteScope(KZObjectBase* object) { GC_PushWriteContainer(object); }
+    ~GCWriteScope() { GC_PopWriteContainers(1); }
+    GCWriteScope(const GCWriteScope&) = delete;
+    GCWriteScope& operator=(const GCWriteScope&) = delete;
+};
+
+struct GCDeferredFreeList {
+    RValue* boxHead = nullptr;
+    RValue* boxTail = nullptr;
+    int32_t boxCount = 0;
+    RValue** values = nullptr;
+    uint8_t* recycleBox = nullptr;
+    int32_t valueCapacity = 0;
+    int32_t valueCount = 0;
+    GCArrayThing** holders = nullptr;
+    int32_t holderCapacity = 0;
+    int32_t holderCount = 0;
+
+    void AddValue(RValue* value, uint8_t recycle);
+    void AddHolder(GCArrayThing* holder);
+};
+// Frees a released box: onto the list's box chain, or the fast free list without a list.
+void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list);
+
+// Thread side: frees one handed-over object.
+void GC_FreeObjectDeferred(KZObjectBase* object, bool recycleMap, GCDeferredFreeList* list);
+
+void GC_StartThread();
+// Stops and joins the thread (idempotent); registered with atexit by GC_StartThread so the thread
+// never outlives the statics it uses.
+void GC_StopThread();
+bool GC_ThreadRunning();
+
+// Main-thread side of the hand-over (used by the collector).
+void GC_HandOver(KZObjectBase* object);
+// Publishes the hand-over list as a batch when it (or the holder list) is not empty; returns
+// whether a batch was published.
+bool GC_PublishBatch();
+bool GC_ThreadBusy();
+// Waits until the thread has finished every batch, then merges. Without a thread, frees the
+// handed-over objects here.
+void GC_WaitAndMerge();
+void GC_MergeFreed();
+// Objects handed over but not yet freed (tests).
+int32_t GC_PendingHandOver();
+// Batches finished by the thread since start-up.
+int32_t GC_BatchesDone();
+
+// Returned pools: objects of kinds 0, 2 and 4 that the thread emptied, spliced onto the free pools
+// in GC_MergeFreed.
+int32_t GC_ReturnedPoolCount(int32_t kind);
+
+// "You are ... on a thread" warnings: records the main thread (the one calling GC_Init).
+void GC_MarkMainThread();
+bool GC_CheckMainThread(const char* text);

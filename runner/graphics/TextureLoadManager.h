@@ -1,0 +1,130 @@
+// The texture-load manager: the three request lists (textures, sprite images, texture groups) under
+// "TextureLoadMutex", and the loading options (implicit loading, debug, background loading, the
+// default sprite lent while a page loads).
+//
+// A texture request names a texture index; a synchronous request runs through its states inside one
+// UpdateTextureRequest call, a queued one is appended to its list and advanced one state per frame
+// by Update. Pages whose pixels lie in the data file are in place from the start; a page whose
+// pixels live in a file of its own needs the file reading of the texture-group module: until that
+// module supplies its steps (SetFileSteps), such a request ends with the record's load error -1.
+//
+// Workers (file completions, decode jobs) take the lock only to find their request by id.
+#pragma once
+#include <cstdint>
+
+class Mutex;
+struct TextureRecord;
+struct SpriteLoadRequest;
+
+struct TextureLoadRequest {
+  int32_t id = 0;
+  int32_t textureIndex = -1;
+  uint8_t alsoFetch = 0;  // create the device texture as soon as the image is in memory
+  char* fileName = nullptr;  // owned
+  uint8_t* fileData = nullptr;
+  uint32_t fileSize = 0;
+  uint8_t* pixels = nullptr;
+  int32_t decodedWidth = 0, decodedHeight = 0;
+  int32_t decoderKind = -1;  // -1 none yet, 1 PNG, 2 QOI-type, 3 GIF, 4 JPEG, 5 raw block
+  int32_t state = 0;
+  uint8_t cancelled = 0;
+  TextureRecord* record = nullptr;
+  TextureLoadRequest* next = nullptr;
+  TextureLoadRequest* previous = nullptr;
+};
+
+struct GroupLoadRequest {
+  int32_t id = 0;
+  int32_t group = -1;
+  uint8_t alsoFetch = 0;
+  int32_t state = 0;
+  uint8_t cancelled = 0;
+  GroupLoadRequest* next = nullptr;
+  GroupLoadRequest* previous = nullptr;
+};
+
+template <class T>
+struct RequestList {
+  T* first = nullptr;
+  T* last = nullptr;
+  int32_t count = 0;
+  void Append(T* r) {
+    r->next = nullptr;
+    r->previous = last;
+    (last ? last->next : first) = r;
+    last = r;
+    ++count;
+  }
+  void Remove(T* r) {
+    (r->previous ? r->previous->next : first) = r->next;
+    (r->next ? r->next->previous : last) = r->previous;
+    r->next = r->previous = nullptr;
+    --count;
+  }
+};
+
+// Texture request states the manager knows (the file-reading and decoding states are the
+// texture-group module's).
+enum ETextureRequestState : int32_t {
+  TEXREQ_RESOLVE = 0,
+  TEXREQ_FIND = 1,
+  TEXREQ_FETCH = 7,
+  TEXREQ_DONE = 8,
+  TEXREQ_CANCELLED = 9,
+  TEXREQ_ENDED = 10,
+  TEXREQ_NO_RECORD = 11,
+  TEXREQ_NO_FILE = 12,
+};
+
+class TextureLoadManager {
+ public:
+  RequestList<TextureLoadRequest> textureRequests;
+  RequestList<SpriteLoadRequest> spriteRequests;
+  RequestList<GroupLoadRequest> groupRequests;
+  uint8_t implicitLoading = 1;  // `texturegroup_set_mode` sets it to the negation of its first argument
+  uint8_t debug = 0;
+  uint8_t asyncLoading = 1;
+  int32_t defaultSprite = -1;
+  Mutex* lock = nullptr;
+  uint8_t initialised = 0;
+
+  // Creates the lock once.
+  void Init();
+  void Lock();
+  void Unlock();
+
+  // True when the request ended with the texture in place. `queue`: append and run one state per
+  // Update; otherwise run to the end here.
+  bool UpdateTextureRequest(TextureLoadRequest* request, bool queue);
+  // True unless the group request failed.
+  bool UpdateGroupRequest(GroupLoadRequest* request, bool queue);
+  // Once per frame before drawing: advances every queued request by one state; ended requests leave
+  // their list and are deleted.
+  void Update();
+  // Under the lock: the queued texture request for an index whose also-fetch byte is 1, or null.
+  TextureLoadRequest* FindTextureRequestFor(int textureIndex);
+  // Under the lock: the id of the first queued group request of a group (with alsoFetch non-zero,
+  // only one whose byte equals it), or -1.
+  int32_t FindGroupRequest(int group, uint8_t alsoFetch);
+  int32_t NextTextureRequestId();
+  int32_t NextGroupRequestId();
+
+  // The texture-group module's steps: a texture request in state 1 whose record owns no texture,
+  // and every group request state. Each returns false while the request is still under way.
+  struct FileSteps {
+    bool (*textureStep)(TextureLoadManager* manager, TextureLoadRequest* request, bool queue) = nullptr;
+    bool (*groupStep)(TextureLoadManager* manager, GroupLoadRequest* request, bool queue, bool* result) = nullptr;
+  };
+  void SetFileSteps(const FileSteps& steps) { m_steps = steps; }
+
+  // Frees every queued request (shutdown, tests).
+  void Clear();
+
+ private:
+  bool StepTexture(TextureLoadRequest* r, bool queue, bool* ended);
+  FileSteps m_steps;
+  int32_t m_textureCounter = 0;
+  int32_t m_groupCounter = 0;
+};
+
+TextureLoadManager& TextureLoadManager_Get();

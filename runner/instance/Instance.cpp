@@ -1,0 +1,998 @@
+#include "runner/instance/Instance.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "runner/animation/SkeletonInstance.h"
+#include "runner/buffer/IBuffer.h"
+#include "runner/code/CodeRecord.h"
+#include "runner/gc/GC.h"
+#include "runner/object/Object.h"
+#include "runner/path/Path.h"
+#include "runner/physics/PhysicsWorld.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/Console.h"
+#include "runner/value/Error.h"
+#include "runner/value/ValueSave.h"
+
+InstanceServices g_InstanceServices = {};
+int64_t g_EventPassCounter = 0;
+int32_t g_InstanceVariableCount = 0;
+float g_DefaultDepth = 0.0f;
+bool g_InstanceListsChanged = false;
+bool g_InstanceListsChangedDraw = false;
+CollisionTreeCounters g_CollisionTreeCounters;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegToRad = kPi / 180.0;
+
+KZObjectBase* s_instancePrototype = nullptr;
+InstanceIdMapType* s_idMap = nullptr;
+InstanceList s_activation, s_objectChange, s_depthChange, s_layerChange;
+
+// Values within 0.0001 of an integer are stored as that integer, so that motion derived through
+// sines and cosines keeps exact axis-aligned speeds.
+float Snap(double v)
+{
+    double r = std::round(v);
+    return (float)(std::fabs(v - r) < 0.0001 ? r : v);
+}
+
+KZObjectBase* InstancePrototype()
+{
+    if (!s_instancePrototype) {
+        s_instancePrototype = Code_CreateStaticStruct();
+        s_instancePrototype->className = "[[Instance]]";
+    }
+    return s_instancePrototype;
+}
+
+int32_t FrameCount(int32_t sprite)
+{
+    if (!g_InstanceServices.spriteFrameCount) return -1;
+    return g_InstanceServices.spriteFrameCount(sprite);
+}
+
+bool IsSkeletonSprite(int32_t sprite)
+{
+    return g_InstanceServices.spriteIsSkeleton && g_InstanceServices.spriteIsSkeleton(sprite);
+}
+
+// ---- buffer helpers: the saved-instance record's typed values ----
+void PutU32(IBuffer* b, uint32_t v)
+{
+    RValue r;
+    RValue_InitReal(&r, (double)v);
+    b->Write(eBuffer_U32, &r);
+}
+void PutS32(IBuffer* b, int32_t v)
+{
+    RValue r;
+    RValue_InitReal(&r, (double)v);
+    b->Write(eBuffer_S32, &r);
+}
+void PutF32(IBuffer* b, float v)
+{
+    RValue r;
+    RValue_InitReal(&r, (double)v);
+    b->Write(eBuffer_F32, &r);
+}
+double ReadNumber(IBuffer* b, int type, bool* ok)
+{
+    RValue r;
+    RValue_InitUndefined(&r);
+    if (b->Read(type, &r) != 0) *ok = false;
+    double v = 0;
+    switch (RValue_Kind(&r)) {
+    case VALUE_REAL: v = r.val; break;
+    case VALUE_INT32: v = (double)r.v32; break;
+    case VALUE_INT64: v = (double)r.v64; break;
+    case VALUE_BOOL: v = r.val; break;
+    default: *ok = false; break;
+    }
+    RValue_Free(&r);
+    if (!std::isfinite(v) && type != eBuffer_F32) *ok = false;
+    return v;
+}
+int32_t GetS32(IBuffer* b, bool* ok) { return (int32_t)(int64_t)ReadNumber(b, eBuffer_S32, ok); }
+uint32_t GetU32(IBuffer* b, bool* ok) { return (uint32_t)(int64_t)ReadNumber(b, eBuffer_U32, ok); }
+float GetF32(IBuffer* b, bool* ok) { return (float)ReadNumber(b, eBuffer_F32, ok); }
+}  // namespace
+
+// ---- pending lists ----
+
+bool InstanceList::Contains(const CInstance* i) const
+{
+    for (int32_t k = 0; k < count; ++k)
+        if (items[k] == i) return true;
+    return false;
+}
+
+void InstanceList::AddOnce(CInstance* i)
+{
+    if (Contains(i)) return;
+    if (count >= capacity) {
+        int32_t want = capacity ? capacity * 2 : 32;
+        void* grown = KZ_REALLOC(items, sizeof(CInstance*) * (uint64_t)want);
+        if (!grown) return;
+        items = static_cast<CInstance**>(grown);
+        capacity = want;
+    }
+    items[count++] = i;
+}
+
+void InstanceList::RemoveAll(const CInstance* i)
+{
+    int32_t w = 0;
+    for (int32_t k = 0; k < count; ++k)
+        if (items[k] != i) items[w++] = items[k];
+    count = w;
+}
+
+void InstanceList::Clear()
+{
+    KZ_FREE(items);
+    items = nullptr;
+    count = capacity = 0;
+}
+
+InstanceList& ActiveLists_Activation() { return s_activation; }
+InstanceList& ActiveLists_ObjectChange() { return s_objectChange; }
+InstanceList& ActiveLists_DepthChange() { return s_depthChange; }
+InstanceList& ActiveLists_LayerChange() { return s_layerChange; }
+
+void ActiveLists_Init()
+{
+    ActiveLists_Free();
+    for (InstanceList* l : {&s_activation, &s_objectChange, &s_depthChange, &s_layerChange}) {
+        l->items = static_cast<CInstance**>(KZ_ALLOC(sizeof(CInstance*) * 32));
+        l->capacity = l->items ? 32 : 0;
+    }
+}
+
+void ActiveLists_Free()
+{
+    for (InstanceList* l : {&s_activation, &s_objectChange, &s_depthChange, &s_layerChange}) l->Clear();
+    g_InstanceListsChanged = g_InstanceListsChangedDraw = false;
+}
+
+void ActiveLists_RemoveInstance(CInstance* instance)
+{
+    s_activation.RemoveAll(instance);
+    s_depthChange.RemoveAll(instance);
+}
+
+// ---- id map ----
+
+InstanceIdMapType& Instance_IdMap()
+{
+    if (!s_idMap) s_idMap = new InstanceIdMapType(64);
+    return *s_idMap;
+}
+
+CInstance* Instance_Find(int32_t id)
+{
+    CInstance** p = Instance_IdMap().Find(id);
+    return p ? *p : nullptr;
+}
+
+void CInstance::AddToIdMap() { Instance_IdMap().Insert(id, this); }
+
+void CInstance::RemoveFromIdMap()
+{
+    CInstance** p = Instance_IdMap().Find(id);
+    if (p && *p == this) Instance_IdMap().Remove(id);
+}
+
+// Every instance still in the id map goes; the collector's table forgets them first so that a
+// later collection cannot reach freed memory.
+void DeleteAllInstances()
+{
+    if (!s_idMap) return;
+    std::vector<CInstance*> all;
+    s_idMap->ForEach([&](InstanceIdMapType::Entry& e) { all.push_back(e.value); });
+    s_idMap->Clear();
+    for (CInstance* i : all) {
+        GC_RemovePermanentRoot(i);
+        i->PreFree();
+        delete i;
+    }
+    delete s_idMap;
+    s_idMap = nullptr;
+}
+
+void Instance_ResetPrototype() { s_instancePrototype = nullptr; }
+
+// ---- collision bookkeeping ----
+
+void Collision_DeleteTrees()
+{
+    g_CollisionTreeCounters.deletes++;
+    if (g_InstanceServices.collisionDeleteTrees) g_InstanceServices.collisionDeleteTrees();
+}
+void Collision_RebuildTrees(bool resetTracking)
+{
+    g_CollisionTreeCounters.rebuilds++;
+    if (g_InstanceServices.collisionRebuildTrees) g_InstanceServices.collisionRebuildTrees(resetTracking);
+}
+
+void CInstance::CollisionMarkDirty()
+{
+    if (g_InstanceServices.collisionMarkDirty) g_InstanceServices.collisionMarkDirty(this);
+}
+
+void CInstance::CollisionRemove()
+{
+    if (!(instFlags & kInstInCollisionTree)) return;
+    instFlags &= ~kInstInCollisionTree;
+    g_CollisionTreeCounters.leafRemovals++;
+    if (g_InstanceServices.collisionRemove) g_InstanceServices.collisionRemove(this);
+}
+
+// ---- construction and destruction ----
+
+CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, bool addToObjectList)
+    : KZObjectBase(g_InstanceVariableCount, 0xFFFFFF)
+{
+    createdStamp = g_EventPassCounter;
+    for (int32_t& a : alarm) a = -1;
+    for (InstanceLink& l : links) l.Reset();
+    SetObjectIndex(objectIndex, addToObjectList);
+    x = xstart = xprevious = px;
+    y = ystart = yprevious = py;
+    id = newId;
+    GC_RegisterObject(this);
+    objectKind = OBJECT_KIND_INSTANCE;
+    prototype = InstancePrototype();
+    className = "[[Instance]]";
+}
+
+void CInstance::DestroyPhysics()
+{
+    if (!physics) return;
+    CPhysicsObject* body = physics;
+    physics = nullptr;
+    if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(this, body);
+    else delete body;  // leaves its world
+}
+
+void CInstance::RemoveFromLists()
+{
+    ActiveLists_RemoveInstance(this);
+    CollisionRemove();
+    CObject::RemoveInstance(object, this);
+    object = nullptr;
+}
+
+void CInstance::PreFree()
+{
+    ActiveLists_RemoveInstance(this);
+    DestroyPhysics();
+    CollisionRemove();
+    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
+    CObject::RemoveInstance(object, this);
+    object = nullptr;
+    delete skeleton;
+    skeleton = nullptr;
+    delete maskSkeleton;
+    maskSkeleton = nullptr;
+    s_objectChange.RemoveAll(this);
+    s_layerChange.RemoveAll(this);
+    KZObjectBase::PreFree();  // clears every weak reference to this instance
+}
+
+CInstance::~CInstance()
+{
+    ActiveLists_RemoveInstance(this);
+    s_objectChange.RemoveAll(this);
+    s_layerChange.RemoveAll(this);
+    DestroyPhysics();
+    CollisionRemove();
+    if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
+    CObject::RemoveInstance(object, this);
+    object = nullptr;
+    delete skeleton;
+    skeleton = nullptr;
+    delete maskSkeleton;
+    maskSkeleton = nullptr;
+    delete pathTimeline;
+    pathTimeline = nullptr;
+    // The collector's shutdown empties the table entry before deleting; a slot still naming this
+    // instance is released here.
+    if (gcSlot >= 0 && gcSlot < g_GC.table.capacity && g_GC.table.objects[gcSlot] == this) {
+        g_GC.table.Release(gcSlot);
+        gcSlot = -1;
+    }
+    if (s_idMap) RemoveFromIdMap();
+    sequenceInstance = nullptr;
+}
+
+bool CInstance::Mark(uint32_t* markBits, int32_t bitCount)
+{
+    bool newly = KZObjectBase::Mark(markBits, bitCount);
+    if (newly && sequenceInstance) GC_QueueForMark(sequenceInstance, false);
+    return newly;
+}
+
+void CInstance::ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx)
+{
+    KZObjectBase::ForEachReference(fn, ctx);
+    if (sequenceInstance) fn(sequenceInstance, ctx);
+}
+
+void CInstance::Free(bool recycleMap)
+{
+    PreFree();
+    FreeMembers(recycleMap, nullptr);
+    delete this;
+}
+
+void CInstance::FreeDeferred(bool recycleMap, GCDeferredFreeList* list)
+{
+    FreeMembers(recycleMap, list);
+    delete this;
+}
+
+// ---- object binding ----
+
+// Solid instances are always refreshed in the trees; a non-solid one leaves its tree unless the
+// trees keep everyone or its object takes part in collision events (own or inherited).
+void CInstance::ApplySolid(CObject* obj)
+{
+    if (obj->flags & kObjectSolid) {
+        instFlags |= kInstSolid | kInstBBoxStale;
+        CollisionMarkDirty();
+    } else {
+        instFlags &= ~kInstSolid;
+        bool keepAll = g_InstanceServices.collisionKeepAll && g_InstanceServices.collisionKeepAll();
+        if (!keepAll && !(obj->flags & (kObjectCollides | kObjectCollisionTracked))) CollisionRemove();
+    }
+}
+
+void CInstance::SetObjectIndex(int32_t objectIndex, bool addToObjectList)
+{
+    object_index = objectIndex == -1 ? 0 : objectIndex;
+    CObject::RemoveInstance(object, this);
+    object = Object_Find(objectIndex);
+    if (!object) return;
+    if (addToObjectList) CObject::AddInstance(object, this);
+    mask_index = object->maskIndex;
+    depth = (float)object->depth;
+    ApplySolid(object);
+    instFlags = (object->flags & kObjectVisible) ? (instFlags | kInstVisible) : (instFlags & ~kInstVisible);
+    instFlags = (object->flags & kObjectPersistent) ? (instFlags | kInstPersistent) : (instFlags & ~kInstPersistent);
+    SetSpriteIndex(object->spriteIndex);
+    instFlags = (object->flags & kObjectManaged) ? (instFlags | kInstManaged) : (instFlags & ~kInstManaged);
+    instFlags |= kInstBBoxStale;
+    CollisionMarkDirty();
+}
+
+void CInstance::ChangeObject(int32_t objectIndex)
+{
+    s_objectChange.AddOnce(this);
+    instFlags |= kInstQueuedObjectChange;
+    if (!oldObject) oldObject = object;
+    object_index = objectIndex;
+    object = Object_Find(objectIndex);
+    if (object) {
+        mask_index = object->maskIndex;
+        ApplySolid(object);
+        instFlags = (object->flags & kObjectVisible) ? (instFlags | kInstVisible) : (instFlags & ~kInstVisible);
+        instFlags = (object->flags & kObjectPersistent) ? (instFlags | kInstPersistent) : (instFlags & ~kInstPersistent);
+        SetSpriteIndex(object->spriteIndex);
+        DestroyPhysics();
+        if (object->usesPhysics) CreatePhysicsBody(g_RunRoom);
+    }
+    instFlags |= kInstBBoxStale;
+    CollisionMarkDirty();
+}
+
+void CInstance::ApplyObjectChange()
+{
+    CObject::RemoveInstance(oldObject, this);
+    oldObject = nullptr;
+    CObject::AddInstance(object, this);
+    instFlags &= ~kInstQueuedObjectChange;
+}
+
+// ---- activation ----
+
+void CInstance::Activate()
+{
+    uint32_t before = instFlags;
+    if (instFlags & kInstInDeactivatedList) s_activation.AddOnce(this);
+    if (instFlags & kInstDeactivated) CollisionMarkDirty();
+    instFlags &= ~kInstDeactivated;
+    if (before != instFlags) g_InstanceListsChanged = g_InstanceListsChangedDraw = true;
+}
+
+void CInstance::Deactivate()
+{
+    uint32_t before = instFlags;
+    if (!(instFlags & kInstInDeactivatedList)) s_activation.AddOnce(this);
+    instFlags |= kInstDeactivated;
+    if (before != instFlags) g_InstanceListsChanged = g_InstanceListsChangedDraw = true;
+}
+
+void CInstance::SetDeactivated(bool on)
+{
+    uint32_t before = instFlags;
+    if (on) {
+        instFlags |= kInstDeactivated;
+    } else {
+        if (instFlags & kInstDeactivated) CollisionMarkDirty();
+        instFlags &= ~kInstDeactivated;
+    }
+    if (before != instFlags) g_InstanceListsChanged = g_InstanceListsChangedDraw = true;
+}
+
+// ---- motion ----
+
+void CInstance::SetPosition(float nx, float ny)
+{
+    CSkeletonInstance* sk = GetSkeletonInstance();
+    if (!sk && nx == x && ny == y) return;
+    instFlags |= kInstBBoxStale;
+    x = nx;
+    y = ny;
+    CollisionMarkDirty();
+}
+
+void CInstance::DeriveComponents()
+{
+    double rad = direction * kDegToRad;
+    hspeed = Snap(std::cos(rad) * speed);
+    vspeed = Snap(-std::sin(rad) * speed);
+    instFlags |= kInstBBoxStale;
+    CollisionMarkDirty();
+}
+
+void CInstance::DeriveSpeedDirection()
+{
+    double dir = direction;
+    if (hspeed != 0) {
+        double d = std::atan2((double)vspeed, (double)hspeed) / kDegToRad;
+        dir = d <= 0 ? -d : 360.0 - d;
+    } else if (vspeed > 0) {
+        dir = 270.0;
+    } else if (vspeed < 0) {
+        dir = 90.0;
+    }
+    double snapped = Snap(dir);
+    direction = (float)std::fmod(snapped, 360.0);
+    speed = Snap(std::sqrt((double)hspeed * hspeed + (double)vspeed * vspeed));
+    instFlags |= kInstBBoxStale;
+    CollisionMarkDirty();
+}
+
+void CInstance::SetSpeed(float v)
+{
+    if (v == speed) return;
+    speed = v;
+    DeriveComponents();
+}
+
+void CInstance::SetDirection(float v)
+{
+    double d = std::fmod((double)v, 360.0);
+    if (d < 0) d += 360.0;
+    direction = (float)d;
+    DeriveComponents();
+}
+
+void CInstance::SetHSpeed(float v)
+{
+    if (v == hspeed) return;
+    hspeed = v;
+    DeriveSpeedDirection();
+}
+
+void CInstance::SetVSpeed(float v)
+{
+    if (v == vspeed) return;
+    vspeed = v;
+    DeriveSpeedDirection();
+}
+
+void CInstance::AddMotion(float dir, float spd)
+{
+    double rad = dir * kDegToRad;
+    hspeed = (float)(hspeed + std::cos(rad) * spd);
+    vspeed = (float)(vspeed - std::sin(rad) * spd);
+    DeriveSpeedDirection();
+}
+
+// Friction never reverses the motion: a speed that would cross zero stops at zero.
+void CInstance::ApplyFrictionGravity()
+{
+    if (friction != 0) {
+        float s = speed;
+        float n = s > 0 ? s - friction : s + friction;
+        if ((s > 0 && n < 0) || (s < 0 && n > 0)) {
+            speed = 0;
+            DeriveComponents();
+        } else if (s != 0 && n != s) {
+            speed = n;
+            DeriveComponents();
+        }
+    }
+    if (gravity != 0) {
+        double rad = gravity_direction * kDegToRad;
+        hspeed = (float)(hspeed + std::cos(rad) * gravity);
+        vspeed = (float)(vspeed - std::sin(rad) * gravity);
+        DeriveSpeedDirection();
+    }
+}
+
+// ---- paths and timelines ----
+
+InstancePathTimeline* CInstance::PathTimeline()
+{
+    if (!pathTimeline) pathTimeline = new InstancePathTimeline();
+    return pathTimeline;
+}
+
+void CInstance::SetPathIndex(int32_t v) { PathTimeline()->path_index = v; }
+void CInstance::SetPathPosition(float v) { PathTimeline()->path_position = v < 0 ? 0 : (v > 1 ? 1 : v); }
+void CInstance::SetPathPositionPrevious(float v) { PathTimeline()->path_positionprevious = v < 0 ? 0 : (v > 1 ? 1 : v); }
+void CInstance::SetPathSpeed(float v) { PathTimeline()->path_speed = v; }
+void CInstance::SetPathScale(float v) { PathTimeline()->path_scale = v; }
+void CInstance::SetPathOrientation(float v) { PathTimeline()->path_orientation = v; }
+void CInstance::SetPathEndAction(int32_t v) { PathTimeline()->path_endaction = v; }
+void CInstance::SetPathStartX(float v) { PathTimeline()->path_xstart = v; }
+void CInstance::SetPathStartY(float v) { PathTimeline()->path_ystart = v; }
+void CInstance::SetTimelineIndex(int32_t v) { PathTimeline()->timeline_index = v; }
+void CInstance::SetTimelineStepPosition(float v) { PathTimeline()->timeline_stepPosition = v; }
+void CInstance::SetTimelinePosition(float v) { PathTimeline()->timeline_position = v; }
+void CInstance::SetTimelineSpeed(float v) { PathTimeline()->timeline_speed = v; }
+
+void CInstance::StartPath(int32_t path, float spd, float scale, float orientation, bool relative, int32_t endAction)
+{
+    SetPathIndex(path);
+    if (path < 0) return;
+    CPath* p = Path_GetByIndex(path);
+    if (!p || !(p->GetLength() > 0)) {
+        SetPathIndex(-1);
+        return;
+    }
+    InstancePathTimeline* pt = pathTimeline;
+    pt->path_speed = spd;
+    pt->path_position = spd >= 0 ? 0.0f : 1.0f;
+    pt->path_positionprevious = pt->path_position;
+    pt->path_scale = scale;
+    if (scale < 0) {
+        SetPathIndex(-1);
+        return;
+    }
+    pt->path_orientation = orientation;
+    pt->path_endaction = endAction;
+    if (relative) {
+        pt->path_xstart = x;
+        pt->path_ystart = y;
+    } else {
+        float t = pt->path_speed < 0 ? 1.0f : 0.0f;
+        SetPosition(p->GetX(t), p->GetY(t));
+        pt->path_xstart = p->GetX(0);
+        pt->path_ystart = p->GetY(0);
+    }
+}
+
+// Moves the instance one step along its path. A path scale of 0 holds the instance on the path's
+// start: the step size would divide by zero and make the position NaN.
+bool CInstance::AdvancePath()
+{
+    if (!pathTimeline || pathTimeline->path_index < 0) return false;
+    CPath* p = Path_GetByIndex(pathTimeline->path_index);
+    if (!p || !(p->GetLength() > 0)) return false;
+    InstancePathTimeline* pt = pathTimeline;
+    float px, py, f;
+    p->GetPosition(pt->path_position, &px, &py, &f);
+    double pos = pt->path_position;
+    if (pt->path_scale != 0 && std::isfinite(pt->path_scale))
+        pos += (double)pt->path_speed * f / (100.0 * pt->path_scale) / p->GetLength();
+    if (!std::isfinite(pos)) pos = pt->path_position;
+    bool reached = false;
+    if (pos >= 1 || pos <= 0) {
+        bool atStart = pos < 0 || (pos == 0 && pt->path_speed < 0);
+        bool atEnd = pos > 1 || (pos == 1 && pt->path_speed > 0);
+        reached = pt->path_speed != 0 && (atStart || atEnd);
+        switch (pt->path_endaction) {
+        case 0:
+            if (atStart) pos = 0;
+            if (atEnd) pos = 1;
+            if (atStart || atEnd) pt->path_index = -1;
+            break;
+        case 1:
+            if (atStart) pos += 1;
+            if (atEnd) pos -= 1;
+            break;
+        case 2:
+            if (atStart || atEnd) {
+                double dx = p->GetX(1) - p->GetX(0), dy = p->GetY(1) - p->GetY(0);
+                double rad = pt->path_orientation * kDegToRad;
+                double c = std::cos(rad), s = std::sin(rad);
+                double ox = (c * dx + s * dy) * pt->path_scale;
+                double oy = (c * dy - s * dx) * pt->path_scale;
+                if (atStart) {
+                    pt->path_xstart = (float)(pt->path_xstart - ox);
+                    pt->path_ystart = (float)(pt->path_ystart - oy);
+                    pos += 1;
+                } else {
+                    pt->path_xstart = (float)(pt->path_xstart + ox);
+                    pt->path_ystart = (float)(pt->path_ystart + oy);
+                    pos -= 1;
+                }
+            }
+            break;
+        case 3:
+            if (atStart) {
+                pos = -pos;
+                pt->path_speed = std::fabs(pt->path_speed);
+            } else if (atEnd) {
+                pt->path_speed = -std::fabs(pt->path_speed);
+                pos = 2 - pos;
+            }
+            break;
+        default:
+            pos = 1;
+            pt->path_index = -1;
+            break;
+        }
+    }
+    pt->path_position = (float)(pos < 0 ? 0 : (pos > 1 ? 1 : pos));
+    p->GetPosition(pt->path_position, &px, &py, &f);
+    double dx = px - p->GetX(0), dy = py - p->GetY(0);
+    double rad = pt->path_orientation * kDegToRad;
+    double c = std::cos(rad), s = std::sin(rad);
+    float nx = (float)((c * dx + s * dy) * pt->path_scale + pt->path_xstart);
+    float ny = (float)((c * dy - s * dx) * pt->path_scale + pt->path_ystart);
+    float hs = nx - x, vs = ny - y;
+    if (hs != hspeed) {
+        hspeed = hs;
+        DeriveSpeedDirection();
+    }
+    if (vs != vspeed) {
+        vspeed = vs;
+        DeriveSpeedDirection();
+    }
+    if (speed != 0) {
+        speed = 0;
+        DeriveComponents();
+    }
+    SetPosition(nx, ny);
+    return reached;
+}
+
+// ---- alarms ----
+
+int32_t CInstance::GetAlarm(int32_t i) const { return (i >= 0 && i <= 11) ? alarm[i] : -1; }
+void CInstance::SetAlarm(int32_t i, int32_t v)
+{
+    if (i >= 0 && i <= 11) alarm[i] = v;
+}
+
+// ---- sprite and image ----
+
+void CInstance::SetSpriteIndex(int32_t index)
+{
+    if (index == sprite_index) return;
+    lastFrameCount = -1.0f;
+    sprite_index = index;
+    delete skeleton;
+    skeleton = nullptr;
+    int32_t n = FrameCount(index);
+    if (n < 0) n = 0;
+    if (IsSkeletonSprite(index)) skeleton = new CSkeletonInstance(index, n);
+    if ((int32_t)image_index >= n) {
+        image_index = 0;
+        float start;
+        if (g_InstanceServices.spriteFirstKeyframe && g_InstanceServices.spriteFirstKeyframe(index, &start))
+            sequencePosition = start;
+    }
+    instFlags |= kInstBBoxStale;
+    pendingImageAdvance = 0;
+    CollisionMarkDirty();
+}
+
+float CInstance::GetImageNumber() const
+{
+    int32_t n = FrameCount(sprite_index);
+    return n < 0 ? 0.0f : (float)n;
+}
+
+// A skeleton animation whose frame count changed (another animation was set) keeps its place: the
+// image index and the animation time scale by the new count over the last one seen.
+float CInstance::GetImageIndex()
+{
+    CSkeletonInstance* sk = GetSkeletonInstance();
+    if (!sk) return image_index;
+    float f = (float)sk->GetAnimationFrames();
+    if (f > 0) {
+        if (lastFrameCount > 0 && lastFrameCount != f) {
+            float scale = f / lastFrameCount;
+            image_index *= scale;
+            sk->time *= scale;
+        }
+        lastFrameCount = f;
+    }
+    return image_index;
+}
+
+// A state whose sprite is no longer this instance's skeleton sprite is dropped; a skeleton sprite
+// without a state gets one.
+CSkeletonInstance* CInstance::GetSkeletonInstance()
+{
+    if (skeleton && (skeleton->sprite != sprite_index || !IsSkeletonSprite(sprite_index))) {
+        delete skeleton;
+        skeleton = nullptr;
+    }
+    if (!skeleton && IsSkeletonSprite(sprite_index)) {
+        int32_t n = FrameCount(sprite_index);
+        skeleton = new CSkeletonInstance(sprite_index, n < 0 ? 0 : n);
+    }
+    return skeleton;
+}
+
+float Instance_GetDepth(KZObjectBase* object)
+{
+    if (object && object->objectKind == OBJECT_KIND_INSTANCE) return static_cast<CInstance*>(object)->depth;
+    return g_DefaultDepth;
+}
+
+float Instance_GetImageIndex(KZObjectBase* object)
+{
+    if (object && object->objectKind == OBJECT_KIND_INSTANCE) return static_cast<CInstance*>(object)->GetImageIndex();
+    return 0;
+}
+
+// ---- physics ----
+
+void CInstance::CreatePhysicsBody(CRoom* room)
+{
+    if (!object || !object->usesPhysics) return;
+    bool spriteOk = g_InstanceServices.spriteExists ? g_InstanceServices.spriteExists(sprite_index) : false;
+    float m = 0;
+    if (!spriteOk || !g_InstanceServices.physicsWorld || !g_InstanceServices.physicsWorld(room, &m)) return;
+    if (object->vertexCount <= 0 || !object->physicsVertices) {
+        KZ_ERROR_PRINTF("Physics data with no vertices found, ignoring\n");
+        return;
+    }
+    InstancePhysicsShape shape;
+    shape.shape = object->collisionShape;
+    std::vector<float> pts;
+    const float* v = object->physicsVertices;
+    if (object->collisionShape == 0) {
+        if (object->vertexCount < 2) {
+            VM_Error("Corrupt shape data for %s\n", object->name ? object->name : "");
+            return;
+        }
+        if (std::fabs(image_xscale - image_yscale) >= 0.0001f) {
+            VM_Error("Image scale for physics object using circle collision should not vary across axes: %s\n",
+                     object->name ? object->name : "");
+            return;
+        }
+        shape.radius = m * v[2] * image_xscale;
+        shape.offsetX = -v[0] * image_xscale;
+        shape.offsetY = -v[1] * image_xscale;
+    } else {
+        bool reverse = image_xscale * image_yscale < 0;
+        for (int32_t k = 0; k < object->vertexCount; ++k) {
+            int32_t i = reverse ? object->vertexCount - 1 - k : k;
+            pts.push_back(m * v[2 * i] * image_xscale);
+            pts.push_back(m * v[2 * i + 1] * image_yscale);
+        }
+        shape.pointCount = object->vertexCount;
+        shape.points = pts.data();
+    }
+    if (g_InstanceServices.physicsCreateBody) {
+        physics = g_InstanceServices.physicsCreateBody(room, this, shape);
+        return;
+    }
+    CPhysicsWorld* world = room ? room->physicsWorld : nullptr;
+    if (!world) return;
+    CPhysicsFixture fixture;
+    fixture.shape = shape.shape;
+    fixture.radius = shape.radius;
+    fixture.points.assign(pts.begin(), pts.end());
+    fixture.density = object->density;
+    fixture.restitution = object->restitution;
+    fixture.friction = object->friction;
+    fixture.linearDamping = object->linearDamping;
+    fixture.angularDamping = object->angularDamping;
+    fixture.collisionGroup = object->collisionGroup;
+    fixture.sensor = object->sensor;
+    fixture.awake = object->awake;
+    fixture.kinematic = object->kinematic;
+    physics = world->CreateBody(this, fixture, shape.offsetX, shape.offsetY);
+}
+
+bool Instance_RoomPhysicsScale(CRoom* room, float* pixelsToMetres)
+{
+    if (!room || !room->physicsWorld) return false;
+    if (pixelsToMetres) *pixelsToMetres = room->physicsWorld->pixelsToMetres;
+    return true;
+}
+
+void CInstance::RecreatePhysicsBody(CRoom* room)
+{
+    DestroyPhysics();
+    if (object && object->usesPhysics) CreatePhysicsBody(room);
+}
+
+// ---- saving ----
+
+void CInstance::WriteToBuffer(IBuffer* b)
+{
+    // The bounding box is recomputed by the geometry code; without it a stale box is written as is.
+    PutS32(b, id);
+    PutU32(b, instFlags);
+    PutS32(b, object_index);
+    PutS32(b, sprite_index);
+    for (float f : {image_index, image_speed, image_xscale, image_yscale, image_angle, image_alpha}) PutF32(b, f);
+    PutU32(b, image_blend);
+    PutS32(b, mask_index);
+    PutF32(b, depth);
+    for (float f : {x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction, gravity_direction, gravity,
+                    hspeed, vspeed, bbox_left, bbox_right, bbox_top, bbox_bottom})
+        PutF32(b, f);
+    PutS32(b, (instFlags & kInstPersistent) ? 1 : 0);
+    PutS32(b, (instFlags & kInstVisible) ? 1 : 0);
+    for (int32_t a : alarm) PutS32(b, a);
+    PutS32(b, pathTimeline ? 1 : 0);
+    if (pathTimeline) {
+        const InstancePathTimeline* p = pathTimeline;
+        PutS32(b, p->path_index);
+        for (float f : {p->path_position, p->path_positionprevious, p->path_speed, p->path_scale, p->path_orientation})
+            PutF32(b, f);
+        PutS32(b, p->path_endaction);
+        PutF32(b, p->path_xstart);
+        PutF32(b, p->path_ystart);
+        PutS32(b, p->timeline_index);
+        PutF32(b, p->timeline_stepPosition);
+        PutF32(b, p->timeline_position);
+        PutF32(b, p->timeline_speed);
+    }
+    PutS32(b, layer);
+    int32_t count = varMap ? varMap->count : 0;
+    PutS32(b, count);
+    if (varMap) {
+        for (int32_t i = 0; i < varMap->capacity; ++i) {
+            SlotMap::Entry& e = varMap->entries[i];
+            if (!e.hash) continue;
+            PutS32(b, e.key);
+            RValue_WriteToBuffer(e.value, b);
+        }
+    }
+}
+
+// Reads a saved-instance record. False when the record is truncated or malformed; the fields read
+// so far are kept (the room reader then discards the instance).
+bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
+{
+    bool ok = true;
+    id = GetS32(b, &ok);
+    uint32_t f = GetU32(b, &ok);
+    instFlags = (f & ~kInstOnLayer) | (instFlags & kInstOnLayer);
+    int32_t objIndex = GetS32(b, &ok);
+    if (!ok) return false;
+    SetObjectIndex(objIndex, addToObjectList && !(f & kInstDeactivated));
+    instFlags = (f & ~kInstOnLayer) | (instFlags & kInstOnLayer);
+    lastFrameCount = -1.0f;
+    sprite_index = GetS32(b, &ok);
+    float* imageFields[] = {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha};
+    for (float* p : imageFields) *p = GetF32(b, &ok);
+    image_blend = GetU32(b, &ok);
+    mask_index = GetS32(b, &ok);
+    depth = GetF32(b, &ok);
+    float* motion[] = {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
+                       &gravity_direction, &gravity, &hspeed, &vspeed, &bbox_left, &bbox_right, &bbox_top, &bbox_bottom};
+    for (float* p : motion) *p = GetF32(b, &ok);
+    GetS32(b, &ok);  // persistent and visible are part of the flags word already
+    GetS32(b, &ok);
+    for (int32_t& a : alarm) a = GetS32(b, &ok);
+    int32_t hasPath = GetS32(b, &ok);
+    if (!ok) return false;
+    if (hasPath == 1) {
+        SetPathIndex(GetS32(b, &ok));
+        SetPathPosition(GetF32(b, &ok));
+        SetPathPositionPrevious(GetF32(b, &ok));
+        SetPathSpeed(GetF32(b, &ok));
+        SetPathScale(GetF32(b, &ok));
+        SetPathOrientation(GetF32(b, &ok));
+        SetPathEndAction(GetS32(b, &ok));
+        SetPathStartX(GetF32(b, &ok));
+        SetPathStartY(GetF32(b, &ok));
+        SetTimelineIndex(GetS32(b, &ok));
+        SetTimelineStepPosition(GetF32(b, &ok));
+        SetTimelinePosition(GetF32(b, &ok));
+        SetTimelineSpeed(GetF32(b, &ok));
+    }
+    layer = GetS32(b, &ok);
+    int32_t count = GetS32(b, &ok);
+    if (!ok || count < 0) return false;
+    for (int32_t k = 0; k < count; ++k) {
+        int32_t slot = GetS32(b, &ok);
+        if (!ok) return false;
+        RValue* box = GetOrAddVarRef(slot);
+        if (!RValue_ReadFromBuffer(box, b)) return false;
+    }
+    return true;
+}
+
+// ---- copying ----
+
+void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
+{
+    CObject::RemoveInstance(object, this);
+    id = s->id;
+    sprite_index = s->sprite_index;
+    image_index = s->image_index;
+    image_speed = s->image_speed;
+    image_xscale = s->image_xscale;
+    image_yscale = s->image_yscale;
+    image_angle = s->image_angle;
+    image_alpha = s->image_alpha;
+    image_blend = s->image_blend;
+    x = s->x;
+    y = s->y;
+    xstart = s->xstart;
+    ystart = s->ystart;
+    xprevious = s->xprevious;
+    yprevious = s->yprevious;
+    direction = s->direction;
+    speed = s->speed;
+    friction = s->friction;
+    gravity_direction = s->gravity_direction;
+    gravity = s->gravity;
+    hspeed = s->hspeed;
+    vspeed = s->vspeed;
+    mask_index = s->mask_index;
+    depth = s->depth;
+    if (s->instFlags & kInstBBoxStale) {
+        instFlags |= kInstBBoxStale;
+        CollisionMarkDirty();
+    }
+    bbox_left = s->bbox_left;
+    bbox_top = s->bbox_top;
+    bbox_right = s->bbox_right;
+    bbox_bottom = s->bbox_bottom;
+    object_index = s->object_index;
+    object = s->object;
+    if (addToObjectList) CObject::AddInstance(object, this);
+    std::memcpy(alarm, s->alarm, sizeof(alarm));
+    if (s->varMap) {
+        KZObjectBase_CopyMapVariables(this, s, false);  // releases this instance's own first
+    } else if (varMap) {
+        SlotMap* none = new SlotMap(8);
+        std::swap(none, varMap);
+        KZObjectBase tmp(0, VALUE_UNSET);
+        tmp.varMap = none;  // the destructor releases the old variables
+    }
+    instFlags = s->instFlags;
+    if (s->pathTimeline) {
+        const InstancePathTimeline* p = s->pathTimeline;
+        SetPathIndex(p->path_index);
+        SetPathPosition(p->path_position);
+        SetPathPositionPrevious(p->path_positionprevious);
+        SetPathSpeed(p->path_speed);
+        SetPathScale(p->path_scale);
+        SetPathOrientation(p->path_orientation);
+        SetPathEndAction(p->path_endaction);
+        SetPathStartX(p->path_xstart);
+        SetPathStartY(p->path_ystart);
+        SetTimelineIndex(p->timeline_index);
+        SetTimelineStepPosition(p->timeline_stepPosition);
+        SetTimelinePosition(p->timeline_position);
+        SetTimelineSpeed(p->timeline_speed);
+    }
+    creationCode = s->creationCode;
+    preCreateCode = s->preCreateCode;
+    delete skeleton;
+    skeleton = s->skeleton ? new CSkeletonInstance(*s->skeleton) : nullptr;
+    delete maskSkeleton;
+    maskSkeleton = s->maskSkeleton ? new CSkeletonInstance(*s->maskSkeleton) : nullptr;
+    layer = s->layer;
+}

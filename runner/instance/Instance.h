@@ -1,0 +1,305 @@
+// runner/instance: CInstance, variable access by target, target iteration, with, instance commands.
+//
+// CInstance: an instance of a game object. It is a script object (object kind 1) whose user
+// variables live in its variable map, and which carries the built-in instance variables (position,
+// motion, sprite and image, depth, bounding box, alarms, path and timeline state) as plain fields.
+//
+// Services that belong to modules not linked here (sprites, skeletons, collision trees, physics
+// worlds, layers) are reached through `g_InstanceServices`; each hook has a harmless default, so an
+// instance works without them (no sprite: frame count 0; no collision module: refreshes only
+// count).
+//
+// Main thread only; the collector's thread deletes instances the main thread has already cleaned up
+// with PreFree.
+#pragma once
+#include <cstdint>
+
+#include "runner/gc/CHashMap.h"
+#include "runner/gc/ScriptObject.h"
+
+class CObject;
+class CCode;
+class CPhysicsObject;
+class CSkeletonInstance;
+class IBuffer;
+class CRoom;
+struct CCollider;
+
+// Instance flags.
+constexpr uint32_t kInstDestroyed = 0x1;
+constexpr uint32_t kInstDeactivated = 0x2;
+constexpr uint32_t kInstCreated = 0x4;
+constexpr uint32_t kInstBBoxStale = 0x8;
+constexpr uint32_t kInstVisible = 0x10;
+constexpr uint32_t kInstSolid = 0x20;
+constexpr uint32_t kInstPersistent = 0x40;
+constexpr uint32_t kInstCleanedUp = 0x80;
+constexpr uint32_t kInstPreciseMask = 0x200;
+constexpr uint32_t kInstOnLayer = 0x400;
+constexpr uint32_t kInstTimelineRunning = 0x800;
+constexpr uint32_t kInstTimelineLoop = 0x1000;
+constexpr uint32_t kInstPlainDraw = 0x4000;
+constexpr uint32_t kInstInCollisionTree = 0x8000;
+constexpr uint32_t kInstInSequence = 0x20000;
+constexpr uint32_t kInstQueuedObjectChange = 0x40000;
+constexpr uint32_t kInstInDeactivatedList = 0x80000;
+constexpr uint32_t kInstDestroyPending = 0x100000;
+constexpr uint32_t kInstManaged = 0x200000;
+constexpr uint32_t kInstDestroyByCommand = 0x400000;
+constexpr uint32_t kInstDrawnBySequence = 0x1000000;
+constexpr uint32_t kInstNonRoomLayer = 0x2000000;
+constexpr uint32_t kInstGuiLayer = 0x4000000;
+// Destroyed or waiting for a deferred destruction: an id lookup does not find it.
+constexpr uint32_t kInstGone = kInstDestroyed | kInstDestroyPending;
+// Not active: destroyed, deactivated or waiting for a deferred destruction.
+constexpr uint32_t kInstInactive = kInstDestroyed | kInstDeactivated | kInstDestroyPending;
+
+// Path and timeline state, made on first use.
+struct InstancePathTimeline {
+    int32_t path_index = -1;
+    float path_position = 0;
+    float path_positionprevious = 0;
+    float path_speed = 0;
+    float path_scale = 0;
+    float path_orientation = 0;
+    int32_t path_endaction = 0;
+    float path_xstart = 0;
+    float path_ystart = 0;
+    int32_t timeline_index = -1;
+    float timeline_stepPosition = 0;
+    float timeline_position = 0;
+    float timeline_speed = 1.0f;
+};
+
+// A link record of the collision code's candidate and refresh lists and of the with-list.
+struct InstanceLink {
+    InstanceLink* next;
+    InstanceLink* previous;
+    void* owner;
+    void Reset() { next = previous = this; owner = nullptr; }
+};
+
+// The physics shape a body is made from (pixel-to-metre scale applied).
+struct InstancePhysicsShape {
+    int32_t shape = 0;       // 0 circle, 1 box, 2 polygon
+    float radius = 0;        // circle
+    float offsetX = 0, offsetY = 0;
+    int32_t pointCount = 0;  // box and polygon
+    const float* points = nullptr;  // pointCount (x, y) pairs
+};
+
+class CInstance;
+
+// Whether the room has a physics world, and its pixel-to-metre scale.
+bool Instance_RoomPhysicsScale(CRoom* room, float* pixelsToMetres);
+
+// Hooks into modules that are not part of the instance core. All may be null.
+struct InstanceServices {
+    // Frame count of a sprite; -1 when the sprite does not exist.
+    int32_t (*spriteFrameCount)(int32_t sprite);
+    // Start of the first keyframe of the sprite's own sequence frames track; false when none.
+    bool (*spriteFirstKeyframe)(int32_t sprite, float* start);
+    // The collision trees: queue a refresh, take the instance out of its tree.
+    void (*collisionMarkDirty)(CInstance* instance);
+    void (*collisionRemove)(CInstance* instance);
+    // Whether every instance stays in the collision trees.
+    bool (*collisionKeepAll)();
+    // The instance is going away: the collision module drops its collider (off every list).
+    void (*collisionForget)(CInstance* instance);
+    // Deleting and rebuilding the trees around large batches of destructions and room changes.
+    void (*collisionDeleteTrees)();
+    void (*collisionRebuildTrees)(bool resetTracking);
+    // Physics: whether the room has a world (and its scale), making and removing a body. By default
+    // the room's own world (runner/physics) answers; a null body hook makes the body in that world
+    // and a null destroy hook deletes the body record.
+    bool (*physicsWorld)(CRoom* room, float* pixelsToMetres) = Instance_RoomPhysicsScale;
+    CPhysicsObject* (*physicsCreateBody)(CRoom* room, CInstance* instance, const InstancePhysicsShape& shape);
+    void (*physicsDestroyBody)(CInstance* instance, CPhysicsObject* body);
+    // Whether a sprite exists (physics bodies need one).
+    bool (*spriteExists)(int32_t sprite);
+    // Whether a sprite is a skeleton sprite (its instances carry an animation state).
+    bool (*spriteIsSkeleton)(int32_t sprite);
+};
+extern InstanceServices g_InstanceServices;
+
+class CInstance : public KZObjectBase {
+public:
+    int64_t createdStamp = 0;
+    CObject* object = nullptr;
+    CPhysicsObject* physics = nullptr;
+    CSkeletonInstance* skeleton = nullptr;
+    CSkeletonInstance* maskSkeleton = nullptr;
+    KZObjectBase* sequenceInstance = nullptr;
+    uint32_t instFlags = kInstDrawnBySequence;
+    int32_t id = 0;
+    int32_t object_index = 0;
+    int32_t sprite_index = -1;
+    float sequencePosition = 0;
+    float previousSequencePosition = 0;
+    float sequenceSpeedScale = 1.0f;
+    float image_index = 0;
+    float pendingImageAdvance = 0;
+    float image_speed = 1.0f;
+    float image_xscale = 1.0f, image_yscale = 1.0f;
+    float image_angle = 0;
+    float image_alpha = 1.0f;
+    uint32_t image_blend = 0xFFFFFF;
+    float x = 0, y = 0;
+    float xstart = 0, ystart = 0;
+    float xprevious = 0, yprevious = 0;
+    float direction = 0;
+    float speed = 0;
+    float friction = 0;
+    float gravity_direction = 270.0f;
+    float gravity = 0;
+    float hspeed = 0, vspeed = 0;
+    float bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+    int32_t alarm[12];
+    int32_t destroyFrame = -1;  // frame a deferred destruction is due (flag 0x100000)
+    int32_t reservedB = -1;
+    InstancePathTimeline* pathTimeline = nullptr;
+    CCode* creationCode = nullptr;
+    CCode* preCreateCode = nullptr;
+    CObject* oldObject = nullptr;
+    int32_t layer = -1;
+    int32_t mask_index = -1;
+    int16_t reservedC = 2;
+    CInstance* next = nullptr;
+    CInstance* previous = nullptr;
+    InstanceLink links[3];
+    float depth = 0;
+    float lastFrameCount = -1.0f;
+    int32_t collisionStamp = -1;
+    CCollider* collider = nullptr;  // owned by the collision module (collisionForget frees it)
+
+    CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectList);
+    ~CInstance() override;
+
+    bool Mark(uint32_t* markBits, int32_t bitCount) override;
+    void Free(bool recycleMap) override;
+    void FreeDeferred(bool recycleMap, GCDeferredFreeList* list) override;
+    void PreFree() override;
+    void ForEachReference(void (*fn)(KZObjectBase*, void*), void* ctx) override;
+
+    // Pending lists, collision tree and object list only (the room code deletes the instance).
+    void RemoveFromLists();
+
+    void SetObjectIndex(int32_t objectIndex, bool addToObjectList);
+    void ChangeObject(int32_t objectIndex);
+    void ApplyObjectChange();
+
+    void Activate();
+    void Deactivate();
+    void SetDeactivated(bool on);
+
+    void SetPosition(float nx, float ny);
+    void SetSpeed(float v);
+    void SetDirection(float v);
+    void SetHSpeed(float v);
+    void SetVSpeed(float v);
+    void AddMotion(float dir, float spd);
+    void ApplyFrictionGravity();
+    void DeriveComponents();
+    void DeriveSpeedDirection();
+
+    void StartPath(int32_t path, float spd, float scale, float orientation, bool relative, int32_t endAction);
+    bool AdvancePath();
+    InstancePathTimeline* PathTimeline();
+    void SetPathIndex(int32_t v);
+    void SetPathPosition(float v);
+    void SetPathPositionPrevious(float v);
+    void SetPathSpeed(float v);
+    void SetPathScale(float v);
+    void SetPathOrientation(float v);
+    void SetPathEndAction(int32_t v);
+    void SetPathStartX(float v);
+    void SetPathStartY(float v);
+    void SetTimelineIndex(int32_t v);
+    void SetTimelineStepPosition(float v);
+    void SetTimelinePosition(float v);
+    void SetTimelineSpeed(float v);
+    int32_t GetPathIndex() const { return pathTimeline ? pathTimeline->path_index : -1; }
+
+    int32_t GetAlarm(int32_t i) const;
+    void SetAlarm(int32_t i, int32_t v);
+
+    void SetSpriteIndex(int32_t index);
+    float GetImageNumber() const;
+    float GetImageIndex();
+    CSkeletonInstance* GetSkeletonInstance();
+    float GetDepth() const { return depth; }
+
+    void CreatePhysicsBody(CRoom* room);
+    void RecreatePhysicsBody(CRoom* room);
+
+    void WriteToBuffer(IBuffer* buffer);
+    bool ReadFromBuffer(IBuffer* buffer, bool addToObjectList);
+    void CopyFrom(CInstance* source, bool addToObjectList);
+
+    // Collision-tree bookkeeping (the trees themselves live in the collision module).
+    void CollisionMarkDirty();
+    void CollisionRemove();
+    void CollisionRefresh() { CollisionMarkDirty(); }
+
+    void AddToIdMap();
+    void RemoveFromIdMap();
+
+private:
+    void ApplySolid(CObject* obj);
+    void DestroyPhysics();
+};
+
+// The depth of any script object: an instance's own, else the runner's default depth.
+float Instance_GetDepth(KZObjectBase* object);
+// The image index of any script object (0 for non-instances).
+float Instance_GetImageIndex(KZObjectBase* object);
+
+// ---- instance-id map ----
+using InstanceIdMapType = CHashMap<int32_t, CInstance*, CHashIntTraits<int32_t>>;
+InstanceIdMapType& Instance_IdMap();
+CInstance* Instance_Find(int32_t id);
+// Deletes every instance of the id map and empties it (shutdown).
+void DeleteAllInstances();
+
+// ---- global pending lists, flushed between event passes ----
+struct InstanceList {
+    CInstance** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    bool Contains(const CInstance* i) const;
+    void AddOnce(CInstance* i);
+    // Removes every occurrence, keeping order.
+    void RemoveAll(const CInstance* i);
+    void Clear();
+};
+InstanceList& ActiveLists_Activation();
+InstanceList& ActiveLists_ObjectChange();
+InstanceList& ActiveLists_DepthChange();
+InstanceList& ActiveLists_LayerChange();
+// Allocates the pending lists (room for 32 each) and clears the flags.
+void ActiveLists_Init();
+void ActiveLists_Free();
+// Removes the instance from the activation and depth-change lists.
+void ActiveLists_RemoveInstance(CInstance* instance);
+// The two instance-lists-changed flags the flush reads.
+extern bool g_InstanceListsChanged;
+extern bool g_InstanceListsChangedDraw;
+
+// ---- globals of the runner an instance reads ----
+// The event-pass counter stamped on new instances.
+extern int64_t g_EventPassCounter;
+// The number of instance-variable slots of the game data (no slot array is made).
+extern int32_t g_InstanceVariableCount;
+// The runner's default depth for script objects that are not instances.
+extern float g_DefaultDepth;
+// Counts of collision-tree events, for the room flush (the trees are built elsewhere).
+struct CollisionTreeCounters {
+    int32_t deletes = 0;
+    int32_t rebuilds = 0;
+    int32_t leafRemovals = 0;
+};
+extern CollisionTreeCounters g_CollisionTreeCounters;
+void Collision_DeleteTrees();
+void Collision_RebuildTrees(bool resetTracking);
+// Frees the shared "[[Instance]]" prototype reference (it is a permanent root of the collector).
+void Instance_ResetPrototype();

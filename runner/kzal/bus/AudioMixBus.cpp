@@ -1,0 +1,139 @@
+#include "runner/kzal/bus/AudioMixBus.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<AudioBusManager*> g_mainMixBus{nullptr};
+}
+
+AudioBusManager* Audio_MainMixBus() { return g_mainMixBus.load(std::memory_order_acquire); }
+void Audio_SetMainMixBus(AudioBusManager* m) { g_mainMixBus.store(m, std::memory_order_release); }
+
+std::shared_ptr<AudioEffect> AudioMixBus::GetSlot(uint32_t slot) const
+{
+    if (slot >= kAudioBusSlots) return {};
+    if (m_manager) {
+        HostLock lock(m_manager->Lock());
+        return m_slots[slot];
+    }
+    return m_slots[slot];
+}
+
+void AudioMixBus::SetSlot(uint32_t slot, std::shared_ptr<AudioEffect> effect)
+{
+    if (slot >= kAudioBusSlots) return;  // the given reference is dropped with the argument
+    std::shared_ptr<AudioEffect> old;
+    {
+        HostLock lock(m_manager->Lock());
+        old = std::move(m_slots[slot]);
+        m_slots[slot] = std::move(effect);
+    }
+    // The old effect is released here, outside the lock, when this was its last reference.
+}
+
+void AudioMixBus::SetParam(int32_t index, double value)
+{
+    if (index == 0)
+        SetBypass(value != 0.0);
+    else if (index == 1)
+        SetGain(value);
+}
+
+double AudioMixBus::GetParam(int32_t index) const
+{
+    if (index == 0) return GetBypass() ? 1.0 : 0.0;
+    if (index == 1) return GetGain();
+    return 0.0;
+}
+
+void AudioMixBus::AddEmitter(AudioEmitter* e)
+{
+    if (!HasEmitter(e)) m_emitters.push_back(e);
+}
+
+void AudioMixBus::RemoveEmitter(AudioEmitter* e)
+{
+    auto it = std::find(m_emitters.begin(), m_emitters.end(), e);
+    if (it != m_emitters.end()) m_emitters.erase(it);
+}
+
+bool AudioMixBus::HasEmitter(const AudioEmitter* e) const
+{
+    return std::find(m_emitters.begin(), m_emitters.end(), e) != m_emitters.end();
+}
+
+void AudioMixBus::Process(int32_t channels, int32_t frames)
+{
+    float* data = m_buffer.Data();
+    for (auto& slot : m_slots)
+        if (slot) slot->Process(data, channels, frames);
+    m_gainStage.Process(data, channels, frames);
+}
+
+AudioBusManager::AudioBusManager() : m_main(0)
+{
+    m_nextId = 1;
+    m_main.m_manager = this;
+}
+
+AudioBusManager::~AudioBusManager()
+{
+    if (Audio_MainMixBus() == this) Audio_SetMainMixBus(nullptr);
+}
+
+int32_t AudioBusManager::CreateBus()
+{
+    HostLock lock(m_lock);
+    auto bus = std::make_unique<AudioMixBus>(m_nextId++);
+    bus->m_manager = this;
+    const int32_t id = bus->Id();
+    m_buses.push_back(std::move(bus));
+    return id;
+}
+
+AudioMixBus* AudioBusManager::FindBus(int32_t id)
+{
+    if (m_main.Id() == id) return &m_main;
+    for (auto& b : m_buses)
+        if (b->Id() == id) return b.get();
+    return nullptr;
+}
+
+void AudioBusManager::PrepareBuffers(int32_t sourceChannels, int32_t outputChannels, int32_t frames)
+{
+    m_scratch.Resize(sourceChannels, frames);
+    m_main.m_buffer.Resize(outputChannels, frames);
+    for (auto& b : m_buses) b->m_buffer.Resize(outputChannels, frames);
+}
+
+namespace {
+void AddInto(float* dst, const float* src, int64_t n)
+{
+    for (int64_t i = 0; i < n; ++i) dst[i] += src[i];
+}
+}  // namespace
+
+void AudioBusManager::Render(float* out, int32_t channels, int32_t frames)
+{
+    const int64_t n = int64_t(channels) * frames;
+    float* main = m_main.m_buffer.Data();
+    for (auto& b : m_buses) {
+        if (!b->GetBypass() && !b->m_emitters.empty()) b->Process(channels, frames);
+        AddInto(main, b->m_buffer.Data(), n);
+    }
+    if (!m_main.GetBypass()) m_main.Process(channels, frames);
+    AddInto(out, main, n);
+}
+
+void AudioBusManager::ReconfigureEffects(int32_t sampleRate, int32_t channels)
+{
+    HostLock lock(m_lock);
+    auto one = [&](AudioMixBus& bus) {
+        for (auto& slot : bus.m_slots)
+            if (slot) slot->OnDeviceChanged(sampleRate, channels);
+        bus.m_gainStage.OnDeviceChanged(sampleRate, channels);
+    };
+    one(m_main);
+    for (auto& b : m_buses) one(*b);
+}

@@ -1,0 +1,45 @@
+// The script built-ins of the instance, place, collision and motion commands; the game module's table
+// (BuiltinTables.h) registers them.
+#pragma once
+#include "runner/function/FunctionTable.h"
+
+KZ_BUILTIN(F_InstanceCreateDepth);
+KZ_BUILTIN(F_InstanceCreateLayer);
+KZ_BUILTIN(F_InstanceDestroy);
+KZ_BUILTIN(F_PositionDestroy);
+KZ_BUILTIN(F_InstanceChange);
+KZ_BUILTIN(F_PositionChange);
+KZ_BUILTIN(F_InstanceNearest);
+KZ_BUILTIN(F_InstanceFurthest);
+KZ_BUILTIN(F_InstanceNumber);
+KZ_BUILTIN(F_InstancePlace);
+KZ_BUILTIN(F_PlaceMeeting);
+KZ_BUILTIN(F_InstancePosition);
+KZ_BUILTIN(F_PositionEmpty);
+KZ_BUILTIN(F_CollisionPoint);
+KZ_BUILTIN(F_PositionMeeting);
+KZ_BUILTIN(F_CollisionRectangle);
+KZ_BUILTIN(F_CollisionCircle);
+KZ_BUILTIN(F_CollisionEllipse);
+KZ_BUILTIN(F_CollisionLine);
+KZ_BUILTIN(F_PlaceEmpty);
+KZ_BUILTIN(F_PlaceFree);
+KZ_BUILTIN(F_MoveBounceAll);
+KZ_BUILTIN(F_MoveBounceSolid);
+KZ_BUILTIN(F_MoveContactAll);
+KZ_BUILTIN(F_MoveContactSolid);
+KZ_BUILTIN(F_MoveOutsideAll);
+KZ_BUILTIN(F_MoveOutsideSolid);
+KZ_BUILTIN(F_MoveTowardsPoint);
+KZ_BUILTIN(F_MoveSnap);
+KZ_BUILTIN(F_MoveWrap);
+KZ_BUILTIN(F_InstanceFind);
+KZ_BUILTIN(F_InstanceExists);
+KZ_BUILTIN(F_DistanceToPoint);
+KZ_BUILTIN(F_DistanceToObject);
+KZ_BUILTIN(F_ActivateAll);
+KZ_BUILTIN(F_ActivateObject);
+KZ_BUILTIN(F_ActivateRegion);
+KZ_BUILTIN(F_DeactivateAll);
+KZ_BUILTIN(F_DeactivateObject);
+KZ_BUILTIN(F_DeactivateRegion);

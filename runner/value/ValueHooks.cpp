@@ -1,0 +1,5 @@
+#include "runner/value/ValueHooks.h"
+
+ValueArrayHooks g_ValueArrayHooks = {};
+ValueObjectHooks g_ValueObjectHooks = {};
+AssetNameLookup g_AssetNameLookup = nullptr;

@@ -1,0 +1,386 @@
+// runner/vm: the byte-code interpreter: preparation, checker, run loops, instructions, calls, errors.
+//
+// The byte-code interpreter: code buffers, the per-buffer instruction index, the VM stack, run
+// records, call frames and the run loops.
+//
+// Code is a sequence of little-endian 32-bit words. An instruction is one word (opcode byte in bits
+// 24-31, types in bits 16-23, a signed 16-bit field in bits 0-15) followed by one operand when
+// bit 30 is set. Each run owns one byte stack growing towards lower addresses; items sit at 4-byte
+// granularity (double/int64/string 8 bytes, float/int32/bool 4, values 16). Arguments of a call are
+// 16-byte values with argument 0 at the lowest address; a 120-byte call-frame record lies directly
+// below them.
+//
+// Invariants the loops keep:
+//  - at every instruction boundary the stack pointer is at or below the current frame record;
+//  - every frame record carries kVMFrameMagic; a mismatch means the VM stack is corrupt;
+//  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs;
+//  - a prepared buffer's handler array and offset map are only ever shared between buffers with
+//    the same code-bytes address, and are dropped from the cache when the owning buffer frees them.
+#pragma once
+#include "runner/value/RValue.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/value/RValue.h"
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class KZObjectBase;
+class CInstance;
+struct VMExec;
+struct VMBuffer;
+struct VMCodeDesc;
+struct VMVerifyInfo;
+
+constexpr uint32_t kVMFrameMagic = 0xAABBCCDDu;
+constexpr int32_t kVMFrameSize = 120;
+constexpr int32_t kVMStackBlock = 32768;
+constexpr int32_t kVMStackMargin = 1024;
+constexpr int32_t kVMStackGrowStep = 16384;
+
+// Handler shape: (word, stack pointer, operand, run) -> new stack pointer.
+using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* run);
+
+// Operand size in bytes by the first type nibble (when word bit 30 is set).
+extern const uint8_t g_VMOperandSize[16];
+// Stack item size by type (debugger texts, type 7, are string references like type 6).
+extern const uint8_t g_VMItemSize[16];
+// Bytes of the instruction whose first word is `word`: the word and its operand, if any.
+inline int32_t VM_InstrLength(uint32_t word) { return 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0); }
+
+// One code buffer: the bytes of a code entry plus what preparation adds.
+struct VMBuffer {
+    const uint8_t* code = nullptr;
+    int32_t size = 0;         // bytes, a multiple of 4
+    int32_t localsCount = 0;
+    int32_t argsCount = 0;    // declared argument count (low 13 bits)
+    int32_t flags = 0;        // top 3 bits of the argument word; negative (bit 31) marks a constructor
+    int32_t entryOffset = 0;
+    // Prepared arrays (shared through the prepared cache; see VMBuffer_Prepare).
+    VMHandler* handlers = nullptr; // one per instruction plus a null entry
+    int32_t* offsetMap = nullptr;  // one per word plus one: instruction number at that word, -1 inside operands
+    uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
+    uint8_t* fastOpsPlain = nullptr; // the same without fused steps (inside the fastOps block)
+    // Per code word (inside the fastOps block): the dense slot of the local an instruction names
+    // (kVMNoAux for none). Preparation numbers the distinct local variable ids the code names in
+    // its instructions 0..localSlotCount-1, in increasing id order (localIds, inside the block), so
+    // a frame's locals live in a slot array indexed by that number.
+    uint16_t* aux = nullptr;
+    int32_t* localIds = nullptr;
+    int32_t localSlotCount = 0;
+    // Variable access sites (self, other, global and stack-target variables) keep the map entry
+    // where they last found their variable, numbered by the aux array (inside the block too).
+    uint32_t* sites = nullptr;
+    int32_t siteCount = 0;
+    VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
+    int32_t instructionCount = 0;
+    const char* error = nullptr;   // why preparation refused the code (null when it is valid)
+    // Scripts resolved by call sites of this buffer (by code word), valid for one generation of
+    // the scope's script table (g_VMCallTargetEpoch).
+    VMCodeDesc** callTargets = nullptr;
+    uint32_t callTargetsEpoch = 0;
+
+    ~VMBuffer();
+};
+
+constexpr uint16_t kVMNoAux = 0xFFFF;
+constexpr int32_t kVMMaxDenseLocals = 0xFFF0;
+
+// Validates and prepares a buffer (idempotent). False when the code is malformed (an instruction
+// runs past the end, a branch lands outside the code or inside an operand, or the stack checker
+// refuses it: item types or depths that disagree where paths join, under- or overflow, operand
+// types an instruction does not take); `error` then says why and the buffer cannot run.
+bool VMBuffer_Prepare(VMBuffer* buffer);
+// Frees the prepared arrays when this buffer owns them and drops its cache entry; a buffer that
+// borrowed them only forgets them.
+void VMBuffer_FreePrepared(VMBuffer* buffer);
+// Number of entries in the prepared cache (tests).
+int32_t VM_PreparedCacheCount();
+
+// What the interpreter needs of a code record or script: its name, buffer and static struct.
+struct VMCodeDesc {
+    const char* name = "";
+    VMBuffer* buffer = nullptr;       // null: no byte code
+    KZObjectBase* staticStruct = nullptr;
+    const int32_t* sourcePositions = nullptr;
+    const char* sourceText = nullptr;
+};
+
+// Variable access by target, instances and scripts: implemented by the variable and instance
+// modules; the interpreter only calls through this interface. Every read returns false when it
+// fails (the interpreter then reports); `out` starts unset.
+class IVMScope {
+public:
+    virtual ~IVMScope() = default;
+    // A variable of an object index (>= 0), instance id (>= 100000) or the scopes -3, -11, -12.
+    virtual bool ResolveAndGet(int32_t scope, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) = 0;
+    virtual bool SetById(int32_t scope, int32_t var, int32_t index, const RValue* value) = 0;
+    // A variable of a given holder (an instance or a struct).
+    virtual bool GetDirect(KZObjectBase* holder, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) = 0;
+    virtual bool SetDirect(KZObjectBase* holder, int32_t var, int32_t index, const RValue* value) = 0;
+    // The global object and whether an id is a flagged global.
+    virtual KZObjectBase* GlobalObject() = 0;
+    virtual bool IsGlobalId(int32_t var) = 0;
+    // Built-in variables: first global index of the table, its count, getter and setter.
+    virtual int32_t BuiltinFirstGlobal() = 0;
+    virtual int32_t BuiltinCount() = 0;
+    virtual bool BuiltinGet(int32_t var, KZObjectBase* self, int32_t index, RValue* out) = 0;
+    // False with *readOnly set when the variable cannot be set.
+    virtual bool BuiltinSet(int32_t var, KZObjectBase* self, int32_t index, const RValue* value, bool* readOnly) = 0;
+    virtual const char* BuiltinName(int32_t var) = 0;
+    // The instance or object an int32 target names (the first live one), null when none.
+    virtual KZObjectBase* FindTarget(int32_t target, KZObjectBase* self, KZObjectBase* other) = 0;
+    // The targets of a with-statement over t (object index, instance id, -3 all); in visiting
+    // order of collection. Returns the count written (at most max); *total gets the full count.
+    virtual int32_t CollectWithTargets(int32_t t, KZObjectBase** out, int32_t max, int32_t* total) = 0;
+    // Scripts by number (index - 100000); null when there is none.
+    virtual VMCodeDesc* GetScript(int32_t number) = 0;
+    // Extension functions by id; false when there is none.
+    virtual bool CallExtension(int32_t id, KZObjectBase* self, KZObjectBase* other, int32_t argc, RValue* args, RValue* result) = 0;
+    // The stored slot of an ordinary variable of a holder, for the interpreter's inline reads and
+    // writes of plain numbers; null sends the access through GetDirect/SetDirect (built-in
+    // variables, accessors, anything the implementation must see).
+    virtual RValue* PlainSlot(KZObjectBase* holder, int32_t var) { (void)holder; (void)var; return nullptr; }
+    // Whether PlainSlot(holder, var) is exactly the holder's own storage of the variable (its slot
+    // array entry when var < numSlots, else its map box, null when absent) for every id except the
+    // built-in variables of instances (ids below 10000 and below BuiltinCount() on an object of
+    // kind instance), for which it is null; and whether GetDirect/SetDirect of a whole variable in
+    // that storage only copy and assign it. The interpreter then finds those slots itself, with a
+    // cache per instruction; false sends every inline access through PlainSlot.
+    virtual bool PlainSlotIsObjectStorage() { return false; }
+    // The built-in variables as direct calls, one entry per id below BuiltinCount(), where
+    // BuiltinGet(var, self, index, out) is exactly `get(self, index, out)` (null: it reads nothing)
+    // and BuiltinSet is exactly `set` (null: the variable cannot be set); null when the scope's
+    // built-in access is not that.
+    struct BuiltinAccess {
+        bool (*get)(CInstance* self, int32_t arrayIndex, RValue* out);
+        bool (*set)(CInstance* self, int32_t arrayIndex, const RValue* value);
+    };
+    virtual const BuiltinAccess* BuiltinAccessTable() { return nullptr; }
+    // The code of a script object held by a method value (null: none).
+    virtual VMCodeDesc* ScriptCode(void* script) { (void)script; return nullptr; }
+    // Names for error texts.
+    virtual const char* TargetName(int32_t scope) = 0;
+    virtual const char* VariableName(int32_t var) = 0;
+};
+
+// The scope implementation in use (a struct-only default until instances exist).
+IVMScope* VM_GetScope();
+void VM_SetScope(IVMScope* scope);
+// Call sites keep the scripts they resolved; a new scope, or a script table that changed under
+// the same scope, must drop them.
+extern uint32_t g_VMCallTargetEpoch;
+inline void VM_InvalidateCallTargets() { ++g_VMCallTargetEpoch; }
+
+// Run record: one per run, owned by the entry that starts the run.
+struct VMExec {
+    VMExec* next = nullptr;
+    VMExec* prev = nullptr;
+    uint8_t* stack = nullptr;
+    int32_t localsShared = 0;
+    KZObjectBase* locals = nullptr;
+    KZObjectBase* self = nullptr;
+    KZObjectBase* other = nullptr;
+    VMCodeDesc* code = nullptr;
+    RValue* args = nullptr;
+    int32_t argc = 0;
+    const uint8_t* codeBytes = nullptr;
+    uint8_t* frame = nullptr; // current call-frame record
+    VMBuffer* buffer = nullptr;
+    int32_t frameField = 0;
+    const char* name = "";
+    const int32_t* sourcePositions = nullptr;
+    const char* sourceText = nullptr;
+    int32_t stackSize = 0;
+    int32_t pc = 0;
+    int32_t instr = 0;
+    int32_t callDepth = 0;
+    int32_t codeSize = 0;
+    int32_t start = 0;
+    VMHandler* handlers = nullptr;
+    int32_t* offsetMap = nullptr;
+    uint8_t* fastOps = nullptr;
+    // The current frame's locals as dense slots (the locals object's slot array, laid out by the
+    // buffer's localIds), or null when the frame's locals are reached by id through the object's
+    // variable map (no locals, or a caller's locals object with another layout).
+    RValue* localSlots = nullptr;
+    const uint16_t* aux = nullptr; // the buffer's aux array
+    bool fromPool = true;
+    int8_t resultOnTop = -1; // how the run ended: -1 fell off the end, 1 ret (value on top), 0 exit
+    // The run's entry on the call-stack trace: the name of the code running in it (a script call
+    // inside the run renames it, the return names the caller again); no line.
+    ScriptTraceFrame trace{};
+    bool tracePushed = false;
+    // Boxes of locals the fast loop found in the locals' variable map, by id (direct-mapped).
+    // Boxes keep their address while their object lives. The cache is dropped whenever a locals
+    // object becomes current for the first time (a call that brings one) and whenever one is freed
+    // (the return of a call that made its own), so no entry can match a freed object or one that
+    // reuses a freed one's address; a caller's entries stay good across its calls.
+    struct LocalCacheEntry {
+        KZObjectBase* owner;
+        int32_t id;
+        RValue* box;
+    } localCache[4]{};
+};
+
+// A try record (pushed by the try hook, owned by its frame).
+struct VMTryRecord {
+    VMTryRecord* next;
+    int32_t catchOffset;   // -1 none
+    int32_t finallyOffset; // -1 none
+    int32_t stackDistance; // the stack position at the try, from the stack top
+    int32_t argc;
+    int32_t argsDistance;  // the arguments at the try, from the stack top
+    int32_t layoutInstr;   // the instruction after the hook's call: the catch's stack layout
+    KZObjectBase* self;    // self and other at the try, put back when the block ends
+    KZObjectBase* other;
+};
+static_assert(sizeof(VMTryRecord) == 48, "try record");
+
+// Call-frame record, 120 bytes on the VM stack directly below the arguments it describes.
+struct VMCallFrame {
+    uint32_t magic;
+    int32_t pc;
+    int32_t frameField;
+    int32_t argc;
+    int32_t callerFrameDistance; // from the stack top, -1 none
+    int32_t localsShared;
+    int32_t callerArgsDistance;  // from the stack top
+    int32_t reserved0;
+    KZObjectBase* self;
+    KZObjectBase* other;
+    VMCodeDesc* code;
+    VMBuffer* buffer; // null marks the bottom record of a run
+    const int32_t* sourcePositions;
+    const char* sourceText;
+    const char* name;
+    VMTryRecord* tryHead;
+    KZObjectBase* locals;
+    uint64_t reserved1;
+    KZObjectBase* selfPrototype;
+};
+static_assert(sizeof(VMCallFrame) == kVMFrameSize, "frame record is 120 bytes");
+
+// Frame records are read and written by copy: the VM stack is only 4-byte aligned.
+inline VMCallFrame VM_ReadFrame(const uint8_t* p)
+{
+    VMCallFrame f;
+    memcpy(&f, p, sizeof f);
+    return f;
+}
+inline void VM_WriteFrame(uint8_t* p, const VMCallFrame& f) { memcpy(p, &f, sizeof f); }
+
+// ---- globals -----------------------------------------------------------------------------------
+extern VMExec* g_pCurrentExec;
+extern RValue* g_VMArgs;
+extern int32_t g_VMArgCount;
+extern uint32_t g_VMBranchCount;
+extern bool g_VMTrace;            // script call tracing ("-trace")
+extern bool g_VMDebuggerConnected; // selects the debug loop
+extern bool g_VMUnwinding;         // a script exception is unwinding the runs
+extern int32_t g_VMPendingConstructors;
+// The game option "method calls set other" (option flag bit 32 clear): a method call's other is
+// chosen by its target instead of staying the caller's other. Set by the options loader.
+extern bool g_VMMethodCallsSetOther;
+
+// ---- entry points ------------------------------------------------------------------------------
+
+// Runs the byte code of a code record; see VM_Exec.cpp. result may be null; locals may be null.
+// Throws KZVXLException when a script exception leaves the code.
+void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result,
+                    KZObjectBase* locals, int32_t argc, RValue* args);
+void VM_RunFast(VMExec* run, RValue* result);
+void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals);
+uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* run, KZObjectBase* locals);
+uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run);
+uint8_t* VM_GrowStack(uint8_t* sp, VMExec* run);
+// Drops the string records push.s shares (one per entry of the data file's string table, made on
+// first use). Whoever replaces the table calls it first; values made from the records keep them.
+void VM_ReleaseStringConstants();
+uint8_t* VMStackPool_Alloc(bool clear);
+void VMStackPool_Free(uint8_t* block);
+void VM_Release();
+// Installs the interpreter's try hooks with the exceptions module (done at start-up; again after a
+// test replaced them).
+void VM_InstallTryHooks();
+// The machine stack that runs nested inside one outermost run may take (default 4 MiB); beyond
+// it the run reports "Stack overflow detected - <code name>" and the process exits with 1.
+void VM_SetMachineStackBudget(size_t bytes);
+// The built-in debug_get_callstack ([maxDepth]) (registered by the runner's built-in registrar).
+void F_DebugGetCallstack(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+
+// Dispatch of the fast loop: computed goto (where the compiler has it) or a plain switch. The
+// default is the build's choice (KZ_VM_SWITCH); tests run both.
+enum class VMDispatch { Goto, Switch };
+void VM_SetDispatch(VMDispatch d);
+VMDispatch VM_GetDispatch();
+
+// Fused steps (several instructions run as one step) on or off: a debug switch that shows what the
+// single-instruction paths cost alone (benchmarks, tests). Takes effect for code entered after
+// the call.
+void VM_SetFusion(bool on);
+bool VM_GetFusion();
+extern bool g_VMFusion;
+inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return g_VMFusion ? b->fastOps : b->fastOpsPlain; }
+
+// The window-message pump run every 4096th branch (null: none).
+using VMPumpHook = void (*)();
+void VM_SetMessagePump(VMPumpHook hook);
+
+// Bounded runs (fuzzing, watch evaluation): a branch or call beyond the limit raises a fatal error.
+// 0 turns the limit off.
+void VM_SetBranchLimit(uint64_t branches);
+
+// The remote debugger's side of the debug loop and of breakpoints (filled in by the debugger).
+struct VMDebugState {
+    bool mainLoopActive = false;
+    int32_t stepMode = -1; // 0 step in, 1 step over, 2 step out, -1 none
+    bool pauseRequested = false;
+    const char* stepText = nullptr;
+    int32_t stepLine = -1;
+    KZObjectBase* stepSelf = nullptr;
+    int32_t stepDepth = 0;
+    int32_t (*lineOf)(VMExec* run, int32_t offset) = nullptr;
+    void (*networkUpdate)() = nullptr;
+    int64_t (*clockMicros)() = nullptr;
+    int64_t lastUpdate = 0;
+    void (*pauseLoop)(VMExec* run) = nullptr; // runs until the debugger lets the game continue
+    bool keepBreakpointsOut = false;
+};
+extern VMDebugState g_VMDebug;
+
+// Breakpoints: the word at an armed breakpoint is replaced by 0xFFFF0000.
+struct VMBreakpoint {
+    int32_t state = 0;
+    uint8_t* address = nullptr; // null: free
+    uint32_t word = 0;          // the replaced instruction word
+    VMCodeDesc* condition = nullptr;
+};
+constexpr int32_t kVMBreakpoints = 256;
+extern VMBreakpoint g_VMBreakpoints[kVMBreakpoints];
+// Breakpoints set since the last clear. The fast loop dispatches on ids prepared from the words as
+// they were before any breakpoint was armed, so runs go through the debug loop (which decodes each
+// word) while any is set.
+extern int32_t g_VMArmedBreakpoints;
+// Arms a breakpoint at a code word (the code must be writable); returns its entry or -1.
+int32_t VM_SetBreakpoint(uint8_t* address, VMCodeDesc* condition);
+void VM_ClearBreakpoints();
+
+// The 32-slot handler table (by the opcode's low five bits).
+extern VMHandler g_VMHandlerTable[32];
+
+// ---- shared services ---------------------------------------------------------------------------
+uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run);
+void VM_BranchCountHit();
+// Frees a locals object (not shared) through the collector.
+void VM_FreeLocals(KZObjectBase* locals, bool recycleMap);
+KZObjectBase* VM_NewLocals(int32_t count);
+// A frame's own locals object for a prepared buffer: dense slots for the locals the code names.
+KZObjectBase* VM_NewFrameLocals(const VMBuffer* buffer);
+// The dense slots a frame uses with a locals object its caller made: an empty object takes a slot
+// array laid out for the buffer; any other keeps its variables by id (null).
+RValue* VM_AdoptLocals(KZObjectBase* locals, const VMBuffer* buffer);
+// A local of the current frame by variable id: its dense slot, or its box in the locals object's
+// map (created when asked). Null without a locals object.
+RValue* VM_LocalById(VMExec* run, int32_t id, bool create);
+// The code's static struct (made on first use).
+KZObjectBase* VM_GetStaticStruct(VMExec* run);

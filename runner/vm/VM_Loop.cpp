@@ -1,0 +1,1974 @@
+// The run loops. The fast loop dispatches on the per-instruction ids that preparation assigned:
+// the commonest shapes (small pushes, local reads and stores, int-to-value conversion, branches,
+// calls by constant index) run inline, everything else through the prepared handler array. The
+// same loop body is built twice: with computed goto (GCC/Clang) and with a plain switch; the
+// build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
+#include "runner/vm/VM_Internal.h"
+#include "runner/vm/VM_Calls.h"
+#include "runner/code/Exceptions.h"
+#include "runner/vm/VM_Verify.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include <algorithm>
+
+#include "runner/gc/ObjectTypes.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/value/Compare.h"
+#include "runner/value/RealCast.h"
+#include "runner/value/SharedString.h"
+#include <chrono>
+#include <cmath>
+
+#if defined(__GNUC__)
+#define KZ_VM_HAVE_GOTO 1
+#else
+#define KZ_VM_HAVE_GOTO 0
+#endif
+
+namespace {
+#if defined(KZ_VM_SWITCH) || !KZ_VM_HAVE_GOTO
+VMDispatch g_dispatch = VMDispatch::Switch;
+#else
+VMDispatch g_dispatch = VMDispatch::Goto;
+#endif
+} // namespace
+
+void VM_SetDispatch(VMDispatch d)
+{
+#if KZ_VM_HAVE_GOTO
+    g_dispatch = d;
+#else
+    (void)d;
+#endif
+}
+VMDispatch VM_GetDispatch() { return g_dispatch; }
+
+bool g_VMFusion = true;
+void VM_SetFusion(bool on) { g_VMFusion = on; }
+bool VM_GetFusion() { return g_VMFusion; }
+
+void VM_ReleaseSlot(uint8_t* p)
+{
+    VMVal v;
+    v.Load(p);
+    if (RValue_HoldsReference(v.v())) RValue_Free(v.v());
+    VM_PutUndefined(p);
+}
+
+uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result)
+{
+    for (int32_t i = 0; i < n; ++i) VM_ReleaseSlot(sp + 16 * i);
+    uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
+    memcpy(slot, result, 16);
+    return slot;
+}
+
+VM_HANDLER(DoB)
+{
+    (void)operand;
+    return VM_Branch(word, sp, run);
+}
+VM_HANDLER(DoBt)
+{
+    (void)operand;
+    int32_t b = VM_Get<int32_t>(sp);
+    sp += 4;
+    if (b) return VM_Branch(word, sp, run);
+    return sp;
+}
+VM_HANDLER(DoBf)
+{
+    (void)operand;
+    int32_t b = VM_Get<int32_t>(sp);
+    sp += 4;
+    if (!b) return VM_Branch(word, sp, run);
+    return sp;
+}
+VM_HANDLER(DoIllegal)
+{
+    (void)sp;
+    (void)operand;
+    VM_Fatal(run, "Unhandled instruction %08x", word);
+    return sp;
+}
+
+VMHandler g_VMHandlerTable[32] = {
+    DoPush, DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushI, DoPop, DoDup, DoConv,
+    DoMul, DoDiv, DoRem, DoMod, DoAdd, DoSub, DoAnd, DoOr,
+    DoXor, DoNeg, DoNot, DoShl, DoShr, DoSet, DoB, DoBt,
+    DoBf, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopzOrBreak, DoPopzOrBreak,
+};
+
+namespace {
+
+// A handler took the exception: it is the pending one until "@@finish_catch@@", and a finally
+// block's "@@finish_finally@@" sends it on outwards.
+void MarkPending(const RValue& value)
+{
+    RValue_Assign(&g_VM_PendingException, &value);
+    g_VM_ExceptionPending = true;
+}
+
+// Real, int32, int64 or bool: one test of a bit set by kind.
+constexpr uint32_t kPlainNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL);
+inline bool IsPlainNumber(uint32_t k) { return k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0; }
+
+// set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
+// kinds, NaN).
+inline int32_t CompareReals(uint32_t word, double x, double y, double e)
+{
+    double v = x - y;
+    if (std::isnan(v)) return -1;
+    // Without a jump: the difference is below, within or above the tolerance (states 1, 0, 2),
+    // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
+    // of those states, one nibble per kind.
+    uint32_t state = uint32_t(v < -e) | (uint32_t(v > e) << 1);
+    uint32_t holds = uint32_t(0x4561320ull >> (((word >> 8) & 15) * 4)) & 7;
+    return int32_t((holds >> state) & 1);
+}
+inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
+{
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) != VALUE_REAL || (VM_Get<uint32_t>(sp + 28) & kKindMask) != VALUE_REAL) return -1;
+    return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
+}
+// A local by the id in its operand, through the locals object's variable map (a frame without a
+// layout, or an id outside it); null when it does not exist.
+__attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* operand)
+{
+    int32_t id = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+    KZObjectBase* l = run->locals;
+    // A hit first: an entry is only ever filled with its owner and box together (a cleared one has
+    // neither, and gives null when the run has no locals either).
+    VMExec::LocalCacheEntry& c = run->localCache[id & 3];
+    if (c.id == id && c.owner == l) return c.box;
+    if (!l || !l->varMap) return nullptr;
+    RValue** b = l->varMap->Find(id);
+    if (!b) return nullptr;
+    c.owner = l;
+    c.id = id;
+    c.box = *b;
+    return *b;
+}
+
+// What the loop keeps of the current frame for local and variable access: the frame's dense locals
+// (null: by id), the buffer's aux array and its variable site caches.
+struct LocalView {
+    RValue* slots;
+    const uint16_t* aux;
+    uint32_t* sites;
+};
+inline LocalView ViewOf(VMExec* run)
+{
+    return LocalView{run->localSlots, run->aux, run->buffer ? run->buffer->sites : nullptr};
+}
+
+// The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
+// has none for it).
+__attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, int32_t at, uint32_t* scratch)
+{
+    uint16_t k = lv.aux[at >> 2];
+    return k != kVMNoAux ? lv.sites + k : scratch;
+}
+
+// A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
+// own storage: null for a built-in variable of an instance, else the slot array entry or the map
+// box (null when absent). The map entry is looked for first where this site last found it:
+// holders made alike (the same members added in the same order) keep their members at the same
+// entries, so one site mostly meets the same entry for every holder it reads.
+__attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, uint32_t* site, int32_t builtinLimit)
+{
+    if (h->objectKind == OBJECT_KIND_INSTANCE && var < builtinLimit) return nullptr;
+    if (h->slots && var < h->numSlots) return &h->slots[var];
+    SlotMap* m = h->varMap;
+    if (!m) return nullptr;
+    uint32_t i = *site;
+    if (i < uint32_t(m->capacity)) {
+        const SlotMap::Entry& e = m->entries[i];
+        if (e.key == var && e.hash != 0) return e.value;
+    }
+    int32_t f = m->FindIndex(var);
+    if (f < 0) return nullptr;
+    *site = uint32_t(f);
+    return m->entries[f].value;
+}
+
+// The local the instruction at byte `at` of the running code names: its dense slot in a frame
+// whose locals are laid out by the buffer, else its box in the locals object's map.
+__attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
+{
+    if (RValue* dense = lv.slots) {
+        uint16_t k = lv.aux[at >> 2];
+        if (__builtin_expect(k != kVMNoAux, 1)) return &dense[k];
+    }
+    return LocalBoxById(run, code + at + 4);
+}
+__attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
+{
+    RValue* s = LocalBox(lv, run, code, at);
+    return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
+}
+// The argument a push.v argumentN names when it holds a real (null otherwise).
+inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
+{
+    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    if (k < 0 || k >= run->argc) return nullptr;
+    const RValue* a = &run->args[k];
+    return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
+}
+// The element a local array read by int index would copy, when it is a plain number the read can
+// take as it is (null sends the read through the general path: not an array, out of range, an
+// unowned record, an element holding a reference or an accessor).
+__attribute__((always_inline)) inline const RValue* LocalElementToRead(const LocalView& lv, VMExec* run, const uint8_t* code,
+                                                                      int32_t at, int32_t index)
+{
+    const RValue* box = LocalBox(lv, run, code, at);
+    if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return nullptr;
+    const ScriptArray* a = box->arr;
+    if (!a || a->owner == 0 || uint32_t(index) >= uint32_t(a->length)) return nullptr;
+    const RValue* e = &a->items[index];
+    return IsPlainNumber(e->kind & kKindMask) ? e : nullptr;
+}
+// Stores a plain number into element index of a local array in place when the store needs nothing
+// else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
+// element holds no reference (no release, no accessor, no write barrier). False: not done.
+__attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at,
+                                                             const uint8_t* value, int32_t index)
+{
+    if (!IsPlainNumber(VM_Get<uint32_t>(value + 12) & kKindMask)) return false;
+    uint32_t op = VM_Get<uint32_t>(code + at + 4);
+    RValue* box = LocalBox(lv, run, code, at);
+    if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
+    ScriptArray* a = box->arr;
+    if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable) || uint32_t(index) >= uint32_t(a->length)) return false;
+    if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    RValue* e = &a->items[index];
+    uint32_t ek = e->kind & kKindMask;
+    if (!IsPlainNumber(ek) && ek != VALUE_UNDEFINED && ek != VALUE_UNSET) return false;
+    memcpy(static_cast<void*>(e), value, 16);
+    if (op & 0x10000000u) e->flags &= ~2u;
+    return true;
+}
+// x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w.
+inline double ArithImm(uint32_t w, double x, double k)
+{
+    uint32_t op = w >> 24;
+    return op == 0x0C ? x + k : op == 0x0D ? x - k : x * k;
+}
+
+// x op y over two reals for the arithmetic opcodes the value steps take (0x08 mul, 0x09 div,
+// 0x0C add, 0x0D sub).
+inline double ArithReals(uint32_t op, double x, double y)
+{
+    return op == 0x0C ? x + y : op == 0x0D ? x - y : op == 0x08 ? x * y : x / y;
+}
+// ---- numbers of any item type --------------------------------------------------------------------
+//
+// The numeric steps read double and int32 items and values holding a real or a bool (the handlers
+// read bools as doubles too); anything else, and every case the handlers report or treat
+// specially (division by zero, NaN in a comparison, an int32 left operand of rem with a real
+// right one), goes to the handler.
+
+// A numeric operand of item type t at p as a double; false when the step cannot take it.
+__attribute__((always_inline)) inline bool NumOperand(uint32_t t, const uint8_t* p, double* d)
+{
+    if (t == 5) {
+        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
+        if (k != VALUE_REAL && k != VALUE_BOOL) return false;
+        *d = VM_Get<double>(p);
+        return true;
+    }
+    if (t == 2) {
+        *d = double(VM_Get<int32_t>(p));
+        return true;
+    }
+    if (t == 0) {
+        *d = VM_Get<double>(p);
+        return true;
+    }
+    return false;
+}
+
+// fmod(x, y), the real remainder mod gives, computed in integers when both are whole numbers (the
+// same result, zero keeping the left operand's sign). False for a right operand the handler
+// reports as a division by zero.
+__attribute__((always_inline)) inline bool ModReals(double x, double y, double* z)
+{
+    if (!(std::fabs(y) >= 1e-10)) return false;
+    if (std::fabs(x) < 2147483648.0 && std::fabs(y) < 2147483648.0) {
+        int32_t a = int32_t(x), b = int32_t(y);
+        if (double(a) == x && double(b) == y) {
+            int32_t r = b == -1 ? 0 : a % b;
+            *z = r == 0 ? std::copysign(0.0, x) : double(r);
+            return true;
+        }
+    }
+    *z = std::fmod(x, y);
+    return true;
+}
+
+// rem of two reals: the quotient of both truncated to int64, as a real. False where the handler
+// decides (a right operand below 1 in size, which it reports, or operands beyond int64).
+__attribute__((always_inline)) inline bool RemReals(double x, double y, double* z)
+{
+    if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return false;
+    int64_t a = int64_t(x), b = int64_t(y);
+    *z = b == -1 ? double(-a) : double(a / b);
+    return true;
+}
+
+// x op y over reals for the arithmetic opcodes (0x08 mul, 0x09 div, 0x0A rem, 0x0B mod, 0x0C add,
+// 0x0D sub); false when the handler must decide.
+__attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
+{
+    switch (op) {
+    case 0x0C: *z = x + y; return true;
+    case 0x0D: *z = x - y; return true;
+    case 0x08: *z = x * y; return true;
+    case 0x09: *z = x / y; return true;
+    case 0x0B: return ModReals(x, y, z);
+    case 0x0A: return RemReals(x, y, z);
+    default: return false;
+    }
+}
+
+// The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
+// and the one quotient that overflows.
+__attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t y, int32_t* z)
+{
+    switch (op) {
+    case 0x0C: *z = int32_t(uint32_t(x) + uint32_t(y)); return true;
+    case 0x0D: *z = int32_t(uint32_t(x) - uint32_t(y)); return true;
+    case 0x08: *z = int32_t(uint32_t(x) * uint32_t(y)); return true;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+        if (y == 0 || (y == -1 && x == INT32_MIN)) return false;
+        *z = op == 0x0B ? x % y : x / y;
+        return true;
+    default: return false;
+    }
+}
+
+// set over two numeric items of the types the word names (right on top): 1 or 0, or -1 when the
+// handler must decide. *popped gets the bytes of both operands.
+__attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const uint8_t* sp, double e, int32_t* popped)
+{
+    uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    int32_t s1 = g_VMItemSize[t1];
+    double r, l;
+    if (!NumOperand(t1, sp, &r) || !NumOperand(t2, sp + s1, &l)) return -1;
+    *popped = s1 + g_VMItemSize[t2];
+    return CompareReals(word, l, r, e);
+}
+
+// A string operand of item type t at p (a string item, or a value holding a string); false for
+// anything else.
+__attribute__((always_inline)) inline bool StringOperand(uint32_t t, const uint8_t* p, SharedString** s)
+{
+    if (t == 6) {
+        *s = VM_Get<SharedString*>(p);
+        return true;
+    }
+    if (t == 5 && (VM_Get<uint32_t>(p + 12) & kKindMask) == VALUE_STRING) {
+        *s = VM_Get<SharedString*>(p);
+        return true;
+    }
+    return false;
+}
+inline bool StringsEqual(const SharedString* a, const SharedString* b)
+{
+    if (a == b) return true;
+    uint32_t la = a ? SharedString_Length(a) : 0, lb = b ? SharedString_Length(b) : 0;
+    if (la != lb) return false;
+    return la == 0 || std::memcmp(a->text, b->text, la) == 0;
+}
+
+// Whether a whole-value read of a stored value is its copy with a reference: strings, and objects
+// other than property accessors (whose getter the read would call). Numbers take their own path;
+// arrays are left to the general read, which records their owner.
+inline bool ReadAsIs(const RValue* s)
+{
+    uint32_t k = s->kind & kKindMask;
+    return k == VALUE_STRING || (k == VALUE_OBJECT && (!s->obj || s->obj->objectKind != OBJECT_KIND_PROPERTY));
+}
+
+// A method's "length" member as a real (0 when it has none): the argument count its calls are
+// padded to.
+inline double MethodLength(KZObjectBase* m)
+{
+    static const int32_t lengthSlot = Variable_GetOrAddSlot("length");
+    const RValue* len = m->slots ? (lengthSlot < m->numSlots ? &m->slots[lengthSlot] : nullptr) : m->FindMapVar(lengthSlot);
+    return len && len->Kind() == VALUE_REAL ? len->val : 0.0;
+}
+
+// The numeric constant pushed at pc (pushi.e and push.e k, push.i n, push.d d) as a double; *next
+// gets the offset of the instruction after it.
+__attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int32_t pc, int32_t* next)
+{
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) {
+        *next = pc + 4;
+        return double(int16_t(cw & 0xFFFF));
+    }
+    if (((cw >> 16) & 15) == 2) {
+        *next = pc + 8;
+        return double(VM_Get<int32_t>(code + pc + 4));
+    }
+    *next = pc + 12;
+    return VM_Get<double>(code + pc + 4);
+}
+
+// x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
+// the fresh real the arithmetic makes, flags clear).
+inline void IncrementInPlace(RValue* s, const uint8_t* at)
+{
+    uint32_t wk = VM_Get<uint32_t>(at), wa = VM_Get<uint32_t>(at + 4);
+    s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
+    s->flags = 0;
+    s->kind = VALUE_REAL;
+}
+
+// What the loop asks the scope once per change of scope or of its tables (VM_SetScope and the
+// built-in variable table invalidate the call-target epoch), instead of once per run.
+struct ScopeFacts {
+    IVMScope* scope = nullptr;
+    uint32_t epoch = 0;
+    int32_t argBase = 0;      // argumentN variables are numbered from the first built-in global + 2
+    int32_t builtinCount = 0;
+    bool objectStorage = false; // see IVMScope::PlainSlotIsObjectStorage
+    const IVMScope::BuiltinAccess* builtins = nullptr;
+};
+ScopeFacts g_scopeFacts;
+inline const ScopeFacts& FactsOf(IVMScope* scope)
+{
+    ScopeFacts& f = g_scopeFacts;
+    if (__builtin_expect(f.scope != scope || f.epoch != g_VMCallTargetEpoch, 0)) {
+        f.scope = scope;
+        f.epoch = g_VMCallTargetEpoch;
+        f.argBase = scope->BuiltinFirstGlobal() + 2;
+        f.builtinCount = scope->BuiltinCount();
+        f.objectStorage = scope->PlainSlotIsObjectStorage();
+        f.builtins = scope->BuiltinAccessTable();
+    }
+    return f;
+}
+
+// One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
+// unwinding must leave this run). Goto selects computed-goto dispatch.
+//
+// The program counter, the instruction number and the code arrays live in locals while inline
+// steps run; they are written back to the run record (VM_SYNC) before anything out of line runs
+// (a handler, a call, the branch counter's slow path, stack growth) and read again (VM_RELOAD)
+// afterwards, since calls and returns switch the record's code. run->start is the start of the
+// instruction in progress whenever something out of line can raise.
+template <bool Goto>
+#if defined(__GNUC__) && !defined(__clang__)
+// Each step ends in its own copy of the dispatch (threaded code): merging those tails back into
+// one shared jump costs the branch predictor most of what computed goto gains.
+__attribute__((optimize("no-crossjumping", "no-gcse", "sched-pressure", "schedule-insns")))
+#endif
+uint8_t* Loop(VMExec* run, uint8_t* sp)
+{
+#if KZ_VM_HAVE_GOTO
+    static const void* const labels[VMOP_COUNT] = {
+        &&L_GENERIC, &&L_PUSHI, &&L_PUSH_I, &&L_PUSH_D, &&L_PUSHLOC, &&L_POPLOC,
+        &&L_CONV_IV, &&L_B, &&L_BT, &&L_BF, &&L_CALL_BUILTIN, &&L_CALL_SCRIPT,
+        &&L_ARITH_VV, &&L_ARITH_IV, &&L_SET_VV, &&L_PUSH_ARG, &&L_PUSH_SELF, &&L_POP_SELF,
+        &&L_PUSHI_CONV, &&L_PUSH_I_CONV, &&L_PUSHI_ARITH, &&L_SET_BT, &&L_SET_BF, &&L_END,
+        &&L_INC_LOCAL, &&L_INC_SELF, &&L_LOC_CMP_BR, &&L_ARG_CMP_BR, &&L_ARG_ARITH,
+        &&L_CONV_VI, &&L_LOC_INT, &&L_PUSH_LOC_ELEM, &&L_POP_LOC_ELEM, &&L_LOC_ELEM, &&L_STORE_ELEM_LL,
+        &&L_ARITH_POPLOC, &&L_INC_CMP_BR, &&L_ACC_LOC_ELEM, &&L_COUNT_UP_LT,
+        &&L_RET, &&L_EXIT, &&L_ARG_RET, &&L_ARITH_RET, &&L_CODE_END,
+        &&L_ARITH_NUM, &&L_SET_IV, &&L_SET_NUM, &&L_SETN_BT, &&L_SETN_BF, &&L_CONV_NUM, &&L_POPLOC_ITEM,
+        &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
+        &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
+        &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
+    };
+    static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
+#endif
+    const uint8_t* code;
+    const uint8_t* fastOps;
+    LocalView lv;
+    const uint8_t* stackLow;
+    int32_t pc, start;
+    double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
+// The instruction number of the one in progress is only needed out of line: it comes from the
+// offset map then.
+#define VM_SYNC()                                                                                                    \
+    do {                                                                                                             \
+        run->pc = pc;                                                                                                \
+        run->start = start;                                                                                          \
+        run->instr = run->offsetMap[start >> 2] + 1;                                                                 \
+    } while (0)
+#define VM_RELOAD_CODE()                                                                                             \
+    do {                                                                                                             \
+        code = run->codeBytes;                                                                                       \
+        fastOps = run->fastOps;                                                                                      \
+        lv = ViewOf(run);                                                                                            \
+        stackLow = run->stack + kVMStackMargin;                                                                      \
+        pc = run->pc;                                                                                                \
+        start = run->start;                                                                                          \
+        if (pc > run->codeSize || pc < 0) pc = run->codeSize;                                                        \
+        if (start > run->codeSize || start < 0) start = 0;                                                           \
+    } while (0)
+// After anything that may have run a built-in (which may set the tolerance), the tolerance too.
+#define VM_RELOAD_ALL()                                                                                              \
+    do {                                                                                                             \
+        VM_RELOAD_CODE();                                                                                            \
+        epsilon = Compare_GetEpsilon();                                                                              \
+        globalKnown = false;                                                                                         \
+        {                                                                                                            \
+            const ScopeFacts& facts = FactsOf(scope);                                                                \
+            argBase = facts.argBase;                                                                                 \
+            builtinCount = facts.builtinCount;                                                                       \
+            builtinLimit = std::min(10000, builtinCount);                                                            \
+            objectStorage = facts.objectStorage;                                                                     \
+            builtins = facts.builtins;                                                                               \
+        }                                                                                                            \
+    } while (0)
+// A taken branch (the offset is relative to the branch instruction at `from`).
+#define VM_TAKE_BRANCH(from, w)                                                                                      \
+    do {                                                                                                             \
+        pc = (from) + VM_BranchOffset(w) * 4;                                                                        \
+        if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {                          \
+            VM_SYNC();                                                                                               \
+            VM_BranchCountSlow(run);                                                                                 \
+            VM_RELOAD_ALL();                                                                                         \
+        }                                                                                                            \
+    } while (0)
+#define VM_OUT_OF_LINE(expr)                                                                                         \
+    do {                                                                                                             \
+        VM_SYNC();                                                                                                   \
+        sp = (expr);                                                                                                 \
+        VM_RELOAD_ALL();                                                                                             \
+    } while (0)
+// Out of line work that runs no built-in: a script call only enters the callee (its built-ins run
+// through this loop's own out-of-line steps, and its return is one), stack growth.
+#define VM_OUT_OF_LINE_CODE(expr)                                                                                    \
+    do {                                                                                                             \
+        VM_SYNC();                                                                                                   \
+        sp = (expr);                                                                                                 \
+        VM_RELOAD_CODE();                                                                                            \
+    } while (0)
+// The handler preparation chose for the instruction in progress.
+#define VM_HANDLER_CALL() run->handlers[run->offsetMap[start >> 2]](word, sp, operand, run)
+// The start of a step: the instruction at pc becomes the one in progress. Preparation knows each
+// step's first instruction, so most steps name its length (n) and skip decoding it; VM_STEP_ANY
+// decodes it from the code word.
+#define VM_STEP(n)                                                                                                   \
+    do {                                                                                                             \
+        start = pc;                                                                                                  \
+        memcpy(&word, code + pc, 4);                                                                                 \
+        operand = code + pc + 4;                                                                                     \
+        pc += (n);                                                                                                   \
+    } while (0)
+#define VM_STEP_ANY()                                                                                                \
+    do {                                                                                                             \
+        start = pc;                                                                                                  \
+        memcpy(&word, code + pc, 4);                                                                                 \
+        operand = code + pc + 4;                                                                                     \
+        pc += VM_InstrLength(word);                                                                                  \
+    } while (0)
+// The dispatch: the id of the word at pc picks the step (the word after the code ends the run).
+#if KZ_VM_HAVE_GOTO
+#define VM_NEXT()                                                                                                    \
+    do {                                                                                                             \
+        if constexpr (Goto) {                                                                                        \
+            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));                      \
+            goto* labels[fastOps[pc >> 2]];                                                                          \
+        } else {                                                                                                     \
+            goto next;                                                                                               \
+        }                                                                                                            \
+    } while (0)
+#else
+#define VM_NEXT() goto next
+#endif
+// The dispatch after inline work that did not lower the stack pointer: the room below it that the
+// last check found is still there.
+#if KZ_VM_HAVE_GOTO
+#define VM_NEXT_KEEP()                                                                                               \
+    do {                                                                                                             \
+        if constexpr (Goto) goto* labels[fastOps[pc >> 2]];                                                          \
+        else goto next;                                                                                              \
+    } while (0)
+#else
+#define VM_NEXT_KEEP() goto next
+#endif
+
+    uint32_t word = 0;
+    const uint8_t* operand = nullptr;
+    IVMScope* const scope = VM_GetScope();
+    // The scope's facts (read again after out-of-line work, which may change them).
+    int32_t argBase, builtinCount, builtinLimit;
+    bool objectStorage;
+    const IVMScope::BuiltinAccess* builtins;
+    // The scope's global object, asked for when first needed after out-of-line work.
+    KZObjectBase* globalObject = nullptr;
+    bool globalKnown = false;
+    uint32_t scratchSite = 0;
+// The stored variable var of holder h for the variable site in progress (see ObjectSlot).
+#define VM_HOLDER_SLOT(h, var)                                                                                       \
+    (objectStorage ? ObjectSlot((h), (var), SiteOf(lv, start, &scratchSite), builtinLimit) : scope->PlainSlot((h), (var)))
+    // Shared tails of the compare-and-branch steps.
+    const RValue* cmpValue = nullptr;
+    bool branchOnTrue = false;
+    VM_RELOAD_ALL();
+
+#if KZ_VM_HAVE_GOTO
+    if constexpr (Goto) VM_NEXT();
+#endif
+next: __attribute__((unused));
+    if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));
+    switch (fastOps[pc >> 2]) {
+    case VMOP_PUSHI: goto L_PUSHI;
+    case VMOP_PUSH_I: goto L_PUSH_I;
+    case VMOP_PUSH_D: goto L_PUSH_D;
+    case VMOP_PUSHLOC: goto L_PUSHLOC;
+    case VMOP_POPLOC: goto L_POPLOC;
+    case VMOP_CONV_IV: goto L_CONV_IV;
+    case VMOP_B: goto L_B;
+    case VMOP_BT: goto L_BT;
+    case VMOP_BF: goto L_BF;
+    case VMOP_CALL_BUILTIN: goto L_CALL_BUILTIN;
+    case VMOP_CALL_SCRIPT: goto L_CALL_SCRIPT;
+    case VMOP_ARITH_VV: goto L_ARITH_VV;
+    case VMOP_ARITH_IV: goto L_ARITH_IV;
+    case VMOP_SET_VV: goto L_SET_VV;
+    case VMOP_PUSH_ARG: goto L_PUSH_ARG;
+    case VMOP_PUSH_SELF: goto L_PUSH_SELF;
+    case VMOP_POP_SELF: goto L_POP_SELF;
+    case VMOP_PUSHI_CONV: goto L_PUSHI_CONV;
+    case VMOP_PUSH_I_CONV: goto L_PUSH_I_CONV;
+    case VMOP_PUSHI_ARITH: goto L_PUSHI_ARITH;
+    case VMOP_SET_BT: goto L_SET_BT;
+    case VMOP_SET_BF: goto L_SET_BF;
+    case VMOP_END: goto L_END;
+    case VMOP_INC_LOCAL: goto L_INC_LOCAL;
+    case VMOP_INC_SELF: goto L_INC_SELF;
+    case VMOP_LOC_CMP_BR: goto L_LOC_CMP_BR;
+    case VMOP_ARG_CMP_BR: goto L_ARG_CMP_BR;
+    case VMOP_ARG_ARITH: goto L_ARG_ARITH;
+    case VMOP_CONV_VI: goto L_CONV_VI;
+    case VMOP_LOC_INT: goto L_LOC_INT;
+    case VMOP_PUSH_LOC_ELEM: goto L_PUSH_LOC_ELEM;
+    case VMOP_POP_LOC_ELEM: goto L_POP_LOC_ELEM;
+    case VMOP_LOC_ELEM: goto L_LOC_ELEM;
+    case VMOP_STORE_ELEM_LL: goto L_STORE_ELEM_LL;
+    case VMOP_ARITH_POPLOC: goto L_ARITH_POPLOC;
+    case VMOP_INC_CMP_BR: goto L_INC_CMP_BR;
+    case VMOP_ACC_LOC_ELEM: goto L_ACC_LOC_ELEM;
+    case VMOP_COUNT_UP_LT: goto L_COUNT_UP_LT;
+    case VMOP_RET: goto L_RET;
+    case VMOP_EXIT: goto L_EXIT;
+    case VMOP_ARG_RET: goto L_ARG_RET;
+    case VMOP_ARITH_RET: goto L_ARITH_RET;
+    case VMOP_CODE_END: goto L_CODE_END;
+    case VMOP_ARITH_NUM: goto L_ARITH_NUM;
+    case VMOP_SET_IV: goto L_SET_IV;
+    case VMOP_SET_NUM: goto L_SET_NUM;
+    case VMOP_SETN_BT: goto L_SETN_BT;
+    case VMOP_SETN_BF: goto L_SETN_BF;
+    case VMOP_CONV_NUM: goto L_CONV_NUM;
+    case VMOP_POPLOC_ITEM: goto L_POPLOC_ITEM;
+    case VMOP_POPZ_V: goto L_POPZ_V;
+    case VMOP_DUP_V: goto L_DUP_V;
+    case VMOP_PUSH_GLB: goto L_PUSH_GLB;
+    case VMOP_POP_GLB: goto L_POP_GLB;
+    case VMOP_PUSH_STK: goto L_PUSH_STK;
+    case VMOP_POP_STK: goto L_POP_STK;
+    case VMOP_LOCK_CMP_BR: goto L_LOCK_CMP_BR;
+    case VMOP_LOCL_CMP_BR: goto L_LOCL_CMP_BR;
+    case VMOP_LOC_ARITH_K: goto L_LOC_ARITH_K;
+    case VMOP_LOCL_ARITH: goto L_LOCL_ARITH;
+    case VMOP_CONST_POPLOC: goto L_CONST_POPLOC;
+    case VMOP_PUSH_S: goto L_PUSH_S;
+    case VMOP_SET_STR: goto L_SET_STR;
+    case VMOP_CALL_V: goto L_CALL_V;
+    case VMOP_PUSH_BLTN: goto L_PUSH_BLTN;
+    case VMOP_CONV_SV: goto L_CONV_SV;
+    case VMOP_LOC_MEMBER_GET: goto L_LOC_MEMBER_GET;
+    case VMOP_LOC_MEMBER_SET: goto L_LOC_MEMBER_SET;
+    default: goto L_GENERIC;
+    }
+
+L_END:
+    // The run's code has ended: start still names the last instruction that ran.
+    VM_SYNC();
+    return sp;
+L_GENERIC:
+    VM_STEP_ANY();
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+L_INC_LOCAL: {
+    // pushloc.v x; pushi.e k; add/sub/mul.i.v; pop.v.v local.x over a real local: updated in place.
+    VM_STEP(8);
+    if (RValue* s = RealLocal(lv, run, code, start)) {
+        IncrementInPlace(s, code + pc);
+        pc += 16;
+        VM_NEXT_KEEP();
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_INC_CMP_BR:
+    // x op= k, then x against a constant deciding the branch: a counted loop's step.
+    VM_STEP(8);
+    if (RValue* s = RealLocal(lv, run, code, start)) {
+        IncrementInPlace(s, code + pc);
+        // The comparison run starts 24 bytes on; it continues as that run's own step would.
+        pc = start + 24;
+        VM_STEP(8);
+        cmpValue = s;
+        goto cmp_constant;
+    }
+    goto L_PUSHLOC_BODY;
+L_COUNT_UP_LT: {
+    // i += k; then i < n deciding a bt, with i real: the step of a counted loop without decoding
+    // the operators (preparation checked them).
+    VM_STEP(8);
+    RValue* s = RealLocal(lv, run, code, start);
+    if (!s) goto L_PUSHLOC_BODY;
+    s->val += double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF));
+    s->flags = 0;
+    uint32_t wc = VM_Get<uint32_t>(code + start + 32);
+    bool shortConst = (wc >> 24) == 0x84;
+    double c = shortConst ? double(int16_t(wc & 0xFFFF)) : double(VM_Get<int32_t>(code + start + 36));
+    int32_t bstart = start + (shortConst ? 44 : 48);
+    double v = s->val - c;
+    if (__builtin_expect(std::isnan(v), 0)) {
+        // The comparison run decides it the general way.
+        pc = start + 24;
+        VM_NEXT_KEEP();
+    }
+    pc = bstart + 4;
+    if (v < -epsilon) {
+        start = bstart;
+        VM_TAKE_BRANCH(bstart, VM_Get<uint32_t>(code + bstart));
+    }
+    VM_NEXT_KEEP();
+}
+L_INC_SELF: {
+    // The same over a plain variable of self or other.
+    VM_STEP(8);
+    if (KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other) {
+        RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        if (s && (s->kind & kKindMask) == VALUE_REAL) {
+            IncrementInPlace(s, code + pc);
+            pc += 16;
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSH_SELF_BODY;
+}
+L_LOC_CMP_BR:
+    // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
+    // local or argument against a constant decides the branch.
+    VM_STEP(8);
+    cmpValue = RealLocal(lv, run, code, start);
+    if (!cmpValue) goto L_PUSHLOC_BODY;
+    goto cmp_constant;
+L_ARG_CMP_BR:
+    VM_STEP(8);
+    cmpValue = RealArgument(run, operand, argBase);
+    if (!cmpValue) goto L_PUSH_ARG_BODY;
+cmp_constant: {
+    uint32_t wc;
+    memcpy(&wc, code + pc, 4);
+    double c;
+    int32_t at;
+    if ((wc >> 24) == 0x84) {
+        c = double(int16_t(wc & 0xFFFF));
+        at = pc + 8;
+    } else {
+        c = double(VM_Get<int32_t>(code + pc + 4));
+        at = pc + 12;
+    }
+    uint32_t ws, wb;
+    memcpy(&ws, code + at, 4);
+    memcpy(&wb, code + at + 4, 4);
+    int32_t res = CompareReals(ws, cmpValue->val, c, epsilon);
+    if (res >= 0) {
+        int32_t bstart = at + 4;
+        pc = bstart + 4;
+        if (((wb >> 24) == 0xB7) == (res != 0)) {
+            start = bstart;
+            VM_TAKE_BRANCH(bstart, wb);
+        }
+        VM_NEXT_KEEP();
+    }
+    // NaN: the instructions run one by one.
+    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) goto L_PUSHLOC_BODY;
+    goto L_PUSH_ARG_BODY;
+}
+L_ARG_ARITH: {
+    // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealArgument(run, operand, argBase)) {
+        uint32_t wk, wa;
+        memcpy(&wk, code + pc, 4);
+        memcpy(&wa, code + pc + 4, 4);
+        sp -= 16;
+        VM_PutReal(sp, ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF))));
+        pc += 8;
+        VM_NEXT();
+    }
+    goto L_PUSH_ARG_BODY;
+}
+L_CONV_VI:
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
+        int32_t i = int32_t(Real_TruncToInt64(VM_Get<double>(sp)));
+        sp += 12;
+        VM_Put<int32_t>(sp, i);
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+L_LOC_ELEM:
+    // pushloc.v i; conv.v.i; push.v local.a[]: the element at a real local index in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(lv, run, code, start)) {
+        if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(Real_TruncToInt64(s->val)))) {
+            sp -= 16;
+            memcpy(sp, static_cast<const void*>(e), 16);
+            pc = start + 20;
+            VM_NEXT();
+        }
+    }
+    goto L_LOC_INT_BODY;
+L_ACC_LOC_ELEM: {
+    // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
+    // a real x takes x op a[i] in place when i and the element are reals.
+    VM_STEP(8);
+    RValue* x = RealLocal(lv, run, code, start);
+    const RValue* i = RealLocal(lv, run, code, start + 8);
+    if (x && i) {
+        const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(Real_TruncToInt64(i->val)));
+        if (e && (e->kind & kKindMask) == VALUE_REAL) {
+            uint32_t op = uint32_t(code[start + 31]);
+            double l = x->val, r = e->val;
+            x->val = ArithReals(op, l, r);
+            x->flags = 0;
+            pc = start + 40;
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_STORE_ELEM_LL:
+    // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
+    // in one step.
+    VM_STEP(8);
+    if (const RValue* s = RealLocal(lv, run, code, start)) {
+        const RValue* x = LocalBox(lv, run, code, start + 12);
+        if (x && LocalElementStore(lv, run, code, start + 20, reinterpret_cast<const uint8_t*>(x),
+                                   int32_t(Real_TruncToInt64(s->val)))) {
+            pc = start + 28;
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_LOC_INT_BODY;
+L_ARITH_POPLOC: {
+    // add/sub/mul/div/rem/mod.v.v; pop.v.v local.x over two reals into a local holding a number
+    // (or nothing yet): the result goes straight into the local.
+    VM_STEP(4);
+    double y, x, z;
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
+        RealOp(word >> 24, x = VM_Get<double>(sp + 16), y = VM_Get<double>(sp), &z)) {
+        RValue* s = LocalBox(lv, run, code, start + 4);
+        uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            s->val = z;
+            s->flags = 0;
+            s->kind = VALUE_REAL;
+            sp += 32;
+            pc = start + 12;
+            VM_NEXT_KEEP();
+        }
+        sp += 16;
+        VM_PutReal(sp, z);
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_LOC_INT:
+    // pushloc.v x; conv.v.i over a real local: its int32 in one step (an array index, mostly).
+    VM_STEP(8);
+L_LOC_INT_BODY:
+    if (const RValue* s = RealLocal(lv, run, code, start)) {
+        sp -= 4;
+        VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
+        pc += 4;
+        VM_NEXT();
+    }
+    goto L_PUSHLOC_BODY;
+L_PUSH_LOC_ELEM:
+    VM_STEP(8);
+    if (const RValue* e = LocalElementToRead(lv, run, code, start, VM_Get<int32_t>(sp))) {
+        sp -= 12;
+        memcpy(sp, static_cast<const void*>(e), 16);
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+L_POP_LOC_ELEM:
+    // pop.i.v local.a[]: the value on top, its index below.
+    VM_STEP(8);
+    if (LocalElementStore(lv, run, code, start, sp, VM_Get<int32_t>(sp + 16))) {
+        sp += 20;
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+L_PUSHI:
+    VM_STEP(4);
+    sp -= 4;
+    VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
+    VM_NEXT();
+L_PUSH_I:
+    VM_STEP(8);
+    sp -= 4;
+    memcpy(sp, operand, 4);
+    VM_NEXT();
+L_PUSH_D:
+    VM_STEP(12);
+    sp -= 8;
+    memcpy(sp, operand, 8);
+    VM_NEXT();
+L_PUSHI_CONV:
+    // pushi.e k; conv.i.v: the real k in one step.
+    VM_STEP(8);
+    sp -= 16;
+    VM_PutReal(sp, double(int16_t(word & 0xFFFF)));
+    VM_NEXT();
+L_PUSH_I_CONV:
+    VM_STEP(12);
+    sp -= 16;
+    VM_PutReal(sp, double(VM_Get<int32_t>(operand)));
+    VM_NEXT();
+L_PUSHI_ARITH: {
+    // pushi.e k; add/sub/mul.i.v over a real value: the value's slot takes the result.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
+        double y = double(int16_t(word & 0xFFFF)), x = VM_Get<double>(sp);
+        uint32_t op = uint32_t(code[pc + 3]);
+        double z = op == 0x0C ? x + y : op == 0x0D ? x - y : x * y;
+        VM_PutReal(sp, z);
+        pc += 4;
+        VM_NEXT();
+    }
+    sp -= 4;
+    VM_Put<int32_t>(sp, int16_t(word & 0xFFFF));
+    VM_NEXT();
+}
+L_PUSHLOC:
+    VM_STEP_ANY();
+L_PUSHLOC_BODY: {
+    if (word & 0x40000000u) {
+        const RValue* s = LocalBox(lv, run, code, start);
+        if (s) {
+            uint32_t k = s->kind & kKindMask;
+            if (IsPlainNumber(k)) {
+                sp -= 16;
+                memcpy(sp, s, 16);
+                VM_NEXT();
+            }
+            if (k != VALUE_UNSET) {
+                // A copy with its reference (strings counted, arrays and objects through the
+                // collector's copy hooks), as the handler makes it.
+                VMVal v;
+                RValue_InitCopy(v.v(), s);
+                sp -= 16;
+                v.Store(sp);
+                VM_NEXT();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(DoPushLocal(word, sp, operand, run));
+    VM_NEXT();
+}
+L_POPLOC: {
+    // Numbers stored into a numeric local need neither the array store nor the write barrier.
+    VM_STEP(8);
+    int32_t op = VM_Get<int32_t>(operand);
+    RValue* s = op < 0 ? LocalBox(lv, run, code, start) : nullptr;
+    if (s) {
+        uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
+        uint32_t sk = s->kind & kKindMask;
+        if (IsPlainNumber(vk) && (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED)) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            VM_NEXT_KEEP();
+        }
+    }
+    // pop.v.v local.a[]: the index on top, the value below it.
+    if (op >= 0 && LocalElementStore(lv, run, code, start, sp + 4, VM_Get<int32_t>(sp))) {
+        sp += 20;
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(DoPopLocalFast(word, sp, operand, run));
+    VM_NEXT();
+}
+L_CONV_IV: {
+    VM_STEP(4);
+    int32_t i = VM_Get<int32_t>(sp);
+    sp -= 12;
+    VM_PutReal(sp, double(i));
+    VM_NEXT();
+}
+L_B:
+    VM_STEP(4);
+    VM_TAKE_BRANCH(start, word);
+    VM_NEXT_KEEP();
+L_BT: {
+    VM_STEP(4);
+    int32_t b = VM_Get<int32_t>(sp);
+    sp += 4;
+    if (b) VM_TAKE_BRANCH(start, word);
+    VM_NEXT_KEEP();
+}
+L_BF: {
+    VM_STEP(4);
+    int32_t b = VM_Get<int32_t>(sp);
+    sp += 4;
+    if (!b) VM_TAKE_BRANCH(start, word);
+    VM_NEXT_KEEP();
+}
+L_CALL_BUILTIN:
+    VM_STEP(8);
+    VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
+    VM_NEXT();
+L_CALL_SCRIPT: {
+    VM_STEP(8);
+    // A script this call site resolved before, prepared, no constructor, no tracing and room below
+    // for its frame: the frame is pushed here and the callee's code taken straight from its
+    // buffer. Anything else goes through the handler.
+    int32_t n = int32_t(word & 0xFFFF);
+    const VMBuffer* cb = run->buffer;
+    VMCodeDesc* t;
+    VMBuffer* tb;
+    if (cb->callTargetsEpoch == g_VMCallTargetEpoch && cb->callTargets && (t = cb->callTargets[start >> 2]) &&
+        (tb = t->buffer) && tb->handlers && tb->flags >= 0 && !g_VMTrace && run->frame - sp >= 16 * n &&
+        sp - run->stack >= 16 * (tb->argsCount > n ? tb->argsCount - n : 0) + kVMFrameSize + 2 * kVMStackMargin) {
+        if (__builtin_expect(tb->argsCount > n, 0)) {
+            // Fewer arguments than the callee declares: they move down and undefined fills the
+            // rest, so the uppermost slot (where the result goes) stays where it was.
+            int32_t pad = tb->argsCount - n;
+            memmove(sp - 16 * pad, sp, size_t(16) * size_t(n));
+            sp -= 16 * pad;
+            for (int32_t i = n; i < n + pad; ++i) VM_PutUndefined(sp + 16 * i);
+            n += pad;
+        }
+        sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
+        code = tb->code;
+        fastOps = VM_DispatchIds(tb);
+        lv = ViewOf(run);
+        pc = tb->entryOffset;
+        start = pc;
+        VM_NEXT_KEEP(); // the room for the frame was checked with the margin to spare
+    }
+    VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
+    VM_NEXT();
+}
+L_CALL_V: {
+    // call.v n with an unbound method of a byte-code script on top and a struct or instance as the
+    // target below it: the callee runs with the target as self, its frame pushed here as for a
+    // script called by index. Bound methods, built-ins, padding to a declared count and every
+    // other case go through the handler.
+    VM_STEP(4);
+    int32_t n = int32_t(word & 0xFFFF);
+    KZObjectBase* fo = VM_Get<KZObjectBase*>(sp);
+    KZObjectBase* to = VM_Get<KZObjectBase*>(sp + 16);
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
+        (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && run->frame - sp >= 32 + 16 * n && !g_VMTrace) {
+        auto* m = static_cast<CScriptRef*>(fo);
+        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? scope->ScriptCode(m->script) : nullptr;
+        VMBuffer* tb = t ? t->buffer : nullptr;
+        if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && MethodLength(m) <= double(n) &&
+            sp - run->stack >= 32 + kVMFrameSize + 2 * kVMStackMargin) {
+            KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
+            sp += 32; // the function and the target, objects: nothing to release
+            sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
+            run->self = to;
+            run->other = newOther;
+            g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(to));
+            code = tb->code;
+            fastOps = VM_DispatchIds(tb);
+            lv = ViewOf(run);
+            pc = tb->entryOffset;
+            start = pc;
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_ARITH_VV: {
+    // Two real values: the result is a real value in the left operand's slot.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16), z;
+        if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
+            sp += 16;
+            VM_PutReal(sp, z);
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_ARITH_IV: {
+    // A real value (left) and an int32 item (right, 4 bytes on top).
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
+        double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4), z;
+        if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
+            sp += 4;
+            VM_PutReal(sp, z);
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_ARITH_NUM: {
+    // Any other pair of double, int32 and value items: a real value when either is a value, an
+    // int32 item for two int32s, else a double item.
+    VM_STEP(4);
+    uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15, op = word >> 24;
+    int32_t both = g_VMItemSize[t1] + g_VMItemSize[t2];
+    if (t1 == 2 && t2 == 2) {
+        int32_t z;
+        if (IntOp(op, VM_Get<int32_t>(sp + 4), VM_Get<int32_t>(sp), &z)) {
+            sp += 4;
+            VM_Put<int32_t>(sp, z);
+            VM_NEXT_KEEP();
+        }
+    } else if (!(op == 0x0A && t2 == 2)) {
+        double y, x, z;
+        if (NumOperand(t1, sp, &y) && NumOperand(t2, sp + g_VMItemSize[t1], &x) && RealOp(op, x, y, &z)) {
+            if (t1 == 5 || t2 == 5) {
+                sp += both - 16;
+                VM_PutReal(sp, z);
+            } else {
+                sp += both - 8;
+                VM_Put<double>(sp, z);
+            }
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SET_IV: {
+    // set.i.v: a real value (left) against an int32 item (right, on top): the bool item takes the
+    // place of both.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
+        int32_t res = CompareReals(word, VM_Get<double>(sp + 4), double(VM_Get<int32_t>(sp)), epsilon);
+        if (res >= 0) {
+            sp += 16;
+            VM_Put<int32_t>(sp, res);
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SET_NUM: {
+    VM_STEP(4);
+    int32_t popped = 0;
+    int32_t res = NumCompare(word, sp, epsilon, &popped);
+    if (res >= 0) {
+        sp += popped - 4;
+        VM_Put<int32_t>(sp, res);
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SETN_BT:
+    branchOnTrue = true;
+    goto setn_branch;
+L_SETN_BF:
+    branchOnTrue = false;
+setn_branch: {
+    // A typed comparison deciding the branch that follows it, without the bool item.
+    VM_STEP(4);
+    int32_t popped = 0;
+    int32_t res = NumCompare(word, sp, epsilon, &popped);
+    if (res >= 0) {
+        sp += popped;
+        int32_t bstart = pc;
+        uint32_t bword;
+        memcpy(&bword, code + bstart, 4);
+        pc += 4;
+        if (branchOnTrue == (res != 0)) {
+            start = bstart;
+            VM_TAKE_BRANCH(bstart, bword);
+        }
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_CONV_NUM: {
+    // conv between double, int32, bool and value items: a value source holding a real or bool is
+    // read as a double; results as the conversion table gives them.
+    VM_STEP(4);
+    uint32_t src = (word >> 16) & 15, dst = (word >> 20) & 15;
+    double d;
+    bool isBool = src == 4;
+    if (isBool) d = VM_Get<int32_t>(sp) != 0 ? 1.0 : 0.0;
+    if (isBool || NumOperand(src, sp, &d)) {
+        int32_t ssize = g_VMItemSize[src];
+        switch (dst) {
+        case 0:
+            sp += ssize - 8;
+            VM_Put<double>(sp, d);
+            VM_NEXT();
+        case 2:
+            if (isBool) {
+                sp += ssize - 4;
+                VM_Put<int32_t>(sp, int32_t(d));
+                VM_NEXT();
+            }
+            if (std::fabs(d) < 2147483648.0) {
+                sp += ssize - 4;
+                VM_Put<int32_t>(sp, int32_t(d));
+                VM_NEXT();
+            }
+            break;
+        case 4: {
+            // double (and a real or bool value) > 0.5; int32 > 0.
+            int32_t b = isBool ? int32_t(d != 0.0) : src == 2 ? int32_t(d > 0.0) : int32_t(d > 0.5);
+            sp += ssize - 4;
+            VM_Put<int32_t>(sp, b);
+            VM_NEXT();
+        }
+        case 5:
+            sp += ssize - 16;
+            if (isBool) {
+                uint64_t u;
+                memcpy(&u, &d, 8);
+                VM_PutValue(sp, VALUE_BOOL, u);
+            } else {
+                VM_PutReal(sp, d);
+            }
+            VM_NEXT();
+        default: break;
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POPLOC_ITEM: {
+    // A plain item stored into a whole local: a real for double and int32, a bool for bool, a
+    // string taking over the item's reference. The local's old content must need no release but
+    // a string's, and nothing of it is an accessor.
+    VM_STEP(8);
+    RValue* s = LocalBox(lv, run, code, start);
+    if (s) {
+        uint32_t sk = s->kind & kKindMask;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED || sk == VALUE_STRING) {
+            uint32_t t2 = (word >> 20) & 15;
+            if (sk == VALUE_STRING) RValue_Free(s);
+            switch (t2) {
+            case 0: s->val = VM_Get<double>(sp); s->kind = VALUE_REAL; sp += 8; break;
+            case 2: s->val = double(VM_Get<int32_t>(sp)); s->kind = VALUE_REAL; sp += 4; break;
+            case 4: s->val = VM_Get<int32_t>(sp) ? 1.0 : 0.0; s->kind = VALUE_BOOL; sp += 4; break;
+            default: s->str = VM_Get<SharedString*>(sp); s->kind = VALUE_STRING; sp += 8; break;
+            }
+            s->flags = 0;
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POPZ_V:
+    VM_STEP(4);
+    if (uint32_t k = VM_Get<uint32_t>(sp + 12) & kKindMask; IsPlainNumber(k) || k == VALUE_UNDEFINED || k == VALUE_OBJECT) {
+        sp += 16;
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+L_DUP_V: {
+    // dup.v 0: a copy of the top value with its reference (the handler's copy).
+    VM_STEP(4);
+    VMVal top, v; // the stack is only 4-byte aligned: the value is copied out first
+    top.Load(sp);
+    RValue_InitCopy(v.v(), top.v());
+    sp -= 16;
+    v.Store(sp);
+    VM_NEXT();
+}
+L_PUSH_ARG:
+    VM_STEP(8);
+L_PUSH_ARG_BODY: {
+    // argumentN of the current call, a plain number: copied without the general variable read.
+    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
+        sp -= 16;
+        memcpy(sp, &run->args[k], 16);
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSH_SELF:
+    VM_STEP(8);
+L_PUSH_SELF_BODY: {
+    if (KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other) {
+        int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+        const RValue* s = VM_HOLDER_SLOT(h, var);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            VM_NEXT();
+        }
+        if (!s && objectStorage && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE) {
+            // A built-in variable of an instance: its getter, as the handler's read would call it.
+            VMVal v;
+            memset(v.b, 0, 16);
+            v.v()->kind = VALUE_UNSET;
+            // A getter may raise (the position is recorded first); it runs no script code, so
+            // nothing the loop keeps changes.
+            VM_SYNC();
+            bool got = builtins ? builtins[var].get && builtins[var].get(reinterpret_cast<CInstance*>(h), kArrayWholeValue, v.v())
+                                : scope->BuiltinGet(var, h, kArrayWholeValue, v.v());
+            if (got && IsPlainNumber(v.Kind())) {
+                sp -= 16;
+                v.Store(sp);
+                VM_NEXT();
+            }
+            if (RValue_HoldsReference(v.v())) RValue_Free(v.v());
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POP_SELF: {
+    // A number stored over a number needs neither the array store nor the write barrier.
+    VM_STEP(8);
+    KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
+    if (h && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        int32_t op = VM_Get<int32_t>(operand);
+        int32_t var = op & 0x07FFFFFF;
+        RValue* s = VM_HOLDER_SLOT(h, var);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            VM_NEXT_KEEP();
+        }
+        if (!s && objectStorage && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE) {
+            // A built-in variable of an instance: its setter (a read-only one leaves it to the
+            // handler, which reports it). The number holds no reference to release.
+            VMVal v;
+            v.Load(sp);
+            bool readOnly = false;
+            VM_SYNC(); // a setter may raise; like a getter it runs no script code
+            if (builtins ? builtins[var].set && builtins[var].set(reinterpret_cast<CInstance*>(h), kArrayWholeValue, v.v())
+                         : scope->BuiltinSet(var, h, kArrayWholeValue, v.v(), &readOnly)) {
+                sp += 16;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_LOCK_CMP_BR: {
+    // pushloc.v x; constant; set.T.v cmp; bt/bf over a real local: the branch is decided in one
+    // step. Otherwise (or on NaN) the instructions run one by one.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
+        int32_t at;
+        double k = ConstantAt(code, pc, &at);
+        uint32_t ws, wb;
+        memcpy(&ws, code + at, 4);
+        memcpy(&wb, code + at + 4, 4);
+        int32_t res = CompareReals(ws, x->val, k, epsilon);
+        if (res >= 0) {
+            int32_t bstart = at + 4;
+            pc = bstart + 4;
+            if (((wb >> 24) == 0xB7) == (res != 0)) {
+                start = bstart;
+                VM_TAKE_BRANCH(bstart, wb);
+            }
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOCL_CMP_BR: {
+    // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf over two real locals.
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
+    if (y) {
+        uint32_t ws, wb;
+        memcpy(&ws, code + start + 16, 4);
+        memcpy(&wb, code + start + 20, 4);
+        int32_t res = CompareReals(ws, x->val, y->val, epsilon);
+        if (res >= 0) {
+            int32_t bstart = start + 20;
+            pc = bstart + 4;
+            if (((wb >> 24) == 0xB7) == (res != 0)) {
+                start = bstart;
+                VM_TAKE_BRANCH(bstart, wb);
+            }
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOC_ARITH_K: {
+    // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
+    VM_STEP(8);
+    if (const RValue* x = RealLocal(lv, run, code, start)) {
+        int32_t at;
+        double k = ConstantAt(code, pc, &at), z;
+        if (RealOp(uint32_t(code[at + 3]), x->val, k, &z)) {
+            sp -= 16;
+            VM_PutReal(sp, z);
+            pc = at + 4;
+            VM_NEXT();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOCL_ARITH: {
+    // pushloc.v x; pushloc.v y; arithmetic .v.v over two real locals: the real result pushed.
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
+    double z;
+    if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
+        sp -= 16;
+        VM_PutReal(sp, z);
+        pc = start + 20;
+        VM_NEXT();
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_CONST_POPLOC: {
+    // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or
+    // nothing yet). Otherwise the constant is pushed on its own.
+    int32_t at;
+    double k = ConstantAt(code, pc, &at);
+    if (RValue* s = LocalBox(lv, run, code, at)) {
+        uint32_t sk = s->kind & kKindMask;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            start = at;
+            s->val = k;
+            s->flags = 0;
+            s->kind = VALUE_REAL;
+            pc = at + 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
+    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
+    goto L_PUSH_D;
+}
+L_PUSH_BLTN: {
+    // pushbltn.v x: the getter of a built-in variable with no instance, as the handler calls it (a
+    // getter runs no script code; the position is recorded in case it raises).
+    VM_STEP(8);
+    int32_t idx = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+    if (idx < builtinCount) {
+        VM_SYNC();
+        VMVal v;
+        memset(v.b, 0, 16);
+        if (builtins) {
+            if (builtins[idx].get) builtins[idx].get(nullptr, kArrayWholeValue, v.v());
+        } else {
+            scope->BuiltinGet(idx, nullptr, kArrayWholeValue, v.v());
+        }
+        sp -= 16;
+        v.Store(sp);
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_LOC_MEMBER_GET: {
+    // o.x with o a local holding a struct or instance: the member read in one step (the read's
+    // own site keeps its cache). Otherwise the three run one by one.
+    VM_STEP(8);
+    const RValue* o = LocalBox(lv, run, code, start);
+    if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
+        const int32_t at = start + 12;
+        const RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, SiteOf(lv, at, &scratchSite),
+                                                     builtinLimit)
+                                        : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            pc = at + 8;
+            VM_NEXT();
+        }
+        if (s && ReadAsIs(s)) {
+            VMVal v;
+            RValue_InitCopy(v.v(), s);
+            sp -= 16;
+            v.Store(sp);
+            pc = at + 8;
+            VM_NEXT();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOC_MEMBER_SET: {
+    // o.x = value with o a local holding a struct or instance, the value (a number) on top: stored
+    // over a number (or nothing yet) in one step. Otherwise the three run one by one.
+    VM_STEP(8);
+    const RValue* o = LocalBox(lv, run, code, start);
+    if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        const int32_t at = start + 12;
+        int32_t op = VM_Get<int32_t>(code + at + 4);
+        RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, SiteOf(lv, at, &scratchSite), builtinLimit)
+                                  : scope->PlainSlot(o->obj, op & 0x07FFFFFF);
+        uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            pc = at + 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_CONV_SV: {
+    // conv.s.v: the 8-byte string item becomes a 16-byte string value holding its reference.
+    VM_STEP(4);
+    SharedString* str = VM_Get<SharedString*>(sp);
+    sp -= 8;
+    VM_PutValue(sp, VALUE_STRING, uint64_t(reinterpret_cast<uintptr_t>(str)));
+    VM_NEXT();
+}
+L_PUSH_S: {
+    // push.s: a reference to the shared record of the string constant.
+    VM_STEP(8);
+    int32_t idx = VM_Get<int32_t>(operand);
+    if (idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
+        sp -= 8;
+        VM_Put<SharedString*>(sp, VM_StringConstant(idx));
+        VM_NEXT();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SET_STR: {
+    // set eq/ne over two strings: the same record, or the same length and bytes (a null record is
+    // the empty text). Both references are dropped, as the handler does.
+    VM_STEP(4);
+    uint32_t cmp = (word >> 8) & 15, t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    int32_t s1 = g_VMItemSize[t1], s2 = g_VMItemSize[t2];
+    SharedString *r, *l;
+    if ((cmp == 3 || cmp == 4) && StringOperand(t1, sp, &r) && StringOperand(t2, sp + s1, &l)) {
+        bool eq = StringsEqual(l, r);
+        if (r) SharedString_Release(r);
+        if (l) SharedString_Release(l);
+        sp += s1 + s2 - 4;
+        VM_Put<int32_t>(sp, int32_t(eq == (cmp == 3)));
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSH_GLB: {
+    // A global holding a number.
+    VM_STEP(8);
+    if (!globalKnown) {
+        globalObject = scope->GlobalObject();
+        globalKnown = true;
+    }
+    if (globalObject) {
+        const RValue* s = VM_HOLDER_SLOT(globalObject, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        if (s && IsPlainNumber(s->kind & kKindMask)) {
+            sp -= 16;
+            memcpy(sp, s, 16);
+            VM_NEXT();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POP_GLB: {
+    // A number stored into a global holding a number (or nothing yet).
+    VM_STEP(8);
+    if (!globalKnown) {
+        globalObject = scope->GlobalObject();
+        globalKnown = true;
+    }
+    if (globalObject && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        int32_t op = VM_Get<int32_t>(operand);
+        RValue* s = VM_HOLDER_SLOT(globalObject, op & 0x07FFFFFF);
+        uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            memcpy(static_cast<void*>(s), sp, 16);
+            if (op & 0x10000000) s->flags &= ~2u;
+            sp += 16;
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSH_STK: {
+    // push.v stack.x with the scope -9 on top and a struct or instance value below it: the member,
+    // a number, takes the target's slot.
+    VM_STEP(8);
+    if (VM_Get<int32_t>(sp) == -9 && (VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_OBJECT) {
+        if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp + 4)) {
+            const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+            if (s && IsPlainNumber(s->kind & kKindMask)) {
+                sp += 4;
+                memcpy(sp, s, 16);
+                VM_NEXT_KEEP();
+            }
+            if (s && ReadAsIs(s)) {
+                // A string or an object other than a property accessor: copied with its
+                // reference, as the whole-value read copies it (the target, an object value,
+                // holds no reference to drop).
+                VMVal v;
+                RValue_InitCopy(v.v(), s);
+                sp += 4;
+                v.Store(sp);
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POP_STK: {
+    // pop.v.v stack.x: the scope -9 on top, the target value below it and the value below that; a
+    // number stored over a number (or nothing yet) of a struct or instance.
+    VM_STEP(8);
+    if (VM_Get<int32_t>(sp) == -9 && (VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_OBJECT &&
+        IsPlainNumber(VM_Get<uint32_t>(sp + 32) & kKindMask)) {
+        if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp + 4)) {
+            int32_t op = VM_Get<int32_t>(operand);
+            RValue* s = VM_HOLDER_SLOT(h, op & 0x07FFFFFF);
+            uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+            if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+                memcpy(static_cast<void*>(s), sp + 20, 16);
+                if (op & 0x10000000) s->flags &= ~2u;
+                sp += 36;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SET_VV: {
+    VM_STEP(4);
+    int32_t res = RealCompare(word, sp, epsilon);
+    if (res >= 0) {
+        sp += 28;
+        VM_Put<int32_t>(sp, res);
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_SET_BT:
+    branchOnTrue = true;
+    goto set_branch;
+L_SET_BF:
+    branchOnTrue = false;
+set_branch: {
+    // set.v.v cmp; bt/bf: the comparison of two reals decides the branch without the bool item.
+    VM_STEP(4);
+    int32_t res = RealCompare(word, sp, epsilon);
+    if (res >= 0) {
+        sp += 32;
+        int32_t bstart = pc;
+        uint32_t bword;
+        memcpy(&bword, code + bstart, 4);
+        pc += 4;
+        if (branchOnTrue == (res != 0)) {
+            start = bstart;
+            VM_TAKE_BRANCH(bstart, bword);
+        }
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+// Calls and returns.
+// After an inline return the caller goes on at its saved offset; its code comes from the run
+// record, which the frame pop has switched back. The stack pointer ends above where it was, so
+// the room below it needs no new check.
+#define VM_RESUME_CALLER()                                                                                           \
+    do {                                                                                                             \
+        code = run->codeBytes;                                                                                       \
+        fastOps = run->fastOps;                                                                                      \
+        lv = ViewOf(run);                                                                                            \
+        pc = run->pc;                                                                                                \
+        start = pc;                                                                                                  \
+    } while (0)
+// A frame the inline return may pop: a called script's (not a run's bottom record), intact.
+#define VM_CALL_FRAME_OK(rec)                                                                                        \
+    (run->callDepth > 0 && VM_FRAME_GET(rec, magic) == kVMFrameMagic && VM_FRAME_GET(rec, buffer))
+L_RET: {
+    // ret in a called script: the frame is popped here and the returned item ends where the
+    // callee's uppermost argument slot ended. At a run's outermost level (the run ends) and on a
+    // damaged frame record the handler decides.
+    uint8_t* rec = run->frame;
+    if (VM_CALL_FRAME_OK(rec)) {
+        VM_STEP(4);
+        VMVal r;
+        int32_t size = 16;
+        uint32_t type = (word >> 16) & 15;
+        if (type == 15) VM_PutUndefined(r.b);
+        else {
+            size = g_VMItemSize[type];
+            r.Load(sp); // the frame record lies above the item: 16 bytes are readable
+        }
+        sp = VM_LeaveFrame(run, rec) - size;
+        if (size == 16) r.Store(sp);
+        else if (size == 8) memcpy(sp, r.b, 8);
+        else if (size == 4) memcpy(sp, r.b, 4);
+        VM_RESUME_CALLER();
+        VM_NEXT_KEEP();
+    }
+    goto L_GENERIC;
+}
+L_EXIT: {
+    // exit in a called script: the frame is popped and undefined is the call's result.
+    uint8_t* rec = run->frame;
+    if (VM_CALL_FRAME_OK(rec)) {
+        VM_STEP(4);
+        sp = VM_LeaveFrame(run, rec) - 16;
+        VM_PutUndefined(sp);
+        VM_RESUME_CALLER();
+        VM_NEXT_KEEP();
+    }
+    goto L_GENERIC;
+}
+L_ARG_RET: {
+    // push.v argumentN; ret.v in a called script with a plain-number argument: the argument is the
+    // result (a raw copy: numbers hold no reference). Otherwise the two run one by one.
+    VM_STEP(8);
+    uint8_t* rec = run->frame;
+    int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
+    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask) && VM_CALL_FRAME_OK(rec)) {
+        VMVal r;
+        r.Load(reinterpret_cast<const uint8_t*>(&run->args[k]));
+        sp = VM_LeaveFrame(run, rec) - 16;
+        r.Store(sp);
+        VM_RESUME_CALLER();
+        VM_NEXT_KEEP();
+    }
+    goto L_PUSH_ARG_BODY;
+}
+L_ARITH_RET: {
+    // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
+    // directly. Otherwise the two run one by one.
+    uint8_t* rec = run->frame;
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
+        VM_CALL_FRAME_OK(rec)) {
+        VM_STEP(4);
+        double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
+        uint32_t op = word >> 24;
+        double z = ArithReals(op, x, y);
+        sp = VM_LeaveFrame(run, rec) - 16;
+        VM_PutReal(sp, z);
+        VM_RESUME_CALLER();
+        VM_NEXT_KEEP();
+    }
+    goto L_ARITH_VV;
+}
+L_CODE_END: {
+    // A called script's code has ended without ret: the real 0 is its result. At a run's outermost
+    // level the run ends.
+    uint8_t* rec = run->frame;
+    if (VM_CALL_FRAME_OK(rec)) {
+        sp = VM_LeaveFrame(run, rec) - 16;
+        VM_PutReal(sp, 0.0);
+        VM_RESUME_CALLER();
+        VM_NEXT_KEEP();
+    }
+    goto L_END;
+}
+#undef VM_RESUME_CALLER
+#undef VM_CALL_FRAME_OK
+#undef VM_NEXT
+#undef VM_NEXT_KEEP
+#undef VM_SYNC
+#undef VM_RELOAD_CODE
+#undef VM_RELOAD_ALL
+#undef VM_OUT_OF_LINE_CODE
+#undef VM_TAKE_BRANCH
+#undef VM_OUT_OF_LINE
+#undef VM_HANDLER_CALL
+#undef VM_HOLDER_SLOT
+#undef VM_STEP
+#undef VM_STEP_ANY
+}
+
+// The loop around the body: a called script that ends without `ret` returns the real 0 to its
+// caller; an exception either resumes at a try record of this run or leaves it.
+template <bool Goto>
+uint8_t* RunLoop(VMExec* run)
+{
+    uint8_t* sp = run->frame;
+    for (;;) {
+        try {
+            for (;;) {
+                sp = Loop<Goto>(run, sp);
+                if (run->callDepth > 0 && run->pc >= run->codeSize) {
+                    sp = VM_ReturnFromFrame(sp, run);
+                    // The callee's arguments are gone: its result takes the uppermost slot.
+                    sp -= 16;
+                    VM_PutReal(sp, 0.0);
+                    continue;
+                }
+                return sp;
+            }
+        } catch (KZVXLException& e) {
+            uint8_t* resumed = VM_ThrowValue(run, e.value);
+            if (!resumed) throw;
+            MarkPending(e.value);
+            sp = resumed;
+        }
+    }
+}
+
+void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
+{
+    g_VMArgCount = savedArgc;
+    uint8_t* bottom = run->frame;
+    if (sp == bottom) return; // nothing left on the stack: no result, nothing to release
+    const VMBuffer* b = run->buffer;
+    // The layout left on the stack: the end of the code's, or the one before the ret or exit.
+    int32_t at = b ? (run->resultOnTop < 0 ? b->instructionCount
+                                           : (run->offsetMap && run->start >= 0 && run->start < run->codeSize ? run->offsetMap[run->start >> 2] : -1))
+                   : -1;
+    int32_t cells = VM_StateCells(b, at);
+    // Only a value the stack checker knows to be a value becomes the result.
+    bool haveValue = run->resultOnTop == 1 || (run->resultOnTop < 0 && b && b->verify && b->verify->endTopIsValue);
+    if (!bottom || cells < 0) return;
+    // ret.e pushes its undefined result above the layout.
+    int32_t extra = run->resultOnTop == 1 && bottom - sp == 4 * (cells + 4) ? 4 : 0;
+    if (bottom - sp != 4 * (cells + extra)) return; // not a layout the checker knows: leave it
+    bool take = result && haveValue && cells + extra >= 4;
+    if (take) {
+        RValue_Free(result);
+        memcpy(static_cast<void*>(result), sp, 16);
+        VM_PutUndefined(sp);
+    }
+    // What else remains on the stack is released.
+    VM_ReleaseLive(b, at, false, take && extra == 0 ? 4 : 0, 0, bottom);
+}
+
+} // namespace
+
+void VM_RunFast(VMExec* run, RValue* result)
+{
+    int32_t savedArgc = g_VMArgCount;
+    uint8_t* sp;
+#if KZ_VM_HAVE_GOTO
+    if (g_dispatch == VMDispatch::Goto) sp = RunLoop<true>(run);
+    else
+#endif
+        sp = RunLoop<false>(run);
+    FinishRun(run, sp, result, savedArgc);
+}
+
+// ---- debug loop ----------------------------------------------------------------------------------
+
+VMDebugState g_VMDebug;
+
+namespace {
+int32_t g_debugInstrCounter = 0;
+
+int32_t TotalDepth()
+{
+    int32_t d = 0;
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev) d += r->callDepth + 1;
+    return d;
+}
+
+// Whether the debugger's single step (or pause request) stops before this instruction.
+bool ShouldStop(VMExec* run)
+{
+    if (g_VMDebug.pauseRequested) return true;
+    if (g_VMDebug.stepMode < 0 || !run->sourceText) return false;
+    int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, run->start) : run->start;
+    bool moved = run->sourceText != g_VMDebug.stepText || line != g_VMDebug.stepLine || run->self != g_VMDebug.stepSelf;
+    if (!moved) return false;
+    if (g_VMDebug.stepMode == 0) return true;
+    if (TotalDepth() > g_VMDebug.stepDepth) return false;
+    if (g_VMDebug.stepMode == 2) return run->sourceText != g_VMDebug.stepText || run->self != g_VMDebug.stepSelf;
+    return true;
+}
+} // namespace
+
+// The debug loop: decodes every instruction through the 32-slot table, feeds the debugger's network
+// update, and turns a pending step or pause into a breakpoint before the instruction.
+void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
+{
+    int32_t savedArgc = g_VMArgCount;
+    uint8_t* sp = run->frame;
+    for (;;) {
+        try {
+            for (;;) {
+                while (run->pc < run->codeSize) {
+                    if (sp - run->stack < kVMStackMargin) sp = VM_GrowStack(sp, run);
+                    if (g_VMDebug.mainLoopActive && ++g_debugInstrCounter > 20000) {
+                        g_debugInstrCounter = 0;
+                        if (g_VMDebug.networkUpdate && g_VMDebug.clockMicros &&
+                            g_VMDebug.clockMicros() - g_VMDebug.lastUpdate > 500000)
+                            g_VMDebug.networkUpdate();
+                    }
+                    uint32_t word;
+                    memcpy(&word, run->codeBytes + run->pc, 4);
+                    run->start = run->pc;
+                    const uint8_t* operand = run->codeBytes + run->pc + 4;
+                    run->pc += VM_InstrLength(word);
+                    run->instr++;
+                    if (ShouldStop(run)) {
+                        g_VMDebug.pauseRequested = false;
+                        g_VMDebug.stepMode = -1;
+                        word = 0xFF0F0000u;
+                    }
+                    sp = g_VMHandlerTable[(word >> 24) & 0x1F](word, sp, operand, run);
+                }
+                if (run->callDepth > 0) {
+                    sp = VM_ReturnFromFrame(sp, run);
+                    sp -= 16;
+                    VM_PutReal(sp, 0.0);
+                    continue;
+                }
+                break;
+            }
+            break;
+        } catch (KZVXLException& e) {
+            uint8_t* resumed = VM_ThrowValue(run, e.value);
+            if (!resumed) throw;
+            MarkPending(e.value);
+            sp = resumed;
+        }
+    }
+    FinishRun(run, sp, result, savedArgc);
+    // Locals the run made itself (not shared) are freed here when asked; the entry frees them
+    // otherwise.
+    if (freeLocals && !run->localsShared && run->locals) {
+        VM_FreeLocals(run->locals, false);
+        run->locals = nullptr;
+    }
+}

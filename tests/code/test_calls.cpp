@@ -1,0 +1,279 @@
+// Built-in calls by index, method calls and their binding, values made for compiled code, the
+// constructor guard, static structs and the small string services.
+#include <cstring>
+
+#include "ContractFixture.h"
+#include "runner/datafile/Options.h"
+#include "runner/gc/ObjectTypes.h"
+
+namespace {
+
+struct Seen {
+    CInstance* self;
+    CInstance* other;
+    int argc;
+    bool argsNull;
+    uint32_t resultKind;
+    std::string name;
+    int calls;
+};
+Seen g_seen;
+
+void Recorder(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)
+{
+    g_seen = {self, other, argc, args == nullptr, result.Kind(), Code_CurrentFunctionName(), g_seen.calls + 1};
+    RValue_SetReal(&result, argc > 0 ? args[0].val * 2 : -1);
+}
+
+RValue& RecorderUnit(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    ScriptTraceScope trace("vxl_Script_recorder", 1);
+    RValue_SetUndefined(&result);
+    g_seen = {self, other, argc, args == nullptr, VALUE_UNDEFINED, "vxl_Script_recorder", g_seen.calls + 1};
+    RValue_SetReal(&result, 100);
+    return result;
+}
+
+RValue& CtorUnit(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    RValue_SetUndefined(&result);
+    VM_BeginConstructor(reinterpret_cast<KZObjectBase*>(self), VM_GetStaticStruct(kFunctionIndexScript + 1));
+    return result;
+}
+
+CompiledFunctionEntry g_units[] = {
+    {"vxl_Script_recorder", reinterpret_cast<void*>(&RecorderUnit), nullptr},
+    {"vxl_Script_Point", reinterpret_cast<void*>(&CtorUnit), nullptr},
+};
+
+class CallTest : public ContractTest {
+protected:
+    void SetUp() override
+    {
+        ContractTest::SetUp();
+        g_seen = {};
+        CompiledCodeLink_Register([](CompiledCodeLink* link) {
+            link->unitCount = 2;
+            link->units = g_units;
+        });
+        CompiledCodeLink_Create();
+        ScriptSlotDesc slots[] = {{"vxl_Script_recorder", 0, false}, {"vxl_Script_Point", int32_t(0x80000001u), false}};
+        Script_SetTable(slots, 2);
+        Code_Function_Add("recorder", Recorder, -1, false);
+        Options_Get().methodCallsSetOther = true;
+    }
+    void TearDown() override
+    {
+        Options_Get().methodCallsSetOther = true;
+        ContractTest::TearDown();
+    }
+};
+
+TEST_F(CallTest, BuiltinCallPresetsResultAndNamesTheCurrentBuiltin)
+{
+    RValue result;
+    RValue_SetString(&result, "old text");
+    KZObjectBase* s = NewStruct();
+    VM_CallBuiltin(Inst(s), nullptr, &result, 0, 0, nullptr);
+    EXPECT_EQ(g_seen.argc, 0);
+    EXPECT_TRUE(g_seen.argsNull);
+    EXPECT_EQ(g_seen.resultKind, uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(g_seen.name, "recorder");
+    EXPECT_EQ(g_seen.self, Inst(s));
+    EXPECT_STREQ(Code_CurrentFunctionName(), "Unknown Function");
+    RValue a;
+    RValue_SetReal(&a, 21);
+    RValue* args[] = {&a};
+    VM_CallBuiltin(nullptr, nullptr, &result, 1, 0, args);
+    EXPECT_EQ(result.val, 42);
+    // Many arguments go through a heap block.
+    std::vector<RValue> many(40);
+    std::vector<RValue*> ptrs;
+    for (auto& v : many) ptrs.push_back(&v);
+    RValue_SetReal(&many[0], 4);
+    VM_CallBuiltin(nullptr, nullptr, &result, 40, 0, ptrs.data());
+    EXPECT_EQ(g_seen.argc, 40);
+    EXPECT_EQ(result.val, 8);
+}
+
+// Method binding: how the method is given x option bit 32 (clear: a bound method's other is the
+// caller's self; set: the caller's other).
+TEST_F(CallTest, MethodBindingTable)
+{
+    KZObjectBase* callerSelf = NewStruct();
+    KZObjectBase* callerOther = NewStruct();
+    KZObjectBase* bound = NewStruct();
+    enum Target { UnboundMethod, BoundObject, BoundReal, BoundReference, BoundUndefined, IndexReal, IndexReference,
+                  ReferenceNotScript, Undefined };
+    const struct {
+        Target target;
+        bool optionSet;
+        KZObjectBase* self;  // expected; null: an error
+        KZObjectBase* other;
+    } rows[] = {
+        {UnboundMethod, false, callerSelf, callerOther},   {UnboundMethod, true, callerSelf, callerOther},
+        {BoundObject, false, bound, callerSelf},           {BoundObject, true, bound, callerOther},
+        {BoundReal, false, callerSelf, callerOther},       {BoundReal, true, callerSelf, callerOther},
+        {BoundReference, false, callerSelf, callerOther},  {BoundReference, true, callerSelf, callerOther},
+        {BoundUndefined, false, callerSelf, callerOther},  {BoundUndefined, true, callerSelf, callerOther},
+        {IndexReal, false, callerSelf, callerOther},       {IndexReal, true, callerSelf, callerOther},
+        {IndexReference, false, callerSelf, callerOther},  {IndexReference, true, callerSelf, callerOther},
+        {ReferenceNotScript, false, nullptr, nullptr},     {ReferenceNotScript, true, nullptr, nullptr},
+        {Undefined, false, nullptr, nullptr},              {Undefined, true, nullptr, nullptr},
+    };
+    RecordErrors();
+    int row = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(row++);
+        Options_Get().methodCallsSetOther = !r.optionSet;
+        RValue method;
+        switch (r.target) {
+        case UnboundMethod: VM_MakeMethod(&method, reinterpret_cast<void*>(&RecorderUnit), nullptr); break;
+        case BoundObject: VM_MakeMethod(&method, reinterpret_cast<void*>(&RecorderUnit), bound); break;
+        case BoundReal:
+        case BoundReference:
+        case BoundUndefined: {
+            VM_MakeMethod(&method, reinterpret_cast<void*>(&RecorderUnit), nullptr);
+            RValue& b = static_cast<CScriptRef*>(method.obj)->boundSelf;
+            if (r.target == BoundReal) RValue_SetReal(&b, 3);
+            else if (r.target == BoundReference) b.kind = VALUE_REF, b.v64 = (kRefTagInstance << 32) | 100001;
+            else RValue_SetUndefined(&b);
+            break;
+        }
+        case IndexReal: RValue_SetReal(&method, kFunctionIndexScript + 0); break;
+        case IndexReference: method.kind = VALUE_REF, method.v64 = (kRefTagScript << 32) | kFunctionIndexScript; break;
+        case ReferenceNotScript: method.kind = VALUE_REF, method.v64 = (kRefTagObject << 32) | 0; break;
+        case Undefined: break;
+        }
+        g_seen = {};
+        ContractLog::Errors().clear();
+        RValue result;
+        RValue_SetReal(&result, -7);
+        VM_CallMethod(Inst(callerSelf), Inst(callerOther), &result, 0, &method, nullptr);
+        if (!r.self) {
+            EXPECT_EQ(g_seen.calls, 0);
+            EXPECT_EQ(ContractLog::Errors(), std::vector<std::string>{"argument is not a method, unable to call"});
+            EXPECT_EQ(result.val, -7); // unchanged
+            continue;
+        }
+        EXPECT_TRUE(ContractLog::Errors().empty());
+        EXPECT_EQ(g_seen.calls, 1);
+        EXPECT_EQ(g_seen.self, Inst(r.self));
+        EXPECT_EQ(g_seen.other, Inst(r.other));
+        EXPECT_EQ(result.val, 100);
+    }
+}
+
+TEST_F(CallTest, MethodFromFunctionIndex)
+{
+    RecordErrors();
+    RValue result, method, a;
+    RValue_SetReal(&a, 5);
+    RValue* args[] = {&a};
+    RValue_SetReal(&method, 0); // the built-in "recorder"
+    VM_CallMethod(nullptr, nullptr, &result, 1, &method, args);
+    EXPECT_EQ(result.val, 10);
+    RValue_SetReal(&method, -1);
+    VM_CallMethod(nullptr, nullptr, &result, 0, &method, nullptr);
+    RValue_SetReal(&method, kFunctionIndexScript + 7); // no such script
+    VM_CallMethod(nullptr, nullptr, &result, 0, &method, nullptr);
+    EXPECT_EQ(ContractLog::Errors(), (std::vector<std::string>{
+                                         "attempting to call invalid function with script index -1",
+                                         "argument is not a method, unable to call",
+                                         "attempting to call invalid function with script index 100007",
+                                         "argument is not a method, unable to call"}));
+}
+
+TEST_F(CallTest, MakeMethodMarksConstructorsAndSharesTheStaticStruct)
+{
+    RValue m1, m2, plain;
+    VM_MakeMethod(&m1, reinterpret_cast<void*>(&CtorUnit), nullptr);
+    VM_MakeMethod(&m2, reinterpret_cast<void*>(&CtorUnit), nullptr);
+    VM_MakeMethod(&plain, reinterpret_cast<void*>(&RecorderUnit), nullptr);
+    auto* r1 = static_cast<CScriptRef*>(m1.obj);
+    EXPECT_TRUE(r1->flags & 4);
+    EXPECT_FALSE(static_cast<CScriptRef*>(plain.obj)->flags & 4);
+    ASSERT_NE(r1->staticStruct, nullptr);
+    EXPECT_EQ(r1->staticStruct, static_cast<CScriptRef*>(m2.obj)->staticStruct);
+    EXPECT_STREQ(r1->staticStruct->className, "vxl_Script_Point");
+    EXPECT_EQ(VM_GetStaticStruct(kFunctionIndexScript + 1), r1->staticStruct);
+    RValue unknown;
+    int dummy;
+    VM_MakeMethod(&unknown, &dummy, nullptr);
+    EXPECT_EQ(static_cast<CScriptRef*>(unknown.obj)->staticStruct, nullptr);
+}
+
+TEST_F(CallTest, ConstructorGuard)
+{
+    RecordErrors();
+    KZObjectBase* self = NewStruct();
+    RValue result;
+    CtorUnit(Inst(self), nullptr, result, 0, nullptr);
+    EXPECT_EQ(ContractLog::Errors(),
+              std::vector<std::string>{"calling a constructor directly - constructors should only be called using new\n"});
+    EXPECT_EQ(self->prototype, VM_GetStaticStruct(kFunctionIndexScript + 1)); // set all the same
+    ContractLog::Errors().clear();
+    g_VM_PendingConstructor = 0;
+    {
+        PendingConstructorScope outerNew;
+        CtorUnit(Inst(self), nullptr, result, 0, nullptr);
+        {
+            PendingConstructorScope nestedNew;
+            CtorUnit(Inst(NewStruct()), nullptr, result, 0, nullptr);
+        }
+        EXPECT_EQ(g_VM_PendingConstructor, 0);
+    }
+    EXPECT_TRUE(ContractLog::Errors().empty());
+    EXPECT_EQ(g_VM_PendingConstructor, 0);
+}
+
+TEST_F(CallTest, StaticStructsAndLocals)
+{
+    EXPECT_EQ(VM_GetStaticStruct(5), nullptr);
+    EXPECT_EQ(VM_GetStaticStruct(kFunctionIndexScript + 50), nullptr);
+    // A code record made later for that index is not seen: the null result was cached.
+    Code_Add(50, 0);
+    EXPECT_EQ(VM_GetStaticStruct(kFunctionIndexScript + 50), nullptr);
+    KZObjectBase* s0 = VM_GetStaticStruct(kFunctionIndexScript);
+    ASSERT_NE(s0, nullptr);
+    EXPECT_STREQ(s0->className, "[[Method]]");
+    EXPECT_EQ(s0->prototype, JS_GetObjectPrototype());
+    EXPECT_EQ(VM_GetStaticStruct(kFunctionIndexScript), s0);
+    KZObjectBase* locals = VM_NewLocals(3);
+    ASSERT_NE(locals, nullptr);
+    EXPECT_STREQ(locals->className, "Locals");
+    EXPECT_EQ(locals->prototype, nullptr);
+    RValue v;
+    EXPECT_EQ(VM_NewStruct(&v)->objectKind, OBJECT_KIND_STRUCT);
+    EXPECT_EQ(VM_NewScriptRef(&v)->objectKind, OBJECT_KIND_METHOD);
+}
+
+TEST(StringServices, AppendAssignItoaBoundedLength)
+{
+    RValue a, b;
+    RValue_SetString(&a, "ab");
+    RValue_SetString(&b, "cd");
+    String_AppendAssign(&a, &b);
+    EXPECT_STREQ(a.str->text, "abcd");
+    EXPECT_EQ(a.str->count.load(), 1);
+    String_AppendAssign(&a, &a); // reads its own text before releasing it
+    EXPECT_STREQ(a.str->text, "abcdabcd");
+    EXPECT_EQ(SharedString_Length(a.str), 8u);
+    RValue c;
+    RValue_SetConstString(&c, "const");
+    String_AppendAssign(&c, &b);
+    EXPECT_STREQ(c.str->text, "constcd");
+    char buf[40];
+    EXPECT_STREQ(String_Itoa(-255, buf, 10), "-255");
+    EXPECT_STREQ(String_Itoa(255, buf, 16), "ff");
+    EXPECT_STREQ(String_Itoa(-1, buf, 16), "ffffffff");
+    EXPECT_STREQ(String_Itoa(5, buf, 2), "101");
+    EXPECT_EQ(String_BoundedLength("hello", 3), 3);
+    EXPECT_EQ(String_BoundedLength("hi", 10), 2);
+    EXPECT_STREQ(Runtime_EmptyText(), "");
+    VM_Init();
+    EXPECT_EQ(g_VMBreakpoints[255].address, nullptr);
+    EXPECT_EQ(g_VM_BreakpointCount, 0);
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// Runtime objects and the internal built-ins: literals, new, typeof, instanceof, delete, accessor
+// properties, the struct printer and JSON.
+#include <json-c/json.h>
+
+#include <cstring>
+
+#include "ContractFixture.h"
+#include "runner/code/InternalBuiltins.h"
+#include "runner/gc/ObjectTypes.h"
+
+namespace {
+
+int g_ctorRuns = 0;
+KZObjectBase* g_ctorSelf = nullptr;
+RValue& PointCtor(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+{
+    RValue_SetUndefined(&result);
+    VM_BeginConstructor(reinterpret_cast<KZObjectBase*>(self), VM_GetStaticStruct(kFunctionIndexScript + 0));
+    ++g_ctorRuns;
+    g_ctorSelf = reinterpret_cast<KZObjectBase*>(self);
+    if (argc > 0) g_ctorSelf->AddValue("x", args[0], 7);
+    return result;
+}
+RValue& PlainFn(CInstance*, CInstance*, RValue& result, int, RValue**)
+{
+    ++g_ctorRuns;
+    RValue_SetUndefined(&result);
+    return result;
+}
+CompiledFunctionEntry g_units[] = {
+    {"vxl_Script_Point", reinterpret_cast<void*>(&PointCtor), nullptr},
+    {"vxl_Script_plain", reinterpret_cast<void*>(&PlainFn), nullptr},
+};
+
+class RuntimeTest : public ContractTest {
+protected:
+    void SetUp() override
+    {
+        ContractTest::SetUp();
+        g_ctorRuns = 0;
+        g_ctorSelf = nullptr;
+        CompiledCodeLink_Register([](CompiledCodeLink* link) {
+            link->unitCount = 2;
+            link->units = g_units;
+        });
+        CompiledCodeLink_Create();
+        ScriptSlotDesc slots[] = {{"vxl_Script_Point", int32_t(0x80000000u), false}, {"vxl_Script_plain", 1, false}};
+        Script_SetTable(slots, 2);
+        InternalBuiltins_Register();
+    }
+    // Calls an internal built-in by name through the call entry.
+    RValue Call(const char* name, std::vector<RValue> args, KZObjectBase* self = nullptr)
+    {
+        int32_t index = -1;
+        EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+        std::vector<RValue*> ptrs;
+        for (auto& a : args) ptrs.push_back(&a);
+        RValue result;
+        VM_CallBuiltin(Inst(self), Inst(self), &result, int(args.size()), index, ptrs.data());
+        return result;
+    }
+    static RValue Real(double d)
+    {
+        RValue v;
+        RValue_SetReal(&v, d);
+        return v;
+    }
+    static RValue Str(const char* s)
+    {
+        RValue v;
+        RValue_SetString(&v, s);
+        return v;
+    }
+    static std::string Print(const RValue& v)
+    {
+        RValue out;
+        out.kind = VALUE_UNSET;
+        F_JS_ToString(&out, &v);
+        return Text(out);
+    }
+};
+
+TEST_F(RuntimeTest, RegistrationOrder)
+{
+    const char* first[] = {"@@NewVXLObject@@", "@@NewVXLArray@@", "@@This@@", "@@Global@@", "@@try_hook@@"};
+    for (int i = 0; i < 5; ++i) EXPECT_STREQ(g_BuiltinFunctions[i].name, first[i]);
+    EXPECT_STREQ(g_BuiltinFunctions[g_BuiltinFunctionCount - 1].name, "@@SetStatic@@");
+    EXPECT_EQ(g_BuiltinFunctionCount, 28);
+}
+
+TEST_F(RuntimeTest, StructLiteralAndPrinter)
+{
+    RValue s = Call("@@NewObject@@", {Str("a"), Real(1), Str("b")});
+    ASSERT_EQ(s.Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(KZObjectBase_FindVarByName(s.obj, "a")->flags, 7u);
+    EXPECT_EQ(KZObjectBase_FindVarByName(s.obj, "b")->Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Print(s), "{ a : 1, b : undefined }");
+    // A struct that holds itself prints a warning instead of recursing.
+    s.obj->AddValue("me", &s, 7);
+    EXPECT_NE(Print(s).find("me : \"Warning: recursive struct found\""), std::string::npos);
+    // JSON of a struct leaves functions out.
+    RValue fn;
+    VM_MakeMethod(&fn, reinterpret_cast<void*>(&PlainFn), nullptr);
+    RValue t = Call("@@NewObject@@", {Str("n"), Real(2), Str("s"), Str("x"), Str("f"), fn});
+    json_object* j = JS_StructToJson(t.obj);
+    EXPECT_EQ(json_object_object_length(j), 2); // member order is map order
+    json_object* n = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(j, "n", &n));
+    EXPECT_EQ(json_object_get_int(n), 2);
+    EXPECT_FALSE(json_object_object_get_ex(j, "f", nullptr));
+    json_object_put(j);
+}
+
+TEST_F(RuntimeTest, ArrayLiteral)
+{
+    RValue a = Call("@@NewVXLArray@@", {Real(1), Str("two"), Real(3)}, NewStruct());
+    ASSERT_EQ(a.Kind(), uint32_t(VALUE_ARRAY));
+    ASSERT_EQ(a.arr->length, 3);
+    EXPECT_EQ(Text(a.arr->items[1]), "two");
+    EXPECT_EQ(a.arr->items[2].val, 3);
+}
+
+TEST_F(RuntimeTest, TypeofTable)
+{
+    RValue arr = Call("@@NewVXLArray@@", {});
+    RValue fn;
+    VM_MakeMethod(&fn, reinterpret_cast<void*>(&PlainFn), nullptr);
+    RValue null;
+    null.kind = VALUE_NULL;
+    RValue unset;
+    unset.kind = VALUE_UNSET;
+    RValue b;
+    RValue_SetBool(&b, true);
+    RValue obj;
+    VM_NewStruct(&obj);
+    const std::pair<RValue, const char*> cases[] = {
+        {Real(1), "number"}, {Str("s"), "string"}, {RValue(), "undefined"}, {unset, "undefined"}, {fn, "function"},
+        {obj, "object"},     {null, "object"},     {b, "boolean"},          {arr, "[[unknown]]"},
+    };
+    for (const auto& [value, name] : cases) EXPECT_EQ(Text(Call("@@typeof@@", {value})), name) << name;
+}
+
+TEST_F(RuntimeTest, NewOfAScriptIndexMakesTheGlobalConstructor)
+{
+    RValue p = Call("@@NewVXLObject@@", {Real(kFunctionIndexScript + 0), Real(9)});
+    ASSERT_EQ(p.Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(g_ctorRuns, 1);
+    EXPECT_EQ(g_ctorSelf, p.obj);
+    EXPECT_EQ(KZObjectBase_FindVarByName(p.obj, "x")->val, 9);
+    EXPECT_STREQ(p.obj->className, "vxl_Script_Point");
+    EXPECT_EQ(p.obj->prototype, VM_GetStaticStruct(kFunctionIndexScript + 0));
+    EXPECT_EQ(g_VM_PendingConstructor, 0);
+    RValue* ctor = KZObjectBase_FindVarByName(global, "Point");
+    ASSERT_TRUE(ctor && ctor->Kind() == VALUE_OBJECT);
+    KZObjectBase* first = ctor->obj;
+    Call("@@NewVXLObject@@", {Real(kFunctionIndexScript + 0)});
+    EXPECT_EQ(KZObjectBase_FindVarByName(global, "Point")->obj, first); // found, not made again
+    EXPECT_EQ(g_ctorRuns, 2);
+}
+
+TEST_F(RuntimeTest, NewOfANonConstructorReportsButRuns)
+{
+    RecordErrors();
+    Call("@@NewVXLObject@@", {Real(kFunctionIndexScript + 1)});
+    EXPECT_EQ(ContractLog::Errors(), std::vector<std::string>{"target function for 'new' must be a constructor"});
+    EXPECT_EQ(g_ctorRuns, 1);
+    ContractLog::Errors().clear();
+    RValue notAFunction;
+    VM_NewStruct(&notAFunction);
+    Call("@@NewVXLObject@@", {notAFunction});
+    EXPECT_EQ(ContractLog::Errors(), std::vector<std::string>{"Trying to construct something that isn't a function"});
+}
+
+TEST_F(RuntimeTest, InstanceofAndReferenceErrors)
+{
+    RValue unset;
+    unset.kind = VALUE_UNSET;
+    EXPECT_EQ(ThrownMessage([&] { Call("@@instanceof@@", {Real(1), unset}); }), "lhs of instanceof does not exist");
+    EXPECT_EQ(ThrownMessage([&] { Call("@@instanceof@@", {unset, Real(1)}); }), "rhs of instanceof does not exist");
+    EXPECT_EQ(ThrownMessage([&] { Call("@@NewVXLObject@@", {unset}); }), "Trying to find a constructor which does not exist");
+    RecordErrors();
+    RValue r = Call("@@instanceof@@", {Real(1), Real(2)});
+    EXPECT_EQ(ContractLog::Errors(), std::vector<std::string>{"Trying to look for instances of something which isn't an object"});
+    EXPECT_EQ(r.Kind(), uint32_t(VALUE_BOOL));
+    // A function object whose slot 0 holds the prototype a value inherits from.
+    CScriptRef* f = JS_CreateBuiltinFunction(nullptr, 0, false);
+    RValue proto;
+    KZObjectBase* p = VM_NewStruct(&proto);
+    RValue_Assign(f->GetOrAddVarRef(0), &proto);
+    RValue instance;
+    VM_NewStruct(&instance)->prototype = p;
+    RValue fv;
+    fv.obj = f, fv.kind = VALUE_OBJECT, fv.flags = 0;
+    EXPECT_EQ(Call("@@instanceof@@", {fv, instance}).val, 1.0);
+    RValue other;
+    VM_NewStruct(&other);
+    EXPECT_EQ(Call("@@instanceof@@", {fv, other}).val, 0.0);
+}
+
+TEST_F(RuntimeTest, SpecialValuesAndDelete)
+{
+    KZObjectBase* self = NewStruct();
+    EXPECT_EQ(Call("@@This@@", {}, self).obj, self);
+    EXPECT_EQ(Call("@@Global@@", {}).obj, global);
+    EXPECT_EQ(Call("@@GlobalScope@@", {}).obj, global);
+    EXPECT_EQ(Call("@@Null@@", {}).Kind(), uint32_t(VALUE_NULL));
+    RValue no = Call("@@NullObject@@", {});
+    EXPECT_TRUE(no.Kind() == VALUE_OBJECT && no.obj == nullptr);
+    EXPECT_EQ(Call("@@GetInstance@@", {Real(-1)}, self).obj, self);
+    // @@delete@@ releases its argument in place: the interpreter hands it its own stack slot (a call
+    // through VM_CallBuiltin would pass a bit copy, which must not be released twice).
+    {
+        int32_t del = -1;
+        Code_Function_Find("@@delete@@", &del);
+        RValue victim = Str("x"), result;
+        g_BuiltinFunctions[del].routine(result, nullptr, nullptr, 1, &victim);
+        EXPECT_EQ(victim.Kind(), uint32_t(VALUE_UNDEFINED));
+        EXPECT_EQ(result.Kind(), uint32_t(VALUE_UNDEFINED));
+    }
+    // Member delete: a literal member goes, a runtime-made one (not configurable) stays.
+    RValue s = Call("@@NewObject@@", {Str("a"), Real(1)});
+    s.obj->AddReal("length", 3, 6 & ~kMemberConfigurable);
+    RValue out;
+    JS_DeleteHook(s.obj, &out, "a", 0);
+    EXPECT_EQ(out.val, 1.0);
+    JS_DeleteHook(s.obj, &out, "length", 0);
+    EXPECT_EQ(out.val, 0.0);
+    EXPECT_EQ(KZObjectBase_FindVarByName(s.obj, "length")->val, 3);
+}
+
+void GetterRoutine(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
+{
+    RValue_SetReal(&result, reinterpret_cast<KZObjectBase*>(self) ? 77 : -1);
+}
+
+TEST_F(RuntimeTest, AccessorPropertyAndPrototypeLookup)
+{
+    RValue getter;
+    getter.obj = JS_CreateBuiltinFunction(GetterRoutine, 0, false), getter.kind = VALUE_OBJECT, getter.flags = 0;
+    RValue undef;
+    RValue prop = Call("@@NewProperty@@", {undef, getter});
+    ASSERT_EQ(prop.obj->objectKind, OBJECT_KIND_ACCESSOR);
+    RValue s = Call("@@NewObject@@", {Str("p"), prop, Str("n"), Real(4)});
+    RValue out;
+    JS_GetPropertyValue(s.obj, &out, "p");
+    EXPECT_EQ(out.val, 77);
+    RValue child;
+    KZObjectBase* c = JS_NewObject(&child);
+    c->prototype = s.obj;
+    JS_GetPropertyValue(c, &out, "n");
+    EXPECT_EQ(out.val, 4);
+    EXPECT_TRUE(JS_HasProperty(c, "n"));
+    EXPECT_FALSE(JS_HasProperty(c, "zzz"));
+    RValue v = Real(5);
+    JS_PutProperty(c, &v, "m", false);
+    EXPECT_EQ(KZObjectBase_FindVarByName(c, "m")->val, 5);
+    EXPECT_EQ(KZObjectBase_FindVarByName(c, "m")->flags, 7u);
+}
+
+TEST_F(RuntimeTest, TestHarnessBuiltins)
+{
+    RecordErrors();
+    Call("$FAIL", {Str("%s%n should not be a format")});
+    Call("testFailed", {Real(3)});
+    EXPECT_EQ(ContractLog::Errors(), (std::vector<std::string>{"%s%n should not be a format", "3"}));
+}
+
+} // namespace
+
+namespace {
+
+struct InterpretedSeen {
+    int32_t argc = -1;
+    uint32_t lastKind = 0;
+    KZObjectBase* locals = nullptr;
+    int32_t localSlots = 0;
+    bool hadArguments = false;
+    std::string localsClass;
+};
+InterpretedSeen g_interp;
+
+void FakeInterpreter(CInstance*, CInstance*, RValue* result, CCode*, KZObjectBase* locals, int32_t argc, RValue* args,
+                     RValue* argumentsObject)
+{
+    g_interp.argc = argc;
+    g_interp.lastKind = argc > 0 ? args[argc - 1].Kind() : 0;
+    g_interp.locals = locals;
+    g_interp.localSlots = locals ? locals->numSlots : 0;
+    g_interp.localsClass = locals && locals->className ? locals->className : "";
+    g_interp.hadArguments = argumentsObject && argumentsObject->Kind() == VALUE_OBJECT &&
+                            std::string(argumentsObject->obj->className) == "Arguments";
+    RValue_SetReal(result, 1);
+}
+
+TEST_F(RuntimeTest, InterpretedCallsGetLocalsPaddingAndArguments)
+{
+    JS_SetInterpretedCall(FakeInterpreter);
+    g_VM_MaxLocalCount = 4;
+    CScript* script = Script_Get(1);
+    script->code = new CCode(-1, 0, true); // an unlisted byte-code record
+    script->code->codeFlags = 1;           // asks for an arguments object
+    RValue fn;
+    CScriptRef* f = static_cast<CScriptRef*>(VM_NewScriptRef(&fn));
+    f->script = script;
+    f->AddInt("length", 3, 0);
+    RValue one, result;
+    RValue_SetReal(&one, 1);
+    EXPECT_EQ(JS_CallFunction(nullptr, nullptr, &result, f, 1, &one), 0);
+    EXPECT_EQ(g_interp.argc, 3);
+    EXPECT_EQ(g_interp.lastKind, uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(g_interp.localSlots, 4);
+    EXPECT_EQ(g_interp.localsClass, "Locals");
+    EXPECT_TRUE(g_interp.hadArguments);
+    EXPECT_EQ(result.val, 1);
+    JS_SetInterpretedCall(nullptr);
+    g_VM_MaxLocalCount = 0;
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// Runs one demo game the way a user would and checks what it showed:
+//
+//   example_check --runner <runner> --game <data.win> --frames <N> --expected <expected.png>
+//                 --out <folder> [--tolerance <t>] [--env NAME=VALUE]... [--output <lines.txt>]
+//                 [-- <more runner switches>]
+//
+// The runner runs in <folder> as `runner -game <data.win> -headless -frames N -lastframe out.png
+// ...`; it must end with exit code 0 and write out.png, whose every channel must lie within the
+// tolerance (2 by default) of expected.png. On a mismatch diff.png in <folder> shows the differing
+// texels (white where a channel is off by more than the tolerance, the frame darkened elsewhere)
+// and the first few differences are printed. With --output, every non-empty line of that file must
+// appear among the lines the runner printed (stdout.txt in <folder>); no --forbid text may appear in
+// what it printed, nor in debug.txt in <folder> (written when the switches ask for it with
+// "-debugoutput debug.txt").
+//
+// KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png instead of comparing
+// (after a deliberate change to a demo: look at the new picture before committing it).
+//
+// Exit codes: 0 the demo showed what it must, 1 it did not, 2 a wrong command line, 77 skipped (no
+// OpenGL device on this machine, as the GL tests skip).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/gpu/GpuPng.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  std::string runner, game, expected, out, output;
+  std::string frames = "5";
+  int tolerance = 2;
+  std::vector<std::string> env, extra, forbid;
+};
+
+int Usage(const char* why) {
+  std::cerr << "example_check: " << why << "\n";
+  return 2;
+}
+
+bool ReadFile(const fs::path& p, std::vector<uint8_t>* out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool ReadPng(const fs::path& p, uint32_t* w, uint32_t* h, std::vector<uint8_t>* rgba) {
+  std::vector<uint8_t> file;
+  std::string why;
+  if (!ReadFile(p, &file)) return false;
+  if (!GpuPng_ReadRGBA(file.data(), file.size(), w, h, rgba, &why)) {
+    std::cerr << p << ": " << why << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Runs the runner with its output in stdout.txt; the exit code, or -1 when it could not start or
+// did not exit normally.
+int Run(const Options& o, const fs::path& folder) {
+  std::vector<std::string> args = {o.runner, "-game", o.game, "-headless", "-frames", o.frames, "-lastframe",
+                                   (folder / "out.png").string()};
+  args.insert(args.end(), o.extra.begin(), o.extra.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    // Under the address sanitizer the GL driver's own allocations still held at exit are not the
+    // demo's leaks: leak checking is left to the unit tests.
+    if (v.rfind("ASAN_OPTIONS=", 0) == 0) v += ":detect_leaks=0";
+    envText.push_back(v);
+  }
+  if (!std::getenv("ASAN_OPTIONS")) envText.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+  envText.insert(envText.end(), o.env.begin(), o.env.end());
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string log = (folder / "stdout.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, o.runner.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    std::cerr << "cannot start " << o.runner << ": " << std::strerror(rc) << "\n";
+    return -1;
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Every non-empty line of the expected-output file must be a line the runner printed, and no
+// forbidden text may show in its output or its debug output.
+bool CheckOutput(const Options& o, const fs::path& folder) {
+  bool clean = true;
+  for (const char* name : {"stdout.txt", "debug.txt"}) {
+    std::ifstream log(folder / name);
+    for (std::string l; std::getline(log, l);)
+      for (const std::string& f : o.forbid)
+        if (l.find(f) != std::string::npos) {
+          std::cerr << name << ": " << l << "\n";
+          clean = false;
+        }
+  }
+  if (o.output.empty()) return clean;
+  std::ifstream want(o.output), got(folder / "stdout.txt");
+  std::vector<std::string> printed;
+  for (std::string l; std::getline(got, l);) printed.push_back(l);
+  bool ok = true;
+  for (std::string l; std::getline(want, l);) {
+    if (l.empty()) continue;
+    bool found = false;
+    for (const auto& p : printed) found |= p == l;
+    if (!found) {
+      std::cerr << "the runner did not print: " << l << "\n";
+      ok = false;
+    }
+  }
+  return ok && clean;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&](std::string* v) {
+      if (i + 1 >= argc) return false;
+      *v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--") {
+      for (++i; i < argc; ++i) o.extra.emplace_back(argv[i]);
+    } else if (a == "--runner" && next(&v)) {
+      o.runner = v;
+    } else if (a == "--game" && next(&v)) {
+      o.game = v;
+    } else if (a == "--frames" && next(&v)) {
+      o.frames = v;
+    } else if (a == "--expected" && next(&v)) {
+      o.expected = v;
+    } else if (a == "--out" && next(&v)) {
+      o.out = v;
+    } else if (a == "--tolerance" && next(&v)) {
+      o.tolerance = std::atoi(v.c_str());
+    } else if (a == "--env" && next(&v)) {
+      o.env.push_back(v);
+    } else if (a == "--output" && next(&v)) {
+      o.output = v;
+    } else if (a == "--forbid" && next(&v)) {
+      o.forbid.push_back(v);
+    } else {
+      return Usage(("unknown or incomplete argument " + a).c_str());
+    }
+  }
+  if (o.runner.empty() || o.game.empty() || o.expected.empty() || o.out.empty())
+    return Usage("--runner, --game, --expected and --out are needed");
+  const fs::path folder(o.out);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  fs::remove(folder / "out.png", ec);
+  fs::remove(folder / "diff.png", ec);
+  fs::remove(folder / "debug.txt", ec);
+
+  const int code = Run(o, folder);
+  std::cout << "runner exit code " << code << " (output in " << (folder / "stdout.txt").string() << ")\n";
+  if (code != 0) return 1;
+  bool ok = CheckOutput(o, folder);
+
+  uint32_t w = 0, h = 0, ew = 0, eh = 0;
+  std::vector<uint8_t> got, want;
+  if (!fs::exists(folder / "out.png")) {
+    std::ifstream log(folder / "stdout.txt");
+    for (std::string l; std::getline(log, l);)
+      if (l.find("Failed to create the graphics device") != std::string::npos) {
+        std::cout << "skipped: no OpenGL device on this machine\n";
+        return 77;
+      }
+  }
+  if (!ReadPng(folder / "out.png", &w, &h, &got)) {
+    std::cerr << "the runner wrote no readable " << (folder / "out.png").string() << "\n";
+    return 1;
+  }
+  if (const char* update = std::getenv("KZ_UPDATE_EXPECTED"); update && std::strcmp(update, "1") == 0) {
+    fs::copy_file(folder / "out.png", o.expected, fs::copy_options::overwrite_existing, ec);
+    std::cout << (ec ? "could not update " : "updated ") << o.expected << "\n";
+    return ec ? 1 : 0;
+  }
+  if (!ReadPng(o.expected, &ew, &eh, &want)) {
+    std::cerr << "no reference picture " << o.expected << " (KZ_UPDATE_EXPECTED=1 makes it from this run)\n";
+    return 1;
+  }
+  if (w != ew || h != eh) {
+    std::cerr << "frame is " << w << " x " << h << ", the reference " << ew << " x " << eh << "\n";
+    return 1;
+  }
+  std::vector<uint8_t> diff(got.size());
+  size_t bad = 0;
+  bool frameOk = true;
+  for (size_t i = 0; i < size_t(w) * h; ++i) {
+    bool off = false;
+    for (int c = 0; c < 4; ++c) off |= std::abs(int(got[i * 4 + size_t(c)]) - int(want[i * 4 + size_t(c)])) > o.tolerance;
+    for (int c = 0; c < 3; ++c) diff[i * 4 + size_t(c)] = off ? 255 : uint8_t(got[i * 4 + size_t(c)] / 4);
+    diff[i * 4 + 3] = 255;
+    if (off && bad++ < 5) {
+      const size_t x = i % w, y = i / w;
+      std::cerr << "texel (" << x << ", " << y << "): got " << int(got[i * 4]) << "," << int(got[i * 4 + 1]) << ","
+                << int(got[i * 4 + 2]) << "," << int(got[i * 4 + 3]) << " expected " << int(want[i * 4]) << ","
+                << int(want[i * 4 + 1]) << "," << int(want[i * 4 + 2]) << "," << int(want[i * 4 + 3]) << "\n";
+    }
+  }
+  if (bad) {
+    GpuPng_WriteRGBA((folder / "diff.png").string().c_str(), w, h, diff.data(), diff.size());
+    std::cerr << bad << " texels differ by more than " << o.tolerance << " (see " << (folder / "diff.png").string()
+              << ")\n";
+    frameOk = ok = false;
+  }
+  std::cout << (frameOk ? "frame matches " : "frame differs from ") << o.expected << "\n";
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,5 @@
+# The demo games under examples/ run in the runner executable as a new user would run them.
+add_dependencies(test_examples runner math_data)
+target_compile_definitions(test_examples PRIVATE
+  KZ_RUNNER_EXE="$<TARGET_FILE:runner>"
+  KZ_MATH_DEMO="${PROJECT_BINARY_DIR}/examples/math/data.win")

@@ -1,0 +1,181 @@
+// The array built-ins where the script runs cannot reach: the range rule as a table, the sort with
+// comparison functions that are no order at all or that change the array, arrays that hold each
+// other, and the bounded sort itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "tests/code/ContractFixture.h"
+#include "function/BuiltinCall.h"
+#include "runner/code/ScriptRuntime.h"
+#include "runner/function/BoundedSort.h"
+#include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Array.h"
+
+namespace {
+
+class ArrayValuesTest : public ContractTest {
+protected:
+    void SetUp() override
+    {
+        ContractTest::SetUp();
+        Code_Function_Free();
+        Math_RegisterBuiltins();
+    }
+    static std::vector<double> Reals(const RValue& array)
+    {
+        std::vector<double> out;
+        for (int32_t i = 0; i < array.arr->length; ++i) out.push_back(array.arr->items[i].val);
+        return out;
+    }
+    static RValue Numbers(std::vector<double> values)
+    {
+        std::vector<RValue> items;
+        for (double d : values) items.push_back(Real(d));
+        return ArrayOf(items);
+    }
+    // A method value over a C++ routine, as `method` makes for a built-in.
+    static RValue MethodOf(BuiltinRoutine routine)
+    {
+        RValue m;
+        m.obj = JS_CreateBuiltinFunction(routine, 2, false);
+        m.flags = 0;
+        m.kind = VALUE_OBJECT;
+        return m;
+    }
+};
+
+TEST(ArrayRange, OffsetsAndLengthsSelectElements)
+{
+    const struct {
+        int32_t n;
+        double offset, length;
+        int32_t start, step, count;
+    } cases[] = {
+        {5, 0, 5, 0, 1, 5},    {5, 1, 2, 1, 1, 2},    {5, -1, 1, 4, 1, 1},   {5, 10, 1, 4, 1, 1},
+        {5, -10, 2, 0, 1, 2},  {5, 2, -2, 2, -1, 2},  {5, -1, -9, 4, -1, 5}, {5, 0, -3, 0, -1, 1},
+        {5, 1, 0, 1, 1, 0},    {0, 0, 3, 0, 1, 0},    {5, 1.9, 2.9, 1, 1, 2}, {5, 0, 1e300, 0, 1, 5},
+    };
+    for (const auto& c : cases) {
+        const ArrayRange r = Array_RangeOf(c.n, c.offset, c.length);
+        EXPECT_EQ(r.count, c.count) << c.n << " " << c.offset << " " << c.length;
+        if (c.count) {
+            EXPECT_EQ(r.start, c.start) << c.offset;
+            EXPECT_EQ(r.step, c.step) << c.length;
+        }
+    }
+}
+
+// Whatever the comparison answers, the bounded sort stays inside its items and keeps every item.
+TEST(BoundedSortTest, AnyComparisonGivesAPermutation)
+{
+    std::mt19937 rng(7);
+    for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(17), size_t(100), size_t(1000)}) {
+        std::vector<int> items(n);
+        for (size_t i = 0; i < n; ++i) items[i] = int(i);
+        BoundedSort(items.data(), n, [&](int, int) { return (rng() & 1) != 0; });
+        std::vector<int> sorted = items;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(sorted[i], int(i));
+        BoundedSort(items.data(), n, [](int, int) { return true; });
+        BoundedSort(items.data(), n, [](int a, int b) { return a > b; });
+        for (size_t i = 1; i < n; ++i) EXPECT_GT(items[i - 1], items[i]);
+    }
+    // Stable for a consistent order: equal keys keep their order.
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < 200; ++i) pairs.push_back({i % 3, i});
+    BoundedSort(pairs.data(), pairs.size(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < pairs.size(); ++i) {
+        if (pairs[i - 1].first == pairs[i].first) {
+            EXPECT_LT(pairs[i - 1].second, pairs[i].second);
+        }
+    }
+}
+
+RValue* g_sortTarget = nullptr;
+std::mt19937 g_coin(3);
+
+void CoinComparison(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_SetReal(&result, (g_coin() & 1) ? 1.0 : -1.0);
+}
+
+// Empties the array being sorted at every comparison and answers the plain order.
+void EmptyingComparison(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
+{
+    Array_SetLength(g_sortTarget->arr, 0);
+    RValue_SetReal(&result, args[0].val - args[1].val);
+}
+
+TEST_F(ArrayValuesTest, SortWithComparisonsThatAreNoOrderOrChangeTheArray)
+{
+    RValue a = Numbers({5, 3, 9, 1, 7, 2, 8, 6, 4, 0, 11, 15, 13, 12, 14, 10, 16, 19, 18, 17});
+    CallBuiltin("array_sort", {a, MethodOf(CoinComparison)});
+    std::vector<double> got = Reals(a);
+    std::sort(got.begin(), got.end());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], double(i));
+
+    RValue b = Numbers({4, 2, 3, 1});
+    g_sortTarget = &b;
+    CallBuiltin("array_sort", {b, MethodOf(EmptyingComparison)});
+    EXPECT_EQ(Reals(b), (std::vector<double>{1, 2, 3, 4}));
+    g_sortTarget = nullptr;
+}
+
+// Arrays that hold each other: the comparison of a pair already under comparison counts as equal.
+TEST_F(ArrayValuesTest, EqualsOfArraysThatHoldEachOther)
+{
+    RValue a = Numbers({1}), b = Numbers({1}), c = Numbers({1}), d = Numbers({1});
+    Array_StoreElement(&a, &b, nullptr, 1); // a = [1, b], b = [1, a]
+    Array_StoreElement(&b, &a, nullptr, 1);
+    Array_StoreElement(&c, &d, nullptr, 1); // c = [1, d], d = [1, c]
+    Array_StoreElement(&d, &c, nullptr, 1);
+    EXPECT_EQ(CallBuiltin("array_equals", {a, c}).val, 1.0);
+    RValue two = Real(2);
+    Array_StoreElement(&d, &two, nullptr, 0);
+    EXPECT_EQ(CallBuiltin("array_equals", {a, c}).val, 0.0);
+}
+
+// The direct-call read: an element reference is followed; anything but an array gives undefined
+// without an error, where array_get reports.
+TEST_F(ArrayValuesTest, DirectCallReadOfElements)
+{
+    RValue a = Numbers({7, 8});
+    RValue out;
+    Builtin_ArrayGet(out, &a, 1, false);
+    EXPECT_EQ(out.val, 8.0);
+    RValue ref;
+    Array_GetElement(&ref, &a, nullptr, 0, true, false); // element 0 becomes an empty array
+    ASSERT_EQ(ref.Kind(), uint32_t(VALUE_PTR));
+    RValue inner = Str("inner");
+    Array_StoreElement(static_cast<RValue*>(ref.ptr), &inner, nullptr, 0);
+    Builtin_ArrayGet(out, &ref, 0, false);
+    EXPECT_STREQ(RValue_StringOrEmpty(&out), "inner");
+    RValue number = Real(3);
+    Builtin_ArrayGet(out, &number, 0, false);
+    EXPECT_EQ(out.Kind(), uint32_t(VALUE_UNDEFINED));
+    RValue pointer;
+    RValue_InitPointer(&pointer, reinterpret_cast<void*>(0xff));
+    Builtin_ArrayGet(out, &pointer, 0, false); // a pointer made from a number is never read through
+    EXPECT_EQ(out.Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(ThrownMessage([&] { Builtin_ArrayGet(out, &a, 5, false); }), "array_get :: Index [5] out of range [2]");
+}
+
+TEST_F(ArrayValuesTest, SetLengthReleasesAndZeroFills)
+{
+    RValue a = ArrayOf({Str("x"), Str("y")});
+    SharedString* y = a.arr->items[1].str;
+    SharedString_AddRef(y);
+    Array_SetLength(a.arr, 1);
+    EXPECT_EQ(y->count.load(), 1);
+    SharedString_Release(y);
+    Array_SetLength(a.arr, 3);
+    EXPECT_EQ(a.arr->items[2].Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(a.arr->items[2].val, 0.0);
+    Array_SetLength(a.arr, -1);
+    EXPECT_EQ(a.arr->length, 0);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// The math and random built-ins where script values cannot show the difference: the kind min and
+// max keep for int32 arguments, single-precision geometry, the direct-call forms against the
+// built-ins, and the random spans at the 64-bit limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/code/ContractFixture.h"
+#include "function/BuiltinCall.h"
+#include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Math.h"
+#include "runner/function/Function_Random.h"
+#include "runner/platform/Random.h"
+
+namespace {
+
+class MathValuesTest : public ContractTest {
+protected:
+    void SetUp() override
+    {
+        ContractTest::SetUp();
+        Code_Function_Free();
+        Math_RegisterBuiltins();
+    }
+};
+
+// min and max copy the chosen argument with its kind; ties keep the earlier one.
+TEST_F(MathValuesTest, MinAndMaxKeepTheKindOfTheChosenArgument)
+{
+    RValue r = CallBuiltin("max", {Real(1), Int32(7), Real(7)});
+    EXPECT_EQ(r.Kind(), uint32_t(VALUE_INT32));
+    EXPECT_EQ(r.v32, 7);
+    r = CallBuiltin("min", {Real(3), Int32(-2), Str("5")});
+    EXPECT_EQ(r.Kind(), uint32_t(VALUE_INT32));
+    RValue a = Int32(4), b = Str("9");
+    RValue* values[] = {&a, &b};
+    RValue direct;
+    Builtin_Max(direct, 2, values);
+    EXPECT_EQ(direct.Kind(), uint32_t(VALUE_STRING));
+    Builtin_Min(direct, 2, values);
+    EXPECT_EQ(direct.Kind(), uint32_t(VALUE_INT32));
+    Builtin_Min(direct, 0, values);
+    EXPECT_EQ(direct.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(direct.val, 0.0);
+}
+
+// The geometry built-ins compute in single precision: their results are floats widened to doubles.
+TEST_F(MathValuesTest, GeometryIsSinglePrecision)
+{
+    const struct {
+        const char* name;
+        std::vector<double> args;
+        double expect; // the float nearest the exact value
+        double tolerance;
+    } cases[] = {
+        {"lengthdir_x", {10, 45}, 7.0710678118654755, 1e-6},
+        {"lengthdir_y", {10, 30}, -5.0, 1e-6},
+        {"point_distance", {0, 0, 1, 1}, 1.4142135623730951, 1e-6},
+        {"point_direction", {0, 0, 1, -2}, 63.43494882292201, 1e-5},
+        {"angle_difference", {0.1, 0.2}, -0.1, 1e-4}, // 539.9 in floats
+        {"dot_product_normalised", {1, 2, 3, 4}, 11.0 / (std::sqrt(5.0) * 5.0), 1e-6},
+    };
+    for (const auto& c : cases) {
+        std::vector<RValue> args;
+        for (double d : c.args) args.push_back(Real(d));
+        const double got = CallBuiltin(c.name, args).val;
+        EXPECT_NEAR(got, c.expect, c.tolerance) << c.name;
+        EXPECT_EQ(double(float(got)), got) << c.name << " is not a float";
+    }
+    // The double-precision ones are not rounded to floats.
+    const double dot = CallBuiltin("dot_product", {Real(0.1), Real(0.2), Real(0.3), Real(0.4)}).val;
+    EXPECT_EQ(dot, 0.1 * 0.3 + 0.2 * 0.4);
+}
+
+TEST_F(MathValuesTest, DirectCallFormsMatchTheBuiltins)
+{
+    EXPECT_EQ(Builtin_Abs(-2.5), 2.5);
+    EXPECT_EQ(Builtin_Sign(std::nan("")), -1.0);
+    EXPECT_EQ(Builtin_Clamp(5, 10, 0), 0.0);
+    EXPECT_TRUE(std::isnan(Builtin_Clamp(std::nan(""), 0, 1)));
+    EXPECT_EQ(Builtin_LengthdirX(10, 90), 0.0f);
+    EXPECT_EQ(Builtin_LengthdirY(10, 90), -10.0f);
+    EXPECT_EQ(Builtin_PointDirection(0, 0, -1, 0), 180.0f);
+    EXPECT_EQ(Math_DegToRad(180), 3.141592653589793);
+    const struct {
+        double in, out;
+    } rounds[] = {{0.5, 0.0}, {1.5, 2.0}, {-2.5, -2.0}, {4503599627370497.0, 4503599627370497.0}, {1e20, 0.0}, {-1e19, 0.0},
+                  {9.2e18, 9.2e18}};
+    for (const auto& r : rounds) EXPECT_EQ(Math_Round(r.in), r.out) << r.in;
+    EXPECT_TRUE(std::signbit(Math_Round(-0.4)) || Math_Round(-0.4) == 0.0);
+}
+
+// irandom and irandom_range at the 64-bit limits: the spans are formed in unsigned arithmetic, so
+// the results stay inside the bounds (and the sanitizer build sees no overflow).
+TEST_F(MathValuesTest, RandomSpansAtTheLimits)
+{
+    Random_SetSeed(99);
+    const int64_t lo = std::numeric_limits<int64_t>::min();
+    const int64_t hi = std::numeric_limits<int64_t>::max();
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_GE(Builtin_IRandom(hi), 0.0);
+        EXPECT_LE(Builtin_IRandom(lo), 0.0);
+        const double r = Builtin_IRandomRange(lo, hi);
+        EXPECT_TRUE(r >= double(lo) && r <= double(hi));
+        const double s = Builtin_IRandomRange(hi - 1, hi);
+        EXPECT_TRUE(s == double(hi) || s == double(hi - 1));
+        const double t = Builtin_IRandomRange(3, -3);
+        EXPECT_TRUE(t >= -3 && t <= 3 && t == std::floor(t));
+    }
+    // The built-in form reads 64-bit integers and gives the same draws as the direct form.
+    Random_SetSeed(5);
+    const double viaBuiltin = CallBuiltin("irandom_range", {Real(-1000), Real(1000)}).val;
+    Random_SetSeed(5);
+    EXPECT_EQ(viaBuiltin, Builtin_IRandomRange(-1000, 1000));
+}
+
+// random_set_seed and randomize refuse while the seed is read-only (a rollback session runs).
+TEST_F(MathValuesTest, ReadOnlySeed)
+{
+    Random_SetSeed(42);
+    Random_SetSeedReadOnly(true);
+    EXPECT_EQ(ThrownMessage([] { CallBuiltin("random_set_seed", {Real(7)}); }),
+              "The random number seed is set to be read-only");
+    EXPECT_EQ(ThrownMessage([] { CallBuiltin("randomize", {}); }), "The random number seed is set to be read-only");
+    Random_SetSeedReadOnly(false);
+    EXPECT_EQ(Random_GetSeed(), 42u);
+    const double seed = CallBuiltin("randomise", {}).val;
+    EXPECT_EQ(double(Random_GetSeed()), seed);
+}
+
+} // namespace

@@ -1,0 +1,398 @@
+// CInstance: motion, friction, paths, object binding, activation, alarms, saving and copying.
+#include <cmath>
+
+#include "runner/animation/SkeletonInstance.h"
+#include "tests/common/BufferBytes.h"
+#include "tests/instance/InstFixture.h"
+
+using namespace insttest;
+
+namespace {
+class InstanceTest : public InstTest {
+protected:
+    kztools::CGame Game()
+    {
+        kztools::CGame g;
+        kztools::SObject solid = Obj("obj_solid");
+        solid.solid = true;
+        solid.persistent = true;
+        solid.depth = -7;
+        g.objects.push_back(solid);
+        kztools::SObject hidden = Obj("obj_hidden");
+        hidden.visible = false;
+        hidden.depth = 12;
+        g.objects.push_back(hidden);
+        kztools::SPath line;  // 100 pixels to the right
+        line.name = "pth_line";
+        line.closed = false;
+        line.points = {{0, 0, 100}, {100, 0, 100}};
+        g.paths.push_back(line);
+        return g;
+    }
+    CInstance* Make(float x = 0, float y = 0, int32_t object = -1)
+    {
+        auto* i = new CInstance(x, y, 100001, object, true);
+        GC_AddPermanentRoot(i);
+        i->AddToIdMap();
+        return i;
+    }
+};
+}  // namespace
+
+TEST_F(InstanceTest, ConstructionDefaults)
+{
+    g_EventPassCounter = 41;
+    CInstance* i = Make(3, 4);
+    EXPECT_EQ(i->objectKind, OBJECT_KIND_INSTANCE);
+    EXPECT_EQ(i->createdStamp, 41);
+    EXPECT_EQ(i->x, 3);
+    EXPECT_EQ(i->xstart, 3);
+    EXPECT_EQ(i->yprevious, 4);
+    EXPECT_EQ(i->gravity_direction, 270.0f);
+    EXPECT_EQ(i->image_blend, 0xFFFFFFu);
+    EXPECT_EQ(i->lastFrameCount, -1.0f);
+    EXPECT_EQ(i->collisionStamp, -1);
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(i->alarm[k], -1);
+    ASSERT_NE(i->prototype, nullptr);
+    EXPECT_STREQ(i->prototype->className, "[[Instance]]");
+    EXPECT_EQ(i->links[0].next, &i->links[0]);
+    EXPECT_EQ(i->links[2].owner, nullptr);
+    // -1 is stored as 0, but looked up as -1: no object.
+    EXPECT_EQ(i->object_index, 0);
+    EXPECT_EQ(i->object, nullptr);
+    g_EventPassCounter = 0;
+}
+
+TEST_F(InstanceTest, SpeedAndDirectionAreDerivedAndSnapped)
+{
+    CInstance* i = Make();
+    struct Case {
+        float h, v, direction, speed;
+    } cases[] = {
+        {0, 3, 270, 3}, {0, -2, 90, 2}, {3, -3, 45, std::sqrt(18.0f)}, {-4, 0, 180, 4}, {2, 2, 315, std::sqrt(8.0f)},
+    };
+    for (const Case& c : cases) {
+        i->hspeed = i->vspeed = 0;
+        i->SetHSpeed(c.h);
+        i->SetVSpeed(c.v);
+        EXPECT_NEAR(i->direction, c.direction, 1e-4) << c.h << "," << c.v;
+        EXPECT_NEAR(i->speed, c.speed, 1e-4) << c.h << "," << c.v;
+    }
+    i->SetDirection(-90);
+    EXPECT_EQ(i->direction, 270.0f);
+    i->SetSpeed(5);
+    EXPECT_EQ(i->hspeed, 0.0f);  // cos(270) * 5 is within 0.0001 of 0
+    EXPECT_EQ(i->vspeed, 5.0f);
+    i->SetDirection(720 + 60);
+    EXPECT_NEAR(i->direction, 60, 1e-4);
+    i->speed = 0;
+    i->hspeed = i->vspeed = 0;
+    i->AddMotion(0, 2);
+    EXPECT_EQ(i->hspeed, 2.0f);
+    EXPECT_EQ(i->direction, 0.0f);
+}
+
+TEST_F(InstanceTest, FrictionStopsInsteadOfReversingAndGravityPulls)
+{
+    CInstance* i = Make();
+    i->SetDirection(0);
+    i->SetSpeed(1);
+    i->friction = 3;
+    i->ApplyFrictionGravity();
+    EXPECT_EQ(i->speed, 0.0f);
+    EXPECT_EQ(i->hspeed, 0.0f);
+    i->SetSpeed(5);
+    i->friction = 1;
+    i->ApplyFrictionGravity();
+    EXPECT_EQ(i->speed, 4.0f);
+    EXPECT_EQ(i->hspeed, 4.0f);
+    i->friction = 0;
+    i->SetSpeed(0);
+    i->gravity = 2;  // gravity_direction 270: down
+    i->ApplyFrictionGravity();
+    EXPECT_EQ(i->vspeed, 2.0f);
+    EXPECT_EQ(i->direction, 270.0f);
+    EXPECT_EQ(i->speed, 2.0f);
+}
+
+TEST_F(InstanceTest, AlarmsOutsideTheTwelveAreIgnored)
+{
+    CInstance* i = Make();
+    i->SetAlarm(3, 9);
+    i->SetAlarm(12, 5);
+    i->SetAlarm(-1, 5);
+    EXPECT_EQ(i->GetAlarm(3), 9);
+    EXPECT_EQ(i->GetAlarm(12), -1);
+    EXPECT_EQ(i->GetAlarm(-1), -1);
+}
+
+TEST_F(InstanceTest, ObjectBindingTakesTheObjectsSettings)
+{
+    Load(Game());
+    CInstance* i = Make(0, 0, 0);
+    ASSERT_NE(i->object, nullptr);
+    EXPECT_EQ(i->depth, -7.0f);
+    EXPECT_EQ(i->mask_index, -1);
+    EXPECT_TRUE(i->instFlags & kInstSolid);
+    EXPECT_TRUE(i->instFlags & kInstPersistent);
+    EXPECT_TRUE(i->instFlags & kInstVisible);
+    EXPECT_EQ(i->object->ownInstances.count, 1);
+
+    i->SetObjectIndex(1, true);
+    EXPECT_EQ(Object_Find(0)->ownInstances.count, 0);
+    EXPECT_EQ(Object_Find(1)->ownInstances.count, 1);
+    EXPECT_FALSE(i->instFlags & kInstSolid);
+    EXPECT_FALSE(i->instFlags & kInstVisible);
+    EXPECT_FALSE(i->instFlags & kInstPersistent);
+    EXPECT_EQ(i->depth, 12.0f);
+
+    i->SetObjectIndex(-1, true);
+    EXPECT_EQ(i->object_index, 0);
+    EXPECT_EQ(i->object, nullptr);
+    EXPECT_EQ(Object_Find(1)->ownInstances.count, 0);
+}
+
+TEST_F(InstanceTest, ObjectChangeIsQueuedUntilApplied)
+{
+    Load(Game());
+    CInstance* i = Make(0, 0, 0);
+    i->depth = 99;
+    i->ChangeObject(1);
+    i->ChangeObject(1);
+    EXPECT_EQ(ActiveLists_ObjectChange().count, 1);
+    EXPECT_TRUE(i->instFlags & kInstQueuedObjectChange);
+    EXPECT_EQ(i->oldObject, Object_Find(0));
+    EXPECT_EQ(i->object, Object_Find(1));
+    EXPECT_EQ(i->depth, 99.0f);  // depth is not taken
+    EXPECT_FALSE(i->instFlags & kInstVisible);
+    EXPECT_EQ(Object_Find(0)->ownInstances.count, 1);  // still listed under the old object
+    i->ApplyObjectChange();
+    EXPECT_EQ(i->oldObject, nullptr);
+    EXPECT_EQ(Object_Find(0)->ownInstances.count, 0);
+    EXPECT_EQ(Object_Find(1)->ownInstances.count, 1);
+}
+
+TEST_F(InstanceTest, ActivationQueuesOnlyAcrossTheListBoundary)
+{
+    CInstance* i = Make();
+    g_InstanceListsChanged = false;
+    i->Deactivate();
+    EXPECT_TRUE(i->instFlags & kInstDeactivated);
+    EXPECT_EQ(ActiveLists_Activation().count, 1);
+    EXPECT_TRUE(g_InstanceListsChanged);
+    i->Activate();  // not yet in the deactivated list: no second entry
+    EXPECT_EQ(ActiveLists_Activation().count, 1);
+    EXPECT_FALSE(i->instFlags & kInstDeactivated);
+    ActiveLists_Activation().RemoveAll(i);
+    i->instFlags |= kInstInDeactivatedList | kInstDeactivated;
+    i->Activate();
+    EXPECT_EQ(ActiveLists_Activation().count, 1);
+    g_InstanceListsChanged = false;
+    i->SetDeactivated(false);  // unchanged: no flag
+    EXPECT_FALSE(g_InstanceListsChanged);
+    i->SetDeactivated(true);
+    EXPECT_TRUE(g_InstanceListsChanged);
+    EXPECT_EQ(ActiveLists_Activation().count, 1);
+    // Freeing an instance takes it off the pending lists.
+    i->PreFree();
+    EXPECT_EQ(ActiveLists_Activation().count, 0);
+}
+
+TEST_F(InstanceTest, PathEndActions)
+{
+    Load(Game());
+    CInstance* i = Make(50, 50);
+    // speed 25 on a 100-pixel path with scale 1: a quarter per step.
+    i->StartPath(0, 25, 1, 0, false, 0);
+    EXPECT_EQ(i->x, 0.0f);
+    EXPECT_EQ(i->y, 0.0f);
+    int ends = 0;
+    for (int k = 0; k < 4; ++k) ends += i->AdvancePath();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(i->x, 100.0f);
+    EXPECT_EQ(i->GetPathIndex(), -1);  // stop: path over, instance on the end point
+    EXPECT_EQ(i->speed, 0.0f);
+    EXPECT_EQ(i->direction, 0.0f);  // keeps the path's direction
+
+    i->StartPath(0, 25, 1, 0, false, 1);  // restart: wraps
+    for (int k = 0; k < 5; ++k) i->AdvancePath();
+    EXPECT_EQ(i->GetPathIndex(), 0);
+    EXPECT_NEAR(i->pathTimeline->path_position, 0.25f, 1e-5);
+
+    i->StartPath(0, 40, 1, 0, false, 3);  // reverse: bounces
+    i->AdvancePath();
+    i->AdvancePath();
+    EXPECT_TRUE(i->AdvancePath());  // 1.2 -> 0.8, speed reversed
+    EXPECT_NEAR(i->pathTimeline->path_position, 0.8f, 1e-5);
+    EXPECT_LT(i->pathTimeline->path_speed, 0);
+    EXPECT_NEAR(i->x, 80.0f, 1e-3);
+
+    i->StartPath(0, 25, 1, 0, false, 2);  // continue: the start moves on by the path's offset
+    for (int k = 0; k < 5; ++k) i->AdvancePath();
+    EXPECT_NEAR(i->pathTimeline->path_xstart, 100.0f, 1e-3);
+    EXPECT_NEAR(i->x, 125.0f, 1e-3);
+}
+
+TEST_F(InstanceTest, StartPathEdgeCases)
+{
+    Load(Game());
+    CInstance* i = Make(5, 5);
+    i->StartPath(0, 10, -1, 0, true, 0);
+    EXPECT_EQ(i->GetPathIndex(), -1);  // negative scale ends the path
+    i->StartPath(0, -10, 1, 0, false, 0);
+    EXPECT_EQ(i->x, 100.0f);  // a negative speed starts at the end
+    EXPECT_EQ(i->pathTimeline->path_position, 1.0f);
+    i->StartPath(7, 10, 1, 0, false, 0);
+    EXPECT_EQ(i->GetPathIndex(), -1);  // no such path
+    i->SetPosition(30, 40);
+    i->StartPath(0, 10, 2, 90, true, 0);
+    EXPECT_EQ(i->pathTimeline->path_xstart, 30.0f);
+    EXPECT_EQ(i->pathTimeline->path_ystart, 40.0f);
+    EXPECT_EQ(i->x, 30.0f);
+}
+
+TEST_F(InstanceTest, ZeroPathScaleKeepsAFinitePosition)
+{
+    Load(Game());
+    CInstance* i = Make();
+    i->StartPath(0, 25, 0, 0, false, 0);
+    for (int k = 0; k < 3; ++k) i->AdvancePath();
+    EXPECT_TRUE(std::isfinite(i->x));
+    EXPECT_TRUE(std::isfinite(i->y));
+    EXPECT_TRUE(std::isfinite(i->pathTimeline->path_position));
+    EXPECT_EQ(i->x, 0.0f);
+}
+
+TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
+{
+    Load(Game());
+    CInstance* a = Make(11, 12, 0);
+    a->id = 100777;
+    a->image_angle = 33;
+    a->image_blend = 0x123456;
+    a->SetHSpeed(2);
+    a->gravity = 0.5f;
+    a->SetAlarm(11, 42);
+    a->layer = 9;
+    a->instFlags |= kInstOnLayer | kInstTimelineLoop;
+    a->StartPath(0, 25, 1, 0, false, 3);
+    a->AdvancePath();
+    RValue v;
+    RValue_InitString(&v, "hello");
+    a->AddSlotValue(Variable_GetOrAddSlot("greeting"), &v, 7);
+    RValue_Free(&v);
+    a->AddSlotReal(Variable_GetOrAddSlot("score"), 12.5, 7);
+
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
+    a->WriteToBuffer(&buffer);
+    auto* b = new CInstance(0, 0, 1, -1, false);
+    GC_AddPermanentRoot(b);
+    buffer.Seek(0, 0);
+    ASSERT_TRUE(b->ReadFromBuffer(&buffer, true));
+    EXPECT_EQ(buffer.Tell(), buffer.UsedSize());
+    EXPECT_EQ(b->id, 100777);
+    EXPECT_EQ(b->object, Object_Find(0));
+    EXPECT_EQ(b->x, a->x);
+    EXPECT_EQ(b->hspeed, a->hspeed);
+    EXPECT_EQ(b->direction, a->direction);
+    EXPECT_EQ(b->gravity, 0.5f);
+    EXPECT_EQ(b->image_angle, 33.0f);
+    EXPECT_EQ(b->image_blend, 0x123456u);
+    EXPECT_EQ(b->GetAlarm(11), 42);
+    EXPECT_EQ(b->layer, 9);
+    EXPECT_EQ(b->depth, -7.0f);
+    EXPECT_TRUE(b->instFlags & kInstTimelineLoop);
+    EXPECT_FALSE(b->instFlags & kInstOnLayer);  // the reader keeps its own on-a-layer bit
+    ASSERT_NE(b->pathTimeline, nullptr);
+    EXPECT_EQ(b->pathTimeline->path_endaction, 3);
+    EXPECT_EQ(b->pathTimeline->path_position, a->pathTimeline->path_position);
+    RValue* g = b->FindMapVar(Variable_GetOrAddSlot("greeting"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(RValue_StringOrEmpty(g), "hello");
+    EXPECT_EQ(b->FindMapVar(Variable_GetOrAddSlot("score"))->val, 12.5);
+
+    // A truncated record is refused, not over-read.
+    auto cutHolder = BufferOver(buffer.Data(), 40);
+    IBuffer& cut = *cutHolder;
+    auto* c = new CInstance(0, 0, 2, -1, false);
+    GC_AddPermanentRoot(c);
+    EXPECT_FALSE(c->ReadFromBuffer(&cut, false));
+}
+
+TEST_F(InstanceTest, CopyFromCopiesFieldsAndVariablesIntoNewBoxes)
+{
+    Load(Game());
+    CInstance* a = Make(7, 8, 0);
+    a->SetAlarm(0, 5);
+    a->SetPathSpeed(3);
+    a->AddSlotReal(Variable_GetOrAddSlot("hp"), 10, 7);
+    auto* b = new CInstance(0, 0, 5, 1, true);
+    GC_AddPermanentRoot(b);
+    b->AddSlotReal(Variable_GetOrAddSlot("stale"), 1, 7);
+    b->CopyFrom(a, true);
+    EXPECT_EQ(b->id, a->id);
+    EXPECT_EQ(b->x, 7.0f);
+    EXPECT_EQ(b->object, Object_Find(0));
+    EXPECT_EQ(Object_Find(1)->ownInstances.count, 0);
+    EXPECT_EQ(Object_Find(0)->ownInstances.count, 2);
+    EXPECT_EQ(b->GetAlarm(0), 5);
+    EXPECT_EQ(b->instFlags, a->instFlags);
+    ASSERT_NE(b->pathTimeline, nullptr);
+    EXPECT_NE(b->pathTimeline, a->pathTimeline);
+    EXPECT_EQ(b->pathTimeline->path_speed, 3.0f);
+    RValue* hp = b->FindMapVar(Variable_GetOrAddSlot("hp"));
+    ASSERT_NE(hp, nullptr);
+    EXPECT_NE(hp, a->FindMapVar(Variable_GetOrAddSlot("hp")));
+    EXPECT_EQ(hp->val, 10.0);
+    EXPECT_EQ(b->FindMapVar(Variable_GetOrAddSlot("stale")), nullptr);
+}
+
+TEST_F(InstanceTest, FreeingClearsWeakReferencesAndLeavesTheObject)
+{
+    Load(Game());
+    auto* i = new CInstance(0, 0, 100050, 0, true);
+    auto* wr = new CWeakRef();
+    wr->SetTarget(i);
+    i->AddWeakRef(wr);
+    GC_AddPermanentRoot(wr);
+    EXPECT_EQ(Object_Find(0)->ownInstances.count, 1);
+    GC_CollectAll();  // not a root: the collector frees it through PreFree
+    EXPECT_EQ(wr->target, nullptr);
+    EXPECT_EQ(Object_Find(0)->ownInstances.count, 0);
+}
+
+// A skeleton sprite gives its instance an animation state: dropped on a sprite change, copied with
+// the instance, and freed with it (the sanitizer build checks nothing leaks).
+TEST_F(InstanceTest, SkeletonStatesFollowTheSprite)
+{
+    static int32_t frames = 10;
+    frames = 10;
+    g_InstanceServices.spriteIsSkeleton = [](int32_t sprite) { return sprite == 5; };
+    g_InstanceServices.spriteFrameCount = [](int32_t sprite) { return sprite == 5 ? frames : (sprite == 1 ? 4 : -1); };
+    CInstance* i = Make();
+    i->SetSpriteIndex(5);
+    ASSERT_NE(i->skeleton, nullptr);
+    EXPECT_EQ(i->GetSkeletonInstance(), i->skeleton);
+    EXPECT_EQ(i->GetImageNumber(), 10.0f);
+    i->image_index = 3;
+    i->skeleton->time = 0.5f;
+    EXPECT_EQ(i->GetImageIndex(), 3.0f);
+    EXPECT_EQ(i->lastFrameCount, 10.0f);
+    // Another animation with twice the frames keeps the place.
+    i->skeleton->frameCount = 20;
+    EXPECT_EQ(i->GetImageIndex(), 6.0f);
+    EXPECT_EQ(i->skeleton->time, 1.0f);
+
+    auto* c = new CInstance(0, 0, 100002, -1, false);
+    GC_AddPermanentRoot(c);
+    c->CopyFrom(i, false);
+    ASSERT_NE(c->skeleton, nullptr);
+    EXPECT_NE(c->skeleton, i->skeleton);
+    EXPECT_EQ(c->skeleton->time, 1.0f);
+
+    i->SetSpriteIndex(1);  // not a skeleton sprite
+    EXPECT_EQ(i->skeleton, nullptr);
+    EXPECT_EQ(i->GetSkeletonInstance(), nullptr);
+    GC_RemovePermanentRoot(c);
+    GC_CollectAll();  // frees the copy and its state
+}

@@ -1,0 +1,497 @@
+// Collisions of real room instances: colliders registered through the instance hooks, the
+// collision pass over a writer-built game for 120 frames, the engine commands on instances,
+// activation, the room save record and layer animation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "common/BufferBytes.h"
+#include "tests/instance/InstFixture.h"
+#include "runner/motion/Collision_Instances.h"
+#include "runner/layer/Layer.h"
+#include "runner/motion/Collision_Masks.h"
+#include "runner/object/ObjectLists.h"
+#include "runner/room/Room_Activation.h"
+#include "runner/room/Room_Save.h"
+#include "runner/instance/Command_Instances.h"
+#include "runner/motion/Command_Motion.h"
+#include "runner/datafile/Options.h"
+
+namespace {
+
+using namespace insttest;
+
+// Sprites: 0 a 16x16 box with origin (0, 0), 1 an 8x8 box with origin (4, 4), 2 a 32x32 box with
+// origin (16, 16). Objects: 0 wall (solid, sprite 0), 1 mover (sprite 1, collision events with the
+// wall and with movers), 2 ghost (sprite 1, no events), 3 big (sprite 2), 4 mover2 (child of
+// mover, so it inherits the mover's events).
+enum { kWall, kMover, kGhost, kBig, kMover2 };
+
+class InstCollision : public InstTest {
+protected:
+    CRoom* room = nullptr;
+    // (self id, other id) of every collision event, in order, with the frame number.
+    std::vector<std::pair<int32_t, int32_t>> events;
+    std::vector<int> eventFrame;
+    int frame = 0;
+    std::function<void(CInstance*, CInstance*)> onEvent;
+
+    void SetUp() override {
+        InstTest::SetUp();
+        kztools::CGame g;
+        g.header.lastInstanceId = 100000;
+        g.textures.push_back(kztools::STexture());
+        g.pageEntries.push_back(kztools::SPageEntry());
+        auto sprite = [&](const char* name, int w, int h, int ox, int oy) {
+            kztools::SSprite s;
+            s.name = name;
+            s.width = w;
+            s.height = h;
+            s.bboxLeft = 0;
+            s.bboxTop = 0;
+            s.bboxRight = w - 1;
+            s.bboxBottom = h - 1;
+            s.originX = ox;
+            s.originY = oy;
+            s.frames = {0};
+            g.sprites.push_back(s);
+        };
+        sprite("spr_wall", 16, 16, 0, 0);
+        sprite("spr_mover", 8, 8, 4, 4);
+        sprite("spr_big", 32, 32, 16, 16);
+        kztools::SObject wall = Obj("obj_wall");
+        wall.sprite = 0;
+        wall.solid = true;
+        g.objects.push_back(wall);
+        kztools::SObject mover = Obj("obj_mover", {Ev(4, kWall, 1), Ev(4, kMover, 1)});
+        mover.sprite = 1;
+        g.objects.push_back(mover);
+        kztools::SObject ghost = Obj("obj_ghost");
+        ghost.sprite = 1;
+        g.objects.push_back(ghost);
+        kztools::SObject big = Obj("obj_big");
+        big.sprite = 2;
+        g.objects.push_back(big);
+        kztools::SObject mover2 = Obj("obj_mover2");
+        mover2.sprite = 1;
+        mover2.parent = kMover;
+        g.objects.push_back(mover2);
+        Collision_InstallInstanceServices();  // before the load: it reads the sprite boxes
+        Load(g);
+        ObjectLists_BuildCollisionPairs();  // the start-up step that flags colliding objects
+        Options_Get().inclusiveBoxes = false;
+        room = EnterRoom();
+        room->width = 400;
+        room->height = 400;
+        EventCode()[1] = [this](CInstance* self, CInstance* other) {
+            events.emplace_back(self->id, other->id);
+            eventFrame.push_back(frame);
+            if (onEvent) onEvent(self, other);
+        };
+    }
+    void TearDown() override {
+        InstTest::TearDown();
+        ObjectLists_Free();
+        Collision_Shutdown();
+        CollisionMasks_Clear();
+    }
+    CInstance* Make(int object, float x, float y) {
+        CInstance* i = CRoom::CreateInstance(room, x, y, object);
+        i->instFlags |= kInstCreated;
+        return i;
+    }
+    // One frame of the update: previous positions, motion by speed, the collision pass, the flush.
+    void Step() {
+        for (CInstance* i = room->active.head; i; i = i->next) {
+            i->xprevious = i->x;
+            i->yprevious = i->y;
+        }
+        for (CInstance* i = room->active.head; i; i = i->next)
+            if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+        Collision_HandleCollision();
+        CRoom::FlushDestroyed(room, false);
+        ++frame;
+    }
+    std::vector<CInstance*> All() {
+        std::vector<CInstance*> v;
+        for (CInstance* i = room->active.head; i; i = i->next) v.push_back(i);
+        return v;
+    }
+};
+
+TEST_F(InstCollision, BoxesComeFromTheSpriteAndFollowTheInstance) {
+    CInstance* b = Make(kBig, 100, 100);
+    Collision_InstancePrepare(b);
+    EXPECT_EQ(b->bbox_left, 84);
+    EXPECT_EQ(b->bbox_top, 84);
+    EXPECT_EQ(b->bbox_right, 116);
+    EXPECT_EQ(b->bbox_bottom, 116);
+    EXPECT_FALSE(b->instFlags & kInstBBoxStale);
+    // Scale, angle and mask changes mark the box stale through the instance's own setters.
+    b->image_xscale = -1;
+    b->instFlags |= kInstBBoxStale;
+    Collision_InstancePrepare(b);
+    EXPECT_EQ(b->bbox_left, 84);
+    EXPECT_EQ(b->bbox_right, 116);
+    b->image_xscale = 1;
+    b->image_angle = 90;
+    b->mask_index = 0;  // the wall sprite: origin (0, 0)
+    b->instFlags |= kInstBBoxStale;
+    Collision_InstancePrepare(b);
+    EXPECT_NEAR(b->bbox_left, 100, 1e-4);
+    EXPECT_NEAR(b->bbox_top, 84, 1e-4);
+    EXPECT_NEAR(b->bbox_right, 116, 1e-4);
+    EXPECT_NEAR(b->bbox_bottom, 100, 1e-4);
+    // Integer mode: inclusive right and bottom edges.
+    Options_Get().inclusiveBoxes = true;
+    CInstance* c = Make(kBig, 100, 100);
+    Collision_InstancePrepare(c);
+    EXPECT_EQ(c->bbox_right, 115);
+    EXPECT_EQ(c->bbox_bottom, 115);
+    EXPECT_TRUE(Collision_InstancePoint(c, 115, 100, false));
+    Options_Get().inclusiveBoxes = false;
+    Collision_InstancePrepare(b);
+    EXPECT_FALSE(Collision_InstancePoint(b, 116, 90, false));  // exclusive right edge in real mode
+    EXPECT_TRUE(Collision_InstanceRectangle(b, 110, 90, 130, 95, false));
+    EXPECT_TRUE(Collision_InstanceEllipse(b, 90, 80, 120, 110, false));
+    EXPECT_TRUE(Collision_InstanceLine(b, 0, 90, 400, 90, false));
+    EXPECT_FALSE(Collision_InstanceLine(b, 0, 120, 400, 120, false));
+}
+
+TEST_F(InstCollision, InstancesEnterMoveInAndLeaveTheTree) {
+    CCollisionWorld& w = Collision_World();
+    CInstance* wall = Make(kWall, 0, 0);  // solid: always tracked
+    CInstance* ghost = Make(kGhost, 50, 50);  // no events, not solid: no collider at all
+    EXPECT_EQ(ghost->collider, nullptr);
+    Step();
+    EXPECT_TRUE(wall->instFlags & kInstInCollisionTree);
+    EXPECT_EQ(w.TreeCount(), 1);
+    wall->SetPosition(200, 200);
+    Step();
+    CInstance* m = Make(kMover, 205, 205);
+    EXPECT_TRUE(Command_PlaceMeeting(m, kWall, 205, 205));
+    EXPECT_FALSE(Command_PlaceMeeting(m, kWall, 5, 5));  // the tree followed the move
+    EXPECT_TRUE(Command_PlaceFree(m, 100, 100));
+    EXPECT_FALSE(Command_PlaceFree(m, 203, 203));
+    // A query about the ghost's object puts its instances into the tree.
+    EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 200, 200));
+    EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 52, 52));
+    EXPECT_NE(ghost->collider, nullptr);
+    int before = w.TreeCount();
+    Command_DestroyInstance(wall);
+    Step();  // the flush deletes it; its entry goes with it
+    EXPECT_EQ(w.TreeCount(), before - 1);
+    EXPECT_TRUE(Command_PlaceFree(m, 203, 203));
+}
+
+// 120 frames of movers bouncing in a box of solid walls. Every frame: each pair's events run once,
+// primary first, and only for pairs that overlap at their turn; no mover ends a frame inside a wall;
+// mover-mover events match a brute-force overlap check.
+TEST_F(InstCollision, MoversAndSolidWallsOver120Frames) {
+    for (int k = 0; k < 25; ++k) {
+        Make(kWall, (float)(k * 16), 0);
+        Make(kWall, (float)(k * 16), 384);
+        Make(kWall, 0, (float)(k * 16));
+        Make(kWall, 384, (float)(k * 16));
+    }
+    uint32_t seed = 12345;
+    auto rnd = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) % (uint32_t)n);
+    };
+    std::vector<CInstance*> movers;
+    for (int k = 0; k < 40; ++k) {
+        CInstance* m = Make(k % 3 == 0 ? kMover2 : kMover, (float)(40 + rnd(320)), (float)(40 + rnd(320)));
+        m->hspeed = (float)(rnd(7) - 3);
+        m->vspeed = (float)(rnd(7) - 3);
+        movers.push_back(m);
+    }
+    // Walls bounce movers back; the put-back already happened when the event runs.
+    std::map<int32_t, CInstance*> byId;
+    for (CInstance* i : All()) byId[i->id] = i;
+    onEvent = [&](CInstance* self, CInstance* other) {
+        if (other->object_index == kWall) {
+            EXPECT_FALSE(Collision_InstancesMeet(self, other, true)) << "a mover meets its wall in the event";
+            self->hspeed = -self->hspeed;
+            self->vspeed = -self->vspeed;
+        }
+    };
+    int moverPairs = 0, wallPairs = 0;
+    for (int f = 0; f < 120; ++f) {
+        size_t first = events.size();
+        Step();
+        std::set<std::pair<int32_t, int32_t>> seen;
+        for (size_t k = first; k < events.size(); ++k) {
+            auto [a, b] = events[k];
+            auto key = std::minmax(a, b);
+            CInstance* ia = byId[a];
+            CInstance* ib = byId[b];
+            if (ib->object_index == kWall) {
+                ++wallPairs;
+                EXPECT_TRUE(seen.insert(key).second) << "pair twice in frame " << f;
+                continue;
+            }
+            // A mover pair: both events, primary first and then its partner immediately.
+            ASSERT_LT(k + 1, events.size());
+            EXPECT_EQ(events[k + 1], std::make_pair(b, a)) << "frame " << f;
+            EXPECT_TRUE(seen.insert(key).second) << "pair twice in frame " << f;
+            ++k;
+            ++moverPairs;
+            (void)ia;
+        }
+        for (CInstance* m : movers)
+            for (CInstance* w : All()) {
+                if (w->object_index != kWall) continue;
+                ASSERT_FALSE(Collision_InstancesMeet(m, w, true)) << "frame " << f;
+            }
+        // Every mover pair that overlaps now and did not move since the pass had its events.
+        for (size_t x = 0; x < movers.size(); ++x)
+            for (size_t y = x + 1; y < movers.size(); ++y) {
+                CInstance *p = movers[x], *q = movers[y];
+                if (!Collision_InstancesMeet(p, q, true)) continue;
+                if (p->x != p->xprevious + p->hspeed || q->x != q->xprevious + q->hspeed) continue;
+                if (p->y != p->yprevious + p->vspeed || q->y != q->yprevious + q->vspeed) continue;
+                EXPECT_TRUE(seen.count(std::minmax(p->id, q->id))) << "missed pair in frame " << f;
+            }
+    }
+    EXPECT_GT(moverPairs, 0);
+    EXPECT_GT(wallPairs, 0);
+}
+
+TEST_F(InstCollision, AnEarlierEventThatMovesAPairApartStopsItsEvents) {
+    CInstance* a = Make(kMover, 100, 100);
+    CInstance* b = Make(kMover, 102, 100);
+    CInstance* c = Make(kMover, 104, 100);  // overlaps b (and a)
+    (void)a, (void)b, (void)c;
+    bool moved = false;
+    onEvent = [&](CInstance* self, CInstance* other) {
+        if (moved) return;
+        moved = true;
+        float far = 200;
+        for (CInstance* i : All())
+            if (i != self && i != other) i->SetPosition(far += 50, 300);
+    };
+    Step();
+    // Only the first pair ran (both its events); the others were tested again and are apart.
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1], std::make_pair(events[0].second, events[0].first));
+}
+
+TEST_F(InstCollision, DestroyingInAnEventIsSafe) {
+    Make(kMover, 100, 100);
+    Make(kMover, 102, 100);
+    Make(kMover, 104, 102);
+    onEvent = [&](CInstance* self, CInstance* other) {
+        Command_DestroyInstance(self);
+        Command_DestroyInstance(other);
+    };
+    Step();
+    // The first pair destroyed itself (the partner's event does not run on a destroyed instance);
+    // the later pairs name a destroyed instance and run nothing.
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(room->active.count, 1);
+    EXPECT_EQ(Collision_World().TreeCount(), 1);
+    Step();
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(InstCollision, ContactBounceNearestFurthestAndChange) {
+    Make(kWall, 200, 100);  // 200..216
+    CInstance* m = Make(kMover, 100, 108);  // box 96..104
+    Command_MoveContact(m, 0, 0, false);
+    EXPECT_FLOAT_EQ(m->x, 196);  // right edge 200: touching, not overlapping
+    EXPECT_TRUE(Command_PlaceFree(m, m->x, m->y));
+    EXPECT_FALSE(Command_PlaceFree(m, m->x + 1, m->y));
+    // Plain bounce off the wall on the right.
+    m->SetHSpeed(3);
+    m->SetVSpeed(1);
+    Command_MoveBounce(m, false, false);
+    EXPECT_FLOAT_EQ(m->hspeed, -3);
+    EXPECT_FLOAT_EQ(m->vspeed, 1);
+    // Outside: from inside the wall to the left.
+    m->SetPosition(205, 108);
+    Command_MoveOutside(m, 180, 0, false);
+    EXPECT_FLOAT_EQ(m->x, 196);
+    CInstance* g1 = Make(kGhost, 10, 10);
+    CInstance* g2 = Make(kGhost, 50, 50);
+    CInstance* g3 = Make(kGhost, 10, 10);  // same distance as g1: the first wins
+    EXPECT_EQ(Command_InstanceNearest(0, 0, kGhost), g1);
+    EXPECT_EQ(Command_InstanceFurthest(0, 0, kGhost), g2);
+    EXPECT_EQ(Command_InstanceNearest(0, 0, g2->id), nullptr);
+    (void)g3;
+    // instance_change: the box follows the new object's sprite at once for queries.
+    EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 38, 50));
+    Command_ChangeInstance(g2, kBig, false);
+    EXPECT_TRUE(Command_PlaceMeeting(m, kBig, 40, 40));
+    EXPECT_EQ(Command_InstancePlace(m, 40, 40, kBig), g2);
+    g2->ApplyObjectChange();  // what the list update after the pass does; object walks see it now
+    EXPECT_EQ(Command_CollisionPoint(nullptr, 60, 60, kBig, false, false), g2);
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 0, 0, 40, 40, 0, -3, false, false), g1);
+    EXPECT_EQ(Command_CollisionLine(nullptr, 0, 51, 100, 51, 0, kBig, false, false), g2);
+    // Not an instance: reported, nothing done.
+    EXPECT_FALSE(Command_PlaceMeeting(global, kBig, 40, 40));
+    EXPECT_TRUE(Log::Has("current self is not an instance"));
+}
+
+TEST_F(InstCollision, DeactivationIsSettledByApplyActivation) {
+    CInstance* g = Make(kGhost, 50, 50);
+    CInstance* m = Make(kMover, 0, 0);
+    EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 50, 50));
+    Command_DeactivateObject(kGhost);
+    EXPECT_TRUE(g->instFlags & kInstDeactivated);
+    EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 50, 50));  // gone at once for queries
+    EXPECT_EQ(Command_InstanceNumber(kGhost), 0);
+    Room_ApplyActivation(room);
+    EXPECT_TRUE(room->deactivated.Contains(g));
+    EXPECT_FALSE(room->active.Contains(g));
+    EXPECT_TRUE(g->instFlags & kInstInDeactivatedList);
+    EXPECT_EQ(Object_Find(kGhost)->allInstances.head, nullptr);
+    Command_ActivateAll();
+    Room_ApplyActivation(room);
+    EXPECT_TRUE(room->active.Contains(g));
+    EXPECT_FALSE(g->instFlags & kInstInDeactivatedList);
+    ASSERT_NE(Object_Find(kGhost)->allInstances.head, nullptr);
+    EXPECT_EQ(Object_Find(kGhost)->allInstances.head->value, g);
+    EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 50, 50));
+    // Region forms: outside the rectangle.
+    Command_DeactivateRegion(m, 0, 0, 20, 20, false, true);
+    EXPECT_TRUE(g->instFlags & kInstDeactivated);
+    EXPECT_FALSE(m->instFlags & kInstDeactivated);
+}
+
+TEST_F(InstCollision, CreateFindExistsAndSnap) {
+    CInstance* i = Command_CreateInstanceAtDepth(kGhost, 13, 27, -5, nullptr);
+    ASSERT_NE(i, nullptr);
+    EXPECT_TRUE(i->instFlags & kInstCreated);
+    EXPECT_EQ(i->depth, -5);
+    EXPECT_EQ(Command_CreateInstanceAtDepth(77, 0, 0, 0, nullptr), nullptr);
+    EXPECT_TRUE(Log::Has("Creating instance for non-existing object: 77"));
+    EXPECT_EQ(Command_InstanceFind(kGhost, 0), i);
+    EXPECT_EQ(Command_InstanceFind(kGhost, 1), nullptr);
+    EXPECT_TRUE(Command_InstanceExists(i->id, nullptr, nullptr));
+    EXPECT_FALSE(Command_InstanceExists(kWall, nullptr, nullptr));
+    Command_MoveSnap(i, 10, 10);
+    EXPECT_FLOAT_EQ(i->x, 10);
+    EXPECT_FLOAT_EQ(i->y, 30);
+    Command_MoveTowardsPoint(i, 10, 40, 2);
+    EXPECT_NEAR(i->hspeed, 0, 1e-5);
+    EXPECT_NEAR(i->vspeed, 2, 1e-5);
+    i->SetPosition(-10, 50);
+    Command_MoveWrap(i, true, false, 0);
+    EXPECT_FLOAT_EQ(i->x, 390);
+    EXPECT_FLOAT_EQ(Command_DistanceToPoint(i, 390, 60), 6);
+    EXPECT_FLOAT_EQ(Command_DistanceToPoint(i, 404, 50), 10);  // box 386..394
+}
+
+TEST_F(InstCollision, RoomSaveRecord) {
+    Make(kGhost, 1, 2);
+    CInstance* d = Make(kGhost, 3, 4);
+    d->Deactivate();
+    Room_ApplyActivation(room);
+    room->speed = 60;
+    Buffer_Standard buf(0, eBuffer_Grow, 1);
+    ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
+    size_t pos = 0;
+    auto s32 = [&]() {
+        int32_t v;
+        std::memcpy(&v, buf.Data() + pos, 4);
+        pos += 4;
+        return v;
+    };
+    auto str = [&]() {
+        std::string s((const char*)buf.Data() + pos);
+        pos += s.size() + 1;
+        return s;
+    };
+    EXPECT_EQ(str(), "\x04");  // no caption
+    EXPECT_EQ(s32(), 400);
+    EXPECT_EQ(s32(), 400);
+    EXPECT_EQ(s32(), 60);
+    EXPECT_EQ(s32(), 0);
+    EXPECT_EQ(str(), "\x04");
+    EXPECT_EQ(s32(), 0);
+    pos += 8 * 17 * 4;  // eight view records of 17 values
+    // The instances' dynamic layer: id, name, depth, offsets and speeds, flags, -1 for scripts,
+    // effect and shader, then four empty element lists (instances are not written).
+    ASSERT_EQ(s32(), room->layers.count);
+    for (CLayer* l = room->layers.first; l; l = l->next) {
+        EXPECT_EQ(s32(), l->id);
+        EXPECT_EQ(str(), l->name ? l->name : "");
+        EXPECT_EQ(s32(), l->depth);
+        pos += 4 * 4 + 2 * 4;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(s32(), -1);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(s32(), 0);
+    }
+    EXPECT_EQ(s32(), 1);  // one active instance, then its record
+    Buffer_Standard one(0, eBuffer_Grow, 1);
+    room->active.head->WriteToBuffer(&one);
+    pos += size_t(one.UsedSize());
+    EXPECT_EQ(s32(), 1);  // one deactivated
+    pos += size_t(one.UsedSize());
+    EXPECT_EQ(pos, size_t(buf.UsedSize()));
+    room->physicsEnabled = true;
+    Buffer_Standard none(0, eBuffer_Grow, 1);
+    EXPECT_FALSE(Room_WriteToSaveBuffer(room, &none));
+    EXPECT_TRUE(Log::Has("ERROR: game_save unavailable for rooms using physics"));
+    EXPECT_EQ(none.UsedSize(), 0);
+}
+
+// A layer with only instances writes four zero element counts; backgrounds animate by speed type;
+// a deactivated instance's element moves to the end of its layer.
+TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
+    CLayer* layer = LayerManager::AddLayer(room, 100, "lyr", kLayerKindRoom);
+    ASSERT_NE(layer, nullptr);
+    CInstance* a = Make(kGhost, 0, 0);
+    CInstance* b = Make(kGhost, 0, 0);
+    for (CInstance* i : {a, b}) {
+        LayerManager::RemoveInstance(room, i);  // off the dynamic layer creation put it on
+        LayerManager::AddInstanceToLayer(room, layer, i, 0);
+    }
+    ASSERT_NE(layer->last, nullptr);
+    Buffer_Standard buf(0, eBuffer_Grow, 1);
+    ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
+    // After the layer: four zero element counts ... then the instance lists.
+    Buffer_Standard one(0, eBuffer_Grow, 1);
+    a->WriteToBuffer(&one);
+    size_t tail = size_t(buf.UsedSize()) - 4 - 2 * size_t(one.UsedSize()) - 4;
+    for (int k = 1; k <= 4; ++k) {
+        int32_t count;
+        std::memcpy(&count, buf.Data() + tail - 4 * k, 4);
+        EXPECT_EQ(count, 0) << k;
+    }
+    // Backgrounds: per second at fps 60, per frame with one wrap per step.
+    EXPECT_NEAR(Room_StepImageIndex(0, 0.5f, 0, 60, 4), 1.0f / 120, 1e-6);
+    EXPECT_NEAR(Room_StepImageIndex(3.9f, 0.2f, 1, 60, 4), 0.1f, 1e-5);
+    EXPECT_FLOAT_EQ(Room_StepImageIndex(0, 9, 1, 60, 4), 5);
+    EXPECT_FLOAT_EQ(Room_StepImageIndex(0, -1, 1, 60, 4), 3);
+    auto* bg = new CLayerBackgroundElement();
+    bg->spriteIndex = 2;  // one frame
+    bg->imageSpeed = 0.5f;
+    bg->speedType = 1;
+    bg->layer = layer;
+    bg->previous = layer->last;
+    layer->last->next = bg;
+    layer->last = bg;
+    layer->elementCount++;
+    layer->hspeed = 2;
+    Room_AnimateLayers(room, 60);
+    EXPECT_FLOAT_EQ(layer->xoffset, 2);
+    EXPECT_FLOAT_EQ(bg->imageIndex, 0.5f);
+    // The first instance element's instance is deactivated: the walk stops there this step.
+    CInstance* firstInst = static_cast<CLayerInstanceElement*>(layer->first)->instance;
+    firstInst->Deactivate();
+    Room_AnimateLayers(room, 60);
+    EXPECT_FLOAT_EQ(bg->imageIndex, 0.5f);
+    Room_ApplyActivation(room);
+    EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->last)->instance, firstInst);
+    Room_AnimateLayers(room, 60);
+    EXPECT_FLOAT_EQ(bg->imageIndex, 0.0f);  // 1.0 wraps by the single frame
+    EXPECT_EQ(Sprite_GetFrameCount(0), 1);
+    EXPECT_EQ(Sprite_GetFrameCount(99), 0);
+}
+
+}  // namespace

@@ -1,0 +1,630 @@
+// The whole frame on a writer-built game: the update passes with input, "other" and asynchronous
+// events in their places, the draw passes in their order (pre-draw, draw begin, draw, draw end,
+// post-draw, the GUI passes), views, the null device's presents, byte-code draw events, and the
+// start-up texts of the runner executable.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/ConsoleCapture.h"
+#include "common/FakeClock.h"
+#include "host/gpu/GpuNullDevice.h"
+#include "runner/code/CodeLink.h"
+#include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Graphics_Frame.h"
+#include "runner/instance/Instance.h"
+#include "runner/io/IO_Events.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/AsyncCompletion.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/EventPasses.h"
+#include "runner/run/FrameTimer.h"
+#include "runner/run/Run.h"
+#include "runner/run/RunDraw.h"
+#include "tools/datawin/DataWinWriter.h"
+#include "tools/datawin/GameJson.h"
+
+namespace {
+
+std::vector<std::string> g_trace;
+int64_t g_frame = 0;
+std::map<std::string, std::function<void(CInstance*)>> g_actions;  // "what:frame" -> action
+
+// Unit N records kNames[N] with the instance id.
+const char* const kNames[] = {"begin", "step", "end", "keyA", "pressA", "releaseA", "click", "unclick",
+                              "outside", "saveload", "pre", "dbegin", "draw", "dend", "post", "guibegin",
+                              "gui", "guiend", "nokey", "boundary"};
+constexpr int kUnitCount = int(sizeof kNames / sizeof kNames[0]);
+
+template <int N> void Unit(CInstance* self, CInstance*)
+{
+    g_trace.push_back(std::string(kNames[N]) + ":" + std::to_string(self->id));
+    auto it = g_actions.find(std::string(kNames[N]) + ":" + std::to_string(g_frame));
+    if (it != g_actions.end()) it->second(self);
+}
+
+template <int... N> constexpr auto MakeUnits(std::integer_sequence<int, N...>)
+{
+    return std::array<CompiledFunctionEntry, sizeof...(N)>{
+        CompiledFunctionEntry{kNames[N], (void*)&Unit<N>, nullptr}...};
+}
+std::array<CompiledFunctionEntry, kUnitCount> g_units = MakeUnits(std::make_integer_sequence<int, kUnitCount>{});
+
+void FillLink(CompiledCodeLink* link)
+{
+    static VariableRef* noVars[] = {nullptr};
+    static FunctionRef* noFns[] = {nullptr};
+    link->unitCount = kUnitCount;
+    link->units = g_units.data();
+    link->variables = noVars;
+    link->functions = noFns;
+}
+
+int Unit(const char* name)
+{
+    for (int k = 0; k < kUnitCount; ++k)
+        if (std::string(kNames[k]) == name) return k;
+    return -1;
+}
+
+kztools::SEvent Ev(int32_t type, int32_t subtype, const char* unit)
+{
+    kztools::SEvent e;
+    e.type = type;
+    e.subtype = subtype;
+    e.code = Unit(unit);
+    return e;
+}
+
+// obj_p (depth 0) answers the update, input, other and draw events; obj_q (depth 10, drawn first)
+// answers only draw and draw GUI; obj_hidden is invisible and has a draw event that must not run.
+// Room 0 (200 x 200): p(100001) at (100, 100), q(100002), hidden(100003). Room 1 has two views.
+std::string WriteFixture()
+{
+    kztools::CGame game;
+    for (int k = 0; k < kUnitCount; ++k) {
+        kztools::SCodeEntry e;
+        e.name = kNames[k];
+        game.code.push_back(e);
+    }
+    kztools::SObject p;
+    p.name = "obj_p";
+    p.events = {Ev(3, 1, "begin"), Ev(3, 0, "step"),    Ev(3, 2, "end"),       Ev(5, 65, "keyA"),
+                Ev(9, 65, "pressA"), Ev(10, 65, "releaseA"), Ev(6, 53, "click"), Ev(6, 56, "unclick"),
+                Ev(7, 0, "outside"), Ev(7, 72, "saveload"), Ev(8, 76, "pre"),   Ev(8, 72, "dbegin"),
+                Ev(8, 0, "draw"),    Ev(8, 73, "dend"),     Ev(8, 77, "post"),  Ev(8, 74, "guibegin"),
+                Ev(8, 64, "gui"),    Ev(8, 75, "guiend")};
+    kztools::SObject q;
+    q.name = "obj_q";
+    q.depth = 10;
+    q.events = {Ev(8, 0, "draw"), Ev(8, 64, "gui")};
+    kztools::SObject hidden;
+    hidden.name = "obj_hidden";
+    hidden.visible = false;
+    hidden.events = {Ev(8, 0, "draw")};
+    kztools::SObject plain;  // no events: drawn by the default drawing
+    plain.name = "obj_plain";
+    game.objects = {p, q, hidden, plain};
+    kztools::SRoom r0, r1;
+    r0.name = "rm_zero";
+    r0.width = r0.height = 200;
+    auto inst = [](int32_t obj, int32_t id, int32_t x, int32_t y) {
+        kztools::SInstance i;
+        i.object = obj;
+        i.id = id;
+        i.x = x;
+        i.y = y;
+        return i;
+    };
+    r0.instances = {inst(0, 100001, 100, 100), inst(1, 100002, 0, 0), inst(2, 100003, 0, 0)};
+    r1.name = "rm_views";
+    r1.enableViews = true;
+    kztools::SView v0, v1;
+    v0.visible = v1.visible = true;
+    v0.portW = v1.portW = 320;
+    v0.portH = v1.portH = 240;
+    v1.portX = 320;
+    r1.views = {v0, v1};
+    r1.instances = {inst(1, 100010, 0, 0)};
+    game.rooms = {r0, r1};
+    std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/frame_fixture_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_trace.clear();
+        g_actions.clear();
+        g_frame = 0;
+        CompiledCodeLink_Register(&FillLink);
+        fixture = WriteFixture();
+        // Settings the command line does not reset (ours, like -frames) start from their defaults.
+        Runner_Settings() = CRunSettings();
+        std::vector<std::string> args = {"-game", fixture, "-headless"};
+        Runner_ParseCommandLine(&args);
+        Run_SetPacing(false);
+        ASSERT_TRUE(Runner_PreInit());
+        Runner_Init();
+        ASSERT_TRUE(Run_IsRunning());
+        AsyncCompletion_Clear();
+    }
+    void TearDown() override
+    {
+        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+        CompiledCodeLink_Register(nullptr);
+        IO_Clear();
+        Runner_Settings() = CRunSettings();
+        std::remove(fixture.c_str());
+    }
+    std::vector<std::string> Frame()
+    {
+        ++g_frame;
+        g_trace.clear();
+        Run_MainLoopIteration();
+        return g_trace;
+    }
+    std::string fixture;
+};
+
+using Trace = std::vector<std::string>;
+
+std::string Join(const Trace& t)
+{
+    std::string s;
+    for (const std::string& e : t) s += (s.empty() ? "" : " ") + e;
+    return s;
+}
+
+// Thirty frames with the update passes and the draw passes of every frame, and input, an
+// asynchronous result and leaving the room at set frames. The draw passes run back to front
+// (obj_q at depth 10 before obj_p), the invisible instance never draws.
+TEST_F(FrameTest, ThirtyFramesGoldenTraceWithInputOtherAndDrawEvents)
+{
+    const std::string update = "begin:100001 step:100001";
+    const std::string draw =
+        "pre:100001 dbegin:100001 draw:100002 draw:100001 dend:100001 post:100001 guibegin:100001 gui:100002 "
+        "gui:100001 guiend:100001";
+    std::map<int, std::string> want;
+    for (int f = 1; f <= 30; ++f) want[f] = update + " end:100001 " + draw;
+    want[3] = "begin:100001 keyA:100001 pressA:100001 step:100001 end:100001 " + draw;
+    want[4] = "begin:100001 keyA:100001 step:100001 end:100001 " + draw;
+    want[5] = "begin:100001 releaseA:100001 step:100001 end:100001 " + draw;
+    // Pressed and released between two frames: both in the next frame.
+    want[7] = "begin:100001 click:100001 unclick:100001 step:100001 end:100001 " + draw;
+    // The asynchronous result arrives after motion and the other events, before end step.
+    want[9] = update + " saveload:100001 end:100001 " + draw;
+    // Moving out in frame 10's motion: outside room once, after the step.
+    want[10] = update + " outside:100001 end:100001 " + draw;
+
+    std::map<int, std::function<void()>> before = {
+        {3, [] { IO_OnKeyDown(65); }},
+        {5, [] { IO_OnKeyUp(65); }},
+        {7, [] {
+             IO_OnMouseDown(1);
+             IO_OnMouseUp(1);
+         }},
+        {9, [] { AsyncCompletion_Post({kAsyncEventSaveLoad, 1, 0}); }},
+    };
+    g_actions["step:10"] = [](CInstance* self) { self->hspeed = 150; };
+    g_actions["step:11"] = [](CInstance* self) { self->hspeed = 0; };
+    const int presents = Graphics_GetPresentCount();
+    for (int f = 1; f <= 30; ++f) {
+        if (before.count(f)) before[f]();
+        EXPECT_EQ(Join(Frame()), want[f]) << "frame " << f;
+    }
+    EXPECT_EQ(Graphics_GetPresentCount() - presents, 30);
+    EXPECT_TRUE(Run_IsRunning());
+}
+
+TEST_F(FrameTest, TheNullDeviceIsUsedHeadlessAndEveryDrawnFrameIsPresented)
+{
+    auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    ASSERT_NE(device, nullptr);
+    const uint64_t before = device->Calls(EGpuCall::Present);
+    for (int k = 0; k < 3; ++k) Frame();
+    EXPECT_EQ(device->Calls(EGpuCall::Present) - before, 3u);
+    // A frame that asks for a room change is neither drawn nor presented.
+    g_actions["step:4"] = [](CInstance*) { Run_RequestRoom(1); };
+    Trace t = Frame();
+    EXPECT_EQ(Join(t), "begin:100001 step:100001");
+    EXPECT_EQ(device->Calls(EGpuCall::Present) - before, 3u);
+    EXPECT_EQ(Run_GetCurrentRoomIndex(), 1);
+}
+
+TEST_F(FrameTest, EachVisibleViewDrawsTheRoomOnceBetweenOnePreDrawAndOneGuiPass)
+{
+    Run_RequestRoom(1);
+    Frame();
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), 1);
+    Run_SetEventHook([](CInstance*, int32_t type, int32_t subtype) {
+        if (type == 8 && subtype == 0) g_trace.push_back("view" + std::to_string(Run_GetViewCurrent()));
+    });
+    Trace t = Frame();
+    Run_SetEventHook(nullptr);
+    // obj_q draws once per view and its GUI once.
+    EXPECT_EQ(Join(t), "view0 draw:100010 view1 draw:100010 gui:100010");
+    EXPECT_EQ(Run_GetViewCurrent(), 0);
+}
+
+TEST_F(FrameTest, DrawingCanBeSwitchedOffAndInstancesWithoutADrawEventUseTheDefaultDrawHook)
+{
+    static std::vector<int32_t> drawn;
+    drawn.clear();
+    Run_SetDefaultDrawHook([](CInstance* i) { drawn.push_back(i->id); });
+    CInstance* plain = CRoom::CreateInstance(g_RunRoom, 0, 0, 3);
+    ASSERT_NE(plain, nullptr);
+    Frame();
+    EXPECT_TRUE(drawn.empty());  // no sprite: nothing to draw
+    plain->sprite_index = 0;
+    Frame();
+    // Only the instance without a draw event of its own reaches the hook.
+    EXPECT_EQ(drawn, std::vector<int32_t>{plain->id});
+    Run_SetDrawEnabled(false);
+    Trace t = Frame();
+    Run_SetDrawEnabled(true);
+    EXPECT_EQ(Join(t), "begin:100001 step:100001 end:100001");
+    Run_SetDefaultDrawHook(nullptr);
+}
+
+TEST_F(FrameTest, NoKeyFiresEveryFrameWithoutAHeldKeyAndKeysBelowEightNeverFire)
+{
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    static std::vector<std::pair<int32_t, int32_t>>* out;
+    out = &seen;
+    Run_SetEventHook([](CInstance*, int32_t type, int32_t subtype) {
+        if (type == 5 || type == 9 || type == 10) out->push_back({type, subtype});
+    });
+    // obj_p listens to keyboard A only; no object listens to "no key", so nothing else fires.
+    IO_OnKeyDown(7);
+    IO_OnKeyDown(65);
+    Frame();
+    IO_OnKeyUp(7);
+    IO_OnKeyUp(65);
+    Frame();
+    Frame();
+    Run_SetEventHook(nullptr);
+    std::vector<std::pair<int32_t, int32_t>> want = {{5, 65}, {9, 65}, {10, 65}};
+    EXPECT_EQ(seen, want);
+}
+
+// One pass of the main loop with pacing on the fake clock ticks the frame timer once.
+TEST_F(FrameTest, PacedIterationTicksTheFrameTimerOncePerFrame)
+{
+    FakeClockScope fake;
+    Run_SetPacing(true);
+    g_FrameTimer.SetFPS(30);
+    const int64_t accumulated = g_FrameTimer.GetAccumulated();
+    for (int k = 0; k < 3; ++k) Frame();
+    EXPECT_EQ(g_FrameTimer.GetAccumulated() - accumulated, 3 * 33333);
+    EXPECT_GE(fake.clock.now, 2 * 33333);
+    Run_SetPacing(false);
+}
+
+// The executable: the start-up steps with their console texts in order, the first room entered
+// (its create event prints), a headless run stops there; a missing file exits with 1.
+std::string RunRunner(const std::vector<std::string>& args, int* exitCode)
+{
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(KZ_RUNNER_EXE) + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
+    int status = pclose(p);
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string WriteJsonGame(const char* file, const char* json)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) {
+        ADD_FAILURE() << error;
+        return std::string();
+    }
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+const char* kHelloJson = R"({
+  "name": "startup",
+  "objects": [{"name": "obj_hi", "events": [
+    {"type": "create", "asm": "push.s \"first room entered\"\nconv.s.v\ncall.i show_debug_message/1\npopz.v"},
+    {"type": "draw", "subtype": 0, "asm": "push.s \"byte-code draw\"\nconv.s.v\ncall.i show_debug_message/1\npopz.v"},
+    {"type": "draw", "subtype": 64, "asm": "push.s \"byte-code gui\"\nconv.s.v\ncall.i show_debug_message/1\npopz.v"}]}],
+  "rooms": [{"name": "rm_first", "instances": [{"object": "obj_hi", "x": 0, "y": 0}]}]
+})";
+
+TEST(RunnerExecutable, PrintsTheStartUpStepsInOrderAndEntersTheFirstRoom)
+{
+    std::string game = WriteJsonGame("startup.win", kHelloJson);
+    ASSERT_FALSE(game.empty());
+    std::string log = std::string(KZ_TEST_BINARY_DIR) + "/startup_" + std::to_string(getpid()) + ".log";
+    int code = -1;
+    std::string out = RunRunner({"-game", game, "-headless", "-debugoutput", log}, &code);
+    EXPECT_EQ(code, 0) << out;
+    const char* const steps[] = {
+        "Create Error Form\n",
+        "\n***************************************\n*     Tavro Games Runner v",
+        "Get Resolution\n",
+        "InitVXLFunctions\n",
+        "Game..Math..Graphic..File..Resource..Interaction..3D..Particle..Misc..Time..DS..Sound..Physics..Gamepad.."
+        "Buffers..Networking..Shaders..Tavro..Multiplayer..Fini\n",
+        "Create Window\n",
+        "Init Graphics\n",
+        "GR_D3D_Init()\n",
+        "Tileset_InitTextures()\n",
+        "Sprite_InitTextures()\n",
+        "IO Init\n",
+        "Process Messages\n",
+        "Splash!\n",
+        "Start Frame\n",
+        "Part Create Textures\n",
+        "Debug Init Remote Interface\n",
+        "VM Init\n",
+        "Create Load Form\n",
+        "Do The Work\n",
+        "Variable_Global_Init()\n",
+        "PrepareGame()\n",
+        "Run_Start\n",
+        "Done ObjectLists\n",
+        "About to startroom\n",
+        "first room entered\n",
+        "**********************************.\nEntering main loop.\n**********************************.\n",
+    };
+    size_t at = 0;
+    for (const char* s : steps) {
+        size_t found = out.find(s, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << s << "\n--- output ---\n" << out;
+        at = found;
+    }
+    // The system timer period is set before start-up and ended after shutdown.
+    EXPECT_LT(out.find("Setting scheduler resolution to 1\n"), out.find("Create Error Form\n"));
+    // Headless: no frame ran, so nothing was drawn.
+    EXPECT_EQ(out.find("byte-code draw"), std::string::npos);
+    EXPECT_NE(out.find("Unsetting previous scheduler resolution of 1\n"), std::string::npos);
+    std::remove(log.c_str());
+    std::remove(game.c_str());
+}
+
+TEST(RunnerExecutable, RunsFramesAndByteCodeDrawEventsThenEndsThroughGameEnd)
+{
+    std::string game = WriteJsonGame("frames.win", kHelloJson);
+    ASSERT_FALSE(game.empty());
+    // With a window (offscreen here), and headless: "-frames" asks a headless run for frames too.
+    for (bool headless : {false, true}) {
+        int code = -1;
+        std::vector<std::string> args = {"-game", game, "-frames", "3"};
+        if (headless) args.push_back("-headless");
+        std::string out = RunRunner(args, &code);
+        EXPECT_EQ(code, 0) << out;
+        size_t draws = 0, guis = 0;
+        for (size_t p = out.find("byte-code draw"); p != std::string::npos; p = out.find("byte-code draw", p + 1)) ++draws;
+        for (size_t p = out.find("byte-code gui"); p != std::string::npos; p = out.find("byte-code gui", p + 1)) ++guis;
+        EXPECT_EQ(draws, 3u) << out;
+        EXPECT_EQ(guis, 3u);
+        EXPECT_LT(out.find("byte-code draw"), out.find("byte-code gui"));
+    }
+    std::remove(game.c_str());
+}
+
+TEST(RunnerExecutable, AMissingGameFileExitsWithOneAndTheMessage)
+{
+    int code = -1;
+    std::string missing = std::string(KZ_TEST_BINARY_DIR) + "/no_such_game.win";
+    std::string out = RunRunner({"-game", missing, "-headless"}, &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("Unable to find game!!: " + missing), std::string::npos) << out;
+    // No game at all, headless: the usage line and 1, without asking anyone.
+    out = RunRunner({"-headless"}, &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("usage: runner -game <data file>"), std::string::npos) << out;
+    // Not headless but no display: the open-game dialog answers on the console and does not wait.
+    out = RunRunner({}, &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("No game data file: run with -game <data file>"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+struct Seen {
+    static inline std::vector<std::string> events;
+    static void Hook(CInstance*, int32_t type, int32_t subtype)
+    {
+        if (type == 7 || type == 6) events.push_back(std::to_string(type) + "," + std::to_string(subtype));
+    }
+};
+
+int32_t FourFrames(int32_t sprite) { return sprite == 0 ? 4 : -1; }
+
+}  // namespace
+
+// Outside room once per leaving, intersect boundary every frame while out (no sprite: the
+// position decides), outside view 0 while beyond the view, animation end on a wrap below frame 0,
+// and the joystick pass noticing its listener.
+TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
+{
+    std::string game = WriteJsonGame("other.win", R"({
+      "name": "other",
+      "objects": [{"name": "obj_o", "events": [
+        {"type": "other", "subtype": 0, "asm": ""}, {"type": "other", "subtype": 1, "asm": ""},
+        {"type": "other", "subtype": 7, "asm": ""}, {"type": "other", "subtype": 40, "asm": ""},
+        {"type": "mouse", "subtype": 16, "asm": ""}]}],
+      "rooms": [{"name": "rm", "width": 100, "height": 100, "views_enabled": true,
+                 "views": [{"visible": true, "view": [0, 0, 50, 50], "port": [0, 0, 640, 480]}],
+                 "instances": [{"object": "obj_o", "x": 10, "y": 10}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    CInstance* o = g_RunRoom->active.head;
+    ASSERT_NE(o, nullptr);
+    auto frame = [] {
+        Seen::events.clear();
+        Run_MainLoopIteration();
+        return Join(Seen::events);
+    };
+    Run_SetEventHook(&Seen::Hook);
+    EXPECT_EQ(frame(), "");
+    EXPECT_TRUE(Input_LegacyJoystickListening());
+    o->SetPosition(70, 10);
+    EXPECT_EQ(frame(), "7,40");
+    o->SetPosition(150, 10);
+    EXPECT_EQ(frame(), "7,0 7,1 7,40");
+    EXPECT_EQ(frame(), "7,1 7,40");
+    o->SetPosition(20, 20);
+    EXPECT_EQ(frame(), "");
+    o->SetPosition(-5, 20);
+    EXPECT_EQ(frame(), "7,0 7,1 7,40");
+    o->SetPosition(20, 20);
+    // image_speed -1 on frame 0 of a four-frame sprite wraps to the last frame and fires animation
+    // end, in the image step before begin step.
+    auto saved = g_InstanceServices.spriteFrameCount;
+    g_InstanceServices.spriteFrameCount = FourFrames;
+    o->sprite_index = 0;
+    o->image_index = 0;
+    o->image_speed = -1;
+    EXPECT_EQ(frame(), "7,7");
+    EXPECT_FLOAT_EQ(o->image_index, 3.0f);
+    EXPECT_EQ(frame(), "");
+    g_InstanceServices.spriteFrameCount = saved;
+    o->sprite_index = -1;
+    Run_SetEventHook(nullptr);
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
+
+// Asynchronous results reach their listeners in the frame's asynchronous pass; subtypes outside
+// the asynchronous range are not dispatched.
+TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
+{
+    std::string game = WriteJsonGame("async.win", R"({
+      "name": "async",
+      "objects": [{"name": "obj_a", "events": [{"type": "other", "subtype": 72, "asm": ""},
+                                               {"type": "other", "subtype": 10, "asm": ""}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_a", "x": 0, "y": 0}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    AsyncCompletion_Clear();
+    Run_SetEventHook(&Seen::Hook);
+    Seen::events.clear();
+    Async_DispatchEvent(10);  // a user event number, not an asynchronous one
+    EXPECT_TRUE(Seen::events.empty());
+    AsyncCompletion_Post({kAsyncEventSaveLoad, 7, 0});
+    AsyncCompletion_Post({kAsyncEventSaveLoad, 8, -1});
+    Run_MainLoopIteration();
+    EXPECT_EQ(Join(Seen::events), "7,72 7,72");
+    EXPECT_EQ(AsyncCompletion_Count(), 0);
+    Run_SetEventHook(nullptr);
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
+
+namespace {
+struct MouseSeen {
+    static inline std::vector<std::string> events;
+    static void Hook(CInstance* i, int32_t type, int32_t subtype)
+    {
+        if (type == 6) events.push_back(std::to_string(subtype) + "@" + std::to_string(i->id));
+    }
+};
+}  // namespace
+
+// Local mouse events go to the instance under the pointer, global ones to every listener, in the
+// order pressed, held, released; mouse enter fires once for an instance that appears under a
+// resting pointer.
+TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
+{
+    std::string game = WriteJsonGame("mouse.win", R"({
+      "name": "mouse",
+      "objects": [{"name": "obj_m", "events": [
+        {"type": "mouse", "subtype": 0, "asm": ""}, {"type": "mouse", "subtype": 3, "asm": ""},
+        {"type": "mouse", "subtype": 4, "asm": ""}, {"type": "mouse", "subtype": 10, "asm": ""},
+        {"type": "mouse", "subtype": 50, "asm": ""}, {"type": "mouse", "subtype": 53, "asm": ""},
+        {"type": "mouse", "subtype": 56, "asm": ""}, {"type": "mouse", "subtype": 60, "asm": ""}]}],
+      "rooms": [{"name": "rm", "instances": [{"object": "obj_m", "x": 0, "y": 0, "id": 100001},
+                                             {"object": "obj_m", "x": 300, "y": 300, "id": 100002}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    // The first instance has a sprite and a box around the pointer at (5, 5).
+    CInstance* hit = Instance_Find(100001);
+    ASSERT_NE(hit, nullptr);
+    hit->sprite_index = 0;
+    hit->bbox_left = hit->bbox_top = 0;
+    hit->bbox_right = hit->bbox_bottom = 10;
+    IO_SetPointerSource([](float* x, float* y) { *x = 5; *y = 5; });
+    // Its sprite is made up: the hit test is the box alone.
+    IO_SetPointTest(nullptr);
+    Run_SetEventHook(&MouseSeen::Hook);
+    auto frame = [] {
+        MouseSeen::events.clear();
+        Run_MainLoopIteration();
+        return Join(MouseSeen::events);
+    };
+    EXPECT_EQ(frame(), "3@100001 10@100001");  // no button under the pointer; entered
+    IO_OnMouseDown(1);
+    EXPECT_EQ(frame(), "4@100001 53@100001 53@100002 0@100001 50@100001 50@100002");
+    EXPECT_EQ(frame(), "0@100001 50@100001 50@100002");
+    IO_OnMouseUp(1);
+    IO_OnWheelUp();
+    EXPECT_EQ(frame(), "3@100001 56@100001 56@100002 60@100001 60@100002");
+    EXPECT_EQ(frame(), "3@100001");
+    Run_SetEventHook(nullptr);
+    IO_SetPointerSource(nullptr);
+    hit->sprite_index = -1;
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    IO_Clear();
+    std::remove(game.c_str());
+}

@@ -1,0 +1,379 @@
+// Start-up around the game: the at-sign file mover in the game's folder, the save-area prefix, and
+// the raise path of script errors (an unhandled error in an event ends the process with 1 and the
+// report).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/crash/CrashHandler.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/instance/Instance.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/platform/GameFolders.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+#include "tools/datawin/GameJson.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+// An unhandled script error ends the process with exit(1) from inside the frame, so what the
+// abandoned frames held is never freed; the leak checker would turn that exit code into its own.
+void IgnoreLeaksInThisChild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+}
+}  // namespace
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder under the test's binary folder.
+fs::path TempFolder(const char* name)
+{
+    fs::path p = fs::path(KZ_TEST_BINARY_DIR) / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+void Touch(const fs::path& p, const char* text = "x")
+{
+    FILE* f = std::fopen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << p;
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
+std::string ReadAll(const fs::path& p)
+{
+    std::string s;
+    if (FILE* f = std::fopen(p.c_str(), "rb")) {
+        char b[256];
+        size_t n;
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(AtSignMover, UnpacksOnlyPlainWritableFilesOfTheGameFolder)
+{
+    fs::path dir = TempFolder("atsign");
+    Touch(dir / "a@b@c", "abc");
+    Touch(dir / "plain.txt");
+    Touch(dir / "ro@x");
+    chmod((dir / "ro@x").c_str(), 0444);
+    Touch(dir / ".hidden@x");
+    Touch(dir / "up@..@evil");        // a ".." step would leave the folder
+    Touch(dir / "@lead");              // empty first part
+    Touch(dir / "trail@");             // empty last part
+    fs::create_directory(dir / "sub@dir");
+    Touch(dir / "target");
+    fs::create_symlink(dir / "target", dir / "link@t");
+    Touch(dir / "keep@same", "new");  // its target already exists and must not be replaced
+    fs::create_directory(dir / "keep");
+    Touch(dir / "keep" / "same", "old");
+    fs::create_symlink("/tmp", dir / "out");
+    Touch(dir / "out@escape");         // a folder step that is a link is not followed
+
+    // The current folder is somewhere else: it must not be touched.
+    fs::path cwd = TempFolder("atsign_cwd");
+    Touch(cwd / "m@n");
+    fs::path oldCwd = fs::current_path();
+    fs::current_path(cwd);
+    int moved = GameFolders_MoveAtSignFiles(dir.c_str());
+    fs::current_path(oldCwd);
+
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(ReadAll(dir / "a" / "b" / "c"), "abc");
+    EXPECT_FALSE(fs::exists(dir / "a@b@c"));
+    for (const char* same : {"plain.txt", "ro@x", ".hidden@x", "up@..@evil", "@lead", "trail@", "sub@dir",
+                             "keep@same", "out@escape"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / same))) << same;
+    EXPECT_TRUE(fs::is_symlink(dir / "link@t"));
+    EXPECT_FALSE(fs::exists(dir / "link"));
+    EXPECT_EQ(ReadAll(dir / "keep" / "same"), "old");
+    EXPECT_FALSE(fs::exists("/tmp/escape"));
+    EXPECT_TRUE(fs::exists(cwd / "m@n"));
+    EXPECT_FALSE(fs::exists(cwd / "m"));
+    EXPECT_EQ(GameFolders_MoveAtSignFiles((dir / "missing").c_str()), 0);
+    chmod((dir / "ro@x").c_str(), 0644);
+}
+
+TEST(SavePrefix, FollowsXdgDataHomeThenHome)
+{
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    std::string keepXdg = oldXdg ? oldXdg : "", keepHome = oldHome ? oldHome : "";
+    struct Case {
+        const char* xdg;   // null: unset
+        const char* home;
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"/data/xdg", "/home/u", "mygame", "/data/xdg/mygame/"},
+        {"/data/xdg/", "/home/u", "mygame", "/data/xdg/mygame/"},
+        {nullptr, "/home/u", "mygame", "/home/u/.local/share/mygame/"},
+        {"relative/dir", "/home/u", "mygame", "/home/u/.local/share/mygame/"},  // not absolute: ignored
+        {nullptr, nullptr, "mygame", ""},
+        {"/data/xdg", "/home/u", "", ""},
+        {"/data/xdg", "/home/u", "../up", ""},
+        {"/data/xdg", "/home/u", "..", ""},
+    };
+    for (const Case& c : cases) {
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1); else unsetenv("XDG_DATA_HOME");
+        if (c.home) setenv("HOME", c.home, 1); else unsetenv("HOME");
+        GameFolders_ResetSavePrefix();
+        EXPECT_EQ(GameFolders_GetSavePrefix(c.name), c.want) << (c.xdg ? c.xdg : "-") << " " << c.name;
+    }
+    // Computed once: a later change of the environment keeps the cached prefix until a reset.
+    setenv("XDG_DATA_HOME", "/first", 1);
+    GameFolders_ResetSavePrefix();
+    EXPECT_EQ(GameFolders_GetSavePrefix("g"), "/first/g/");
+    setenv("XDG_DATA_HOME", "/second", 1);
+    EXPECT_EQ(GameFolders_GetSavePrefix("g"), "/first/g/");
+    EXPECT_EQ(GameFolders_GetSavePrefix(nullptr), "/first/g/");
+    GameFolders_ResetSavePrefix();
+    if (oldXdg) setenv("XDG_DATA_HOME", keepXdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (oldHome) setenv("HOME", keepHome.c_str(), 1); else unsetenv("HOME");
+}
+
+namespace {
+
+// Writes a game from its JSON description into the test's binary folder; returns the path.
+std::string WriteGame(const char* file, const std::string& json)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) {
+        ADD_FAILURE() << error;
+        return std::string();
+    }
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+void StderrDisplay(const char* text, bool) { std::fprintf(stderr, "%s", text); }
+
+// Starts the game the way the executable does (no frames unless asked).
+void StartGame(const std::string& path)
+{
+    std::vector<std::string> args = {"-game", path};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    Runner_PreInit();
+    Runner_Init();
+}
+
+}  // namespace
+
+TEST(RaisePath, ScriptErrorInCreateEventExitsWithOneAndTheReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string path = WriteGame("bad_create.win", R"({
+      "name": "badcreate",
+      "objects": [{"name": "obj_bad", "events": [
+        {"type": "create", "asm": "push.s \"not a room\"\nconv.s.v\ncall.i room_goto/1\npopz.v"}]}],
+      "rooms": [{"name": "rm_only", "instances": [{"object": "obj_bad", "x": 0, "y": 0}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    EXPECT_EXIT(
+        {
+            IgnoreLeaksInThisChild();
+            Exceptions_SetErrorDisplay(StderrDisplay);
+            StartGame(path);
+            // Reaching here means the error was swallowed.
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(1), "ERROR in action number 1\nof  ?Create Event for object obj_bad:\nroom_goto argument 1 incorrect type");
+}
+
+TEST(RaisePath, ScriptErrorInStepEventExitsWithOneAndTheReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string path = WriteGame("bad_step.win", R"({
+      "name": "badstep",
+      "objects": [{"name": "obj_bad", "events": [
+        {"type": "step", "subtype": 0, "asm": "push.s \"nope\"\nconv.s.v\ncall.i room_goto/1\npopz.v"}]}],
+      "rooms": [{"name": "rm_only", "instances": [{"object": "obj_bad", "x": 0, "y": 0}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    EXPECT_EXIT(
+        {
+            IgnoreLeaksInThisChild();
+            Exceptions_SetErrorDisplay(StderrDisplay);
+            StartGame(path);
+            if (!Run_IsRunning()) std::exit(8);
+            for (int k = 0; k < 3; ++k) Run_MainLoopIteration();
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(1), "for object obj_bad:\nroom_goto argument 1 incorrect type");
+}
+
+namespace {
+
+void ShutDown()
+{
+    if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+}
+
+// Three rooms; global scripts given as assembly, in their order.
+std::string GlobalScriptGame(const char* file, const std::vector<std::string>& scripts)
+{
+    std::string json = R"({"name": "globals", "global_scripts": [)";
+    for (size_t k = 0; k < scripts.size(); ++k) {
+        json += (k ? ", " : "");
+        json += R"({"name": "init)" + std::to_string(k) + R"(", "asm": ")" + scripts[k] + "\"}";
+    }
+    json += R"(], "rooms": [{"name": "rm_a"}, {"name": "rm_b"}, {"name": "rm_c"}]})";
+    return WriteGame(file, json);
+}
+
+}  // namespace
+
+TEST(GlobalInit, GlobalScriptsRunInOrderBeforeTheFirstRoom)
+{
+    // Each asks for a room; the last request stands when the game starts.
+    std::string path = GlobalScriptGame("globals_order.win", {"pushi.e 1\\nconv.i.v\\ncall.i room_goto/1\\npopz.v",
+                                                               "pushi.e 2\\nconv.i.v\\ncall.i room_goto/1\\npopz.v"});
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    EXPECT_TRUE(Run_IsRunning());
+    EXPECT_EQ(Run_GetCurrentRoomIndex(), 2);
+    ShutDown();
+}
+
+TEST(GlobalInit, GameEndInAGlobalScriptStopsTheRestAndTheStart)
+{
+    std::string path = GlobalScriptGame("globals_end.win", {"call.i game_end/0\\npopz.v",
+                                                             "pushi.e 1\\nconv.i.v\\ncall.i room_goto/1\\npopz.v"});
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    EXPECT_FALSE(Run_IsRunning());
+    EXPECT_FALSE(Run_GameStarted());
+    EXPECT_EQ(Run_GetCurrentRoomIndex(), -1);
+    ShutDown();
+}
+
+namespace {
+std::vector<int32_t> g_created;  // instance ids whose create event ran
+void CountCreates(CInstance* inst, int32_t type, int32_t)
+{
+    if (type == 0) g_created.push_back(inst->id);
+}
+}  // namespace
+
+TEST(PersistentRoom, KeepsItsInstancesAndSkipsCreateOnReturn)
+{
+    std::string path = WriteGame("persistent_room.win", R"({
+      "name": "persist",
+      "objects": [{"name": "obj_p", "events": [{"type": "create"}]}],
+      "rooms": [
+        {"name": "rm_kept", "persistent": true, "instances": [{"object": "obj_p", "x": 10, "y": 20}]},
+        {"name": "rm_plain", "instances": [{"object": "obj_p", "x": 30, "y": 40}]}
+      ]
+    })");
+    ASSERT_FALSE(path.empty());
+    g_created.clear();
+    Run_SetEventHook(CountCreates);
+    StartGame(path);
+    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_EQ(g_created.size(), 1u);
+    int32_t keptId = g_created[0];
+    CInstance* kept = Instance_Find(keptId);
+    ASSERT_NE(kept, nullptr);
+    kept->x = 99;  // a change the room must keep
+
+    auto go = [](int32_t room) {
+        Run_RequestRoom(room);
+        Run_MainLoopIteration();
+        return Run_GetCurrentRoomIndex();
+    };
+    ASSERT_EQ(go(1), 1);
+    ASSERT_EQ(g_created.size(), 2u);
+    int32_t plainId = g_created[1];
+    EXPECT_EQ(Instance_Find(keptId), nullptr);  // away from its room: out of the id map
+    ASSERT_EQ(go(0), 0);
+    EXPECT_EQ(g_created.size(), 2u);             // no create on return
+    EXPECT_EQ(Instance_Find(keptId), kept);      // the same instance, state kept
+    EXPECT_EQ(kept->x, 99);
+    ASSERT_EQ(go(1), 1);
+    ASSERT_EQ(g_created.size(), 3u);             // the plain room starts fresh
+    EXPECT_EQ(g_created[2], plainId);
+    CInstance* fresh = Instance_Find(plainId);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->x, 30);
+    Run_SetEventHook(nullptr);
+    ShutDown();
+}
+
+TEST(CollectorThread, RunsWithTheGameAndIsJoinedAtShutdownAndAtExit)
+{
+    std::string path = WriteGame("gc_thread.win", R"({
+      "name": "gcthread",
+      "objects": [{"name": "obj_s", "events": [{"type": "step", "subtype": 0}]}],
+      "rooms": [{"name": "rm_only", "instances": [{"object": "obj_s", "x": 0, "y": 0}]}]
+    })");
+    ASSERT_FALSE(path.empty());
+    StartGame(path);
+    EXPECT_TRUE(GC_ThreadRunning());
+    for (int k = 0; k < 5; ++k) Run_MainLoopIteration();
+    ShutDown();
+    EXPECT_FALSE(GC_ThreadRunning());
+    // Leaving the process from inside a run (as game end paths and the error path do) joins the
+    // thread before the statics go: the exit is clean, with the given code.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            IgnoreLeaksInThisChild();  // the process ends with std::exit mid-game
+            StartGame(path);
+            if (!GC_ThreadRunning()) std::exit(9);
+            for (int k = 0; k < 5; ++k) Run_MainLoopIteration();
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
+}
+
+namespace {
+ScriptTraceFrame g_outerFrame{nullptr, "vxl_Object_obj_a_Step_0", 3};
+ScriptTraceFrame g_innerFrame{&g_outerFrame, "vxl_Script_scr_inner", -1};
+}  // namespace
+
+TEST(CrashReport, NamesTheScriptCallStackInnermostFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CrashOptions options;
+            options.fd = 2;
+            Crash_Install(options);
+            Crash_SetScriptStackWriter(Run_WriteCrashScriptStack);
+            ScriptTraceFrame* saved = *g_ppScriptTraceHead;
+            *g_ppScriptTraceHead = &g_innerFrame;
+            std::raise(SIGSEGV);
+            *g_ppScriptTraceHead = saved;
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(1), "VXL stack frame is!\nvxl_Script_scr_inner\nvxl_Object_obj_a_Step_0 \\(line 3\\)\n");
+}
