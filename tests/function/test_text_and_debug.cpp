@@ -141,6 +141,13 @@ TEST_F(TextAndDebugTest, DebugCommandsMatchTheirLeadingCharacters)
     EXPECT_GT(usedMem->v64, 0);
 }
 
+// "CrashNow" ends the process through the crash report with exit code 1.
+TEST_F(TextAndDebugTest, CrashNowEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CallBuiltin("debug_event", {Str("CrashNow")}), ::testing::ExitedWithCode(1), "");
+}
+
 // The overlay bits and their limits.
 TEST_F(TextAndDebugTest, OverlayScaleAlphaAndCollapsedFps)
 {
