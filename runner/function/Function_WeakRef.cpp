@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "runner/function/Function_Array.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
-#include "runner/gc/WriteBarrier.h"
 #include "runner/instance/InstanceIteration.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
