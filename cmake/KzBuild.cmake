@@ -7,6 +7,11 @@ if(KZ_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+# The built-in tables register their rows through one fold expression each (FunctionTable.h); the
+# largest has 314 rows, beyond clang's default nesting limit of 256.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fbracket-depth=1024>)
+endif()
 
 if(KZ_SANITIZE OR KZ_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -94,7 +94,12 @@ bool MakeDumpPath(char* out, size_t size, char* uuidOut) {
   return true;
 }
 
-void Handler(int sig, siginfo_t* info, void* /*context*/) {
+[[noreturn]] void Report(int sig, const void* address);
+
+void Handler(int sig, siginfo_t* info, void* /*context*/) { Report(sig, info ? info->si_addr : nullptr); }
+
+// The report of a fatal signal (sig 0: a requested crash), then exit code 1.
+[[noreturn]] void Report(int sig, const void* address) {
   // A fault while reporting (on this thread) ends the process at once; a fault on another thread
   // waits, so it does not print over the first report, until the first one exits.
   const pid_t self = gettid();
@@ -146,9 +151,9 @@ void Handler(int sig, siginfo_t* info, void* /*context*/) {
   out.Text("Exception happened code=");
   out.Hex(static_cast<uint64_t>(sig), 8);
   out.Text(" address=0x");
-  out.Hex(reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr), 1);
+  out.Hex(reinterpret_cast<uintptr_t>(address), 1);
   out.Text(" (");
-  out.Text(SignalName(sig));
+  out.Text(sig ? SignalName(sig) : "CrashNow");
   out.Text(")\nNative backtrace:\n");
   void* frames[kMaxFrames];
   const int n = backtrace(frames, kMaxFrames);
@@ -267,6 +272,8 @@ void Crash_Uninstall() {
   for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
   g_installed = false;
 }
+
+void Crash_Now() { Report(0, nullptr); }
 
 void Crash_SetScriptStackWriter(CrashScriptStackFn fn) { g_scriptStack.store(fn); }
 void Crash_SetFailingFunction(CrashFailingFunctionFn fn) { g_failingFunction.store(fn); }

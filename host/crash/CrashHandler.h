@@ -35,6 +35,10 @@ void Crash_Uninstall();
 // Gives the calling thread its own alternate signal stack (kept for the thread's life).
 void Crash_PrepareThread();
 
+// Ends the process through the crash report on request (a debug command for testing the crash
+// handling): the same report as for a fatal signal, with the reason "CrashNow", then exit code 1.
+[[noreturn]] void Crash_Now();
+
 void Crash_SetScriptStackWriter(CrashScriptStackFn fn);
 void Crash_SetFailingFunction(CrashFailingFunctionFn fn);
 

@@ -1,11 +1,14 @@
 // Child processes over posix_spawn.
 #include "host/system/Process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 extern char** environ;
 
@@ -76,3 +79,33 @@ std::vector<std::string> Process_SplitArguments(const std::string& text)
     if (inArg) out.push_back(cur);
     return out;
 }
+
+namespace {
+// The number after `key` in /proc/self/status, or -1.
+long long StatusField(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long long value = -1;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0) {
+            if (std::sscanf(line + n, "%lld", &value) != 1) value = -1;
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+} // namespace
+
+int64_t Process_PrivateBytes()
+{
+    const long long kb = StatusField("RssAnon:");
+    return kb < 0 ? -1 : int64_t(kb) * 1024;
+}
+
+bool Process_DebuggerAttached() { return StatusField("TracerPid:") > 0; }
+
+void Process_BreakIntoDebugger() { raise(SIGTRAP); }

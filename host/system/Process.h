@@ -14,3 +14,10 @@ bool Process_HasEnded(int64_t pid, int* exitCode);
 // Splits a parameter text into arguments: runs of spaces and tabs separate them; double quotes
 // group (and are removed); a backslash before a double quote makes it literal.
 std::vector<std::string> Process_SplitArguments(const std::string& text);
+// This process's private memory in bytes (its anonymous resident pages, "RssAnon" of
+// /proc/self/status), or -1 when it cannot be read.
+int64_t Process_PrivateBytes();
+// Whether a native debugger is tracing this process ("TracerPid" of /proc/self/status non-zero).
+bool Process_DebuggerAttached();
+// Stops in the attached debugger (a breakpoint trap); the process goes on when it resumes.
+void Process_BreakIntoDebugger();

@@ -68,6 +68,8 @@ void LoadByteCode(CCode* c, int32_t index, int32_t indexArgument)
             // Line tables are data, never prepared as code.
             lines->code = DataImage_At(dbg + 4, uint64_t(n) * 4);
             c->lineTable = lines;
+            // The interpreter's source-position table: the word count, then the words.
+            c->sourcePositions = reinterpret_cast<const int32_t*>(DataImage_At(dbg, 4 + uint64_t(n) * 4));
         }
     }
 }
@@ -87,6 +89,7 @@ CCode::CCode(int32_t idx, int32_t argument, bool isUnlisted)
     desc.name = name ? name : "";
     desc.buffer = code;
     desc.sourceText = source;
+    desc.sourcePositions = sourcePositions;
     kind = uint8_t(argument + 1);
     unlisted = isUnlisted ? 1 : 0;
     if (idx >= 0 && !unlisted) {

@@ -25,6 +25,7 @@ public:
     RValue constant;
     VMBuffer* code = nullptr;
     VMBuffer* lineTable = nullptr;
+    const int32_t* sourcePositions = nullptr; // the line table with its word count (byte code)
     const char* messageText = "";
     const char* name = nullptr;
     int32_t index = 0;

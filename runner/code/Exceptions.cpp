@@ -117,6 +117,7 @@ void Exceptions_MakeStruct(RValue* out, const char* message, const char* longMes
     GCWriteScope scope(e);
     e->AddString("message", message, 7);
     e->AddString("longMessage", longMessage, 7);
+    ScriptTrace_RefreshLines();
     ScriptTraceFrame* head = ScriptTrace_Head();
     e->AddString("script", head && head->name ? head->name : "unknown", 7);
     e->AddReal("line", head ? double(head->line) : 0.0, 7);
@@ -148,6 +149,7 @@ void Error_Raise(const char* message, bool abort, bool noThrow)
     }
     report += message ? message : "";
     report += "\n";
+    ScriptTrace_RefreshLines();
     if (ScriptTraceFrame* head = ScriptTrace_Head()) {
         char where[512];
         ScriptTrace_FormatFrame(head, where, sizeof where);

@@ -45,6 +45,15 @@ int32_t g_VM_BreakpointCount = 0;
 
 void ScriptTrace_SetHeadAddress(ScriptTraceFrame** head) { g_ppScriptTraceHead = head ? head : &g_ownTraceHead; }
 
+namespace {
+void (*g_lineRefresher)() = nullptr;
+}
+void ScriptTrace_SetLineRefresher(void (*refresh)()) { g_lineRefresher = refresh; }
+void ScriptTrace_RefreshLines()
+{
+    if (g_lineRefresher) g_lineRefresher();
+}
+
 int ScriptTrace_FormatFrame(const ScriptTraceFrame* frame, char* out, size_t size)
 {
     const char* name = frame->name ? frame->name : "";

@@ -61,6 +61,12 @@ struct ScriptTraceScope {
     ScriptTraceScope& operator=(const ScriptTraceScope&) = delete;
 };
 
+// Byte-code frames keep no line while they run: the interpreter installs a refresher that sets the
+// line of each of its frames from its code's line table (when the code has one), and the readers of
+// the trace (call stacks, error reports) call ScriptTrace_RefreshLines first.
+void ScriptTrace_SetLineRefresher(void (*refresh)());
+void ScriptTrace_RefreshLines();
+
 // The text of one frame: "%s (line %d)", or the bare name for a negative line. Returns the length
 // written (truncated to size).
 int ScriptTrace_FormatFrame(const ScriptTraceFrame* frame, char* out, size_t size);

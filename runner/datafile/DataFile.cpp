@@ -31,6 +31,7 @@ CountedList s_codeList;  // offsets of code entries
 CountedList s_glob;
 CountedList s_gameEnd;
 CountedList s_texturePages;
+CountedList s_lineTables; // LINE: per code index, the offset of its line table (0 none)
 const char** s_features = nullptr;
 uint32_t s_featureCount = 0;
 
@@ -281,6 +282,34 @@ bool CodeList_LoadChunk(const CChunk& chunk) {
     return true;
 }
 
+// Line tables are debugging aids: a table that does not fit is reported and the whole chunk is
+// ignored, which costs only the line numbers of call stacks.
+bool LineTables_LoadChunk(const CChunk& chunk) {
+    s_lineTables = CountedList();
+    CountedList list;
+    if (!Chunk_CountedList(chunk, 0, &list.count, &list.values)) {
+        KZ_ERROR_PRINTF("LINE chunk: the entry count does not fit the chunk's %u bytes; line tables ignored\n",
+                        chunk.size);
+        return true;
+    }
+    for (uint32_t i = 0; i < list.count; ++i) {
+        const uint32_t at = list.Get(i);
+        if (!at) continue;
+        uint32_t words = 0;
+        const uint64_t rel = (uint64_t)at - chunk.fileOffset;
+        if (at < chunk.fileOffset || rel > UINT32_MAX || !chunk.U32((uint32_t)rel, &words) || (words & 1) ||
+            !chunk.Has((uint32_t)rel + 4, (uint64_t)words * 4)) {
+            KZ_ERROR_PRINTF("LINE chunk: the line table of code %u at offset %u does not fit the chunk; line tables "
+                            "ignored\n", i, at);
+            return true;
+        }
+    }
+    s_lineTables = list;
+    return true;
+}
+
+uint32_t LineTables_GetOffset(uint32_t index) { return s_lineTables.Get(index); }
+
 uint32_t CodeList_GetCount() { return s_codeList.count; }
 uint32_t CodeList_GetOffset(uint32_t index) { return s_codeList.Get(index); }
 bool CodeList_ChunkPresent() { return s_codeChunkPresent; }
@@ -463,7 +492,7 @@ void Game_Unload() {
     s_header = CGameHeader();
     s_newFormat = false;
     s_codeChunkPresent = false;
-    s_strings = s_codeList = s_glob = s_gameEnd = s_texturePages = CountedList();
+    s_strings = s_codeList = s_glob = s_gameEnd = s_texturePages = s_lineTables = CountedList();
     FreeFeatures();
     DebugFile_Free();
 }

@@ -138,6 +138,9 @@ bool GameHeader_LoadChunk(const CChunk& chunk);   // GEN8 (second pass)
 bool Strings_LoadChunk(const CChunk& chunk);      // STRG (first pass)
 bool CodeList_LoadChunk(const CChunk& chunk);     // CODE (first pass)
 bool CodeList_Convert(const CChunk& chunk);       // CODE (second pass)
+// LINE (first pass): per code index, the file offset of its line table {u32 word count, then pairs
+// of words: instruction byte offset, 0-based source line}, 0 for none. Optional.
+bool LineTables_LoadChunk(const CChunk& chunk);
 bool Glob_LoadChunk(const CChunk& chunk);         // GLOB
 bool GameEnd_LoadChunk(const CChunk& chunk);      // VXEN
 bool TexturePages_LoadChunk(const CChunk& chunk); // TPAG
@@ -154,6 +157,8 @@ const char* Strings_Get(uint32_t index);
 uint32_t CodeList_GetCount();
 uint32_t CodeList_GetOffset(uint32_t index);
 bool CodeList_ChunkPresent();
+// The line table offset of a code index (0: none).
+uint32_t LineTables_GetOffset(uint32_t index);
 // The global-initialisation (GLOB) and game-end (VXEN) code id lists.
 uint32_t Glob_GetCount();
 int32_t Glob_Get(uint32_t index);

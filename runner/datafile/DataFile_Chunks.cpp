@@ -29,6 +29,7 @@ ChunkLoaderEntry s_firstPass[] = {
     {"GEN8", Header_FirstPass, "general header"},
     {"GENL", Header_FirstPass, "general header"},
     {"CODE", CodeList_LoadChunk, "code list"},
+    {"LINE", LineTables_LoadChunk, "code line tables"},
     {"VARI", Chunk_NotBuilt, "variable-reference chains of the compiled-code link"},
     {"EXTN", Extension_LoadChunk, "extension packages"},
 };
@@ -41,6 +42,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"BGND", Chunk_NotBuilt, "backgrounds and tilesets"},
     {"SOND", Chunk_NotBuilt, "sounds"},
     {"CODE", CodeList_Convert, "code list"},
+    {"LINE", Chunk_Skip, "code line tables (first pass)"},
     {"NINE", NineSlice_LoadChunk, "nine-slice data"},
     {"TPAG", TexturePages_LoadChunk, "texture page entries"},
     {"LANG", Language_Load, "languages"},

@@ -14,9 +14,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
-#include "runner/value/ArgGetters.h"
-#include "runner/value/RValue.h"
-#include "runner/value/ValueText.h"
+#include "runner/debug/DebugEvents.h"
 
 void F_RoomGoto(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
@@ -158,9 +156,10 @@ void DebugMessage_PrintText(const std::string& text)
     size_t length = text.size();
     if (length <= kPiece + 1) {
         KZ_INFO_PRINTF("%s\n", text.c_str());
-        return;
+    } else {
+        size_t pieces = (length - 1) / kPiece;
+        for (size_t k = 0; k < pieces; ++k) KZ_INFO_PRINTF("%.*s", int(kPiece), text.c_str() + k * kPiece);
+        KZ_INFO_PRINTF("%s\n", text.c_str() + pieces * kPiece);
     }
-    size_t pieces = (length - 1) / kPiece;
-    for (size_t k = 0; k < pieces; ++k) KZ_INFO_PRINTF("%.*s", int(kPiece), text.c_str() + k * kPiece);
-    KZ_INFO_PRINTF("%s\n", text.c_str() + pieces * kPiece);
+    if (Debug_EventsEnabled()) Debug_AddEvent(1, "%s", text.c_str());
 }

@@ -1,6 +1,8 @@
 #include "runner/platform/UTF8.h"
+#include <clocale>
 #include <cstring>
 #include <cwctype>
+#include <locale.h>
 
 namespace {
 constexpr uint32_t kReplacement = 0xFFFD;
@@ -34,6 +36,33 @@ uint32_t Decode(const unsigned char* s, int* used)
 }
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The case tables: one "C.UTF-8" locale object made on first use and kept for the run (the
+// process locale may be "C", where the wide-character functions know only ASCII). Without that
+// locale only ASCII letters map.
+locale_t CaseLocale()
+{
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return locale;
+}
+}
+
+uint32_t UTF8_ToUpper(uint32_t cp)
+{
+    if (cp < 0x80) return (cp >= 'a' && cp <= 'z') ? cp - 32 : cp;
+    if (cp > 0xFFFF) return cp;
+    locale_t l = CaseLocale();
+    if (!l || !iswlower_l(wint_t(cp), l)) return cp;
+    return uint32_t(towupper_l(wint_t(cp), l));
+}
+
+uint32_t UTF8_ToLower(uint32_t cp)
+{
+    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    if (cp > 0xFFFF) return cp;
+    locale_t l = CaseLocale();
+    if (!l || !iswupper_l(wint_t(cp), l)) return cp;
+    return uint32_t(towlower_l(wint_t(cp), l));
 }
 
 int UTF8_Encode(char* buffer, uint32_t cp)
@@ -107,7 +136,7 @@ int UTF8_CompareNoCase(const char* a, const char* b)
     for (;;) {
         uint32_t ca = UTF8_GetChar(&a);
         uint32_t cb = UTF8_GetChar(&b);
-        if (ca == 0 || std::towlower(wint_t(ca)) != std::towlower(wint_t(cb))) return int(ca) - int(cb);
+        if (ca == 0 || UTF8_ToLower(ca) != UTF8_ToLower(cb)) return int(ca) - int(cb);
     }
 }
 

@@ -16,7 +16,12 @@ uint32_t UTF8_GetChar(char** cursor);
 uint32_t UTF8_PeekChar(const char* text);
 // Number of code points: bytes that are not continuation bytes (0x80 to 0xBF).
 int UTF8_Length(const char* text);
-// Code point by code point after lower-casing both (locale-aware); at the first pair that differs,
+// Simple case mapping of one code point by the Unicode tables of the "C.UTF-8" locale, whatever
+// locale the process runs under: a lower-case letter to its upper case (ToUpper), an upper-case one
+// to its lower case (ToLower); anything else, and every code point above U+FFFF, unchanged.
+uint32_t UTF8_ToUpper(uint32_t codePoint);
+uint32_t UTF8_ToLower(uint32_t codePoint);
+// Code point by code point after lower-casing both (UTF8_ToLower); at the first pair that differs,
 // or at the end of a, answers a's code point minus b's (as they stand, not lower-cased).
 int UTF8_CompareNoCase(const char* a, const char* b);
 // Compares at most n code points exactly: the difference of the first differing pair, else 0.

@@ -34,6 +34,12 @@ void AsyncCompletion_Post(const AsyncCompletion& completion) {
     q.items.push_back(completion);
 }
 
+void Async_PostMapEvent(int32_t map, int32_t subtype) {
+    AsyncCompletion c{subtype, -1, 0};
+    c.map = map;
+    AsyncCompletion_Post(c);
+}
+
 int32_t AsyncCompletion_Count() {
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> g(q.lock);
@@ -67,8 +73,8 @@ void AsyncCompletion_SetDispatch(void (*dispatch)(int32_t)) { s_dispatch = dispa
 // values, never the map, as with every asynchronous event.
 int32_t AsyncCompletion_DeliverEvents() {
     return AsyncCompletion_Drain([](const AsyncCompletion& c) {
-        int32_t map = -1;
-        if (s_mapMaker.create) {
+        int32_t map = c.map;
+        if (map < 0 && s_mapMaker.create) {
             map = s_mapMaker.create();
             if (map >= 0 && s_mapMaker.addNumber) {
                 s_mapMaker.addNumber(map, "id", c.id);

@@ -18,6 +18,7 @@ struct AsyncCompletion {
     int32_t subtype;  // the asynchronous event subtype (kAsyncEventSaveLoad ...)
     int32_t id;       // the request's async id, as returned to the script
     int32_t status;   // 0 success, -1 failure
+    int32_t map = -1; // a map the poster made (event_perform_async): async_load in place of a new one
 };
 
 // A fresh async id for a request. Ids only count up; they are shared by every kind of request so
@@ -26,6 +27,9 @@ int32_t Async_NextRequestId();
 
 // Queues one completion (any thread).
 void AsyncCompletion_Post(const AsyncCompletion& completion);
+// Queues the asynchronous event `subtype` with a map made by the poster: the map is async_load while
+// the event runs and is destroyed afterwards (when the data-structure module installed its maker).
+void Async_PostMapEvent(int32_t map, int32_t subtype);
 // Completions queued and not yet drained.
 int32_t AsyncCompletion_Count();
 // Hands every queued completion, oldest first, to `deliver` (main thread) and empties the queue.
@@ -49,6 +53,6 @@ void AsyncCompletion_SetMapMaker(const AsyncMapMaker& maker);
 void AsyncCompletion_SetDispatch(void (*dispatch)(int32_t subtype));
 
 // Main thread: every queued completion, oldest first, becomes one asynchronous event: async_load
-// is set to a new map holding "id" and "status", the event runs, the map is destroyed and
-// async_load goes back to -1. Returns how many events ran.
+// is set to a new map holding "id" and "status" (or to the poster's own map), the event runs, the
+// map is destroyed and async_load goes back to -1. Returns how many events ran.
 int32_t AsyncCompletion_DeliverEvents();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/dialog/Dialog.h"
+#include "host/system/Process.h"
 #include "runner/datafile/Options.h"
 #include "runner/io/IO_Events.h"
 #include "runner/object/Object.h"
@@ -131,9 +132,17 @@ void Error_Report(const char* message, bool abort, bool noThrow) {
     Error_ShowMessage(report.c_str(), abort);
 }
 
+namespace {
+bool s_breakOnError = false;
+}  // namespace
+
+void Error_SetBreakOnError(bool on) { s_breakOnError = on; }
+bool Error_GetBreakOnError() { return s_breakOnError; }
+
 void Error_ShowMessage(const char* text, bool abort) {
     if (s_aborting) return;  // only the first fatal error of a run is shown
     if (!text) text = "";
+    if (s_breakOnError && Process_DebuggerAttached()) Process_BreakIntoDebugger();
     const CGameOptions& options = Options_Get();
     if (options.abortOnAllErrors) abort = true;
     if (!s_noDialogs && options.showErrorDialogs) {

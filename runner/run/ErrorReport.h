@@ -73,6 +73,11 @@ void Error_SetAbortHook(void (*fn)());
 void Error_SetInputClearHook(void (*fn)());
 void Error_SetDebuggerHooks(bool (*isConnected)(), void (*pauseWithError)(const char* text));
 
+// The "BreakOnError" debug command: before an error is shown, a native debugger attached to the
+// process gets a breakpoint trap (nothing happens when none is attached).
+void Error_SetBreakOnError(bool on);
+bool Error_GetBreakOnError();
+
 // "-headless": no dialog is ever shown.
 void Error_SetNoDialogs(bool noDialogs);
 

@@ -455,6 +455,7 @@ void LinkCodeRecords()
     src.count = CodeList_GetCount();
     src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
     src.newLayout = Game_IsNewFormat();
+    src.debugOffset = [](uint32_t i) { return LineTables_GetOffset(i); };
     Code_SetEntrySource(src);
 }
 

@@ -18,6 +18,11 @@ const void** g_visited = nullptr;
 int32_t g_visitedCount = 0;
 int32_t g_visitedCapacity = 0;
 int32_t g_depth = 0;
+// Containers being printed inside one another, whatever toString calls lie between them. Each
+// level costs machine stack, so a nesting deeper than kMaxNesting prints a warning in place of the
+// rest instead of overflowing the stack (a 100,000-deep array is easy to build).
+int32_t g_nesting = 0;
+constexpr int32_t kMaxNesting = 512;
 
 // First position whose pointer is not below p.
 int32_t LowerBound(const void* p)
@@ -35,7 +40,12 @@ int32_t LowerBound(const void* p)
 // unwinds as an exception; a mark left behind would make the container print as recursive forever.
 struct ContainerScope {
     const void* marked = nullptr;
-    ContainerScope() { ++g_depth; }
+    ContainerScope()
+    {
+        ++g_depth;
+        ++g_nesting;
+    }
+    bool TooDeep() const { return g_nesting > kMaxNesting; }
     void Mark(const void* p)
     {
         RValue_MarkVisited(p);
@@ -45,6 +55,7 @@ struct ContainerScope {
     {
         if (marked) RValue_UnmarkVisited(marked);
         --g_depth;
+        --g_nesting;
     }
 };
 
@@ -112,6 +123,10 @@ void Printer::PrintArray(const RValue* v)
 {
     ContainerScope scope;
     ScriptArray* array = v->arr;
+    if (scope.TooDeep()) {
+        Append("\"Warning: nesting too deep\"");
+        return;
+    }
     if (!array || RValue_IsVisited(array)) {
         Append("\"Warning: recursive array found\"");
         return;
@@ -135,6 +150,10 @@ void Printer::PrintObject(const RValue* v)
         return;
     }
     ContainerScope scope;
+    if (scope.TooDeep()) {
+        Append("\"Warning: nesting too deep\"");
+        return;
+    }
     if (RValue_IsVisited(object)) {
         Append("\"Warning: recursive struct found\"");
         return;

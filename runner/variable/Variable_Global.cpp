@@ -34,6 +34,7 @@
 #include "runner/variable/Variable_Hooks.h"
 #include "host/system/FileSystem.h"
 #include "runner/file/Directory.h"
+#include "runner/function/Function_Date.h"
 #include "runner/platform/GameFolders.h"
 
 BuiltinGameState g_BuiltinGame;
@@ -602,13 +603,8 @@ bool Get_current_time(CInstance*, int32_t, RValue* out)
     Real(out, (double)(Timing_GetMicroseconds() / 1000));
     return true;
 }
-std::tm Now()
-{
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
+// The current time broken down under the date built-ins' timezone setting.
+std::tm Now() { return Date_CurrentTime(); }
 #define DATE_VAR(name, expr)                                                             \
     bool Get_##name(CInstance*, int32_t, RValue* out)                                    \
     {                                                                                    \

@@ -1096,9 +1096,39 @@ void HookUntry(CInstance** self, CInstance** other)
 void HookFinishCatch() {}
 
 const ExceptionInterpreterHooks kVMTryHooks{HookTry, HookUntry, HookFinishCatch};
+
+// The line of a code offset: the entry of the last (offset, line) pair of the table at or before
+// it; -1 without a table or before its first pair. table[0] is the word count.
+int32_t LineOfOffset(const int32_t* table, int32_t offset)
+{
+    if (!table || offset < 0) return -1;
+    int32_t words;
+    memcpy(&words, table, sizeof words);
+    int32_t line = -1;
+    for (int32_t k = 0; k + 1 < words; k += 2) {
+        int32_t pair[2];
+        memcpy(pair, table + 1 + k, sizeof pair);
+        if (pair[0] > offset) break;
+        line = pair[1];
+    }
+    return line;
+}
+
+// Each run's trace frame takes the line of the instruction the run is at (a call in progress for
+// every run but the innermost one).
+void RefreshTraceLines()
+{
+    for (VMExec* r = g_pCurrentExec; r; r = r->prev)
+        if (r->tracePushed) r->trace.line = LineOfOffset(r->sourcePositions, r->start);
+}
+
 // Installed when the interpreter is linked in, before any code can run.
 struct InstallTryHooks {
-    InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
+    InstallTryHooks()
+    {
+        Exceptions_SetInterpreter(&kVMTryHooks);
+        ScriptTrace_SetLineRefresher(RefreshTraceLines);
+    }
 } g_installTryHooks;
 } // namespace
 
@@ -1106,6 +1136,7 @@ struct InstallTryHooks {
 // frame ("name" without a line, else "name:line+1"), and one more element left the real 0.
 void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
+    ScriptTrace_RefreshLines();
     int32_t maxDepth = argc > 0 ? RValue_ToInt32(&args[0]) : 100;
     if (maxDepth < 0) maxDepth = 0;
     int32_t count = 0;

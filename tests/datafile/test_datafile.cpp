@@ -221,6 +221,57 @@ TEST_F(DataFileTest, CorruptFilesFailCleanly) {
     }
 }
 
+// Line tables are optional debugging aids: a table that does not fit its chunk is reported and the
+// tables are dropped, while the rest of the file loads.
+TEST_F(DataFileTest, LineTablesLoadOrAreDroppedWhole) {
+    auto game = [] {
+        kztools::CGame g = SampleGame();
+        g.lineTables = true;
+        kztools::SCodeEntry code;
+        code.name = "vxl_Script_a";
+        code.bytes.assign(12, 0);
+        code.lines = {0, 0, 4, 2};
+        g.code = {code, kztools::SCodeEntry()};
+        g.code[1].name = "vxl_Script_b";
+        return g;
+    };
+    {
+        SLoadResult r = LoadBytes(kztools::DataWin_BuildOrThrow(game()));
+        EXPECT_TRUE(r.firstPass && r.secondPass);
+        EXPECT_NE(LineTables_GetOffset(0), 0u);
+        EXPECT_EQ(LineTables_GetOffset(1), 0u);  // no table
+        EXPECT_EQ(LineTables_GetOffset(2), 0u);  // beyond the list
+    }
+    const struct {
+        const char* name;
+        bool (*mutate)(std::vector<uint8_t>&);
+    } cases[] = {
+        {"offset past the end", [](std::vector<uint8_t>& f) { return kztools::Corrupt_OffsetPastEnd(f, "LINE", 4); }},
+        {"odd word count", [](std::vector<uint8_t>& f) {
+             auto c = kztools::DataWin_FindChunk(f, "LINE");
+             return c && kztools::Corrupt_PatchU32(f, c->data + 12, 3);
+         }},
+        {"word count too large", [](std::vector<uint8_t>& f) {
+             auto c = kztools::DataWin_FindChunk(f, "LINE");
+             return c && kztools::Corrupt_PatchU32(f, c->data + 12, 0x40000000u);
+         }},
+        {"entry count too large", [](std::vector<uint8_t>& f) {
+             auto c = kztools::DataWin_FindChunk(f, "LINE");
+             return c && kztools::Corrupt_PatchU32(f, c->data, 0x10000000u);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConsoleCapture cap;
+        auto bytes = kztools::DataWin_BuildOrThrow(game());
+        ASSERT_TRUE(c.mutate(bytes));
+        SLoadResult r = LoadBytes(bytes);
+        EXPECT_TRUE(r.firstPass && r.secondPass);
+        EXPECT_TRUE(cap.Has("LINE chunk")) << cap.Get();
+        EXPECT_EQ(LineTables_GetOffset(0), 0u);
+    }
+}
+
 TEST_F(DataFileTest, RoomOrderPositionFollowsTheFormatVersion) {
     struct Case {
         int version;

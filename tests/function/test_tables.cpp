@@ -94,7 +94,7 @@ TEST_F(TablesTest, SharedRoutinesAndUnwrittenRows)
         const char* name;
         std::string message;
     } unwritten[] = {{"draw_circle", "draw_circle() is not implemented yet"},
-                     {"string_length", "string_length() is not implemented yet"},
+                     {"display_get_width", "display_get_width() is not implemented yet"},
                      {"surface_create", "surface_create() is not implemented yet"}};
     for (const auto& u : unwritten) {
         int32_t i = -1;

@@ -186,6 +186,16 @@ void MakeSeeds(const std::string& dir) {
         absent.absent = true;
         curves.animCurves = {move, absent, kztools::SAnimCurve()};
         put(kztools::DataWin_BuildOrThrow(curves));
+        // Code line tables (LINE): one table, shared by a second entry that starts inside it.
+        kztools::CGame lined = SeedGame(17);
+        lined.lineTables = true;
+        lined.code[0].lines = {0, 0, 8, 1, 16, 3};
+        kztools::SCodeEntry inner;
+        inner.name = "vxl_Script_b";
+        inner.sharesWith = 0;
+        inner.entryOffset = 8;
+        lined.code.push_back(inner);
+        put(kztools::DataWin_BuildOrThrow(lined));
     } catch (const std::exception&) {
         // Seeds are a help, not a need: the fuzzer still runs from an empty corpus.
     }

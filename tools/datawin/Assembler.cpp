@@ -405,6 +405,12 @@ class CAsm {
   }
 
   void Instruction(const std::string& mnemonic, const std::string& operand) {
+    std::vector<uint32_t>& lines = m_out.code.lines;
+    const uint32_t at = static_cast<uint32_t>(m_buf.Size()), line = static_cast<uint32_t>(m_line - 1);
+    if (lines.empty() || lines.back() != line) {
+      lines.push_back(at);
+      lines.push_back(line);
+    }
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {

@@ -9,7 +9,8 @@ namespace kztools {
 const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
   // Canonical order of the chunks this writer knows. New writers go in at their place in the full
   // order of the format: GEN8 OPTN LANG EXTN SOND AGRP SPRT BGND PATH SCPT GLOB SHDR FONT TMLN OBJT
-  // ACRV SEQN TAGS ROOM DAFL EMBI TPAG TGIN CODE VARI FUNC FEAT STRG TXTR AUDO FEDS PSEM PSYS UILR.
+  // ACRV SEQN TAGS ROOM DAFL EMBI TPAG TGIN CODE VARI FUNC FEAT STRG TXTR AUDO FEDS PSEM PSYS UILR
+  // (LINE, the code entries' line tables, is ours and follows CODE).
   static const std::vector<SChunkRegistration> table = {
       {"GEN8", Chunk_WriteGEN8}, {"OPTN", Chunk_WriteOPTN}, {"LANG", Chunk_WriteLANG, Chunk_HasLANG},
       {"EXTN", Chunk_WriteEXTN, Chunk_HasEXTN}, {"SPRT", Chunk_WriteSPRT},
@@ -18,7 +19,8 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"ACRV", Chunk_WriteACRV, Chunk_HasACRV},
       {"TAGS", Chunk_WriteTAGS, Chunk_HasTAGS},
       {"ROOM", Chunk_WriteROOM}, {"EMBI", Chunk_WriteEMBI, Chunk_HasEMBI},
-      {"TPAG", Chunk_WriteTPAG}, {"CODE", Chunk_WriteCODE}, {"VARI", Chunk_WriteVARI},
+      {"TPAG", Chunk_WriteTPAG}, {"CODE", Chunk_WriteCODE},
+      {"LINE", Chunk_WriteLINE, Chunk_HasLINE}, {"VARI", Chunk_WriteVARI},
       {"FUNC", Chunk_WriteFUNC}, {"STRG", Chunk_WriteSTRG}, {"TXTR", Chunk_WriteTXTR},
   };
   return table;

@@ -20,6 +20,8 @@ void Chunk_WriteOBJT(CChunkContext& ctx);
 void Chunk_WriteROOM(CChunkContext& ctx);
 void Chunk_WriteTPAG(CChunkContext& ctx);
 void Chunk_WriteCODE(CChunkContext& ctx);
+void Chunk_WriteLINE(CChunkContext& ctx);
+bool Chunk_HasLINE(const CGame& game);
 void Chunk_WriteVARI(CChunkContext& ctx);
 void Chunk_WriteFUNC(CChunkContext& ctx);
 void Chunk_WriteSTRG(CChunkContext& ctx);

@@ -138,3 +138,37 @@ void Chunk_WriteSTRG(CChunkContext& ctx) {
 }
 
 }  // namespace kztools
+
+namespace kztools {
+
+bool Chunk_HasLINE(const CGame& game) { return game.lineTables; }
+
+// LINE: the code entry count, one offset per entry (0: no table), then each table as a word count
+// and the words (pairs of instruction byte offset and 0-based source line). An entry that starts
+// inside another one's code shares that code's table.
+void Chunk_WriteLINE(CChunkContext& ctx) {
+  CByteBuffer& out = ctx.out;
+  const auto& code = ctx.game.code;
+  auto tableOf = [&](size_t i) -> const std::vector<uint32_t>& {
+    return code[i].sharesWith >= 0 ? code[static_cast<size_t>(code[i].sharesWith)].lines : code[i].lines;
+  };
+  out.U32(static_cast<uint32_t>(code.size()));
+  std::vector<LabelId> labels(code.size());
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (tableOf(i).empty()) {
+      out.U32(0);
+      continue;
+    }
+    labels[i] = out.NewLabel();
+    out.OffsetTo(labels[i]);
+  }
+  for (size_t i = 0; i < code.size(); ++i) {
+    const std::vector<uint32_t>& lines = tableOf(i);
+    if (lines.empty()) continue;
+    out.BindHere(labels[i]);
+    out.U32(static_cast<uint32_t>(lines.size()));
+    for (uint32_t w : lines) out.U32(w);
+  }
+}
+
+}  // namespace kztools

@@ -50,6 +50,10 @@ struct SCodeEntry {
   int32_t sharesWith = -1;  // code index whose instructions this entry runs (a function inside it)
   uint32_t entryOffset = 0; // byte offset of the first instruction to run
   std::string source;       // text written to the debug-information file
+  // Line table: pairs of words (byte offset of an instruction, 0-based line of the assembly text it
+  // came from), one pair where the line changes, in offset order. Written when the game asks for
+  // line tables (LINE).
+  std::vector<uint32_t> lines;
 };
 
 struct SHeader {
@@ -276,6 +280,7 @@ struct CGame {
   STags tags;
   SLanguages languages;
   std::vector<SAnimCurve> animCurves;
+  bool lineTables = false;  // LINE: each code entry's line table, for call stacks and error reports
 };
 
 }  // namespace kztools

@@ -168,7 +168,7 @@ class CLoader {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
                "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
-               "textures", "page_entries", "embedded_images"});
+               "line_tables", "textures", "page_entries", "embedded_images"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -187,6 +187,7 @@ class CLoader {
     if (auto f = root.Get("feature_mask")) h.featureMask = f->AsBits();
     h.gameSpeed = static_cast<float>(root.Num("speed", 60));
     m_load.debugFile = root.Bool("debug_file", false);
+    m_game.lineTables = root.Bool("line_tables", false);
     m_asm.formatVersion = h.formatVersion;
     m_asm.resolveAsset = [this](const std::string& name) { return ResolveAsset(name); };
 
