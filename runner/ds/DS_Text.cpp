@@ -77,7 +77,7 @@ int64_t MinValueBytes(int32_t mode) { return mode == eDSRead_Legacy ? 16 : 4; }
 // Whether n values (per item `per` of them) can still be in the stream.
 bool CountFits(const CStream* s, int64_t n, int32_t mode, int64_t per = 1)
 {
-    return n >= 0 && n * per * MinValueBytes(mode) <= Left(s);
+    return n >= 0 && n <= Left(s) / (per * MinValueBytes(mode));
 }
 
 // A string payload: int32 length, then the bytes. A length beyond the bytes left is refused; a
@@ -163,9 +163,11 @@ bool ReadValueAt(RValue* out, CStream* s, int32_t mode, int32_t depth)
     }
     switch (kind) {
     case VALUE_REAL:
-    case VALUE_BOOL:
         RValue_SetReal(out, s->ReadDouble());
-        out->kind = uint32_t(kind);
+        return true;
+    case VALUE_BOOL:
+        // As the writer writes it: 1 or 0 (a foreign payload would hash as another key).
+        RValue_SetBool(out, s->ReadDouble() != 0.0);
         return true;
     case VALUE_STRING:
         return ReadText(s, out);

@@ -40,9 +40,13 @@ void NotImplementedRow(RValue&, CInstance*, CInstance*, int32_t, RValue*)
 
 template <const auto& Table, std::size_t... I> void AddRows(std::index_sequence<I...>)
 {
-    (Code_Function_Add(Table[I].name, Table[I].routine == kNotImplemented ? &NotImplementedRow<Table, I> : Table[I].routine,
-                       Table[I].argc, false),
-     ...);
+    // A pack expansion in a braced list (evaluated in order) rather than a fold expression: clang
+    // refuses folds of more than 256 terms, and the graphics table has more rows.
+    const int added[] = {(Code_Function_Add(Table[I].name,
+                                            Table[I].routine == kNotImplemented ? &NotImplementedRow<Table, I> : Table[I].routine,
+                                            Table[I].argc, false),
+                          0)...};
+    (void)added;
 }
 } // namespace function_table_detail
 
