@@ -64,10 +64,16 @@ CDS_Map::~CDS_Map()
     DS_DetachProxy(proxy);
 }
 
+// Keys that share their string record (a key copied from the same value) are equal without a
+// text comparison; everything else goes through RValue_Compare.
 DSMapNode* CDS_Map::FindHashed(const RValue* key, uint32_t hash) const
 {
-    for (DSMapNode* n = buckets[hash & uint32_t(mask)].first; n; n = n->next)
-        if (n->hash == hash && RValue_Compare(&n->key, key, g_DSEpsilon, false) == 0) return n;
+    const bool isString = (key->kind & kKindMask) == VALUE_STRING && key->str;
+    for (DSMapNode* n = buckets[hash & uint32_t(mask)].first; n; n = n->next) {
+        if (n->hash != hash) continue;
+        if (isString && n->key.kind == VALUE_STRING && n->key.str == key->str) return n;
+        if (RValue_Compare(&n->key, key, g_DSEpsilon, false) == 0) return n;
+    }
     return nullptr;
 }
 
