@@ -63,8 +63,8 @@ template <class T> void Destroy(const RValue* args, int64_t tag, DSPool<T>& pool
     delete c;
 }
 
-// The optional legacy flag of the read built-ins: a third argument that is a number above 0.
-inline bool LegacyArg(int32_t argc, const RValue* args) { return argc > 2 && KZGR(args, 2) > 0; }
+// The optional legacy flag of the read built-ins: a third argument that is an integer above 0.
+inline bool LegacyArg(int32_t argc, const RValue* args) { return argc > 2 && KZGI32(args, 2) > 0; }
 
 struct Row {
     const char* name;
