@@ -172,9 +172,10 @@ void CDS_Grid::ApplyRegion(int32_t op, int32_t x1, int32_t y1, int32_t x2, int32
     const uint32_t vk = value->kind;
     if (op == eDSGrid_Set && (vk == VALUE_REAL || vk == VALUE_BOOL || vk == VALUE_INT32 || vk == VALUE_INT64 ||
                               vk == VALUE_UNDEFINED)) {
-        // Plain numbers hold nothing: each cell only drops what it held.
-        for (int32_t x = x1; x <= x2; ++x)
-            for (int32_t y = y1; y <= y2; ++y) {
+        // Plain numbers hold nothing: each cell only drops what it held. The order of the stores
+        // cannot be seen, so the rows are walked along memory.
+        for (int32_t y = y1; y <= y2; ++y)
+            for (int32_t x = x1; x <= x2; ++x) {
                 RValue* c = Cell(x, y);
                 RValue_Free(c);
                 std::memcpy(static_cast<void*>(c), static_cast<const void*>(value), sizeof(RValue));

@@ -39,7 +39,10 @@ void CDS_List::Add(const RValue* value)
     }
     // The slot past the end is real 0 and holds nothing: a plain copy needs no release.
     RValue* slot = &items[count];
-    if (DS_IsCollected(value)) {
+    const uint32_t k = value->kind & kKindMask;
+    if (k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED) {
+        std::memcpy(static_cast<void*>(slot), static_cast<const void*>(value), sizeof(RValue)); // holds no reference
+    } else if (DS_IsCollected(value)) {
         GCWriteScope scope(DS_EnsureProxy(proxy, eDS_List, this));
         RValue_InitCopy(slot, value);
     } else {
