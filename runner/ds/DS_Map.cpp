@@ -182,10 +182,13 @@ void CDS_Map::Delete(const RValue* key)
     RValue_Free(&n->value);
     KZ_FREE(n);
     --count;
+    walkNode = nullptr;
 }
 
 void CDS_Map::FreeNodes()
 {
+    walkNode = nullptr;
+    repeatsKeys = false;
     if (!buckets) return;
     for (int64_t i = 0; i <= int64_t(uint32_t(mask)); ++i) {
         DSMapNode* n = buckets[i].first;
@@ -225,6 +228,7 @@ void CDS_Map::Assign(const CDS_Map* source)
     if (!source || source == this) return;
     FreeNodes();
     if (!proxy && source->proxy) DS_EnsureProxy(proxy, eDS_Map, this);
+    repeatsKeys = source->repeatsKeys;
     GCWriteScope scope(proxy);
     for (DSMapNode* n = source->FirstEntry(); n; n = source->After(n)) Append(&n->key, &n->value, DS_HashKey(&n->key));
 }
@@ -232,7 +236,7 @@ void CDS_Map::Assign(const CDS_Map* source)
 DSMapNode* CDS_Map::FirstEntry() const
 {
     for (int64_t i = 0; i <= int64_t(uint32_t(mask)); ++i)
-        if (buckets[i].first) return buckets[i].first;
+        if (buckets[i].first) return const_cast<DSMapNode*>(walkNode = buckets[i].first);
     return nullptr;
 }
 
@@ -251,10 +255,27 @@ DSMapNode* CDS_Map::After(const DSMapNode* node) const
     return nullptr;
 }
 
+namespace {
+// The same key record: the same string record, or the same kind and payload bits.
+bool SameKey(const RValue* a, const RValue* b)
+{
+    const uint32_t k = a->kind & kKindMask;
+    if (k != (b->kind & kKindMask)) return false;
+    if (k == VALUE_STRING) return a->str == b->str && a->str;
+    if (k == VALUE_REAL && a->val != a->val) return false; // NaN matches nothing, itself included
+    return k != VALUE_UNSET && a->v64 == b->v64;
+}
+} // namespace
+
+// A walk hands back the key it was given: while no node was freed, the node of the last step is
+// the first node matching that key (keys are unique unless the map repeats keys), so the bucket
+// walk is skipped.
 DSMapNode* CDS_Map::NextEntry(const RValue* key) const
 {
-    DSMapNode* n = Find(key);
-    return n ? After(n) : nullptr;
+    const DSMapNode* n = (walkNode && !repeatsKeys && SameKey(&walkNode->key, key)) ? walkNode : Find(key);
+    DSMapNode* next = n ? After(n) : nullptr;
+    walkNode = next;
+    return next;
 }
 
 DSMapNode* CDS_Map::PreviousEntry(const RValue* key) const

@@ -40,6 +40,8 @@ public:
     int32_t count = 0;
     uint32_t stamp = 0;
     bool busy = false;
+    // Set once a key may be stored twice (the legacy text appends without a test, a copy carries it).
+    bool repeatsKeys = false;
     DS_GCProxy* proxy = nullptr;
 
     // 256 buckets.
@@ -96,6 +98,10 @@ public:
     DSMapNode* Append(const RValue* key, const RValue* value, uint32_t hash);
 
 private:
+    // The node the last walk step returned (find_first / find_next), so the next step finds it
+    // without walking its bucket; forgotten whenever a node is freed.
+    mutable const DSMapNode* walkNode = nullptr;
+
     void Init(int32_t bucketCount);
     // Releases and frees every node; nested containers are not touched.
     void FreeNodes();

@@ -453,6 +453,7 @@ bool ReadLegacyMap(CDS_Map* map, const char* text)
     }
     // Appended directly: a repeated key gives a second entry.
     for (auto& e : entries) map->Append(&e.first, &e.second, DS_HashKey(&e.first));
+    map->repeatsKeys = true;
     return true;
 }
 

@@ -201,6 +201,28 @@ TEST_F(DSMap, RoutinesForOtherModules)
     EXPECT_EQ(Errors()[0], "Data structure with index " + std::to_string(index + 50) + ", does not exist");
 }
 
+// The walk keeps its place between steps only while no entry is removed.
+TEST_F(DSMap, WalkStepsFollowChanges)
+{
+    const RValue m = Call("ds_map_create", {});
+    for (int k : {1, 2, 3}) Call("ds_map_add", {m, k, k});
+    EXPECT_EQ(Num(Call("ds_map_find_first", {m})), 2.0);
+    EXPECT_EQ(Num(Call("ds_map_find_next", {m, 2})), 3.0);
+    Call("ds_map_delete", {m, 3});
+    EXPECT_EQ(Call("ds_map_find_next", {m, 3}).Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Num(Call("ds_map_find_next", {m, 2})), 1.0);
+    Call("ds_map_add", {m, 3, 3}); // back in its bucket, between 2 and 1
+    EXPECT_EQ(Num(Call("ds_map_find_next", {m, 2})), 3.0);
+    EXPECT_EQ(Num(Call("ds_map_find_next", {m, 3})), 1.0);
+    // Keys repeated by the older text: each step starts from the first entry with the key, so the
+    // second entry never ends the walk.
+    Call("ds_map_read", {m, "0:3FF0000000000000:3FF0000000000000,0:3FF0000000000000:4000000000000000"});
+    EXPECT_EQ(Num(Call("ds_map_find_next", {m, 1})), 1.0);
+    EXPECT_EQ(Num(Call("ds_map_find_next", {m, 1})), 1.0);
+    const RValue two = Call("ds_map_find_next", {m, 1});
+    EXPECT_EQ(Num(Call("ds_map_find_next", {m, two})), 1.0);
+}
+
 // A walk with find_next reaches every key once, however the keys fill the buckets.
 TEST_F(DSMap, FindNextVisitsEveryKeyOnce)
 {
