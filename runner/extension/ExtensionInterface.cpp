@@ -14,6 +14,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/Code_Function.h"
 #include "runner/datafile/DataFile.h"
+#include "runner/ds/DS.h"
 #include "runner/extension/Extension.h"
 #include "runner/file/Directory.h"
 #include "runner/file/FileResolve.h"
@@ -299,6 +300,20 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
         prefix = File_GetSaveFolder();
         return prefix.c_str();
     };
+    // Maps and lists by index, under the data-structure lock (DS.h).
+    t->MapCreateFromPairs = DS_MapCreateFromPairsV;
+    t->MapAddNumber = DS_MapAddNumber;
+    t->DsMapAddString = DS_MapAddString;
+    t->DsMapAddInt64 = DS_MapAddInt64;
+    t->DsListCreate = DS_ListCreate;
+    t->DsMapAddList = DS_MapAddList;
+    t->DsListAddMap = DS_ListAddMap;
+    t->DsMapClear = DS_MapClear;
+    t->DsListClear = DS_ListClear;
+    t->DsListAddInt64 = DS_ListAddInt64;
+    t->DsMapAddBool = DS_MapTryAddBool;
+    t->DsMapAddRValue = [](int32_t map, const char* key, const struct RValue* value) { DS_MapAddValue(map, key, V(value)); };
+    t->DestroyDsMap = DS_MapDestroy;
     t->ExtVersion = [](const char* package) -> const char* {
         CExtensionPackage* p = Extension_GetPackage(Extension_Find(package));
         return p ? p->version : nullptr;

@@ -14,6 +14,9 @@
  *    (text); 5 to 16 parameters must all be double. Results are double or const char* (the runner
  *    copies a returned text at once).
  *  - A slot whose service this runner does not provide is null: test a slot before calling it.
+ *  - Maps and lists are named by their plain indices (the handle's slot). The map and list slots
+ *    take the runner's data-structure lock themselves, so a library's own threads may call them;
+ *    a slot given a map or list that does not exist does nothing (and answers false or -1).
  */
 #ifndef KZ_EXTENSION_API_H
 #define KZ_EXTENSION_API_H
@@ -91,34 +94,34 @@ typedef struct KZRunnerInterface {
     void (*MutexUnlock)(void* mutex);                                      /* 44 */
     void* AsyncPostMap;                                         /* 45 */
     void* AsyncPostMapWithBuffer;                                /* 46 */
-    void* MapCreateFromPairs;                                                       /* 47 */
-    void* MapAddNumber;                                                    /* 48 */
-    void* DsMapAddString;                                                    /* 49 */
-    void* DsMapAddInt64;                                                     /* 50 */
+    int32_t (*MapCreateFromPairs)(int32_t count, ...);                       /* 47 count triples: key, double, text or NULL */
+    bool (*MapAddNumber)(int32_t map, const char* key, double value);        /* 48 */
+    bool (*DsMapAddString)(int32_t map, const char* key, const char* value); /* 49 */
+    bool (*DsMapAddInt64)(int32_t map, const char* key, int64_t value);      /* 50 false when the key exists */
     bool (*BufferGetContent)(int index, void** data, int* size);             /* 51 used bytes, a copy (free with Free) */
     int (*BufferWriteContent)(int index, int offset, const void* source, int size, bool grow, bool wrap); /* 52 */
     int (*CreateBuffer)(int size, int type, int alignment);                  /* 53 buffer index */
     volatile int32_t* pLiveConnection;                                       /* 54 data */
     int32_t* pHTTP_ID;                                                       /* 55 data */
-    void* DsListCreate;                                                      /* 56 */
-    void* DsMapAddList;                                                      /* 57 */
-    void* DsListAddMap;                                                      /* 58 */
-    void* DsMapClear;                                                        /* 59 */
-    void* DsListClear;                                                       /* 60 */
+    int32_t (*DsListCreate)(void);                                           /* 56 list index */
+    void (*DsMapAddList)(int32_t map, const char* key, int32_t list);        /* 57 nested: the map owns it */
+    void (*DsListAddMap)(int32_t list, int32_t map);                         /* 58 nested: the list owns it */
+    void (*DsMapClear)(int32_t map);                                         /* 59 destroys nested ones */
+    void (*DsListClear)(int32_t list);                                       /* 60 destroys nested ones */
     bool (*BundleFileExists)(const char* name);                              /* 61 */
     bool (*BundleFileName)(char* out, int outSize, const char* name);        /* 62 resolved for reading */
     bool (*SaveFileExists)(const char* name);                                /* 63 */
     bool (*SaveFileName)(char* out, int outSize, const char* name);          /* 64 resolved for writing */
     bool (*Base64Encode)(const void* source, size_t length, void* out, size_t outSize); /* 65 */
-    void* DsListAddInt64;                                                    /* 66 */
+    void (*DsListAddInt64)(int32_t list, int64_t value);                     /* 66 */
     bool (*AddDirectoryToBundleWhitelist)(const char* path);                 /* 67 */
     bool (*AddFileToBundleWhitelist)(const char* path);                      /* 68 */
     bool (*AddDirectoryToSaveWhitelist)(const char* path);                   /* 69 */
     bool (*AddFileToSaveWhitelist)(const char* path);                        /* 70 */
     const char* (*ValueKindName)(const struct RValue* v);                 /* 71 */
-    void* DsMapAddBool;                                                      /* 72 */
-    void* DsMapAddRValue;                                                    /* 73 */
-    void* DestroyDsMap;                                                      /* 74 */
+    bool (*DsMapAddBool)(int32_t map, const char* key, bool value);          /* 72 false for no map */
+    void (*DsMapAddRValue)(int32_t map, const char* key, const struct RValue* value); /* 73 a copy */
+    void (*DestroyDsMap)(int32_t map);                                       /* 74 */
     void (*StructCreate)(struct RValue* v);                                  /* 75 */
     void (*StructAddBool)(struct RValue* s, const char* name, bool value);   /* 76 */
     void (*StructAddDouble)(struct RValue* s, const char* name, double value); /* 77 */

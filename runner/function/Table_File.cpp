@@ -8,6 +8,7 @@
 #include "runner/function/BuiltinTables.h"
 
 #include "runner/function/FunctionTable.h"
+#include "runner/function/Function_DS.h"
 #include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
 
@@ -91,7 +92,7 @@ constexpr BuiltinRow kFile[] = {
     {"zip_add_file", kNotImplemented, 3},
     {"zip_save", kNotImplemented, 2},
     // File system, file names, parameters and environment
-    {"load_csv", kNotImplemented, 1},
+    {"load_csv", F_LoadCsv, 1},
 };
 static_assert(sizeof(kFile) / sizeof(kFile[0]) == 70);
 

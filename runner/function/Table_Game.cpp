@@ -8,6 +8,7 @@
 #include "runner/function/BuiltinTables.h"
 
 #include "runner/function/FunctionTable.h"
+#include "runner/function/Function_CollisionList.h"
 #include "runner/function/Function_Run.h"
 #include "runner/motion/Command_Builtins.h"
 
@@ -43,13 +44,13 @@ constexpr BuiltinRow kGame[] = {
     {"collision_line", F_CollisionLine, 7},
     {"instance_position", F_InstancePosition, 3},
     {"instance_place", F_InstancePlace, 3},
-    {"collision_point_list", kNotImplemented, 7},
-    {"collision_rectangle_list", kNotImplemented, 9},
-    {"collision_circle_list", kNotImplemented, 8},
-    {"collision_ellipse_list", kNotImplemented, 9},
-    {"collision_line_list", kNotImplemented, 9},
-    {"instance_position_list", kNotImplemented, 5},
-    {"instance_place_list", kNotImplemented, 5},
+    {"collision_point_list", F_CollisionPointList, 7},
+    {"collision_rectangle_list", F_CollisionRectangleList, 9},
+    {"collision_circle_list", F_CollisionCircleList, 8},
+    {"collision_ellipse_list", F_CollisionEllipseList, 9},
+    {"collision_line_list", F_CollisionLineList, 9},
+    {"instance_position_list", F_InstancePositionList, 5},
+    {"instance_place_list", F_InstancePlaceList, 5},
     {"place_free", F_PlaceFree, 2},
     {"place_empty", F_PlaceEmpty, 2},
     {"place_meeting", F_PlaceMeeting, 3},

@@ -4,9 +4,8 @@
 // and turns each record into the asynchronous event of its subtype, with a map holding "id" and
 // "status" (and whatever else the record carries as its kind grows).
 //
-// AsyncCompletion_DeliverEvents is that delivery with the result map. The frame's poller
-// (Async_ProcessResults) still drains the queue itself, with async_load -1, until the data-structure
-// module installs its map maker here; it then hands the queue to AsyncCompletion_DeliverEvents.
+// AsyncCompletion_DeliverEvents is that delivery with the result map; the data-structure module
+// installs its map maker at registration, so async_load holds the map during each event.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -43,6 +43,8 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/file/FileModule.h"
 #include "runner/function/Function_Buffer.h"
+#include "runner/function/Function_DS.h"
+#include "runner/ds/DS.h"
 #include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
@@ -189,6 +191,7 @@ RunModuleHooks& Run_ModuleHooks()
     static RunModuleHooks hooks = [] {
         RunModuleHooks h;
         h.primitivesInit = GR_Draw_Init_Circle_Tables;
+        h.dataStructuresFree = DS_FreeAll;
         return h;
     }();
     return hooks;
@@ -420,6 +423,7 @@ void InitVXLFunctions()
         else if (group == "3D..") Matrix3D_RegisterBuiltins();
         else if (group == "Misc..") Misc_RegisterBuiltins();
         else if (group == "Time..") Time_RegisterBuiltins();
+        else if (group == "DS..") DS_RegisterFunctions();
         else if (group == "Shaders..") VertexFormat_RegisterBuiltins(); // after the shader built-ins
     }
     KZ_DEBUG_PRINTF("Fini\n");

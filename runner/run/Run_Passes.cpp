@@ -199,8 +199,8 @@ void HandleOther()
 }
 
 // Results are delivered under "HttpMutex", so request threads wait while asynchronous events run.
-// No ds_map module exists yet, so async_load stays -1 during the event: scripts learn that their
-// request ended, not its id or status.
+// During each event async_load holds the result map ("id", "status") that the data-structure module
+// makes and destroys around it; taking "DsMutex" for it inside "HttpMutex" is the lock order.
 void Async_ProcessResults()
 {
     static Mutex* s_httpMutex = new Mutex("HttpMutex");

@@ -15,6 +15,9 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/datafile/Options.h"
+#include "runner/ds/DS.h"
+#include "runner/ds/DS_List.h"
+#include "runner/ds/DS_Map.h"
 #include "runner/extension/KZExtensionApi.h"
 #include "runner/file/FileResolve.h"
 #include "runner/function/BuiltinTables.h"
@@ -606,4 +609,51 @@ TEST(DynLibSpecialFiles, FifoIsRefusedWithoutWaiting)
     unlink(path.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "the open waited on the FIFO";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The map and list slots: a library builds a map holding a nested list that holds a nested map,
+// and clearing the list through its slot destroys the map it owns.
+TEST_F(NativeTest, MapAndListSlotsBuildNestedContainers)
+{
+    ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(NativeGame())));
+    CLibProbe probe;
+    int list = -1, child = -1;
+    const int map = probe.Call<int>("testext_build_ds", &list, &child);
+    ASSERT_GE(map, 0);
+    CDS_Map* m = DS_GetMap(map);
+    ASSERT_NE(m, nullptr);
+    auto find = [&](const char* key) {
+        RValue k;
+        RValue_SetString(&k, key);
+        DSMapNode* n = m->Find(&k);
+        return n ? &n->value : nullptr;
+    };
+    ASSERT_NE(find("id"), nullptr);
+    EXPECT_EQ(find("id")->val, 3.0); // the first value stays
+    EXPECT_STREQ(RValue_StringOrEmpty(find("status")), "ok");
+    EXPECT_STREQ(RValue_StringOrEmpty(find("name")), "ext");
+    EXPECT_EQ(find("big")->Kind(), uint32_t(VALUE_INT64));
+    EXPECT_EQ(find("big")->v64, int64_t(1) << 40);
+    EXPECT_EQ(find("flag")->Kind(), uint32_t(VALUE_BOOL));
+    EXPECT_TRUE(find("items")->kind & kDSMarkList);
+    CDS_List* l = g_DSLists.Get(list);
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->count, 2);
+    EXPECT_EQ(l->items[0].Kind(), uint32_t(VALUE_INT64));
+    EXPECT_TRUE(l->items[1].kind & kDSMarkMap);
+
+    const KZRunnerInterface* t = probe.Call<const KZRunnerInterface*>("testext_table");
+    t->DsListClear(list);
+    EXPECT_EQ(DS_GetMap(child), nullptr);
+    EXPECT_FALSE(t->DsMapAddBool(map + 100, "x", true));
+    RValue v;
+    RValue_SetReal(&v, 5);
+    t->DsMapAddRValue(map, "copied", reinterpret_cast<const struct RValue*>(&v));
+    EXPECT_EQ(find("copied")->val, 5.0);
+    t->DsMapClear(map);
+    EXPECT_EQ(m->Size(), 0);
+    EXPECT_EQ(g_DSLists.Get(list), nullptr); // the map owned the list
+    t->DestroyDsMap(map);
+    EXPECT_EQ(DS_GetMap(map), nullptr);
+    DS_FreeAll();
 }

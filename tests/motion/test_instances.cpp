@@ -20,6 +20,11 @@
 #include "runner/instance/Command_Instances.h"
 #include "runner/motion/Command_Motion.h"
 #include "runner/datafile/Options.h"
+#include "runner/ds/DS.h"
+#include "runner/ds/DS_List.h"
+#include "runner/function/Function_CollisionList.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueConvert.h"
 
 namespace {
 
@@ -495,3 +500,90 @@ TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+RValue CallList(BuiltinRoutine routine, std::vector<RValue> args, CInstance* self = nullptr) {
+    RValue r;
+    routine(r, self, self, int32_t(args.size()), args.data());
+    return r;
+}
+RValue Num(double d) {
+    RValue v;
+    RValue_SetReal(&v, d);
+    return v;
+}
+RValue Flag(bool b) {
+    RValue v;
+    RValue_SetBool(&v, b);
+    return v;
+}
+// The ids a list holds from position `from` on (instance references).
+std::vector<int32_t> Ids(int32_t list, int32_t from) {
+    std::vector<int32_t> ids;
+    CDS_List* l = g_DSLists.Get(list);
+    for (int32_t i = from; l && i < l->count; ++i) {
+        EXPECT_EQ(l->items[i].Kind(), uint32_t(VALUE_REF));
+        EXPECT_EQ(uint64_t(l->items[i].v64) >> 32, uint64_t(kRefTagInstance));
+        ids.push_back(int32_t(uint32_t(l->items[i].v64)));
+    }
+    return ids;
+}
+
+}  // namespace
+
+// The list forms append every hit to the script list (kept as it was), nearest first when ordered
+// (by the instance's position, from the shape's reference point), and count the hits.
+TEST_F(InstCollision, ListFormsAppendEveryHitNearestFirst) {
+    CInstance* far = Make(kGhost, 130, 100);
+    CInstance* near = Make(kGhost, 100, 100);
+    CInstance* mid = Make(kGhost, 112, 100);
+    Make(kGhost, 300, 300);
+    const int32_t list = DS_ListCreate();
+    RValue keep;
+    RValue_SetString(&keep, "keep");
+    g_DSLists.Get(list)->Add(&keep);
+
+    RValue n = CallList(F_CollisionCircleList, {Num(100), Num(100), Num(40), Num(kGhost), Flag(false), Flag(false), Num(list), Flag(true)});
+    EXPECT_EQ(RValue_AsReal(&n), 3.0);
+    EXPECT_STREQ(RValue_StringOrEmpty(&g_DSLists.Get(list)->items[0]), "keep");
+    EXPECT_EQ(Ids(list, 1), (std::vector<int32_t>{near->id, mid->id, far->id}));
+
+    // From the rectangle's centre (115, 100): mid is nearest, near and far tie behind it.
+    DS_ListClear(list);
+    n = CallList(F_CollisionRectangleList, {Num(90), Num(95), Num(140), Num(105), Num(kGhost), Flag(false), Flag(false), Num(list), Flag(true)});
+    EXPECT_EQ(RValue_AsReal(&n), 3.0);
+    ASSERT_EQ(Ids(list, 0).size(), 3u);
+    EXPECT_EQ(Ids(list, 0)[0], mid->id);
+
+    // An array of targets tests each element: an instance named twice is listed twice.
+    DS_ListClear(list);
+    RValue targets;
+    RValue t0 = Num(kGhost), t1 = Num(near->id);
+    Array_SetElement(&targets, &t0, nullptr, 0);
+    Array_SetElement(&targets, &t1, nullptr, 1);
+    n = CallList(F_CollisionPointList, {Num(100), Num(100), targets, Flag(false), Flag(false), Num(list), Flag(false)});
+    EXPECT_EQ(RValue_AsReal(&n), 2.0);
+    EXPECT_EQ(Ids(list, 0), (std::vector<int32_t>{near->id, near->id}));
+
+    CInstance* mover = Make(kMover, 0, 0);
+    DS_ListClear(list);
+    n = CallList(F_InstancePlaceList, {Num(112), Num(100), Num(kGhost), Num(list), Flag(true)}, mover);
+    EXPECT_EQ(RValue_AsReal(&n), 1.0);
+    EXPECT_EQ(Ids(list, 0), (std::vector<int32_t>{mid->id}));
+    EXPECT_FLOAT_EQ(mover->x, 0);  // self goes back where it was
+
+    // A reference of another type, and a list that does not exist.
+    RValue sprite;
+    sprite.kind = VALUE_REF;
+    sprite.v64 = int64_t(uint64_t(0x1000001) << 32);
+    Log::Errors().clear();
+    n = CallList(F_CollisionPointList, {Num(100), Num(100), sprite, Flag(false), Flag(false), Num(list), Flag(false)});
+    EXPECT_TRUE(Log::Has("collision_point_list being called with handle that isn't a tilemap, instance or object 16777217\n"));
+    n = CallList(F_CollisionLineList, {Num(0), Num(100), Num(200), Num(100), Num(kGhost), Flag(false), Flag(false), Num(list + 40), Flag(true)});
+    EXPECT_EQ(n.Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_TRUE(Log::Has("Data structure with index does not exist."));
+    n = CallList(F_InstancePositionList, {Num(130), Num(100), Num(kGhost), Num(list), Flag(false)});
+    EXPECT_EQ(RValue_AsReal(&n), 1.0);
+    DS_FreeAll();
+}

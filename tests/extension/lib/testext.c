@@ -106,3 +106,22 @@ EXPORT const char* testext_option(void) { return g_option; }
 EXPORT int testext_ext_init(void) { return g_extInit; }
 EXPORT int testext_ext_final(void) { return g_extFinal; }
 EXPORT const KZRunnerInterface* testext_table(void) { return &g_table; }
+
+/* Builds containers through the map and list slots: a map {"id": 3, "status": "ok", "name": "ext",
+ * "big": 2^40, "flag": true, "items": list [7, map {"k": 1}]}. Answers the map index; the list's index in
+ * *list and the nested map's in *child. */
+EXPORT int testext_build_ds(int* list, int* child)
+{
+    if (!g_table.MapCreateFromPairs || !g_table.DsListCreate) return -2;
+    int m = g_table.MapCreateFromPairs(2, "id", 3.0, (const char*)NULL, "status", 0.0, "ok");
+    g_table.DsMapAddString(m, "name", "ext");
+    g_table.DsMapAddInt64(m, "big", (int64_t)1 << 40);
+    g_table.DsMapAddBool(m, "flag", true);
+    g_table.MapAddNumber(m, "id", 99.0); /* present: the first value stays */
+    *list = g_table.DsListCreate();
+    g_table.DsListAddInt64(*list, 7);
+    *child = g_table.MapCreateFromPairs(1, "k", 1.0, (const char*)NULL);
+    g_table.DsListAddMap(*list, *child);
+    g_table.DsMapAddList(m, "items", *list);
+    return m;
+}

@@ -1,0 +1,209 @@
+// The list forms of the collision and position queries over the runner's collision commands
+// (Command_Motion.h). A target argument is taken apart as the first-hit forms take it: an array
+// tests each element in index order (an instance named twice is listed twice), an instance or
+// object reference gives its 32-bit target, a tilemap reference is tested as a tilemap (the room
+// layers have no tilemaps yet, so it finds nothing), another reference type is reported; anything
+// else is read as a 32-bit target.
+#include "runner/function/Function_CollisionList.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runner/ds/DS.h"
+#include "runner/ds/DS_List.h"
+#include "runner/function/BuiltinArgs.h"
+#include "runner/function/BoundedSort.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/instance/Instance.h"
+#include "runner/motion/Command_Motion.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+
+namespace {
+
+constexpr int64_t kRefTagTilemap = 0x100000c;
+
+KZObjectBase* AsObject(CInstance* p) { return reinterpret_cast<KZObjectBase*>(p); }
+
+int SelfSpace(CInstance* self)
+{
+    KZObjectBase* s = AsObject(self);
+    return s && s->objectKind == OBJECT_KIND_INSTANCE ? Command_SpaceOf(self) : 0;
+}
+
+// Runs `test(target, hits)` for each 32-bit target the argument names. False after a reference of
+// a type that is no tilemap, instance or object (reported with `name`).
+template <class Test> bool ForEachTarget(const RValue* v, const char* name, Test&& test, std::vector<CInstance*>& hits)
+{
+    switch (RValue_Kind(v)) {
+    case VALUE_ARRAY: {
+        if (!v->arr) return true;
+        for (int32_t i = 0; i < v->arr->length; ++i)
+            if (!ForEachTarget(&v->arr->items[i], name, test, hits)) return false;
+        return true;
+    }
+    case VALUE_REF: {
+        const int64_t type = int64_t(uint64_t(v->v64) >> 32);
+        if (type == kRefTagTilemap) return true;
+        if (type != kRefTagInstance && type != kRefTagObject) {
+            VM_Error("%s being called with handle that isn't a tilemap, instance or object %d\n", name, int32_t(type));
+            return false;
+        }
+        test(int32_t(uint32_t(v->v64)), hits);
+        return true;
+    }
+    case VALUE_OBJECT:
+        if (v->obj && v->obj->objectKind == OBJECT_KIND_INSTANCE) {
+            test(static_cast<CInstance*>(v->obj)->id, hits);
+            return true;
+        }
+        [[fallthrough]];
+    default:
+        test(KZGI32(v, 0), hits);
+        return true;
+    }
+}
+
+// The steps every list form shares: the script list first (a missing one is reported and nothing
+// happens), the hits into a temporary list of instance pointers, their number as the result, then
+// the copy into the script list.
+template <class Test>
+void ListForm(RValue& r, const RValue* target, const char* name, int32_t listArg, bool ordered, float px, float py,
+              const RValue* args, Test&& test)
+{
+    CDS_List* destination = DS_GetList(KZGI32(args, listArg));
+    if (!destination) return;
+    std::vector<CInstance*> hits;
+    if (!ForEachTarget(target, name, test, hits)) return;
+    CDS_List found;
+    for (CInstance* i : hits) {
+        RValue p;
+        RValue_InitPointer(&p, i);
+        found.Add(&p);
+    }
+    RValue_SetReal(&r, double(found.GetCount()));
+    Collision_CopyResultsToList(&found, destination, px, py, ordered);
+}
+
+void SetInstanceRef(RValue* v, const CInstance* i)
+{
+    RValue_SetUndefined(v);
+    v->kind = VALUE_REF;
+    v->v64 = int64_t((uint64_t(kRefTagInstance) << 32) | uint64_t(uint32_t(i ? i->id : -1)));
+}
+
+} // namespace
+
+void Collision_CopyResultsToList(const CDS_List* source, CDS_List* destination, float px, float py, bool ordered)
+{
+    if (!source || !destination || source->Empty()) return;
+    struct Hit {
+        RValue ref;
+        float key;
+    };
+    std::vector<Hit> hits;
+    for (int32_t k = 0; k < source->count; ++k) {
+        const RValue* v = &source->items[k];
+        Hit h;
+        h.key = 0.0f;
+        if (RValue_Kind(v) == VALUE_PTR) {
+            const auto* inst = static_cast<const CInstance*>(v->ptr);
+            SetInstanceRef(&h.ref, inst);
+            if (inst) {
+                const float dx = inst->x - px, dy = inst->y - py;
+                h.key = dx * dx + dy * dy;
+            }
+        } else if (RValue_Kind(v) == VALUE_REF && int64_t(uint64_t(v->v64) >> 32) == kRefTagTilemap) {
+            RValue_Assign(&h.ref, v); // no tilemap element position is known: key 0
+        } else {
+            continue;
+        }
+        hits.push_back(h);
+    }
+    if (ordered)
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
+    for (const Hit& h : hits) destination->Add(&h.ref);
+}
+
+void F_CollisionPointList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<7> in(argc, args);
+    RValue* a = in.args;
+    const float x = KZGF(a, 0), y = KZGF(a, 1);
+    const bool precise = KZGB(a, 3), notme = KZGB(a, 4);
+    ListForm(r, &a[2], "collision_point_list", 5, KZGB(a, 6), x, y, a, [&](int32_t t, std::vector<CInstance*>& hits) {
+        Command_CollisionPoint(AsObject(self), x, y, t, precise, notme, &hits);
+    });
+}
+
+void F_CollisionRectangleList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<9> in(argc, args);
+    RValue* a = in.args;
+    const float x1 = KZGF(a, 0), y1 = KZGF(a, 1), x2 = KZGF(a, 2), y2 = KZGF(a, 3);
+    const bool precise = KZGB(a, 5), notme = KZGB(a, 6);
+    const int space = SelfSpace(self);
+    ListForm(r, &a[4], "collision_rectangle_list", 7, KZGB(a, 8), (x1 + x2) / 2, (y1 + y2) / 2, a,
+             [&](int32_t t, std::vector<CInstance*>& hits) {
+                 Command_CollisionRectangle(AsObject(self), x1, y1, x2, y2, space, t, precise, notme, &hits);
+             });
+}
+
+// The circle is the ellipse inscribed in its box; its centre is taken from that box.
+void F_CollisionCircleList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<8> in(argc, args);
+    RValue* a = in.args;
+    const float x = KZGF(a, 0), y = KZGF(a, 1), rad = KZGF(a, 2);
+    const float x1 = x - rad, y1 = y - rad, x2 = x + rad, y2 = y + rad;
+    const bool precise = KZGB(a, 4), notme = KZGB(a, 5);
+    ListForm(r, &a[3], "Collision test", 6, KZGB(a, 7), (x1 + x2) / 2, (y1 + y2) / 2, a,
+             [&](int32_t t, std::vector<CInstance*>& hits) {
+                 Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
+             });
+}
+
+void F_CollisionEllipseList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<9> in(argc, args);
+    RValue* a = in.args;
+    const float x1 = KZGF(a, 0), y1 = KZGF(a, 1), x2 = KZGF(a, 2), y2 = KZGF(a, 3);
+    const bool precise = KZGB(a, 5), notme = KZGB(a, 6);
+    ListForm(r, &a[4], "Collision test", 7, KZGB(a, 8), (x1 + x2) / 2, (y1 + y2) / 2, a,
+             [&](int32_t t, std::vector<CInstance*>& hits) {
+                 Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
+             });
+}
+
+void F_CollisionLineList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<9> in(argc, args);
+    RValue* a = in.args;
+    const float x1 = KZGF(a, 0), y1 = KZGF(a, 1), x2 = KZGF(a, 2), y2 = KZGF(a, 3);
+    const bool precise = KZGB(a, 5), notme = KZGB(a, 6);
+    const int space = SelfSpace(self);
+    ListForm(r, &a[4], "collision_line_list", 7, KZGB(a, 8), x1, y1, a, [&](int32_t t, std::vector<CInstance*>& hits) {
+        Command_CollisionLine(AsObject(self), x1, y1, x2, y2, space, t, precise, notme, &hits);
+    });
+}
+
+void F_InstancePositionList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<5> in(argc, args);
+    RValue* a = in.args;
+    const float x = KZGF(a, 0), y = KZGF(a, 1);
+    const int space = SelfSpace(self);
+    ListForm(r, &a[2], "instance_position_list", 3, KZGB(a, 4), x, y, a, [&](int32_t t, std::vector<CInstance*>& hits) {
+        Command_InstancePosition(x, y, space, t, &hits);
+    });
+}
+
+void F_InstancePlaceList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
+{
+    BuiltinArgs<5> in(argc, args);
+    RValue* a = in.args;
+    const float x = KZGF(a, 0), y = KZGF(a, 1);
+    ListForm(r, &a[2], "instance_place_list", 3, KZGB(a, 4), x, y, a, [&](int32_t t, std::vector<CInstance*>& hits) {
+        Command_InstancePlace(AsObject(self), x, y, t, &hits);
+    });
+}

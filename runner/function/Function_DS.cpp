@@ -1,0 +1,93 @@
+// The "DS.." group's registrar, ds_set_precision and ds_exists; the families are in
+// Function_DSQueues.cpp (stacks, queues, priority queues), Function_DSList.cpp, Function_DSMap.cpp
+// and Function_DSGrid.cpp.
+#include "runner/function/Function_DS.h"
+
+#include "runner/ds/DS_Map.h"
+#include "runner/extension/DLL.h"
+#include "runner/function/DSArgs.h"
+#include "runner/run/AsyncCompletion.h"
+#include "runner/value/ValueConvert.h"
+
+using namespace ds_args;
+
+namespace {
+
+DS_BUILTIN(F_ds_set_precision, 1) { DS_SetPrecision(KZGR(a, 0)); }
+
+// A number as an index without any report (ds_exists never reports); -1 for other kinds.
+int32_t QuietIndex(const RValue* v)
+{
+    switch (RValue_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+        return RValue_ToInt32(v);
+    default:
+        return -1;
+    }
+}
+
+template <class T> bool Live(const DSPool<T>& pool, const RValue* v, int64_t tag)
+{
+    if (RValue_Kind(v) == VALUE_REF) {
+        const int64_t got = int64_t(uint64_t(v->v64) >> 32);
+        return got == tag && pool.Get(int32_t(uint32_t(v->v64))) != nullptr;
+    }
+    return pool.Get(QuietIndex(v)) != nullptr;
+}
+
+// A bool: whether the value names a live container of the kind (1 map ... 6 priority). A reference
+// must carry the kind's own tag; any other value is taken as an index.
+DS_BUILTIN(F_ds_exists, 2)
+{
+    RValue_SetBool(&r, false);
+    if (RValue_Kind(&a[0]) == VALUE_UNDEFINED) return;
+    DSLockScope lock;
+    bool live = false;
+    switch (QuietIndex(&a[1])) {
+    case eDS_Map: live = Live(g_DSMaps, &a[0], kRefTagDsMapHandle); break;
+    case eDS_List: live = Live(g_DSLists, &a[0], kRefTagDsList); break;
+    case eDS_Stack: live = Live(g_DSStacks, &a[0], kRefTagDsStack); break;
+    case eDS_Queue: live = Live(g_DSQueues, &a[0], kRefTagDsQueue); break;
+    case eDS_Grid: live = Live(g_DSGrids, &a[0], kRefTagDsGrid); break;
+    case eDS_Priority: live = Live(g_DSPriorities, &a[0], kRefTagDsPriority); break;
+    default: break;
+    }
+    RValue_SetBool(&r, live);
+}
+
+const Row kHeadRows[] = {
+    {"ds_set_precision", F_ds_set_precision, 1},
+    {"ds_exists", F_ds_exists, 2},
+};
+
+// async_load's map for each asynchronous event ("id", "status", ...), made and destroyed around it.
+int32_t NewEventMap() { return DS_MapCreateFromPairs(0, nullptr); }
+void AddEventNumber(int32_t map, const char* key, double value) { DS_MapAddNumber(map, key, value); }
+
+} // namespace
+
+void DS_RegisterFunctions()
+{
+    RegisterRows(kHeadRows);
+    DS_RegisterStackFunctions();
+    DS_RegisterQueueFunctions();
+    DS_RegisterListFunctions();
+    DS_RegisterMapFunctions();
+    DS_RegisterPriorityFunctions();
+    DS_RegisterGridFunctions();
+
+    AsyncMapMaker maker;
+    maker.create = NewEventMap;
+    maker.addNumber = AddEventNumber;
+    maker.destroy = DS_MapDestroy;
+    AsyncCompletion_SetMapMaker(maker);
+
+    DLL_CallbackRoutines callbacks = DLL_GetCallbackRoutines();
+    callbacks.mapCreateFromPairs = reinterpret_cast<void*>(&DS_MapCreateFromPairsV);
+    callbacks.mapAddNumber = reinterpret_cast<void*>(&DS_MapAddNumber);
+    callbacks.mapAddString = reinterpret_cast<void*>(&DS_MapAddString);
+    DLL_SetCallbackRoutines(callbacks);
+}
