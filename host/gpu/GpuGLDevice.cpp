@@ -261,6 +261,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GpuResult CreatePixelShader(const void* blob, size_t size, IGpuPixelShader** out) override;
   GpuResult CreateInputLayout(const GpuInputElement* elements, uint32_t count, IGpuVertexShader* shader,
                               IGpuInputLayout** out) override;
+  GpuResult LinkShaders(IGpuVertexShader* vs, IGpuPixelShader* ps) override;
   GpuResult CheckMultisampleQualityLevels(EGpuFormat format, uint32_t samples, uint32_t* levels) override;
   GpuResult CheckFormatSupport(EGpuFormat format, uint32_t* support) override;
   uint32_t GetMaxTextureSize() const override { return m_maxTexture; }
@@ -301,7 +302,8 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
 
  private:
   GLuint CompileShader(GLenum kind, const void* blob, size_t size, CGLShaderInfo* info);
-  GLuint GetProgram();
+  GLuint GetProgram() { return m_vs && m_ps ? GetProgramFor(m_vs, m_ps) : 0; }
+  GLuint GetProgramFor(CGLVertexShader* vs, CGLPixelShader* ps);
   GLuint GetFramebuffer(const FboKey& key);
   void BindFramebuffer(GLuint fbo);
   void ApplyDepthStencil();
@@ -1006,14 +1008,13 @@ void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool s
 
 // Links the current shader pair on first use and points its uniform blocks and sampler uniforms
 // at the bindings the context uses. A pair that fails to link is cached as 0 (reported once).
-GLuint CGLDevice::GetProgram() {
-  if (!m_vs || !m_ps) return 0;
-  auto key = std::make_pair(m_vs, m_ps);
+GLuint CGLDevice::GetProgramFor(CGLVertexShader* vs, CGLPixelShader* ps) {
+  auto key = std::make_pair(vs, ps);
   auto it = m_programs.find(key);
   if (it != m_programs.end()) return it->second;
   GLuint p = glCreateProgram();
-  glAttachShader(p, m_vs->info.name);
-  glAttachShader(p, m_ps->info.name);
+  glAttachShader(p, vs->info.name);
+  glAttachShader(p, ps->info.name);
   glLinkProgram(p);
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
@@ -1041,10 +1042,17 @@ GLuint CGLDevice::GetProgram() {
     }
   };
   // A block both stages declare is one block in GL; it keeps the vertex stage's binding.
-  bind(m_ps->info.reflection, kPixelStageBindingBase, true);
-  bind(m_vs->info.reflection, 0, true);
+  bind(ps->info.reflection, kPixelStageBindingBase, true);
+  bind(vs->info.reflection, 0, true);
   m_programs[key] = p;
   return p;
+}
+
+// The program is made here and kept in the cache the draws use, so a pair that links is linked once.
+GpuResult CGLDevice::LinkShaders(IGpuVertexShader* vs, IGpuPixelShader* ps) {
+  if (!vs || !ps) return GPU_E_INVALIDARG;
+  return GetProgramFor(static_cast<CGLVertexShader*>(vs), static_cast<CGLPixelShader*>(ps)) ? GPU_OK
+                                                                                             : GPU_E_INVALIDARG;
 }
 
 void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {
