@@ -1,5 +1,6 @@
 #include "runner/function/Function_GPU.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -542,6 +543,13 @@ void GetState(R& result, CInstance*, CInstance*, int32_t, R*) {
   RValue_SetReal(&result, double(map));
 }
 
+// A map value as a state word: numbers the map holds as reals (unsigned masks and colours above
+// 2^31 included) come back to the same 32 bits.
+uint32_t StateWord(const R* value) {
+  const double d = RValue_AsReal(value);
+  return std::isfinite(d) && d >= -2147483648.0 && d < 4294967296.0 ? uint32_t(int64_t(d)) : 0u;
+}
+
 // One entry of a state map: a render-state key sets that state; a key that begins with a sampler
 // key sets that sampler state of the stage whose number follows; anything else is ignored.
 void ApplyStateEntry(const R* key, const R* value, void*) {
@@ -553,7 +561,7 @@ void ApplyStateEntry(const R* key, const R* value, void*) {
     if (k.isFloat)
       s.SetStateFloat(k.state, float(RValue_AsReal(value)));
     else
-      s.SetState(k.state, uint32_t(RValue_AsInt32(value)));
+      s.SetState(k.state, StateWord(value));
     return;
   }
   for (const GpuStateKey& k : kGpuSamplerStateKeys) {
@@ -564,7 +572,7 @@ void ApplyStateEntry(const R* key, const R* value, void*) {
     if (k.isFloat)
       s.SetSamplerStateFloat(int(stage), k.state, float(RValue_AsReal(value)));
     else
-      s.SetSamplerState(int(stage), k.state, uint32_t(RValue_AsInt32(value)));
+      s.SetSamplerState(int(stage), k.state, StateWord(value));
     return;
   }
 }

@@ -13,6 +13,7 @@
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
 #include "runner/datafile/DataImage.h"
+#include "runner/function/Function_Buffer.h"
 #include "runner/function/Function_GPU.h"
 #include "runner/function/Function_Light.h"
 #include "runner/function/Function_Matrix3D.h"
@@ -117,6 +118,7 @@ class ShaderTest : public NullGraphicsTest {
       Shader_RegisterBuiltins();
       VertexFormat_RegisterBuiltins();
       VertexBuffer_RegisterBuiltins();
+      Function_Buffer_Register();  // the buffer built-ins that read vertex buffers
     }
     Light_Reset();
     VertexBuffer_SetReleaseMode(false);
