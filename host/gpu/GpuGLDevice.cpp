@@ -28,6 +28,13 @@ namespace {
 
 constexpr uint32_t kPixelStageBindingBase = 14;  // pixel-stage constant buffer r -> binding 14 + r
 constexpr uint32_t kMaxConstantSlots = 14;
+// Texture creation and uploads bind on a unit of their own, so the units the draws sample (their
+// views set through SetPSShaderView) keep the textures the context says they hold.
+constexpr GLenum kScratchTextureUnit = GL_TEXTURE0 + 31;
+struct ScratchTextureUnit {
+  ScratchTextureUnit() { glActiveTexture(kScratchTextureUnit); }
+  ~ScratchTextureUnit() { glActiveTexture(GL_TEXTURE0); }
+};
 
 struct GLFormat {
   GLenum internal = 0, format = 0, type = 0;
@@ -484,6 +491,7 @@ GpuResult CGLDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSubresou
   if ((desc.format == EGpuFormat::BC7 && !m_hasBptc) || (fmt.compressed && desc.format != EGpuFormat::BC7 && !m_hasS3tc))
     return GPU_E_UNSUPPORTED;
   DrainErrors();
+  ScratchTextureUnit unit;
   auto* t = new CGLTexture(this, desc);
   t->fmt = fmt;
   glGenTextures(1, &t->name);
@@ -786,6 +794,7 @@ void CGLDevice::UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRec
   r.right = std::min(lw, r.right);
   r.bottom = std::min(lh, r.bottom);
   if (r.right <= r.left || r.bottom <= r.top) return;
+  ScratchTextureUnit unit;
   glBindTexture(GL_TEXTURE_2D, t->name);
   if (t->fmt.compressed) {
     GLsizei bytes = GLsizei(((r.right - r.left + 3) / 4) * ((r.bottom - r.top + 3) / 4) * Gpu_FormatBlockBytes(t->desc.format));
