@@ -7,6 +7,11 @@ if(KZ_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+# The built-in tables expand one fold expression per row (over 300 in the largest): clang's default
+# nesting limit of 256 is too low for them.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fbracket-depth=1024>)
+endif()
 
 if(KZ_SANITIZE OR KZ_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

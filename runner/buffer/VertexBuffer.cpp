@@ -16,6 +16,11 @@ namespace {
 
 std::vector<VertexBuffer*> g_table;
 
+void Publish() {
+  g_VertexBuffers = g_table.data();
+  g_VertexBufferCount = uint32_t(g_table.size());
+}
+
 void FreeRecord(VertexBuffer* v) {
   if (!v) return;
   if (v->gpu) {
@@ -43,12 +48,18 @@ uint32_t ServiceVertexSize(uint32_t format) { return VertexFormat_GetStride(form
 
 }  // namespace
 
+VertexBuffer** g_VertexBuffers = nullptr;
+uint32_t g_VertexBufferCount = 0;
+
 // ---- table -----------------------------------------------------------------------------------
 
 int32_t VertexBuffer_Create(uint32_t capacity) {
   size_t slot = 0;
   while (slot < g_table.size() && g_table[slot]) ++slot;
-  if (slot == g_table.size()) g_table.resize(g_table.empty() ? 32 : g_table.size() * 2, nullptr);
+  if (slot == g_table.size()) {
+    g_table.resize(g_table.empty() ? 32 : g_table.size() * 2, nullptr);
+    Publish();
+  }
   auto* v = new VertexBuffer;
   if (capacity) {
     v->data = static_cast<uint8_t*>(calloc(capacity, 1));
@@ -60,10 +71,6 @@ int32_t VertexBuffer_Create(uint32_t capacity) {
   v->capacity = capacity;
   g_table[slot] = v;
   return int32_t(slot);
-}
-
-VertexBuffer* VertexBuffer_Get(int32_t index) {
-  return index >= 0 && size_t(index) < g_table.size() ? g_table[size_t(index)] : nullptr;
 }
 
 void VertexBuffer_Delete(int32_t index) {
@@ -80,6 +87,7 @@ void VertexBuffer_FreeAll() {
   }
   g_table.clear();
   g_table.shrink_to_fit();
+  Publish();
 }
 
 int32_t VertexBuffer_Stats(int32_t* highest, int32_t* length) {
@@ -181,17 +189,6 @@ const char* VertexBuffer_WriteElement(VertexBuffer* v, const VertexElementWrite&
     v->used += f->stride;
   }
   return nullptr;
-}
-
-void VertexBuffer_AppendElement(VertexBuffer* v, const void* bytes, uint32_t size) {
-  if (v->frozen || v->writing == kNoVertexFormat) return;
-  if (uint64_t(v->used) + size > v->capacity && !VertexBuffer_Reserve(v, uint64_t(v->used) + size, size)) return;
-  memcpy(v->data + v->used, bytes, size);
-  v->used += size;
-  if (++v->elementCounter >= v->elementsPerVertex) {
-    ++v->vertexCount;
-    v->elementCounter = 0;
-  }
 }
 
 // A buffer whose device buffer cannot be made stays frozen without device data and draws nothing.

@@ -12,6 +12,7 @@
 // and then doubles. Main thread only.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 class IBuffer;
 struct GPUTexture;
@@ -39,7 +40,12 @@ struct VertexBuffer {
 
 // A new buffer of `capacity` bytes: its index, or -1 when memory runs out.
 int32_t VertexBuffer_Create(uint32_t capacity);
-VertexBuffer* VertexBuffer_Get(int32_t index);
+// The table, read directly by the writers (one bounds test per element).
+extern VertexBuffer** g_VertexBuffers;
+extern uint32_t g_VertexBufferCount;
+inline VertexBuffer* VertexBuffer_Get(int32_t index) {
+  return uint32_t(index) < g_VertexBufferCount ? g_VertexBuffers[index] : nullptr;
+}
 void VertexBuffer_Delete(int32_t index);
 void VertexBuffer_FreeAll();
 // Live buffers; *highest the highest live index (-1 none) and *length the table length.
@@ -64,7 +70,7 @@ struct VertexElementWrite {
 const char* VertexBuffer_WriteElement(VertexBuffer* v, const VertexElementWrite& w, const void* bytes);
 // The unchecked write: the bytes appended at the end, whatever the format says. A buffer that is
 // not open, frozen or cannot grow takes nothing.
-void VertexBuffer_AppendElement(VertexBuffer* v, const void* bytes, uint32_t size);
+inline void VertexBuffer_AppendElement(VertexBuffer* v, const void* bytes, uint32_t size);
 // Capacity for at least `needed` bytes, growing by max(stride, step) + capacity / 2 (false when the
 // block cannot grow).
 bool VertexBuffer_Reserve(VertexBuffer* v, uint64_t needed, uint32_t step);
@@ -94,3 +100,17 @@ void VertexBuffer_CloseAfterCopy(VertexBuffer* v, uint64_t end, uint32_t stride,
 // Installs the services the buffer built-ins read vertex buffers through, the shutdown step and
 // the device-release step (once per process; harmless again).
 void VertexBuffer_InstallServices();
+
+// ---- inline bodies ----
+
+inline void VertexBuffer_AppendElement(VertexBuffer* v, const void* bytes, uint32_t size) {
+  if (v->writing == kNoVertexFormat || v->frozen) return;
+  const uint64_t end = uint64_t(v->used) + size;
+  if (end > v->capacity && !VertexBuffer_Reserve(v, end, size)) return;
+  memcpy(v->data + v->used, bytes, size);
+  v->used = uint32_t(end);
+  if (++v->elementCounter >= v->elementsPerVertex) {
+    ++v->vertexCount;
+    v->elementCounter = 0;
+  }
+}

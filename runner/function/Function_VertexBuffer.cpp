@@ -14,6 +14,7 @@
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
+#include "runner/value/RealCast.h"
 
 namespace {
 
@@ -30,6 +31,28 @@ int32_t BufferArg(const R* args, int i) { return KZGRefCheck(args, i, kRefTagVer
 int32_t ByteBufferArg(const R* args, int i) { return KZGRefCheck(args, i, kRefTagBuffer, nullptr, true, false); }
 uint32_t FormatArg(const R* args, int i) {
   return uint32_t(KZGRefCheck(args, i, kRefTagVertexFormat, nullptr, true, false));
+}
+
+// The argument getters with the common case (a real) inline.
+inline float ArgF(const R* a, int i) {
+  return RValue_Kind(&a[i]) == VALUE_REAL ? Real_ToFloat(a[i].val) : KZGF(a, i);
+}
+inline uint32_t ArgU32(const R* a, int i) {
+  const R& v = a[i];
+  if (RValue_Kind(&v) == VALUE_REAL && v.val >= 0 && v.val < 4294967296.0) return uint32_t(v.val);
+  return KZGU32(a, i);
+}
+inline int32_t ArgI32(const R* a, int i) {
+  const R& v = a[i];
+  if (RValue_Kind(&v) == VALUE_REAL && v.val > -2147483649.0 && v.val < 2147483648.0) return int32_t(v.val);
+  return KZGI32(a, i);
+}
+// A vertex-buffer argument: the reference's index, else the checked getter.
+inline int32_t ArgBuffer(const R* a, int i) {
+  const R& v = a[i];
+  if (RValue_Kind(&v) == VALUE_REF && (uint64_t(v.v64) >> 32) == uint64_t(kRefTagVertexBuffer))
+    return int32_t(uint32_t(uint64_t(v.v64)));
+  return KZGRefCheck(a, i, kRefTagVertexBuffer, nullptr, true, false);
 }
 
 // The handle of the unchecked routines: a vertex-buffer reference or a number, nothing reported.
@@ -70,19 +93,19 @@ constexpr WriterDesc kWriters[W_COUNT] = {
 template <int W>
 inline void ElementBytes(const R* args, uint8_t out[16]) {
   if constexpr (W == W_COLOUR || W == W_COLOR) {
-    const double a = std::trunc(KZGR(args, 2) * 255.0);
+    const double a = std::trunc((RValue_Kind(&args[2]) == VALUE_REAL ? args[2].val : KZGR(args, 2)) * 255.0);
     const uint32_t alpha = !(a > 0) ? 0u : a >= 255 ? 255u : uint32_t(a);
-    const uint32_t c = (KZGU32(args, 1) & 0xFFFFFFu) | alpha << 24;
+    const uint32_t c = (ArgU32(args, 1) & 0xFFFFFFu) | alpha << 24;
     memcpy(out, &c, 4);
   } else if constexpr (W == W_ARGB) {
-    const uint32_t c = KZGU32(args, 1);
+    const uint32_t c = ArgU32(args, 1);
     memcpy(out, &c, 4);
   } else if constexpr (W == W_UBYTE4) {
-    for (int i = 0; i < 4; ++i) out[i] = uint8_t(KZGI32(args, 1 + i));
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(ArgI32(args, 1 + i));
   } else {
     constexpr int n = int(kWriters[W].element.bytes / 4);
     float f[4];
-    for (int i = 0; i < n; ++i) f[i] = KZGF(args, 1 + i);
+    for (int i = 0; i < n; ++i) f[i] = ArgF(args, 1 + i);
     memcpy(out, f, size_t(n) * 4);
   }
 }
@@ -94,7 +117,7 @@ void WriterChecked(R& result, CInstance*, CInstance*, int32_t argc, R* args) {
     VM_ErrorText("VERTEX BUILDER: Illegal argument count");
     return;
   }
-  VertexBuffer* v = VertexBuffer_Get(BufferArg(args, 0));
+  VertexBuffer* v = VertexBuffer_Get(ArgBuffer(args, 0));
   if (!v || v->frozen) {
     VM_ErrorText("VERTEX BUILDER: Illegal vertex buffer specified.");
     return;

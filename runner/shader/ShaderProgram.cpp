@@ -8,6 +8,11 @@
 namespace {
 
 std::vector<ShaderProgram*> g_programs;
+
+// What a device takes of one stage: 14 constant-buffer registers of at most 64 KiB each. A blob that
+// asks for more cannot run on the device, whatever its tables say.
+constexpr uint32_t kMaxBufferRegister = 13;
+constexpr uint32_t kMaxBufferBytes = 65536;
 bool g_hooksInstalled = false;
 
 bool NameMatches(const std::string& entry, const char* name, const char* prefix) {
@@ -94,7 +99,8 @@ void ShaderProgram::SetUniform(int handle, const void* data, uint32_t bytes) {
       memcpy(u.data + size_t(m) * n * 16, out, size_t(n) * 16);
     }
   } else {
-    memcpy(u.data, src, bytes < u.size ? bytes : u.size);
+    const uint32_t n = bytes < u.size ? bytes : u.size;
+    if (n) memcpy(u.data, src, n);
   }
   buffers[size_t(u.buffer)].dirty = true;
 }
@@ -217,6 +223,14 @@ int ShaderProgram_Create(const void* vertexBlob, size_t vertexSize, const void* 
     return -2;
   }
   const ShaderReflection* stages[2] = {&p->vsReflection, &p->psReflection};
+  for (int s = 0; s < 2; ++s)
+    for (const GpuBlobConstantBuffer& b : stages[s]->info.buffers)
+      if (b.reg > kMaxBufferRegister || b.size > kMaxBufferBytes) {
+        Graphics_DebugPrintf("shader blob: constant buffer %s at register %u of %u bytes is beyond the device\n",
+                             b.name.c_str(), b.reg, b.size);
+        delete p;
+        return s == 0 ? -1 : -2;
+      }
   for (int s = 0; s < 2; ++s)
     for (const GpuBlobConstantBuffer& b : stages[s]->info.buffers) {
       ShaderConstantBuffer cb;

@@ -163,6 +163,15 @@ TEST_F(ProgramTest, CreationFailuresAndDeviceLoss) {
   EXPECT_EQ(ShaderProgram_Create(vs.data(), vs.size(), bad.data(), bad.size()), -2);
   dev->FailNext(EGpuCall::CreatePixelShader);
   EXPECT_EQ(ShaderProgram_Create(vs.data(), vs.size(), ps.data(), ps.size()), -2);
+  // Constant buffers beyond what a device offers (register 13, 64 KiB) make the stage unusable.
+  GpuShaderBlobInfo big;
+  big.code = "void main() {}";
+  big.buffers = {{"huge", 0, 65537}};
+  const auto hb = GpuShaderBlob_Build(big);
+  EXPECT_EQ(ShaderProgram_Create(hb.data(), hb.size(), ps.data(), ps.size()), -1);
+  big.buffers = {{"far", 14, 16}};
+  const auto fb = GpuShaderBlob_Build(big);
+  EXPECT_EQ(ShaderProgram_Create(vs.data(), vs.size(), fb.data(), fb.size()), -2);
   EXPECT_EQ(ShaderProgram_Count(), 0);
   EXPECT_EQ(dev->LiveObjects(), live);  // a failed creation keeps nothing
 
