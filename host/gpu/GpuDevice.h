@@ -280,6 +280,12 @@ class IGpuDevice {
   // Fails when an input the vertex shader reads is not among the elements.
   virtual GpuResult CreateInputLayout(const GpuInputElement* elements, uint32_t count, IGpuVertexShader* shader,
                                       IGpuInputLayout** out) = 0;
+  // Joins a vertex and a pixel shader into the program a draw with both would use, so that a pair
+  // that cannot work together is known before its first draw. Devices without such a step accept
+  // every pair.
+  virtual GpuResult LinkShaders(IGpuVertexShader* vs, IGpuPixelShader* ps) {
+    return vs && ps ? GPU_OK : GPU_E_INVALIDARG;
+  }
 
   virtual GpuResult CheckMultisampleQualityLevels(EGpuFormat format, uint32_t samples, uint32_t* levels) = 0;
   virtual GpuResult CheckFormatSupport(EGpuFormat format, uint32_t* support) = 0;

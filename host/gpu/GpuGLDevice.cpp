@@ -28,6 +28,13 @@ namespace {
 
 constexpr uint32_t kPixelStageBindingBase = 14;  // pixel-stage constant buffer r -> binding 14 + r
 constexpr uint32_t kMaxConstantSlots = 14;
+// Texture creation and uploads bind on a unit of their own, so the units the draws sample (their
+// views set through SetPSShaderView) keep the textures the context says they hold.
+constexpr GLenum kScratchTextureUnit = GL_TEXTURE0 + 31;
+struct ScratchTextureUnit {
+  ScratchTextureUnit() { glActiveTexture(kScratchTextureUnit); }
+  ~ScratchTextureUnit() { glActiveTexture(GL_TEXTURE0); }
+};
 
 struct GLFormat {
   GLenum internal = 0, format = 0, type = 0;
@@ -261,6 +268,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GpuResult CreatePixelShader(const void* blob, size_t size, IGpuPixelShader** out) override;
   GpuResult CreateInputLayout(const GpuInputElement* elements, uint32_t count, IGpuVertexShader* shader,
                               IGpuInputLayout** out) override;
+  GpuResult LinkShaders(IGpuVertexShader* vs, IGpuPixelShader* ps) override;
   GpuResult CheckMultisampleQualityLevels(EGpuFormat format, uint32_t samples, uint32_t* levels) override;
   GpuResult CheckFormatSupport(EGpuFormat format, uint32_t* support) override;
   uint32_t GetMaxTextureSize() const override { return m_maxTexture; }
@@ -301,7 +309,8 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
 
  private:
   GLuint CompileShader(GLenum kind, const void* blob, size_t size, CGLShaderInfo* info);
-  GLuint GetProgram();
+  GLuint GetProgram() { return m_vs && m_ps ? GetProgramFor(m_vs, m_ps) : 0; }
+  GLuint GetProgramFor(CGLVertexShader* vs, CGLPixelShader* ps);
   GLuint GetFramebuffer(const FboKey& key);
   void BindFramebuffer(GLuint fbo);
   void ApplyDepthStencil();
@@ -482,6 +491,7 @@ GpuResult CGLDevice::CreateTexture(const GpuTextureDesc& desc, const GpuSubresou
   if ((desc.format == EGpuFormat::BC7 && !m_hasBptc) || (fmt.compressed && desc.format != EGpuFormat::BC7 && !m_hasS3tc))
     return GPU_E_UNSUPPORTED;
   DrainErrors();
+  ScratchTextureUnit unit;
   auto* t = new CGLTexture(this, desc);
   t->fmt = fmt;
   glGenTextures(1, &t->name);
@@ -784,6 +794,7 @@ void CGLDevice::UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRec
   r.right = std::min(lw, r.right);
   r.bottom = std::min(lh, r.bottom);
   if (r.right <= r.left || r.bottom <= r.top) return;
+  ScratchTextureUnit unit;
   glBindTexture(GL_TEXTURE_2D, t->name);
   if (t->fmt.compressed) {
     GLsizei bytes = GLsizei(((r.right - r.left + 3) / 4) * ((r.bottom - r.top + 3) / 4) * Gpu_FormatBlockBytes(t->desc.format));
@@ -1006,14 +1017,13 @@ void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool s
 
 // Links the current shader pair on first use and points its uniform blocks and sampler uniforms
 // at the bindings the context uses. A pair that fails to link is cached as 0 (reported once).
-GLuint CGLDevice::GetProgram() {
-  if (!m_vs || !m_ps) return 0;
-  auto key = std::make_pair(m_vs, m_ps);
+GLuint CGLDevice::GetProgramFor(CGLVertexShader* vs, CGLPixelShader* ps) {
+  auto key = std::make_pair(vs, ps);
   auto it = m_programs.find(key);
   if (it != m_programs.end()) return it->second;
   GLuint p = glCreateProgram();
-  glAttachShader(p, m_vs->info.name);
-  glAttachShader(p, m_ps->info.name);
+  glAttachShader(p, vs->info.name);
+  glAttachShader(p, ps->info.name);
   glLinkProgram(p);
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
@@ -1041,10 +1051,17 @@ GLuint CGLDevice::GetProgram() {
     }
   };
   // A block both stages declare is one block in GL; it keeps the vertex stage's binding.
-  bind(m_ps->info.reflection, kPixelStageBindingBase, true);
-  bind(m_vs->info.reflection, 0, true);
+  bind(ps->info.reflection, kPixelStageBindingBase, true);
+  bind(vs->info.reflection, 0, true);
   m_programs[key] = p;
   return p;
+}
+
+// The program is made here and kept in the cache the draws use, so a pair that links is linked once.
+GpuResult CGLDevice::LinkShaders(IGpuVertexShader* vs, IGpuPixelShader* ps) {
+  if (!vs || !ps) return GPU_E_INVALIDARG;
+  return GetProgramFor(static_cast<CGLVertexShader*>(vs), static_cast<CGLPixelShader*>(ps)) ? GPU_OK
+                                                                                             : GPU_E_INVALIDARG;
 }
 
 void CGLDevice::Draw(uint32_t vertexCount, uint32_t startVertex) {

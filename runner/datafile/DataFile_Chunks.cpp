@@ -18,6 +18,7 @@
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/shader/Shader.h"
 #include "runner/tags/TagManager.h"
 
 namespace {
@@ -65,7 +66,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"OPTN", Options_LoadOPTN, "options"},
     {"AUDO", Chunk_NotBuilt, "audio data"},
     {"AGRP", Chunk_NotBuilt, "audio groups"},
-    {"SHDR", Chunk_NotBuilt, "shaders"},
+    {"SHDR", Shader_Load, "shaders"},
     {"UILR", Chunk_NotBuilt, "UI layers"},
     {"TXTR", TXTR_Load, "textures"},
     {"FEDS", Chunk_NotBuilt, "filter effects"},

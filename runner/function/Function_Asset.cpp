@@ -16,6 +16,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
 #include "runner/script/Script.h"
+#include "runner/shader/Shader.h"
 #include "runner/tags/TagManager.h"
 
 namespace {
@@ -42,6 +43,8 @@ void ListCurves(std::vector<int32_t>& out)
     for (int32_t i = 0, n = AnimCurveManager::Count(); i < n; ++i)
         if (AnimCurveManager::CurveExists(i)) out.push_back(i);
 }
+int32_t FindShader(const char* name) { return Shader_Find(name); }
+void ListShaders(std::vector<int32_t>& out) { Shader_ListIndices(out); }
 
 AssetKind BuiltInKind(int32_t type)
 {
@@ -51,6 +54,7 @@ AssetKind BuiltInKind(int32_t type)
     case ASSET_PATH: return {FindPath, PathExists, PathName, ListPaths};
     case ASSET_TIMELINE: return {TimeLine_FindByName, TimeLine_Exists, TimeLine_GetName, ListTimelines};
     case ASSET_ANIMCURVE: return {FindCurve, CurveExists, CurveName, ListCurves};
+    case ASSET_SHADER: return {FindShader, Shader_Exists, Shader_GetName, ListShaders};
     default: return {};
     }
 }

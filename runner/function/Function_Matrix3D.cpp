@@ -1,5 +1,8 @@
 #include "runner/function/Function_Matrix3D.h"
 
+#include "runner/function/Function_GPU.h"
+#include "runner/function/Function_Light.h"
+
 #include <cmath>
 
 #include "runner/code/Code_Function.h"
@@ -263,8 +266,8 @@ void F_MatrixStackIsEmpty(RValue& result, CInstance*, CInstance*, int32_t, RValu
     RValue_SetReal(&result, g_matrixStack.IsEmpty() ? 1.0 : 0.0);
 }
 
-// The order is part of the behaviour: compiled code calls built-ins by index. The 3-D drawing and GPU-state built-ins of
-// the family follow the matrices here as they are built; registering also empties the matrix stack.
+// The order is part of the behaviour: compiled code calls built-ins by index. The GPU-state built-ins and then the
+// light built-ins follow the matrices (127 in all); registering also empties the matrix stack.
 void Matrix3D_RegisterBuiltins()
 {
     static const struct {
@@ -292,4 +295,6 @@ void Matrix3D_RegisterBuiltins()
     };
     g_matrixStack.Clear();
     for (const auto& f : kTable) Code_Function_Add(f.name, f.routine, f.argc, false);
+    GPUState_RegisterBuiltins();
+    Light_RegisterBuiltins();
 }

@@ -5,8 +5,9 @@
 #pragma once
 #include "runner/code/Builtin.h"
 
-// Registers the 17 matrix built-ins, in their fixed order, from matrix_get to
-// matrix_stack_is_empty, and empties the matrix stack.
+// Registers the 127 built-ins of the 3-D family in their fixed order: the 17 matrix built-ins
+// (matrix_get to matrix_stack_is_empty), the 102 GPU-state built-ins (Function_GPU.h) and the 8
+// light built-ins (Function_Light.h); and empties the matrix stack.
 void Matrix3D_RegisterBuiltins();
 
 // The scripts' matrix stack, emptied (top 0, slot 0 the identity).

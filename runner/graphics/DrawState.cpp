@@ -14,6 +14,7 @@ struct DrawState {
   uint32_t defaultColour = 0xFFFFFFFFu;
   uint8_t alpha = 255;
   bool cornerIds = false;
+  bool spriteCull = true;
   // White quads are the commonest: their two colour sets are kept per alpha.
   double whiteAlpha = 1.0;
   uint32_t whitePlain[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
@@ -60,6 +61,8 @@ uint32_t GR_Color_Make_RGB(int r, int g, int b) {
   return uint32_t(r & 0xFF) | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF) << 16;
 }
 
+void GR_Draw_SetSpriteCull(bool on) { g_draw.spriteCull = on; }
+bool GR_Draw_GetSpriteCull() { return g_draw.spriteCull; }
 void GR_Draw_SetCornerIdMode(bool on) { g_draw.cornerIds = on; }
 bool GR_Draw_GetCornerIdMode() { return g_draw.cornerIds; }
 

@@ -28,6 +28,10 @@ void GR_Draw_SetOptionsColour(uint32_t colour);
 // red | green << 8 | blue << 16, each cut to its low byte.
 uint32_t GR_Color_Make_RGB(int red, int green, int blue);
 
+// Sprite culling against the view (on by default): `gpu_set_sprite_cull`.
+void GR_Draw_SetSpriteCull(bool on);
+bool GR_Draw_GetSpriteCull();
+
 void GR_Draw_SetCornerIdMode(bool on);
 bool GR_Draw_GetCornerIdMode();
 // The four corner colours (top-left, top-right, bottom-right, bottom-left) of a quad in a colour

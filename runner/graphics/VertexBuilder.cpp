@@ -100,9 +100,10 @@ GPUVertexBuffer* ChooseRingBuffer(uint32_t bytes, uint32_t stride) {
   return nb;
 }
 
+// A user shader without a base-texture sampler (stage -1) binds no batch texture at all.
 void BindBaseTexture(GPUTexture* texture) {
   const int stage = g_vb.shader ? g_vb.shader->BaseTextureStage() : 0;
-  Graphics_SetTexture(stage < 0 ? 0 : stage, texture);
+  if (stage >= 0) Graphics_SetTexture(stage, texture);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Time.h"
+#include "runner/function/Function_Shader.h"
+#include "runner/function/Function_VertexBuffer.h"
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/Function_Window.h"
 #include "runner/buffer/BufferTable.h"
@@ -49,6 +51,7 @@
 #include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
 #include "runner/graphics/DrawState.h"
+#include "runner/shader/Shader.h"
 #include "runner/graphics/Texture.h"
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/TexturePageEntry.h"
@@ -419,12 +422,18 @@ void InitVXLFunctions()
             Asset_InstallLookups();
         }
         else if (group == "Interaction..") Function_Window_RegisterMessages(); // show_message opens the group
-        else if (group == "Buffers..") Function_Buffer_Register();
+        else if (group == "Buffers..") {
+            Function_Buffer_Register();
+            VertexBuffer_RegisterBuiltins();
+        }
         else if (group == "3D..") Matrix3D_RegisterBuiltins();
         else if (group == "Misc..") Misc_RegisterBuiltins();
         else if (group == "Time..") Time_RegisterBuiltins();
         else if (group == "DS..") DS_RegisterFunctions();
-        else if (group == "Shaders..") VertexFormat_RegisterBuiltins(); // after the shader built-ins
+        else if (group == "Shaders..") {
+            Shader_RegisterBuiltins();
+            VertexFormat_RegisterBuiltins();
+        }
     }
     KZ_DEBUG_PRINTF("Fini\n");
 }
@@ -1213,6 +1222,7 @@ void Runner_Shutdown()
     VM_Release(); // the interpreter's shared string constants
     Run_ModuleStep(modules.profilerFree);
     Run_ModuleStep(modules.audioQuit);
+    Shader_FreeAll();  // its records point into the data file; its programs hold device shaders
     Texture_FreeAll();
     EmbeddedImage_Clear();
     TPE_ForgetAllScriptValues();

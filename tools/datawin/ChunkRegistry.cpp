@@ -15,7 +15,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"GEN8", Chunk_WriteGEN8}, {"OPTN", Chunk_WriteOPTN}, {"LANG", Chunk_WriteLANG, Chunk_HasLANG},
       {"EXTN", Chunk_WriteEXTN, Chunk_HasEXTN}, {"SPRT", Chunk_WriteSPRT},
       {"PATH", Chunk_WritePATH}, {"SCPT", Chunk_WriteSCPT}, {"GLOB", Chunk_WriteGLOB},
-      {"VXEN", Chunk_WriteVXEN, Chunk_HasVXEN},
+      {"SHDR", Chunk_WriteSHDR, Chunk_HasSHDR}, {"VXEN", Chunk_WriteVXEN, Chunk_HasVXEN},
       {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"ACRV", Chunk_WriteACRV, Chunk_HasACRV},
       {"TAGS", Chunk_WriteTAGS, Chunk_HasTAGS},
       {"ROOM", Chunk_WriteROOM}, {"EMBI", Chunk_WriteEMBI, Chunk_HasEMBI},

@@ -37,6 +37,10 @@ bool Chunk_HasLANG(const CGame& game);
 void Chunk_WriteACRV(CChunkContext& ctx);
 bool Chunk_HasACRV(const CGame& game);
 
+// SHDR (ChunksShaders.cpp): written only when the description has shaders.
+void Chunk_WriteSHDR(CChunkContext& ctx);
+bool Chunk_HasSHDR(const CGame& game);
+
 // Shared by OBJT and TMLN: an event record {action count 1, action offset} followed by its action
 // record, whose code index sits at byte 32.
 void Chunk_WriteEventActions(CChunkContext& ctx, int32_t code);

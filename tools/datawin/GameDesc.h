@@ -258,6 +258,19 @@ struct SAnimCurve {
   std::vector<SCurveChannel> channels;
 };
 
+// Shaders (SHDR chunk), written only when there are some. Entry i is the shader with asset index
+// i. With both GLSL sources the entry carries two compiled blobs (ShaderGlsl.h); with only
+// "vertex_error" or only "fragment_error" it carries that one offset, read by the runner as the
+// stage's compile-error text; with neither it carries no blob.
+struct SShader {
+  bool absent = false;  // offset 0 in the slot table
+  std::string name;
+  uint32_t type = 0;    // 1: matrix uniforms are written transposed
+  std::string vertex, fragment;
+  std::string vertexError, fragmentError;
+  std::vector<std::string> attributes;
+};
+
 struct CGame {
   SHeader header;
   SOptions options;
@@ -281,6 +294,7 @@ struct CGame {
   SLanguages languages;
   std::vector<SAnimCurve> animCurves;
   bool lineTables = false;  // LINE: each code entry's line table, for call stacks and error reports
+  std::vector<SShader> shaders;
 };
 
 }  // namespace kztools

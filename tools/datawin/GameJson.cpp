@@ -168,7 +168,7 @@ class CLoader {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
                "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
-               "line_tables", "textures", "page_entries", "embedded_images"});
+               "line_tables", "textures", "page_entries", "embedded_images", "shaders"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -215,6 +215,8 @@ class CLoader {
       for (size_t i = 0; i < s->Size(); ++i) Timeline(s->At(i));
     if (auto s = root.Get("animation_curves"))
       for (size_t i = 0; i < s->Size(); ++i) AnimCurve(s->At(i));
+    if (auto s = root.Get("shaders"))
+      for (size_t i = 0; i < s->Size(); ++i) Shader(s->At(i));
     if (auto s = root.Get("objects"))
       for (size_t i = 0; i < s->Size(); ++i) Object(s->At(i), i);
     if (auto s = root.Get("rooms"))
@@ -250,12 +252,24 @@ class CLoader {
     CollectList(root, "scripts", m_scripts, "script");
     CollectList(root, "textures", m_textures, "texture");
     CollectList(root, "page_entries", m_pageEntries, "page entry");
+    // Shaders may leave a slot empty (null), so they are gathered apart.
+    if (auto list = root.Get("shaders"))
+      for (size_t i = 0; i < list->Size(); ++i) {
+        CNode n = list->At(i);
+        if (json_object_is_type(n.Obj(), json_type_null)) continue;
+        n.ExpectObject();
+        auto nameNode = n.Get("name");
+        if (!nameNode) n.Fail("a shader needs a \"name\"");
+        const std::string name = nameNode->AsString();
+        if (name.empty()) nameNode->Fail("empty name");
+        if (!m_shaders.emplace(name, static_cast<int32_t>(i)).second) nameNode->Fail("two shaders named " + name);
+      }
   }
 
   std::optional<int32_t> ResolveAsset(const std::string& name) const {
     std::optional<int32_t> found;
     int hits = 0;
-    for (const NameMap* m : {&m_objects, &m_sprites, &m_rooms, &m_paths, &m_timelines}) {
+    for (const NameMap* m : {&m_objects, &m_sprites, &m_rooms, &m_paths, &m_timelines, &m_shaders}) {
       auto it = m->find(name);
       if (it != m->end()) {
         found = it->second;
@@ -629,6 +643,43 @@ class CLoader {
     m_game.animCurves.push_back(std::move(c));
   }
 
+  // A shader, or null for an empty slot: GLSL sources ("vertex" / "vertex_file", "fragment" /
+  // "fragment_file"), or one stage's compile-error text alone, or neither.
+  void Shader(const CNode& n) {
+    SShader sh;
+    if (json_object_is_type(n.Obj(), json_type_null)) {
+      sh.absent = true;
+      m_game.shaders.push_back(std::move(sh));
+      return;
+    }
+    n.Keys({"name", "type", "vertex", "vertex_file", "fragment", "fragment_file", "vertex_error", "fragment_error",
+            "attributes"});
+    sh.name = n.Str("name", "");
+    sh.type = static_cast<uint32_t>(n.Int("type", 0, 0, 0x7FFFFFFF));
+    sh.vertex = Text(n, "vertex");
+    sh.fragment = Text(n, "fragment");
+    sh.vertexError = n.Str("vertex_error", "");
+    sh.fragmentError = n.Str("fragment_error", "");
+    if (auto a = n.Get("attributes"))
+      for (size_t i = 0; i < a->Size(); ++i) sh.attributes.push_back(a->At(i).AsString());
+    m_game.shaders.push_back(std::move(sh));
+  }
+
+  // The text given as "<key>" or read from "<key>_file"; empty when neither is there.
+  std::string Text(const CNode& parent, const char* key) {
+    auto text = parent.Get(key);
+    const std::string fileKey = std::string(key) + "_file";
+    auto file = parent.Get(fileKey.c_str());
+    if (text && file) parent.Fail(std::string("give either \"") + key + "\" or \"" + fileKey + "\"");
+    if (text) return text->AsString();
+    if (!file) return {};
+    const std::string path = Resolve(file->AsString());
+    std::vector<uint8_t> bytes;
+    if (!m_readFile(path, bytes)) file->Fail("cannot read " + path);
+    m_load.dependencies.push_back(path);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
   void Timeline(const CNode& n) {
     n.Keys({"name", "moments"});
     STimeline t;
@@ -840,7 +891,7 @@ class CLoader {
   std::string m_base;
   const JsonFileReader& m_readFile;
   SAsmOptions m_asm;
-  NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries;
+  NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries, m_shaders;
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
   std::set<int32_t> m_ids;
   int64_t m_nextId = 100000;
