@@ -38,3 +38,37 @@ inline void Sprite_SetMasks(CSprite& s, const std::vector<std::vector<std::strin
   }
   s.masksBuilt = true;
 }
+
+// A bitmap from rows of text: 'X' an opaque white pixel, '+' a half-transparent one (alpha 0x80),
+// anything else clear.
+#include "runner/graphics/Bitmap.h"
+inline CBitmap32* Bitmap_FromRows(const std::vector<std::string>& rows) {
+  const int h = int(rows.size()), w = h ? int(rows[0].size()) : 0;
+  TBitmap t;
+  t.SetFormat(7);
+  t.SetWidth(w);
+  t.SetHeight(h);
+  int32_t stride = 0;
+  uint8_t* px = t.Lock(0, nullptr, &stride);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const char c = rows[size_t(y)][size_t(x)];
+      const uint32_t word = c == 'X' ? 0xFFFFFFFFu : c == '+' ? 0x80FFFFFFu : 0u;
+      std::memcpy(px + size_t(y) * size_t(stride) + size_t(x) * 4, &word, 4);
+    }
+  return new CBitmap32(&t, false, false, true);
+}
+
+// A sprite made at run time: one frame bitmap per picture, no entries (it owns its frames).
+inline void Sprite_MakeFromPictures(CSprite& s, const std::vector<std::vector<std::string>>& pictures, int ox = 0,
+                                    int oy = 0) {
+  s.Free();
+  for (const auto& p : pictures) s.bitmaps.push_back(Bitmap_FromRows(p));
+  s.frameCount = int(pictures.size());
+  s.width = s.bitmaps.empty() ? 1 : s.bitmaps[0]->GetWidth();
+  s.height = s.bitmaps.empty() ? 1 : s.bitmaps[0]->GetHeight();
+  s.xOrigin = ox;
+  s.yOrigin = oy;
+  s.collisionKind = COLLISION_PRECISE;
+  s.transparent = true;
+}
