@@ -146,7 +146,12 @@ class CSprite {
 
   SpriteMask GetCollisionMask(int32_t frame) const;
   // True without mask bits; false outside the mask's box; else the bit of (x, y).
-  static bool PointInMask(int32_t x, int32_t y, const SpriteMask& mask);
+  static bool PointInMask(int32_t x, int32_t y, const SpriteMask& mask) {
+    if (!mask.bits) return true;
+    if (x < mask.left || x > mask.right || y < mask.top || y > mask.bottom) return false;
+    const int32_t cx = x - mask.left;
+    return (mask.bits[(cx >> 3) + size_t(y - mask.top) * size_t(mask.rowBytes)] & (0x80 >> (cx & 7))) != 0;
+  }
   void BuildMasksFromBitmaps();
   void FreeMasks();
   void SetCollisionMask(bool separate, int32_t boxMode, float left, float top, float right, float bottom,

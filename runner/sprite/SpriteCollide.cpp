@@ -195,6 +195,14 @@ bool SpriteCollide_Instances(const CSprite* s1, double frame1, const SpriteRect&
   const int64_t nx = Steps(X0, CeilF(right), false), ny = Steps(Y0, CeilF(bottom), false);
   const float l1 = s1->bboxLeft, r1 = s1->bboxRight + 1, t1 = s1->bboxTop, btm1 = s1->bboxBottom + 1;
   const float l2 = s2->bboxLeft, r2 = s2->bboxRight + 1, t2 = s2->bboxTop, btm2 = s2->bboxBottom + 1;
+  // The unchecked mask reads need both masks to cover exactly their sprite's box (a stored mask
+  // keeps the box it was written with, which the sprite's box may have left since).
+  auto covers = [](const CSprite* sp, const SpriteMask& m) {
+    return m.bits && m.left == int32_t(sp->bboxLeft) && m.top == int32_t(sp->bboxTop) &&
+           m.right == int32_t(sp->bboxRight) && m.bottom == int32_t(sp->bboxBottom) && float(m.left) == sp->bboxLeft &&
+           float(m.top) == sp->bboxTop && float(m.right) == sp->bboxRight && float(m.bottom) == sp->bboxBottom;
+  };
+  const bool fast = covers(s1, m1) && covers(s2, m2);
   for (int64_t a = 0; a < nx; ++a) {
     const float X = X0 + float(a);
     // Unrotated sprites map a whole column to one u: a column outside either box is skipped whole.
@@ -207,30 +215,70 @@ bool SpriteCollide_Instances(const CSprite* s1, double frame1, const SpriteRect&
       cu2 = (X - a2.rx) * a2.isx + a2.xo;
       if (!(cu2 >= l2 && cu2 < r2)) continue;
     }
+    // What depends on the column alone is computed once per column (the same products the
+    // per-sample formula makes, so the results do not change).
     const float dx1 = X - a1.rx, dx2 = X - a2.rx;
-    for (int64_t b = 0; b < ny; ++b) {
+    const float c1u = dx1 * a1.c, c1v = dx1 * a1.s, c2u = dx2 * a2.c, c2v = dx2 * a2.s;
+    // Per row the mapping is one multiply-add per coordinate: u = Au + Y Bu, v = Av + Y Bv.
+    const float au1 = a1.rotated ? (c1u - a1.ry * a1.s) * a1.isx + a1.xo : cu1;
+    const float bu1 = a1.rotated ? a1.s * a1.isx : 0.0f;
+    const float av1 = a1.rotated ? (-a1.ry * a1.c - c1v) * a1.isy + a1.yo : -a1.ry * a1.isy + a1.yo;
+    const float bv1 = a1.rotated ? a1.c * a1.isy : a1.isy;
+    const float au2 = a2.rotated ? (c2u - a2.ry * a2.s) * a2.isx + a2.xo : cu2;
+    const float bu2 = a2.rotated ? a2.s * a2.isx : 0.0f;
+    const float av2 = a2.rotated ? (-a2.ry * a2.c - c2v) * a2.isy + a2.yo : -a2.ry * a2.isy + a2.yo;
+    const float bv2 = a2.rotated ? a2.c * a2.isy : a2.isy;
+    // Along the column u and v are linear in Y, so the rows whose samples can lie inside both boxes
+    // are found by solving for the box edges: outside [first, last) no sample can (one row of margin
+    // each way; the exact checks still decide there), and inside [inFirst, inLast) every sample
+    // certainly does (kept clear of each edge by more than the rounding of the per-row mapping), so
+    // only the masks are asked there.
+    double lo = 0, hi = double(ny), inLo = 0, inHi = double(ny);
+    auto clip = [&](double A, double B, double minV, double maxV) {
+      if (B == 0) {
+        if (!(A >= minV && A < maxV)) hi = lo = inHi = inLo;
+        return;
+      }
+      const double slack = 0.02 + 1e-6 * (std::fabs(A) + std::fabs(B) * (std::fabs(double(Y0)) + double(ny)));
+      double ya = (minV - A) / B - Y0, yb = (maxV - A) / B - Y0;
+      double ia = (minV + slack - A) / B - Y0, ib = (maxV - slack - A) / B - Y0;
+      if (ya > yb) std::swap(ya, yb);
+      if (ia > ib) std::swap(ia, ib);
+      if (!(ya == ya) || !(yb == yb) || !(ia == ia) || !(ib == ib)) {
+        inHi = inLo;
+        return;
+      }
+      lo = std::max(lo, std::floor(ya) - 1);
+      hi = std::min(hi, std::ceil(yb) + 2);
+      inLo = std::max(inLo, std::ceil(ia) + 1);
+      inHi = std::min(inHi, std::floor(ib) - 1);
+    };
+    if (a1.rotated) clip(au1, bu1, l1, r1);
+    clip(av1, bv1, t1, btm1);
+    if (a2.rotated) clip(au2, bu2, l2, r2);
+    clip(av2, bv2, t2, btm2);
+    const int64_t first = int64_t(std::max(lo, 0.0)), last = int64_t(std::min(hi, double(ny)));
+    int64_t inFirst = int64_t(std::max(inLo, double(first))), inLast = int64_t(std::min(inHi, double(last)));
+    if (!fast || inFirst > inLast) inFirst = inLast = last;
+    auto checked = [&](int64_t b) {
       const float Y = Y0 + float(b);
-      const float dy1 = Y - a1.ry;
-      float u1 = cu1, v1;
-      if (a1.rotated) {
-        u1 = (dx1 * a1.c + dy1 * a1.s) * a1.isx + a1.xo;
-        v1 = (dy1 * a1.c - dx1 * a1.s) * a1.isy + a1.yo;
-      } else {
-        v1 = dy1 * a1.isy + a1.yo;
-      }
-      if (!(u1 >= l1 && u1 < r1 && v1 >= t1 && v1 < btm1)) continue;
-      const float dy2 = Y - a2.ry;
-      float u2 = cu2, v2;
-      if (a2.rotated) {
-        u2 = (dx2 * a2.c + dy2 * a2.s) * a2.isx + a2.xo;
-        v2 = (dy2 * a2.c - dx2 * a2.s) * a2.isy + a2.yo;
-      } else {
-        v2 = dy2 * a2.isy + a2.yo;
-      }
-      if (!(u2 >= l2 && u2 < r2 && v2 >= t2 && v2 < btm2)) continue;
-      if (CSprite::PointInMask(int32_t(u1), int32_t(v1), m1) && CSprite::PointInMask(int32_t(u2), int32_t(v2), m2))
-        return true;
+      const float u1 = au1 + Y * bu1, v1 = av1 + Y * bv1;
+      if (!(u1 >= l1 && u1 < r1 && v1 >= t1 && v1 < btm1)) return false;
+      const float u2 = au2 + Y * bu2, v2 = av2 + Y * bv2;
+      if (!(u2 >= l2 && u2 < r2 && v2 >= t2 && v2 < btm2)) return false;
+      return CSprite::PointInMask(int32_t(u1), int32_t(v1), m1) && CSprite::PointInMask(int32_t(u2), int32_t(v2), m2);
+    };
+    for (int64_t b = first; b < inFirst; ++b)
+      if (checked(b)) return true;
+    for (int64_t b = inFirst; b < inLast; ++b) {
+      const float Y = Y0 + float(b);
+      const int32_t x1 = int32_t(au1 + Y * bu1) - m1.left, y1 = int32_t(av1 + Y * bv1) - m1.top;
+      if (!(m1.bits[(x1 >> 3) + size_t(y1) * size_t(m1.rowBytes)] & (0x80 >> (x1 & 7)))) continue;
+      const int32_t x2 = int32_t(au2 + Y * bu2) - m2.left, y2 = int32_t(av2 + Y * bv2) - m2.top;
+      if (m2.bits[(x2 >> 3) + size_t(y2) * size_t(m2.rowBytes)] & (0x80 >> (x2 & 7))) return true;
     }
+    for (int64_t b = std::max(inLast, first); b < last; ++b)
+      if (checked(b)) return true;
   }
   return false;
 }

@@ -14,9 +14,6 @@
 
 namespace {
 
-bool BitSet(const uint8_t* bits, int32_t rowBytes, int32_t x, int32_t y) {
-  return (bits[(x >> 3) + size_t(y) * size_t(rowBytes)] & (0x80 >> (x & 7))) != 0;
-}
 void SetBit(uint8_t* bits, int32_t rowBytes, int32_t x, int32_t y) {
   bits[(x >> 3) + size_t(y) * size_t(rowBytes)] |= uint8_t(0x80 >> (x & 7));
 }
@@ -82,12 +79,6 @@ SpriteMask CSprite::GetCollisionMask(int32_t frame) const {
   }
   m.bits = storedMasks + i * size;
   return m;
-}
-
-bool CSprite::PointInMask(int32_t x, int32_t y, const SpriteMask& mask) {
-  if (!mask.bits) return true;
-  if (x < mask.left || x > mask.right || y < mask.top || y > mask.bottom) return false;
-  return BitSet(mask.bits, mask.rowBytes, x - mask.left, y - mask.top);
 }
 
 // ---- building masks ----

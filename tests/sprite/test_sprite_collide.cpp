@@ -3,7 +3,9 @@
 // rule of the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,73 @@ TEST(SpriteCollide, TileTests) {
       {"instance beside the tile", [&](Shapes& s) { return TileCollide_Instance(&s.ell, 0, Box(20, 0, 24, 4), At(20, 0), plain, nullptr); }, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.test(s), c.hit) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// The sub-pixel sprite-against-sprite rule written out plainly, sample by sample, for comparison.
+bool Reference(const CSprite& s1, const SpriteRect& b1, const SpritePlacement& p1, const CSprite& s2,
+               const SpriteRect& b2, const SpritePlacement& p2) {
+  auto inside = [](const CSprite& s, const SpritePlacement& p, float X, float Y) {
+    const bool rot = std::fabs(p.angle) > 1e-5f;
+    const float t = -p.angle * 3.14159265358979323846f / 180.0f;
+    const float c = rot ? std::cos(t) : 1.0f, sn = rot ? std::sin(t) : 0.0f;
+    const float dx = X - p.x, dy = Y - p.y;
+    const float u = (dx * c + dy * sn) * (1.0f / p.xscale) + float(s.xOrigin);
+    const float v = (dy * c - dx * sn) * (1.0f / p.yscale) + float(s.yOrigin);
+    if (!(u >= s.bboxLeft && u < s.bboxRight + 1 && v >= s.bboxTop && v < s.bboxBottom + 1)) return false;
+    return CSprite::PointInMask(int32_t(u), int32_t(v), s.GetCollisionMask(0));
+  };
+  const float l = std::max(b1.left, b2.left), r = std::min(b1.right, b2.right);
+  const float t = std::max(b1.top, b2.top), b = std::min(b1.bottom, b2.bottom);
+  for (float X = std::floor(l) + 0.5f; X < std::ceil(r); X += 1)
+    for (float Y = std::floor(t) + 0.5f; Y < std::ceil(b); Y += 1)
+      if (inside(s1, p1, X, Y) && inside(s2, p2, X, Y)) return true;
+  return false;
+}
+
+// The box of a turned, scaled sprite about its placement.
+SpriteRect TurnedBox(const CSprite& s, const SpritePlacement& p) {
+  const float a = p.angle * 3.14159265358979323846f / 180.0f, c = std::cos(a), sn = std::sin(a);
+  const float L = p.xscale * (s.bboxLeft - s.xOrigin), R = p.xscale * (s.bboxRight + 1 - s.xOrigin);
+  const float T = p.yscale * (s.bboxTop - s.yOrigin), B = p.yscale * (s.bboxBottom + 1 - s.yOrigin);
+  SpriteRect r;
+  r.left = p.x + std::min(c * L, c * R) + std::min(sn * T, sn * B);
+  r.right = p.x + std::max(c * L, c * R) + std::max(sn * T, sn * B);
+  r.top = p.y + std::min(c * T, c * B) - std::max(sn * L, sn * R);
+  r.bottom = p.y + std::max(c * T, c * B) - std::min(sn * L, sn * R);
+  return r;
+}
+
+// Random masks and placements (a fixed seed): the walk that skips rows outside the boxes and reads
+// the masks unchecked inside them answers as the plain rule does.
+TEST(SpriteCollide, AgreesWithThePlainRule) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0, 1);
+  int hits = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    CSprite s[2];
+    SpritePlacement p[2];
+    for (int k = 0; k < 2; ++k) {
+      const int w = 4 + int(unit(rng) * 20), h = 4 + int(unit(rng) * 20);
+      Sprite_MakeBox(s[k], w, h, int(unit(rng) * w), int(unit(rng) * h), COLLISION_PRECISE);
+      std::vector<std::string> rows(size_t(h), std::string(size_t(w), '.'));
+      const float density = unit(rng) * 0.3f;
+      for (auto& row : rows)
+        for (char& ch : row) ch = unit(rng) < density ? 'X' : '.';
+      Sprite_SetMasks(s[k], {rows});
+      p[k] = {50 + unit(rng) * 12, 50 + unit(rng) * 12, 0.5f + unit(rng) * 1.5f, 0.5f + unit(rng) * 1.5f,
+              unit(rng) < 0.2f ? 0.0f : unit(rng) * 360};
+    }
+    const SpriteRect b0 = TurnedBox(s[0], p[0]), b1 = TurnedBox(s[1], p[1]);
+    const bool want = Reference(s[0], b0, p[0], s[1], b1, p[1]);
+    hits += want;
+    EXPECT_EQ(SpriteCollide_Instances(&s[0], 0, b0, p[0], &s[1], 0, b1, p[1], false), want) << "trial " << trial;
+  }
+  EXPECT_GT(hits, 30);
+  EXPECT_LT(hits, 270);
 }
 
 }  // namespace
