@@ -11,6 +11,7 @@
 #include "runner/gc/GC.h"
 #include "runner/instance/Instance.h"
 #include "runner/code/ScriptRuntime.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/motion/Collision_Instances.h"
@@ -38,10 +39,11 @@ public:
 struct MovingScene {
     CCollisionWorld world;
     BenchEvents events;
-    CCollisionMask mask;
+    CSprite mask;
     std::deque<CCollider> all;
     float side;
     explicit MovingScene(int n) {
+        mask.frameCount = 1, mask.width = mask.height = 16, mask.collisionKind = COLLISION_BOX;
         mask.bboxRight = 15, mask.bboxBottom = 15;
         world.SetEvents(&events);
         side = std::sqrt((float)n) * 48;

@@ -19,6 +19,7 @@
 #include "runner/datafile/Options.h"
 #include "runner/sequence/AnimCurve.h"
 #include "runner/shader/Shader.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/tags/TagManager.h"
 
 namespace {
@@ -76,18 +77,19 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"OBJT", Object_Load, "game objects"},
     {"FONT", Chunk_NotBuilt, "fonts"},
     {"SCPT", Chunk_NotBuilt, "scripts"},
-    {"SPRT", Chunk_NotBuilt, "sprites"},
+    {"SPRT", Sprite_LoadChunk, "sprites"},
     {"ACRV", ACRV_Load, "animation curves"},
 };
 
-// Resets run at the start of the second pass, in this order. The sprite, background, script, font,
-// timeline, object, room, camera and background-drawing resets join here as their modules arrive
-// (between the path reset and the options reset, in the order: sprites, backgrounds | paths |
-// scripts, fonts, timelines, objects, rooms | options | cameras, background drawing).
+// Resets run at the start of the second pass, in this order. The background, script, font,
+// camera and background-drawing resets join here as their modules arrive (in the order: sprites,
+// backgrounds | paths | scripts, fonts, timelines, objects, rooms | options | cameras, background
+// drawing).
 // The chunk kinds skipped in the current load (each is reported once).
 std::vector<uint32_t> s_skippedKinds;
 
 void (*const kLoadPrelude[])() = {
+    Sprite_ResetTable,
     Path_FreeAll,
     TimeLine_Init,
     Object_CreateTable,

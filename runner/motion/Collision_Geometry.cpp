@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "runner/datafile/Options.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteCollide.h"
 
 namespace {
 
@@ -13,50 +15,39 @@ constexpr uint32_t kGone = kCollFlagDestroyed | kCollFlagDestroyPending;
 
 bool MaskUsable(const CCollisionBody& b) { return b.mask && b.mask->frameCount > 0; }
 
-int FrameOf(const CCollisionBody& b) {
-    int n = b.mask->frameCount;
-    double f = std::floor((double)b.imageIndex);
-    if (!std::isfinite(f)) return 0;
-    long long i = (long long)std::fmod(f, (double)n);
-    if (i < 0) i += n;
-    return (int)i;
-}
+bool Precise(const CCollisionBody& b) { return b.mask->collisionKind == COLLISION_PRECISE; }
 
-// The mask rectangle in local, scaled coordinates (before rotation), relative to the origin.
-void LocalBox(const CCollisionBody& b, float* L, float* T, float* R, float* B) {
-    const CCollisionMask& m = *b.mask;
-    *L = b.xscale * ((float)std::min(m.bboxLeft, m.bboxRight) - m.originX);
-    *R = b.xscale * ((float)std::max(m.bboxLeft, m.bboxRight) - m.originX + 1);
-    *T = b.yscale * ((float)std::min(m.bboxTop, m.bboxBottom) - m.originY);
-    *B = b.yscale * ((float)std::max(m.bboxTop, m.bboxBottom) - m.originY + 1);
-}
-
-// Whether the mask is solid under world point (wx, wy): the point is taken back through rotation,
-// scale and origin into the mask's pixel grid.
-bool SolidAt(const CCollisionBody& b, float wx, float wy) {
-    double a = (double)b.angle * kDegToRad, c = std::cos(a), s = std::sin(a);
-    double dx = (double)wx - b.x, dy = (double)wy - b.y;
-    double lx = c * dx - s * dy, ly = s * dx + c * dy;
-    if (b.xscale == 0 || b.yscale == 0) return false;
-    double px = lx / b.xscale + b.mask->originX, py = ly / b.yscale + b.mask->originY;
-    if (!(px > -1e9 && px < 1e9 && py > -1e9 && py < 1e9)) return false;
-    return b.mask->PixelSolid(FrameOf(b), (int)std::floor(px), (int)std::floor(py));
-}
-
-// Visits the pixel centres of a region, at most a bounded number of them.
-template <typename F>
-bool AnyPixelCentre(float x1, float y1, float x2, float y2, F hit) {
-    float fx0 = std::floor(x1), fy0 = std::floor(y1);
-    if (!(x2 - fx0 < 1e5f && y2 - fy0 < 1e5f)) return false;
-    for (float py = fy0 + 0.5f; py <= y2; py += 1.0f) {
-        if (py < y1) continue;
-        for (float px = fx0 + 0.5f; px <= x2; px += 1.0f) {
-            if (px < x1) continue;
-            if (hit(px, py)) return true;
-        }
+// The mask rectangle in local, scaled coordinates (before rotation), relative to the origin; a
+// sprite with enabled nine-slice data maps its box through the slices (right and bottom inclusive
+// of the extra pixel in integer mode).
+void LocalBox(const CCollisionBody& b, float* L, float* T, float* R, float* B, bool integerMode) {
+    const CSprite& m = *b.mask;
+    if (m.NineSliceEnabled()) {
+        float box[4];
+        m.ComputeBBox(b.xscale, b.yscale, box);
+        const float e = integerMode ? 1.0f : 0.0f;
+        *L = box[0], *T = box[1], *R = box[2] + e, *B = box[3] + e;
+        return;
     }
-    return false;
+    *L = b.xscale * (std::min(m.bboxLeft, m.bboxRight) - (float)m.xOrigin);
+    *R = b.xscale * (std::max(m.bboxLeft, m.bboxRight) - (float)m.xOrigin + 1);
+    *T = b.yscale * (std::min(m.bboxTop, m.bboxBottom) - (float)m.yOrigin);
+    *B = b.yscale * (std::max(m.bboxTop, m.bboxBottom) - (float)m.yOrigin + 1);
 }
+
+// What the per-pixel tests take of a body: its box and its placement (the position rounded to the
+// nearest integer, halves to even, in integer mode).
+SpriteRect BoxOf(const CCollisionBody& b) { return SpriteRect{b.left, b.top, b.right, b.bottom}; }
+SpritePlacement PlacementOf(const CCollisionBody& b, bool integerMode) {
+    SpritePlacement p;
+    p.x = integerMode ? std::nearbyint(b.x) : b.x;
+    p.y = integerMode ? std::nearbyint(b.y) : b.y;
+    p.xscale = b.xscale;
+    p.yscale = b.yscale;
+    p.angle = b.angle;
+    return p;
+}
+float Round(float v, bool integerMode) { return integerMode ? std::nearbyint(v) : v; }
 
 struct Interval {
     float lo, hi;
@@ -80,17 +71,6 @@ void EdgeNormal(const RotatedBox& b, int i, float* ax, float* ay) {
 bool Separated(Interval a, Interval b) { return a.hi < b.lo || b.hi < a.lo; }
 
 }  // namespace
-
-bool CCollisionMask::PixelSolid(int frame, int px, int py) const {
-    if (px < std::min(bboxLeft, bboxRight) || px > std::max(bboxLeft, bboxRight) ||
-        py < std::min(bboxTop, bboxBottom) || py > std::max(bboxTop, bboxBottom))
-        return false;
-    if (bits.empty()) return true;
-    const std::vector<uint8_t>& f = bits[(size_t)frame < bits.size() ? (size_t)frame : 0];
-    if (px < 0 || py < 0 || px >= width || py >= height) return false;
-    size_t i = (size_t)py * (size_t)width + (size_t)px;
-    return i < f.size() && f[i] != 0;
-}
 
 bool RotatedBox::Overlaps(const RotatedBox& o) const {
     for (const RotatedBox* b : {this, &o})
@@ -155,10 +135,10 @@ bool Collision_ComputeBoundingBox(CCollisionBody& b, bool integerMode) {
         b.flags &= ~kCollFlagPreciseMask;
         return false;
     }
-    const CCollisionMask& m = *b.mask;
+    const CSprite& m = *b.mask;
     if (b.angle != 0) {
         float L, T, R, B;
-        LocalBox(b, &L, &T, &R, &B);
+        LocalBox(b, &L, &T, &R, &B, integerMode);
         double a = (double)b.angle * kDegToRad;
         float c = (float)std::cos(a), s = (float)std::sin(a);
         b.left = b.x + std::min(c * L, c * R) + std::min(s * T, s * B);
@@ -171,11 +151,18 @@ bool Collision_ComputeBoundingBox(CCollisionBody& b, bool integerMode) {
             b.right = std::round(b.right) - 1;
             b.bottom = std::round(b.bottom) - 1;
         }
+    } else if (m.NineSliceEnabled()) {
+        float box[4];
+        m.ComputeBBox(b.xscale, b.yscale, box);
+        b.left = b.x + box[0];
+        b.top = b.y + box[1];
+        b.right = b.x + box[2];
+        b.bottom = b.y + box[3];
     } else {
-        b.left = ((float)m.bboxLeft - m.originX) * b.xscale + b.x;
-        b.right = b.xscale * (float)(m.bboxRight - m.bboxLeft + 1) + b.left;
-        b.top = ((float)m.bboxTop - m.originY) * b.yscale + b.y;
-        b.bottom = b.yscale * (float)(m.bboxBottom - m.bboxTop + 1) + b.top;
+        b.left = (m.bboxLeft - (float)m.xOrigin) * b.xscale + b.x;
+        b.right = b.xscale * (m.bboxRight - m.bboxLeft + 1) + b.left;
+        b.top = (m.bboxTop - (float)m.yOrigin) * b.yscale + b.y;
+        b.bottom = b.yscale * (m.bboxBottom - m.bboxTop + 1) + b.top;
         if (integerMode) {
             b.left = std::round(b.left);
             b.right = std::round(b.right);
@@ -189,7 +176,7 @@ bool Collision_ComputeBoundingBox(CCollisionBody& b, bool integerMode) {
             b.bottom -= 1;
         }
     }
-    if (m.collisionKind == CCollisionMask::kPrecise) b.flags |= kCollFlagPreciseMask;
+    if (m.collisionKind == COLLISION_PRECISE) b.flags |= kCollFlagPreciseMask;
     else b.flags &= ~kCollFlagPreciseMask;
     return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom);
 }
@@ -205,7 +192,7 @@ RotatedBox Collision_RotatedBox(const CCollisionBody& b) {
         return r;
     }
     float L, T, R, B;
-    LocalBox(b, &L, &T, &R, &B);
+    LocalBox(b, &L, &T, &R, &B, Collision_IntegerMode());
     double a = -(double)b.angle * kDegToRad;
     float c = (float)std::cos(a), s = (float)std::sin(a);
     r.x[0] = b.x + c * L - s * T, r.y[0] = b.y + c * T + s * L;
@@ -223,17 +210,11 @@ bool Collision_Point(CCollisionBody& b, float x, float y, bool precise, bool int
         return false;
     }
     if ((b.flags & kGone) || !MaskUsable(b)) return false;
-    if (b.mask->collisionKind == CCollisionMask::kRotatedRect && !Collision_RotatedBox(b).Contains(x, y)) return false;
+    if (b.mask->collisionKind == COLLISION_ROTATED_RECT && !Collision_RotatedBox(b).Contains(x, y)) return false;
     if (!precise) return true;
-    if (b.mask->collisionKind == CCollisionMask::kPrecise) {
-        if (integerMode) {
-            CCollisionBody r = b;
-            r.x = std::round(b.x);
-            r.y = std::round(b.y);
-            return SolidAt(r, std::round(x) + 0.5f, std::round(y) + 0.5f);
-        }
-        return SolidAt(b, x, y);
-    }
+    if (Precise(b))
+        return SpriteCollide_Point(b.mask, b.imageIndex, PlacementOf(b, integerMode), Round(x, integerMode),
+                                   Round(y, integerMode), integerMode);
     return true;
 }
 
@@ -244,15 +225,14 @@ bool Collision_Rectangle(CCollisionBody& b, float x1, float y1, float x2, float 
     float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     if (mnx >= b.right + t || b.left > mxx || mny >= b.bottom + t || b.top > mxy) return false;
     if ((b.flags & kGone) || !MaskUsable(b)) return false;
-    if (b.mask->collisionKind == CCollisionMask::kRotatedRect) {
+    if (b.mask->collisionKind == COLLISION_ROTATED_RECT) {
         RotatedBox q{{mnx, mxx, mxx, mnx}, {mny, mny, mxy, mxy}};
         if (!Collision_RotatedBox(b).Overlaps(q)) return false;
     }
-    if (precise && (b.flags & kCollFlagPreciseMask)) {
-        if (integerMode) mnx = std::round(mnx), mny = std::round(mny), mxx = std::round(mxx) + 1, mxy = std::round(mxy) + 1;
-        return AnyPixelCentre(std::max(mnx, b.left), std::max(mny, b.top), std::min(mxx, b.right + t),
-                              std::min(mxy, b.bottom + t), [&](float px, float py) { return SolidAt(b, px, py); });
-    }
+    if (precise && (b.flags & kCollFlagPreciseMask))
+        return SpriteCollide_Rectangle(b.mask, b.imageIndex, BoxOf(b), PlacementOf(b, integerMode),
+                                       Round(mnx, integerMode), Round(mny, integerMode), Round(mxx, integerMode),
+                                       Round(mxy, integerMode), integerMode);
     if (integerMode) return true;
     return std::floor(std::max(mnx, b.left) + 0.5f) != std::floor(std::min(mxx, b.right) + 0.5f) &&
            std::floor(std::max(mny, b.top) + 0.5f) != std::floor(std::min(mxy, b.bottom) + 0.5f);
@@ -276,16 +256,13 @@ bool Collision_Ellipse(CCollisionBody& b, float x1, float y1, float x2, float y2
     if (outX && outY && !inside(b.left, b.top) && !inside(b.right, b.top) && !inside(b.right, b.bottom) &&
         !inside(b.left, b.bottom))
         return false;
-    if (b.mask->collisionKind == CCollisionMask::kRotatedRect &&
+    if (b.mask->collisionKind == COLLISION_ROTATED_RECT &&
         !Collision_RotatedBox(b).OverlapsEllipse((x1 + x2) * 0.5f, (y1 + y2) * 0.5f, std::fabs(x1 - x2) * 0.5f,
                                                  std::fabs(y2 - y1) * 0.5f))
         return false;
-    if (precise && (b.flags & kCollFlagPreciseMask)) {
-        float e = integerMode ? 1.0f : 0.0f;
-        return AnyPixelCentre(std::max(mnx, b.left), std::max(mny, b.top), std::min(mxx, b.right + e),
-                              std::min(mxy, b.bottom + e),
-                              [&](float px, float py) { return inside(px, py) && SolidAt(b, px, py); });
-    }
+    if (precise && (b.flags & kCollFlagPreciseMask))
+        return SpriteCollide_Ellipse(b.mask, b.imageIndex, BoxOf(b), PlacementOf(b, true), std::min(rx1, rx2),
+                                     std::min(ry1, ry2), std::max(rx1, rx2), std::max(ry1, ry2));
     return true;
 }
 
@@ -309,16 +286,14 @@ bool Collision_Line(CCollisionBody& b, float x1, float y1, float x2, float y2, b
     }
     if (y1 < b.top && y2 < b.top) return false;
     if (integerMode ? (y1 >= b.bottom + 1 && y2 >= b.bottom + 1) : (y1 > b.bottom && y2 > b.bottom)) return false;
-    if (b.mask->collisionKind == CCollisionMask::kRotatedRect && !Collision_RotatedBox(b).OverlapsLine(x1, y1, x2, y2))
+    if (b.mask->collisionKind == COLLISION_ROTATED_RECT && !Collision_RotatedBox(b).OverlapsLine(x1, y1, x2, y2))
         return false;
     if (precise && (b.flags & kCollFlagPreciseMask)) {
-        float dx = x2 - x1, dy = y2 - y1;
-        int steps = (int)std::min(100000.0f, std::ceil(std::max(std::fabs(dx), std::fabs(dy)))) + 1;
-        for (int i = 0; i <= steps; ++i) {
-            float f = (float)i / (float)steps;
-            if (SolidAt(b, x1 + dx * f, y1 + dy * f)) return true;
-        }
-        return false;
+        float ax = Round(x1, integerMode), ay = Round(y1, integerMode);
+        float bx = Round(x2, integerMode), by = Round(y2, integerMode);
+        if (ax > bx) std::swap(ax, bx), std::swap(ay, by);
+        return SpriteCollide_Line(b.mask, b.imageIndex, BoxOf(b), PlacementOf(b, integerMode), ax, ay, bx, by,
+                                  integerMode);
     }
     return true;
 }
@@ -333,17 +308,14 @@ bool Collision_Instance(CCollisionBody& a, CCollisionBody& b, bool updateBoxes, 
     float t = integerMode ? 1.0f : 0.0f;
     if (!(b.left < a.right + t && a.left < b.right + t && b.top < a.bottom + t && a.top < b.bottom + t)) return false;
     if (!MaskUsable(a) || !MaskUsable(b)) return false;
-    bool aPrecise = a.mask->collisionKind == CCollisionMask::kPrecise;
-    bool bPrecise = b.mask->collisionKind == CCollisionMask::kPrecise;
-    bool rotated = a.mask->collisionKind == CCollisionMask::kRotatedRect ||
-                   b.mask->collisionKind == CCollisionMask::kRotatedRect ||
+    bool aPrecise = Precise(a);
+    bool bPrecise = Precise(b);
+    bool rotated = a.mask->collisionKind == COLLISION_ROTATED_RECT || b.mask->collisionKind == COLLISION_ROTATED_RECT ||
                    ((aPrecise || bPrecise) && (a.angle != 0 || b.angle != 0));
     if (rotated && !Collision_RotatedBox(a).Overlaps(Collision_RotatedBox(b))) return false;
-    if (aPrecise || bPrecise) {
-        return AnyPixelCentre(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right) + t,
-                              std::min(a.bottom, b.bottom) + t,
-                              [&](float px, float py) { return SolidAt(a, px, py) && SolidAt(b, px, py); });
-    }
+    if (aPrecise || bPrecise)
+        return SpriteCollide_Instances(a.mask, a.imageIndex, BoxOf(a), PlacementOf(a, integerMode), b.mask,
+                                       b.imageIndex, BoxOf(b), PlacementOf(b, integerMode), integerMode);
     if (integerMode) return true;
     return std::floor(std::max(a.left, b.left) + 0.49999f) != std::floor(std::min(a.right, b.right) + 0.5f) &&
            std::floor(std::max(a.top, b.top) + 0.49999f) != std::floor(std::min(a.bottom, b.bottom) + 0.5f);

@@ -1,33 +1,21 @@
-// Instance geometry for collisions: the axis-aligned bounding box computed from the collision mask
-// with scale, rotation and origin, rotated boxes with separating-axis tests, and the tests of a
-// mask against a point, a rectangle, an ellipse, a line and another mask.
+// Instance geometry for collisions: the axis-aligned bounding box computed from the mask sprite
+// with scale, rotation and origin (or through its nine slices), rotated boxes with separating-axis
+// tests, and the tests of a body against a point, a rectangle, an ellipse, a line and another body.
 //
 // Two box conventions exist, chosen by the game's integer-collision option: integer boxes hold whole
 // numbers with inclusive right and bottom edges (tolerance 1); real boxes have exclusive right and
 // bottom edges, and a real overlap only counts when it contains a pixel centre on both axes.
 //
-// Sprites are not part of this module: a body names its mask through CCollisionMask, the little a
-// collision needs of a sprite (box, origin, kind, per-frame mask bits). The sprite module fills it.
-// Skeleton masks and nine-slice boxes are not handled here yet (see CCollisionMask::collisionKind).
+// A body names its mask sprite (the instance's mask, or its sprite when it has none). The cheap box
+// and rotated-box steps run here; a precise mask then decides through the sprite module's per-pixel
+// tests (runner/sprite/SpriteCollide.h), with the instance position (and the query) rounded to the
+// nearest integer, halves to even, in integer mode. Skeleton masks are not handled (no skeleton
+// runtime): a skeleton sprite collides by its box.
 #pragma once
 #include <cstdint>
 #include <vector>
 
-// What collisions need of the mask sprite (the mask, or the sprite when no mask is set).
-struct CCollisionMask {
-    enum Kind { kBox = 0, kPrecise = 1, kRotatedRect = 2, kSkeleton = 3 };
-    int frameCount = 1;
-    int bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive pixel coordinates
-    float originX = 0, originY = 0;
-    int collisionKind = kBox;
-    int width = 0, height = 0;
-    // Per frame, width x height bytes row by row, non-zero where the mask is solid. One entry may
-    // serve every frame. Empty: the box is solid everywhere.
-    std::vector<std::vector<uint8_t>> bits;
-
-    // Whether pixel (px, py) of `frame` is solid; outside the box or the image it is not.
-    bool PixelSolid(int frame, int px, int py) const;
-};
+class CSprite;
 
 // Instance flags that collisions read and write.
 constexpr uint32_t kCollFlagDestroyed = 0x1;
@@ -40,7 +28,7 @@ struct CCollisionBody {
     float x = 0, y = 0;
     float xscale = 1, yscale = 1, angle = 0;  // angle in degrees, counter-clockwise
     float imageIndex = 0;
-    const CCollisionMask* mask = nullptr;
+    const CSprite* mask = nullptr;  // the mask sprite
     uint32_t flags = kCollFlagBoxStale;
     float left = 0, top = 0, right = 0, bottom = 0;
 };

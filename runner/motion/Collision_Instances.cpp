@@ -5,10 +5,10 @@
 #include "runner/datafile/Options.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/InstanceIteration.h"
-#include "runner/motion/Collision_Masks.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/EventDispatch.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/variable/Variable_Hooks.h"
 
 namespace {
@@ -46,7 +46,7 @@ public:
         b.yscale = i->image_yscale;
         b.angle = i->image_angle;
         b.imageIndex = i->image_index;
-        b.mask = CollisionMasks_Get(i->mask_index >= 0 ? i->mask_index : i->sprite_index);
+        b.mask = Sprite_GetByIndex(i->mask_index >= 0 ? i->mask_index : i->sprite_index);
         b.flags = (i->instFlags & ~kWorldOwned) | (b.flags & kWorldOwned);
         c->objectIndex = i->object ? i->object_index : -1;
         c->objectFlags = i->object ? i->object->flags : 0;
@@ -182,8 +182,6 @@ void HookRebuildTrees(bool resetTracking) {
     if (resetTracking) Collision_World().SetAllTracked(false);
 }
 
-bool SpriteExists(int32_t sprite) { return CollisionMasks_Get(sprite) != nullptr; }
-
 CCollisionBody& Prepared(CInstance* i) {
     CCollider* c = Collision_ColliderOf(i);
     Collision_World().Sync(c);
@@ -205,15 +203,6 @@ CCollisionWorld& Collision_World() {
 ICollisionScene& Collision_Scene() { return s_scene; }
 
 namespace {
-bool SpriteSize(int32_t sprite, float* width, float* height, float* originX, float* originY) {
-    const CCollisionMask* m = CollisionMasks_Get(sprite);
-    if (!m) return false;
-    *width = float(m->width);
-    *height = float(m->height);
-    *originX = m->originX;
-    *originY = m->originY;
-    return true;
-}
 void ComputeBoundingBox(CInstance* instance) { Collision_World().ComputeBox(Collision_ColliderOf(instance)); }
 }  // namespace
 
@@ -224,17 +213,9 @@ void Collision_InstallInstanceServices() {
     g_InstanceServices.collisionForget = HookForget;
     g_InstanceServices.collisionDeleteTrees = HookDeleteTrees;
     g_InstanceServices.collisionRebuildTrees = HookRebuildTrees;
-    if (!g_InstanceServices.spriteFrameCount) g_InstanceServices.spriteFrameCount = CollisionMasks_FrameCount;
-    if (!g_InstanceServices.spriteExists) g_InstanceServices.spriteExists = SpriteExists;
-    // The variables that read a sprite's size and origin or an instance's box get them from the
-    // same records until the sprite and instance-geometry modules install their own.
+    // The variables that read an instance's box recompute it through the collision world.
     BuiltinVariableHooks& hooks = Variable_BuiltIn_Hooks();
-    if (!hooks.spriteSize) hooks.spriteSize = SpriteSize;
     if (!hooks.computeBoundingBox) hooks.computeBoundingBox = ComputeBoundingBox;
-    // The sprite records' boxes, until a sprite module reads that chunk itself.
-    bool known = false;
-    if (DataFile_FindLoader(ChunkTag("SPRT"), &known) == Chunk_NotBuilt)
-        DataFile_SetChunkLoader(ChunkTag("SPRT"), CollisionMasks_LoadChunk);
     Collision_World();
 }
 

@@ -5,7 +5,7 @@
 // Collision_InstallInstanceServices fills.
 //
 // The per-frame collision pass (Collision_HandleCollision) and the place and shape queries of the
-// engine commands work on these colliders; masks come from Collision_Masks.
+// engine commands work on these colliders; masks are the sprites of the sprite table.
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -16,8 +16,7 @@
 
 class CInstance;
 
-// Installs the collision hooks of the instance core (and, while no sprite module has, the frame
-// count and sprite-exists hooks of the stand-in mask table).
+// Installs the collision hooks of the instance core and the box hook of the bbox variables.
 void Collision_InstallInstanceServices();
 CCollisionWorld& Collision_World();
 // The scene of the current room (targets: -3 the room's active list, ids, object lists).

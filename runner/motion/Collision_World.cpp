@@ -1,5 +1,6 @@
 // Collision trees, their lists and the per-frame collision pass.
 #include "runner/motion/Collision_World.h"
+#include "runner/sprite/Sprite.h"
 
 #include <cstddef>
 #include <type_traits>

@@ -8,7 +8,7 @@
 #include "runner/instance/InstanceIteration.h"
 #include "runner/layer/Layer.h"
 #include "runner/motion/Collision_Instances.h"
-#include "runner/motion/Collision_Masks.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 
@@ -52,11 +52,6 @@ void Room_ApplyActivation(CRoom* room) {
         }
         i = next;
     }
-}
-
-int32_t Sprite_GetFrameCount(int32_t sprite) {
-    int32_t n = CollisionMasks_FrameCount(sprite);
-    return n < 0 ? 0 : n;
 }
 
 float Room_StepImageIndex(float index, float speed, int32_t speedType, float fps, int32_t frames) {

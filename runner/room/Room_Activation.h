@@ -22,8 +22,6 @@ class KZObjectBase;
 void Room_ApplyActivation(CRoom* room);
 // One step of layer animation at `fps` frames per second (the game speed).
 void Room_AnimateLayers(CRoom* room, float fps);
-// Number of animation frames of a sprite; 0 when it does not exist.
-int32_t Sprite_GetFrameCount(int32_t sprite);
 // One step of a background's or plain sprite element's image index: speed per frame (speed type 1)
 // or per second, then one wrap by the frame count.
 float Room_StepImageIndex(float index, float speed, int32_t speedType, float fps, int32_t frames);

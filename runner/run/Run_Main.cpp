@@ -66,6 +66,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/sprite/Primitives.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
 #include "runner/motion/Command_Builtins.h"
@@ -389,6 +390,8 @@ bool Runner_PreInit()
     Variable_BuiltIn_SetFrameStats(stats);
     // `view_current` reads the view the draw pass is drawing.
     if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
+    // Sprites answer the instance core, the variables, the draw pass and the texture table.
+    Sprite_InstallModule();
     Collision_InstallInstanceServices();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });

@@ -10,6 +10,9 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/EventDispatch.h"
+#include "runner/run/FrameTimer.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/variable/Variable_Instance.h"
 
 namespace {
@@ -249,14 +252,23 @@ void Input_ResetLegacyJoystick()
     s_joystickListening = false;
 }
 
-// Sprites carry their own playback speed once the sprite module exists; until then a sprite plays
-// one frame per game frame (image_speed 1).
+// One step of the instance's image: image_speed alone without a sprite; with one, image_speed times
+// the sprite's playback speed, per game frame (speed type 1) or per second at the game speed.
+// Leaving the frames either way wraps once and raises animation end (other event 7).
 void Run_StepAnimation(CInstance* i)
 {
-    int32_t n = -1;
-    if (i->sprite_index >= 0 && g_InstanceServices.spriteFrameCount)
-        n = g_InstanceServices.spriteFrameCount(i->sprite_index);
-    i->image_index += i->image_speed;
+    const CSprite* s = Sprite_GetByIndex(i->sprite_index);
+    if (!s) {
+        i->image_index += i->image_speed;
+        return;
+    }
+    if (s->speedType == 1) {
+        i->image_index += i->image_speed * s->speed;
+    } else {
+        const double g = g_FrameTimer.GetFPS();
+        if (g != 0) i->image_index += float(double(s->speed) / g) * i->image_speed;
+    }
+    const int32_t n = s->frameCount;
     if (n <= 0) return;
     const float frames = float(n);
     if (i->image_index >= frames) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/SpriteBuilders.h"
 #include "runner/motion/Collision_World.h"
 
 namespace {
@@ -49,15 +50,15 @@ public:
 struct Scene {
     CCollisionWorld world;
     Events events;
-    CCollisionMask small, big;
+    CSprite small, big;
     std::deque<CCollider> all;  // stable addresses
     Scene() {
-        small.bboxRight = 15, small.bboxBottom = 15;
-        big.bboxRight = 31, big.bboxBottom = 31;
+        Sprite_MakeBox(small, 16, 16);
+        Sprite_MakeBox(big, 32, 32);
         events.world = &world;
         world.SetEvents(&events);
     }
-    CCollider* Add(int object, float x, float y, const CCollisionMask* mask, bool solid = false, bool queue = true) {
+    CCollider* Add(int object, float x, float y, const CSprite* mask, bool solid = false, bool queue = true) {
         CCollider& c = all.emplace_back();
         c.objectIndex = object;
         // Objects on either side of a collision event take part in collisions; kOther does not.
@@ -207,9 +208,8 @@ TEST(CollisionPass, StillPairsAlternateAndLonelyInstancesLeave) {
     (void)a, (void)b;
 
     // An animated precise mask stays a candidate.
-    CCollisionMask anim = s.small;
-    anim.collisionKind = CCollisionMask::kPrecise;
-    anim.frameCount = 2;
+    CSprite anim;
+    Sprite_MakeBox(anim, 16, 16, 0, 0, COLLISION_PRECISE, 2);
     CCollider* spinner = s.Add(kSelfie, 300, 50, &anim);
     for (int frame = 0; frame < 3; ++frame) {
         s.world.HandleCollision();

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "common/SpriteBuilders.h"
 #include "runner/motion/Collision_Queries.h"
 
 namespace {
@@ -16,11 +17,11 @@ constexpr int kPlayer = 0, kWall = 1, kEnemy = 2, kBoss = 3, kCoin = 4;
 class Scene : public ICollisionScene {
 public:
     CCollisionWorld world;
-    CCollisionMask box16;
+    CSprite box16;
     std::deque<CCollider> all;
     std::map<const CCollider*, int32_t> ids;
     std::map<int, int> parent{{kBoss, kEnemy}};
-    Scene() { box16.bboxRight = 15, box16.bboxBottom = 15; }
+    Scene() { Sprite_MakeBox(box16, 16, 16); }
 
     CCollider* Add(int object, float x, float y, bool solid = false) {
         CCollider& c = all.emplace_back();

@@ -3,20 +3,14 @@
 
 #include <cmath>
 
+#include "common/SpriteBuilders.h"
 #include "runner/motion/Collision_Geometry.h"
 
 namespace {
 
-CCollisionMask Square32(float ox, float oy, int kind = CCollisionMask::kBox) {
-    CCollisionMask m;
-    m.bboxLeft = 0, m.bboxTop = 0, m.bboxRight = 31, m.bboxBottom = 31;
-    m.originX = ox, m.originY = oy;
-    m.width = 32, m.height = 32;
-    m.collisionKind = kind;
-    return m;
-}
+void Square32(CSprite& m, int ox, int oy, int kind = COLLISION_BOX) { Sprite_MakeBox(m, 32, 32, ox, oy, kind); }
 
-CCollisionBody Body(const CCollisionMask* m, float x, float y, float xs = 1, float ys = 1, float angle = 0) {
+CCollisionBody Body(const CSprite* m, float x, float y, float xs = 1, float ys = 1, float angle = 0) {
     CCollisionBody b;
     b.mask = m;
     b.x = x, b.y = y, b.xscale = xs, b.yscale = ys, b.angle = angle;
@@ -42,7 +36,8 @@ TEST(Geometry, BoundingBoxes) {
         {"angle 180 real", 0, 0, 100, 100, 1, 1, 180, false, 68, 68, 100, 100},
     };
     for (const BoxCase& c : cases) {
-        CCollisionMask m = Square32(c.ox, c.oy);
+        CSprite m;
+    Square32(m, c.ox, c.oy);
         CCollisionBody b = Body(&m, c.x, c.y, c.xs, c.ys, c.angle);
         EXPECT_TRUE(Collision_ComputeBoundingBox(b, c.integer)) << c.name;
         EXPECT_NEAR(b.left, c.l, 1e-3) << c.name;
@@ -61,12 +56,14 @@ TEST(Geometry, MissingMaskOrBadValuesGiveNoBox) {
     EXPECT_EQ(none.right, 5);
     EXPECT_EQ(none.top, 6);
     EXPECT_FALSE(Collision_Point(none, 5, 6, false, false));
-    CCollisionMask m = Square32(0, 0);
+    CSprite m;
+    Square32(m, 0, 0);
     CCollisionBody inf = Body(&m, INFINITY, 0);
     EXPECT_FALSE(Collision_ComputeBoundingBox(inf, false));
     CCollisionBody nanAngle = Body(&m, 0, 0, 1, 1, NAN);
     EXPECT_FALSE(Collision_ComputeBoundingBox(nanAngle, false));
-    CCollisionMask precise = Square32(0, 0, CCollisionMask::kPrecise);
+    CSprite precise;
+    Square32(precise, 0, 0, COLLISION_PRECISE);
     CCollisionBody p = Body(&precise, 0, 0);
     Collision_ComputeBoundingBox(p, false);
     EXPECT_TRUE(p.flags & kCollFlagPreciseMask);
@@ -78,7 +75,8 @@ struct PointCase {
 };
 
 TEST(Geometry, PointTestsAndTheRightEdge) {
-    CCollisionMask m = Square32(16, 16);
+    CSprite m;
+    Square32(m, 16, 16);
     const PointCase cases[] = {
         {100, 100, false, true}, {116, 100, false, false},  // on the right edge: outside in real mode
         {115, 100, true, true},                             // the right edge (115) is inclusive in integer mode
@@ -97,7 +95,8 @@ TEST(Geometry, PointTestsAndTheRightEdge) {
     EXPECT_FALSE(Collision_Ellipse(gone, 0, 0, 200, 200, false, false));
     CCollisionBody other = Body(&m, 100, 100);
     EXPECT_FALSE(Collision_Instance(gone, other, true, false));
-    CCollisionMask empty = Square32(16, 16);
+    CSprite empty;
+    Square32(empty, 16, 16);
     empty.frameCount = 0;
     CCollisionBody noFrames = Body(&empty, 100, 100);
     EXPECT_FALSE(Collision_Point(noFrames, 100, 100, false, false));
@@ -110,7 +109,8 @@ struct RectCase {
 };
 
 TEST(Geometry, RectanglesAndThePixelCentreRule) {
-    CCollisionMask m = Square32(0, 0);  // box 10..42 at (10, 10)
+    CSprite m;
+    Square32(m, 0, 0);  // box 10..42 at (10, 10)
     const RectCase cases[] = {
         {"inside", 20, 20, 30, 30, false, true},
         {"touching the right edge, real", 42, 20, 50, 30, false, false},
@@ -130,7 +130,8 @@ TEST(Geometry, RectanglesAndThePixelCentreRule) {
 }
 
 TEST(Geometry, InstancesAndThePixelCentreRule) {
-    CCollisionMask m = Square32(0, 0);
+    CSprite m;
+    Square32(m, 0, 0);
     struct Case {
         const char* name;
         float ax, bx;
@@ -153,7 +154,8 @@ TEST(Geometry, InstancesAndThePixelCentreRule) {
 }
 
 TEST(Geometry, Ellipses) {
-    CCollisionMask m = Square32(0, 0);  // box (0,0)-(32,32)
+    CSprite m;
+    Square32(m, 0, 0);  // box (0,0)-(32,32)
     struct Case {
         const char* name;
         float x1, y1, x2, y2;
@@ -178,7 +180,8 @@ TEST(Geometry, Ellipses) {
 }
 
 TEST(Geometry, Lines) {
-    CCollisionMask m = Square32(0, 0);  // box (0,0)-(32,32)
+    CSprite m;
+    Square32(m, 0, 0);  // box (0,0)-(32,32)
     struct Case {
         const char* name;
         float x1, y1, x2, y2;
@@ -200,7 +203,8 @@ TEST(Geometry, Lines) {
 }
 
 TEST(Geometry, RotatedBoxesUseSeparatingAxes) {
-    CCollisionMask rot = Square32(16, 16, CCollisionMask::kRotatedRect);
+    CSprite rot;
+    Square32(rot, 16, 16, COLLISION_ROTATED_RECT);
     // A 32x32 box centred on (0,0) turned 45 degrees: a diamond reaching 22.6 along the axes.
     CCollisionBody d = Body(&rot, 0, 0, 1, 1, 45);
     Collision_ComputeBoundingBox(d, false);
@@ -228,11 +232,9 @@ TEST(Geometry, RotatedBoxesUseSeparatingAxes) {
 
 TEST(Geometry, PreciseMasks) {
     // A 4x4 mask with only its left column solid, drawn at (0,0), scaled x4.
-    CCollisionMask m;
-    m.bboxLeft = 0, m.bboxTop = 0, m.bboxRight = 3, m.bboxBottom = 3;
-    m.width = 4, m.height = 4;
-    m.collisionKind = CCollisionMask::kPrecise;
-    m.bits = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+    CSprite m;
+    Sprite_MakeBox(m, 4, 4, 0, 0, COLLISION_PRECISE);
+    Sprite_SetMasks(m, {{"X...", "X...", "X...", "X..."}});
     CCollisionBody b = Body(&m, 0, 0, 4, 4);
     EXPECT_TRUE(Collision_Point(b, 2, 8, true, false));
     EXPECT_FALSE(Collision_Point(b, 8, 8, true, false));
@@ -242,7 +244,8 @@ TEST(Geometry, PreciseMasks) {
     EXPECT_FALSE(Collision_Line(b, 6, 0, 14, 16, true, false));
     EXPECT_TRUE(Collision_Line(b, 0, 0, 14, 16, true, false));
     // Against a plain box overlapping only the empty part, then the solid column.
-    CCollisionMask sq = Square32(0, 0);
+    CSprite sq;
+    Square32(sq, 0, 0);
     sq.bboxRight = 3, sq.bboxBottom = 3;
     CCollisionBody q = Body(&sq, 8, 4);
     EXPECT_FALSE(Collision_Instance(b, q, true, false));

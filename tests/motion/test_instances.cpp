@@ -13,7 +13,7 @@
 #include "tests/instance/InstFixture.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/layer/Layer.h"
-#include "runner/motion/Collision_Masks.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/room/Room_Activation.h"
 #include "runner/room/Room_Save.h"
@@ -85,7 +85,8 @@ protected:
         mover2.sprite = 1;
         mover2.parent = kMover;
         g.objects.push_back(mover2);
-        Collision_InstallInstanceServices();  // before the load: it reads the sprite boxes
+        Sprite_InstallModule();  // the frame counts and the sprite table the instances read
+        Collision_InstallInstanceServices();
         Load(g);
         ObjectLists_BuildCollisionPairs();  // the start-up step that flags colliding objects
         Options_Get().inclusiveBoxes = false;
@@ -102,7 +103,7 @@ protected:
         InstTest::TearDown();
         ObjectLists_Free();
         Collision_Shutdown();
-        CollisionMasks_Clear();
+        Sprite_ResetTable();
     }
     CInstance* Make(int object, float x, float y) {
         CInstance* i = CRoom::CreateInstance(room, x, y, object);

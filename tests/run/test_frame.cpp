@@ -459,8 +459,6 @@ struct Seen {
     }
 };
 
-int32_t FourFrames(int32_t sprite) { return sprite == 0 ? 4 : -1; }
-
 }  // namespace
 
 // Outside room once per leaving, intersect boundary every frame while out (no sprite: the
@@ -470,6 +468,9 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
 {
     std::string game = WriteJsonGame("other.win", R"({
       "name": "other",
+      "sprites": [{"name": "spr_four", "frames": [null, null, null, null], "size": [8, 8],
+                   "version": 1, "speed": 1, "speed_type": 1},
+                  {"name": "spr_slow", "frames": [null, null], "size": [8, 8], "version": 1, "speed": 15}],
       "objects": [{"name": "obj_o", "events": [
         {"type": "other", "subtype": 0, "asm": ""}, {"type": "other", "subtype": 1, "asm": ""},
         {"type": "other", "subtype": 7, "asm": ""}, {"type": "other", "subtype": 40, "asm": ""},
@@ -507,16 +508,19 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     EXPECT_EQ(frame(), "7,0 7,1 7,40");
     o->SetPosition(20, 20);
     // image_speed -1 on frame 0 of a four-frame sprite wraps to the last frame and fires animation
-    // end, in the image step before begin step.
-    auto saved = g_InstanceServices.spriteFrameCount;
-    g_InstanceServices.spriteFrameCount = FourFrames;
+    // end, in the image step before begin step (the sprite plays one frame per game frame).
     o->sprite_index = 0;
     o->image_index = 0;
     o->image_speed = -1;
     EXPECT_EQ(frame(), "7,7");
     EXPECT_FLOAT_EQ(o->image_index, 3.0f);
     EXPECT_EQ(frame(), "");
-    g_InstanceServices.spriteFrameCount = saved;
+    // A playback speed in frames per second advances by speed / game speed x image_speed: 15 / 60 x 2.
+    o->sprite_index = 1;
+    o->image_index = 0;
+    o->image_speed = 2;
+    EXPECT_EQ(frame(), "");
+    EXPECT_FLOAT_EQ(o->image_index, 0.5f);
     o->sprite_index = -1;
     Run_SetEventHook(nullptr);
     Run_EndGame();

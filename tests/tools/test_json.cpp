@@ -326,6 +326,68 @@ TEST(GameJson, BadReferencesAndValuesNameTheirPlace) {
   }
 }
 
+// Sprite records: a strip cut into frames with masks computed from its pixels, frames drawn from
+// page entries, the extended record with its speed and nine-slice data, and the refusals.
+TEST(GameJson, SpriteStripsFramesMasksAndNineSlices) {
+  fs::path dir = TempDir("sprites");
+  // 8 x 2: the left frame has its top-left pixel, the right frame its bottom-right one.
+  std::vector<uint8_t> rgba(8 * 2 * 4, 0);
+  rgba[(0 * 8 + 0) * 4 + 3] = 255;
+  rgba[(1 * 8 + 7) * 4 + 3] = 255;
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(Png_EncodeRGBA(rgba, 8, 2, png));
+  std::ofstream(dir / "strip.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  const char* json = R"({
+    "textures": [{"name": "tex", "file": "strip.png"}],
+    "page_entries": [{"name": "pe_right", "texture": "tex", "src": [4, 0, 4, 2]}],
+    "sprites": [
+      {"name": "spr_strip", "png": "strip.png", "strip": 2, "collision_kind": 1, "bbox_mode": 1},
+      {"name": "spr_shared", "png": "strip.png", "strip": 2, "collision_kind": 1, "masks": "shared", "bbox_mode": 1},
+      {"name": "spr_listed", "frames": ["pe_right", null], "speed": 12, "speed_type": 1, "zero_count": true},
+      {"name": "spr_panel", "frames": ["pe_right"],
+       "nineslice": {"left": 1, "top": 2, "right": 3, "bottom": 4, "enabled": false, "tilemode": [1, 2, 3, 4, 0]}}
+    ]})";
+  CGame g;
+  SJsonLoad load;
+  std::string err;
+  ASSERT_TRUE(GameJson_Parse(json, dir.string(), g, load, err)) << err;
+  ASSERT_EQ(g.sprites.size(), 4u);
+  const SSprite& strip = g.sprites[0];
+  EXPECT_EQ(strip.width, 4);
+  EXPECT_EQ(strip.frames.size(), 2u);
+  EXPECT_EQ(g.pageEntries[size_t(strip.frames[1])].srcX, 4);
+  // Full box 4 x 2 (one byte a row): frame 0 has bit 0x80 of row 0, frame 1 bit 0x10 of row 1.
+  ASSERT_EQ(strip.masks.size(), 2u);
+  EXPECT_EQ(strip.masks[0], (std::vector<uint8_t>{0x80, 0x00}));
+  EXPECT_EQ(strip.masks[1], (std::vector<uint8_t>{0x00, 0x10}));
+  EXPECT_EQ(g.sprites[1].masks, (std::vector<std::vector<uint8_t>>{{0x80, 0x10}}));
+  const SSprite& listed = g.sprites[2];
+  EXPECT_EQ(listed.frames, (std::vector<int32_t>{0, -1}));
+  EXPECT_EQ(listed.width, 4);
+  EXPECT_EQ(listed.version, 1u);
+  EXPECT_EQ(listed.speed, 12.0f);
+  EXPECT_EQ(listed.speedType, 1u);
+  EXPECT_TRUE(listed.zeroCountForm);
+  EXPECT_TRUE(listed.masks.empty());
+  // The automatic box of the right half: its one pixel at (3, 1).
+  EXPECT_EQ(listed.bboxLeft, 3);
+  EXPECT_EQ(listed.bboxBottom, 1);
+  const SSprite& panel = g.sprites[3];
+  EXPECT_EQ(panel.version, 3u);
+  ASSERT_TRUE(panel.nineSlice.has_value());
+  EXPECT_EQ(panel.nineSlice->bottom, 4);
+  EXPECT_FALSE(panel.nineSlice->enabled);
+  EXPECT_EQ(panel.nineSlice->tileModes[3], 4);
+  EXPECT_NO_THROW(DataWin_BuildOrThrow(g));
+  const std::string base = R"({"textures": [{"name": "tex", "file": "strip.png"}],
+    "page_entries": [{"name": "pe", "texture": "tex"}], "sprites": [)";
+  EXPECT_NE(ParseError(base + R"({"name": "s", "png": "strip.png", "frames": ["pe"]}]})", dir.string()).find("either"), std::string::npos);
+  EXPECT_NE(ParseError(base + R"({"name": "s", "frames": ["pe"], "masks": "some"}]})", dir.string()).find("masks"), std::string::npos);
+  EXPECT_NE(ParseError(base + R"({"name": "s", "frames": ["pe"], "version": 1, "nineslice": {}}]})", dir.string()).find("version 3"), std::string::npos);
+  EXPECT_NE(ParseError(base + R"({"name": "s", "frames": ["pe"], "version": 0, "speed": 3}]})", dir.string()).find("version 1"), std::string::npos);
+  EXPECT_NE(ParseError(base + R"({"name": "s"}]})", dir.string()).find("frames"), std::string::npos);
+}
+
 TEST(GameJson, CorruptPngIsReportedNotDecodedBlindly) {
   fs::path dir = TempDir("badpng");
   WriteText(dir / "bad.png", "\x89PNG\r\n\x1a\nnot really");

@@ -1,9 +1,12 @@
-// Writers of SPRT (plain sprite records), TPAG (texture page entries), TXTR (textures with their
+// Writers of SPRT (sprite records), TPAG (texture page entries), TXTR (textures with their
 // embedded image files) and EMBI (named embedded images).
 #include "tools/datawin/ChunkWriters.h"
 
 namespace kztools {
 
+// The whole sprite record: the common head, then the plain frame body, or the extended head (version,
+// type 0, speed, speed type, the sequence and nine-slice offsets its version has) and the frame
+// body, then the nine-slice data.
 void Chunk_WriteSPRT(CChunkContext& ctx) {
   CByteBuffer& out = ctx.out;
   const auto& sprites = ctx.game.sprites;
@@ -25,10 +28,47 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
     out.U32(s.collisionKind);
     out.I32(s.originX);
     out.I32(s.originY);
-    out.I32(static_cast<int32_t>(s.frames.size()));
-    if (s.frames.empty()) out.U32(0);  // a zero count is followed by the real count
-    for (int32_t f : s.frames) out.OffsetTo(ctx.pageEntryLabels[f]);
-    out.U32(0);  // no stored collision masks; the runner builds them from the images
+    const uint32_t n = static_cast<uint32_t>(s.frames.size());
+    LabelId nine = 0;
+    const bool hasNine = s.version >= 3 && s.nineSlice.has_value();
+    if (s.version == 0) {
+      if (s.frames.empty() || s.zeroCountForm) {
+        out.I32(0);
+        out.U32(n);
+      } else {
+        out.I32(static_cast<int32_t>(n));
+      }
+    } else {
+      out.I32(-1);
+      out.U32(s.version);
+      out.U32(0);  // bitmap sprite
+      out.F32(s.speed);
+      out.U32(s.speedType);
+      if (s.version >= 2) out.U32(0);  // no sequence
+      if (s.version >= 3) {
+        if (hasNine) {
+          nine = out.NewLabel();
+          out.OffsetTo(nine);
+        } else {
+          out.U32(0);
+        }
+      }
+      out.U32(n);
+    }
+    for (int32_t f : s.frames) {
+      if (f < 0) out.U32(0);
+      else out.OffsetTo(ctx.pageEntryLabels[static_cast<size_t>(f)]);
+    }
+    out.U32(static_cast<uint32_t>(s.masks.size()));
+    for (const auto& m : s.masks) out.Raw(m.data(), m.size());
+    out.Align(4);
+    if (hasNine) {
+      const SNineSlice& ns = *s.nineSlice;
+      out.BindHere(nine);
+      for (int32_t v : {ns.left, ns.top, ns.right, ns.bottom}) out.I32(v);
+      out.U32(ns.enabled ? 1 : 0);
+      for (int32_t m : ns.tileModes) out.I32(m);
+    }
   }
 }
 

@@ -119,10 +119,12 @@ void Validate(const CGame& g) {
       if (!codeOk(m.code)) throw CToolError("timeline " + t.name + ": moment code index out of range");
   for (const SPageEntry& p : g.pageEntries)
     if (p.texture >= g.textures.size()) throw CToolError("a texture page entry names a texture that does not exist");
-  for (const SSprite& s : g.sprites)
+  for (const SSprite& s : g.sprites) {
     for (int32_t f : s.frames)
-      if (f < 0 || static_cast<size_t>(f) >= g.pageEntries.size())
+      if (f < -1 || (f >= 0 && static_cast<size_t>(f) >= g.pageEntries.size()))
         throw CToolError("sprite " + s.name + ": frame names a page entry that does not exist");
+    if (s.version > 3) throw CToolError("sprite " + s.name + ": record versions run from 0 to 3");
+  }
 }
 
 // Groups every variable and function use into the chains of VARI and FUNC, in file order.

@@ -205,6 +205,16 @@ struct SEmbeddedImage {
   int32_t entry = 0;  // page entry index
 };
 
+// Nine-slice data of an extended sprite record (version 3 and above).
+struct SNineSlice {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool enabled = true;
+  int32_t tileModes[5] = {0, 0, 0, 0, 0};  // left, top, right, bottom edge, centre
+};
+
+// A sprite record (SPRT). Version 0 writes the plain record; versions 1-3 the extended record of a
+// bitmap sprite with its playback speed (2 and above add a sequence offset, written as 0; 3 and
+// above the nine-slice data).
 struct SSprite {
   std::string name;
   int32_t width = 1, height = 1;
@@ -212,7 +222,16 @@ struct SSprite {
   bool transparent = true, smooth = false, preload = true;
   uint32_t bboxMode = 0, collisionKind = 0;
   int32_t originX = 0, originY = 0;
-  std::vector<int32_t> frames;  // page entry indices
+  std::vector<int32_t> frames;  // page entry indices; -1 writes a null entry
+  // The plain record with frame count 0 and the real count after it (always so without frames).
+  bool zeroCountForm = false;
+  uint32_t version = 0;
+  float speed = 30.0f;
+  uint32_t speedType = 0;
+  std::optional<SNineSlice> nineSlice;
+  // Stored collision masks, each (bboxBottom - bboxTop + 1) rows of ((bboxRight - bboxLeft + 1) + 7)
+  // / 8 bytes; one per frame, or one for all frames.
+  std::vector<std::vector<uint8_t>> masks;
 };
 
 // Asset tags (TAGS chunk), written only when present. Every text is stored once (in STRG), so the

@@ -16,6 +16,7 @@
 #include "tools/datawin/ByteBuffer.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/Png.h"
+#include "tools/datawin/SpriteMasks.h"
 #include "tools/datawin/TextureEncode.h"
 
 namespace kztools {
@@ -381,56 +382,120 @@ class CLoader {
     }
   }
 
+  // A sprite: one image ("png", cut into "strip" frames side by side), or frames drawn from listed
+  // page entries ("frames", null for a missing entry, with "size" or the first entry's frame size).
+  // Without "bbox" the box is the union of the visible pixels (the whole image for "bbox_mode" 1 or
+  // an image without any). Precise sprites store one mask per frame by default ("masks": "separate",
+  // "shared" or "none"). "version" 1-3 writes the extended record with "speed" and "speed_type";
+  // "nineslice" needs version 3 (the default when it is given).
   void Sprite(const CNode& n) {
-    n.Keys({"name", "png", "origin", "bbox", "bbox_mode", "collision_kind", "transparent", "smooth", "preload"});
+    n.Keys({"name", "png", "strip", "frames", "size", "origin", "bbox", "bbox_mode", "collision_kind", "transparent",
+            "smooth", "preload", "zero_count", "version", "speed", "speed_type", "nineslice", "masks",
+            "mask_tolerance"});
     SSprite s;
     s.name = n.Str("name", "");
     auto pngNode = n.Get("png");
-    if (!pngNode) n.Fail("a sprite needs a \"png\" file");
-    std::string path = Resolve(pngNode->AsString());
-    std::vector<uint8_t> file;
-    if (!m_readFile(path, file)) pngNode->Fail("cannot read " + path);
-    m_load.dependencies.push_back(path);
-    SPngInfo info;
-    std::string err;
-    if (!Png_Inspect(file, info, err)) pngNode->Fail(path + ": " + err);
-    s.width = static_cast<int32_t>(info.width);
-    s.height = static_cast<int32_t>(info.height);
+    auto framesNode = n.Get("frames");
+    if (pngNode && framesNode) n.Fail("give either \"png\" or \"frames\"");
+    if (pngNode) {
+      std::string path = Resolve(pngNode->AsString());
+      std::vector<uint8_t> file;
+      if (!m_readFile(path, file)) pngNode->Fail("cannot read " + path);
+      m_load.dependencies.push_back(path);
+      SImageRGBA image;
+      std::string err;
+      if (!Png_DecodeRGBA(file, image.rgba, image.width, image.height, err)) pngNode->Fail(path + ": " + err);
+      const int32_t strip = static_cast<int32_t>(n.Int("strip", 1, 1, 4096));
+      const int32_t fw = static_cast<int32_t>(image.width) / strip;
+      if (fw <= 0) n.Fail("the strip is narrower than its frame count");
+      STexture tex;
+      tex.image = std::move(file);
+      tex.width = image.width;
+      tex.height = image.height;
+      m_game.textures.push_back(std::move(tex));
+      m_images.resize(m_game.textures.size());
+      m_images.back() = std::move(image);
+      const uint32_t h = m_images.back().height;
+      for (int32_t k = 0; k < strip; ++k) {
+        SPageEntry e;
+        e.srcX = static_cast<int16_t>(k * fw);
+        e.srcW = e.drawW = e.frameW = static_cast<int16_t>(fw);
+        e.srcH = e.drawH = e.frameH = static_cast<int16_t>(h);
+        e.texture = static_cast<uint16_t>(m_game.textures.size() - 1);
+        m_game.pageEntries.push_back(e);
+        s.frames.push_back(static_cast<int32_t>(m_game.pageEntries.size() - 1));
+      }
+      s.width = fw;
+      s.height = static_cast<int32_t>(h);
+    } else if (framesNode) {
+      int32_t firstW = 1, firstH = 1;
+      bool haveFirst = false;
+      for (size_t i = 0; i < framesNode->Size(); ++i) {
+        CNode f = framesNode->At(i);
+        const int32_t e = Lookup(m_pageEntries, f, "page entry", true);
+        s.frames.push_back(e);
+        if (e >= 0 && !haveFirst) {
+          firstW = m_game.pageEntries[static_cast<size_t>(e)].frameW;
+          firstH = m_game.pageEntries[static_cast<size_t>(e)].frameH;
+          haveFirst = true;
+        }
+      }
+      auto size = n.Nums("size", 2, {double(firstW), double(firstH)}, true);
+      s.width = static_cast<int32_t>(size[0]);
+      s.height = static_cast<int32_t>(size[1]);
+    } else {
+      n.Fail("a sprite needs a \"png\" file or a \"frames\" list");
+    }
+    m_images.resize(m_game.textures.size());
     auto origin = n.Nums("origin", 2, {0, 0}, true);
     s.originX = static_cast<int32_t>(origin[0]);
     s.originY = static_cast<int32_t>(origin[1]);
     s.bboxMode = static_cast<uint32_t>(n.Int("bbox_mode", n.Get("bbox") ? 2 : 0, 0, 2));
+    int32_t box[4];
     if (n.Get("bbox")) {
       auto b = n.Nums("bbox", 4, {}, true);
       s.bboxLeft = static_cast<int32_t>(b[0]);
       s.bboxTop = static_cast<int32_t>(b[1]);
       s.bboxRight = static_cast<int32_t>(b[2]);
       s.bboxBottom = static_cast<int32_t>(b[3]);
-    } else if (s.bboxMode == 1 || !info.anyOpaque) {
+    } else if (s.bboxMode == 1 || !Sprite_OpaqueBox(s, m_game.pageEntries, m_images, 0, box)) {
       s.bboxRight = s.width - 1;
       s.bboxBottom = s.height - 1;
     } else {
-      s.bboxLeft = info.left;
-      s.bboxTop = info.top;
-      s.bboxRight = info.right;
-      s.bboxBottom = info.bottom;
+      s.bboxLeft = box[0];
+      s.bboxTop = box[1];
+      s.bboxRight = box[2];
+      s.bboxBottom = box[3];
     }
     s.collisionKind = static_cast<uint32_t>(n.Int("collision_kind", 0, 0, 3));
     s.transparent = n.Bool("transparent", true);
     s.smooth = n.Bool("smooth", false);
     s.preload = n.Bool("preload", true);
-    // One texture per image file, one page entry covering it.
-    STexture tex;
-    tex.image = std::move(file);
-    tex.width = info.width;
-    tex.height = info.height;
-    m_game.textures.push_back(std::move(tex));
-    SPageEntry e;
-    e.srcW = e.drawW = e.frameW = static_cast<int16_t>(info.width);
-    e.srcH = e.drawH = e.frameH = static_cast<int16_t>(info.height);
-    e.texture = static_cast<uint16_t>(m_game.textures.size() - 1);
-    m_game.pageEntries.push_back(e);
-    s.frames.push_back(static_cast<int32_t>(m_game.pageEntries.size() - 1));
+    s.zeroCountForm = n.Bool("zero_count", false);
+    const std::string masks = n.Str("masks", s.collisionKind == 1 ? "separate" : "none");
+    const int32_t tolerance = static_cast<int32_t>(n.Int("mask_tolerance", 0, 0, 255));
+    if (masks == "separate" || masks == "shared")
+      s.masks = Sprite_BuildMasks(s, m_game.pageEntries, m_images, masks == "separate", tolerance);
+    else if (masks != "none")
+      n.Get("masks")->Fail("\"masks\" is \"separate\", \"shared\" or \"none\"");
+    if (auto ns = n.Get("nineslice")) {
+      ns->Keys({"left", "top", "right", "bottom", "enabled", "tilemode"});
+      SNineSlice d;
+      d.left = static_cast<int32_t>(ns->Int("left", 0));
+      d.top = static_cast<int32_t>(ns->Int("top", 0));
+      d.right = static_cast<int32_t>(ns->Int("right", 0));
+      d.bottom = static_cast<int32_t>(ns->Int("bottom", 0));
+      d.enabled = ns->Bool("enabled", true);
+      auto modes = ns->Nums("tilemode", 5, {0, 0, 0, 0, 0}, true);
+      for (int i = 0; i < 5; ++i) d.tileModes[i] = static_cast<int32_t>(modes[size_t(i)]);
+      s.nineSlice = d;
+    }
+    const int64_t defVersion = s.nineSlice ? 3 : (n.Get("speed") || n.Get("speed_type")) ? 1 : 0;
+    s.version = static_cast<uint32_t>(n.Int("version", defVersion, 0, 3));
+    if (s.nineSlice && s.version < 3) n.Fail("nine-slice data needs record version 3");
+    if (s.version == 0 && (n.Get("speed") || n.Get("speed_type"))) n.Fail("a playback speed needs record version 1 or above");
+    s.speed = static_cast<float>(n.Num("speed", 30));
+    s.speedType = static_cast<uint32_t>(n.Int("speed_type", 0, 0, 1));
     m_game.sprites.push_back(std::move(s));
   }
 
@@ -461,15 +526,24 @@ class CLoader {
     if (!m_readFile(path, file)) fileNode->Fail("cannot read " + path);
     m_load.dependencies.push_back(path);
     if (kind == "file") {
+      SImageRGBA image;
+      std::string ignored;
+      if (!Png_DecodeRGBA(file, image.rgba, image.width, image.height, ignored)) image = SImageRGBA();
       t.image = std::move(file);
       t.count = mips;
       m_game.textures.push_back(std::move(t));
+      m_images.resize(m_game.textures.size());
+      m_images.back() = std::move(image);
       return;
     }
     std::vector<uint8_t> rgba;
     uint32_t w = 0, h = 0;
     std::string err;
     if (!Png_DecodeRGBA(file, rgba, w, h, err)) fileNode->Fail(path + ": " + err);
+    m_images.resize(m_game.textures.size() + 1);
+    m_images.back().width = w;
+    m_images.back().height = h;
+    m_images.back().rgba = rgba;
     t.width = w;
     t.height = h;
     t.count = mips;
@@ -892,6 +966,8 @@ class CLoader {
   const JsonFileReader& m_readFile;
   SAsmOptions m_asm;
   NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries, m_shaders;
+  // The decoded image of each texture (empty when the writer has no pixels for it).
+  std::vector<SImageRGBA> m_images;
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
   std::set<int32_t> m_ids;
   int64_t m_nextId = 100000;
