@@ -18,6 +18,7 @@
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/sound/AudioInterface.h"
 #include "runner/tags/TagManager.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"GLOB", Glob_LoadChunk, "global-initialisation code list"},
     {"FUNC", Chunk_NotBuilt, "function-reference chains of the compiled-code link"},
     {"BGND", Chunk_NotBuilt, "backgrounds and tilesets"},
-    {"SOND", Chunk_NotBuilt, "sounds"},
+    {"SOND", Audio_LoadSOND, "sounds"},
     {"CODE", CodeList_Convert, "code list"},
     {"NINE", NineSlice_LoadChunk, "nine-slice data"},
     {"TPAG", TexturePages_LoadChunk, "texture page entries"},
@@ -61,8 +62,8 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"TMLN", TimeLine_Load, "timelines"},
     {"SEQN", Chunk_NotBuilt, "sequences"},
     {"OPTN", Options_LoadOPTN, "options"},
-    {"AUDO", Chunk_NotBuilt, "audio data"},
-    {"AGRP", Chunk_NotBuilt, "audio groups"},
+    {"AUDO", Audio_LoadAUDO, "audio data"},
+    {"AGRP", Audio_LoadAGRP, "audio groups"},
     {"SHDR", Chunk_NotBuilt, "shaders"},
     {"UILR", Chunk_NotBuilt, "UI layers"},
     {"TXTR", TXTR_Load, "textures"},

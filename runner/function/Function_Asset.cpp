@@ -1,6 +1,7 @@
 // Asset lookup across the asset kinds and the asset built-ins (see Function_Asset.h).
 #include "runner/function/Function_Asset.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/sound/AudioInterface.h"
 
 #include <cstring>
 
@@ -51,6 +52,7 @@ AssetKind BuiltInKind(int32_t type)
     case ASSET_PATH: return {FindPath, PathExists, PathName, ListPaths};
     case ASSET_TIMELINE: return {TimeLine_FindByName, TimeLine_Exists, TimeLine_GetName, ListTimelines};
     case ASSET_ANIMCURVE: return {FindCurve, CurveExists, CurveName, ListCurves};
+    case ASSET_SOUND: return {Audio_AssetFind, Audio_AssetExists, Audio_AssetName, Audio_AssetIds};
     default: return {};
     }
 }

@@ -86,6 +86,8 @@
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
 #include "runner/sequence/SequenceModule.h"
+#include "runner/sound/AudioInterface.h"
+#include "runner/function/Function_Sound.h"
 
 #ifndef KZ_VERSION_MAJOR
 #define KZ_VERSION_MAJOR 1
@@ -333,6 +335,7 @@ void Run_InitGlobals()
 bool Runner_PreInit()
 {
     File_InstallModuleHooks();
+    Audio_InstallModuleHooks();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -414,6 +417,7 @@ void InitVXLFunctions()
         else if (group == "3D..") Matrix3D_RegisterBuiltins();
         else if (group == "Misc..") Misc_RegisterBuiltins();
         else if (group == "Time..") Time_RegisterBuiltins();
+        else if (group == "Sound..") Sound_RegisterBuiltins();
         else if (group == "Shaders..") VertexFormat_RegisterBuiltins(); // after the shader built-ins
     }
     KZ_DEBUG_PRINTF("Fini\n");
@@ -460,8 +464,8 @@ bool PrepareGame()
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
     Options_Apply();
     Variable_Global_ResetGameState();
-    // No audio engine or gamepad module yet: the step is only logged.
     KZ_INFO_PRINTF("Audio_Init()\n");
+    Audio_Init();
     Game_Prepare();
     s_vmStrings.clear();
     for (uint32_t i = 0; i < Strings_GetCount(); ++i) s_vmStrings.push_back(Strings_Get(i));
@@ -957,6 +961,7 @@ void UpdateActiveLists()
     }
     change.Clear();
     ActiveLists_DepthChange().Clear();
+    Audio_SubTick();
 }
 
 // The update pass. Each pass is followed by settling (UpdateActiveLists); a room change requested
@@ -1111,6 +1116,7 @@ int32_t Run_MainLoopIteration()
         explicit Hold(Mutex& mutex) : m(mutex) { m.Lock(); }
         ~Hold() { m.Unlock(); }
     } hold(Run_FrameLock());
+    Audio_Tick();
     if (!s_waitingForDebugger) {
         try {
             Run_QuitCatchScope quit;
