@@ -35,6 +35,15 @@ bool Chunk_HasLANG(const CGame& game);
 void Chunk_WriteACRV(CChunkContext& ctx);
 bool Chunk_HasACRV(const CGame& game);
 
+// SOND, AGRP, AUDO (ChunksAudio.cpp): written when the description has sounds (AGRP also for
+// audio groups alone).
+void Chunk_WriteSOND(CChunkContext& ctx);
+bool Chunk_HasSOND(const CGame& game);
+void Chunk_WriteAGRP(CChunkContext& ctx);
+bool Chunk_HasAGRP(const CGame& game);
+void Chunk_WriteAUDO(CChunkContext& ctx);
+bool Chunk_HasAUDO(const CGame& game);
+
 // Shared by OBJT and TMLN: an event record {action count 1, action offset} followed by its action
 // record, whose code index sits at byte 32.
 void Chunk_WriteEventActions(CChunkContext& ctx, int32_t code);
