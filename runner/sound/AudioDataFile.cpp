@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kSoundEntryBytes = 40;
 
 // Slot i of a counted offset list at the start of a chunk body.
 uint32_t ListEntry(const uint8_t* body, uint32_t i) { return ReadLE32(body + 4 + 4 * uint64_t(i)); }
