@@ -1197,6 +1197,9 @@ void Runner_Shutdown()
     // previous game's compiled units, as a fresh process would.
     DataFile_SetCompiledCodePresent(false);
     Path_FreeAll();
+    // The sounds of the data file play from its image, which Game_Unload frees: the audio layer
+    // (whose output thread may still be mixing) shuts down first.
+    Run_ModuleStep(modules.audioQuit);
     Game_Unload();
     Variable_Global_Free();
     ActiveLists_Free();
@@ -1204,7 +1207,6 @@ void Runner_Shutdown()
     g_VMStringCount = 0;
     s_vmStrings.clear();
     Run_ModuleStep(modules.profilerFree);
-    Run_ModuleStep(modules.audioQuit);
     Texture_FreeAll();
     EmbeddedImage_Clear();
     TPE_ForgetAllScriptValues();

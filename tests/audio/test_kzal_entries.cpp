@@ -138,3 +138,25 @@ TEST(KzalEntries, SoundRecordsFromDescriptions)
     EXPECT_EQ(written, 4);
     EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3}));
 }
+
+// A sound's length prefix must fit the bytes its entry holds: a longer one is refused when the
+// sound is prepared, with a line, and the sound keeps no buffer.
+TEST(KzalEntries, PrepareKeepsWithinTheEntry)
+{
+    Layer layer("prepare");
+    const std::vector<uint8_t> wav = DcWav(100);
+    std::vector<uint8_t> image(4 + wav.size());
+    const uint32_t n = uint32_t(wav.size());
+    for (int i = 0; i < 4; ++i) image[size_t(i)] = uint8_t(n >> (8 * i));
+    std::copy(wav.begin(), wav.end(), image.begin() + 4);
+    AudioAssetDesc d;
+    d.name = "cut";
+    int32_t index = -1;
+    ASSERT_EQ(KZAL_AudioCreate(&d, &index), KZAL_OK);
+    ASSERT_EQ(KZAL_GroupSetAssetData(0, 0, image.data(), image.size() - 1), KZAL_OK);  // one byte short
+    audiotest::LogCatcher log;
+    layer.Start();
+    EXPECT_EQ(log.Count("Error: Audio data of cut is longer than its entry\n"), 1u);
+    EXPECT_LE(AudioAsset_Lookup(index)->alBuffer, 0);
+    EXPECT_EQ(Layer::Play(index), -1);
+}
