@@ -27,6 +27,11 @@ if(KZ_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+# The built-in tables register their rows with one fold expression per table (runner/function/
+# FunctionTable.h); clang's default nesting limit (256) is below the largest table.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fbracket-depth=1024>)
+endif()
 if(KZ_PLAIN_MALLOC OR KZ_SANITIZE OR KZ_TSAN OR KZ_FUZZ)
   add_compile_definitions(KZ_PLAIN_MALLOC=1)
 endif()

@@ -20,6 +20,7 @@
 #include "runner/sequence/AnimCurve.h"
 #include "runner/shader/Shader.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/sound/AudioInterface.h"
 #include "runner/tags/TagManager.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"GLOB", Glob_LoadChunk, "global-initialisation code list"},
     {"FUNC", Chunk_NotBuilt, "function-reference chains of the compiled-code link"},
     {"BGND", Chunk_NotBuilt, "backgrounds and tilesets"},
-    {"SOND", Chunk_NotBuilt, "sounds"},
+    {"SOND", Audio_LoadSOND, "sounds"},
     {"CODE", CodeList_Convert, "code list"},
     {"LINE", Chunk_Skip, "code line tables (first pass)"},
     {"NINE", NineSlice_LoadChunk, "nine-slice data"},
@@ -65,8 +66,8 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"TMLN", TimeLine_Load, "timelines"},
     {"SEQN", Chunk_NotBuilt, "sequences"},
     {"OPTN", Options_LoadOPTN, "options"},
-    {"AUDO", Chunk_NotBuilt, "audio data"},
-    {"AGRP", Chunk_NotBuilt, "audio groups"},
+    {"AUDO", Audio_LoadAUDO, "audio data"},
+    {"AGRP", Audio_LoadAGRP, "audio groups"},
     {"SHDR", Shader_Load, "shaders"},
     {"UILR", Chunk_NotBuilt, "UI layers"},
     {"TXTR", TXTR_Load, "textures"},

@@ -1,6 +1,7 @@
 // Asset lookup across the asset kinds and the asset built-ins (see Function_Asset.h).
 #include "runner/function/Function_Asset.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/sound/AudioInterface.h"
 
 #include <cstring>
 
@@ -55,6 +56,7 @@ AssetKind BuiltInKind(int32_t type)
     case ASSET_TIMELINE: return {TimeLine_FindByName, TimeLine_Exists, TimeLine_GetName, ListTimelines};
     case ASSET_ANIMCURVE: return {FindCurve, CurveExists, CurveName, ListCurves};
     case ASSET_SHADER: return {FindShader, Shader_Exists, Shader_GetName, ListShaders};
+    case ASSET_SOUND: return {Audio_AssetFind, Audio_AssetExists, Audio_AssetName, Audio_AssetIds};
     default: return {};
     }
 }

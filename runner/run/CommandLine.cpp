@@ -94,6 +94,7 @@ const SwitchEntry kSwitches[] = {
          s.frameLimit = n < 0 ? -1 : n;
      }},
     {"-lastframe", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.lastFramePath = a; }},
+    {"-audiowav", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.audioWavPath = a; }},
 };
 
 // "True", "False", or an integer (non-zero true); a missing key leaves the flag alone.

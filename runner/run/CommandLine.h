@@ -50,6 +50,9 @@ struct CRunSettings {
     // Our own test switch "-lastframe <file.png>": the last frame drawn is written there as a PNG at
     // shutdown; a headless run then draws on the offscreen GL device instead of the null device.
     std::string lastFramePath;
+    // Our own test switch "-audiowav <file.wav>": the sound goes to a WAV file (32-bit float, stereo,
+    // 48000 Hz), frame-locked to the main loop: rate / game speed frames after each audio tick.
+    std::string audioWavPath;
     // options.ini, section "DEFAULT".
     bool orientLandscape = true, orientLandscapeFlipped = true, orientPortrait = true, orientPortraitFlipped = true;
 };

@@ -51,7 +51,7 @@ struct RunModuleHooks {
     RunModuleStep textureGroupsFree = nullptr;
     RunModuleStep fileSlotsCloseAll = nullptr;
     RunModuleStep profilerFree = nullptr;
-    RunModuleStep audioQuit = nullptr;
+    RunModuleStep audioQuit = nullptr;             // runs before the game data is unloaded: sounds play from its image
     RunModuleStep buffersFree = nullptr;
     RunModuleStep dataStructuresFree = nullptr;
 };

@@ -93,6 +93,8 @@
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
 #include "runner/sequence/SequenceModule.h"
+#include "runner/sound/AudioInterface.h"
+#include "runner/function/Function_Sound.h"
 
 #ifndef KZ_VERSION_MAJOR
 #define KZ_VERSION_MAJOR 1
@@ -343,6 +345,7 @@ bool Runner_PreInit()
     // Small blocks come from the memory manager's pools from here on (start-up sets it again).
     MemoryManager_EnablePools();
     File_InstallModuleHooks();
+    Audio_InstallModuleHooks();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -433,6 +436,7 @@ void InitVXLFunctions()
         else if (group == "Misc..") Misc_RegisterBuiltins();
         else if (group == "Time..") Time_RegisterBuiltins();
         else if (group == "DS..") DS_RegisterFunctions();
+        else if (group == "Sound..") Sound_RegisterBuiltins();
         else if (group == "Shaders..") {
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
@@ -483,8 +487,8 @@ bool PrepareGame()
     g_VMMethodCallsSetOther = Options_Get().methodCallsSetOther;
     Options_Apply();
     Variable_Global_ResetGameState();
-    // No audio engine or gamepad module yet: the step is only logged.
     KZ_INFO_PRINTF("Audio_Init()\n");
+    Audio_Init();
     Game_Prepare();
     VM_ReleaseStringConstants(); // the interpreter's shared constants of an earlier table
     s_vmStrings.clear();
@@ -982,6 +986,7 @@ void UpdateActiveLists()
     }
     change.Clear();
     ActiveLists_DepthChange().Clear();
+    Audio_SubTick();
 }
 
 // The update pass. Each pass is followed by settling (UpdateActiveLists); a room change requested
@@ -1136,6 +1141,7 @@ int32_t Run_MainLoopIteration()
         explicit Hold(Mutex& mutex) : m(mutex) { m.Lock(); }
         ~Hold() { m.Unlock(); }
     } hold(Run_FrameLock());
+    Audio_Tick();
     if (!s_waitingForDebugger) {
         try {
             Run_QuitCatchScope quit;
@@ -1216,6 +1222,9 @@ void Runner_Shutdown()
     // previous game's compiled units, as a fresh process would.
     DataFile_SetCompiledCodePresent(false);
     Path_FreeAll();
+    // The sounds of the data file play from its image, which Game_Unload frees: the audio layer
+    // (whose output thread may still be mixing) shuts down first.
+    Run_ModuleStep(modules.audioQuit);
     Game_Unload();
     Variable_Global_Free();
     ActiveLists_Free();
@@ -1224,7 +1233,6 @@ void Runner_Shutdown()
     s_vmStrings.clear();
     VM_Release(); // the interpreter's shared string constants
     Run_ModuleStep(modules.profilerFree);
-    Run_ModuleStep(modules.audioQuit);
     Shader_FreeAll();  // its records point into the data file; its programs hold device shaders
     Texture_FreeAll();
     EmbeddedImage_Clear();

@@ -13,7 +13,8 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
   // (LINE, the code entries' line tables, is ours and follows CODE).
   static const std::vector<SChunkRegistration> table = {
       {"GEN8", Chunk_WriteGEN8}, {"OPTN", Chunk_WriteOPTN}, {"LANG", Chunk_WriteLANG, Chunk_HasLANG},
-      {"EXTN", Chunk_WriteEXTN, Chunk_HasEXTN}, {"SPRT", Chunk_WriteSPRT},
+      {"EXTN", Chunk_WriteEXTN, Chunk_HasEXTN}, {"SOND", Chunk_WriteSOND, Chunk_HasSOND},
+      {"AGRP", Chunk_WriteAGRP, Chunk_HasAGRP}, {"SPRT", Chunk_WriteSPRT},
       {"PATH", Chunk_WritePATH}, {"SCPT", Chunk_WriteSCPT}, {"GLOB", Chunk_WriteGLOB},
       {"SHDR", Chunk_WriteSHDR, Chunk_HasSHDR}, {"VXEN", Chunk_WriteVXEN, Chunk_HasVXEN},
       {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"ACRV", Chunk_WriteACRV, Chunk_HasACRV},
@@ -22,6 +23,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"TPAG", Chunk_WriteTPAG}, {"CODE", Chunk_WriteCODE},
       {"LINE", Chunk_WriteLINE, Chunk_HasLINE}, {"VARI", Chunk_WriteVARI},
       {"FUNC", Chunk_WriteFUNC}, {"STRG", Chunk_WriteSTRG}, {"TXTR", Chunk_WriteTXTR},
+      {"AUDO", Chunk_WriteAUDO, Chunk_HasAUDO},
   };
   return table;
 }
@@ -29,11 +31,13 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
 std::string DataWin_CheckOrder(const std::vector<std::string>& order) {
   // Pairs (a, b): when both are present, a must come first. The header decides the layouts of the
   // code, variable and asset chunks; FUNC resolves script names; TXTR renumbers the page entries of
-  // TPAG and maps the textures of the TGIN groups; the ACRV entries take the first slots of the
+  // TPAG and maps the textures of the TGIN groups; the sounds exist before their groups take them and
+  // before AUDO finds them by group and index; the ACRV entries take the first slots of the
   // curve table, whose indices the tracks of SEQN name.
   static const char* const rules[][2] = {
       {"GEN8", "CODE"}, {"GEN8", "VARI"}, {"GEN8", "FUNC"}, {"GEN8", "OBJT"}, {"GEN8", "ROOM"},
       {"SCPT", "FUNC"}, {"TPAG", "TXTR"}, {"TGIN", "TXTR"}, {"ACRV", "SEQN"},
+      {"SOND", "AGRP"}, {"SOND", "AUDO"},
   };
   for (size_t i = 0; i < order.size(); ++i)
     for (size_t j = i + 1; j < order.size(); ++j)

@@ -40,6 +40,14 @@ bool Chunk_HasACRV(const CGame& game);
 // SHDR (ChunksShaders.cpp): written only when the description has shaders.
 void Chunk_WriteSHDR(CChunkContext& ctx);
 bool Chunk_HasSHDR(const CGame& game);
+// SOND, AGRP, AUDO (ChunksAudio.cpp): written when the description has sounds (AGRP also for
+// audio groups alone).
+void Chunk_WriteSOND(CChunkContext& ctx);
+bool Chunk_HasSOND(const CGame& game);
+void Chunk_WriteAGRP(CChunkContext& ctx);
+bool Chunk_HasAGRP(const CGame& game);
+void Chunk_WriteAUDO(CChunkContext& ctx);
+bool Chunk_HasAUDO(const CGame& game);
 
 // Shared by OBJT and TMLN: an event record {action count 1, action offset} followed by its action
 // record, whose code index sits at byte 32.

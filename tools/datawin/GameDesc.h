@@ -288,6 +288,17 @@ struct SShader {
   std::string vertex, fragment;
   std::string vertexError, fragmentError;
   std::vector<std::string> attributes;
+// Sounds (SOND) and audio groups (AGRP); the data of the sounds of group 0 goes into AUDO. Entry i
+// of `sounds` is the sound with asset index i; an absent entry is an empty slot (offset 0).
+struct SSound {
+  bool absent = false;
+  std::string name;
+  uint32_t kind = 101;        // 100 streamed, 101 uncompressed in memory, 102/103 compressed
+  float gain = 1.0f;
+  int32_t group = 0;
+  float length = -1.0f;       // seconds; -1 when not stored
+  std::string file;           // streamed sounds: the file name
+  std::vector<uint8_t> data;  // the encoded audio (a RIFF WAVE image); empty: no AUDO entry
 };
 
 struct CGame {
@@ -314,6 +325,8 @@ struct CGame {
   std::vector<SAnimCurve> animCurves;
   bool lineTables = false;  // LINE: each code entry's line table, for call stacks and error reports
   std::vector<SShader> shaders;
+  std::vector<SSound> sounds;
+  std::vector<std::string> audioGroups;  // default: "audiogroup_default" when there are sounds
 };
 
 }  // namespace kztools

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tools/datawin/Assembler.h"
+#include "tools/datawin/AudioEncode.h"
 #include "tools/datawin/ByteBuffer.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/Png.h"
@@ -169,7 +170,7 @@ class CLoader {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
                "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
-               "line_tables", "textures", "page_entries", "embedded_images", "shaders"});
+               "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -218,6 +219,10 @@ class CLoader {
       for (size_t i = 0; i < s->Size(); ++i) AnimCurve(s->At(i));
     if (auto s = root.Get("shaders"))
       for (size_t i = 0; i < s->Size(); ++i) Shader(s->At(i));
+    if (auto g = root.Get("audio_groups"))
+      for (size_t i = 0; i < g->Size(); ++i) m_game.audioGroups.push_back(g->At(i).AsString());
+    if (auto s = root.Get("sounds"))
+      for (size_t i = 0; i < s->Size(); ++i) Sound(s->At(i));
     if (auto s = root.Get("objects"))
       for (size_t i = 0; i < s->Size(); ++i) Object(s->At(i), i);
     if (auto s = root.Get("rooms"))
@@ -265,12 +270,27 @@ class CLoader {
         if (name.empty()) nameNode->Fail("empty name");
         if (!m_shaders.emplace(name, static_cast<int32_t>(i)).second) nameNode->Fail("two shaders named " + name);
       }
+    if (auto list = root.Get("sounds")) {
+      for (size_t i = 0; i < list->Size(); ++i) {
+        CNode n = list->At(i);
+        if (json_object_is_type(n.Obj(), json_type_null)) continue;  // an empty slot
+        n.ExpectObject();
+        auto nameNode = n.Get("name");
+        if (!nameNode) n.Fail("a sound needs a \"name\"");
+        if (!m_sounds.emplace(nameNode->AsString(), static_cast<int32_t>(i)).second)
+          nameNode->Fail("two sounds named " + nameNode->AsString());
+      }
+    }
+    if (auto list = root.Get("audio_groups"))
+      for (size_t i = 0; i < list->Size(); ++i)
+        if (!m_audioGroups.emplace(list->At(i).AsString(), static_cast<int32_t>(i)).second)
+          list->At(i).Fail("two audio groups named " + list->At(i).AsString());
   }
 
   std::optional<int32_t> ResolveAsset(const std::string& name) const {
     std::optional<int32_t> found;
     int hits = 0;
-    for (const NameMap* m : {&m_objects, &m_sprites, &m_rooms, &m_paths, &m_timelines, &m_shaders}) {
+    for (const NameMap* m : {&m_objects, &m_sprites, &m_sounds, &m_rooms, &m_paths, &m_timelines, &m_shaders}) {
       auto it = m->find(name);
       if (it != m->end()) {
         found = it->second;
@@ -667,6 +687,46 @@ class CLoader {
 
   // A curve, or null for an absent entry (offset 0). A channel's type is 0/1/2 or "linear",
   // "smooth", "bezier"; a point is [x, value] or [x, value, in_x, in_y, out_x, out_y].
+  // A sound: its data from a WAV file ("wav") or a generated tone ("tone"), or none (a streamed
+  // sound names its "file"); null is an empty slot.
+  void Sound(const CNode& n) {
+    SSound snd;
+    if (json_object_is_type(n.Obj(), json_type_null)) {
+      snd.absent = true;
+      m_game.sounds.push_back(std::move(snd));
+      return;
+    }
+    n.Keys({"name", "wav", "tone", "kind", "gain", "group", "length", "file"});
+    snd.name = n.Str("name", "");
+    snd.kind = static_cast<uint32_t>(n.Int("kind", 101, 0, UINT32_MAX));
+    snd.gain = static_cast<float>(n.Num("gain", 1.0));
+    if (auto g = n.Get("group")) snd.group = Lookup(m_audioGroups.empty() ? m_defaultGroup : m_audioGroups, *g, "audio group");
+    snd.file = n.Str("file", "");
+    auto wav = n.Get("wav");
+    auto tone = n.Get("tone");
+    if (wav && tone) n.Fail("give either \"wav\" or \"tone\"");
+    if (wav) {
+      std::string path = Resolve(wav->AsString());
+      if (!m_readFile(path, snd.data)) wav->Fail("cannot read " + path);
+      m_load.dependencies.push_back(path);
+    } else if (tone) {
+      tone->Keys({"hz", "seconds", "rate", "channels", "bits", "amplitude"});
+      STone t;
+      t.hz = tone->Num("hz", 440.0);
+      t.seconds = tone->Num("seconds", 1.0);
+      if (!(t.seconds > 0.0) || t.seconds > 600.0) tone->Fail("seconds must lie in (0, 600]");
+      t.rate = static_cast<uint32_t>(tone->Int("rate", 48000, 1000, 192000));
+      t.channels = static_cast<uint32_t>(tone->Int("channels", 1, 1, 2));
+      t.bits = static_cast<uint32_t>(tone->Int("bits", 16, 8, 16));
+      if (t.bits != 8 && t.bits != 16) tone->Fail("bits must be 8 or 16");
+      t.amplitude = tone->Num("amplitude", 0.5);
+      snd.data = Tone_MakeWav(t);
+    }
+    const double length = snd.data.empty() ? -1.0 : Wav_LengthSeconds(snd.data);
+    snd.length = static_cast<float>(n.Num("length", length));
+    m_game.sounds.push_back(std::move(snd));
+  }
+
   void AnimCurve(const CNode& n) {
     SAnimCurve c;
     if (json_object_is_type(n.Obj(), json_type_null)) {
@@ -965,9 +1025,11 @@ class CLoader {
   std::string m_base;
   const JsonFileReader& m_readFile;
   SAsmOptions m_asm;
-  NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries, m_shaders;
+  NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries, m_shaders, m_sounds;
   // The decoded image of each texture (empty when the writer has no pixels for it).
   std::vector<SImageRGBA> m_images;
+  NameMap m_audioGroups;
+  const NameMap m_defaultGroup{{"audiogroup_default", 0}};
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
   std::set<int32_t> m_ids;
   int64_t m_nextId = 100000;

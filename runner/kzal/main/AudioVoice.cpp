@@ -1,0 +1,288 @@
+#include "runner/kzal/main/AudioVoice.h"
+
+#include <cmath>
+
+#include "runner/kzal/bus/AudioMixBus.h"
+#include "runner/kzal/main/AudioAsset.h"
+#include "runner/kzal/main/AudioEmitter.h"
+#include "runner/kzal/main/AudioEngine.h"
+#include "runner/kzal/main/AudioGroup.h"
+#include "runner/kzal/main/AudioVoices.h"
+#include "runner/kzal/main/Kzal.h"
+#include "runner/kzal/main/KzalLayer.h"
+#include "runner/kzal/openal/KzalCheck.h"
+#include "runner/kzal/openal/KzalSources.h"
+
+namespace {
+
+// Voice ids count up for the whole run: never reset, so an id is never given twice.
+uint32_t g_nextVoiceId = 400001;
+
+#define KZ_CHECK(step, function) Kzal_CheckALError(step, __FILE__, function, __LINE__)
+
+AudioAsset* AssetOf(const AudioVoice* v) { return AudioAsset_Lookup(int32_t(v->soundId)); }
+
+bool Usable(const AudioVoice* v) { return v->active && !v->stopping && v->slot >= 0; }
+
+}  // namespace
+
+void PlayRequest_FromParams(AudioStartParams* p, const SoundPlayParams& r)
+{
+    *p = AudioStartParams();
+    p->kind = r.kind;
+    p->position[0] = r.x;
+    p->position[1] = r.y;
+    p->position[2] = r.z;
+    p->falloffRef = r.falloffRef;
+    p->falloffMax = r.falloffMax;
+    p->falloffFactor = r.falloffFactor;
+    p->soundId = r.sound;
+    p->asset = AudioAsset_Lookup(r.sound);
+    p->emitterIndex = r.emitter;
+    p->emitter = AudioEmitter_Lookup(r.emitter);
+    p->priority = float(r.priority);
+    p->loop = r.loop ? 1 : 0;
+    p->gain = float(r.gain);
+    p->offset = float(r.offset);
+    p->pitch = float(r.pitch);
+    p->listenerMask = r.listenerMask;
+}
+
+void PlayRequest_Init(AudioStartParams* p, int32_t soundId, float priority, bool loop)
+{
+    *p = AudioStartParams();
+    p->soundId = soundId;
+    p->asset = AudioAsset_Lookup(soundId);
+    p->priority = priority;
+    p->loop = loop ? 1 : 0;
+}
+
+bool PlayRequest_Validate(const AudioStartParams& p)
+{
+    if (!p.asset) return true;
+    if (!AudioGroup_Manager().IsLoaded(int32_t(p.asset->group))) {
+        KZAL_Print(KZAL_LOG_ERROR, "Error: Audio group for %s (%d) is not loaded\n", p.asset->name.c_str(),
+                   int32_t(p.asset->group));
+        return true;
+    }
+    // The request's emitter was looked up among the active ones: a freed emitter is not found.
+    if (p.kind == 2 && !p.emitter) {
+        KZAL_Print(KZAL_LOG_ERROR, "Error: No emitter found for index %d\n", p.emitterIndex);
+        return true;
+    }
+    if (p.kind == 2 && !p.emitter->active) {
+        KZAL_Print(KZAL_LOG_ERROR, "Error: Emitter %d is inactive\n", p.emitterIndex);
+        return true;
+    }
+    return false;
+}
+
+uint32_t AudioVoice_PeekNextId() { return g_nextVoiceId; }
+
+void AudioVoice_Init(AudioVoice* v, const AudioStartParams& p)
+{
+    v->stopping = 0;
+    v->voiceId = g_nextVoiceId++;
+    v->soundId = uint32_t(p.soundId);
+    v->priority = p.priority;
+    v->loop = p.loop && !(p.asset && p.asset->isPlayQueue) ? 1 : 0;
+    v->gain.Set(p.gain, 0.0);
+    v->startOffset = p.offset;
+    v->pitch = p.pitch;
+    v->listenerMask = p.listenerMask;
+    v->emitter = p.kind == 2 ? p.emitter : nullptr;
+    v->loopStart = p.asset ? p.asset->loopStart : 0.0;
+    v->loopEnd = p.asset ? p.asset->loopEnd : 0.0;
+    if (p.kind == 2 && p.emitter) p.emitter->AddVoice(v);
+    ConfigureSource(v, p);
+}
+
+void ConfigureSource(AudioVoice* v, const AudioStartParams& p)
+{
+    const int32_t src = AudioVoice_SourceId(v);
+    const AudioAsset* a = p.asset;
+    int32_t notify = 0;
+    if (a && a->NeedsDecoder()) {
+        kzalSourcei(src, KZAL_SOURCE_TYPE, KZAL_STREAMING);
+        KZ_CHECK("Setting source type", "ConfigureSource");
+        kzalSourcei(src, KZAL_LOOPING, 0);
+        KZ_CHECK("Setting source loop state", "ConfigureSource");
+        kzalSourcei(src, KZAL_BUFFER, 0);
+        KZ_CHECK("Setting source buffer", "ConfigureSource");
+    } else if (a && a->isPlayQueue) {
+        kzalSourcei(src, KZAL_SOURCE_TYPE, KZAL_STREAMING);
+        KZ_CHECK("Setting source type", "ConfigureSource");
+        notify = 1;
+    } else {
+        kzalSourcei(src, KZAL_SOURCE_TYPE, KZAL_STATIC);
+        KZ_CHECK("Setting source type", "ConfigureSource");
+        kzalSourcei(src, KZAL_BUFFER, a && a->alBuffer > 0 ? a->alBuffer : 0);
+        KZ_CHECK("Setting source buffer", "ConfigureSource");
+        kzalSourcef(src, KZAL_SEC_OFFSET, AudioVoice_GetStartOffset(v));
+        KZ_CHECK("Setting source offset", "ConfigureSource");
+        kzalSourcei(src, KZAL_LOOPING, p.loop ? 1 : 0);
+        KZ_CHECK("Setting source loop state", "ConfigureSource");
+        kzalSourced(src, KZAL_LOOP_START, v->loopStart);
+        KZ_CHECK("Setting source loop start", "ConfigureSource");
+        kzalSourced(src, KZAL_LOOP_END, v->loopEnd);
+        KZ_CHECK("Setting source loop end", "ConfigureSource");
+    }
+    kzalSourcei(src, KZAL_REPORT_PROCESSED, notify);
+    KZ_CHECK("Setting buffer notifications", "ConfigureSource");
+    kzalSourcef(src, KZAL_GAIN, AudioVoice_GetGain(v));
+    KZ_CHECK("Setting source gain", "ConfigureSource");
+    kzalSourcef(src, KZAL_PITCH, AudioVoice_GetPitch(v));
+    KZ_CHECK("Setting source pitch", "ConfigureSource");
+    kzalSourcep(src, KZAL_BUS, AudioVoice_GetBus(v));
+    KZ_CHECK("Setting source bus", "ConfigureSource");
+    AudioContext_SetStartListenerMask(int32_t(v->listenerMask));
+
+    switch (p.kind) {
+        case 0:
+            kzalSourcef(src, KZAL_MAX_DISTANCE, 100000.0f);
+            KZ_CHECK("Setting source max distance", "ConfigureSource");
+            kzalSourcei(src, KZAL_SOURCE_RELATIVE, 1);
+            KZ_CHECK("Setting source relative", "ConfigureSource");
+            kzalSource3f(src, KZAL_POSITION, 0, 0, 0);
+            KZ_CHECK("Setting source position", "ConfigureSource");
+            kzalSource3f(src, KZAL_VELOCITY, 0, 0, 0);
+            KZ_CHECK("Setting source velocity", "ConfigureSource");
+            break;
+        case 1:
+        case 2: {
+            const AudioEmitter* e = p.kind == 2 ? p.emitter : nullptr;
+            if (p.kind == 2 && !e) break;
+            kzalSourcef(src, KZAL_MAX_DISTANCE, e ? e->falloffMax : p.falloffMax);
+            KZ_CHECK("Setting source max distance", "ConfigureSource");
+            kzalSourcei(src, KZAL_SOURCE_RELATIVE, 0);
+            KZ_CHECK("Setting source relative", "ConfigureSource");
+            const float* pos = e ? e->position : p.position;
+            kzalSource3f(src, KZAL_POSITION, pos[0], pos[1], pos[2]);
+            KZ_CHECK("Setting source position", "ConfigureSource");
+            if (e)
+                kzalSource3f(src, KZAL_VELOCITY, e->velocity[0], e->velocity[1], e->velocity[2]);
+            else
+                kzalSource3f(src, KZAL_VELOCITY, 0, 0, 0);
+            KZ_CHECK("Setting source velocity", "ConfigureSource");
+            kzalSourcef(src, KZAL_REFERENCE_DISTANCE, e ? e->falloffRef : p.falloffRef);
+            KZ_CHECK("Setting source reference distance", "ConfigureSource");
+            kzalSourcef(src, KZAL_ROLLOFF_FACTOR, e ? e->falloffFactor : p.falloffFactor);
+            KZ_CHECK("Setting source rolloff factor", "ConfigureSource");
+            kzalSourcei(src, KZAL_DISTANCE_MODEL, Audio_GetALDistanceModel());
+            KZ_CHECK("Setting source distance model", "ConfigureSource");
+            break;
+        }
+        default: break;
+    }
+}
+
+float AudioVoice_GetGain(const AudioVoice* v)
+{
+    float g = v->gain.Value();
+    const AudioAsset* a = AssetOf(v);
+    if (a) g *= a->gain.Value();
+    if (v->emitter) g *= v->emitter->gain;
+    if (a) {
+        if (AudioGroup* group = AudioGroup_Manager().Find(int32_t(a->group))) g *= group->Gain();
+    }
+    return g;
+}
+
+float AudioVoice_GetPitch(const AudioVoice* v)
+{
+    const AudioAsset* a = AssetOf(v);
+    const float p = (a ? a->pitch : 1.0f) * v->pitch * (v->emitter ? v->emitter->pitch : 1.0f);
+    const float hi = v->decoded ? 4.0f : 256.0f;
+    float c = p;
+    if (!(c >= 0.00390625f)) c = 0.00390625f;  // NaN too
+    if (c > hi) c = hi;
+    if (c != p) {
+        KZAL_Print(KZAL_LOG_WARNING, "Warning: Source pitch was clipped to %f\n", double(c));
+        if (v->decoded && c == 4.0f)
+            KZAL_Print(KZAL_LOG_HINT, "Note: Compressed sounds have a lower pitch limit than uncompressed sounds\n");
+    }
+    return c;
+}
+
+float AudioVoice_GetStartOffset(const AudioVoice* v)
+{
+    if (v->startOffset != -1.0f) return v->startOffset;
+    const AudioAsset* a = AssetOf(v);
+    return a ? a->startPosition : 0.0f;
+}
+
+AudioMixBus* AudioVoice_GetBus(const AudioVoice* v)
+{
+    if (v->emitter && v->emitter->bus) return v->emitter->bus;
+    AudioBusManager* m = Audio_MainMixBus();
+    return m ? &m->MainBus() : nullptr;
+}
+
+uint32_t AudioVoice_GetListenerMask(const AudioVoice* v) { return v->listenerMask; }
+bool AudioVoice_IsLooping(const AudioVoice* v) { return Usable(v) && v->loop; }
+double AudioVoice_GetLoopStart(const AudioVoice* v) { return Usable(v) ? v->loopStart : 0.0; }
+double AudioVoice_GetLoopEnd(const AudioVoice* v) { return Usable(v) ? v->loopEnd : 0.0; }
+
+void AudioVoice_SetLoopStart(AudioVoice* v, double x)
+{
+    if (!Usable(v)) return;
+    double a = x > 0.0 ? x : 0.0;
+    if (a != x) {
+        KZAL_Print(KZAL_LOG_WARNING, "Warning: Loop start was clipped to %f as it cannot be negative (%f)\n", 0.0, x);
+    } else {
+        const AudioAsset* asset = AssetOf(v);
+        const double e = v->loopEnd > 0.0 ? v->loopEnd : asset ? asset->duration : 0.0;
+        if (a > e) {
+            a = e;
+            KZAL_Print(KZAL_LOG_WARNING,
+                       "Warning: Loop start (%f) was clipped to %f as it cannot be greater than the loop end (%f)\n", x,
+                       a, e);
+        }
+    }
+    v->loopStart = a;
+    if (v->decoded) {
+        AudioEngine_PostVoiceCommand(v->voiceId, 1, a);
+    } else {
+        kzalSourced(AudioVoice_SourceId(v), KZAL_LOOP_START, a);
+        KZ_CHECK("Setting source loop start", "SetLoopStart");
+    }
+}
+
+void AudioVoice_SetLoopEnd(AudioVoice* v, double x)
+{
+    if (!Usable(v)) return;
+    const double lower = x <= 0.0 ? 0.0 : v->loopStart;
+    double c = x > lower ? x : lower;
+    if (c != x) {
+        KZAL_Print(KZAL_LOG_WARNING,
+                   "Warning: Loop end (%f) was clipped to %f as it cannot be less than the loop start (%f)\n", x, c,
+                   lower);
+    } else {
+        // An unknown duration (below 0) cannot bound the loop end.
+        const AudioAsset* asset = AssetOf(v);
+        if (asset && asset->duration >= 0.0 && x > asset->duration) {
+            c = asset->duration;
+            KZAL_Print(KZAL_LOG_WARNING,
+                       "Warning: Loop end (%f) was clipped to %f as it cannot be greater than the duration\n", x, c);
+        }
+    }
+    v->loopEnd = c;
+    if (v->decoded) {
+        AudioEngine_PostVoiceCommand(v->voiceId, 2, c);
+    } else {
+        kzalSourced(AudioVoice_SourceId(v), KZAL_LOOP_END, c);
+        KZ_CHECK("Setting source loop end", "SetLoopEnd");
+    }
+}
+
+void AudioVoice_SetLoopState(AudioVoice* v, bool on)
+{
+    if (!Usable(v)) return;
+    v->loop = on ? 1 : 0;
+    if (v->decoded) {
+        AudioEngine_PostVoiceCommand(v->voiceId, 0, on ? 1.0 : 0.0);
+    } else {
+        kzalSourcei(AudioVoice_SourceId(v), KZAL_LOOPING, on ? 1 : 0);
+        KZ_CHECK("Setting source loop state", "SetLoopState");
+    }
+}

@@ -1,0 +1,207 @@
+// The audio layer's entry points: the flat interface through which the runner (runner/sound) drives
+// the layer. Every entry returns a status (KzalHost.h: 0 success, 1 failed, 2 not initialised, 3 a
+// null out-parameter, 4 not allowed, 5 an index or handle that maps to nothing, 6 a voice id that
+// maps to no playing voice, 7 a bad value or name, 8 nothing more) and hands results back through
+// out-parameters; on any status but 0 and 8 the last-error text (KZAL_GetLastError) says why.
+// Entries never throw and leave the state as it was when they fail.
+//
+// Ids: below 400000 a sound (data-file slot, 100000 + buffer sound, 200000 + play queue, 300000 +
+// stream), from 400000 on a voice (ids count up from 400001 for the whole run). "Asset lookup"
+// fails with 5 "Index did not map to an existing audio asset\n"; "voice lookup" (an active,
+// non-stopping voice) with 6 "Index did not map to an existing sound instance\n".
+//
+// Calling order: the data-file readers call KZAL_AudioCreate, KZAL_GroupCreate and
+// KZAL_GroupSetAssetData before the layer starts; then KZAL_Init; then any entry, with KZAL_Tick
+// once per frame and KZAL_SubTick after each instance update; KZAL_Quit at the end (KZAL_Init may
+// start the layer again; voice ids keep counting).
+//
+// Entries of later parts of the layer (buses and effects, sync groups, buffer sounds, play queues,
+// streams, audio input) join this header as they land.
+//
+// Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "runner/kzal/host/KzalHost.h"
+
+// The description of one data-file sound. Flags: below 100, streamed and compressed both equal
+// (flags > 0); 100 streamed from `path` and compressed; 101 an uncompressed image in memory; 102 a
+// compressed image decoded while playing; 103 a compressed image decoded whole when prepared; any
+// other value none of these.
+struct AudioAssetDesc {
+    const char* name = nullptr;
+    const char* path = nullptr;
+    int32_t flags = 101;
+    float gain = 1.0f;
+    int32_t groupId = 0;
+    int32_t indexInGroup = 0;
+    float duration = -1.0f;  // seconds; -1 when not known
+};
+
+// The play request (defaults as the runner's play built-ins start from).
+struct SoundPlayParams {
+    int32_t kind = 0;          // 0 plain, 1 at a position, 2 on an emitter
+    int32_t sound = -1;
+    double priority = 0.0;
+    uint8_t loop = 0;
+    double gain = 1.0;
+    double offset = -1.0;      // seconds; -1: from the sound's start position
+    double pitch = 1.0;
+    uint32_t listenerMask = 1;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float falloffRef = 0.0f, falloffMax = 0.0f, falloffFactor = 1.0f;
+    int32_t emitter = -1;
+};
+
+struct AudioEndedEvent {
+    int32_t voiceId;
+    int32_t assetId;
+    uint8_t wasStopped;  // 1: a stop, a failed decode or a voice-count change ended it
+};
+
+// position xyz, velocity xyz, look-at xyz, up xyz.
+struct KzalListenerData {
+    float values[12];
+};
+struct KzalListenerInfo {
+    const char* name;  // "default"
+    uint32_t mask;     // 1 << index
+    int32_t index;
+};
+
+// One record per source of the context.
+struct KzalDebugRecord {
+    int32_t source;
+    int32_t buffer;       // -1 when none
+    const char* label;    // the buffer's label, "none" without one
+    int32_t bus;          // -1 when none
+    int32_t buffersQueued;
+    int32_t gain;         // x 65535
+    int32_t frames;       // read position
+    float seconds;        // frames / the buffer's rate; 0 without a buffer
+    int32_t state;        // 0 initial, 1 starting, 2 playing, 3 paused, 4 fading out, 5 stopped
+};
+
+struct KzalDebugSignal {
+    const float* data;
+    int32_t channels;
+    int32_t frames;
+};
+
+// ---- Engine ----
+int32_t KZAL_Init();
+int32_t KZAL_Quit();
+int32_t KZAL_Tick();
+int32_t KZAL_SubTick();
+// n = max(count, 0), at most kAudioMaxVoices (4096; a larger count logs a warning and uses the
+// limit). Nothing when n is the current limit; otherwise every voice stops at once, the sources are
+// made anew and every outstanding voice is reported ended, stopped.
+int32_t KZAL_EngineSetNumVoices(int32_t count);
+int32_t KZAL_EngineSetFalloffModel(int32_t model);
+int32_t KZAL_EngineIsAvailable(uint8_t* out);
+int32_t KZAL_EngineGetSampleRate(int32_t* out);
+int32_t KZAL_EngineGetNumSources(int32_t* out);
+// At most `capacity` records (ours; size it with KZAL_EngineGetNumSources); *written gets how many.
+int32_t KZAL_EngineGetDebugInfo(KzalDebugRecord* out, int32_t capacity, int32_t* written);
+int32_t KZAL_EngineGetNumEmitters(int32_t* lastIndex, int32_t* slotCount, int32_t* activeCount);
+int32_t KZAL_EngineSetDebugMode(uint8_t on);
+int32_t KZAL_EngineAcquireDebugSignal(KzalDebugSignal* out);
+int32_t KZAL_EngineReleaseDebugSignal();
+// Ours: renders `frames` frames on a stepped or frame-locked WAV device now (tests, "-audiowav").
+// 2 without a device, 4 when the device is not stepped.
+int32_t KZAL_EngineStepDevice(uint32_t frames);
+int32_t KZAL_DbToLin(double decibels, double* out);
+int32_t KZAL_LinToDb(double value, double* out);
+
+// ---- Sounds and voices ----
+// `imageBytes` (ours): how many bytes from `image` on belong to the entry; the sound's length
+// prefix must fit in them.
+int32_t KZAL_AudioCreate(const AudioAssetDesc* desc, int32_t* index);
+int32_t KZAL_GroupSetAssetData(int32_t groupId, int32_t indexInGroup, const uint8_t* image, uint64_t imageBytes);
+int32_t KZAL_AudioFind(const char* name, int32_t* index);
+int32_t KZAL_AudioExists(int32_t id, uint8_t* out);
+int32_t KZAL_AudioGetNumIds(int32_t* out);
+// Writes at most `capacity` ids (ours: the count a caller sized for); *written gets how many.
+int32_t KZAL_AudioGetIds(int32_t* out, int32_t capacity, int32_t* written);
+int32_t KZAL_AudioGetName(int32_t id, const char** out);
+int32_t KZAL_AudioGetPath(int32_t id, const char** out);
+int32_t KZAL_AudioGetType(int32_t id, int32_t* out);
+int32_t KZAL_AudioGetDuration(int32_t id, float* out);
+int32_t KZAL_AudioGetGroupId(int32_t id, int32_t* out);
+int32_t KZAL_AudioGetIdFromVoice(int32_t voiceId, int32_t* out);
+int32_t KZAL_AudioGetGain(int32_t id, float* out);
+int32_t KZAL_AudioGetPitch(int32_t id, float* out);
+int32_t KZAL_AudioGetListenerMask(int32_t id, uint32_t* out);
+int32_t KZAL_AudioSetGain(int32_t id, float gain, int32_t timeMs);
+int32_t KZAL_AudioSetPitch(int32_t id, float pitch);
+int32_t KZAL_AudioSetListenerMask(int32_t voiceId, uint32_t mask);
+int32_t KZAL_AudioPlay(const SoundPlayParams* params, int32_t* voiceId);
+int32_t KZAL_AudioStop(int32_t id);
+int32_t KZAL_AudioStopAll(uint8_t immediate);
+int32_t KZAL_AudioPause(int32_t id);
+int32_t KZAL_AudioResume(int32_t id);
+int32_t KZAL_AudioPauseAll();
+int32_t KZAL_AudioResumeAll();
+int32_t KZAL_AudioIsPaused(int32_t id, uint8_t* out);
+int32_t KZAL_AudioIsPlaying(int32_t id, uint8_t* out);
+int32_t KZAL_AudioGetPlaybackPosition(int32_t id, float* out);
+int32_t KZAL_AudioSetPlaybackPosition(int32_t id, float seconds);
+int32_t KZAL_AudioPopEndedEvent(AudioEndedEvent* out);
+
+// ---- Loop points ----
+int32_t KZAL_LoopGetStart(int32_t id, double* out);
+int32_t KZAL_LoopGetEnd(int32_t id, double* out);
+int32_t KZAL_LoopGetState(int32_t voiceId, uint8_t* out);
+int32_t KZAL_LoopSetStart(int32_t id, double seconds);
+int32_t KZAL_LoopSetEnd(int32_t id, double seconds);
+int32_t KZAL_LoopSetState(int32_t voiceId, uint8_t on);
+
+// ---- Emitters ----
+int32_t KZAL_EmitterCreate(int32_t* index);
+int32_t KZAL_EmitterExists(int32_t index, uint8_t* out);
+int32_t KZAL_EmitterFree(int32_t index);
+int32_t KZAL_EmitterSetPosition(int32_t index, double x, double y, double z);
+int32_t KZAL_EmitterSetVelocity(int32_t index, double x, double y, double z);
+int32_t KZAL_EmitterGetPosition(int32_t index, float* xyz);
+int32_t KZAL_EmitterGetVelocity(int32_t index, float* xyz);
+int32_t KZAL_EmitterSetFalloff(int32_t index, double reference, double maximum, double factor);
+int32_t KZAL_EmitterSetGain(int32_t index, double gain);
+int32_t KZAL_EmitterSetPitch(int32_t index, double pitch);
+int32_t KZAL_EmitterSetListenerMask(int32_t index, uint32_t mask);
+int32_t KZAL_EmitterGetGain(int32_t index, float* out);
+int32_t KZAL_EmitterGetPitch(int32_t index, float* out);
+int32_t KZAL_EmitterGetListenerMask(int32_t index, uint32_t* out);
+int32_t KZAL_EmitterSetBus(int32_t index, int32_t busId);
+int32_t KZAL_EmitterGetBus(int32_t index, int32_t* busId);
+
+// ---- Listeners (one listener, index 0) ----
+int32_t KZAL_ListenerGetCount(int32_t* out);
+int32_t KZAL_ListenerGetInfo(int32_t index, KzalListenerInfo* out);
+int32_t KZAL_ListenerGetData(int32_t index, KzalListenerData* out);
+int32_t KZAL_ListenerSetPosition(int32_t index, double x, double y, double z);
+int32_t KZAL_ListenerSetVelocity(int32_t index, double x, double y, double z);
+int32_t KZAL_ListenerSetOrientation(int32_t index, double atX, double atY, double atZ, double upX, double upY,
+                                    double upZ);
+int32_t KZAL_ListenerGetGain(int32_t index, float* out);
+int32_t KZAL_ListenerSetGain(int32_t index, double gain);
+int32_t KZAL_ListenerGetGlobalMask(uint32_t* out);
+int32_t KZAL_ListenerSetGlobalMask(uint32_t mask);
+
+// ---- Audio groups (states 0 not loaded, 1 loading, 2 loaded, 3 unloading) ----
+int32_t KZAL_GroupCreate(const char* name, int32_t* groupId);
+int32_t KZAL_GroupGetCount(int32_t* out);
+int32_t KZAL_GroupGetName(int32_t groupId, const char** out);
+int32_t KZAL_GroupGetState(int32_t groupId, int32_t* out);
+int32_t KZAL_GroupGetLoadProgress(int32_t groupId, double* out);
+int32_t KZAL_GroupGetNumAssets(int32_t groupId, int32_t* out);
+// The data-file slots whose group is the id, in slot order: at most `capacity` (ours) are written,
+// *written gets how many.
+int32_t KZAL_GroupGetAssetIds(int32_t groupId, int32_t* out, int32_t capacity, int32_t* written);
+int32_t KZAL_GroupGetGain(int32_t groupId, float* out);
+int32_t KZAL_GroupSetGain(int32_t groupId, float gain, int32_t timeMs);
+// The layer keeps `image` while the group is loaded and hands it back (KZAL_GroupPopFreedData).
+int32_t KZAL_GroupLoad(int32_t groupId, void* image);
+int32_t KZAL_GroupUnload(int32_t groupId);
+int32_t KZAL_GroupStopAll(int32_t groupId);
+int32_t KZAL_GroupPopLoadedEvent(int32_t* groupId);
+int32_t KZAL_GroupPopFreedData(void** out);

@@ -1,0 +1,336 @@
+// Engine entries of the audio layer: start, shutdown, the per-frame tick and the engine settings.
+#include <cmath>
+#include <string>
+
+#include "runner/kzal/bus/AudioMixBus.h"
+#include "runner/kzal/main/AudioAsset.h"
+#include "runner/kzal/main/AudioEmitter.h"
+#include "runner/kzal/main/AudioEndTracker.h"
+#include "runner/kzal/main/AudioEngine.h"
+#include "runner/kzal/main/AudioGroup.h"
+#include "runner/kzal/main/AudioListener.h"
+#include "runner/kzal/main/AudioVoices.h"
+#include "runner/kzal/main/Kzal.h"
+#include "runner/kzal/main/KzalLayer.h"
+#include "runner/kzal/openal/ALCdevice.h"
+#include "runner/kzal/openal/AudioMixer.h"
+#include "runner/kzal/openal/KzalCheck.h"
+#include "runner/kzal/openal/KzalSources.h"
+#include "runner/kzal/openal/SourceGains.h"
+
+namespace {
+
+KzalLayer g_layer;
+
+int32_t Missing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
+
+void OnSourcesFinished(void* user, const int32_t* ids, size_t count)
+{
+    static_cast<AudioEndTracker*>(user)->AddFinished(ids, count);
+}
+
+void StopAllVoicesNow()
+{
+    for (AudioVoice* v : AudioVoice_List())
+        if (v->active) Audio_StopSoundNoise(v, true);
+}
+
+int32_t DebugState(int32_t state)
+{
+    switch (state) {
+        case KZAL_INITIAL: return 0;
+        case KZAL_PENDING_START: return 1;
+        case KZAL_PLAYING: return 2;
+        case KZAL_PAUSED: return 3;
+        case KZAL_STOPPING: return 4;
+        default: return 5;
+    }
+}
+
+// Close, detach, open the default device again and attach it; the effects learn the new rate.
+void ReplaceDevice(AudioContext* c)
+{
+    CloseOutputDevice(c->device);
+    c->device = nullptr;
+    c->device = OpenOutputDevice();
+    if (AudioBusManager* m = Audio_MainMixBus())
+        m->ReconfigureEffects(int32_t(c->device->frequency), c->device->outputChannels);
+}
+
+}  // namespace
+
+KzalLayer& Kzal_Layer() { return g_layer; }
+
+void Kzal_DrainFinishedSources()
+{
+    AudioContext* c = AudioContext_GetCurrent();
+    if (!c || !g_layer.endTracker) return;
+    g_layer.finishedScratch.clear();
+    AudioContext_TakeFinished(c, &g_layer.finishedScratch);
+    g_layer.endTracker->AddFinished(g_layer.finishedScratch.data(), g_layer.finishedScratch.size());
+}
+
+int32_t Audio_GetALDistanceModel()
+{
+    const int32_t m = g_layer.falloffModel;
+    if (m == 0) return 0;
+    if (m >= 1 && m <= 8) return KZAL_INVERSE_DISTANCE - 1 + m;
+    KZAL_LogText("Audio falloff is an unknown model\n");
+    return -1;
+}
+
+// ---- Start and shutdown ----
+
+int32_t KZAL_Init()
+{
+    if (g_layer.started) return KZAL_OK;  // one start per shutdown
+    AudioMixer_Reset();
+    MixClock_Reset();
+    AudioContext* c = AudioContext_Create(nullptr);
+    AudioContext_SetCurrent(c);
+    AudioEngine_SetNumVoices(kAudioDefaultVoices);
+    AudioEngine_Start();
+    if (!Audio_MainMixBus()) Audio_SetMainMixBus(new AudioBusManager());
+    if (!g_layer.listener) g_layer.listener = new AudioListener();
+    if (!g_layer.endTracker) g_layer.endTracker = new AudioEndTracker();
+    g_layer.finishedScratch.reserve(256);
+    c->onFinished = OnSourcesFinished;
+    c->onFinishedUser = g_layer.endTracker;
+    c->device = OpenOutputDevice();
+    Audio_CreateSources(kAudioDefaultVoices);
+    kzalDistanceModel(KZAL_INVERSE_DISTANCE);
+    if (g_layer.listener) {
+        g_layer.listener->SetPosition(0, 0, 0);
+        g_layer.listener->SetVelocity(0, 0, 0);
+        g_layer.listener->SetOrientation(0, 0, 1, 0, 1, 0);
+        g_layer.listener->Update();
+    } else {
+        KZAL_ReportError(KZAL_NOT_INITIALISED, "Audio listener has not been initialised\n");
+    }
+    if (AudioGroup* g0 = AudioGroup_Manager().Find(0)) {
+        for (AudioAsset* a : g0->Sounds()) AudioAsset_Prepare(a);
+        g0->SetState(AudioGroup::kLoaded);
+    }
+    KZAL_SetNextStartTime(KZAL_ClockNow());
+    g_layer.startTime = 0;
+    g_layer.started = true;
+    return KZAL_OK;
+}
+
+int32_t KZAL_Quit()
+{
+    StopAllVoicesNow();
+    // Loader threads end before anything they prepare into goes away.
+    AudioGroup_Manager().Clear();
+    AudioContext* c = AudioContext_GetCurrent();
+    if (c) {
+        CloseOutputDevice(c->device);
+        c->device = nullptr;
+    }
+    Audio_DeleteSources();
+    AudioEngine_Destroy();
+    if (c) {
+        AudioContext_SetCurrent(nullptr);
+        AudioContext_Destroy(c);
+    }
+    delete g_layer.listener;
+    g_layer.listener = nullptr;
+    AudioEmitter_FreeAll();
+    AudioAsset_FreeAll();
+    Audio_DeleteVoices();
+    if (AudioBusManager* m = Audio_MainMixBus()) {
+        Audio_SetMainMixBus(nullptr);
+        delete m;
+    }
+    delete g_layer.endTracker;
+    g_layer.endTracker = nullptr;
+    GainFade_ClearAll();
+    g_layer.started = false;
+    return KZAL_OK;
+}
+
+// The eleven steps of the per-frame tick (the sync groups of step 5 and the play queues of step 11
+// join when those parts of the layer land).
+int32_t KZAL_Tick()
+{
+    if (!AudioEngine_IsRunning()) return KZAL_OK;
+    AudioContext* c = AudioContext_GetCurrent();
+    if (ConsumeDeviceChange() && c && c->device) ReplaceDevice(c);
+    Kzal_DrainFinishedSources();
+    if (g_layer.endTracker) g_layer.endTracker->Collect();
+    AudioVoices_ReleaseStopped();
+    const int64_t now = KZAL_ClockNow();
+    if (g_layer.startTime == 0) g_layer.startTime = now;
+    KZAL_SetNextStartTime(now);
+    AudioGroup_Manager().Update();
+    if (g_layer.listener) g_layer.listener->Update();
+    if (const AudioDecoder* d = AudioEngine_Decoder(); d && d->nextFailedTask) {
+        uint32_t voiceId = 0;
+        const char* error = nullptr;
+        while (d->nextFailedTask(&voiceId, &error)) {
+            KZAL_LogTextArg("Error: %s", error ? error : "");
+            if (AudioVoice* v = Audio_FindVoice(int32_t(voiceId))) {
+                if (g_layer.endTracker) g_layer.endTracker->MarkStopped(AudioVoice_SourceId(v));
+                kzalSourceStop(AudioVoice_SourceId(v));
+                Kzal_CheckALError("Stopping source", __FILE__, "HandleFailedDecodingTask", __LINE__);
+                Audio_ReleaseVoice(v);
+                Kzal_DrainFinishedSources();
+            }
+        }
+    }
+    GainFade_UpdateAll();
+    AudioVoices_PushGains();
+    AudioVoices_PushEmitters();
+    return KZAL_OK;
+}
+
+int32_t KZAL_SubTick()
+{
+    if (AudioEngine_IsRunning()) AudioEngine_Wake();
+    return KZAL_OK;
+}
+
+// ---- Settings ----
+
+int32_t KZAL_EngineSetNumVoices(int32_t count)
+{
+    int32_t n = count > 0 ? count : 0;
+    if (n > kAudioMaxVoices) {
+        KZAL_Print(KZAL_LOG_WARNING, "Warning: Audio channel count %d is above the limit of %d; using %d\n", n,
+                   kAudioMaxVoices, kAudioMaxVoices);
+        n = kAudioMaxVoices;
+    }
+    if (n == AudioEngine_GetNumVoices()) return KZAL_OK;
+    KZAL_LogInt("Setting audio channel count to %d\n", n);
+    StopAllVoicesNow();
+    AudioEngine_SetNumVoices(n);
+    Audio_DeleteSources();
+    Audio_DeleteVoices();
+    if (g_layer.endTracker) g_layer.endTracker->FlushAll();
+    Audio_CreateSources(n);
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineSetFalloffModel(int32_t model)
+{
+    if (model < 0 || model > 8) return KZAL_ReportError(KZAL_BAD_VALUE, "Value does not map to an audio falloff model\n");
+    kzalDistanceModel(model == 0 ? 0 : KZAL_INVERSE_DISTANCE - 1 + model);
+    Kzal_CheckALError("Setting distance model", __FILE__, "KZAL_EngineSetFalloffModel", __LINE__);
+    g_layer.falloffModel = model;
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineIsAvailable(uint8_t* out)
+{
+    if (!out) return Missing();
+    *out = 1;
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineGetSampleRate(int32_t* out)
+{
+    if (!out) return Missing();
+    AudioContext* c = AudioContext_GetCurrent();
+    if (!c || !c->device) return KZAL_ReportError(KZAL_NOT_INITIALISED, "Audio output device has not been initialised\n");
+    *out = int32_t(c->device->frequency);
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineGetNumSources(int32_t* out)
+{
+    if (!out) return Missing();
+    AudioContext* c = AudioContext_GetCurrent();
+    if (!c) return KZAL_ReportError(KZAL_NOT_INITIALISED, "Audio context has not been initialised\n");
+    HostLock lock(c->lock);
+    *out = int32_t(c->sources.size());
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineGetDebugInfo(KzalDebugRecord* out, int32_t capacity, int32_t* written)
+{
+    if (!out || !written) return Missing();
+    AudioContext* c = AudioContext_GetCurrent();
+    if (!c) return KZAL_ReportError(KZAL_NOT_INITIALISED, "The audio context has not been initialised\n");
+    // The labels are copied: a buffer may be deleted once the lock is released.
+    static thread_local std::vector<std::string> labels;
+    HostLock lock(c->lock);
+    const int32_t n = std::min<int32_t>(capacity, int32_t(c->sources.size()));
+    labels.assign(size_t(n > 0 ? n : 0), std::string());
+    for (int32_t i = 0; i < n; ++i) {
+        const ALSource* s = c->sources[size_t(i)];
+        const ALBuffer* b = s->currentBuffer;
+        KzalDebugRecord& r = out[i];
+        r.source = s->id;
+        r.buffer = b ? int32_t(b->id) : -1;
+        labels[size_t(i)] = b && !b->name.empty() ? b->name : "none";
+        r.label = labels[size_t(i)].c_str();
+        r.bus = s->bus ? s->bus->Id() : -1;
+        r.buffersQueued = s->buffersQueued;
+        r.gain = int32_t(s->currentGain * 65535.0f);
+        r.frames = int32_t(s->samplePosition);
+        r.seconds = b && b->frequency > 0 ? float(s->samplePosition) / float(b->frequency) : 0.0f;
+        r.state = DebugState(s->state);
+    }
+    *written = n > 0 ? n : 0;
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineGetNumEmitters(int32_t* lastIndex, int32_t* slotCount, int32_t* activeCount)
+{
+    if (!lastIndex || !slotCount || !activeCount) return Missing();
+    const auto& table = AudioEmitter_Table();
+    int32_t last = -1, active = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i]) last = int32_t(i);
+        if (table[i] && table[i]->active) ++active;
+    }
+    *lastIndex = last;
+    *slotCount = int32_t(table.size());
+    *activeCount = active;
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineSetDebugMode(uint8_t on)
+{
+    AudioEngine_SetDebugMode(on != 0);
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineAcquireDebugSignal(KzalDebugSignal* out)
+{
+    if (!out) return Missing();
+    if (!AudioEngine_IsDebugMode()) return KZAL_ReportError(KZAL_NOT_ALLOWED, "Debug mode is not enabled\n");
+    AudioEngine_AcquireDebugSignal(&out->data, &out->channels, &out->frames);
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineReleaseDebugSignal()
+{
+    if (!AudioEngine_IsDebugMode()) return KZAL_ReportError(KZAL_NOT_ALLOWED, "Debug mode is not enabled\n");
+    AudioEngine_ReleaseDebugSignal();
+    return KZAL_OK;
+}
+
+int32_t KZAL_EngineStepDevice(uint32_t frames)
+{
+    AudioContext* c = AudioContext_GetCurrent();
+    if (!c || !c->device) return KZAL_ReportError(KZAL_NOT_INITIALISED, "Audio output device has not been initialised\n");
+    auto* wav = dynamic_cast<ALCdevice_wav*>(c->device);
+    if (!wav || wav->Config().mode == EAudioWavMode::Paced || !wav->Step(frames))
+        return KZAL_ReportError(KZAL_NOT_ALLOWED, "The audio output device is not stepped\n");
+    return KZAL_OK;
+}
+
+int32_t KZAL_DbToLin(double db, double* out)
+{
+    if (!out) return Missing();
+    *out = std::pow(10.0, db / 20.0);
+    return KZAL_OK;
+}
+
+int32_t KZAL_LinToDb(double value, double* out)
+{
+    if (!out) return Missing();
+    *out = 20.0 * std::log10(value);
+    return KZAL_OK;
+}

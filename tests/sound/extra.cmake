@@ -1,0 +1,5 @@
+# The runner-side audio tests run the runner executable on the audio demo.
+add_dependencies(test_${name} runner audio_data)
+target_compile_definitions(test_${name} PRIVATE
+  KZ_RUNNER_EXE="$<TARGET_FILE:runner>"
+  KZ_AUDIO_DEMO="${PROJECT_BINARY_DIR}/examples/audio/data.win")

@@ -1,0 +1,154 @@
+// The runner's audio interface: the guard rule, the error rule, the play built-ins and the other
+// rows of the audio table written so far, and sounds as assets.
+#include "SoundFixture.h"
+#include "runner/code/Code_Function.h"
+#include "runner/function/Function_Asset.h"
+#include "runner/function/Function_Sound.h"
+
+using builtin_call::Call;
+using builtin_call::Errors;
+using builtin_call::Num;
+
+TEST_F(SoundTest, NoAudioIsSilent)
+{
+    Runner_Settings().noAudio = true;
+    CConsoleCapture console;
+    Audio_Init();
+    EXPECT_EQ(Audio_GetState(), 0);
+    SoundPlayParams p;
+    p.sound = 0;
+    EXPECT_EQ(Audio_SoundPlay(p), -1);
+    EXPECT_FALSE(Audio_SoundIsPlaying(0));
+    Audio_Tick();
+    Audio_SoundStopAll();
+    EXPECT_EQ(Audio_Find("snd_dc"), -1);
+    EXPECT_EQ(Audio_AssetFind("snd_dc"), -1);
+    EXPECT_EQ(Audio_SoundGetName(0), "<undefined>");
+    EXPECT_EQ(console.Get().find("kzal"), std::string::npos) << console.Get();
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SoundTest, WrappersWarnBeforeTheStartAndAfterTheQuit)
+{
+    CConsoleCapture console;
+    Audio_SoundStop(400001);
+    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised kzal from Audio_SoundStop\n"));
+    StartWithSound();
+    EXPECT_EQ(Audio_GetState(), 1);
+    Audio_Quit();
+    EXPECT_EQ(Audio_GetState(), 2);
+    EXPECT_EQ(Audio_SoundGetDuration(0), -1.0);
+    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised kzal from Audio_SoundGetDuration\n"));
+    Audio_Tick();
+    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised kzal from Audio_Tick\n"));
+    EXPECT_EQ(Audio_EmitterGetPitch(0), 1.0);  // other defaults
+    EXPECT_EQ(Audio_EmitterGetListenerMask(0), 1u);
+    EXPECT_EQ(Audio_LinToDb(1.0), -std::numeric_limits<double>::infinity());
+}
+
+TEST_F(SoundTest, ErrorRule)
+{
+    StartWithSound();
+    struct Row {
+        bool throwing;
+        std::function<void()> call;
+        std::string raised;   // the script error's exact message ("" for none)
+        std::string printed;  // a debug-console line ("" for none)
+    };
+    const std::string emitter = "Index did not map to an existing audio emitter\n";
+    const std::vector<Row> rows = {
+        {true, [] { Audio_EmitterFree(7); }, emitter, ""},
+        {false, [] { Audio_EmitterFree(7); }, "", "Error: " + emitter},
+        {true, [] { Audio_SoundPause(499999); }, "", "Error: Index did not map to an existing sound instance\n"},
+        {true, [] { Audio_EngineSetFalloffModel(12); }, "Value does not map to an audio falloff model\n", ""},
+        {true, [] { Audio_CheckError(42); }, "Unknown kzal error - please report this as a bug!\n", ""},
+        {false, [] { Audio_CheckError(42); }, "", "Error: Unknown kzal error - please report this as a bug!\n"},
+        {true, [] { Audio_CheckError(8); }, "", ""},
+        {true, [] { EXPECT_EQ(Audio_Find("snd_none"), -1); }, "", ""},  // no message for an unknown name
+    };
+    for (const Row& r : rows) {
+        Errors().clear();
+        CConsoleCapture console;
+        Audio_SetThrowOnError(r.throwing);
+        r.call();
+        if (r.raised.empty())
+            EXPECT_TRUE(Errors().empty()) << Errors().front();
+        else
+            EXPECT_EQ(Errors(), std::vector<std::string>{r.raised});
+        if (r.printed.empty())
+            EXPECT_EQ(console.Get().find("Error"), std::string::npos) << console.Get();
+        else
+            EXPECT_TRUE(console.Has(r.printed)) << console.Get();
+    }
+}
+
+TEST_F(SoundTest, PlayBuiltinsAndTheirArguments)
+{
+    Code_Function_Free();
+    Sound_RegisterBuiltins();
+    ASSERT_EQ(g_BuiltinFunctionCount, kSoundBuiltinCount);
+    EXPECT_STREQ(g_BuiltinFunctions[0].name, "audio_listener_position");
+    const int32_t s = StartWithSound();
+    ASSERT_EQ(s, 0);
+
+    Call("audio_play_sound", {s, 1});
+    EXPECT_TRUE(builtin_call::HasError("audio_play_sound requires at least 3 arguments"));
+
+    RValue undefined;
+    struct Row {
+        std::vector<builtin_call::Arg> args;
+        float gain, offset;
+    };
+    const std::vector<Row> rows = {
+        {{s, 5, 0, undefined, 2}, 1.0f, 2.0f},   // undefined keeps the gain, the offset is read
+        {{s, 5, 0, -3}, 0.0f, -1.0f},            // a negative gain plays silently
+        {{s, 5, 0, 1, -1}, 1.0f, -1.0f},         // -1: from the sound's start position
+        {{s, 5, 0, 1, -2}, 1.0f, 0.0f},          // other negative offsets: 0
+    };
+    for (const Row& r : rows) {
+        const std::vector<builtin_call::Arg>& a = r.args;
+        RValue voice;
+        switch (a.size()) {
+            case 4: voice = Call("audio_play_sound", {a[0], a[1], a[2], a[3]}); break;
+            default: voice = Call("audio_play_sound", {a[0], a[1], a[2], a[3], a[4]}); break;
+        }
+        const int32_t id = int32_t(Num(voice));
+        ASSERT_GE(id, 400001);
+        AudioVoice* v = Audio_FindVoice(id);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->gain.Value(), r.gain);
+        EXPECT_EQ(v->startOffset, r.offset);
+        EXPECT_EQ(v->priority, 5.0f);
+    }
+
+    const int32_t v = int32_t(Num(Call("audio_play_sound", {s, 0, 1})));
+    EXPECT_EQ(Num(Call("audio_is_playing", {v})), 1.0);
+    Call("audio_sound_gain", {v, 0.25, 0});
+    EXPECT_EQ(Audio_FindVoice(v)->gain.Value(), 0.25f);
+    Call("audio_sound_pitch", {v, 2.0});
+    EXPECT_EQ(Audio_FindVoice(v)->pitch, 2.0f);
+    Call("audio_pause_sound", {v});
+    EXPECT_TRUE(Audio_SoundIsPaused(v));
+    Call("audio_resume_sound", {v});
+    EXPECT_FALSE(Audio_SoundIsPaused(v));
+    Call("audio_stop_sound", {v});
+    EXPECT_EQ(Num(Call("audio_is_playing", {v})), 0.0);
+    Call("audio_stop_all", {});
+    EXPECT_EQ(Num(Call("audio_is_playing", {s})), 0.0);
+
+    Errors().clear();
+    Call("audio_emitter_create", {});
+    EXPECT_EQ(Errors(), std::vector<std::string>{"audio_emitter_create() is not implemented yet"});
+    Code_Function_Free();
+}
+
+TEST_F(SoundTest, DataFileSoundsAreAssets)
+{
+    const int32_t s = StartWithSound();
+    EXPECT_EQ(Asset_FindIndexOfType("snd_dc", ASSET_SOUND), s);
+    EXPECT_STREQ(Asset_GetName(s, ASSET_SOUND), "snd_dc");
+    EXPECT_EQ(Asset_GetName(s + 1, ASSET_SOUND), nullptr);
+    int32_t type = -1;
+    EXPECT_EQ(Asset_FindIndexByName("snd_dc", &type), s);
+    EXPECT_EQ(type, ASSET_SOUND);
+}
