@@ -80,8 +80,8 @@ TEST_F(DataFileTest, FullFileLoadsWithHeaderStringsPathsAndOptions) {
     EXPECT_TRUE(cap.Has("ID_STRG\n"));
     EXPECT_TRUE(cap.Has("LoadGameData()\n"));
     EXPECT_TRUE(cap.Has("Process Chunk: PATH"));
-    EXPECT_TRUE(cap.Has("Chunk SPRT ("));
-    EXPECT_TRUE(cap.Has("the loader of sprites is not in this runner yet"));
+    EXPECT_TRUE(cap.Has("Chunk SCPT ("));
+    EXPECT_TRUE(cap.Has("the loader of scripts is not in this runner yet"));
 }
 
 TEST_F(DataFileTest, FormSizeOffByOneLoadsNothing) {
@@ -126,8 +126,8 @@ TEST_F(DataFileTest, UnknownChunkFailsTheLoadButTheWalkGoesOn) {
 // per chunk, and without -debugoutput); a second load says it again.
 TEST_F(DataFileTest, SkippedChunkKindsAreReportedOnce) {
     kztools::SWriteOptions opt;
-    opt.inject.push_back({"SOND", {0, 0, 0, 0}, "PATH"});
-    opt.inject.push_back({"SOND", {0, 0, 0, 0}, "PATH"});
+    opt.inject.push_back({"FUNC", {0, 0, 0, 0}, "PATH"});
+    opt.inject.push_back({"FUNC", {0, 0, 0, 0}, "PATH"});
     opt.inject.push_back({"NINE", {0, 0, 0, 0}, "PATH"});
     opt.inject.push_back({"NINE", {0, 0, 0, 0}, "PATH"});
     const auto bytes = kztools::DataWin_BuildOrThrow(SampleGame(), opt);
@@ -139,7 +139,7 @@ TEST_F(DataFileTest, SkippedChunkKindsAreReportedOnce) {
     for (int load = 0; load < 2; ++load) {
         CConsoleCapture cap(false);
         EXPECT_TRUE(LoadBytes(bytes).secondPass);
-        EXPECT_EQ(count(cap.Get(), "Chunk SOND (4 bytes) skipped: the loader of sounds is not in this runner yet\n"), 1u)
+        EXPECT_EQ(count(cap.Get(), "Chunk FUNC (4 bytes) skipped: the loader of function-reference chains of the compiled-code link is not in this runner yet\n"), 1u)
             << cap.Get();
         EXPECT_EQ(count(cap.Get(), "Nine-slice resource type not handled yet\n"), 1u) << cap.Get();
     }

@@ -152,8 +152,9 @@ protected:
         CompiledCodeLink_Register(&FillLink);
         fixture = WriteFixture();
         // Settings the command line does not reset (ours, like -frames) start from their defaults.
+        // No audio: its pacing thread would sleep on the same fake clock as the frames measured here.
         Runner_Settings() = CRunSettings();
-        std::vector<std::string> args = {"-game", fixture, "-headless"};
+        std::vector<std::string> args = {"-game", fixture, "-headless", "-noaudio"};
         Runner_ParseCommandLine(&args);
         Run_SetPacing(false);
         ASSERT_TRUE(Runner_PreInit());

@@ -288,6 +288,8 @@ struct SShader {
   std::string vertex, fragment;
   std::string vertexError, fragmentError;
   std::vector<std::string> attributes;
+};
+
 // Sounds (SOND) and audio groups (AGRP); the data of the sounds of group 0 goes into AUDO. Entry i
 // of `sounds` is the sound with asset index i; an absent entry is an empty slot (offset 0).
 struct SSound {
