@@ -2,6 +2,7 @@
 // Function_DSQueues.cpp (stacks, queues, priority queues), Function_DSList.cpp, Function_DSMap.cpp
 // and Function_DSGrid.cpp.
 #include "runner/function/Function_DS.h"
+#include "runner/function/Function_GPU.h"
 
 #include "runner/ds/DS_Map.h"
 #include "runner/extension/DLL.h"
@@ -67,6 +68,18 @@ const Row kHeadRows[] = {
 int32_t NewEventMap() { return DS_MapCreateFromPairs(0, nullptr); }
 void AddEventNumber(int32_t map, const char* key, double value) { DS_MapAddNumber(map, key, value); }
 
+// gpu_get_state and gpu_set_state read and write their state map through these.
+int32_t NewStateMap() { return DS_MapCreateFromPairs(0, nullptr); }
+bool StateMapExists(int32_t map) { return DS_GetMap(map) != nullptr; }
+void AddStateReal(int32_t map, const char* key, double value) { DS_MapAddNumber(map, key, value); }
+void VisitStateMap(int32_t map, void (*visit)(const RValue* key, const RValue* value, void* user), void* user)
+{
+    DSLockScope lock;
+    const CDS_Map* m = DS_GetMap(map);
+    if (!m) return;
+    for (const DSMapNode* n = m->FirstEntry(); n; n = m->After(n)) visit(&n->key, &n->value, user);
+}
+
 } // namespace
 
 void DS_RegisterFunctions()
@@ -84,6 +97,15 @@ void DS_RegisterFunctions()
     maker.addNumber = AddEventNumber;
     maker.destroy = DS_MapDestroy;
     AsyncCompletion_SetMapMaker(maker);
+
+    GpuStateMapServices gpu;
+    gpu.lock = DS_Lock;
+    gpu.unlock = DS_Unlock;
+    gpu.create = NewStateMap;
+    gpu.exists = StateMapExists;
+    gpu.addReal = AddStateReal;
+    gpu.forEach = VisitStateMap;
+    GPUState_SetMapServices(&gpu);
 
     DLL_CallbackRoutines callbacks = DLL_GetCallbackRoutines();
     callbacks.mapCreateFromPairs = reinterpret_cast<void*>(&DS_MapCreateFromPairsV);
