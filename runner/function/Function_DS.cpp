@@ -63,9 +63,8 @@ const Row kHeadRows[] = {
     {"ds_exists", F_ds_exists, 2},
 };
 
-// async_load's map for each asynchronous event ("id", "status", ...), made and destroyed around it.
-int32_t NewEventMap() { return DS_MapCreateFromPairs(0, nullptr); }
-void AddEventNumber(int32_t map, const char* key, double value) { DS_MapAddNumber(map, key, value); }
+// The "post a map event" routine handed to a native library's RegisterCallbacks.
+void PostMapEvent(int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); }
 
 } // namespace
 
@@ -79,13 +78,8 @@ void DS_RegisterFunctions()
     DS_RegisterPriorityFunctions();
     DS_RegisterGridFunctions();
 
-    AsyncMapMaker maker;
-    maker.create = NewEventMap;
-    maker.addNumber = AddEventNumber;
-    maker.destroy = DS_MapDestroy;
-    AsyncCompletion_SetMapMaker(maker);
-
     DLL_CallbackRoutines callbacks = DLL_GetCallbackRoutines();
+    callbacks.postMapEvent = reinterpret_cast<void*>(&PostMapEvent);
     callbacks.mapCreateFromPairs = reinterpret_cast<void*>(&DS_MapCreateFromPairsV);
     callbacks.mapAddNumber = reinterpret_cast<void*>(&DS_MapAddNumber);
     callbacks.mapAddString = reinterpret_cast<void*>(&DS_MapAddString);
