@@ -62,7 +62,11 @@
 #include "runner/room/RoomTable.h"
 #include "runner/room/Room_Class.h"
 #include "runner/sprite/Primitives.h"
+#include "runner/buffer/BufferAsync.h"
+#include "runner/function/Function_Dialog.h"
+#include "runner/function/Function_OS.h"
 #include "runner/run/AsyncCompletion.h"
+#include "runner/run/SystemQueries.h"
 #include "runner/run/CommandLine.h"
 #include "runner/motion/Command_Builtins.h"
 #include "runner/run/Console.h"
@@ -412,13 +416,17 @@ void InitVXLFunctions()
             Resource_RegisterBuiltins();
             Asset_InstallLookups();
         }
-        else if (group == "Interaction..") Function_Window_RegisterMessages(); // show_message opens the group
+        else if (group == "Interaction..") {
+            Function_Window_RegisterMessages(); // show_message opens the group
+            Dialog_RegisterBuiltins();          // the dialogs and high scores that follow it
+        }
         else if (group == "Buffers..") Function_Buffer_Register();
         else if (group == "3D..") Matrix3D_RegisterBuiltins();
         else if (group == "Misc..") Misc_RegisterBuiltins();
         else if (group == "Time..") Time_RegisterBuiltins();
         else if (group == "DS..") DS_RegisterFunctions();
         else if (group == "Shaders..") VertexFormat_RegisterBuiltins(); // after the shader built-ins
+        else if (group == "Tavro..") OS_RegisterBuiltins();             // the operating-system queries
     }
     KZ_DEBUG_PRINTF("Fini\n");
 }
@@ -1037,6 +1045,7 @@ void DoAStep()
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
     IO_Poll();
+    OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
     Run_Update();
     if (g_NewRoom != kRoomChangeNone) return;
     Flush();
@@ -1159,7 +1168,11 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.highscoreSave);
     // Background jobs stop before anything they could touch is freed; their results are dropped.
     JobManager_Global().Shutdown();
+    // Request threads are stopped and every queued record goes without its event; an open buffer
+    // group is dropped with its queued files.
     AsyncCompletion_Clear();
+    Buffer_AsyncReset();
+    OS_ResetPause();
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
     for (CRoom*& r : s_liveRooms) {
