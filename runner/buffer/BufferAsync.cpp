@@ -10,6 +10,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/ds/DS.h"
 #include "runner/file/FileResolve.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/value/Error.h"
 
@@ -272,7 +273,7 @@ void AsyncSaveLoad_Work(HTTP_REQ_CONTEXT* record)
             }
             if (IBuffer* b = Buffer_Get(n->buffer))
                 Buffer_CopyFromMemory(b, bytes, length, 0, n->size, n->offset, true, false, false);
-            std::free(bytes);
+            KZ_FREE(bytes);  // the loaders' block comes from the memory manager
         }
     }
     record->m_Status.store(kAsyncStatusFinished);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runner/file/FileResolve.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/run/RunModules.h"
 
 namespace {
@@ -73,7 +74,7 @@ void Highscore_Load()
     int32_t size = 0;
     uint8_t* bytes = File_LoadFromSaveArea(kFileName, &size);
     Highscore_LoadFromBytes(bytes, bytes ? size_t(size) : 0);
-    std::free(bytes);
+    KZ_FREE(bytes);  // the loader's block comes from the memory manager
 }
 
 void Highscore_Add(const char* name, int32_t score)

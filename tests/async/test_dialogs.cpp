@@ -10,7 +10,7 @@
 
 #include "host/dialog/Dialog.h"
 #include "host/dialog/DialogChooser.h"
-#include "tests/async/AsyncFixture.h"
+#include "common/AsyncFixture.h"
 
 using namespace asynctest;
 namespace fs = std::filesystem;

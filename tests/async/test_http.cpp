@@ -10,7 +10,7 @@
 #include "common/ConsoleCapture.h"
 #include "common/LoopbackHttpServer.h"
 #include "host/http/HttpTransfer.h"
-#include "tests/async/AsyncFixture.h"
+#include "common/AsyncFixture.h"
 
 using namespace asynctest;
 using Server = LoopbackHttpServer;

@@ -10,7 +10,7 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/file/FileResolve.h"
-#include "tests/async/AsyncFixture.h"
+#include "common/AsyncFixture.h"
 
 using namespace asynctest;
 
