@@ -19,6 +19,7 @@ static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t) && std::atomic<int
               "the extension slot reads the counter as a plain 32-bit integer");
 
 HTTP_REQ_CONTEXT* s_head = nullptr;
+HTTP_REQ_CONTEXT* s_tail = nullptr;  // the last record, so appends cost nothing
 void (*s_dispatch)(int32_t) = nullptr;
 // Pass numbers of the poller: a record visited in pass p carries p; a record pushed at the head
 // while pass p runs is given p so that it waits for the next pass.
@@ -134,12 +135,12 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t blockSize, AsyncProc
     }
     m_BlockSize = m_pData ? blockSize : 0;
     if (append && s_head) {
-        HTTP_REQ_CONTEXT* last = s_head;
-        while (last->m_pNext) last = last->m_pNext;
-        last->m_pNext = this;
+        s_tail->m_pNext = this;
+        s_tail = this;
     } else {
         m_pNext = s_head;
         s_head = this;
+        if (!s_tail) s_tail = this;
         if (s_inPass) m_PassSeen = s_pass;
     }
     m_pProcess = process;
@@ -204,9 +205,11 @@ HTTP_REQ_CONTEXT* Async_FindRecord(int32_t id)
 bool Async_Unlink(HTTP_REQ_CONTEXT* record)
 {
     AsyncListLock hold;
-    for (HTTP_REQ_CONTEXT** p = &s_head; *p; p = &(*p)->m_pNext) {
+    HTTP_REQ_CONTEXT* previous = nullptr;
+    for (HTTP_REQ_CONTEXT** p = &s_head; *p; previous = *p, p = &(*p)->m_pNext) {
         if (*p == record) {
             *p = record->m_pNext;
+            if (s_tail == record) s_tail = previous;
             record->m_pNext = nullptr;
             return true;
         }
@@ -337,6 +340,7 @@ void AsyncCompletion_Clear()
     AsyncListLock hold;
     while (HTTP_REQ_CONTEXT* r = s_head) {
         s_head = r->m_pNext;
+        if (!s_head) s_tail = nullptr;
         r->m_pNext = nullptr;
         if (r->m_pCleanup) r->m_pCleanup(r);
         delete r;

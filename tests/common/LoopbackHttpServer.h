@@ -6,6 +6,7 @@
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -138,6 +139,10 @@ private:
             if (poll(&p, 1, 20) <= 0) continue;
             const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
+            // The head and the body go out in separate writes: without this the second waits for
+            // the client's delayed acknowledgement of the first.
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             std::lock_guard<std::mutex> g(m_lock);
             m_clients.insert(fd);
             m_workers.emplace_back([this, fd] { Serve(fd); });
