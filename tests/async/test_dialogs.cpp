@@ -10,6 +10,10 @@
 
 #include "host/dialog/Dialog.h"
 #include "host/dialog/DialogChooser.h"
+#include "common/BuiltinCall.h"
+#include "runner/code/Code_Function.h"
+#include "runner/function/Function_Dialog.h"
+#include "runner/function/Function_Window.h"
 #include "common/AsyncFixture.h"
 
 using namespace asynctest;
@@ -136,6 +140,33 @@ TEST_F(Dialogs, InConsoleModeEveryDialogIsAnsweredAtOnce)
     EXPECT_EQ(Dialog_AskFileName(true, "Saves|*.sav", "a", "", ""), "");
     Dialog_SetConsoleWriter(nullptr);
     Dialog_SetMode(mode);
+}
+
+// The built-ins follow show_message in the interaction family and forward to the requests; the
+// dialogs are titled with the window's caption.
+TEST_F(Dialogs, BuiltinsFollowShowMessageAndForward)
+{
+    using namespace builtin_call;
+    ErrorRecorder errors;
+    Code_Function_Free();
+    Function_Window_RegisterMessages();
+    Dialog_RegisterBuiltins();
+    int32_t message = -1, question = -1, last = -1;
+    ASSERT_TRUE(Code_Function_Find("show_message", &message));
+    ASSERT_TRUE(Code_Function_Find("show_question", &question));
+    ASSERT_TRUE(Code_Function_Find("draw_highscore", &last));
+    EXPECT_EQ(question, message + 1);
+    EXPECT_EQ(last, message + 20);
+    const double id = Num(Call("get_string_async", {"Name?", "Kim"}));
+    const double login = Num(Call("get_login_async", {"kim", "pw"}));
+    EXPECT_EQ(login, id + 1);
+    ASSERT_EQ(Opens().size(), 1u);
+    EXPECT_EQ(Opens()[0].id, int32_t(id));
+    EXPECT_EQ(Opens()[0].kind, kDialogInput);
+    EXPECT_EQ(Opens()[0].caption, "Made with Vexlo");
+    EXPECT_EQ(Opens()[0].prompt, "Name?");
+    EXPECT_EQ(Opens()[0].defaultText, "Kim");
+    Code_Function_Free();
 }
 
 TEST(DialogChooser, ArgumentVectorsAndTheDefaultExtension)

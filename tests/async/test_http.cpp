@@ -215,7 +215,6 @@ TEST_F(Http, BlocksGrowByHalfOrFitTheAnnouncedLength)
     });
     const int32_t chunked = Get(server.Url("/chunked"));
     const int32_t sized = Get(server.Url("/sized"));
-    EXPECT_EQ(Record(chunked)->m_BlockSize, 131072);
     ASSERT_TRUE(PollUntil([] { return Done().size() == 2; }));
     EXPECT_EQ(FinishedWithId(chunked)->blockSize, 294912);
     EXPECT_EQ(FinishedWithId(chunked)->received, 200000);

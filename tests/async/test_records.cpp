@@ -9,6 +9,7 @@
 #include "runner/buffer/BufferAsync.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
+#include "runner/extension/ExtensionInterface.h"
 #include "runner/file/FileResolve.h"
 #include "common/AsyncFixture.h"
 
@@ -136,6 +137,47 @@ TEST_F(Records, WhatAPassVisits)
     EXPECT_EQ(order.back(), "73");
     EXPECT_EQ(visits, 2);
     HTTP_RemoveRequest(idle);
+}
+
+// A native library reaches the records through its interface table: the id counter (the id of
+// its next request), map events with and without a buffer, and HTTP requests with the runner's
+// connect timeout whose process routine receives the record.
+TEST_F(Records, TheExtensionSlotsReachTheRecords)
+{
+    KZRunnerInterface t{};
+    ExtensionInterface_Fill(&t);
+    ASSERT_NE(t.pHTTP_ID, nullptr);
+    EXPECT_EQ(*t.pHTTP_ID, Async_PeekRequestId());
+    reinterpret_cast<void (*)(int32_t, int32_t)>(t.AsyncPostMap)(MapWith("n", 5), 70);
+    const int32_t buffer = Buffer_Create(1, 1, 1);
+    reinterpret_cast<void (*)(int32_t, int32_t, int32_t)>(t.AsyncPostMapWithBuffer)(MapWith("n", 6), buffer, 71);
+    EXPECT_EQ(*t.pHTTP_ID, Async_PeekRequestId());
+    EXPECT_EQ(Async_Poll(), 2);
+    ASSERT_EQ(Events().size(), 2u);
+    EXPECT_EQ(Events()[0].values.at("n"), "5");
+    EXPECT_EQ(Events()[1].subtype, 71);
+    EXPECT_EQ(Buffer_Get(buffer), nullptr);
+
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Response rs;
+        rs.body = r.method + ":" + r.body;
+        return rs;
+    });
+    using Get = void (*)(const char*, void*, void*, void*);
+    using Post = void (*)(const char*, const char*, void*, void*, void*);
+    using Request = void (*)(const char*, const char*, const char*, const void*, void*, void*, void*, int);
+    void* keep = reinterpret_cast<void*>(&KeepFinished);
+    const int32_t get = *t.pHTTP_ID;
+    reinterpret_cast<Get>(t.HTTP_Get)(server.Url("/").c_str(), keep, nullptr, nullptr);
+    const int32_t post = *t.pHTTP_ID;
+    reinterpret_cast<Post>(t.HTTP_Post)(server.Url("/").c_str(), "a=1", keep, nullptr, nullptr);
+    const int32_t request = *t.pHTTP_ID;
+    reinterpret_cast<Request>(t.HTTP_Request)(server.Url("/").c_str(), "PATCH", "", "xy", keep, nullptr, nullptr, 2);
+    ASSERT_TRUE(PollUntil([] { return Done().size() == 3; }));
+    EXPECT_EQ(FinishedWithId(get)->body, "GET:");
+    EXPECT_EQ(FinishedWithId(post)->body, "POST:a=1");
+    EXPECT_EQ(FinishedWithId(request)->body, "PATCH:xy");
+    Buffer_FreeAll();
 }
 
 }  // namespace
