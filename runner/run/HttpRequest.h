@@ -50,7 +50,6 @@ struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
     char* m_pErrorText = nullptr;    // 512 bytes, or null
     int32_t m_ConnectTimeout = 0;    // milliseconds
     std::atomic<bool> m_ThreadEnded{false};
-    std::atomic<bool> m_ThreadRunning{false};
 };
 
 struct HTTP_REQ_CONTEXT_FULL : HTTP_REQ_CONTEXT_WIN32 {
