@@ -88,8 +88,8 @@ int32_t OS_GetDeviceInfo()
     m->AddNamedValue("video_adapter_dedicatedvideomemory", 0, nullptr);
     m->AddNamedValue("video_adapter_dedicatedsystemmemory", 0, nullptr);
     m->AddNamedValue("video_adapter_sharedsystemmemory", 0, nullptr);
-    // The device and its context stand where a Direct3D 11 device and context would; there is no
-    // separate swap chain object.
+    // The graphics device and its context fill the device and context keys; there is no swap chain
+    // object of its own.
     AddPointer(m, "video_d3d11_device", GR_D3D_Device);
     AddPointer(m, "video_d3d11_context", GR_D3D_Device ? GR_D3D_Device->GetContext() : nullptr);
     AddPointer(m, "video_d3d11_swapchain", nullptr);
