@@ -67,7 +67,11 @@
 #include "runner/room/Room_Class.h"
 #include "runner/sprite/Primitives.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/buffer/BufferAsync.h"
+#include "runner/function/Function_Dialog.h"
+#include "runner/function/Function_OS.h"
 #include "runner/run/AsyncCompletion.h"
+#include "runner/run/SystemQueries.h"
 #include "runner/run/CommandLine.h"
 #include "runner/motion/Command_Builtins.h"
 #include "runner/run/Console.h"
@@ -427,7 +431,10 @@ void InitVXLFunctions()
             Resource_RegisterBuiltins();
             Asset_InstallLookups();
         }
-        else if (group == "Interaction..") Function_Window_RegisterMessages(); // show_message opens the group
+        else if (group == "Interaction..") {
+            Function_Window_RegisterMessages(); // show_message opens the group
+            Dialog_RegisterBuiltins();          // the dialogs and high scores that follow it
+        }
         else if (group == "Buffers..") {
             Function_Buffer_Register();
             VertexBuffer_RegisterBuiltins();
@@ -441,6 +448,7 @@ void InitVXLFunctions()
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
         }
+        else if (group == "Tavro..") OS_RegisterBuiltins();             // the operating-system queries
     }
     KZ_DEBUG_PRINTF("Fini\n");
 }
@@ -1063,6 +1071,7 @@ void DoAStep()
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
     IO_Poll();
+    OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
     Run_Update();
     if (g_NewRoom != kRoomChangeNone) return;
     Flush();
@@ -1186,7 +1195,11 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.highscoreSave);
     // Background jobs stop before anything they could touch is freed; their results are dropped.
     JobManager_Global().Shutdown();
+    // Request threads are stopped and every queued record goes without its event; an open buffer
+    // group is dropped with its queued files.
     AsyncCompletion_Clear();
+    Buffer_AsyncReset();
+    OS_ResetPause();
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
     for (CRoom*& r : s_liveRooms) {
