@@ -109,16 +109,10 @@ static void BM_EnterRoom(benchmark::State& state)
     for (int k = 0; k < placed; ++k) CRoom::AddInstanceRecord(templ, (float)k, 0, 0);
     CLayer* layer = LayerManager::AddLayer(templ, 100, "Instances", kLayerKindRoom);
     for (int k = 0; k < placed; k += 2) {
-        auto* e = new CLayerInstanceElement();
+        auto* e = static_cast<CLayerInstanceElement*>(LayerManager::TakeElement(kLayerElementInstance));
         e->id = Layer_NextElementId();
-        e->instanceId = templ->instanceTable->records[k]->id;
-        e->layer = layer;
-        e->next = layer->first;
-        if (layer->first) layer->first->previous = e;
-        else layer->last = e;
-        layer->first = e;
-        ++layer->elementCount;
-        templ->layers.elementMap.Insert(e->id, e);
+        e->inst_id = templ->instanceTable->records[k]->id;
+        LayerManager::LinkElement(templ, layer, e, false);
     }
     for (auto _ : state) {
         CRoom* live = new CRoom();

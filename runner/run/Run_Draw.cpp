@@ -59,15 +59,16 @@ bool Drawable(const CInstance* i)
     return i->object != nullptr;
 }
 
-// The room's active instances back to front: the layers from the last (deepest) to the first, each
-// from its first element to its last, then any instance on no layer. A stable sort by depth keeps
+// The room's active instances back to front: the visible layers from the last (deepest) to the
+// first, each from its first element to its last, then any instance on no layer. A stable sort by depth keeps
 // that order at equal depth; the order rarely changes between frames, so the check usually finds
 // it sorted already.
 void BuildOrder(CRoom* room)
 {
     s_order.clear();
-    for (CLayer* l = room->layers.last; l; l = l->previous) {
-        for (CLayerElementBase* e = l->first; e; e = e->next) {
+    for (CLayer* l = room->layers.last; l; l = l->prev) {
+        if (!l->visible) continue;
+        for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
             if (e->type != kLayerElementInstance) continue;
             CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
             if (i && !(i->instFlags & kInstInactive)) s_order.push_back(i);
