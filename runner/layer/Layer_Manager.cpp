@@ -262,9 +262,11 @@ CLayer* LayerManager::GetLayerFromName(CRoom* room, const char* name)
 CLayer* LayerManager::GetLayerAtDepth(CRoom* room, int32_t depth, bool dynamicOnly)
 {
     if (!room) return nullptr;
+    // View-space and GUI layers lead the list in a section of their own: a deeper one there does
+    // not end the walk through the room layers.
     for (CLayer* l = room->layers.first; l; l = l->next) {
         if (l->depth == depth && (!dynamicOnly || l->dynamic)) return l;
-        if (l->depth > depth) break;
+        if (l->depth > depth && l->kind == kLayerKindRoom) break;
     }
     return nullptr;
 }
