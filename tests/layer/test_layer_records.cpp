@@ -34,7 +34,8 @@ TEST_F(LayerRecordTest, InstancePoolRefillsInDoublingBatches)
     // The other pools start at their own sizes.
     const int32_t sizes[] = {32, 32, 256, 32, 64, 32, 32, 1024, 32, 32, 32};
     for (int32_t kind = 0; kind <= 10; ++kind) {
-        if (kind != kLayerElementInstance) EXPECT_EQ(LayerManager::GetPoolStats(kind).refill, sizes[kind]) << kind;
+        if (kind == kLayerElementInstance) continue;
+        EXPECT_EQ(LayerManager::GetPoolStats(kind).refill, sizes[kind]) << kind;
     }
 }
 
