@@ -176,12 +176,11 @@ static void BM_DepthChanges(benchmark::State& state)
         }
     };
     auto queue = [&]() {
-        InstanceList& list = ActiveLists_DepthChange();
         for (Mover& m : movers) {
             float d = -m.i->y;
             if (d == m.i->depth) continue;
             m.i->depth = d;
-            list.AddOnce(m.i);
+            ActiveLists_QueueDepthChange(m.i);
         }
     };
     for (int f = 0; f < 300; ++f) {

@@ -113,7 +113,11 @@ bool InstanceList::Contains(const CInstance* i) const
 
 void InstanceList::AddOnce(CInstance* i)
 {
-    if (Contains(i)) return;
+    if (!Contains(i)) Append(i);
+}
+
+void InstanceList::Append(CInstance* i)
+{
     if (count >= capacity) {
         int32_t want = capacity ? capacity * 2 : 32;
         void* grown = KZ_REALLOC(items, sizeof(CInstance*) * (uint64_t)want);
@@ -132,6 +136,8 @@ void InstanceList::RemoveAll(const CInstance* i)
     count = w;
 }
 
+void InstanceList::Reset() { count = 0; }
+
 void InstanceList::Clear()
 {
     KZ_FREE(items);
@@ -144,6 +150,21 @@ InstanceList& ActiveLists_ObjectChange() { return s_objectChange; }
 InstanceList& ActiveLists_DepthChange() { return s_depthChange; }
 InstanceList& ActiveLists_LayerChange() { return s_layerChange; }
 
+void ActiveLists_QueueDepthChange(CInstance* i)
+{
+    if (!i || (i->instFlags & kInstQueuedDepthChange)) return;
+    int32_t before = s_depthChange.count;
+    s_depthChange.Append(i);
+    if (s_depthChange.count != before) i->instFlags |= kInstQueuedDepthChange;  // else out of memory
+}
+
+void ActiveLists_ClearDepthChanges()
+{
+    for (int32_t k = 0; k < s_depthChange.count; ++k)
+        if (s_depthChange.items[k]) s_depthChange.items[k]->instFlags &= ~kInstQueuedDepthChange;
+    s_depthChange.Reset();
+}
+
 void ActiveLists_Init()
 {
     ActiveLists_Free();
@@ -155,6 +176,7 @@ void ActiveLists_Init()
 
 void ActiveLists_Free()
 {
+    ActiveLists_ClearDepthChanges();
     for (InstanceList* l : {&s_activation, &s_objectChange, &s_depthChange, &s_layerChange}) l->Clear();
     g_InstanceListsChanged = g_InstanceListsChangedDraw = false;
 }
@@ -162,7 +184,10 @@ void ActiveLists_Free()
 void ActiveLists_RemoveInstance(CInstance* instance)
 {
     s_activation.RemoveAll(instance);
-    s_depthChange.RemoveAll(instance);
+    if (instance && (instance->instFlags & kInstQueuedDepthChange)) {
+        s_depthChange.RemoveAll(instance);
+        instance->instFlags &= ~kInstQueuedDepthChange;
+    }
 }
 
 // ---- id map ----
@@ -875,6 +900,7 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
     bool ok = true;
     id = GetS32(b, &ok);
     uint32_t f = GetU32(b, &ok);
+    f &= ~kInstQueuedDepthChange;  // a saved instance is on no pending list
     instFlags = (f & ~kInstOnLayer) | (instFlags & kInstOnLayer);
     int32_t objIndex = GetS32(b, &ok);
     if (!ok) return false;
@@ -971,7 +997,7 @@ void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
         KZObjectBase tmp(0, VALUE_UNSET);
         tmp.varMap = none;  // the destructor releases the old variables
     }
-    instFlags = s->instFlags;
+    instFlags = (s->instFlags & ~kInstQueuedDepthChange) | (instFlags & kInstQueuedDepthChange);
     if (s->pathTimeline) {
         const InstancePathTimeline* p = s->pathTimeline;
         SetPathIndex(p->path_index);

@@ -212,7 +212,7 @@ LAYER_BUILTIN(F_LayerDepth)
         CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
         if (!i) continue;
         i->depth = (float)depth;
-        ActiveLists_DepthChange().AddOnce(i);
+        ActiveLists_QueueDepthChange(i);
     }
 }
 

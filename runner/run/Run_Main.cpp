@@ -973,11 +973,13 @@ void UpdateActiveLists()
     change.Clear();
     // Instances whose depth a script changed move to the layer of their new depth.
     InstanceList& depth = ActiveLists_DepthChange();
-    for (int32_t k = 0; k < depth.count && g_RunRoom; ++k) {
+    for (int32_t k = 0; k < depth.count; ++k) {
         CInstance* inst = depth.items[k];
-        if (inst && !(inst->instFlags & kInstGone)) LayerManager::InstanceDepthChanged(g_RunRoom, inst);
+        if (!inst) continue;
+        inst->instFlags &= ~kInstQueuedDepthChange;
+        if (g_RunRoom && !(inst->instFlags & kInstGone)) LayerManager::InstanceDepthChanged(g_RunRoom, inst);
     }
-    depth.Clear();
+    depth.Reset();  // keeps its storage: depth changes come every frame
 }
 
 // The update pass. Each pass is followed by settling (UpdateActiveLists); a room change requested

@@ -194,7 +194,7 @@ TEST_F(LayerFunctionTest, LayerDepthQueuesItsInstances)
     CLayer* l = Layer(r, 10, "L");
     CLayer* front = Layer(r, 20, "front");
     CInstance* i = OnLayer(r, l, 0);
-    ActiveLists_DepthChange().Clear();
+    ActiveLists_ClearDepthChanges();
     CallBuiltin("layer_depth", {LayerRef(l->id), Real(10)});
     EXPECT_EQ(ActiveLists_DepthChange().count, 0);
     CallBuiltin("layer_depth", {LayerRef(l->id), Real(30)});

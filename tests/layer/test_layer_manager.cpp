@@ -124,7 +124,7 @@ TEST_F(LayerManagerTest, DynamicLayersFollowDepthChanges)
 
     // b leaves for 25: not alone on its layer, so it is placed again on a new dynamic layer.
     b->depth = 25;
-    ActiveLists_DepthChange().AddOnce(b);
+    ActiveLists_QueueDepthChange(b);
     UpdateActiveLists();
     CLayer* dyn25 = LayerManager::GetLayerFromID(r, b->layer);
     ASSERT_NE(dyn25, nullptr);
@@ -133,14 +133,14 @@ TEST_F(LayerManagerTest, DynamicLayersFollowDepthChanges)
     // Now alone at 25, moved to 30: the layer itself moves (it stays the same layer).
     int32_t id25 = dyn25->id;
     b->depth = 30;
-    ActiveLists_DepthChange().AddOnce(b);
+    ActiveLists_QueueDepthChange(b);
     UpdateActiveLists();
     EXPECT_EQ(b->layer, id25);
     EXPECT_EQ(dyn25->depth, 30);
     EXPECT_EQ(ActiveLists_DepthChange().count, 0);
     // Moved to 60 (20 or more away): placed again, the emptied layer destroyed.
     b->depth = 60;
-    ActiveLists_DepthChange().AddOnce(b);
+    ActiveLists_QueueDepthChange(b);
     UpdateActiveLists();
     EXPECT_EQ(LayerManager::GetLayerFromID(r, id25), nullptr);
     CLayer* dyn60 = LayerManager::GetLayerFromID(r, b->layer);
@@ -156,7 +156,7 @@ TEST_F(LayerManagerTest, DynamicLayersFollowDepthChanges)
     int32_t dyn15 = b->layer;
     ASSERT_NE(LayerManager::GetLayerFromID(r, dyn15), dyn);
     b->depth = 10;
-    ActiveLists_DepthChange().AddOnce(b);
+    ActiveLists_QueueDepthChange(b);
     UpdateActiveLists();
     EXPECT_EQ(b->layer, dyn->id);
     EXPECT_EQ(dyn->elements.count, 2);
