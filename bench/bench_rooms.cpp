@@ -26,6 +26,31 @@
 #include "runner/platform/MemoryTotals.h"
 #include "runner/run/Run.h"
 
+// Every heap allocation of the process is counted (the C library's allocator stands behind operator
+// new, the memory manager's pools and its large blocks), so "no allocation" is measured, not assumed.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+}
+namespace {
+int64_t g_heapAllocations = 0;
+}
+extern "C" void* malloc(size_t n)
+{
+    ++g_heapAllocations;
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size)
+{
+    ++g_heapAllocations;
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n)
+{
+    ++g_heapAllocations;
+    return __libc_realloc(p, n);
+}
 
 namespace {
 struct Runtime {
@@ -148,7 +173,8 @@ BENCHMARK(BM_EnterRoom)->Arg(100)->Arg(1000);
 // the dynamic layers of their depths, or take their layer along when alone on it). Timed: the
 // queueing and the settling. Reported over the timed frames, after 300 frames to settle: the pool
 // refills of layers and instance elements (records are only allocated by refills) and the growth of
-// the memory manager's used bytes (the room's maps).
+// the memory manager's used bytes (the room's maps), and the heap allocations made inside the timed
+// queueing and settling.
 static void BM_DepthChanges(benchmark::State& state)
 {
     Runtime rt;
@@ -191,18 +217,22 @@ static void BM_DepthChanges(benchmark::State& state)
     int64_t used0 = 0, free0 = 0, peak0 = 0;
     Memory_GetTotals(&used0, &free0, &peak0);
     const LayerPoolStats layers0 = LayerManager::GetPoolStats(0), elements0 = LayerManager::GetPoolStats(2);
+    int64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         step();
         state.ResumeTiming();
+        const int64_t before = g_heapAllocations;
         queue();
         UpdateActiveLists();
+        allocations += g_heapAllocations - before;
     }
     int64_t used1 = 0, free1 = 0, peak1 = 0;
     Memory_GetTotals(&used1, &free1, &peak1);
     const LayerPoolStats layers1 = LayerManager::GetPoolStats(0), elements1 = LayerManager::GetPoolStats(2);
     state.counters["pool_refills"] = double((layers1.refill != layers0.refill) + (elements1.refill != elements0.refill));
     state.counters["manager_bytes_grown"] = double(used1 - used0);
+    state.counters["heap_allocs"] = double(allocations);
     state.counters["layers"] = room->layers.count;
     state.SetItemsProcessed(state.iterations() * n);
     g_RunRoom = nullptr;

@@ -54,5 +54,5 @@ func _idle(_delta):
 	last = t0
 	if frame == WARM + FRAMES:
 		print("%s frame_ms %.3f script_ms %.3f" % ["ysort" if ysort else "plain", sum_frame / 1000.0 / FRAMES, sum_script / 1000.0 / FRAMES])
-		return true
+		quit()
 	return false
