@@ -4,7 +4,7 @@
 // depth (250). On frame 20 "back" and "front" swap depths; on frame 30 the white square jumps to
 // depth 50. Each square's draw begin event prints its name and depth as the draw pass meets it, back
 // to front, on frames 1, 21 and 31; the expected order follows from the depths alone.
-// The picture itself is compared with a reference once sprites draw.
+// tests/examples (example_depths) compares the last frame with examples/depths/expected.png.
 #include <gtest/gtest.h>
 
 #include <cstdio>
