@@ -4,7 +4,8 @@
 // depth (250). On frame 20 "back" and "front" swap depths; on frame 30 the white square jumps to
 // depth 50. Each square's draw begin event prints its name and depth as the draw pass meets it, back
 // to front, on frames 1, 21 and 31; the expected order follows from the depths alone.
-// tests/examples (example_depths) compares the last frame with examples/depths/expected.png.
+// The last frame, drawn on the GL device, is example_depths' (tests/examples): it compares the frame
+// with examples/depths/expected.png.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,8 +40,7 @@ std::vector<std::string> RunDemo(const std::string& game, int frames, const std:
 TEST(DepthsDemo, TheStackingFollowsTheLayerDepths)
 {
     int code = -1;
-    const std::string frame = std::string(KZ_TEST_BINARY_DIR) + "/depths_last.png";
-    const std::vector<std::string> out = RunDemo(KZ_DEPTHS_DEMO, 32, " -lastframe '" + frame + "'", &code);
+    const std::vector<std::string> out = RunDemo(KZ_DEPTHS_DEMO, 32, "", &code);
     EXPECT_EQ(code, 0);
     const std::vector<std::string> expected = {
         "frame 1",  "  red 300",  "  white 250", "  green 200", "  yellow 150", "  blue 100",
@@ -52,9 +52,6 @@ TEST(DepthsDemo, TheStackingFollowsTheLayerDepths)
         if (l.rfind("frame ", 0) == 0 || l.rfind("  ", 0) == 0) printed.push_back(l);
     EXPECT_EQ(printed, expected);
     for (const std::string& l : out) EXPECT_EQ(l.find("ERROR"), std::string::npos) << l;
-    FILE* f = fopen(frame.c_str(), "rb");
-    EXPECT_NE(f, nullptr) << "no last frame written";
-    if (f) fclose(f);
 }
 
 } // namespace
