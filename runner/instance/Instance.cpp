@@ -853,7 +853,7 @@ void CInstance::WriteToBuffer(IBuffer* b)
 {
     // The bounding box is recomputed by the geometry code; without it a stale box is written as is.
     PutS32(b, id);
-    PutU32(b, instFlags);
+    PutU32(b, instFlags & ~kInstQueuedDepthChange);  // a place on a pending list is not saved
     PutS32(b, object_index);
     PutS32(b, sprite_index);
     for (float f : {image_index, image_speed, image_xscale, image_yscale, image_angle, image_alpha}) PutF32(b, f);
@@ -899,13 +899,15 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
 {
     bool ok = true;
     id = GetS32(b, &ok);
+    // Whether this instance stands on a layer and on the pending depth-change list is its own
+    // state, not the saved one's (a queued flag lost here would leave a stale pointer on the list).
+    constexpr uint32_t kOwn = kInstOnLayer | kInstQueuedDepthChange;
     uint32_t f = GetU32(b, &ok);
-    f &= ~kInstQueuedDepthChange;  // a saved instance is on no pending list
-    instFlags = (f & ~kInstOnLayer) | (instFlags & kInstOnLayer);
+    instFlags = (f & ~kOwn) | (instFlags & kOwn);
     int32_t objIndex = GetS32(b, &ok);
     if (!ok) return false;
     SetObjectIndex(objIndex, addToObjectList && !(f & kInstDeactivated));
-    instFlags = (f & ~kInstOnLayer) | (instFlags & kInstOnLayer);
+    instFlags = (f & ~kOwn) | (instFlags & kOwn);
     lastFrameCount = -1.0f;
     sprite_index = GetS32(b, &ok);
     float* imageFields[] = {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha};
