@@ -219,6 +219,10 @@ int64_t Run_GetFrameCount() { return s_frameCount; }
 int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
+CRoom* Run_GetKeptRoom(int32_t index)
+{
+    return index >= 0 && size_t(index) < s_liveRooms.size() ? s_liveRooms[size_t(index)] : nullptr;
+}
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
@@ -448,7 +452,10 @@ void InitVXLFunctions()
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
         }
-        else if (group == "Tavro..") OS_RegisterBuiltins();             // the operating-system queries
+        else if (group == "Tavro..") {
+            OS_RegisterBuiltins();               // the operating-system queries
+            LayerManager::RegisterFunctions();   // after the platform rows
+        }
     }
     KZ_DEBUG_PRINTF("Fini\n");
 }
@@ -806,6 +813,7 @@ void Room_End(bool gameEnd)
     InstanceList& carried = Room_CarriedInstances();
     carried.Clear();
     if (!room) return;
+    LayerManager::RoomEndLayers(room);
     for (CInstance* i = room->active.head; i; i = i->next) {
         bool carry = (i->instFlags & kInstNonRoomLayer) ||
                      ((i->instFlags & kInstPersistent) && !(i->instFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)));
@@ -814,8 +822,14 @@ void Room_End(bool gameEnd)
     for (CInstance* i = room->deactivated.head; i; i = i->next) {
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
-    // Carried instances leave the room they stood in; the room must not free them.
-    for (int32_t k = 0; k < carried.count; ++k) CRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
+    // Carried instances leave the room they stood in; the room must not free them. One standing on
+    // a view-space or GUI layer of a room that is torn down keeps its element: the layer is parked
+    // with it for the next room.
+    for (int32_t k = 0; k < carried.count; ++k) {
+        CInstance* inst = carried.items[k];
+        bool parked = !room->persistent && (inst->instFlags & kInstNonRoomLayer);
+        CRoom::RemoveInstanceKeepObject(room, inst, !parked);
+    }
     UpdateActiveLists();
     Flush();
     if (room->persistent) {
@@ -830,6 +844,7 @@ void Room_End(bool gameEnd)
         Collision_ResetTrees();
     } else {
         if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
+        LayerManager::DestroyAllLayers(room);
         delete room;
     }
     g_RunRoom = nullptr;
@@ -860,6 +875,7 @@ void Room_Start(int32_t index, bool gameStart)
         g_RunRoom = room;
         CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
+    LayerManager::AttachParkedLayers(room);
     Collision_RebuildTrees(false);
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
@@ -885,6 +901,7 @@ void Room_Start(int32_t index, bool gameStart)
         }
     }
     carried.Clear();
+    LayerManager::RoomStartLayers(room);
     if (fresh) {
         for (int32_t k = 0; k < room->creationOrderCount; ++k) {
             CInstance* inst = Instance_Find(room->creationOrder[k]);
@@ -993,7 +1010,15 @@ void UpdateActiveLists()
         }
     }
     change.Clear();
-    ActiveLists_DepthChange().Clear();
+    // Instances whose depth a script changed move to the layer of their new depth.
+    InstanceList& depth = ActiveLists_DepthChange();
+    for (int32_t k = 0; k < depth.count; ++k) {
+        CInstance* inst = depth.items[k];
+        if (!inst) continue;
+        inst->instFlags &= ~kInstQueuedDepthChange;
+        if (g_RunRoom && !(inst->instFlags & kInstGone)) LayerManager::InstanceDepthChanged(g_RunRoom, inst);
+    }
+    depth.Reset();  // keeps its storage: depth changes come every frame
     Audio_SubTick();
 }
 
@@ -1226,6 +1251,7 @@ void Runner_Shutdown()
     TimeSource_DestroyAll();
     TimeSource_Shutdown();
     Room_Free();
+    LayerManager::Shutdown();
     ObjectLists_Free();
     Event_FreeCodes();
     Object_FreeAll();

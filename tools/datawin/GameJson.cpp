@@ -910,7 +910,8 @@ class CLoader {
 
   void Room(const CNode& n) {
     n.Keys({"name", "caption", "width", "height", "speed", "persistent", "creation_code", "creation_code_file",
-            "views_enabled", "clear_window", "clear_display", "physics", "views", "instances", "creation_order"});
+            "views_enabled", "clear_window", "clear_display", "physics", "views", "instances", "creation_order",
+            "layers"});
     SRoom r;
     r.name = n.Str("name", "");
     r.caption = n.Str("caption", "");
@@ -995,7 +996,95 @@ class CLoader {
       for (size_t i = 0; i < co->Size(); ++i) order.push_back(static_cast<int32_t>(co->At(i).AsInt(0, INT32_MAX)));
       r.creationOrder = order;
     }
+    if (auto ls = n.Get("layers"))
+      for (size_t i = 0; i < ls->Size(); ++i) r.layers.push_back(Layer(ls->At(i)));
     m_game.rooms.push_back(std::move(r));
+  }
+
+  // A colour ("colour" 0xBBGGRR) with its "alpha" 0..1 in the top byte.
+  static uint32_t ColourAlpha(const CNode& n) {
+    uint32_t colour = static_cast<uint32_t>(n.Int("colour", 0xFFFFFF, 0, 0xFFFFFF));
+    double alpha = n.Num("alpha", 1.0);
+    if (alpha < 0 || alpha > 1) n.Fail("alpha is between 0 and 1");
+    return (static_cast<uint32_t>(std::lround(alpha * 255)) << 24) | colour;
+  }
+
+  SLayer Layer(const CNode& n) {
+    n.Keys({"name", "id", "type", "depth", "offset", "speed", "visible", "instances", "background", "sprites",
+            "tilemap"});
+    SLayer l;
+    l.name = n.Str("name", "");
+    l.id = static_cast<int32_t>(n.Int("id", m_nextLayerId, 0, INT32_MAX));
+    m_nextLayerId = std::max<int64_t>(m_nextLayerId, static_cast<int64_t>(l.id) + 1);
+    l.type = 2;
+    if (auto t = n.Get("type")) {
+      if (t->IsString()) {
+        static const std::map<std::string, int32_t> kinds = {
+            {"background", 1}, {"instances", 2}, {"assets", 3}, {"tiles", 4}, {"effect", 6}};
+        auto it = kinds.find(t->AsString());
+        if (it == kinds.end()) t->Fail("unknown layer type \"" + t->AsString() + "\"");
+        l.type = it->second;
+      } else {
+        l.type = static_cast<int32_t>(t->AsInt(0, INT32_MAX));
+      }
+    }
+    l.depth = static_cast<int32_t>(n.Int("depth", 0));
+    auto offset = n.Nums("offset", 2, {0, 0});
+    auto speed = n.Nums("speed", 2, {0, 0});
+    l.xoffset = static_cast<float>(offset[0]);
+    l.yoffset = static_cast<float>(offset[1]);
+    l.hspeed = static_cast<float>(speed[0]);
+    l.vspeed = static_cast<float>(speed[1]);
+    l.visible = n.Bool("visible", true);
+    if (auto is = n.Get("instances"))
+      for (size_t i = 0; i < is->Size(); ++i) l.instances.push_back(static_cast<int32_t>(is->At(i).AsInt(0, INT32_MAX)));
+    if (auto b = n.Get("background")) {
+      b->Keys({"sprite", "visible", "foreground", "htiled", "vtiled", "stretch", "colour", "alpha", "image_index",
+               "image_speed", "speed_type"});
+      l.bgSprite = OptRef(*b, "sprite", m_sprites, "sprite");
+      l.bgVisible = b->Bool("visible", true);
+      l.bgForeground = b->Bool("foreground", false);
+      l.bgHTiled = b->Bool("htiled", false);
+      l.bgVTiled = b->Bool("vtiled", false);
+      l.bgStretch = b->Bool("stretch", false);
+      l.bgColour = ColourAlpha(*b);
+      l.bgImageIndex = static_cast<float>(b->Num("image_index", 0));
+      l.bgImageSpeed = static_cast<float>(b->Num("image_speed", 0));
+      l.bgSpeedType = static_cast<int32_t>(b->Int("speed_type", 0));
+    }
+    if (auto ss = n.Get("sprites")) {
+      for (size_t i = 0; i < ss->Size(); ++i) {
+        CNode e = ss->At(i);
+        e.Keys({"name", "sprite", "x", "y", "scale", "colour", "alpha", "image_speed", "speed_type", "image_index",
+                "angle"});
+        SAssetSprite a;
+        a.name = e.Str("name", "");
+        a.sprite = OptRef(e, "sprite", m_sprites, "sprite");
+        a.x = static_cast<int32_t>(e.Num("x", 0, true));
+        a.y = static_cast<int32_t>(e.Num("y", 0, true));
+        auto scale = e.Nums("scale", 2, {1, 1});
+        a.xscale = static_cast<float>(scale[0]);
+        a.yscale = static_cast<float>(scale[1]);
+        a.colour = ColourAlpha(e);
+        a.imageSpeed = static_cast<float>(e.Num("image_speed", 1));
+        a.speedType = static_cast<int32_t>(e.Int("speed_type", 0));
+        a.imageIndex = static_cast<float>(e.Num("image_index", 0));
+        a.angle = static_cast<float>(e.Num("angle", 0));
+        l.sprites.push_back(a);
+      }
+    }
+    if (auto t = n.Get("tilemap")) {
+      t->Keys({"tileset", "width", "height", "cells"});
+      l.tileset = static_cast<int32_t>(t->Int("tileset", -1));
+      l.tilesWide = static_cast<int32_t>(t->Int("width", 0, 0, 1 << 16));
+      l.tilesHigh = static_cast<int32_t>(t->Int("height", 0, 0, 1 << 16));
+      if (auto cs = t->Get("cells"))
+        for (size_t i = 0; i < cs->Size(); ++i) l.tiles.push_back(static_cast<uint32_t>(cs->At(i).AsInt(0, UINT32_MAX)));
+      if (l.tiles.size() != static_cast<size_t>(l.tilesWide) * static_cast<size_t>(l.tilesHigh))
+        t->Fail("a tilemap has width x height cells");
+    }
+    NoEntries(n);
+    return l;
   }
 
   void OptionsIni(const CNode& ini) {
@@ -1030,6 +1119,7 @@ class CLoader {
   std::vector<SImageRGBA> m_images;
   NameMap m_audioGroups;
   const NameMap m_defaultGroup{{"audiogroup_default", 0}};
+  int64_t m_nextLayerId = 1;
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
   std::set<int32_t> m_ids;
   int64_t m_nextId = 100000;
