@@ -130,7 +130,10 @@ bool VorbisStream::ReadInfo()
     duration = info.duration;
     sampleRate = info.sampleRate;
     channels = info.channels;
-    encodedSize = uint64_t(encoded);
+    // The decoder's encoded length can stop short of the data (it ends at the last page's start):
+    // a memory stream's reader stays bounded by the data it was given, or a later seek would read
+    // past what the length allows and fail.
+    if (!sourceData) encodedSize = uint64_t(encoded);
     totalFrames = frames;
     loopEnd = frames;
     return true;
@@ -283,6 +286,16 @@ void VorbisFileStream::SetError(const char* text)
 {
     VorbisStream::SetError(text);
     CloseFile();
+}
+
+size_t VorbisMemory_Read(void* destination, size_t size, size_t count, CompressedAudioStream* stream)
+{
+    return MemRead(destination, size, count, stream);
+}
+
+int VorbisMemory_Seek(CompressedAudioStream* stream, int64_t offset, int origin)
+{
+    return MemSeek(stream, offset, origin);
 }
 
 // ---- One-shot helpers ----

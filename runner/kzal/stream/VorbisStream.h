@@ -86,5 +86,11 @@ void VorbisMemory_QueryInfo(const uint8_t* data, uint64_t size, VorbisInfo* out)
 // The same for a file, through the layer's file table; failures print "Error: Failed to open file
 // stream..." (level 2).
 void VorbisFile_QueryInfo(const char* fileName, VorbisInfo* out);
+// The memory reader the decoder is given (the stream is its data source): read copies min(size x
+// count, bytes left) bytes and answers that; seek from the start (0), the current position (1) or
+// the end (2, size + offset) answers 0, or -1 for another origin or a result outside 0 .. size,
+// which leaves the position at the size (beyond) or at 0 (below).
+size_t VorbisMemory_Read(void* destination, size_t size, size_t count, CompressedAudioStream* stream);
+int VorbisMemory_Seek(CompressedAudioStream* stream, int64_t offset, int origin);
 // The text of a decoder error code ("Unknown error code.\n" for any other).
 const char* Vorbis_ErrorText(int32_t code);
