@@ -107,7 +107,10 @@ bool TaskIsIdle(DecodingTask* t)
         default: return false;
     }
     if (t->pendingMessages.load() > 0) return false;
-    return t->streamState.load() != kStreamOpen || !BufferQueue_HasWork(t->queue);
+    const int32_t stream = t->streamState.load();
+    // A source that let go of the queue: the task closes its stream and finishes on its next pass.
+    if ((stream == kStreamOpen || stream == kStreamAtEnd) && BufferQueue_RefCount(t->queue) < 2) return false;
+    return stream != kStreamOpen || !BufferQueue_HasWork(t->queue);
 }
 
 // ---- Workers ----
