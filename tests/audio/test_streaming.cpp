@@ -125,7 +125,18 @@ TEST(BufferQueue, PoolGrowsAndResizes)
 TEST(Streaming, VoiceCountResizesTheQueuePool)
 {
     Layer layer("voicecount");
+    const int32_t level = layer.AddSound("level", DcWav(48000));
     layer.Start();
+    // A playing sync group and a fed play queue hold voices across the change: the group stops and
+    // the queue hands its ranges back, and neither touches the deleted voices afterwards (ASan).
+    int32_t group = -1, track = -1, queue = -1, voice = -1;
+    ASSERT_EQ(KZAL_SyncGroupCreate(1, &group), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupAddSound(group, level, &track), KZAL_OK);
+    ASSERT_EQ(KZAL_SyncGroupPlay(group), KZAL_OK);
+    ASSERT_EQ(KZAL_QueueCreate(2, 48000, 0, 1, &queue), KZAL_OK);
+    const std::vector<uint8_t> range(960, 1);
+    ASSERT_EQ(KZAL_QueueBuffer(queue, range.data(), 5, 0, 960, &voice), KZAL_OK);
+    layer.Frame();
     AudioStreamingSystem* s = AudioStreamingSystem_Get();
     ASSERT_TRUE(s != nullptr);
     EXPECT_EQ(s->bufferQueues->allQueues.size(), 64u);
@@ -139,7 +150,21 @@ TEST(Streaming, VoiceCountResizesTheQueuePool)
         EXPECT_EQ(s->bufferQueues->freeQueues.size(), r.queues) << r.voices;
         EXPECT_EQ(s->decodeWorkers->workers.size(), 4u);
         EXPECT_EQ(AudioStreamingSystem_GetVoiceCount(), uint64_t(r.voices));
+        layer.Frame();
     }
+    uint8_t playing = 1;
+    ASSERT_EQ(KZAL_SyncGroupIsPlaying(group, &playing), KZAL_OK);
+    EXPECT_EQ(playing, 0);
+    AudioQueueEvent e{};
+    int32_t written = 0;
+    ASSERT_EQ(KZAL_QueueGetEvents(&e, 1, &written), KZAL_OK);
+    ASSERT_EQ(written, 1);
+    EXPECT_EQ(e.bufferId, 5);
+    int32_t count = -1;
+    ASSERT_EQ(KZAL_QueueGetNumBuffers(queue, &count), KZAL_OK);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(KZAL_QueueBuffer(queue, range.data(), 6, 0, 960, &voice), KZAL_OK);  // a new voice
+    EXPECT_GT(Layer::Play(queue), 0);
 }
 
 // Messages for a task that is still new wait in the worker's inbox, reach the task on its first pass

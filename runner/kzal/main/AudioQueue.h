@@ -15,5 +15,8 @@ struct AudioVoice;
 void Audio_RecycleQueueBuffers(AudioVoice* voice, int32_t queueId, bool shutdown);
 // Tick step 11: every play queue's first non-stopping voice, shutdown 0.
 void AudioQueue_RecycleAll();
+// Before the voices are made anew (a voice-count change): every queue's ranges still on its voice
+// are handed back (events with shutdown 0) and the queue forgets its voice.
+void AudioQueue_LetGoOfVoices();
 // Forgets every pending event (KZAL_Quit).
 void AudioQueue_ClearEvents();

@@ -215,6 +215,11 @@ int32_t KZAL_EngineSetNumVoices(int32_t count)
     }
     if (uint64_t(n) == AudioStreamingSystem_GetVoiceCount()) return KZAL_OK;
     KZAL_LogInt("Setting audio channel count to %d\n", n);
+    // Nothing may keep a voice record past its deletion: queues hand back their ranges and forget
+    // their voice, sync groups stop.
+    AudioQueue_LetGoOfVoices();
+    for (SyncGroup* g : AudioStreamingSystem_GetSyncGroups())
+        if (g && SyncGroup_GetState(g) != kSyncStopped) SyncGroup_ForceStop(g);
     StopAllVoicesNow();
     AudioStreamingSystem_SetVoiceCount(uint64_t(n));
     Audio_DeleteSources();

@@ -266,6 +266,24 @@ void AudioQueue_RecycleAll()
     }
 }
 
+void AudioQueue_LetGoOfVoices()
+{
+    std::vector<AudioAsset*>& table = AudioAsset_QueueTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        AudioAsset* q = table[i];
+        if (!q) continue;
+        const int32_t id = kAudioQueueBase + int32_t(i);
+        if (AudioVoice* v = VoiceOfQueue(q, id)) {
+            const int32_t src = AudioVoice_SourceId(v);
+            kzalSourcePlay(src);
+            kzalSourceStop(src);
+            KZ_CHECK("Stopping source", "AudioQueue_LetGoOfVoices");
+            Audio_RecycleQueueBuffers(v, id, false);
+        }
+        q->queueVoice = nullptr;
+    }
+}
+
 void AudioQueue_ClearEvents() { g_events.clear(); }
 
 // ---- Streams ----
