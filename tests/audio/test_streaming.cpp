@@ -292,3 +292,23 @@ TEST(Streaming, DebugSignalBufferHandsOutTheLastCompleteBlock)
     DebugSignalBuffer_Release(d);
     DebugSignalBuffer_Destroy(d);
 }
+
+// Debug mode through the layer: the mixer hands every block to the streaming system's double
+// buffer, and the block a reader acquires is the last one mixed.
+TEST(Streaming, DebugModeCapturesTheMixedBlocks)
+{
+    Layer layer("debugsignal");
+    const int32_t s = layer.AddSound("level", DcWav(48000, 8192));
+    layer.Start();
+    ASSERT_EQ(KZAL_EngineSetDebugMode(1), KZAL_OK);
+    ASSERT_GT(Layer::Play(s), 0);
+    layer.Frame(2);
+    KzalDebugSignal sig{};
+    ASSERT_EQ(KZAL_EngineAcquireDebugSignal(&sig), KZAL_OK);
+    ASSERT_EQ(sig.channels, 2);
+    ASSERT_EQ(sig.frames, int32_t(kBlock));
+    for (int i = 0; i < sig.frames * 2; ++i) ASSERT_NEAR(sig.data[i], 0.25 * 0.70710678, 1e-6) << i;
+    ASSERT_EQ(KZAL_EngineReleaseDebugSignal(), KZAL_OK);
+    ASSERT_EQ(KZAL_EngineSetDebugMode(0), KZAL_OK);
+    EXPECT_EQ(KZAL_EngineAcquireDebugSignal(&sig), KZAL_NOT_ALLOWED);
+}
