@@ -65,7 +65,7 @@ void BM_TremorDecode60sChunked(benchmark::State& state)
     state.counters["x_realtime"] =
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TremorDecode60sChunked)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TremorDecode60sChunked)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_TremorDecode60sWhole(benchmark::State& state)
 {
@@ -82,7 +82,7 @@ void BM_TremorDecode60sWhole(benchmark::State& state)
     }
     state.counters["x_realtime"] = benchmark::Counter(60.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TremorDecode60sWhole)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TremorDecode60sWhole)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // 32 looping streamed voices for `range(0)` seconds of real time, compressed in memory (0) or read
 // from the file (1).
