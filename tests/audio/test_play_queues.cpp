@@ -83,6 +83,28 @@ TEST(PlayQueues, BufferSounds)
     }
     EXPECT_EQ(KZAL_BufferSoundCreate(bytes.data(), 8, 1, 8000, 0, 8, 0, nullptr), KZAL_MISSING);
 
+    // 16-bit samples at an odd offset are read from a copy the buffer owns (never as misaligned
+    // 16-bit values); 8-bit ones are read where they are.
+    std::vector<uint8_t> ramp(64);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i);
+    int32_t odd = -1, odd8 = -1;
+    ASSERT_EQ(KZAL_BufferSoundCreate(ramp.data(), 8, 2, 8000, 1, 32, 0, &odd), KZAL_OK);
+    ASSERT_EQ(KZAL_BufferSoundCreate(ramp.data(), 8, 1, 8000, 1, 32, 0, &odd8), KZAL_OK);
+    {
+        AudioContext* c = AudioContext_GetCurrent();
+        HostLock lock(c->lock);
+        const ALBuffer* b = ALContext_FindBuffer(c, uint32_t(AudioAsset_Lookup(odd)->alBuffer));
+        EXPECT_TRUE(b->ownsData);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b->data) & 1, 0u);
+        EXPECT_EQ(memcmp(b->data, ramp.data() + 1, 32), 0);
+        EXPECT_EQ(b->length, 16u);
+        const ALBuffer* b8 = ALContext_FindBuffer(c, uint32_t(AudioAsset_Lookup(odd8)->alBuffer));
+        EXPECT_EQ(b8->data, ramp.data() + 1);
+    }
+    int32_t unused = 0;
+    KZAL_BufferSoundFree(odd, &unused);
+    KZAL_BufferSoundFree(odd8, &unused);
+
     const int32_t v = Layer::Play(id);
     ASSERT_GT(v, 0);
     int32_t back = -1;

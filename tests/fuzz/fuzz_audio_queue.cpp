@@ -9,6 +9,7 @@
 // (".../corpus/audio_queue").
 #include <cstdint>
 #include <cstdlib>
+#include <cstdint>
 #include <vector>
 
 #include "runner/kzal/bus/AudioMixBus.h"
@@ -90,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         HostLock lock(s_context->lock);
         const ALBuffer* b = ALContext_FindBuffer(s_context, uint32_t(a->alBuffer));
         if (!b) abort();
+        // The bytes themselves, or (16-bit samples at an odd address) a copy the buffer owns.
         const auto* p = static_cast<const uint8_t*>(b->data);
-        if (p < bytes.data() || p + b->size > bytes.data() + bytes.size()) abort();
+        if (!b->ownsData && (p < bytes.data() || p + b->size > bytes.data() + bytes.size())) abort();
+        if (b->ownsData && (format == 1 || (reinterpret_cast<uintptr_t>(p) & 1) || b->size != uint32_t(length))) abort();
         sounds.push_back(id);
         buffers.push_back(a->alBuffer);
     }

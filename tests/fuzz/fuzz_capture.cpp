@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t want = count * size_t(channels > 0 ? channels : 1) * 4;
         const size_t have = std::min(want, size - p);
         frames.assign(have / 4, 0.0f);
-        memcpy(frames.data(), data + p, frames.size() * 4);
+        if (!frames.empty()) memcpy(frames.data(), data + p, frames.size() * 4);
         p += have;
         const uint64_t n = channels > 0 ? frames.size() / size_t(channels) : 0;
         uint64_t done = 0;

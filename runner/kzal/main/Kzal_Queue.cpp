@@ -4,6 +4,7 @@
 // first empty slot of its table. Once made they play, pause, stop and answer queries like any other
 // sound.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "runner/kzal/main/AudioAsset.h"
@@ -91,12 +92,24 @@ int32_t KZAL_BufferSoundCreate(const uint8_t* bytes, int32_t runnerBufferId, int
     }
     a->alBuffer = buffer;
     const uint32_t alFormat = AlFormat(format, layout);
-    // A range outside the bytes is refused like data the source layer refuses.
-    if (bytes && offset >= 0 && length > 0) kzalBufferData(buffer, alFormat, bytes + offset, length, sampleRate);
-    if (KZ_CHECK("Buffering data", "KZAL_BufferSoundCreate") || !bytes || offset < 0 || length <= 0) {
+    // A range outside the bytes is refused like data the source layer refuses. 16-bit samples that
+    // start at an odd address (an odd offset) are read from a copy the buffer owns: the mixer reads
+    // them as 16-bit values.
+    const bool usable = bytes && offset >= 0 && length > 0;
+    const uint8_t* start = usable ? bytes + offset : nullptr;
+    void* copy = nullptr;
+    if (usable && format != 1 && (reinterpret_cast<uintptr_t>(start) & 1) != 0) {
+        copy = KZAL_Alloc(size_t(length));
+        if (copy) memcpy(copy, start, size_t(length));
+        start = static_cast<const uint8_t*>(copy);
+    }
+    if (start) kzalBufferData(buffer, alFormat, start, length, sampleRate);
+    if (KZ_CHECK("Buffering data", "KZAL_BufferSoundCreate") || !start) {
+        KZAL_Free(copy);
         DestroyRecord(table, slot);
         return KZAL_ReportError(KZAL_FAILED, "Failed to buffer the given data\n");
     }
+    if (copy) kzalBufferOwnData(buffer);
     const int32_t channels = layout == 1 ? 2 : 1;
     const int32_t frameBytes = channels * (format == 1 ? 1 : 2);
     a->channelCount = uint32_t(channels);
