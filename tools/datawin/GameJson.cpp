@@ -364,7 +364,14 @@ class CLoader {
 
   std::string Resolve(const std::string& rel) const {
     if (!rel.empty() && rel[0] == '/') return rel;
-    return m_base.empty() ? rel : m_base + "/" + rel;
+    const std::string beside = m_base.empty() ? rel : m_base + "/" + rel;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) return beside;
+    for (const std::string& dir : m_load.searchDirs) {
+      const std::string there = dir + "/" + rel;
+      if (std::filesystem::is_regular_file(there, ec)) return there;
+    }
+    return beside;
   }
 
   void Options(const CNode& o) {
@@ -687,8 +694,9 @@ class CLoader {
 
   // A curve, or null for an absent entry (offset 0). A channel's type is 0/1/2 or "linear",
   // "smooth", "bezier"; a point is [x, value] or [x, value, in_x, in_y, out_x, out_y].
-  // A sound: its data from a WAV file ("wav") or a generated tone ("tone"), or none (a streamed
-  // sound names its "file"); null is an empty slot.
+  // A sound: its data from a WAV file ("wav"), an Ogg Vorbis file ("ogg", for the compressed
+  // kinds 102 and 103) or a generated tone ("tone"), or none (a streamed sound names its "file");
+  // null is an empty slot.
   void Sound(const CNode& n) {
     SSound snd;
     if (json_object_is_type(n.Obj(), json_type_null)) {
@@ -696,7 +704,7 @@ class CLoader {
       m_game.sounds.push_back(std::move(snd));
       return;
     }
-    n.Keys({"name", "wav", "tone", "kind", "gain", "group", "length", "file"});
+    n.Keys({"name", "wav", "ogg", "tone", "kind", "gain", "group", "length", "file"});
     snd.name = n.Str("name", "");
     snd.kind = static_cast<uint32_t>(n.Int("kind", 101, 0, UINT32_MAX));
     snd.gain = static_cast<float>(n.Num("gain", 1.0));
@@ -704,8 +712,14 @@ class CLoader {
     snd.file = n.Str("file", "");
     auto wav = n.Get("wav");
     auto tone = n.Get("tone");
-    if (wav && tone) n.Fail("give either \"wav\" or \"tone\"");
-    if (wav) {
+    auto ogg = n.Get("ogg");
+    if (int(bool(wav)) + int(bool(tone)) + int(bool(ogg)) > 1) n.Fail("give one of \"wav\", \"ogg\" and \"tone\"");
+    if (ogg) {
+      std::string path = Resolve(ogg->AsString());
+      if (!m_readFile(path, snd.data)) ogg->Fail("cannot read " + path);
+      if (Ogg_LengthSeconds(snd.data) < 0) ogg->Fail(path + " is not an Ogg Vorbis file");
+      m_load.dependencies.push_back(path);
+    } else if (wav) {
       std::string path = Resolve(wav->AsString());
       if (!m_readFile(path, snd.data)) wav->Fail("cannot read " + path);
       m_load.dependencies.push_back(path);
@@ -722,7 +736,7 @@ class CLoader {
       t.amplitude = tone->Num("amplitude", 0.5);
       snd.data = Tone_MakeWav(t);
     }
-    const double length = snd.data.empty() ? -1.0 : Wav_LengthSeconds(snd.data);
+    const double length = snd.data.empty() ? -1.0 : ogg ? Ogg_LengthSeconds(snd.data) : Wav_LengthSeconds(snd.data);
     snd.length = static_cast<float>(n.Num("length", length));
     m_game.sounds.push_back(std::move(snd));
   }
@@ -1167,7 +1181,9 @@ bool GameJson_Parse(const std::string& text, const std::string& baseDir, CGame& 
 parsed:
   try {
     game = CGame{};
+    std::vector<std::string> search = std::move(load.searchDirs);
     load = SJsonLoad{};
+    load.searchDirs = std::move(search);
     CLoader loader(game, load, baseDir, readFile);
     loader.Run(CNode(root, "game"));
   } catch (const CToolError& e) {
