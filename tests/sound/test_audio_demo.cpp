@@ -13,7 +13,12 @@
 //   - step 15 fades A to 0 over 500 ms = 15 blocks: the audio tick of block k sets the gain
 //     1 - (k - 15) / 15 (k from 15 to 30), and each block ramps linearly from the previous block's
 //     gain to its own;
-//   - step 45 stops every sound with the fade: B ramps from its gain to 0 over block 45 and ends.
+//   - step 45 stops every sound with the fade: B ramps from its gain to 0 over block 45 and ends;
+//   - step 20 puts a delay (time 0.25 s, feedback 0, mix 0.5) into slot 0 of the main bus, which
+//     runs from block 20 on: from its first frame, output = 0.5 x dry + 0.5 x the dry mix
+//     0.25 x 48000 + 1 = 12001 frames earlier (0 while that frame lies before block 20, the delay
+//     line starting empty), so the tone is heard twice and the echo outlasts the stop by 12001
+//     frames.
 // Tolerance: 1e-4 (float arithmetic of the mixer against the double arithmetic here).
 #include <gtest/gtest.h>
 
@@ -123,7 +128,8 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
         if (l.rfind("audio demo:", 0) == 0 || l == "0" || l == "1") said.push_back(l);
     const std::vector<std::string> expected = {
         "audio demo: tone A (440 Hz) starts", "audio demo: tone B (660 Hz) loops",
-        "audio demo: tone A fades out over 500 ms", "1", "audio demo: all sounds stop", "0"};
+        "audio demo: tone A fades out over 500 ms", "audio demo: echo on the main bus (0.25 s)", "1",
+        "audio demo: all sounds stop", "0"};
     EXPECT_EQ(said, expected);
 
     Wav w;
@@ -137,18 +143,29 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
 
     const std::vector<double> a = ToneA(), b = ToneB();
     const double speaker = 1.0 / std::sqrt(2.0);
-    double worst = 0.0;
-    int64_t worstFrame = -1;
+    // The dry mix of the two tones (the same on both channels).
+    std::vector<double> dry(size_t(frames), 0.0);
     for (int64_t n = 0; n < frames; ++n) {
         const int64_t k = n / block, f = n % block;
         const double ga = GainA(k > 0 ? k - 1 : 0) + (GainA(k) - GainA(k > 0 ? k - 1 : 0)) * double(f) / double(block);
-        double expect = n < int64_t(a.size()) ? a[size_t(n)] * ga * speaker : 0.0;
+        double v = n < int64_t(a.size()) ? a[size_t(n)] * ga * speaker : 0.0;
         if (k >= 5 && k <= 45) {
             const int64_t m = n - 5 * block;  // B's own output frames
             const int64_t i = (m / 2) % int64_t(b.size()), j = (i + 1) % int64_t(b.size());
             const double t = (m % 2) * 0.5;
             const double gb = k < 45 ? speaker : speaker * (1.0 - double(f) / double(block));
-            expect += (b[size_t(i)] * (1.0 - t) + b[size_t(j)] * t) * gb;
+            v += (b[size_t(i)] * (1.0 - t) + b[size_t(j)] * t) * gb;
+        }
+        dry[size_t(n)] = v;
+    }
+    const int64_t echoFrom = 20 * block, echoDelay = 12001;
+    double worst = 0.0;
+    int64_t worstFrame = -1;
+    for (int64_t n = 0; n < frames; ++n) {
+        double expect = dry[size_t(n)];
+        if (n >= echoFrom) {
+            const int64_t earlier = n - echoDelay;
+            expect = 0.5 * dry[size_t(n)] + 0.5 * (earlier >= echoFrom ? dry[size_t(earlier)] : 0.0);
         }
         for (int c = 0; c < 2; ++c) {
             const double d = std::fabs(double(w.samples[size_t(2 * n + c)]) - expect);
@@ -159,9 +176,16 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
     RecordProperty("max_abs_delta", std::to_string(worst));
 
     // Onsets at their exact frames: A sounds from frame 0; B is absent at frame 7999 and present at
-    // frame 8001 (its frame 8000 is its first sample, 0); after block 45 nothing sounds.
+    // frame 8001 (its frame 8000 is its first sample, 0). The echo of block 20's first frame comes
+    // exactly 12001 frames later: one frame earlier the output is still half the dry mix alone.
     EXPECT_NEAR(w.samples[2 * 1], a[1] * speaker, 1e-6);
     EXPECT_NEAR(w.samples[2 * 7999], a[7999] * speaker, 1e-6);
     EXPECT_NEAR(w.samples[2 * 8001], a[8001] * speaker + (b[0] + b[1]) * 0.5 * speaker, 1e-6);
-    for (int64_t n = 46 * block; n < frames; ++n) ASSERT_EQ(w.samples[size_t(2 * n)], 0.0f) << n;
+    const size_t first = size_t(echoFrom + echoDelay);
+    EXPECT_NEAR(w.samples[2 * (first - 1)], 0.5 * dry[first - 1], 1e-6);
+    EXPECT_NEAR(w.samples[2 * first], 0.5 * dry[first] + 0.5 * dry[size_t(echoFrom)], 1e-6);
+    EXPECT_GT(std::fabs(dry[size_t(echoFrom)]), 0.01);  // the echoed frame is not silence
+    // After block 45 only the echo sounds, for 12001 frames; then nothing.
+    EXPECT_GT(std::fabs(w.samples[2 * size_t(46 * block + 100)]), 0.01);
+    for (int64_t n = 46 * block + echoDelay; n < frames; ++n) ASSERT_EQ(w.samples[size_t(2 * n)], 0.0f) << n;
 }
