@@ -128,9 +128,9 @@ bool InitValue(KZObjectBase* init, const char* name, double* out)
 {
     if (!init || !JS_HasProperty(init, name)) return false;
     RValue m;
-    JS_GetProperty(init, &m, name);
+    JS_GetProperty(init, &m, name);  // a bit copy: not ours to release
     *out = m.Kind() == VALUE_REAL ? m.val : RValue_ToReal(&m);
-    RValue_Free(&m);
+    m.kind = VALUE_UNSET;
     return true;
 }
 
@@ -340,9 +340,9 @@ AudioEffectStruct* AudioEffectStruct_Create(int32_t type, KZObjectBase* init)
         KZObjectBase* childInit = nullptr;
         if (init && JS_HasProperty(init, EQEffectStruct::kChildNames[i])) {
             RValue m;
-            JS_GetProperty(init, &m, EQEffectStruct::kChildNames[i]);
-            if (m.Kind() == VALUE_OBJECT) childInit = m.obj;  // still held by the init struct
-            RValue_Free(&m);
+            JS_GetProperty(init, &m, EQEffectStruct::kChildNames[i]);  // a bit copy: not ours to release
+            if (m.Kind() == VALUE_OBJECT) childInit = m.obj;          // still held by the init struct
+            m.kind = VALUE_UNSET;
         }
         AudioEffectStruct* child = AudioEffectStruct_Create(EQEffectStruct::kChildTypes[i], childInit);
         eq->children[i] = child;
