@@ -164,12 +164,34 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames)
     const BiquadCoefficients k = Coefficients();
     const bool bypass = Bypass();
     const int32_t n = std::min(channels, kAudioEffectMaxChannels);
+    // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, summed so that the term of the previous output comes
+    // last (the recursion's latency is one multiply and one subtraction per frame). Stereo, the
+    // common case, runs both channels' recursions side by side.
+    if (n == 2 && channels == 2) {
+        float x1a = m_x1[0], x2a = m_x2[0], y1a = m_y1[0], y2a = m_y2[0];
+        float x1b = m_x1[1], x2b = m_x2[1], y1b = m_y1[1], y2b = m_y2[1];
+        float* s = samples;
+        for (int32_t f = 0; f < frames; ++f, s += 2) {
+            const float xa = s[0], xb = s[1];
+            const double ya = (k.b0 * xa + k.b1 * x1a + k.b2 * x2a - k.a2 * y2a) - k.a1 * y1a;
+            const double yb = (k.b0 * xb + k.b1 * x1b + k.b2 * x2b - k.a2 * y2b) - k.a1 * y1b;
+            x2a = x1a, x1a = xa, y2a = y1a, y1a = float(ya);
+            x2b = x1b, x1b = xb, y2b = y1b, y1b = float(yb);
+            if (!bypass) {
+                s[0] = y1a;
+                s[1] = y1b;
+            }
+        }
+        m_x1[0] = x1a, m_x2[0] = x2a, m_y1[0] = y1a, m_y2[0] = y2a;
+        m_x1[1] = x1b, m_x2[1] = x2b, m_y1[1] = y1b, m_y2[1] = y2b;
+        return;
+    }
     for (int32_t j = 0; j < n; ++j) {
         float x1 = m_x1[j], x2 = m_x2[j], y1 = m_y1[j], y2 = m_y2[j];
         float* s = samples + j;
         for (int32_t f = 0; f < frames; ++f, s += channels) {
             const float x = *s;
-            const double y = k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a1 * y1 - k.a2 * y2;
+            const double y = (k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a2 * y2) - k.a1 * y1;
             x2 = x1;
             x1 = x;
             y2 = y1;

@@ -13,11 +13,17 @@ const AudioEffectParamInfo& Row(int32_t type, int32_t index) { return *AudioEffe
 float Clamp01(float v) { return v > 1.0f ? 1.0f : v > 0.0f ? v : 0.0f; }
 
 // Zero and denormal values (all exponent bits clear) read as 0 in the reverb's feedback loops.
+// Where the block runs with denormals flushed by the processor (DenormalFlushScope) no such value
+// can arise, and the test is left out of the loops.
 inline float Flush(float v)
 {
+#if defined(__SSE2__)
+    return v;
+#else
     uint32_t bits;
     memcpy(&bits, &v, 4);
     return (bits & 0x7F800000u) ? v : 0.0f;
+#endif
 }
 
 int32_t LineFrames(int32_t rate) { return 1 + int32_t(float(rate) * 5.0f); }
@@ -98,13 +104,14 @@ void DelayEffect::Process(float* samples, int32_t channels, int32_t frames)
         const float g = m_feedback.Next();
         const float mixValue = m_mix.Next();
         const float m = bypass ? 0.0f : mixValue;
-        const double D = double(m_rate) * double(t);
-        const int64_t whole = int64_t(D);
+            const double D = double(m_rate) * double(t);
+        // The line holds 1 + 5 x rate frames and the time is at most 5 s, so one wrap suffices.
+        const int64_t whole = std::min<int64_t>(int64_t(D), L - 1);
         const double frac = D - double(whole);
         float* s = samples + int64_t(f) * channels;
         for (int32_t j = 0; j < n; ++j) {
             int64_t p = positions[j];
-            int64_t r0 = (p - whole) % L;
+            int64_t r0 = p - whole;
             if (r0 < 0) r0 += L;
             const int64_t r1 = r0 > 0 ? r0 - 1 : L - 1;
             const float s0 = line[j + r0 * lineChannels];
@@ -244,21 +251,31 @@ void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames)
                 in[f] = s[int64_t(f) * channels] * 0.015f;
                 sum[f] = 0.0f;
             }
-            for (int32_t k = 0; k < kCombsPerChannel; ++k) {
-                ReverbComb& c = m_combs[j * kCombsPerChannel + k];
-                if (!c.buffer) continue;
-                float store = c.store;
-                int32_t idx = c.index;
-                const float d1 = c.damp1, d2 = c.damp2, fb = c.feedback;
-                for (int32_t f = 0; f < count; ++f) {
-                    const float o = Flush(c.buffer[idx]);
-                    store = Flush(o * d2 + store * d1);
-                    c.buffer[idx] = in[f] + store * fb;
-                    if (++idx == c.size) idx = 0;
-                    sum[f] += o;
+            // All eight combs in one pass: eight independent recursions side by side, their outputs
+            // added in comb order.
+            {
+                ReverbComb* c = &m_combs[j * kCombsPerChannel];
+                bool built = true;
+                for (int q = 0; q < kCombsPerChannel; ++q) built = built && c[q].buffer;
+                if (built) {
+                    float st[kCombsPerChannel], d1[kCombsPerChannel], d2[kCombsPerChannel], fb[kCombsPerChannel];
+                    int32_t idx[kCombsPerChannel];
+                    for (int q = 0; q < kCombsPerChannel; ++q)
+                        st[q] = c[q].store, d1[q] = c[q].damp1, d2[q] = c[q].damp2, fb[q] = c[q].feedback,
+                        idx[q] = c[q].index;
+                    for (int32_t f = 0; f < count; ++f) {
+                        float acc = 0.0f;
+                        for (int q = 0; q < kCombsPerChannel; ++q) {
+                            const float o = Flush(c[q].buffer[idx[q]]);
+                            st[q] = Flush(o * d2[q] + st[q] * d1[q]);
+                            c[q].buffer[idx[q]] = in[f] + st[q] * fb[q];
+                            if (++idx[q] == c[q].size) idx[q] = 0;
+                            acc += o;
+                        }
+                        sum[f] = acc;
+                    }
+                    for (int q = 0; q < kCombsPerChannel; ++q) c[q].store = st[q], c[q].index = idx[q];
                 }
-                c.store = store;
-                c.index = idx;
             }
             for (int32_t k = 0; k < kAllPassesPerChannel; ++k) {
                 ReverbAllPass& a = m_allPasses[j * kAllPassesPerChannel + k];
