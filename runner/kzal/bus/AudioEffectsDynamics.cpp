@@ -10,6 +10,11 @@ const AudioEffectParamInfo& Row(int32_t index) { return *AudioEffect_ParamInfo(k
 
 double FollowerCoefficient(int32_t rate, double seconds) { return std::exp(-1.0 / (double(rate) * seconds)); }
 
+// Decibels per natural-log unit of amplitude (20 / ln 10) and the inverse: the per-frame level and
+// gain conversions through exp and log, which cost less than log10 and pow.
+constexpr double kDbPerLog = 8.6858896380650365;
+constexpr double kLogPerDb = 0.11512925464970229;
+
 }  // namespace
 
 // ---- Compressor ----
@@ -86,11 +91,11 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
             const double a = std::fabs(scaled[j]);
             if (a > peak) peak = a;
         }
-        double over = 20.0 * std::log10(peak) - thresholdDb;
+        double over = kDbPerLog * std::log(peak) - thresholdDb;  // 20 log10(peak)
         if (!(over > 0.0)) over = 0.0;
         env = over + (env - over) * (over > env ? m_attackCoef : m_releaseCoef);
         if (bypass) continue;
-        const double reduction = std::pow(10.0, (env / ratio - env) / 20.0);
+        const double reduction = std::exp((env / ratio - env) * kLogPerDb);  // 10^(x / 20)
         go = OnePoleSmoother::Step(outTarget, go);
         for (int32_t j = 0; j < n; ++j) s[j] = float(scaled[j] * reduction * go);
     }
