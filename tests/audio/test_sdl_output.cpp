@@ -2,6 +2,7 @@
 // device plays to a file (raw 32-bit float, interleaved), and a driver name SDL does not know makes
 // the device fail to open. The audio layer runs on the real clock here (SDL's thread paces the
 // device).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -128,4 +129,27 @@ TEST(AudioSdlOutput, UnknownDriverFallsBackToTheSilentDeviceWithTheTwoLines)
     int32_t voice = -1;
     EXPECT_EQ(KZAL_AudioPlay(&p, &voice), KZAL_OK);
     EXPECT_GE(voice, 400000);
+}
+
+// A device that stops without being asked (here: SDL's audio shut down under it, as when the sound
+// server drops the stream) raises the change signal at the next tick's check, and the same tick
+// opens a new system device.
+TEST(AudioSdlOutput, ADeviceThatStopsOnItsOwnIsReplacedAtTheNextTick)
+{
+    DeviceChange_Reset();
+    {
+        SystemLayer L("dummy");
+        ASSERT_EQ(KZAL_Init(), KZAL_OK);
+        ASSERT_NE(dynamic_cast<ALCdevice_sdl*>(AudioContext_GetCurrent()->device), nullptr);
+        KZAL_Tick();
+        EXPECT_TRUE(IsFirstDevice());  // a running device raises nothing
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        KZAL_Tick();
+        EXPECT_FALSE(IsFirstDevice());
+        auto* next = dynamic_cast<ALCdevice_sdl*>(AudioContext_GetCurrent()->device);
+        ASSERT_NE(next, nullptr);
+        KZAL_Tick();
+        EXPECT_FALSE(ConsumeDeviceChange());  // the new device runs: no further signal
+    }
+    DeviceChange_Reset();
 }
