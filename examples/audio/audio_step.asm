@@ -1,6 +1,9 @@
 ; Step event of obj_audio, counting steps from 1:
 ;   step 5:  the music (Ogg, kept compressed, 1 s) starts looping;
 ;   step 15: tone A fades to silence over 500 ms;
+;   step 20: an echo on the main bus: audio_bus_main.effects[0] =
+;            audio_effect_create(1, {time: 0.25, feedback: 0, mix: 0.5}), so every sound is heard
+;            twice, the second time a quarter of a second later;
 ;   step 44: prints whether the music plays (1);
 ;   step 45: every sound stops (with the short fade);
 ;   step 46: prints whether the music plays (0);
@@ -42,6 +45,38 @@ not_5:
         call.i audio_sound_gain/3
         popz.v
 not_15:
+        push.v self.frames
+        pushi.e 20
+        set.i.v eq
+        bf not_20
+        push.s "audio demo: echo on the main bus (0.25 s)"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        call.i @@NewObject@@/0
+        pop.v.v local.fx
+        push.d 0.25
+        pushloc.v fx
+        pushi.e -9
+        pop.v.d stack.time
+        pushi.e 0
+        conv.i.v
+        pushloc.v fx
+        pushi.e -9
+        pop.v.v stack.feedback
+        push.d 0.5
+        pushloc.v fx
+        pushi.e -9
+        pop.v.d stack.mix
+        pushloc.v fx
+        pushi.e 1
+        conv.i.v
+        call.i audio_effect_create/2
+        pushbltn.v audio_bus_main
+        pushi.e -9
+        pushi.e 0
+        pop.v.v stack.effects[]
+not_20:
         push.v self.frames
         pushi.e 44
         set.i.v eq

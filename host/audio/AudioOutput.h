@@ -8,10 +8,9 @@
 //   - Wav: writes the samples to a WAV file (16-bit integer or 32-bit float, 1 to 8 channels in
 //     the audio layer's output order), either stepped by the caller (tests, and the runner's
 //     frame-locked mode, a fixed frame count per main-loop iteration) or paced like Silent;
-//   - the system's sound device (added with the SDL2 layer).
+//   - System: the system's sound device through SDL2's audio subsystem (see AudioOutput_CreateSystem).
 // Backends are chosen from an ordered list (AudioOutput_BackendOrder): the WAV file when one was
-// asked for, then the system device when one is built in and allowed, and Silent last, which
-// always opens.
+// asked for, then the system device when allowed, and Silent last, which always opens.
 //
 // Time and threads come from the caller (AudioOutputServices), so the audio layer's one clock and
 // its thread table also pace the silent backend: tests run it on a fake clock. Null entries take
@@ -97,3 +96,23 @@ std::unique_ptr<IAudioWavOutput> AudioOutput_CreateWav(const char* path, const c
 
 // WAVE channel mask of the audio layer's output order for a channel count (0 when none).
 uint32_t AudioOutput_ChannelMask(int32_t channels);
+
+// The system backend's extras.
+class IAudioSystemOutput : public IAudioOutput {
+public:
+    // True once the device stopped without being asked to (SDL reports it stopped: unplugged,
+    // lost to the sound server). Game thread.
+    virtual bool Lost() const = 0;
+};
+
+// The system backend: SDL2's audio subsystem (its own SDL_InitSubSystem, apart from the window's
+// video), the default output device opened for 32-bit float samples at the default device's rate
+// (48000 Hz when SDL cannot tell) and channel count. SDL may change the rate and the channel count,
+// never the sample format; a channel count other than 1, 2, 4, 6, 7 or 8 is opened again as
+// stereo. SDL's channel orders for these counts are the audio layer's output orders.
+//   render: SDL's audio callback, on SDL's audio thread, for whatever frame count SDL asks;
+//   onLost: called (on any thread) when SDL reports this device removed; may be null.
+// Created paused: Start unpauses; Stop pauses and waits until a callback that is running returns.
+// Null, with SDL's reason, when the subsystem or the device does not open.
+std::unique_ptr<IAudioSystemOutput> AudioOutput_CreateSystem(AudioRenderFn render, void* user,
+                                                             void (*onLost)(void* user), std::string* reason);

@@ -97,7 +97,7 @@ int AudioOutput_BackendOrder(bool wavRequested, bool systemAllowed, EAudioBacken
 {
     int n = 0;
     if (wavRequested) out[n++] = EAudioBackend::Wav;
-    (void)systemAllowed;  // no system device is built in yet
+    if (systemAllowed) out[n++] = EAudioBackend::System;
     out[n++] = EAudioBackend::Silent;
     return n;
 }

@@ -8,6 +8,7 @@
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/FunctionTable.h"
 #include "runner/function/Function_Sound.h"
+#include "runner/function/Function_SoundBus.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ constexpr BuiltinRow kSound[] = {
     {"audio_emitter_get_pitch", kNotImplemented, 1},
     {"audio_emitter_set_listener_mask", kNotImplemented, 2},
     {"audio_emitter_get_listener_mask", kNotImplemented, 1},
-    {"audio_emitter_bus", kNotImplemented, 2},
-    {"audio_emitter_get_bus", kNotImplemented, 1},
+    {"audio_emitter_bus", F_AudioEmitterBus, 2},
+    {"audio_emitter_get_bus", F_AudioEmitterGetBus, 1},
     // Sounds and voices
     {"audio_stop_sound", F_AudioStopSound, 1},
     {"audio_pause_sound", F_AudioPauseSound, 1},
@@ -115,10 +116,10 @@ constexpr BuiltinRow kSound[] = {
     {"audio_sync_group_is_paused", kNotImplemented, 1},
     {"audio_sync_group_debug", kNotImplemented, 1},
     // Buses and effects
-    {"audio_bus_create", kNotImplemented, 0},
-    {"audio_bus_get_emitters", kNotImplemented, 1},
-    {"audio_bus_clear_emitters", kNotImplemented, 1},
-    {"audio_effect_create", kNotImplemented, -1},
+    {"audio_bus_create", F_AudioBusCreate, 0},
+    {"audio_bus_get_emitters", F_AudioBusGetEmitters, 1},
+    {"audio_bus_clear_emitters", F_AudioBusClearEmitters, 1},
+    {"audio_effect_create", F_AudioEffectCreate, -1},
     // Buffer sounds, play queues, streams and recording
     {"audio_create_buffer_sound", kNotImplemented, 6},
     {"audio_free_buffer_sound", kNotImplemented, 1},

@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "host/window/Window.h"
 #include "runner/datafile/Options.h"
 #include "runner/file/FileResolve.h"
 #include "runner/kzal/openal/ALCdevice.h"
@@ -12,6 +13,7 @@
 #include "runner/run/Console.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/run/RunModules.h"
+#include "runner/sound/AudioBuses.h"
 #include "runner/sound/AudioHost.h"
 #include "runner/value/Error.h"
 
@@ -72,6 +74,7 @@ void Audio_InstallModuleHooks()
     s_frameLocked = false;
     s_frameCarry = 0.0;
     s_streamed.clear();
+    Audio_ResetBusStructs();
     Run_ModuleHooks().soundsStopAll = [] { Audio_SoundStopAll(); };
     Run_ModuleHooks().audioQuit = [] { Audio_Quit(); };
 }
@@ -117,7 +120,9 @@ void Audio_Init()
         request.kind = EKzalOutputKind::Wav;
         request.wav.path = settings.audioWavPath;
         request.wav.mode = EAudioWavMode::FrameLocked;
-    } else if (settings.headless) {
+    } else if (settings.headless || !Window_DisplayAvailable()) {
+        // A run without a window on a display (headless, or the offscreen window) never opens the
+        // system's sound device.
         request.kind = EKzalOutputKind::Silent;
     }
     KZAL_SetOutputRequest(request);
@@ -125,6 +130,7 @@ void Audio_Init()
     s_state = 1;
     s_frameCarry = 0.0;
     if (!s_throwSet) Audio_SetThrowOnError(Options_Get().audioErrorsAreScriptErrors);
+    Audio_CreateMainBusStruct();
 }
 
 void Audio_Quit()

@@ -36,9 +36,11 @@
 // Installs the runner's module hooks (all sounds stopped at game end, the layer shut down at
 // shutdown) and puts the layer state back to "not started" for a new run.
 void Audio_InstallModuleHooks();
-// After the console line "Audio_Init()": the host tables, the layer (KZAL_Init), state 1. The output
-// device: the frame-locked WAV file of "-audiowav", else the silent device for "-headless", else
-// the system's device. Nothing when audio is disabled.
+// After the console line "Audio_Init()": the host tables, the layer (KZAL_Init), state 1, then the
+// script-visible main bus struct (runner/sound/AudioBuses.h). The output device: the frame-locked
+// WAV file of "-audiowav", else the silent device for "-headless" (and for runs without a display,
+// whose window is offscreen), else the system's device (SDL2; the silent device with the two
+// fallback lines when it does not open). Nothing when audio is disabled.
 void Audio_Init();
 void Audio_Quit();
 // Once per main-loop iteration, with the frame lock held: ticks the layer; with the frame-locked

@@ -27,20 +27,39 @@ RValue* Box(KZObjectBase* h, int32_t var, bool create)
     return create ? h->GetOrAddVarRef(var) : h->FindMapVar(var);
 }
 
+// A member the holder lacks that its prototype chain provides as a native property (the accessor
+// of a runner-backed class, InitNativeClass) is read and written through that accessor. Other
+// prototype members are not looked up here.
+RValue* PrototypeAccessor(KZObjectBase* h, int32_t var)
+{
+    if (!h || var < 0) return nullptr;
+    int32_t guard = 4096;  // a prototype cycle must not hang the access
+    for (KZObjectBase* p = h->prototype; p && guard-- > 0; p = p->prototype) {
+        RValue* b = p->FindMapVar(var);
+        if (b) return Array_IsPropertyAccessor(b) ? b : nullptr;
+    }
+    return nullptr;
+}
+
 class CVMStructScope final : public IVMScope {
 public:
     bool ResolveAndGet(int32_t, int32_t, int32_t, RValue*, bool, bool) override { return false; }
     bool SetById(int32_t, int32_t, int32_t, const RValue*) override { return false; }
     bool GetDirect(KZObjectBase* h, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) override
     {
-        RValue* b = Box(h, var, forWrite);
+        RValue* b = Box(h, var, false);
+        if (!b) b = PrototypeAccessor(h, var);
+        if (b && Array_IsPropertyAccessor(b)) return Array_GetElement(out, b, h, index, false, false);
+        if (!b && forWrite) b = Box(h, var, true);
         if (!b) return true; // a missing member reads as unset
         if (forWrite && b->Kind() != VALUE_ARRAY) Array_MakeValue(b, h);
         return Array_GetElement(out, b, h, index, forWrite, grow);
     }
     bool SetDirect(KZObjectBase* h, int32_t var, int32_t index, const RValue* value) override
     {
-        RValue* b = Box(h, var, true);
+        RValue* b = Box(h, var, false);
+        if (!b) b = PrototypeAccessor(h, var);
+        if (!b) b = Box(h, var, true);
         if (!b) return false;
         GC_PushWriteContainer(h);
         Array_SetElement(b, value, h, index);

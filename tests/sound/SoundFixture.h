@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "runner/gc/GC.h"
 #include "tests/common/BuiltinCall.h"
 #include "runner/kzal/main/AudioVoices.h"
 #include "runner/kzal/main/Kzal.h"
@@ -32,12 +33,14 @@ protected:
         Runner_Settings().noAudio = false;
         Runner_Settings().audioWavPath = std::string(KZ_TEST_BINARY_DIR) + "/sound_test.wav";
         Audio_InstallModuleHooks();
+        GC_Init();  // the audio start-up makes the main bus struct, a collector object
         VM_SetErrorHandler(builtin_call::Record);
         builtin_call::Errors().clear();
     }
     void TearDown() override
     {
         if (Audio_GetState() == 1) Audio_Quit();
+        GC_Shutdown();  // frees the structs while the layer is closed: silently
         KZAL_Quit();  // the tables a test filled without starting the layer
         AudioHost_Uninstall();
         VM_SetErrorHandler(nullptr);

@@ -18,7 +18,12 @@
 //     1 - (k - 15) / 15 (k from 15 to 30), and each block ramps linearly from the previous block's
 //     gain to its own;
 //   - step 45 stops every sound with the fade: the music ramps from its gain to 0 over block 45 and
-//     ends.
+//     ends;
+//   - step 20 puts a delay (time 0.25 s, feedback 0, mix 0.5) into slot 0 of the main bus, which
+//     runs from block 20 on: from its first frame, output = 0.5 x dry + 0.5 x the dry mix
+//     0.25 x 48000 + 1 = 12001 frames earlier (0 while that frame lies before block 20, the delay
+//     line starting empty), on each channel, so every sound is heard twice and the echo outlasts
+//     each sound by 12001 frames.
 // Tolerance: 1e-4 (float arithmetic of the mixer against the double arithmetic here).
 #include <gtest/gtest.h>
 
@@ -146,8 +151,8 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
         if (l.rfind("audio demo:", 0) == 0 || l == "0" || l == "1") said.push_back(l);
     const std::vector<std::string> expected = {
         "audio demo: tone A (440 Hz) starts", "audio demo: the music loops",
-        "audio demo: tone A fades out over 500 ms", "1", "audio demo: all sounds stop", "0",
-        "audio demo: the jingle plays"};
+        "audio demo: tone A fades out over 500 ms", "audio demo: echo on the main bus (0.25 s)", "1",
+        "audio demo: all sounds stop", "0", "audio demo: the jingle plays"};
     EXPECT_EQ(said, expected);
 
     Wav w;
@@ -156,7 +161,7 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
     ASSERT_EQ(w.rate, 48000u);
     const int64_t block = 1600;
     const int64_t frames = int64_t(w.samples.size() / 2);
-    ASSERT_GE(frames, 63 * block);  // through the jingle's last block
+    ASSERT_GE(frames, 50 * block + 19200 + 12001 + 100);  // through the echo of the jingle
     ASSERT_EQ(frames % block, 0);
 
     int musicChannels = 0, jingleChannels = 0;
@@ -168,21 +173,33 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
     ASSERT_EQ(jingleChannels, 1);
     ASSERT_EQ(jingle.size(), 19200u);
     const double speaker = 1.0 / std::sqrt(2.0);
-    double worst = 0.0;
-    int64_t worstFrame = -1;
+    // The dry mix, two channels per frame.
+    std::vector<double> dry(size_t(2 * frames), 0.0);
     for (int64_t n = 0; n < frames; ++n) {
         const int64_t k = n / block, f = n % block;
         const double ga = GainA(k > 0 ? k - 1 : 0) + (GainA(k) - GainA(k > 0 ? k - 1 : 0)) * double(f) / double(block);
         const double base = n < int64_t(a.size()) ? a[size_t(n)] * ga * speaker : 0.0;
-        double expect[2] = {base, base};
+        double v[2] = {base, base};
         if (k >= 5 && k <= 45) {
             const int64_t m = (n - 5 * block) % 48000;  // the music's own frame, round the loop
             const double gm = k < 45 ? speaker : speaker * (1.0 - double(f) / double(block));
-            for (int c = 0; c < 2; ++c) expect[c] += music[size_t(2 * m + c)] * gm;
+            for (int c = 0; c < 2; ++c) v[c] += music[size_t(2 * m + c)] * gm;
         }
         const int64_t j = n - 50 * block;
         if (j >= 0 && j < int64_t(jingle.size()))
-            for (int c = 0; c < 2; ++c) expect[c] += jingle[size_t(j)] * speaker;
+            for (int c = 0; c < 2; ++c) v[c] += jingle[size_t(j)] * speaker;
+        for (int c = 0; c < 2; ++c) dry[size_t(2 * n + c)] = v[c];
+    }
+    const int64_t echoFrom = 20 * block, echoDelay = 12001;
+    double worst = 0.0;
+    int64_t worstFrame = -1;
+    for (int64_t n = 0; n < frames; ++n) {
+        double expect[2] = {dry[size_t(2 * n)], dry[size_t(2 * n + 1)]};
+        if (n >= echoFrom) {
+            const int64_t earlier = n - echoDelay;
+            for (int c = 0; c < 2; ++c)
+                expect[c] = 0.5 * dry[size_t(2 * n + c)] + 0.5 * (earlier >= echoFrom ? dry[size_t(2 * earlier + c)] : 0.0);
+        }
         for (int c = 0; c < 2; ++c) {
             const double d = std::fabs(double(w.samples[size_t(2 * n + c)]) - expect[c]);
             if (d > worst) worst = d, worstFrame = n;
@@ -191,16 +208,16 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
     EXPECT_LE(worst, 1e-4) << "worst at frame " << worstFrame;
     RecordProperty("max_abs_delta", std::to_string(worst));
 
-    // Onsets and seams at their exact frames: the music is absent at frame 7999 and present at 8000;
-    // across its loop seam (its frame 47999, then 0) it follows the decoded stream; between the stop
-    // and the jingle nothing sounds, and nothing after the jingle.
+    // Onsets at their exact frames, before the echo: the music is absent at frame 7999 and present
+    // at 8000. The echo of block 20's first frame comes exactly 12001 frames later: one frame
+    // earlier the output is still half the dry mix alone. After the jingle and its echo, nothing.
     EXPECT_NEAR(w.samples[2 * 7999], a[7999] * speaker, 1e-6);
     EXPECT_NEAR(w.samples[2 * 8000 + 1], a[8000] * speaker + music[1] * speaker, 1e-6);
-    const int64_t seam = 8000 + 48000;
-    for (int64_t n = seam - 2; n < seam + 2; ++n) {
-        const int64_t m = (n - 8000) % 48000;
-        EXPECT_NEAR(w.samples[size_t(2 * n)], music[size_t(2 * m)] * speaker, 1e-6) << n;
-    }
-    for (int64_t n = 46 * block; n < 50 * block; ++n) ASSERT_EQ(w.samples[size_t(2 * n)], 0.0f) << n;
-    for (int64_t n = 50 * block + 19200; n < frames; ++n) ASSERT_EQ(w.samples[size_t(2 * n)], 0.0f) << n;
+    const size_t first = size_t(echoFrom + echoDelay);
+    EXPECT_NEAR(w.samples[2 * (first - 1)], 0.5 * dry[2 * (first - 1)], 1e-6);
+    EXPECT_NEAR(w.samples[2 * first], 0.5 * dry[2 * first] + 0.5 * dry[size_t(2 * echoFrom)], 1e-6);
+    EXPECT_GT(std::fabs(dry[size_t(2 * echoFrom)]), 0.01);  // the echoed frame is not silence
+    // After block 45 the echo of the music still sounds, before the jingle starts.
+    EXPECT_GT(std::fabs(w.samples[2 * size_t(46 * block + 100)]), 0.01);
+    for (int64_t n = 50 * block + 19200 + echoDelay; n < frames; ++n) ASSERT_EQ(w.samples[size_t(2 * n)], 0.0f) << n;
 }

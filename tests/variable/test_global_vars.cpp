@@ -336,7 +336,12 @@ TEST_F(GlobalVarTest, RollbackAndWallpaperWithoutTheirModules)
         return true;
     };
     EXPECT_EQ(Num("wallpaper_subscription_data"), 5);
-    EXPECT_EQ(Get("audio_bus_main").Kind(), (uint32_t)VALUE_UNDEFINED);
+    EXPECT_EQ(Get("audio_bus_main").Kind(), (uint32_t)VALUE_UNDEFINED);  // no audio: undefined
+    static KZObjectBase mainBus(0, VALUE_UNSET);
+    Variable_BuiltIn_Hooks().mainBus = [] { return &mainBus; };  // what the audio module installs
+    RValue bus = Get("audio_bus_main");
+    EXPECT_EQ(bus.Kind(), (uint32_t)VALUE_OBJECT);
+    EXPECT_EQ(bus.obj, &mainBus);
     Variable_BuiltIn_Hooks() = BuiltinVariableHooks();
 }
 

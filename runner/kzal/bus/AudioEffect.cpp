@@ -1,6 +1,9 @@
 #include "runner/kzal/bus/AudioEffect.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -49,6 +52,15 @@ int32_t g_nextEffectId = 0;
 
 }  // namespace
 
+#if defined(__SSE2__)
+// MXCSR bits: flush-to-zero (15) and denormals-are-zero (6).
+DenormalFlushScope::DenormalFlushScope() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | 0x8040u); }
+DenormalFlushScope::~DenormalFlushScope() { _mm_setcsr(m_saved); }
+#else
+DenormalFlushScope::DenormalFlushScope() {}
+DenormalFlushScope::~DenormalFlushScope() {}
+#endif
+
 const double OnePoleSmoother::kA = std::exp(-0.02617993950843811);
 const double OnePoleSmoother::kOneMinusA = 1.0 - OnePoleSmoother::kA;
 
@@ -69,6 +81,13 @@ double AudioEffect_ClampParam(const AudioEffectParamInfo& info, double value)
     v = v > info.minimum ? v : info.minimum;
     if (info.integer) v = std::trunc(v);
     return v;
+}
+
+double AudioEffect_ParamOrDefault(int32_t type, const double* params, int32_t count, int32_t index)
+{
+    if (params && index >= 0 && index < count) return params[index];
+    const AudioEffectParamInfo* info = AudioEffect_ParamInfo(type, index);
+    return info ? info->defaultValue : 0.0;
 }
 
 AudioEffect::AudioEffect() : m_id(g_nextEffectId++) {}

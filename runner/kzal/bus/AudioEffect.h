@@ -7,13 +7,28 @@
 //
 // Threads: Process runs on the render thread inside the mixer, which holds the bus manager's lock
 // for the whole block. SetParam is called from the game thread WITHOUT that lock, so a parameter
-// may change in the middle of a block: every field SetParam writes and Process reads is a relaxed
-// atomic (a block sees the old or the new value, never a torn one). OnDeviceChanged is called under
-// the bus manager's lock.
+// may change in the middle of a block: every field SetParam writes and Process reads is an atomic
+// or goes through a mailbox the next block takes (a block sees the old or the new value, never a
+// torn one; AudioEffects.h lists the ways). OnDeviceChanged is called under the bus manager's lock.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <limits>
+
+// Flushes denormal results and inputs to zero for one block of effect processing and restores the
+// caller's floating-point mode afterwards. Decaying feedback loops (filters, delay, reverb) would
+// otherwise spend their tails in slow denormal arithmetic; values below the smallest normal float
+// are far below anything audible. A no-op where the processor offers no such mode.
+class DenormalFlushScope {
+public:
+    DenormalFlushScope();
+    ~DenormalFlushScope();
+    DenormalFlushScope(const DenormalFlushScope&) = delete;
+    DenormalFlushScope& operator=(const DenormalFlushScope&) = delete;
+
+private:
+    uint32_t m_saved = 0;
+};
 
 // Effect types (the factory's numbering).
 enum EAudioEffectType : int32_t {
@@ -48,6 +63,8 @@ const AudioEffectParamInfo* AudioEffect_ParamInfo(int32_t type, int32_t index);
 // The clamping rule every effect applies: v = value > max ? max : value; v = v > min ? v : min (so
 // NaN becomes the minimum); integer parameters are then truncated toward zero.
 double AudioEffect_ClampParam(const AudioEffectParamInfo& info, double value);
+// params[index] when the array holds it, else the table default of (type, index) (0 when none).
+double AudioEffect_ParamOrDefault(int32_t type, const double* params, int32_t count, int32_t index);
 
 // Something that adapts to the output device (sample rate and channel count).
 class DeviceDependent {
@@ -97,17 +114,31 @@ struct OnePoleSmoother {
 };
 
 // Linear ramp of mix-like parameters: 720 frames from the current value to a new target.
+//
+// The ramp itself belongs to the render thread. The game thread asks for a new target with Request
+// (a lock-free mailbox); the effect's Process takes the latest request at the start of its next
+// block (TakeRequest) and starts the ramp there. Two requests between blocks end as the last one
+// alone would: starting a ramp depends only on the target and the current value.
 struct LinearRamp {
     static constexpr int32_t kLength = 720;
     float target = 0.0f;
     float current = 0.0f;
     float step = 0.0f;
     int32_t remaining = 0;
+    std::atomic<float> requested{std::numeric_limits<float>::quiet_NaN()};  // NaN: none waiting
     void Init(float v)
     {
         target = current = v;
         step = 0.0f;
         remaining = 0;
+    }
+    // Game thread: the clamped value the ramp should move to (never NaN).
+    void Request(double v) { requested.store(float(v), std::memory_order_release); }
+    // Render thread: starts the ramp to the latest requested value, if any.
+    void TakeRequest()
+    {
+        const float v = requested.exchange(std::numeric_limits<float>::quiet_NaN(), std::memory_order_acquire);
+        if (v == v) Set(v);
     }
     // target = v, remaining = length, step = (target - current) / length in double, stored as float.
     void Set(double v)

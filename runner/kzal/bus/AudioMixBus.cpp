@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_set>
+
+#include "runner/kzal/bus/AudioEffects.h"
+#include "runner/kzal/main/AudioEmitter.h"
 
 namespace {
 std::atomic<AudioBusManager*> g_mainMixBus{nullptr};
@@ -92,6 +96,24 @@ int32_t AudioBusManager::CreateBus()
     return id;
 }
 
+bool AudioBusManager::DestroyBus(AudioMixBus* bus)
+{
+    if (!bus || bus == &m_main) return false;
+    std::unique_ptr<AudioMixBus> record;
+    {
+        HostLock lock(m_lock);
+        auto it = std::find_if(m_buses.begin(), m_buses.end(), [&](const auto& b) { return b.get() == bus; });
+        if (it == m_buses.end()) return false;
+        const std::vector<AudioEmitter*> emitters = bus->Emitters();
+        for (AudioEmitter* e : emitters) MoveEmitter(e, &m_main);
+        record = std::move(*it);
+        m_buses.erase(it);
+    }
+    return true;  // the record (and its slots' references) go here, outside the lock
+}
+
+void AudioBusManager::MoveEmitter(AudioEmitter* emitter, AudioMixBus* bus) { AudioEmitter_MoveToBus(this, emitter, bus); }
+
 AudioMixBus* AudioBusManager::FindBus(int32_t id)
 {
     if (m_main.Id() == id) return &m_main;
@@ -129,11 +151,47 @@ void AudioBusManager::Render(float* out, int32_t channels, int32_t frames)
 void AudioBusManager::ReconfigureEffects(int32_t sampleRate, int32_t channels)
 {
     HostLock lock(m_lock);
+    std::unordered_set<AudioEffect*> told;
+    auto tell = [&](AudioEffect* e) {
+        if (e && told.insert(e).second) e->OnDeviceChanged(sampleRate, channels);
+    };
+    for (auto& [id, effect] : m_effects) tell(effect.get());
     auto one = [&](AudioMixBus& bus) {
-        for (auto& slot : bus.m_slots)
-            if (slot) slot->OnDeviceChanged(sampleRate, channels);
+        for (auto& slot : bus.m_slots) tell(slot.get());
         bus.m_gainStage.OnDeviceChanged(sampleRate, channels);
     };
     one(m_main);
     for (auto& b : m_buses) one(*b);
+}
+
+int32_t AudioBusManager::CreateEffect(int32_t type, const double* params, int32_t count, int32_t sampleRate,
+                                      int32_t channels)
+{
+    std::shared_ptr<AudioEffect> effect = AudioEffect_Create(type, params, count, sampleRate, channels);
+    if (!effect) return -1;
+    const int32_t id = effect->Id();
+    HostLock lock(m_lock);
+    m_effects[id] = std::move(effect);
+    return id;
+}
+
+std::shared_ptr<AudioEffect> AudioBusManager::FindEffect(int32_t id)
+{
+    HostLock lock(m_lock);
+    auto it = m_effects.find(id);
+    return it != m_effects.end() ? it->second : nullptr;
+}
+
+// The effect is destroyed inside the lock when this was its last reference: a block running an EQ
+// holds its children only while the lock is held, so it can never be left as the last owner.
+void AudioBusManager::ReleaseEffect(int32_t id)
+{
+    HostLock lock(m_lock);
+    m_effects.erase(id);
+}
+
+size_t AudioBusManager::EffectCount()
+{
+    HostLock lock(m_lock);
+    return m_effects.size();
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "runner/kzal/bus/AudioBuffer.h"
@@ -87,6 +88,14 @@ public:
     // Under the manager lock: a new bus (ids from one counter: the main bus 0, then 1, 2, ...,
     // never reused) appended to the bus list. Answers its id.
     int32_t CreateBus();
+    // For a bus of the list (never the main bus): under the manager lock, every emitter routed to
+    // it moves to the main bus, then the record leaves the list; it is destroyed (its slots release
+    // their effects) after the lock is let go, when no block can reach it. False when not listed.
+    bool DestroyBus(AudioMixBus* bus);
+    // Routes the emitter to the bus (nothing when it is already there): under the manager lock, off
+    // its old bus's list and onto the new one's, then the emitter points its voices' sources there.
+    void MoveEmitter(AudioEmitter* emitter, AudioMixBus* bus);
+    void MoveEmitterToMain(AudioEmitter* emitter) { MoveEmitter(emitter, &m_main); }
     // The main bus when the id is its id, else the first bus of the list with the id, else null.
     AudioMixBus* FindBus(int32_t id);
     const std::vector<std::unique_ptr<AudioMixBus>>& Buses() const { return m_buses; }
@@ -101,9 +110,20 @@ public:
     //  3. the main bus is added, sample by sample, into out (channels x frames floats).
     void Render(float* out, int32_t channels, int32_t frames);
 
-    // Tells every effect in every slot and every gain stage about a new output device. Takes the
-    // manager lock.
+    // Tells every registered effect, every effect in a slot and every gain stage about a new output
+    // device (each effect once). Takes the manager lock, so no block runs meanwhile.
     void ReconfigureEffects(int32_t sampleRate, int32_t channels);
+    // The engine effect registry: id -> the effect. The registry holds one reference and every bus
+    // slot holding the effect another; an effect goes when the last of them does.
+    //   CreateEffect: a new effect of the type from the factory (AudioEffects.h) with the device's
+    //     rate and channel count, recorded under its id (replacing any entry of that id); -1 for an
+    //     unknown type.
+    //   ReleaseEffect: drops the registry's reference. Done under the manager lock, so an EQ that
+    //     holds the effect weakly never ends up owning it in the middle of a block.
+    int32_t CreateEffect(int32_t type, const double* params, int32_t count, int32_t sampleRate, int32_t channels);
+    std::shared_ptr<AudioEffect> FindEffect(int32_t id);
+    void ReleaseEffect(int32_t id);
+    size_t EffectCount();
 
     // The scratch buffer the mixer resamples a source into, and into which the final mix is summed.
     AudioBuffer& Scratch() { return m_scratch; }
@@ -114,6 +134,7 @@ private:
     AudioMixBus m_main;
     std::vector<std::unique_ptr<AudioMixBus>> m_buses;
     AudioBuffer m_scratch;
+    std::unordered_map<int32_t, std::shared_ptr<AudioEffect>> m_effects;
 };
 
 // ---- The running layer's bus manager ----
@@ -135,6 +156,11 @@ inline void AudioMixBus_ProcessAll(AudioBusManager* m, float* out, int32_t chann
     m->Render(out, channels, frames);
 }
 inline void AudioMixBus_ReconfigureEffects(AudioBusManager* m, int32_t rate, int32_t channels)
+{
+    m->ReconfigureEffects(rate, channels);
+}
+// The entry points' name for the same call: every engine effect learns the new device.
+inline void AudioBusManager_SetEffectsSampleRate(AudioBusManager* m, int32_t rate, int32_t channels)
 {
     m->ReconfigureEffects(rate, channels);
 }

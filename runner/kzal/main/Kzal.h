@@ -194,6 +194,43 @@ int32_t KZAL_ListenerSetGain(int32_t index, double gain);
 int32_t KZAL_ListenerGetGlobalMask(uint32_t* out);
 int32_t KZAL_ListenerSetGlobalMask(uint32_t mask);
 
+// ---- Buses and effects (bus 0 is the main bus) ----
+// Every entry first needs the bus manager, else 2 "Audio mixer has not been initialised\n" (after
+// the null check of an out-parameter), except KZAL_BusDestroy (bus 0 gives 4 "Cannot free main
+// audio bus\n" even without it; otherwise 0 without it) and KZAL_EffectRelease (does nothing).
+// An unknown bus gives 5 "Handle did not map to an existing audio bus\n", an unknown effect 5
+// "Handle did not map to an existing audio effect\n".
+int32_t KZAL_BusCreate(int32_t* busId);
+int32_t KZAL_BusDestroy(int32_t busId);
+// Every emitter routed to the bus goes back to the main bus; the main bus itself gives 4 "Cannot
+// clear emitters on the main audio bus\n".
+int32_t KZAL_BusClearEmitters(int32_t busId);
+int32_t KZAL_BusGetNumEmitters(int32_t busId, int32_t* count);
+// The indices of the active emitters routed to the bus, in slot order: at most `capacity` (ours)
+// are written, *written gets how many.
+int32_t KZAL_BusGetEmitterIds(int32_t busId, int32_t* out, int32_t capacity, int32_t* written);
+// Parameter 0 bypass (0 or 1), 1 gain; others give 4 "Attempted to get unknown bus parameter\n" /
+// "Attempted to set unknown bus parameter\n". Setting bypass takes any non-zero value as on.
+int32_t KZAL_BusGetParameter(int32_t busId, int32_t param, double* out);
+int32_t KZAL_BusSetParameter(int32_t busId, int32_t param, double value);
+// The effect id in the slot, -1 when empty (or the slot is above 7).
+int32_t KZAL_BusGetEffect(int32_t busId, int32_t slot, int32_t* effectId);
+int32_t KZAL_BusSetEffect(int32_t busId, int32_t slot, int32_t effectId);
+// A slot above 7 gives 7 "Attempted to clear a non-existent effect slot\n"; an empty one 4
+// "Attempted to clear an empty bus slot\n" (after emptying it).
+int32_t KZAL_BusClearEffect(int32_t busId, int32_t slot);
+// A new engine effect of the type from `count` parameter values in index order (ours: missing
+// ones take the table defaults), made for the output device's rate and channel count (48000 Hz
+// stereo without a device); an unknown type gives 7 "Value does not map to an audio effect type\n".
+int32_t KZAL_EffectCreate(int32_t type, const double* params, int32_t count, int32_t* effectId);
+int32_t KZAL_EffectSetParameter(int32_t effectId, int32_t index, double value);
+// Links the second effect into input 0 to 7 of the first, an EQ (ours: another kind gives 4 "Audio
+// effect does not take sub-effects\n", another input 7).
+int32_t KZAL_EffectSetSubEffect(int32_t effectId, int32_t input, int32_t subEffectId);
+int32_t KZAL_EffectRelease(int32_t effectId);
+// Ours: the output device's rate and channel count (48000 and 2 without a device).
+void KZAL_GetDeviceFormat(int32_t* rate, int32_t* channels);
+
 // ---- Audio groups (states 0 not loaded, 1 loading, 2 loaded, 3 unloading) ----
 int32_t KZAL_GroupCreate(const char* name, int32_t* groupId);
 int32_t KZAL_GroupGetCount(int32_t* out);

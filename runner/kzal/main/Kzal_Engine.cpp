@@ -49,14 +49,21 @@ int32_t DebugState(int32_t state)
     }
 }
 
-// Close, detach, open the default device again and attach it; the effects learn the new rate.
+// Runs on the new device before it starts: every effect learns the new rate and channel count
+// (under the bus manager's lock) before the device's first block, so no effect ever runs a block of
+// the new layout with state made for the old one.
+void ReconfigureBeforeStart(ALCdevice_struct* d, void*)
+{
+    if (AudioBusManager* m = Audio_MainMixBus()) m->ReconfigureEffects(int32_t(d->frequency), d->outputChannels);
+}
+
+// Close, detach, open the default device again (the effects reconfigured before it starts) and
+// attach it.
 void ReplaceDevice(AudioContext* c)
 {
     CloseOutputDevice(c->device);
     c->device = nullptr;
-    c->device = OpenOutputDevice();
-    if (AudioBusManager* m = Audio_MainMixBus())
-        m->ReconfigureEffects(int32_t(c->device->frequency), c->device->outputChannels);
+    c->device = OpenOutputDevice(ReconfigureBeforeStart, nullptr);
 }
 
 void WaitForDecoders()
@@ -165,6 +172,7 @@ int32_t KZAL_Tick()
 {
     if (AudioStreamingSystem_IsStopped()) return KZAL_OK;
     AudioContext* c = AudioContext_GetCurrent();
+    if (c && c->device) c->device->CheckDevice();
     if (ConsumeDeviceChange() && c && c->device) ReplaceDevice(c);
     Kzal_DrainFinishedSources();
     if (g_layer.endTracker) g_layer.endTracker->Collect();

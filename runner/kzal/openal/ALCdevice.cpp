@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runner/kzal/host/KzalHost.h"
+#include "runner/kzal/openal/ALCdevice_sdl.h"
 #include "runner/kzal/openal/AudioContext.h"
 #include "runner/kzal/openal/AudioMixer.h"
 #include "runner/kzal/openal/SourceGains.h"
@@ -22,6 +23,13 @@ void RenderInto(void* user, void* out, uint32_t frames)
     Device_Render(static_cast<ALCdevice_struct*>(user), out, frames);
 }
 
+void RenderCatchingUp(void* user, void* out, uint32_t frames)
+{
+    auto* d = static_cast<ALCdevice_struct*>(user);
+    CatchUpSources(d, frames);
+    Device_Render(d, out, frames);
+}
+
 AudioOutputSpec SpecOf(const ALCdevice_struct* d)
 {
     AudioOutputSpec spec;
@@ -34,7 +42,7 @@ AudioOutputSpec SpecOf(const ALCdevice_struct* d)
 
 bool LayerError() { return kzalGetError() != KZAL_NO_ERROR; }
 
-void RunOpenSequence(ALCdevice_struct* d, bool check, bool* failed)
+void RunOpenSequence(ALCdevice_struct* d, bool check, bool* failed, KzalBeforeStartFn beforeStart, void* user)
 {
     *failed = false;
     d->OpenPlayback("null");
@@ -43,8 +51,12 @@ void RunOpenSequence(ALCdevice_struct* d, bool check, bool* failed)
     if (check && LayerError()) return void(*failed = true);
     d->ResetPlayback();
     if (check && LayerError()) return void(*failed = true);
+    if (beforeStart) beforeStart(d, user);
     d->StartPlayback();
-    if (check && LayerError()) return void(*failed = true);
+    if (check && LayerError()) {
+        d->StopPlayback();
+        *failed = true;
+    }
 }
 
 }  // namespace
@@ -110,7 +122,8 @@ void ALCdevice_wav::OpenPlayback(const char*)
         reason = "unsupported WAV layout";
     } else {
         m_output = AudioOutput_CreateWav(m_config.path.c_str(), m_config.logPath.c_str(), spec, m_config.mode,
-                                         RenderInto, this, Kzal_OutputServices(), &reason);
+                                         m_config.catchUp ? RenderCatchingUp : RenderInto, this,
+                                         Kzal_OutputServices(), &reason);
     }
     if (!m_output) {
         KZAL_Print(KZAL_LOG_ERROR, "Error: WAV audio output: %s\n", reason.c_str());
@@ -204,33 +217,33 @@ void ALCdevice_wav::OnSourceMixed(const ALSource& s, const float* gains, int32_t
 void KZAL_SetOutputRequest(const KzalOutputRequest& r) { g_request = r; }
 const KzalOutputRequest& KZAL_GetOutputRequest() { return g_request; }
 
-ALCdevice_struct* OpenOutputDevice()
+// Only the first backend of the list is tried (the WAV file when asked for, else the system device
+// when allowed); its failure falls back to the silent device with the two lines.
+ALCdevice_struct* OpenOutputDevice(KzalBeforeStartFn beforeStart, void* user)
 {
     EAudioBackend order[3];
     AudioOutput_BackendOrder(g_request.kind == EKzalOutputKind::Wav, g_request.kind == EKzalOutputKind::System,
                              order);
     ALCdevice_struct* device = nullptr;
     if (order[0] == EAudioBackend::Wav) device = new ALCdevice_wav(g_request.wav);
-    // (The system device joins here with the SDL2 layer.)
+    else if (order[0] == EAudioBackend::System) device = new ALCdevice_sdl();
 
+    bool failed;
     if (!device && g_request.kind == EKzalOutputKind::Silent) {
         device = new ALCdevice_null();
-        bool failed;
-        RunOpenSequence(device, false, &failed);
+        RunOpenSequence(device, false, &failed, beforeStart, user);
         return device;
     }
     if (device) {
         kzalGetError();  // start from a clean error state
-        bool failed;
-        RunOpenSequence(device, true, &failed);
+        RunOpenSequence(device, true, &failed, beforeStart, user);
         if (!failed) return device;
         delete device;
     }
     KZAL_Print(KZAL_LOG_WARNING, "Warning: Could not initialize audio output device. Falling back to dummy device.\n");
     KZAL_Print(KZAL_LOG_WARNING, "Note: No audio will be heard.\n");
     device = new ALCdevice_null();
-    bool failed;
-    RunOpenSequence(device, false, &failed);
+    RunOpenSequence(device, false, &failed, beforeStart, user);
     return device;
 }
 

@@ -7,7 +7,8 @@
 //     whole mixer in real time, so positions, ends and streaming advance as with sound;
 //   - ALCdevice_wav: writes the mix to a WAV file (host/audio's WAV backend), stepped by a test,
 //     paced like the silent device, or frame-locked to the runner's main loop;
-//   - the system device (added with the SDL2 layer) and the capture device.
+//   - ALCdevice_sdl (ALCdevice_sdl.h): the system's sound device through host/audio's SDL2 backend;
+//   - the capture device.
 // A device's host backend calls Device_Render (AudioMixer.h), which mixes and advances the sources.
 //
 // Opening (OpenOutputDevice): the device chosen from host/audio's ordered list gets OpenPlayback
@@ -15,6 +16,8 @@
 // state checked after each; on the first error it is deleted, two lines are printed ("Warning:
 // Could not initialize audio output device. Falling back to dummy device.\n", "Note: No audio will
 // be heard.\n") and the silent device takes its place. The layer never runs without a device.
+// Whoever opens may run a step of its own between ResetPlayback and StartPlayback (the device
+// replacement reconfigures the effects there, before the device's first block).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -54,6 +57,9 @@ public:
     virtual void StopCapturing() {}                               // slot 12
     virtual int32_t ReadCaptureSamples(void*, int32_t) { return 0; }  // slot 13
     virtual int32_t AvailableCaptureSamples() { return 0; }       // slot 14
+    // Not a slot of the table: the audio tick's chance to notice a device that stopped on its own
+    // (the system device raises the device-change signal then). Nothing for the other classes.
+    virtual void CheckDevice() {}
 
     ALCdevice_struct(const ALCdevice_struct&) = delete;
     ALCdevice_struct& operator=(const ALCdevice_struct&) = delete;
@@ -111,6 +117,10 @@ struct KzalWavConfig {
     int32_t channels = 2;                // 1, 2, 4, 6, 7 or 8
     uint32_t rate = 48000;
     uint32_t updateSize = 1600;          // paced mode's step
+    // Ours, for tests of device replacement: each step first catches up the frames that passed
+    // while the device was being replaced (CatchUpSources), as the system device does. Only with a
+    // clock that moves on its own between steps (never the frame-locked mode).
+    bool catchUp = false;
 };
 
 // One mixed source of a step, as the WAV device logs it.
@@ -181,8 +191,11 @@ struct KzalOutputRequest {
 void KZAL_SetOutputRequest(const KzalOutputRequest& request);
 const KzalOutputRequest& KZAL_GetOutputRequest();
 
-// Never fails: the chosen device, or the silent device after the two fallback lines.
-ALCdevice_struct* OpenOutputDevice();
+// Never fails: the chosen device, or the silent device after the two fallback lines. beforeStart
+// (may be null) runs on the device that will be returned after its ResetPlayback and before its
+// StartPlayback, so nothing is mixed until it has run.
+using KzalBeforeStartFn = void (*)(ALCdevice_struct* device, void* user);
+ALCdevice_struct* OpenOutputDevice(KzalBeforeStartFn beforeStart = nullptr, void* user = nullptr);
 // StopPlayback, ClosePlayback, then deletes the device. Answers true.
 bool CloseOutputDevice(ALCdevice_struct* device);
 
