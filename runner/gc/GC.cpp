@@ -58,18 +58,13 @@ void GCObjectTable::PushRange(int32_t first, int32_t last)
     freeRanges[freeRangeCount++] = last;
 }
 
-// Hands out a free slot: from the free pairs, else by a search from the hint, else by growing the
-// table. A slot inside the range of a running collection is as good as any other: the object put
-// there is made marked in this collection at once (allocated black), so the sweep keeps it, and
-// anything stored into it while marking goes on reaches the mark queue through the write barrier
-// (its container counts as marked). Taking only slots outside the range, as the design describes,
-// makes the table grow whenever a collection spans the table (young objects scattered over freed
-// slots do that), so its capacity grows without bound while the live count does not.
+// Hands out a free slot outside the range of a running collection (slots there may still be swept).
+// Free pairs that reach into that range are parked and come back when the collection ends, so no
+// free slot is lost; the table grows only when no free slot outside the range is left.
 int32_t GCObjectTable::Add(KZObjectBase* object)
 {
     GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
-    GCState& s = g_GC;
-    int32_t lo = s.collectRangeLo, hi = s.collectRangeHi;
+    int32_t lo = g_GC.collectRangeLo, hi = g_GC.collectRangeHi;
     int32_t slot = -1;
     while (freeRangeCount >= 2 && slot < 0) {
         int32_t& first = freeRanges[freeRangeCount - 2];
@@ -78,16 +73,27 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
             freeRangeCount -= 2;
             continue;
         }
+        if (first >= lo && first < hi) {
+            int32_t parkEnd = std::min(last, hi - 1);
+            parked.push_back({first, parkEnd});
+            first = parkEnd + 1;
+            if (first > last) freeRangeCount -= 2;
+            continue;
+        }
         int32_t c = first++;
         if (first > last) freeRangeCount -= 2;
         if (!objects[c]) slot = c;
     }
     if (slot < 0 && count < capacity) {
-        // Linear search from the hint, wrapping once.
+        // Linear search from the hint, wrapping once, skipping the collected range.
         int32_t start = std::clamp(searchHint, 0, capacity - 1);
         for (int32_t n = 0; n < capacity && slot < 0; ++n) {
             int32_t i = start + n;
             if (i >= capacity) i -= capacity;
+            if (i >= lo && i < hi) {
+                n += hi - i - 1; // jump over the range
+                continue;
+            }
             if (!objects[i]) slot = i;
         }
     }
@@ -104,13 +110,15 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
     objects[slot] = object;
     count++;
     searchHint = slot;
-    if (slot >= lo && slot < hi && size_t(slot >> 5) < s.markBits.size()) {
-        s.markBits[size_t(slot >> 5)] |= 1u << (slot & 31);
-        object->markEpoch = s.epoch;
-    }
     return slot;
 }
 
+// Returns the free pairs parked while a collection ran (stale entries are skipped when popped).
+void GCObjectTable::UnparkRanges()
+{
+    for (auto& r : parked) PushRange(r.first, r.second);
+    parked.clear();
+}
 
 void GCObjectTable::Release(int32_t slot)
 {
@@ -260,6 +268,7 @@ void GC_Shutdown()
     t.objects = nullptr;
     t.freeRanges = nullptr;
     t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
+    t.parked.clear();
     for (GCGeneration& g : g_GC.generations) {
         delete g.rememberedSet;
         g.rememberedSet = nullptr;
@@ -705,6 +714,7 @@ void FinishCollection(int32_t g, int32_t frame)
     G.objects_touched = s.markCount;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
+    s.table.UnparkRanges();
     s.statsValid = true;
 }
 } // namespace
@@ -818,7 +828,8 @@ void GC_Collect(int32_t generation)
             s.markQueue.clear();
             s.markResume = 0;
             s.collectRangeLo = s.collectRangeHi = 0;
-                    s.markLimitGeneration = 5;
+            s.table.UnparkRanges();
+            s.markLimitGeneration = 5;
         }
         s.phase = 0;
         forced = true;

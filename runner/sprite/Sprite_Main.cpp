@@ -49,9 +49,11 @@ struct SpriteTable {
   SpriteNameMap map{8};
 };
 
+// Never destroyed: the sprites it holds stay reachable until the process ends, whatever the order of
+// static destructors (a run that ends without unloading leaves them to the process).
 SpriteTable& Table() {
-  static SpriteTable t;
-  return t;
+  static SpriteTable* t = new SpriteTable();
+  return *t;
 }
 
 char* CopyName(const char* text) {
