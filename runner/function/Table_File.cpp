@@ -7,7 +7,10 @@
 // Never insert, move or remove a row: its position is the built-in's index.
 #include "runner/function/BuiltinTables.h"
 
+#include "runner/json/JsonDs.h"
+
 #include "runner/function/FunctionTable.h"
+#include "runner/function/Function_Json.h"
 #include "runner/function/Function_DS.h"
 #include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
@@ -80,11 +83,11 @@ constexpr BuiltinRow kFile[] = {
     {"http_set_request_crossorigin", kNotImplemented, 1},
     {"http_get_request_crossorigin", kNotImplemented, 0},
     // JSON and script values
-    {"json_stringify", kNotImplemented, -1},
-    {"json_parse", kNotImplemented, 1},
+    {"json_stringify", F_json_stringify, -1},
+    {"json_parse", F_json_parse, 1},
     // JSON and ds containers
-    {"json_encode", kNotImplemented, -1},
-    {"json_decode", kNotImplemented, 1},
+    {"json_encode", F_json_encode, -1},
+    {"json_decode", F_json_decode, 1},
     // Zip archives
     {"zip_unzip", F_zip_unzip, 2},
     {"zip_unzip_async", F_zip_unzip_async, 2},
@@ -98,4 +101,9 @@ static_assert(sizeof(kFile) / sizeof(kFile[0]) == 70);
 
 } // namespace
 
-void File_RegisterBuiltins() { FunctionTable_Register<kFile>(); }
+// The ds module's secure map files use the JSON of maps from here on.
+void File_RegisterBuiltins()
+{
+    Json_InstallDsCodec();
+    FunctionTable_Register<kFile>();
+}
