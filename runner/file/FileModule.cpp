@@ -2,6 +2,7 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/file/Directory.h"
+#include "runner/file/FileSlots.h"
 #include "runner/run/RunModules.h"
 
 void File_InstallModuleHooks()
@@ -9,5 +10,6 @@ void File_InstallModuleHooks()
     RunModuleHooks& hooks = Run_ModuleHooks();
     hooks.tempFolderInit = File_MakeTempDirectory;
     hooks.tempFolderDelete = File_DeleteTempDirectory;
+    hooks.fileSlotsCloseAll = FileSlots_CloseAll;
     hooks.buffersFree = Buffer_FreeTable;
 }
