@@ -93,9 +93,9 @@ constexpr BuiltinRow kFile[] = {
     // Zip archives
     {"zip_unzip", F_zip_unzip, 2},
     {"zip_unzip_async", F_zip_unzip_async, 2},
-    {"zip_create", kNotImplemented, -1},
-    {"zip_add_file", kNotImplemented, 3},
-    {"zip_save", kNotImplemented, 2},
+    {"zip_create", F_zip_create, -1},
+    {"zip_add_file", F_zip_add_file, 3},
+    {"zip_save", F_zip_save, 2},
     // File system, file names, parameters and environment
     {"load_csv", F_LoadCsv, 1},
 };
