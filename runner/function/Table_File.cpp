@@ -11,6 +11,7 @@
 #include "runner/json/JsonDs.h"
 
 #include "runner/function/FunctionTable.h"
+#include "runner/function/Function_Http.h"
 #include "runner/function/Function_File.h"
 #include "runner/function/Function_Json.h"
 #include "runner/function/Function_DS.h"
@@ -76,14 +77,14 @@ constexpr BuiltinRow kFile[] = {
     {"ini_key_delete", F_ini_key_delete, 2},
     {"ini_section_delete", F_ini_section_delete, 1},
     // HTTP
-    {"http_get", kNotImplemented, 1},
-    {"http_get_file", kNotImplemented, 2},
-    {"http_post_string", kNotImplemented, 2},
-    {"http_request", kNotImplemented, 4},
-    {"http_set_connect_timeout", kNotImplemented, 1},
-    {"http_get_connect_timeout", kNotImplemented, 0},
-    {"http_set_request_crossorigin", kNotImplemented, 1},
-    {"http_get_request_crossorigin", kNotImplemented, 0},
+    {"http_get", F_http_get, 1},
+    {"http_get_file", F_http_get_file, 2},
+    {"http_post_string", F_http_post_string, 2},
+    {"http_request", F_http_request, 4},
+    {"http_set_connect_timeout", F_http_set_connect_timeout, 1},
+    {"http_get_connect_timeout", F_http_get_connect_timeout, 0},
+    {"http_set_request_crossorigin", F_http_set_request_crossorigin, 1},
+    {"http_get_request_crossorigin", F_http_get_request_crossorigin, 0},
     // JSON and script values
     {"json_stringify", F_json_stringify, -1},
     {"json_parse", F_json_parse, 1},
