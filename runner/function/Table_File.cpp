@@ -11,11 +11,11 @@
 #include "runner/json/JsonDs.h"
 
 #include "runner/function/FunctionTable.h"
-#include "runner/function/Function_Http.h"
-#include "runner/function/Function_File.h"
-#include "runner/function/Function_Json.h"
 #include "runner/function/Function_DS.h"
+#include "runner/function/Function_File.h"
+#include "runner/function/Function_Http.h"
 #include "runner/function/Function_Ini.h"
+#include "runner/function/Function_Json.h"
 #include "runner/function/Function_Zip.h"
 
 namespace {
