@@ -472,6 +472,8 @@ void Zip_SetSaveIo(const ZipSaveIo* io)
     else s_io = ZipSaveIo{nullptr, nullptr};
 }
 
+ZipSaveIo Zip_BuiltInSaveIo() { return ZipSaveIo{DefaultLoad, DefaultSave}; }
+
 int32_t Zip_SavesInProgress()
 {
     std::lock_guard<std::mutex> lock(s_activeLock);

@@ -85,5 +85,7 @@ struct ZipSaveIo {
 };
 // Installs the loads and saves (copied); null restores the built-in pair.
 void Zip_SetSaveIo(const ZipSaveIo* io);
+// The built-in pair.
+ZipSaveIo Zip_BuiltInSaveIo();
 // Saves started and not yet ended (tests wait for zero).
 int32_t Zip_SavesInProgress();

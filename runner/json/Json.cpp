@@ -231,8 +231,8 @@ json_object* ConvertKind(const RValue* v, int32_t depth)
         const int64_t n = v->v64;
         if (n >= -2147483647 && n <= 2147483646) return json_object_new_int(int32_t(n));
         const double d = double(n);
-        // The double must hold it exactly (2^63 itself does not come back as an int64).
-        if (d > -9223372036854775808.0 && d < 9223372036854775808.0 && int64_t(d) == n) return json_object_new_double(d);
+        // The double must hold it exactly (2^63, which INT64_MAX rounds to, is no int64).
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && int64_t(d) == n) return json_object_new_double(d);
         return MarkedInt64(n);
     }
     case VALUE_BOOL: return json_object_new_boolean(v->val != 0);

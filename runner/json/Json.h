@@ -10,10 +10,10 @@
 //   ds / instance / buffer   "@ref ds_map(3)" (the decimal index)
 //   other references         "@ref <type name>"
 //
-// Hostile input: json-c's tokener is made with the nesting limit kJsonMaxDepth, which takes at most
-// kJsonMaxDepth - 1 nested containers and refuses deeper text with "nesting too deep"; writing
-// stops at the same depth, writing deeper containers as null, so whatever is written can be read
-// back. Cycles are written as null. Numbers beyond
+// Hostile input: json-c's tokener is made with the nesting limit kJsonMaxDepth: a value nested
+// deeper than kJsonMaxDepth levels (the root is level 1) refuses the text with "nesting too deep".
+// Writing stops at the same depth (a container whose members would lie deeper is written as
+// null), so whatever is written can be read back. Cycles are written as null. Numbers beyond
 // int64 saturate in json-c's reader (integers) or become infinities (doubles); an "@i64@" mark
 // with anything but 1 to 16 hexadecimal digits stays a string. Bytes that are not UTF-8 pass
 // through unchanged.
@@ -27,8 +27,8 @@ struct json_object;
 struct RValue;
 class KZObjectBase;
 
-// The tokener's nesting limit: containers (arrays, structs, marked ds maps and lists) nested this
-// deep or deeper are written as null, and text nested as deep does not parse.
+// The levels of nesting (the root value is level 1): containers (arrays, structs, marked ds maps and
+// lists) at this level or deeper are written as null, and text with values deeper does not parse.
 constexpr int32_t kJsonMaxDepth = 128;
 
 // ---- the per-call state -------------------------------------------------------------------------
