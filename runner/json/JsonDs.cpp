@@ -132,15 +132,7 @@ int32_t WrapDefault(json_object* value)
 
 }  // namespace
 
-bool Json_EncodeMap(int32_t map, std::string* out)
-{
-    DSLockScope lock;
-    if (!DS_GetMap(map)) return false;
-    JsonPtr tree(Json_DsMapToJson(map));
-    if (!tree) return false;
-    *out = json_object_to_json_string_ext(tree.get(), JSON_C_TO_STRING_SPACED);
-    return true;
-}
+bool Json_EncodeMap(int32_t map, std::string* out) { return Json_WriteMap(map, JSON_C_TO_STRING_SPACED, out); }
 
 int32_t Json_DecodeToMap(const char* text, int32_t map)
 {
@@ -155,11 +147,9 @@ int32_t Json_DecodeToMap(const char* text, int32_t map)
 
 std::string Json_EncodeMapText(int32_t map, bool pretty)
 {
-    DSLockScope lock;
-    if (!DS_GetMap(map)) return {};
-    JsonPtr tree(Json_DsMapToJson(map));
-    if (!tree) return {};
-    return json_object_to_json_string_ext(tree.get(), pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN);
+    std::string text;
+    Json_WriteMap(map, pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN, &text);
+    return text;
 }
 
 int32_t Json_DecodeTextToMap(const char* text)

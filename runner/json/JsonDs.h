@@ -16,6 +16,9 @@ struct RValue;
 // The JSON object of a live map (null for an index that names none), its entries in bucket order;
 // string keys as they are, other keys by the value-text rules. The caller owns the tree.
 json_object* Json_DsMapToJson(int32_t map);
+// The JSON text of a live map as json-c prints it with the flags (JSON_C_TO_STRING_*); false,
+// leaving out alone, for an index that names no map.
+bool Json_WriteMap(int32_t map, int flags, std::string* out);
 // The JSON text of a live map, not pretty-printed, in json-c's spaced style (the secure files'
 // form: "{ \"a\": 1.0 }"); false, leaving out alone, for an index that names no map.
 bool Json_EncodeMap(int32_t map, std::string* out);

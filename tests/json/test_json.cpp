@@ -4,7 +4,9 @@
 #include <json-c/json.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "code/ContractFixture.h"
@@ -93,6 +95,69 @@ TEST_F(JsonTest, KindsAreWrittenByTheirRules)
     p.ptr = &dummy;
     const std::string text = Stringify(p);
     EXPECT_EQ(text.substr(0, 3), "\"0x");
+}
+
+// The text written directly is what json-c prints of the same value's tree, in every style:
+// nesting, empty containers, escapes and control bytes, numbers of every form.
+TEST_F(JsonTest, TextIsJsonCsPrintOfTheTree)
+{
+    const char* source =
+        "{\"a\":[1,2.5,-0.0,1e300,1e-7,123456789012,[],{},[[]],{\"e\":{}}],\"s\":\"q\\\"/\\\\\\b\\f\\n\\r\\t\\u0001"
+        "\\u001f\xc3\xa9\",\"t\":true,\"n\":null,\"o\":{\"x\":{\"y\":[{\"z\":\"deep\"}]}},\"big\":3000000000}";
+    RValue value = Parse(source);
+    json_object* tree = Json_FromRValue(&value);
+    ASSERT_NE(tree, nullptr);
+    const std::string plain = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PLAIN);
+    const std::string pretty = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PRETTY);
+    json_object_put(tree);
+    EXPECT_EQ(Stringify(value), plain);
+    RValue text;
+    Json_Stringify(&text, &value, true);
+    EXPECT_EQ(Text(text), pretty);
+    // Maps in the spaced style of the secure files.
+    const int32_t map = Json_DecodeToMap(source, -1);
+    ASSERT_GE(map, 0);
+    json_object* mapTree = Json_DsMapToJson(map);
+    std::string spaced;
+    ASSERT_TRUE(Json_EncodeMap(map, &spaced));
+    EXPECT_EQ(spaced, json_object_to_json_string_ext(mapTree, JSON_C_TO_STRING_SPACED));
+    EXPECT_EQ(Json_EncodeMapText(map, true), json_object_to_json_string_ext(mapTree, JSON_C_TO_STRING_PRETTY));
+    json_object_put(mapTree);
+}
+
+// Every real is written as json-c writes it ("%.17g", ".0" added without point or exponent), the
+// values written without printf (multiples of 1/1024 below 10^6) included.
+TEST_F(JsonTest, RealsAsJsonCWritesThem)
+{
+    auto expected = [](double d) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", d);
+        std::string s = text;
+        if (s.find('.') == std::string::npos && s.find('e') == std::string::npos) s += ".0";
+        return s;
+    };
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 1.0 / 1024, -1.0 / 1024, 1.0 / 2048, 999999.9990234375,
+                                  1e6, -1e6, 1e6 - 1.0 / 1024, 123456.75, 0.1, 1e-5, 2.5e-4, 1e300, 4503599627370496.0};
+    uint64_t state = 88172645463325252ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        const uint64_t r = next();
+        values.push_back(double(int64_t(r % 2048000001) - 1024000000) / 1024.0);   // dyadic, around the limit
+        values.push_back(double(int64_t(r >> 20) % 2000000) / double(1u << (r % 16)));  // finer steps
+        double any;
+        std::memcpy(&any, &state, sizeof any);
+        if (std::isfinite(any)) values.push_back(any);
+    }
+    for (double d : values) {
+        RValue v;
+        RValue_SetReal(&v, d);
+        ASSERT_EQ(Stringify(v), expected(d)) << d;
+    }
 }
 
 // Integers up to 2147483647 in magnitude are reals, larger ones int64; beyond int64 the reader
