@@ -8,7 +8,6 @@
 #include "runner/function/BuiltinTables.h"
 
 #include "runner/file/FileSlots.h"
-#include "runner/json/JsonDs.h"
 
 #include "runner/function/FunctionTable.h"
 #include "runner/function/Function_DS.h"
@@ -104,11 +103,9 @@ static_assert(sizeof(kFile) / sizeof(kFile[0]) == 70);
 
 } // namespace
 
-// The file tables start empty (every slot closed), and the ds module's secure map files use the
-// JSON of maps from here on.
+// The file tables start empty (every slot closed).
 void File_RegisterBuiltins()
 {
     FileSlots_Reset();
-    Json_InstallDsCodec();
     FunctionTable_Register<kFile>();
 }

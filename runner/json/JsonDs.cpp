@@ -9,7 +9,6 @@
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_List.h"
 #include "runner/ds/DS_Map.h"
-#include "runner/ds/DS_Secure.h"
 #include "runner/json/Json.h"
 #include "runner/value/RValue.h"
 
@@ -167,11 +166,3 @@ int32_t Json_DecodeTextToMap(const char* text)
 }
 
 int32_t Json_DecodeNumberToMap(double number) { return WrapDefault(json_object_new_double(number)); }
-
-void Json_InstallDsCodec()
-{
-    DSJsonCodec codec;
-    codec.encodeMap = Json_EncodeMap;
-    codec.decodeToMap = Json_DecodeToMap;
-    DS_SetJsonCodec(codec);
-}

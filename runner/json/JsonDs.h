@@ -1,6 +1,6 @@
 // JSON and ds containers: json_encode prints a ds_map as JSON, json_decode builds a tree of new
 // ds_maps and ds_lists from JSON text, and the secure map files (ds_map_secure_*) store their maps
-// through the same two conversions (installed as the ds module's codec by Json_InstallDsCodec).
+// through the same two conversions (the ds module's JSON codec).
 //
 // Nested containers are tied together by the ds markers (runner/ds/DS.h): a value marked as a map
 // is written as that map's JSON object, one marked as a list as the list's array; decoding marks
@@ -35,6 +35,3 @@ std::string Json_EncodeMapText(int32_t map, bool pretty);
 int32_t Json_DecodeTextToMap(const char* text);
 // json_decode of a non-string argument: a new map {"default": number}.
 int32_t Json_DecodeNumberToMap(double number);
-
-// Installs Json_EncodeMap and Json_DecodeToMap as the ds module's JSON codec.
-void Json_InstallDsCodec();

@@ -423,7 +423,8 @@ public:
                 if (!box || box->Kind() == VALUE_UNSET || slot == kStaticInitSlot) continue;
                 if (box->Kind() == VALUE_OBJECT && box->obj && box->obj->objectKind == OBJECT_KIND_METHOD) continue;
                 const char* name = Variable_GetName(slot);
-                if (!name || (name[0] == '@' && name[1] == '@')) continue;
+                // Internal names ("@@...") and ids without a name ("<unknown ...>") are not members.
+                if (!name || (name[0] == '@' && name[1] == '@') || (name[0] == '<' && name[1] == 'u')) continue;
                 if (check) {
                     bool seen = false;
                     for (int32_t w : written) seen |= w == slot;

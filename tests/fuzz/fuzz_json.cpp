@@ -1,7 +1,11 @@
 // Fuzz target for the JSON readers: text to script values (json_parse's path) and text to ds
 // containers (json_decode's and the secure files' path). No input may crash, read past its end or
 // nest the converters deeper than the limit, and whatever parses must write a text that parses
-// back and writes the same text again (one pass settles marks, depth cuts and number forms).
+// back and writes the same JSON again (one pass settles marks, depth cuts and number forms). The
+// same JSON, not the same text: a struct's members and a map's entries come out in the order of
+// their hash tables, which depends on the order they were added in.
+#include <json-c/json.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,6 +21,17 @@
 #include "tests/fuzz/FuzzSeeds.h"
 
 namespace {
+
+// The two texts hold the same JSON (objects compared without regard to member order).
+bool SameJson(const std::string& a, const std::string& b)
+{
+    json_object* x = json_tokener_parse(a.c_str());
+    json_object* y = json_tokener_parse(b.c_str());
+    const bool same = (x == nullptr) == (y == nullptr) && (!x || json_object_equal(x, y));
+    json_object_put(x);
+    json_object_put(y);
+    return same;
+}
 
 std::string Write(const RValue& v)
 {
@@ -65,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const std::string twice = Write(again);
             RValue third;
             if (!Json_ParseBytes(&third, twice.data(), int32_t(twice.size()))) __builtin_trap();
-            if (Write(third) != twice) __builtin_trap();
+            if (!SameJson(Write(third), twice)) __builtin_trap();
         }
     }
     // ds containers (the readers take terminated texts).
@@ -80,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (back < 0 || !Json_EncodeMap(back, &twice)) __builtin_trap();
         const int32_t third = Json_DecodeToMap(twice.c_str(), -1);
         std::string thrice;
-        if (third < 0 || !Json_EncodeMap(third, &thrice) || thrice != twice) __builtin_trap();
+        if (third < 0 || !Json_EncodeMap(third, &thrice) || !SameJson(thrice, twice)) __builtin_trap();
         DS_MapDestroy(map);
         DS_MapDestroy(back);
         DS_MapDestroy(third);
