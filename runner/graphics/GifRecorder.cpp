@@ -53,6 +53,28 @@ GifFileType* Recording(int32_t id)
 
 int32_t BufferOf(GifFileType* gif) { return int32_t(reinterpret_cast<intptr_t>(gif->UserData)); }
 
+// Writes the file (or only closes the encoder) and frees the recording. giflib's closing frees the
+// encoder but not the frames it was given, which are freed here afterwards; and writing the screen
+// replaces the encoder's global colour table by a copy of it (the copy is what closing frees), so
+// the table given at opening is freed here too.
+void Close(GifFileType* gif, bool write)
+{
+    GifFileType frames{};
+    frames.SavedImages = gif->SavedImages;
+    frames.ImageCount = gif->ImageCount;
+    ColorMapObject* screen = gif->SColorMap;
+    int error = 0;
+    // The writer never fails (it appends to a grow buffer), so the encoder is always closed.
+    if (write) {
+        EGifSpew(gif);
+        GifFreeMapObject(screen);
+    } else {
+        EGifCloseFile(gif, &error);
+    }
+    GifFreeSavedImages(&frames);
+}
+
+
 // Adds the frame's two extension blocks: loop forever, then the delay.
 bool AddFrameBlocks(GifFileType* gif, SavedImage* frame, int32_t delay)
 {
@@ -234,8 +256,7 @@ int32_t Gif_Finish(int32_t id)
     if (!gif) return -1;
     const int32_t buffer = BufferOf(gif);
     s_recordings[size_t(id)] = nullptr;
-    // Writes the file and closes the encoder (freeing it).
-    EGifSpew(gif);
+    Close(gif, true);
     return buffer;
 }
 
@@ -245,8 +266,7 @@ void Gif_FreeAll()
         if (!gif) continue;
         const int32_t buffer = BufferOf(gif);
         // Closing writes a trailer into the buffer, which goes with it.
-        int error = 0;
-        EGifCloseFile(gif, &error);
+        Close(gif, false);
         Buffer_Delete(buffer);
         gif = nullptr;
     }
