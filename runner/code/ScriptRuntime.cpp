@@ -1,7 +1,5 @@
 #include "runner/code/ScriptRuntime.h"
 
-#include <json-c/json.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +22,7 @@
 #include "runner/vm/VM_Exec.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/function/Function_Method.h"
+#include "runner/json/Json.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/script/Script.h"
 
@@ -748,51 +747,8 @@ int F_JS_ToString(RValue* out, const RValue* value)
 
 // ---- JSON ----
 
-json_object* Json_FromRValue(const RValue* value)
-{
-    switch (value->Kind()) {
-    case VALUE_REAL: {
-        double d = value->val;
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.007199254740992e15)
-            return json_object_new_int64(int64_t(d));
-        return json_object_new_double(d);
-    }
-    case VALUE_INT32: return json_object_new_int(value->v32);
-    case VALUE_INT64: return json_object_new_int64(value->v64);
-    case VALUE_BOOL: return json_object_new_boolean(value->val != 0);
-    case VALUE_STRING: return json_object_new_string(RValue_StringOrEmpty(value));
-    case VALUE_ARRAY: {
-        json_object* a = json_object_new_array();
-        if (value->arr)
-            for (int32_t i = 0; i < value->arr->length; ++i) json_object_array_add(a, Json_FromRValue(&value->arr->items[i]));
-        return a;
-    }
-    case VALUE_OBJECT:
-        if (value->obj && !RValue_IsVisited(value->obj)) {
-            RValue_MarkVisited(value->obj);
-            json_object* o = JS_StructToJson(value->obj);
-            RValue_UnmarkVisited(value->obj);
-            return o;
-        }
-        return nullptr;
-    default: return nullptr; // undefined, null and the rest are JSON null
-    }
-}
-
-json_object* JS_StructToJson(KZObjectBase* object)
-{
-    json_object* j = json_object_new_object();
-    for (KZObjectBase* o = object; o; o = o->prototype) {
-        ForEachMember(o, [&](int32_t slot, RValue* v) {
-            if (!v || v->Kind() == VALUE_UNSET || slot == kReservedSlot) return;
-            if (v->Kind() == VALUE_OBJECT && KZObjectBase_IsFunction(v->obj)) return;
-            const char* name = Variable_GetName(slot);
-            if (!name || json_object_object_get_ex(j, name, nullptr)) return;
-            json_object_object_add(j, name, Json_FromRValue(v));
-        });
-    }
-    return j;
-}
+// The JSON module's struct conversion (filters, markers, depth bound and cycles are its affair).
+json_object* JS_StructToJson(KZObjectBase* object) { return Json_StructToJson(object); }
 
 void JS_InstallValueHooks()
 {

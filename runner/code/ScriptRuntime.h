@@ -79,10 +79,9 @@ int F_JS_ToPrimitive(RValue* out, const RValue* value, int hint);
 int F_JS_ToString(RValue* out, const RValue* value);
 bool JS_IsCallable(const RValue* value);
 bool KZObjectBase_IsFunction(const KZObjectBase* object);
-// A new json-c object of the struct's members (own, then prototypes), functions left out.
+// A new json-c object of the struct's members (own, then prototypes), functions left out; the
+// JSON module's conversion (runner/json/Json.h, which also has Json_FromRValue).
 json_object* JS_StructToJson(KZObjectBase* object);
-// The JSON form of a value (numbers, strings, bools, null/undefined, arrays, structs).
-json_object* Json_FromRValue(const RValue* value);
 
 // Installs the object conversions of the value core (toNumber, callToString) that use this layer.
 void JS_InstallValueHooks();

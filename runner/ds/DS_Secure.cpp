@@ -1,5 +1,6 @@
 // The device key and the secure map content (see DS_Secure.h).
 #include "runner/ds/DS_Secure.h"
+#include "runner/json/JsonDs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,8 +43,8 @@ void DS_SetJsonCodec(const DSJsonCodec& codec)
 
 const DSJsonCodec& DS_GetJsonCodec()
 {
-    static const DSJsonCodec standIn = DS_JsonStandIn();
-    return s_codecSet ? s_codec : standIn;
+    static const DSJsonCodec json{Json_EncodeMap, Json_DecodeToMap};
+    return s_codecSet ? s_codec : json;
 }
 
 void DS_SetMachineIdSource(std::string (*source)()) { s_machineId = source ? source : DefaultMachineId; }

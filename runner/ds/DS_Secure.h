@@ -2,10 +2,8 @@
 // of this machine, then the base64 of the map's JSON text with its zero byte. A file made on
 // another machine (another key) loads as no map.
 //
-// The JSON of maps belongs to the JSON built-ins' module, which installs its encoder and decoder
-// with DS_SetJsonCodec. Until it does, a small codec of this module stands in (DS_JsonStandIn.cpp):
-// it encodes reals, strings, bools, integers, undefined, arrays and nested marked maps and lists
-// (structs and other kinds as null), and decodes objects into maps, arrays into marked lists.
+// The JSON of maps is the JSON module's (runner/json/JsonDs.h: Json_EncodeMap, Json_DecodeToMap,
+// json_encode's and json_decode's conversions); a test may put another codec in its place.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +18,8 @@ struct DSJsonCodec {
     int32_t (*decodeToMap)(const char* text, int32_t map) = nullptr;
 };
 void DS_SetJsonCodec(const DSJsonCodec& codec);
-// The installed codec, the stand-in when none was installed.
+// The installed codec, the JSON module's when none was installed.
 const DSJsonCodec& DS_GetJsonCodec();
-// The stand-in itself (tests).
-DSJsonCodec DS_JsonStandIn();
 
 // The machine identifier the device key derives from (a digest of the machine's id and the game's
 // id, or "NOT SUPPORTED"); tests may replace the source.

@@ -3,6 +3,7 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/file/Directory.h"
 #include "runner/file/Highscore.h"
+#include "runner/file/FileSlots.h"
 #include "runner/run/RunModules.h"
 
 void File_InstallModuleHooks()
@@ -10,6 +11,7 @@ void File_InstallModuleHooks()
     RunModuleHooks& hooks = Run_ModuleHooks();
     hooks.tempFolderInit = File_MakeTempDirectory;
     hooks.tempFolderDelete = File_DeleteTempDirectory;
+    hooks.fileSlotsCloseAll = FileSlots_CloseAll;
     hooks.buffersFree = Buffer_FreeTable;
     Highscore_InstallModuleHooks();
 }

@@ -327,5 +327,11 @@ void Zip_SetLimits(uint64_t maxTotalBytes, uint32_t maxEntries)
 }
 
 void Zip_SetAsyncGroupQuery(bool (*inAsyncGroup)()) { s_inAsyncGroup.store(inAsyncGroup); }
+bool Zip_InAsyncGroup()
+{
+    bool (*inGroup)() = s_inAsyncGroup.load();
+    return inGroup && inGroup();
+}
 void Zip_SetJobManager(JobManager* manager) { s_jobManager.store(manager); }
+JobManager* Zip_GetJobManager() { return s_jobManager.load(); }
 int32_t Zip_PendingJobs() { return s_pendingJobs.load(); }

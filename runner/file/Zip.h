@@ -57,7 +57,10 @@ void Zip_SetLimits(uint64_t maxTotalBytes, uint32_t maxEntries);
 
 // Whether a buffer async group is open (buffer_async_group_begin ... end). Null: never.
 void Zip_SetAsyncGroupQuery(bool (*inAsyncGroup)());
-// The job manager the asynchronous form uses (null: JobManager_Global()).
+// Whether the installed query says a group is open.
+bool Zip_InAsyncGroup();
+// The job manager the asynchronous form (and zip_save, ZipSave.h) uses (null: JobManager_Global()).
 void Zip_SetJobManager(JobManager* manager);
+JobManager* Zip_GetJobManager();
 // Asynchronous extractions started and not yet finished.
 int32_t Zip_PendingJobs();

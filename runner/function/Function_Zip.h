@@ -1,5 +1,6 @@
-// The zip unpacking built-ins (zip_unzip, zip_unzip_async): script-facing argument handling and
-// file-name resolution over the extraction of runner/file/Zip.h.
+// The zip built-ins: unpacking (zip_unzip, zip_unzip_async) over the extraction of
+// runner/file/Zip.h, and building archives (zip_create, zip_add_file, zip_save) over
+// runner/file/ZipSave.h; script-facing argument handling and file-name resolution.
 #pragma once
 #include <string>
 
@@ -8,6 +9,9 @@
 // Registered by the file module's table (BuiltinTables.h).
 KZ_BUILTIN(F_zip_unzip);
 KZ_BUILTIN(F_zip_unzip_async);
+KZ_BUILTIN(F_zip_create);
+KZ_BUILTIN(F_zip_add_file);
+KZ_BUILTIN(F_zip_save);
 
 // How the built-ins resolve their file names, through the file resolver (runner/file/FileResolve.h)
 // and its sandbox: an archive is read from the save area when it is there, else from the bundle

@@ -14,6 +14,7 @@
 #include "runner/function/Function_Date.h"
 #include "runner/function/Function_Debug.h"
 #include "runner/function/Function_Event.h"
+#include "runner/function/Function_Gif.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Variable.h"
 
@@ -44,10 +45,10 @@ constexpr BuiltinRow kMisc[] = {
     // Call stack
     {"debug_get_callstack", F_DebugGetCallstack, -1},
     // GIF recording
-    {"gif_open", kNotImplemented, -1},
-    {"gif_add_surface", kNotImplemented, 3},
-    {"gif_save", kNotImplemented, 2},
-    {"gif_save_buffer", kNotImplemented, 1},
+    {"gif_open", F_gif_open, -1},
+    {"gif_add_surface", F_gif_add_surface, 3},
+    {"gif_save", F_gif_save, 2},
+    {"gif_save_buffer", F_gif_save_buffer, 1},
     // Alarms
     {"alarm_set", F_alarm_set, 2},
     {"alarm_get", F_alarm_get, 1},

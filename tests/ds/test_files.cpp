@@ -123,7 +123,10 @@ TEST_F(DSFiles, SecureContentWithoutTerminators)
     DS_SetHandle(&h, kRefTagDsMapHandle, map);
     EXPECT_EQ(Num(Call("ds_map_find_value", {h, "a"})), 1.0);
     const RValue b = Call("ds_map_find_value", {h, "b"});
-    EXPECT_EQ(Call("ds_list_find_value", {b, 0}).Kind(), uint32_t(VALUE_BOOL));
+    // JSON true is stored as the real 1 in ds containers.
+    const RValue first = Call("ds_list_find_value", {b, 0});
+    EXPECT_EQ(first.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(first.val, 1.0);
     // Not JSON, too short, or the wrong key: no map.
     for (const std::string& bad : {std::string(key) + "bm90IGpzb24=", std::string(key).substr(0, 40), std::string(80, 'f') + b64})
         EXPECT_EQ(DS_SecureDecode(reinterpret_cast<const uint8_t*>(bad.data()), bad.size()), -1);

@@ -9,6 +9,13 @@ foreach(json ${kz_vm_golden_jsons})
   kz_datawin(vm_golden_${family}_${golden_case} ${json} ${CMAKE_CURRENT_BINARY_DIR}/vm_golden/${family}/${golden_case}.win)
   add_dependencies(test_vm vm_golden_${family}_${golden_case})
 endforeach()
+# A family's bundle/ folder holds files its games find beside their data file (the bundle).
+file(GLOB_RECURSE kz_vm_golden_bundle_files CONFIGURE_DEPENDS ${dir}/golden/*/bundle/*)
+foreach(f ${kz_vm_golden_bundle_files})
+  file(RELATIVE_PATH rel ${dir}/golden ${f})
+  string(REPLACE "/bundle/" "/" rel ${rel})
+  configure_file(${f} ${CMAKE_CURRENT_BINARY_DIR}/vm_golden/${rel} COPYONLY)
+endforeach()
 add_dependencies(test_vm runner hello_data)
 target_compile_definitions(test_vm PRIVATE
   KZ_RUNNER_EXE="$<TARGET_FILE:runner>"

@@ -35,10 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The save area of the golden games: a folder of the build (each game writes below its own name).
+std::string SaveAreaBase() { return std::string(KZ_VM_GOLDEN_BIN) + "/save_area"; }
+
 std::vector<std::string> RunRunner(const std::string& game, int frames, int* exitCode)
 {
-    std::string cmd = "TZ=UTC LC_ALL=C " + std::string(KZ_RUNNER_EXE) + " -game '" + game + "' -frames " +
-                      std::to_string(frames) + " 2>&1";
+    std::string cmd = "TZ=UTC LC_ALL=C XDG_DATA_HOME='" + SaveAreaBase() + "' " + std::string(KZ_RUNNER_EXE) +
+                      " -game '" + game + "' -frames " + std::to_string(frames) + " 2>&1";
     std::vector<std::string> lines;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return lines;
@@ -107,14 +110,21 @@ class VMGolden : public ::testing::TestWithParam<std::string> {};
 TEST_P(VMGolden, PrintsItsExpectedOutput)
 {
     const std::string name = GetParam();
+    // Each run starts with an empty save area of its own.
+    fs::remove_all(SaveAreaBase() + "/vm_golden_" + fs::path(name).filename().string());
+    // A case that waits for asynchronous work may allow more frames (<name>.frames); it ends
+    // itself once it has seen what it waits for.
+    int frames = 10;
+    std::ifstream(std::string(KZ_VM_GOLDEN_SRC) + "/" + name + ".frames") >> frames;
     int code = 0;
-    std::vector<std::string> out = RunRunner(std::string(KZ_VM_GOLDEN_BIN) + "/" + name + ".win", 10, &code);
+    std::vector<std::string> out = RunRunner(std::string(KZ_VM_GOLDEN_BIN) + "/" + name + ".win", frames, &code);
     EXPECT_EQ(code, 0) << Join(out);
     std::vector<std::string> got;
     bool inside = false;
     for (auto& l : out) {
         if (l == "vm-golden begin") inside = true;
-        if (inside && !RunnerLog().count(l)) got.push_back(l);
+        // The runner prints where the save area is the first time a file needs it.
+        if (inside && !RunnerLog().count(l) && l.rfind("SavePrePend = ", 0) != 0) got.push_back(l);
         if (l == "vm-golden end") inside = false;
     }
     std::vector<std::string> expect = ReadLines(std::string(KZ_VM_GOLDEN_SRC) + "/" + name + ".out");

@@ -146,7 +146,7 @@ class Compiler:
         else:
             raise SystemExit('unknown statement ' + line)
 
-def compile_file(path):
+def compile_file(path, plain=False):
     text = open(path).read().split('\n')
     scripts = {}; main = []; cur = None; events = {}; cure = None; parents = {}
     names = set(l.split()[1] for l in text if l.startswith('script '))
@@ -170,9 +170,10 @@ def compile_file(path):
     out = {}
     e = Emitter()
     c = Compiler(e, names)
-    e.emit('push.s "vm-golden begin"'); e.emit('conv.s.v'); c.show()
+    if not plain:
+        e.emit('push.s "vm-golden begin"'); e.emit('conv.s.v'); c.show()
     for s in main: c.statement(s, s)
-    if not any(k[0] == 'obj_golden' for k in events) and 'manual_end' not in main:
+    if not plain and not any(k[0] == 'obj_golden' for k in events) and 'manual_end' not in main:
         e.emit('push.s "vm-golden end"'); e.emit('conv.s.v'); c.show()
         e.emit('call.i game_end/0'); e.emit('popz.v')
     out['main'] = e.lines
@@ -191,7 +192,8 @@ def compile_file(path):
 
 if __name__ == '__main__':
     src, outdir, family = sys.argv[1], sys.argv[2], sys.argv[3]
-    res = compile_file(src)
+    # "plain": no golden markers and no automatic end (demo games written in the same language).
+    res = compile_file(src, len(sys.argv) > 4 and sys.argv[4] == 'plain')
     hdr = '; Generated from %s.gold: each statement is the comment above its code.\n' % family
     open('%s/%s_create.asm' % (outdir, family), 'w').write(hdr + '\n'.join(res['main']) + '\n')
     scripts = [{'name': 'scr_undef', 'args': 0, 'asm': 'exit.e'}]

@@ -171,7 +171,7 @@ try_catch_1:
         call.i show_debug_message/1
         popz.v
 try_done_1:
-; try gif_save_buffer(5)
+; try clipboard_set_text(5)
         push.i -1
         conv.i.v
         push.i &try_catch_2
@@ -180,7 +180,7 @@ try_done_1:
         popz.v
         push.d 5.0
         conv.d.v
-        call.i gif_save_buffer/1
+        call.i clipboard_set_text/1
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
