@@ -117,7 +117,9 @@ void Font_ResetTable() {
   Font_RestartLibrary(false);
 }
 
-bool Font_LoadChunk(const CChunk& chunk) {
+bool Font_LoadChunk(const CChunk& chunk) { return Font_LoadChunkOfVersion(chunk, Game_GetHeader().formatVersion); }
+
+bool Font_LoadChunkOfVersion(const CChunk& chunk, int32_t version) {
   Font_ResetTable();
   uint32_t count;
   const uint8_t* offsets;
@@ -129,7 +131,6 @@ bool Font_LoadChunk(const CChunk& chunk) {
   t.fonts.assign(count, nullptr);
   t.names.assign(count, nullptr);
   t.capacity = count;
-  const int32_t version = Game_GetHeader().formatVersion;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = ReadLE32(offsets + 4 * i);
     if (at == 0) continue;

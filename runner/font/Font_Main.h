@@ -17,6 +17,8 @@ void Font_ResetTable();
 // The FONT chunk: u32 count, then count u32 record offsets (0 leaves the slot empty). False (the
 // table holding what was read so far) when the list or a record does not fit the data file.
 bool Font_LoadChunk(const CChunk& chunk);
+// The same with the records' layout given (the data file's format version; tests and fuzzing).
+bool Font_LoadChunkOfVersion(const CChunk& chunk, int32_t version);
 // Shutdown: every font's texture, then as Font_ResetTable; the FreeType library is closed.
 void Font_ReleaseAll();
 

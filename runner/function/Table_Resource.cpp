@@ -10,6 +10,7 @@
 
 #include "runner/function/FunctionTable.h"
 #include "runner/function/Function_Font.h"
+#include "runner/function/Function_SpriteAdd.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Tags.h"
 #include "runner/function/Function_Timeline.h"
@@ -100,9 +101,9 @@ constexpr BuiltinRow kResource[] = {
     {"sprite_set_cache_size", kNotImplemented, 2},
     {"sprite_set_cache_size_ext", kNotImplemented, 3},
     // Sprite creation, copying and saving
-    {"sprite_add", kNotImplemented, 6},
-    {"sprite_add_ext", kNotImplemented, 5},
-    {"sprite_replace", kNotImplemented, 7},
+    {"sprite_add", F_SpriteAdd, 6},
+    {"sprite_add_ext", F_SpriteAddExt, 5},
+    {"sprite_replace", F_SpriteReplace, 7},
     {"sprite_create_from_surface", kNotImplemented, 9},
     {"sprite_add_from_surface", kNotImplemented, 8},
     {"sprite_duplicate", kNotImplemented, 1},

@@ -6,6 +6,8 @@
 // little-endian each), 13-15 zero, then width x height pixels from byte 16, each the 32-bit
 // little-endian word 0xAARRGGBB of a frame bitmap. A block that does not hold its pixels is refused.
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <strings.h>
 
@@ -136,7 +138,13 @@ bool CSprite::LoadFromImageData(const uint8_t* data, int32_t size, int32_t frame
 
 bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool precise,
                              bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool stripFlag) {
-  BitmapLoader loader(rgba, w, h);
+  // Bitmaps hold their texels as blue, green, red, alpha: the decoders' red and blue change places.
+  std::vector<uint8_t> bgra;
+  if (rgba && w > 0 && h > 0 && int64_t(w) * h <= int64_t(kImageMaxSide) * kImageMaxSide) {
+    bgra.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+  }
+  BitmapLoader loader(bgra.empty() ? nullptr : bgra.data(), w, h);
   LoadStrip(&loader, removeBackground, smoothEdges, frames, stripFlag);
   bboxMode = BBOX_AUTOMATIC;
   preload = true;

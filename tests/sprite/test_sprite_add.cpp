@@ -172,6 +172,11 @@ TEST_F(SpriteAdd, ImageFilesAndDataUris) {
     EXPECT_EQ(s->xOrigin, 1);
     EXPECT_EQ(Sprite_Find(("__newsprite" + std::to_string(i)).c_str()), i);
   }
+  // Texels keep their colours: the strip is opaque red where it is visible.
+  const CSprite* strip = Sprite_GetByIndex(0);
+  ASSERT_FALSE(strip->bitmaps.empty());
+  EXPECT_EQ(strip->bitmaps[0]->Pixel(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(strip->bitmaps[0]->Pixel(0, 5) >> 24, 0u);
   // A name in both places is read from the save area.
   WriteFile(kSave + "strip.png", PngOf(SolidRgba(10, 7, 0, 0, 255), 10, 7));
   const int32_t saved = Sprite_Add("strip.png", 1, false, false, false, false, 0, 0, false);
