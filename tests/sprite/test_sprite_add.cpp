@@ -15,6 +15,7 @@
 #include "graphics/TextureFixture.h"
 #include "runner/ds/DS_Map.h"
 #include "runner/file/FileResolve.h"
+#include "runner/graphics/Bitmap.h"
 #include "runner/graphics/SpriteLoadRequest.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/platform/Base64.h"
