@@ -23,6 +23,15 @@
 #include <cstdint>
 #include <vector>
 
+// A value as an int32_t, saturated to its range (NaN gives 0): records, scales and spacings come from
+// outside and must not overflow the integer metrics.
+inline int32_t Font_SaturateInt(double v) {
+  if (!(v == v)) return 0;
+  if (v <= -2147483648.0) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return int32_t(v);
+}
+
 struct TexturePageEntry;
 struct GPUTexture;
 struct FT_FaceRec_;
@@ -174,7 +183,7 @@ class ROzovAV {
   // The glyph's pair for the preceding code, or null.
   static const CFontKerning* FindKerning(uint32_t preceding, const CFontGlyph* glyph);
   int32_t GetAdvance(uint32_t code);
-  int32_t LineHeight() const { return int32_t(float(lineHeight) * yScale); }
+  int32_t LineHeight() const { return Font_SaturateInt(double(lineHeight) * double(yScale)); }
   // Width of one line of code points (ending in 0): advances times the x scale, truncated after each
   // step, plus spacing between characters; no kerning.
   int32_t TextWidth(const uint32_t* text, int32_t spacing);
@@ -207,7 +216,11 @@ class ROzovAV {
   void BuildSpriteFont(int32_t sprite, const char* stringMap, bool proportional, int32_t separation);
   // The index of a code in glyphs, or -1.
   int32_t FindIndex(uint32_t code) const;
+  int32_t SearchIndex(uint32_t code) const;
+  // Fills the direct lookup of codes below 128 once the glyph pointers are sorted.
+  void IndexGlyphs();
   std::vector<uint8_t> m_records;  // glyph records (and pairs) the font built itself
+  int32_t m_ascii[128];            // index in glyphs of each code below 128, or -1
 };
 
 // Number of code points before the terminating 0.

@@ -69,6 +69,7 @@ void ROzovAV::InitBuiltin() {
   }
   std::stable_sort(glyphs.begin(), glyphs.end(),
                    [](const CFontGlyph* a, const CFontGlyph* b) { return a->code < b->code; });
+  IndexGlyphs();
   glyphCount = int32_t(glyphs.size());
   for (const CFontGlyph* g : glyphs) lineHeight = std::max<int32_t>(lineHeight, g->h);
   valid = MakeTexture(this);

@@ -91,6 +91,7 @@ void ROzovAV::Clear() {
   cache.texture = nullptr;
   cache.textureIndex = -1;
   glyphs.clear();
+  for (int32_t& i : m_ascii) i = -1;
   cacheSlots.clear();
   m_records.clear();
   m_records.shrink_to_fit();
@@ -200,6 +201,7 @@ bool ROzovAV::LoadFromChunk(uint32_t at, int32_t formatVersion) {
   }
   // Lookups are binary searches: a file whose records are out of order still finds every glyph.
   SortByCode(glyphs);
+  IndexGlyphs();
   glyphCount = count;
   lineHeight = (newLayout && storedLineHeight != 0) ? storedLineHeight : TallestGlyph(glyphs);
   return true;
@@ -242,20 +244,27 @@ void ROzovAV::BuildSpriteFont(int32_t sprite, const char* stringMap, bool propor
         v = float(e->drawX + e->drawW);
       }
     }
-    g->shift = int16_t(int32_t(v - u + float(separation)));
-    g->offset = int16_t(int32_t(-u));
+    g->shift = int16_t(std::clamp(Font_SaturateInt(double(v) - double(u) + double(separation)), -32768, 32767));
+    g->offset = int16_t(std::clamp(Font_SaturateInt(-double(u)), -32768, 32767));
     if (g->code != 32) widest = std::max(widest, g->shift);
     glyphs.push_back(g);
   }
   if (!hasSpace) glyphs.back()->shift = widest;
   lineHeight = s->height;
   SortByCode(glyphs);
+  IndexGlyphs();
   glyphCount = int32_t(n);
   first = glyphs.empty() ? 0 : glyphs.front()->code;
   last = first + glyphCount;
 }
 
-int32_t ROzovAV::FindIndex(uint32_t code) const {
+int32_t ROzovAV::FindIndex(uint32_t code) const { return code < 128 ? m_ascii[code] : SearchIndex(code); }
+
+void ROzovAV::IndexGlyphs() {
+  for (uint32_t c = 0; c < 128; ++c) m_ascii[c] = SearchIndex(c);
+}
+
+int32_t ROzovAV::SearchIndex(uint32_t code) const {
   int32_t lo = 0, hi = int32_t(glyphs.size()) - 1;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
@@ -302,11 +311,22 @@ int32_t ROzovAV::GetAdvance(uint32_t code) {
 
 int32_t ROzovAV::TextWidth(const uint32_t* text, int32_t spacing) {
   if (!text) return 0;
+  if (xScale == 1.0f) {
+    // Whole advances at scale 1: the truncation after each step changes nothing, so the sum stays in
+    // integers (saturated at each step as the general form is).
+    int64_t w = 0;
+    for (const uint32_t* p = text; *p; ++p) {
+      const CFontGlyph* g = GetGlyph(*p, false);
+      w = std::clamp<int64_t>(w + (g ? g->shift : 0), INT32_MIN, INT32_MAX);
+      if (p[1]) w = std::clamp<int64_t>(w + spacing, INT32_MIN, INT32_MAX);
+    }
+    return int32_t(w);
+  }
   int32_t w = 0;
   for (const uint32_t* p = text; *p; ++p) {
     const CFontGlyph* g = GetGlyph(*p, false);
-    w = int32_t(float(g ? g->shift : 0) * xScale + float(w));
-    if (p[1]) w = int32_t(w + spacing);
+    w = Font_SaturateInt(double(float(g ? g->shift : 0) * xScale) + double(w));
+    if (p[1]) w = Font_SaturateInt(double(w) + double(spacing));
   }
   return w;
 }

@@ -197,7 +197,7 @@ void ROzovAV::DrawColour(float x, float y, const uint32_t* text, uint32_t c1, ui
 void ROzovAV::DrawSpaced(float x, float y, const uint32_t* text, uint32_t colour, float alpha, float spacing,
                          float wordGap, const FontEffectParams*, bool baseline) {
   if (!text) return;
-  if (baseline) y += float(lineHeight - ascender - ascenderOffset) * yScale;
+  if (baseline) y += float(int64_t(lineHeight) - ascender - ascenderOffset) * yScale;
   if (IsSprite()) {
     CSprite* sprite = Sprite_GetByIndex(spriteIndex);
     if (!sprite) return;

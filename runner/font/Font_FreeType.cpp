@@ -240,6 +240,7 @@ void ROzovAV::InitFromMemory(uint8_t* bytes, int32_t fileSize, const char* fileN
   }
   std::stable_sort(glyphs.begin(), glyphs.end(),
                    [](const CFontGlyph* a, const CFontGlyph* b) { return a->code < b->code; });
+  IndexGlyphs();
   glyphCount = int32_t(glyphs.size());
   lineHeight = Ceil26(face->size->metrics.height);
 

@@ -97,7 +97,7 @@ void GR_Text_Split(const char* text, int32_t width, TStringList& list) {
   int32_t s = 0, b = 0;
   uint32_t c = buf[0];
   while (s < n) {
-    int32_t sum = 0;
+    int64_t sum = 0;
     if (!wrap) {
       while (b < n && !isBreak(buf[b])) ++b;
     } else {
@@ -153,8 +153,9 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_
   const int32_t H = font->LineHeight();
   const int32_t sep = separation < 0 ? H : separation;
   const int32_t n = list.count;
-  if (State().valign == TEXT_MIDDLE) y -= float(H / 2 + ((n - 1) * sep) / 2);
-  else if (State().valign == TEXT_BOTTOM) y -= float(H + (n - 1) * sep);
+  // In 64 bits: a separation from a script may be anything.
+  if (State().valign == TEXT_MIDDLE) y -= float(int64_t(H / 2) + (int64_t(n - 1) * sep) / 2);
+  else if (State().valign == TEXT_BOTTOM) y -= float(int64_t(H) + int64_t(n - 1) * sep);
   const uint32_t colour = DrawColour();
   const float alpha = DrawAlpha();
   RunPasses(font, nullptr, [&](bool shadow) {
@@ -162,7 +163,7 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_
     const float py = shadow ? y + font->effects.dropShadowOffsetY : y;
     int32_t j = 0;
     for (TextLine* l = list.head; l; l = l->next, ++j)
-      if (l->text[0]) font->Draw(AlignedX(px, font->TextWidth(l->text, 0)), py + float(j * sep), l->text, colour, alpha);
+      if (l->text[0]) font->Draw(AlignedX(px, font->TextWidth(l->text, 0)), py + float(int64_t(j) * sep), l->text, colour, alpha);
   });
 }
 
@@ -174,15 +175,15 @@ void GR_Text_DrawColour(float x, float y, const char* text, int32_t separation, 
   const int32_t H = font->LineHeight();
   const int32_t sep = separation < 0 ? H : separation;
   const int32_t n = list.count;
-  if (State().valign == TEXT_MIDDLE) y -= float((n * sep) / 2);
-  else if (State().valign == TEXT_BOTTOM) y -= float(n * sep);
+  if (State().valign == TEXT_MIDDLE) y -= float((int64_t(n) * sep) / 2);
+  else if (State().valign == TEXT_BOTTOM) y -= float(int64_t(n) * sep);
   RunPasses(font, nullptr, [&](bool shadow) {
     const float px = shadow ? x + font->effects.dropShadowOffsetX : x;
     const float py = shadow ? y + font->effects.dropShadowOffsetY : y;
     int32_t j = 0;
     for (TextLine* l = list.head; l; l = l->next, ++j)
       if (l->text[0])
-        font->DrawColour(AlignedX(px, font->TextWidth(l->text, 0)), py + float(j * sep), l->text, c1, c2, c3, c4,
+        font->DrawColour(AlignedX(px, font->TextWidth(l->text, 0)), py + float(int64_t(j) * sep), l->text, c1, c2, c3, c4,
                          alpha);
   });
 }
@@ -263,7 +264,7 @@ int32_t GR_Text_Height(const char* text, int32_t separation, int32_t width) {
   GR_Text_Split(text, width, list);
   if (list.count == 0) return 0;
   const int32_t H = font->LineHeight();
-  return H + (separation < 0 ? H : separation) * (list.count - 1);
+  return Font_SaturateInt(double(H) + double(separation < 0 ? H : separation) * double(list.count - 1));
 }
 
 // ---- text elements ----
@@ -306,7 +307,7 @@ void GR_Text_Layout(const char* text, TStringList& list, float frameWidth, float
   };
   if (!wrap) {
     for (size_t k = 0; k < paragraphs.size(); ++k) {
-      TextLine* l = makeLine(paragraphs[k].start, float(font->TextWidth(buf + paragraphs[k].start, int32_t(cs))), 0);
+      TextLine* l = makeLine(paragraphs[k].start, float(font->TextWidth(buf + paragraphs[k].start, Font_SaturateInt(cs))), 0);
       if (k + 1 == paragraphs.size()) {
         l->paragraphEnd = true;
         sum += ps;

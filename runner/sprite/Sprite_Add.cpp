@@ -343,30 +343,26 @@ void SpriteLoadRequest::StartDecode() {
 
 // The strip's frames: each frame's entry is the box of its pixels with a non-zero alpha; a frame
 // without any gets an empty entry (no source, the frame's size). An image narrower than its frame
-// count cannot be cut and fails the request.
+// count cannot be cut and fails the request (nothing else could draw it).
 void Sprite_OnImageDecoded(uint8_t* pixels, int32_t W, int32_t H, int32_t id) {
   TextureLoadManager& m = TextureLoadManager_Get();
   m.Lock();
   SpriteLoadRequest* q = m.FindSpriteRequest(id);
+  const int32_t n = q && q->imageCount > 0 ? q->imageCount : 1;
+  const bool keep = q && q->keepPixels;
+  m.Unlock();
   if (!q) {
-    m.Unlock();
     if (pixels) Image_Free(pixels);
     return;
   }
-  const int32_t n = q->imageCount > 0 ? q->imageCount : 1;
+  // While its decode is under way (`decoding` set) the request stays: its frames are cut outside the
+  // lock, which the main thread's frame takes.
   const int32_t fw = W > 0 ? W / n : 0;
-  if (!pixels || H <= 0 || fw <= 0) {
-    if (pixels) Image_Free(pixels);
-    q->decoding = 0;
-    q->state = SPRREQ_FAIL_DECODE;
-    m.Unlock();
-    return;
-  }
-  for (TexturePageEntry* e : q->entries) delete e;
-  q->entries.clear();
+  const bool usable = pixels && H > 0 && fw > 0;
+  std::vector<TexturePageEntry*> entries;
   bool any = false;
   int32_t left = 0, right = 0, top = 0, bottom = 0;
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; usable && i < n; ++i) {
     int32_t minX = INT32_MAX, maxX = -1, minY = INT32_MAX, maxY = -1;
     for (int32_t y = 0; y < H; ++y) {
       const uint8_t* row = pixels + (size_t(y) * size_t(W) + size_t(i) * size_t(fw)) * 4;
@@ -400,22 +396,29 @@ void Sprite_OnImageDecoded(uint8_t* pixels, int32_t W, int32_t H, int32_t id) {
     } else {
       e->srcX = int16_t(i * fw);
     }
-    q->entries.push_back(e);
+    entries.push_back(e);
   }
-  q->boxLeft = left;
-  q->boxRight = right;
-  q->boxTop = top;
-  q->boxBottom = bottom;
-  q->width = W;
-  q->height = H;
-  if (q->keepPixels) {
+  if (pixels && (!usable || !keep)) {
+    Image_Free(pixels);
+    pixels = nullptr;
+  }
+  m.Lock();
+  if (usable) {
+    for (TexturePageEntry* e : q->entries) delete e;
+    q->entries = std::move(entries);
+    q->boxLeft = left;
+    q->boxRight = right;
+    q->boxTop = top;
+    q->boxBottom = bottom;
+    q->width = W;
+    q->height = H;
     if (q->pixels) Image_Free(q->pixels);
     q->pixels = pixels;
+    q->state = SPRREQ_BUILD;
   } else {
-    Image_Free(pixels);
+    q->state = SPRREQ_FAIL_DECODE;
   }
   q->decoding = 0;
-  q->state = SPRREQ_BUILD;
   m.Unlock();
 }
 

@@ -217,16 +217,14 @@ bool CSprite::FinishAsyncLoad(SpriteLoadRequest* r) {
   collisionKind = COLLISION_BOX;
   xOrigin = r->xOrigin;
   yOrigin = r->yOrigin;
-  // The texture keeps its own copy of the encoded file (makers take over malloc'd blocks).
-  auto* block = static_cast<uint8_t*>(std::malloc(size_t(r->fileSize)));
-  if (!block) return false;
-  std::memcpy(block, r->fileData, size_t(r->fileSize));
-  const int32_t texture = Texture_CreateFromFileData(block, uint32_t(r->fileSize));
+  // The texture takes over the encoded file (a malloc'd block, as the makers want).
+  const int32_t texture = Texture_CreateFromFileData(r->fileData, uint32_t(r->fileSize));
   if (texture < 0) {
-    std::free(block);
     frameCount = 0;
     return false;
   }
+  r->fileData = nullptr;
+  r->fileSize = 0;
   textures.assign(1, texture);
   if (r->pixels) {
     if (GPUTexture* t = Texture_GetGPUTexture(texture)) Graphics_SetupTextureWithPixels(t, r->pixels, r->width, r->height);
