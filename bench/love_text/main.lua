@@ -13,7 +13,11 @@ function love.load()
     lines[#lines + 1] = table.concat(chars)
   end
   text = table.concat(lines, "\n")
-  font = love.graphics.newFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16)
+  -- LOVE's file system sees only the game's folder: the font file is read with Lua's own io.
+  local f = assert(io.open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb"))
+  local data = love.filesystem.newFileData(f:read("*a"), "DejaVuSans.ttf")
+  f:close()
+  font = love.graphics.newFont(data, 16)
   love.graphics.setFont(font)
 end
 
