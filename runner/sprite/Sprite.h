@@ -47,6 +47,9 @@ enum SpriteCollisionKind : int32_t {
 // Mask kinds of sprite_collision_mask and the mask builder.
 enum SpriteMaskKind : int32_t { MASK_PRECISE = 0, MASK_RECTANGLE = 1, MASK_ELLIPSE = 2, MASK_DIAMOND = 3, MASK_SKELETON = 4 };
 
+// The largest image (in pixels) a sprite is added from.
+constexpr int32_t kSpriteMaxPixels = 8192 * 8192;
+
 constexpr int32_t OBJECT_KIND_SPRITE_PROXY = OBJECT_KIND_CONTAINER;  // 7
 constexpr int32_t OBJECT_KIND_NINESLICE = 20;
 

@@ -358,7 +358,7 @@ void Sprite_OnImageDecoded(uint8_t* pixels, int32_t W, int32_t H, int32_t id) {
   // While its decode is under way (`decoding` set) the request stays: its frames are cut outside the
   // lock, which the main thread's frame takes.
   const int32_t fw = W > 0 ? W / n : 0;
-  const bool usable = pixels && H > 0 && fw > 0;
+  const bool usable = pixels && H > 0 && fw > 0 && int64_t(W) * H <= int64_t(kSpriteMaxPixels);
   std::vector<TexturePageEntry*> entries;
   bool any = false;
   int32_t left = 0, right = 0, top = 0, bottom = 0;

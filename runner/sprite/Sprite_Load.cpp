@@ -30,6 +30,15 @@ namespace {
 
 constexpr uint32_t kRawHeader = 16;
 
+// Building a sprite holds several copies of its image (the loader's, the strip, the frames): images
+// above 64 megapixels (8192 x 8192) are refused rather than exhausting memory.
+bool TooLarge(int64_t w, int64_t h) {
+  if (w * h <= int64_t(kSpriteMaxPixels)) return false;
+  KZ_DEBUG_PRINTF("Sprite image of %lld x %lld pixels refused: above %d pixels\n", (long long)w, (long long)h,
+                  kSpriteMaxPixels);
+  return true;
+}
+
 bool StartsWith(const uint8_t* d, int32_t n, const char* sig, int32_t len) {
   return n >= len && std::memcmp(d, sig, size_t(len)) == 0;
 }
@@ -107,7 +116,7 @@ bool CSprite::LoadFromImageData(const uint8_t* data, int32_t size, int32_t frame
     if (uint32_t(size) < kRawHeader) return false;
     const uint32_t bw = Read24(data + 7), bh = Read24(data + 10);
     if (bw == 0 || bh == 0 || bw > uint32_t(kImageMaxSide) || bh > uint32_t(kImageMaxSide) ||
-        uint64_t(size) - kRawHeader < uint64_t(bw) * bh * 4)
+        uint64_t(size) - kRawHeader < uint64_t(bw) * bh * 4 || TooLarge(bw, bh))
       return false;
     const KeepIdentity keep(this);
     Free();
@@ -138,6 +147,7 @@ bool CSprite::LoadFromImageData(const uint8_t* data, int32_t size, int32_t frame
 
 bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool precise,
                              bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool stripFlag) {
+  if (TooLarge(w, h)) return false;
   // Bitmaps hold their texels as blue, green, red, alpha: the decoders' red and blue change places.
   std::vector<uint8_t> bgra;
   if (rgba && w > 0 && h > 0 && int64_t(w) * h <= int64_t(kImageMaxSide) * kImageMaxSide) {
