@@ -99,6 +99,9 @@ void (*const kLoadPrelude[])() = {
     Object_CreateTable,
     Room_Init,
     Options_Reset,
+    // Shader records name texts of the data file they came from: a file without SHDR must not keep
+    // an earlier file's (the font shaders are looked up by name after every load).
+    Shader_FreeAll,
 };
 
 // Steps after the walk (the link's name resolution joins here as its module arrives).
