@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -19,9 +20,19 @@ bool PlainName(const char* name) {
   return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
+// fontconfig keeps its configuration until FcFini: the list and the configuration go at exit.
+void Release() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (g_files) FcFontSetDestroy(g_files);
+  g_files = nullptr;
+  FcFini();
+}
+
 FcFontSet* Files() {
   if (g_files) return g_files;
   if (!FcInit()) return nullptr;
+  static const bool registered = (std::atexit(Release), true);
+  (void)registered;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
   if (pattern && objects) g_files = FcFontList(nullptr, pattern, objects);

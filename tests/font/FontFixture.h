@@ -14,6 +14,7 @@
 #include "runner/font/Font_Main.h"
 #include "runner/graphics/Graphics_Text.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/shader/Shader.h"
 #include "sprite/SpriteFixture.h"
 
 inline const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -48,6 +49,7 @@ class FontTest : public SpriteTest {
     Font_ResetTable();
     Font_SetTexturePageSize(1024);
     Font_SetAddAntialias(true);
+    Shader_FreeAll();  // the SDF shaders the writer added
     SpriteTest::TearDown();
   }
 

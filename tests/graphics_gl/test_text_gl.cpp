@@ -58,6 +58,7 @@ class TextGL : public ::testing::Test {
     if (!started_) return;
     GR_Text_Reset();
     Font_ResetTable();
+    Shader_FreeAll();
     Sprite_ResetTable();
     GC_Shutdown();
     End_Frame(false);

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace kztools {
@@ -177,6 +178,9 @@ bool Font_Rasterise(const std::vector<uint8_t>& fontFile, const SRasterOptions& 
 std::string Font_FindSystemFile(const std::string& fileName) {
   if (fileName.empty() || fileName.find('/') != std::string::npos) return {};
   if (!FcInit()) return {};
+  // The writer is done with fontconfig when it exits; its configuration goes then.
+  static const bool registered = (std::atexit([] { FcFini(); }), true);
+  (void)registered;
   std::string found;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
