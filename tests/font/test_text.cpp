@@ -28,6 +28,7 @@ class Text : public FontTest {
  protected:
   void SetUp() override {
     FontTest::SetUp();
+    GR_Draw_ResetToDefaults();  // opaque white
     LoadLetters();
     Mark();
   }
