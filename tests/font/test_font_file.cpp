@@ -7,6 +7,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "common/ConsoleCapture.h"
@@ -17,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBundle = std::string(KZ_TEST_BINARY_DIR) + "/font_bundle/";
-const std::string kSave = std::string(KZ_TEST_BINARY_DIR) + "/font_save/";
+// Per process: ctest runs the cases of this file side by side.
+const std::string kBundle = std::string(KZ_TEST_BINARY_DIR) + "/font_bundle_" + std::to_string(getpid()) + "/";
+const std::string kSave = std::string(KZ_TEST_BINARY_DIR) + "/font_save_" + std::to_string(getpid()) + "/";
 
 // FreeType's view of DejaVu Sans at a size: the character codes and a kerning amount.
 struct Face {
@@ -59,6 +62,8 @@ class FontFile : public FontTest {
   }
   void TearDown() override {
     File_SetRoots(nullptr, nullptr);
+    fs::remove_all(kBundle);
+    fs::remove_all(kSave);
     FontTest::TearDown();
   }
   ROzovAV* Add(float size, int32_t first = 32, int32_t last = 127) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -28,8 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBundle = std::string(KZ_TEST_BINARY_DIR) + "/sprite_add_bundle/";
-const std::string kSave = std::string(KZ_TEST_BINARY_DIR) + "/sprite_add_save/";
+// Per process: ctest runs the cases of this file side by side.
+const std::string kBundle = std::string(KZ_TEST_BINARY_DIR) + "/sprite_add_bundle_" + std::to_string(getpid()) + "/";
+const std::string kSave = std::string(KZ_TEST_BINARY_DIR) + "/sprite_add_save_" + std::to_string(getpid()) + "/";
 
 // A w x h image: column x opaque red when `opaque(x)`, else fully transparent.
 template <class F>
@@ -73,6 +76,8 @@ class SpriteAdd : public SpriteTest {
     JobManager_Global().Shutdown();
     AsyncCompletion_Clear();
     File_SetRoots(nullptr, nullptr);
+    fs::remove_all(kBundle);
+    fs::remove_all(kSave);
     SpriteTest::TearDown();
   }
   // The queued image-loaded events, read from their maps (which are destroyed).
