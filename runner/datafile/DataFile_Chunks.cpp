@@ -8,6 +8,8 @@
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/extension/Extension.h"
+#include "runner/font/Font.h"
+#include "runner/font/Font_Main.h"
 #include "runner/graphics/Texture.h"
 #include "runner/language/Language_Manager.h"
 #include "runner/object/Object.h"
@@ -76,13 +78,13 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"PSYS", Chunk_NotBuilt, "particle systems"},
     {"FEAT", Features_LoadChunk, "feature names"},
     {"OBJT", Object_Load, "game objects"},
-    {"FONT", Chunk_NotBuilt, "fonts"},
+    {"FONT", Font_LoadChunk, "fonts"},
     {"SCPT", Chunk_NotBuilt, "scripts"},
     {"SPRT", Sprite_LoadChunk, "sprites"},
     {"ACRV", ACRV_Load, "animation curves"},
 };
 
-// Resets run at the start of the second pass, in this order. The background, script, font,
+// Resets run at the start of the second pass, in this order. The background, script,
 // camera and background-drawing resets join here as their modules arrive (in the order: sprites,
 // backgrounds | paths | scripts, fonts, timelines, objects, rooms | options | cameras, background
 // drawing).
@@ -92,16 +94,20 @@ std::vector<uint32_t> s_skippedKinds;
 void (*const kLoadPrelude[])() = {
     Sprite_ResetTable,
     Path_FreeAll,
+    Font_ResetTable,
     TimeLine_Init,
     Object_CreateTable,
     Room_Init,
     Options_Reset,
+    // Shader records name texts of the data file they came from: a file without SHDR must not keep
+    // an earlier file's (the font shaders are looked up by name after every load).
+    Shader_FreeAll,
 };
 
-// Steps after the walk (the font shaders and the link's name resolution join here as their
-// modules arrive).
+// Steps after the walk (the link's name resolution joins here as its module arrives).
 void (*const kLoadTail[])() = {
     Texture_SetFallback,
+    Font_InitShaders,
 };
 
 const ChunkLoaderEntry* FindEntry(uint32_t tag) {

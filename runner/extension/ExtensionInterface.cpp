@@ -34,6 +34,7 @@
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/Console.h"
 #include "runner/run/HttpRequest.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/script/Script.h"
 #include "runner/value/ArgGetters.h"
@@ -332,6 +333,23 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
         static std::string prefix;
         prefix = File_GetSaveFolder();
         return prefix.c_str();
+    };
+    // Sprites an extension downloads itself: the record of slot 38 travels in the result.
+    t->AsyncSpriteAdd = [](const KZHttpResult* request, void* userData, int32_t* outMap) -> int32_t {
+        SpriteHttpResult r;
+        if (request) {
+            r.url = request->url;
+            r.httpStatus = request->httpStatus;
+            r.data = request->data;
+            r.size = request->size;
+        }
+        return Sprite_OnHttpImage(r, static_cast<SpriteAddRequest*>(userData), outMap);
+    };
+    t->AsyncSpriteCleanup = [](const KZHttpResult* request) {
+        if (request) Sprite_FreeAddRequest(request->userData);
+    };
+    t->AddSpriteQueue = [](int32_t* outIndex, int32_t xo, int32_t yo, int32_t count, int32_t flags) -> void* {
+        return Sprite_AddForExtension(outIndex, xo, yo, count, flags);
     };
     // Maps and lists by index, under the data-structure lock (DS.h).
     t->MapCreateFromPairs = DS_MapCreateFromPairsV;

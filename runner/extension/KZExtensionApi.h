@@ -40,6 +40,16 @@ typedef void (*KZExtAsyncPostMap)(int32_t mapIndex, int32_t eventSubtype);
 typedef int32_t (*KZExtMapCreateFromPairs)(int32_t count, ...);
 typedef bool (*KZExtMapAddNumber)(int32_t mapIndex, const char* key, double value);
 typedef bool (*KZExtMapAddString)(int32_t mapIndex, const char* key, const char* value);
+/* A finished HTTP GET as the sprite-download routines (slots 36, 37) take it: an extension that
+ * downloads an image itself fills one and passes it with the record slot 38 gave it. */
+typedef struct KZHttpResult {
+    const char* url;
+    int32_t httpStatus;
+    int32_t size;          /* bytes of the body */
+    const uint8_t* data;   /* the body, or NULL when none arrived */
+    void* userData;        /* the record of slot 38 */
+} KZHttpResult;
+
 /* "RegisterCallbacks" receives these four pointers as plain addresses. */
 typedef void (*KZExtRegisterCallbacks)(void* postMapEvent, void* mapCreateFromPairs, void* mapAddNumber, void* mapAddString);
 
@@ -83,9 +93,14 @@ typedef struct KZRunnerInterface {
     void* HTTP_Get;                                                          /* 33 */
     void* HTTP_Post;                                                         /* 34 */
     void* HTTP_Request;                                                      /* 35 */
-    void* AsyncSpriteAdd;                                               /* 36 */
-    void* AsyncSpriteCleanup;                                           /* 37 */
-    void* AddSpriteQueue;                                                    /* 38 */
+    /* 36: decodes a downloaded image into the sprite of the record (HTTP status 200 and a body) and
+     * answers 60 with a new map {"filename", "id", "http_status", "status"} in *outMap; the caller
+     * posts it as the image-loaded event (slot 45). */
+    int32_t (*AsyncSpriteAdd)(const KZHttpResult* request, void* userData, int32_t* outMap);
+    void (*AsyncSpriteCleanup)(const KZHttpResult* request);                /* 37 frees request->userData */
+    /* 38: a new empty sprite (its index in *outIndex) and the record slots 36 and 37 take;
+     * flags: bit 0 precise masks, 1 remove the background, 2 smooth edges. */
+    void* (*AddSpriteQueue)(int32_t* outIndex, int32_t xOrigin, int32_t yOrigin, int32_t imageCount, int32_t flags);
     int64_t (*Timing_Time)(void);                                            /* 39 microseconds */
     void (*Timing_Sleep)(int64_t microseconds);                              /* 40 */
     void* (*MutexCreate)(const char* name);                                /* 41 */

@@ -9,6 +9,8 @@
 #include "runner/function/BuiltinTables.h"
 
 #include "runner/function/FunctionTable.h"
+#include "runner/function/Function_Font.h"
+#include "runner/function/Function_SpriteAdd.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Tags.h"
 #include "runner/function/Function_Timeline.h"
@@ -51,23 +53,23 @@ constexpr BuiltinRow kResource[] = {
     {"layer_enable_fx", kNotImplemented, 2},
     {"layer_fx_is_enabled", kNotImplemented, 1},
     // Font resources
-    {"font_add", kNotImplemented, 6},
-    {"font_add_enable_aa", kNotImplemented, 1},
-    {"font_add_get_enable_aa", kNotImplemented, 0},
-    {"font_add_sprite", kNotImplemented, 4},
-    {"font_add_sprite_ext", kNotImplemented, 4},
-    {"font_replace_sprite", kNotImplemented, 5},
-    {"font_replace_sprite_ext", kNotImplemented, 5},
-    {"font_delete", kNotImplemented, 1},
-    {"font_exists", kNotImplemented, 1},
-    {"font_get_name", kNotImplemented, 1},
-    {"font_get_fontname", kNotImplemented, 1},
-    {"font_get_size", kNotImplemented, 1},
-    {"font_get_bold", kNotImplemented, 1},
-    {"font_get_italic", kNotImplemented, 1},
-    {"font_get_first", kNotImplemented, 1},
-    {"font_get_last", kNotImplemented, 1},
-    {"font_set_cache_size", kNotImplemented, 2},
+    {"font_add", F_FontAdd, 6},
+    {"font_add_enable_aa", F_FontAddEnableAA, 1},
+    {"font_add_get_enable_aa", F_FontAddGetEnableAA, 0},
+    {"font_add_sprite", F_FontAddSprite, 4},
+    {"font_add_sprite_ext", F_FontAddSpriteExt, 4},
+    {"font_replace_sprite", F_FontReplaceSprite, 5},
+    {"font_replace_sprite_ext", F_FontReplaceSpriteExt, 5},
+    {"font_delete", F_FontDelete, 1},
+    {"font_exists", F_FontExists, 1},
+    {"font_get_name", F_FontGetName, 1},
+    {"font_get_fontname", F_FontGetFontName, 1},
+    {"font_get_size", F_FontGetSize, 1},
+    {"font_get_bold", F_FontGetBold, 1},
+    {"font_get_italic", F_FontGetItalic, 1},
+    {"font_get_first", F_FontGetFirst, 1},
+    {"font_get_last", F_FontGetLast, 1},
+    {"font_set_cache_size", F_FontSetCacheSize, 2},
     // Asset lookup
     {"asset_get_index", F_asset_get_index, 1},
     {"asset_get_type", F_asset_get_type, 1},
@@ -99,9 +101,9 @@ constexpr BuiltinRow kResource[] = {
     {"sprite_set_cache_size", kNotImplemented, 2},
     {"sprite_set_cache_size_ext", kNotImplemented, 3},
     // Sprite creation, copying and saving
-    {"sprite_add", kNotImplemented, 6},
-    {"sprite_add_ext", kNotImplemented, 5},
-    {"sprite_replace", kNotImplemented, 7},
+    {"sprite_add", F_SpriteAdd, 6},
+    {"sprite_add_ext", F_SpriteAddExt, 5},
+    {"sprite_replace", F_SpriteReplace, 7},
     {"sprite_create_from_surface", kNotImplemented, 9},
     {"sprite_add_from_surface", kNotImplemented, 8},
     {"sprite_duplicate", kNotImplemented, 1},

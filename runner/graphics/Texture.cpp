@@ -26,6 +26,7 @@ struct TableState {
   std::vector<EmbeddedImage> embedded;
   const TexturePageEntry* fallback = nullptr;
   std::vector<int> txtrMap;  // TXTR entry number -> texture index
+  uint32_t generation = 0;   // see Texture_GetTableGeneration
   std::unordered_set<const TexturePageEntry*> handedOut;
   // Records left at process exit (a run that never reached its shutdown) go with the table.
   ~TableState() {
@@ -226,6 +227,7 @@ void Texture_FreeAll() {
   g_table.records.clear();
   g_table.records.shrink_to_fit();
   g_table.txtrMap.clear();
+  ++g_table.generation;
   TextureLoadManager_Get().Clear();
   GR_Draw_ResetToDefaults();
 }
@@ -234,7 +236,10 @@ void Texture_ClearTable() {
   for (TextureRecord* r : g_table.records) delete r;
   g_table.records.clear();
   g_table.txtrMap.clear();
+  ++g_table.generation;
 }
+
+uint32_t Texture_GetTableGeneration() { return g_table.generation; }
 
 // ---- makers ----
 

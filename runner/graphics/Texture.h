@@ -66,6 +66,9 @@ void Texture_Free(int index);
 void Texture_FreeAll();
 // Graphics start-up: forgets every record without touching GPU textures.
 void Texture_ClearTable();
+// Counts Texture_FreeAll and Texture_ClearTable calls: an index kept across a change of it names
+// nothing (the built-in font remakes its texture then).
+uint32_t Texture_GetTableGeneration();
 
 // ---- makers (each returns the new texture index, -1 when nothing could be made) ----
 

@@ -159,6 +159,7 @@ void TextureLoadManager::Update() {
     }
     r = next;
   }
+  UpdateSpriteRequests();
   if (!m_steps.groupStep) return;
   Lock();
   GroupLoadRequest* g = groupRequests.first;
@@ -179,6 +180,7 @@ void TextureLoadManager::Update() {
 }
 
 void TextureLoadManager::Clear() {
+  ClearSpriteRequests();
   Lock();
   while (TextureLoadRequest* r = textureRequests.first) {
     textureRequests.Remove(r);

@@ -8,7 +8,8 @@
 // pixels live in a file of its own needs the file reading of the texture-group module: until that
 // module supplies its steps (SetFileSteps), such a request ends with the record's load error -1.
 //
-// Workers (file completions, decode jobs) take the lock only to find their request by id.
+// Workers (file completions, decode jobs) take the lock only to find their request by id. Sprite-image
+// requests (SpriteLoadRequest.h) are advanced after the texture requests.
 #pragma once
 #include <cstdint>
 
@@ -109,6 +110,17 @@ class TextureLoadManager {
   int32_t NextTextureRequestId();
   int32_t NextGroupRequestId();
 
+  // Sprite-image requests (SpriteLoadRequest.cpp). With `queue` the request is counted and
+  // appended (state 0 to 1) and later advanced one step per Update; without it, steps run until the
+  // request reports an end. True when a finished request was reported.
+  bool UpdateSpriteRequest(SpriteLoadRequest* request, bool queue);
+  // The queued request with that id, or null (takes the lock; callers that store into the request
+  // hold it around the call).
+  SpriteLoadRequest* FindSpriteRequest(int32_t id);
+  // Marks every queued request of the sprite cancelled (the sprite is being deleted).
+  void CancelSpriteRequests(int32_t sprite);
+  int32_t NextSpriteRequestId();
+
   // The texture-group module's steps: a texture request in state 1 whose record owns no texture,
   // and every group request state. Each returns false while the request is still under way.
   struct FileSteps {
@@ -122,7 +134,12 @@ class TextureLoadManager {
 
  private:
   bool StepTexture(TextureLoadRequest* r, bool queue, bool* ended);
+  // One step of a sprite request; *ended once it reports its end (state 11).
+  bool StepSprite(SpriteLoadRequest* r, bool* ended);
+  void UpdateSpriteRequests();
+  void ClearSpriteRequests();
   FileSteps m_steps;
+  int32_t m_spriteCounter = 0;
   int32_t m_textureCounter = 0;
   int32_t m_groupCounter = 0;
 };

@@ -50,7 +50,9 @@
 #include "runner/function/Function_Ini.h"
 #include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
+#include "runner/font/Font_Main.h"
 #include "runner/graphics/DrawState.h"
+#include "runner/graphics/Graphics_Text.h"
 #include "runner/shader/Shader.h"
 #include "runner/graphics/Texture.h"
 #include "runner/graphics/TextureLoadManager.h"
@@ -403,6 +405,7 @@ bool Runner_PreInit()
     if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
     // Sprites answer the instance core, the variables, the draw pass and the texture table.
     Sprite_InstallModule();
+    Font_InstallModule();
     Collision_InstallInstanceServices();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
@@ -981,6 +984,8 @@ void Run_EndGame()
     // Pending call-later sources belong to the run that ends (or restarts).
     TimeSource_CancelAllCalls();
     Buffer_FreeAll();
+    // The text state (font, alignments, draw colour and alpha) starts over with the next game.
+    GR_Text_Reset();
     if (Extension_Finalize()) {
         RunModuleHooks& modules = Run_ModuleHooks();
         Run_ModuleStep(modules.cursorReset);

@@ -28,6 +28,8 @@
 
 class CBitmap32;
 class CInstance;
+class IBitmapLoader;
+struct SpriteLoadRequest;
 class CNineSliceData;
 class CSequence;
 class CSprite;
@@ -44,6 +46,9 @@ enum SpriteCollisionKind : int32_t {
 };
 // Mask kinds of sprite_collision_mask and the mask builder.
 enum SpriteMaskKind : int32_t { MASK_PRECISE = 0, MASK_RECTANGLE = 1, MASK_ELLIPSE = 2, MASK_DIAMOND = 3, MASK_SKELETON = 4 };
+
+// The largest image (in pixels) a sprite is added from.
+constexpr int32_t kSpriteMaxPixels = 8192 * 8192;
 
 constexpr int32_t OBJECT_KIND_SPRITE_PROXY = OBJECT_KIND_CONTAINER;  // 7
 constexpr int32_t OBJECT_KIND_NINESLICE = 20;
@@ -200,6 +205,28 @@ class CSprite {
   void SetAlphaFromSprite(const CSprite* source);
   // Frees the dynamic textures (slots become -1).
   void FreeTextures();
+
+  // ---- loading from image files (Sprite_Load.cpp) ----
+  // Each keeps the sprite's index and name; `precise` picks precise collision masks; the strip
+  // flag picks the conversion of the decoded image (set: alpha kept as it is; clear: the general
+  // conversion with background removal and smoothing).
+
+  // A data URI ("data:...,<base64>") or a file of the save area, else of the bundle; false when it
+  // cannot be found or decoded.
+  bool LoadFromFile(const char* name, int32_t frames, bool precise, bool removeBackground, bool smooth, int32_t xo,
+                    int32_t yo, bool stripFlag);
+  // JPEG, GIF (first frame), PNG or a raw pixel block, told apart by their first bytes.
+  bool LoadFromImageData(const uint8_t* data, int32_t size, int32_t frames, bool precise, bool removeBackground,
+                         bool smooth, int32_t xo, int32_t yo, bool stripFlag);
+  // A horizontal strip of `frames` frames from rgba8 pixels.
+  bool LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool precise, bool removeBackground,
+                      bool smooth, int32_t xo, int32_t yo, bool stripFlag);
+  void LoadStrip(const IBitmapLoader* loader, bool removeBackground, bool smooth, int32_t frames, bool stripFlag);
+  // Queues a background load of the file (from the bundle, else the save area); the sprite is built
+  // later by FinishAsyncLoad and the image-loaded event reports it.
+  bool LoadAsync(const char* name, int32_t frames, int32_t xo, int32_t yo, bool prefetch, bool fromBundle);
+  // Main thread, once the request holds the decoded frames: the sprite takes its image and entries.
+  bool FinishAsyncLoad(SpriteLoadRequest* request);
   // Whether the entries point into the data file (entries the sprite does not own).
   bool RefersToForeignEntries() const { return !entries.empty() && !ownsEntries; }
 

@@ -29,6 +29,7 @@
 #include "runner/run/RunModules.h"
 #include "runner/sprite/Primitives.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteTableInternal.h"
 #include "runner/variable/Variable_Hooks.h"
 
 namespace {
@@ -172,6 +173,42 @@ bool SpriteSize(int32_t sprite, float* w, float* h, float* ox, float* oy) {
 
 }  // namespace
 
+// ---- shared with the adding paths ----
+
+int32_t SpriteTable_AppendSlot() { return AppendSlot(); }
+void SpriteTable_EnterName(int32_t index) {
+  if (InTable(index)) EnterName(index);
+}
+
+void SpriteTable_DropLastSlot() {
+  SpriteTable& t = Table();
+  if (t.sprites.empty()) return;
+  const size_t last = t.sprites.size() - 1;
+  EraseName(int32_t(last));
+  if (t.sprites[last]) t.sprites[last]->FreeTextures();
+  FreeSlot(last);
+  t.sprites.pop_back();
+  t.names.pop_back();
+}
+
+CSprite* SpriteTable_EnsureSprite(int32_t index) {
+  if (!InTable(index)) return nullptr;
+  SpriteTable& t = Table();
+  if (!t.sprites[size_t(index)]) {
+    t.sprites[size_t(index)] = new CSprite();
+    if (!t.names[size_t(index)]) {
+      char text[32];
+      std::snprintf(text, sizeof text, "__newsprite%d", index);
+      t.names[size_t(index)] = CopyName(text);
+      EnterName(index);
+    }
+  }
+  CSprite* s = t.sprites[size_t(index)];
+  s->index = index;
+  s->name = t.names[size_t(index)];
+  return s;
+}
+
 // ---- lookups ----
 
 CSprite* Sprite_GetByIndex(int32_t index) { return InTable(index) ? Table().sprites[size_t(index)] : nullptr; }
@@ -282,16 +319,7 @@ int32_t Sprite_AddEmpty() {
 bool Sprite_Assign(int32_t destination, int32_t source) {
   if (!InTable(destination) || !Sprite_Exists(source)) return false;
   SpriteTable& t = Table();
-  if (!t.sprites[size_t(destination)]) {
-    t.sprites[size_t(destination)] = new CSprite();
-    if (!t.names[size_t(destination)]) {
-      char text[32];
-      std::snprintf(text, sizeof text, "__newsprite%d", destination);
-      t.names[size_t(destination)] = CopyName(text);
-      EnterName(destination);
-    }
-  }
-  CSprite* d = t.sprites[size_t(destination)];
+  CSprite* d = SpriteTable_EnsureSprite(destination);
   d->Assign(t.sprites[size_t(source)]);
   d->index = destination;
   d->name = t.names[size_t(destination)];
@@ -338,7 +366,8 @@ int32_t Sprite_Duplicate(int32_t index) {
 
 bool Sprite_Delete(int32_t index) {
   if (!Sprite_Exists(index)) return false;
-  // Asynchronous sprite-image loads are not in this runner: nothing of the sprite is pending.
+  // Pending background loads of the sprite end with the cancelled status (-2).
+  TextureLoadManager_Get().CancelSpriteRequests(index);
   EraseName(index);
   SpriteTable& t = Table();
   t.sprites[size_t(index)]->FreeTextures();

@@ -53,6 +53,63 @@ bool Sprite_Delete(int32_t index);
 // the image could not be drawn.
 int32_t Sprite_SetPlaceholderImage(int32_t index);
 
+// ---- sprites added from images (Sprite_Add.cpp) ----
+
+// `sprite_add`: a new sprite from an image file, a data URI or a URL (downloaded; the index is
+// returned at once and the image arrives with the image-loaded event 60). Flag A selects precise
+// masks; flag B is not used by the loaders. With placeholderOnFailure a failed download gives the
+// sprite the placeholder image. -1 (nothing kept) when the file is missing or cannot be decoded.
+int32_t Sprite_Add(const char* name, int32_t count, bool flagA, bool removeBackground, bool smooth, bool flagB,
+                   int32_t xo, int32_t yo, bool placeholderOnFailure);
+// `sprite_add_ext`: a new sprite loaded in the background; event 60 reports the outcome. A name
+// found nowhere posts status -3 and gives -1; a load that cannot start posts -4 and gives -1.
+int32_t Sprite_AddExt(const char* name, int32_t count, int32_t xo, int32_t yo, bool prefetch);
+// `sprite_replace`: the sprite's image from a file, data URI or URL (false at once for a URL: the
+// image arrives with event 60).
+bool Sprite_Replace(int32_t index, const char* name, int32_t count, bool flagA, bool removeBackground, bool smooth,
+                    bool flagB, int32_t xo, int32_t yo);
+
+// The record of a download started by Sprite_Add, Sprite_Replace or an extension: bits 0 flag A,
+// 1 remove background, 2 smooth, 3 flag B.
+struct SpriteAddRequest {
+  int32_t index = -1;
+  int32_t count = 0;
+  int32_t xOrigin = 0, yOrigin = 0;
+  int32_t bits = 0;
+};
+// An empty sprite that an extension fills later (its name entered at once) and its record.
+SpriteAddRequest* Sprite_AddForExtension(int32_t* outIndex, int32_t xo, int32_t yo, int32_t count, int32_t bits);
+void Sprite_FreeAddRequest(void* record);
+
+// What a finished HTTP GET hands its completion.
+struct SpriteHttpResult {
+  const char* url = nullptr;
+  int32_t httpStatus = 0;
+  const uint8_t* data = nullptr;  // the body, or null when none arrived
+  int32_t size = 0;
+};
+// A completion: answers the asynchronous event subtype to post (-1 none) and the map for it.
+using SpriteHttpProcess = int32_t (*)(const SpriteHttpResult& result, void* user, int32_t* outMap);
+using SpriteHttpCleanup = void (*)(void* user);
+// Starts a GET whose completion runs on the main thread (its map posted as the event it answers)
+// and whose clean-up runs afterwards; false when the request cannot be started. The HTTP module
+// installs it; without one no download starts, and each is reported as one that got no bytes.
+using SpriteHttpGet = bool (*)(const char* url, SpriteHttpProcess process, SpriteHttpCleanup cleanup, void* user);
+void Sprite_SetHttpGet(SpriteHttpGet get);
+
+// Completion of sprite_add, sprite_replace and extension downloads: the result map {"filename",
+// "id", "http_status", "status"} and, with status 200 and bytes, the image decoded into the sprite.
+// Answers 60.
+int32_t Sprite_OnHttpImage(const SpriteHttpResult& result, SpriteAddRequest* request, int32_t* outMap);
+// Completion of a sprite_add_ext download (its request found by id); answers -1 (the manager posts
+// the event).
+int32_t Sprite_OnHttpImageExt(const SpriteHttpResult& result, int32_t requestId, int32_t* outMap);
+// Completions of a sprite_add_ext file read and decode (any thread; they own what they are handed).
+void Sprite_OnFileRead(uint8_t* bytes, int32_t size, int32_t requestId);
+void Sprite_OnImageDecoded(uint8_t* pixels, int32_t width, int32_t height, int32_t requestId);
+// Every instance showing the sprite (or masking with it) gets its box recomputed.
+void Instance_RefreshBBoxesForSprite(int32_t sprite);
+
 // The sprite-culling switch (gpu_set_sprite_cull); on by default.
 void Sprite_SetCulling(bool on);
 bool Sprite_GetCulling();

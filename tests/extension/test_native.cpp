@@ -22,6 +22,9 @@
 #include "runner/file/FileResolve.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
+#include "tools/datawin/Png.h"
 #include "tests/extension/ExtFixture.h"
 
 using namespace exttest;
@@ -71,6 +74,7 @@ public:
         EXPECT_NE(s, nullptr) << name;
         return s ? reinterpret_cast<R (*)(A...)>(s)(a...) : R{};
     }
+    void* Symbol(const char* name) { return DynLib_Symbol(m_h, name); }
 
 private:
     DynLibHandle m_h;
@@ -586,6 +590,36 @@ TEST_F(NativeTest, BufferAndFileSlots)
     EXPECT_TRUE(t->WhitelistIsDirectoryIn((root / "y" / "z").c_str()));
     File_WhitelistClear();
     File_SetRoots(nullptr, nullptr);
+}
+
+// The sprite slots: a library that fetched an image itself makes an empty sprite (38), has the image
+// decoded into it with the result map (36) and frees the record (37).
+TEST_F(NativeTest, SpriteSlots)
+{
+    ASSERT_TRUE(LoadFirstPass(kztools::DataWin_BuildOrThrow(NativeGame())));
+    CLibProbe probe;
+    std::vector<uint8_t> rgba(8 * 4 * 4, 255);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(kztools::Png_EncodeRGBA(rgba, 8, 4, png));
+    using Deliver = int (*)(const uint8_t*, int, int, int*, int*);
+    auto deliver = reinterpret_cast<Deliver>(probe.Symbol("testext_deliver_sprite"));
+    ASSERT_NE(deliver, nullptr);
+    int subtype = 0, map = -1;
+    const int index = deliver(png.data(), int(png.size()), 200, &subtype, &map);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(subtype, 60);
+    EXPECT_GE(map, 0);
+    DS_MapDestroy(map);
+    const CSprite* s = Sprite_GetByIndex(index);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->frameCount, 2);
+    EXPECT_EQ(s->width, 4);
+    EXPECT_EQ(s->xOrigin, 1);
+    // A failed fetch leaves the sprite empty.
+    const int empty = deliver(nullptr, 0, 404, &subtype, &map);
+    DS_MapDestroy(map);
+    EXPECT_EQ(Sprite_GetByIndex(empty)->frameCount, 0);
+    Sprite_ResetTable();
 }
 
 // A library name that is a FIFO is refused before the system loader opens it (which would wait for

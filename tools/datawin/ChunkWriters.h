@@ -40,6 +40,10 @@ bool Chunk_HasACRV(const CGame& game);
 // SHDR (ChunksShaders.cpp): written only when the description has shaders.
 void Chunk_WriteSHDR(CChunkContext& ctx);
 bool Chunk_HasSHDR(const CGame& game);
+// FONT (ChunksFonts.cpp): written only when the description has fonts.
+void Chunk_WriteFONT(CChunkContext& ctx);
+bool Chunk_HasFONT(const CGame& game);
+
 // SOND, AGRP, AUDO (ChunksAudio.cpp): written when the description has sounds (AGRP also for
 // audio groups alone).
 void Chunk_WriteSOND(CChunkContext& ctx);

@@ -3,15 +3,16 @@
 // offsets, the attribute count and names. The blobs follow the entries, each 4-byte aligned. An
 // entry with only an error text points one offset at that text (in STRG).
 #include "tools/datawin/ChunkWriters.h"
+#include "tools/datawin/SdfShaders.h"
 #include "tools/datawin/ShaderGlsl.h"
 
 namespace kztools {
 
-bool Chunk_HasSHDR(const CGame& game) { return !game.shaders.empty(); }
+bool Chunk_HasSHDR(const CGame& game) { return !Game_AllShaders(game).empty(); }
 
 void Chunk_WriteSHDR(CChunkContext& ctx) {
   CByteBuffer& out = ctx.out;
-  const auto& shaders = ctx.game.shaders;
+  const std::vector<SShader> shaders = Game_AllShaders(ctx.game);
   out.U32(static_cast<uint32_t>(shaders.size()));
   std::vector<LabelId> entries(shaders.size(), 0);
   for (size_t i = 0; i < shaders.size(); ++i) {

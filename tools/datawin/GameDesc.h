@@ -369,6 +369,32 @@ struct SSound {
   std::vector<uint8_t> data;  // the encoded audio (a RIFF WAVE image); empty: no AUDO entry
 };
 
+// Fonts (FONT chunk), written only when there are some. Entry i is the font with asset index i; an
+// absent entry is an empty slot (offset 0). The header's format version picks the record layout:
+// 17 and above the layout with ascender, SDF spread and line height; below, the older one (integer
+// size, no ascender or spread, line height from the glyphs).
+struct SFontGlyph {
+  uint16_t code = 0;
+  int16_t x = 0, y = 0, w = 0, h = 0, shift = 0, offset = 0, yOffset = 0;
+  std::vector<std::pair<int16_t, int16_t>> kerning;  // {preceding code, amount}, sorted by code
+};
+struct SFont {
+  bool absent = false;
+  std::string name;       // the asset name
+  std::string fontName;   // the family name
+  float size = 12.0f;
+  bool bold = false, italic = false;
+  uint32_t first = 32, last = 127;
+  uint32_t charset = 0;
+  int32_t antialias = -1;  // the antialias level; -1 writes 0 in the range word (none stored)
+  int32_t pageEntry = -1;  // page entry index of the glyph image; -1 none
+  float xScale = 1.0f, yScale = 1.0f;
+  int32_t ascenderOffset = 0, ascender = 0;
+  int32_t sdfSpread = 0;   // above 0: the glyph image holds distance fields
+  int32_t lineHeight = 0;  // 0: the runner takes the tallest glyph
+  std::vector<SFontGlyph> glyphs;
+};
+
 struct CGame {
   SHeader header;
   SOptions options;
@@ -393,6 +419,10 @@ struct CGame {
   std::vector<SAnimCurve> animCurves;
   bool lineTables = false;  // LINE: each code entry's line table, for call stacks and error reports
   std::vector<SShader> shaders;
+  // With fonts, the three SDF text shaders are added to SHDR after the game's own (SdfShaders.h);
+  // false leaves them out.
+  bool sdfShaders = true;
+  std::vector<SFont> fonts;
   std::vector<SSound> sounds;
   std::vector<std::string> audioGroups;  // default: "audiogroup_default" when there are sounds
 };

@@ -16,6 +16,7 @@
 #include "tools/datawin/AudioEncode.h"
 #include "tools/datawin/ByteBuffer.h"
 #include "tools/datawin/DataWinWriter.h"
+#include "tools/datawin/FontRaster.h"
 #include "tools/datawin/Png.h"
 #include "tools/datawin/SpriteMasks.h"
 #include "tools/datawin/TextureEncode.h"
@@ -170,7 +171,8 @@ class CLoader {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
                "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
-               "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders"});
+               "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders",
+               "fonts", "sdf_shaders"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -219,6 +221,9 @@ class CLoader {
       for (size_t i = 0; i < s->Size(); ++i) AnimCurve(s->At(i));
     if (auto s = root.Get("shaders"))
       for (size_t i = 0; i < s->Size(); ++i) Shader(s->At(i));
+    m_game.sdfShaders = root.Bool("sdf_shaders", true);
+    if (auto s = root.Get("fonts"))
+      for (size_t i = 0; i < s->Size(); ++i) Font(s->At(i));
     if (auto g = root.Get("audio_groups"))
       for (size_t i = 0; i < g->Size(); ++i) m_game.audioGroups.push_back(g->At(i).AsString());
     if (auto s = root.Get("sounds"))
@@ -258,6 +263,7 @@ class CLoader {
     CollectList(root, "scripts", m_scripts, "script");
     CollectList(root, "textures", m_textures, "texture");
     CollectList(root, "page_entries", m_pageEntries, "page entry");
+    CollectList(root, "fonts", m_fonts, "font");
     // Shaders may leave a slot empty (null), so they are gathered apart.
     if (auto list = root.Get("shaders"))
       for (size_t i = 0; i < list->Size(); ++i) {
@@ -290,7 +296,7 @@ class CLoader {
   std::optional<int32_t> ResolveAsset(const std::string& name) const {
     std::optional<int32_t> found;
     int hits = 0;
-    for (const NameMap* m : {&m_objects, &m_sprites, &m_sounds, &m_rooms, &m_paths, &m_timelines, &m_shaders}) {
+    for (const NameMap* m : {&m_objects, &m_sprites, &m_sounds, &m_rooms, &m_paths, &m_timelines, &m_shaders, &m_fonts}) {
       auto it = m->find(name);
       if (it != m->end()) {
         found = it->second;
@@ -813,6 +819,76 @@ class CLoader {
     m_game.shaders.push_back(std::move(sh));
   }
 
+  // A font rendered from a TrueType/OpenType "file" (beside the JSON, else an installed font of that
+  // file name) at "size" points: its glyph page becomes a texture with one page entry covering it.
+  // "sdf_spread" above 0 renders distance fields. The record takes the face's line height and
+  // ascender unless "line_height" is given.
+  void Font(const CNode& n) {
+    n.Keys({"name", "file", "font_name", "size", "bold", "italic", "first", "last", "charset", "antialias",
+            "sdf_spread", "kerning", "line_height", "ascender_offset", "scale"});
+    SFont f;
+    f.name = n.Str("name", "");
+    auto fileNode = n.Get("file");
+    if (!fileNode) n.Fail("a font needs a \"file\"");
+    const std::string given = fileNode->AsString();
+    std::string path = Resolve(given);
+    std::vector<uint8_t> file;
+    if (!m_readFile(path, file)) {
+      const std::string installed = Font_FindSystemFile(given);
+      if (installed.empty() || !m_readFile(installed, file)) fileNode->Fail("cannot read " + path + " nor find an installed font of that name");
+      path = installed;
+    }
+    m_load.dependencies.push_back(path);
+    SRasterOptions o;
+    o.size = static_cast<float>(n.Num("size", 12));
+    o.first = static_cast<uint32_t>(n.Int("first", 32, 0, 0xFFFF));
+    o.last = static_cast<uint32_t>(n.Int("last", 127, 0, 0xFFFF));
+    o.sdfSpread = static_cast<int32_t>(n.Int("sdf_spread", 0, 0, 32));
+    o.antialias = n.Bool("antialias", true);
+    o.kerning = n.Bool("kerning", true);
+    SRasterFont r;
+    std::string err;
+    if (!Font_Rasterise(file, o, r, err)) fileNode->Fail(path + ": " + err);
+    f.fontName = n.Str("font_name", std::filesystem::path(given).stem().string());
+    f.size = o.size;
+    f.bold = n.Bool("bold", false);
+    f.italic = n.Bool("italic", false);
+    f.first = o.first;
+    f.last = o.last;
+    f.charset = static_cast<uint32_t>(n.Int("charset", 0, 0, 255));
+    f.antialias = o.antialias ? 3 : 0;
+    f.sdfSpread = o.sdfSpread;
+    f.ascender = r.ascender;
+    f.ascenderOffset = static_cast<int32_t>(n.Int("ascender_offset", 0));
+    f.lineHeight = static_cast<int32_t>(n.Int("line_height", r.lineHeight, 0, 32767));
+    if (auto sc = n.Get("scale")) {
+      if (sc->Size() != 2) sc->Fail("give [x scale, y scale]");
+      f.xScale = static_cast<float>(sc->At(0).AsNum());
+      f.yScale = static_cast<float>(sc->At(1).AsNum());
+    }
+    for (const SRasterGlyph& g : r.glyphs) {
+      SFontGlyph out;
+      out.code = g.code;
+      out.x = g.x, out.y = g.y, out.w = g.w, out.h = g.h;
+      out.shift = g.shift, out.offset = g.offset, out.yOffset = g.yOffset;
+      out.kerning = g.kerning;
+      f.glyphs.push_back(std::move(out));
+    }
+    STexture tex;
+    Png_EncodeRGBA(r.rgba, r.pageWidth, r.pageHeight, tex.image);
+    tex.width = r.pageWidth;
+    tex.height = r.pageHeight;
+    m_game.textures.push_back(std::move(tex));
+    m_images.resize(m_game.textures.size());
+    SPageEntry e;
+    e.srcW = e.drawW = e.frameW = static_cast<int16_t>(r.pageWidth);
+    e.srcH = e.drawH = e.frameH = static_cast<int16_t>(r.pageHeight);
+    e.texture = static_cast<uint16_t>(m_game.textures.size() - 1);
+    m_game.pageEntries.push_back(e);
+    f.pageEntry = static_cast<int32_t>(m_game.pageEntries.size() - 1);
+    m_game.fonts.push_back(std::move(f));
+  }
+
   // The text given as "<key>" or read from "<key>_file"; empty when neither is there.
   std::string Text(const CNode& parent, const char* key) {
     auto text = parent.Get(key);
@@ -1129,6 +1205,7 @@ class CLoader {
   const JsonFileReader& m_readFile;
   SAsmOptions m_asm;
   NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries, m_shaders, m_sounds;
+  NameMap m_fonts;
   // The decoded image of each texture (empty when the writer has no pixels for it).
   std::vector<SImageRGBA> m_images;
   NameMap m_audioGroups;

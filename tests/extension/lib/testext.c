@@ -107,6 +107,21 @@ EXPORT int testext_ext_init(void) { return g_extInit; }
 EXPORT int testext_ext_final(void) { return g_extFinal; }
 EXPORT const KZRunnerInterface* testext_table(void) { return &g_table; }
 
+/* Delivers an image the library fetched itself into a new sprite of two frames through slots 38, 36
+ * and 37: answers the sprite index (-2 without the slots); the event subtype and the map index go to
+ * *subtype and *map. */
+EXPORT int testext_deliver_sprite(const uint8_t* bytes, int size, int httpStatus, int* subtype, int* map)
+{
+    int index = -1;
+    if (!g_table.AddSpriteQueue || !g_table.AsyncSpriteAdd || !g_table.AsyncSpriteCleanup) return -2;
+    void* record = g_table.AddSpriteQueue(&index, 1, 2, 2, 0);
+    KZHttpResult r = {"ext://sprite", httpStatus, size, bytes, record};
+    *map = -1;
+    *subtype = g_table.AsyncSpriteAdd(&r, record, map);
+    g_table.AsyncSpriteCleanup(&r);
+    return index;
+}
+
 /* Builds containers through the map and list slots: a map {"id": 3, "status": "ok", "name": "ext",
  * "big": 2^40, "flag": true, "items": list [7, map {"k": 1}]}. Answers the map index; the list's index in
  * *list and the nested map's in *child. */
