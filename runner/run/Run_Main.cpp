@@ -73,6 +73,7 @@
 #include "runner/function/Function_Dialog.h"
 #include "runner/function/Function_OS.h"
 #include "runner/run/AsyncCompletion.h"
+#include "runner/run/HttpBridge.h"
 #include "runner/run/SystemQueries.h"
 #include "runner/run/CommandLine.h"
 #include "runner/motion/Command_Builtins.h"
@@ -355,6 +356,7 @@ bool Runner_PreInit()
     // Small blocks come from the memory manager's pools from here on (start-up sets it again).
     MemoryManager_EnablePools();
     File_InstallModuleHooks();
+    HttpBridge_Install();
     Audio_InstallModuleHooks();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
