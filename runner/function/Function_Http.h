@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "runner/function/FunctionTable.h"
+#include "runner/run/AsyncCompletion.h"  // kAsyncEventHttp, the event subtype of HTTP results
 
 KZ_BUILTIN(F_http_get);
 KZ_BUILTIN(F_http_get_file);
@@ -22,8 +23,6 @@ KZ_BUILTIN(F_http_get_connect_timeout);
 KZ_BUILTIN(F_http_set_request_crossorigin);
 KZ_BUILTIN(F_http_get_request_crossorigin);
 
-// The event subtype of HTTP results.
-constexpr int32_t kAsyncEventHttp = 62;
 
 // What the result builders read of a finished request.
 struct HttpRequestResult {

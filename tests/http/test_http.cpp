@@ -30,6 +30,7 @@
 #include "runner/function/Function_DS.h"
 #include "runner/function/Function_Http.h"
 #include "runner/run/AsyncCompletion.h"
+#include "runner/variable/Variable_Instance.h"
 #include "runner/run/CommandLine.h"
 
 namespace fs = std::filesystem;
@@ -203,9 +204,11 @@ HttpTransport TestTransport()
     return t;
 }
 
-// The main thread's side: every finished request goes through its builder, and its event is posted.
-void DeliverFinished()
+// The main thread's side: every finished request goes through its builder; the events it answers
+// (subtype and map) are handed back in order, their maps kept for the test to read.
+std::vector<std::pair<int32_t, int32_t>> DeliverFinished()
 {
+    std::vector<std::pair<int32_t, int32_t>> events;
     for (std::thread& t : g_threads) t.join();
     g_threads.clear();
     std::vector<Finished*> done;
@@ -228,9 +231,10 @@ void DeliverFinished()
         r.buffer = f->buffer;
         int32_t map = -1;
         const int32_t subtype = f->builder(r, &map);
-        Async_PostMapEvent(map, subtype);
+        events.push_back({subtype, map});
         delete f;
     }
+    return events;
 }
 
 // ---- fixture ----
@@ -272,9 +276,21 @@ protected:
     }
     std::vector<Event> Events()
     {
-        DeliverFinished();
         std::vector<Event> out;
-        AsyncCompletion_Drain([&](const AsyncCompletion& c) { out.push_back({c.subtype, c.map}); });
+        for (const auto& e : DeliverFinished()) out.push_back({e.first, e.second});
+        // Events the built-ins posted themselves (no transport): their maps copied while they run.
+        static std::vector<Event>* posted;
+        std::vector<Event> mine;
+        posted = &mine;
+        AsyncCompletion_SetDispatch([](int32_t subtype) {
+            const int32_t copy = DS_MapCreateFromPairs(0, nullptr);
+            CDS_Map* to = DS_GetMap(copy);
+            if (const CDS_Map* from = DS_GetMap(g_AsyncLoadMap); to && from) to->Assign(from);
+            posted->push_back({subtype, copy});
+        });
+        Async_Poll();
+        AsyncCompletion_SetDispatch(nullptr);
+        out.insert(out.end(), mine.begin(), mine.end());
         return out;
     }
     // A map's value as text ("<absent>" when the key is not there).

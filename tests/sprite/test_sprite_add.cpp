@@ -14,6 +14,7 @@
 
 #include "common/ImageBuilders.h"
 #include "common/LoopbackHttp.h"
+#include "runner/variable/Variable_Instance.h"
 #include "graphics/TextureFixture.h"
 #include "runner/ds/DS_Map.h"
 #include "runner/file/FileResolve.h"
@@ -80,28 +81,38 @@ class SpriteAdd : public SpriteTest {
     fs::remove_all(kSave);
     SpriteTest::TearDown();
   }
-  // The queued image-loaded events, read from their maps (which are destroyed).
+  // The queued image-loaded events, read from their maps while each event runs (the poll
+  // destroys the maps after their events).
+  static std::vector<Event>& Seen() {
+    static std::vector<Event> seen;
+    return seen;
+  }
+  static void Record(int32_t subtype) {
+    Event e{subtype, "", -9, -9, -9};
+    if (CDS_Map* m = DS_GetMap(g_AsyncLoadMap)) {
+      auto get = [&](const char* k) -> const RValue* {
+        RValue key;
+        RValue_InitUndefined(&key);
+        RValue_SetString(&key, k);
+        const DSMapNode* n = m->Find(&key);
+        RValue_Free(&key);
+        return n ? &n->value : nullptr;
+      };
+      if (const RValue* v = get("filename")) e.filename = RValue_StringOrEmpty(v);
+      if (const RValue* v = get("id")) e.id = RValue_AsReal(v);
+      if (const RValue* v = get("http_status")) e.httpStatus = RValue_AsReal(v);
+      if (const RValue* v = get("status")) e.status = RValue_AsReal(v);
+    }
+    Seen().push_back(e);
+  }
   static std::vector<Event> Events() {
+    Seen().clear();
+    AsyncCompletion_SetDispatch(Record);
+    Async_Poll();
+    AsyncCompletion_SetDispatch(nullptr);
     std::vector<Event> out;
-    AsyncCompletion_Drain([&](const AsyncCompletion& c) {
-      Event e{c.subtype, "", -9, -9, -9};
-      if (CDS_Map* m = DS_GetMap(c.map)) {
-        auto get = [&](const char* k) -> const RValue* {
-          RValue key;
-          RValue_InitUndefined(&key);
-          RValue_SetString(&key, k);
-          const DSMapNode* n = m->Find(&key);
-          RValue_Free(&key);
-          return n ? &n->value : nullptr;
-        };
-        if (const RValue* v = get("filename")) e.filename = RValue_StringOrEmpty(v);
-        if (const RValue* v = get("id")) e.id = RValue_AsReal(v);
-        if (const RValue* v = get("http_status")) e.httpStatus = RValue_AsReal(v);
-        if (const RValue* v = get("status")) e.status = RValue_AsReal(v);
-      }
-      DS_MapDestroy(c.map);
-      out.push_back(e);
-    });
+    for (const Event& e : Seen())
+      if (e.subtype != 62) out.push_back(e);  // progress events of downloads are not image events
     return out;
   }
   // Runs the manager's frames until an image-loaded event is queued (or time runs out).
