@@ -188,12 +188,8 @@
         call.i show_debug_message/1
         popz.v
 ; a struct that holds itself writes the inner occurrence as null; shared (not cyclic) values are written twice
-; let me = struct("n", 1)
-        push.d 1.0
-        conv.d.v
-        push.s "n"
-        conv.s.v
-        call.i @@NewObject@@/2
+; let me = struct()
+        call.i @@NewObject@@/0
         pop.v.v local.me
 ; do struct_set(me, "self", me)
         pushloc.v me
