@@ -14,6 +14,8 @@
 
 #include "common/ImageBuilders.h"
 #include "common/LoopbackHttp.h"
+#include "runner/function/Function_Http.h"
+#include "runner/run/HttpBridge.h"
 #include "runner/variable/Variable_Instance.h"
 #include "graphics/TextureFixture.h"
 #include "runner/ds/DS_Map.h"
@@ -299,6 +301,34 @@ TEST_F(SpriteAdd, DecodedFrames) {
     EXPECT_EQ(r->boxRight, 2);
     TextureLoadManager_Get().Clear();
   }
+}
+
+// The same download through the runner's own transfers (the request records' libcurl threads):
+// the image-loaded event comes from the records' poll with the server's status.
+TEST_F(SpriteAdd, DownloadsThroughTheRequestRecords) {
+  loopback::Server server({{"/ok.png", {200, Strip96()}}, {"/gone.png", {404, {'n', 'o'}}}});
+  HttpBridge_Install();
+  const int32_t ok = Sprite_Add(server.Url("/ok.png").c_str(), 3, false, false, false, false, 0, 0, false);
+  const int32_t gone = Sprite_Add(server.Url("/gone.png").c_str(), 1, false, false, false, false, 0, 0, false);
+  std::vector<Event> ev;
+  for (int i = 0; i < 1000 && ev.size() < 2; ++i) {
+    for (const Event& e : Events()) ev.push_back(e);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Http_SetTransport(nullptr);
+  ASSERT_EQ(ev.size(), 2u);
+  for (const Event& e : ev) {
+    EXPECT_EQ(e.status, 0);
+    if (e.id == ok) {
+      EXPECT_EQ(e.httpStatus, 200);
+      EXPECT_EQ(e.filename, server.Url("/ok.png"));
+    } else {
+      EXPECT_EQ(e.id, gone);
+      EXPECT_EQ(e.httpStatus, 404);
+    }
+  }
+  EXPECT_EQ(Sprite_GetByIndex(ok)->frameCount, 3);
+  EXPECT_EQ(Sprite_GetByIndex(gone)->frameCount, 0);
 }
 
 // Downloads from a loopback server: sprite_add of a URL answers at once; the image comes with
