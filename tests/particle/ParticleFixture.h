@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "common/BuiltinCall.h"
+#include "runner/function/Function_Particle.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/particle/Effect.h"
 #include "runner/particle/Particle.h"
 #include "runner/particle/ParticleAsset.h"
@@ -182,6 +187,54 @@ public:
         for (int32_t e = 0; e < s->emitterCount; ++e)
             for (int32_t i = 0; i < s->emitters[e]->count; ++i) n += s->emitters[e]->particles[i]->type == type;
         return n;
+    }
+};
+
+// With the collector (a rooted global object) and the particle built-ins registered, for tests
+// that call built-ins and read the structs they return.
+class ParticleScriptTest : public ParticleTest {
+public:
+    KZObjectBase* global = nullptr;
+
+    void SetUp() override
+    {
+        ParticleTest::SetUp();
+        Variable_InitNameTables(0, 16);
+        GC_Init();
+        g_ArrayCopyOnWrite = true;
+        g_ArrayOwnerToken = 0;
+        global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        GC_InitGameRoots(global, false);
+        Code_Function_Free();
+        Particle_RegisterBuiltins();
+    }
+    void TearDown() override
+    {
+        ParticleTest::TearDown();
+        Code_Function_Free();
+        GC_Shutdown();
+    }
+
+    static RValue Ref(int64_t tag, int32_t index)
+    {
+        RValue v;
+        v.flags = 0;
+        v.kind = VALUE_REF;
+        v.v64 = int64_t((uint64_t(tag) << 32) | uint32_t(index));
+        return v;
+    }
+    static int32_t IndexOf(const RValue& handle) { return int32_t(uint32_t(handle.v64)); }
+    static int64_t TagOf(const RValue& handle) { return int64_t(uint64_t(handle.v64) >> 32); }
+    // A member of a struct value (null when the value is no struct or has no such member).
+    static RValue* Member(const RValue& value, const char* name)
+    {
+        if (RValue_Kind(&value) != VALUE_OBJECT || !value.obj) return nullptr;
+        return KZObjectBase_FindVarByName(value.obj, name);
+    }
+    static RValue* Element(RValue* array, int32_t i)
+    {
+        if (!array || RValue_Kind(array) != VALUE_ARRAY || !array->arr || i >= array->arr->length) return nullptr;
+        return &array->arr->items[i];
     }
 };
 
