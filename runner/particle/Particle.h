@@ -239,6 +239,15 @@ void Particle_FreeAll();
 // Game end: every system's particles and emitters, the types, the systems, the shape textures.
 void Particle_Shutdown();
 
+// Allocation counts since start (benchmarks: a steady emitter stops allocating): particle blocks
+// made, particle arrays grown, emitter lists grown.
+struct ParticleAllocStats {
+    uint64_t blocks = 0;
+    uint64_t arrayGrowths = 0;
+    uint64_t emitterGrowths = 0;
+};
+const ParticleAllocStats& Particle_AllocStats();
+
 // ---- services of the runner ------------------------------------------------------------------------
 
 // What the update needs of the main loop: microseconds of the last step (delta_time) and the

@@ -13,6 +13,7 @@
 namespace {
 
 int32_t g_liveEmitters = 0;
+ParticleAllocStats g_allocStats;
 int32_t g_spawnDepth = 0;
 
 // min + Random_Real(1) x (max - min) when the range is open, min otherwise (no draw).
@@ -34,13 +35,14 @@ int32_t DrawBound(double r)
 
 CParticle* NewBlock()
 {
-    auto* p = static_cast<CParticle*>(std::calloc(1, sizeof(CParticle)));
-    return p;
+    ++g_allocStats.blocks;
+    return static_cast<CParticle*>(std::calloc(1, sizeof(CParticle)));
 }
 
 }  // namespace
 
 void Particle_SetSpawnDepth(int32_t depth) { g_spawnDepth = depth; }
+const ParticleAllocStats& Particle_AllocStats() { return g_allocStats; }
 int32_t ParticleEmitter_LiveCount() { return g_liveEmitters; }
 void ParticleEmitter_CountDown() { --g_liveEmitters; }
 
@@ -50,6 +52,7 @@ void ParticleEmitter_Reserve(CParticleEmitter* e, int32_t n)
     const int64_t need = int64_t(e->count) + n;
     if (int64_t(e->capacity) > need) return;
     const int64_t slots = need + 100;
+    ++g_allocStats.arrayGrowths;
     auto** grown = static_cast<CParticle**>(std::realloc(e->particles, size_t(slots) * sizeof(CParticle*)));
     if (!grown) std::abort();
     std::memset(grown + e->capacity, 0, size_t(slots - e->capacity) * sizeof(CParticle*));
@@ -105,7 +108,7 @@ void ParticleEmitter_Spawn(CParticleSystem* system, CParticleEmitter* e, float x
         p->speed = RangeDraw(t->speedMin, t->speedMax);
         p->direction = RangeDraw(t->dirMin, t->dirMax);
         p->angle = RangeDraw(t->angMin, t->angMax);
-        const int32_t lifeRange = t->lifeMax - t->lifeMin;
+        const int64_t lifeRange = int64_t(t->lifeMax) - t->lifeMin;
         p->life = lifeRange > 0 ? int32_t(double(t->lifeMin) + Random_Real(1.0) * double(lifeRange)) : t->lifeMin;
         p->age = 0;
         p->colourMode = t->colourMode;
@@ -207,6 +210,7 @@ int32_t ParticleEmitter_Create(int32_t system)
             std::realloc(s->emitters, size_t(s->emitterCount + 1) * sizeof(CParticleEmitter*)));
         if (!grown) std::abort();
         s->emitters = grown;
+        ++g_allocStats.emitterGrowths;
         auto* e = static_cast<CParticleEmitter*>(std::calloc(1, sizeof(CParticleEmitter)));
         s->emitters[s->emitterCount++] = e;
     }

@@ -1,6 +1,7 @@
 // Particle systems: the system table, making systems and binding them to layer elements, their
 // setters, creating and clearing particles, depth and layer moves, and the room changes.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,6 +37,16 @@ public:
 };
 CNoLayers g_noLayers;
 IParticleLayers* g_layers = &g_noLayers;
+
+// A system's depth as a layer depth: truncated, held inside int32 (not a number: 0).
+int32_t DepthOf(const CParticleSystem* s)
+{
+    const float d = s->depth;
+    if (!(d == d)) return 0;
+    if (d >= 2147483520.0f) return INT32_MAX;
+    if (d <= -2147483648.0f) return INT32_MIN;
+    return int32_t(d);
+}
 
 CParticleSystem* Get(int32_t system)
 {
@@ -333,7 +344,7 @@ void ParticleSystem_ApplyDepth(int32_t system)
     IParticleLayers* L = g_layers;
     CRoom* current = L->CurrentRoom();
     if (s->elementId != -1) L->RemoveElement(current, s->elementId);
-    s->elementId = L->AddElementAtDepth(current, int32_t(s->depth), system);
+    s->elementId = L->AddElementAtDepth(current, DepthOf(s), system);
 }
 
 void ParticleSystem_SetLayer(int32_t system, int32_t layerId)
@@ -350,7 +361,7 @@ void ParticleSystem_SetLayer(int32_t system, int32_t layerId)
         if (s->elementId != -1) s->depth = float(info.depth);
     }
     // A layer of another room, or none: the system stays in the room being run, at its depth.
-    if (s->elementId == -1) s->elementId = L->AddElementAtDepth(current, int32_t(s->depth), system);
+    if (s->elementId == -1) s->elementId = L->AddElementAtDepth(current, DepthOf(s), system);
 }
 
 int32_t ParticleSystem_GetLayer(int32_t system)
@@ -403,10 +414,10 @@ void ParticleSystem_RoomStart()
         const std::string& name = g_rememberedNames[i];
         if (!name.empty()) {
             int32_t layerId = L->FindLayerByName(current, name.c_str());
-            if (layerId == -1) layerId = L->AddLayer(current, int32_t(s->depth), name.c_str());
+            if (layerId == -1) layerId = L->AddLayer(current, DepthOf(s), name.c_str());
             if (layerId != -1) s->elementId = L->AddElement(current, layerId, int32_t(i));
         }
-        if (s->elementId == -1) s->elementId = L->AddElementAtDepth(current, int32_t(s->depth), int32_t(i));
+        if (s->elementId == -1) s->elementId = L->AddElementAtDepth(current, DepthOf(s), int32_t(i));
     }
     g_rememberedNames.clear();
 }

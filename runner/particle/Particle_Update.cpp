@@ -104,7 +104,8 @@ void MoveAndAppear(CParticleEmitter* e)
             } else if (vy < 0.0) {
                 dir = 90.0;
             }
-            dir -= double(int32_t(std::floor(dir / 360.0))) * 360.0;
+            // Into [0, 360) by whole turns (a direction that is not finite stays as it is).
+            if (std::isfinite(dir)) dir -= std::floor(dir / 360.0) * 360.0;
             p->direction = float(dir);
             p->speed = float(std::sqrt(vx * vx + vy * vy));
         }

@@ -107,17 +107,25 @@ bool FindChunk(const uint8_t* data, size_t size, const char* tag, CChunk* out)
     return false;
 }
 
-// Whether making and stepping the asset stays small: every template's number, region and the
-// spawn numbers of its type are modest.
+// Whether making and stepping assets stays small: few types with spawn numbers of at most one
+// (death and step spawning in a pass follow chains as long as the type table, and spawned
+// particles spawn again in later steps), few emitters, modest emission numbers.
+bool TypesModest()
+{
+    if (ParticleType_Count() > 4) return false;
+    for (int32_t t = 0; t < ParticleType_Count(); ++t) {
+        const CParticleType* type = ParticleType_Get(t);
+        if (type && (std::abs(int64_t(type->deathNumber)) > 1 || std::abs(int64_t(type->stepNumber)) > 1)) return false;
+    }
+    return true;
+}
+
 bool Modest(const CParticleSystemAsset* a)
 {
     if (a->emitters.size() > 16) return false;
     for (int32_t index : a->emitters) {
         const CParticleEmitter* t = ParticleTemplate_Get(index);
-        if (!t) continue;
-        if (!(std::fabs(t->number) <= 16) || t->relative) return false;
-        const CParticleType* type = ParticleType_Get(t->particleType);
-        if (type && (std::abs(int64_t(type->deathNumber)) > 4 || std::abs(int64_t(type->stepNumber)) > 4)) return false;
+        if (t && (!(std::fabs(t->number) <= 16) || t->relative)) return false;
     }
     return true;
 }
@@ -149,12 +157,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t sink = 0;
         for (int32_t i = 0; i < ParticleTemplate_Count(); ++i)
             if (const CParticleEmitter* t = ParticleTemplate_Get(i)) sink += t->name ? strlen(t->name) : 0;
+        for (int32_t i = 0; i < ParticleAsset_Count(); ++i)
+            if (const CParticleSystemAsset* a = ParticleAsset_Get(i)) sink += a->name ? strlen(a->name) : 0;
+        const bool types = TypesModest();
         const int32_t target = ParticleSystem_Create(-1, false);
         for (int32_t i = 0; i < ParticleAsset_Count(); ++i) {
+            if (i >= 8) break;
             const CParticleSystemAsset* a = ParticleAsset_Get(i);
             if (!a) continue;
-            sink += a->name ? strlen(a->name) : 0;
-            if (!Modest(a)) continue;
+            if (!types || !Modest(a)) continue;
             const int32_t ps = ParticleSystem_InstantiateAsset(i, -1, false, -1, nullptr);
             ParticleSystem_BurstAsset(target, 5, 5, i);
             for (int step = 0; step < 4; ++step) ParticleSystem_Update(ps);

@@ -5,7 +5,9 @@
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/DataImage.h"
 #include "tests/datafile/LoadFixture.h"
+#include "runner/particle/ParticleDraw.h"
 #include "tools/datawin/GameJson.h"
+#include "tools/datawin/Png.h"
 
 using namespace parttest;
 
@@ -294,4 +296,31 @@ TEST_F(AssetTest, DamagedChunksFailTheLoadNamingThem)
         else EXPECT_EQ(ParticleAsset_Count(), 0);
         loadtest::UnloadAll();
     }
+}
+
+// An embedded image named after a shape (matched as a substring) takes that shape's place; a load
+// without one forgets it again.
+TEST_F(AssetTest, EmbeddedShapeImagesComeFromTheEmbiChunk)
+{
+    kztools::CGame game;
+    kztools::SJsonLoad load;
+    std::string err;
+    ASSERT_TRUE(kztools::GameJson_Parse(kGame, "", game, load, err)) << err;
+    kztools::STexture page;
+    std::vector<uint8_t> rgba(64 * 64 * 4, 0xFF);
+    kztools::Png_EncodeRGBA(rgba, 64, 64, page.image);
+    page.width = page.height = 64;
+    game.textures.push_back(page);
+    kztools::SPageEntry entry;
+    entry.srcW = entry.drawW = entry.frameW = 64;
+    entry.srcH = entry.drawH = entry.frameH = 64;
+    game.pageEntries.push_back(entry);
+    game.embeddedImages.push_back({"my_pt_shape_disk", 0});
+    CConsoleCapture console;
+    ASSERT_TRUE(Load(kztools::DataWin_BuildOrThrow(game))) << console.Get();
+    EXPECT_NE(Particle_ShapeImage(1), nullptr);
+    EXPECT_EQ(Particle_ShapeImage(0), nullptr);
+    EXPECT_EQ(Particle_ShapeImage(2), nullptr);
+    ASSERT_TRUE(Load(Build()));
+    EXPECT_EQ(Particle_ShapeImage(1), nullptr);
 }
