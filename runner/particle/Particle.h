@@ -50,7 +50,12 @@ struct CParticle {
     float x, y;
     float xPrevious, yPrevious;
     float speed;
+    // Degrees. Gravity turns a particle's velocity every step; the turned direction is kept as the
+    // unit vector (dirX, dirY) (y up) and worked out in degrees only when something reads it
+    // (directionStale set): read it through Particle_Direction.
     float direction;
+    float dirX, dirY;
+    uint8_t directionStale;
     float angle;
     int32_t colourMode;
     uint32_t colourParams[6];
@@ -119,6 +124,9 @@ float Particle_RandomInRange(float min, float max, int32_t distribution);
 // colour: call only at birth). `current` is kept by a mode outside 0-5.
 uint32_t Particle_ComputeColour(int32_t mode, const uint32_t params[6], int32_t age, int32_t life, uint32_t current,
                                 bool birth);
+
+// A particle's direction in degrees, worked out from its unit vector when gravity turned it.
+float Particle_Direction(CParticle* particle);
 
 // ---- types ---------------------------------------------------------------------------------------
 

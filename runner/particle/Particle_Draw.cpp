@@ -1,4 +1,5 @@
 // Particle drawing and the two tables of shape pictures.
+#include <climits>
 #include <cmath>
 
 #include "runner/graphics/Colour.h"
@@ -28,22 +29,36 @@ TexturePageEntry* g_shapeImages[kParticleShapeCount] = {};
 constexpr int kBlendStates[4] = {RS_SRCBLEND, RS_DESTBLEND, RS_SRCBLENDALPHA, RS_DESTBLENDALPHA};
 constexpr float kPi = 3.14159265358979f;
 
-// The triangle wave of the drawn wiggles: -1 .. 1 over 16 steps.
+// The triangle wave of the drawn wiggles: -1 .. 1 over 16 steps (k is never negative: ages and
+// seeds are not).
 inline float Tri(int32_t k)
 {
-    float t = float(k % 16) * 0.25f;
+    float t = float(k & 15) * 0.25f;
     if (t > 2.0f) t = 4.0f - t;
     return t - 1.0f;
 }
 
+// The corner colours of a quad: as GR_Draw_Quad_Colors gives them, worked out here while no corner
+// ids are asked for (the common case, in the innermost loop).
+inline void CornerColours(uint32_t colour, float alpha, bool cornerIds, uint32_t c[4])
+{
+    if (cornerIds) {
+        GR_Draw_Quad_Colors(colour, alpha, c);
+        return;
+    }
+    const double v = std::trunc(double(alpha) * 255.0);
+    const uint32_t a = !(v >= 0.0) ? 0u : (v > 255.0 ? 255u : uint32_t(v));
+    c[0] = c[1] = c[2] = c[3] = a << 24 | (colour & 0xFFFFFFu);
+}
+
 // Six vertices of a built-in shape quad about the truncated position.
 void EmitShapeQuad(GPUTexture* texture, float px, float py, float xs, float ys, float angleDegrees, uint32_t colour,
-                   float alpha)
+                   float alpha, bool cornerIds)
 {
     auto* v = static_cast<VertexPosColourTex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, texture, 24, 6));
     if (!v) return;
     uint32_t c[4];
-    GR_Draw_Quad_Colors(colour, alpha, c);
+    CornerColours(colour, alpha, cornerIds, c);
     const float X = std::trunc(px), Y = std::trunc(py);
     const float dx0 = -32.0f * xs, dx1 = 32.0f * xs, dy0 = -32.0f * ys, dy1 = 32.0f * ys;
     float x[4], y[4];
@@ -53,8 +68,8 @@ void EmitShapeQuad(GPUTexture* texture, float px, float py, float xs, float ys, 
         x[2] = X + dx1, y[2] = Y + dy1;  // right bottom
         x[3] = X + dx0, y[3] = Y + dy1;  // left bottom
     } else {
-        const float a = angleDegrees * kPi / 180.0f;
-        const float ca = std::cos(a), sa = std::sin(a);
+        float sa, ca;
+        sincosf(angleDegrees * kPi / 180.0f, &sa, &ca);
         const float dxs[4] = {dx0, dx1, dx1, dx0}, dys[4] = {dy0, dy0, dy1, dy1};
         for (int i = 0; i < 4; ++i) {
             x[i] = X + ca * dxs[i] + sa * dys[i];
@@ -149,28 +164,41 @@ void ParticleSystem_DrawParticles(int32_t system, int32_t emitter, int32_t first
     for (int k = 0; k < 4; ++k) saved[k] = rs.GetState(kBlendStates[k]);
     bool additive = false;
     const float ox = s->globalSpace ? 0.0f : s->x, oy = s->globalSpace ? 0.0f : s->y;
+    const bool cornerIds = GR_Draw_GetCornerIdMode();
+    // White tints leave a particle's colour as it is (x 255 / 255).
+    const bool plainColour = (s->colour & 0xFFFFFFu) == 0xFFFFFFu && (colour & 0xFFFFFFu) == 0xFFFFFFu;
+
+    // What the particle before was drawn with, for runs of one type.
+    int32_t lastType = INT32_MIN;
+    const CParticleType* t = nullptr;
+    CSprite* sprite = nullptr;
+    TexturePageEntry* image = nullptr;
+    GPUTexture* texture = nullptr;
+    bool drawable = false;
 
     for (int32_t i = first; step > 0 ? i < end : i > end; i += step) {
         if (i < 0 || i >= e->count) continue;
-        const CParticle* p = e->particles[i];
+        CParticle* p = e->particles[i];
         if (p->life <= 0) continue;
-        const CParticleType* t = ParticleType_Get(p->type);
-        if (!t) continue;
-
-        CSprite* sprite = nullptr;
-        TexturePageEntry* image = nullptr;
-        GPUTexture* texture = nullptr;
-        if (Sprite_Exists(t->sprite)) {
-            sprite = Sprite_GetByIndex(t->sprite);
-            if (sprite->frameCount <= 0) continue;
-        } else {
-            if (t->shape < 0 || t->shape >= kParticleShapeCount) continue;
-            image = g_shapeImages[t->shape];
-            if (!image) {
-                texture = g_shapeTextures[t->shape];
-                if (!texture) continue;
+        if (p->type != lastType) {
+            lastType = p->type;
+            t = ParticleType_Get(p->type);
+            sprite = nullptr;
+            image = nullptr;
+            texture = nullptr;
+            drawable = false;
+            if (!t) {
+                // nothing to draw
+            } else if (Sprite_Exists(t->sprite)) {
+                sprite = Sprite_GetByIndex(t->sprite);
+                drawable = sprite->frameCount > 0;
+            } else if (t->shape >= 0 && t->shape < kParticleShapeCount) {
+                image = g_shapeImages[t->shape];
+                if (!image) texture = g_shapeTextures[t->shape];
+                drawable = image || texture;
             }
         }
+        if (!drawable) continue;
 
         if (t->additive != additive) {
             if (t->additive) {
@@ -182,18 +210,24 @@ void ParticleSystem_DrawParticles(int32_t system, int32_t emitter, int32_t first
         }
 
         float angle = p->angle;
-        if (t->angRelative) angle += p->direction;
-        angle += Tri(p->age + 2 * p->seed) * t->angWiggle;
-        const float w = Tri(p->age + p->seed);
-        const float xs = (p->xSize + w * t->sizeXWiggle) * t->xScale;
-        const float ys = (p->ySize + w * t->sizeYWiggle) * t->yScale;
-        const uint32_t c = Colour_Multiply(s->colour, Colour_Multiply(p->colour, colour));
+        if (t->angRelative) angle += Particle_Direction(p);
+        if (t->angWiggle != 0.0f) angle += Tri(p->age + 2 * p->seed) * t->angWiggle;
+        float xs = p->xSize, ys = p->ySize;
+        if (t->sizeXWiggle != 0.0f || t->sizeYWiggle != 0.0f) {
+            const float w = Tri(p->age + p->seed);
+            xs += w * t->sizeXWiggle;
+            ys += w * t->sizeYWiggle;
+        }
+        xs *= t->xScale;
+        ys *= t->yScale;
+        const uint32_t c = plainColour ? (p->colour & 0xFFFFFFu)
+                                       : Colour_Multiply(s->colour, Colour_Multiply(p->colour, colour));
         const float a = s->alpha * p->alpha * alpha;
         const float px = p->x + ox, py = p->y + oy;
 
         if (sprite) sprite->Draw(double(p->frame), px, py, xs, ys, angle, c, a);
         else if (image) TPE_DrawExt(image, 32.0f, 32.0f, px, py, xs, ys, angle * kPi / 180.0f, c, a);
-        else EmitShapeQuad(texture, px, py, xs, ys, angle, c, a);
+        else EmitShapeQuad(texture, px, py, xs, ys, angle, c, a, cornerIds);
     }
     if (additive)
         for (int k = 0; k < 4; ++k) rs.SetState(kBlendStates[k], saved[k]);

@@ -122,6 +122,7 @@ void ParticleEmitter_Spawn(CParticleSystem* system, CParticleEmitter* e, float x
         p->frame = float(p->startFrame);
         if (system->globalSpace)
             p->direction += float(std::atan2(system->matrix[4], system->matrix[0]) * 57.2957763671875);
+        p->directionStale = 0;
         p->seed = int32_t(Random_Int(100000));
         p->passDepth = g_spawnDepth;
         if (useColour) {

@@ -387,10 +387,10 @@ TEST_F(ParticleTest, GravityMovesAndTurnsAParticle)
     Rig r = MakeRig();
     ParticleSystem_CreateParticles(r.ps, 0, 0, t, 1);
     ParticleSystem_Update(r.ps);
-    const CParticle* p = Particle(r.ps, r.em, 0);
+    CParticle* p = Particle(r.ps, r.em, 0);
     // Velocity (1, 0) + (0, 1 down): speed sqrt 2, direction 315.
     EXPECT_NEAR(p->speed, std::sqrt(2.0), 1e-5);
-    EXPECT_NEAR(p->direction, 315.0, 1e-3);
+    EXPECT_NEAR(Particle_Direction(p), 315.0, 1e-3);
     EXPECT_NEAR(p->x, 1.0, 1e-4);
     EXPECT_NEAR(p->y, 1.0, 1e-4);
     // Gravity that cancels the motion leaves the speed 0 and the direction as it was.
@@ -400,7 +400,7 @@ TEST_F(ParticleTest, GravityMovesAndTurnsAParticle)
     ParticleType_Direction(u, 0, 0, 0, 0);
     ParticleSystem_CreateParticles(r.ps, 0, 0, u, 1);
     ParticleSystem_Update(r.ps);
-    const CParticle* q = Particle(r.ps, r.em, 1);
+    CParticle* q = Particle(r.ps, r.em, 1);
     EXPECT_EQ(q->speed, 0.0f);
-    EXPECT_EQ(q->direction, 0.0f);
+    EXPECT_EQ(Particle_Direction(q), 0.0f);
 }

@@ -39,16 +39,16 @@ std::vector<Golden> ReadGoldens(const char* name)
     return out;
 }
 
-std::vector<double> Fields(const CParticle* p)
+std::vector<double> Fields(CParticle* p)
 {
-    return {double(p->type), double(p->age), double(p->life), p->x,     p->y,     p->speed, p->direction,
+    return {double(p->type), double(p->age), double(p->life), p->x,     p->y,     p->speed, Particle_Direction(p),
             p->angle,        double(p->colour), p->alpha,      p->xSize, p->ySize, double(p->seed)};
 }
 
 const char* const kFieldNames[] = {"type",   "age",   "life",  "x",     "y",     "speed", "direction",
                                    "angle",  "colour", "alpha", "xsize", "ysize", "seed"};
 
-void Compare(const std::vector<double>& want, const CParticle* p, const std::string& where)
+void Compare(const std::vector<double>& want, CParticle* p, const std::string& where)
 {
     const std::vector<double> got = Fields(p);
     ASSERT_EQ(want.size(), got.size()) << where;
