@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/kzal/main/AudioEngine.h"
 #include "runner/kzal/main/AudioGroup.h"
 #include "runner/kzal/main/Kzal.h"
 #include "runner/kzal/openal/ALCdevice.h"
+#include "runner/kzal/stream/AudioStreamingSystem.h"
 #include "tools/datawin/AudioEncode.h"
 
 namespace {

@@ -23,7 +23,7 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
 
   echo "== ThreadSanitizer build (the suites with threaded stress tests)"
   cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_TSAN=ON -DKZ_BUILD_BENCH=OFF
-  tsan_suites="test_platform test_value test_gc test_audio"
+  tsan_suites="test_platform test_value test_gc test_audio test_async"
   cmake --build "$root/build-tsan" -j "$jobs" --target $tsan_suites
   for t in $tsan_suites; do
     TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/$t" --gtest_brief=1

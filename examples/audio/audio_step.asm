@@ -1,9 +1,10 @@
 ; Step event of obj_audio, counting steps from 1:
-;   step 5:  tone B (660 Hz, 0.25 s) starts looping;
+;   step 5:  the music (Ogg, kept compressed, 1 s) starts looping;
 ;   step 15: tone A fades to silence over 500 ms;
-;   step 44: prints whether tone B plays (1);
+;   step 44: prints whether the music plays (1);
 ;   step 45: every sound stops (with the short fade);
-;   step 46: prints whether tone B plays (0).
+;   step 46: prints whether the music plays (0);
+;   step 50: the jingle (Ogg, decoded when the game loaded, 0.4 s) plays once.
         push.v self.frames
         pushi.e 1
         add.i.v
@@ -12,7 +13,7 @@
         pushi.e 5
         set.i.v eq
         bf not_5
-        push.s "audio demo: tone B (660 Hz) loops"
+        push.s "audio demo: the music loops"
         conv.s.v
         call.i show_debug_message/1
         popz.v
@@ -20,7 +21,7 @@
         conv.i.v
         pushi.e 0
         conv.i.v
-        pushi.e @snd_tone_b
+        pushi.e @snd_music
         conv.i.v
         call.i audio_play_sound/3
         pop.v.v self.voice_b
@@ -70,3 +71,20 @@ not_45:
         call.i show_debug_message/1
         popz.v
 not_46:
+        push.v self.frames
+        pushi.e 50
+        set.i.v eq
+        bf not_50
+        push.s "audio demo: the jingle plays"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        pushi.e 0
+        conv.i.v
+        pushi.e 0
+        conv.i.v
+        pushi.e @snd_jingle
+        conv.i.v
+        call.i audio_play_sound/3
+        popz.v
+not_50:

@@ -16,6 +16,7 @@
 // - numeric enumerations below (blend factors, comparisons, stencil ops) use the runner's own
 //   render-state numbering, so the state-object cache passes values through unchanged.
 #pragma once
+#include <string>
 #include <cstddef>
 #include <cstdint>
 
@@ -257,10 +258,21 @@ enum : uint32_t {
   GPU_SUPPORT_BLEND = 0x8,
 };
 
+// What a device tells about the adapter it drives (the system information of scripts).
+struct GpuAdapterInfo {
+  std::string vendor;    // GL_VENDOR, or the device's own name
+  std::string renderer;  // GL_RENDERER
+};
+
 class IGpuDevice {
  public:
   virtual ~IGpuDevice() = default;
   virtual const char* Name() const = 0;
+  // False (info untouched) for a device without an adapter.
+  virtual bool GetAdapterInfo(GpuAdapterInfo* info) const {
+    (void)info;
+    return false;
+  }
   virtual IGpuContext* GetContext() = 0;
 
   virtual GpuResult CreateBuffer(const GpuBufferDesc& desc, const void* initial, IGpuBuffer** out) = 0;

@@ -254,6 +254,12 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
 
   // IGpuDevice
   const char* Name() const override { return m_name.c_str(); }
+  bool GetAdapterInfo(GpuAdapterInfo* info) const override {
+    if (!info) return false;
+    info->vendor = m_vendor;
+    info->renderer = m_renderer;
+    return true;
+  }
   IGpuContext* GetContext() override { return this; }
   GpuResult CreateBuffer(const GpuBufferDesc& desc, const void* initial, IGpuBuffer** out) override;
   GpuResult CreateTexture(const GpuTextureDesc& desc, const GpuSubresourceData* initial, IGpuTexture** out) override;
@@ -320,6 +326,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   IGpuContextProvider* m_provider;
   GpuGLOptions m_options;
   std::string m_name = "opengl";
+  std::string m_vendor, m_renderer;
   bool m_clipControl = false;
   uint32_t m_maxTexture = 2048;
   GLint m_maxSamples = 1;
@@ -401,6 +408,9 @@ GpuResult CGLDevice::Init() {
   glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &m_maxSamples);
   glGetIntegerv(GL_MAX_DEPTH_TEXTURE_SAMPLES, &m_maxDepthSamples);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+  m_renderer = renderer ? renderer : "";
+  m_vendor = vendor ? vendor : "";
   m_name = std::string("opengl ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
            (renderer ? renderer : "?") + ")" + (m_clipControl ? "" : " [shader clip fix]");
   if (m_clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);

@@ -190,13 +190,16 @@ void CDS_Map::FreeNodes()
     walkNode = nullptr;
     repeatsKeys = false;
     if (!buckets) return;
-    for (int64_t i = 0; i <= int64_t(uint32_t(mask)); ++i) {
+    // The walk ends with the last node: the buckets after it are empty already.
+    int64_t left = count;
+    for (int64_t i = 0; left > 0 && i <= int64_t(uint32_t(mask)); ++i) {
         DSMapNode* n = buckets[i].first;
         while (n) {
             DSMapNode* next = n->next;
             RValue_Free(&n->key);
             RValue_Free(&n->value);
             KZ_FREE(n);
+            --left;
             n = next;
         }
         buckets[i].first = buckets[i].last = nullptr;
@@ -211,7 +214,8 @@ void CDS_Map::Clear()
     DSLockScope lock;
     if (busy) return;
     busy = true;
-    for (DSMapNode* n = FirstEntry(); n; n = After(n)) {
+    int64_t left = count;  // the walk stops at the last node instead of scanning the empty buckets after it
+    for (DSMapNode* n = left ? FirstEntry() : nullptr; n; n = --left > 0 ? After(n) : nullptr) {
         if (n->value.kind & kDSMarks) DS_DestroyMarked(&n->value);
         RValue_Free(&n->key);
         RValue_Free(&n->value);

@@ -31,7 +31,9 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/platform/Timing.h"
+#include "runner/run/AsyncCompletion.h"
 #include "runner/run/Console.h"
+#include "runner/run/HttpRequest.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/script/Script.h"
 #include "runner/value/ArgGetters.h"
@@ -58,6 +60,31 @@ bool AddToList(FileWhitelist list, const char* path, bool isFolder)
 }
 
 int32_t g_liveConnection = 0;  // slot 54: kept at 0, never read
+
+// Slots 33 to 35: the HTTP requests with the runner's connect timeout. A library's process routine
+// receives the request record as an opaque pointer.
+void ExtHttpGet(const char* url, void* process, void* cleanup, void* user)
+{
+    HTTP_Get(url, reinterpret_cast<AsyncProcessCallback>(process), reinterpret_cast<AsyncCleanupCallback>(cleanup),
+             user, HTTP_GetConnectTimeout());
+}
+void ExtHttpPost(const char* url, const char* body, void* process, void* cleanup, void* user)
+{
+    HTTP_Post(url, body, reinterpret_cast<AsyncProcessCallback>(process),
+              reinterpret_cast<AsyncCleanupCallback>(cleanup), user, HTTP_GetConnectTimeout());
+}
+void ExtHttpRequest(const char* url, const char* method, const char* headers, const void* body, void* process,
+                    void* cleanup, void* user, int bodyLength)
+{
+    HTTP_Request(url, method, headers, body, reinterpret_cast<AsyncProcessCallback>(process),
+                 reinterpret_cast<AsyncCleanupCallback>(cleanup), user, HTTP_GetConnectTimeout(), bodyLength, false);
+}
+// Slots 45 and 46.
+void ExtPostMap(int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); }
+void ExtPostMapWithBuffer(int32_t map, int32_t buffer, int32_t subtype)
+{
+    Async_PostMapEventWithBuffer(map, buffer, subtype);
+}
 
 RValue* V(struct RValue* v) { return reinterpret_cast<RValue*>(v); }
 const RValue* V(const struct RValue* v) { return reinterpret_cast<const RValue*>(v); }
@@ -193,6 +220,12 @@ void ExtensionInterface_Fill(KZRunnerInterface* t)
     t->MutexLock = [](void* m) { if (m) static_cast<Mutex*>(m)->Lock(); };
     t->MutexUnlock = [](void* m) { if (m) static_cast<Mutex*>(m)->Unlock(); };
     t->pLiveConnection = &g_liveConnection;
+    t->pHTTP_ID = Async_RequestIdAddress();
+    t->HTTP_Get = reinterpret_cast<void*>(&ExtHttpGet);
+    t->HTTP_Post = reinterpret_cast<void*>(&ExtHttpPost);
+    t->HTTP_Request = reinterpret_cast<void*>(&ExtHttpRequest);
+    t->AsyncPostMap = reinterpret_cast<void*>(&ExtPostMap);
+    t->AsyncPostMapWithBuffer = reinterpret_cast<void*>(&ExtPostMapWithBuffer);
     t->Base64Encode = [](const void* src, size_t len, void* out, size_t outSize) {
         if (outSize < 4 || outSize / 4 - 1 < (len + 2) / 3) return false;
         return Base64_Encode(src, int(len), static_cast<char*>(out), int(outSize));

@@ -2,6 +2,7 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/file/Directory.h"
+#include "runner/file/Highscore.h"
 #include "runner/run/RunModules.h"
 
 void File_InstallModuleHooks()
@@ -10,4 +11,5 @@ void File_InstallModuleHooks()
     hooks.tempFolderInit = File_MakeTempDirectory;
     hooks.tempFolderDelete = File_DeleteTempDirectory;
     hooks.buffersFree = Buffer_FreeTable;
+    Highscore_InstallModuleHooks();
 }

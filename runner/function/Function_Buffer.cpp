@@ -4,9 +4,11 @@
 
 #include <climits>
 
+#include "runner/buffer/BufferAsync.h"
 #include "runner/buffer/BufferServices.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
+#include "runner/file/Zip.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
@@ -64,14 +66,6 @@ void ReturnNewBuffer(R& r, IBuffer* b, bool keep)
         return;
     }
     Buffer_SetRef(&r, Buffer_Adopt(b));
-}
-
-// The rows whose module is not in this runner yet (the asynchronous buffer files) keep their place
-// in the table and say so when called.
-void F_not_yet(R& r, CInstance*, CInstance*, int32_t, R*)
-{
-    RValue_SetReal(&r, -1.0);
-    VM_Error("%s() is not implemented yet", Code_CurrentFunctionName());
 }
 
 // ---- creation and deletion ----
@@ -634,11 +628,11 @@ const Entry kBufferFunctions[] = {
     {"buffer_load", F_buffer_load, 1},
     {"buffer_load_ext", F_buffer_load_ext, 3},
     {"buffer_load_partial", F_buffer_load_partial, 5},
-    {"buffer_save_async", F_not_yet, 4},
-    {"buffer_load_async", F_not_yet, 4},
-    {"buffer_async_group_begin", F_not_yet, 1},
-    {"buffer_async_group_end", F_not_yet, 0},
-    {"buffer_async_group_option", F_not_yet, 2},
+    {"buffer_save_async", F_buffer_save_async, 4},
+    {"buffer_load_async", F_buffer_load_async, 4},
+    {"buffer_async_group_begin", F_buffer_async_group_begin, 1},
+    {"buffer_async_group_end", F_buffer_async_group_end, 0},
+    {"buffer_async_group_option", F_buffer_async_group_option, 2},
     {"buffer_copy", F_buffer_copy, 5},
     {"buffer_copy_stride", F_buffer_copy_stride, 8},
     {"buffer_exists", F_buffer_exists, 1},
@@ -676,5 +670,6 @@ void Function_Buffer_Register()
     // The frame lock and the slot lock exist from registration on.
     Buffer_FrameMutex();
     Buffer_AllocMutex();
+    Zip_SetAsyncGroupQuery(Buffer_InAsyncGroup);
     for (const Entry& e : kBufferFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
 }

@@ -64,9 +64,8 @@ const Row kHeadRows[] = {
     {"ds_exists", F_ds_exists, 2},
 };
 
-// async_load's map for each asynchronous event ("id", "status", ...), made and destroyed around it.
-int32_t NewEventMap() { return DS_MapCreateFromPairs(0, nullptr); }
-void AddEventNumber(int32_t map, const char* key, double value) { DS_MapAddNumber(map, key, value); }
+// The "post a map event" routine handed to a native library's RegisterCallbacks.
+void PostMapEvent(int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); }
 
 // gpu_get_state and gpu_set_state read and write their state map through these.
 int32_t NewStateMap() { return DS_MapCreateFromPairs(0, nullptr); }
@@ -92,12 +91,6 @@ void DS_RegisterFunctions()
     DS_RegisterPriorityFunctions();
     DS_RegisterGridFunctions();
 
-    AsyncMapMaker maker;
-    maker.create = NewEventMap;
-    maker.addNumber = AddEventNumber;
-    maker.destroy = DS_MapDestroy;
-    AsyncCompletion_SetMapMaker(maker);
-
     GpuStateMapServices gpu;
     gpu.lock = DS_Lock;
     gpu.unlock = DS_Unlock;
@@ -108,6 +101,7 @@ void DS_RegisterFunctions()
     GPUState_SetMapServices(&gpu);
 
     DLL_CallbackRoutines callbacks = DLL_GetCallbackRoutines();
+    callbacks.postMapEvent = reinterpret_cast<void*>(&PostMapEvent);
     callbacks.mapCreateFromPairs = reinterpret_cast<void*>(&DS_MapCreateFromPairsV);
     callbacks.mapAddNumber = reinterpret_cast<void*>(&DS_MapAddNumber);
     callbacks.mapAddString = reinterpret_cast<void*>(&DS_MapAddString);

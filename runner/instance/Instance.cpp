@@ -113,7 +113,11 @@ bool InstanceList::Contains(const CInstance* i) const
 
 void InstanceList::AddOnce(CInstance* i)
 {
-    if (Contains(i)) return;
+    if (!Contains(i)) Append(i);
+}
+
+void InstanceList::Append(CInstance* i)
+{
     if (count >= capacity) {
         int32_t want = capacity ? capacity * 2 : 32;
         void* grown = KZ_REALLOC(items, sizeof(CInstance*) * (uint64_t)want);
@@ -132,6 +136,8 @@ void InstanceList::RemoveAll(const CInstance* i)
     count = w;
 }
 
+void InstanceList::Reset() { count = 0; }
+
 void InstanceList::Clear()
 {
     KZ_FREE(items);
@@ -144,6 +150,21 @@ InstanceList& ActiveLists_ObjectChange() { return s_objectChange; }
 InstanceList& ActiveLists_DepthChange() { return s_depthChange; }
 InstanceList& ActiveLists_LayerChange() { return s_layerChange; }
 
+void ActiveLists_QueueDepthChange(CInstance* i)
+{
+    if (!i || (i->instFlags & kInstQueuedDepthChange)) return;
+    int32_t before = s_depthChange.count;
+    s_depthChange.Append(i);
+    if (s_depthChange.count != before) i->instFlags |= kInstQueuedDepthChange;  // else out of memory
+}
+
+void ActiveLists_ClearDepthChanges()
+{
+    for (int32_t k = 0; k < s_depthChange.count; ++k)
+        if (s_depthChange.items[k]) s_depthChange.items[k]->instFlags &= ~kInstQueuedDepthChange;
+    s_depthChange.Reset();
+}
+
 void ActiveLists_Init()
 {
     ActiveLists_Free();
@@ -155,6 +176,7 @@ void ActiveLists_Init()
 
 void ActiveLists_Free()
 {
+    ActiveLists_ClearDepthChanges();
     for (InstanceList* l : {&s_activation, &s_objectChange, &s_depthChange, &s_layerChange}) l->Clear();
     g_InstanceListsChanged = g_InstanceListsChangedDraw = false;
 }
@@ -162,7 +184,10 @@ void ActiveLists_Free()
 void ActiveLists_RemoveInstance(CInstance* instance)
 {
     s_activation.RemoveAll(instance);
-    s_depthChange.RemoveAll(instance);
+    if (instance && (instance->instFlags & kInstQueuedDepthChange)) {
+        s_depthChange.RemoveAll(instance);
+        instance->instFlags &= ~kInstQueuedDepthChange;
+    }
 }
 
 // ---- id map ----
@@ -828,7 +853,7 @@ void CInstance::WriteToBuffer(IBuffer* b)
 {
     // The bounding box is recomputed by the geometry code; without it a stale box is written as is.
     PutS32(b, id);
-    PutU32(b, instFlags);
+    PutU32(b, instFlags & ~kInstQueuedDepthChange);  // a place on a pending list is not saved
     PutS32(b, object_index);
     PutS32(b, sprite_index);
     for (float f : {image_index, image_speed, image_xscale, image_yscale, image_angle, image_alpha}) PutF32(b, f);
@@ -874,12 +899,15 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
 {
     bool ok = true;
     id = GetS32(b, &ok);
+    // Whether this instance stands on a layer and on the pending depth-change list is its own
+    // state, not the saved one's (a queued flag lost here would leave a stale pointer on the list).
+    constexpr uint32_t kOwn = kInstOnLayer | kInstQueuedDepthChange;
     uint32_t f = GetU32(b, &ok);
-    instFlags = (f & ~kInstOnLayer) | (instFlags & kInstOnLayer);
+    instFlags = (f & ~kOwn) | (instFlags & kOwn);
     int32_t objIndex = GetS32(b, &ok);
     if (!ok) return false;
     SetObjectIndex(objIndex, addToObjectList && !(f & kInstDeactivated));
-    instFlags = (f & ~kInstOnLayer) | (instFlags & kInstOnLayer);
+    instFlags = (f & ~kOwn) | (instFlags & kOwn);
     lastFrameCount = -1.0f;
     sprite_index = GetS32(b, &ok);
     float* imageFields[] = {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha};
@@ -971,7 +999,7 @@ void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
         KZObjectBase tmp(0, VALUE_UNSET);
         tmp.varMap = none;  // the destructor releases the old variables
     }
-    instFlags = s->instFlags;
+    instFlags = (s->instFlags & ~kInstQueuedDepthChange) | (instFlags & kInstQueuedDepthChange);
     if (s->pathTimeline) {
         const InstancePathTimeline* p = s->pathTimeline;
         SetPathIndex(p->path_index);

@@ -40,6 +40,8 @@ constexpr uint32_t kInstTimelineRunning = 0x800;
 constexpr uint32_t kInstTimelineLoop = 0x1000;
 constexpr uint32_t kInstPlainDraw = 0x4000;
 constexpr uint32_t kInstInCollisionTree = 0x8000;
+// On the pending depth-change list (so that queueing is one test, not a search of the list).
+constexpr uint32_t kInstQueuedDepthChange = 0x10000;
 constexpr uint32_t kInstInSequence = 0x20000;
 constexpr uint32_t kInstQueuedObjectChange = 0x40000;
 constexpr uint32_t kInstInDeactivatedList = 0x80000;
@@ -268,18 +270,30 @@ struct InstanceList {
     int32_t capacity = 0;
     bool Contains(const CInstance* i) const;
     void AddOnce(CInstance* i);
+    // Adds without looking for it first (the caller knows it is not there).
+    void Append(CInstance* i);
     // Removes every occurrence, keeping order.
     void RemoveAll(const CInstance* i);
+    // Forgets the items and keeps the storage.
+    void Reset();
+    // Forgets the items and frees the storage.
     void Clear();
 };
 InstanceList& ActiveLists_Activation();
 InstanceList& ActiveLists_ObjectChange();
+// Read it only: queue through ActiveLists_QueueDepthChange, which keeps kInstQueuedDepthChange true.
 InstanceList& ActiveLists_DepthChange();
 InstanceList& ActiveLists_LayerChange();
+// Queues an instance whose depth changed, once until the list is settled. kInstQueuedDepthChange
+// marks an instance on the list: whatever takes it off (settling, ActiveLists_RemoveInstance,
+// ActiveLists_ClearDepthChanges) clears the flag, or a later change would never be queued.
+void ActiveLists_QueueDepthChange(CInstance* instance);
+// Empties the depth-change list without settling it (keeps its storage).
+void ActiveLists_ClearDepthChanges();
 // Allocates the pending lists (room for 32 each) and clears the flags.
 void ActiveLists_Init();
 void ActiveLists_Free();
-// Removes the instance from the activation and depth-change lists.
+// Removes the instance from the activation and depth-change lists (clearing its queued flag).
 void ActiveLists_RemoveInstance(CInstance* instance);
 // The two instance-lists-changed flags the flush reads.
 extern bool g_InstanceListsChanged;

@@ -1,39 +1,26 @@
-// The particle engine's view of the room layers, over the layer manager as it stands: layers are
-// the room's own (found by id and name, made as ordinary or dynamic layers), while the particle
-// elements are kept here, one record per element with its room, layer and system. Nothing draws
-// layers yet, so an element only has to say where its system belongs.
-//
-// Once the layer module has particle elements of its own (kind 6, with the room drawing walking
-// them), this file gives way to an implementation over those.
-#include <vector>
-
+// The particle engine's view of the room layers, over the layer manager: a system's element is a
+// particle-system element (kind 6) of the room's layers, bound to the system by its `ps` field, and
+// the room drawing reaches systems through those elements.
 #include "runner/layer/Layer.h"
 #include "runner/particle/ParticleLayers.h"
 #include "runner/room/Room_Class.h"
 
 namespace {
 
-struct ParticleElement {
-    int32_t id;
-    CRoom* room;
-    int32_t layerId;
-    int32_t system;
-};
-
 class CRoomParticleLayers final : public IParticleLayers {
 public:
     CRoom* CurrentRoom() override { return g_RunRoom; }
-    CRoom* TargetRoom() override { return g_RunRoom; }
+    CRoom* TargetRoom() override { return LayerManager::GetTargetRoom(); }
 
     int32_t FindLayerByName(CRoom* room, const char* name) override
     {
-        CLayer* layer = room ? LayerManager::GetLayerFromName(room, name) : nullptr;
+        CLayer* layer = LayerManager::GetLayerFromName(room, name);
         return layer ? layer->id : -1;
     }
 
     bool GetLayer(CRoom* room, int32_t layerId, ParticleLayerInfo* info) override
     {
-        CLayer* layer = room ? LayerManager::GetLayerFromID(room, layerId) : nullptr;
+        CLayer* layer = LayerManager::GetLayerFromID(room, layerId);
         if (!layer) return false;
         info->depth = layer->depth;
         info->dynamic = layer->dynamic;
@@ -44,65 +31,68 @@ public:
     int32_t AddLayer(CRoom* room, int32_t depth, const char* name) override
     {
         if (!room) return -1;
-        return LayerManager::AddLayer(room, depth, name, kLayerKindRoom)->id;
+        CLayer* layer = LayerManager::AddLayer(room, depth, name, kLayerKindRoom);
+        return layer ? layer->id : -1;
     }
 
     int32_t DynamicLayerAtDepth(CRoom* room, int32_t depth) override
     {
         if (!room) return -1;
-        for (CLayer* l = room->layers.first; l; l = l->next)
-            if (l->dynamic && l->depth == depth) return l->id;
-        return LayerManager::AddDynamicLayer(room, depth)->id;
+        CLayer* layer = LayerManager::GetLayerAtDepth(room, depth, true);
+        if (!layer) layer = LayerManager::AddDynamicLayer(room, depth);
+        return layer ? layer->id : -1;
     }
 
     int32_t AddElement(CRoom* room, int32_t layerId, int32_t system) override
     {
-        if (!room || !LayerManager::GetLayerFromID(room, layerId)) return -1;
-        const int32_t id = Layer_NextElementId();
-        m_elements.push_back({id, room, layerId, system});
+        CLayer* layer = LayerManager::GetLayerFromID(room, layerId);
+        if (!room || !layer) return -1;
+        CLayerParticleElement* e = LayerManager::GetNewParticleElement();
+        e->ps = system;
+        const int32_t id = LayerManager::AddNewElement(room, layer, e, true);
+        if (id == -1) LayerManager::GiveElement(e);
         return id;
     }
 
     int32_t AddElementAtDepth(CRoom* room, int32_t depth, int32_t system) override
     {
-        return AddElement(room, DynamicLayerAtDepth(room, depth), system);
+        if (!room) return -1;
+        CLayerParticleElement* e = LayerManager::GetNewParticleElement();
+        e->ps = system;
+        const int32_t id = LayerManager::AddNewElementAtDepth(room, depth, e, true, true);
+        if (id == -1) LayerManager::GiveElement(e);
+        return id;
     }
 
     void RemoveElement(CRoom* room, int32_t elementId) override
     {
-        for (size_t i = 0; i < m_elements.size(); ++i) {
-            if (m_elements[i].id == elementId && m_elements[i].room == room) {
-                m_elements.erase(m_elements.begin() + long(i));
-                return;
-            }
-        }
+        if (Find(room, elementId)) LayerManager::RemoveElement(room, elementId, true, false);
     }
 
     bool FindElement(CRoom* room, int32_t elementId, int32_t* layerId) override
     {
-        const ParticleElement* e = Find(room, elementId);
-        if (!e) return false;
-        *layerId = e->layerId;
+        CLayer* layer = nullptr;
+        if (!Find(room, elementId, &layer)) return false;
+        *layerId = layer->id;
         return true;
     }
 
     void SetElementSystem(CRoom* room, int32_t elementId, int32_t system) override
     {
-        for (ParticleElement& e : m_elements)
-            if (e.id == elementId && e.room == room) e.system = system;
+        if (CLayerParticleElement* e = Find(room, elementId)) e->ps = system;
     }
 
 private:
-    // An element of the room whose layer is still there (a destroyed layer takes its elements).
-    const ParticleElement* Find(CRoom* room, int32_t elementId)
+    // The particle element of that id in the room (null for another kind or none).
+    static CLayerParticleElement* Find(CRoom* room, int32_t elementId, CLayer** layer = nullptr)
     {
-        if (!room) return nullptr;
-        for (const ParticleElement& e : m_elements)
-            if (e.id == elementId && e.room == room && LayerManager::GetLayerFromID(room, e.layerId)) return &e;
-        return nullptr;
+        if (!room || elementId == -1) return nullptr;
+        CLayer* found = nullptr;
+        CLayerElementBase* e = LayerManager::GetElementFromID(room, elementId, &found);
+        if (!e || e->type != kLayerElementParticle || !found) return nullptr;
+        if (layer) *layer = found;
+        return static_cast<CLayerParticleElement*>(e);
     }
-
-    std::vector<ParticleElement> m_elements;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Installs the particle module into the runner.
 #include "runner/function/Function_Particle.h"
 #include "runner/function/Function_Types.h"
+#include "runner/layer/Layer.h"
 #include "runner/particle/Effect.h"
 #include "runner/particle/Particle.h"
 #include "runner/particle/ParticleAsset.h"
@@ -59,6 +60,11 @@ void Particle_InstallModule()
     effects.roomSize = RoomSize;
 
     Particle_SetLayers(Particle_RoomLayers());
+    // A designed particle-system element of a room gets its system when the element is realised
+    // (not persistent; the system's depth stays 0).
+    g_LayerServices.particleInstantiate = [](int32_t asset, CLayer*, CLayerParticleElement* element) {
+        return ParticleSystem_InstantiateAsset(asset, -1, false, element->id, &element->ps);
+    };
     Handle_SetSlotCount(kRefTagParticleSystemInstance, ParticleSystem_Count);
     Handle_SetSlotCount(kRefTagParticleTypeRef, ParticleType_Count);
     ParticleAsset_InstallLookups();

@@ -35,7 +35,7 @@ void Room_ApplyActivation(CRoom* room) {
             room->active.Append(i);
             i->instFlags &= ~kInstInDeactivatedList;
             CObject::AddInstance(i->object, i);
-            LayerManager::MoveInstanceElement(room, i, true);
+            LayerManager::ReplaceDeactivated(room, i);
         }
         i = next;
     }
@@ -48,7 +48,7 @@ void Room_ApplyActivation(CRoom* room) {
             i->instFlags |= kInstInDeactivatedList;
             // A deactivated instance takes no part in collisions until it comes back.
             i->CollisionRemove();
-            LayerManager::MoveInstanceElement(room, i, false);
+            LayerManager::ReplaceDeactivated(room, i);
         }
         i = next;
     }
@@ -70,14 +70,15 @@ void Room_AnimateLayers(CRoom* room, float fps) {
     for (CLayer* layer = room->layers.first; layer; layer = layer->next) {
         layer->xoffset += layer->hspeed;
         layer->yoffset += layer->vspeed;
-        for (CLayerElementBase* e = layer->first; e; e = e->next) {
+        for (CLayerElementBase* e = layer->elements.first; e; e = e->next) {
             if (e->type == kLayerElementInstance) {
                 CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (i && (i->instFlags & kInstDeactivated)) break;
             } else if (e->type == kLayerElementBackground) {
-                auto* b = static_cast<CLayerBackgroundElement*>(e);
-                b->imageIndex = Room_StepImageIndex(b->imageIndex, b->imageSpeed, b->speedType, fps,
-                                                    Sprite_GetFrameCount(b->spriteIndex));
+                LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background;
+                if (b)
+                    b->image_index = Room_StepImageIndex(b->image_index, b->image_speed, b->speed_type, fps,
+                                                         Sprite_GetFrameCount(b->sprite_index));
             }
         }
     }

@@ -57,34 +57,6 @@ void WriteView(CSaveWriter& w, const RoomView* v) {
     w.S32(v->cameraId);
 }
 
-// Layer scripts, effects and shaders are not built yet: their values are written as -1. Only
-// background elements exist among the saved kinds; tilemaps, sprites and tiles are written as
-// empty lists.
-void WriteLayer(CSaveWriter& w, const CLayer& l) {
-    w.S32(l.id);
-    w.Str(l.name ? l.name : "");
-    w.S32(l.depth);
-    w.F32(l.xoffset);
-    w.F32(l.yoffset);
-    w.F32(l.hspeed);
-    w.F32(l.vspeed);
-    w.S32(l.visible ? 1 : 0);
-    w.S32(l.dynamic ? 1 : 0);
-    w.S32(-1);  // begin script
-    w.S32(-1);  // end script
-    w.S32(-1);  // effect
-    w.S32(-1);  // shader
-    int32_t backgrounds = 0;
-    for (const CLayerElementBase* e = l.first; e; e = e->next) backgrounds += e->type == kLayerElementBackground;
-    w.S32(backgrounds);
-    for (const CLayerElementBase* e = l.first; e; e = e->next)
-        if (e->type == kLayerElementBackground)
-            CLayerBackgroundElement::Save(static_cast<const CLayerBackgroundElement*>(e), w.b);
-    w.S32(0);  // tilemaps
-    w.S32(0);  // sprites
-    w.S32(0);  // tiles
-}
-
 void WriteInstances(CSaveWriter& w, const RoomInstanceList& list) {
     w.S32(list.count);
     for (CInstance* i = list.head; i; i = i->next) i->WriteToBuffer(w.b);
@@ -110,7 +82,8 @@ bool Room_WriteToSaveBuffer(CRoom* room, IBuffer* buffer) {
     int32_t layers = 0;
     for (const CLayer* l = room->layers.first; l; l = l->next) ++layers;
     w.S32(layers);
-    for (const CLayer* l = room->layers.first; l; l = l->next) WriteLayer(w, *l);
+    for (const CLayer* l = room->layers.first; l && w.ok; l = l->next)
+        if (!Room_WriteSavedLayer(l, buffer)) w.ok = false;
     WriteInstances(w, room->active);
     WriteInstances(w, room->deactivated);
     return w.ok;

@@ -18,6 +18,7 @@
 
 class CInstance;
 class IWindow;
+class CRoom;
 class Mutex;
 
 constexpr int32_t kRoomChangeNone = -1;
@@ -48,6 +49,8 @@ void Room_End(bool gameEnd);
 void Room_Start(int32_t index, bool gameStart);
 void Run_EndGame();
 int32_t Run_GetCurrentRoomIndex();
+// The live room kept for a room index (a persistent room keeps it while it is left), or null.
+CRoom* Run_GetKeptRoom(int32_t index);
 
 // The main window: made at start-up ("Create Window"; the offscreen backend when headless or without
 // a display), pumped by the host after every iteration, destroyed at shutdown. A close request ends

@@ -59,8 +59,8 @@ bool Drawable(const CInstance* i)
     return i->object != nullptr;
 }
 
-// The room's active instances back to front: the layers from the last (deepest) to the first, each
-// from its first element to its last, then any instance on no layer. A stable sort by depth keeps
+// The room's active instances back to front: the visible layers from the last (deepest) to the
+// first, each from its first element to its last, then any instance on no layer. A stable sort by depth keeps
 // that order at equal depth; the order rarely changes between frames, so the check usually finds
 // it sorted already. When no instance can be drawn the order stays empty: the passes then run no
 // event (only drawable instances run draw events), so nothing can become drawable during them, and
@@ -71,8 +71,9 @@ void BuildOrder(CRoom* room)
     bool anyDrawable = false;
     for (CInstance* i = room->active.head; i && !anyDrawable; i = i->next) anyDrawable = Drawable(i);
     if (!anyDrawable) return;
-    for (CLayer* l = room->layers.last; l; l = l->previous) {
-        for (CLayerElementBase* e = l->first; e; e = e->next) {
+    for (CLayer* l = room->layers.last; l; l = l->prev) {
+        if (!l->visible) continue;
+        for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
             if (e->type != kLayerElementInstance) continue;
             CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
             if (i && !(i->instFlags & kInstInactive)) s_order.push_back(i);

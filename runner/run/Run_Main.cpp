@@ -72,7 +72,11 @@
 #include "runner/room/Room_Class.h"
 #include "runner/sprite/Primitives.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/buffer/BufferAsync.h"
+#include "runner/function/Function_Dialog.h"
+#include "runner/function/Function_OS.h"
 #include "runner/run/AsyncCompletion.h"
+#include "runner/run/SystemQueries.h"
 #include "runner/run/CommandLine.h"
 #include "runner/motion/Command_Builtins.h"
 #include "runner/run/Console.h"
@@ -220,6 +224,10 @@ int64_t Run_GetFrameCount() { return s_frameCount; }
 int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
+CRoom* Run_GetKeptRoom(int32_t index)
+{
+    return index >= 0 && size_t(index) < s_liveRooms.size() ? s_liveRooms[size_t(index)] : nullptr;
+}
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
@@ -435,7 +443,10 @@ void InitVXLFunctions()
             Resource_RegisterBuiltins();
             Asset_InstallLookups();
         }
-        else if (group == "Interaction..") Function_Window_RegisterMessages(); // show_message opens the group
+        else if (group == "Interaction..") {
+            Function_Window_RegisterMessages(); // show_message opens the group
+            Dialog_RegisterBuiltins();          // the dialogs and high scores that follow it
+        }
         else if (group == "Buffers..") {
             Function_Buffer_Register();
             VertexBuffer_RegisterBuiltins();
@@ -449,6 +460,10 @@ void InitVXLFunctions()
         else if (group == "Shaders..") {
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
+        }
+        else if (group == "Tavro..") {
+            OS_RegisterBuiltins();               // the operating-system queries
+            LayerManager::RegisterFunctions();   // after the platform rows
         }
     }
     KZ_DEBUG_PRINTF("Fini\n");
@@ -807,6 +822,7 @@ void Room_End(bool gameEnd)
     InstanceList& carried = Room_CarriedInstances();
     carried.Clear();
     if (!room) return;
+    LayerManager::RoomEndLayers(room);
     for (CInstance* i = room->active.head; i; i = i->next) {
         bool carry = (i->instFlags & kInstNonRoomLayer) ||
                      ((i->instFlags & kInstPersistent) && !(i->instFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)));
@@ -815,8 +831,14 @@ void Room_End(bool gameEnd)
     for (CInstance* i = room->deactivated.head; i; i = i->next) {
         if (i->instFlags & kInstNonRoomLayer) carried.AddOnce(i);
     }
-    // Carried instances leave the room they stood in; the room must not free them.
-    for (int32_t k = 0; k < carried.count; ++k) CRoom::RemoveInstanceKeepObject(room, carried.items[k], true);
+    // Carried instances leave the room they stood in; the room must not free them. One standing on
+    // a view-space or GUI layer of a room that is torn down keeps its element: the layer is parked
+    // with it for the next room.
+    for (int32_t k = 0; k < carried.count; ++k) {
+        CInstance* inst = carried.items[k];
+        bool parked = !room->persistent && (inst->instFlags & kInstNonRoomLayer);
+        CRoom::RemoveInstanceKeepObject(room, inst, !parked);
+    }
     UpdateActiveLists();
     Flush();
     if (room->persistent) {
@@ -831,6 +853,7 @@ void Room_End(bool gameEnd)
         Collision_ResetTrees();
     } else {
         if (s_roomIndex >= 0 && size_t(s_roomIndex) < s_liveRooms.size()) s_liveRooms[size_t(s_roomIndex)] = nullptr;
+        LayerManager::DestroyAllLayers(room);
         delete room;
     }
     g_RunRoom = nullptr;
@@ -861,6 +884,7 @@ void Room_Start(int32_t index, bool gameStart)
         g_RunRoom = room;
         CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
+    LayerManager::AttachParkedLayers(room);
     Collision_RebuildTrees(false);
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.
@@ -886,6 +910,7 @@ void Room_Start(int32_t index, bool gameStart)
         }
     }
     carried.Clear();
+    LayerManager::RoomStartLayers(room);
     if (fresh) {
         for (int32_t k = 0; k < room->creationOrderCount; ++k) {
             CInstance* inst = Instance_Find(room->creationOrder[k]);
@@ -994,7 +1019,15 @@ void UpdateActiveLists()
         }
     }
     change.Clear();
-    ActiveLists_DepthChange().Clear();
+    // Instances whose depth a script changed move to the layer of their new depth.
+    InstanceList& depth = ActiveLists_DepthChange();
+    for (int32_t k = 0; k < depth.count; ++k) {
+        CInstance* inst = depth.items[k];
+        if (!inst) continue;
+        inst->instFlags &= ~kInstQueuedDepthChange;
+        if (g_RunRoom && !(inst->instFlags & kInstGone)) LayerManager::InstanceDepthChanged(g_RunRoom, inst);
+    }
+    depth.Reset();  // keeps its storage: depth changes come every frame
     // Particle systems whose depth was set during the pass move to a layer of that depth.
     ParticleSystem_ApplyPendingDepths();
     Audio_SubTick();
@@ -1075,6 +1108,7 @@ void DoAStep()
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
     IO_Poll();
+    OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
     Run_Update();
     if (g_NewRoom != kRoomChangeNone) return;
     Flush();
@@ -1198,7 +1232,11 @@ void Runner_Shutdown()
     Run_ModuleStep(modules.highscoreSave);
     // Background jobs stop before anything they could touch is freed; their results are dropped.
     JobManager_Global().Shutdown();
+    // Request threads are stopped and every queued record goes without its event; an open buffer
+    // group is dropped with its queued files.
     AsyncCompletion_Clear();
+    Buffer_AsyncReset();
+    OS_ResetPause();
     // Live rooms go first, while the built-in registry, the objects and the code records their
     // clean-up events call are still there.
     for (CRoom*& r : s_liveRooms) {
@@ -1225,6 +1263,7 @@ void Runner_Shutdown()
     TimeSource_DestroyAll();
     TimeSource_Shutdown();
     Room_Free();
+    LayerManager::Shutdown();
     ObjectLists_Free();
     Event_FreeCodes();
     Object_FreeAll();

@@ -201,19 +201,12 @@ void HandleOther()
     }
 }
 
-// Results are delivered under "HttpMutex", so request threads wait while asynchronous events run.
-// During each event async_load holds the result map ("id", "status") that the data-structure module
-// makes and destroys around it; taking "DsMutex" for it inside "HttpMutex" is the lock order.
+// The frame's asynchronous pass: the request records' poller (AsyncCompletion.h), which delivers
+// under "HttpMutex" so request threads and other posters wait while asynchronous events run.
 void Async_ProcessResults()
 {
-    static Mutex* s_httpMutex = new Mutex("HttpMutex");
-    if (AsyncCompletion_Count() == 0) return;
-    s_httpMutex->Lock();
-    // Each completion becomes its event with async_load holding its result map for the event's
-    // duration; only the instances that answer the subtype run it.
     AsyncCompletion_SetDispatch(Async_DispatchEvent);
-    AsyncCompletion_DeliverEvents();
-    s_httpMutex->Unlock();
+    Async_Poll();
 }
 
 void Async_DispatchEvent(int32_t subtype)

@@ -1,5 +1,6 @@
 // The runner side of the main window and the view-port table (see RunnerWindow.h).
 #include "runner/run/RunnerWindow.h"
+#include "runner/run/SystemQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,7 @@ public:
     // Keys held while the focus was away would otherwise stay down for ever.
     void OnFocus(bool focused) override {
         SharedBlock_Get()->active = focused ? 1 : 0;
+        if (!focused) OS_RegisterPauseEvent();  // os_is_paused holds for the next frame
         IO_ClearKeyboardState();
         IO_ClearMouseState(0);
         if (next) next->OnFocus(focused);

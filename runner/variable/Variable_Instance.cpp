@@ -235,7 +235,7 @@ bool Set_depth(CInstance* self, int32_t, const RValue* v)
     float d = BuiltinVar_Float(v);
     if (d == i->depth) return true;
     i->depth = d;
-    ActiveLists_DepthChange().AddOnce(i);
+    ActiveLists_QueueDepthChange(i);
     return true;
 }
 

@@ -11,11 +11,11 @@
 #include "AudioTestUtil.h"
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
-#include "runner/kzal/main/AudioEngine.h"
 #include "runner/kzal/main/AudioGroup.h"
 #include "runner/kzal/main/AudioVoices.h"
 #include "runner/kzal/main/GainFade.h"
 #include "runner/kzal/main/Kzal.h"
+#include "runner/kzal/stream/AudioStreamingSystem.h"
 #include "runner/sound/AudioHost.h"
 #include "tests/common/FakeClock.h"
 #include "tools/datawin/AudioEncode.h"
@@ -34,6 +34,21 @@ inline std::vector<uint8_t> DcWav(uint32_t frames, int16_t value = 16384, uint32
     }
     return kztools::Wav_Make(rate, 1, 16, bytes);
 }
+
+// The bytes of an Ogg fixture (build/fixtures/ogg/<name>).
+inline std::vector<uint8_t> OggFixture(const std::string& name)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = fopen((std::string(KZ_OGG_FIXTURES) + "/" + name).c_str(), "rb");
+    EXPECT_TRUE(f != nullptr) << name;
+    if (!f) return bytes;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    fclose(f);
+    return bytes;
+}
+inline std::string OggPath(const std::string& name) { return std::string(KZ_OGG_FIXTURES) + "/" + name; }
 
 struct Layer {
     FakeClockScope fake;
@@ -60,7 +75,6 @@ struct Layer {
         void* block = nullptr;
         while (KZAL_GroupPopFreedData(&block) == KZAL_OK) {
         }
-        AudioEngine_SetDecoder(nullptr);
         KZAL_SetOutputRequest(KzalOutputRequest());
         AudioHost_Uninstall();
     }

@@ -12,14 +12,6 @@ namespace {
 // Read before any test runs: the counter a process starts with.
 const uint32_t g_firstVoiceIdOfTheRun = AudioVoice_PeekNextId();
 
-// A decoder that accepts every task and feeds nothing: its voices stay decoded and starting.
-AudioDecoder AcceptingDecoder()
-{
-    AudioDecoder d{};
-    d.submit = [](AudioVoice*, AudioAsset*) { return true; };
-    return d;
-}
-
 }  // namespace
 
 TEST(KzalVoices, IdsCountOnForTheWholeRunAndSplitAt400000)
@@ -84,10 +76,8 @@ TEST(KzalVoices, StealingTable)
     };
     for (const Row& r : rows) {
         Layer layer("steal");
-        const AudioDecoder decoder = AcceptingDecoder();
-        AudioEngine_SetDecoder(&decoder);
         const int32_t plain = layer.AddSound("plain", DcWav(48000));
-        const int32_t coded = layer.AddSound("coded", DcWav(48000), 0, 102);
+        const int32_t coded = layer.AddSound("coded", OggFixture("stereo44.ogg"), 0, 102);
         layer.Start();
         ASSERT_EQ(KZAL_EngineSetNumVoices(2), KZAL_OK);
         const int32_t v0 = Layer::Play(r.decoded0 ? coded : plain, r.p0);
@@ -181,9 +171,7 @@ TEST(KzalVoices, GainAndPitchAreProductsWithEmitterAndGroup)
 TEST(KzalVoices, DecodedVoicesAreHeldAtPitchFour)
 {
     Layer layer("pitch4");
-    const AudioDecoder decoder = AcceptingDecoder();
-    AudioEngine_SetDecoder(&decoder);
-    const int32_t coded = layer.AddSound("coded", DcWav(4800), 0, 102);
+    const int32_t coded = layer.AddSound("coded", OggFixture("stereo44.ogg"), 0, 102);
     layer.Start();
     const int32_t v = Layer::Play(coded);
     ASSERT_GT(v, 0);
@@ -192,16 +180,6 @@ TEST(KzalVoices, DecodedVoicesAreHeldAtPitchFour)
     EXPECT_FLOAT_EQ(SourceOf(v)->pitch, 4.0f);
     EXPECT_EQ(log.Get(), "Warning: Source pitch was clipped to 4.000000\n"
                          "Note: Compressed sounds have a lower pitch limit than uncompressed sounds\n");
-}
-
-TEST(KzalVoices, DecoderSoundsAreRefusedWithoutADecoder)
-{
-    Layer layer("nodecoder");
-    const int32_t coded = layer.AddSound("coded", DcWav(4800), 0, 102);
-    layer.Start();
-    audiotest::LogCatcher log;
-    EXPECT_EQ(Layer::Play(coded), -1);
-    EXPECT_EQ(log.Count("Error: coded is streamed or compressed, and this runner cannot decode such sounds yet\n"), 1u);
 }
 
 // Loop points of a sound of 2 s (clipped and stored by the sound, then given to its voices).

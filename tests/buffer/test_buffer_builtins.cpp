@@ -96,7 +96,7 @@ TEST_F(BufferBuiltins, RegisteredInTableOrder)
     ASSERT_TRUE(Code_Function_Find("buffer_save_async", &async));
     EXPECT_EQ(async, base + 12);
     Call("buffer_save_async", {0, "x", 0, 1});
-    EXPECT_TRUE(HasError("buffer_save_async() is not implemented yet"));
+    EXPECT_TRUE(HasError("Illegal Buffer Index 0"));
 }
 
 TEST_F(BufferBuiltins, TableGrowsBy32ThenDoublesAndReusesTheLowestIndex)

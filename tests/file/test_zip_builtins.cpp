@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/AsyncMaps.h"
 #include "common/ConsoleCapture.h"
 #include "runner/code/Code_Function.h"
 #include "runner/file/FileResolve.h"
@@ -33,9 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A stand-in map store: what the event saw in async_load.
-std::map<int32_t, std::map<std::string, double>> g_maps;
-int32_t g_nextMap = 7;
+// What each event saw in async_load.
 struct SeenEvent {
     int32_t subtype;
     int32_t asyncLoad;
@@ -55,22 +54,14 @@ protected:
         Code_Function_Free();
         File_RegisterBuiltins();
         AsyncCompletion_Clear();
-        g_maps.clear();
         g_events.clear();
-        AsyncMapMaker maker;
-        maker.create = [] {
-            g_maps[g_nextMap];
-            return g_nextMap++;
-        };
-        maker.addNumber = [](int32_t m, const char* k, double v) { g_maps[m][k] = v; };
-        maker.destroy = [](int32_t m) { g_maps.erase(m); };
-        AsyncCompletion_SetMapMaker(maker);
         AsyncCompletion_SetDispatch([](int32_t subtype) {
-            g_events.push_back({subtype, g_AsyncLoadMap, g_maps.count(g_AsyncLoadMap) ? g_maps[g_AsyncLoadMap] : std::map<std::string, double>{}});
+            std::map<std::string, double> values;
+            for (const auto& kv : async_maps::Contents(g_AsyncLoadMap)) values[kv.first] = std::stod(kv.second);
+            g_events.push_back({subtype, g_AsyncLoadMap, values});
         });
     }
     void TearDown() override {
-        AsyncCompletion_SetMapMaker(AsyncMapMaker());
         AsyncCompletion_SetDispatch(nullptr);
         File_SetRoots(nullptr, nullptr);
         Options_Get().allowLeavingSandbox = false;
@@ -166,7 +157,8 @@ TEST_F(ZipBuiltinTest, ZipUnzipAsyncDeliversOneEventWithIdAndStatus) {
     EXPECT_EQ(statusById[okId], 0.0);
     EXPECT_EQ(statusById[badId], -1.0);
     EXPECT_EQ(g_AsyncLoadMap, -1);
-    EXPECT_TRUE(g_maps.empty());
+    EXPECT_EQ(g_DSMaps.Get(g_events[0].asyncLoad), nullptr);
+    EXPECT_EQ(g_DSMaps.Get(g_events[1].asyncLoad), nullptr);
     EXPECT_EQ(ReadAll(root / "save" / "async_out" / "b.txt"), "B");
     EXPECT_EQ(AsyncCompletion_DeliverEvents(), 0);
 }

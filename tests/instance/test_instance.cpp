@@ -283,6 +283,7 @@ TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
     RValue_Free(&v);
     a->AddSlotReal(Variable_GetOrAddSlot("score"), 12.5, 7);
 
+    ActiveLists_QueueDepthChange(a);  // a place on the pending list is not saved
     Buffer_Standard buffer(0, eBuffer_Grow, 1);
     a->WriteToBuffer(&buffer);
     auto* b = new CInstance(0, 0, 1, -1, false);
@@ -303,6 +304,7 @@ TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
     EXPECT_EQ(b->depth, -7.0f);
     EXPECT_TRUE(b->instFlags & kInstTimelineLoop);
     EXPECT_FALSE(b->instFlags & kInstOnLayer);  // the reader keeps its own on-a-layer bit
+    EXPECT_FALSE(b->instFlags & kInstQueuedDepthChange);
     ASSERT_NE(b->pathTimeline, nullptr);
     EXPECT_EQ(b->pathTimeline->path_endaction, 3);
     EXPECT_EQ(b->pathTimeline->path_position, a->pathTimeline->path_position);
@@ -316,7 +318,10 @@ TEST_F(InstanceTest, BufferRoundTripKeepsTheReadersLayerFlag)
     IBuffer& cut = *cutHolder;
     auto* c = new CInstance(0, 0, 2, -1, false);
     GC_AddPermanentRoot(c);
+    ActiveLists_QueueDepthChange(c);
     EXPECT_FALSE(c->ReadFromBuffer(&cut, false));
+    EXPECT_TRUE(c->instFlags & kInstQueuedDepthChange);  // still on the list: its own state
+    EXPECT_TRUE(ActiveLists_DepthChange().Contains(c));
 }
 
 TEST_F(InstanceTest, CopyFromCopiesFieldsAndVariablesIntoNewBoxes)

@@ -457,7 +457,7 @@ TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
         LayerManager::RemoveInstance(room, i);  // off the dynamic layer creation put it on
         LayerManager::AddInstanceToLayer(room, layer, i, 0);
     }
-    ASSERT_NE(layer->last, nullptr);
+    ASSERT_NE(layer->elements.last, nullptr);
     Buffer_Standard buf(0, eBuffer_Grow, 1);
     ASSERT_TRUE(Room_WriteToSaveBuffer(room, &buf));
     // After the layer: four zero element counts ... then the instance lists.
@@ -474,28 +474,26 @@ TEST_F(InstCollision, LayerAnimationAndLayerRecords) {
     EXPECT_NEAR(Room_StepImageIndex(3.9f, 0.2f, 1, 60, 4), 0.1f, 1e-5);
     EXPECT_FLOAT_EQ(Room_StepImageIndex(0, 9, 1, 60, 4), 5);
     EXPECT_FLOAT_EQ(Room_StepImageIndex(0, -1, 1, 60, 4), 3);
-    auto* bg = new CLayerBackgroundElement();
-    bg->spriteIndex = 2;  // one frame
-    bg->imageSpeed = 0.5f;
-    bg->speedType = 1;
-    bg->layer = layer;
-    bg->previous = layer->last;
-    layer->last->next = bg;
-    layer->last = bg;
-    layer->elementCount++;
+    auto* bg = static_cast<CLayerBackgroundElement*>(LayerManager::TakeElement(kLayerElementBackground));
+    bg->background = new LayerBackground();
+    bg->background->sprite_index = 2;  // one frame
+    bg->background->image_speed = 0.5f;
+    bg->background->speed_type = 1;
+    bg->id = Layer_NextElementId();
+    LayerManager::LinkElement(room, layer, bg, true);
     layer->hspeed = 2;
     Room_AnimateLayers(room, 60);
     EXPECT_FLOAT_EQ(layer->xoffset, 2);
-    EXPECT_FLOAT_EQ(bg->imageIndex, 0.5f);
+    EXPECT_FLOAT_EQ(bg->background->image_index, 0.5f);
     // The first instance element's instance is deactivated: the walk stops there this step.
-    CInstance* firstInst = static_cast<CLayerInstanceElement*>(layer->first)->instance;
+    CInstance* firstInst = static_cast<CLayerInstanceElement*>(layer->elements.first)->instance;
     firstInst->Deactivate();
     Room_AnimateLayers(room, 60);
-    EXPECT_FLOAT_EQ(bg->imageIndex, 0.5f);
+    EXPECT_FLOAT_EQ(bg->background->image_index, 0.5f);
     Room_ApplyActivation(room);
-    EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->last)->instance, firstInst);
+    EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->elements.last)->instance, firstInst);
     Room_AnimateLayers(room, 60);
-    EXPECT_FLOAT_EQ(bg->imageIndex, 0.0f);  // 1.0 wraps by the single frame
+    EXPECT_FLOAT_EQ(bg->background->image_index, 0.0f);  // 1.0 wraps by the single frame
     EXPECT_EQ(Sprite_GetFrameCount(0), 1);
     EXPECT_EQ(Sprite_GetFrameCount(99), 0);
 }

@@ -139,7 +139,7 @@ TEST_F(ParticleTest, ElementsDesignedInARoomBindTheirSystem)
     EXPECT_EQ(ParticleSystem_GetLayer(ps), layer);
 }
 
-// The runner's own implementation: layers of a live room, elements kept by the particle module.
+// The runner's own implementation: layers of a live room and their particle-system elements.
 TEST_F(ParticleTest, TheRunnersRoomLayers)
 {
     CRoom live;
@@ -151,6 +151,11 @@ TEST_F(ParticleTest, TheRunnersRoomLayers)
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->dynamic);
     EXPECT_EQ(layer->depth, 0);
+    // The element is the layer's own particle-system element, bound both ways.
+    CLayerElementBase* element = LayerManager::GetElementFromID(&live, ParticleSystem_Get(ps)->elementId);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->type, kLayerElementParticle);
+    EXPECT_EQ(static_cast<CLayerParticleElement*>(element)->ps, ps);
     ParticleSystem_SetDepth(ps, -300);
     ParticleSystem_ApplyPendingDepths();
     EXPECT_EQ(LayerManager::GetLayerFromID(&live, ParticleSystem_GetLayer(ps))->depth, -300);

@@ -249,7 +249,7 @@ TEST_F(RoomTest, CreateInstanceFamily)
     EXPECT_EQ(r->active.count, 2);
     EXPECT_EQ(Instance_Find(100013), nullptr);
     EXPECT_EQ(c->layer, -1);
-    EXPECT_EQ(named->elementCount, 0);  // a named layer stays when emptied
+    EXPECT_EQ(named->elements.count, 0);  // a named layer stays when emptied
     EXPECT_EQ(LayerManager::GetLayerFromID(r, named->id), named);
     // An emptied dynamic layer goes.
     int32_t dynamicId = b->layer;

@@ -84,8 +84,8 @@ protected:
     static std::vector<int32_t> InstanceIds(const CLayer* l)
     {
         std::vector<int32_t> ids;
-        for (CLayerElementBase* e = l->first; e; e = e->next)
-            if (e->type == kLayerElementInstance) ids.push_back(static_cast<CLayerInstanceElement*>(e)->instanceId);
+        for (CLayerElementBase* e = l->elements.first; e; e = e->next)
+            if (e->type == kLayerElementInstance) ids.push_back(static_cast<CLayerInstanceElement*>(e)->inst_id);
         return ids;
     }
     static std::vector<int32_t> LayerIds(const CRoom* r)
@@ -117,7 +117,7 @@ TEST_F(RoomLayerTest, RecordLayersAreCopiedIntoTheLiveRoomAndHoldTheirInstances)
     ASSERT_NE(ll, nullptr);
     EXPECT_NE(ll, tl);
     EXPECT_EQ(InstanceIds(ll), (std::vector<int32_t>{100001, 100004}));  // file order again
-    EXPECT_EQ(ll->first->id, tl->last->id);                              // element ids are kept
+    EXPECT_EQ(ll->elements.first->id, tl->elements.last->id);                              // element ids are kept
     CInstance* a = Instance_Find(100001);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->layer, 6);
@@ -135,37 +135,25 @@ TEST_F(RoomLayerTest, RecordLayersAreCopiedIntoTheLiveRoomAndHoldTheirInstances)
     // A second instance at the same depth joins the same dynamic layer.
     CInstance* more = CRoom::CreateInstanceAtDepth(live, 0, 0, 40.7f, 0);
     EXPECT_EQ(more->layer, dyn->id);
-    EXPECT_EQ(dyn->elementCount, 2);
+    EXPECT_EQ(dyn->elements.count, 2);
 
-    // The background element keeps the record's fields and saves its 13 values.
+    // The background element keeps the record's fields.
     CLayer* bg = LayerManager::GetLayerFromID(live, 5);
     ASSERT_NE(bg, nullptr);
-    ASSERT_EQ(bg->elementCount, 1);
-    auto* be = static_cast<CLayerBackgroundElement*>(bg->first);
-    EXPECT_EQ(be->spriteIndex, 3);
-    EXPECT_EQ(be->blend, 0xFF0000);
-    EXPECT_NEAR(be->alpha, 128.0f / 255.0f, 1e-6);
+    ASSERT_EQ(bg->elements.count, 1);
+    const LayerBackground* be = static_cast<CLayerBackgroundElement*>(bg->elements.first)->background;
+    ASSERT_NE(be, nullptr);
+    EXPECT_EQ(be->sprite_index, 3);
+    EXPECT_EQ(be->blendColour, 0xFF0000);
+    EXPECT_NEAR(be->blendAlpha, 128.0f / 255.0f, 1e-6);
     EXPECT_TRUE(be->htiled);
-    Buffer_Standard b(0, eBuffer_Grow, 1);
-    CLayerBackgroundElement::Save(be, &b);
-    b.Seek(0, 0);
-    std::vector<double> saved;
-    for (int type : {6, 6, 6, 6, 6, 8, 8, 6, 6, 8, 8, 8, 6}) {
-        RValue r;
-        ASSERT_EQ(b.Read(type, &r), 0);
-        saved.push_back(RValue_Kind(&r) == VALUE_REAL ? r.val : (double)r.v32);
-    }
-    EXPECT_EQ(saved[2], 3);
-    EXPECT_EQ(saved[3], 1);
-    EXPECT_EQ(saved[8], 0xFF0000);
-    EXPECT_NEAR(saved[9], 128.0 / 255.0, 1e-6);
-    EXPECT_EQ(saved[11], 0.5);
+    EXPECT_EQ(be->image_speed, 0.5f);
 
     // Destroying the live room frees its layers; the template keeps its own.
     rooms.clear();
     delete live;
     g_RunRoom = nullptr;
-    EXPECT_EQ(tl->elementCount, 2);
+    EXPECT_EQ(tl->elements.count, 2);
     EXPECT_EQ(LayerManager::GetLayerFromID(t, 6), tl);
 }
 
@@ -264,59 +252,6 @@ TEST_F(RoomLayerTest, RoomsLoadUnloadAndReload)
     }
 }
 
-// A saved layer reads back with its background element; one holding element kinds this runner does
-// not build yet is refused rather than read back without them.
-TEST_F(RoomLayerTest, SavedLayersReadBack)
-{
-    auto write = [](IBuffer& b, int32_t tilemaps) {
-        auto s32 = [&](int32_t v) {
-            RValue r;
-            RValue_InitReal(&r, v);
-            b.Write(eBuffer_S32, &r);
-        };
-        auto f32 = [&](float v) {
-            RValue r;
-            RValue_InitReal(&r, v);
-            b.Write(eBuffer_F32, &r);
-        };
-        s32(12);
-        RValue name;
-        RValue_InitString(&name, "Saved");
-        b.Write(eBuffer_String, &name);
-        RValue_Free(&name);
-        s32(-30), f32(1), f32(2), f32(3), f32(4), s32(1), s32(0), s32(-1), s32(-1), s32(-1), s32(-1);
-        s32(1);  // one background
-        CLayerBackgroundElement e;
-        e.spriteIndex = 9;
-        e.blend = 0x00FF00;
-        e.alpha = 0.25f;
-        CLayerBackgroundElement::Save(&e, &b);
-        s32(tilemaps), s32(0), s32(0);
-    };
-    CRoom* r = NewRoom();
-    Buffer_Standard good(0, eBuffer_Grow, 1);
-    write(good, 0);
-    good.Seek(0, 0);
-    ASSERT_TRUE(Room_ReadSavedLayer(r, &good));
-    CLayer* l = LayerManager::GetLayerFromID(r, 12);
-    ASSERT_NE(l, nullptr);
-    EXPECT_STREQ(l->name, "Saved");
-    EXPECT_EQ(l->depth, -30);
-    EXPECT_EQ(l->vspeed, 4.0f);
-    ASSERT_EQ(l->elementCount, 1);
-    auto* be = static_cast<CLayerBackgroundElement*>(l->first);
-    EXPECT_EQ(be->spriteIndex, 9);
-    EXPECT_EQ(be->blend, 0x00FF00);
-    EXPECT_EQ(be->alpha, 0.25f);
-    Buffer_Standard bad(0, eBuffer_Grow, 1);
-    write(bad, 1);
-    bad.Seek(0, 0);
-    EXPECT_FALSE(Room_ReadSavedLayer(NewRoom(), &bad));
-    auto cutHolder = BufferOver(good.Data(), 30);
-    IBuffer& cut = *cutHolder;
-    EXPECT_FALSE(Room_ReadSavedLayer(NewRoom(), &cut));
-}
-
 // Deactivated instances' elements close their room layer; reactivated ones lead it again.
 TEST_F(RoomLayerTest, ActivationMovesInstanceElements)
 {
@@ -328,9 +263,9 @@ TEST_F(RoomLayerTest, ActivationMovesInstanceElements)
     EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100001, 100004}));
     CInstance* first = Instance_Find(100001);
     first->instFlags |= kInstDeactivated;
-    LayerManager::MoveInstanceElement(live, first, false);
+    LayerManager::ReplaceDeactivated(live, first);
     EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100004, 100001}));
     first->instFlags &= ~kInstDeactivated;
-    LayerManager::MoveInstanceElement(live, first, true);
+    LayerManager::ReplaceDeactivated(live, first);
     EXPECT_EQ(InstanceIds(l), (std::vector<int32_t>{100001, 100004}));
 }

@@ -144,7 +144,7 @@ TEST_F(InstanceVarTest, AlarmIndexOutsideTheRangeUsesAlarmZero)
 
 TEST_F(InstanceVarTest, DepthChangeIsQueuedOnce)
 {
-    ActiveLists_DepthChange().Clear();
+    ActiveLists_ClearDepthChanges();
     ASSERT_TRUE(Set(a, "depth", a->depth));  // unchanged: not queued
     EXPECT_EQ(ActiveLists_DepthChange().count, 0);
     ASSERT_TRUE(Set(a, "depth", -50));
@@ -152,6 +152,21 @@ TEST_F(InstanceVarTest, DepthChangeIsQueuedOnce)
     ASSERT_TRUE(Set(a, "depth", 20));
     EXPECT_EQ(ActiveLists_DepthChange().count, 1);
     EXPECT_EQ(Num(a, "depth"), 20);
+    // Every way off the list clears the queued flag, so the next change is queued again.
+    for (void (*off)(CInstance*) : {+[](CInstance*) { ActiveLists_ClearDepthChanges(); },
+                                   +[](CInstance* i) { ActiveLists_RemoveInstance(i); }}) {
+        off(a);
+        EXPECT_EQ(ActiveLists_DepthChange().count, 0);
+        EXPECT_FALSE(a->instFlags & kInstQueuedDepthChange);
+        ASSERT_TRUE(Set(a, "depth", a->depth + 1));
+        EXPECT_EQ(ActiveLists_DepthChange().count, 1);
+    }
+    // A copy takes the source's state but keeps its own place on (or off) the list.
+    CInstance* b = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    b->CopyFrom(a, false);
+    EXPECT_FALSE(b->instFlags & kInstQueuedDepthChange);
+    ASSERT_TRUE(Set(b, "depth", 77));
+    EXPECT_EQ(ActiveLists_DepthChange().count, 2);
 }
 
 TEST_F(InstanceVarTest, ImageVariables)

@@ -75,4 +75,32 @@ double Wav_LengthSeconds(const std::vector<uint8_t>& w) {
   return -1.0;
 }
 
+// Pages: "OggS", version, type, granule (8), serial, sequence, checksum, segment count, segment
+// table, body. The first page's first packet is the identification header ("\x01vorbis", version,
+// channels, rate).
+double Ogg_LengthSeconds(const std::vector<uint8_t>& o) {
+  uint32_t rate = 0;
+  int64_t granule = -1;
+  size_t p = 0;
+  while (p + 27 <= o.size()) {
+    if (std::memcmp(&o[p], "OggS", 4)) return -1.0;
+    const size_t segments = o[p + 26];
+    if (p + 27 + segments > o.size()) return -1.0;
+    size_t body = 0;
+    for (size_t s = 0; s < segments; ++s) body += o[p + 27 + s];
+    const size_t start = p + 27 + segments;
+    if (body > o.size() - start) return -1.0;
+    if (p == 0) {
+      if (body < 16 || std::memcmp(&o[start], "\x01vorbis", 7)) return -1.0;
+      rate = Get32(&o[start + 12]);
+    }
+    uint64_t g = 0;
+    for (int b = 7; b >= 0; --b) g = g << 8 | o[p + 6 + size_t(b)];
+    if (g != ~uint64_t(0)) granule = int64_t(g);
+    p = start + body;
+  }
+  if (p != o.size() || rate == 0 || granule < 0) return -1.0;
+  return double(granule) / double(rate);
+}
+
 }  // namespace kztools

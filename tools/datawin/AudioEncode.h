@@ -1,5 +1,5 @@
-// Sound data for test data files: RIFF WAVE images of generated tones, and the frame count and
-// length of a WAV image.
+// Sound data for test data files: RIFF WAVE images of generated tones, and the length of a WAV or
+// Ogg Vorbis image.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +25,10 @@ std::vector<uint8_t> Wav_Make(uint32_t rate, uint32_t channels, uint32_t bits, c
 
 // Length in seconds of a PCM WAV image, or -1 when it is not one.
 double Wav_LengthSeconds(const std::vector<uint8_t>& image);
+
+// Length in seconds of an Ogg Vorbis image: the last page's granule position over the rate of its
+// identification header; -1 when the pages do not hold together or it is not Vorbis. (The writer
+// stores the image as it is; the runtime decodes it.)
+double Ogg_LengthSeconds(const std::vector<uint8_t>& image);
 
 }  // namespace kztools

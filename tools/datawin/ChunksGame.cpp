@@ -213,6 +213,121 @@ static void EmptyList(CByteBuffer& out, LabelId label) {
   out.U32(0);
 }
 
+std::vector<uint8_t> PackTileCells(const std::vector<uint32_t>& cells) {
+  std::vector<uint8_t> out;
+  auto word = [&out](uint32_t w) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(w >> (8 * k)));
+  };
+  size_t i = 0;
+  while (i < cells.size()) {
+    size_t same = 1;
+    while (i + same < cells.size() && same < 128 && cells[i + same] == cells[i]) ++same;
+    if (same >= 2) {
+      out.push_back(static_cast<uint8_t>(0x80 | (same - 1)));
+      word(cells[i]);
+      i += same;
+      continue;
+    }
+    // Words as they are, up to the next pair of equal words.
+    size_t n = 0;
+    while (i + n < cells.size() && n < 127 && !(i + n + 1 < cells.size() && cells[i + n + 1] == cells[i + n])) ++n;
+    if (n == 0) n = 1;
+    out.push_back(static_cast<uint8_t>(n));
+    for (size_t k = 0; k < n; ++k) word(cells[i + k]);
+    i += n;
+  }
+  return out;
+}
+
+// The five asset lists of an assets layer: legacy tiles, sprites, sequences, particle systems, texts.
+static void WriteAssetLists(CChunkContext& ctx, const SLayer& l) {
+  CByteBuffer& out = ctx.out;
+  LabelId lists[5];
+  for (LabelId& label : lists) {
+    label = out.NewLabel();
+    out.OffsetTo(label);
+  }
+  auto list = [&](LabelId label, size_t count, auto&& record) {
+    out.BindHere(label);
+    out.U32(static_cast<uint32_t>(count));
+    std::vector<LabelId> records;
+    for (size_t k = 0; k < count; ++k) {
+      records.push_back(out.NewLabel());
+      out.OffsetTo(records.back());
+    }
+    for (size_t k = 0; k < count; ++k) {
+      out.BindHere(records[k]);
+      record(k);
+    }
+  };
+  list(lists[0], l.legacyTiles.size(), [&](size_t k) {
+    const SLegacyTile& t = l.legacyTiles[k];
+    for (int32_t w : {t.x, t.y, t.background, t.sourceX, t.sourceY, t.width, t.height, t.depth, t.id}) out.I32(w);
+    out.F32(t.xscale);
+    out.F32(t.yscale);
+    out.U32(t.colour);
+  });
+  list(lists[1], l.sprites.size(), [&](size_t k) {
+    const SAssetSprite& a = l.sprites[k];
+    ctx.Name(a.name);
+    out.I32(a.sprite);
+    out.I32(a.x);
+    out.I32(a.y);
+    out.F32(a.xscale);
+    out.F32(a.yscale);
+    out.U32(a.colour);
+    out.F32(a.imageSpeed);
+    out.I32(a.speedType);
+    out.F32(a.imageIndex);
+    out.F32(a.angle);
+  });
+  list(lists[2], l.sequences.size(), [&](size_t k) {
+    const SAssetSequence& a = l.sequences[k];
+    ctx.Name(a.name);
+    out.I32(a.sequence);
+    out.I32(a.x);
+    out.I32(a.y);
+    out.F32(a.xscale);
+    out.F32(a.yscale);
+    out.U32(a.colour);
+    out.F32(a.imageSpeed);
+    out.I32(a.speedType);
+    out.F32(a.headPosition);
+    out.F32(a.angle);
+  });
+  list(lists[3], l.particleSystems.size(), [&](size_t k) {
+    const SAssetParticles& a = l.particleSystems[k];
+    ctx.Name(a.name);
+    out.I32(a.system);
+    out.I32(a.x);
+    out.I32(a.y);
+    out.F32(a.xscale);
+    out.F32(a.yscale);
+    out.U32(a.colour);
+    out.F32(a.angle);
+  });
+  list(lists[4], l.texts.size(), [&](size_t k) {
+    const SAssetText& a = l.texts[k];
+    ctx.Name(a.name);
+    out.I32(a.x);
+    out.I32(a.y);
+    out.I32(a.font);
+    out.F32(a.xscale);
+    out.F32(a.yscale);
+    out.F32(a.angle);
+    out.U32(a.colour);
+    out.F32(a.xorigin);
+    out.F32(a.yorigin);
+    ctx.Name(a.text);
+    out.I32(a.alignment);
+    out.F32(a.charSpacing);
+    out.F32(a.lineSpacing);
+    out.F32(a.frameWidth);
+    out.F32(a.frameHeight);
+    out.U32(a.wrap);
+  });
+}
+
 void Chunk_WriteROOM(CChunkContext& ctx) {
   CByteBuffer& out = ctx.out;
   const auto& rooms = ctx.game.rooms;
@@ -316,9 +431,15 @@ void Chunk_WriteROOM(CChunkContext& ctx) {
       out.F32(l.hspeed);
       out.F32(l.vspeed);
       out.U32(l.visible);
-      out.U32(0);  // effect enabled
-      out.U32(0);  // no effect
-      out.U32(0);  // no effect properties
+      out.U32(l.effectEnabled);
+      if (l.effectType.empty()) out.U32(0);
+      else ctx.Name(l.effectType);
+      out.U32(static_cast<uint32_t>(l.effectProperties.size()));
+      for (const SEffectProperty& p : l.effectProperties) {
+        out.I32(p.type);
+        ctx.Name(p.name);
+        ctx.Name(p.value);
+      }
       if (l.type == 1) {
         for (uint32_t w : {uint32_t(l.bgVisible), uint32_t(l.bgForeground), uint32_t(l.bgSprite), uint32_t(l.bgHTiled),
                            uint32_t(l.bgVTiled), uint32_t(l.bgStretch), l.bgColour})
@@ -329,6 +450,15 @@ void Chunk_WriteROOM(CChunkContext& ctx) {
       } else if (l.type == 2) {
         out.U32(static_cast<uint32_t>(l.instances.size()));
         for (int32_t id : l.instances) out.I32(id);
+      } else if (l.type == 3) {
+        WriteAssetLists(ctx, l);
+      } else if (l.type == 4) {
+        out.I32(l.tileset);
+        out.I32(l.tilesWide);
+        out.I32(l.tilesHigh);
+        std::vector<uint8_t> packed = l.packedTiles ? *l.packedTiles : PackTileCells(l.tiles);
+        out.Raw(packed.data(), packed.size());
+        out.Align(4);
       }
     }
     EmptyList(out, sequences);

@@ -130,19 +130,85 @@ struct SInstance {
   int32_t preCreateCode = -1;
 };
 
-// A room layer record: type 1 background (the background fields), 2 instances (instance ids);
-// other types are written with no content.
+// Effect property of a layer record: type 0 number, 1 colour ("#AARRGGBB" in byte order
+// A, B, G, R lowest first), 2 text; consecutive properties of one name form one parameter.
+struct SEffectProperty {
+  int32_t type = 0;
+  std::string name, value;
+};
+
+// Records of an assets layer (type 3).
+struct SLegacyTile {
+  int32_t x = 0, y = 0, background = -1, sourceX = 0, sourceY = 0, width = 0, height = 0, depth = 0, id = 0;
+  float xscale = 1, yscale = 1;
+  uint32_t colour = 0xFFFFFFFF;
+};
+struct SAssetSprite {
+  std::string name;
+  int32_t sprite = -1, x = 0, y = 0;
+  float xscale = 1, yscale = 1;
+  uint32_t colour = 0xFFFFFFFF;
+  float imageSpeed = 1;
+  int32_t speedType = 0;
+  float imageIndex = 0, angle = 0;
+};
+struct SAssetSequence {
+  std::string name;
+  int32_t sequence = -1, x = 0, y = 0;
+  float xscale = 1, yscale = 1;
+  uint32_t colour = 0xFFFFFFFF;
+  float imageSpeed = 1;
+  int32_t speedType = 0;
+  float headPosition = 0, angle = 0;
+};
+struct SAssetParticles {
+  std::string name;
+  int32_t system = -1, x = 0, y = 0;
+  float xscale = 1, yscale = 1;
+  uint32_t colour = 0xFFFFFFFF;
+  float angle = 0;
+};
+struct SAssetText {
+  std::string name;
+  int32_t x = 0, y = 0, font = -1;
+  float xscale = 1, yscale = 1, angle = 0;
+  uint32_t colour = 0xFFFFFFFF;
+  float xorigin = 0, yorigin = 0;
+  std::string text;
+  int32_t alignment = 0;  // horizontal in the low byte, vertical in the next
+  float charSpacing = 0, lineSpacing = 0, frameWidth = -1, frameHeight = -1;
+  bool wrap = false;
+};
+
+// A room layer record: type 1 background (the background fields), 2 instances (instance ids),
+// 3 assets (legacy tiles, sprites, sequences, particle systems, texts), 4 tiles (a tilemap of
+// tileset x cells, written run-length packed), 6 effect; other types are written with no content.
 struct SLayer {
   std::string name;
   int32_t id = 0, type = 2, depth = 0;
   float xoffset = 0, yoffset = 0, hspeed = 0, vspeed = 0;
   bool visible = true;
+  bool effectEnabled = true;
+  std::string effectType;  // empty: no authored effect
+  std::vector<SEffectProperty> effectProperties;
   std::vector<int32_t> instances;
   bool bgVisible = true, bgForeground = false, bgHTiled = false, bgVTiled = false, bgStretch = false;
   int32_t bgSprite = -1, bgSpeedType = 0;
   uint32_t bgColour = 0xFFFFFFFF;
   float bgImageIndex = 0, bgImageSpeed = 0;
+  std::vector<SLegacyTile> legacyTiles;
+  std::vector<SAssetSprite> sprites;
+  std::vector<SAssetSequence> sequences;
+  std::vector<SAssetParticles> particleSystems;
+  std::vector<SAssetText> texts;
+  int32_t tileset = -1, tilesWide = 0, tilesHigh = 0;
+  std::vector<uint32_t> tiles;  // tilesWide x tilesHigh cell words, row-major
+  std::optional<std::vector<uint8_t>> packedTiles;  // written as they are in place of the packed tiles
 };
+
+// The run-length packing of tilemap cells: a header byte with bit 7 set repeats the next word
+// (h & 0x7F) + 1 times; with bit 7 clear, (h & 0x7F) words follow as they are.
+std::vector<uint8_t> PackTileCells(const std::vector<uint32_t>& cells);
 
 struct SRoom {
   std::string name;

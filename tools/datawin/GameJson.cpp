@@ -388,7 +388,14 @@ class CLoader {
 
   std::string Resolve(const std::string& rel) const {
     if (!rel.empty() && rel[0] == '/') return rel;
-    return m_base.empty() ? rel : m_base + "/" + rel;
+    const std::string beside = m_base.empty() ? rel : m_base + "/" + rel;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) return beside;
+    for (const std::string& dir : m_load.searchDirs) {
+      const std::string there = dir + "/" + rel;
+      if (std::filesystem::is_regular_file(there, ec)) return there;
+    }
+    return beside;
   }
 
   void Options(const CNode& o) {
@@ -711,8 +718,9 @@ class CLoader {
 
   // A curve, or null for an absent entry (offset 0). A channel's type is 0/1/2 or "linear",
   // "smooth", "bezier"; a point is [x, value] or [x, value, in_x, in_y, out_x, out_y].
-  // A sound: its data from a WAV file ("wav") or a generated tone ("tone"), or none (a streamed
-  // sound names its "file"); null is an empty slot.
+  // A sound: its data from a WAV file ("wav"), an Ogg Vorbis file ("ogg", for the compressed
+  // kinds 102 and 103) or a generated tone ("tone"), or none (a streamed sound names its "file");
+  // null is an empty slot.
   void Sound(const CNode& n) {
     SSound snd;
     if (json_object_is_type(n.Obj(), json_type_null)) {
@@ -720,7 +728,7 @@ class CLoader {
       m_game.sounds.push_back(std::move(snd));
       return;
     }
-    n.Keys({"name", "wav", "tone", "kind", "gain", "group", "length", "file"});
+    n.Keys({"name", "wav", "ogg", "tone", "kind", "gain", "group", "length", "file"});
     snd.name = n.Str("name", "");
     snd.kind = static_cast<uint32_t>(n.Int("kind", 101, 0, UINT32_MAX));
     snd.gain = static_cast<float>(n.Num("gain", 1.0));
@@ -728,8 +736,14 @@ class CLoader {
     snd.file = n.Str("file", "");
     auto wav = n.Get("wav");
     auto tone = n.Get("tone");
-    if (wav && tone) n.Fail("give either \"wav\" or \"tone\"");
-    if (wav) {
+    auto ogg = n.Get("ogg");
+    if (int(bool(wav)) + int(bool(tone)) + int(bool(ogg)) > 1) n.Fail("give one of \"wav\", \"ogg\" and \"tone\"");
+    if (ogg) {
+      std::string path = Resolve(ogg->AsString());
+      if (!m_readFile(path, snd.data)) ogg->Fail("cannot read " + path);
+      if (Ogg_LengthSeconds(snd.data) < 0) ogg->Fail(path + " is not an Ogg Vorbis file");
+      m_load.dependencies.push_back(path);
+    } else if (wav) {
       std::string path = Resolve(wav->AsString());
       if (!m_readFile(path, snd.data)) wav->Fail("cannot read " + path);
       m_load.dependencies.push_back(path);
@@ -746,7 +760,7 @@ class CLoader {
       t.amplitude = tone->Num("amplitude", 0.5);
       snd.data = Tone_MakeWav(t);
     }
-    const double length = snd.data.empty() ? -1.0 : Wav_LengthSeconds(snd.data);
+    const double length = snd.data.empty() ? -1.0 : ogg ? Ogg_LengthSeconds(snd.data) : Wav_LengthSeconds(snd.data);
     snd.length = static_cast<float>(n.Num("length", length));
     m_game.sounds.push_back(std::move(snd));
   }
@@ -1044,7 +1058,8 @@ class CLoader {
 
   void Room(const CNode& n) {
     n.Keys({"name", "caption", "width", "height", "speed", "persistent", "creation_code", "creation_code_file",
-            "views_enabled", "clear_window", "clear_display", "physics", "views", "instances", "creation_order"});
+            "views_enabled", "clear_window", "clear_display", "physics", "views", "instances", "creation_order",
+            "layers"});
     SRoom r;
     r.name = n.Str("name", "");
     r.caption = n.Str("caption", "");
@@ -1129,7 +1144,95 @@ class CLoader {
       for (size_t i = 0; i < co->Size(); ++i) order.push_back(static_cast<int32_t>(co->At(i).AsInt(0, INT32_MAX)));
       r.creationOrder = order;
     }
+    if (auto ls = n.Get("layers"))
+      for (size_t i = 0; i < ls->Size(); ++i) r.layers.push_back(Layer(ls->At(i)));
     m_game.rooms.push_back(std::move(r));
+  }
+
+  // A colour ("colour" 0xBBGGRR) with its "alpha" 0..1 in the top byte.
+  static uint32_t ColourAlpha(const CNode& n) {
+    uint32_t colour = static_cast<uint32_t>(n.Int("colour", 0xFFFFFF, 0, 0xFFFFFF));
+    double alpha = n.Num("alpha", 1.0);
+    if (alpha < 0 || alpha > 1) n.Fail("alpha is between 0 and 1");
+    return (static_cast<uint32_t>(std::lround(alpha * 255)) << 24) | colour;
+  }
+
+  SLayer Layer(const CNode& n) {
+    n.Keys({"name", "id", "type", "depth", "offset", "speed", "visible", "instances", "background", "sprites",
+            "tilemap"});
+    SLayer l;
+    l.name = n.Str("name", "");
+    l.id = static_cast<int32_t>(n.Int("id", m_nextLayerId, 0, INT32_MAX));
+    m_nextLayerId = std::max<int64_t>(m_nextLayerId, static_cast<int64_t>(l.id) + 1);
+    l.type = 2;
+    if (auto t = n.Get("type")) {
+      if (t->IsString()) {
+        static const std::map<std::string, int32_t> kinds = {
+            {"background", 1}, {"instances", 2}, {"assets", 3}, {"tiles", 4}, {"effect", 6}};
+        auto it = kinds.find(t->AsString());
+        if (it == kinds.end()) t->Fail("unknown layer type \"" + t->AsString() + "\"");
+        l.type = it->second;
+      } else {
+        l.type = static_cast<int32_t>(t->AsInt(0, INT32_MAX));
+      }
+    }
+    l.depth = static_cast<int32_t>(n.Int("depth", 0));
+    auto offset = n.Nums("offset", 2, {0, 0});
+    auto speed = n.Nums("speed", 2, {0, 0});
+    l.xoffset = static_cast<float>(offset[0]);
+    l.yoffset = static_cast<float>(offset[1]);
+    l.hspeed = static_cast<float>(speed[0]);
+    l.vspeed = static_cast<float>(speed[1]);
+    l.visible = n.Bool("visible", true);
+    if (auto is = n.Get("instances"))
+      for (size_t i = 0; i < is->Size(); ++i) l.instances.push_back(static_cast<int32_t>(is->At(i).AsInt(0, INT32_MAX)));
+    if (auto b = n.Get("background")) {
+      b->Keys({"sprite", "visible", "foreground", "htiled", "vtiled", "stretch", "colour", "alpha", "image_index",
+               "image_speed", "speed_type"});
+      l.bgSprite = OptRef(*b, "sprite", m_sprites, "sprite");
+      l.bgVisible = b->Bool("visible", true);
+      l.bgForeground = b->Bool("foreground", false);
+      l.bgHTiled = b->Bool("htiled", false);
+      l.bgVTiled = b->Bool("vtiled", false);
+      l.bgStretch = b->Bool("stretch", false);
+      l.bgColour = ColourAlpha(*b);
+      l.bgImageIndex = static_cast<float>(b->Num("image_index", 0));
+      l.bgImageSpeed = static_cast<float>(b->Num("image_speed", 0));
+      l.bgSpeedType = static_cast<int32_t>(b->Int("speed_type", 0));
+    }
+    if (auto ss = n.Get("sprites")) {
+      for (size_t i = 0; i < ss->Size(); ++i) {
+        CNode e = ss->At(i);
+        e.Keys({"name", "sprite", "x", "y", "scale", "colour", "alpha", "image_speed", "speed_type", "image_index",
+                "angle"});
+        SAssetSprite a;
+        a.name = e.Str("name", "");
+        a.sprite = OptRef(e, "sprite", m_sprites, "sprite");
+        a.x = static_cast<int32_t>(e.Num("x", 0, true));
+        a.y = static_cast<int32_t>(e.Num("y", 0, true));
+        auto scale = e.Nums("scale", 2, {1, 1});
+        a.xscale = static_cast<float>(scale[0]);
+        a.yscale = static_cast<float>(scale[1]);
+        a.colour = ColourAlpha(e);
+        a.imageSpeed = static_cast<float>(e.Num("image_speed", 1));
+        a.speedType = static_cast<int32_t>(e.Int("speed_type", 0));
+        a.imageIndex = static_cast<float>(e.Num("image_index", 0));
+        a.angle = static_cast<float>(e.Num("angle", 0));
+        l.sprites.push_back(a);
+      }
+    }
+    if (auto t = n.Get("tilemap")) {
+      t->Keys({"tileset", "width", "height", "cells"});
+      l.tileset = static_cast<int32_t>(t->Int("tileset", -1));
+      l.tilesWide = static_cast<int32_t>(t->Int("width", 0, 0, 1 << 16));
+      l.tilesHigh = static_cast<int32_t>(t->Int("height", 0, 0, 1 << 16));
+      if (auto cs = t->Get("cells"))
+        for (size_t i = 0; i < cs->Size(); ++i) l.tiles.push_back(static_cast<uint32_t>(cs->At(i).AsInt(0, UINT32_MAX)));
+      if (l.tiles.size() != static_cast<size_t>(l.tilesWide) * static_cast<size_t>(l.tilesHigh))
+        t->Fail("a tilemap has width x height cells");
+    }
+    NoEntries(n);
+    return l;
   }
 
   void OptionsIni(const CNode& ini) {
@@ -1165,6 +1268,7 @@ class CLoader {
   std::vector<SImageRGBA> m_images;
   NameMap m_audioGroups;
   const NameMap m_defaultGroup{{"audiogroup_default", 0}};
+  int64_t m_nextLayerId = 1;
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
   std::set<int32_t> m_ids;
   int64_t m_nextId = 100000;
@@ -1212,7 +1316,9 @@ bool GameJson_Parse(const std::string& text, const std::string& baseDir, CGame& 
 parsed:
   try {
     game = CGame{};
+    std::vector<std::string> search = std::move(load.searchDirs);
     load = SJsonLoad{};
+    load.searchDirs = std::move(search);
     CLoader loader(game, load, baseDir, readFile);
     loader.Run(CNode(root, "game"));
   } catch (const CToolError& e) {

@@ -15,6 +15,9 @@ namespace kztools {
 struct SJsonLoad {
   std::vector<std::string> dependencies;  // files read besides the JSON itself
   bool debugFile = false;                 // "debug_file": true
+  // Folders searched, in order, for a file the description names that is not beside it (files
+  // generated at build time, such as Ogg sounds).
+  std::vector<std::string> searchDirs;
 };
 
 // Reads a file the description names (PNG, assembly); false when it cannot. The default reads

@@ -1,6 +1,9 @@
 // mkdatawin: builds a game data file from a JSON description.
 //
-//   mkdatawin game.json -o data.win [--kzdebug] [--depfile FILE]
+//   mkdatawin game.json -o data.win [--kzdebug] [--depfile FILE] [--search DIR]...
+//
+// --search names a folder in which files the JSON names are looked for when they are not beside it
+// (files the build generates, such as Ogg sounds).
 //
 // Exit codes: 0 written; 1 the description is wrong (bad JSON, bad reference, assembly error);
 // 2 bad command line; 3 an output file could not be written.
@@ -15,7 +18,7 @@
 namespace {
 
 int Usage(const char* msg) {
-  std::fprintf(stderr, "mkdatawin: %s\nusage: mkdatawin game.json -o data.win [--kzdebug] [--depfile FILE]\n", msg);
+  std::fprintf(stderr, "mkdatawin: %s\nusage: mkdatawin game.json -o data.win [--kzdebug] [--depfile FILE] [--search DIR]...\n", msg);
   return 2;
 }
 
@@ -54,11 +57,15 @@ std::string DepEscape(const std::string& s) {
 int main(int argc, char** argv) {
   std::string input, output, depfile;
   bool kzdebug = false;
+  std::vector<std::string> search;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-o" || a == "--depfile") {
       if (i + 1 >= argc) return Usage(("missing value after " + a).c_str());
       (a == "-o" ? output : depfile) = argv[++i];
+    } else if (a == "--search") {
+      if (i + 1 >= argc) return Usage("missing value after --search");
+      search.push_back(argv[++i]);
     } else if (a == "--kzdebug") {
       kzdebug = true;
     } else if (a == "-h" || a == "--help") {
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
 
   kztools::CGame game;
   kztools::SJsonLoad load;
+  load.searchDirs = search;
   std::string error;
   if (!kztools::GameJson_LoadFile(input, game, load, error)) {
     std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());

@@ -7,6 +7,7 @@
 #include "runner/kzal/main/PcmChunk.h"
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
+#include "runner/kzal/stream/VorbisStream.h"
 
 namespace {
 
@@ -32,6 +33,41 @@ void FreeTable(std::vector<AudioAsset*>& table)
         a = nullptr;
     }
     table.clear();
+}
+
+void TakeInfo(AudioAsset* a, const VorbisInfo& info)
+{
+    if (info.sampleRate <= 0) return;
+    a->sampleRate = uint32_t(info.sampleRate);
+    a->channelCount = uint32_t(info.channels);
+    if (a->duration < 0.0) a->duration = info.duration;
+}
+
+// A buffer owning the whole decoded stream, or 0.
+int32_t DecodeWhole(AudioAsset* a, const uint8_t* bytes, uint32_t length)
+{
+    PcmChunk* chunk = VorbisMemory_DecodeAll(bytes, length);
+    if (!chunk) return 0;
+    int32_t buffer = 0;
+    kzalGenBuffers(1, &buffer);
+    kzalBufferData(buffer, uint32_t(chunk->format), chunk->data, int32_t(chunk->used), chunk->sampleRate);
+    const bool failed = Kzal_CheckALError("Buffering decoded data", __FILE__, "DecodeMemoryStream", __LINE__);
+    if (failed || buffer <= 0) {
+        if (buffer > 0) kzalDeleteBuffers(1, &buffer);
+        KZAL_Free(chunk->data);
+        delete chunk;
+        return 0;
+    }
+    kzalBufferOwnData(buffer);
+    VorbisInfo info;
+    info.sampleRate = chunk->sampleRate;
+    info.channels = Format_Channels(uint32_t(chunk->format));
+    info.duration = chunk->sampleRate > 0 && info.channels > 0
+                        ? double(chunk->used / uint64_t(info.channels * 2)) / double(chunk->sampleRate)
+                        : -1.0;
+    TakeInfo(a, info);
+    delete chunk;
+    return buffer;
 }
 
 }  // namespace
@@ -173,9 +209,11 @@ void AudioAsset_SetImage(AudioAsset* a, const uint8_t* image, uint64_t capacity)
 
 // The image's first 4 bytes count the bytes that follow; they must lie within what the reader
 // vouched for. Then:
-//   - decoded on load: the compressed bytes would be decoded whole into a buffer (the Ogg Vorbis
-//     decoder is not in this runner yet: the sound gets buffer 0 and an error line);
+//   - decoded on load: the Ogg Vorbis bytes are decoded whole into a buffer that owns the PCM (a
+//     failed decode leaves buffer 0);
 //   - compressed: the bytes are kept for decoding while playing;
+//   both take the duration, rate and channel count from the stream when the data file gave no
+//   duration;
 //   - otherwise a RIFF WAVE image becomes the sound's buffer; its duration, rate and channel count
 //     are taken from it when the data file did not give a duration.
 void AudioAsset_Prepare(AudioAsset* a)
@@ -196,13 +234,17 @@ void AudioAsset_Prepare(AudioAsset* a)
         a->compressedData = bytes;
         a->compressedSize = length;
         KZAL_Print(KZAL_LOG_HINT, "Decoding %s...\n", a->name.c_str());
-        KZAL_LogTextArg("Error: Cannot decode %s: this runner has no Ogg Vorbis decoder yet\n", a->name.c_str());
-        a->alBuffer = 0;
+        a->alBuffer = DecodeWhole(a, bytes, length);
         return;
     }
     if (a->compressed) {
         a->compressedData = bytes;
         a->compressedSize = length;
+        if (a->duration < 0.0) {
+            VorbisInfo info;
+            VorbisMemory_QueryInfo(bytes, length, &info);
+            TakeInfo(a, info);
+        }
         return;
     }
     const int32_t buffer = Wave_MakeBuffer(bytes, length);

@@ -5,13 +5,13 @@
 #include "runner/kzal/bus/AudioMixBus.h"
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
-#include "runner/kzal/main/AudioEngine.h"
 #include "runner/kzal/main/AudioGroup.h"
 #include "runner/kzal/main/AudioVoices.h"
 #include "runner/kzal/main/Kzal.h"
 #include "runner/kzal/main/KzalLayer.h"
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
+#include "runner/kzal/stream/AudioStreamingSystem.h"
 
 namespace {
 
@@ -241,7 +241,7 @@ void AudioVoice_SetLoopStart(AudioVoice* v, double x)
     }
     v->loopStart = a;
     if (v->decoded) {
-        AudioEngine_PostVoiceCommand(v->voiceId, 1, a);
+        AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeLoopStart, a});
     } else {
         kzalSourced(AudioVoice_SourceId(v), KZAL_LOOP_START, a);
         KZ_CHECK("Setting source loop start", "SetLoopStart");
@@ -268,7 +268,7 @@ void AudioVoice_SetLoopEnd(AudioVoice* v, double x)
     }
     v->loopEnd = c;
     if (v->decoded) {
-        AudioEngine_PostVoiceCommand(v->voiceId, 2, c);
+        AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeLoopEnd, c});
     } else {
         kzalSourced(AudioVoice_SourceId(v), KZAL_LOOP_END, c);
         KZ_CHECK("Setting source loop end", "SetLoopEnd");
@@ -280,7 +280,7 @@ void AudioVoice_SetLoopState(AudioVoice* v, bool on)
     if (!Usable(v)) return;
     v->loop = on ? 1 : 0;
     if (v->decoded) {
-        AudioEngine_PostVoiceCommand(v->voiceId, 0, on ? 1.0 : 0.0);
+        AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeLoopState, on ? 1.0 : 0.0});
     } else {
         kzalSourcei(AudioVoice_SourceId(v), KZAL_LOOPING, on ? 1 : 0);
         KZ_CHECK("Setting source loop state", "SetLoopState");

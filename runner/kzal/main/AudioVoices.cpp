@@ -5,10 +5,10 @@
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
 #include "runner/kzal/main/AudioEndTracker.h"
-#include "runner/kzal/main/AudioEngine.h"
 #include "runner/kzal/main/KzalLayer.h"
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
+#include "runner/kzal/stream/AudioStreamingSystem.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ AudioVoice* Audio_AcquireVoice(int32_t soundId, float priority)
         if (!v->active && !v->stopping) return v;
     }
     const size_t n = g_voices.size();
-    if (n < size_t(AudioEngine_GetNumVoices())) {
+    if (n < AudioStreamingSystem_GetVoiceCount()) {
         auto* v = new AudioVoice();
         v->slot = int32_t(n);
         v->listenerMask = Kzal_Layer().globalListenerMask;
@@ -154,15 +154,10 @@ bool Audio_StartSoundNoise(AudioAsset* a, AudioVoice* v)
             KZAL_LogText("Error: Audio queue has no queued buffers\n");
         }
     } else if (a->NeedsDecoder()) {
-        const AudioDecoder* d = AudioEngine_Decoder();
-        if (!d || !d->submit) {
-            KZAL_LogTextArg("Error: %s is streamed or compressed, and this runner cannot decode such sounds yet\n",
-                            a->name.c_str());
-        } else if (d->submit(v, a)) {
-            kzalSourcePlay(src);
-            KZ_CHECK("Playing source", "Audio_StartSoundNoise");
-            ok = true;
-        }
+        AudioStreamingSystem_AddTask(DecodingTask_Create(a, v));
+        kzalSourcePlay(src);
+        KZ_CHECK("Playing source", "Audio_StartSoundNoise");
+        ok = true;
     } else if (a->alBuffer > 0) {
         kzalBufferName(a->alBuffer, a->name.c_str());
         kzalSourcePlay(src);
@@ -186,7 +181,7 @@ void Audio_StopSoundNoise(AudioVoice* v, bool immediate)
     const int32_t src = AudioVoice_SourceId(v);
     if (!v->stopping) {
         if (!SoundIsQueue(v) && Kzal_Layer().endTracker) Kzal_Layer().endTracker->MarkStopped(src);
-        if (v->decoded) AudioEngine_PostVoiceCommand(v->voiceId, 4, 1.0);
+        if (v->decoded) AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeStop, 1.0});
     }
     if (immediate) {
         kzalSourceStop(src);

@@ -2,7 +2,7 @@
 // is taken, started, paused, resumed, faded out and given back.
 //
 // The voice list only grows (one record per slot, never null) up to the voice limit
-// (AudioEngine_GetNumVoices); the source array holds one source id per slot. Taking a voice
+// (AudioStreamingSystem_GetVoiceCount); the source array holds one source id per slot. Taking a voice
 // (Audio_AcquireVoice):
 //   1. a play queue reuses its one voice (refused while that voice plays);
 //   2. the first slot that is neither active nor stopping (skipping play-queue voices whose source

@@ -15,8 +15,8 @@
 // once per frame and KZAL_SubTick after each instance update; KZAL_Quit at the end (KZAL_Init may
 // start the layer again; voice ids keep counting).
 //
-// Entries of later parts of the layer (buses and effects, sync groups, buffer sounds, play queues,
-// streams, audio input) join this header as they land.
+// Entries of later parts of the layer (buses and effects, audio input) join this header as they
+// land.
 //
 // Main thread only.
 #pragma once
@@ -80,6 +80,13 @@ struct KzalDebugRecord {
     int32_t frames;       // read position
     float seconds;        // frames / the buffer's rate; 0 without a buffer
     int32_t state;        // 0 initial, 1 starting, 2 playing, 3 paused, 4 fading out, 5 stopped
+};
+
+// One byte range of a play queue given back (KZAL_QueueGetEvents).
+struct AudioQueueEvent {
+    int32_t queueId;
+    int32_t bufferId;  // the runner buffer of the range; -1 when no buffer sound matched
+    uint8_t shutdown;  // 1 when the queue was freed with the range still queued
 };
 
 struct KzalDebugSignal {
@@ -205,3 +212,36 @@ int32_t KZAL_GroupUnload(int32_t groupId);
 int32_t KZAL_GroupStopAll(int32_t groupId);
 int32_t KZAL_GroupPopLoadedEvent(int32_t* groupId);
 int32_t KZAL_GroupPopFreedData(void** out);
+
+// ---- Sync groups (handles index the streaming system's registry) ----
+int32_t KZAL_SyncGroupCreate(uint8_t looping, int32_t* index);
+int32_t KZAL_SyncGroupFree(int32_t index);
+int32_t KZAL_SyncGroupAddSound(int32_t index, int32_t soundId, int32_t* track);
+int32_t KZAL_SyncGroupPlay(int32_t index);
+int32_t KZAL_SyncGroupPause(int32_t index);
+int32_t KZAL_SyncGroupResume(int32_t index);
+int32_t KZAL_SyncGroupStop(int32_t index);
+int32_t KZAL_SyncGroupGetPlaybackPosition(int32_t index, float* seconds);
+int32_t KZAL_SyncGroupIsPlaying(int32_t index, uint8_t* out);
+int32_t KZAL_SyncGroupIsPaused(int32_t index, uint8_t* out);
+
+// ---- Buffer sounds, play queues and streams ----
+// Formats: 1 unsigned 8-bit, any other value signed 16-bit; layouts: 1 stereo (interleaved), any
+// other value mono. The bytes are not copied: they must outlive the buffer sound (the runner holds
+// a reference on its buffer until the sound is freed).
+int32_t KZAL_BufferSoundCreate(const uint8_t* bytes, int32_t runnerBufferId, int32_t format, int32_t sampleRate,
+                               int32_t offset, int32_t length, int32_t layout, int32_t* soundId);
+int32_t KZAL_BufferSoundFree(int32_t soundId, int32_t* runnerBufferId);
+int32_t KZAL_QueueCreate(int32_t format, int32_t sampleRate, int32_t layout, uint8_t events, int32_t* queueId);
+// A failed voice reservation frees the buffer sound it made (nothing stays behind).
+int32_t KZAL_QueueBuffer(int32_t queueId, const uint8_t* bytes, int32_t runnerBufferId, int32_t offset,
+                         int32_t length, int32_t* voiceId);
+int32_t KZAL_QueueFree(int32_t queueId);
+int32_t KZAL_QueueGetNumBuffers(int32_t queueId, int32_t* count);
+int32_t KZAL_QueueGetNumEvents(int32_t* count);
+// Copies at most `capacity` (ours) pending records in the order they were made and removes them;
+// *written gets how many.
+int32_t KZAL_QueueGetEvents(AudioQueueEvent* out, int32_t capacity, int32_t* written);
+// The file is not opened here: its header is read for the duration, rate and channel count.
+int32_t KZAL_StreamCreate(const char* path, int32_t* streamId);
+int32_t KZAL_StreamFree(int32_t streamId);

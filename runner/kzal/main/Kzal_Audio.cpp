@@ -4,13 +4,14 @@
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
 #include "runner/kzal/main/AudioEndTracker.h"
-#include "runner/kzal/main/AudioEngine.h"
 #include "runner/kzal/main/AudioGroup.h"
 #include "runner/kzal/main/AudioVoices.h"
 #include "runner/kzal/main/Kzal.h"
 #include "runner/kzal/main/KzalLayer.h"
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
+#include "runner/kzal/stream/AudioStreamingSystem.h"
+#include "runner/kzal/stream/SyncGroup.h"
 
 namespace {
 
@@ -338,6 +339,8 @@ int32_t KZAL_AudioResume(int32_t id)
 // (Playing sync groups pause first, and resume first, when sync groups land.)
 int32_t KZAL_AudioPauseAll()
 {
+    for (SyncGroup* g : AudioStreamingSystem_GetSyncGroups())
+        if (g && SyncGroup_GetState(g) == kSyncPlaying) SyncGroup_Pause(g);
     for (AudioVoice* v : AudioVoice_List())
         if (v->active) Audio_PauseSoundNoise(v);
     return KZAL_OK;
@@ -345,6 +348,8 @@ int32_t KZAL_AudioPauseAll()
 
 int32_t KZAL_AudioResumeAll()
 {
+    for (SyncGroup* g : AudioStreamingSystem_GetSyncGroups())
+        if (g && SyncGroup_GetState(g) == kSyncPaused) SyncGroup_Resume(g);
     for (AudioVoice* v : AudioVoice_List())
         if (v->active) Audio_ResumeSoundNoise(v);
     return KZAL_OK;
@@ -433,7 +438,7 @@ int32_t KZAL_AudioSetPlaybackPosition(int32_t id, float seconds)
     if (v->decoded) {
         kzalSourceRestart(src);
         Kzal_CheckALError("Restarting source", __FILE__, "KZAL_AudioSetPlaybackPosition", __LINE__);
-        AudioEngine_PostVoiceCommand(v->voiceId, 3, double(seconds));
+        AudioStreamingSystem_PostMessage(int32_t(v->voiceId), {kDecodeSeek, double(seconds)});
     } else {
         kzalSourcef(src, KZAL_SEC_OFFSET, seconds);
         Kzal_CheckALError("Setting source offset", __FILE__, "KZAL_AudioSetPlaybackPosition", __LINE__);

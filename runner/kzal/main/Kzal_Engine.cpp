@@ -6,9 +6,9 @@
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioEmitter.h"
 #include "runner/kzal/main/AudioEndTracker.h"
-#include "runner/kzal/main/AudioEngine.h"
 #include "runner/kzal/main/AudioGroup.h"
 #include "runner/kzal/main/AudioListener.h"
+#include "runner/kzal/main/AudioQueue.h"
 #include "runner/kzal/main/AudioVoices.h"
 #include "runner/kzal/main/Kzal.h"
 #include "runner/kzal/main/KzalLayer.h"
@@ -17,6 +17,8 @@
 #include "runner/kzal/openal/KzalCheck.h"
 #include "runner/kzal/openal/KzalSources.h"
 #include "runner/kzal/openal/SourceGains.h"
+#include "runner/kzal/stream/AudioStreamingSystem.h"
+#include "runner/kzal/stream/SyncGroup.h"
 
 namespace {
 
@@ -57,6 +59,15 @@ void ReplaceDevice(AudioContext* c)
         m->ReconfigureEffects(int32_t(c->device->frequency), c->device->outputChannels);
 }
 
+void WaitForDecoders()
+{
+    static bool warned = false;
+    if (!AudioStreamingSystem_WaitForDecoders(kDecoderWaitMs) && !warned) {
+        warned = true;
+        KZAL_Print(KZAL_LOG_WARNING, "Warning: The decoders fell behind the stepped audio device\n");
+    }
+}
+
 }  // namespace
 
 KzalLayer& Kzal_Layer() { return g_layer; }
@@ -88,8 +99,7 @@ int32_t KZAL_Init()
     MixClock_Reset();
     AudioContext* c = AudioContext_Create(nullptr);
     AudioContext_SetCurrent(c);
-    AudioEngine_SetNumVoices(kAudioDefaultVoices);
-    AudioEngine_Start();
+    AudioStreamingSystem_Create();
     if (!Audio_MainMixBus()) Audio_SetMainMixBus(new AudioBusManager());
     if (!g_layer.listener) g_layer.listener = new AudioListener();
     if (!g_layer.endTracker) g_layer.endTracker = new AudioEndTracker();
@@ -128,7 +138,8 @@ int32_t KZAL_Quit()
         c->device = nullptr;
     }
     Audio_DeleteSources();
-    AudioEngine_Destroy();
+    AudioStreamingSystem_Destroy();
+    AudioQueue_ClearEvents();
     if (c) {
         AudioContext_SetCurrent(nullptr);
         AudioContext_Destroy(c);
@@ -149,44 +160,46 @@ int32_t KZAL_Quit()
     return KZAL_OK;
 }
 
-// The eleven steps of the per-frame tick (the sync groups of step 5 and the play queues of step 11
-// join when those parts of the layer land).
+// The eleven steps of the per-frame tick.
 int32_t KZAL_Tick()
 {
-    if (!AudioEngine_IsRunning()) return KZAL_OK;
+    if (AudioStreamingSystem_IsStopped()) return KZAL_OK;
     AudioContext* c = AudioContext_GetCurrent();
     if (ConsumeDeviceChange() && c && c->device) ReplaceDevice(c);
     Kzal_DrainFinishedSources();
     if (g_layer.endTracker) g_layer.endTracker->Collect();
     AudioVoices_ReleaseStopped();
+    SyncGroup_UpdateAll();
     const int64_t now = KZAL_ClockNow();
     if (g_layer.startTime == 0) g_layer.startTime = now;
     KZAL_SetNextStartTime(now);
     AudioGroup_Manager().Update();
     if (g_layer.listener) g_layer.listener->Update();
-    if (const AudioDecoder* d = AudioEngine_Decoder(); d && d->nextFailedTask) {
-        uint32_t voiceId = 0;
-        const char* error = nullptr;
-        while (d->nextFailedTask(&voiceId, &error)) {
-            KZAL_LogTextArg("Error: %s", error ? error : "");
-            if (AudioVoice* v = Audio_FindVoice(int32_t(voiceId))) {
-                if (g_layer.endTracker) g_layer.endTracker->MarkStopped(AudioVoice_SourceId(v));
-                kzalSourceStop(AudioVoice_SourceId(v));
-                Kzal_CheckALError("Stopping source", __FILE__, "HandleFailedDecodingTask", __LINE__);
-                Audio_ReleaseVoice(v);
-                Kzal_DrainFinishedSources();
+    if (DecodeWorkerPool* pool = AudioStreamingSystem_GetWorkerPool()) {
+        for (DecodingTaskPtr& task : DecodeWorkerPool_TakeFinished(pool)) {
+            if (task->state.load() == kTaskFailed) {
+                KZAL_LogTextArg("Error: %s", task->stream ? task->stream->errorText.c_str() : "");
+                if (AudioVoice* v = Audio_FindVoice(task->voiceId)) {
+                    if (g_layer.endTracker) g_layer.endTracker->MarkStopped(AudioVoice_SourceId(v));
+                    kzalSourceStop(AudioVoice_SourceId(v));
+                    Kzal_CheckALError("Stopping source", __FILE__, "HandleFailedDecodingTask", __LINE__);
+                    Audio_ReleaseVoice(v);
+                    Kzal_DrainFinishedSources();
+                }
             }
+            DecodingTask_Destroy(std::move(task));
         }
     }
     GainFade_UpdateAll();
     AudioVoices_PushGains();
     AudioVoices_PushEmitters();
+    AudioQueue_RecycleAll();
     return KZAL_OK;
 }
 
 int32_t KZAL_SubTick()
 {
-    if (AudioEngine_IsRunning()) AudioEngine_Wake();
+    if (!AudioStreamingSystem_IsStopped()) AudioStreamingSystem_Wake();
     return KZAL_OK;
 }
 
@@ -200,10 +213,15 @@ int32_t KZAL_EngineSetNumVoices(int32_t count)
                    kAudioMaxVoices, kAudioMaxVoices);
         n = kAudioMaxVoices;
     }
-    if (n == AudioEngine_GetNumVoices()) return KZAL_OK;
+    if (uint64_t(n) == AudioStreamingSystem_GetVoiceCount()) return KZAL_OK;
     KZAL_LogInt("Setting audio channel count to %d\n", n);
+    // Nothing may keep a voice record past its deletion: queues hand back their ranges and forget
+    // their voice, sync groups stop.
+    AudioQueue_LetGoOfVoices();
+    for (SyncGroup* g : AudioStreamingSystem_GetSyncGroups())
+        if (g && SyncGroup_GetState(g) != kSyncStopped) SyncGroup_ForceStop(g);
     StopAllVoicesNow();
-    AudioEngine_SetNumVoices(n);
+    AudioStreamingSystem_SetVoiceCount(uint64_t(n));
     Audio_DeleteSources();
     Audio_DeleteVoices();
     if (g_layer.endTracker) g_layer.endTracker->FlushAll();
@@ -292,22 +310,27 @@ int32_t KZAL_EngineGetNumEmitters(int32_t* lastIndex, int32_t* slotCount, int32_
 
 int32_t KZAL_EngineSetDebugMode(uint8_t on)
 {
-    AudioEngine_SetDebugMode(on != 0);
+    AudioStreamingSystem_SetDebugCapture(on != 0);
     return KZAL_OK;
 }
 
 int32_t KZAL_EngineAcquireDebugSignal(KzalDebugSignal* out)
 {
     if (!out) return Missing();
-    if (!AudioEngine_IsDebugMode()) return KZAL_ReportError(KZAL_NOT_ALLOWED, "Debug mode is not enabled\n");
-    AudioEngine_AcquireDebugSignal(&out->data, &out->channels, &out->frames);
+    if (!AudioStreamingSystem_IsDebugCaptureOn())
+        return KZAL_ReportError(KZAL_NOT_ALLOWED, "Debug mode is not enabled\n");
+    const AudioBuffer* block = AudioStreamingSystem_AcquireDebugSignal();
+    out->data = block->Data();
+    out->channels = block->Channels();
+    out->frames = block->Frames();
     return KZAL_OK;
 }
 
 int32_t KZAL_EngineReleaseDebugSignal()
 {
-    if (!AudioEngine_IsDebugMode()) return KZAL_ReportError(KZAL_NOT_ALLOWED, "Debug mode is not enabled\n");
-    AudioEngine_ReleaseDebugSignal();
+    if (!AudioStreamingSystem_IsDebugCaptureOn())
+        return KZAL_ReportError(KZAL_NOT_ALLOWED, "Debug mode is not enabled\n");
+    AudioStreamingSystem_ReleaseDebugSignal();
     return KZAL_OK;
 }
 
@@ -316,8 +339,15 @@ int32_t KZAL_EngineStepDevice(uint32_t frames)
     AudioContext* c = AudioContext_GetCurrent();
     if (!c || !c->device) return KZAL_ReportError(KZAL_NOT_INITIALISED, "Audio output device has not been initialised\n");
     auto* wav = dynamic_cast<ALCdevice_wav*>(c->device);
-    if (!wav || wav->Config().mode == EAudioWavMode::Paced || !wav->Step(frames))
+    if (!wav || wav->Config().mode == EAudioWavMode::Paced)
         return KZAL_ReportError(KZAL_NOT_ALLOWED, "The audio output device is not stepped\n");
+    // The file must not depend on the decode workers' timing: before the step every streamed source
+    // has all the data its decoder can give it (messages posted this frame applied), and after it
+    // the chunks the step used up are refilled before the game runs on and posts anything new.
+    WaitForDecoders();
+    const bool stepped = wav->Step(frames);
+    WaitForDecoders();
+    if (!stepped) return KZAL_ReportError(KZAL_NOT_ALLOWED, "The audio output device is not stepped\n");
     return KZAL_OK;
 }
 

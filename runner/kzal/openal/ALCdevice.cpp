@@ -1,4 +1,5 @@
 #include "runner/kzal/openal/ALCdevice.h"
+#include "runner/kzal/openal/ALCcapture.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -273,7 +274,10 @@ void kzalcGetIntegerv(ALCdevice_struct* device, int32_t param, int32_t size, int
 const char* kzalcGetString(ALCdevice_struct* device, int32_t param)
 {
     if (param == KZALC_CAPTURE_DEVICE_SPECIFIER) {
-        if (!device) return g_captureList.data();
+        if (!device) {
+            CaptureDeviceList();  // rebuilds the list from the host's capture devices
+            return g_captureList.data();
+        }
         KZAL_Print(KZAL_LOG_NOTE, "KZOpenAl kzalcGetString currently does not support getting the name of a device\n");
         return nullptr;
     }

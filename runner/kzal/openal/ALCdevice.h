@@ -186,7 +186,7 @@ ALCdevice_struct* OpenOutputDevice();
 // StopPlayback, ClosePlayback, then deletes the device. Answers true.
 bool CloseOutputDevice(ALCdevice_struct* device);
 
-// Capture pass-throughs (the capture device comes with the capture layer).
+// Capture pass-throughs (the capture device: ALCcapture.h).
 bool CloseCaptureDevice(ALCdevice_struct* device);
 void StartCapture(ALCdevice_struct* device);
 int32_t CaptureSamples(ALCdevice_struct* device, void* destination, int32_t count);
@@ -197,7 +197,7 @@ int32_t CaptureSamples(ALCdevice_struct* device, void* destination, int32_t coun
 void kzalcGetIntegerv(ALCdevice_struct* device, int32_t param, int32_t size, int32_t* out);
 // 0x1005 (device specifier): "KZOpenAL Device" for a device, null for none; 0x310 with a device:
 // the "does not support getting the name" line and null; 0x310 without a device: the capture device
-// list (empty until the capture layer lands); anything else the parameter line and null.
+// list, rebuilt from the host's capture devices (ALCcapture.h); anything else the parameter line and null.
 const char* kzalcGetString(ALCdevice_struct* device, int32_t param);
 
 // Sets the capture-device name list kzalcGetString answers for 0x310 without a device.

@@ -1,0 +1,175 @@
+// The dialog and high-score built-ins (see Function_Dialog.h).
+#include "runner/function/Function_Dialog.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "host/dialog/DialogChooser.h"
+#include "runner/file/FileResolve.h"
+#include "runner/file/Highscore.h"
+#include "runner/function/FunctionTable.h"
+#include "runner/io/IO_Events.h"
+#include "runner/run/AsyncDialog.h"
+#include "runner/run/Console.h"
+#include "runner/run/RunnerWindow.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+
+namespace {
+
+using R = RValue;
+
+// The dialogs' title: the window's caption, or the runner's default before there is one.
+std::string Caption()
+{
+    const char* c = Window_GetCaption();
+    return (c && *c) ? c : "Made with Vexlo";
+}
+
+DialogTexts Texts(const char* prompt, const char* defaultText = "")
+{
+    DialogTexts t;
+    t.caption = Caption();
+    t.prompt = prompt ? prompt : "";
+    t.defaultText = defaultText ? defaultText : "";
+    return t;
+}
+
+void F_show_question(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    RValue_SetBool(&r, Dialog_AskQuestion(Texts(KZGS(a, 0))));
+    IO_Clear();
+}
+
+void F_show_message_async(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    RValue_SetReal(&r, Dialog_RequestMessage(Caption().c_str(), KZGS(a, 0)));
+    IO_Clear();
+}
+
+void F_show_question_async(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    RValue_SetReal(&r, Dialog_RequestQuestion(Caption().c_str(), KZGS(a, 0)));
+    IO_Clear();
+}
+
+void F_show_error(R&, CInstance*, CInstance*, int32_t, R* a)
+{
+    const std::string text = KZGS(a, 0);
+    VM_ErrorText(text.c_str());
+}
+
+void F_show_info(R&, CInstance*, CInstance*, int32_t, R*)
+{
+    KZ_DEBUG_PRINTF("show_info(str) not supported\n");
+    IO_Clear();
+}
+
+void F_load_info(R& r, CInstance*, CInstance*, int32_t, R*)
+{
+    KZ_DEBUG_PRINTF("load_info(str) not supported\n");
+    RValue_SetReal(&r, 0.0);
+}
+
+void F_get_integer(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    RValue_SetUndefined(&r);
+    std::string answer;
+    if (Dialog_InputQuery(Texts(KZGS(a, 0), KZGS(a, 1)), &answer)) RValue_SetReal(&r, std::strtod(answer.c_str(), nullptr));
+    IO_Clear();
+}
+
+void F_get_integer_async(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    const std::string prompt = KZGS(a, 0);
+    RValue_SetReal(&r, Dialog_RequestInput(Caption().c_str(), prompt.c_str(), KZGS(a, 1)));
+}
+
+void F_get_string(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    std::string answer;
+    if (!Dialog_InputQuery(Texts(KZGS(a, 0), KZGS(a, 1)), &answer)) answer.clear();
+    IO_Clear();
+    RValue_SetString(&r, answer.c_str());
+}
+
+void F_get_login_async(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    const std::string user = KZGS(a, 0);
+    RValue_SetReal(&r, Dialog_RequestLogin(user.c_str(), KZGS(a, 1)));
+}
+
+// The file-name choosers: the chosen path joins the sandbox list of its direction.
+void FileName(R& r, R* a, int32_t argc, bool save)
+{
+    const std::string filter = KZGS(a, 0);
+    const std::string name = KZGS(a, 1);
+    const std::string folder = argc >= 4 ? KZGS(a, 2) : "";
+    const std::string title = argc >= 4 ? KZGS(a, 3) : "";
+    const std::string chosen = Dialog_AskFileName(save, filter, name, folder, title);
+    if (!chosen.empty()) File_WhitelistAdd(save ? eWhitelist_Write : eWhitelist_Read, chosen.c_str(), false);
+    RValue_SetString(&r, chosen.c_str());
+    IO_Clear();
+}
+void F_get_open_filename(R& r, CInstance*, CInstance*, int32_t, R* a) { FileName(r, a, 2, false); }
+void F_get_open_filename_ext(R& r, CInstance*, CInstance*, int32_t, R* a) { FileName(r, a, 4, false); }
+void F_get_save_filename(R& r, CInstance*, CInstance*, int32_t, R* a) { FileName(r, a, 2, true); }
+void F_get_save_filename_ext(R& r, CInstance*, CInstance*, int32_t, R* a) { FileName(r, a, 4, true); }
+
+void F_highscore_clear(R&, CInstance*, CInstance*, int32_t, R*)
+{
+    Highscore_Clear();
+    Highscore_SetLoaded(true);
+}
+
+void F_highscore_add(R&, CInstance*, CInstance*, int32_t, R* a)
+{
+    const std::string name = KZGS(a, 0);
+    const int32_t score = KZGI32(a, 1);
+    Highscore_EnsureLoaded();
+    Highscore_Add(name.c_str(), score);
+}
+
+void F_highscore_value(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    const int32_t place = KZGI32(a, 0);
+    Highscore_EnsureLoaded();
+    RValue_SetReal(&r, Highscore_GetScore(place));
+}
+
+void F_highscore_name(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    const int32_t place = KZGI32(a, 0);
+    Highscore_EnsureLoaded();
+    const char* name = Highscore_GetName(place);
+    RValue_SetString(&r, name ? name : "");
+}
+
+// draw_highscore draws text, which waits for the font drawing of the drawing built-ins.
+constexpr BuiltinRow kDialogRows[] = {
+    {"show_question", F_show_question, 1},
+    {"show_message_async", F_show_message_async, 1},
+    {"show_question_async", F_show_question_async, 1},
+    {"show_error", F_show_error, 2},
+    {"show_info", F_show_info, 0},
+    {"load_info", F_load_info, 1},
+    {"get_integer", F_get_integer, 2},
+    {"get_integer_async", F_get_integer_async, 2},
+    {"get_string", F_get_string, 2},
+    {"get_string_async", F_get_integer_async, 2},
+    {"get_login_async", F_get_login_async, 2},
+    {"get_open_filename", F_get_open_filename, 2},
+    {"get_open_filename_ext", F_get_open_filename_ext, 4},
+    {"get_save_filename", F_get_save_filename, 2},
+    {"get_save_filename_ext", F_get_save_filename_ext, 4},
+    {"highscore_clear", F_highscore_clear, 0},
+    {"highscore_add", F_highscore_add, 2},
+    {"highscore_value", F_highscore_value, 1},
+    {"highscore_name", F_highscore_name, 1},
+    {"draw_highscore", kNotImplemented, 4},
+};
+
+}  // namespace
+
+void Dialog_RegisterBuiltins() { FunctionTable_Register<kDialogRows>(); }
