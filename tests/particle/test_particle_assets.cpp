@@ -4,6 +4,7 @@
 #include "common/ConsoleCapture.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/DataImage.h"
+#include "runner/graphics/Texture.h"
 #include "tests/datafile/LoadFixture.h"
 #include "runner/particle/ParticleDraw.h"
 #include "tools/datawin/GameJson.h"
@@ -58,11 +59,14 @@ public:
     void TearDown() override
     {
         ParticleScriptTest::TearDown();
+        EmbeddedImage_Clear();
         loadtest::UnloadAll();
         DataFile_SetInitFunctionsHook(nullptr);
     }
     bool Load(const std::vector<uint8_t>& bytes)
     {
+        // The embedded-image table points into the image a load replaces.
+        EmbeddedImage_Clear();
         loadtest::SLoadResult r = loadtest::LoadBytes(bytes);
         return r.firstPass && r.secondPass;
     }

@@ -93,6 +93,7 @@ TEST_F(ParticleTest, PersistentSystemsFollowTheRoomChange)
     EXPECT_FALSE(LayerOf(named)->dynamic);
     EXPECT_EQ(LayerOf(named)->depth, 250);
     EXPECT_EQ(LayerOf(dynamic)->depth, 40);
+    layers.current = &room;  // the rooms of this test go with it
 }
 
 TEST_F(ParticleTest, LayersThatAreMissingOrRefuse)

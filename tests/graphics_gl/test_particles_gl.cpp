@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ParticleFixture.h"
+#include "particle/ParticleFixture.h"
 #include "common/GpuAvailability.h"
 #include "gpu/GpuTestPng.h"
 #include "graphics/TextureFixture.h"
