@@ -1,4 +1,5 @@
 // Installs the particle module into the runner.
+#include "runner/function/Function_Debug.h"
 #include "runner/function/Function_Particle.h"
 #include "runner/function/Function_Types.h"
 #include "runner/layer/Layer.h"
@@ -34,6 +35,21 @@ void RoomStart()
     ParticleSystem_RoomStart();
 }
 
+// The debug resource counts: live records, the highest live index (-1 for none), table length.
+ResourceCounts SystemCounts()
+{
+    ResourceCounts c;
+    c.count = ParticleSystem_Stats(&c.maxIndex, &c.allocated);
+    return c;
+}
+ResourceCounts TypeCounts()
+{
+    ResourceCounts c;
+    c.count = ParticleType_Stats(&c.maxIndex, &c.allocated);
+    return c;
+}
+ResourceCounts EmitterCounts() { return ResourceCounts{ParticleEmitter_LiveCount(), 0, 0}; }
+
 void Shutdown()
 {
     Particle_Shutdown();
@@ -68,4 +84,7 @@ void Particle_InstallModule()
     Handle_SetSlotCount(kRefTagParticleSystemInstance, ParticleSystem_Count);
     Handle_SetSlotCount(kRefTagParticleTypeRef, ParticleType_Count);
     ParticleAsset_InstallLookups();
+    Debug_SetResourceCounter(kResourcePartSystem, SystemCounts);
+    Debug_SetResourceCounter(kResourcePartType, TypeCounts);
+    Debug_SetResourceCounter(kResourcePartEmitter, EmitterCounts);
 }
