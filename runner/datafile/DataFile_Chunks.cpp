@@ -14,6 +14,8 @@
 #include "runner/language/Language_Manager.h"
 #include "runner/object/Object.h"
 #include "runner/object/Timeline.h"
+#include "runner/particle/ParticleAsset.h"
+#include "runner/particle/ParticleDraw.h"
 #include "runner/path/Path.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Console.h"
@@ -26,6 +28,14 @@
 #include "runner/tags/TagManager.h"
 
 namespace {
+
+// The embedded images, then the particle shapes the game brings its own images for.
+bool EMBI_LoadWithShapes(const CChunk& chunk)
+{
+    const bool ok = EMBI_Load(chunk);
+    Particle_FindShapeImages();
+    return ok;
+}
 
 // First pass: only these chunks are read; everything else is passed over.
 ChunkLoaderEntry s_firstPass[] = {
@@ -60,8 +70,8 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"PSPS", Chunk_Skip, "unused"},
     {"STAT", Chunk_Skip, "unused"},
     {"PATH", Path_Load, "paths"},
-    {"EMBI", EMBI_Load, "embedded images and particle shapes"},
-    {"PSEM", Chunk_NotBuilt, "particle emitters"},
+    {"EMBI", EMBI_LoadWithShapes, "embedded images and particle shapes"},
+    {"PSEM", PSEM_Load, "particle emitters"},
     {"ROOM", Room_Load, "rooms"},
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
     {"TGIN", Chunk_NotBuilt, "texture groups"},
@@ -75,7 +85,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"TXTR", TXTR_Load, "textures"},
     {"FEDS", Chunk_NotBuilt, "filter effects"},
     {"TAGS", Tags_Load, "asset tags"},
-    {"PSYS", Chunk_NotBuilt, "particle systems"},
+    {"PSYS", PSYS_Load, "particle systems"},
     {"FEAT", Features_LoadChunk, "feature names"},
     {"OBJT", Object_Load, "game objects"},
     {"FONT", Font_LoadChunk, "fonts"},
@@ -93,6 +103,8 @@ std::vector<uint32_t> s_skippedKinds;
 
 void (*const kLoadPrelude[])() = {
     Sprite_ResetTable,
+    ParticleAsset_FreeAll,
+    Particle_ForgetShapeImages,
     Path_FreeAll,
     Font_ResetTable,
     TimeLine_Init,

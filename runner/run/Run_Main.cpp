@@ -35,6 +35,9 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/extension/Extension.h"
 #include "runner/function/Function_Matrix3D.h"
+#include "runner/function/Function_Particle.h"
+#include "runner/particle/Particle.h"
+#include "runner/particle/ParticleModule.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Time.h"
@@ -51,7 +54,9 @@
 #include "runner/function/Function_Zip.h"
 #include "runner/function/TimeSource.h"
 #include "runner/font/Font_Main.h"
+#include "runner/graphics/BuiltinImages.h"
 #include "runner/graphics/DrawState.h"
+#include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Text.h"
 #include "runner/shader/Shader.h"
 #include "runner/graphics/Texture.h"
@@ -353,11 +358,14 @@ void Run_InitGlobals()
 
 bool Runner_PreInit()
 {
+    // The runner's own images (particle shapes) are known before anything could make a texture.
+    Graphics_SetBuiltinImageBlock(g_BuiltinImageBlock, g_BuiltinImageBlockSize);
     // Small blocks come from the memory manager's pools from here on (start-up sets it again).
     MemoryManager_EnablePools();
     File_InstallModuleHooks();
     HttpBridge_Install();
     Audio_InstallModuleHooks();
+    Particle_InstallModule();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -449,6 +457,7 @@ void InitVXLFunctions()
             VertexBuffer_RegisterBuiltins();
         }
         else if (group == "3D..") Matrix3D_RegisterBuiltins();
+        else if (group == "Particle..") Particle_RegisterBuiltins();
         else if (group == "Misc..") Misc_RegisterBuiltins();
         else if (group == "Time..") Time_RegisterBuiltins();
         else if (group == "DS..") DS_RegisterFunctions();
@@ -1026,6 +1035,8 @@ void UpdateActiveLists()
         if (g_RunRoom && !(inst->instFlags & kInstGone)) LayerManager::InstanceDepthChanged(g_RunRoom, inst);
     }
     depth.Reset();  // keeps its storage: depth changes come every frame
+    // Particle systems whose depth was set during the pass move to a layer of that depth.
+    ParticleSystem_ApplyPendingDepths();
     Audio_SubTick();
 }
 
@@ -1094,7 +1105,8 @@ void Run_Update()
         if (Settle()) return;
     }
     HandleStep(2);
-    Settle();
+    if (Settle()) return;
+    ParticleSystem_UpdateAll();
 }
 
 void DoAStep()

@@ -25,6 +25,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"LINE", Chunk_WriteLINE, Chunk_HasLINE}, {"VARI", Chunk_WriteVARI},
       {"FUNC", Chunk_WriteFUNC}, {"STRG", Chunk_WriteSTRG}, {"TXTR", Chunk_WriteTXTR},
       {"AUDO", Chunk_WriteAUDO, Chunk_HasAUDO},
+      {"PSEM", Chunk_WritePSEM, Chunk_HasParticles}, {"PSYS", Chunk_WritePSYS, Chunk_HasParticles},
   };
   return table;
 }

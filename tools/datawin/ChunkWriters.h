@@ -37,6 +37,12 @@ bool Chunk_HasLANG(const CGame& game);
 void Chunk_WriteACRV(CChunkContext& ctx);
 bool Chunk_HasACRV(const CGame& game);
 
+// PSEM and PSYS (ChunksParticles.cpp): written when the description has particle emitters or
+// systems (both together, PSEM first).
+void Chunk_WritePSEM(CChunkContext& ctx);
+void Chunk_WritePSYS(CChunkContext& ctx);
+bool Chunk_HasParticles(const CGame& game);
+
 // SHDR (ChunksShaders.cpp): written only when the description has shaders.
 void Chunk_WriteSHDR(CChunkContext& ctx);
 bool Chunk_HasSHDR(const CGame& game);

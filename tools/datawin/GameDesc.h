@@ -343,6 +343,49 @@ struct SAnimCurve {
   std::vector<SCurveChannel> channels;
 };
 
+// A designed particle emitter (PSEM record) together with the particle type it emits. Floats and
+// integers go into the record as given; the region is its centre and size.
+struct SParticleEmitter {
+  bool absent = false;     // offset 0 in the record list
+  std::string name;        // empty: no name (offset 0)
+  bool enabled = true;
+  int32_t mode = 0;        // 0 stream, 1 burst
+  float number = 1;
+  bool relative = false;
+  float delayMin = 0, delayMax = 0;
+  int32_t delayUnit = 1;   // 0 seconds, 1 frames
+  float intervalMin = 0, intervalMax = 0;
+  int32_t intervalUnit = 1;
+  int32_t distribution = 0, regionShape = 0;
+  float regionX = 0, regionY = 0, regionWidth = 0, regionHeight = 0;
+  int32_t sprite = -1;
+  int32_t shape = 0;
+  float frame = 0;
+  bool animate = true, stretch = false, randomFrame = false;
+  uint32_t colours[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};  // 0xAABBGGRR
+  bool additive = false;
+  float lifeMin = 100, lifeMax = 100;
+  float xScale = 1, yScale = 1;
+  float size[8] = {1, 1, 1, 1, 0, 0, 0, 0};  // x min, x max, y min, y max, x incr, y incr, x wiggle, y wiggle
+  float speed[4] = {0, 0, 0, 0};             // min, max, incr, wiggle
+  float gravity[2] = {0, 270};               // amount, direction
+  float direction[4] = {0, 0, 0, 0};
+  float angle[4] = {0, 0, 0, 0};
+  bool angleRelative = false;
+  int32_t deathType = 0, deathNumber = 0, stepType = 0, stepNumber = 0;
+};
+
+// A designed particle system (PSYS record): a name, an origin, a draw order, the global-space flag
+// and PSEM indices in the designed order (any index, so tests can name missing entries).
+struct SParticleSystem {
+  bool absent = false;
+  std::string name;
+  int32_t xOrigin = 0, yOrigin = 0;
+  int32_t drawOrder = 0;  // 0 old to new
+  bool globalSpace = false;
+  std::vector<int32_t> emitters;
+};
+
 // Shaders (SHDR chunk), written only when there are some. Entry i is the shader with asset index
 // i. With both GLSL sources the entry carries two compiled blobs (ShaderGlsl.h); with only
 // "vertex_error" or only "fragment_error" it carries that one offset, read by the runner as the
@@ -417,6 +460,8 @@ struct CGame {
   STags tags;
   SLanguages languages;
   std::vector<SAnimCurve> animCurves;
+  std::vector<SParticleEmitter> particleEmitters;  // PSEM, written when there are emitters or systems
+  std::vector<SParticleSystem> particleSystems;    // PSYS
   bool lineTables = false;  // LINE: each code entry's line table, for call stacks and error reports
   std::vector<SShader> shaders;
   // With fonts, the three SDF text shaders are added to SHDR after the game's own (SdfShaders.h);

@@ -172,7 +172,7 @@ class CLoader {
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
                "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
                "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders",
-               "fonts", "sdf_shaders"});
+               "fonts", "sdf_shaders", "particle_emitters", "particle_systems"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -224,6 +224,10 @@ class CLoader {
     m_game.sdfShaders = root.Bool("sdf_shaders", true);
     if (auto s = root.Get("fonts"))
       for (size_t i = 0; i < s->Size(); ++i) Font(s->At(i));
+    if (auto s = root.Get("particle_emitters"))
+      for (size_t i = 0; i < s->Size(); ++i) ParticleEmitter(s->At(i));
+    if (auto s = root.Get("particle_systems"))
+      for (size_t i = 0; i < s->Size(); ++i) ParticleSystem(s->At(i));
     if (auto g = root.Get("audio_groups"))
       for (size_t i = 0; i < g->Size(); ++i) m_game.audioGroups.push_back(g->At(i).AsString());
     if (auto s = root.Get("sounds"))
@@ -254,7 +258,25 @@ class CLoader {
     }
   }
 
+  // Names of a list whose entries may be null (empty slots).
+  void CollectSparse(const CNode& root, const char* key, NameMap& map, const char* kind) {
+    auto list = root.Get(key);
+    if (!list) return;
+    for (size_t i = 0; i < list->Size(); ++i) {
+      CNode n = list->At(i);
+      if (json_object_is_type(n.Obj(), json_type_null)) continue;
+      n.ExpectObject();
+      auto nameNode = n.Get("name");
+      if (!nameNode) continue;
+      const std::string name = nameNode->AsString();
+      if (name.empty()) continue;
+      if (!map.emplace(name, static_cast<int32_t>(i)).second) nameNode->Fail(std::string("two ") + kind + "s named " + name);
+    }
+  }
+
   void CollectNames(const CNode& root) {
+    CollectSparse(root, "particle_emitters", m_particleEmitters, "particle emitter");
+    CollectSparse(root, "particle_systems", m_particleSystems, "particle system");
     CollectList(root, "objects", m_objects, "object");
     CollectList(root, "rooms", m_rooms, "room");
     CollectList(root, "sprites", m_sprites, "sprite");
@@ -296,7 +318,8 @@ class CLoader {
   std::optional<int32_t> ResolveAsset(const std::string& name) const {
     std::optional<int32_t> found;
     int hits = 0;
-    for (const NameMap* m : {&m_objects, &m_sprites, &m_sounds, &m_rooms, &m_paths, &m_timelines, &m_shaders, &m_fonts}) {
+    for (const NameMap* m : {&m_objects, &m_sprites, &m_sounds, &m_rooms, &m_paths, &m_timelines, &m_shaders, &m_fonts,
+                              &m_particleSystems}) {
       auto it = m->find(name);
       if (it != m->end()) {
         found = it->second;
@@ -797,6 +820,116 @@ class CLoader {
     m_game.animCurves.push_back(std::move(c));
   }
 
+  // Fills `count` floats from "key" (exactly that many numbers) when it is given.
+  void Floats(const CNode& n, const char* key, float* out, size_t count) {
+    auto v = n.Get(key);
+    if (!v) return;
+    if (v->Size() != count) v->Fail("expected " + std::to_string(count) + " numbers");
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<float>(v->At(i).AsNum());
+  }
+
+  // A designed emitter and its particle type (PSEM), or null for an absent record. Death and step
+  // types are type indices, or emitter names (the types are made in record order).
+  void ParticleEmitter(const CNode& n) {
+    SParticleEmitter e;
+    if (json_object_is_type(n.Obj(), json_type_null)) {
+      e.absent = true;
+      m_game.particleEmitters.push_back(std::move(e));
+      return;
+    }
+    n.Keys({"name", "enabled", "mode", "number", "relative", "delay", "delay_unit", "interval", "interval_unit",
+            "distribution", "region_shape", "region", "sprite", "shape", "frame", "animate", "stretch", "random_frame",
+            "colours", "additive", "life", "scale", "size", "speed", "gravity", "direction", "angle",
+            "angle_relative", "death", "step"});
+    e.name = n.Str("name", "");
+    e.enabled = n.Bool("enabled", true);
+    if (auto m = n.Get("mode")) {
+      if (m->IsString()) {
+        const std::string mode = m->AsString();
+        if (mode == "stream") e.mode = 0;
+        else if (mode == "burst") e.mode = 1;
+        else m->Fail("a mode is stream, burst or a number");
+      } else {
+        e.mode = static_cast<int32_t>(m->AsInt(INT32_MIN, INT32_MAX));
+      }
+    }
+    e.number = static_cast<float>(n.Num("number", 1));
+    e.relative = n.Bool("relative", false);
+    float range[2] = {0, 0};
+    Floats(n, "delay", range, 2);
+    e.delayMin = range[0], e.delayMax = range[1];
+    e.delayUnit = static_cast<int32_t>(n.Int("delay_unit", 1));
+    range[0] = range[1] = 0;
+    Floats(n, "interval", range, 2);
+    e.intervalMin = range[0], e.intervalMax = range[1];
+    e.intervalUnit = static_cast<int32_t>(n.Int("interval_unit", 1));
+    e.distribution = static_cast<int32_t>(n.Int("distribution", 0));
+    e.regionShape = static_cast<int32_t>(n.Int("region_shape", 0));
+    float region[4] = {0, 0, 0, 0};
+    Floats(n, "region", region, 4);
+    e.regionX = region[0], e.regionY = region[1], e.regionWidth = region[2], e.regionHeight = region[3];
+    e.sprite = OptRef(n, "sprite", m_sprites, "sprite");
+    e.shape = static_cast<int32_t>(n.Int("shape", 0));
+    e.frame = static_cast<float>(n.Num("frame", 0));
+    e.animate = n.Bool("animate", true);
+    e.stretch = n.Bool("stretch", false);
+    e.randomFrame = n.Bool("random_frame", false);
+    if (auto c = n.Get("colours")) {
+      if (c->Size() != 3) c->Fail("expected three colours (0xAABBGGRR)");
+      for (size_t i = 0; i < 3; ++i) e.colours[i] = static_cast<uint32_t>(c->At(i).AsInt(INT32_MIN, UINT32_MAX));
+    }
+    e.additive = n.Bool("additive", false);
+    float life[2] = {100, 100};
+    Floats(n, "life", life, 2);
+    e.lifeMin = life[0], e.lifeMax = life[1];
+    float scale[2] = {1, 1};
+    Floats(n, "scale", scale, 2);
+    e.xScale = scale[0], e.yScale = scale[1];
+    Floats(n, "size", e.size, 8);
+    Floats(n, "speed", e.speed, 4);
+    Floats(n, "gravity", e.gravity, 2);
+    Floats(n, "direction", e.direction, 4);
+    Floats(n, "angle", e.angle, 4);
+    e.angleRelative = n.Bool("angle_relative", false);
+    auto spawn = [&](const char* key, int32_t* type, int32_t* number) {
+      auto v = n.Get(key);
+      if (!v) return;
+      if (v->Size() != 2) v->Fail("expected [type, number]");
+      CNode t = v->At(0);
+      *type = t.IsString() ? Lookup(m_particleEmitters, t, "particle emitter")
+                           : static_cast<int32_t>(t.AsInt(INT32_MIN, INT32_MAX));
+      *number = static_cast<int32_t>(v->At(1).AsInt(INT32_MIN, INT32_MAX));
+    };
+    spawn("death", &e.deathType, &e.deathNumber);
+    spawn("step", &e.stepType, &e.stepNumber);
+    m_game.particleEmitters.push_back(std::move(e));
+  }
+
+  // A designed particle system (PSYS): emitters by name or by any PSEM index.
+  void ParticleSystem(const CNode& n) {
+    SParticleSystem ps;
+    if (json_object_is_type(n.Obj(), json_type_null)) {
+      ps.absent = true;
+      m_game.particleSystems.push_back(std::move(ps));
+      return;
+    }
+    n.Keys({"name", "origin", "draw_order", "global_space", "emitters"});
+    ps.name = n.Str("name", "");
+    std::vector<double> origin = n.Nums("origin", 2, {0, 0}, true);
+    ps.xOrigin = static_cast<int32_t>(origin[0]);
+    ps.yOrigin = static_cast<int32_t>(origin[1]);
+    ps.drawOrder = static_cast<int32_t>(n.Int("draw_order", 0));
+    ps.globalSpace = n.Bool("global_space", false);
+    if (auto list = n.Get("emitters")) {
+      for (size_t i = 0; i < list->Size(); ++i) {
+        CNode e = list->At(i);
+        ps.emitters.push_back(e.IsString() ? Lookup(m_particleEmitters, e, "particle emitter")
+                                           : static_cast<int32_t>(e.AsInt(INT32_MIN, INT32_MAX)));
+      }
+    }
+    m_game.particleSystems.push_back(std::move(ps));
+  }
+
   // A shader, or null for an empty slot: GLSL sources ("vertex" / "vertex_file", "fragment" /
   // "fragment_file"), or one stage's compile-error text alone, or neither.
   void Shader(const CNode& n) {
@@ -1206,6 +1339,7 @@ class CLoader {
   SAsmOptions m_asm;
   NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries, m_shaders, m_sounds;
   NameMap m_fonts;
+  NameMap m_particleEmitters, m_particleSystems;
   // The decoded image of each texture (empty when the writer has no pixels for it).
   std::vector<SImageRGBA> m_images;
   NameMap m_audioGroups;
