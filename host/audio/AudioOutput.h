@@ -88,7 +88,7 @@ std::unique_ptr<IAudioOutput> AudioOutput_CreateSilent(const AudioOutputSpec& sp
                                                        void* user, const AudioOutputServices& services);
 
 // The WAV backend: opens (truncates) the file at once; null with a reason when it cannot be
-// written or the spec is not one the file can hold. logPath (may be null) names the per-step log.
+// written or the output format is not one the file can hold. logPath (may be null) names the per-step log.
 std::unique_ptr<IAudioWavOutput> AudioOutput_CreateWav(const char* path, const char* logPath,
                                                        const AudioOutputSpec& spec, EAudioWavMode mode,
                                                        AudioRenderFn render, void* user,

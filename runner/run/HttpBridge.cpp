@@ -15,7 +15,6 @@ struct Carried {
     SpriteHttpCleanup spriteCleanup = nullptr;
     void* user = nullptr;
     int32_t buffer = -1;
-    bool processed = false;
 };
 
 int32_t Received(const HTTP_REQ_CONTEXT* r)
@@ -39,7 +38,6 @@ int32_t ProcessBuiltin(HTTP_REQ_CONTEXT* r, void* user, int32_t* outMap)
     result.success = r->m_Done.load() == 1;
     result.userData = c->user;
     result.buffer = c->buffer;
-    c->processed = true;
     return c->builder(result, outMap);
 }
 
@@ -53,7 +51,6 @@ int32_t ProcessSprite(HTTP_REQ_CONTEXT* r, void* user, int32_t* outMap)
     result.httpStatus = r->m_Done.load() == 1 ? r->m_HttpStatus.load() : 0;
     result.size = Received(r);
     result.data = result.size > 0 ? r->m_pData : nullptr;
-    c->processed = true;
     return c->spriteProcess(result, c->user, outMap);
 }
 
@@ -69,14 +66,14 @@ void Cleanup(HTTP_REQ_CONTEXT* r)
 int32_t Get(const char* url, HttpResultBuilder builder, void* userData, int32_t timeoutMs)
 {
     const int32_t id = Async_PeekRequestId();
-    HTTP_Get(url, ProcessBuiltin, Cleanup, new Carried{builder, nullptr, nullptr, userData, -1, false}, timeoutMs);
+    HTTP_Get(url, ProcessBuiltin, Cleanup, new Carried{builder, nullptr, nullptr, userData, -1}, timeoutMs);
     return id;
 }
 
 int32_t Post(const char* url, const char* body, HttpResultBuilder builder, void* userData, int32_t timeoutMs)
 {
     const int32_t id = Async_PeekRequestId();
-    HTTP_Post(url, body, ProcessBuiltin, Cleanup, new Carried{builder, nullptr, nullptr, userData, -1, false},
+    HTTP_Post(url, body, ProcessBuiltin, Cleanup, new Carried{builder, nullptr, nullptr, userData, -1},
               timeoutMs);
     return id;
 }
@@ -86,14 +83,14 @@ int32_t Request(const char* url, const char* method, const char* headers, const 
 {
     const int32_t id = Async_PeekRequestId();
     HTTP_Request(url, method, headers, body, ProcessBuiltin, Cleanup,
-                 new Carried{builder, nullptr, nullptr, userData, responseBuffer, false}, timeoutMs, bodyLength,
+                 new Carried{builder, nullptr, nullptr, userData, responseBuffer}, timeoutMs, bodyLength,
                  ownCookies);
     return id;
 }
 
 bool SpriteGet(const char* url, SpriteHttpProcess process, SpriteHttpCleanup cleanup, void* user)
 {
-    HTTP_Get(url, ProcessSprite, Cleanup, new Carried{nullptr, process, cleanup, user, -1, false},
+    HTTP_Get(url, ProcessSprite, Cleanup, new Carried{nullptr, process, cleanup, user, -1},
              HTTP_GetConnectTimeout());
     return true;
 }
