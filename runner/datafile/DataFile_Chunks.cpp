@@ -8,7 +8,9 @@
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/extension/Extension.h"
+#include "runner/effect/Effects.h"
 #include "runner/graphics/Texture.h"
+#include "runner/graphics/TextureGroup.h"
 #include "runner/language/Language_Manager.h"
 #include "runner/object/Object.h"
 #include "runner/object/Timeline.h"
@@ -62,7 +64,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"PSEM", Chunk_NotBuilt, "particle emitters"},
     {"ROOM", Room_Load, "rooms"},
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
-    {"TGIN", Chunk_NotBuilt, "texture groups"},
+    {"TGIN", TGIN_Load, "texture groups"},
     {"TMLN", TimeLine_Load, "timelines"},
     {"SEQN", Chunk_NotBuilt, "sequences"},
     {"OPTN", Options_LoadOPTN, "options"},
@@ -71,7 +73,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"SHDR", Shader_Load, "shaders"},
     {"UILR", Chunk_NotBuilt, "UI layers"},
     {"TXTR", TXTR_Load, "textures"},
-    {"FEDS", Chunk_NotBuilt, "filter effects"},
+    {"FEDS", FEDS_Load, "filter effects"},
     {"TAGS", Tags_Load, "asset tags"},
     {"PSYS", Chunk_NotBuilt, "particle systems"},
     {"FEAT", Features_LoadChunk, "feature names"},

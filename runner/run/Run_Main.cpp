@@ -53,6 +53,8 @@
 #include "runner/graphics/DrawState.h"
 #include "runner/shader/Shader.h"
 #include "runner/graphics/Texture.h"
+#include "runner/effect/Effects.h"
+#include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/motion/Collision_Instances.h"
@@ -395,6 +397,9 @@ bool Runner_PreInit()
     if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
     // Sprites answer the instance core, the variables, the draw pass and the texture table.
     Sprite_InstallModule();
+    // Dynamic texture groups and layer effects join the game's start, end and shutdown.
+    TextureGroup_InstallModule();
+    Effects_InstallModule();
     Collision_InstallInstanceServices();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
@@ -1031,6 +1036,8 @@ void Run_Update()
     if (Settle()) return;
     HandleMouse();
     if (Settle()) return;
+    // The room's layer effects take their step (and the effects' spare surfaces are cleaned up).
+    EffectsManager_StepRoom();
     HandleStep(0);
     if (Settle()) return;
     // Motion: friction, gravity, paths and speed (no physics worlds yet).
@@ -1065,6 +1072,8 @@ void DoAStep()
     IO_Poll();
     Run_Update();
     if (g_NewRoom != kRoomChangeNone) return;
+    // Queued texture loads advance once a frame, before anything is drawn.
+    TextureLoadManager_Get().Update();
     Flush();
     if (Run_GetDrawEnabled()) {
         Run_DrawRoom();
@@ -1091,8 +1100,6 @@ void RunFrameGuarded(void* ctx)
     }
     Start_Frame();
     const int64_t workStart = Timing_GetMicroseconds();
-    // Queued texture loads advance once a frame, before anything is drawn.
-    TextureLoadManager_Get().Update();
     DoAStep();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
