@@ -18,11 +18,13 @@
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/ImageDecode.h"
 #include "runner/graphics/ImageFormats.h"
+#include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/Texture.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/platform/Timing.h"
 #include "runner/run/RunModules.h"
 
 namespace {
@@ -51,7 +53,17 @@ void FreeHeld(TextureLoadRequest* r) {
   r->fileSize = 0;
   std::free(r->pixels);
   r->pixels = nullptr;
+  if (r->uploading) Graphics_FreeTexture(r->uploading);
+  r->uploading = nullptr;
+  r->uploadedRows = 0;
 }
+
+// Main-thread time a frame gives to uploading decoded pages (a 2048 x 2048 page is 16 MB; a
+// software rasteriser copies it at a few GB/s), and the rows uploaded between checks of the clock.
+constexpr int64_t kUploadBudgetMicros = 1000;
+constexpr int32_t kUploadBand = 32;
+uint32_t g_budgetSerial = ~0u;
+int64_t g_budgetLeft = 0;
 
 void* IdAsUser(int32_t id) { return reinterpret_cast<void*>(intptr_t(id)); }
 int32_t UserAsId(void* user) { return int32_t(reinterpret_cast<intptr_t>(user)); }
@@ -150,10 +162,9 @@ void StartDecode(TextureLoadRequest* r) {
   if (!queued) StoreState(r, TEXREQ_CREATE);
 }
 
-// States 5 and 6: the GPU texture from the file (it takes the file over), and in 6 its device
-// texture from the decoded pixels.
-void Create(TextureLoadRequest* r, bool withPixels) {
-  TextureRecord* rec = r->record;
+// The GPU texture from the file (it takes the file over); null (load error -1, state 12) for a file
+// of no known image kind.
+GPUTexture* TextureFromFile(TextureLoadRequest* r) {
   if (Texture_GetDebugLevel() > 0)
     Graphics_DebugPrintf("Loaded texture - %s - %d(%08x)\n", r->fileName ? r->fileName : "", int32_t(r->fileSize),
                          r->fileSize);
@@ -161,13 +172,18 @@ void Create(TextureLoadRequest* r, bool withPixels) {
   GPUTexture* t = Graphics_CreateTextureFromFileData(r->fileData, r->fileSize, &info, false);
   if (!t) {
     FreeHeld(r);
-    rec->loadError = -1;
+    r->record->loadError = -1;
     r->state = TEXREQ_NO_FILE;
-    return;
+    return nullptr;
   }
   r->fileData = nullptr;  // the texture's source now
   r->fileSize = 0;
   t->owningIndex = r->textureIndex;
+  return t;
+}
+
+// The record takes its texture, sized from the image.
+void Attach(TextureRecord* rec, GPUTexture* t) {
   rec->texture = t;
   rec->borrowed = 0;
   rec->loadError = 0;
@@ -176,14 +192,63 @@ void Create(TextureLoadRequest* r, bool withPixels) {
   rec->height = rec->heldHeight = int16_t(h);
   rec->texelWidth = 1.0f / float(w);
   rec->texelHeight = 1.0f / float(h);
-  if (withPixels) {
-    if (r->pixels) Graphics_SetupTextureWithPixels(t, r->pixels, r->decodedWidth, r->decodedHeight);
-    std::free(r->pixels);
-    r->pixels = nullptr;
-    r->state = TEXREQ_DONE;
-  } else {
-    r->state = r->alsoFetch ? TEXREQ_FETCH : TEXREQ_DONE;
+}
+
+// State 5: the texture from the file; its texels are decoded when its device texture is made.
+void Create(TextureLoadRequest* r) {
+  GPUTexture* t = TextureFromFile(r);
+  if (!t) return;
+  Attach(r->record, t);
+  r->state = r->alsoFetch ? TEXREQ_FETCH : TEXREQ_DONE;
+}
+
+// State 6: the texture from the file and its device texture from the decoded pixels. A queued
+// request uploads its rows within the frame's budget, over as many frames as it takes (the record
+// gets the texture once every row is in); a page that wants mip levels, or a synchronous request,
+// is made whole.
+void CreateWithPixels(TextureLoadManager* m, TextureLoadRequest* r, bool queue) {
+  const int mipMode = int(g_RenderStateManager.GetSamplerState(0, SS_MIPENABLE));
+  // A frame whose budget is spent starts no page and uploads no rows: the next frame goes on.
+  if (queue) {
+    if (g_budgetSerial != m->updateSerial) {
+      g_budgetSerial = m->updateSerial;
+      g_budgetLeft = kUploadBudgetMicros;
+    } else if (g_budgetLeft <= 0) {
+      return;
+    }
   }
+  const int64_t start = Timing_GetMicroseconds();
+  if (!r->uploading) {
+    GPUTexture* t = TextureFromFile(r);
+    if (!t) return;
+    const bool wantsMips = mipMode == 1 || (mipMode == 2 && (t->flags & GPUTEX_WANTS_MIPS));
+    if (!queue || !r->pixels || wantsMips || !Graphics_BeginTextureUpload(t, r->decodedWidth, r->decodedHeight)) {
+      Attach(r->record, t);
+      if (r->pixels) Graphics_SetupTextureWithPixels(t, r->pixels, r->decodedWidth, r->decodedHeight);
+      std::free(r->pixels);
+      r->pixels = nullptr;
+      r->state = TEXREQ_DONE;
+      g_budgetLeft -= Timing_GetMicroseconds() - start;
+      return;
+    }
+    r->uploading = t;
+    r->uploadedRows = 0;
+  }
+  const size_t pitch = size_t(r->decodedWidth) * 4;
+  while (r->uploadedRows < r->decodedHeight) {
+    Graphics_UploadTextureRows(r->uploading, r->pixels + size_t(r->uploadedRows) * pitch, r->uploadedRows, kUploadBand);
+    r->uploadedRows += kUploadBand;
+    if (Timing_GetMicroseconds() - start >= g_budgetLeft) break;
+  }
+  g_budgetLeft -= Timing_GetMicroseconds() - start;
+  if (r->uploadedRows < r->decodedHeight) return;
+  GPUTexture* t = r->uploading;
+  r->uploading = nullptr;
+  Graphics_EndTextureUpload(t);
+  Attach(r->record, t);
+  std::free(r->pixels);
+  r->pixels = nullptr;
+  r->state = TEXREQ_DONE;
 }
 
 // Texture request states 1 (a record without a texture of its own) to 6.
@@ -209,14 +274,18 @@ bool TextureStep(TextureLoadManager* m, TextureLoadRequest* r, bool queue) {
       } else if (Owns(rec)) {
         r->state = AlreadyLoaded(r);
         if (state == TEXREQ_CREATE_PIXELS) r->state = TEXREQ_DONE;
+      } else if (r->uploading) {
+        CreateWithPixels(m, r, queue);
       } else if (!r->fileData) {
         FreeHeld(r);
         rec->loadError = -1;
         r->state = TEXREQ_NO_FILE;
       } else if (state == TEXREQ_DECODE) {
         StartDecode(r);
+      } else if (state == TEXREQ_CREATE_PIXELS) {
+        CreateWithPixels(m, r, queue);
       } else {
-        Create(r, state == TEXREQ_CREATE_PIXELS);
+        Create(r);
       }
       return true;
     default:
@@ -421,8 +490,25 @@ void TextureLoadManager::CancelGroupRequests(int32_t group, bool alsoTextures) {
   Unlock();
 }
 
+namespace {
+// A completion for a request cleared meanwhile: the orphan and everything it holds are freed.
+bool FreeOrphan(TextureLoadManager* m, int32_t id) {
+  for (TextureLoadRequest* q = m->orphanRequests.first; q; q = q->next)
+    if (q->id == id) {
+      m->orphanRequests.Remove(q);
+      std::free(q->fileName);
+      std::free(q->fileData);
+      std::free(q->pixels);
+      delete q;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
 void TextureLoadManager::OnFileLoaded(uint8_t* data, uint32_t size, int32_t id) {
   Lock();
+  FreeOrphan(this, id);
   TextureLoadRequest* r = nullptr;
   for (TextureLoadRequest* q = textureRequests.first; q && !r; q = q->next)
     if (q->id == id && std::atomic_ref<int32_t>(q->state).load(std::memory_order_relaxed) == TEXREQ_READING) r = q;
@@ -445,6 +531,7 @@ void TextureLoadManager::OnFileLoaded(uint8_t* data, uint32_t size, int32_t id) 
 
 void TextureLoadManager::OnImageDecoded(uint8_t* pixels, int32_t width, int32_t height, int32_t id) {
   Lock();
+  FreeOrphan(this, id);
   TextureLoadRequest* r = nullptr;
   for (TextureLoadRequest* q = textureRequests.first; q && !r; q = q->next)
     if (q->id == id && std::atomic_ref<int32_t>(q->state).load(std::memory_order_relaxed) == TEXREQ_DECODING) r = q;

@@ -146,6 +146,7 @@ bool TextureLoadManager::UpdateGroupRequest(GroupLoadRequest* r, bool queue) {
 }
 
 void TextureLoadManager::Update() {
+  ++updateSerial;
   // Requests are advanced outside the lock (their steps may take it); only this thread removes them.
   Lock();
   TextureLoadRequest* r = textureRequests.first;
@@ -188,7 +189,15 @@ void TextureLoadManager::Clear() {
   Lock();
   while (TextureLoadRequest* r = textureRequests.first) {
     textureRequests.Remove(r);
+    const int32_t state = std::atomic_ref<int32_t>(r->state).load(std::memory_order_acquire);
+    if (state == TEXREQ_READING || state == TEXREQ_DECODING) {
+      orphanRequests.Append(r);
+      continue;
+    }
     std::free(r->fileName);
+    std::free(r->fileData);
+    std::free(r->pixels);
+    if (r->uploading) Graphics_FreeTexture(r->uploading);
     delete r;
   }
   while (GroupLoadRequest* g = groupRequests.first) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Mutex;
+struct GPUTexture;
 struct TextureRecord;
 struct SpriteLoadRequest;
 
@@ -29,6 +30,8 @@ struct TextureLoadRequest {
   int32_t state = 0;
   uint8_t cancelled = 0;
   TextureRecord* record = nullptr;
+  GPUTexture* uploading = nullptr;  // a page being uploaded over several frames (not yet the record's)
+  int32_t uploadedRows = 0;
   TextureLoadRequest* next = nullptr;
   TextureLoadRequest* previous = nullptr;
 };
@@ -87,10 +90,15 @@ class TextureLoadManager {
   RequestList<TextureLoadRequest> textureRequests;
   RequestList<SpriteLoadRequest> spriteRequests;
   RequestList<GroupLoadRequest> groupRequests;
+  // Requests cleared while a worker was reading or decoding for them: kept until the worker's
+  // completion frees them (it may still be reading their file data).
+  RequestList<TextureLoadRequest> orphanRequests;
   uint8_t implicitLoading = 1;  // `texturegroup_set_mode` sets it to the negation of its first argument
   uint8_t debug = 0;
   uint8_t asyncLoading = 1;
   int32_t defaultSprite = -1;
+  // Raised by every Update: the steps that share a per-frame budget (page uploads) tell frames apart.
+  uint32_t updateSerial = 0;
   Mutex* lock = nullptr;
   uint8_t initialised = 0;
 
@@ -123,7 +131,7 @@ class TextureLoadManager {
   };
   void SetFileSteps(const FileSteps& steps) { m_steps = steps; }
 
-  // Frees every queued request (shutdown, tests).
+  // Frees every queued request (shutdown, tests); one a worker is busy for becomes an orphan.
   void Clear();
 
   // ---- texture groups (TextureGroupLoad.cpp) ----

@@ -175,6 +175,26 @@ TEST_F(SurfacesGL, DepthWrittenAndReadBackAsFloats) {
   EXPECT_EQ(Graphics_ReadDepthTexture(ColourOf(s)), nullptr);
 }
 
+// A page uploaded in bands of rows (as queued page loads do over several frames) holds every row
+// where it belongs, the last band cut at the bottom.
+TEST_F(SurfacesGL, PagesUploadInBandsOfRows) {
+  constexpr int kW = 5, kH = 11;
+  std::vector<uint8_t> px(size_t(kW) * kH * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 3 + 1);
+  GPUTexture* t = Graphics_CreateTexture(0, 0, 0, 0, 6);
+  t->width = kW;
+  t->height = kH;
+  ASSERT_TRUE(Graphics_BeginTextureUpload(t, kW, kH));
+  for (int y = 0; y < kH; y += 4) Graphics_UploadTextureRows(t, px.data() + size_t(y) * kW * 4, y, 4);
+  Graphics_EndTextureUpload(t);
+  EXPECT_NE(t->flags & GPUTEX_DEVICE_CREATED, 0u);
+  uint8_t* back = Graphics_ReadTextureRegion(t, 0, 0, kW, kH);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + px.size()), px);
+  std::free(back);
+  Graphics_FreeTexture(t);
+}
+
 // A 16 x 16 surface of four coloured quarters drawn with every form. Expected pixels follow from
 // the placement rules: origin 0, angles in degrees turning counter-clockwise on screen.
 TEST_F(SurfacesGL, EveryDrawForm) {
