@@ -788,6 +788,7 @@ void Room_End(bool gameEnd)
         Flush();
         int32_t saved = g_NewRoom;
         g_NewRoom = kRoomChangeNone;
+        g_EffectsManager.CallRoomHook("room_end", nullptr, false);
         PerformAll(7, 5);  // room end
         UpdateActiveLists();
         Flush();
@@ -943,6 +944,7 @@ void Room_Start(int32_t index, bool gameStart)
         g_EventObject = o;
     }
     PerformAll(7, 4);  // room start
+    g_EffectsManager.CallRoomHook("room_start", nullptr, false);
     UpdateActiveLists();
     Flush();
     s_roomStarted = true;
