@@ -286,7 +286,7 @@ void EffectsManager::ApplyDescription(EffectInstance* fx, const void* d) {
 }
 
 void EffectsManager::Init() {
-  if (!m_instance && Object_GetInternalIndex() >= 0) {
+  if (!m_instance && Object_Find(Object_GetInternalIndex())) {
     m_instance = new CInstance(0, 0, 0, Object_GetInternalIndex(), false);
     GC_AddPermanentRoot(m_instance);
   }

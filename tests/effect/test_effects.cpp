@@ -11,7 +11,9 @@
 #include "runner/effect/EffectLayers.h"
 #include "runner/effect/Effects.h"
 #include "runner/effect/FilterHost.h"
+#include "runner/code/ScriptRuntime.h"
 #include "runner/graphics/Surface.h"
+#include "runner/instance/Instance.h"
 #include "runner/graphics/Texture.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/sprite/Sprite.h"
@@ -133,6 +135,9 @@ class Effects : public ShaderTest {
     Surface_FreeAll();
     Sprite_FreeAll();
     ShaderTest::TearDown();
+    // The runtime's prototypes went with the collector.
+    JS_ResetRuntimeObjects();
+    Instance_ResetPrototype();
   }
   void Register(const char* name, const char* json) {
     std::string error;
