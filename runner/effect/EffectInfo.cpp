@@ -263,6 +263,11 @@ void EffectsManager::AddEffectInfo(const char* name, EffectInfo* info) {
   Insert(std::move(entry));
 }
 
+// The descriptions live for the run and go with the manager.
+EffectsManager::~EffectsManager() {
+  for (Slot& s : m_table) delete s.info;
+}
+
 void EffectsManager::ClearInfos() {
   for (Slot& s : m_table) delete s.info;
   m_table.assign(8, Slot());

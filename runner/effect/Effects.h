@@ -101,6 +101,11 @@ struct TempSurfaceEntry {
 
 class EffectsManager {
  public:
+  EffectsManager() = default;
+  ~EffectsManager();
+  EffectsManager(const EffectsManager&) = delete;
+  EffectsManager& operator=(const EffectsManager&) = delete;
+
   // Once per run: the manager's own instance (a permanent root) and the effects of every effect
   // layer of every room.
   void Init();
