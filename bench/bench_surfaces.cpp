@@ -172,8 +172,13 @@ void BM_GroupBackgroundLoad(benchmark::State& state) {
   std::vector<double> cpuFrames;
   for (auto _ : state) {
     m.UnloadGroup(0);
+    // The previous load's group request ends in the frame after its group was complete.
+    while (m.groupRequests.count > 0 || m.textureRequests.count > 0) m.Update();
     const int64_t start = Timing_GetMicroseconds();
-    m.LoadGroup(0, true, true);
+    if (!m.LoadGroup(0, true, true)) {
+      state.SkipWithError("the group load did not start");
+      return;
+    }
     while (TextureGroup_GetStatus(0) != 3 && Timing_GetMicroseconds() - start < 120000000) {
       const int64_t t0 = Timing_GetMicroseconds(), c0 = cpuMicros();
       m.Update();
@@ -187,7 +192,10 @@ void BM_GroupBackgroundLoad(benchmark::State& state) {
         m.Lock();
         for (TextureLoadRequest* r = m.textureRequests.first; r; r = r->next) states += std::to_string(r->state) + " ";
         m.Unlock();
-        std::fprintf(stderr, "frame %.0f: %.2f ms [%s] groups %d\n", frames, ms, states.c_str(), m.groupRequests.count);
+        const TextureGroup* g = TextureGroup_Get(0);
+        std::fprintf(stderr, "frame %.0f: %.2f ms [%s] groups %d status %d (loaded %d fetched %d error %d)\n", frames,
+                     ms, states.c_str(), m.groupRequests.count, TextureGroup_GetStatus(0), g->loaded, g->fetched,
+                     g->loadError);
       }
       worst = std::max(worst, ms);
       total += ms;
