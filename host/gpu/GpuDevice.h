@@ -198,7 +198,8 @@ class IGpuContext {
   virtual void Unmap(IGpuBuffer* buffer) = 0;
   // Writes bytes of a default-usage buffer (whole size when size is 0).
   virtual void UpdateBuffer(IGpuBuffer* buffer, const void* data, uint32_t offset, uint32_t size) = 0;
-  // Writes a rectangle of one mip level of a texture.
+  // Writes a rectangle of one mip level of a texture (texels in the layout ReadTexture gives; D24S8
+  // as words with the depth in the low 24 bits).
   virtual void UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRect* box, const void* data,
                              uint32_t rowPitch) = 0;
 
@@ -228,7 +229,10 @@ class IGpuContext {
 
   // Copies a multisampled texture into a single-sample one of the same size and format.
   virtual void Resolve(IGpuTexture* dst, IGpuTexture* src) = 0;
-  // Reads a rectangle of level 0 of an RGBA8 (or BGRA8) texture as RGBA bytes, top row first.
+  // Reads a rectangle of level 0, top row first, rows packed: RGBA8 and BGRA8 textures as RGBA
+  // bytes, other uncompressed colour formats in their own texel layout (bytes per texel of the
+  // format), D24S8 as 32-bit words with the depth in the low 24 bits and the stencil in the high 8.
+  // Block-compressed textures cannot be read.
   virtual GpuResult ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                                 void* rgbaOut) = 0;
   virtual void Flush() = 0;

@@ -813,6 +813,21 @@ void CGLDevice::UpdateTexture(IGpuTexture* texture, uint32_t level, const GpuRec
     return;
   }
   uint32_t bpt = Gpu_FormatBytesPerTexel(t->desc.format);
+  std::vector<uint32_t> turned;
+  if (t->desc.format == EGpuFormat::D24S8) {
+    // The runner's depth words (depth in the low 24 bits, stencil in the high 8) in GL's order.
+    const size_t rw = size_t(r.right - r.left), rh = size_t(r.bottom - r.top);
+    const size_t pitch = rowPitch ? rowPitch / 4 : rw;
+    turned.resize(rw * rh);
+    const auto* src = static_cast<const uint32_t*>(data);
+    for (size_t row = 0; row < rh; ++row)
+      for (size_t col = 0; col < rw; ++col) {
+        const uint32_t v = src[row * pitch + col];
+        turned[row * rw + col] = (v << 8) | (v >> 24);
+      }
+    data = turned.data();
+    rowPitch = 0;
+  }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, (rowPitch && bpt) ? GLint(rowPitch / bpt) : 0);
   glTexSubImage2D(GL_TEXTURE_2D, GLint(level), r.left, r.top, r.right - r.left, r.bottom - r.top, t->fmt.format,
                   t->fmt.type, data);
@@ -1120,18 +1135,35 @@ void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
   glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
 }
 
+// Level 0 is read through the read framebuffer: colour formats from their colour attachment in the
+// texture's own texel layout (RGBA8 and BGRA8 as RGBA bytes), depth-stencil from its depth-stencil
+// attachment. GL keeps the depth of a D24S8 texel in its high 24 bits and the stencil in the low 8;
+// the runner's layout is the other way round (depth in the low 24 bits), so each word is turned.
 GpuResult CGLDevice::ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* out) {
   auto* t = static_cast<CGLTexture*>(texture);
-  if (!t || !out || t->target != GL_TEXTURE_2D ||
-      (t->desc.format != EGpuFormat::RGBA8 && t->desc.format != EGpuFormat::BGRA8))
+  if (!t || !out || t->target != GL_TEXTURE_2D || t->fmt.compressed || !t->fmt.internal) return GPU_E_INVALIDARG;
+  if (x >= t->desc.width || y >= t->desc.height || w == 0 || h == 0 || w > t->desc.width - x ||
+      h > t->desc.height - y)
     return GPU_E_INVALIDARG;
-  if (x >= t->desc.width || y >= t->desc.height || w > t->desc.width - x || h > t->desc.height - y)
-    return GPU_E_INVALIDARG;
+  const bool depth = t->desc.format == EGpuFormat::D24S8;
+  const bool rgba = t->desc.format == EGpuFormat::RGBA8 || t->desc.format == EGpuFormat::BGRA8;
   DrainErrors();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, 0);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glReadPixels(GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, out);
+  if (depth) {
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, t->name, 0);
+    glReadBuffer(GL_NONE);
+    glReadPixels(GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, out);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    auto* words = static_cast<uint32_t*>(out);
+    for (size_t i = 0, n = size_t(w) * h; i < n; ++i) words[i] = (words[i] >> 8) | (words[i] << 24);
+  } else {
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(GLint(x), GLint(y), GLsizei(w), GLsizei(h), rgba ? GL_RGBA : t->fmt.format,
+                 rgba ? GL_UNSIGNED_BYTE : t->fmt.type, out);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_boundFbo);
   return glGetError() == GL_NO_ERROR ? GPU_OK : GPU_E_FAIL;
 }

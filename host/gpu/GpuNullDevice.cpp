@@ -335,7 +335,10 @@ void CGpuNullDevice::Resolve(IGpuTexture*, IGpuTexture*) { ++m_calls[size_t(EGpu
 GpuResult CGpuNullDevice::ReadTexture(IGpuTexture* t, uint32_t, uint32_t, uint32_t w, uint32_t h, void* out) {
   ++m_calls[size_t(EGpuCall::ReadTexture)];
   if (!t || !out) return GPU_E_INVALIDARG;
-  memset(out, 0, size_t(w) * h * 4);
+  const EGpuFormat f = t->GetDesc().format;
+  const size_t bpt = (f == EGpuFormat::RGBA8 || f == EGpuFormat::BGRA8) ? 4 : Gpu_FormatBytesPerTexel(f);
+  if (!bpt) return GPU_E_INVALIDARG;
+  memset(out, 0, size_t(w) * h * bpt);
   return GPU_OK;
 }
 void CGpuNullDevice::Flush() { ++m_calls[size_t(EGpuCall::Flush)]; }

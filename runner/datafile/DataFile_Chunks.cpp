@@ -10,7 +10,9 @@
 #include "runner/extension/Extension.h"
 #include "runner/font/Font.h"
 #include "runner/font/Font_Main.h"
+#include "runner/effect/Effects.h"
 #include "runner/graphics/Texture.h"
+#include "runner/graphics/TextureGroup.h"
 #include "runner/language/Language_Manager.h"
 #include "runner/object/Object.h"
 #include "runner/object/Timeline.h"
@@ -74,7 +76,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"PSEM", PSEM_Load, "particle emitters"},
     {"ROOM", Room_Load, "rooms"},
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
-    {"TGIN", Chunk_NotBuilt, "texture groups"},
+    {"TGIN", TGIN_Load, "texture groups"},
     {"TMLN", TimeLine_Load, "timelines"},
     {"SEQN", Chunk_NotBuilt, "sequences"},
     {"OPTN", Options_LoadOPTN, "options"},
@@ -83,7 +85,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"SHDR", Shader_Load, "shaders"},
     {"UILR", Chunk_NotBuilt, "UI layers"},
     {"TXTR", TXTR_Load, "textures"},
-    {"FEDS", Chunk_NotBuilt, "filter effects"},
+    {"FEDS", FEDS_Load, "filter effects"},
     {"TAGS", Tags_Load, "asset tags"},
     {"PSYS", PSYS_Load, "particle systems"},
     {"FEAT", Features_LoadChunk, "feature names"},

@@ -54,6 +54,9 @@ enum ObjectKind : int32_t {
     OBJECT_KIND_KEYFRAME = 15,
     OBJECT_KIND_TRACK_KEY = 16,
     OBJECT_KIND_TRACK_EVAL_NODE = 18,
+    // Layer effects (runner/effect/).
+    OBJECT_KIND_FILTER_HOST = 21,
+    OBJECT_KIND_EFFECT_INSTANCE = 22,
     // The audio structs (runner/sound/AudioBuses.h).
     OBJECT_KIND_AUDIO_BUS = 26,
     OBJECT_KIND_AUDIO_EFFECT = 27,

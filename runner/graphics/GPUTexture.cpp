@@ -71,6 +71,49 @@ void Graphics_SetupTextureWithPixels(GPUTexture* t, const uint8_t* pixels, int w
   Graphics_EnsureDeviceTexture(t, true, int(g_RenderStateManager.GetSamplerState(0, SS_MIPENABLE)), pixels, w, h);
 }
 
+bool Graphics_BeginTextureUpload(GPUTexture* t, int w, int h) {
+  if (!t || !GR_D3D_Device || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+  Graphics_ReleaseDeviceTexture(t);
+  auto* res = new GPUTextureResources;
+  res->desc.width = uint32_t(w);
+  res->desc.height = uint32_t(h);
+  res->desc.format = EGpuFormat::RGBA8;
+  res->desc.mipLevels = 1;
+  res->desc.bindFlags = GPU_BIND_SHADER_RESOURCE;
+  res->flags = GPURES_UPLOADABLE;
+  GpuResult r = GR_D3D_Device->CreateTexture(res->desc, nullptr, &res->texture);
+  Graphics_CheckResult(r, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
+  if (res->texture) {
+    r = GR_D3D_Device->CreateShaderView(res->texture, &res->view);
+    Graphics_CheckResult(r, "GR_D3D_Device->CreateShaderResourceView", __FILE__, __LINE__);
+  }
+  if (!res->texture || !res->view) {
+    Gpu_SafeRelease(res->view);
+    Gpu_SafeRelease(res->texture);
+    delete res;
+    return false;
+  }
+  t->resources = res;
+  return true;
+}
+
+void Graphics_UploadTextureRows(GPUTexture* t, const uint8_t* rows, int y, int count) {
+  if (!t || !t->resources || !t->resources->texture || !rows || count <= 0) return;
+  const GpuTextureDesc& d = t->resources->desc;
+  const int w = int(d.width), h = int(d.height);
+  if (y < 0 || y >= h) return;
+  count = std::min(count, h - y);
+  const GpuRect box{0, y, w, y + count};
+  GR_D3D_Context->UpdateTexture(t->resources->texture, 0, &box, rows, uint32_t(w) * 4);
+}
+
+void Graphics_EndTextureUpload(GPUTexture* t) {
+  if (!t || !t->resources || (t->flags & GPUTEX_DEVICE_CREATED)) return;
+  t->flags |= GPUTEX_DEVICE_CREATED;
+  if (Texture_GetDebugLevel() != 0) Texture_LogUnpacked(t);
+  Texture_UpdateGroupStatus(t->owningIndex);
+}
+
 uint32_t Graphics_BytesPerTexel(uint32_t code) {
   return Gpu_FormatBytesPerTexel(Graphics_FormatToDeviceFormat(code));
 }

@@ -121,6 +121,12 @@ void Graphics_EnsureDeviceTexture(GPUTexture* texture, bool resolve, int mipMode
 void Graphics_PrefetchTexture(GPUTexture* texture);
 // The device texture from decoded RGBA8 pixels given by the caller.
 void Graphics_SetupTextureWithPixels(GPUTexture* texture, const uint8_t* pixels, int width, int height);
+// The same in steps, so that a large page can be uploaded over several frames: an rgba8 device
+// texture of one level without texels, rows of texels into it (top row first), and the end that
+// makes it a created device texture. False when the device texture cannot be made.
+bool Graphics_BeginTextureUpload(GPUTexture* texture, int width, int height);
+void Graphics_UploadTextureRows(GPUTexture* texture, const uint8_t* rows, int y, int count);
+void Graphics_EndTextureUpload(GPUTexture* texture);
 void Graphics_ReleaseDeviceTexture(GPUTexture* texture);
 void Graphics_FlushTexture(GPUTexture* texture);
 void Graphics_FlushAllTextures(bool force);

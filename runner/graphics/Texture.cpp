@@ -220,10 +220,15 @@ void Texture_Free(int index) {
 }
 
 void Texture_FreeAll() {
-  for (TextureRecord* r : g_table.records) {
-    if (Owns(r)) Graphics_FreeTexture(r->texture);
-    delete r;
-  }
+  // Every texture goes before any record: freeing one updates its group's status, which reads the
+  // records of the group's other pages.
+  for (TextureRecord* r : g_table.records)
+    if (Owns(r)) {
+      GPUTexture* t = r->texture;
+      r->texture = nullptr;
+      Graphics_FreeTexture(t);
+    }
+  for (TextureRecord* r : g_table.records) delete r;
   g_table.records.clear();
   g_table.records.shrink_to_fit();
   g_table.txtrMap.clear();

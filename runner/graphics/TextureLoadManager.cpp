@@ -1,13 +1,18 @@
 #include "runner/graphics/TextureLoadManager.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Texture.h"
+#include "runner/graphics/TextureGroup.h"
 #include "runner/platform/Mutex.h"
 
 TextureLoadManager& TextureLoadManager_Get() {
   static TextureLoadManager manager;
+  // The group module's file steps and group hooks come with the manager.
+  static const bool installed = (TextureGroup_InstallInto(manager), true);
+  (void)installed;
   return manager;
 }
 
@@ -60,7 +65,8 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r, bool queue, bool* en
   *ended = false;
   TextureRecord* rec = r->record;
   auto owns = [rec] { return rec && rec->texture && !rec->borrowed; };
-  switch (r->state) {
+  // Workers store the state of a request waiting for them (2 and 4) after its data.
+  switch (std::atomic_ref<int32_t>(r->state).load(std::memory_order_acquire)) {
     case TEXREQ_RESOLVE:
       r->record = rec = Texture_GetRecord(r->textureIndex);
       r->state = rec ? TEXREQ_FIND : TEXREQ_NO_RECORD;
@@ -140,6 +146,7 @@ bool TextureLoadManager::UpdateGroupRequest(GroupLoadRequest* r, bool queue) {
 }
 
 void TextureLoadManager::Update() {
+  ++updateSerial;
   // Requests are advanced outside the lock (their steps may take it); only this thread removes them.
   Lock();
   TextureLoadRequest* r = textureRequests.first;
@@ -184,7 +191,15 @@ void TextureLoadManager::Clear() {
   Lock();
   while (TextureLoadRequest* r = textureRequests.first) {
     textureRequests.Remove(r);
+    const int32_t state = std::atomic_ref<int32_t>(r->state).load(std::memory_order_acquire);
+    if (state == TEXREQ_READING || state == TEXREQ_DECODING) {
+      orphanRequests.Append(r);
+      continue;
+    }
     std::free(r->fileName);
+    std::free(r->fileData);
+    std::free(r->pixels);
+    if (r->uploading) Graphics_FreeTexture(r->uploading);
     delete r;
   }
   while (GroupLoadRequest* g = groupRequests.first) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Mutex;
+struct GPUTexture;
 struct TextureRecord;
 struct SpriteLoadRequest;
 
@@ -30,6 +31,8 @@ struct TextureLoadRequest {
   int32_t state = 0;
   uint8_t cancelled = 0;
   TextureRecord* record = nullptr;
+  GPUTexture* uploading = nullptr;  // a page being uploaded over several frames (not yet the record's)
+  int32_t uploadedRows = 0;
   TextureLoadRequest* next = nullptr;
   TextureLoadRequest* previous = nullptr;
 };
@@ -64,17 +67,23 @@ struct RequestList {
   }
 };
 
-// Texture request states the manager knows (the file-reading and decoding states are the
-// texture-group module's).
+// Texture request states (the file-reading and decoding states 2-6 are the texture-group module's).
+// Workers change the state of a request in 2 or 4 only, with an atomic store after its data.
 enum ETextureRequestState : int32_t {
   TEXREQ_RESOLVE = 0,
   TEXREQ_FIND = 1,
+  TEXREQ_READING = 2,       // waiting for an asynchronous file read
+  TEXREQ_DECODE = 3,        // the file is in memory: start its decode job
+  TEXREQ_DECODING = 4,      // waiting for the decode job
+  TEXREQ_CREATE = 5,        // make the texture from the file
+  TEXREQ_CREATE_PIXELS = 6, // make the texture and its device texture from decoded pixels
   TEXREQ_FETCH = 7,
   TEXREQ_DONE = 8,
   TEXREQ_CANCELLED = 9,
   TEXREQ_ENDED = 10,
   TEXREQ_NO_RECORD = 11,
   TEXREQ_NO_FILE = 12,
+  TEXREQ_NO_PIXELS = 13,
 };
 
 class TextureLoadManager {
@@ -82,10 +91,15 @@ class TextureLoadManager {
   RequestList<TextureLoadRequest> textureRequests;
   RequestList<SpriteLoadRequest> spriteRequests;
   RequestList<GroupLoadRequest> groupRequests;
+  // Requests cleared while a worker was reading or decoding for them: kept until the worker's
+  // completion frees them (it may still be reading their file data).
+  RequestList<TextureLoadRequest> orphanRequests;
   uint8_t implicitLoading = 1;  // `texturegroup_set_mode` sets it to the negation of its first argument
   uint8_t debug = 0;
   uint8_t asyncLoading = 1;
   int32_t defaultSprite = -1;
+  // Raised by every Update: the steps that share a per-frame budget (page uploads) tell frames apart.
+  uint32_t updateSerial = 0;
   Mutex* lock = nullptr;
   uint8_t initialised = 0;
 
@@ -129,8 +143,25 @@ class TextureLoadManager {
   };
   void SetFileSteps(const FileSteps& steps) { m_steps = steps; }
 
-  // Frees every queued request (shutdown, tests).
+  // Frees every queued request (shutdown, tests); one a worker is busy for becomes an orphan.
   void Clear();
+
+  // ---- texture groups (TextureGroupLoad.cpp) ----
+
+  // Loads a dynamic group's pages (queued: one state per frame, the files read and decoded on
+  // workers). A Default group is always loaded (true, with a console line); a group whose load is
+  // still queued gives false.
+  bool LoadGroup(int32_t group, bool alsoFetch, bool queue);
+  // Cancels the group's queued requests and frees its pages' textures; false for a Default group.
+  bool UnloadGroup(int32_t group);
+  // Under the lock: the queued texture request with that id, or null.
+  TextureLoadRequest* FindTextureRequest(int32_t id);
+  void CancelTextureRequests(int32_t textureIndex, bool alsoGroup);
+  void CancelGroupRequests(int32_t group, bool alsoTextures);
+  // Completions on any thread: a file read (data malloc'd, taken over) and a decode job (pixels
+  // malloc'd, taken over). Without a queued request of that id the block is freed.
+  void OnFileLoaded(uint8_t* data, uint32_t size, int32_t requestId);
+  void OnImageDecoded(uint8_t* pixels, int32_t width, int32_t height, int32_t requestId);
 
  private:
   bool StepTexture(TextureLoadRequest* r, bool queue, bool* ended);

@@ -3,6 +3,9 @@
 
 #include <unordered_map>
 
+#include "runner/graphics/Graphics_Frame.h"
+#include "runner/graphics/Surface.h"
+
 namespace {
 std::unordered_map<int32_t, CCamera*>& Cameras()
 {
@@ -55,6 +58,8 @@ void CameraManager::DestroyCamera(int32_t id)
     if (it == Cameras().end()) return;
     delete it->second;
     Cameras().erase(it);
+    // Saved surface-target entries that name it restore only their view rectangle.
+    Surface_ForgetCamera(id);
 }
 
 int32_t CameraManager::Count() { return (int32_t)Cameras().size(); }
@@ -63,4 +68,9 @@ void CameraManager_Reset()
 {
     for (auto& [id, c] : Cameras()) delete c;
     Cameras().clear();
+}
+
+void Camera_SetViewForTarget(float x, float y, float width, float height, float angle)
+{
+    Graphics_SetViewArea(x, y, width, height, angle);
 }

@@ -31,3 +31,7 @@ struct CameraManager {
 };
 // Destroys every camera (before the second pass of loading and at shutdown). Ids keep counting up.
 void CameraManager_Reset();
+// The view of a render target that was just bound (surfaces call it): until cameras carry their
+// own matrices the rectangle and angle become the view area (Graphics_SetViewArea), as the room's
+// views do.
+void Camera_SetViewForTarget(float x, float y, float width, float height, float angle);

@@ -21,6 +21,8 @@
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Frame.h"
+#include "runner/graphics/GraphicsConsole.h"
+#include "runner/graphics/Surface.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/layer/Layer.h"
@@ -288,6 +290,9 @@ void Run_DrawRoom()
     EventPass(75);
     UpdateActiveLists();
     VertexBuilder_Flush();
+    // A frame must leave the surface-target stack as it found it.
+    if (const int32_t left = Surface_GetStackDepth(); left > 0)
+        Graphics_DebugPrintf("Unbalanced surface stack. You MUST use surface_reset_target() for each set. {%d}\n", left);
 }
 
 // A window resize: the draw event 65 on all instances (no drawing happens around it).

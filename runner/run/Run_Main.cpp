@@ -60,6 +60,8 @@
 #include "runner/graphics/Graphics_Text.h"
 #include "runner/shader/Shader.h"
 #include "runner/graphics/Texture.h"
+#include "runner/effect/Effects.h"
+#include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/motion/Collision_Instances.h"
@@ -416,6 +418,9 @@ bool Runner_PreInit()
     // Sprites answer the instance core, the variables, the draw pass and the texture table.
     Sprite_InstallModule();
     Font_InstallModule();
+    // Dynamic texture groups and layer effects join the game's start, end and shutdown.
+    TextureGroup_InstallModule();
+    Effects_InstallModule();
     Collision_InstallInstanceServices();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
@@ -812,6 +817,7 @@ void Room_End(bool gameEnd)
         Flush();
         int32_t saved = g_NewRoom;
         g_NewRoom = kRoomChangeNone;
+        g_EffectsManager.CallRoomHook("room_end", nullptr, false);
         PerformAll(7, 5);  // room end
         UpdateActiveLists();
         Flush();
@@ -977,6 +983,7 @@ void Room_Start(int32_t index, bool gameStart)
         g_EventObject = o;
     }
     PerformAll(7, 4);  // room start
+    g_EffectsManager.CallRoomHook("room_start", nullptr, false);
     UpdateActiveLists();
     Flush();
     s_roomStarted = true;
@@ -1082,6 +1089,8 @@ void Run_Update()
     if (Settle()) return;
     HandleMouse();
     if (Settle()) return;
+    // The room's layer effects take their step (and the effects' spare surfaces are cleaned up).
+    EffectsManager_StepRoom();
     HandleStep(0);
     if (Settle()) return;
     // Motion: friction, gravity, paths and speed (no physics worlds yet).
@@ -1118,6 +1127,8 @@ void DoAStep()
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
     Run_Update();
     if (g_NewRoom != kRoomChangeNone) return;
+    // Queued texture loads advance once a frame, before anything is drawn.
+    TextureLoadManager_Get().Update();
     Flush();
     if (Run_GetDrawEnabled()) {
         Run_DrawRoom();
@@ -1144,8 +1155,6 @@ void RunFrameGuarded(void* ctx)
     }
     Start_Frame();
     const int64_t workStart = Timing_GetMicroseconds();
-    // Queued texture loads advance once a frame, before anything is drawn.
-    TextureLoadManager_Get().Update();
     DoAStep();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());

@@ -373,6 +373,76 @@ TEST_P(GLDeviceTest, DepthTestUsesZeroToOneDepth) {
   EXPECT_PIXEL(px, 5, 57, 0, 0, 255, 255);
 }
 
+// Depth reads as words with the depth in the low 24 bits and the stencil in the high 8 (the
+// runner's layout), and writes in the same layout land where the depth test sees them.
+TEST_P(GLDeviceTest, DepthStencilReadsAndWritesInTheRunnersWordLayout) {
+  m_ctx->ClearDepthStencil(m_dsv, true, true, 0.5f, 0x5A);
+  std::vector<uint32_t> words(W * H);
+  ASSERT_EQ(m_ctx->ReadTexture(m_depthTex, 0, 0, W, H, words.data()), GPU_OK);
+  const uint32_t half = uint32_t(std::lround(0.5 * 16777215.0));
+  EXPECT_NEAR(double(words[0] & 0xFFFFFF), double(half), 1.0);
+  EXPECT_EQ(words[0] >> 24, 0x5Au);
+  // The left half of the buffer written at depth 0.25 (stencil kept): a draw at 0.4 with Less
+  // passes on the right only.
+  const uint32_t quarter = uint32_t(0.25 * 16777215.0);
+  std::vector<uint32_t> left(32 * H, 0x5A000000u | quarter);
+  GpuRect box{0, 0, 32, H};
+  m_ctx->UpdateTexture(m_depthTex, 0, &box, left.data(), 32 * 4);
+  ASSERT_EQ(m_ctx->ReadTexture(m_depthTex, 10, 3, 1, 1, words.data()), GPU_OK);
+  EXPECT_EQ(words[0], 0x5A000000u | quarter);
+  GpuDepthStencilDesc d;
+  d.depthEnable = true;
+  d.depthWrite = false;
+  SetStates(GpuBlendDesc{}, d, NoCull());
+  Rect(0, 0, W, H, Rgba(255, 0, 0, 255), 0.4f);
+  auto px = Read();
+  EXPECT_PIXEL(px, 10, 10, 0, 0, 0, 255);
+  EXPECT_PIXEL(px, 50, 10, 255, 0, 0, 255);
+}
+
+// Every colour format a render target can have reads back in its own texel layout.
+TEST_P(GLDeviceTest, ColourFormatsReadBackInTheirOwnLayout) {
+  struct Case {
+    EGpuFormat format;
+    std::vector<uint8_t> texel;  // one texel as uploaded and expected back
+  };
+  auto f32 = [](std::initializer_list<float> v) {
+    std::vector<uint8_t> b(v.size() * 4);
+    memcpy(b.data(), std::data(v), b.size());
+    return b;
+  };
+  const std::vector<Case> cases = {
+      {EGpuFormat::R8, {200}},
+      {EGpuFormat::RG8, {10, 250}},
+      {EGpuFormat::BGRA4, {0x21, 0x43}},
+      {EGpuFormat::R16F, {0x00, 0x3C}},  // 1.0 as a half
+      {EGpuFormat::R32F, f32({0.375f})},
+      {EGpuFormat::RGBA16F, {0x00, 0x38, 0x00, 0x3C, 0x00, 0x00, 0x00, 0xBC}},  // 0.5, 1, 0, -1
+      {EGpuFormat::RGBA32F, f32({0.25f, -2.0f, 100.0f, 1.0f})},
+      {EGpuFormat::BGRA8, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.format));
+    GpuTextureDesc td;
+    td.width = 3;
+    td.height = 2;
+    td.format = c.format;
+    td.bindFlags = GPU_BIND_RENDER_TARGET | GPU_BIND_SHADER_RESOURCE;
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 6; ++i) texels.insert(texels.end(), c.texel.begin(), c.texel.end());
+    GpuSubresourceData init{texels.data(), uint32_t(3 * c.texel.size())};
+    IGpuTexture* tex = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(td, &init, &tex), GPU_OK);
+    std::vector<uint8_t> back(2 * c.texel.size(), 0xEE);
+    ASSERT_EQ(m_ctx->ReadTexture(tex, 1, 1, 2, 1, back.data()), GPU_OK);
+    std::vector<uint8_t> want = c.texel;
+    if (c.format == EGpuFormat::BGRA8) want = {3, 2, 1, 4};  // BGRA8 reads as RGBA bytes
+    want.insert(want.end(), want.begin(), want.end());
+    EXPECT_EQ(back, want);
+    tex->Release();
+  }
+}
+
 // Clockwise on the screen (y down) is front-facing on both clip-space paths.
 TEST_P(GLDeviceTest, ClockwiseOnScreenIsFrontFacing) {
   const uint32_t red = Rgba(255, 0, 0, 255);

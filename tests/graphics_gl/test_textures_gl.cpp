@@ -20,6 +20,9 @@
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
+#include "runner/graphics/TextureGroup.h"
+#include "runner/graphics/TextureLoadManager.h"
+#include "runner/file/FileResolve.h"
 #include "runner/graphics/GraphicsConsole.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/Texture.h"
@@ -338,27 +341,38 @@ std::vector<uint8_t> ReadSource(const char* name, uint32_t* w, uint32_t* h) {
 }
 
 // The demo's pages of every kind, drawn one to one without blending, show their source pictures:
-// exactly for the lossless kinds, within the loss of JPEG and of the block-compressed kinds.
+// exactly for the lossless kinds, within the loss of JPEG and of the block-compressed kinds. The
+// pages of its dynamic group (PNG, fioq, 2zoq, GIF and JPEG files beside the data file) are loaded
+// with their group and drawn in the third row.
 TEST_F(TexturesGL, ExamplePagesDrawAsTheirSources) {
   const std::string file = std::string(KZ_TEST_BINARY_DIR) + "/../examples/textures/data.win";
   ASSERT_TRUE(DataFile_ReadGameFile(file.c_str())) << "build the textures_data target first";
   ASSERT_TRUE(Code_Load(DataImage_Start(), DataImage_Size()));
   ASSERT_TRUE(LoadGameData());
-  ASSERT_EQ(Texture_GetTXTRCount(), 11);
+  ASSERT_EQ(Texture_GetTXTRCount(), 16);
+  File_SetRoots((std::string(KZ_TEST_BINARY_DIR) + "/../examples/textures/").c_str(), nullptr);
+  int32_t group = -1;
+  ASSERT_NE(TextureGroup_Find("tg_dynamic", &group), nullptr);
+  ASSERT_TRUE(TextureLoadManager_Get().LoadGroup(group, true, false));
+  File_SetRoots(nullptr, nullptr);
   struct Page {
     const char* source;
     int meanTolerance;  // 0: every channel exact
-  } const pages[10] = {{"page_png.png", 0},     {"page_gif.png", 0},     {"page_jpeg.png", 4},
+  } const pages[15] = {{"page_png.png", 0},     {"page_gif.png", 0},     {"page_jpeg.png", 4},
                        {"page_qoi.png", 0},     {"page_qoi_bz2.png", 0}, {"page_raw.png", 0},
                        {"page_raw.png", -1},    {"page_dds.png", 12},    {"page_dds.png", 12},
-                       {"page_dds.png", 8}};
+                       {"page_dds.png", 8},     {"page_png.png", 0},     {"page_qoi.png", 0},
+                       {"page_qoi_bz2.png", 0}, {"page_gif.png", 0},     {"page_jpeg.png", 4}};
+  // TXTR entry of each drawn page: the ten pages, then the group's five (entry 10 is the fallback).
+  auto entryOf = [](int i) { return i < 10 ? i : i + 1; };
   g_RenderStateManager.SetTexFilterAll(false);
   g_RenderStateManager.SetState(RS_ALPHABLENDENABLE, 0);
-  for (int i = 0; i < 10; ++i) Texture_DrawSimple(Texture_IndexOfTXTREntry(i), float(64 * (i % 5)), float(64 * (i / 5)));
-  Texture_DrawSimple(Texture_IndexOfTXTREntry(10), 0, 128);  // the fallback image
+  for (int i = 0; i < 15; ++i)
+    Texture_DrawSimple(Texture_IndexOfTXTREntry(entryOf(i)), float(64 * (i % 5)), float(64 * (i / 5)));
+  Texture_DrawSimple(Texture_IndexOfTXTREntry(10), 304, 192);  // the fallback image, its top half
   g_RenderStateManager.SetState(RS_ALPHABLENDENABLE, 1);
   Read("example_pages");
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 15; ++i) {
     SCOPED_TRACE(pages[i].source + std::string(" as TXTR entry ") + std::to_string(i));
     uint32_t w = 0, h = 0;
     const std::vector<uint8_t> src = ReadSource(pages[i].source, &w, &h);
@@ -372,7 +386,7 @@ TEST_F(TexturesGL, ExamplePagesDrawAsTheirSources) {
         uint8_t want[4] = {s[0], s[1], s[2], s[3]};
         if (pages[i].meanTolerance < 0)
           for (uint8_t& c : want) c = uint8_t((c >> 4) * 17);  // rgba4
-        if (i == 1 && s[3] < 128) {
+        if ((i == 1 || i == 13) && s[3] < 128) {
           // Transparent GIF texels: alpha 0, their colour bled from opaque neighbours.
           exactMisses += d[3] != 0;
           continue;

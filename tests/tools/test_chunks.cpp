@@ -106,7 +106,7 @@ CGame MakeGame(int version = 17) {
   tex.width = 2;
   tex.height = 3;
   tex.count = 1;
-  g.textures = {tex, STexture{{}, 64, 32, 1, 0, 2}};
+  g.textures = {tex, STexture{{}, 64, 32, 1, 0, 2, {}}};
   g.pageEntries = {{0, 0, 2, 3, 0, 0, 2, 3, 2, 3, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}};
   SSprite sp;
   sp.name = "spr";

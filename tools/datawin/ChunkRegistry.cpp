@@ -21,10 +21,10 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"ACRV", Chunk_WriteACRV, Chunk_HasACRV},
       {"TAGS", Chunk_WriteTAGS, Chunk_HasTAGS},
       {"ROOM", Chunk_WriteROOM}, {"EMBI", Chunk_WriteEMBI, Chunk_HasEMBI},
-      {"TPAG", Chunk_WriteTPAG}, {"CODE", Chunk_WriteCODE},
+      {"TPAG", Chunk_WriteTPAG}, {"TGIN", Chunk_WriteTGIN, Chunk_HasTGIN}, {"CODE", Chunk_WriteCODE},
       {"LINE", Chunk_WriteLINE, Chunk_HasLINE}, {"VARI", Chunk_WriteVARI},
       {"FUNC", Chunk_WriteFUNC}, {"STRG", Chunk_WriteSTRG}, {"TXTR", Chunk_WriteTXTR},
-      {"AUDO", Chunk_WriteAUDO, Chunk_HasAUDO},
+      {"AUDO", Chunk_WriteAUDO, Chunk_HasAUDO}, {"FEDS", Chunk_WriteFEDS, Chunk_HasFEDS},
       {"PSEM", Chunk_WritePSEM, Chunk_HasParticles}, {"PSYS", Chunk_WritePSYS, Chunk_HasParticles},
   };
   return table;

@@ -28,6 +28,11 @@ void Chunk_WriteSTRG(CChunkContext& ctx);
 void Chunk_WriteTXTR(CChunkContext& ctx);
 void Chunk_WriteEMBI(CChunkContext& ctx);
 bool Chunk_HasEMBI(const CGame& game);
+// TGIN (texture groups) and FEDS (effect descriptions), ChunksTextures.cpp.
+void Chunk_WriteTGIN(CChunkContext& ctx);
+bool Chunk_HasTGIN(const CGame& game);
+void Chunk_WriteFEDS(CChunkContext& ctx);
+bool Chunk_HasFEDS(const CGame& game);
 // Optional chunks (ChunksTags.cpp): written only when the description has them.
 void Chunk_WriteTAGS(CChunkContext& ctx);
 bool Chunk_HasTAGS(const CGame& game);

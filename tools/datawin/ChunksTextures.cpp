@@ -1,5 +1,6 @@
 // Writers of SPRT (sprite records), TPAG (texture page entries), TXTR (textures with their
-// embedded image files) and EMBI (named embedded images).
+// embedded image files), EMBI (named embedded images), TGIN (texture groups) and FEDS (effect
+// descriptions).
 #include "tools/datawin/ChunkWriters.h"
 
 namespace kztools {
@@ -125,6 +126,56 @@ void Chunk_WriteEMBI(CChunkContext& ctx) {
   for (const SEmbeddedImage& e : ctx.game.embeddedImages) {
     ctx.Name(e.name);
     out.OffsetTo(ctx.pageEntryLabels[static_cast<size_t>(e.entry)]);
+  }
+}
+
+bool Chunk_HasTGIN(const CGame& game) { return !game.textureGroups.empty(); }
+
+// Version 1, the count, the record offsets; each record: the offsets of its name, directory and
+// extension texts (0 for none), its type, and the offsets of its texture, sprite, font and tileset
+// lists (each a count and the ids).
+void Chunk_WriteTGIN(CChunkContext& ctx) {
+  CByteBuffer& out = ctx.out;
+  const auto& groups = ctx.game.textureGroups;
+  out.U32(1);
+  auto labels = Chunk_WriteOffsetList(ctx, groups.size());
+  auto text = [&](const std::optional<std::string>& t) {
+    if (t) ctx.Name(*t);
+    else out.U32(0);
+  };
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const STextureGroup& g = groups[i];
+    out.BindHere(labels[i]);
+    ctx.Name(g.name);
+    text(g.directory);
+    text(g.extension);
+    out.I32(g.type);
+    LabelId lists[4];
+    for (LabelId& l : lists) {
+      l = out.NewLabel();
+      out.OffsetTo(l);
+    }
+    const std::vector<int32_t>* values[4] = {&g.textures, &g.sprites, &g.fonts, &g.tilesets};
+    for (int k = 0; k < 4; ++k) {
+      out.BindHere(lists[k]);
+      out.U32(static_cast<uint32_t>(values[k]->size()));
+      for (int32_t v : *values[k]) out.I32(v);
+    }
+  }
+}
+
+bool Chunk_HasFEDS(const CGame& game) { return !game.effects.empty(); }
+
+// A word the runner does not read, the count, the entry offsets; each entry: the offsets of the
+// effect's name and of its description text.
+void Chunk_WriteFEDS(CChunkContext& ctx) {
+  CByteBuffer& out = ctx.out;
+  out.U32(1);
+  auto labels = Chunk_WriteOffsetList(ctx, ctx.game.effects.size());
+  for (size_t i = 0; i < ctx.game.effects.size(); ++i) {
+    out.BindHere(labels[i]);
+    ctx.Name(ctx.game.effects[i].name);
+    ctx.Name(ctx.game.effects[i].description);
   }
 }
 

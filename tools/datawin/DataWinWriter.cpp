@@ -281,6 +281,26 @@ std::vector<uint8_t> DataWin_BuildDebugFile(const CGame& game) {
   return std::move(out.Bytes());
 }
 
+std::vector<SPageFile> DataWin_BuildPageFiles(const CGame& game) {
+  std::vector<SPageFile> files;
+  for (size_t i = 0; i < game.textures.size(); ++i) {
+    const STexture& t = game.textures[i];
+    if (t.pageFile.empty()) continue;
+    const STextureGroup* group = nullptr;
+    for (const STextureGroup& g : game.textureGroups)
+      if (!group && std::find(g.textures.begin(), g.textures.end(), int32_t(i)) != g.textures.end()) group = &g;
+    std::string name;
+    if (group) {
+      const std::string base = group->name + "_" + std::to_string(t.group) + group->extension.value_or("");
+      name = (group->directory && !group->directory->empty()) ? *group->directory + "/" + base : base;
+    } else {
+      name = "texture_" + std::to_string(i) + ".kztex";
+    }
+    files.push_back({name, t.pageFile});
+  }
+  return files;
+}
+
 std::string DataWin_BuildOptionsIni(const CGame& game) {
   std::string text;
   for (const auto& [section, keys] : game.optionsIni) {

@@ -98,6 +98,15 @@ std::vector<uint8_t> DataWin_BuildOrThrow(const CGame& game, const SWriteOptions
 
 // The debug-information file (".kzdebug"): DBGI with one source text per code entry, SCPT, INST.
 std::vector<uint8_t> DataWin_BuildDebugFile(const CGame& game);
+// The page files of external textures that carry one, each named as the runner looks for it
+// beside the data file: "<directory>/<group>_<n><extension>" (or "<group>_<n><extension>" without a
+// directory) for a texture of a group (the first that lists it; n is its file number), else
+// "texture_<i>.kztex" for TXTR entry i.
+struct SPageFile {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+std::vector<SPageFile> DataWin_BuildPageFiles(const CGame& game);
 // options.ini text from game.optionsIni (empty text when there is none).
 std::string DataWin_BuildOptionsIni(const CGame& game);
 

@@ -254,7 +254,26 @@ struct STexture {
   uint32_t width = 0, height = 0;
   uint32_t flags = 0;
   uint32_t count = 0;  // per-texture count (mip levels)
-  uint32_t group = 0;
+  uint32_t group = 0;  // the page's file number within its texture group
+  // An external page's encoded file, written beside the data file under its group's file name
+  // (empty: none is written).
+  std::vector<uint8_t> pageFile;
+};
+
+// A texture group (TGIN). Null texts are written as offset 0.
+struct STextureGroup {
+  std::string name;
+  std::optional<std::string> directory;
+  std::optional<std::string> extension;
+  int32_t type = 0;  // 0 Default, 1 dynamic
+  std::vector<int32_t> textures;  // texture indices (TXTR entries)
+  std::vector<int32_t> sprites, fonts, tilesets;
+};
+
+// A filter or effect description (FEDS): the effect's name and its JSON text.
+struct SEffectDesc {
+  std::string name;
+  std::string description;
 };
 
 struct SPageEntry {
@@ -453,6 +472,8 @@ struct CGame {
   std::vector<STexture> textures;
   std::vector<SPageEntry> pageEntries;
   std::vector<SEmbeddedImage> embeddedImages;  // EMBI is written only when there are some
+  std::vector<STextureGroup> textureGroups;    // TGIN is written only when there are some
+  std::vector<SEffectDesc> effects;            // FEDS is written only when there are some
   std::vector<SSprite> sprites;
   std::vector<SExtensionPackage> extensions;  // EXTN is written only when there are packages
   // options.ini beside the data file: section -> ordered key/value pairs; empty means none.

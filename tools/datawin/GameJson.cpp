@@ -172,7 +172,8 @@ class CLoader {
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
                "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
                "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders",
-               "fonts", "sdf_shaders", "particle_emitters", "particle_systems"});
+               "fonts", "sdf_shaders", "particle_emitters", "particle_systems",
+               "texture_groups", "effects"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -208,6 +209,10 @@ class CLoader {
       for (size_t i = 0; i < s->Size(); ++i) EmbeddedImage(s->At(i));
     if (auto s = root.Get("sprites"))
       for (size_t i = 0; i < s->Size(); ++i) Sprite(s->At(i));
+    if (auto s = root.Get("texture_groups"))
+      for (size_t i = 0; i < s->Size(); ++i) TextureGroup(s->At(i));
+    if (auto s = root.Get("effects"))
+      for (size_t i = 0; i < s->Size(); ++i) Effect(s->At(i));
     if (auto s = root.Get("scripts")) Scripts(*s);
     if (auto s = root.Get("global_scripts"))
       for (size_t i = 0; i < s->Size(); ++i) GlobalScript(s->At(i), "vxl_GlobalScript_", m_game.globalScripts);
@@ -569,12 +574,20 @@ class CLoader {
       t.width = static_cast<uint32_t>(sz[0]);
       t.height = static_cast<uint32_t>(sz[1]);
     }
-    if (n.Bool("external", false)) {
+    // An external page with a "file" has that file encoded as its page file, written beside the
+    // data file; without one only its declared size is known.
+    const bool external = n.Bool("external", false);
+    if (external && !n.Get("file")) {
       if (!n.Get("size")) n.Fail("an external texture needs a \"size\"");
       t.count = mips;
       m_game.textures.push_back(std::move(t));
       return;
     }
+    auto toPageFile = [external](STexture& tex) {
+      if (!external) return;
+      tex.pageFile = std::move(tex.image);
+      tex.image.clear();
+    };
     auto fileNode = n.Get("file");
     if (!fileNode) n.Fail("a texture needs a \"file\" (or \"external\": true)");
     const std::string path = Resolve(fileNode->AsString());
@@ -587,6 +600,11 @@ class CLoader {
       if (!Png_DecodeRGBA(file, image.rgba, image.width, image.height, ignored)) image = SImageRGBA();
       t.image = std::move(file);
       t.count = mips;
+      if (external && image.width) {
+        t.width = image.width;
+        t.height = image.height;
+      }
+      toPageFile(t);
       m_game.textures.push_back(std::move(t));
       m_images.resize(m_game.textures.size());
       m_images.back() = std::move(image);
@@ -625,7 +643,46 @@ class CLoader {
       n.Get("kind")->Fail("unknown texture kind \"" + kind + "\" (png, file, gif, jpeg, fioq, 2zoq, raw, raw4, dds-bc1, dds-bc3, dds-bc7)");
     }
     if ((kind == "fioq" || kind == "2zoq") && (w > 65535 || h > 65535)) n.Fail("too large for a QOI-type page");
+    toPageFile(t);
     m_game.textures.push_back(std::move(t));
+  }
+
+  // A texture group: its type ("default" 0, "dynamic" 1), the folder and extension of its page
+  // files, and its lists (textures and sprites by name or index, fonts and tilesets by index).
+  void TextureGroup(const CNode& n) {
+    n.Keys({"name", "type", "directory", "extension", "textures", "sprites", "fonts", "tilesets"});
+    STextureGroup g;
+    auto nameNode = n.Get("name");
+    if (!nameNode) n.Fail("a texture group needs a \"name\"");
+    g.name = nameNode->AsString();
+    const std::string type = n.Str("type", "default");
+    if (type == "default") g.type = 0;
+    else if (type == "dynamic") g.type = 1;
+    else n.Get("type")->Fail("unknown texture group type \"" + type + "\" (default, dynamic)");
+    if (auto d = n.Get("directory")) g.directory = d->AsString();
+    if (auto e = n.Get("extension")) g.extension = e->AsString();
+    if (auto l = n.Get("textures"))
+      for (size_t i = 0; i < l->Size(); ++i) g.textures.push_back(Lookup(m_textures, l->At(i), "texture"));
+    if (auto l = n.Get("sprites"))
+      for (size_t i = 0; i < l->Size(); ++i) g.sprites.push_back(Lookup(m_sprites, l->At(i), "sprite"));
+    if (auto l = n.Get("fonts"))
+      for (size_t i = 0; i < l->Size(); ++i) g.fonts.push_back(static_cast<int32_t>(l->At(i).AsInt(0, INT32_MAX)));
+    if (auto l = n.Get("tilesets"))
+      for (size_t i = 0; i < l->Size(); ++i) g.tilesets.push_back(static_cast<int32_t>(l->At(i).AsInt(0, INT32_MAX)));
+    m_game.textureGroups.push_back(std::move(g));
+  }
+
+  // An effect description: its name and its JSON (an object, written as text, or a text as it is).
+  void Effect(const CNode& n) {
+    n.Keys({"name", "description"});
+    SEffectDesc e;
+    auto nameNode = n.Get("name");
+    if (!nameNode) n.Fail("an effect needs a \"name\"");
+    e.name = nameNode->AsString();
+    auto d = n.Get("description");
+    if (!d) n.Fail("an effect needs a \"description\"");
+    e.description = d->IsString() ? d->AsString() : json_object_to_json_string_ext(d->Obj(), JSON_C_TO_STRING_PLAIN);
+    m_game.effects.push_back(std::move(e));
   }
 
   // A texture page entry: the source rectangle on its texture, where the trimmed image sits in the

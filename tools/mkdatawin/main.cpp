@@ -6,8 +6,10 @@
 // (files the build generates, such as Ogg sounds).
 //
 // Exit codes: 0 written; 1 the description is wrong (bad JSON, bad reference, assembly error);
-// 2 bad command line; 3 an output file could not be written.
+// 2 bad command line; 3 an output file could not be written. Page files of dynamic texture groups
+// are written beside the output.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -103,6 +105,20 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> dbg = kztools::DataWin_BuildDebugFile(game);
     if (!WriteFile(DebugPath(output), dbg.data(), dbg.size())) {
       std::fprintf(stderr, "mkdatawin: cannot write %s\n", DebugPath(output).c_str());
+      return 3;
+    }
+  }
+  // Pages of dynamic texture groups go beside the data file, in their groups' folders.
+  for (const kztools::SPageFile& page : kztools::DataWin_BuildPageFiles(game)) {
+    if (page.name.empty() || page.name[0] == '/' || page.name.find("..") != std::string::npos) {
+      std::fprintf(stderr, "%s: the page file name %s leaves the data file's folder\n", input.c_str(), page.name.c_str());
+      return 1;
+    }
+    const std::string path = DirOf(output) + "/" + page.name;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (!WriteFile(path, page.bytes.data(), page.bytes.size())) {
+      std::fprintf(stderr, "mkdatawin: cannot write %s\n", path.c_str());
       return 3;
     }
   }
