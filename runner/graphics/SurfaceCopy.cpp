@@ -14,6 +14,7 @@
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/GraphicsConsole.h"
+#include "runner/graphics/GifRecorder.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/Texture.h"
 #include "runner/graphics/VertexBuilder.h"
@@ -249,6 +250,24 @@ bool WriteDepth(int32_t surface, const uint8_t* bytes, size_t length) {
   return Graphics_WriteDepthTexture(values.data(), values.size(), t);
 }
 
+// GIF frames: rgba8 surfaces read whole, top row first, red in the low byte (the texel order of
+// rgba8unorm on a little-endian machine).
+const char* GifFormatName(int32_t surface) {
+  return Surface_Exists(surface) ? Surface_GetFormatName(Surface_GetFormat(surface)) : nullptr;
+}
+
+bool GifSize(int32_t surface, int32_t* width, int32_t* height) {
+  GPUTexture* t = SurfaceTexture(surface, false);
+  if (!t) return false;
+  *width = t->width;
+  *height = t->height;
+  return true;
+}
+
+bool GifRead(int32_t surface, uint32_t* pixels, size_t count) {
+  return ReadColour(surface, reinterpret_cast<uint8_t*>(pixels), count * sizeof(uint32_t));
+}
+
 }  // namespace
 
 // Installed with the first surface (without one there is nothing to read) and kept for the run;
@@ -263,5 +282,11 @@ void Surface_InstallServices() {
   s.writeColour = WriteColour;
   s.writeDepth = WriteDepth;
   Buffer_SetSurfaceServices(&s);
+  GifSurfaceSource gif;
+  gif.exists = Surface_Exists;
+  gif.formatName = GifFormatName;
+  gif.size = GifSize;
+  gif.read = GifRead;
+  Gif_SetSurfaceSource(&gif);
   Graphics_AddDeviceHooks({Surface_FreeAll, nullptr});
 }

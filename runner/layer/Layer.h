@@ -309,6 +309,10 @@ struct CLayer {
 
 // Stores a layer's effect value with the proxy rule of the script setters (no check).
 void Layer_SetFX(CLayer* layer, const RValue* value);
+// The room layers as the effects manager sees them, and handing them to it (start-up).
+class IEffectLayers;
+IEffectLayers* Layer_EffectLayers();
+void Layer_InstallEffectLayers();
 
 // Lets the collector see the object values a layer holds (its scripts and effect). A permanent
 // root while its layer lives; detached, it is left to the collector.

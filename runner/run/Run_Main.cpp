@@ -61,6 +61,7 @@
 #include "runner/shader/Shader.h"
 #include "runner/graphics/Texture.h"
 #include "runner/effect/Effects.h"
+#include "runner/layer/Layer.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/TexturePageEntry.h"
@@ -421,6 +422,7 @@ bool Runner_PreInit()
     // Dynamic texture groups and layer effects join the game's start, end and shutdown.
     TextureGroup_InstallModule();
     Effects_InstallModule();
+    Layer_InstallEffectLayers();
     Collision_InstallInstanceServices();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });

@@ -1,8 +1,14 @@
 // The layer manager: layer order, element order, dynamic layers made and moved as instances change
 // depth (applied by the settling step), the element cache, the room start pass, parked layers, and
 // Destroy events that remove their own layer or a neighbour while a layer is being emptied.
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/effect/EffectLayers.h"
 #include "runner/instance/Command_Instances.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/Run.h"
+#include "runner/value/ValueConvert.h"
 #include "tests/layer/LayerFixture.h"
 
 using namespace layertest;
@@ -284,3 +290,60 @@ TEST_F(LayerManagerTest, DestroyEventsMayRemoveTheirLayerOrANeighbour)
 }
 
 }  // namespace
+
+// The effects manager sees every room record, the current room, the layers in layer order with the
+// effect the room data gave them, and keeps its effect layers in the room's set.
+TEST_F(LayerManagerTest, EffectsManagerSeesTheRoomLayers)
+{
+    CRoom* r = EnterRoom();
+    CLayer* plain = Layer(r, 10, "plain");
+    CLayer* fx = Layer(r, 5, "fx");
+    fx->effectInfo = new LayerEffectInfo();
+    fx->effectInfo->type = strdup("filter_tint");
+    fx->effectInfo->paramCount = 1;
+    fx->effectInfo->params = new LayerEffectParam[1];
+    fx->effectInfo->params[0].name = strdup("amount");
+    fx->effectInfo->params[0].kind = 1;
+    fx->effectInfo->params[0].count = 1;
+    float* amount = static_cast<float*>(malloc(sizeof(float)));  // the record frees it with free()
+    *amount = 0.5f;
+    fx->effectInfo->params[0].values = amount;
+    fx->effectInfo->singleLayerOnly = false;
+    fx->visible = false;
+
+    IEffectLayers* layers = Layer_EffectLayers();
+    std::vector<void*> rooms;
+    layers->ForEachRoom([&](void* room) { rooms.push_back(room); });
+    EXPECT_EQ(rooms, (std::vector<void*>{Room_GetByIndex(0), Room_GetByIndex(1)}));
+    EXPECT_EQ(layers->CurrentRoom(), g_RunRoom);
+
+    std::vector<std::string> seen;
+    layers->ForEachLayer(r, [&](const EffectLayerView& v) {
+        seen.push_back(v.name);
+        if (v.layer == plain) EXPECT_EQ(v.description, nullptr);
+        if (v.layer != fx) return;
+        EXPECT_FALSE(v.visible);
+        ASSERT_NE(v.description, nullptr);
+        EXPECT_STREQ(v.description->effect, "filter_tint");
+        ASSERT_EQ(v.description->paramCount, 1);
+        EXPECT_STREQ(v.description->params[0].name, "amount");
+        EXPECT_EQ(static_cast<const float*>(v.description->params[0].values)[0], 0.5f);
+        EXPECT_FALSE(v.description->singleLayer);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"fx", "plain"}));
+
+    RValue seven;
+    RValue_InitReal(&seven, 7);
+    layers->SetEffect(fx, &seven);
+    EXPECT_EQ(RValue_AsReal(layers->GetEffect(fx)), 7);
+    fx->effectToBeEnabled = false;
+    EXPECT_FALSE(layers->UpdateEffectEnabled(fx));
+    EXPECT_FALSE(fx->effectEnabled);
+
+    layers->AddEffectLayer(r, fx);
+    layers->AddEffectLayer(r, fx);
+    ASSERT_EQ(r->fxCount, 1);
+    EXPECT_EQ(r->fxLayers[0], fx->id);
+    layers->ClearEffectLayers(r);
+    EXPECT_EQ(r->fxCount, 0);
+}
