@@ -295,6 +295,7 @@ TEST_F(LayerManagerTest, DestroyEventsMayRemoveTheirLayerOrANeighbour)
 // effect the room data gave them, and keeps its effect layers in the room's set.
 TEST_F(LayerManagerTest, EffectsManagerSeesTheRoomLayers)
 {
+    Load(Game());
     CRoom* r = EnterRoom();
     CLayer* plain = Layer(r, 10, "plain");
     CLayer* fx = Layer(r, 5, "fx");
@@ -314,13 +315,17 @@ TEST_F(LayerManagerTest, EffectsManagerSeesTheRoomLayers)
     IEffectLayers* layers = Layer_EffectLayers();
     std::vector<void*> rooms;
     layers->ForEachRoom([&](void* room) { rooms.push_back(room); });
+    ASSERT_EQ(Room_GetCount(), 2);
+    EXPECT_NE(Room_GetByIndex(0), nullptr);
     EXPECT_EQ(rooms, (std::vector<void*>{Room_GetByIndex(0), Room_GetByIndex(1)}));
     EXPECT_EQ(layers->CurrentRoom(), g_RunRoom);
 
     std::vector<std::string> seen;
     layers->ForEachLayer(r, [&](const EffectLayerView& v) {
         seen.push_back(v.name);
-        if (v.layer == plain) EXPECT_EQ(v.description, nullptr);
+        if (v.layer == plain) {
+            EXPECT_EQ(v.description, nullptr);
+        }
         if (v.layer != fx) return;
         EXPECT_FALSE(v.visible);
         ASSERT_NE(v.description, nullptr);

@@ -209,7 +209,9 @@ TEST_F(AudioStructTest, EQChildrenWithAndWithoutAnInitStruct)
         AudioEffectStruct* c = Child(plain, r.child);
         ASSERT_NE(c, nullptr) << r.child;
         EXPECT_EQ(c->params[1], r.frequency) << r.child;
-        if (r.gain == r.gain) EXPECT_NEAR(c->params[3], r.gain, 1e-12) << r.child;
+        if (r.gain == r.gain) {
+            EXPECT_NEAR(c->params[3], r.gain, 1e-12) << r.child;
+        }
     }
     EXPECT_EQ(Param(Child(plain, "locut"), "q"), 1);
     EXPECT_EQ(Param(Child(plain, "hicut"), "q"), 1);
