@@ -27,10 +27,12 @@ if(KZ_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
-# The built-in tables register their rows with one fold expression per table (runner/function/
-# FunctionTable.h); clang's default nesting limit (256) is below the largest table.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fbracket-depth=1024>)
+# The plain build's debug information stays in one .dwo file per object instead of being copied
+# into every test and benchmark executable (each links the whole runtime): the build tree shrinks
+# from about 5 GB to a fraction of it and links get faster. gdb reads the .dwo files. The sanitizer
+# builds keep it inline: their runtime reads file and line from the executable alone.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT (KZ_SANITIZE OR KZ_TSAN OR KZ_FUZZ))
+  add_compile_options(-gsplit-dwarf)
 endif()
 if(KZ_PLAIN_MALLOC OR KZ_SANITIZE OR KZ_TSAN OR KZ_FUZZ)
   add_compile_definitions(KZ_PLAIN_MALLOC=1)
