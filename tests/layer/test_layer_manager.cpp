@@ -295,6 +295,7 @@ TEST_F(LayerManagerTest, DestroyEventsMayRemoveTheirLayerOrANeighbour)
 // effect the room data gave them, and keeps its effect layers in the room's set.
 TEST_F(LayerManagerTest, EffectsManagerSeesTheRoomLayers)
 {
+    Load(Game());
     CRoom* r = EnterRoom();
     CLayer* plain = Layer(r, 10, "plain");
     CLayer* fx = Layer(r, 5, "fx");
