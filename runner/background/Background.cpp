@@ -271,6 +271,24 @@ void Background_InstallModule()
 
 // ---- drawing --------------------------------------------------------------------------------------------
 
+void Tileset_VisibleRange(const float cull[4], float x, float y, int32_t tw, int32_t th, int32_t w, int32_t h,
+                          bool culling, int32_t out[4])
+{
+    out[0] = out[1] = 0;
+    out[2] = w;
+    out[3] = h;
+    if (!culling || tw <= 0 || th <= 0) return;
+    const int32_t ix = (int32_t)x, iy = (int32_t)y;
+    auto cell = [](float v, int32_t size) {
+        const double d = double(v) / double(size);
+        return d < -2e9 ? INT32_MIN : (d > 2e9 ? INT32_MAX : (int32_t)d);
+    };
+    out[0] = std::clamp(cell(cull[0] - float(ix), tw), 0, w);
+    out[1] = std::clamp(cell(cull[1] - float(iy), th), 0, h);
+    out[2] = std::clamp(cell(cull[2] - float(ix) + float(tw), tw), 0, w);
+    out[3] = std::clamp(cell(cull[3] - float(iy) + float(th), th), 0, h);
+}
+
 int64_t Tileset_GetEmittedTiles() { return s_emitted; }
 void Tileset_ResetEmittedTiles() { s_emitted = 0; }
 
@@ -297,14 +315,9 @@ void Tileset_DrawTilemap(const float cull[4], const CLayerTilemapElement* map, f
             }
         return;
     }
-    int32_t c0 = 0, r0 = 0, c1 = map->width, r1 = map->height;
-    if (GR_Draw_GetSpriteCull()) {
-        const int32_t ix = (int32_t)x, iy = (int32_t)y;
-        c0 = std::max(0, (int32_t)((cull[0] - float(ix)) / float(tw)));
-        c1 = std::min(map->width, (int32_t)((cull[2] - float(ix) + float(tw)) / float(tw)));
-        r0 = std::max(0, (int32_t)((cull[1] - float(iy)) / float(th)));
-        r1 = std::min(map->height, (int32_t)((cull[3] - float(iy) + float(th)) / float(th)));
-    }
+    int32_t range[4];
+    Tileset_VisibleRange(cull, x, y, tw, th, map->width, map->height, GR_Draw_GetSpriteCull(), range);
+    const int32_t c0 = range[0], r0 = range[1], c1 = range[2], r1 = range[3];
     if (c1 <= c0 || r1 <= r0) return;
     uint32_t col4[4];
     GR_Draw_Quad_Colors(0xFFFFFF, 1.0, col4);

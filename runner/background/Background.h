@@ -68,6 +68,10 @@ void Background_InstallModule();
 void Tileset_DrawTilemap(const float cull[4], const CLayerTilemapElement* tilemap, float x, float y, float z);
 // One tile cell word at (x, y, z) in the current draw colour and alpha (draw_tile).
 void Tileset_DrawTile(const float cull[4], int32_t tileset, uint32_t cell, int32_t frame, float x, float y, float z);
+// The cells of a w x h map of tw x th tiles at (x, y) that a culling rectangle (left, top, right,
+// bottom) can show: first column, first row, end column, end row (the whole map without culling).
+void Tileset_VisibleRange(const float cull[4], float x, float y, int32_t tw, int32_t th, int32_t w, int32_t h,
+                          bool culling, int32_t out[4]);
 // Tiles emitted by tilemap drawing since the last reset (tests and benchmarks).
 int64_t Tileset_GetEmittedTiles();
 void Tileset_ResetEmittedTiles();
