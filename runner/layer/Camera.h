@@ -120,5 +120,7 @@ void CameraManager_Reset();
 void Camera_SetViewForTarget(float x, float y, float width, float height, float angle);
 // "%s :: invalid script reference" for values that cannot name a script.
 bool Camera_CheckScriptRef(const RValue* value, const char* function);
+// Registers the camera_ and view_ built-ins.
+void Camera_RegisterBuiltins();
 // Installs the camera services of the surface stack, the filters, the layer module and the window.
 void Camera_InstallServices();

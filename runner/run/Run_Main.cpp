@@ -483,6 +483,8 @@ void InitVXLFunctions()
             LayerManager::RegisterFunctions();   // after the platform rows
         }
     }
+    // The camera and view built-ins follow every group, so no other row moves.
+    Camera_RegisterBuiltins();
     KZ_DEBUG_PRINTF("Fini\n");
 }
 

@@ -10,6 +10,9 @@
 #include "runner/room/Room_Class.h"
 #include "runner/room/Room_View.h"
 #include "runner/value/Compare.h"
+#include "runner/code/Code_Function.h"
+#include "runner/gc/ScriptArray.h"
+#include "tests/function/BuiltinCall.h"
 #include "tests/instance/InstFixture.h"
 
 namespace {
@@ -225,6 +228,125 @@ TEST(GuiMatrices, ScaleOffsetsCullingAndTheWindowToGuiInverse)
     EXPECT_EQ(ox, -640.0f);
     EXPECT_EQ(oy, 10.0f - 360.0f);
     GUI_Settings() = GuiSettings();
+}
+
+}  // namespace
+
+namespace {
+
+class CameraBuiltinTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        Code_Function_Free();
+        Camera_RegisterBuiltins();
+        insttest::Log::Errors().clear();
+    }
+    std::string LastError() const
+    {
+        return insttest::Log::Errors().empty() ? std::string() : insttest::Log::Errors().back();
+    }
+    static double Num(const RValue& v) { return RValue_Kind(&v) == VALUE_REAL ? v.val : -999; }
+    static std::vector<double> Matrix(RValue v)
+    {
+        std::vector<double> out;
+        if (RValue_Kind(&v) != VALUE_ARRAY || !v.arr) return out;
+        for (int k = 0; k < Array_GetLength(v.arr); ++k) out.push_back(Array_GetItemAddress(v.arr, k)->val);
+        return out;
+    }
+};
+
+TEST_F(CameraBuiltinTest, CreateViewDefaultsGettersRebuildAndSettersMarkDirty)
+{
+    const int32_t id = (int32_t)Num(CallBuiltin("camera_create_view", {Real(0), Real(0), Real(640), Real(360)}));
+    CCamera* c = CameraManager::GetCamera(id);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Num(CallBuiltin("camera_get_view_speed_x", {Real(id)})), -1);
+    EXPECT_EQ(Num(CallBuiltin("camera_get_view_speed_y", {Real(id)})), -1);
+    EXPECT_EQ(Num(CallBuiltin("camera_get_view_border_x", {Real(id)})), 0);
+    EXPECT_EQ(Num(CallBuiltin("camera_get_view_target", {Real(id)})), -1);
+    CallBuiltin("camera_set_view_speed", {Real(id), Real(4), Real(5)});
+    EXPECT_FALSE(c->IsDirty());
+    CallBuiltin("camera_set_view_pos", {Real(id), Real(100), Real(50)});
+    EXPECT_TRUE(c->IsDirty());
+    std::vector<double> view = Matrix(CallBuiltin("camera_get_view_mat", {Real(id)}));
+    ASSERT_EQ(view.size(), 16u);
+    EXPECT_FLOAT_EQ(view[12], -(100 + 320));  // rebuilt around the new centre
+    EXPECT_FLOAT_EQ(view[13], -(50 + 180));
+    EXPECT_FALSE(c->IsDirty());
+    // An object index as target comes back as an instance reference holding it.
+    CallBuiltin("camera_set_view_target", {Real(id), Real(3)});
+    RValue target = CallBuiltin("camera_get_view_target", {Real(id)});
+    ASSERT_EQ(RValue_Kind(&target), VALUE_REF);
+    EXPECT_EQ(target.v64, (int64_t)((uint64_t)0x4000001 << 32 | 3));
+    // Missing cameras are silent.
+    EXPECT_EQ(Num(CallBuiltin("camera_get_view_x", {Real(999)})), -1);
+    EXPECT_TRUE(insttest::Log::Errors().empty());
+}
+
+TEST_F(CameraBuiltinTest, TheProjectionFedBackFlipsItsSecondColumnEachTime)
+{
+    const int32_t id = (int32_t)Num(CallBuiltin("camera_create_view", {Real(0), Real(0), Real(200), Real(100)}));
+    std::vector<double> first = Matrix(CallBuiltin("camera_get_proj_mat", {Real(id)}));
+    ASSERT_EQ(first.size(), 16u);
+    EXPECT_FLOAT_EQ(first[5], -2.0 / 100);  // what the renderer gets
+    EXPECT_FLOAT_EQ(first[0], 2.0 / 200);
+    std::vector<RValue> items;
+    for (double d : first) items.push_back(Real(d));
+    CallBuiltin("camera_set_proj_mat", {Real(id), ArrayOf(items)});
+    std::vector<double> second = Matrix(CallBuiltin("camera_get_proj_mat", {Real(id)}));
+    ASSERT_EQ(second.size(), 16u);
+    EXPECT_FLOAT_EQ(second[5], 2.0 / 100);
+    EXPECT_FLOAT_EQ(second[0], 2.0 / 200);
+}
+
+TEST_F(CameraBuiltinTest, ErrorTexts)
+{
+    const int32_t id = (int32_t)Num(CallBuiltin("camera_create", {}));
+    const struct {
+        const char* name;
+        std::vector<RValue> args;
+        const char* error;
+    } cases[] = {
+        {"camera_create", {Real(1)}, "camera_create() - doesn't take any arguments"},
+        {"camera_create_view", {Real(0), Real(0), Real(1)}, "camera_create_view() - must have at least 4 arguments"},
+        {"camera_get_view_x", {}, "camera_get_view_x() - wrong number of arguments"},
+        {"camera_set_view_pos", {Real(id), Real(1)}, "camera_set_view_pos() - wrong number of arguments"},
+        {"camera_copy_transforms", {Real(id), Real(id)},
+         "camera_copy_transforms() - source and destination cameras are the same"},
+        {"camera_copy_transforms", {Real(999), Real(id)}, "camera_copy_transforms() - camera to copy to doesn't exist"},
+        {"camera_copy_transforms", {Real(id), Real(999)},
+         "camera_copy_transforms() - camera to copy from doesn't exist"},
+        {"camera_set_view_mat", {Real(id), Real(3)}, "camera_set_view_mat() - array invalid (has it been created properly?)"},
+        {"camera_set_proj_mat", {Real(id), ArrayOf({Real(1)})}, "camera_set_proj_mat() - must be 16 entries in array"},
+    };
+    for (const auto& c : cases) {
+        insttest::Log::Errors().clear();
+        CallBuiltin(c.name, c.args);
+        EXPECT_EQ(LastError(), c.error) << c.name;
+    }
+}
+
+TEST_F(CameraBuiltinTest, ViewsOutsideTheEightReadViewZero)
+{
+    EXPECT_EQ(Num(CallBuiltin("view_get_xport", {Real(0)})), -1);  // no room
+    EXPECT_EQ(Num(CallBuiltin("view_get_camera", {Real(0)})), 0);
+    CRoom* room = EnterRoom();
+    room->views[0]->portX = 123;
+    room->views[0]->cameraId = 5;
+    EXPECT_EQ(Num(CallBuiltin("view_get_xport", {Real(9)})), 123);
+    EXPECT_EQ(Num(CallBuiltin("view_get_xport", {Real(-1)})), 123);
+    CallBuiltin("view_set_wport", {Real(2), Real(99.6)});
+    EXPECT_EQ(room->views[2]->portW, 100);
+    CallBuiltin("view_set_visible", {Real(3), Real(0.4)});
+    EXPECT_FALSE(room->views[3]->visible);
+    CallBuiltin("view_set_visible", {Real(3), Real(0.6)});
+    EXPECT_TRUE(room->views[3]->visible);
+    EXPECT_EQ(Num(CallBuiltin("view_get_camera", {Real(12)})), 5);
+    RValue surface = CallBuiltin("view_get_surface_id", {Real(1)});
+    ASSERT_EQ(RValue_Kind(&surface), VALUE_REF);
+    EXPECT_EQ((int32_t)(uint32_t)(uint64_t)surface.v64, -1);
 }
 
 }  // namespace
