@@ -7,6 +7,7 @@
 #include "runner/layer/Layer.h"
 #include "tests/instance/InstFixture.h"
 #include "tools/datawin/DataWinWriter.h"
+#include "tests/function/BuiltinCall.h"
 
 namespace {
 
@@ -145,6 +146,109 @@ TEST(TilemapRange, ViewOfAThousandSquareMap)
         Tileset_VisibleRange(c.cull, c.x, c.y, 32, 32, 1000, 1000, c.culling, r);
         EXPECT_EQ((std::vector<int32_t>(r, r + 4)), (std::vector<int32_t>(c.expect, c.expect + 4))) << c.what;
     }
+}
+
+}  // namespace
+
+#include "tests/layer/LayerFixture.h"
+
+namespace {
+
+double Num(const RValue& v) { return RValue_Kind(&v) == VALUE_REAL || RValue_Kind(&v) == VALUE_BOOL ? v.val : -999; }
+
+TEST(TileData, WordsAreComposedWithoutMasks)
+{
+    Code_Function_Free();
+    LayerManager::RegisterFunctions();
+    const struct {
+        const char* fn;
+        std::vector<double> args;
+        double expect;
+    } cases[] = {
+        {"tile_set_index", {0, 0x80005}, 0x80005},           // bit 19 of the index reaches the word
+        {"tile_get_index", {0x80005}, 5},                    // but is not part of the index
+        {"tile_set_mirror", {5, 0.5}, 5},                    // 0.5 is off
+        {"tile_set_mirror", {5, 0.51}, 0x10000005},          // above it is on
+        {"tile_set_flip", {0x20000005, 0}, 5},
+        {"tile_set_rotate", {-2147483648.0, 1}, -1073741824.0},  // bit 31 stays; the result is signed
+        {"tile_set_empty", {0x1234567}, 0x1200000},
+        {"tile_get_empty", {0x10000000}, 1},
+        {"tile_get_empty", {0x10000001}, 0},
+        {"tile_get_rotate", {0x40000000}, 1},
+        {"tile_get_mirror", {0x20000000}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<RValue> args;
+        for (double d : c.args) args.push_back(Real(d));
+        EXPECT_EQ(Num(CallBuiltin(c.fn, args)), c.expect) << c.fn;
+    }
+    Code_Function_Free();
+}
+
+class TilemapBuiltinTest : public layertest::LayerTest {
+protected:
+    CLayerTilemapElement* map = nullptr;
+    int32_t id = -1;
+    void Make(int32_t tiles)
+    {
+        kztools::CGame g;
+        kztools::STileset t;
+        t.name = "ts";
+        t.tileCount = tiles;
+        g.tilesets = {t};
+        Load(g);
+        CRoom* room = EnterRoom();
+        CLayer* l = Layer(room, 0, "tiles");
+        map = static_cast<CLayerTilemapElement*>(LayerManager::TakeElement(kLayerElementTilemap));
+        map->tileset_index = 0;
+        id = LayerManager::AddNewElement(room, l, map, false);
+        ASSERT_TRUE(LayerManager::ResizeTilemap(map, 4, 3));
+    }
+    void TearDown() override
+    {
+        Background_Clear();
+        Layer_SetGlobalTileMask(kTileDataMask);
+        LayerTest::TearDown();
+    }
+};
+
+TEST_F(TilemapBuiltinTest, SetChecksTheMaskedIndexAgainstTheTileSetAndStoresTheWordUnmasked)
+{
+    Make(10);
+    EXPECT_EQ(Num(CallBuiltin("tilemap_get_global_mask", {})), 2147483647.0);
+    EXPECT_EQ(Num(CallBuiltin("tilemap_set", {Real(id), Real(9), Real(1), Real(2)})), 1);
+    EXPECT_EQ(Num(CallBuiltin("tilemap_get", {Real(id), Real(1), Real(2)})), 9);
+    console.lines.clear();
+    EXPECT_EQ(Num(CallBuiltin("tilemap_set", {Real(id), Real(10), Real(0), Real(0)})), 0);
+    EXPECT_TRUE(console.Has("tilemap_set() - tile index outside tile set size\n"));
+    // With the mask 0xFFFF the index of 0x10000 is 0: stored as given.
+    CallBuiltin("tilemap_set_mask", {Real(id), Real(0xFFFF)});
+    EXPECT_EQ(Num(CallBuiltin("tilemap_set", {Real(id), Real(0x10000), Real(0), Real(0)})), 1);
+    EXPECT_EQ(Num(CallBuiltin("tilemap_get", {Real(id), Real(0), Real(0)})), 0x10000);
+    // Cells outside the map.
+    EXPECT_EQ(Num(CallBuiltin("tilemap_get", {Real(id), Real(4), Real(0)})), -1);
+    EXPECT_EQ(Num(CallBuiltin("tilemap_set", {Real(id), Real(1), Real(-1), Real(0)})), 0);
+    // Missing tilemaps are reported on the console.
+    console.lines.clear();
+    EXPECT_EQ(Num(CallBuiltin("tilemap_get", {Real(9999), Real(0), Real(0)})), -1);
+    EXPECT_TRUE(console.Has("tilemap_get() - couldn't find specified tilemap\n"));
+}
+
+TEST_F(TilemapBuiltinTest, GetIdTakesTheTilemapNearestTheTail)
+{
+    Make(4);
+    CRoom* room = g_RunRoom;
+    CLayer* l = LayerManager::GetLayerFromName(room, "tiles");
+    auto* second = static_cast<CLayerTilemapElement*>(LayerManager::TakeElement(kLayerElementTilemap));
+    const int32_t other = LayerManager::AddNewElement(room, l, second, false);
+    RValue r = CallBuiltin("layer_tilemap_get_id", {Real(l->id)});
+    ASSERT_EQ(RValue_Kind(&r), VALUE_REF);
+    const int32_t got = (int32_t)(uint32_t)(uint64_t)r.v64;
+    int32_t tail = -1;
+    for (CLayerElementBase* e = l->elements.last; e && tail < 0; e = e->prev)
+        if (e->type == kLayerElementTilemap) tail = e->id;
+    EXPECT_EQ(got, tail);
+    EXPECT_TRUE(got == id || got == other);
 }
 
 }  // namespace
