@@ -339,12 +339,22 @@ bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool pr
     return cleared;
 }
 
+// The pass's culling rectangle becomes current (a rectangle read back from the current one is left
+// as it is, so its margins are not added twice).
+void SetPassCull(const float cull[4])
+{
+    float now[4];
+    Graphics_GetCullRect(now);
+    if (now[0] == cull[0] && now[1] == cull[1] && now[2] == cull[2] && now[3] == cull[3]) return;
+    Graphics_SetCullRect(cull[0], cull[1], cull[2] - cull[0], cull[3] - cull[1], 0);
+}
+
 }  // namespace
 
 void Layer_DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, int32_t mask)
 {
     CRoom* room = g_RunRoom;
-    Graphics_SetCullRect(cull[0], cull[1], cull[2] - cull[0], cull[3] - cull[1], 0);
+    SetPassCull(cull);
     if (!room) return;
     // Until a layer script has run (and made the script host) a pass without listeners is free.
     if (!LayerManager::GetScriptInstance() && !Run_HasListeners(type, subtype)) return;
@@ -354,7 +364,7 @@ void Layer_DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, in
 bool Layer_DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool clear)
 {
     CRoom* room = g_RunRoom;
-    Graphics_SetCullRect(cull[0], cull[1], cull[2] - cull[0], cull[3] - cull[1], 0);
+    SetPassCull(cull);
     if (!room) return false;
     if (!LayerManager::GetScriptInstance() && !Run_HasListeners(type, subtype)) return false;
     return EventWalk(room, type, subtype, 0, true, true, clear);

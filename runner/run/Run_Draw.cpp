@@ -207,7 +207,10 @@ void CullRect(float out[4])
 // One view's drawing: draw begin, the layers, draw end.
 void DrawTheRoom(CRoom* room, const float rect[4])
 {
-    Graphics_SetCullRect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1], 0);
+    float now[4];
+    Graphics_GetCullRect(now);
+    if (now[0] != rect[0] || now[1] != rect[1] || now[2] != rect[2] || now[3] != rect[3])
+        Graphics_SetCullRect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1], 0);
     if (room->clearDisplayBuffer) Graphics_Clear(0, 1.0f, 0, CLEAR_DEPTH | CLEAR_STENCIL);
     float cull[4];
     CullRect(cull);
