@@ -5,6 +5,7 @@
 // prelude and tail steps does.
 #include <vector>
 
+#include "runner/background/Background.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/extension/Extension.h"
@@ -56,7 +57,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"GEN8", GameHeader_LoadChunk, "general header"},
     {"GLOB", Glob_LoadChunk, "global-initialisation code list"},
     {"FUNC", Chunk_NotBuilt, "function-reference chains of the compiled-code link"},
-    {"BGND", Chunk_NotBuilt, "backgrounds and tilesets"},
+    {"BGND", Background_LoadChunk, "backgrounds and tilesets"},
     {"SOND", Audio_LoadSOND, "sounds"},
     {"CODE", CodeList_Convert, "code list"},
     {"LINE", Chunk_Skip, "code line tables (first pass)"},

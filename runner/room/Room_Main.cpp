@@ -87,6 +87,8 @@ bool Room_Load(const CChunk& chunk) {
         s_rooms[i] = room;
         s_names[i] = CopyText(name);
     }
+    // Cameras of the stored rooms' views keep their slots for the whole run.
+    CameraManager::FixSearchStart();
     return ok;
 }
 

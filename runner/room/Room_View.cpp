@@ -30,3 +30,69 @@ void Graphics_SetViewMatrices(float x, float y, float width, float height, float
     Graphics_SetMatrix(MATRIX_VIEW, view);
     Graphics_SetMatrix(MATRIX_PROJECTION, projection);
 }
+
+// ---- the GUI pass's matrices ----
+
+namespace {
+GuiSettings s_gui;
+}
+
+GuiSettings& GUI_Settings() { return s_gui; }
+
+void GUI_SetSize(float width, float height)
+{
+    s_gui.width = width;
+    s_gui.height = height;
+    s_gui.maximise = false;
+}
+
+void GUI_SetMaximise(float xscale, float yscale, double xoffset, double yoffset)
+{
+    s_gui.maximise = true;
+    s_gui.xscale = xscale;
+    s_gui.yscale = yscale;
+    s_gui.xoffset = xoffset;
+    s_gui.yoffset = yoffset;
+}
+
+void GUI_BuildMatricesFor(int32_t W, int32_t H, int32_t appW, int32_t appH, const int32_t area[4], Matrix4x4* view,
+                          Matrix4x4* inverse, float* sx, float* sy, float* ox, float* oy)
+{
+    const float gw = s_gui.width >= 0 ? s_gui.width : float(appW);
+    const float gh = s_gui.height >= 0 ? s_gui.height : float(appH);
+    if (s_gui.maximise) {
+        *sx = s_gui.xscale;
+        *sy = s_gui.yscale;
+        const float hw = std::floor(float(W) / 2), hh = std::floor(float(H) / 2);
+        *ox = s_gui.xoffset != 2147483648.0 ? float(s_gui.xoffset) - hw : -hw;
+        *oy = s_gui.yoffset != 2147483648.0 ? float(s_gui.yoffset) - hh : -hh;
+    } else {
+        const float aw = float(area[2] - area[0]), ah = float(area[3] - area[1]);
+        *sx = gw != 0 ? aw / gw : 1.0f;
+        *sy = gh != 0 ? ah / gh : 1.0f;
+        *ox = -aw / 2;
+        *oy = -ah / 2;
+    }
+    if (*sx == 0 || !std::isfinite(*sx)) *sx = 1;
+    if (*sy == 0 || !std::isfinite(*sy)) *sy = 1;
+    Matrix_Identity(view);
+    view->m[0] = *sx;
+    view->m[5] = *sy;
+    view->m[12] = *ox;
+    view->m[13] = *oy;
+    view->m[14] = 16000.0f;
+    Matrix_Identity(inverse);
+    inverse->m[0] = 1.0f / *sx;
+    inverse->m[5] = 1.0f / *sy;
+    inverse->m[12] = -(float(W) / 2 + *ox) / *sx;
+    inverse->m[13] = -(float(H) / 2 + *oy) / *sy;
+    inverse->m[14] = -1.0f;
+}
+
+void GUI_GetViewRectFor(int32_t W, int32_t H, float sx, float sy, float ox, float oy, int32_t out[4])
+{
+    out[0] = (int32_t)std::floor((-float(W) / 2 - ox) / sx);
+    out[1] = (int32_t)std::floor((-float(H) / 2 - oy) / sy);
+    out[2] = (int32_t)std::ceil((float(W) / 2 - ox) / sx);
+    out[3] = (int32_t)std::ceil((float(H) / 2 - oy) / sy);
+}

@@ -36,8 +36,37 @@ void Run_SetDrawEnabled(bool on);
 // sprite module; null draws nothing.
 using RunInstanceDrawHook = void (*)(CInstance* instance);
 void Run_SetDefaultDrawHook(RunInstanceDrawHook hook);
+// Runs that hook on an instance with a sprite (layer drawing of instances without a draw event).
+void Run_DrawInstanceDefault(CInstance* instance);
 // The instance whose draw event the draw pass is running (draw_self draws it); null outside.
 CInstance* Run_GetDrawingInstance();
+// Sets the current drawing instance (the layer drawing sets it around an instance's draw event).
+void Run_SetDrawingInstance(CInstance* instance);
 // The view being drawn (0 outside the view loop).
 int32_t Run_GetViewCurrent();
+
+// ---- the application surface ----
+// `application_surface_enable`: takes effect at the next frame's drawing.
+void AppSurface_SetEnabled(bool on);
+bool AppSurface_GetEnabled();
+// Whether the previous frame drew through the application surface.
+bool AppSurface_InUse();
+// `application_surface_draw_enable`: the surface is drawn into the window after post-draw.
+void AppSurface_SetAutoDraw(bool on);
+bool AppSurface_GetAutoDraw();
+// A resize of the application surface, applied at the next frame's drawing.
+void AppSurface_RequestResize(int32_t width, int32_t height);
+// The current size (-1 before the first frame that made it).
+void AppSurface_GetSize(int32_t* width, int32_t* height);
+
+// The room's render size (the union of its visible ports, at least 8 x 8, or the room's size
+// without views), set on the back end when it changed; at room start and after a load.
+void Room_UpdateRenderSize();
+// Whether the GUI pass is running, and the GUI view made current again (a surface target reset
+// inside the GUI pass, or a GUI setting changed during it).
+bool GUI_InPass();
+void GUI_ApplyView();
+void GUI_RestoreView();
+// The view-port scale of the current frame (1, 1 outside the view loop).
+void Run_GetViewPortScale(float* sx, float* sy);
 

@@ -1,13 +1,11 @@
 // The draw half of the frame: the graphics device the runner draws through, and the room's drawing
 // with its draw events in their order (pre-draw; per view draw begin, draw, draw end; post-draw;
-// draw GUI begin, draw GUI, draw GUI end).
+// draw GUI begin, draw GUI, draw GUI end), the cursor last.
 //
-// The layer drawing is not built yet, so the room is drawn as one pass over its active instances,
-// back to front by depth (the largest depth first). Instances of equal depth draw in the order of
-// their layer's elements: a new instance element goes to the front of its layer, so the instance
-// placed or created last draws first (behind the others). When the layer module draws, its passes
-// replace DrawLayers and the event passes here; the order of the passes and the settling after
-// each stays.
+// The room is drawn into the application surface (scaled into the window after post-draw) unless
+// the game switched it off; each visible view draws through its camera into its port of that
+// surface (or into its own surface), a room without views once through the default camera over
+// the whole room. The GUI pass runs in window pixels through the GUI matrices.
 #include "runner/run/RunDraw.h"
 
 #include <algorithm>
@@ -25,7 +23,17 @@
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
+#include "runner/layer/Camera.h"
 #include "runner/layer/Layer.h"
+#include "runner/layer/Layer_Draw.h"
+#include "runner/room/Room_View.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
+#include "runner/graphics/DrawState.h"
+#include "runner/graphics/RenderStateManager.h"
+#include "runner/graphics/StateManager.h"
+#include "runner/variable/Variable_Global.h"
+#include <cstdio>
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/EventDispatch.h"
@@ -41,8 +49,22 @@ bool s_drawEnabled = true;
 RunInstanceDrawHook s_defaultDraw = nullptr;
 CInstance* s_drawingInstance = nullptr;
 int32_t s_viewCurrent = 0;
-// This frame's drawing order of the room's instances.
-std::vector<CInstance*> s_order;
+float s_portScale[2] = {1, 1};
+bool s_guiPass = false;
+int32_t s_cursorFrame = 0;
+Matrix4x4 s_guiView, s_guiInverse;
+
+struct AppSurfaceState {
+    bool enabled = true;
+    bool inUse = true;
+    bool autoDraw = true;
+    int32_t id = kNoApplicationSurface;
+    int32_t width = -1, height = -1;
+    int32_t rememberedWidth = -1, rememberedHeight = -1;
+    bool resizePending = false;
+    int32_t resizeWidth = 0, resizeHeight = 0;
+};
+AppSurfaceState s_app;
 
 IGpuDevice* CreateNullDevice() { return new CGpuNullDevice; }
 
@@ -52,113 +74,113 @@ void RoomSize(int* w, int* h)
     *h = g_RunRoom ? g_RunRoom->height : 1;
 }
 
-// Visible, alive, not drawn by a sequence, with an object.
-bool Drawable(const CInstance* i)
-{
-    if (!(i->instFlags & kInstVisible) || (i->instFlags & kInstInactive)) return false;
-    constexpr uint32_t kSequenceDrawn = 0x800000u | kInstDrawnBySequence;
-    if ((i->instFlags & kSequenceDrawn) == kSequenceDrawn) return false;
-    return i->object != nullptr;
-}
-
-// The room's active instances back to front: the visible layers from the last (deepest) to the
-// first, each from its first element to its last, then any instance on no layer. A stable sort by depth keeps
-// that order at equal depth; the order rarely changes between frames, so the check usually finds
-// it sorted already. When no instance can be drawn the order stays empty: the passes then run no
-// event (only drawable instances run draw events), so nothing can become drawable during them, and
-// a room of invisible instances costs one flag test per instance.
-void BuildOrder(CRoom* room)
-{
-    s_order.clear();
-    bool anyDrawable = false;
-    for (CInstance* i = room->active.head; i && !anyDrawable; i = i->next) anyDrawable = Drawable(i);
-    if (!anyDrawable) return;
-    for (CLayer* l = room->layers.last; l; l = l->prev) {
-        if (!l->visible) continue;
-        for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
-            if (e->type != kLayerElementInstance) continue;
-            CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
-            if (i && !(i->instFlags & kInstInactive)) s_order.push_back(i);
-        }
-    }
-    for (CInstance* i = room->active.head; i; i = i->next)
-        if (!(i->instFlags & kInstOnLayer)) s_order.push_back(i);
-    auto deeper = [](const CInstance* a, const CInstance* b) { return a->depth > b->depth; };
-    if (!std::is_sorted(s_order.begin(), s_order.end(), deeper))
-        std::stable_sort(s_order.begin(), s_order.end(), deeper);
-}
-
-// One draw event on every drawable instance whose object has it, back to front. Instances made
-// during the pass are not in this frame's order; destroyed ones are skipped when reached.
-bool EventPass(int32_t subtype, bool clear = false)
-{
-    bool cleared = false;
-    if (!Run_HasListeners(8, subtype)) return false;
-    for (size_t k = 0; k < s_order.size(); ++k) {
-        CInstance* i = s_order[k];
-        if (!Drawable(i) || !i->object->HasEvent(8, subtype)) continue;
-        if (clear && !cleared) {
-            Graphics_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu), 1.0f, 0,
-                           CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
-            cleared = true;
-        }
-        Run_PerformEvent(i, 8, subtype);
-    }
-    return cleared;
-}
-
-// The draw pass: an instance with a draw event runs it as the current drawing instance; one
-// without gets the default drawing of its sprite.
-void DrawLayers()
-{
-    for (size_t k = 0; k < s_order.size(); ++k) {
-        CInstance* i = s_order[k];
-        if (!Drawable(i)) continue;
-        if (i->object->HasEvent(8, 0)) {
-            s_drawingInstance = i;
-            Run_PerformEvent(i, 8, 0);
-            s_drawingInstance = nullptr;
-        } else if (i->sprite_index >= 0 && s_defaultDraw) {
-            s_defaultDraw(i);
-        }
-    }
-    VertexBuilder_Flush();
-}
-
 void ClearWindowColour()
 {
     Graphics_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu), 1.0f, 0,
                    CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
 }
 
-// One view's drawing: draw begin, the instances, draw end.
-void DrawTheRoom(CRoom* room)
+// The size the room wants to be drawn at: the union of its visible ports (at least 8 x 8), or the
+// room's own size without views.
+void RenderSizeOf(const CRoom* room, int32_t* w, int32_t* h)
 {
-    if (room->clearDisplayBuffer) Graphics_Clear(0, 1.0f, 0, CLEAR_DEPTH | CLEAR_STENCIL);
-    EventPass(72);
-    UpdateActiveLists();
-    DrawLayers();
-    UpdateActiveLists();
-    EventPass(73);
-    UpdateActiveLists();
+    if (room->enableViews) {
+        *w = *h = 8;
+        for (const RoomView* v : room->views)
+            if (v && v->visible) {
+                *w = std::max(*w, v->portX + v->portW);
+                *h = std::max(*h, v->portY + v->portH);
+            }
+    } else {
+        *w = room->width;
+        *h = room->height;
+    }
+    *w = std::clamp(*w, 1, 16384);
+    *h = std::clamp(*h, 1, 16384);
 }
 
-// The window's view-port table follows the room's visible views (the mouse is mapped to the room
-// through it); without views every record is cleared.
+// Step 2 of a frame: the application surface made, recreated, resized or freed as asked.
+void UpdateApplicationSurface(CRoom* room, int W, int H)
+{
+    if (s_app.enabled) {
+        if (!s_app.inUse && s_app.rememberedWidth > 0) {
+            s_app.width = s_app.rememberedWidth;
+            s_app.height = s_app.rememberedHeight;
+        }
+        if (s_app.width <= 0 || s_app.height <= 0) {
+            int32_t rw = Window_GetRenderWidth(), rh = Window_GetRenderHeight();
+            if (rw <= 0 || rh <= 0) RenderSizeOf(room, &rw, &rh);
+            s_app.width = rw;
+            s_app.height = rh;
+        }
+        if (s_app.id < 0 || !Surface_Exists(s_app.id)) {
+            s_app.id = Surface_Create(s_app.width, s_app.height, -1, 6);
+            Surface_SetApplicationSurface(s_app.id);
+            g_ApplicationSurfaceId = s_app.id;
+            Window_SetRenderSize(s_app.width, s_app.height);
+        }
+        if (s_app.resizePending) {
+            s_app.resizePending = false;
+            if (Surface_Resize(s_app.id, s_app.resizeWidth, s_app.resizeHeight)) {
+                s_app.width = s_app.resizeWidth;
+                s_app.height = s_app.resizeHeight;
+            }
+        }
+        if (s_app.id < 0 || !Surface_Exists(s_app.id)) {
+            // No surface could be made: this frame draws straight into the back buffer.
+            s_app.id = kNoApplicationSurface;
+            s_app.inUse = false;
+            s_app.width = W;
+            s_app.height = H;
+            Window_SetAppSurface(false, W, H);
+            return;
+        }
+    } else {
+        s_app.width = W;
+        s_app.height = H;
+        if (s_app.id >= 0 && Surface_Exists(s_app.id)) Surface_Free(s_app.id, true);
+        s_app.id = kNoApplicationSurface;
+        Surface_SetApplicationSurface(kNoApplicationSurface);
+        g_ApplicationSurfaceId = kNoApplicationSurface;
+    }
+    s_app.inUse = s_app.enabled;
+    Window_SetAppSurface(s_app.inUse, s_app.width, s_app.height);
+}
+
+// Camera updates and the window's view-port table (the mouse is mapped to the room through it);
+// the view-port scale makes the union of the visible ports fill the application surface.
 void UpdateViews(CRoom* room, int W, int H)
 {
     Window_SetRoomSize(room->width, room->height);
     Window_SetBackBufferSize(W, H);
+    if (!room->enableViews) {
+        for (int32_t k = 0; k < 8; ++k) ViewPort_Clear(k);
+        return;
+    }
+    for (int32_t k = 0; k < 8; ++k) {
+        const RoomView* v = room->views[k];
+        if (!v || !v->visible) continue;
+        s_viewCurrent = k;
+        if (CCamera* c = v->cameraId != -1 ? CameraManager::GetCamera(v->cameraId) : nullptr) c->Update();
+    }
+    s_viewCurrent = 0;
+    int32_t maxX = -999999, maxY = -999999, minX = 999999, minY = 999999;
     for (int32_t k = 0; k < 8; ++k) {
         ViewPort_Clear(k);
         const RoomView* v = room->views[k];
-        if (!room->enableViews || !v || !v->visible) continue;
+        if (!v || !v->visible) continue;
         ViewPortEntry e;
         e.active = true;
         e.viewX = v->viewX;
         e.viewY = v->viewY;
         e.viewW = v->viewW;
         e.viewH = v->viewH;
+        if (const CCamera* c = CameraManager::GetCamera(v->cameraId)) {
+            e.viewX = c->viewX;
+            e.viewY = c->viewY;
+            e.viewW = c->viewWidth;
+            e.viewH = c->viewHeight;
+        }
         e.portX = float(v->portX);
         e.portY = float(v->portY);
         e.portW = float(v->portW);
@@ -167,13 +189,119 @@ void UpdateViews(CRoom* room, int W, int H)
         e.surface = v->surfaceId;
         e.camera = v->cameraId;
         ViewPort_Set(k, e);
+        maxX = std::max(maxX, v->portX + v->portW);
+        maxY = std::max(maxY, v->portY + v->portH);
+        minX = std::min(minX, v->portX);
+        minY = std::min(minY, v->portY);
     }
+    // A zero extent would divide by zero: such a scale is 1.
+    s_portScale[0] = maxX > minX ? float(s_app.width) / float(maxX - minX) : 1.0f;
+    s_portScale[1] = maxY > minY ? float(s_app.height) / float(maxY - minY) : 1.0f;
+}
+
+void CullRect(float out[4])
+{
+    Graphics_GetCullRect(out);
+}
+
+// One view's drawing: draw begin, the layers, draw end.
+void DrawTheRoom(CRoom* room, const float rect[4])
+{
+    float now[4];
+    Graphics_GetCullRect(now);
+    if (now[0] != rect[0] || now[1] != rect[1] || now[2] != rect[2] || now[3] != rect[3])
+        Graphics_SetCullRect(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1], 0);
+    if (room->clearDisplayBuffer) Graphics_Clear(0, 1.0f, 0, CLEAR_DEPTH | CLEAR_STENCIL);
+    float cull[4];
+    CullRect(cull);
+    Layer_DrawLayerEvent(cull, 8, 72, kLayerMaskRoom | kLayerMaskView);
+    UpdateActiveLists();
+    Layer_DrawLayers(kLayerMaskRoom | kLayerMaskView);
+    UpdateActiveLists();
+    CullRect(cull);
+    Layer_DrawLayerEvent(cull, 8, 73, kLayerMaskRoom | kLayerMaskView);
+    UpdateActiveLists();
 }
 
 void BackBufferSize(int* w, int* h)
 {
     Graphics_GetSwapChainSize(w, h);
     if (*w <= 0 || *h <= 0) RoomSize(w, h);
+}
+
+void GuiMatrices(int W, int H, Matrix4x4* view, Matrix4x4* inverse, float* sx, float* sy, float* ox, float* oy)
+{
+    int32_t appW = s_app.inUse && s_app.width > 0 ? s_app.width : W;
+    int32_t appH = s_app.inUse && s_app.height > 0 ? s_app.height : H;
+    const WindowIntRect r = Window_GetAppSurfaceRect();
+    const int32_t area[4] = {r.left, r.top, r.right, r.bottom};
+    GUI_BuildMatricesFor(W, H, appW, appH, area, view, inverse, sx, sy, ox, oy);
+}
+
+// The GUI view: its matrix, the inverse kept for the input code, and the GUI culling rectangle.
+void SetGuiView(int W, int H, bool projection)
+{
+    if (projection) {
+        Matrix4x4 p;
+        Matrix_BuildOrtho(&p, float(W), -float(H), 1.0f, 32000.0f);
+        Graphics_SetMatrix(MATRIX_PROJECTION, p);
+    }
+    float sx, sy, ox, oy;
+    GuiMatrices(W, H, &s_guiView, &s_guiInverse, &sx, &sy, &ox, &oy);
+    Graphics_SetMatrix(MATRIX_VIEW, s_guiView);
+    int32_t rect[4];
+    GUI_GetViewRectFor(W, H, sx, sy, ox, oy, rect);
+    Graphics_SetCullRect(float(rect[0]), float(rect[1]), float(rect[2] - rect[0]), float(rect[3] - rect[1]), 0);
+}
+
+// The application surface stretched (letterboxed when the aspect is kept) into the window.
+void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool keepAspect)
+{
+    VertexBuilder_Flush();
+    if (!Surface_Exists(id) || Surface_GetWidth(id) <= 0 || Surface_GetHeight(id) <= 0) return;
+    const float sw = float(Surface_GetWidth(id)), sh = float(Surface_GetHeight(id));
+    float dx = 0, dy = 0, dw = w, dh = h;
+    if (keepAspect) {
+        const float r = sw / sh;
+        if (h > w / r) {
+            dh = sh / sw * w;
+            dy = (h - dh) / 2;
+        } else if (h < w / r) {
+            dw = r * h;
+            dx = (w - dw) / 2;
+        }
+    }
+    // Plain states: the surface's pixels replace the window's (no blending, tests, fog or shader).
+    IUserShaderPipeline* shader = Graphics_GetCurrentShader();
+    Graphics_SetCurrentShader(nullptr);
+    for (int state : {RS_CULLMODE, RS_ZENABLE, RS_LIGHTING, RS_FOGENABLE, RS_ALPHABLENDENABLE, RS_ALPHATESTENABLE,
+                      RS_STENCILENABLE})
+        StateManager_SetRenderState(state, 0);
+    // The window keeps its own alpha: only colour is copied (the back buffer is shown opaque).
+    StateManager_SetRenderState(RS_COLORWRITEENABLE, 7);
+    Surface_DrawStretched(id, x + dx, y + dy, dw, dh, 0xFFFFFFu, 1.0f);
+    VertexBuilder_Flush();
+    // The render-state manager's states go to the device again.
+    g_RenderStateManager.ApplyAll();
+    Graphics_SetCurrentShader(shader);
+}
+
+void DrawCursor(int W, int H)
+{
+    const int32_t sprite = g_BuiltinGame.cursorSprite;
+    CSprite* s = sprite >= 0 ? Sprite_GetByIndex(sprite) : nullptr;
+    if (!s) return;
+    Matrix4x4 view;
+    Matrix_Identity(&view);
+    view.m[12] = -float(W) / 2;
+    view.m[13] = -float(H) / 2;
+    view.m[14] = 16000.0f;
+    Graphics_SetMatrix(MATRIX_VIEW, view);
+    const bool cull = GR_Draw_GetSpriteCull();
+    GR_Draw_SetSpriteCull(false);
+    s->Draw(s_cursorFrame, float(Window_GetMouseX()), float(Window_GetMouseY()), 1, 1, 0, 0xFFFFFF, 1);
+    GR_Draw_SetSpriteCull(cull);
+    VertexBuilder_Flush();
 }
 
 }  // namespace
@@ -215,84 +343,232 @@ void Run_ShutdownGraphics()
     if (s_nullFactory) Graphics_SetDeviceFactory(nullptr);
     s_nullFactory = false;
     Graphics_SetWindow(nullptr);
-    s_order.clear();
-    s_order.shrink_to_fit();
 }
 
 bool Run_GetDrawEnabled() { return s_drawEnabled; }
 void Run_SetDrawEnabled(bool on) { s_drawEnabled = on; }
 void Run_SetDefaultDrawHook(RunInstanceDrawHook hook) { s_defaultDraw = hook; }
+void Run_DrawInstanceDefault(CInstance* instance)
+{
+    if (s_defaultDraw && instance && instance->sprite_index >= 0) s_defaultDraw(instance);
+}
 CInstance* Run_GetDrawingInstance() { return s_drawingInstance; }
+void Run_SetDrawingInstance(CInstance* instance) { s_drawingInstance = instance; }
 int32_t Run_GetViewCurrent() { return s_viewCurrent; }
+void Run_GetViewPortScale(float* sx, float* sy)
+{
+    *sx = s_portScale[0];
+    *sy = s_portScale[1];
+}
+
+void AppSurface_SetEnabled(bool on)
+{
+    if (!on && s_app.enabled && s_app.width > 0) {
+        s_app.rememberedWidth = s_app.width;
+        s_app.rememberedHeight = s_app.height;
+    }
+    s_app.enabled = on;
+}
+bool AppSurface_GetEnabled() { return s_app.enabled; }
+bool AppSurface_InUse() { return s_app.inUse; }
+void AppSurface_SetAutoDraw(bool on) { s_app.autoDraw = on; }
+bool AppSurface_GetAutoDraw() { return s_app.autoDraw; }
+void AppSurface_RequestResize(int32_t width, int32_t height)
+{
+    s_app.resizePending = true;
+    s_app.resizeWidth = width;
+    s_app.resizeHeight = height;
+}
+void AppSurface_GetSize(int32_t* width, int32_t* height)
+{
+    *width = s_app.width;
+    *height = s_app.height;
+}
+
+void Room_UpdateRenderSize()
+{
+    CRoom* room = g_RunRoom;
+    if (!room) return;
+    int32_t w, h;
+    RenderSizeOf(room, &w, &h);
+    int cw = 0, ch = 0;
+    Graphics_GetRenderSize(&cw, &ch);
+    if (w != cw || h != ch) Graphics_SetRenderSize(w, h);
+    Window_SetRenderSize(w, h);
+    // The application surface follows the render size unless the game resized it.
+    if (s_app.enabled && !s_app.resizePending && (s_app.width != w || s_app.height != h)) {
+        if (s_app.id >= 0 && Surface_Exists(s_app.id))
+            AppSurface_RequestResize(w, h);
+        else {
+            s_app.width = w;
+            s_app.height = h;
+        }
+    }
+}
+
+bool GUI_InPass() { return s_guiPass; }
+
+void GUI_ApplyView()
+{
+    int W = 0, H = 0;
+    BackBufferSize(&W, &H);
+    SetGuiView(W, H, false);
+}
+
+void GUI_RestoreView()
+{
+    int W = 0, H = 0;
+    BackBufferSize(&W, &H);
+    Graphics_SetViewport(0, 0, W, H);
+    SetGuiView(W, H, true);
+}
+
+void GUI_BuildMatrices(Matrix4x4* view, Matrix4x4* inverse, float* sx, float* sy, float* ox, float* oy)
+{
+    int W = 0, H = 0;
+    BackBufferSize(&W, &H);
+    GuiMatrices(W, H, view, inverse, sx, sy, ox, oy);
+}
+
+void GUI_WindowToGui(float wx, float wy, float* gx, float* gy)
+{
+    Matrix4x4 view, inverse;
+    float sx, sy, ox, oy;
+    GUI_BuildMatrices(&view, &inverse, &sx, &sy, &ox, &oy);
+    *gx = wx * inverse.m[0] + wy * inverse.m[4] + inverse.m[12];
+    *gy = wx * inverse.m[1] + wy * inverse.m[5] + inverse.m[13];
+}
 
 // The frame's drawing. The back buffer is W x H; pre-draw, post-draw and the GUI run in window
-// pixels, each view in its own port with its view rectangle as the camera (a room without views
-// is one view over the whole room).
+// pixels, the views into the application surface (or the back buffer when it is off).
 void Run_DrawRoom()
 {
     CRoom* room = g_RunRoom;
     if (!room || !GR_D3D_Device) return;
     int W = 0, H = 0;
     BackBufferSize(&W, &H);
-    BuildOrder(room);
+    UpdateApplicationSurface(room, W, H);
+    const bool app = s_app.inUse;
 
     Graphics_SetViewport(0, 0, W, H);
-    Graphics_SetViewArea(0, 0, float(W), float(H), 0);
-    const bool cleared = EventPass(76, room->clearDisplayBuffer);
+    CameraManager::SetDefaultView(0, 0, float(W), float(H), 0);
+    s_portScale[0] = s_portScale[1] = 1;
+    const float windowRect[4] = {0, 0, float(W), float(H)};
+    const bool cleared = Layer_DrawPreDrawEvent(windowRect, 8, 76, room->clearDisplayBuffer);
     UpdateActiveLists();
-    if (room->clearDisplayBuffer && !cleared) ClearWindowColour();
+    bool clearLater = false;
+    if (room->clearDisplayBuffer && !cleared) {
+        if (!app)
+            ClearWindowColour();
+        else
+            clearLater = true;
+    }
+    if (app) Surface_SetTarget(0, s_app.id, -1);
     UpdateViews(room, W, H);
 
     if (!room->enableViews) {
         s_viewCurrent = 0;
         VertexBuilder_Flush();
-        Graphics_SetViewport(0, 0, W, H);
-        Graphics_SetViewArea(0, 0, float(room->width), float(room->height), 0);
-        DrawTheRoom(room);
+        Graphics_SetViewport(0, 0, s_app.width, s_app.height);
+        // A room that clears the display and has no views starts its surface from the window
+        // colour too, so a room without a background layer does not keep the last frame's pixels.
+        if (app && room->clearDisplayBuffer) ClearWindowColour();
+        CameraManager::SetDefaultView(0, 0, float(room->width), float(room->height), 0);
+        if (CCamera* c = CameraManager::GetActiveCamera()) {
+            c->RunBeginScript();
+            c->ApplyMatrices();
+        }
+        float cull[4];
+        Graphics_GetCullRect(cull);
+        DrawTheRoom(room, cull);
+        CCamera* d = CameraManager::GetCamera(CameraManager::GetDefaultCameraId());
+        if (!d) d = CameraManager::GetFallbackCamera();
+        d->RunEndScript();
+        CameraManager::SetActiveCamera(-1);
     } else {
         if (room->clearWindow) ClearWindowColour();
-        // The union of the visible ports fills the back buffer.
-        int32_t maxX = -999999, maxY = -999999, minX = 999999, minY = 999999;
-        for (const RoomView* v : room->views) {
-            if (!v || !v->visible) continue;
-            maxX = std::max(maxX, v->portX + v->portW);
-            maxY = std::max(maxY, v->portY + v->portH);
-            minX = std::min(minX, v->portX);
-            minY = std::min(minY, v->portY);
-        }
-        const float sx = maxX > minX ? float(W) / float(maxX - minX) : 1.0f;
-        const float sy = maxY > minY ? float(H) / float(maxY - minY) : 1.0f;
-        for (int32_t k = 0; k < 8; ++k) {
+        const float scale[2] = {s_portScale[0], s_portScale[1]};
+        for (int32_t k = 0; k < 8 && g_RunRoom == room; ++k) {
+            s_viewCurrent = k;
+            s_portScale[0] = scale[0];
+            s_portScale[1] = scale[1];
             const RoomView* v = room->views[k];
             if (!v || !v->visible) continue;
-            s_viewCurrent = k;
-            VertexBuilder_Flush();
-            Graphics_SetViewport(int(float(v->portX) * sx), int(float(v->portY) * sy), int(float(v->portW) * sx),
-                                 int(float(v->portH) * sy));
-            Graphics_SetViewArea(v->viewX, v->viewY, v->viewW, v->viewH, v->angle);
-            DrawTheRoom(room);
-            if (g_RunRoom != room) break;  // a draw event cannot switch rooms, but stay safe
+            bool viewSurface = false;
+            if (v->surfaceId != -1 && Surface_Exists(v->surfaceId)) {
+                VertexBuilder_Flush();
+                CameraManager::SetActiveCamera(v->cameraId);
+                viewSurface = Surface_SetTarget(0, v->surfaceId, -1);
+                Graphics_SetViewport(0, 0, Surface_GetWidth(v->surfaceId), Surface_GetHeight(v->surfaceId));
+            } else {
+                Graphics_SetViewport(int(float(v->portX) * scale[0]), int(float(v->portY) * scale[1]),
+                                     int(float(v->portW) * scale[0]), int(float(v->portH) * scale[1]));
+            }
+            CameraManager::SetActiveCamera(v->cameraId);
+            if (CCamera* c = CameraManager::GetActiveCamera()) {
+                c->RunBeginScript();
+                c->ApplyMatrices();
+            }
+            float cull[4];
+            Graphics_GetCullRect(cull);
+            DrawTheRoom(room, cull);
+            CameraManager::SetActiveCamera(v->cameraId);
+            if (CCamera* c = CameraManager::GetActiveCamera()) c->RunEndScript();
+            CameraManager::SetActiveCamera(-1);
+            if (viewSurface) Surface_ResetTarget();
         }
+        s_portScale[0] = scale[0];
+        s_portScale[1] = scale[1];
         VertexBuilder_Flush();
     }
     s_viewCurrent = 0;
+    if (app && Surface_GetStackDepth() > 0) Surface_ResetTarget();
 
     Graphics_SetViewport(0, 0, W, H);
     Graphics_SetViewArea(0, 0, float(W), float(H), 0);
-    EventPass(77);
+    const float savedScale[2] = {s_portScale[0], s_portScale[1]};
+    s_portScale[0] = s_portScale[1] = 1;
+    if (clearLater) ClearWindowColour();
+    Layer_DrawLayerEvent(windowRect, 8, 77, kLayerMaskRoom | kLayerMaskView);
     UpdateActiveLists();
 
-    // The GUI pass, in window pixels.
-    EventPass(74);
-    UpdateActiveLists();
-    EventPass(64);
-    UpdateActiveLists();
-    EventPass(75);
-    UpdateActiveLists();
+    // A frame must leave the surface-target stack as it found it; otherwise the frame ends here,
+    // without the application surface, the GUI or the cursor.
+    if (const int32_t left = Surface_GetStackDepth(); left > 0) {
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "Unbalanced surface stack. You MUST use surface_reset_target() for each set. {%d}\n", left);
+        Graphics_ScriptError(text);
+        return;
+    }
+    s_portScale[0] = savedScale[0];
+    s_portScale[1] = savedScale[1];
+    Graphics_SetDrawDepth(0);
+    if (s_app.autoDraw && app) DrawApplicationSurface(s_app.id, 0, 0, float(W), float(H), Window_GetKeepAspect());
+
+    // The GUI pass, in window pixels through the GUI matrices.
+    s_guiPass = true;
+    Graphics_SetViewport(0, 0, W, H);
+    SetGuiView(W, H, true);
+    float gui[4];
+    Graphics_GetCullRect(gui);
+    const struct {
+        int32_t subtype, mask;
+    } passes[] = {{72, kLayerMaskGui}, {74, kLayerMaskRoom | kLayerMaskView}, {0, kLayerMaskGui},
+                  {64, kLayerMaskRoom | kLayerMaskView}, {73, kLayerMaskGui}, {75, kLayerMaskRoom | kLayerMaskView}};
+    for (const auto& p : passes) {
+        if (p.subtype == 0)
+            Layer_DrawLayers(kLayerMaskGui);
+        else
+            Layer_DrawLayerEvent(gui, 8, p.subtype, p.mask);
+        UpdateActiveLists();
+    }
     VertexBuilder_Flush();
-    // A frame must leave the surface-target stack as it found it.
-    if (const int32_t left = Surface_GetStackDepth(); left > 0)
-        Graphics_DebugPrintf("Unbalanced surface stack. You MUST use surface_reset_target() for each set. {%d}\n", left);
+    s_guiPass = false;
+
+    DrawCursor(W, H);
+    ++s_cursorFrame;
+    s_viewCurrent = 0;
 }
 
 // A window resize: the draw event 65 on all instances (no drawing happens around it).

@@ -61,6 +61,8 @@
 #include "runner/shader/Shader.h"
 #include "runner/graphics/Texture.h"
 #include "runner/effect/Effects.h"
+#include "runner/background/Background.h"
+#include "runner/layer/Camera.h"
 #include "runner/layer/Layer.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureLoadManager.h"
@@ -369,6 +371,9 @@ bool Runner_PreInit()
     HttpBridge_Install();
     Audio_InstallModuleHooks();
     Particle_InstallModule();
+    // Cameras answer the surface stack, filters, layers and the window, and join the start-up.
+    Camera_InstallServices();
+    Background_InstallModule();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
@@ -478,6 +483,8 @@ void InitVXLFunctions()
             LayerManager::RegisterFunctions();   // after the platform rows
         }
     }
+    // The camera and view built-ins follow every group, so no other row moves.
+    Camera_RegisterBuiltins();
     KZ_DEBUG_PRINTF("Fini\n");
 }
 
@@ -924,6 +931,8 @@ void Room_Start(int32_t index, bool gameStart)
     }
     carried.Clear();
     LayerManager::RoomStartLayers(room);
+    CameraManager::InitForRoom();
+    Room_UpdateRenderSize();
     if (fresh) {
         for (int32_t k = 0; k < room->creationOrderCount; ++k) {
             CInstance* inst = Instance_Find(room->creationOrder[k]);

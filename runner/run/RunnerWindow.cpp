@@ -449,6 +449,7 @@ void Window_SetAppSurface(bool enabled, int32_t width, int32_t height) {
     s_surfaceH = height;
 }
 void Window_SetKeepAspect(bool keep) { s_keepAspect = keep; }
+bool Window_GetKeepAspect() { return s_keepAspect; }
 void Window_SetBackBufferSize(int32_t width, int32_t height) {
     s_backW = width;
     s_backH = height;

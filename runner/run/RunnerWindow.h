@@ -86,6 +86,7 @@ constexpr uint32_t kWindowStyleBorderless = 2;
 
 void Window_SetAppSurface(bool enabled, int32_t width, int32_t height);
 void Window_SetKeepAspect(bool keep);
+bool Window_GetKeepAspect();
 void Window_SetBackBufferSize(int32_t width, int32_t height);
 // The room's size; width <= 0: no room.
 void Window_SetRoomSize(int32_t width, int32_t height);

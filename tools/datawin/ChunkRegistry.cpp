@@ -14,7 +14,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
   static const std::vector<SChunkRegistration> table = {
       {"GEN8", Chunk_WriteGEN8}, {"OPTN", Chunk_WriteOPTN}, {"LANG", Chunk_WriteLANG, Chunk_HasLANG},
       {"EXTN", Chunk_WriteEXTN, Chunk_HasEXTN}, {"SOND", Chunk_WriteSOND, Chunk_HasSOND},
-      {"AGRP", Chunk_WriteAGRP, Chunk_HasAGRP}, {"SPRT", Chunk_WriteSPRT},
+      {"AGRP", Chunk_WriteAGRP, Chunk_HasAGRP}, {"SPRT", Chunk_WriteSPRT}, {"BGND", Chunk_WriteBGND, Chunk_HasBGND},
       {"PATH", Chunk_WritePATH}, {"SCPT", Chunk_WriteSCPT}, {"GLOB", Chunk_WriteGLOB},
       {"SHDR", Chunk_WriteSHDR, Chunk_HasSHDR}, {"FONT", Chunk_WriteFONT, Chunk_HasFONT},
       {"VXEN", Chunk_WriteVXEN, Chunk_HasVXEN},

@@ -10,6 +10,8 @@ void Chunk_WriteOPTN(CChunkContext& ctx);
 void Chunk_WriteEXTN(CChunkContext& ctx);
 bool Chunk_HasEXTN(const CGame& game);
 void Chunk_WriteSPRT(CChunkContext& ctx);
+void Chunk_WriteBGND(CChunkContext& ctx);
+bool Chunk_HasBGND(const CGame& game);
 void Chunk_WritePATH(CChunkContext& ctx);
 void Chunk_WriteSCPT(CChunkContext& ctx);
 void Chunk_WriteGLOB(CChunkContext& ctx);

@@ -1,3 +1,4 @@
+#include <algorithm>
 // Writers of SPRT (sprite records), TPAG (texture page entries), TXTR (textures with their
 // embedded image files), EMBI (named embedded images), TGIN (texture groups) and FEDS (effect
 // descriptions).
@@ -8,6 +9,36 @@ namespace kztools {
 // The whole sprite record: the common head, then the plain frame body, or the extended head (version,
 // type 0, speed, speed type, the sequence and nine-slice offsets its version has) and the frame
 // body, then the nine-slice data.
+bool Chunk_HasBGND(const CGame& game) { return !game.tilesets.empty(); }
+
+void Chunk_WriteBGND(CChunkContext& ctx) {
+  CByteBuffer& out = ctx.out;
+  const auto& sets = ctx.game.tilesets;
+  auto labels = Chunk_WriteOffsetList(ctx, sets.size());
+  for (size_t i = 0; i < sets.size(); ++i) {
+    const STileset& t = sets[i];
+    out.BindHere(labels[i]);
+    ctx.Name(t.name);
+    out.U32(t.transparent);
+    out.U32(t.smooth);
+    out.U32(t.preload);
+    if (t.pageEntry < 0 || static_cast<size_t>(t.pageEntry) >= ctx.pageEntryLabels.size())
+      out.U32(0);
+    else
+      out.OffsetTo(ctx.pageEntryLabels[static_cast<size_t>(t.pageEntry)]);
+    out.U32(t.version);
+    if (t.version < 2) continue;
+    for (int32_t v : {t.tileWidth, t.tileHeight, t.separatorX, t.separatorY, t.columns, t.frameCount, t.tileCount,
+                      t.collisionSprite})
+      out.I32(v);
+    out.U32(static_cast<uint32_t>(static_cast<uint64_t>(t.frameLength)));
+    out.U32(static_cast<uint32_t>(static_cast<uint64_t>(t.frameLength) >> 32));
+    const size_t n = size_t(std::max(t.tileCount, 0)) * size_t(std::max(t.frameCount, 0));
+    for (size_t k = 0; k < n; ++k)
+      out.U32(k < t.frames.size() ? t.frames[k] : static_cast<uint32_t>(k / size_t(std::max(t.frameCount, 1))));
+  }
+}
+
 void Chunk_WriteSPRT(CChunkContext& ctx) {
   CByteBuffer& out = ctx.out;
   const auto& sprites = ctx.game.sprites;

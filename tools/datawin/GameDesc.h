@@ -319,6 +319,19 @@ struct SSprite {
   std::vector<std::vector<uint8_t>> masks;
 };
 
+// A tile set (BGND record): an image (a page entry) cut into tiles. Version 2 and up carry the tile
+// fields and the frame table (tile t, frame f at t x frameCount + f; empty: every tile shows itself).
+struct STileset {
+  std::string name;
+  bool transparent = false, smooth = false, preload = true;
+  int32_t pageEntry = -1;  // page entry index; -1 writes none
+  uint32_t version = 2;
+  int32_t tileWidth = 16, tileHeight = 16, separatorX = 0, separatorY = 0, columns = 1;
+  int32_t frameCount = 1, tileCount = 1, collisionSprite = -1;
+  int64_t frameLength = 0;  // microseconds
+  std::vector<uint32_t> frames;
+};
+
 // Asset tags (TAGS chunk), written only when present. Every text is stored once (in STRG), so the
 // tags of the asset records point at the same texts as the tag table.
 struct STagAsset {
@@ -475,6 +488,7 @@ struct CGame {
   std::vector<STextureGroup> textureGroups;    // TGIN is written only when there are some
   std::vector<SEffectDesc> effects;            // FEDS is written only when there are some
   std::vector<SSprite> sprites;
+  std::vector<STileset> tilesets;
   std::vector<SExtensionPackage> extensions;  // EXTN is written only when there are packages
   // options.ini beside the data file: section -> ordered key/value pairs; empty means none.
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> optionsIni;

@@ -170,7 +170,7 @@ class CLoader {
   void Run(const CNode& root) {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
-               "game_end_scripts", "objects", "rooms", "sprites", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
+               "game_end_scripts", "objects", "rooms", "sprites", "tilesets", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
                "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders",
                "fonts", "sdf_shaders", "particle_emitters", "particle_systems",
                "texture_groups", "effects"});
@@ -209,6 +209,8 @@ class CLoader {
       for (size_t i = 0; i < s->Size(); ++i) EmbeddedImage(s->At(i));
     if (auto s = root.Get("sprites"))
       for (size_t i = 0; i < s->Size(); ++i) Sprite(s->At(i));
+    if (auto s = root.Get("tilesets"))
+      for (size_t i = 0; i < s->Size(); ++i) Tileset(s->At(i));
     if (auto s = root.Get("texture_groups"))
       for (size_t i = 0; i < s->Size(); ++i) TextureGroup(s->At(i));
     if (auto s = root.Get("effects"))
@@ -757,6 +759,37 @@ class CLoader {
 
   void NoEntries(const CNode& n) {
     if (!m_pendingEntries.empty()) n.Fail(".entry is only allowed in scripts");
+  }
+
+  // A tile set: its image is the first frame of a sprite ("sprite", by name or index) or a listed
+  // page entry ("page_entry"); the frame table defaults to every tile showing itself.
+  void Tileset(const CNode& n) {
+    n.Keys({"name", "sprite", "page_entry", "version", "tile_width", "tile_height", "separator_x", "separator_y",
+            "columns", "frame_count", "tile_count", "collision_sprite", "frame_length", "frames", "preload"});
+    STileset t;
+    t.name = n.Str("name", "");
+    if (auto sp = n.Get("sprite")) {
+      const int32_t idx = Lookup(m_sprites, *sp, "sprite");
+      if (idx < 0 || static_cast<size_t>(idx) >= m_game.sprites.size() || m_game.sprites[size_t(idx)].frames.empty())
+        n.Fail("a tile set's sprite has no frame");
+      t.pageEntry = m_game.sprites[size_t(idx)].frames[0];
+    } else {
+      t.pageEntry = static_cast<int32_t>(n.Int("page_entry", -1));
+    }
+    t.version = static_cast<uint32_t>(n.Int("version", 2));
+    t.preload = n.Bool("preload", true);
+    t.tileWidth = static_cast<int32_t>(n.Int("tile_width", 16));
+    t.tileHeight = static_cast<int32_t>(n.Int("tile_height", 16));
+    t.separatorX = static_cast<int32_t>(n.Int("separator_x", 0));
+    t.separatorY = static_cast<int32_t>(n.Int("separator_y", 0));
+    t.columns = static_cast<int32_t>(n.Int("columns", 1));
+    t.frameCount = static_cast<int32_t>(n.Int("frame_count", 1));
+    t.tileCount = static_cast<int32_t>(n.Int("tile_count", 1));
+    t.collisionSprite = static_cast<int32_t>(n.Int("collision_sprite", -1));
+    t.frameLength = n.Int("frame_length", 0);
+    if (auto f = n.Get("frames"))
+      for (size_t i = 0; i < f->Size(); ++i) t.frames.push_back(static_cast<uint32_t>(f->At(i).AsInt(0, UINT32_MAX)));
+    m_game.tilesets.push_back(std::move(t));
   }
 
   void Path(const CNode& n) {

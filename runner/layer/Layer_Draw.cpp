@@ -1,0 +1,416 @@
+// Draw passes and event passes over a room's layers, and the drawers of the element kinds that do
+// not need a module of their own (backgrounds, sprites, legacy tiles, single tiles, particle
+// systems). Tilemaps draw through the tile set module.
+#include "runner/layer/Layer_Draw.h"
+
+#include <cmath>
+
+#include "runner/background/Background.h"
+#include "runner/code/ScriptRuntime.h"
+#include "runner/effect/Effects.h"
+#include "runner/graphics/DrawState.h"
+#include "runner/graphics/Graphics_Frame.h"
+#include "runner/graphics/RenderStateManager.h"
+#include "runner/graphics/TextureDraw.h"
+#include "runner/graphics/Transform.h"
+#include "runner/graphics/VertexBuilder.h"
+#include "runner/instance/Instance.h"
+#include "runner/layer/Camera.h"
+#include "runner/layer/Layer.h"
+#include "runner/object/Object.h"
+#include "runner/particle/Particle.h"
+#include "runner/particle/ParticleDraw.h"
+#include "runner/room/Room_Class.h"
+#include "runner/room/Room_View.h"
+#include "runner/run/EventDispatch.h"
+#include "runner/run/EventPasses.h"
+#include "runner/run/Run.h"
+#include "runner/run/RunDraw.h"
+#include "runner/run/RunnerWindow.h"
+#include "runner/script/Script.h"
+#include "runner/shader/Shader.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
+#include "runner/sprite/NineSlice.h"
+#include "runner/value/Error.h"
+
+namespace {
+
+int64_t s_drawnElements = 0;
+
+bool IsMethod(const RValue* v)
+{
+    return RValue_Kind(v) == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_METHOD;
+}
+
+int64_t ScriptNumber(const RValue* v)
+{
+    switch (RValue_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_BOOL: return std::isfinite(v->val) ? (int64_t)v->val : -1;
+    case VALUE_INT32: return v->v32;
+    case VALUE_INT64: return v->v64;
+    case VALUE_REF: return (int32_t)(uint32_t)(uint64_t)v->v64;
+    default: return -1;
+    }
+}
+
+bool HasScript(const RValue& v) { return IsMethod(&v) || ScriptNumber(&v) != -1; }
+
+// Visible, alive, not drawn by a sequence, with an object.
+bool Drawable(const CInstance* i)
+{
+    if (!(i->instFlags & kInstVisible) || (i->instFlags & kInstInactive)) return false;
+    constexpr uint32_t kSequenceDrawn = 0x800000u | kInstDrawnBySequence;
+    if ((i->instFlags & kSequenceDrawn) == kSequenceDrawn) return false;
+    return i->object != nullptr;
+}
+
+void SetLayerDepth(const CLayer* l)
+{
+    Graphics_SetDrawDepth(Layer_IsDepthForced() ? Layer_GetForcedDepth() : float(l->depth));
+}
+
+bool HasEffect(const CLayer* l) { return RValue_Kind(&l->effect) != VALUE_UNDEFINED && l->effectEnabled; }
+
+void CallEffect(const CLayer* l, const char* method, int32_t type, int32_t subtype)
+{
+    KZObjectBase* host = EffectsManager::GetEffectHost(&l->effect);
+    if (!host) return;
+    const int32_t so = g_EventObject, st = g_EventType, sn = g_EventNumber;
+    g_EventObject = l->id;
+    g_EventType = type;
+    g_EventNumber = subtype;
+    RValue arg;
+    arg.kind = VALUE_INT32;
+    arg.v32 = l->id;
+    Effect_CallMethod(host, method, 1, &arg);
+    g_EventObject = so;
+    g_EventType = st;
+    g_EventNumber = sn;
+}
+
+void BeginLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
+{
+    if (viewSpace) CLayer::BeginViewSpace(l);
+    if (HasEffect(l)) CallEffect(l, "layer_begin", type, subtype);
+    if (l->shaderID != -1) Builtin_ShaderSet(l->shaderID);
+    if (scripts) Layer_RunScript(l->id, l->beginScript, type, subtype);
+}
+
+void EndLayer(CLayer* l, int32_t type, int32_t subtype, bool viewSpace, bool scripts)
+{
+    if (scripts) Layer_RunScript(l->id, l->endScript, type, subtype);
+    if (l->shaderID != -1) Builtin_ShaderReset();
+    if (HasEffect(l)) CallEffect(l, "layer_end", type, subtype);
+    if (viewSpace) CLayer::EndViewSpace(l);
+}
+
+bool BoxTouchesCull(float x1, float y1, float x2, float y2)
+{
+    float c[4];
+    Graphics_GetCullRect(c);
+    return std::min(x1, x2) <= c[2] && std::min(y1, y2) <= c[3] && std::max(x1, x2) >= c[0] && std::max(y1, y2) >= c[1];
+}
+
+void DrawInstance(CInstance* i)
+{
+    if (!Drawable(i)) return;
+    if (i->object->HasEvent(8, 0)) {
+        CInstance* before = Run_GetDrawingInstance();
+        Run_SetDrawingInstance(i);
+        Run_PerformEvent(i, 8, 0);
+        Run_SetDrawingInstance(before);
+    } else {
+        Run_DrawInstanceDefault(i);
+    }
+}
+
+void DrawLegacyTiles(const CLayer* l, CLayerOldTilemapElement* e)
+{
+    for (LegacyTileBlock* b = e->blocks.first; b; b = b->next)
+        for (int32_t k = 0; k < b->used && k < kLegacyTilesPerBlock; ++k) {
+            const LegacyTile& t = b->tiles[k];
+            if (!t.visible) continue;
+            const float x2 = float(t.x) + float(t.width) * t.xscale, y2 = float(t.y) + float(t.height) * t.yscale;
+            CSprite* s = Sprite_GetByIndex(t.background);
+            if (!s || !BoxTouchesCull(float(t.x), float(t.y), x2, y2)) continue;
+            s->DrawPart(0, float(t.sourceX), float(t.sourceY), float(t.width), float(t.height), float(t.x) + l->xoffset,
+                        float(t.y) + l->yoffset, t.xscale, t.yscale, uint32_t(t.blend), t.alpha);
+        }
+}
+
+void DrawSpriteElement(const CLayer* l, const CLayerSpriteElement* e)
+{
+    CSprite* s = Sprite_GetByIndex(e->sprite_index);
+    if (!s) return;
+    if (!e->tiledH && !e->tiledV)
+        s->Draw(e->image_index, e->x + l->xoffset, e->y + l->yoffset, e->image_xscale, e->image_yscale, e->image_angle,
+                uint32_t(e->image_blend), e->image_alpha);
+    else
+        s->DrawTiled(e->image_index, e->x + l->xoffset, e->y + l->yoffset, e->image_xscale, e->image_yscale, e->tiledH,
+                     e->tiledV, e->tileArea[0], e->tileArea[1], e->tileArea[2], e->tileArea[3],
+                     uint32_t(e->image_blend), e->image_alpha);
+}
+
+void DrawTileElement(const CLayer* l, const CLayerTileElement* e)
+{
+    if (!e->visible) return;
+    const float x2 = e->x + float(e->width) * e->image_xscale, y2 = e->y + float(e->height) * e->image_yscale;
+    CSprite* s = Sprite_GetByIndex(e->sprite_index);
+    if (!s || !BoxTouchesCull(e->x, e->y, x2, y2)) return;
+    s->DrawPart(0, float(e->xo), float(e->yo), float(e->width), float(e->height), e->x + l->xoffset, e->y + l->yoffset,
+                e->image_xscale, e->image_yscale, uint32_t(e->image_blend), e->image_alpha);
+}
+
+// The system is scaled and turned about its own position and moved by the element's position;
+// the matrix replaces the world matrix for the draw.
+void DrawParticleElement(const CLayerParticleElement* e)
+{
+    const CParticleSystem* ps = ParticleSystem_Get(e->ps);
+    if (!ps || !ps->automaticDraw) return;
+    Matrix4x4 saved;
+    Graphics_GetMatrix(MATRIX_WORLD, &saved);
+    Matrix4x4 scale, rot, m, t;
+    Matrix_Identity(&scale);
+    scale.m[0] = e->xscale;
+    scale.m[5] = e->yscale;
+    Matrix_BuildRotationZ(&rot, ps->angle + e->angle);
+    Matrix_Multiply(&m, &scale, &rot);
+    Matrix_Identity(&t);
+    t.m[12] = -ps->x;
+    t.m[13] = -ps->y;
+    Matrix4x4 tm;
+    Matrix_Multiply(&tm, &t, &m);
+    tm.m[12] += e->x + ps->x;
+    tm.m[13] += e->y + ps->y;
+    Graphics_SetMatrix(MATRIX_WORLD, tm);
+    ParticleSystem_SetMatrix(e->ps, tm.m);
+    ParticleSystem_Draw(e->ps, uint32_t(e->blend), e->alpha);
+    Graphics_SetMatrix(MATRIX_WORLD, saved);
+}
+
+void DrawElement(CLayer* l, CLayerElementBase* e)
+{
+    ++s_drawnElements;
+    switch (e->type) {
+    case kLayerElementBackground: {
+        auto* b = static_cast<CLayerBackgroundElement*>(e);
+        if (b->background) Layer_DrawBackground(b->background, l->xoffset, l->yoffset);
+        break;
+    }
+    case kLayerElementOldTilemap: DrawLegacyTiles(l, static_cast<CLayerOldTilemapElement*>(e)); break;
+    case kLayerElementSprite: DrawSpriteElement(l, static_cast<CLayerSpriteElement*>(e)); break;
+    case kLayerElementTilemap: {
+        auto* t = static_cast<CLayerTilemapElement*>(e);
+        float cull[4];
+        Graphics_GetCullRect(cull);
+        Tileset_DrawTilemap(cull, t, l->xoffset + t->x, l->yoffset + t->y, g_GraphicsDrawDepth);
+        break;
+    }
+    case kLayerElementParticle: DrawParticleElement(static_cast<CLayerParticleElement*>(e)); break;
+    case kLayerElementTile: DrawTileElement(l, static_cast<CLayerTileElement*>(e)); break;
+    default: break;  // sequences and texts draw through their own modules when those land
+    }
+}
+
+// Instances the room holds but no layer lists (rooms built without layers) draw after the layers.
+void DrawUnlayeredInstances(CRoom* room, int32_t type, int32_t subtype, bool draw)
+{
+    for (CInstance* i = room->active.head; i;) {
+        CInstance* next = i->next;
+        if (!(i->instFlags & kInstOnLayer)) {
+            if (draw)
+                DrawInstance(i);
+            else if (Drawable(i) && i->object->HasEvent(type, subtype))
+                Run_PerformEvent(i, type, subtype);
+        }
+        i = next;
+    }
+}
+
+}  // namespace
+
+void Layer_RunScript(int32_t layerId, const RValue& value, int32_t type, int32_t subtype)
+{
+    if (!HasScript(value)) return;
+    const int32_t so = g_EventObject, st = g_EventType, sn = g_EventNumber;
+    g_EventObject = layerId;
+    g_EventType = type;
+    g_EventNumber = subtype;
+    if (IsMethod(&value)) {
+        if (CInstance* host = CameraManager::GetScriptInstance()) {
+            RValue result, method = value;
+            JS_CallMethodOnSelf(host, &result, &method, 0, nullptr);
+            RValue_Free(&result);
+        }
+    } else {
+        int64_t index = ScriptNumber(&value);
+        if (index >= 0) {
+            if (index < 100000) index += 100000;
+            LayerManager::EnsureScriptInstance();
+            CInstance* host = LayerManager::GetScriptInstance();
+            const uint32_t flags = host->instFlags;
+            const int32_t layer = host->layer;
+            host->instFlags |= kInstOnLayer;
+            host->layer = layerId;
+            RValue result;
+            Script_Perform((int32_t)index, host, host, 0, &result, nullptr);
+            RValue_Free(&result);
+            host->instFlags = flags;
+            host->layer = layer;
+        }
+    }
+    g_EventObject = so;
+    g_EventType = st;
+    g_EventNumber = sn;
+}
+
+void Layer_DrawLayers(int32_t mask)
+{
+    CRoom* room = g_RunRoom;
+    if (!room) return;
+    int sx, sy, sw, sh;
+    Graphics_GetScissor(&sx, &sy, &sw, &sh);
+    bool clipped = false;
+    for (CLayer* l = room->layers.last; l; l = l->prev) {
+        if (!l->visible || !(l->kind & mask)) continue;
+        SetLayerDepth(l);
+        BeginLayer(l, 8, 0, true, true);
+        for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
+            if (e->type == kLayerElementInstance) {
+                CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+                if (!i) continue;
+                // Deactivated instance elements close a room layer's list.
+                if ((i->instFlags & kInstDeactivated) && l->kind == kLayerKindRoom) break;
+                ++s_drawnElements;
+                DrawInstance(i);
+                continue;
+            }
+            DrawElement(l, e);
+        }
+        if (clipped) Graphics_SetScissor(sx, sy, sw, sh);
+        EndLayer(l, 8, 0, true, true);
+    }
+    if (mask & kLayerMaskRoom) DrawUnlayeredInstances(room, 8, 0, true);
+    VertexBuilder_Flush();
+}
+
+namespace {
+
+// The general walk of an event pass. `clear` (pre-draw) clears the target before the first event.
+bool EventWalk(CRoom* room, int32_t type, int32_t subtype, int32_t mask, bool preDraw, bool scripts, bool clear)
+{
+    bool cleared = false;
+    for (CLayer* l = room->layers.last; l; l = l->prev) {
+        if (!l->visible || (!preDraw && !(l->kind & mask))) continue;
+        BeginLayer(l, type, subtype, !preDraw, scripts);
+        if (!preDraw) SetLayerDepth(l);
+        for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
+            if (e->type != kLayerElementInstance) {
+                if (l->kind == kLayerKindRoom) break;
+                continue;
+            }
+            CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+            if (!i) continue;
+            if ((i->instFlags & kInstDeactivated) && l->kind == kLayerKindRoom) break;
+            if (!Drawable(i) || !i->object->HasEvent(type, subtype)) continue;
+            if (clear && !cleared) {
+                GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
+                cleared = true;
+            }
+            Run_PerformEvent(i, type, subtype);
+        }
+        EndLayer(l, type, subtype, !preDraw, scripts);
+    }
+    if (preDraw || (mask & kLayerMaskRoom)) {
+        for (CInstance* i = room->active.head; i;) {
+            CInstance* next = i->next;
+            if (!(i->instFlags & kInstOnLayer) && Drawable(i) && i->object->HasEvent(type, subtype)) {
+                if (clear && !cleared) {
+                    GR_Draw_Clear(0xFF000000u | (uint32_t(Window_GetColour()) & 0xFFFFFFu));
+                    cleared = true;
+                }
+                Run_PerformEvent(i, type, subtype);
+            }
+            i = next;
+        }
+    }
+    return cleared;
+}
+
+// The pass's culling rectangle becomes current (a rectangle read back from the current one is left
+// as it is, so its margins are not added twice).
+void SetPassCull(const float cull[4])
+{
+    float now[4];
+    Graphics_GetCullRect(now);
+    if (now[0] == cull[0] && now[1] == cull[1] && now[2] == cull[2] && now[3] == cull[3]) return;
+    Graphics_SetCullRect(cull[0], cull[1], cull[2] - cull[0], cull[3] - cull[1], 0);
+}
+
+}  // namespace
+
+void Layer_DrawLayerEvent(const float cull[4], int32_t type, int32_t subtype, int32_t mask)
+{
+    CRoom* room = g_RunRoom;
+    SetPassCull(cull);
+    if (!room) return;
+    // Until a layer script has run (and made the script host) a pass without listeners is free.
+    if (!LayerManager::GetScriptInstance() && !Run_HasListeners(type, subtype)) return;
+    EventWalk(room, type, subtype, mask, false, true, false);
+}
+
+bool Layer_DrawPreDrawEvent(const float cull[4], int32_t type, int32_t subtype, bool clear)
+{
+    CRoom* room = g_RunRoom;
+    SetPassCull(cull);
+    if (!room) return false;
+    if (!LayerManager::GetScriptInstance() && !Run_HasListeners(type, subtype)) return false;
+    return EventWalk(room, type, subtype, 0, true, true, clear);
+}
+
+void Layer_DrawBackground(const LayerBackground* b, float xoffset, float yoffset)
+{
+    if (!b || !b->visible) return;
+    if (CSprite* s = Sprite_GetByIndex(b->sprite_index)) {
+        float xs = b->xscale, ys = b->yscale;
+        if (b->stretch && g_RunRoom) {
+            xs = float(g_RunRoom->width) / float(s->width);
+            ys = float(g_RunRoom->height) / float(s->height);
+        }
+        if (s->nineSlice && s->nineSlice->enabled) {
+            VM_Error("Background can't draw sprites that have nine-slice drawing enabled\n");
+            return;
+        }
+        const int32_t ox = s->xOrigin, oy = s->yOrigin;
+        s->xOrigin = s->yOrigin = 0;
+        float c[4];
+        Graphics_GetCullRect(c);
+        s->DrawTiled(std::trunc(b->image_index), xoffset, yoffset, xs, ys, b->htiled, b->vtiled, c[0], c[1], c[2] - c[0],
+                     c[3] - c[1], uint32_t(b->blendColour), b->blendAlpha);
+        s->xOrigin = ox;
+        s->yOrigin = oy;
+        return;
+    }
+    // No sprite: the whole target is filled with the colour.
+    int32_t a = (int32_t)(b->blendAlpha * 255.0f);
+    a = a < 0 ? 0 : (a > 255 ? 255 : a);
+    const uint32_t colour = uint32_t(a) << 24 | (uint32_t(b->blendColour) & 0xFFFFFF);
+    VertexBuilder_Flush();
+    Matrix4x4 world, view, proj, id;
+    Graphics_GetMatrix(MATRIX_WORLD, &world);
+    Graphics_GetMatrix(MATRIX_VIEW, &view);
+    Graphics_GetMatrix(MATRIX_PROJECTION, &proj);
+    Matrix_Identity(&id);
+    Graphics_SetMatrices(&id, &id, &id);
+    if (auto* v = static_cast<VertexPosColourTex*>(
+            VertexBuilder_Alloc(PR_TRIANGLESTRIP, Graphics_GetShapeTexture(), 24, 4))) {
+        const float xy[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        for (int k = 0; k < 4; ++k) v[k] = VertexPosColourTex{0, 0, colour, xy[k][0], xy[k][1], 1.0f};
+    }
+    VertexBuilder_Flush();
+    Graphics_SetMatrices(&world, &view, &proj);
+}
+
+int64_t Layer_GetDrawnElementCount() { return s_drawnElements; }
