@@ -38,6 +38,8 @@ using RunInstanceDrawHook = void (*)(CInstance* instance);
 void Run_SetDefaultDrawHook(RunInstanceDrawHook hook);
 // The instance whose draw event the draw pass is running (draw_self draws it); null outside.
 CInstance* Run_GetDrawingInstance();
+// The draw pass and the sprite-drawing built-ins set it around a draw and put the previous value back.
+void Run_SetDrawingInstance(CInstance* instance);
 // The view being drawn (0 outside the view loop).
 int32_t Run_GetViewCurrent();
 

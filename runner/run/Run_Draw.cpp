@@ -223,6 +223,7 @@ bool Run_GetDrawEnabled() { return s_drawEnabled; }
 void Run_SetDrawEnabled(bool on) { s_drawEnabled = on; }
 void Run_SetDefaultDrawHook(RunInstanceDrawHook hook) { s_defaultDraw = hook; }
 CInstance* Run_GetDrawingInstance() { return s_drawingInstance; }
+void Run_SetDrawingInstance(CInstance* instance) { s_drawingInstance = instance; }
 int32_t Run_GetViewCurrent() { return s_viewCurrent; }
 
 // The frame's drawing. The back buffer is W x H; pre-draw, post-draw and the GUI run in window
