@@ -3,6 +3,7 @@
 // opens the interaction group.
 #include "runner/function/Function_Window.h"
 #include "runner/code/Code_Function.h"
+#include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/value/ArgGetters.h"
@@ -73,8 +74,7 @@ void F_window_views_mouse_get_y(R& r, CInstance*, CInstance*, int32_t, R*) {
 }
 void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t, R* a) {
     const std::vector<double> rects = Window_GetVisibleRects(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3));
-    Array_MakeValue(&r, nullptr);
-    for (size_t i = 0; i < rects.size(); ++i) RValue_SetReal(Array_ElementRef(&r, (int32_t)i), rects[i]);
+    Array_CreateFromReals(&r, (int32_t)rects.size(), rects.data());
 }
 
 namespace {

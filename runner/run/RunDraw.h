@@ -40,7 +40,8 @@ void Run_SetDefaultDrawHook(RunInstanceDrawHook hook);
 void Run_DrawInstanceDefault(CInstance* instance);
 // The instance whose draw event the draw pass is running (draw_self draws it); null outside.
 CInstance* Run_GetDrawingInstance();
-// Sets the current drawing instance (the layer drawing sets it around an instance's draw event).
+// The layer drawing sets it around an instance's draw event; the sprite-drawing built-ins set it
+// around a draw and put the previous value back.
 void Run_SetDrawingInstance(CInstance* instance);
 // The view being drawn (0 outside the view loop).
 int32_t Run_GetViewCurrent();

@@ -93,9 +93,9 @@ TEST_F(TablesTest, SharedRoutinesAndUnwrittenRows)
     const struct {
         const char* name;
         std::string message;
-    } unwritten[] = {{"draw_circle", "draw_circle() is not implemented yet"},
+    } unwritten[] = {{"dbg_view", "dbg_view() is not implemented yet"},
                      {"display_get_width", "display_get_width() is not implemented yet"},
-                     {"surface_create", "surface_create() is not implemented yet"}};
+                     {"draw_getpixel", "draw_getpixel() is not implemented yet"}};
     for (const auto& u : unwritten) {
         int32_t i = -1;
         ASSERT_TRUE(Code_Function_Find(u.name, &i));

@@ -137,7 +137,7 @@ try_catch_0:
         call.i show_debug_message/1
         popz.v
 try_done_0:
-; try draw_circle(1, 2, 3, False)
+; try dbg_view(1, 2, 3, False)
         push.i -1
         conv.i.v
         push.i &try_catch_1
@@ -152,7 +152,7 @@ try_done_0:
         conv.d.v
         push.d 1.0
         conv.d.v
-        call.i draw_circle/4
+        call.i dbg_view/4
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
