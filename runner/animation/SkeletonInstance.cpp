@@ -149,8 +149,10 @@ bool CSkeletonInstance::Pose(float frame, float x, float y, float xscale, float 
         int32_t direction = 0;
         if (std::fabs(double(frame) - last) < L / 2) direction = frame > last ? 1 : -1;
         double target = frame;
-        if (lastDirection > 0 && last > frame) target = double(frame) + L;
-        else if (lastDirection < 0 && frame > last) last += L;
+        // Only a jump (no direction) is taken as a pass through the loop point; a small step back
+        // after forward play is a step back, not a wrap.
+        if (direction == 0 && lastDirection > 0 && last > frame) target = double(frame) + L;
+        else if (direction == 0 && lastDirection < 0 && frame > last) last += L;
         float dt = float((target - last) * spf);
         if (dt < 0) {
             // Every track steps back by itself (the state only moves forwards).
