@@ -298,6 +298,10 @@ struct SSprite {
   // Stored collision masks, each (bboxBottom - bboxTop + 1) rows of ((bboxRight - bboxLeft + 1) + 7)
   // / 8 bytes; one per frame, or one for all frames.
   std::vector<std::vector<uint8_t>> masks;
+  // Skeleton sprites (type 2): the JSON and atlas texts; the frames are the atlas pages.
+  bool skeleton = false;
+  uint32_t skeletonVersion = 3;
+  std::string skeletonJson, skeletonAtlas;
 };
 
 // Asset tags (TAGS chunk), written only when present. Every text is stored once (in STRG), so the
