@@ -9,7 +9,9 @@
 #include "runner/animation/SkeletonScramble.h"
 #include "runner/animation/SkeletonSprite.h"
 #include "runner/graphics/TexturePageEntry.h"
+#include "runner/motion/Collision_Geometry.h"
 #include "runner/run/FrameTimer.h"
+#include "runner/sprite/Sprite.h"
 #include "skeleton/SkeletonFixture.h"
 
 namespace {
@@ -212,4 +214,37 @@ TEST_F(SkeletonSpriteTest, BoundsAndCollisionTurnWithTheAngle) {
         EXPECT_EQ(sk.CollideRectangle(0, 100, 100, 1, 1, c.angle, 0, 0, 200, 106), c.rectAround) << c.angle;
         EXPECT_EQ(sk.CollideEllipse(0, 100, 100, 1, 1, c.angle, 112, 96, 130, 104), c.ellipse) << c.angle;
     }
+}
+
+// A skeleton sprite with the skeleton collision kind: the instance's box comes from its turned
+// bounding polygon and the precise tests use the polygon.
+TEST_F(SkeletonSpriteTest, InstanceCollisionsUseTheSkeletonPolygons) {
+    const char json[] = R"({"bones": [{"name": "root"}], "slots": [{"name": "hit", "bone": "root", "attachment": "box"}],
+        "skins": [{"name": "default", "attachments": {"hit": {"box": {"type": "boundingbox", "vertexCount": 3,
+        "vertices": [-20, 0, 20, 0, 0, 20]}}}}]})";
+    std::unique_ptr<CSkeletonSprite> s(LoadFixture(json));
+    ASSERT_TRUE(ok_) << CSkeletonSprite::LastError();
+    CSprite spr;
+    spr.type = SPRITE_SKELETON;
+    spr.collisionKind = COLLISION_SKELETON;
+    spr.frameCount = 0x7FFFFFFF;  // as every skeleton sprite
+    CSkeletonInstance sk(s.get());
+    CCollisionBody b;
+    b.x = b.y = 100;
+    b.mask = &spr;
+    b.skeleton = &sk;
+    // y-down: the triangle's tip (0, 20) lies at (100, 80); its box is 80..120 x 80..100.
+    ASSERT_TRUE(Collision_ComputeBoundingBox(b, false));
+    EXPECT_FLOAT_EQ(b.left, 80);
+    EXPECT_FLOAT_EQ(b.top, 80);
+    EXPECT_FLOAT_EQ(b.bottom, 100);
+    EXPECT_TRUE(Collision_Point(b, 100, 90, true, false));
+    EXPECT_FALSE(Collision_Point(b, 85, 82, true, false));  // in the box, outside the triangle
+    EXPECT_TRUE(Collision_Point(b, 85, 82, false, false));  // the box alone says yes
+    EXPECT_TRUE(Collision_Line(b, 90, 0, 90, 200, true, false));
+    EXPECT_FALSE(Collision_Line(b, 81, 81, 88, 81, true, false));
+    EXPECT_TRUE(Collision_Rectangle(b, 95, 85, 105, 95, true, false));
+    EXPECT_FALSE(Collision_Rectangle(b, 81, 81, 86, 84, true, false));
+    EXPECT_TRUE(Collision_Ellipse(b, 96, 86, 104, 94, true, false));
+    EXPECT_FALSE(Collision_Ellipse(b, 110, 81, 119, 84, true, false));
 }
