@@ -62,8 +62,10 @@ bool SafeRelativePath(const std::string& p) {
     return true;
 }
 
+// The directory the page names of the atlas being parsed are relative to.
+std::string g_pageDir;
+
 uint8_t* LoadEither(const char* name, int32_t* size) {
-    if (!SafeRelativePath(name)) return nullptr;
     if (File_ExistsInSaveArea(name)) return File_LoadFromSaveArea(name, size);
     if (File_ExistsInBundle(name)) return File_LoadFromBundle(name, size);
     return nullptr;
@@ -108,6 +110,13 @@ void PageHook(CAtlasPage* page, const char* path, void* owner) {
         page->width = p.width;
         page->height = p.height;
         if (g_presetNext + 1 < g_presetCount) ++g_presetNext;
+        return;
+    }
+    // The page name comes from the atlas text: it must not leave the skeleton's directory.
+    const std::string full = path ? path : "";
+    const std::string pageName = full.compare(0, g_pageDir.size(), g_pageDir) == 0 ? full.substr(g_pageDir.size()) : full;
+    if (!SafeRelativePath(pageName)) {
+        KZ_DEBUG_PRINTF("Skeleton page image \"%s\" refused: it leaves the skeleton's folder\n", pageName.c_str());
         return;
     }
     int32_t size = 0;
@@ -241,8 +250,10 @@ bool CSkeletonSprite::LoadFiles(const std::string& base, const std::string& dir)
     bool ok = false;
     if (atlasText && jsonText) {
         std::string err;
+        g_pageDir = dir;
         atlas = Atlas_CreateFromMemory(reinterpret_cast<const char*>(atlasText), size_t(atlasSize), dir.c_str(), nullptr,
                                        &err);
+        g_pageDir.clear();
         if (!atlas) {
             SetError(err);
         } else {
@@ -567,4 +578,44 @@ void SkeletonSprite_Draw(CSprite* s, double frame, float x, float y, float xs, f
     tmp.SetAnimation(nullptr, true, nullptr);
     tmp.Pose(float(frame), x, y, xs, ys, angle, nullptr, s);
     s->skeletonData->DrawSkeleton(*tmp.skeleton, colour, alpha, angle, x, y);
+}
+
+bool SkeletonSprite_LoadFile(CSprite* s, const char* path) {
+    EnsureInit();
+    auto* sk = new CSkeletonSprite();
+    if (!sk->LoadFromFile(path) || !sk->IsValid()) {
+        delete sk;
+        return false;
+    }
+    delete s->skeletonData;
+    s->skeletonData = sk;
+    s->type = SPRITE_SKELETON;
+    s->frameCount = 0x7FFFFFFF;
+    // The size is the box of the setup pose's attachments about the skeleton origin.
+    Bone_SetYDown(true);
+    CSkeletonInstance tmp(sk, s->index);
+    tmp.Pose(0, 0, 0, 1, 1, 0, nullptr, nullptr);
+    float mnx = 0, mny = 0, mxx = 0, mxy = 0;
+    bool any = false;
+    float v[8];
+    for (const CSlot* slot : tmp.skeleton->slots) {
+        const CAttachment* a = slot->attachment;
+        if (!a || a->type != AttachmentType::Region) continue;
+        static_cast<const CRegionAttachment*>(a)->ComputeWorldVertices(*slot->bone, v, 0, 2);
+        for (int i = 0; i < 8; i += 2) {
+            if (!any) mnx = mxx = v[i], mny = mxy = v[i + 1], any = true;
+            mnx = std::min(mnx, v[i]), mxx = std::max(mxx, v[i]);
+            mny = std::min(mny, v[i + 1]), mxy = std::max(mxy, v[i + 1]);
+        }
+    }
+    s->width = std::max(1, int32_t(std::ceil(mxx - mnx)));
+    s->height = std::max(1, int32_t(std::ceil(mxy - mny)));
+    s->xOrigin = int32_t(-std::floor(mnx));
+    s->yOrigin = int32_t(-std::floor(mny));
+    s->bboxMode = BBOX_FULL;
+    s->collisionKind = COLLISION_BOX;
+    s->bboxLeft = s->bboxTop = 0;
+    s->bboxRight = float(s->width - 1);
+    s->bboxBottom = float(s->height - 1);
+    return true;
 }

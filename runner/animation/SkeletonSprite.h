@@ -85,5 +85,8 @@ void SkeletonSprite_LoadFromChunk(CSprite* sprite, uint32_t at, uint32_t index);
 void SkeletonSprite_Draw(CSprite* sprite, double frame, float x, float y, float xs, float ys, float angle,
                          uint32_t colour, float alpha);
 void SkeletonSprite_DrawInstance(CSprite* sprite, CInstance* instance);
+// sprite_add of a ".json" file: the skeleton and its atlas beside it, at once. False (nothing
+// changed) when they do not read.
+bool SkeletonSprite_LoadFile(CSprite* sprite, const char* jsonPath);
 // Draws bounding-box polygons and their box as lines (skeleton_collision_draw_set).
 void SkeletonSprite_DrawBounds(const kzskel::CSkeletonBounds& bounds);

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runner/animation/SkeletonInstance.h"
 #include "runner/animation/SkeletonScramble.h"
 #include "runner/animation/SkeletonSprite.h"
+#include "runner/file/FileResolve.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/motion/Collision_Geometry.h"
 #include "runner/run/FrameTimer.h"
@@ -247,4 +250,44 @@ TEST_F(SkeletonSpriteTest, InstanceCollisionsUseTheSkeletonPolygons) {
     EXPECT_FALSE(Collision_Rectangle(b, 81, 81, 86, 84, true, false));
     EXPECT_TRUE(Collision_Ellipse(b, 96, 86, 104, 94, true, false));
     EXPECT_FALSE(Collision_Ellipse(b, 110, 81, 119, 84, true, false));
+}
+
+// sprite_add of a ".json" file: the atlas beside it is read at once; without the atlas (or with
+// bad JSON) the name goes on as an image, which fails. A page image named outside the skeleton's
+// folder is not read. Names are looked up without case, the ".json" test too.
+TEST_F(SkeletonSpriteTest, SkeletonFilesLoadAtOnce) {
+    const std::string root = std::string(KZ_TEST_BINARY_DIR) + "/skelfiles";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root + "/bundle/sk");
+    std::filesystem::create_directories(root + "/save");
+    auto put = [&](const std::string& name, const std::string& text) {
+        std::ofstream(root + "/bundle/" + name, std::ios::binary) << text;
+    };
+    put("sk/walker.json", skelfix::kJson);
+    put("sk/walker.atlas", skelfix::kAtlas);
+    put("sk/evil.json", skelfix::kJson);
+    put("sk/evil.atlas", std::string("../../outside.png") + (skelfix::kAtlas + std::strlen("\ndemo.png")));
+    put("sk/lonely.json", skelfix::kJson);
+    put("sk/broken.json", "{\"bones\": [");
+    put("sk/broken.atlas", skelfix::kAtlas);
+    File_SetRoots((root + "/bundle").c_str(), (root + "/save").c_str());
+    struct Case {
+        const char* name;
+        bool loads;
+    } cases[] = {{"sk/walker.json", true}, {"sk/WALKER.JSON", true}, {"sk/evil.json", true},
+                 {"sk/lonely.json", false}, {"sk/broken.json", false}};
+    for (const Case& c : cases) {
+        CSprite spr;
+        EXPECT_EQ(spr.LoadFromFile(c.name, 1, false, false, false, 0, 0, true), c.loads) << c.name;
+        if (!c.loads) continue;
+        EXPECT_EQ(spr.type, SPRITE_SKELETON);
+        ASSERT_TRUE(spr.skeletonData && spr.skeletonData->IsValid());
+        EXPECT_EQ(spr.skeletonData->ListSlots().size(), 4u);
+        EXPECT_EQ(spr.frameCount, 0x7FFFFFFF);
+        EXPECT_GT(spr.width, 1);
+        // Without a device the page decodes to no texture; the refused page never tried.
+        EXPECT_EQ(spr.skeletonData->atlas->pages[0]->name,
+                  std::string("sk/") + (std::strcmp(c.name, "sk/evil.json") ? "demo.png" : "../../outside.png"));
+    }
+    File_SetRoots("", "");
 }
