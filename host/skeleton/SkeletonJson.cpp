@@ -43,6 +43,11 @@ bool GetBool(json_object* o, const char* key, bool def) {
 size_t ArrayLen(json_object* a) {
     return a && json_object_is_type(a, json_type_array) ? json_object_array_length(a) : 0;
 }
+// The object itself, or an empty object for anything else (iteration needs an object).
+json_object* Obj(json_object* o) {
+    static json_object* const empty = json_object_new_object();
+    return o && json_object_is_type(o, json_type_object) ? o : empty;
+}
 json_object* At(json_object* a, size_t i) { return json_object_array_get_idx(a, i); }
 float Num(json_object* v) { return v ? float(json_object_get_double(v)) : 0.f; }
 
@@ -211,11 +216,11 @@ struct Reader {
         data->skins.push_back(skin);
         if (name == "default") data->defaultSkin = skin;
         if (!slotsMap || !json_object_is_type(slotsMap, json_type_object)) return;
-        json_object_object_foreach(slotsMap, slotName, attMap) {
+        json_object_object_foreach(Obj(slotsMap), slotName, attMap) {
             int slot = data->FindSlot(slotName);
             if (slot < 0) Fail(std::string("Slot not found: ") + slotName);
             if (!json_object_is_type(attMap, json_type_object)) continue;
-            json_object_object_foreach(attMap, attName, att) {
+            json_object_object_foreach(Obj(attMap), attName, att) {
                 CAttachment* a = ReadAttachment(att, GetString(att, "name", attName));
                 if (a) skin->SetAttachment(slot, attName, a);
             }
@@ -238,10 +243,10 @@ struct Reader {
         data->animations.push_back(anim);
         float duration = 0;
         if (json_object* slots = Get(map, "slots")) {
-            json_object_object_foreach(slots, slotName, tlMap) {
+            json_object_object_foreach(Obj(slots), slotName, tlMap) {
                 int slot = data->FindSlot(slotName);
                 if (slot < 0) Fail(std::string("Slot not found: ") + slotName);
-                json_object_object_foreach(tlMap, tlName, keys) {
+                json_object_object_foreach(Obj(tlMap), tlName, keys) {
                     if (!strcmp(tlName, "attachment")) {
                         auto* t = new CAttachmentTimeline();
                         t->slot = slot;
@@ -276,10 +281,10 @@ struct Reader {
             }
         }
         if (json_object* bones = Get(map, "bones")) {
-            json_object_object_foreach(bones, boneName, tlMap) {
+            json_object_object_foreach(Obj(bones), boneName, tlMap) {
                 int bone = data->FindBone(boneName);
                 if (bone < 0) Fail(std::string("Bone not found: ") + boneName);
-                json_object_object_foreach(tlMap, tlName, keys) {
+                json_object_object_foreach(Obj(tlMap), tlName, keys) {
                     auto* t = new CBoneTimeline();
                     t->bone = bone;
                     float def = 0;
@@ -308,13 +313,13 @@ struct Reader {
             }
         }
         if (json_object* deform = Get(map, "deform")) {
-            json_object_object_foreach(deform, skinName, slotsMap) {
+            json_object_object_foreach(Obj(deform), skinName, slotsMap) {
                 CSkin* skin = data->FindSkin(skinName);
                 if (!skin) Fail(std::string("Skin not found: ") + skinName);
-                json_object_object_foreach(slotsMap, slotName, attMap) {
+                json_object_object_foreach(Obj(slotsMap), slotName, attMap) {
                     int slot = data->FindSlot(slotName);
                     if (slot < 0) Fail(std::string("Slot not found: ") + slotName);
-                    json_object_object_foreach(attMap, attName, keys) {
+                    json_object_object_foreach(Obj(attMap), attName, keys) {
                         CAttachment* a = skin->GetAttachment(slot, attName);
                         if (!a || a->type == AttachmentType::Region) Fail(std::string("Deform attachment not found: ") + attName);
                         auto* va = static_cast<CVertexAttachment*>(a);
@@ -482,7 +487,7 @@ struct Reader {
                 ReadSkin(GetString(s, "name", ""), Get(s, "attachments"));
             }
         } else if (skins && json_object_is_type(skins, json_type_object)) {
-            json_object_object_foreach(skins, skinName, slotsMap) ReadSkin(skinName, slotsMap);
+            json_object_object_foreach(Obj(skins), skinName, slotsMap) ReadSkin(skinName, slotsMap);
         }
         // The default skin comes first.
         if (data->defaultSkin && data->skins.front() != data->defaultSkin) {
@@ -490,7 +495,7 @@ struct Reader {
             std::rotate(data->skins.begin(), it, it + 1);
         }
         if (json_object* events = Get(root, "events")) {
-            json_object_object_foreach(events, evName, ev) {
+            json_object_object_foreach(Obj(events), evName, ev) {
                 auto* e = new CEventData();
                 e->name = evName;
                 e->intValue = GetInt(ev, "int", 0);
@@ -502,7 +507,7 @@ struct Reader {
             }
         }
         if (json_object* anims = Get(root, "animations")) {
-            json_object_object_foreach(anims, animName, am) ReadAnimation(animName, am);
+            json_object_object_foreach(Obj(anims), animName, am) ReadAnimation(animName, am);
         }
     }
 };

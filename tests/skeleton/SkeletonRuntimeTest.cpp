@@ -147,6 +147,12 @@ TEST(SkeletonJson, BadInputGivesAnErrorText) {
         {R"({"bones": [{"name": "b"}], "animations": {"x": {"bones": {"b": {"rotate": [{"time": 1}, {"time": 0}]}}}}})",
          "out of order"},
     };
+    // Sections of the wrong JSON type are skipped, not walked.
+    for (const char* odd : {R"({"bones": [{"name": "b"}], "animations": {"x": {"bones": [1, 2], "slots": 3}}})",
+                            R"({"bones": [{"name": "b"}], "events": [], "animations": 7, "skins": "s"})"}) {
+        Loaded l = Load(odd);
+        EXPECT_TRUE(l.data) << odd << " -> " << l.error;
+    }
     for (const Case& c : cases) {
         Loaded l = Load(c.json);
         EXPECT_FALSE(l.data) << c.json;
