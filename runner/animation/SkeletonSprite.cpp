@@ -84,7 +84,7 @@ int32_t TextureFromPageFile(const uint8_t* d, int32_t n, int32_t* w, int32_t* h)
         }
         *w = rw;
         *h = rh;
-        return Texture_CreateFromMemory(rw, rh, d + 16, uint32_t(rw) * uint32_t(rh) * 4u, 0);
+        return Texture_CreateFromMemory(rw, rh, d + 16, uint32_t(rw) * uint32_t(rh) * 4u, 6);  // RGBA8
     }
     if (n >= 4 && ReadLE32Local(d) == 0x5CA1AB13u) {
         KZ_DEBUG_PRINTF("Skeleton page image: a size-less image form is not accepted\n");
