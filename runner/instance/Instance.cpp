@@ -739,7 +739,6 @@ float CInstance::GetImageIndex()
         if (lastFrameCount > 0 && lastFrameCount != f) {
             float scale = f / lastFrameCount;
             image_index *= scale;
-            sk->time *= scale;
         }
         lastFrameCount = f;
     }

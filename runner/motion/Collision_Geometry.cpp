@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/animation/SkeletonInstance.h"
 #include "runner/datafile/Options.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteCollide.h"
@@ -16,6 +17,10 @@ constexpr uint32_t kGone = kCollFlagDestroyed | kCollFlagDestroyPending;
 bool MaskUsable(const CCollisionBody& b) { return b.mask && b.mask->frameCount > 0; }
 
 bool Precise(const CCollisionBody& b) { return b.mask->collisionKind == COLLISION_PRECISE; }
+// A body posed by its skeleton's bounding boxes.
+bool BySkeleton(const CCollisionBody& b) {
+    return b.skeleton && b.mask && b.mask->type == SPRITE_SKELETON && b.mask->collisionKind == COLLISION_SKELETON;
+}
 
 // The mask rectangle in local, scaled coordinates (before rotation), relative to the origin; a
 // sprite with enabled nine-slice data maps its box through the slices (right and bottom inclusive
@@ -136,6 +141,12 @@ bool Collision_ComputeBoundingBox(CCollisionBody& b, bool integerMode) {
         return false;
     }
     const CSprite& m = *b.mask;
+    float sbox[4];
+    if (BySkeleton(b) && b.skeleton->GetBoundingBox(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, sbox)) {
+        b.left = sbox[0], b.top = sbox[1], b.right = sbox[2], b.bottom = sbox[3];
+        b.flags &= ~kCollFlagPreciseMask;
+        return std::isfinite(b.left) && std::isfinite(b.right) && std::isfinite(b.top) && std::isfinite(b.bottom);
+    }
     if (b.angle != 0) {
         float L, T, R, B;
         LocalBox(b, &L, &T, &R, &B, integerMode);
@@ -212,6 +223,7 @@ bool Collision_Point(CCollisionBody& b, float x, float y, bool precise, bool int
     if ((b.flags & kGone) || !MaskUsable(b)) return false;
     if (b.mask->collisionKind == COLLISION_ROTATED_RECT && !Collision_RotatedBox(b).Contains(x, y)) return false;
     if (!precise) return true;
+    if (BySkeleton(b)) return b.skeleton->CollidePoint(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, x, y);
     if (Precise(b))
         return SpriteCollide_Point(b.mask, b.imageIndex, PlacementOf(b, integerMode), Round(x, integerMode),
                                    Round(y, integerMode), integerMode);
@@ -229,6 +241,7 @@ bool Collision_Rectangle(CCollisionBody& b, float x1, float y1, float x2, float 
         RotatedBox q{{mnx, mxx, mxx, mnx}, {mny, mny, mxy, mxy}};
         if (!Collision_RotatedBox(b).Overlaps(q)) return false;
     }
+    if (precise && BySkeleton(b)) return b.skeleton->CollideRectangle(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, mnx, mny, mxx, mxy);
     if (precise && (b.flags & kCollFlagPreciseMask))
         return SpriteCollide_Rectangle(b.mask, b.imageIndex, BoxOf(b), PlacementOf(b, integerMode),
                                        Round(mnx, integerMode), Round(mny, integerMode), Round(mxx, integerMode),
@@ -260,6 +273,7 @@ bool Collision_Ellipse(CCollisionBody& b, float x1, float y1, float x2, float y2
         !Collision_RotatedBox(b).OverlapsEllipse((x1 + x2) * 0.5f, (y1 + y2) * 0.5f, std::fabs(x1 - x2) * 0.5f,
                                                  std::fabs(y2 - y1) * 0.5f))
         return false;
+    if (precise && BySkeleton(b)) return b.skeleton->CollideEllipse(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, x1, y1, x2, y2);
     if (precise && (b.flags & kCollFlagPreciseMask))
         return SpriteCollide_Ellipse(b.mask, b.imageIndex, BoxOf(b), PlacementOf(b, true), std::min(rx1, rx2),
                                      std::min(ry1, ry2), std::max(rx1, rx2), std::max(ry1, ry2));
@@ -288,6 +302,7 @@ bool Collision_Line(CCollisionBody& b, float x1, float y1, float x2, float y2, b
     if (integerMode ? (y1 >= b.bottom + 1 && y2 >= b.bottom + 1) : (y1 > b.bottom && y2 > b.bottom)) return false;
     if (b.mask->collisionKind == COLLISION_ROTATED_RECT && !Collision_RotatedBox(b).OverlapsLine(x1, y1, x2, y2))
         return false;
+    if (precise && BySkeleton(b)) return b.skeleton->CollideLine(b.imageIndex, b.x, b.y, b.xscale, b.yscale, b.angle, x1, y1, x2, y2);
     if (precise && (b.flags & kCollFlagPreciseMask)) {
         float ax = Round(x1, integerMode), ay = Round(y1, integerMode);
         float bx = Round(x2, integerMode), by = Round(y2, integerMode);

@@ -9,12 +9,14 @@
 // A body names its mask sprite (the instance's mask, or its sprite when it has none). The cheap box
 // and rotated-box steps run here; a precise mask then decides through the sprite module's per-pixel
 // tests (runner/sprite/SpriteCollide.h), with the instance position (and the query) rounded to the
-// nearest integer, halves to even, in integer mode. Skeleton masks are not handled (no skeleton
-// runtime): a skeleton sprite collides by its box.
+// nearest integer, halves to even, in integer mode. A skeleton sprite with the skeleton collision
+// kind takes its box from its posed bounding boxes and is tested against their polygons
+// (runner/animation/SkeletonInstance.h); with another kind it collides by its box.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+class CSkeletonInstance;
 class CSprite;
 
 // Instance flags that collisions read and write.
@@ -29,6 +31,7 @@ struct CCollisionBody {
     float xscale = 1, yscale = 1, angle = 0;  // angle in degrees, counter-clockwise
     float imageIndex = 0;
     const CSprite* mask = nullptr;  // the mask sprite
+    CSkeletonInstance* skeleton = nullptr;  // the skeleton state when the mask collides by its skeleton
     uint32_t flags = kCollFlagBoxStale;
     float left = 0, top = 0, right = 0, bottom = 0;
 };

@@ -8,6 +8,7 @@
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/EventDispatch.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/variable/Variable_Hooks.h"
 
@@ -47,6 +48,11 @@ public:
         b.angle = i->image_angle;
         b.imageIndex = i->image_index;
         b.mask = Sprite_GetByIndex(i->mask_index >= 0 ? i->mask_index : i->sprite_index);
+        // A skeleton sprite colliding by its skeleton is posed by the instance's own state.
+        b.skeleton = b.mask && b.mask->type == SPRITE_SKELETON && b.mask->collisionKind == COLLISION_SKELETON &&
+                             i->mask_index < 0
+                         ? i->GetSkeletonInstance()
+                         : nullptr;
         b.flags = (i->instFlags & ~kWorldOwned) | (b.flags & kWorldOwned);
         c->objectIndex = i->object ? i->object_index : -1;
         c->objectFlags = i->object ? i->object->flags : 0;

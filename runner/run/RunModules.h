@@ -23,7 +23,7 @@ struct RunModuleHooks {
     RunModuleStep spriteInitTextures = nullptr;    // "Sprite_InitTextures()"
     RunModuleStep particleCreateTextures = nullptr; // "Part Create Textures"
     RunModuleStep audioPostStatusEvent = nullptr;  // after Run_Start
-    RunModuleStep spineErrorsReport = nullptr;     // skeleton load errors, last
+    RunModuleStep skeletonErrorsReport = nullptr;  // skeleton load errors, last
     // Game start and end.
     RunModuleStep effectsInit = nullptr;           // effects manager, at each game start
     RunModuleStep cursorReset = nullptr;           // game end, after the extensions' finalisation

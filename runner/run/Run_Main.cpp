@@ -705,7 +705,7 @@ void Runner_Init()
     // a display no present will, so a headless one does it once its game has started.
     if (!SharedBlock_OwnsWindow() && settings.headless) ++SharedBlock_Get()->shownCounter;
     Run_ModuleStep(Run_ModuleHooks().audioPostStatusEvent);
-    Run_ModuleStep(Run_ModuleHooks().spineErrorsReport);
+    Run_ModuleStep(Run_ModuleHooks().skeletonErrorsReport);
 }
 
 // ---- game start and rooms ----

@@ -14,9 +14,9 @@
 //   box they were written with (storedLeft .. storedBottom), whatever the box becomes later;
 // - while nineSlice is set, proxy (a permanent collector root) keeps it alive.
 //
-// Sprite types: 0 bitmap, 1 SWF vector, 2 skeleton, 3 SVG vector. Vector and skeleton bodies are
-// read only as far as their page-entry lists: their data loaders are not in this runner, so such
-// sprites have no frames to draw and collide by their box.
+// Sprite types: 0 bitmap, 1 SWF vector, 2 skeleton, 3 SVG vector. Skeleton sprites carry their
+// skeleton data (runner/animation) and draw it posed. Vector bodies are read only as far as their
+// page-entry lists: such sprites have no frames to draw and collide by their box.
 //
 // Main thread only.
 #pragma once
@@ -32,6 +32,7 @@ class IBitmapLoader;
 struct SpriteLoadRequest;
 class CNineSliceData;
 class CSequence;
+class CSkeletonSprite;
 class CSprite;
 class TBitmap;
 struct TexturePageEntry;
@@ -94,6 +95,7 @@ class CSprite {
   const uint8_t* storedMasks = nullptr;    // in the data file
   const char* name = nullptr;              // owned by the sprite table
   CSequence* sequence = nullptr;
+  CSkeletonSprite* skeletonData = nullptr;  // type 2: owned skeleton data
   CNineSliceData* nineSlice = nullptr;
   Sprite_GCProxy* proxy = nullptr;
   uint32_t proxyLifetime = 0;  // the collector lifetime the proxy belongs to

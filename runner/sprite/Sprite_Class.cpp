@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/animation/SkeletonSprite.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/WriteBarrier.h"
@@ -120,6 +121,8 @@ void CSprite::Free() {
   collisionKind = COLLISION_PRECISE;
   name = nullptr;
   index = 0;
+  delete skeletonData;
+  skeletonData = nullptr;
   type = SPRITE_BITMAP;
 }
 
@@ -289,7 +292,7 @@ bool CSprite::LoadFromChunk(const SpriteRecordContext& ctx) {
       case SPRITE_SKELETON:
         if (!ReadEntryList(ctx, body, &end)) return false;
         frameCount = 0x7FFFFFFF;
-        KZ_DEBUG_PRINTF("Sprite %u: skeleton sprite data is not drawn by this runner\n", ctx.index);
+        SkeletonSprite_LoadFromChunk(this, end, ctx.index);
         break;
       default:
         KZ_ERROR_PRINTF("SPRT chunk: sprite %u has the unknown sprite type %d\n", ctx.index, type);

@@ -5,6 +5,7 @@
 // Vector and skeleton sprites have no renderer in this runner: their draws do nothing.
 #include <cmath>
 
+#include "runner/animation/SkeletonSprite.h"
 #include "runner/graphics/Texture.h"
 #include "runner/graphics/TextureDraw.h"
 #include "runner/graphics/TexturePageEntry.h"
@@ -96,6 +97,10 @@ bool Sprite_ResolveFrame(const CSprite* s, int32_t f, SpriteFrameSource* out) {
 
 void CSprite::Draw(double frame, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha) {
   if (frameCount <= 0 || (sequence && frame < 0)) return;
+  if (type == SPRITE_SKELETON) {
+    SkeletonSprite_Draw(this, frame, x, y, xs, ys, angle, colour, alpha);
+    return;
+  }
   const int32_t f = FrameIndex(frame);
   const float radius = std::fmax(std::fabs(float(cullRadius) * xs), std::fabs(float(cullRadius) * ys));
   if (Culled(this, x, y, radius)) return;
@@ -118,6 +123,10 @@ void CSprite::Draw(double frame, float x, float y, float xs, float ys, float ang
 
 void CSprite::DrawInstance(CInstance* i) {
   if (!i || frameCount <= 0) return;
+  if (type == SPRITE_SKELETON) {
+    SkeletonSprite_DrawInstance(this, i);
+    return;
+  }
   const double frame = i->GetImageIndex();
   const int32_t f = FrameIndex(frame);
   const float xs = i->image_xscale, ys = i->image_yscale;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "runner/animation/SkeletonSprite.h"
 #include "runner/file/FileResolve.h"
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/GPUTexture.h"
@@ -66,7 +67,10 @@ void FileRead(uint8_t* bytes, int32_t length, void* user) {
 bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smoothEdges,
                            int32_t xo, int32_t yo, bool stripFlag) {
   if (!fileName) return false;
-  // Skeleton files (".json") are not loaded by this runner: such a name is tried as an image.
+  // A skeleton file (".json", any case) that does not read is tried as an image.
+  const size_t nameLength = std::strlen(fileName);
+  if (nameLength > 4 && strcasecmp(fileName + nameLength - 5, ".json") == 0 && SkeletonSprite_LoadFile(this, fileName))
+    return true;
   if (std::strncmp(fileName, "data:", 5) == 0) {
     const char* comma = std::strchr(fileName, ',');
     if (!comma) return false;

@@ -4,7 +4,51 @@
 // descriptions).
 #include "tools/datawin/ChunkWriters.h"
 
+#include "runner/animation/SkeletonScramble.h"
+
 namespace kztools {
+
+namespace {
+// After the page-entry list: format, a word not used, the two text lengths, the page (format <= 1:
+// width, height, 0) or page count (2 and 3), the scrambled texts, then per page width, height, 0.
+void WriteSkeletonBody(CChunkContext& ctx, const SSprite& s) {
+  CByteBuffer& out = ctx.out;
+  for (int32_t f : s.frames) {
+    if (f < 0) out.U32(0);
+    else out.OffsetTo(ctx.pageEntryLabels[static_cast<size_t>(f)]);
+  }
+  out.U32(s.skeletonVersion);
+  out.U32(0);
+  out.U32(static_cast<uint32_t>(s.skeletonJson.size()));
+  out.U32(static_cast<uint32_t>(s.skeletonAtlas.size()));
+  auto pageSize = [&](size_t i) {
+    const int32_t f = i < s.frames.size() ? s.frames[i] : -1;
+    if (f < 0) return std::pair<int32_t, int32_t>(s.width, s.height);
+    const SPageEntry& e = ctx.game.pageEntries[static_cast<size_t>(f)];
+    return std::pair<int32_t, int32_t>(e.srcW, e.srcH);
+  };
+  if (s.skeletonVersion <= 1) {
+    out.I32(pageSize(0).first);
+    out.I32(pageSize(0).second);
+    out.I32(0);
+  } else {
+    out.U32(static_cast<uint32_t>(s.frames.size()));
+  }
+  for (const std::string* text : {&s.skeletonJson, &s.skeletonAtlas}) {
+    std::vector<uint8_t> bytes(text->begin(), text->end());
+    Skeleton_Scramble(bytes.data(), bytes.size());
+    out.Raw(bytes.data(), bytes.size());
+  }
+  if (s.skeletonVersion >= 2) {
+    for (size_t i = 0; i < s.frames.size(); ++i) {
+      out.I32(pageSize(i).first);
+      out.I32(pageSize(i).second);
+      out.I32(0);
+    }
+  }
+  out.Align(4);
+}
+}  // namespace
 
 // The whole sprite record: the common head, then the plain frame body, or the extended head (version,
 // type 0, speed, speed type, the sequence and nine-slice offsets its version has) and the frame
@@ -73,7 +117,7 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
     } else {
       out.I32(-1);
       out.U32(s.version);
-      out.U32(0);  // bitmap sprite
+      out.U32(s.skeleton ? 2 : 0);  // skeleton or bitmap sprite
       out.F32(s.speed);
       out.U32(s.speedType);
       if (s.version >= 2) out.U32(0);  // no sequence
@@ -86,6 +130,10 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
         }
       }
       out.U32(n);
+    }
+    if (s.skeleton) {
+      WriteSkeletonBody(ctx, s);
+      continue;
     }
     for (int32_t f : s.frames) {
       if (f < 0) out.U32(0);

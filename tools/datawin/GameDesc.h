@@ -317,6 +317,10 @@ struct SSprite {
   // Stored collision masks, each (bboxBottom - bboxTop + 1) rows of ((bboxRight - bboxLeft + 1) + 7)
   // / 8 bytes; one per frame, or one for all frames.
   std::vector<std::vector<uint8_t>> masks;
+  // Skeleton sprites (type 2): the JSON and atlas texts; the frames are the atlas pages.
+  bool skeleton = false;
+  uint32_t skeletonVersion = 3;
+  std::string skeletonJson, skeletonAtlas;
 };
 
 // A tile set (BGND record): an image (a page entry) cut into tiles. Version 2 and up carry the tile

@@ -454,7 +454,7 @@ class CLoader {
   void Sprite(const CNode& n) {
     n.Keys({"name", "png", "strip", "frames", "size", "origin", "bbox", "bbox_mode", "collision_kind", "transparent",
             "smooth", "preload", "zero_count", "version", "speed", "speed_type", "nineslice", "masks",
-            "mask_tolerance"});
+            "mask_tolerance", "skeleton"});
     SSprite s;
     s.name = n.Str("name", "");
     auto pngNode = n.Get("png");
@@ -559,6 +559,23 @@ class CLoader {
     if (s.version == 0 && (n.Get("speed") || n.Get("speed_type"))) n.Fail("a playback speed needs record version 1 or above");
     s.speed = static_cast<float>(n.Num("speed", 30));
     s.speedType = static_cast<uint32_t>(n.Int("speed_type", 0, 0, 1));
+    // "skeleton": {"json": file, "atlas": file, "format": 0-3}: a skeleton sprite whose frames are
+    // its atlas pages (format 0 and 1 hold one page, 2 and 3 a page count and page records).
+    if (auto sk = n.Get("skeleton")) {
+      sk->Keys({"json", "atlas", "format"});
+      if (s.version < 1) s.version = 3;
+      s.skeleton = true;
+      s.skeletonVersion = static_cast<uint32_t>(sk->Int("format", 3, 0, 3));
+      for (auto [key, out] : {std::pair<const char*, std::string*>{"json", &s.skeletonJson}, {"atlas", &s.skeletonAtlas}}) {
+        const std::string path = Resolve(sk->Str(key, ""));
+        std::vector<uint8_t> bytes;
+        if (!m_readFile(path, bytes)) sk->Fail("cannot read " + path);
+        m_load.dependencies.push_back(path);
+        out->assign(bytes.begin(), bytes.end());
+      }
+      if (s.skeletonVersion <= 1 && s.frames.size() != 1) sk->Fail("skeleton format 0 and 1 hold exactly one page");
+      s.masks.clear();
+    }
     m_game.sprites.push_back(std::move(s));
   }
 
