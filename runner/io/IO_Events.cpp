@@ -1,6 +1,7 @@
 #include "runner/io/IO_Events.h"
 
 #include "runner/instance/Instance.h"
+#include "runner/io/IO_Gesture.h"
 #include "runner/run/EventPasses.h"
 
 namespace {
@@ -11,7 +12,6 @@ IOPointerSource s_windowPointer = nullptr;
 IOInstanceSpace s_space = nullptr;
 IOOverlayQuery s_overlayKeyboard = nullptr;
 IOOverlayQuery s_overlayMouse = nullptr;
-void (*s_gestureUpdate)() = nullptr;
 
 // Mouse-over state (the instance's 16-bit field): bits 0-1 the state (1 over, 2 not over), bits 2-3
 // the change since the previous pass.
@@ -112,7 +112,7 @@ void HandleKeyboard()
 void HandleMouse()
 {
     if (s_overlayMouse && s_overlayMouse()) return;
-    if (s_gestureUpdate) s_gestureUpdate();
+    Gesture_Update();
     const HitPositions h = TakeHitPositions();
     for (int32_t b = 1; b <= 3; ++b) {
         if (IO_ButtonPressed(b, 0)) {
@@ -172,10 +172,20 @@ void UpdateMouseOver(const HitPositions& h)
 }
 }  // namespace
 
+bool Input_HitsAt(CInstance* i, float roomX, float roomY, float windowX, float windowY)
+{
+    HitPositions h;
+    h.roomX = roomX;
+    h.roomY = roomY;
+    h.rawX = windowX;
+    h.rawY = windowY;
+    IO_TransformWindowPoint(windowX, windowY, &h.guiX, &h.guiY);
+    return PointHits(i, h);
+}
+
 void IO_SetInstanceSpace(IOInstanceSpace space) { s_space = space; }
 void IO_SetOverlayQueries(IOOverlayQuery keyboardUsed, IOOverlayQuery mouseOver)
 {
     s_overlayKeyboard = keyboardUsed;
     s_overlayMouse = mouseOver;
 }
-void IO_SetGestureUpdate(void (*update)()) { s_gestureUpdate = update; }

@@ -30,8 +30,10 @@ void IO_SetInstanceSpace(IOInstanceSpace space);
 // While the debug overlay uses the keyboard / has the mouse over it, the passes do nothing.
 using IOOverlayQuery = bool (*)();
 void IO_SetOverlayQueries(IOOverlayQuery keyboardUsed, IOOverlayQuery mouseOver);
-// The gesture recognisers, run first in the mouse pass.
-void IO_SetGestureUpdate(void (*update)());
+
+// Whether the instance is under a point given in room and window coordinates, tested in the
+// instance's own space (the GUI position comes from the window point).
+bool Input_HitsAt(CInstance* instance, float roomX, float roomY, float windowX, float windowY);
 
 // The update passes.
 void HandleKeyboard();

@@ -98,6 +98,7 @@
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/io/IO_Events.h"
+#include "runner/io/IO_Gesture.h"
 #include "runner/function/Function_Input.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Device.h"
@@ -212,6 +213,7 @@ RunModuleHooks& Run_ModuleHooks()
         h.primitivesInit = GR_Draw_Init_Circle_Tables;
         h.dataStructuresFree = DS_FreeAll;
         h.roomEndInput = IO_Clear;
+        h.gesturesFree = Gesture_Free;
         h.inputEnd = [] {
             Input_ReleasePendingKeys();
             IO_Shutdown();
