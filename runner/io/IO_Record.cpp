@@ -34,6 +34,7 @@ struct Recorder {
 };
 Recorder s_rec;
 std::string s_lastMessage;
+void (*s_stopNotifier)() = nullptr;
 
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Say(const char* format, ...)
@@ -97,6 +98,7 @@ void InputRecorder_Reset()
 }
 
 const std::string& InputRecorder_LastMessage() { return s_lastMessage; }
+void InputRecorder_SetStopNotifier(void (*notify)()) { s_stopNotifier = notify; }
 bool InputRecorder_IsRecording() { return s_rec.recording; }
 bool InputRecorder_IsPlaying() { return s_rec.playing; }
 int32_t InputRecorder_GetFrameCount() { return s_rec.frameCount; }
@@ -169,12 +171,19 @@ void InputRecorder_RecordFrame()
     Put(o, IO_AnyKeyDown());
 }
 
-bool InputRecorder_Compress(std::vector<uint8_t>* out)
+bool InputRecorder_Serialise(std::vector<uint8_t>* out)
 {
     if (!s_rec.hasRecordBuffer) return false;
-    std::vector<uint8_t> data = s_rec.record;
+    *out = s_rec.record;
     const uint32_t fc = uint32_t(s_rec.frameCount);
-    for (int i = 0; i < 4; ++i) data[s_rec.frameCountPos + size_t(i)] = uint8_t(fc >> (8 * i));
+    for (int i = 0; i < 4; ++i) (*out)[s_rec.frameCountPos + size_t(i)] = uint8_t(fc >> (8 * i));
+    return true;
+}
+
+bool InputRecorder_Compress(std::vector<uint8_t>* out)
+{
+    std::vector<uint8_t> data;
+    if (!InputRecorder_Serialise(&data)) return false;
     uLongf size = compressBound(uLong(data.size()));
     out->resize(size);
     if (compress2(out->data(), &size, data.data(), uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK || size == 0) {
@@ -227,7 +236,12 @@ bool InputRecorder_LoadBytes(const uint8_t* data, size_t size)
         Say("Unable to decompress input playback\n");
         return false;
     }
-    s_rec.play = std::move(plain);
+    return InputRecorder_LoadPlain(plain.data(), plain.size());
+}
+
+bool InputRecorder_LoadPlain(const uint8_t* data, size_t size)
+{
+    s_rec.play.assign(data, data + size);
     s_rec.hasPlayBuffer = true;
     s_rec.readPos = 0;
     const int32_t version = Get();
@@ -270,11 +284,17 @@ void InputRecorder_PlayFrame()
 {
     if (s_rec.recording) return Say("Recording, can't playback frame\n");
     if (!s_rec.hasPlayBuffer) return Say("Unable to find PlayBuffer, can't playback frame\n");
-    if (int64_t(s_rec.readPos) >= int64_t(s_rec.playbackSize) - 16) {
+    // A recording whose frames hold nothing would never reach its end: it ends at once.
+    const bool empty = DeviceCount(s_rec.flags) == 0 && !(s_rec.flags & kInputRecordKeyboard);
+    if (empty || int64_t(s_rec.readPos) >= int64_t(s_rec.playbackSize) - 16) {
         Say("Ending playback as we have reached the end of the buffer %d\n", s_rec.playbackSize);
         s_rec.playing = false;
-        const DSMapPair pair{"type", 0, "ReplayPlaybackStopped"};
-        Async_PostMapEvent(DS_MapCreateFromPairs(1, &pair), kInputRecordStoppedSubtype);
+        if (s_stopNotifier) {
+            s_stopNotifier();
+        } else {
+            const DSMapPair pair{"type", 0, "ReplayPlaybackStopped"};
+            Async_PostMapEvent(DS_MapCreateFromPairs(1, &pair), kInputRecordStoppedSubtype);
+        }
         return;
     }
     const int32_t devices = DeviceCount(s_rec.flags);

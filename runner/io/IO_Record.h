@@ -24,8 +24,9 @@ void InputRecorder_StartRecording(int32_t flags);
 bool InputRecorder_Save(const char* file);
 // Loads and checks a recording (from the bundle, else the save area).
 bool InputRecorder_Load(const char* file);
-// Loads from bytes already read (the compressed file).
+// Loads from bytes already read (the compressed file), or from the decompressed recording.
 bool InputRecorder_LoadBytes(const uint8_t* data, size_t size);
+bool InputRecorder_LoadPlain(const uint8_t* data, size_t size);
 void InputRecorder_StartPlayback();
 void InputRecorder_RecordFrame();
 void InputRecorder_PlayFrame();
@@ -36,5 +37,8 @@ int32_t InputRecorder_GetFrameCount();
 void InputRecorder_Reset();
 // The last line printed (for checks; the console itself may be silent).
 const std::string& InputRecorder_LastMessage();
-// The compressed bytes of the current recording as Save would write them (for tests and tools).
+// The current recording as Save would write it, compressed or not (for tests and tools).
 bool InputRecorder_Compress(std::vector<uint8_t>* out);
+bool InputRecorder_Serialise(std::vector<uint8_t>* out);
+// Replaces the "ReplayPlaybackStopped" asynchronous event at the end of playback (null: the event).
+void InputRecorder_SetStopNotifier(void (*notify)());
