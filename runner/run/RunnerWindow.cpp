@@ -359,11 +359,9 @@ static void RawMouse(int32_t device, int32_t* x, int32_t* y) {
         s_mouseSource(device, x, y);
         return;
     }
-    if (device == 0 && s_window) s_window->GetMousePosition(*x, *y);
-    else if (device > 0) {
-        *x = IO_GetDeviceRawX(device);
-        *y = IO_GetDeviceRawY(device);
-    }
+    // The frame's position of the device (a recording played back moves it too).
+    *x = IO_GetDeviceRawX(device);
+    *y = IO_GetDeviceRawY(device);
 }
 
 int32_t Window_GetMouseX() {
