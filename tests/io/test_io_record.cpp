@@ -8,7 +8,9 @@
 
 #include "common/BuiltinCall.h"
 #include "runner/code/Code_Function.h"
+#include "host/dialog/Dialog.h"
 #include "runner/function/Function_Input.h"
+#include "runner/function/Function_Window.h"
 #include "runner/io/IO_Input.h"
 #include "runner/io/IO_Record.h"
 #include "runner/io/IO_State.h"
@@ -307,6 +309,26 @@ TEST_F(InputBuiltinTest, KeyMapAndSettingsRoundTrip)
     Call("keyboard_key_press", {65});
     EXPECT_FALSE(Num(Call("keyboard_check", {65})) != 0);
     Call("keyboard_key_release", {65});
+}
+
+TEST_F(InputBuiltinTest, ShowMessageClearsHeldInput)
+{
+    int32_t index = -1;
+    if (!Code_Function_Find("show_message", &index)) Function_Window_RegisterMessages();
+    Dialog_SetMode(DialogMode::kConsole);
+    Dialog_SetConsoleWriter([](const char*) {});
+    IO_OnKeyDown('W');
+    IO_OnMouseDown(1, 0, 0);
+    Frame();
+    ASSERT_TRUE(IO_KeyDown('W'));
+    Call("show_message", {"held"});
+    EXPECT_FALSE(IO_KeyDown('W'));
+    EXPECT_FALSE(IO_ButtonDown(1));
+    // Still held on the keyboard, but not seen as held until pressed again.
+    Frame();
+    EXPECT_FALSE(IO_KeyDown('W'));
+    Dialog_SetConsoleWriter(nullptr);
+    Dialog_SetMode(DialogMode::kAuto);
 }
 
 }  // namespace
