@@ -43,6 +43,13 @@ void VirtualKey_Update();
 void VirtualKey_GetDrawRects(int32_t areaLeft, int32_t areaTop, int32_t areaW, int32_t areaH, float guiW, float guiH,
                              std::vector<float>* out);
 
+// Draws every visible key as a white rectangle over the finished frame (after each frame step).
+// GUI coordinates map onto the window area the application surface occupies; the GUI size is the
+// one the display settings give (the source below), else that area's size.
+void VirtualKey_Draw();
+using VirtualKeyGuiSize = void (*)(float* width, float* height);
+void VirtualKey_SetGuiSizeSource(VirtualKeyGuiSize source);
+
 // The table's block in game saves: little-endian magic, slot count and every slot.
 void VirtualKey_Save(std::vector<uint8_t>* out);
 // False (table untouched) for a wrong magic, a count above 128 or a block cut short.

@@ -99,6 +99,7 @@
 #include "runner/run/RunnerWindow.h"
 #include "runner/io/IO_Events.h"
 #include "runner/io/IO_Gesture.h"
+#include "runner/io/IO_VirtualKey.h"
 #include "runner/function/Function_Input.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Device.h"
@@ -1139,6 +1140,7 @@ void DoAStep()
     if (Run_GetDrawEnabled()) {
         Run_DrawRoom();
         UpdateActiveLists();
+        VirtualKey_Draw();
     }
     UpdateActiveLists();
     ++s_frameCount;

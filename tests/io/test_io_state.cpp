@@ -362,6 +362,20 @@ TEST_F(IOStateTest, VirtualKeyWithAKeyCodeAndSlotLimits)
     EXPECT_TRUE(VirtualKey_Show(128, true));
 }
 
+TEST_F(IOStateTest, VisibleVirtualKeysMapFromGuiOntoTheSurfaceArea)
+{
+    VirtualKey_Add(10, 20, 30, 40, 'A');  // hidden: never drawn
+    VirtualKey_Add(0, 0, 160, 120, 'B');
+    VirtualKey_Add(80, 60, 16, 8, 'C');
+    VirtualKey_Show(2, true);
+    VirtualKey_Show(3, true);
+    std::vector<float> rects;
+    // A 320 x 240 GUI on a 640 x 480 area placed at (100, 50).
+    VirtualKey_GetDrawRects(100, 50, 640, 480, 320, 240, &rects);
+    const std::vector<float> want = {100, 50, 420, 290, 260, 170, 292, 186};
+    EXPECT_EQ(rects, want);
+}
+
 TEST_F(IOStateTest, VirtualKeyBlockSavesAndLoads)
 {
     VirtualKey_Add(5, 6, 7, 8, 'Q');
