@@ -457,6 +457,8 @@ void IO_Update()
     std::memset(s_f.buttonReleased, 0, sizeof s_f.buttonReleased);
     std::memset(s_f.wheelUp, 0, sizeof s_f.wheelUp);
     std::memset(s_f.wheelDown, 0, sizeof s_f.wheelDown);
+    // Only a played-back frame sets the any-key flags; they never outlive it.
+    s_f.anyPressed = s_f.anyDown = s_f.anyReleased = false;
     if (s_cmdPlayback && s_cmdFile) {
         uint8_t block[kIOFrameBlockSize];
         if (std::fread(block, 1, sizeof block, s_cmdFile) == sizeof block) IO_ReadFrameBlock(block);
