@@ -71,6 +71,8 @@ class CSdlWindow final : public CWindowBase {
   bool Create(const WindowDesc& d, std::string* reason) {
     // SDL must not take over SIGINT/SIGTERM: the runner and its crash handler own signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Touches arrive as pointer contacts only; the input module gives device 0 its button itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (reason) *reason = std::string("SDL video could not start: ") + SDL_GetError();
       return false;
@@ -197,6 +199,38 @@ class CSdlWindow final : public CWindowBase {
   }
   void SetMousePosition(int32_t x, int32_t y) override { SDL_WarpMouseInWindow(m_window, x, y); }
   void SetMouseLocked(bool locked) override { SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE); }
+
+  void GetGlobalMousePosition(int32_t& x, int32_t& y) override {
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    x = gx;
+    y = gy;
+  }
+  bool IsKeyDownNow(int32_t vk) override {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    if (!keys) return false;
+    switch (vk) {
+      case 160: return keys[SDL_SCANCODE_LSHIFT] != 0;
+      case 161: return keys[SDL_SCANCODE_RSHIFT] != 0;
+      case 162: return keys[SDL_SCANCODE_LCTRL] != 0;
+      case 163: return keys[SDL_SCANCODE_RCTRL] != 0;
+      case 164: return keys[SDL_SCANCODE_LALT] != 0;
+      case 165: return keys[SDL_SCANCODE_RALT] != 0;
+      default: break;
+    }
+    // Every scancode that maps to the key (both shifts give 16, for instance).
+    for (int sc = 0; sc < count; ++sc)
+      if (keys[sc] && KeyMap_ScancodeToVK(sc) == vk) return true;
+    return false;
+  }
+  bool GetNumLock() override { return (SDL_GetModState() & KMOD_NUM) != 0; }
+  void SetNumLock(bool on) override {
+    const SDL_Keymod m = SDL_GetModState();
+    SDL_SetModState(on ? SDL_Keymod(m | KMOD_NUM) : SDL_Keymod(m & ~KMOD_NUM));
+  }
+  void StartTextInput() override { SDL_StartTextInput(); }
+  void StopTextInput() override { SDL_StopTextInput(); }
 
   void GetDisplays(std::vector<WindowRect>& out) override {
     out.clear();

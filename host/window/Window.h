@@ -124,6 +124,19 @@ class IWindow {
   // Locked: the pointer is hidden and held in the window, movement still reported.
   virtual void SetMouseLocked(bool locked) = 0;
 
+  // Input the runner reads from the system rather than from events. Defaults: nothing down, the
+  // cursor at 0, 0, Num Lock off, no on-screen keyboard.
+  // The pointer in screen coordinates.
+  virtual void GetGlobalMousePosition(int32_t& x, int32_t& y) { x = y = 0; }
+  // The asynchronous down state of a virtual key now (160/161: left/right shift).
+  virtual bool IsKeyDownNow(int32_t /*vk*/) { return false; }
+  virtual bool GetNumLock() { return false; }
+  // Sets the Num Lock toggle of this program's keyboard state only.
+  virtual void SetNumLock(bool /*on*/) {}
+  // The platform's text input (the on-screen keyboard where there is one).
+  virtual void StartTextInput() {}
+  virtual void StopTextInput() {}
+
   // The displays attached to the desktop, primary first; and the primary display's size.
   virtual void GetDisplays(std::vector<WindowRect>& out) = 0;
   virtual void GetScreenSize(int32_t& width, int32_t& height) = 0;

@@ -1,6 +1,7 @@
 // The dialog and high-score built-ins (see Function_Dialog.h).
 #include "runner/function/Function_Dialog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "runner/file/FileResolve.h"
 #include "runner/file/Highscore.h"
 #include "runner/function/FunctionTable.h"
+#include "runner/graphics/Graphics_Text.h"
 #include "runner/io/IO_Events.h"
 #include "runner/run/AsyncDialog.h"
 #include "runner/run/Console.h"
@@ -146,7 +148,24 @@ void F_highscore_name(R& r, CInstance*, CInstance*, int32_t, R* a)
     RValue_SetString(&r, name ? name : "");
 }
 
-// draw_highscore draws text, which waits for the font drawing of the drawing built-ins.
+// The ten entries in the current font: row r at y1 + (r - 1) x ((y2 - y1) / 10), the name at x1 and
+// the score ending at x2.
+void F_draw_highscore(R& r, CInstance*, CInstance*, int32_t, R* a)
+{
+    const int32_t x1 = KZGI32(a, 0), y1 = KZGI32(a, 1), x2 = KZGI32(a, 2), y2 = KZGI32(a, 3);
+    Highscore_EnsureLoaded();
+    const int32_t step = (y2 - y1) / 10;
+    for (int32_t row = 1; row <= 10; ++row) {
+        const float y = float(y1 + (row - 1) * step);
+        const char* name = Highscore_GetName(row);
+        GR_Text_Draw(float(x1), y, name ? name : "", -1, -1);
+        char score[32];
+        std::snprintf(score, sizeof score, "%d", int32_t(Highscore_GetScore(row)));
+        GR_Text_Draw(float(x2) - GR_Text_Width(score, -1, -1), y, score, -1, -1);
+    }
+    RValue_SetUndefined(&r);
+}
+
 constexpr BuiltinRow kDialogRows[] = {
     {"show_question", F_show_question, 1},
     {"show_message_async", F_show_message_async, 1},
@@ -167,7 +186,7 @@ constexpr BuiltinRow kDialogRows[] = {
     {"highscore_add", F_highscore_add, 2},
     {"highscore_value", F_highscore_value, 1},
     {"highscore_name", F_highscore_name, 1},
-    {"draw_highscore", kNotImplemented, 4},
+    {"draw_highscore", F_draw_highscore, 4},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The window built-ins: script-facing argument handling over the window operations of
 // runner/run/RunnerWindow.h. The graphics module's table registers the window built-ins; show_message
 // opens the interaction group.
+#include "runner/io/IO_State.h"
 #include "runner/function/Function_Window.h"
 #include "runner/code/Code_Function.h"
 #include "runner/function/ValueBuilders.h"
@@ -81,6 +82,8 @@ namespace {
 
 void F_show_message(R& r, CInstance*, CInstance*, int32_t, R* a) {
     RValue_SetInt32(&r, Win32_ShowMessage(KZGS(a, 0)));
+    // Keys held while the box was open are not seen as held afterwards.
+    IO_Clear();
 }
 
 struct Entry {

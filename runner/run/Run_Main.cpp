@@ -103,6 +103,9 @@
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/io/IO_Events.h"
+#include "runner/io/IO_Gesture.h"
+#include "runner/io/IO_VirtualKey.h"
+#include "runner/function/Function_Input.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
@@ -215,6 +218,12 @@ RunModuleHooks& Run_ModuleHooks()
         RunModuleHooks h;
         h.primitivesInit = GR_Draw_Init_Circle_Tables;
         h.dataStructuresFree = DS_FreeAll;
+        h.roomEndInput = IO_Clear;
+        h.gesturesFree = Gesture_Free;
+        h.inputEnd = [] {
+            Input_ReleasePendingKeys();
+            IO_Shutdown();
+        };
         return h;
     }();
     return hooks;
@@ -463,6 +472,7 @@ void InitVXLFunctions()
         else if (group == "Interaction..") {
             Function_Window_RegisterMessages(); // show_message opens the group
             Dialog_RegisterBuiltins();          // the dialogs and high scores that follow it
+            Input_RegisterBuiltins();           // keyboard, mouse, virtual keyboard, then the gestures
         }
         else if (group == "Buffers..") {
             Function_Buffer_Register();
@@ -658,7 +668,14 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Sprite_InitTextures()\n");
     Run_ModuleStep(Run_ModuleHooks().spriteInitTextures);
     KZ_DEBUG_PRINTF("IO Init\n");
-    IO_Clear();
+    {
+        // -playback wins over -record: a replayed run is not recorded again.
+        const CRunSettings& cl = Runner_Settings();
+        if (cl.playback) IO_SetCommandLineFile(cl.playbackFile.c_str(), true);
+        else if (cl.recording) IO_SetCommandLineFile(cl.recordFile.c_str(), false);
+        else IO_SetCommandLineFile(nullptr, false);
+    }
+    IO_Init();
     Input_ResetLegacyJoystick();
     KZ_DEBUG_PRINTF("Process Messages\n");
     Run_ProcessMessages();
@@ -1134,6 +1151,7 @@ void DoAStep()
     int64_t now = Timing_GetMicroseconds();
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
+    IO_CopyContactsForFrame();
     IO_Poll();
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
     Run_Update();
@@ -1144,6 +1162,7 @@ void DoAStep()
     if (Run_GetDrawEnabled()) {
         Run_DrawRoom();
         UpdateActiveLists();
+        VirtualKey_Draw();
     }
     UpdateActiveLists();
     ++s_frameCount;

@@ -147,11 +147,20 @@ public:
         if (next) next->OnMouseUp(b, x, y);
     }
     void OnMouseWheel(int32_t notches) override {
-        if (notches > 0) IO_OnWheelUp();
-        else if (notches < 0) IO_OnWheelDown();
+        if (notches > 0) IO_OnWheelUp(float(notches));
+        else if (notches < 0) IO_OnWheelDown(float(notches));
         if (next) next->OnMouseWheel(notches);
     }
+    // The window numbers touch pointers 0 to 9 by the record they hold; the input module keeps its
+    // own contacts, keyed by an id that never clashes with the mouse's 0.
     void OnTouch(int32_t device, int32_t x, int32_t y, bool pressed) override {
+        const int32_t id = device + 1;
+        bool known = false;
+        for (int32_t i = 0; i < kIOContacts && !known; ++i)
+            known = IO_GetContacts()[i].state < 0 && IO_GetContacts()[i].id == id;
+        if (!pressed) IO_OnPointerUp(id, x, y);
+        else if (known) IO_OnPointerUpdate(id, x, y);
+        else IO_OnPointerDown(id, x, y);
         if (next) next->OnTouch(device, x, y, pressed);
     }
     // Keys held while the focus was away would otherwise stay down for ever.
@@ -187,6 +196,21 @@ void RunnerWindow_SetWindow(IWindow* window) {
         s_inputSink.next = window->GetSink();
         window->SetSink(&s_inputSink);
     }
+    // What the input module's frame update asks of the window.
+    IOWindowHooks hooks;
+    hooks.clientSize = [](int32_t* w, int32_t* h) {
+        *w = *h = 0;
+        if (s_window) s_window->GetClientSize(*w, *h);
+    };
+    hooks.warpMouse = [](int32_t x, int32_t y) {
+        if (s_window) s_window->SetMousePosition(x, y);
+    };
+    hooks.cursorScreen = [](int32_t* x, int32_t* y) {
+        *x = *y = 0;
+        if (s_window) s_window->GetGlobalMousePosition(*x, *y);
+    };
+    hooks.systemKeyDown = [](int32_t vk) { return s_window && s_window->IsKeyDownNow(vk); };
+    IO_SetWindowHooks(hooks);
 }
 IWindow* RunnerWindow_GetWindow() { return s_window; }
 
@@ -335,7 +359,9 @@ static void RawMouse(int32_t device, int32_t* x, int32_t* y) {
         s_mouseSource(device, x, y);
         return;
     }
-    if (device == 0 && s_window) s_window->GetMousePosition(*x, *y);
+    // The frame's position of the device (a recording played back moves it too).
+    *x = IO_GetDeviceRawX(device);
+    *y = IO_GetDeviceRawY(device);
 }
 
 int32_t Window_GetMouseX() {
@@ -370,6 +396,7 @@ void Window_SetMouseLocked(bool locked) {
     if (locked == s_mouseLocked) return;
     s_mouseLocked = locked;
     s_mouseLockCountdown = kResizeFrames;
+    IO_SetMouseLocked(locked);
     if (s_window) s_window->SetMouseLocked(locked);
     ApplyCursor();
 }

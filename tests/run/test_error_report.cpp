@@ -197,6 +197,7 @@ TEST_F(ErrorReportTest, ShownErrorReleasesHeldInput) {
     Error_SetNoDialogs(true);
     IO_OnKeyDown('W', 0, false);
     IO_OnMouseDown(1, 5, 5);
+    IO_Poll();  // the frame's input update
     ASSERT_TRUE(IO_KeyDown('W'));
     Error_ShowMessage("held keys", false);
     EXPECT_FALSE(IO_KeyDown('W'));

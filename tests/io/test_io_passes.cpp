@@ -1,0 +1,140 @@
+// The keyboard and mouse event passes over a small game: hit tests in the instance's own space, the
+// debug overlay holding the keyboard or the mouse, touch on contact 0 acting as the left button,
+// and show_message clearing held input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/instance/Instance.h"
+#include "runner/io/IO_Events.h"
+#include "runner/io/IO_State.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+#include "tools/datawin/GameJson.h"
+
+namespace {
+
+std::vector<std::string> g_seen;
+void Hook(CInstance* i, int32_t type, int32_t subtype)
+{
+    if (type == 5 || type == 6) g_seen.push_back(std::to_string(type) + "," + std::to_string(subtype) + "@" + std::to_string(i->id));
+}
+
+std::string Join()
+{
+    std::string s;
+    for (const std::string& e : g_seen) s += (s.empty() ? "" : " ") + e;
+    return s;
+}
+
+struct PassesTest : ::testing::Test {
+    std::string path;
+    void SetUp() override
+    {
+        const char* json = R"({
+          "name": "passes",
+          "objects": [{"name": "obj_p", "events": [
+            {"type": "keyboard", "subtype": 65, "asm": ""},
+            {"type": "mouse", "subtype": 4, "asm": ""}, {"type": "mouse", "subtype": 53, "asm": ""}]}],
+          "rooms": [{"name": "rm", "instances": [{"object": "obj_p", "x": 0, "y": 0, "id": 100001},
+                                                 {"object": "obj_p", "x": 0, "y": 0, "id": 100002}]}]
+        })";
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) << error;
+        path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_passes.win";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        Runner_Settings() = CRunSettings();
+        std::vector<std::string> args = {"-game", path, "-headless"};
+        Runner_ParseCommandLine(&args);
+        Run_SetPacing(false);
+        ASSERT_TRUE(Runner_PreInit());
+        Runner_Init();
+        ASSERT_TRUE(Run_IsRunning());
+        // Instance 100001 has a 10 x 10 box at the room's origin; 100002 one at (100, 100).
+        Box(Instance_Find(100001), 0);
+        Box(Instance_Find(100002), 100);
+        IO_SetPointTest(nullptr);
+        Run_SetEventHook(&Hook);
+    }
+    static void Box(CInstance* i, float at)
+    {
+        ASSERT_NE(i, nullptr);
+        i->sprite_index = 0;
+        i->bbox_left = i->bbox_top = at;
+        i->bbox_right = i->bbox_bottom = at + 10;
+    }
+    void TearDown() override
+    {
+        Run_SetEventHook(nullptr);
+        IO_SetPointerSource(nullptr);
+        IO_SetInstanceSpace(nullptr);
+        IO_SetOverlayQueries(nullptr, nullptr);
+        IO_SetGuiMatrixSource(nullptr);
+        for (int32_t id : {100001, 100002})
+            if (CInstance* i = Instance_Find(id)) i->sprite_index = -1;
+        Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+        Runner_Settings() = CRunSettings();
+        IO_Clear();
+        std::remove(path.c_str());
+    }
+    std::string Frame()
+    {
+        g_seen.clear();
+        Run_MainLoopIteration();
+        return Join();
+    }
+};
+
+TEST_F(PassesTest, GuiSpaceInstancesAreHitAtTheGuiPosition)
+{
+    // The pointer is at (5, 5) in the room and at window (52, 53); the GUI is the window halved
+    // and moved by 80, so the GUI position is (106, 106.5): inside 100002's box, not 100001's.
+    IO_SetPointerSource([](float* x, float* y) { *x = *y = 5; });
+    IO_SetGuiMatrixSource([](IOGuiMatrix* m) {
+        m->m00 = m->m11 = 0.5f;
+        m->m30 = m->m31 = 80;
+    });
+    IO_OnMouseDown(1, 52, 53);
+    EXPECT_EQ(Frame(), "6,4@100001 6,53@100001 6,53@100002");
+    IO_OnMouseUp(1, 52, 53);
+    Frame();
+    IO_SetInstanceSpace([](CInstance* i) { return i->id == 100002 ? kIOSpaceGui : kIOSpaceRoom; });
+    IO_OnMouseDown(1, 52, 53);
+    EXPECT_EQ(Frame(), "6,4@100001 6,4@100002 6,53@100001 6,53@100002");
+    IO_OnMouseUp(1, 52, 53);
+    Frame();
+    // In window space the raw position (52, 53) hits neither box.
+    IO_SetInstanceSpace([](CInstance*) { return kIOSpaceWindow; });
+    IO_OnMouseDown(1, 52, 53);
+    EXPECT_EQ(Frame(), "6,53@100001 6,53@100002");
+}
+
+TEST_F(PassesTest, NothingWhileTheDebugOverlayHoldsKeyboardOrMouse)
+{
+    static bool keyboardUsed = true, mouseOver = true;
+    IO_SetOverlayQueries([] { return keyboardUsed; }, [] { return mouseOver; });
+    IO_SetPointerSource([](float* x, float* y) { *x = *y = 5; });
+    IO_OnKeyDown('A');
+    IO_OnMouseDown(1, 5, 5);
+    EXPECT_EQ(Frame(), "");
+    keyboardUsed = mouseOver = false;
+    EXPECT_EQ(Frame(), "5,65@100001 5,65@100002");  // held, no new press
+}
+
+TEST_F(PassesTest, ATouchOnContactZeroIsTheLeftButton)
+{
+    IO_SetPointerSource([](float* x, float* y) { *x = *y = 105; });
+    IO_OnPointerDown(42, 105, 105);
+    EXPECT_EQ(Frame(), "6,4@100002 6,53@100001 6,53@100002");
+    EXPECT_EQ(Frame(), "");
+}
+
+}  // namespace
