@@ -347,7 +347,7 @@ TEST_F(InstCollision, DeactivationIsSettledByApplyActivation) {
     CInstance* g = Make(kGhost, 50, 50);
     CInstance* m = Make(kMover, 0, 0);
     EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 50, 50));
-    Command_DeactivateObject(kGhost);
+    Command_DeactivateObject(nullptr, nullptr, kGhost);
     EXPECT_TRUE(g->instFlags & kInstDeactivated);
     EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 50, 50));  // gone at once for queries
     EXPECT_EQ(Command_InstanceNumber(kGhost), 0);
