@@ -3,6 +3,7 @@
         conv.s.v
         call.i show_debug_message/1
         popz.v
+; game description: mkjson.py with the extra JSON {"top": {"sprites": [{"name": "spr_box", "png": "box16.png"}]}, "golden": {"sprite": "spr_box"}, "object_fields": {"obj_a": {"sprite": "spr_box"}}}
 ; obj_golden and obj_a draw spr_box (16x16, origin 0,0): a at (32, 0) has the box 32-48 x 0-16
 ; let a = instance_create_depth(32, 0, 0, asset_get_index("obj_a"))
         push.s "obj_a"

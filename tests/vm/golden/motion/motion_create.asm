@@ -3,6 +3,7 @@
         conv.s.v
         call.i show_debug_message/1
         popz.v
+; game description: mkjson.py with the extra JSON {"top": {"sprites": [{"name": "spr_box", "png": "box16.png"}, {"name": "spr_floor", "png": "floor64.png"}]}, "objects": [{"name": "obj_floor", "sprite": "spr_floor", "solid": true}], "golden": {"sprite": "spr_box"}}
 ; obj_golden draws spr_box (16x16, origin 0,0); obj_floor spr_floor (64x16), solid
 ; let box = self.sprite_index
         push.v self.sprite_index

@@ -3,6 +3,7 @@
         conv.s.v
         call.i show_debug_message/1
         popz.v
+; game description: mkjson.py with the extra JSON {"top": {"sprites": [{"name": "spr_box", "png": "box16.png"}], "paths": [{"name": "pth_route", "closed": false, "points": [[0, 0], [32, 0]]}]}, "objects": [{"name": "obj_block", "sprite": "spr_box"}], "golden": {"sprite": "spr_box"}}
 ; obj_golden draws spr_box (16x16, origin 0,0); obj_block too; path 0 runs (0,0) to (32,0)
 ; let self.x = 8
         push.d 8.0

@@ -3,6 +3,7 @@
         conv.s.v
         call.i show_debug_message/1
         popz.v
+; game description: mkjson.py with the extra JSON {"rooms": [{"name": "rm_two", "width": 64, "height": 64}]}
 ; rooms in order: rm_golden (0), rm_two (1)
 ; show [room_next(0), room_next(1), room_previous(1), room_previous(0)]
         push.d 0.0
