@@ -25,6 +25,18 @@
 #include "runner/object/Object.h"
 #include "runner/datafile/DataFile.h"
 #include "tools/datawin/DataWinWriter.h"
+#include "runner/function/Function_Game.h"
+#include "runner/motion/Command_Motion.h"
+#include "runner/value/RValue.h"
+
+#include "runner/platform/MemoryManager.h"
+
+// A loop that must not allocate runs with every request to the process heap made to fail: an
+// allocation inside it ends the benchmark with bad_alloc instead of passing unnoticed.
+struct NoHeapScope {
+    NoHeapScope() { MemoryManager_FailNextHeapAllocs(1 << 30); }
+    ~NoHeapScope() { MemoryManager_FailNextHeapAllocs(0); }
+};
 
 namespace {
 
@@ -284,6 +296,80 @@ void BM_MPGridPath(benchmark::State& state) {
     MPGrid_DestroyAll();
 }
 BENCHMARK(BM_MPGridPath)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// instance_place among N instances: one instance at a time asks what it would meet one pixel to
+// the right (every instance a target), with no heap allocation allowed in the loop.
+void BM_InstancePlace(benchmark::State& state) {
+    InstanceScene s((int)state.range(0));
+    size_t k = 0, hits = 0;
+    for (CInstance* i : s.all) Command_InstancePlace(i, i->x + 1, i->y, -3);  // boxes and trees settled
+    {
+        NoHeapScope noHeap;
+        for (auto _ : state) {
+            CInstance* self = s.all[k++ % s.all.size()];
+            hits += Command_InstancePlace(self, self->x + 1, self->y, -3) != nullptr;
+        }
+    }
+    state.counters["hit_ratio"] = (double)hits / (double)state.iterations();
+}
+BENCHMARK(BM_InstancePlace)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// collision_circle_list among N instances: a circle of radius 24 round each instance in turn, the
+// hits gathered into a list that keeps its storage between calls.
+void BM_CollisionCircleList(benchmark::State& state) {
+    InstanceScene s((int)state.range(0));
+    std::vector<CInstance*> list;
+    list.reserve(1024);
+    size_t k = 0, hits = 0;
+    for (auto _ : state) {
+        CInstance* self = s.all[k++ % s.all.size()];
+        list.clear();
+        Command_CollisionEllipse(self, self->x - 24, self->y - 24, self->x + 24, self->y + 24, -3, false, true, &list);
+        hits += list.size();
+    }
+    state.counters["hits_per_call"] = (double)hits / (double)state.iterations();
+}
+BENCHMARK(BM_CollisionCircleList)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The tree search alone: N boxes, each queried in turn with its own rectangle, with no heap
+// allocation allowed in the loop.
+void BM_TreeSearchInstances(benchmark::State& state) {
+    Boxes b((int)state.range(0));
+    CCollisionWorld::Tree tree;
+    std::vector<CCollider> colliders(b.rects.size());
+    for (size_t i = 0; i < b.rects.size(); ++i) tree.InsertRect(b.rects[i], &colliders[i]);
+    size_t k = 0, found = 0;
+    {
+        NoHeapScope noHeap;
+        for (auto _ : state) found += tree.Search(b.rects[k++ % b.rects.size()], CountHit, &found);
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_TreeSearchInstances)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// move_and_collide for N movers among N still instances (every instance a target): one frame moves
+// every mover by its speed, sliding where it is blocked.
+void BM_MoveAndCollide(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    InstanceScene s(2 * n);
+    RValue args[3];
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            CInstance* self = s.all[(size_t)i];
+            float dx = self->hspeed, dy = self->vspeed;
+            if (self->x + dx < 0 || self->x + dx > s.side - 16) self->hspeed = -self->hspeed, dx = -dx;
+            if (self->y + dy < 0 || self->y + dy > s.side - 16) self->vspeed = -self->vspeed, dy = -dy;
+            RValue_InitReal(&args[0], dx);
+            RValue_InitReal(&args[1], dy);
+            RValue_InitReal(&args[2], -3);
+            RValue result;
+            RValue_InitReal(&result, 0);
+            F_MoveAndCollide(result, self, self, 3, args);
+            RValue_Free(&result);
+        }
+    }
+}
+BENCHMARK(BM_MoveAndCollide)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

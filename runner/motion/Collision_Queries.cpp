@@ -66,14 +66,17 @@ bool PlaceVisit(CCollider* c, void* ctx) {
 CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x, float y, int32_t target,
                       bool solidOnly, std::vector<CCollider*>* list) {
     if (!self) return nullptr;
+    // Once every collider is tracked, each one enters its tree as soon as it is made or moved, so
+    // the walk over the whole room that brings untracked boxes up to date is needed only once.
     if (solidOnly || target == kTargetAll) w.SetAllTracked(true);
-    if (target == kTargetAll) {
+    if (target == kTargetAll && !w.AllWalked()) {
+        w.SetAllWalked();
         s.TrackObject(kTargetAll);
         std::vector<CCollider*> all;
         s.Collect(kTargetAll, all);
         for (CCollider* c : all)
             if (Live(c) && !(c->body.flags & kCollFlagInTree) && c->objectIndex >= 0 && c->body.mask) w.ComputeBox(c);
-    } else {
+    } else if (target != kTargetAll) {
         EnsureTracked(w, s, target);
     }
     w.RefreshBoundingBoxes();
@@ -148,12 +151,15 @@ CCollider* ShapeQuery(CCollisionWorld& w, ICollisionScene& s, ShapeSearch& p, in
     }
     if (p.target == kTargetAll) {
         w.SetAllTracked(true);
+    }
+    if (p.target == kTargetAll && !w.AllWalked()) {
+        w.SetAllWalked();
         s.TrackObject(kTargetAll);
         std::vector<CCollider*> all;
         s.Collect(kTargetAll, all);
         for (CCollider* c : all)
             if (Live(c) && !(c->body.flags & kCollFlagInTree) && c->objectIndex >= 0 && c->body.mask) w.ComputeBox(c);
-    } else {
+    } else if (p.target != kTargetAll) {
         EnsureTracked(w, s, p.target);
     }
     w.RefreshBoundingBoxes();

@@ -113,6 +113,7 @@ void CCollisionWorld::RefreshBoundingBoxes() {
 }
 
 void CCollisionWorld::Reset() {
+    m_allWalked = false;
     for (Tree*& t : m_trees) {
         delete t;
         t = new Tree(1024);
@@ -122,6 +123,7 @@ void CCollisionWorld::Reset() {
 }
 
 void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::vector<CCollider*>& deactivated) {
+    m_allWalked = false;
     for (Tree*& t : m_trees) {
         delete t;
         t = new Tree(1024);

@@ -93,7 +93,14 @@ public:
     void SetIntegerMode(bool on) { m_integer = on; }
     bool IntegerMode() const { return m_integer; }
     // While set, every tracked collider goes into its tree (a query asked about all objects).
-    void SetAllTracked(bool on) { m_allTracked = on; }
+    void SetAllTracked(bool on) {
+        m_allTracked = on;
+        if (!on) m_allWalked = false;
+    }
+    // Whether a query over every instance has brought every box up to date since tracking last
+    // began: from then on each collider enters its tree as soon as it is made or moved.
+    bool AllWalked() const { return m_allWalked; }
+    void SetAllWalked() { m_allWalked = true; }
 
     Tree& GetTree(int space);
     // Brings the collider's state up to date from its owner (see ICollisionEvents::Sync).
@@ -150,7 +157,7 @@ private:
     Tree* m_trees[3] = {nullptr, nullptr, nullptr};
     CCollLink m_refresh, m_candidates;
     ICollisionEvents* m_events = nullptr;
-    bool m_compat = false, m_integer = false, m_allTracked = false;
+    bool m_compat = false, m_integer = false, m_allTracked = false, m_allWalked = false;
     int32_t m_passStamp = 0;
     std::vector<std::pair<CCollider*, CCollider*>> m_pairs;
     std::vector<CCollider*> m_kept;

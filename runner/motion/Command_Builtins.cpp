@@ -1,8 +1,8 @@
 // Script-facing argument handling of the instance, collision and motion commands; the bodies are
 // in Command_Instances, Command_Motion and Room_Activation.
 //
-// Instances are returned as instance references (the id); "none" is the real -4. Targets are
-// numbers, object or instance references, or instances themselves.
+// Instances are returned as instance references (the id); "none" is the instance reference with
+// id -4. Targets are numbers, object or instance references, or instances themselves.
 #include "runner/motion/Command_Builtins.h"
 
 #include <cmath>
@@ -11,8 +11,14 @@
 #include "runner/code/Code_Function.h"
 #include "runner/instance/Command_Instances.h"
 #include "runner/instance/Instance.h"
+#include "runner/function/Function_Game.h"
+#include "runner/layer/Layer.h"
 #include "runner/motion/Command_Motion.h"
+#include "runner/object/Object.h"
+#include "runner/room/Room_Class.h"
+#include "runner/value/Error.h"
 #include "runner/room/Room_Activation.h"
+#include "runner/run/EventDispatch.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
 
@@ -29,15 +35,12 @@ int32_t Target(const RValue* args, int k) {
     return KZGI32(args, k);
 }
 
-void ReturnInstance(RValue& r, CInstance* i) {
-    if (!i) {
-        RValue_InitReal(&r, kNoone);
-        return;
-    }
+void ReturnInstanceId(RValue& r, int32_t id) {
     r.flags = 0;
     r.kind = VALUE_REF;
-    r.v64 = (int64_t)(((uint64_t)kRefTagInstance << 32) | (uint64_t)(uint32_t)i->id);
+    r.v64 = (int64_t)(((uint64_t)kRefTagInstance << 32) | (uint64_t)(uint32_t)id);
 }
+void ReturnInstance(RValue& r, CInstance* i) { ReturnInstanceId(r, i ? i->id : kNoone); }
 void ReturnBool(RValue& r, bool b) { RValue_InitBool(&r, b ? 1 : 0); }
 void ReturnReal(RValue& r, double d) { RValue_InitReal(&r, d); }
 void ReturnNone(RValue& r) { r.kind = VALUE_UNDEFINED; }
@@ -45,6 +48,18 @@ void ReturnNone(RValue& r) { r.kind = VALUE_UNDEFINED; }
 KZObjectBase* StructArg(int32_t argc, RValue* args, int k) {
     if (argc <= k || RValue_Kind(&args[k]) != VALUE_OBJECT) return nullptr;
     return KZGStruct(args, k);
+}
+
+bool SelfIsInstance(CInstance* self) {
+    KZObjectBase* s = AsObject(self);
+    return s && s->objectKind == OBJECT_KIND_INSTANCE;
+}
+
+// Arrays of targets and tilemap references go through the place test that takes them apart.
+bool IsTargetList(const RValue* v) {
+    return RValue_Kind(v) == VALUE_ARRAY ||
+           (RValue_Kind(v) == VALUE_REF && (uint64_t(v->v64) >> 32) != uint64_t(kRefTagInstance) &&
+            (uint64_t(v->v64) >> 32) != uint64_t(kRefTagObject));
 }
 
 // The collision space of self (0 when self is no instance).
@@ -55,31 +70,75 @@ int SelfSpace(CInstance* self) {
 
 }  // namespace
 
+void Instance_DestroyMatching(CInstance* self, CInstance* other, int32_t target, bool perform, bool skipDeferral) {
+    (void)skipDeferral;  // no rollback layer defers destruction yet
+    std::vector<CInstance*> targets;
+    if (target == -1 || target == -2) {
+        CInstance* who = target == -1 ? self : other;
+        if (SelfIsInstance(who)) targets.push_back(who);
+    } else {
+        Command_InstanceCollect(target, AsObject(self), AsObject(other), targets);
+    }
+    for (CInstance* i : targets) {
+        const char* reason = "";
+        if ((i->instFlags & kInstManaged) && g_RoomServices.managedChangesForbidden &&
+            g_RoomServices.managedChangesForbidden(&reason))
+            VM_Error("Unable to destroy managed object during draw or destroy event and before the rollback start "
+                     "event.");
+        if (i->instFlags & (kInstDestroyed | kInstDeactivated)) continue;
+        if (perform) {
+            Command_DestroyInstance(i);
+            continue;
+        }
+        // Only the clean-up event; the instance is destroyed all the same.
+        if (!(i->instFlags & kInstCleanedUp)) {
+            i->instFlags |= kInstCleanedUp;
+            Event_Perform(i, i, 12, 0);
+        }
+        i->instFlags |= kInstDestroyed;
+        ++g_RoomDestroyedCount;
+        g_InstanceListsChangedDraw = g_InstanceListsChanged = true;
+    }
+}
+
 #define BUILTIN(name) void name(RValue& r, CInstance* self, CInstance* other, int32_t argc, RValue* args)
 #define UNUSED_ALL (void)self, (void)other, (void)argc, (void)args
 
+// The depth form answers a failed creation with id -1, the layer form with no instance (-4).
 BUILTIN(F_InstanceCreateDepth) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_CreateInstanceAtDepth(Target(args, 3), KZGF(args, 0), KZGF(args, 1), KZGF(args, 2),
-                                                    StructArg(argc, args, 4)));
+    CInstance* made = Command_CreateInstanceAtDepth(Target(args, 3), KZGF(args, 0), KZGF(args, 1),
+                                                    (float)KZGI32(args, 2), StructArg(argc, args, 4));
+    ReturnInstanceId(r, made ? made->id : -1);
 }
+// A string layer argument names the layer; anything else is its id.
 BUILTIN(F_InstanceCreateLayer) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_CreateInstanceOnLayer(Target(args, 3), KZGF(args, 0), KZGF(args, 1), KZGI32(args, 2),
+    int32_t layer;
+    if (RValue_Kind(&args[2]) == VALUE_STRING) {
+        const char* name = KZGS(args, 2);
+        CLayer* found = g_RunRoom ? LayerManager::GetLayerFromName(g_RunRoom, name) : nullptr;
+        if (!found) {
+            if (Object_Find(Target(args, 3)))
+                VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", name);
+            else
+                VM_Error("Creating instance for non-existing object: %d", Target(args, 3));
+            ReturnInstance(r, nullptr);
+            return;
+        }
+        layer = found->id;
+    } else {
+        layer = KZGI32(args, 2);
+    }
+    ReturnInstance(r, Command_CreateInstanceOnLayer(Target(args, 3), KZGF(args, 0), KZGF(args, 1), layer,
                                                     StructArg(argc, args, 4)));
 }
-// instance_destroy(): self; instance_destroy(target): every live instance of the target.
+// instance_destroy([id = -1 [, perform_destroy_event = true]]).
 BUILTIN(F_InstanceDestroy) {
-    (void)other;
     ReturnNone(r);
-    if (argc < 1) {
-        KZObjectBase* s = AsObject(self);
-        if (s && s->objectKind == OBJECT_KIND_INSTANCE) Command_DestroyInstance(self);
-        return;
-    }
-    std::vector<CInstance*> targets;
-    Command_InstanceCollect(Target(args, 0), AsObject(self), AsObject(other), targets);
-    for (CInstance* i : targets) Command_DestroyInstance(i);
+    const int32_t target = argc > 0 ? Target(args, 0) : -1;
+    const bool perform = argc > 1 ? KZGB(args, 1) : true;
+    Instance_DestroyMatching(self, other, target, perform, false);
 }
 BUILTIN(F_PositionDestroy) {
     UNUSED_ALL;
@@ -112,10 +171,26 @@ BUILTIN(F_InstanceNumber) {
 }
 BUILTIN(F_InstancePlace) {
     UNUSED_ALL;
+    if (IsTargetList(&args[2])) {
+        ReturnInstance(r, SelfIsInstance(self) ? Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2])
+                                               : nullptr);
+        return;
+    }
     ReturnInstance(r, Command_InstancePlace(AsObject(self), KZGF(args, 0), KZGF(args, 1), Target(args, 2)));
 }
+// A real -1 or -2 names self or other by id, so place_meeting(x, y, -1) never meets self.
 BUILTIN(F_PlaceMeeting) {
     UNUSED_ALL;
+    if (RValue_Kind(&args[2]) == VALUE_REAL && (args[2].val == -1 || args[2].val == -2)) {
+        CInstance* who = args[2].val == -1 ? self : other;
+        const int32_t id = SelfIsInstance(who) ? who->id : kNoone;
+        ReturnBool(r, id != kNoone && Command_PlaceMeeting(AsObject(self), id, KZGF(args, 0), KZGF(args, 1)));
+        return;
+    }
+    if (IsTargetList(&args[2])) {
+        ReturnBool(r, SelfIsInstance(self) && Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
+        return;
+    }
     ReturnBool(r, Command_PlaceMeeting(AsObject(self), Target(args, 2), KZGF(args, 0), KZGF(args, 1)));
 }
 BUILTIN(F_InstancePosition) {
@@ -161,6 +236,10 @@ BUILTIN(F_CollisionLine) {
 }
 BUILTIN(F_PlaceEmpty) {
     UNUSED_ALL;
+    if (argc > 2 && IsTargetList(&args[2])) {
+        ReturnBool(r, SelfIsInstance(self) && !Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
+        return;
+    }
     ReturnBool(r, Command_PlaceEmpty(AsObject(self), KZGF(args, 0), KZGF(args, 1), argc > 2 ? Target(args, 2) : -3));
 }
 BUILTIN(F_PlaceFree) {
@@ -236,7 +315,7 @@ BUILTIN(F_ActivateAll) {
 BUILTIN(F_ActivateObject) {
     UNUSED_ALL;
     ReturnNone(r);
-    Command_ActivateObject(Target(args, 0));
+    Command_ActivateObject(AsObject(self), AsObject(other), Target(args, 0));
 }
 BUILTIN(F_ActivateRegion) {
     UNUSED_ALL;
@@ -251,7 +330,7 @@ BUILTIN(F_DeactivateAll) {
 BUILTIN(F_DeactivateObject) {
     UNUSED_ALL;
     ReturnNone(r);
-    Command_DeactivateObject(Target(args, 0));
+    Command_DeactivateObject(AsObject(self), AsObject(other), Target(args, 0));
 }
 BUILTIN(F_DeactivateRegion) {
     UNUSED_ALL;

@@ -43,3 +43,8 @@ KZ_BUILTIN(F_ActivateRegion);
 KZ_BUILTIN(F_DeactivateAll);
 KZ_BUILTIN(F_DeactivateObject);
 KZ_BUILTIN(F_DeactivateRegion);
+
+// Destroys every live instance the target selects (-1 self, -2 other, -3 all, an object with its
+// descendants, an instance id): with perform, the destroy and clean-up events run once; without,
+// only the clean-up event. Deactivated and destroyed instances are left alone.
+void Instance_DestroyMatching(CInstance* self, CInstance* other, int32_t target, bool perform, bool skipDeferral);

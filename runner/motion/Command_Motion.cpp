@@ -301,11 +301,11 @@ void Command_MoveWrap(KZObjectBase* self, bool horizontal, bool vertical, float 
     float nx = s->x, ny = s->y;
     if (horizontal) {
         if (nx < -margin) nx += w + 2 * margin;
-        else if (nx >= w + margin) nx -= w + 2 * margin;
+        if (nx > w + margin) nx -= w + 2 * margin;
     }
     if (vertical) {
         if (ny < -margin) ny += h + 2 * margin;
-        else if (ny >= h + margin) ny -= h + 2 * margin;
+        if (ny > h + margin) ny -= h + 2 * margin;
     }
     s->SetPosition(nx, ny);
 }

@@ -3,8 +3,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "runner/instance/Instance.h"
+#include "runner/motion/Command_Motion.h"
 #include "runner/instance/InstanceIteration.h"
 #include "runner/layer/Layer.h"
 #include "runner/motion/Collision_Instances.h"
@@ -13,16 +15,6 @@
 #include "runner/room/Room_Class.h"
 
 namespace {
-
-bool Destroyed(const CInstance* i) { return (i->instFlags & kInstGone) != 0; }
-
-// The instance's box overlaps (inside) or misses (outside) the region.
-bool InRegion(CInstance* i, float left, float top, float width, float height, bool inside) {
-    Collision_InstancePrepare(i);
-    bool overlaps = i->bbox_left <= left + width && i->bbox_right >= left && i->bbox_top <= top + height &&
-                    i->bbox_bottom >= top;
-    return overlaps == inside;
-}
 
 }  // namespace
 
@@ -85,50 +77,117 @@ void Room_AnimateLayers(CRoom* room, float fps) {
 }
 
 // ---- activation commands ----
+//
+// The lists are gathered afresh on every call. While instances whose activation changed in this
+// pass wait on the pending list, a deactivated one may still sit on the room's active list and an
+// activated one on its deactivated list; both branches are walked then, so that a deactivation and
+// a re-activation in the same pass see each other.
 
-void Command_ActivateAll() {
+namespace {
+
+constexpr uint32_t kLiveMask = kInstDestroyed | kInstDeactivated | kInstDestroyPending;
+
+bool PendingChanges() { return ActiveLists_Activation().count > 0; }
+bool StillDeactivated(const CInstance* i) { return (i->instFlags & kLiveMask) == kInstDeactivated; }
+bool LiveInstance(const CInstance* i) { return (i->instFlags & kLiveMask) == 0; }
+
+void GatherActive(std::vector<CInstance*>& out) {
     if (!g_RunRoom) return;
-    for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next)
-        if (!Destroyed(i)) i->Activate();
+    for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
+        if (LiveInstance(i)) out.push_back(i);
+    if (PendingChanges())
+        for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next)
+            if (LiveInstance(i)) out.push_back(i);
 }
 
-void Command_ActivateObject(int32_t target) {
+void GatherDeactivated(std::vector<CInstance*>& out) {
     if (!g_RunRoom) return;
-    if (target >= 100000) {
-        CInstance* i = Instance_Find(target);
-        if (i && !Destroyed(i)) i->Activate();
+    if (PendingChanges())
+        for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
+            if (StillDeactivated(i)) out.push_back(i);
+    for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next)
+        if (StillDeactivated(i)) out.push_back(i);
+}
+
+// Outside the region [x1, x2] x [y1, y2]: touching edges count as inside.
+bool BoxOutside(CInstance* i, float x1, float y1, float x2, float y2) {
+    Collision_InstancePrepare(i);
+    return x1 > i->bbox_right || i->bbox_left > x2 || y1 > i->bbox_bottom || i->bbox_top > y2;
+}
+
+CInstance* AsInstance(KZObjectBase* o) {
+    return o && o->objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(o) : nullptr;
+}
+
+void ActivateIfDeactivated(CInstance* i) {
+    if (i && !(i->instFlags & kInstGone) && (i->instFlags & kInstDeactivated)) i->Activate();
+}
+
+}  // namespace
+
+void Command_ActivateAll() {
+    std::vector<CInstance*> list;
+    GatherDeactivated(list);
+    for (CInstance* i : list)
+        if (StillDeactivated(i)) i->Activate();
+}
+
+void Command_ActivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target) {
+    if (target == -1 || target == -2) {
+        ActivateIfDeactivated(AsInstance(target == -1 ? self : other));
         return;
     }
-    for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next)
-        if (!Destroyed(i) && (target == -3 || Instance_IsOfObject(i, target))) i->Activate();
+    if (target >= 100000) {
+        ActivateIfDeactivated(Instance_Find(target));
+        return;
+    }
+    std::vector<CInstance*> list;
+    GatherDeactivated(list);
+    for (CInstance* i : list)
+        if (StillDeactivated(i) && (target == -3 || Instance_IsOfObject(i, target))) i->Activate();
 }
 
 void Command_DeactivateAll(KZObjectBase* self, bool notme) {
-    if (!g_RunRoom) return;
-    for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
-        if (!Destroyed(i) && !(notme && i == self)) i->Deactivate();
+    std::vector<CInstance*> list;
+    GatherActive(list);
+    for (CInstance* i : list)
+        if (LiveInstance(i)) i->Deactivate();
+    if (notme) ActivateIfDeactivated(AsInstance(self));
 }
 
-void Command_DeactivateObject(int32_t target) {
-    if (!g_RunRoom) return;
-    if (target >= 100000) {
-        CInstance* i = Instance_Find(target);
-        if (i && !Destroyed(i)) i->Deactivate();
-        return;
-    }
-    for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
-        if (!Destroyed(i) && (target == -3 || Instance_IsOfObject(i, target))) i->Deactivate();
+void Command_DeactivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target) {
+    std::vector<CInstance*> list;
+    Command_InstanceCollect(target, self, other, list);
+    for (CInstance* i : list)
+        if (LiveInstance(i)) i->Deactivate();
 }
 
+// An instance with neither sprite nor mask is placed by its origin; any other by its box.
 void Command_ActivateRegion(float left, float top, float width, float height, bool inside) {
-    if (!g_RunRoom) return;
-    for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next)
-        if (!Destroyed(i) && InRegion(i, left, top, width, height, inside)) i->Activate();
+    const float x1 = left, y1 = top, x2 = left + width, y2 = top + height;
+    std::vector<CInstance*> list;
+    GatherDeactivated(list);
+    for (CInstance* i : list) {
+        bool outside;
+        if (Sprite_Exists(i->sprite_index) || Sprite_Exists(i->mask_index)) outside = BoxOutside(i, x1, y1, x2, y2);
+        else outside = x1 > i->x || i->x > x2 || y1 > i->y || i->y > y2;
+        if (outside != inside) ActivateIfDeactivated(i);
+    }
 }
 
+// inside = true deactivates the instances that meet the region, inside = false those wholly
+// outside it.
 void Command_DeactivateRegion(KZObjectBase* self, float left, float top, float width, float height, bool inside,
                               bool notme) {
     if (!g_RunRoom) return;
+    const float x1 = left, y1 = top, x2 = left + width, y2 = top + height;
+    std::vector<CInstance*> list;
     for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
-        if (!Destroyed(i) && !(notme && i == self) && InRegion(i, left, top, width, height, inside)) i->Deactivate();
+        if (LiveInstance(i)) list.push_back(i);
+    if (PendingChanges())
+        for (CInstance* i = g_RunRoom->deactivated.head; i; i = i->next)
+            if (LiveInstance(i)) list.push_back(i);
+    for (CInstance* i : list)
+        if (LiveInstance(i) && BoxOutside(i, x1, y1, x2, y2) != inside) i->Deactivate();
+    if (notme) ActivateIfDeactivated(AsInstance(self));
 }

@@ -27,11 +27,13 @@ void Room_AnimateLayers(CRoom* room, float fps);
 float Room_StepImageIndex(float index, float speed, int32_t speedType, float fps, int32_t frames);
 
 // instance_activate_all, instance_activate_object, instance_deactivate_all (notme),
-// instance_deactivate_object, and the region forms (inside or outside the rectangle).
+// instance_deactivate_object, and the region forms (inside or outside the rectangle). Targets:
+// -1 self, -2 other, -3 all, an object (its descendants too) or an instance id. Destroyed
+// instances and those waiting for a deferred destroy are never brought back.
 void Command_ActivateAll();
-void Command_ActivateObject(int32_t target);
+void Command_ActivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target);
 void Command_DeactivateAll(KZObjectBase* self, bool notme);
-void Command_DeactivateObject(int32_t target);
+void Command_DeactivateObject(KZObjectBase* self, KZObjectBase* other, int32_t target);
 void Command_ActivateRegion(float left, float top, float width, float height, bool inside);
 void Command_DeactivateRegion(KZObjectBase* self, float left, float top, float width, float height, bool inside,
                               bool notme);

@@ -68,9 +68,12 @@
 #include "runner/graphics/TextureLoadManager.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/motion/Collision_Instances.h"
+#include "runner/motion/Motion_Grid.h"
+#include "runner/motion/Motion_Potential.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
+#include "runner/function/Function_Game.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/platform/JobManager.h"
 #include "runner/platform/Mutex.h"
@@ -1319,6 +1322,10 @@ void Runner_Shutdown()
     // previous game's compiled units, as a fresh process would.
     DataFile_SetCompiledCodePresent(false);
     Path_FreeAll();
+    // Motion-planning grids and settings, and a scheduler resolution still in force, end with the run.
+    MPGrid_DestroyAll();
+    MP_ResetPotentialSettings();
+    Scheduler_SetResolution(0);
     // The sounds of the data file play from its image, which Game_Unload frees: the audio layer
     // (whose output thread may still be mixing) shuts down first.
     Run_ModuleStep(modules.audioQuit);

@@ -347,7 +347,7 @@ TEST_F(InstCollision, DeactivationIsSettledByApplyActivation) {
     CInstance* g = Make(kGhost, 50, 50);
     CInstance* m = Make(kMover, 0, 0);
     EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 50, 50));
-    Command_DeactivateObject(kGhost);
+    Command_DeactivateObject(nullptr, nullptr, kGhost);
     EXPECT_TRUE(g->instFlags & kInstDeactivated);
     EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 50, 50));  // gone at once for queries
     EXPECT_EQ(Command_InstanceNumber(kGhost), 0);
@@ -391,6 +391,13 @@ TEST_F(InstCollision, CreateFindExistsAndSnap) {
     EXPECT_FLOAT_EQ(i->x, 390);
     EXPECT_FLOAT_EQ(Command_DistanceToPoint(i, 390, 60), 6);
     EXPECT_FLOAT_EQ(Command_DistanceToPoint(i, 404, 50), 10);  // box 386..394
+    // Only beyond the far edge wraps: exactly on it stays.
+    i->SetPosition(400, 50);
+    Command_MoveWrap(i, true, false, 0);
+    EXPECT_FLOAT_EQ(i->x, 400);
+    i->SetPosition(400.5f, 50);
+    Command_MoveWrap(i, true, false, 0);
+    EXPECT_FLOAT_EQ(i->x, 0.5f);
 }
 
 TEST_F(InstCollision, RoomSaveRecord) {
@@ -585,4 +592,22 @@ TEST_F(InstCollision, ListFormsAppendEveryHitNearestFirst) {
     n = CallList(F_InstancePositionList, {Num(130), Num(100), Num(kGhost), Num(list), Flag(false)});
     EXPECT_EQ(RValue_AsReal(&n), 1.0);
     DS_FreeAll();
+}
+
+// Queries over every instance bring untracked boxes up to date once; instances made or moved after
+// that must still be found, and so must everything after the trees are rebuilt (as after a large
+// batch of destructions).
+TEST_F(InstCollision, QueriesOverAllInstancesSeeLaterChanges) {
+    CInstance* m = Make(kMover, 0, 0);
+    CInstance* g = Make(kGhost, 50, 50);
+    EXPECT_EQ(Command_InstancePlace(m, 50, 50, -3), g);
+    CInstance* late = Make(kGhost, 200, 200);
+    EXPECT_EQ(Command_InstancePlace(m, 200, 200, -3), late);
+    g->SetPosition(100, 0);
+    EXPECT_EQ(Command_InstancePlace(m, 50, 50, -3), nullptr);
+    EXPECT_EQ(Command_InstancePlace(m, 100, 0, -3), g);
+    EXPECT_NE(Command_CollisionRectangle(m, 190, 190, 210, 210, 0, -3, false, true), nullptr);
+    g_InstanceServices.collisionRebuildTrees(false);
+    EXPECT_EQ(Command_InstancePlace(m, 100, 0, -3), g);
+    EXPECT_EQ(Command_InstancePlace(m, 200, 200, -3), late);
 }

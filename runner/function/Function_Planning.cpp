@@ -1,0 +1,332 @@
+// Paths and motion planning: putting an instance on a path, the linear and potential planners over
+// the place test, and the grid table.
+#include <cstdint>
+
+#include "runner/ds/DS.h"
+#include "runner/ds/DS_Grid.h"
+#include "runner/function/Function_Game.h"
+#include "runner/graphics/DrawState.h"
+#include "runner/instance/Instance.h"
+#include "runner/motion/Collision_Instances.h"
+#include "runner/motion/Command_Motion.h"
+#include "runner/motion/Motion_Grid.h"
+#include "runner/motion/Motion_Potential.h"
+#include "runner/path/Path.h"
+#include "runner/sprite/Primitives.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+#include "runner/variable/Variable_Instance.h"
+
+namespace {
+
+bool IsInstance(const CInstance* p)
+{
+    const auto* o = reinterpret_cast<const KZObjectBase*>(p);
+    return o && o->objectKind == OBJECT_KIND_INSTANCE;
+}
+
+// The planners' view of an instance: its own setters move it, the place test of the target decides.
+class CInstanceAgent : public IMPAgent {
+public:
+    explicit CInstanceAgent(CInstance* i) : m_i(i) {}
+    float GetX() const override { return m_i->x; }
+    float GetY() const override { return m_i->y; }
+    float GetDirection() const override { return m_i->direction; }
+    void SetDirection(float degrees) override { m_i->SetDirection(degrees); }
+    void SetPosition(float x, float y) override { m_i->SetPosition(x, y); }
+    bool IsFree(float x, float y, int object, bool checkAll) override
+    {
+        if (object == -3 && !checkAll) return Command_PlaceFree(m_i, x, y);
+        return Command_PlaceEmpty(m_i, x, y, object);
+    }
+
+private:
+    CInstance* m_i;
+};
+
+// An instance as a grid blocker: its box, and its precise mask test per cell.
+class CInstanceShape : public IMPGridShape {
+public:
+    explicit CInstanceShape(CInstance* i) : m_i(i) {}
+    void GetBoundingBox(float* l, float* t, float* r, float* b) override
+    {
+        Collision_InstancePrepare(m_i);
+        *l = m_i->bbox_left;
+        *t = m_i->bbox_top;
+        *r = m_i->bbox_right;
+        *b = m_i->bbox_bottom;
+    }
+    bool OnlyPreciseBlocks() override
+    {
+        if (Sprite_Exists(m_i->mask_index)) return false;
+        const CSprite* s = Sprite_GetByIndex(m_i->sprite_index);
+        return s && s->collisionKind == COLLISION_ROTATED_RECT;
+    }
+    bool PreciseRectangle(float x1, float y1, float x2, float y2) override
+    {
+        return Collision_InstanceRectangle(m_i, x1, y1, x2, y2, true);
+    }
+
+private:
+    CInstance* m_i;
+};
+
+// Self for the planners, or a report.
+CInstance* Agent(CInstance* self)
+{
+    if (IsInstance(self)) return self;
+    VM_Error("current self is not an instance");
+    return nullptr;
+}
+
+// The path a planner writes to; null (reported) when there is none.
+CPath* TargetPath(const RValue* a, int k)
+{
+    const int32_t index = KZGRef(a, k, kRefTagPath, 0, nullptr, true);
+    if (!Path_Exists(index)) {
+        VM_Error("Trying to assign to a non-existing path.");
+        return nullptr;
+    }
+    return Path_GetByIndex(index);
+}
+
+int32_t Target(const RValue* a, int k)
+{
+    const RValue* v = &a[k];
+    if (RValue_Kind(v) == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_INSTANCE)
+        return static_cast<CInstance*>(v->obj)->id;
+    return KZGI32(a, k);
+}
+
+void Bool(RValue& r, bool b) { RValue_InitReal(&r, b ? 1 : 0); }
+
+} // namespace
+
+// ---- paths ----
+
+void F_PathStart(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    if (!IsInstance(self)) {
+        VM_Error("path_start :: function cannot be called from outside the scope of an instance");
+        return;
+    }
+    const int32_t path = KZGRef(a, 0, kRefTagPath, Path_GetCount());
+    self->StartPath(path, KZGF(a, 1), 1.0f, 0.0f, !KZGB(a, 3), KZGI32(a, 2));
+}
+
+void F_PathEnd(RValue& r, CInstance* self, CInstance*, int32_t, RValue*)
+{
+    r.kind = VALUE_UNDEFINED;
+    if (!IsInstance(self)) {
+        VM_Error("path_end :: function cannot be called from outside the scope of an instance");
+        return;
+    }
+    self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
+}
+
+// ---- linear and potential planners ----
+
+void F_MPLinearStep(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    RValue_InitReal(&r, 0);
+    if (CInstance* i = Agent(self)) {
+        CInstanceAgent agent(i);
+        Bool(r, MP_LinearStep(agent, KZGF(a, 0), KZGF(a, 1), KZGF(a, 2), -3, KZGB(a, 3)));
+    }
+}
+
+void F_MPLinearStepObject(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    RValue_InitReal(&r, 0);
+    if (CInstance* i = Agent(self)) {
+        CInstanceAgent agent(i);
+        Bool(r, MP_LinearStep(agent, KZGF(a, 0), KZGF(a, 1), KZGF(a, 2), Target(a, 3), true));
+    }
+}
+
+void F_MPLinearPath(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    CPath* path = TargetPath(a, 0);
+    if (!path) return;
+    RValue_InitReal(&r, 0);
+    if (CInstance* i = Agent(self)) {
+        CInstanceAgent agent(i);
+        Bool(r, MP_LinearPath(agent, path, KZGF(a, 1), KZGF(a, 2), KZGF(a, 3), -3, KZGB(a, 4)));
+    }
+}
+
+void F_MPLinearPathObject(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    CPath* path = TargetPath(a, 0);
+    if (!path) return;
+    RValue_InitReal(&r, 0);
+    if (CInstance* i = Agent(self)) {
+        CInstanceAgent agent(i);
+        Bool(r, MP_LinearPath(agent, path, KZGF(a, 1), KZGF(a, 2), KZGF(a, 3), Target(a, 4), true));
+    }
+}
+
+void F_MPPotentialSettings(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    MP_PotentialSettings(KZGF(a, 0), KZGF(a, 1), KZGF(a, 2), KZGB(a, 3));
+}
+
+void F_MPPotentialStep(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    RValue_InitReal(&r, 0);
+    if (CInstance* i = Agent(self)) {
+        CInstanceAgent agent(i);
+        Bool(r, MP_PotentialStep(agent, KZGF(a, 0), KZGF(a, 1), KZGF(a, 2), -3, KZGB(a, 3)));
+    }
+}
+
+void F_MPPotentialStepObject(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    RValue_InitReal(&r, 0);
+    if (CInstance* i = Agent(self)) {
+        CInstanceAgent agent(i);
+        Bool(r, MP_PotentialStep(agent, KZGF(a, 0), KZGF(a, 1), KZGF(a, 2), Target(a, 3), true));
+    }
+}
+
+void F_MPPotentialPath(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    CPath* path = TargetPath(a, 0);
+    if (!path) return;
+    RValue_InitReal(&r, 0);
+    if (CInstance* i = Agent(self)) {
+        CInstanceAgent agent(i);
+        Bool(r, MP_PotentialPath(agent, path, KZGF(a, 1), KZGF(a, 2), KZGF(a, 3), KZGF(a, 4), -3, KZGB(a, 5)));
+    }
+}
+
+void F_MPPotentialPathObject(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    CPath* path = TargetPath(a, 0);
+    if (!path) return;
+    RValue_InitReal(&r, 0);
+    if (CInstance* i = Agent(self)) {
+        CInstanceAgent agent(i);
+        Bool(r, MP_PotentialPath(agent, path, KZGF(a, 1), KZGF(a, 2), KZGF(a, 3), KZGF(a, 4), Target(a, 5), true));
+    }
+}
+
+// ---- grids ----
+
+void F_MPGridCreate(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    RValue_InitReal(&r, MPGrid_Create(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3), KZGI32(a, 4),
+                                      KZGI32(a, 5)));
+}
+
+void F_MPGridDestroy(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    MPGrid_Destroy(KZGI32(a, 0));
+}
+
+void F_MPGridClearAll(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    MPGrid_ClearAll(KZGI32(a, 0));
+}
+
+void F_MPGridClearCell(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    MPGrid_ClearCell(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2));
+}
+
+void F_MPGridClearRectangle(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    MPGrid_ClearRectangle(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3), KZGI32(a, 4));
+}
+
+void F_MPGridAddCell(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    MPGrid_SetCell(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2));
+}
+
+void F_MPGridAddRectangle(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    MPGrid_SetRectangle(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3), KZGI32(a, 4));
+}
+
+void F_MPGridAddInstances(RValue& r, CInstance* self, CInstance* other, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    const int32_t id = KZGI32(a, 0);
+    if (!MPGrid_Get(id)) return;
+    std::vector<CInstance*> targets;
+    Command_InstanceCollect(Target(a, 1), reinterpret_cast<KZObjectBase*>(self),
+                            reinterpret_cast<KZObjectBase*>(other), targets);
+    const bool precise = KZGB(a, 2);
+    for (CInstance* i : targets) {
+        CInstanceShape shape(i);
+        MPGrid_AddInstance(id, shape, precise);
+    }
+}
+
+void F_MPGridGetCell(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    RValue_InitReal(&r, MPGrid_GetCell(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2)));
+}
+
+void F_MPGridPath(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    CPath* path = TargetPath(a, 1);
+    if (!path) return;
+    RValue_InitReal(&r, 0);
+    Bool(r, MPGrid_FindPath(KZGI32(a, 0), path, KZGI32(a, 2), KZGI32(a, 3), KZGI32(a, 4), KZGI32(a, 5), KZGB(a, 6)));
+}
+
+// Every cell as a filled rectangle: red when forbidden, green when free; the draw colour is kept.
+void F_MPGridDraw(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    CGrid* g = MPGrid_Get(KZGI32(a, 0));
+    if (!g) return;
+    const uint32_t saved = GR_Draw_Get_Color();
+    const uint32_t alpha = saved & 0xFF000000u;
+    for (int32_t x = 0; x < g->h; ++x)
+        for (int32_t y = 0; y < g->v; ++y) {
+            GR_Draw_Set_Color(alpha | (g->At(x, y) == -1 ? 0x0000FFu : 0x008000u));
+            const float x1 = float(g->left + x * g->cellWidth), y1 = float(g->top + y * g->cellHeight);
+            GR_Draw_Rectangle(x1, y1, x1 + float(g->cellWidth) - 1, y1 + float(g->cellHeight) - 1, false);
+        }
+    GR_Draw_Set_Color(saved);
+}
+
+void F_MPGridToDSGrid(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
+{
+    r.kind = VALUE_UNDEFINED;
+    CGrid* g = MPGrid_Get(KZGI32(a, 0));
+    CDS_Grid* d = g_DSGrids.Get(KZGRef(a, 1, kRefTagDsGrid, 0, nullptr, true));
+    if (!g || !d) {
+        VM_Error("Invalid source or destination grid");
+        return;
+    }
+    if (g->h != d->width || g->v != d->height) {
+        VM_Error("Error, grid sizes do not match (mp_grid_to_ds_grid) ");
+        return;
+    }
+    for (int32_t x = 0; x < g->h; ++x)
+        for (int32_t y = 0; y < g->v; ++y) {
+            RValue v;
+            RValue_InitReal(&v, g->At(x, y));
+            d->StoreCell(d->Cell(x, y), &v);
+        }
+}
