@@ -107,7 +107,9 @@
 #include "runner/run/RunnerWindow.h"
 #include "runner/io/IO_Events.h"
 #include "runner/io/IO_Gesture.h"
+#include "runner/io/IO_State.h"
 #include "runner/io/IO_VirtualKey.h"
+#include "runner/room/Room_View.h"
 #include "runner/function/Function_Input.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Device.h"
@@ -129,6 +131,35 @@
 // The interpreter's string table (the data file's strings, by index).
 extern const char* const* g_VMStrings;
 extern int32_t g_VMStringCount;
+
+namespace {
+
+// The GUI mapping is affine: its matrix comes from where it sends the origin and the two unit steps.
+void GuiMatrixForInput(IOGuiMatrix* out)
+{
+    float ox, oy, xx, xy, yx, yy;
+    GUI_WindowToGui(0, 0, &ox, &oy);
+    GUI_WindowToGui(1, 0, &xx, &xy);
+    GUI_WindowToGui(0, 1, &yx, &yy);
+    out->m00 = xx - ox;
+    out->m01 = xy - oy;
+    out->m10 = yx - ox;
+    out->m11 = yy - oy;
+    out->m30 = ox;
+    out->m31 = oy;
+}
+
+// A GUI size set by the game; otherwise the keys keep the application area's size.
+void GuiSizeForVirtualKeys(float* width, float* height)
+{
+    const GuiSettings& gui = GUI_Settings();
+    if (gui.width > 0 && gui.height > 0) {
+        *width = gui.width;
+        *height = gui.height;
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -386,6 +417,9 @@ bool Runner_PreInit()
     // Cameras answer the surface stack, filters, layers and the window, and join the start-up.
     Camera_InstallServices();
     Background_InstallModule();
+    // Input sees the mouse and the virtual keys in GUI space through the GUI pass's own mapping.
+    IO_SetGuiMatrixSource(GuiMatrixForInput);
+    VirtualKey_SetGuiSizeSource(GuiSizeForVirtualKeys);
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
