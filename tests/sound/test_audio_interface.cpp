@@ -137,8 +137,8 @@ TEST_F(SoundTest, PlayBuiltinsAndTheirArguments)
     EXPECT_EQ(Num(Call("audio_is_playing", {s})), 0.0);
 
     Errors().clear();
-    Call("audio_emitter_create", {});
-    EXPECT_EQ(Errors(), std::vector<std::string>{"audio_emitter_create() is not implemented yet"});
+    EXPECT_GE(Num(Call("audio_emitter_create", {})), 0.0);
+    EXPECT_TRUE(Errors().empty());
     Code_Function_Free();
 }
 
