@@ -36,13 +36,7 @@ uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | 
 bool HandOver(PendingGroup* r)
 {
     const uint8_t* b = r->bytes;
-    if (r->size < kHeaderBytes || Word(b + 12) == 0 || Word(b + 8) != kTagAUDO) {
-        const uint32_t tag = r->size >= 12 ? Word(b + 8) : 0;
-        const uint32_t size = r->size >= 16 ? Word(b + 12) : 0;
-        KZ_INFO_PRINTF("Format error loading %s, id=%08x, size=%08x\n", r->name, tag, size);
-        return false;
-    }
-    if (!Audio_ReadAUDO(b + 16, uint32_t(r->size - 16), b, uint64_t(r->size), r->group, r->name)) return false;
+    if (!Audio_GroupFileAttach(b, r->size, r->group, r->name)) return false;
     if (Audio_CheckError(KZAL_GroupLoad(r->group, r->bytes)) == KZAL_OK) return true;
     // Refused: the sounds must not keep pointers into the image about to be freed.
     const uint32_t count = Word(b + 16);
@@ -51,6 +45,17 @@ bool HandOver(PendingGroup* r)
 }
 
 }  // namespace
+
+bool Audio_GroupFileAttach(const uint8_t* b, int32_t size, int32_t group, const char* name)
+{
+    if (!b || size < kHeaderBytes || Word(b + 12) == 0 || Word(b + 8) != kTagAUDO) {
+        const uint32_t tag = b && size >= 12 ? Word(b + 8) : 0;
+        const uint32_t words = b && size >= 16 ? Word(b + 12) : 0;
+        KZ_INFO_PRINTF("Format error loading %s, id=%08x, size=%08x\n", name, tag, words);
+        return false;
+    }
+    return Audio_ReadAUDO(b + 16, uint32_t(size - 16), b, uint64_t(size), group, name);
+}
 
 void Audio_RunPendingGroups()
 {

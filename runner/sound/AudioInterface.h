@@ -221,6 +221,10 @@ std::vector<int32_t> Audio_GroupGetAssetIds(int32_t groupId);
 // Group '%s' is %s\n") or an unreadable file ("Failed to load %s\n"). The file joins the pending
 // list and the pending step runs at once.
 bool Audio_GroupLoad(int32_t groupId);
+// The check and attach of one group file image (the pending step's first half): false with
+// "Format error loading %s, id=%08x, size=%08x\n" for a file under 20 bytes, another tag or a
+// zero size, and false (with the AUDO reader's message) when an entry lies outside the file.
+bool Audio_GroupFileAttach(const uint8_t* image, int32_t size, int32_t groupId, const char* name);
 // The pending step: every read file is checked ("Format error loading %s, id=%08x, size=%08x\n"
 // and freed when it is not a group file), its entries attached and its image handed to the layer.
 void Audio_RunPendingGroups();

@@ -106,6 +106,13 @@ int main(int argc, char** argv) {
       return 3;
     }
   }
+  for (const auto& [name, data] : kztools::DataWin_BuildAudioFiles(game)) {
+    const std::string path = DirOf(output) + "/" + name;
+    if (!WriteFile(path, data.data(), data.size())) {
+      std::fprintf(stderr, "mkdatawin: cannot write %s\n", path.c_str());
+      return 3;
+    }
+  }
   if (!game.optionsIni.empty()) {
     std::string ini = kztools::DataWin_BuildOptionsIni(game);
     std::string path = DirOf(output) + "/options.ini";
