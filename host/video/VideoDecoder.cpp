@@ -75,6 +75,7 @@ struct CVideoDecoder::Impl {
             return nullptr;
         }
         int r = avcodec_parameters_to_context(c, s->codecpar);
+        c->thread_count = 0;  // as many as the machine offers: decoding stays on the caller's clock
         if (r >= 0) r = avcodec_open2(c, codec, nullptr);
         if (r < 0) {
             avcodec_free_context(&c);
