@@ -1,5 +1,6 @@
 // The video player on clips written at build time (tools/mkclip): a 64 x 48 clip of 20 raw RGB
-// frames of known colours (10 a second) with 16-bit PCM at 16000 Hz, and the same without sound.
+// frames of known colours (10 a second) with 16-bit stereo PCM at 48000 Hz, and the same without
+// sound.
 // The play clock is driven by the test (100 ms a frame). No display, no sound card: the audio
 // layer is not started, so the feed's play queue is refused quietly except where a test starts it.
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -17,6 +20,10 @@
 #include "common/AsyncFixture.h"
 #include "common/ConsoleCapture.h"
 #include "runner/buffer/BufferTable.h"
+#include "runner/gc/GC.h"
+#include "runner/kzal/main/Kzal.h"
+#include "runner/sound/AudioHost.h"
+#include "runner/sound/AudioInterface.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/run/CommandLine.h"
 #include "runner/video/Video.h"
@@ -224,4 +231,81 @@ TEST_F(VideoTest, FifoCannotSeek)
     Video_Tick();
     writer.join();
     std::filesystem::remove(fifo);
+}
+
+// ---- The sound through the play queue ----
+
+namespace {
+
+// The float samples of the WAV device's file (32-bit float, stereo, 48000 Hz).
+std::vector<float> WavSamples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), {});
+    auto u32 = [&](size_t o) { return uint32_t(d[o]) | uint32_t(d[o + 1]) << 8 | uint32_t(d[o + 2]) << 16 | uint32_t(d[o + 3]) << 24; };
+    for (size_t p = 12; p + 8 <= d.size();) {
+        const uint32_t size = u32(p + 4);
+        if (!memcmp(&d[p], "data", 4) && p + 8 + size <= d.size()) {
+            std::vector<float> s(size / 4);
+            memcpy(s.data(), &d[p + 8], s.size() * 4);
+            return s;
+        }
+        p += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+// The clip's PCM reaches the frame-locked WAV device through the feed's play queue, its 19200-byte
+// packets spread over the 4096-byte ring slots, nothing cut: every frame at 1/sqrt(2) of the
+// source on each speaker (a plain stereo voice), within 1e-4.
+TEST_F(VideoTest, SoundThroughThePlayQueue)
+{
+    const std::string wav = std::string(KZ_TEST_BINARY_DIR) + "/video_sound.wav";
+    std::filesystem::remove(wav);
+    Runner_Settings().noAudio = false;
+    Runner_Settings().headless = true;
+    Runner_Settings().audioWavPath = wav;
+    Audio_InstallModuleHooks();
+    GC_Init();
+    int32_t group = -1;
+    KZAL_GroupCreate("audiogroup_default", &group);
+    Audio_Init();
+    Video_Open(kLossless.c_str());
+    std::vector<uint8_t> frame(64 * 48 * 4);
+    // One video frame ahead of the sound, so the queue never runs dry between feeds.
+    Video_ReadFrame(frame.data(), 64, 48);
+    Video_Tick();
+    Video_ReadFrame(frame.data(), 64, 48);
+    EXPECT_EQ(Video_GetVolume(), 1.0);  // the voice plays
+    while (Video_GetState() == 2) {
+        Video_Tick();
+        Video_ReadFrame(frame.data(), 64, 48);
+        for (int k = 0; k < 3; ++k) Audio_Tick();  // 100 ms at 30 frames a second
+    }
+    // The end closes the feed at the next video tick: let the last packets play out first.
+    for (int k = 0; k < 9; ++k) Audio_Tick();
+    Video_Shutdown();
+    Audio_Quit();
+    GC_Shutdown();
+    KZAL_Quit();
+    AudioHost_Uninstall();
+    Audio_InstallModuleHooks();
+
+    const std::vector<float> s = WavSamples(wav);
+    size_t first = 0;
+    while (first < s.size() && s[first] == 0.0f) ++first;
+    first &= ~size_t(1);
+    ASSERT_GE(s.size(), first + 2 * 96000) << "the whole 2 s of sound";
+    const double speaker = 1.0 / std::sqrt(2.0);
+    double worst = 0.0;
+    int64_t at = -1;
+    for (int64_t n = 0; n < 96000; ++n) {
+        const double left = double((n * 97) % 20000 - 10000) / 32768.0;
+        const double d0 = std::fabs(s[first + size_t(2 * n)] - left * speaker);
+        const double d1 = std::fabs(s[first + size_t(2 * n + 1)] + left * speaker);
+        if (std::max(d0, d1) > worst) worst = std::max(d0, d1), at = n;
+    }
+    EXPECT_LE(worst, 1e-4) << "at frame " << at;
 }

@@ -1,8 +1,10 @@
 // mkclip: writes the video clips of the tests and the benchmark with libavformat.
 //   mkclip lossless <out.nut>  64 x 48, 10 frames a second, 20 frames of one colour each (frame i:
 //                              R = 37 i mod 256, G = 91 i mod 256, B = 255 - 13 i mod 256), raw
-//                              RGB24 (lossless), with 16-bit PCM mono at 16000 Hz: sample n =
-//                              (n x 97 mod 20000) - 10000, for the 2 s of the clip
+//                              RGB24 (lossless), with 16-bit PCM stereo at 48000 Hz: frame n has
+//                              left (n x 97 mod 20000) - 10000 and right its negation, for the 2 s
+//                              of the clip (19200 bytes a video frame: more than one 4096-byte
+//                              slot of the player's feed)
 //   mkclip silent <out.nut>    the same pictures without sound
 //   mkclip hd <out.avi>        1280 x 720, 30 frames a second, 60 frames of a moving gradient, MPEG-4
 #include <cstdio>
@@ -82,10 +84,10 @@ int main(int argc, char** argv)
         const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         a.stream = avformat_new_stream(oc, nullptr);
         a.codec = avcodec_alloc_context3(ac);
-        a.codec->sample_rate = 16000;
+        a.codec->sample_rate = 48000;
         a.codec->sample_fmt = AV_SAMPLE_FMT_S16;
-        av_channel_layout_default(&a.codec->ch_layout, 1);
-        a.codec->time_base = AVRational{1, 16000};
+        av_channel_layout_default(&a.codec->ch_layout, 2);
+        a.codec->time_base = AVRational{1, 48000};
         if ((r = avcodec_open2(a.codec, ac, nullptr)) < 0) return Fail("audio encoder", r);
         avcodec_parameters_from_context(a.stream->codecpar, a.codec);
         a.stream->time_base = a.codec->time_base;
@@ -98,7 +100,7 @@ int main(int argc, char** argv)
     f->width = w;
     f->height = h;
     av_frame_get_buffer(f, 0);
-    const int perFrame = 1600;  // 16000 Hz / 10 frames a second
+    const int perFrame = 4800;  // 48000 Hz / 10 frames a second
     AVFrame* s = av_frame_alloc();
     int64_t n = 0;
     for (int i = 0; i < frames; ++i) {
@@ -122,12 +124,15 @@ int main(int argc, char** argv)
         if ((r = Write(oc, v, f)) < 0) return Fail("video frame", r);
         if (withAudio) {
             s->format = AV_SAMPLE_FMT_S16;
-            s->sample_rate = 16000;
-            av_channel_layout_default(&s->ch_layout, 1);
+            s->sample_rate = 48000;
+            av_channel_layout_default(&s->ch_layout, 2);
             s->nb_samples = perFrame;
             av_frame_get_buffer(s, 0);
             auto* pcm = reinterpret_cast<int16_t*>(s->data[0]);
-            for (int k = 0; k < perFrame; ++k, ++n) pcm[k] = int16_t((n * 97) % 20000 - 10000);
+            for (int k = 0; k < perFrame; ++k, ++n) {
+                pcm[2 * k] = int16_t((n * 97) % 20000 - 10000);
+                pcm[2 * k + 1] = int16_t(-pcm[2 * k]);
+            }
             s->pts = n - perFrame;
             if ((r = Write(oc, a, s)) < 0) return Fail("audio frame", r);
             av_frame_unref(s);
