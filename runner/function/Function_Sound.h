@@ -11,6 +11,11 @@ constexpr int32_t kSoundBuiltinCount = 117;
 
 // Registers the whole table ("Sound.." group of InitVXLFunctions).
 void Sound_RegisterBuiltins();
+// The optional trailing arguments of the positional play forms, from `first` on: gain (below 0 or
+// not a number: 0), offset (-1 kept, else at least 0), pitch (at least the smallest positive
+// normal double), listener mask; each only when given and not undefined.
+struct SoundPlayParams;
+void Sound_ReadPlayOptions(SoundPlayParams* p, int32_t argc, RValue* args, int32_t first);
 
 KZ_BUILTIN(F_AudioPlaySound);
 KZ_BUILTIN(F_AudioStopSound);

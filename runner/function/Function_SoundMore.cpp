@@ -65,26 +65,6 @@ void SetIntArray(RValue& r, const std::vector<int32_t>& ids, bool asInt32)
 
 int32_t SoundArg(const RValue* args, int i) { return KZGRefCheck(args, i, kRefTagSound, Audio_SoundExists, true); }
 
-bool Given(const RValue* args, int32_t argc, int32_t i) { return i < argc && args[i].Kind() != VALUE_UNDEFINED; }
-
-// The optional trailing arguments of the positional play forms, from `first` on.
-void ReadPlayOptions(SoundPlayParams* p, int32_t argc, RValue* args, int32_t first)
-{
-    if (Given(args, argc, first)) {
-        const double g = KZGR(args, first);
-        p->gain = g > 0.0 ? g : 0.0;
-    }
-    if (Given(args, argc, first + 1)) {
-        const double o = KZGR(args, first + 1);
-        p->offset = o == -1.0 ? o : o > 0.0 ? o : 0.0;
-    }
-    if (Given(args, argc, first + 2)) {
-        const double pitch = KZGR(args, first + 2);
-        p->pitch = pitch >= 2.2250738585072014e-308 ? pitch : 2.2250738585072014e-308;
-    }
-    if (Given(args, argc, first + 3)) p->listenerMask = KZGU32(args, first + 3);
-}
-
 bool RefusedInWallpaper(const char* name)
 {
     if (!Runner_Settings().wallpaper) return false;
@@ -114,7 +94,7 @@ AUDIO_BUILTIN(F_AudioPlaySoundAt)
     p.falloffFactor = float(KZGR(given, 6));
     p.loop = KZGB(given, 7) ? 1 : 0;
     p.priority = KZGR(given, 8);
-    ReadPlayOptions(&p, argc, given, 9);
+    Sound_ReadPlayOptions(&p, argc, given, 9);
     RValue_SetReal(&result, double(Audio_SoundPlay(p)));
 }
 
@@ -132,7 +112,7 @@ AUDIO_BUILTIN(F_AudioPlaySoundOn)
     p.loop = KZGB(given, 2) ? 1 : 0;
     p.priority = KZGR(given, 3);
     if (Audio_EmitterExists(p.emitter)) p.listenerMask = Audio_EmitterGetListenerMask(p.emitter);
-    ReadPlayOptions(&p, argc, given, 4);
+    Sound_ReadPlayOptions(&p, argc, given, 4);
     RValue_SetReal(&result, double(Audio_SoundPlay(p)));
 }
 
