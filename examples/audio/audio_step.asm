@@ -123,3 +123,86 @@ not_46:
         call.i audio_play_sound/3
         popz.v
 not_50:
+; step 5 also asks for audio group 1 (its file beside the data file); its sound plays when the
+; group's load event arrives (other event 72).
+        push.v self.frames
+        pushi.e 5
+        set.i.v eq
+        bf not_5b
+        push.s "audio demo: group 1 is asked for"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        pushi.e 1
+        conv.i.v
+        call.i audio_group_load/1
+        popz.v
+not_5b:
+; step 75: the listener looks into the screen with y pointing down (so that +x is on the right), and
+; a tone plays on an emitter 105 units to its left; steps 76 to 105 move it 7 units to the right
+; each.
+        push.v self.frames
+        pushi.e 75
+        set.i.v eq
+        bf not_75
+        push.s "audio demo: a tone sweeps from left to right"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        pushi.e 0
+        conv.i.v
+        pushi.e -1
+        conv.i.v
+        pushi.e 0
+        conv.i.v
+        pushi.e 1
+        conv.i.v
+        pushi.e 0
+        conv.i.v
+        pushi.e 0
+        conv.i.v
+        call.i audio_listener_orientation/6
+        popz.v
+        call.i audio_emitter_create/0
+        pop.v.v self.em
+        pushi.e -105
+        pop.v.i self.x
+        pushi.e 0
+        conv.i.v
+        pushi.e 0
+        conv.i.v
+        push.v self.x
+        push.v self.em
+        call.i audio_emitter_position/4
+        popz.v
+        pushi.e 1
+        conv.i.v
+        pushi.e 0
+        conv.i.v
+        pushi.e @snd_sweep
+        conv.i.v
+        push.v self.em
+        call.i audio_play_sound_on/4
+        popz.v
+not_75:
+        push.v self.frames
+        pushi.e 75
+        set.i.v gt
+        bf not_sweep
+        push.v self.frames
+        pushi.e 105
+        set.i.v le
+        bf not_sweep
+        push.v self.x
+        pushi.e 7
+        add.i.v
+        pop.v.v self.x
+        pushi.e 0
+        conv.i.v
+        pushi.e 0
+        conv.i.v
+        push.v self.x
+        push.v self.em
+        call.i audio_emitter_position/4
+        popz.v
+not_sweep:

@@ -14,9 +14,9 @@ constexpr int64_t kRefTagSound = 0x1000002;
 
 bool Given(const RValue* args, int32_t argc, int32_t i) { return i < argc && args[i].Kind() != VALUE_UNDEFINED; }
 
-// The optional trailing arguments of the play functions, from `first` on: gain, offset, pitch,
-// listener mask, each only when given and not undefined.
-void ReadPlayOptions(SoundPlayParams* p, int32_t argc, RValue* args, int32_t first)
+}  // namespace
+
+void Sound_ReadPlayOptions(SoundPlayParams* p, int32_t argc, RValue* args, int32_t first)
 {
     if (Given(args, argc, first)) {
         const double g = KZGR(args, first);
@@ -33,8 +33,6 @@ void ReadPlayOptions(SoundPlayParams* p, int32_t argc, RValue* args, int32_t fir
     if (Given(args, argc, first + 3)) p->listenerMask = KZGU32(args, first + 3);
 }
 
-}  // namespace
-
 void F_AudioPlaySound(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     if (argc < 3) {
@@ -47,7 +45,7 @@ void F_AudioPlaySound(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     p.sound = KZGRefCheck(args, 0, kRefTagSound, Audio_SoundExists, true);
     p.priority = KZGR(args, 1);
     p.loop = KZGB(args, 2) ? 1 : 0;
-    ReadPlayOptions(&p, argc, args, 3);
+    Sound_ReadPlayOptions(&p, argc, args, 3);
     RValue_SetReal(&result, double(Audio_SoundPlay(p)));
 }
 

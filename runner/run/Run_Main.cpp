@@ -118,7 +118,9 @@
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
 #include "runner/sequence/SequenceModule.h"
+#include "runner/function/Function_Video.h"
 #include "runner/sound/AudioInterface.h"
+#include "runner/video/Video.h"
 #include "runner/function/Function_Sound.h"
 
 #ifndef KZ_VERSION_MAJOR
@@ -527,6 +529,7 @@ void InitVXLFunctions()
         }
         else if (group == "Tavro..") {
             OS_RegisterBuiltins();               // the operating-system queries
+            Video_RegisterBuiltins();            // the video player's rows
             LayerManager::RegisterFunctions();   // after the platform rows
         }
     }
@@ -1201,6 +1204,7 @@ void DoAStep()
         UpdateActiveLists();
         VirtualKey_Draw();
     }
+    Video_Tick();
     UpdateActiveLists();
     ++s_frameCount;
     if (g_NewRoom == kRoomChangeNone) GC_Collect(-1);
@@ -1362,6 +1366,7 @@ void Runner_Shutdown()
     Scheduler_SetResolution(0);
     // The sounds of the data file play from its image, which Game_Unload frees: the audio layer
     // (whose output thread may still be mixing) shuts down first.
+    Video_Shutdown();  // its play queue and voice go before the audio layer
     Run_ModuleStep(modules.audioQuit);
     Game_Unload();
     Variable_Global_Free();

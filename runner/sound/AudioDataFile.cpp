@@ -6,9 +6,12 @@
 // guarantees it. Every count and offset is checked against the chunk and the file before anything
 // reaches the layer, so a corrupt chunk fails the load with a message and leaves nothing half-made.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "runner/datafile/DataImage.h"
 #include "runner/run/Console.h"
+#include "runner/file/FileResolve.h"
 #include "runner/sound/AudioInterface.h"
 
 namespace {
@@ -39,7 +42,11 @@ struct SoundEntry {
     int32_t group;
     int32_t index;
     float length;
+    std::string path;  // the resolved bundle path of a streamed sound's file, else empty
 };
+
+// Kind 100, and any kind below 100 but 0, streams from a file of its own.
+bool Streamed(uint32_t kind) { return kind == 100 || (kind < 100 && kind != 0); }
 
 bool ReadSoundEntry(const CChunk& chunk, uint32_t slot, uint32_t offset, SoundEntry* out)
 {
@@ -59,6 +66,20 @@ bool ReadSoundEntry(const CChunk& chunk, uint32_t slot, uint32_t offset, SoundEn
     out->group = int32_t(w[7]);
     out->index = int32_t(w[8]);
     out->length = DataImage_WordAsFloat(w[9]);
+    out->path.clear();
+    if (Streamed(out->kind)) {
+        const char* file = nullptr;
+        if (!DataImage_NameChecked(w[3], &file)) {
+            KZ_ERROR_PRINTF("SOND chunk at offset %u: the file name of sound %u (file offset %u) lies outside the file\n",
+                            chunk.fileOffset, slot, w[3]);
+            return false;
+        }
+        if (file) {
+            char resolved[1024] = {};
+            File_ResolveBundlePath(resolved, sizeof resolved, file);
+            out->path = resolved;
+        }
+    }
     return true;
 }
 
@@ -73,7 +94,7 @@ bool Audio_LoadSOND(const CChunk& chunk)
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = ListEntry(chunk.data, i);
         if (offset == 0) {
-            entries[i] = {"unused", 102, 1.0f, -1, -1, -1.0f};
+            entries[i] = {"unused", 102, 1.0f, -1, -1, -1.0f, {}};
         } else if (!ReadSoundEntry(chunk, i, offset, &entries[i])) {
             return false;
         }
@@ -81,7 +102,7 @@ bool Audio_LoadSOND(const CChunk& chunk)
     for (const SoundEntry& e : entries) {
         AudioAssetDesc desc;
         desc.name = e.name;
-        desc.path = nullptr;  // (the file of a streamed sound joins with the streaming system)
+        desc.path = e.path.empty() ? nullptr : e.path.c_str();
         desc.flags = int32_t(e.kind);
         desc.gain = e.gain;
         desc.groupId = e.group;

@@ -14,6 +14,7 @@
 #include "runner/run/FrameTimer.h"
 #include "runner/run/RunModules.h"
 #include "runner/sound/AudioBuses.h"
+#include "runner/sound/AudioGuard.h"
 #include "runner/sound/AudioHost.h"
 #include "runner/value/Error.h"
 
@@ -30,32 +31,19 @@ constexpr int32_t kAudioBufferSoundFirst = 100000;  // ids from here on are not 
 
 bool Disabled() { return Runner_Settings().noAudio; }
 
-// Steps 1 and 2 of the guard rule; true when the layer may be called.
-bool Guard(const char* name)
-{
-    if (Disabled()) return false;
-    if (s_state != 1) {
-        KZ_DEBUG_PRINTF("Warning: Prevented call into an uninitialised kzal from %s\n", name);
-        return false;
-    }
-    return true;
-}
-
-// A getter: the default, overwritten by what the entry writes.
 template <typename T, typename F>
 T Get(const char* name, T def, F&& entry)
 {
-    if (!Guard(name)) return def;
-    T out = def;
-    Audio_CheckError(entry(&out));
-    return out;
+    return AudioGuard_Get(name, def, static_cast<F&&>(entry));
 }
 
 template <typename F>
 void Act(const char* name, F&& entry)
 {
-    if (Guard(name)) Audio_CheckError(entry());
+    AudioGuard_Act(name, static_cast<F&&>(entry));
 }
+
+bool Guard(const char* name) { return AudioGuard_Pass(name); }
 
 void FreeHandedBackBlocks()
 {
@@ -64,6 +52,16 @@ void FreeHandedBackBlocks()
 }
 
 }  // namespace
+
+bool AudioGuard_Pass(const char* name)
+{
+    if (Disabled()) return false;
+    if (s_state != 1) {
+        KZ_DEBUG_PRINTF("Warning: Prevented call into an uninitialised kzal from %s\n", name);
+        return false;
+    }
+    return true;
+}
 
 // ---- Life ----
 
@@ -77,6 +75,7 @@ void Audio_InstallModuleHooks()
     Audio_ResetBusStructs();
     Run_ModuleHooks().soundsStopAll = [] { Audio_SoundStopAll(); };
     Run_ModuleHooks().audioQuit = [] { Audio_Quit(); };
+    Run_ModuleHooks().audioPostStatusEvent = [] { Audio_PostSystemStatus(); };
 }
 
 bool Audio_IsDisabled() { return Disabled(); }
@@ -138,12 +137,11 @@ void Audio_Quit()
     if (!Guard("Audio_Quit")) return;
     Audio_CheckError(KZAL_Quit());
     FreeHandedBackBlocks();
+    Audio_DropPendingGroups();
     s_streamed.clear();
     s_state = 2;
 }
 
-// Steps 3 to 6 (the end-of-playback, queue, group and input events) join when the asynchronous
-// event maps exist.
 void Audio_Tick()
 {
     if (Disabled()) return;
@@ -152,6 +150,10 @@ void Audio_Tick()
         return;
     }
     Audio_CheckError(KZAL_Tick());
+    Audio_GenerateEndOfPlaybackEvents();
+    Audio_GenerateQueueEvents();
+    Audio_TickGroups();
+    Audio_TickInputs();
     if (!s_frameLocked) return;
     int32_t rate = 0;
     if (KZAL_EngineGetSampleRate(&rate) != KZAL_OK || rate <= 0) return;
@@ -187,7 +189,10 @@ AudioEmitterCounts Audio_EngineGetNumEmitters()
 }
 void Audio_EngineSetDebugMode(bool on)
 {
-    Act("Audio_EngineSetDebugMode", [&] { return KZAL_EngineSetDebugMode(on ? 1 : 0); });
+    // The overlay's flags first (the audio window and the overlay itself), then the layer.
+    if (!Guard("Audio_EngineSetDebugMode")) return;
+    Runner_Settings().debugOverlay[0] = on ? 0x40000010u : 0u;
+    Audio_CheckError(KZAL_EngineSetDebugMode(on ? 1 : 0));
 }
 KzalDebugSignal Audio_EngineAcquireDebugSignal()
 {
@@ -239,6 +244,35 @@ int32_t Audio_SoundPlay(const SoundPlayParams& params)
     int32_t voice = -1;
     Audio_CheckError(KZAL_AudioPlay(&params, &voice));
     return voice;
+}
+
+int32_t Audio_StreamCreate(const char* fileName)
+{
+    if (!Guard("Audio_StreamCreate")) return -1;
+    char path[1024];
+    const char* name = fileName ? fileName : "";
+    int resolved = -1;
+    path[0] = 0;
+    if (File_ExistsInSaveArea(name))
+        resolved = File_ResolveSavePath(path, sizeof path, name);
+    else if (File_ExistsInBundle(name))
+        resolved = File_ResolveBundlePath(path, sizeof path, name);
+    if (resolved < 0 || !path[0]) {
+        VM_Error("audio_create_stream: could not find file '%s'\n", name);
+        return -1;
+    }
+    int32_t id = -1;
+    if (Audio_CheckError(KZAL_StreamCreate(path, &id)) != KZAL_OK || id < 0) return -1;
+    s_streamed.insert(id);
+    return id;
+}
+
+int32_t Audio_StreamFree(int32_t soundId)
+{
+    if (!Guard("Audio_StreamFree")) return -1;
+    if (Audio_CheckError(KZAL_StreamFree(soundId)) != KZAL_OK) return -1;
+    s_streamed.erase(soundId);
+    return 1;
 }
 
 int32_t Audio_Find(const char* name)

@@ -103,6 +103,67 @@ double Audio_SoundGetPlaybackPosition(int32_t id);
 void Audio_SoundSetPlaybackPosition(int32_t id, float seconds);
 std::vector<int32_t> Audio_SoundList();
 
+// Script struct -> play request: starts from the defaults and reads the members by name ("sound",
+// "priority", "loop", "gain" (below 0 -> 0), "offset" (-1 kept, below 0 -> 0), "pitch" (at least
+// the smallest positive normal double), "emitter" (kind 2, the emitter's listener mask when it
+// exists), else "position" (kind 1: "x", "y", "z", "falloff_ref", "falloff_max", "falloff_fac"),
+// and last "listener_mask"). A missing member keeps its default.
+struct KZObjectBase;
+void SoundPlayParams_FromStruct(KZObjectBase* s, SoundPlayParams* params);
+
+// ---- Streams (a file in the save area, else in the bundle) ----
+// The sound id, or -1 after the script error "audio_create_stream: could not find file '%s'\n".
+int32_t Audio_StreamCreate(const char* fileName);
+int32_t Audio_StreamFree(int32_t soundId);  // 1 when freed, else -1
+
+// ---- Buffer sounds and play queues (runner/sound/AudioWrappers.cpp) ----
+// Argument errors are script errors with their texts; offset + length is checked in 64 bits. A
+// buffer sound and each queued range hold one async reference on their buffer until freed or
+// played out.
+int32_t Audio_BufferSoundCreate(int32_t bufferId, int32_t format, int32_t rate, int32_t offset, int32_t length,
+                                int32_t channels);
+bool Audio_BufferSoundFree(int32_t soundId);
+int32_t Audio_QueueCreate(int32_t format, int32_t rate, int32_t channels);
+int32_t Audio_QueueBuffer(int32_t queueId, int32_t bufferId, int32_t offset, int32_t length);
+bool Audio_QueueFree(int32_t queueId);  // the queue's shutdown events are posted at once
+int32_t Audio_QueueGetNumBuffers(int32_t queueId);
+// One async reference less on a buffer ("Decrementing buffer ref count to less than zero\n" when
+// it would fall below zero).
+void Audio_ReleaseBufferRef(int32_t bufferId);
+
+// ---- Sync groups ----
+int32_t Audio_SyncGroupCreate(bool looping);  // -1 by default
+void Audio_SyncGroupFree(int32_t group);
+int32_t Audio_SyncGroupAddSound(int32_t group, int32_t soundId);  // -1 by default
+void Audio_SyncGroupPlay(int32_t group);
+void Audio_SyncGroupPause(int32_t group);
+void Audio_SyncGroupResume(int32_t group);
+void Audio_SyncGroupStop(int32_t group);
+double Audio_SyncGroupGetPlaybackPosition(int32_t group);
+bool Audio_SyncGroupIsPlaying(int32_t group);
+bool Audio_SyncGroupIsPaused(int32_t group);
+
+// ---- Records as new ds_maps (-1 by default) ----
+int32_t Audio_ListenerGetInfoMap(int32_t index);  // "name", "mask", "index"
+int32_t Audio_ListenerGetDataMap(int32_t index);  // "x" ... "up_z"
+
+// ---- Audio input ----
+int32_t Audio_InputGetCount();
+// {"name", "index", "data_format": 4, "sample_rate": 16000, "channels": 0}, or -1.
+int32_t Audio_InputGetInfo(int32_t index);
+int32_t Audio_InputStart(int32_t index);  // the handle, -1 by default
+int32_t Audio_InputStop(int32_t handle);  // 0 on success, else -1
+
+// ---- Audio events (runner/sound/AudioEvents.cpp) ----
+// The tick's event steps: voices that ended (subtype 80), played-out queue ranges (74), loaded
+// groups (72, after the pending-group step), recorded input (73). Each guarded under its own name.
+void Audio_GenerateEndOfPlaybackEvents();
+void Audio_GenerateQueueEvents();
+void Audio_TickGroups();
+void Audio_TickInputs();
+// Once after the first room has started: subtype 75, "available" or "unavailable".
+void Audio_PostSystemStatus();
+
 // ---- Loop points ----
 double Audio_LoopGetStart(int32_t id);
 double Audio_LoopGetEnd(int32_t id);
@@ -155,6 +216,20 @@ void Audio_GroupSetGain(int32_t groupId, float gain, int32_t timeMs);
 void Audio_GroupStopAll(int32_t groupId);
 bool Audio_GroupUnload(int32_t groupId);
 std::vector<int32_t> Audio_GroupGetAssetIds(int32_t groupId);
+// Groups past 0 from their files "audiogroup%d.dat" in the bundle (runner/sound/AudioGroupFiles.cpp):
+// false for group 0, an unknown group (silent), a busy or loaded group ("audio_group_load() ->
+// Group '%s' is %s\n") or an unreadable file ("Failed to load %s\n"). The file joins the pending
+// list and the pending step runs at once.
+bool Audio_GroupLoad(int32_t groupId);
+// The check and attach of one group file image (the pending step's first half): false with
+// "Format error loading %s, id=%08x, size=%08x\n" for a file under 20 bytes, another tag or a
+// zero size, and false (with the AUDO reader's message) when an entry lies outside the file.
+bool Audio_GroupFileAttach(const uint8_t* image, int32_t size, int32_t groupId, const char* name);
+// The pending step: every read file is checked ("Format error loading %s, id=%08x, size=%08x\n"
+// and freed when it is not a group file), its entries attached and its image handed to the layer.
+void Audio_RunPendingGroups();
+// Frees the pending files that were never handed over (layer shutdown).
+void Audio_DropPendingGroups();
 
 // ---- The data file's sounds as assets (asset lookup by name, asset_get_ids ...) ----
 // Only the disabled flag is checked (the sounds exist from the data file's load on, before the

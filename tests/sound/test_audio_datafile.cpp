@@ -2,12 +2,18 @@
 // take their sounds, group 0's data reaches its sounds; an AUDO entry without a sound is reported
 // and skipped; every count and offset that does not fit the chunk or the file fails the load with
 // the chunk's name.
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "SoundFixture.h"
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioGroup.h"
+#include "runner/file/FileResolve.h"
 #include "tests/datafile/LoadFixture.h"
+#include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
 
 namespace {
@@ -163,4 +169,51 @@ TEST_F(AudioDataFileTest, DamageFailsTheLoadNamingTheChunk)
         EXPECT_TRUE(AudioAsset_DataTable().empty() || r.at >= agrp->data) << r.what << ": nothing half-made";
         AudioAsset_FreeAll();
     }
+}
+
+// The writer's group file loads group 1 through audio_group_load (event in a later tick, the sound
+// then plays); a streamed sound carries the absolute bundle path of its file and has no AUDO entry.
+TEST_F(AudioDataFileTest, WriterGroupFilesAndStreamedPaths)
+{
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::path(KZ_TEST_BINARY_DIR) / "writer_groups";
+    fs::remove_all(bundle);
+    fs::create_directories(bundle);
+    kztools::CGame game;
+    kztools::SJsonLoad load;
+    std::string err;
+    ASSERT_TRUE(kztools::GameJson_Parse(kSoundsGame, "", game, load, err)) << err;
+    kztools::SSound streamed;
+    streamed.name = "snd_stream";
+    streamed.kind = 100;
+    streamed.file = "stream.ogg";
+    game.sounds.push_back(streamed);
+    for (const auto& [name, bytes] : kztools::DataWin_BuildAudioFiles(game))
+        std::ofstream(bundle / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(fs::exists(bundle / "audiogroup1.dat"));
+    EXPECT_FALSE(fs::exists(bundle / "audiogroup0.dat"));
+    File_SetRoots((bundle.string() + "/").c_str(), (bundle.string() + "/").c_str());
+    CConsoleCapture console;
+    ASSERT_TRUE(Load(kztools::DataWin_BuildOrThrow(game))) << console.Get();
+    const char* path = nullptr;
+    ASSERT_EQ(KZAL_AudioGetPath(5, &path), KZAL_OK);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::string(path), (bundle / "stream.ogg").string());
+    EXPECT_EQ(AudioAsset_DataTable()[5]->image, nullptr);
+
+    Audio_Init();
+    EXPECT_TRUE(Audio_GroupLoad(1));
+    bool loaded = false;
+    for (int i = 0; i < 2000 && !loaded; ++i) {
+        Audio_Tick();
+        loaded = Audio_GroupIsLoaded(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(loaded);
+    SoundPlayParams p;
+    p.sound = 4;
+    EXPECT_GE(Audio_SoundPlay(p), 400001);
+    Audio_SoundStopAll();
+    File_SetRoots(nullptr, nullptr);
 }

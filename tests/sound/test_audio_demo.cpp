@@ -1,5 +1,5 @@
 // The audio demo as a user runs it, heard through the frame-locked WAV device:
-//   runner -game examples/audio/data.win -headless -frames 90 -audiowav out.wav
+//   runner -game examples/audio/data.win -headless -frames 110 -audiowav out.wav
 // The expected samples are computed here from the demo's description and the mixing rules, not by
 // the runner:
 //   - tone A: 440 Hz, 2 s, 48000 Hz mono 16-bit, amplitude 0.5 (lrint(v x 32767)), starts at
@@ -23,7 +23,14 @@
 //     runs from block 20 on: from its first frame, output = 0.5 x dry + 0.5 x the dry mix
 //     0.25 x 48000 + 1 = 12001 frames earlier (0 while that frame lies before block 20, the delay
 //     line starting empty), on each channel, so every sound is heard twice and the echo outlasts
-//     each sound by 12001 frames.
+//     each sound by 12001 frames;
+//   - step 5 asks for audio group 1 (its file beside the data file, written by the data-file
+//     writer); the group's load event (other 72) arrives in a later step N, printed by the demo, and
+//     plays the group's sound (330 Hz, 0.5 s, amplitude 0.3) at once: heard from block N;
+//   - every voice's end is printed from the playback-ended event (other 80) with was_stopped;
+//   - from step 75 (the listener turned so that +x is on its right) a 660 Hz tone on an emitter
+//     sweeps from 105 units left of the listener to 105 right: checked by which speaker carries
+//     it, not sample by sample.
 // Tolerance: 1e-4 (float arithmetic of the mixer against the double arithmetic here).
 #include <gtest/gtest.h>
 
@@ -142,18 +149,36 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
     const std::string wav = dir + "/out.wav";
     std::filesystem::remove(wav);
     int code = -1;
-    const auto lines = RunRunner("-game '" + std::string(KZ_AUDIO_DEMO) + "' -headless -frames 90 -audiowav '" + wav + "'", &code);
+    const auto lines = RunRunner("-game '" + std::string(KZ_AUDIO_DEMO) + "' -headless -frames 110 -audiowav '" + wav + "'", &code);
     ASSERT_EQ(code, 0);
 
-    // What the demo prints: its steps, and whether tone B plays before (1) and after (0) the stop.
+    // What the demo prints: its steps, whether the music plays before (1) and after (0) the stop,
+    // and each voice's end. The group's load step and its sound's end depend on the loader thread:
+    // they are taken out of the ordered list and checked on their own.
     std::vector<std::string> said;
-    for (const std::string& l : lines)
-        if (l.rfind("audio demo:", 0) == 0 || l == "0" || l == "1") said.push_back(l);
+    int64_t groupStep = -1;
+    int groupEnds = 0;
+    const std::string loadedAt = "[ \"audio demo: group 1 loaded at step\",";
+    for (const std::string& l : lines) {
+        if (l.rfind(loadedAt, 0) == 0) {
+            groupStep = std::stoll(l.substr(loadedAt.size()));
+        } else if (l == "[ \"audio demo: voice ended\",\"snd_group\",0 ]") {
+            ++groupEnds;
+        } else if (l.rfind("audio demo:", 0) == 0 || l.rfind("[ \"audio demo:", 0) == 0 || l == "0" || l == "1") {
+            said.push_back(l);
+        }
+    }
     const std::vector<std::string> expected = {
-        "audio demo: tone A (440 Hz) starts", "audio demo: the music loops",
+        "audio demo: tone A (440 Hz) starts", "audio demo: the music loops", "audio demo: group 1 is asked for",
         "audio demo: tone A fades out over 500 ms", "audio demo: echo on the main bus (0.25 s)", "1",
-        "audio demo: all sounds stop", "0", "audio demo: the jingle plays"};
+        "audio demo: all sounds stop", "0", "[ \"audio demo: voice ended\",\"snd_tone_a\",1 ]",
+        "[ \"audio demo: voice ended\",\"snd_music\",1 ]", "audio demo: the jingle plays",
+        "[ \"audio demo: voice ended\",\"snd_jingle\",0 ]", "audio demo: a tone sweeps from left to right",
+        "[ \"audio demo: voice ended\",\"snd_sweep\",0 ]"};
     EXPECT_EQ(said, expected);
+    ASSERT_GT(groupStep, 5);
+    ASSERT_LT(groupStep, 30);  // well before the stop at 45, so the sound plays to its end
+    EXPECT_EQ(groupEnds, 1);
 
     Wav w;
     ASSERT_TRUE(ReadFloatWav(wav, &w));
@@ -185,6 +210,11 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
             const double gm = k < 45 ? speaker : speaker * (1.0 - double(f) / double(block));
             for (int c = 0; c < 2; ++c) v[c] += music[size_t(2 * m + c)] * gm;
         }
+        const int64_t g = n - groupStep * block;
+        if (g >= 0 && g < 24000) {
+            const double t = std::lrint(0.3 * std::sin(2.0 * M_PI * 330.0 * double(g) / 48000.0) * 32767.0) / 32768.0;
+            for (int c = 0; c < 2; ++c) v[c] += t * speaker;
+        }
         const int64_t j = n - 50 * block;
         if (j >= 0 && j < int64_t(jingle.size()))
             for (int c = 0; c < 2; ++c) v[c] += jingle[size_t(j)] * speaker;
@@ -193,7 +223,8 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
     const int64_t echoFrom = 20 * block, echoDelay = 12001;
     double worst = 0.0;
     int64_t worstFrame = -1;
-    for (int64_t n = 0; n < frames; ++n) {
+    const int64_t sweepFrom = 75 * block;
+    for (int64_t n = 0; n < sweepFrom; ++n) {
         double expect[2] = {dry[size_t(2 * n)], dry[size_t(2 * n + 1)]};
         if (n >= echoFrom) {
             const int64_t earlier = n - echoDelay;
@@ -219,5 +250,15 @@ TEST(AudioDemo, WavMatchesTheComputedMix)
     EXPECT_GT(std::fabs(dry[size_t(2 * echoFrom)]), 0.01);  // the echoed frame is not silence
     // After block 45 the echo of the music still sounds, before the jingle starts.
     EXPECT_GT(std::fabs(w.samples[2 * size_t(46 * block + 100)]), 0.01);
-    for (int64_t n = 50 * block + 19200 + echoDelay; n < frames; ++n) ASSERT_EQ(w.samples[size_t(2 * n)], 0.0f) << n;
+    for (int64_t n = 50 * block + 19200 + echoDelay; n < sweepFrom; ++n) ASSERT_EQ(w.samples[size_t(2 * n)], 0.0f) << n;
+
+    // The sweep: the left speaker carries the tone while the emitter is on the left, the right one
+    // once it has crossed (the echo of a quarter of a second earlier included).
+    auto Energy = [&](int64_t fromBlock, int c) {
+        double e = 0.0;
+        for (int64_t n = fromBlock * block; n < (fromBlock + 3) * block; ++n) e += double(w.samples[size_t(2 * n + c)]) * w.samples[size_t(2 * n + c)];
+        return e;
+    };
+    EXPECT_GT(Energy(76, 0), 4.0 * Energy(76, 1));
+    EXPECT_GT(Energy(102, 1), 4.0 * Energy(102, 0));
 }

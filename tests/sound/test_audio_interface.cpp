@@ -1,5 +1,7 @@
 // The runner's audio interface: the guard rule, the error rule, the play built-ins and the other
 // rows of the audio table written so far, and sounds as assets.
+#include <cmath>
+
 #include "SoundFixture.h"
 #include "runner/code/Code_Function.h"
 #include "runner/function/Function_Asset.h"
@@ -137,8 +139,8 @@ TEST_F(SoundTest, PlayBuiltinsAndTheirArguments)
     EXPECT_EQ(Num(Call("audio_is_playing", {s})), 0.0);
 
     Errors().clear();
-    Call("audio_emitter_create", {});
-    EXPECT_EQ(Errors(), std::vector<std::string>{"audio_emitter_create() is not implemented yet"});
+    EXPECT_GE(Num(Call("audio_emitter_create", {})), 0.0);
+    EXPECT_TRUE(Errors().empty());
     Code_Function_Free();
 }
 
@@ -151,4 +153,73 @@ TEST_F(SoundTest, DataFileSoundsAreAssets)
     int32_t type = -1;
     EXPECT_EQ(Asset_FindIndexByName("snd_dc", &type), s);
     EXPECT_EQ(type, ASSET_SOUND);
+}
+
+// The rows past the play core: argument-count and struct errors, the emitter form's mask, a voice's
+// asset after its end, groups as arrays, the deprecated texts and the live-wallpaper refusals.
+TEST_F(SoundTest, OtherBuiltins)
+{
+    Code_Function_Free();
+    Sound_RegisterBuiltins();
+    const int32_t s = StartWithSound();
+    Audio_SetThrowOnError(false);
+    CConsoleCapture console;
+
+    Errors().clear();
+    Call("audio_play_sound_at", {s, 0, 0, 0, 1, 2, 1, 0});
+    Call("audio_play_sound_on", {0, s, 0});
+    Call("audio_play_sound_ext", {5});
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"audio_play_sound_at requires at least 9 arguments",
+                                                  "audio_play_sound_on requires at least 4 arguments",
+                                                  "Error: audio_play_sound_ext -> argument must be a struct"}));
+
+    const int32_t e = int32_t(Num(Call("audio_emitter_create", {})));
+    Call("audio_emitter_set_listener_mask", {e, 4});
+    EXPECT_EQ(Num(Call("audio_emitter_get_listener_mask", {e})), 4.0);
+    const int32_t onEmitter = int32_t(Num(Call("audio_play_sound_on", {e, s, 0, 1})));
+    ASSERT_GE(onEmitter, 0);
+    EXPECT_EQ(Audio_SoundGetListenerMask(onEmitter), 4u);  // the emitter's mask
+    Call("audio_emitter_position", {e, 3, 4, 5});
+    EXPECT_EQ(Num(Call("audio_emitter_get_y", {e})), 4.0);
+    const RValue asset = Call("audio_sound_get_asset", {onEmitter});
+    EXPECT_EQ(asset.Kind(), VALUE_REF);
+    EXPECT_EQ(int32_t(asset.v64 & 0xFFFFFFFF), s);
+    EXPECT_EQ(int64_t(asset.v64 >> 32), 0x1000002);
+    Call("audio_emitter_free", {e});  // its voices end with it
+    EXPECT_EQ(Num(Call("audio_play_sound_on", {e, s, 0, 1})), -1.0);
+    EXPECT_TRUE(console.Has("Error: No emitter found for index " + std::to_string(e) + "\n")) << console.Get();
+
+    Call("audio_stop_all", {});
+    for (int i = 0; i < 60; ++i) Audio_Tick();  // past the stop's fade
+    EXPECT_EQ(Call("audio_sound_get_asset", {onEmitter}).Kind(), VALUE_UNDEFINED);
+
+    const RValue assets = Call("audio_group_get_assets", {0});
+    ASSERT_EQ(assets.Kind(), VALUE_ARRAY);
+    EXPECT_EQ(builtin_call::Str(Call("audio_group_name", {0})), "audiogroup_default");
+    EXPECT_EQ(Num(Call("audio_system", {})), 1.0);
+    EXPECT_NEAR(Num(Call("db_to_lin", {-6})), std::pow(10.0, -6.0 / 20.0), 1e-6);
+
+    const size_t before = console.Get().size();
+    Call("audio_play_music", {s, 1});
+    Call("audio_stop_music", {});
+    Call("audio_pause_music", {});
+    Call("audio_resume_music", {});
+    Call("audio_music_gain", {1, 0});
+    const RValue playing = Call("audio_music_is_playing", {});
+    EXPECT_EQ(console.Get().substr(before),
+              "audio_play_music :: deprecated function\naudio_stop_music :: deprecated function\n"
+              "audio_pause_music :: deprecated function\naudio_resume_music :: deprecated function\n"
+              "audio_music_gain :: deprecated function\naudio_music_is_playing :: deprecated function\n");
+    EXPECT_FALSE(RValue_AsBool(&playing));
+
+    Runner_Settings().wallpaper = true;
+    Errors().clear();
+    EXPECT_EQ(Num(Call("audio_get_recorder_count", {})), 0.0);
+    Call("audio_get_recorder_info", {0});
+    Call("audio_start_recording", {0});
+    Call("audio_stop_recording", {0});
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Error :: audio_get_recorder_info invalid in a Live Wallpaper\n",
+                                                  "Error :: audio_start_recording invalid in a Live Wallpaper\n",
+                                                  "Error :: audio_stop_recording invalid in a Live Wallpaper\n"}));
+    Code_Function_Free();
 }

@@ -450,3 +450,50 @@ TEST_F(AudioStructTest, BuiltinsAndAudioBusMain)
     Call("audio_effect_create", {});
     EXPECT_TRUE(Said("audio_effect_create requires at least 1 argument"));
 }
+
+// ---- The play request from a struct ----
+
+TEST_F(AudioStructTest, PlayParamsFromAStruct)
+{
+    const int32_t emitter = Audio_EmitterCreate();
+    Audio_EmitterSetListenerMask(emitter, 6);
+    // Every struct stays reachable from the global under its own name while the table is read.
+    int kept = 0;
+    auto Keep = [&](KZObjectBase* o) {
+        SetObj(global, ("keep_params_" + std::to_string(kept++)).c_str(), o);
+        return o;
+    };
+    KZObjectBase* position = Keep(Init({{"x", Real(10)}, {"falloff_fac", Real(3)}}));
+    struct Row {
+        const char* what;
+        KZObjectBase* s;
+        int32_t kind, emitter;
+        double offset, gain, pitch;
+        uint32_t mask;
+        float x, falloffFactor;
+    };
+    const double tiny = 2.2250738585072014e-308;
+    const Row rows[] = {
+        {"defaults", Keep(Init({})), 0, -1, -1.0, 1.0, 1.0, 1, 0, 1},
+        {"offset -1 kept", Keep(Init({{"offset", Real(-1)}})), 0, -1, -1.0, 1.0, 1.0, 1, 0, 1},
+        {"offset -0.5 -> 0", Keep(Init({{"offset", Real(-0.5)}, {"gain", Real(-2)}, {"pitch", Real(0)}})), 0, -1, 0.0, 0.0,
+         tiny, 1, 0, 1},
+        {"emitter wins over position",
+         Keep(Init({{"emitter", Real(emitter)}, {"position", Obj(position)}})), 2, emitter, -1.0, 1.0, 1.0, 6, 0, 1},
+        {"position", Keep(Init({{"position", Obj(position)}})), 1, -1, -1.0, 1.0, 1.0, 1, 10, 3},
+        {"listener_mask last", Keep(Init({{"emitter", Real(emitter)}, {"listener_mask", Real(9)}})), 2, emitter, -1.0, 1.0,
+         1.0, 9, 0, 1},
+    };
+    for (const Row& r : rows) {
+        SoundPlayParams p;
+        SoundPlayParams_FromStruct(r.s, &p);
+        EXPECT_EQ(p.kind, r.kind) << r.what;
+        EXPECT_EQ(p.emitter, r.emitter) << r.what;
+        EXPECT_EQ(p.offset, r.offset) << r.what;
+        EXPECT_EQ(p.gain, r.gain) << r.what;
+        EXPECT_EQ(p.pitch, r.pitch) << r.what;
+        EXPECT_EQ(p.listenerMask, r.mask) << r.what;
+        EXPECT_EQ(p.x, r.x) << r.what;
+        EXPECT_EQ(p.falloffFactor, r.falloffFactor) << r.what;
+    }
+}

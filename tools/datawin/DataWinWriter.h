@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datawin/ByteBuffer.h"
@@ -107,6 +108,9 @@ struct SPageFile {
   std::vector<uint8_t> bytes;
 };
 std::vector<SPageFile> DataWin_BuildPageFiles(const CGame& game);
+// The audio files that go beside the data file, (file name, bytes): "audiogroup%d.dat" for each
+// audio group past 0, and each streamed sound's data under its own file name.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> DataWin_BuildAudioFiles(const CGame& game);
 // options.ini text from game.optionsIni (empty text when there is none).
 std::string DataWin_BuildOptionsIni(const CGame& game);
 

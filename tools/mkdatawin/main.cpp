@@ -122,6 +122,18 @@ int main(int argc, char** argv) {
       return 3;
     }
   }
+  // Audio-group files and streamed sounds' data go beside the data file too.
+  for (const auto& [name, data] : kztools::DataWin_BuildAudioFiles(game)) {
+    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) {
+      std::fprintf(stderr, "%s: the audio file name %s leaves the data file's folder\n", input.c_str(), name.c_str());
+      return 1;
+    }
+    const std::string path = DirOf(output) + "/" + name;
+    if (!WriteFile(path, data.data(), data.size())) {
+      std::fprintf(stderr, "mkdatawin: cannot write %s\n", path.c_str());
+      return 3;
+    }
+  }
   if (!game.optionsIni.empty()) {
     std::string ini = kztools::DataWin_BuildOptionsIni(game);
     std::string path = DirOf(output) + "/options.ini";

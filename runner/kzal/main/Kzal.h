@@ -282,3 +282,16 @@ int32_t KZAL_QueueGetEvents(AudioQueueEvent* out, int32_t capacity, int32_t* wri
 // The file is not opened here: its header is read for the duration, rate and channel count.
 int32_t KZAL_StreamCreate(const char* path, int32_t* streamId);
 int32_t KZAL_StreamFree(int32_t streamId);
+
+// ---- Audio input (runner/kzal/input) ----
+// Capture devices at 16000 Hz mono 16-bit. Every entry that takes a device index reads the list
+// again first. Handles are reused oldest-freed first, so they are sparse after a stop.
+int32_t KZAL_InputGetCount(int32_t* count);
+int32_t KZAL_InputGetName(int32_t index, const char** name);
+int32_t KZAL_InputStart(int32_t index, int32_t* handle);
+int32_t KZAL_InputStop(int32_t handle);
+int32_t KZAL_InputGetNumActive(int32_t* count);
+// The live handles in ascending order: at most `capacity` written, *written gets how many.
+int32_t KZAL_InputGetActiveHandles(int32_t* out, int32_t capacity, int32_t* written);
+int32_t KZAL_InputGetAvailable(int32_t handle, int32_t* bytes);  // waiting samples x 2
+int32_t KZAL_InputRead(int32_t handle, void* destination, int32_t size);

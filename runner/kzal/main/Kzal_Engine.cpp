@@ -10,6 +10,7 @@
 #include "runner/kzal/main/AudioListener.h"
 #include "runner/kzal/main/AudioQueue.h"
 #include "runner/kzal/main/AudioVoices.h"
+#include "runner/kzal/input/AudioInput.h"
 #include "runner/kzal/main/Kzal.h"
 #include "runner/kzal/main/KzalLayer.h"
 #include "runner/kzal/openal/ALCdevice.h"
@@ -147,6 +148,7 @@ int32_t KZAL_Quit()
     Audio_DeleteSources();
     AudioStreamingSystem_Destroy();
     AudioQueue_ClearEvents();
+    AudioInput_Shutdown();
     if (c) {
         AudioContext_SetCurrent(nullptr);
         AudioContext_Destroy(c);
