@@ -22,6 +22,7 @@
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/shader/Shader.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/sound/AudioInterface.h"
@@ -76,7 +77,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
     {"TGIN", Chunk_NotBuilt, "texture groups"},
     {"TMLN", TimeLine_Load, "timelines"},
-    {"SEQN", Chunk_NotBuilt, "sequences"},
+    {"SEQN", SEQN_Load, "sequences"},
     {"OPTN", Options_LoadOPTN, "options"},
     {"AUDO", Audio_LoadAUDO, "audio data"},
     {"AGRP", Audio_LoadAGRP, "audio groups"},

@@ -5,8 +5,10 @@
 #pragma once
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/SequenceMaps.h"
+#include <vector>
 
 class CSequenceBaseTrack;
+struct CChunk;
 
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PING_PONG = 2 };
 
@@ -56,4 +58,27 @@ public:
     static void FreeAll();
     // Forgets the table without touching the sequences (start of a run).
     static void Reset();
+    // The first sequence in slot order whose name equals text (unnamed ones skipped), or null.
+    static CSequence* FindSequenceByName(const char* text);
+    static bool ContainsSequence(const KZObjectBase* object);
+    // Every object index the sequence's instance tracks name, each once, in the order first met;
+    // sequence tracks are followed into the sequences they name, except one already on the walk.
+    static std::vector<int32_t> GetObjects(CSequence* sequence);
 };
+
+bool Sequence_Exists(int32_t index);
+// The name of the sequence in a slot; null outside the table or for a free slot.
+const char* Sequence_GetName(int32_t index);
+// The index of the first sequence in slot order with that name, or -1.
+int32_t Sequence_FindIndexByName(const char* text);
+// Appends the index of every occupied slot, in slot order.
+void Sequence_ListIndices(std::vector<int32_t>& out);
+
+// The SEQN chunk: sequence i takes slot i, fromDataFile set. Every record is checked against the
+// data image first; a corrupt one fails naming SEQN and the offset, with nothing made.
+bool SEQN_Load(const CChunk& chunk);
+// Checks one sequence record at a file offset against the image (messages name the offset).
+bool Sequence_CheckRecord(uint32_t offset);
+// Fills a constructed sequence from the record at a file offset (nothing for a null sequence or
+// offset 0); false, with nothing read, when the record does not check.
+bool Sequence_ReadRecord(CSequence* sequence, uint32_t offset);

@@ -17,5 +17,9 @@ void Sequence_Init()
     Sequence_ResetTracks();
     SequencePathStack::Reset();
     g_GCServices.makePlainStruct = [](KZObjectBase* object) { Struct_MakePlain(object); };
-    Run_ModuleHooks().animCurvesFree = [] { AnimCurveManager::FreeAll(); };
+    // Sequences go first: they hold the curves their keys name.
+    Run_ModuleHooks().animCurvesFree = [] {
+        SequenceManager::FreeAll();
+        AnimCurveManager::FreeAll();
+    };
 }
