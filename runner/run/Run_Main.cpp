@@ -104,6 +104,7 @@
 #include "runner/run/SharedBlock.h"
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceModule.h"
 #include "runner/sound/AudioInterface.h"
 #include "runner/function/Function_Sound.h"
@@ -1081,6 +1082,8 @@ void Run_Update()
     Input_HandleLegacyJoystick();
     if (Settle()) return;
     HandleMouse();
+    if (Settle()) return;
+    SequenceManager::Step(g_RunRoom);
     if (Settle()) return;
     HandleStep(0);
     if (Settle()) return;

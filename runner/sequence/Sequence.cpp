@@ -118,10 +118,12 @@ void SequenceManager::FreeAll()
         }
     }
     t.count = 0;
+    FreeAllInstances();
 }
 
 void SequenceManager::Reset()
 {
+    ResetInstances();
     KZ_FREE(g_sequences.slots);
     g_sequences = SequenceTable();
 }

@@ -8,7 +8,10 @@
 #include <vector>
 
 class CSequenceBaseTrack;
+class CSequenceInstance;
+class CRoom;
 struct CChunk;
+struct CLayerSequenceElement;
 
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PING_PONG = 2 };
 
@@ -54,10 +57,30 @@ public:
     static CSequence* GetSequenceFromID(int32_t index);
     static int32_t Count();
     static int32_t Capacity();
-    // Empties the table, removing the permanent roots.
+    // Empties both tables (sequences and instances), removing the permanent roots.
     static void FreeAll();
-    // Forgets the table without touching the sequences (start of a run).
+    // Forgets both tables without touching their objects (start of a run).
     static void Reset();
+
+    // ---- the instance half (SequenceInstance.cpp) ----
+    // A new instance in the first free slot (a permanent root).
+    static CSequenceInstance* CreateInstance();
+    // Null outside 0 .. capacity - 1; else the slot (maybe null).
+    static CSequenceInstance* GetInstanceFromID(int32_t index);
+    // Unregisters an instance (null ignored); the collector frees it later.
+    static void DestroyInstance(CSequenceInstance* instance);
+    static int32_t InstanceCount();
+    static int32_t InstanceCapacity();
+    static void FreeAllInstances();
+    static void ResetInstances();
+    // The per-frame update of an element's instance: head advance, loop rule and root transform.
+    // drawPass true: the drawing's update just before the element is drawn (no advance).
+    static void UpdateInstance(CLayerSequenceElement* element, bool drawPass);
+    // The update's sequence step: every sequence element of the room, in list order.
+    static void Step(CRoom* room);
+    // A room record's sequence list (a count, then sequence indices, at a file offset): a layer
+    // "Sequence" at depth 0 with an unrealised element per existing sequence.
+    static void AddRoomSequences(CRoom* room, uint32_t listOffset);
     // The first sequence in slot order whose name equals text (unnamed ones skipped), or null.
     static CSequence* FindSequenceByName(const char* text);
     static bool ContainsSequence(const KZObjectBase* object);
