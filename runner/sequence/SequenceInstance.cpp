@@ -2,6 +2,10 @@
 #include "runner/sequence/SequenceInstance.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/instance/Command_Instances.h"
+#include "runner/instance/Instance.h"
+#include "runner/motion/Command_Motion.h"
+#include "runner/sequence/SequenceTracks.h"
 #include "runner/layer/Layer.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/Room_Class.h"
@@ -50,6 +54,136 @@ void CSequenceInstance::Resume()
 void CSequenceInstance::VisitChildren(SequenceVisitFn fn, void* ctx)
 {
     Visit(fn, ctx, SequenceManager::GetSequenceFromID(sequenceIndex));
+    // An instance of an instance track lives as long as its sequence instance.
+    instanceCache.ForEach([&](auto& e) {
+        if (e.value.instanceId >= 0) Visit(fn, ctx, Instance_Find(e.value.instanceId));
+    });
+}
+
+namespace {
+CInstance* MakeTrackInstance(CSequenceInstance* owner, int32_t object, int32_t layerId)
+{
+    CInstance* inst = layerId == -1 ? Command_CreateInstanceAtDepth(object, 0, 0, 0, nullptr, owner)
+                                    : Command_CreateInstanceOnLayer(object, 0, 0, layerId, nullptr, owner);
+    if (inst) GC_WriteBarrier(owner, inst);
+    return inst;
+}
+} // namespace
+
+void CSequenceInstance::CreateTrackInstances(CSequenceBaseTrack* tracks, int32_t objectFilter, int32_t replacement,
+                                             int32_t layerId)
+{
+    const int32_t self = index;
+    // Create events run scripts that may destroy this instance's element (and so this instance):
+    // the pass stops once the instance has left the table.
+    auto alive = [&] { return self < 0 || SequenceManager::GetInstanceFromID(self) == this; };
+    for (CSequenceBaseTrack* t = tracks; t && alive(); t = t->next) {
+        SequencePathScope trackScope(t);
+        IKeyframeStore* store = t->keyframes;
+        if (store && t->type == TRACK_TYPE_INSTANCE && store->keyClass == KEY_CLASS_INSTANCE) {
+            for (int32_t k = 0; k < store->count && alive(); ++k) {
+                KeyframeBase* keyframe = store->items[k];
+                SequencePathScope keyframeScope(keyframe);
+                // A snapshot of the keys: scripts may change the map while instances are made.
+                std::vector<CInstanceTrackKey*> keys;
+                keyframe->channels->ForEach([&](auto& e) { keys.push_back(static_cast<CInstanceTrackKey*>(e.value)); });
+                for (CInstanceTrackKey* key : keys) {
+                    if (key->objectIndex == -1 || !alive()) continue;
+                    SequencePathScope keyScope(key);
+                    const TrackPath path = SequencePathStack::View();
+                    int32_t slot = instanceCache.Find(path);
+                    if (objectFilter == -3 || objectFilter == key->objectIndex) {
+                        if (slot >= 0) {
+                            const InstanceTrackEntry old = instanceCache.ValueAt(slot);
+                            // The exact entry of this path goes (a hash match of another path must not).
+                            instanceCache.EraseAt(slot);
+                            CInstance* inst = old.instanceId >= 0 ? Instance_Find(old.instanceId) : nullptr;
+                            if (old.owned && inst) Command_DestroyInstance(inst);
+                        }
+                        InstanceTrackEntry entry;
+                        entry.key = key;
+                        if (replacement > 9999) {
+                            entry.instanceId = replacement;
+                            entry.owned = false;
+                        } else {
+                            entry.objectToCreate = replacement;
+                            entry.owned = true;
+                        }
+                        instanceCache.Insert(SequencePathStack::View(), entry);
+                    } else if (slot >= 0) {
+                        InstanceTrackEntry& entry = instanceCache.ValueAt(slot);
+                        if (entry.objectToCreate != -1 && entry.instanceId == -1) {
+                            const int32_t object = entry.objectToCreate;
+                            CInstance* inst = MakeTrackInstance(this, object, layerId);
+                            if (!inst || !alive()) continue;
+                            // The create event may have changed the cache: find the entry again.
+                            slot = instanceCache.Find(SequencePathStack::View());
+                            if (slot >= 0) instanceCache.ValueAt(slot).instanceId = inst->id;
+                        }
+                    } else {
+                        CInstance* inst = MakeTrackInstance(this, key->objectIndex, layerId);
+                        if (!inst || !alive()) continue;
+                        InstanceTrackEntry entry;
+                        entry.key = key;
+                        entry.instanceId = inst->id;
+                        entry.owned = true;
+                        instanceCache.Insert(SequencePathStack::View(), entry);
+                    }
+                }
+            }
+        } else if (store && t->type == TRACK_TYPE_SEQUENCE && store->keyClass == KEY_CLASS_SEQUENCE) {
+            for (int32_t k = 0; k < store->count && alive(); ++k) {
+                KeyframeBase* keyframe = store->items[k];
+                SequencePathScope keyframeScope(keyframe);
+                std::vector<CSequenceTrackKey*> keys;
+                keyframe->channels->ForEach([&](auto& e) { keys.push_back(static_cast<CSequenceTrackKey*>(e.value)); });
+                for (CSequenceTrackKey* key : keys) {
+                    if (key->sequence == -1 || !alive()) continue;
+                    SequencePathScope keyScope(key);
+                    CSequence* nested = SequenceManager::GetSequenceFromID(key->sequence);
+                    // A sequence that nests itself (or an ancestor) is entered once.
+                    if (!nested || SequencePathStack::Contains(nested)) continue;
+                    SequencePathScope nestedScope(nested);
+                    CreateTrackInstances(nested->firstTrack, objectFilter, replacement, layerId);
+                }
+            }
+        }
+        if (alive()) CreateTrackInstances(t->firstSubTrack, objectFilter, replacement, layerId);
+    }
+}
+
+void CSequenceInstance::SetInstancesInSequence(bool on)
+{
+    instanceCache.ForEach([&](auto& e) {
+        CInstance* inst = e.value.instanceId >= 0 ? Instance_Find(e.value.instanceId) : nullptr;
+        if (!inst) return;
+        if (on) {
+            inst->instFlags |= kInstInSequence;
+            inst->sequenceInstance = this;
+        } else {
+            inst->instFlags &= ~kInstInSequence;
+            inst->sequenceInstance = nullptr;
+        }
+        GC_WriteBarrier(inst, this);
+    });
+}
+
+void CSequenceInstance::ReleaseTrackInstances()
+{
+    // Destroy events run scripts: collect first, then detach and destroy.
+    std::vector<std::pair<int32_t, bool>> made;
+    instanceCache.ForEach([&](auto& e) {
+        if (e.value.instanceId >= 0) made.emplace_back(e.value.instanceId, e.value.owned);
+        e.value.instanceId = -1;
+    });
+    for (const auto& m : made) {
+        CInstance* inst = Instance_Find(m.first);
+        if (!inst) continue;
+        inst->instFlags &= ~(kInstInSequence | kInstMadeBySequence);
+        inst->sequenceInstance = nullptr;
+        GC_WriteBarrier(inst, this);
+        if (m.second) Command_DestroyInstance(inst);
+    }
 }
 
 // ---- the table -----------------------------------------------------------------------------------
@@ -86,6 +220,9 @@ void SequenceManager::DestroyInstance(CSequenceInstance* instance)
     if (!instance) return;
     InstanceTable& t = g_instances;
     if (instance->index < 0 || instance->index >= t.capacity || t.slots[instance->index] != instance) return;
+    instance->ReleaseTrackInstances();
+    // The destroy events may have destroyed it already.
+    if (instance->index < 0 || t.slots[instance->index] != instance) return;
     t.slots[instance->index] = nullptr;
     t.count--;
     instance->index = -1;
@@ -200,8 +337,16 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
     if (!update) return;
     const double gameSpeed = g_runServices.gameSpeed ? g_runServices.gameSpeed() : 60.0;
     instance->wrapped = false;
-    // The track objects are made in the first update (their pass joins with the instance tracks).
-    instance->started = true;
+    const int32_t self = instance->index;
+    if (!instance->started) {
+        if (CSequence* sequence = GetSequenceFromID(instance->sequenceIndex)) {
+            SequencePathScope scope(sequence);
+            instance->CreateTrackInstances(sequence->firstTrack, -1, -1, element->layer ? element->layer->id : -1);
+        }
+        // Create events may have destroyed the element and its instance.
+        if (GetInstanceFromID(self) != instance) return;
+        instance->started = true;
+    }
     CSequence* sequence = GetSequenceFromID(instance->sequenceIndex);
     if (!sequence) return;
     SequencePathScope scope(sequence);

@@ -10,6 +10,7 @@
 #pragma once
 #include "runner/graphics/Matrix.h"
 #include "runner/sequence/Sequence.h"
+#include "runner/sequence/SequenceMaps.h"
 
 struct CLayerSequenceElement;
 class CRoom;
@@ -35,11 +36,24 @@ public:
     bool wrapped = false; // the head wrapped or turned in the last update
     int32_t elementID = -1;
     Matrix4x4 rootTransform{}; // of the last update
+    // The instances that instance tracks made or were given, by track path.
+    TrackPathMap<InstanceTrackEntry> instanceCache{8};
 
     CSequenceInstance();
 
     void Pause();
     void Resume();
+    // The instance pass over a track list (and nested sequences, each at most once on a walk):
+    // every key of an instance track's own keyframes gets an instance of its object, made at (0, 0)
+    // at depth 0 (layerId -1) or on the layer, owned by this instance. objectFilter (an object, or
+    // -3 for every key) overrides the matching keys: their old owned instance is destroyed and they
+    // take `replacement` (an object to create, or above 9999 an existing instance id, not owned).
+    void CreateTrackInstances(CSequenceBaseTrack* tracks, int32_t objectFilter, int32_t replacement, int32_t layerId);
+    // Sets (on) or clears the in-sequence flag and owner link of every cached instance that exists.
+    void SetInstancesInSequence(bool on);
+    // Detaches every cached instance (flags and owner link cleared), destroying the owned ones; the
+    // entries stay, without instances.
+    void ReleaseTrackInstances();
 
 protected:
     void VisitChildren(SequenceVisitFn fn, void* ctx) override;

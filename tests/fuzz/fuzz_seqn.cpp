@@ -134,6 +134,24 @@ bool FindSeqn(const uint8_t* data, size_t size, CChunk* out) {
     return false;
 }
 
+
+// Evaluates every parameter track of a list and its sub-tracks at a head (depth-bounded by the
+// reader, which refuses deeper nests).
+float EvaluateParameters(CSequenceBaseTrack* first, float head, float length) {
+    float sink = 0;
+    for (CSequenceBaseTrack* t = first; t; t = t->next) {
+        if (t->type == TRACK_TYPE_REAL || t->type == TRACK_TYPE_COLOUR) {
+            auto* p = static_cast<CSequenceParameterTrack*>(t);
+            for (int32_t row = 0; row < 4; ++row) {
+                SequenceChannelValue v;
+                if (p->GetChannelSource(row, head, length, &v)) sink += v.value + float(v.colour & 0xFF);
+            }
+        }
+        sink += EvaluateParameters(t->firstSubTrack, head, length);
+    }
+    return sink;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -168,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 bool finished = false, wrapped = false;
                 head += 7.5f * direction;
                 Sequence_WrapHeadPosition(s, head, direction, finished, wrapped);
-                sink += Sequence_EvaluateParameters(s, head);
+                sink += EvaluateParameters(s->firstTrack, head, s->length);
             }
         }
         s_sink = sink;
