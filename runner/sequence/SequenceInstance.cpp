@@ -234,9 +234,15 @@ int32_t SequenceManager::InstanceCapacity() { return g_instances.capacity; }
 
 void SequenceManager::FreeAllInstances()
 {
+    // Teardown: the instances are released as roots only; the room's own teardown ends the
+    // instances the tracks made (no events run from here).
     InstanceTable& t = g_instances;
     for (int32_t i = 0; i < t.capacity; ++i)
-        if (CSequenceInstance* s = t.slots[i]) DestroyInstance(s);
+        if (CSequenceInstance* s = t.slots[i]) {
+            t.slots[i] = nullptr;
+            s->index = -1;
+            GC_RemovePermanentRoot(s);
+        }
     t.count = 0;
 }
 
