@@ -25,6 +25,7 @@
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/shader/Shader.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/sound/AudioInterface.h"
@@ -79,7 +80,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"VXEN", GameEnd_LoadChunk, "game-end code list"},
     {"TGIN", TGIN_Load, "texture groups"},
     {"TMLN", TimeLine_Load, "timelines"},
-    {"SEQN", Chunk_NotBuilt, "sequences"},
+    {"SEQN", SEQN_Load, "sequences"},
     {"OPTN", Options_LoadOPTN, "options"},
     {"AUDO", Audio_LoadAUDO, "audio data"},
     {"AGRP", Audio_LoadAGRP, "audio groups"},

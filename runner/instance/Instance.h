@@ -48,6 +48,8 @@ constexpr uint32_t kInstInDeactivatedList = 0x80000;
 constexpr uint32_t kInstDestroyPending = 0x100000;
 constexpr uint32_t kInstManaged = 0x200000;
 constexpr uint32_t kInstDestroyByCommand = 0x400000;
+// Made by a sequence instance's instance track (with kInstInSequence and the owner link).
+constexpr uint32_t kInstMadeBySequence = 0x800000;
 constexpr uint32_t kInstDrawnBySequence = 0x1000000;
 constexpr uint32_t kInstNonRoomLayer = 0x2000000;
 constexpr uint32_t kInstGuiLayer = 0x4000000;

@@ -1,5 +1,6 @@
 // Instance commands over the collision world (creation, place and shape tests, motion).
 #include "runner/motion/Command_Motion.h"
+#include "runner/gc/WriteBarrier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,13 @@ void CopyVariables(CInstance* inst, KZObjectBase* vars) {
     for (auto& m : members) Variable_SetValueDirect(inst, m.first, (int32_t)0x80000000, m.second);
 }
 
-CInstance* FinishCreate(CInstance* inst, KZObjectBase* vars, bool needPreCreate) {
+CInstance* FinishCreate(CInstance* inst, KZObjectBase* vars, bool needPreCreate, KZObjectBase* owner) {
     if (!inst) return nullptr;
+    if (owner) {
+        inst->instFlags |= kInstInSequence | kInstMadeBySequence;
+        inst->sequenceInstance = owner;
+        GC_WriteBarrier(inst, owner);
+    }
     bool ok = Event_Perform(inst, inst, 14, 0);
     if (needPreCreate && !ok && (inst->instFlags & kInstDestroyed)) return inst;
     CopyVariables(inst, vars);
@@ -74,17 +80,19 @@ int Command_SpaceOf(const CInstance* i) {
     return (i->instFlags & kInstNonRoomLayer) ? 1 : 0;
 }
 
-CInstance* Command_CreateInstanceAtDepth(int32_t object, float x, float y, float depth, KZObjectBase* vars) {
+CInstance* Command_CreateInstanceAtDepth(int32_t object, float x, float y, float depth, KZObjectBase* vars,
+                                         KZObjectBase* owner) {
     if (!Object_Find(object)) {
         VM_Error("Creating instance for non-existing object: %d", object);
         return nullptr;
     }
     if (!g_RunRoom) return nullptr;
     CInstance* inst = CRoom::CreateInstanceAtDepth(g_RunRoom, x, y, depth, object);
-    return FinishCreate(inst, vars, false);
+    return FinishCreate(inst, vars, false, owner);
 }
 
-CInstance* Command_CreateInstanceOnLayer(int32_t object, float x, float y, int32_t layer, KZObjectBase* vars) {
+CInstance* Command_CreateInstanceOnLayer(int32_t object, float x, float y, int32_t layer, KZObjectBase* vars,
+                                         KZObjectBase* owner) {
     if (!Object_Find(object)) {
         VM_Error("Creating instance for non-existing object: %d", object);
         return nullptr;
@@ -95,7 +103,7 @@ CInstance* Command_CreateInstanceOnLayer(int32_t object, float x, float y, int32
         VM_Error("instance_create_layer :: specified layer (%d) does not exist", layer);
         return nullptr;
     }
-    return FinishCreate(inst, vars, true);
+    return FinishCreate(inst, vars, true, owner);
 }
 
 void Command_PositionDestroy(float x, float y) {

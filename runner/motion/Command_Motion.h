@@ -15,10 +15,13 @@ class KZObjectBase;
 
 // instance_create_depth: "Creating instance for non-existing object: N" when the object is
 // missing; else the room creates the instance, runs pre-create, copies `vars` (a struct, may be
-// null) and runs create. Null when nothing was created.
-CInstance* Command_CreateInstanceAtDepth(int32_t object, float x, float y, float depth, KZObjectBase* vars);
+// null) and runs create. Null when nothing was created. An instance made by a sequence instance
+// (owner) is in the sequence, marked as made by it and linked to it before its pre-create runs.
+CInstance* Command_CreateInstanceAtDepth(int32_t object, float x, float y, float depth, KZObjectBase* vars,
+                                         KZObjectBase* owner = nullptr);
 // instance_create_layer by layer id (the layer module's hook decides whether it exists).
-CInstance* Command_CreateInstanceOnLayer(int32_t object, float x, float y, int32_t layer, KZObjectBase* vars);
+CInstance* Command_CreateInstanceOnLayer(int32_t object, float x, float y, int32_t layer, KZObjectBase* vars,
+                                         KZObjectBase* owner = nullptr);
 
 void Command_PositionDestroy(float x, float y);
 void Command_PositionChange(float x, float y, int32_t object, bool performEvents);

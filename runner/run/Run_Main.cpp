@@ -117,6 +117,7 @@
 #include "runner/run/SharedBlock.h"
 #include "runner/run/Splash.h"
 #include "runner/script/Script.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceModule.h"
 #include "runner/function/Function_Video.h"
 #include "runner/sound/AudioInterface.h"
@@ -1159,6 +1160,8 @@ void Run_Update()
     if (Settle()) return;
     // The room's layer effects take their step (and the effects' spare surfaces are cleaned up).
     EffectsManager_StepRoom();
+    SequenceManager::Step(g_RunRoom);
+    if (Settle()) return;
     HandleStep(0);
     if (Settle()) return;
     // Motion: friction, gravity, paths and speed (no physics worlds yet).

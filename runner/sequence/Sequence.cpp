@@ -4,6 +4,8 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/sequence/SequenceProperties.h"
 #include "runner/sequence/SequenceTracks.h"
+#include <algorithm>
+#include <cstring>
 
 namespace {
 const char* const kEventVariables[] = {"event_create",     "event_destroy",   "event_clean_up",     "event_step",
@@ -116,10 +118,86 @@ void SequenceManager::FreeAll()
         }
     }
     t.count = 0;
+    FreeAllInstances();
 }
 
 void SequenceManager::Reset()
 {
+    ResetInstances();
     KZ_FREE(g_sequences.slots);
     g_sequences = SequenceTable();
+}
+
+CSequence* SequenceManager::FindSequenceByName(const char* text)
+{
+    if (!text) return nullptr;
+    for (int32_t i = 0; i < g_sequences.capacity; ++i) {
+        CSequence* s = g_sequences.slots[i];
+        if (s && s->name && strcmp(s->name, text) == 0) return s;
+    }
+    return nullptr;
+}
+
+bool SequenceManager::ContainsSequence(const KZObjectBase* object)
+{
+    if (!object) return false;
+    for (int32_t i = 0; i < g_sequences.capacity; ++i)
+        if (g_sequences.slots[i] == object) return true;
+    return false;
+}
+
+namespace {
+void CollectObjects(CSequenceBaseTrack* first, std::vector<int32_t>& out)
+{
+    for (CSequenceBaseTrack* t = first; t; t = t->next) {
+        IKeyframeStore* store = t->keyframes;
+        if (store && t->type == TRACK_TYPE_INSTANCE && store->keyClass == KEY_CLASS_INSTANCE) {
+            for (int32_t k = 0; k < store->count; ++k)
+                store->items[k]->channels->ForEach([&](auto& e) {
+                    const int32_t object = static_cast<CInstanceTrackKey*>(e.value)->objectIndex;
+                    if (object != -1 && std::find(out.begin(), out.end(), object) == out.end()) out.push_back(object);
+                });
+        } else if (store && t->type == TRACK_TYPE_SEQUENCE && store->keyClass == KEY_CLASS_SEQUENCE) {
+            for (int32_t k = 0; k < store->count; ++k)
+                store->items[k]->channels->ForEach([&](auto& e) {
+                    CSequence* nested =
+                        SequenceManager::GetSequenceFromID(static_cast<CSequenceTrackKey*>(e.value)->sequence);
+                    // A sequence that reaches itself would make the walk endless.
+                    if (!nested || SequencePathStack::Contains(nested)) return;
+                    SequencePathScope scope(nested);
+                    CollectObjects(nested->firstTrack, out);
+                });
+        }
+        CollectObjects(t->firstSubTrack, out);
+    }
+}
+} // namespace
+
+std::vector<int32_t> SequenceManager::GetObjects(CSequence* sequence)
+{
+    std::vector<int32_t> out;
+    if (!sequence) return out;
+    SequencePathScope scope(sequence);
+    CollectObjects(sequence->firstTrack, out);
+    return out;
+}
+
+bool Sequence_Exists(int32_t index) { return SequenceManager::GetSequenceFromID(index) != nullptr; }
+
+const char* Sequence_GetName(int32_t index)
+{
+    CSequence* s = SequenceManager::GetSequenceFromID(index);
+    return s ? s->name : nullptr;
+}
+
+int32_t Sequence_FindIndexByName(const char* text)
+{
+    CSequence* s = SequenceManager::FindSequenceByName(text);
+    return s ? s->index : -1;
+}
+
+void Sequence_ListIndices(std::vector<int32_t>& out)
+{
+    for (int32_t i = 0; i < g_sequences.capacity; ++i)
+        if (g_sequences.slots[i]) out.push_back(i);
 }

@@ -5,8 +5,13 @@
 #pragma once
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/SequenceMaps.h"
+#include <vector>
 
 class CSequenceBaseTrack;
+class CSequenceInstance;
+class CRoom;
+struct CChunk;
+struct CLayerSequenceElement;
 
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PING_PONG = 2 };
 
@@ -52,8 +57,51 @@ public:
     static CSequence* GetSequenceFromID(int32_t index);
     static int32_t Count();
     static int32_t Capacity();
-    // Empties the table, removing the permanent roots.
+    // Empties both tables (sequences and instances), removing the permanent roots.
     static void FreeAll();
-    // Forgets the table without touching the sequences (start of a run).
+    // Forgets both tables without touching their objects (start of a run).
     static void Reset();
+
+    // ---- the instance half (SequenceInstance.cpp) ----
+    // A new instance in the first free slot (a permanent root).
+    static CSequenceInstance* CreateInstance();
+    // Null outside 0 .. capacity - 1; else the slot (maybe null).
+    static CSequenceInstance* GetInstanceFromID(int32_t index);
+    // Unregisters an instance (null ignored); the collector frees it later.
+    static void DestroyInstance(CSequenceInstance* instance);
+    static int32_t InstanceCount();
+    static int32_t InstanceCapacity();
+    static void FreeAllInstances();
+    static void ResetInstances();
+    // The per-frame update of an element's instance: head advance, loop rule and root transform.
+    // drawPass true: the drawing's update just before the element is drawn (no advance).
+    static void UpdateInstance(CLayerSequenceElement* element, bool drawPass);
+    // The update's sequence step: every sequence element of the room, in list order.
+    static void Step(CRoom* room);
+    // A room record's sequence list (a count, then sequence indices, at a file offset): a layer
+    // "Sequence" at depth 0 with an unrealised element per existing sequence.
+    static void AddRoomSequences(CRoom* room, uint32_t listOffset);
+    // The first sequence in slot order whose name equals text (unnamed ones skipped), or null.
+    static CSequence* FindSequenceByName(const char* text);
+    static bool ContainsSequence(const KZObjectBase* object);
+    // Every object index the sequence's instance tracks name, each once, in the order first met;
+    // sequence tracks are followed into the sequences they name, except one already on the walk.
+    static std::vector<int32_t> GetObjects(CSequence* sequence);
 };
+
+bool Sequence_Exists(int32_t index);
+// The name of the sequence in a slot; null outside the table or for a free slot.
+const char* Sequence_GetName(int32_t index);
+// The index of the first sequence in slot order with that name, or -1.
+int32_t Sequence_FindIndexByName(const char* text);
+// Appends the index of every occupied slot, in slot order.
+void Sequence_ListIndices(std::vector<int32_t>& out);
+
+// The SEQN chunk: sequence i takes slot i, fromDataFile set. Every record is checked against the
+// data image first; a corrupt one fails naming SEQN and the offset, with nothing made.
+bool SEQN_Load(const CChunk& chunk);
+// Checks one sequence record at a file offset against the image (messages name the offset).
+bool Sequence_CheckRecord(uint32_t offset);
+// Fills a constructed sequence from the record at a file offset (nothing for a null sequence or
+// offset 0); false, with nothing read, when the record does not check.
+bool Sequence_ReadRecord(CSequence* sequence, uint32_t offset);

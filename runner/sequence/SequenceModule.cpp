@@ -7,6 +7,27 @@
 #include "runner/sequence/SequenceMaps.h"
 #include "runner/sequence/SequenceProperties.h"
 #include "runner/sequence/SequenceTracks.h"
+#include "runner/sequence/SequenceInstance.h"
+#include "runner/layer/Layer.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/FrameTimer.h"
+#include "runner/gc/WriteBarrier.h"
+
+namespace {
+// Realising a sequence element: an instance of the element's sequence at its head position.
+int32_t CreateElementInstance(CLayerSequenceElement* element)
+{
+    CSequenceInstance* instance = SequenceManager::CreateInstance();
+    if (!instance) return -1;
+    instance->sequenceIndex = element->seq_id;
+    instance->headPosition = element->head_position;
+    if (CSequence* sequence = SequenceManager::GetSequenceFromID(element->seq_id)) {
+        GC_WriteBarrier(instance, sequence);
+        instance->speedScale = element->image_speed;
+    }
+    return instance->index;
+}
+} // namespace
 
 void Sequence_Init()
 {
@@ -17,5 +38,15 @@ void Sequence_Init()
     Sequence_ResetTracks();
     SequencePathStack::Reset();
     g_GCServices.makePlainStruct = [](KZObjectBase* object) { Struct_MakePlain(object); };
-    Run_ModuleHooks().animCurvesFree = [] { AnimCurveManager::FreeAll(); };
+    // Sequences go first: they hold the curves their keys name.
+    Sequence_RunServices().gameSpeed = [] { return g_FrameTimer.GetFPS(); };
+    g_LayerServices.sequenceCreate = CreateElementInstance;
+    g_LayerServices.sequenceFree = [](int32_t index) {
+        SequenceManager::DestroyInstance(SequenceManager::GetInstanceFromID(index));
+    };
+    g_RoomServices.sequencesLoad = SequenceManager::AddRoomSequences;
+    Run_ModuleHooks().animCurvesFree = [] {
+        SequenceManager::FreeAll();
+        AnimCurveManager::FreeAll();
+    };
 }

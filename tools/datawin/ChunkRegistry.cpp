@@ -19,6 +19,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"SHDR", Chunk_WriteSHDR, Chunk_HasSHDR}, {"FONT", Chunk_WriteFONT, Chunk_HasFONT},
       {"VXEN", Chunk_WriteVXEN, Chunk_HasVXEN},
       {"TMLN", Chunk_WriteTMLN}, {"OBJT", Chunk_WriteOBJT}, {"ACRV", Chunk_WriteACRV, Chunk_HasACRV},
+      {"SEQN", Chunk_WriteSEQN, Chunk_HasSEQN},
       {"TAGS", Chunk_WriteTAGS, Chunk_HasTAGS},
       {"ROOM", Chunk_WriteROOM}, {"EMBI", Chunk_WriteEMBI, Chunk_HasEMBI},
       {"TPAG", Chunk_WriteTPAG}, {"TGIN", Chunk_WriteTGIN, Chunk_HasTGIN}, {"CODE", Chunk_WriteCODE},

@@ -43,6 +43,9 @@ bool Chunk_HasLANG(const CGame& game);
 // ACRV (ChunksCurves.cpp): written only when the description has curves.
 void Chunk_WriteACRV(CChunkContext& ctx);
 bool Chunk_HasACRV(const CGame& game);
+// SEQN (ChunksSequences.cpp): written only when the description has sequences.
+void Chunk_WriteSEQN(CChunkContext& ctx);
+bool Chunk_HasSEQN(const CGame& game);
 
 // PSEM and PSYS (ChunksParticles.cpp): written when the description has particle emitters or
 // systems (both together, PSEM first).

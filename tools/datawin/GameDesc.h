@@ -379,6 +379,64 @@ struct SAnimCurve {
   std::vector<SCurveChannel> channels;
 };
 
+// Sequences (SEQN chunk), written only when there are sequences. A track's model is one of the
+// runner's track model names ("GraphicTrack", "RealTrack", ...); it is stored with a two-character
+// prefix. The key fields used depend on the track's model (see Chunk_WriteSEQN).
+struct SSeqKey {
+  int32_t channel = 0;
+  // graphic: sprite; instance: object; particle: system; sequence: sequence; sprite frames: image;
+  // bool: value; audio: sound; text: font.
+  int32_t value = -1;
+  std::string text;          // string and text keys; empty: none (offset 0)
+  int32_t emitter = -1, mode = 0;      // audio
+  int32_t wrap = 0, alignment = 0;     // text
+  float real = 0;                      // real and audio effect
+  uint32_t colour = 0xFFFFFFFFu;       // colour (red in the lowest byte)
+  int32_t curveIndex = -1;             // real, colour, audio effect: a curve of the curve table
+  bool embeddedCurve = false;          // ... or this embedded curve
+  SAnimCurve curve;
+  std::vector<std::string> messages;   // message event keys (an empty text: offset 0)
+  std::string eventName;               // moment event keys; empty: no name
+};
+struct SSeqKeyframe {
+  float position = 0, length = 1;
+  bool stretch = false, disabled = false;
+  std::vector<SSeqKey> keys;
+};
+struct SSeqTag {
+  int32_t kind = 0;         // 0 link (with the track id), 1 invisible, 2 disable, others: nothing
+  int32_t linkedTrack = 0;
+};
+struct SSeqTrack {
+  std::string model;        // e.g. "GraphicTrack"
+  std::string name;         // empty: no name (offset 0)
+  int32_t subType = 0, traits = 0;
+  bool inherit = false;
+  std::vector<SSeqTag> tags;
+  std::vector<SAnimCurve> ownedCurves;  // owned "VXAnimCurve" resources
+  std::vector<SSeqTrack> subTracks;
+  int32_t interpolation = 1;             // real, colour and audio effect tracks
+  std::vector<SSeqKeyframe> keyframes;
+};
+struct SSeqEvent {
+  int32_t kind = 0;
+  std::string function;     // empty: no name
+};
+struct SSequence {
+  bool absent = false;      // offset 0 in the record list
+  std::string name;
+  int32_t loopMode = 0;
+  float speed = 30;
+  int32_t speedType = 0;
+  float length = 60;
+  int32_t xOrigin = 0, yOrigin = 0;
+  float volume = 1, width = 0, height = 0;
+  std::vector<SSeqKeyframe> messageKeyframes;
+  std::vector<SSeqTrack> tracks;
+  std::vector<SSeqEvent> events;
+  std::vector<SSeqKeyframe> momentKeyframes;
+};
+
 // A designed particle emitter (PSEM record) together with the particle type it emits. Floats and
 // integers go into the record as given; the region is its centre and size.
 struct SParticleEmitter {
@@ -499,6 +557,7 @@ struct CGame {
   STags tags;
   SLanguages languages;
   std::vector<SAnimCurve> animCurves;
+  std::vector<SSequence> sequences;  // SEQN, written only when there are sequences
   std::vector<SParticleEmitter> particleEmitters;  // PSEM, written when there are emitters or systems
   std::vector<SParticleSystem> particleSystems;    // PSYS
   bool lineTables = false;  // LINE: each code entry's line table, for call stacks and error reports

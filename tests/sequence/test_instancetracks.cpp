@@ -1,0 +1,170 @@
+// Instance tracks of a playing sequence: the first update makes an instance per key, in the
+// sequence and owned by the sequence instance before its pre-create event; overrides replace an
+// object or hand over an existing instance; destruction destroys only the owned ones; a nested
+// sequence that names itself is entered once; a linked track without keys of its own gets none; a
+// create event that destroys the sequence instance ends the pass.
+#include "runner/instance/Command_Instances.h"
+#include "runner/layer/Layer.h"
+#include "runner/motion/Command_Motion.h"
+#include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceModule.h"
+#include "runner/sequence/SequenceTracks.h"
+#include "tests/instance/InstFixture.h"
+
+namespace {
+using namespace insttest;
+using namespace kztools;
+
+constexpr int32_t kA = 0, kB = 1, kC = 2;
+
+SSeqKeyframe Frame(float at, std::vector<SSeqKey> keys)
+{
+    SSeqKeyframe f;
+    f.position = at;
+    f.length = 10;
+    f.keys = std::move(keys);
+    return f;
+}
+SSeqKey Key(int32_t channel, int32_t value)
+{
+    SSeqKey k;
+    k.channel = channel;
+    k.value = value;
+    return k;
+}
+
+class InstanceTrackTest : public InstTest {
+protected:
+    struct Seen {
+        int32_t object;
+        uint32_t flags;
+        KZObjectBase* owner;
+    };
+    std::vector<Seen> preCreate, create;
+
+    void SetUp() override
+    {
+        InstTest::SetUp();
+        Sequence_Init();
+        Sequence_RunServices().gameSpeed = [] { return 60.0; };
+        CGame g;
+        g.header.lastInstanceId = 100000;
+        for (const char* name : {"obj_a", "obj_b", "obj_c"}) g.objects.push_back(Obj(name, {Ev(14, 0, 0), Ev(0, 0, 1)}));
+        // Sequence 0: an instance track (obj_a at 0, obj_b at 10), a track linked to it without keys,
+        // and a sequence track naming sequence 0 itself.
+        SSequence s;
+        s.name = "seq";
+        SSeqTrack objects;
+        objects.model = "InstanceTrack";
+        objects.keyframes = {Frame(0, {Key(0, kA)}), Frame(10, {Key(0, kB)})};
+        SSeqTrack linked;
+        linked.model = "InstanceTrack";
+        linked.tags = {{0, 0}};
+        SSeqTrack self;
+        self.model = "SequenceTrack";
+        self.keyframes = {Frame(0, {Key(0, 0)})};
+        s.tracks = {objects, linked, self};
+        g.sequences = {s};
+        g.rooms.resize(1);
+        g.rooms[0].name = "rm";
+        Load(g);
+        EnterRoom();
+        EventCode()[0] = [this](CInstance* i, CInstance*) { preCreate.push_back({i->object_index, i->instFlags, i->sequenceInstance}); };
+        EventCode()[1] = [this](CInstance* i, CInstance*) { create.push_back({i->object_index, i->instFlags, i->sequenceInstance}); };
+    }
+    void TearDown() override
+    {
+        SequenceManager::FreeAll();
+        InstTest::TearDown();
+    }
+    CSequenceInstance* Start(CLayerSequenceElement& e)
+    {
+        CSequenceInstance* inst = SequenceManager::CreateInstance();
+        inst->sequenceIndex = 0;
+        e.seq_id = 0;
+        e.instanceIndex = inst->index;
+        return inst;
+    }
+    static std::vector<CInstance*> Live()
+    {
+        std::vector<CInstance*> out;
+        for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
+            if (!(i->instFlags & kInstGone)) out.push_back(i);
+        return out;
+    }
+};
+
+TEST_F(InstanceTrackTest, FirstUpdateMakesOwnedInstancesInTheSequence)
+{
+    CLayerSequenceElement e;
+    CSequenceInstance* inst = Start(e);
+    SequenceManager::UpdateInstance(&e, false);
+    ASSERT_EQ(create.size(), 2u);
+    ASSERT_EQ(preCreate.size(), 2u);
+    EXPECT_EQ(create[0].object, kA);
+    EXPECT_EQ(create[1].object, kB);
+    for (const auto* list : {&preCreate, &create})
+        for (const Seen& s : *list) {
+            EXPECT_EQ(s.flags & (kInstInSequence | kInstMadeBySequence), kInstInSequence | kInstMadeBySequence);
+            EXPECT_EQ(s.owner, inst);
+        }
+    EXPECT_EQ(inst->instanceCache.Count(), 2); // none for the linked track
+    EXPECT_EQ(SequencePathStack::Top(), 0);
+    // A second update makes nothing more.
+    SequenceManager::UpdateInstance(&e, false);
+    EXPECT_EQ(create.size(), 2u);
+    // The collector keeps them through the sequence instance.
+    for (int gen = 0; gen <= 4; ++gen) GC_Collect(gen);
+    EXPECT_EQ(Live().size(), 2u);
+    SequenceManager::DestroyInstance(inst);
+    EXPECT_TRUE(Live().empty());
+}
+
+TEST_F(InstanceTrackTest, OverridesReplaceObjectsOrHandOverInstances)
+{
+    CInstance* given = Command_CreateInstanceAtDepth(kC, 5, 5, 0, nullptr);
+    ASSERT_NE(given, nullptr);
+    ASSERT_GT(given->id, 9999);
+    create.clear();
+    CLayerSequenceElement e;
+    CSequenceInstance* inst = Start(e);
+    CSequence* s = SequenceManager::GetSequenceFromID(0);
+    {
+        SequencePathScope scope(s);
+        inst->CreateTrackInstances(s->firstTrack, kA, kC, -1);       // obj_a's key makes obj_c
+        inst->CreateTrackInstances(s->firstTrack, kB, given->id, -1); // obj_b's key takes `given`
+    }
+    // An override pass is a creation pass for the keys it does not match: the first makes obj_b's
+    // instance (which the second then destroys for `given`), the second makes obj_a's waiting
+    // replacement. The update then makes nothing more, and never an obj_a.
+    ASSERT_EQ(create.size(), 2u);
+    EXPECT_EQ(create[0].object, kB);
+    EXPECT_EQ(create[1].object, kC);
+    SequenceManager::UpdateInstance(&e, false);
+    EXPECT_EQ(create.size(), 2u);
+    EXPECT_EQ(Live().size(), 2u);
+    // Destruction destroys the owned instance and only detaches the given one.
+    given->instFlags |= kInstInSequence;
+    SequenceManager::DestroyInstance(inst);
+    const std::vector<CInstance*> left = Live();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], given);
+    EXPECT_FALSE(given->instFlags & kInstInSequence);
+    EXPECT_EQ(given->sequenceInstance, nullptr);
+}
+
+TEST_F(InstanceTrackTest, CreateEventThatDestroysTheSequenceInstanceEndsThePass)
+{
+    CLayerSequenceElement e;
+    CSequenceInstance* inst = Start(e);
+    EventCode()[1] = [&](CInstance* i, CInstance*) {
+        create.push_back({i->object_index, i->instFlags, i->sequenceInstance});
+        SequenceManager::DestroyInstance(inst);
+    };
+    SequenceManager::UpdateInstance(&e, false);
+    EXPECT_EQ(create.size(), 1u);
+    EXPECT_EQ(SequenceManager::GetInstanceFromID(0), nullptr);
+    EXPECT_EQ(SequencePathStack::Top(), 0);
+}
+
+} // namespace
