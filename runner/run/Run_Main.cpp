@@ -122,6 +122,7 @@
 #include "runner/function/Function_Video.h"
 #include "runner/sound/AudioInterface.h"
 #include "runner/video/Video.h"
+#include "runner/graphics/Surface.h"
 #include "runner/function/Function_Sound.h"
 
 #ifndef KZ_VERSION_MAJOR
@@ -137,6 +138,8 @@ extern int32_t g_VMStringCount;
 
 namespace {
 
+constexpr uint32_t kVideoFrameFormat = 6;  // surface_rgba8unorm
+
 // The GUI mapping is affine: its matrix comes from where it sends the origin and the two unit steps.
 void GuiMatrixForInput(IOGuiMatrix* out)
 {
@@ -150,6 +153,16 @@ void GuiMatrixForInput(IOGuiMatrix* out)
     out->m11 = yy - oy;
     out->m30 = ox;
     out->m31 = oy;
+}
+
+// A video frame's surface: rgba8, without a depth texture whatever surface_depth_disable says.
+int32_t VideoFrameSurface(int32_t width, int32_t height)
+{
+    const bool depth = Surface_GetDepthEnabled();
+    Surface_SetDepthEnabled(false);
+    const int32_t id = Surface_Create(width, height, -1, kVideoFrameFormat);
+    Surface_SetDepthEnabled(depth);
+    return id;
 }
 
 // A GUI size set by the game; otherwise the keys keep the application area's size.
@@ -423,6 +436,12 @@ bool Runner_PreInit()
     // Input sees the mouse and the virtual keys in GUI space through the GUI pass's own mapping.
     IO_SetGuiMatrixSource(GuiMatrixForInput);
     VirtualKey_SetGuiSizeSource(GuiSizeForVirtualKeys);
+    // video_draw's frames land in rgba8 surfaces of the frame's size.
+    VideoSurfaceServices videoSurfaces;
+    videoSurfaces.create = VideoFrameSurface;
+    videoSurfaces.free = [](int32_t surface) { Surface_Free(surface, true); };
+    videoSurfaces.exists = Surface_Exists;
+    Video_SetSurfaceServices(&videoSurfaces);
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     Timing_Init();
