@@ -58,13 +58,14 @@ void GCObjectTable::PushRange(int32_t first, int32_t last)
     freeRanges[freeRangeCount++] = last;
 }
 
-// Hands out a free slot outside the range of a running collection (slots there may still be swept).
-// Free pairs that reach into that range are parked and come back when the collection ends, so no
-// free slot is lost; the table grows only when no free slot outside the range is left.
+// Hands out a free slot: from the free pairs, else by a search from the hint, else by growing the
+// table. A slot inside the range of a running collection is as good as any other (GC_RegisterObject
+// makes the object there safe from that collection); keeping new objects out of the range would make
+// the table grow at every collection that spans it, its capacity without bound while the live
+// count stays put.
 int32_t GCObjectTable::Add(KZObjectBase* object)
 {
     GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
-    int32_t lo = g_GC.collectRangeLo, hi = g_GC.collectRangeHi;
     int32_t slot = -1;
     while (freeRangeCount >= 2 && slot < 0) {
         int32_t& first = freeRanges[freeRangeCount - 2];
@@ -73,27 +74,16 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
             freeRangeCount -= 2;
             continue;
         }
-        if (first >= lo && first < hi) {
-            int32_t parkEnd = std::min(last, hi - 1);
-            parked.push_back({first, parkEnd});
-            first = parkEnd + 1;
-            if (first > last) freeRangeCount -= 2;
-            continue;
-        }
         int32_t c = first++;
         if (first > last) freeRangeCount -= 2;
         if (!objects[c]) slot = c;
     }
     if (slot < 0 && count < capacity) {
-        // Linear search from the hint, wrapping once, skipping the collected range.
+        // Linear search from the hint, wrapping once.
         int32_t start = std::clamp(searchHint, 0, capacity - 1);
         for (int32_t n = 0; n < capacity && slot < 0; ++n) {
             int32_t i = start + n;
             if (i >= capacity) i -= capacity;
-            if (i >= lo && i < hi) {
-                n += hi - i - 1; // jump over the range
-                continue;
-            }
             if (!objects[i]) slot = i;
         }
     }
@@ -111,13 +101,6 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
     count++;
     searchHint = slot;
     return slot;
-}
-
-// Returns the free pairs parked while a collection ran (stale entries are skipped when popped).
-void GCObjectTable::UnparkRanges()
-{
-    for (auto& r : parked) PushRange(r.first, r.second);
-    parked.clear();
 }
 
 void GCObjectTable::Release(int32_t slot)
@@ -164,6 +147,25 @@ void GC_RegisterObject(KZObjectBase* object)
     g_GC.table.gens[slot] = uint8_t(object->generation);
     g_GC.table.attention[slot] = object->objectKind != OBJECT_KIND_STRUCT;
     g_GC.generations[object->generation].NoteSlot(slot);
+    // A new life starts unmarked (a pooled object may still carry the epoch of its last marking).
+    object->markEpoch = 0;
+    GCState& s = g_GC;
+    if (s.phase == 0 || slot < s.collectRangeLo || slot >= s.collectRangeHi || object->generation > s.collectedGeneration)
+        return;
+    if (s.phase == 1) {
+        // Marking: the object is queued (grey), not marked outright. Whatever it holds when the
+        // marker reaches it is traced then, including references its maker put in without the
+        // barrier (copies, literals built before it was handed out); later stores into it pass
+        // the barrier, as for any marked object.
+        GC_QueueForMark(object, true);
+    } else if (s.phase == 3) {
+        // Sweeping: marking is over, so everything the object can come to hold is marked or new
+        // itself; marking it keeps it from the sweep. One ahead of the cursor is one more entry the
+        // sweep will meet.
+        if (size_t(slot >> 5) < s.markBits.size()) s.markBits[size_t(slot >> 5)] |= 1u << (slot & 31);
+        object->markEpoch = s.epoch;
+        if (slot >= s.sweepCursor) s.sweepStartCount++;
+    }
 }
 
 void GC_SetAllocationGeneration(int32_t generation) { g_GC.allocationGeneration = std::clamp(generation, 0, 4); }
@@ -268,7 +270,6 @@ void GC_Shutdown()
     t.objects = nullptr;
     t.freeRanges = nullptr;
     t.capacity = t.count = t.searchHint = t.freeRangeCount = t.freeRangeCapacity = 0;
-    t.parked.clear();
     for (GCGeneration& g : g_GC.generations) {
         delete g.rememberedSet;
         g.rememberedSet = nullptr;
@@ -714,7 +715,6 @@ void FinishCollection(int32_t g, int32_t frame)
     G.objects_touched = s.markCount;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
-    s.table.UnparkRanges();
     s.statsValid = true;
 }
 } // namespace
@@ -828,8 +828,7 @@ void GC_Collect(int32_t generation)
             s.markQueue.clear();
             s.markResume = 0;
             s.collectRangeLo = s.collectRangeHi = 0;
-            s.table.UnparkRanges();
-            s.markLimitGeneration = 5;
+                    s.markLimitGeneration = 5;
         }
         s.phase = 0;
         forced = true;

@@ -39,10 +39,8 @@ struct GCObjectTable {
     int32_t* freeRanges = nullptr;
     int32_t freeRangeCount = 0;
     int32_t freeRangeCapacity = 0;
-    std::vector<std::pair<int32_t, int32_t>> parked; // free pairs inside a running collection's range
 
     int32_t Add(KZObjectBase* object);
-    void UnparkRanges();
     void Release(int32_t slot);
     void PushRange(int32_t first, int32_t last);
 };

@@ -5,7 +5,9 @@
 //    length whose bit 31 marks constant text that is never freed;
 //  - the count is atomic: values are copied on the main thread, but the collector's free thread may
 //    drop references too, so every change to the count is an atomic read-modify-write;
-//  - the thread that drops the last reference frees the text (unless constant) and the record.
+//  - the thread that drops the last reference frees the text (unless constant) and the record;
+//  - a pinned record (count at kSharedStringPinnedCount, set before it is shared) is never freed
+//    and its count never changes; the count of any other record stays far below that mark.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -30,7 +32,19 @@ SharedString* SharedString_Adopt(char* text, uint32_t len);
 SharedString* SharedString_CreateConst(const char* text);
 
 // Takes one more reference (a copy of a string value).
-inline void SharedString_AddRef(SharedString* s) { s->count.fetch_add(1, std::memory_order_relaxed); }
+// A count at or above this marks a pinned record: it lives as long as the process, and copies of
+// it neither take nor drop references (no atomic operation on the hot path of constants).
+constexpr int32_t kSharedStringPinnedCount = 0x40000000;
+inline bool SharedString_IsPinned(const SharedString* s)
+{
+    return s->count.load(std::memory_order_relaxed) >= kSharedStringPinnedCount;
+}
+// Pins a record before it is shared (its count is never changed again; it is never freed).
+inline void SharedString_Pin(SharedString* s) { s->count.store(kSharedStringPinnedCount, std::memory_order_relaxed); }
+inline void SharedString_AddRef(SharedString* s)
+{
+    if (!SharedString_IsPinned(s)) s->count.fetch_add(1, std::memory_order_relaxed);
+}
 // Frees the text (unless constant) and the record once the count reached zero.
 void SharedString_Destroy(SharedString* s);
 // Drops one reference; the last one frees the text (unless constant) and the record. Safe from any
@@ -38,6 +52,7 @@ void SharedString_Destroy(SharedString* s);
 // one thread frees, and acq_rel orders every earlier use of the record before the free.
 inline void SharedString_Release(SharedString* s)
 {
+    if (SharedString_IsPinned(s)) return;
     if (s->count.fetch_sub(1, std::memory_order_acq_rel) == 1) SharedString_Destroy(s);
 }
 

@@ -611,8 +611,33 @@ int32_t VM_PreparedCacheCount() { return int32_t(PreparedCache().size()); }
 
 // ---- stack pool and growth ---------------------------------------------------------------------
 
+namespace {
+// Every run of byte code (each event of each instance) takes a stack block and gives it back: a few
+// blocks kept per thread spare the pool's lock and page checks on that path. Only blocks of the
+// pool are kept, and a thread's are given back when it ends.
+struct StackBlockCache {
+    static constexpr int kKeep = 4;
+    uint8_t* blocks[kKeep] = {};
+    int count = 0;
+    void Trim()
+    {
+        while (count > 0) g_VMStackBucket.Free(blocks[--count]);
+    }
+    ~StackBlockCache() { Trim(); }
+};
+thread_local StackBlockCache t_stackBlocks;
+} // namespace
+
+void VMStackPool_Trim() { t_stackBlocks.Trim(); }
+
 uint8_t* VMStackPool_Alloc(bool clear)
 {
+    StackBlockCache& c = t_stackBlocks;
+    if (c.count > 0) {
+        uint8_t* p = c.blocks[--c.count];
+        if (clear) memset(p, 0, kVMStackBlock);
+        return p;
+    }
     bool failed = false;
     void* p = g_VMStackBucket.Alloc(clear, &failed);
     if (!p) throw std::bad_alloc();
@@ -622,6 +647,11 @@ uint8_t* VMStackPool_Alloc(bool clear)
 void VMStackPool_Free(uint8_t* block)
 {
     if (!block) return;
+    StackBlockCache& c = t_stackBlocks;
+    if (c.count < StackBlockCache::kKeep) {
+        c.blocks[c.count++] = block;
+        return;
+    }
     if (!g_VMStackBucket.Free(block)) KZ_FREE(block);
 }
 

@@ -296,8 +296,12 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* run);
 // Drops the string records push.s shares (one per entry of the data file's string table, made on
 // first use). Whoever replaces the table calls it first; values made from the records keep them.
 void VM_ReleaseStringConstants();
+// Stack blocks of kVMStackBlock bytes; VMStackPool_Free takes only blocks VMStackPool_Alloc gave.
 uint8_t* VMStackPool_Alloc(bool clear);
 void VMStackPool_Free(uint8_t* block);
+// Gives the blocks this thread keeps for its next runs back to the pool (so its counts show only
+// blocks in use).
+void VMStackPool_Trim();
 void VM_Release();
 // Installs the interpreter's try hooks with the exceptions module (done at start-up; again after a
 // test replaced them).

@@ -14,6 +14,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 // The data file's string table (push.s) and the debugger's (push.ds).
 const char* const* g_VMStrings = nullptr;
@@ -24,9 +25,11 @@ int32_t g_VMDebugStringCount = 0;
 bool g_VMNoInstance = false;
 
 // push.s makes one string record per entry of the string table, on first use, and hands out
-// references to it: pushing a constant costs a count instead of an allocation and a copy. Whoever
-// replaces the table (a new game, a test) releases the records first (VM_Release or
-// VM_ReleaseStringConstants): values made from the old table keep theirs.
+// references to it. The records are pinned (SharedString_Pin): pushing, copying and dropping a
+// constant changes no count, so none of it costs an atomic operation. Whoever replaces the table (a
+// new game, a test) calls VM_ReleaseStringConstants first: values made from the old table may still
+// hold its records, uncounted, so the records are retired (kept, reachable, for the life of the
+// process) rather than freed. That costs one record per distinct constant a table used.
 namespace {
 struct StringConstant {
     SharedString* record;
@@ -34,12 +37,17 @@ struct StringConstant {
 StringConstant* g_constants = nullptr;
 int32_t g_constantCount = 0;
 const char* const* g_constantsTable = nullptr;
+std::vector<SharedString*>& RetiredConstants()
+{
+    static auto* retired = new std::vector<SharedString*>();
+    return *retired;
+}
 } // namespace
 
 void VM_ReleaseStringConstants()
 {
     for (int32_t i = 0; i < g_constantCount; ++i)
-        if (g_constants[i].record) SharedString_Release(g_constants[i].record);
+        if (g_constants[i].record) RetiredConstants().push_back(g_constants[i].record);
     KZ_FREE(g_constants);
     g_constants = nullptr;
     g_constantCount = 0;
@@ -56,8 +64,10 @@ SharedString* VM_StringConstant(int32_t idx)
         g_constantsTable = g_VMStrings;
     }
     StringConstant& c = g_constants[idx];
-    if (!c.record) c.record = SharedString_Create(g_VMStrings[idx]);
-    SharedString_AddRef(c.record);
+    if (!c.record) {
+        c.record = SharedString_Create(g_VMStrings[idx]);
+        SharedString_Pin(c.record);
+    }
     return c.record;
 }
 // Treats unresolved push/pop targets as undefined reads and skipped stores (watch evaluation).

@@ -268,10 +268,12 @@ TEST_F(GCTest, CollectedPlainPrototypeObjectsReturnTheirMemory)
     Nursery_Reset();
 }
 
-// Objects made while a collection runs never take a freed slot inside its range (the sweep may still
-// reach those slots): they go elsewhere and survive, with what is stored into them while marking goes
-// on.
-TEST_F(GCTest, ObjectsMadeWhileACollectionRunsStayOutsideItsRangeAndSurvive)
+// Objects made while a collection runs may take freed slots inside its range. Made while marking,
+// they are traced when the marker reaches them, so what they hold survives even when it was put in
+// without the barrier (as copies and literals are built) and its other holder let go meanwhile; made
+// while sweeping, the sweep keeps them. With a steady live set made and dropped continuously over
+// incremental collections, the object table stays bounded.
+TEST_F(GCTest, ObjectsMadeInsideARunningCollectionsRangeSurviveAndTheTableStaysBounded)
 {
     GC_SetVerify(true);
     g_GC.gc_target_frame_time = 0;
@@ -284,6 +286,8 @@ TEST_F(GCTest, ObjectsMadeWhileACollectionRunsStayOutsideItsRangeAndSurvive)
             live.push_back(o);
         }
     }
+    KZObjectBase* held = NewStruct();
+    SetObj(live[1], "held", held);
     GC_Collect(0); // frees the odd ones: their slots are free inside the young range
     g_GC.allocatedSinceStep = 0;
     GC_Collect(-1);
@@ -292,14 +296,43 @@ TEST_F(GCTest, ObjectsMadeWhileACollectionRunsStayOutsideItsRangeAndSurvive)
     std::vector<KZObjectBase*> born;
     for (int i = 0; i < 50; ++i) {
         KZObjectBase* o = NewStruct();
-        EXPECT_FALSE(o->gcSlot >= lo && o->gcSlot < hi) << "slot " << o->gcSlot << " lies in the running range";
         SetObj(live[size_t(i)], "born", o);
         born.push_back(o);
     }
+    auto inRange = [&](KZObjectBase* o) { return o->gcSlot >= lo && o->gcSlot < hi; };
+    KZObjectBase* inside = nullptr;
+    for (KZObjectBase* o : born)
+        if (inRange(o)) inside = o;
+    ASSERT_NE(inside, nullptr) << "no new object took a free slot inside the range";
+    // A raw store (no barrier) of an object whose only other holder then lets go of it.
+    RValue v;
+    RValue_InitObject(&v, held);
+    *inside->GetOrAddVarRef(Slot("raw")) = v;
+    SetObj(live[1], "held", nullptr);
     KZObjectBase* child = NewStruct();
-    SetObj(born[0], "child", child);
+    SetObj(inside, "child", child);
+    while (g_GC.phase == 1) GC_Collect(-1);
+    // Sweeping (unfinished with a zero budget, or already over): new objects survive it too.
+    KZObjectBase* late = NewStruct();
+    SetObj(live[2], "late", late);
     while (g_GC.phase != 0) GC_Collect(-1);
     for (KZObjectBase* o : born) EXPECT_TRUE(Alive(o));
     EXPECT_TRUE(Alive(child));
+    EXPECT_TRUE(Alive(held)) << "an object held only through a barrier-less store into a new object was freed";
+    EXPECT_TRUE(Alive(late));
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+
+    // Churn: a ring of 1000 live structs, 200 replaced per step, collected incrementally.
+    g_GC.gc_target_frame_time = 50;
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) names.push_back("ring" + std::to_string(i));
+    for (int i = 0; i < 1000; ++i) SetObj(global, names[size_t(i)].c_str(), NewStruct());
+    int32_t capacityAfterWarmUp = 0;
+    for (int step = 0; step < 400; ++step) {
+        for (int k = 0; k < 200; ++k) SetObj(global, names[size_t((step * 200 + k) % 1000)].c_str(), NewStruct());
+        GC_Collect(-1);
+        if (step == 100) capacityAfterWarmUp = g_GC.table.capacity;
+    }
+    EXPECT_LE(g_GC.table.capacity, capacityAfterWarmUp * 2) << "the table keeps growing with a steady live set";
     EXPECT_EQ(g_GC.verifyFailures, 0);
 }

@@ -196,6 +196,30 @@ TEST_F(RValueTest, CountsStayRightAcrossThreads)
     EXPECT_STREQ(original.str->text, "shared text");
 }
 
+// A pinned record (the interpreter's string constants) keeps its count through copies and releases,
+// from any thread, and outlives every value made from it.
+TEST_F(RValueTest, PinnedRecordsKeepTheirCountAndText)
+{
+    SharedString* s = SharedString_Create("pinned");
+    SharedString_Pin(s);
+    std::vector<RValue> copies(1000);
+    for (RValue& v : copies) {
+        SharedString_AddRef(s); // a reference for the value, as push.s takes one
+        v.kind = VALUE_STRING;
+        v.str = s;
+        RValue w(v);
+        RValue_Free(&w);
+    }
+    std::thread t([&] {
+        for (RValue& v : copies) RValue_Free(&v);
+    });
+    t.join();
+    SharedString_Release(s);
+    EXPECT_EQ(s->count.load(), kSharedStringPinnedCount);
+    EXPECT_STREQ(s->text, "pinned");
+    EXPECT_EQ(SharedString_Length(s), 6u);
+}
+
 TEST_F(RValueTest, OwnedPointerIsDeletedOnRelease)
 {
     static int deleted = 0;

@@ -285,11 +285,13 @@ TEST_F(VMCalls, DeepRecursionWithTryRecordAndGrowth)
     int32_t off = MarkerOffset(probe, 30001);
     VMScript& o = Script("outer", std::string(outer).replace(outer.find("CATCH"), 5, std::to_string(off)));
     int32_t inUse0 = 0, free0 = 0;
+    VMStackPool_Trim();
     MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
     RValue r = Run(o);
     EXPECT_EQ(r.val, 3000);
     (void)d;
     int32_t inUse1 = 0, free1 = 0;
+    VMStackPool_Trim();
     MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
     EXPECT_EQ(inUse0, inUse1);
 }
@@ -312,11 +314,13 @@ TEST_F(VMCalls, TryCatchAroundBuiltinAndNestedRun)
         int32_t off = MarkerOffset(probe, 30001) - 4;
         VMScript& s = Script("t", std::string(text).replace(text.find("CATCH"), 5, std::to_string(off)));
         int32_t inUse0 = 0, free0 = 0;
+        VMStackPool_Trim();
         MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
         int32_t wc0 = GC_WriteContainerDepth();
         RValue r = Run(s);
         EXPECT_NE(VMTest_ExceptionMessage(r).find("thrown from a built-in"), std::string::npos) << b;
         int32_t inUse1 = 0, free1 = 0;
+        VMStackPool_Trim();
         MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
         EXPECT_EQ(inUse0, inUse1);
         EXPECT_EQ(GC_WriteContainerDepth(), wc0);

@@ -65,6 +65,7 @@ TEST_F(VMRuntime, ContractTryHooksCatch)
                               "call.i internal_finish_catch/0\npopz.v\nret.v\n",
                               4);
     int32_t inUse0 = 0, free0 = 0;
+    VMStackPool_Trim();
     MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
     RValue r = Run(s);
     EXPECT_NE(VMTest_ExceptionMessage(r).find("thrown from a built-in: boom"), std::string::npos);
@@ -72,6 +73,7 @@ TEST_F(VMRuntime, ContractTryHooksCatch)
     EXPECT_EQ(ScriptTrace_Head(), nullptr);
     EXPECT_EQ(g_pCurrentExec, nullptr);
     int32_t inUse1 = 0, free1 = 0;
+    VMStackPool_Trim();
     MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
     EXPECT_EQ(inUse0, inUse1);
 
