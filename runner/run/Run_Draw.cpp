@@ -16,6 +16,7 @@
 #include "host/gpu/GpuNullDevice.h"
 #include "host/gpu/GpuWindowProvider.h"
 #include "host/window/Window.h"
+#include "runner/function/Function_Surface.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Frame.h"
@@ -119,6 +120,9 @@ void UpdateApplicationSurface(CRoom* room, int W, int H)
             g_ApplicationSurfaceId = s_app.id;
             Window_SetRenderSize(s_app.width, s_app.height);
         }
+        // surface_resize of the application surface is applied here, at the next frame's drawing.
+        int32_t scriptW = 0, scriptH = 0;
+        if (Surface_TakeApplicationResize(&scriptW, &scriptH)) AppSurface_RequestResize(scriptW, scriptH);
         if (s_app.resizePending) {
             s_app.resizePending = false;
             if (Surface_Resize(s_app.id, s_app.resizeWidth, s_app.resizeHeight)) {
