@@ -218,6 +218,9 @@ TEST_F(RValueTest, PinnedRecordsKeepTheirCountAndText)
     EXPECT_EQ(s->count.load(), kSharedStringPinnedCount);
     EXPECT_STREQ(s->text, "pinned");
     EXPECT_EQ(SharedString_Length(s), 6u);
+    // Pinned records live for the process; this one is the test's own, so it goes back by hand.
+    s->count.store(1);
+    SharedString_Release(s);
 }
 
 TEST_F(RValueTest, OwnedPointerIsDeletedOnRelease)
