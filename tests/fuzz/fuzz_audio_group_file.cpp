@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "FuzzSeeds.h"
+#include "tests/fuzz/FuzzSeeds.h"
 #include "runner/kzal/main/AudioAsset.h"
 #include "runner/kzal/main/AudioGroup.h"
 #include "runner/kzal/openal/AudioContext.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzSeeds.h"
+#include "tests/fuzz/FuzzSeeds.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/gc/GC.h"
