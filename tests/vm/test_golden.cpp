@@ -281,7 +281,9 @@ TEST(VMGoldenRunner, EndlessLoopEndsOnSigterm)
     }
     ASSERT_NE(out.find("spinning\n"), std::string::npos) << out;
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // Generous: this tells a runner that ends from one that hangs, not how fast it ends (a sanitizer
+    // build on a busy machine takes seconds to shut down).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     pid_t done = 0;
     while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
@@ -289,7 +291,7 @@ TEST(VMGoldenRunner, EndlessLoopEndsOnSigterm)
     if (done == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        FAIL() << "the runner did not end within a second of SIGTERM\n" << out;
+        FAIL() << "the runner did not end after SIGTERM\n" << out;
     }
     ssize_t n;
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
