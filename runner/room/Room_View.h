@@ -38,9 +38,8 @@ void GUI_SetMaximise(float xscale, float yscale, double xoffset, double yoffset)
 // right, bottom).
 void GUI_BuildMatricesFor(int32_t W, int32_t H, int32_t appW, int32_t appH, const int32_t area[4], Matrix4x4* view,
                           Matrix4x4* inverse, float* sx, float* sy, float* ox, float* oy);
-// The same for the current window and application surface.
+// The same for the current window and application surface (the inverse also maps the mouse into
+// GUI space for the input code).
 void GUI_BuildMatrices(Matrix4x4* view, Matrix4x4* inverse, float* sx, float* sy, float* ox, float* oy);
 // The GUI coordinates visible in a W x H window (left, top, right, bottom).
 void GUI_GetViewRectFor(int32_t W, int32_t H, float sx, float sy, float ox, float oy, int32_t out[4]);
-// Window pixels to GUI pixels with the current GUI settings (the input code's mouse in GUI space).
-void GUI_WindowToGui(float wx, float wy, float* gx, float* gy);

@@ -140,19 +140,18 @@ namespace {
 
 constexpr uint32_t kVideoFrameFormat = 6;  // surface_rgba8unorm
 
-// The GUI mapping is affine: its matrix comes from where it sends the origin and the two unit steps.
+// Window pixels to GUI pixels: the inverse of the GUI pass's view matrix, built once per query.
 void GuiMatrixForInput(IOGuiMatrix* out)
 {
-    float ox, oy, xx, xy, yx, yy;
-    GUI_WindowToGui(0, 0, &ox, &oy);
-    GUI_WindowToGui(1, 0, &xx, &xy);
-    GUI_WindowToGui(0, 1, &yx, &yy);
-    out->m00 = xx - ox;
-    out->m01 = xy - oy;
-    out->m10 = yx - ox;
-    out->m11 = yy - oy;
-    out->m30 = ox;
-    out->m31 = oy;
+    Matrix4x4 view, inverse;
+    float sx, sy, ox, oy;
+    GUI_BuildMatrices(&view, &inverse, &sx, &sy, &ox, &oy);
+    out->m00 = inverse.m[0];
+    out->m01 = inverse.m[1];
+    out->m10 = inverse.m[4];
+    out->m11 = inverse.m[5];
+    out->m30 = inverse.m[12];
+    out->m31 = inverse.m[13];
 }
 
 // A video frame's surface: rgba8, without a depth texture whatever surface_depth_disable says.
@@ -174,10 +173,6 @@ void GuiSizeForVirtualKeys(float* width, float* height)
         *height = gui.height;
     }
 }
-
-}  // namespace
-
-namespace {
 
 std::vector<const char*> s_vmStrings;
 
