@@ -13,6 +13,7 @@
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/Texture.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/RunDraw.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
@@ -27,8 +28,6 @@ constexpr const char* kInUseResize =
     "stack.";
 constexpr int32_t kMaxResize = 8192;
 
-bool s_appResizePending = false;
-int32_t s_appWidth = 0, s_appHeight = 0;
 
 int32_t SurfaceArg(const RValue* v, int i) { return KZGRefCheck(v, i, kRefTagSurface, nullptr, true); }
 
@@ -130,14 +129,6 @@ void Tiled(const RValue* v, float xs, float ys, uint32_t colour, float alpha) {
 
 }  // namespace
 
-bool Surface_TakeApplicationResize(int32_t* width, int32_t* height) {
-  if (!s_appResizePending) return false;
-  s_appResizePending = false;
-  *width = s_appWidth;
-  *height = s_appHeight;
-  return true;
-}
-
 bool Builtin_SurfaceSetTarget(int32_t surface, int32_t depthSurface) {
   return Surface_SetTarget(0, surface, depthSurface == -1 ? surface : depthSurface);
 }
@@ -204,9 +195,7 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
     return;
   }
   if (IsApplicationSurface(id)) {
-    s_appWidth = w;
-    s_appHeight = h;
-    s_appResizePending = true;
+    AppSurface_RequestResize(w, h);
     RValue_SetReal(&result, 1);
     return;
   }
@@ -226,8 +215,9 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
 void F_SurfaceGetWidth(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<1> a(argc, given);
   const int32_t id = SurfaceArg(a.args, 0);
-  if (IsApplicationSurface(id) && s_appResizePending)
-    RValue_SetReal(&result, s_appWidth);
+  int32_t w = 0, h = 0;
+  if (IsApplicationSurface(id) && AppSurface_GetPendingResize(&w, &h))
+    RValue_SetReal(&result, w);
   else
     RValue_SetReal(&result, Surface_Exists(id) ? Surface_GetWidth(id) : -1);
 }
@@ -235,8 +225,9 @@ void F_SurfaceGetWidth(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
 void F_SurfaceGetHeight(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<1> a(argc, given);
   const int32_t id = SurfaceArg(a.args, 0);
-  if (IsApplicationSurface(id) && s_appResizePending)
-    RValue_SetReal(&result, s_appHeight);
+  int32_t w = 0, h = 0;
+  if (IsApplicationSurface(id) && AppSurface_GetPendingResize(&w, &h))
+    RValue_SetReal(&result, h);
   else
     RValue_SetReal(&result, Surface_Exists(id) ? Surface_GetHeight(id) : -1);
 }

@@ -50,6 +50,3 @@ KZ_BUILTIN(F_DrawSurfaceTiledExt);
 // surface_set_target for compiled code: depth surface -1 means the surface itself.
 bool Builtin_SurfaceSetTarget(int32_t surface, int32_t depthSurface);
 
-// A resize of the application surface waits for the next room draw: the size asked for, taken
-// (and cleared) by the room drawer. False when none is pending.
-bool Surface_TakeApplicationResize(int32_t* width, int32_t* height);

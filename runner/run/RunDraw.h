@@ -57,6 +57,8 @@ void AppSurface_SetAutoDraw(bool on);
 bool AppSurface_GetAutoDraw();
 // A resize of the application surface, applied at the next frame's drawing.
 void AppSurface_RequestResize(int32_t width, int32_t height);
+// The size a pending resize asks for (false when none is pending).
+bool AppSurface_GetPendingResize(int32_t* width, int32_t* height);
 // The current size (-1 before the first frame that made it).
 void AppSurface_GetSize(int32_t* width, int32_t* height);
 

@@ -16,7 +16,6 @@
 #include "host/gpu/GpuNullDevice.h"
 #include "host/gpu/GpuWindowProvider.h"
 #include "host/window/Window.h"
-#include "runner/function/Function_Surface.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Frame.h"
@@ -120,9 +119,6 @@ void UpdateApplicationSurface(CRoom* room, int W, int H)
             g_ApplicationSurfaceId = s_app.id;
             Window_SetRenderSize(s_app.width, s_app.height);
         }
-        // surface_resize of the application surface is applied here, at the next frame's drawing.
-        int32_t scriptW = 0, scriptH = 0;
-        if (Surface_TakeApplicationResize(&scriptW, &scriptH)) AppSurface_RequestResize(scriptW, scriptH);
         if (s_app.resizePending) {
             s_app.resizePending = false;
             if (Surface_Resize(s_app.id, s_app.resizeWidth, s_app.resizeHeight)) {
@@ -383,6 +379,13 @@ void AppSurface_RequestResize(int32_t width, int32_t height)
     s_app.resizeWidth = width;
     s_app.resizeHeight = height;
 }
+bool AppSurface_GetPendingResize(int32_t* width, int32_t* height)
+{
+    if (!s_app.resizePending) return false;
+    *width = s_app.resizeWidth;
+    *height = s_app.resizeHeight;
+    return true;
+}
 void AppSurface_GetSize(int32_t* width, int32_t* height)
 {
     *width = s_app.width;
@@ -432,15 +435,6 @@ void GUI_BuildMatrices(Matrix4x4* view, Matrix4x4* inverse, float* sx, float* sy
     int W = 0, H = 0;
     BackBufferSize(&W, &H);
     GuiMatrices(W, H, view, inverse, sx, sy, ox, oy);
-}
-
-void GUI_WindowToGui(float wx, float wy, float* gx, float* gy)
-{
-    Matrix4x4 view, inverse;
-    float sx, sy, ox, oy;
-    GUI_BuildMatrices(&view, &inverse, &sx, &sy, &ox, &oy);
-    *gx = wx * inverse.m[0] + wy * inverse.m[4] + inverse.m[12];
-    *gy = wx * inverse.m[1] + wy * inverse.m[5] + inverse.m[13];
 }
 
 // The frame's drawing. The back buffer is W x H; pre-draw, post-draw and the GUI run in window
