@@ -215,7 +215,9 @@ TEST_F(System, OsGetInfoHoldsTheAdapterAndAHashedMachineId)
         EXPECT_EQ(values.count(key), 1u) << key;
     std::ifstream id("/etc/machine-id");
     std::string raw;
-    if (id >> raw) EXPECT_EQ(values.at("udid").find(raw), std::string::npos);
+    if (id >> raw) {
+        EXPECT_EQ(values.at("udid").find(raw), std::string::npos);
+    }
     DS_MapDestroy(index);
 }
 
