@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/background/Background.h"
 #include "runner/font/Font.h"
 #include "runner/font/Font_Main.h"
 #include "runner/function/BuiltinArgs.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* kNoSprite = "Trying to get texture from non-existing sprite.";
 constexpr const char* kNoFont = "trying to get texture from non-existing font";
+constexpr const char* kNoTileset = "Trying to get texture from non-existing tileset.";
 
 void SetPointer(RValue* out, int64_t value) {
   RValue_Free(out);
@@ -213,6 +215,27 @@ void F_FontGetUVs(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* 
     return;
   }
   UVArray(&result, font->pageEntry, 4);
+}
+
+void F_TilesetGetTexture(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
+  BuiltinArgs<1> a(argc, given);
+  const CBackground* b = Background_GetByIndex(KZGI32(a.args, 0));
+  if (!b) {
+    VM_ErrorText(kNoTileset);
+    return;
+  }
+  // A set from the data file hands out its page entry; one that made its own texture, the index.
+  SetPointer(&result, b->entry ? TPE_ToScriptValue(b->entry) : int64_t(b->texture));
+}
+
+void F_TilesetGetUVs(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
+  BuiltinArgs<1> a(argc, given);
+  const CBackground* b = Background_GetByIndex(KZGI32(a.args, 0));
+  if (!b) {
+    VM_ErrorText(kNoTileset);
+    return;
+  }
+  UVArray(&result, b->entry, 8);
 }
 
 void F_TextureGetUVs(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {

@@ -1,5 +1,5 @@
-// The texture information built-ins: the textures and texture coordinates of sprite frames and
-// fonts (for scripts that draw primitives or bind samplers themselves), texture sizes, preloading,
+// The texture information built-ins: the textures and texture coordinates of sprite frames,
+// fonts and tile sets (for scripts that draw primitives or bind samplers themselves), texture sizes, preloading,
 // the global texture scale, and a sprite's convex hull.
 //
 // Texture values are pointer values: the address of a texture-page entry a getter handed out
@@ -18,6 +18,9 @@ KZ_BUILTIN(F_SpriteGetUVs);
 KZ_BUILTIN(F_SpriteGetConvexHull);
 KZ_BUILTIN(F_FontGetTexture);
 KZ_BUILTIN(F_FontGetUVs);
+// Registered by the layer module's table with the other tile set rows.
+KZ_BUILTIN(F_TilesetGetTexture);
+KZ_BUILTIN(F_TilesetGetUVs);
 KZ_BUILTIN(F_TextureGetUVs);
 KZ_BUILTIN(F_TextureGetWidth);
 KZ_BUILTIN(F_TextureGetHeight);
