@@ -1,5 +1,6 @@
 ; The GUI pass of the HUD: a health bar across the middle of the window (its value falls by one a
-; frame from 100) and a stone tile beside it drawn straight from the tile set.
+; frame from 100), a stone tile beside it drawn straight from the tile set, and the HUD's own tilemap
+; top right.
 ; draw_healthbar(240, 8, 400, 22, hp, 0x000000, 0x0000FF, 0x00FF00, 0, true, true)
         push.b true
         conv.b.v
@@ -36,4 +37,12 @@
         pushi.e 0
         conv.i.v
         call.i draw_tile/5
+        popz.v
+; draw_tilemap(self.mini, 536, 4): the HUD's own three tiles in the top-right corner
+        push.d 4.0
+        conv.d.v
+        push.d 536.0
+        conv.d.v
+        push.v self.mini
+        call.i draw_tilemap/3
         popz.v
