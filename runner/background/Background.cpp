@@ -109,6 +109,15 @@ void EmitQuad(VertexPosColourTex* v, float x, float y, float w, float h, float z
     v[5] = br;
 }
 
+// The draw depth set to z while a slow path draws, the previous one back afterwards.
+struct DrawDepthScope {
+    float saved = g_GraphicsDrawDepth;
+    explicit DrawDepthScope(float z) { g_GraphicsDrawDepth = z; }
+    ~DrawDepthScope() { g_GraphicsDrawDepth = saved; }
+    DrawDepthScope(const DrawDepthScope&) = delete;
+    DrawDepthScope& operator=(const DrawDepthScope&) = delete;
+};
+
 // The slow path's DrawPart of one image tile with the cell's mirror, flip and rotate.
 void SlowTile(CBackground* b, uint32_t frame, uint32_t cell, float x, float y, float sx, float sy, uint32_t colour,
               float alpha)
@@ -305,6 +314,8 @@ void Tileset_DrawTilemap(const float cull[4], const CLayerTilemapElement* map, f
     if (nothing) return;
     const int32_t tw = b->tile_width, th = b->tile_height;
     if (!fast) {
+        // The general drawing writes the current draw depth: the tiles' own depth for its duration.
+        const DrawDepthScope depth(z);
         for (int32_t row = 0; row < map->height; ++row)
             for (int32_t col = 0; col < map->width; ++col) {
                 const uint32_t cell = map->tiles[size_t(row) * size_t(map->width) + size_t(col)] & mask;
@@ -363,6 +374,7 @@ void Tileset_DrawTile(const float cull[4], int32_t tileset, uint32_t cell, int32
     const uint32_t colour = GR_Draw_Get_Color();
     const float alpha = float(GR_Draw_Get_Alpha());
     if (!fast) {
+        const DrawDepthScope depth(z);
         SlowTile(b, shown, cell, x, y, 1, 1, colour, alpha);
         return;
     }

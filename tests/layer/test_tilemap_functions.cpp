@@ -1,9 +1,10 @@
-// Tilemap elements made and removed by scripts, their cells by pixel, whole-map changes, and the
-// tile set texture getters.
+// Tilemap elements made and removed by scripts, their cells by pixel, whole-map changes, the tile
+// set texture getters, and draw_tilemap / draw_tile on the recording null device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "graphics/TextureFixture.h"
 #include "runner/background/Background.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/room/Room_Class.h"
@@ -247,6 +248,124 @@ TEST_F(TilemapScriptTest, TileSetTextureGetters)
         RValue* e = Array_ElementRef(&uvs, i);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->val, expect[i]) << i;
+    }
+}
+
+}  // namespace
+
+// ---- drawing from scripts, on the recording null device ----
+
+
+namespace {
+
+class TilemapDrawTest : public TilemapScriptTest {
+protected:
+    CGpuNullDevice* dev = nullptr;
+    void SetUp() override
+    {
+        TilemapScriptTest::SetUp();
+        g_RenderStateManager = RenderStateManager();
+        Graphics_SetDeviceFactory([]() -> IGpuDevice* {
+            NullDevice() = new CGpuNullDevice;
+            NullDevice()->SetKeepDraws(true);
+            return NullDevice();
+        });
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 128, 96, 0));
+        dev = NullDevice();
+        // Tile set 0 draws from a plain page entry (the batched path); tile set 1 from a trimmed
+        // one (the general path).
+        kztools::CGame g;
+        kztools::STexture t;
+        t.image = PngOf(SolidRgba(64, 16, 200, 100, 50), 64, 16);
+        t.width = 64;
+        t.height = 16;
+        g.textures = {t};
+        kztools::SPageEntry plain, trimmed;
+        plain.srcW = plain.drawW = plain.frameW = 64;
+        plain.srcH = plain.drawH = plain.frameH = 16;
+        trimmed = plain;
+        trimmed.drawX = 1;
+        trimmed.drawW = 63;
+        trimmed.srcW = 63;
+        g.pageEntries = {plain, trimmed};
+        for (int k = 0; k < 2; ++k) {
+            kztools::STileset s;
+            s.name = k ? "trimmed" : "plain";
+            s.pageEntry = k;
+            s.columns = 4;
+            s.tileCount = 4;
+            g.tilesets.push_back(s);
+        }
+        g.objects = {Obj("obj")};
+        Load(g);
+        room = EnterRoom();
+        layer = Layer(room, 0, "tiles");
+        layer->xoffset = 8;
+        layer->yoffset = 4;
+        ASSERT_TRUE(Start_Frame());
+        Graphics_SetViewArea(0, 0, 128, 96, 0);
+    }
+    void TearDown() override
+    {
+        if (dev) {
+            End_Frame(false);
+            Texture_FreeAll();
+            VertexFormat_FreeAll();
+            Graphics_Shutdown();
+            Graphics_SetDeviceFactory(nullptr);
+        }
+        TilemapScriptTest::TearDown();
+    }
+    std::vector<TV24> Drawn()
+    {
+        VertexBuilder_Flush();
+        std::vector<TV24> v = AllVertices<TV24>(dev->Draws());
+        dev->ClearDraws();
+        return v;
+    }
+};
+
+// draw_tilemap draws at the origin given (no layer offset, no element position), skips empty
+// cells, and writes the forced depth when forcing is on, else the current drawing depth; draw_tile
+// writes the calling instance's depth. Both paths of the tile drawing keep that depth.
+TEST_F(TilemapDrawTest, ScriptDrawsUseTheGivenOriginAndTheirDepth)
+{
+    for (int set = 0; set < 2; ++set) {
+        SCOPED_TRACE(set);
+        RValue r = CallBuiltin("layer_tilemap_create", {Str("tiles"), Real(2), Real(4), Real(set), Real(3), Real(1)});
+        const int32_t id = RefIndex(r);
+        CallBuiltin("tilemap_set", {Real(id), Real(1), Real(0), Real(0)});
+        CallBuiltin("tilemap_set", {Real(id), Real(2), Real(2), Real(0)});
+        Drawn();
+
+        CallBuiltin("layer_force_draw_depth", {Real(1), Real(77)});
+        CallBuiltin("draw_tilemap", {Real(id), Real(20), Real(10)});
+        std::vector<TV24> v = Drawn();
+        ASSERT_EQ(v.size(), 12u);  // two quads: the empty middle cell draws nothing
+        for (const TV24& p : v) EXPECT_EQ(p.z, 77.0f);
+        if (set == 0) {
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f;
+            for (const TV24& p : v) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y);
+            EXPECT_EQ(minX, 20.0f);
+            EXPECT_EQ(maxX, 68.0f);  // the third cell ends at 20 + 3 x 16
+            EXPECT_EQ(minY, 10.0f);
+        }
+
+        CallBuiltin("layer_force_draw_depth", {Real(0), Real(0)});
+        Graphics_SetDrawDepth(30);
+        CallBuiltin("draw_tilemap", {Real(id), Real(20), Real(10)});
+        v = Drawn();
+        ASSERT_EQ(v.size(), 12u);
+        for (const TV24& p : v) EXPECT_EQ(p.z, 30.0f);
+
+        CInstance* inst = CRoom::CreateInstance(room, 0, 0, 0);
+        ASSERT_NE(inst, nullptr);
+        inst->depth = -45;
+        CallBuiltin("draw_tile", {Real(set), Real(3), Real(0), Real(5), Real(6)}, inst);
+        v = Drawn();
+        ASSERT_EQ(v.size(), 6u);
+        for (const TV24& p : v) EXPECT_EQ(p.z, -45.0f);
+        EXPECT_EQ(g_GraphicsDrawDepth, 30.0f);  // the drawing depth is left as it was
     }
 }
 
