@@ -6,6 +6,7 @@
 
 #include "graphics/TextureFixture.h"
 #include "runner/background/Background.h"
+#include "runner/function/BuiltinTables.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/room/Room_Class.h"
 #include "tests/layer/LayerFixture.h"
@@ -366,6 +367,36 @@ TEST_F(TilemapDrawTest, ScriptDrawsUseTheGivenOriginAndTheirDepth)
         ASSERT_EQ(v.size(), 6u);
         for (const TV24& p : v) EXPECT_EQ(p.z, -45.0f);
         EXPECT_EQ(g_GraphicsDrawDepth, 30.0f);  // the drawing depth is left as it was
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A tile set with a page entry hands out that entry (which the texture built-ins accept) and its
+// UVs: left, top, right, bottom on the page, then the trim offset and the trimmed share.
+TEST_F(TilemapDrawTest, TileSetTextureAndUVsOfItsPageEntry)
+{
+    const struct {
+        int set;
+        double uvs[8];
+    } cases[] = {
+        {0, {0, 0, 1, 1, 0, 0, 1, 1}},
+        {1, {0, 0, 63.0 / 64, 1, 1, 0, 63.0 / 64, 1}},
+    };
+    Graphics_RegisterBuiltins();  // texture_get_uvs beside the layer rows
+    for (const auto& c : cases) {
+        RValue uvs = CallBuiltin("tileset_get_uvs", {Real(c.set)});
+        ASSERT_EQ(RValue_Kind(&uvs), VALUE_ARRAY);
+        ASSERT_EQ(uvs.arr->length, 8);
+        for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(Array_ElementRef(&uvs, i)->val, c.uvs[i]) << c.set << " " << i;
+        RValue tex = CallBuiltin("tileset_get_texture", {Real(c.set)});
+        EXPECT_EQ(RValue_Kind(&tex), VALUE_PTR);
+        EXPECT_NE(TPE_FromScriptValue(tex.v64), nullptr);
+        RValue same = CallBuiltin("texture_get_uvs", {tex});
+        ASSERT_EQ(RValue_Kind(&same), VALUE_ARRAY);
+        for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(Array_ElementRef(&same, i)->val, c.uvs[i]) << c.set << " " << i;
     }
 }
 
