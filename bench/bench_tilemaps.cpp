@@ -6,14 +6,26 @@
 //     background, a tilemap, two instance layers of 250 sprite instances each and an asset layer of
 //     sprites) seen through 2 side-by-side views, with the default drawing of every instance
 //     (target: under 4 ms).
-// The LOVE 11.4 side-by-side peer draws the same sprites on llvmpipe: bench/compare_love_sprites.sh.
+//   BM_TilemapFrameGL: a whole 1920 x 1080 frame of the same view of the tilemap on the GL device
+//     (Mesa offscreen), presented and waited for. Its peer, LOVE 11.4 drawing the same tiles on
+//     the same software renderer, is bench/compare_love_tiles.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/gpu/GpuEglProvider.h"
+#include "host/gpu/GpuGLDevice.h"
 #include "runner/background/Background.h"
+#include "runner/datafile/DataFile.h"
+#include "runner/datafile/DataImage.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Texture.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/layer/Layer.h"
@@ -205,6 +217,70 @@ void BM_RunDrawRoom(benchmark::State& state)
     StopGame();
 }
 BENCHMARK(BM_RunDrawRoom)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+std::unique_ptr<IGpuContextProvider> g_provider;
+
+void BM_TilemapFrameGL(benchmark::State& state)
+{
+    std::string err;
+    if (!g_provider) g_provider = GpuEgl_CreateSurfaceless(&err);
+    if (!g_provider) {
+        state.SkipWithError(("no EGL context: " + err).c_str());
+        return;
+    }
+    Variable_InitNameTables(0, 16);
+    GC_Init();
+    KZObjectBase* global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    GC_InitGameRoots(global, false);
+    Graphics_SetDeviceFactory([]() -> IGpuDevice* {
+        IGpuDevice* d = nullptr;
+        GpuDevice_CreateGL(g_provider.get(), GpuGLOptions{}, &d);
+        return d;
+    });
+    GR_D3D_Init(nullptr, 1920, 1080, 0);
+    Graphics_SetTimingMethod(2);  // no frame pacing: measure drawing only
+    // Only the tile set's page and record are loaded; the map is an element of its own.
+    kztools::CGame game;
+    game.textures = {Page(256, 16)};
+    game.pageEntries = {Entry(0, 256, 16)};
+    kztools::STileset ts;
+    ts.name = "ts";
+    ts.pageEntry = 0;
+    ts.columns = 16;
+    ts.tileCount = 16;
+    game.tilesets = {ts};
+    std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
+    DataFile_SetImageCopy(bytes.data(), uint32_t(bytes.size()));
+    if (!Code_Load(DataImage_Start(), DataImage_Size()) || !LoadGameData()) state.SkipWithError("game not loaded");
+    std::vector<uint32_t> cells(size_t(kMapSide) * kMapSide);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = uint32_t(i % 15 + 1);
+    CLayerTilemapElement map;
+    map.tileset_index = 0;
+    map.width = map.height = kMapSide;
+    map.tiles = cells.data();
+    map.ownsTiles = false;
+    uint8_t pixel[4];
+    Tileset_ResetEmittedTiles();
+    for (auto _ : state) {
+        Start_Frame();
+        Graphics_SetViewArea(0, 0, 1920, 1080, 0);
+        float cull[4];
+        Graphics_GetCullRect(cull);
+        Tileset_DrawTilemap(cull, &map, -3000.5f, -2000.25f, 0);
+        End_Frame(true);
+        // Wait for the GPU: a one-pixel read-back of the back buffer.
+        GR_D3D_Context->ReadTexture(GR_D3D_Device->GetBackBuffer(), 0, 0, 1, 1, pixel);
+    }
+    state.counters["tiles"] = double(Tileset_GetEmittedTiles()) / double(state.iterations());
+    map.tiles = nullptr;
+    Graphics_SetTimingMethod(1);
+    Game_Unload();
+    Texture_FreeAll();
+    Graphics_Shutdown();
+    Graphics_SetDeviceFactory(nullptr);
+    GC_Shutdown();
+}
+BENCHMARK(BM_TilemapFrameGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
