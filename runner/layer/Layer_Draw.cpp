@@ -210,7 +210,8 @@ void DrawElement(CLayer* l, CLayerElementBase* e)
     }
     case kLayerElementParticle: DrawParticleElement(static_cast<CLayerParticleElement*>(e)); break;
     case kLayerElementTile: DrawTileElement(l, static_cast<CLayerTileElement*>(e)); break;
-    default: break;  // sequences and texts draw through their own modules when those land
+    case kLayerElementText: Layer_DrawTextElement(static_cast<CLayerTextElement*>(e)); break;
+    default: break;  // sequences draw through their own module when it lands
     }
 }
 
