@@ -365,6 +365,9 @@ struct LayerServices {
     int32_t (*sequenceCreate)(CLayerSequenceElement* element);
     // Runs the clean-up event of a sequence instance and frees it.
     void (*sequenceFree)(int32_t instanceIndex);
+    // Runs an event method of a sequence instance's sequence (type 1 destroy; the types of the
+    // sequence module's instance events).
+    void (*sequenceEvent)(int32_t instanceIndex, int32_t type, int32_t subtype);
     // The camera of the view being drawn (null: none), and its begin and end scripts and matrices.
     CCamera* (*activeCamera)();
     void (*cameraBegin)(CCamera* camera);  // runs the begin script and applies the matrices

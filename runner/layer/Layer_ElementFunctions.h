@@ -1,4 +1,4 @@
-// The element families of the layer built-ins: backgrounds, sprites, texts and single tiles, one
+// The element families of the layer built-ins: backgrounds, sprites, sequences, texts and single tiles, one
 // file each (Layer_<Family>Functions.cpp). Registered by the layer module's table (Layer_Table.cpp).
 #pragma once
 #include "runner/function/FunctionTable.h"
@@ -121,3 +121,31 @@ KZ_BUILTIN(F_LayerTileGetYScale);
 KZ_BUILTIN(F_LayerTileGetBlend);
 KZ_BUILTIN(F_LayerTileGetAlpha);
 KZ_BUILTIN(F_LayerTileGetVisible);
+
+// Layer_SequenceFunctions.cpp
+KZ_BUILTIN(F_LayerSequenceCreate);
+KZ_BUILTIN(F_LayerSequenceDestroy);
+KZ_BUILTIN(F_LayerSequenceExists);
+KZ_BUILTIN(F_LayerSequenceGetInstance);
+KZ_BUILTIN(F_LayerSequenceGetSequence);
+KZ_BUILTIN(F_LayerSequenceX);
+KZ_BUILTIN(F_LayerSequenceY);
+KZ_BUILTIN(F_LayerSequenceXScale);
+KZ_BUILTIN(F_LayerSequenceYScale);
+KZ_BUILTIN(F_LayerSequenceAngle);
+KZ_BUILTIN(F_LayerSequenceGetX);
+KZ_BUILTIN(F_LayerSequenceGetY);
+KZ_BUILTIN(F_LayerSequenceGetXScale);
+KZ_BUILTIN(F_LayerSequenceGetYScale);
+KZ_BUILTIN(F_LayerSequenceGetAngle);
+KZ_BUILTIN(F_LayerSequenceHeadPos);
+KZ_BUILTIN(F_LayerSequenceHeadDir);
+KZ_BUILTIN(F_LayerSequenceSpeedScale);
+KZ_BUILTIN(F_LayerSequencePause);
+KZ_BUILTIN(F_LayerSequencePlay);
+KZ_BUILTIN(F_LayerSequenceGetHeadPos);
+KZ_BUILTIN(F_LayerSequenceGetHeadDir);
+KZ_BUILTIN(F_LayerSequenceGetSpeedScale);
+KZ_BUILTIN(F_LayerSequenceIsPaused);
+KZ_BUILTIN(F_LayerSequenceIsFinished);
+KZ_BUILTIN(F_LayerSequenceGetLength);
