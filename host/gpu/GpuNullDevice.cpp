@@ -135,6 +135,7 @@ GpuResult CGpuNullDevice::CreateBlendState(const GpuBlendDesc& d, IGpuBlendState
   if (Fail(EGpuCall::CreateBlendState)) return GPU_E_FAIL;
   m_lastBlend = d;
   *out = Make<IGpuBlendState>();
+  m_blendMasks[*out] = d.writeMask;
   return GPU_OK;
 }
 
@@ -143,6 +144,7 @@ GpuResult CGpuNullDevice::CreateDepthStencilState(const GpuDepthStencilDesc& d, 
   if (Fail(EGpuCall::CreateDepthStencilState)) return GPU_E_FAIL;
   m_lastDepth = d;
   *out = Make<IGpuDepthStencilState>();
+  m_depthDescs[*out] = d;
   return GPU_OK;
 }
 
@@ -295,12 +297,17 @@ void CGpuNullDevice::SetPSShaderView(uint32_t slot, IGpuShaderView* v) {
   if (slot < 8) m_views[slot] = v;
 }
 void CGpuNullDevice::SetPSSampler(uint32_t, IGpuSamplerState*) { ++m_calls[size_t(EGpuCall::SetPSSampler)]; }
-void CGpuNullDevice::SetBlendState(IGpuBlendState*, const float*, uint32_t) {
+void CGpuNullDevice::SetBlendState(IGpuBlendState* state, const float*, uint32_t) {
   ++m_calls[size_t(EGpuCall::SetBlendState)];
+  auto found = m_blendMasks.find(state);
+  m_cur.writeMask = found != m_blendMasks.end() ? found->second : 15;
 }
-void CGpuNullDevice::SetDepthStencilState(IGpuDepthStencilState*, uint32_t ref) {
+void CGpuNullDevice::SetDepthStencilState(IGpuDepthStencilState* state, uint32_t ref) {
   ++m_calls[size_t(EGpuCall::SetDepthStencilState)];
   m_stencilRef = ref;
+  auto found = m_depthDescs.find(state);
+  m_cur.depthStencil = found != m_depthDescs.end() ? found->second : GpuDepthStencilDesc();
+  m_cur.stencilRef = ref;
 }
 void CGpuNullDevice::SetRasterizerState(IGpuRasterizerState*) { ++m_calls[size_t(EGpuCall::SetRasterizerState)]; }
 void CGpuNullDevice::SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* views, IGpuDepthStencilView* depth) {

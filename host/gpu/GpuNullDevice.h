@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "host/gpu/GpuDevice.h"
@@ -44,6 +45,10 @@ struct GpuNullDrawRecord {
   IGpuVertexShader* vs = nullptr;
   IGpuPixelShader* ps = nullptr;
   IGpuShaderView* view0 = nullptr;
+  // The depth-stencil and blend states bound for the draw (as created) and the stencil reference.
+  GpuDepthStencilDesc depthStencil;
+  uint32_t stencilRef = 0;
+  uint8_t writeMask = 15;
 };
 
 // What the last texture creation was given: its description and, per level, the initial data's
@@ -169,6 +174,9 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   GpuRasterizerDesc m_lastRaster;
   GpuSamplerDesc m_lastSampler;
   uint32_t m_stencilRef = 0;
+  // Descriptions of the state objects made here, for the draw records.
+  std::unordered_map<const void*, GpuDepthStencilDesc> m_depthDescs;
+  std::unordered_map<const void*, uint8_t> m_blendMasks;
   EGpuMap m_lastMap = EGpuMap::WriteDiscard;
   GpuBufferDesc m_lastBufferDesc;
   GpuViewport m_viewport;

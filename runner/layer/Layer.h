@@ -31,6 +31,7 @@ class CInstance;
 class CCamera;
 class IBuffer;
 struct CLayer;
+struct SequenceDrawNode;
 
 // ---- kinds ----------------------------------------------------------------------------------------
 
@@ -365,6 +366,11 @@ struct LayerServices {
     int32_t (*sequenceCreate)(CLayerSequenceElement* element);
     // Runs the clean-up event of a sequence instance and frees it.
     void (*sequenceFree)(int32_t instanceIndex);
+    // Runs an event method of a sequence instance's sequence (type 1 destroy; the types of the
+    // sequence module's instance events).
+    void (*sequenceEvent)(int32_t instanceIndex, int32_t type, int32_t subtype);
+    // The evaluated node tree of an element's instance (null: none evaluated).
+    SequenceDrawNode* (*sequenceNodes)(CLayerSequenceElement* element);
     // The camera of the view being drawn (null: none), and its begin and end scripts and matrices.
     CCamera* (*activeCamera)();
     void (*cameraBegin)(CCamera* camera);  // runs the begin script and applies the matrices

@@ -17,6 +17,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/layer/Camera.h"
 #include "runner/layer/Layer.h"
+#include "runner/layer/Layer_SequenceDraw.h"
 #include "runner/object/Object.h"
 #include "runner/particle/Particle.h"
 #include "runner/particle/ParticleDraw.h"
@@ -210,7 +211,9 @@ void DrawElement(CLayer* l, CLayerElementBase* e)
     }
     case kLayerElementParticle: DrawParticleElement(static_cast<CLayerParticleElement*>(e)); break;
     case kLayerElementTile: DrawTileElement(l, static_cast<CLayerTileElement*>(e)); break;
-    default: break;  // sequences and texts draw through their own modules when those land
+    case kLayerElementSequence: Layer_DrawSequenceElement(l, static_cast<CLayerSequenceElement*>(e), nullptr); break;
+    case kLayerElementText: Layer_DrawTextElement(static_cast<CLayerTextElement*>(e)); break;
+    default: break;
     }
 }
 

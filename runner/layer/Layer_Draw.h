@@ -33,6 +33,19 @@ void Layer_RunScript(int32_t layerId, const RValue& value, int32_t type, int32_t
 // whole target filled with its colour when the sprite is gone).
 struct LayerBackground;
 void Layer_DrawBackground(const LayerBackground* background, float xoffset, float yoffset);
+// Draws text laid out in a frame at the local origin with the font, colour and alpha given (the
+// current ones are restored). A wrapped text larger than its frame by more than 2 pixels either way
+// is clipped to the frame through the stencil buffer, at one level more than those already open;
+// the level and the nine render states it uses are back as they were afterwards.
+struct FontEffectParams;
+struct CLayerTextElement;
+void Layer_DrawTextInFrame(const char* text, int32_t font, uint32_t colour, float alpha, int32_t frameWidth,
+                           int32_t frameHeight, uint32_t alignment, bool wrap, float charSpacing, float lineSpacing,
+                           float paragraphSpacing, const FontEffectParams* effects, bool baseline);
+// A text element with its origin, scales, angle and position on top of the world matrix.
+void Layer_DrawTextElement(const CLayerTextElement* element);
+// The clip levels open now (0 outside a clipped draw).
+int32_t Layer_TextClipLevel();
 // The elements of the current room's layers that a pass drew this frame, by kind (tests and
 // benchmarks).
 int64_t Layer_GetDrawnElementCount();
