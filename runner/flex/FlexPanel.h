@@ -1,0 +1,86 @@
+// Flex panel nodes: boxes of a flexbox layout tree laid out by the layout library. Each node carries
+// the runner's record (name, script data, name hash, id, the UI-layer object that represents it);
+// a process-wide table turns script handles (reference type "flexpanel") into nodes. Ids are never
+// reused. Also the conversion of a script struct into a node tree and back.
+//
+// Only runner/flex includes the layout library's headers; everyone else sees nodes as opaque
+// pointers.
+#pragma once
+#include <cstdint>
+
+struct RValue;
+struct YGNode;
+class KZObjectBase;
+using FlexNode = YGNode*;
+
+constexpr int64_t kRefTagFlexPanel = 0x8000007;
+
+// The UI-layer object that stands for a node (a UI layer's root or one of its panels). Owned by the
+// node: deleting the node destroys it.
+class UILayerContainer {
+public:
+    virtual ~UILayerContainer() = default;
+    // True for a UI layer's root container (such a node cannot be deleted by scripts).
+    virtual bool IsRoot() const = 0;
+    virtual bool GetClipContent() const = 0;
+    // The structs of the container's own elements, in element order, as a new array value.
+    virtual void ElementsToArray(RValue* out) = 0;
+};
+
+// Makes the UI-layer panel of a node from a "layerElements" array (the UI layers install it). Until
+// one is installed, "layerElements" is checked but no panel is made.
+using FlexPanelFactory = UILayerContainer* (*)(FlexNode node, RValue* elements, bool clipContent);
+void FlexPanel_SetPanelFactory(FlexPanelFactory factory);
+
+// ---- nodes ------------------------------------------------------------------------------------------
+
+// A new node with the library's default style and the next id; null when no node could be made.
+FlexNode FlexPanel_CreateNode(UILayerContainer* uiObject);
+// Deletes a node: with recursive its whole subtree first; without, its children live on as roots.
+void FlexPanel_FreeNode(FlexNode node, bool recursive);
+// Depth-first, pre-order: a node named exactly `name` (when name is non-null), else one whose name
+// hash equals `hash`.
+FlexNode FlexPanel_FindInSubtree(FlexNode node, const char* name, int32_t hash);
+
+int32_t FlexPanel_GetNodeId(FlexNode node);
+// The live node of an id, null for an id never handed out or deleted.
+FlexNode FlexPanel_GetNode(int32_t id);
+// Ids handed out so far (also the next id) and the table's capacity.
+int32_t FlexPanel_GetNodeCount();
+int32_t FlexPanel_GetTableCapacity();
+// The table itself, for the reference-argument getter.
+void* const* FlexPanel_GetTable();
+
+UILayerContainer* FlexPanel_GetUIObject(FlexNode node);
+void FlexPanel_SetUIObject(FlexNode node, UILayerContainer* uiObject); // destroys the old one
+const char* FlexPanel_GetNodeName(FlexNode node);                       // null when unnamed
+int32_t FlexPanel_GetNodeNameHash(FlexNode node);
+void FlexPanel_SetNodeName(FlexNode node, const char* text);
+KZObjectBase* FlexPanel_GetNodeData(FlexNode node);
+// The struct becomes the node's data and a permanent collector root; the old one stops being one.
+void FlexPanel_SetNodeData(FlexNode node, KZObjectBase* data);
+
+// Tree queries, so callers need not see the library.
+FlexNode FlexPanel_GetParent(FlexNode node);
+int32_t FlexPanel_GetChildCount(FlexNode node);
+FlexNode FlexPanel_GetChild(FlexNode node, int32_t index);
+// True when `ancestor` is node itself or one of its ancestors.
+bool FlexPanel_IsSelfOrAncestor(FlexNode ancestor, FlexNode node);
+
+// ---- struct conversion ------------------------------------------------------------------------------
+
+// Applies a struct to a node and builds its children; false when a key anywhere in the tree was not
+// recognised (the text is printed to the debug console and kept, see below). A value that is not a
+// struct changes nothing.
+bool FlexPanel_StructToNode(FlexNode node, RValue* value);
+// A new plain struct describing the node and its subtree (only values that differ from defaults).
+void FlexPanel_NodeToStruct(FlexNode node, RValue* out);
+// The last conversion error text ("" when none yet).
+const char* FlexPanel_GetLastError();
+// The debugger's read: unset, or the struct of that live node.
+void FlexPanel_ReadNodeById(int32_t id, RValue* out);
+// Writes a length {value, unit} into a struct under key: a point number, or a percentage text.
+void FlexPanel_AddLengthValue(KZObjectBase* object, const char* key, float value, int32_t unit);
+
+// Deletes every node and empties the table (tests and shutdown only: ids start again at 0).
+void FlexPanel_ResetAll();
