@@ -17,25 +17,28 @@ constexpr int64_t kRefTagFlexPanel = 0x8000007;
 
 // The UI-layer object that stands for a node (a UI layer's root or one of its panels). Owned by the
 // node: deleting the node destroys it.
-class UILayerContainer {
+class IUILayerContainer {
 public:
-    virtual ~UILayerContainer() = default;
+    virtual ~IUILayerContainer() = default;
     // True for a UI layer's root container (such a node cannot be deleted by scripts).
     virtual bool IsRoot() const = 0;
     virtual bool GetClipContent() const = 0;
     // The structs of the container's own elements, in element order, as a new array value.
     virtual void ElementsToArray(RValue* out) = 0;
+    // The content size of a leaf (modes: 0 undefined, 1 exactly, 2 at most).
+    virtual void MeasureContent(float width, int32_t widthMode, float height, int32_t heightMode, float* outW,
+                                float* outH) = 0;
 };
 
 // Makes the UI-layer panel of a node from a "layerElements" array (the UI layers install it). Until
 // one is installed, "layerElements" is checked but no panel is made.
-using FlexPanelFactory = UILayerContainer* (*)(FlexNode node, RValue* elements, bool clipContent);
+using FlexPanelFactory = IUILayerContainer* (*)(FlexNode node, RValue* elements, bool clipContent);
 void FlexPanel_SetPanelFactory(FlexPanelFactory factory);
 
 // ---- nodes ------------------------------------------------------------------------------------------
 
 // A new node with the library's default style and the next id; null when no node could be made.
-FlexNode FlexPanel_CreateNode(UILayerContainer* uiObject);
+FlexNode FlexPanel_CreateNode(IUILayerContainer* uiObject);
 // Deletes a node: with recursive its whole subtree first; without, its children live on as roots.
 void FlexPanel_FreeNode(FlexNode node, bool recursive);
 // Depth-first, pre-order: a node named exactly `name` (when name is non-null), else one whose name
@@ -51,8 +54,8 @@ int32_t FlexPanel_GetTableCapacity();
 // The table itself, for the reference-argument getter.
 void* const* FlexPanel_GetTable();
 
-UILayerContainer* FlexPanel_GetUIObject(FlexNode node);
-void FlexPanel_SetUIObject(FlexNode node, UILayerContainer* uiObject); // destroys the old one
+IUILayerContainer* FlexPanel_GetUIObject(FlexNode node);
+void FlexPanel_SetUIObject(FlexNode node, IUILayerContainer* uiObject); // destroys the old one
 const char* FlexPanel_GetNodeName(FlexNode node);                       // null when unnamed
 int32_t FlexPanel_GetNodeNameHash(FlexNode node);
 void FlexPanel_SetNodeName(FlexNode node, const char* text);
@@ -66,6 +69,16 @@ int32_t FlexPanel_GetChildCount(FlexNode node);
 FlexNode FlexPanel_GetChild(FlexNode node, int32_t index);
 // True when `ancestor` is node itself or one of its ancestors.
 bool FlexPanel_IsSelfOrAncestor(FlexNode ancestor, FlexNode node);
+
+// With on, the node measures its content through its UI object (and is marked dirty so the content
+// is measured again at the next layout); with off, it lays out its children.
+void FlexPanel_SetMeasured(FlexNode node, bool on);
+
+// Lays a tree out for an owner size (NaN: unconstrained) and a direction (0 inherit, 1 left-to-right,
+// 2 right-to-left; others are taken as inherit). False when the layout library refused the tree.
+bool FlexPanel_CalculateLayout(FlexNode node, float width, float height, int32_t direction);
+// The computed left, top, width and height of a node relative to its parent.
+void FlexPanel_GetLayout(FlexNode node, float out[4]);
 
 // ---- struct conversion ------------------------------------------------------------------------------
 

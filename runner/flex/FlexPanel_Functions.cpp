@@ -142,7 +142,7 @@ FLEX_BUILTIN(F_FlexpanelDeleteNode)
         VM_Error("Flexpanel node has already been deleted");
         return;
     }
-    if (UILayerContainer* ui = FlexPanel_GetUIObject(node); ui && ui->IsRoot()) {
+    if (IUILayerContainer* ui = FlexPanel_GetUIObject(node); ui && ui->IsRoot()) {
         VM_Error("The root node of a UI layer cannot be deleted");
         return;
     }

@@ -10,7 +10,7 @@ struct FlexPanelNodeInfo {
     KZObjectBase* data;          // a permanent root while stored
     int32_t nameHash;            // variable id of the name; 0 for a node never named
     int32_t id;                  // slot in the node table
-    UILayerContainer* uiObject;  // owned; null for a plain script node
+    IUILayerContainer* uiObject;  // owned; null for a plain script node
 };
 
 FlexPanelNodeInfo* FlexPanel_GetInfo(FlexNode node);

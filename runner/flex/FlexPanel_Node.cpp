@@ -2,6 +2,7 @@
 #include <yoga/Yoga.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "runner/flex/FlexPanel.h"
 #include "runner/flex/FlexPanel_Internal.h"
@@ -31,7 +32,7 @@ FlexPanelNodeInfo* FlexPanel_GetInfo(FlexNode node) { return Info(node); }
 FlexPanelFactory FlexPanel_GetPanelFactory() { return s_factory; }
 void FlexPanel_SetPanelFactory(FlexPanelFactory factory) { s_factory = factory; }
 
-FlexNode FlexPanel_CreateNode(UILayerContainer* uiObject)
+FlexNode FlexPanel_CreateNode(IUILayerContainer* uiObject)
 {
     FlexPanel_EnsureKeyIds();
     YGNodeRef node = YGNodeNew();
@@ -101,13 +102,13 @@ int32_t FlexPanel_GetNodeCount() { return s_table.count; }
 int32_t FlexPanel_GetTableCapacity() { return s_table.capacity; }
 void* const* FlexPanel_GetTable() { return reinterpret_cast<void* const*>(s_table.nodes); }
 
-UILayerContainer* FlexPanel_GetUIObject(FlexNode node)
+IUILayerContainer* FlexPanel_GetUIObject(FlexNode node)
 {
     const FlexPanelNodeInfo* info = Info(node);
     return info ? info->uiObject : nullptr;
 }
 
-void FlexPanel_SetUIObject(FlexNode node, UILayerContainer* uiObject)
+void FlexPanel_SetUIObject(FlexNode node, IUILayerContainer* uiObject)
 {
     FlexPanelNodeInfo* info = Info(node);
     if (!info || info->uiObject == uiObject) return;
@@ -164,6 +165,48 @@ bool FlexPanel_IsSelfOrAncestor(FlexNode ancestor, FlexNode node)
     for (FlexNode n = node; n; n = YGNodeGetParent(n))
         if (n == ancestor) return true;
     return false;
+}
+
+namespace {
+YGSize MeasureThroughUIObject(YGNodeConstRef node, float width, YGMeasureMode widthMode, float height,
+                              YGMeasureMode heightMode)
+{
+    YGSize size{0.0f, 0.0f};
+    const auto* info = static_cast<const FlexPanelNodeInfo*>(YGNodeGetContext(node));
+    if (info && info->uiObject)
+        info->uiObject->MeasureContent(width, int32_t(widthMode), height, int32_t(heightMode), &size.width, &size.height);
+    return size;
+}
+} // namespace
+
+void FlexPanel_SetMeasured(FlexNode node, bool on)
+{
+    if (!node) return;
+    if (on && YGNodeGetChildCount(node) == 0) {
+        YGNodeSetMeasureFunc(node, MeasureThroughUIObject);
+        YGNodeMarkDirty(node);
+    } else {
+        YGNodeSetMeasureFunc(node, nullptr);
+    }
+}
+
+bool FlexPanel_CalculateLayout(FlexNode node, float width, float height, int32_t direction)
+{
+    if (!node) return false;
+    try {
+        YGNodeCalculateLayout(node, width, height, direction >= 0 && direction <= 2 ? YGDirection(direction) : YGDirectionInherit);
+    } catch (const std::logic_error&) {
+        return false;
+    }
+    return true;
+}
+
+void FlexPanel_GetLayout(FlexNode node, float out[4])
+{
+    out[0] = YGNodeLayoutGetLeft(node);
+    out[1] = YGNodeLayoutGetTop(node);
+    out[2] = YGNodeLayoutGetWidth(node);
+    out[3] = YGNodeLayoutGetHeight(node);
 }
 
 void FlexPanel_ResetAll()

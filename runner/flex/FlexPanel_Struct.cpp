@@ -322,7 +322,7 @@ bool FlexPanel_StructToNode(FlexNode node, RValue* value)
             return false;
         }
         if (FlexPanelFactory make = FlexPanel_GetPanelFactory()) {
-            if (UILayerContainer* panel = make(node, &elements, clip)) FlexPanel_SetUIObject(node, panel);
+            if (IUILayerContainer* panel = make(node, &elements, clip)) FlexPanel_SetUIObject(node, panel);
         } else {
             KZ_DEBUG_PRINTF("flexpanel: 'layerElements' ignored, no UI layers in this runner\n");
         }

@@ -1,0 +1,135 @@
+// UI layers at run time: lookups, measuring leaf containers, laying a layer out and applying the
+// computed rectangles down the container tree (with the clip rectangles of clipping panels).
+#include "runner/ui/UILayer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "runner/gc/ScriptArray.h"
+#include "runner/layer/Layer.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/ui/UILayer_Internal.h"
+#include "runner/value/RValue.h"
+
+using namespace vx::uilayer;
+
+// ---- containers -------------------------------------------------------------------------------------
+
+void UILayerContainer::ElementsToArray(RValue* out)
+{
+    RValue_Free(out);
+    Array_MakeValue(out, nullptr);
+}
+
+// Elements report no content size until they are realised as room elements; a leaf therefore
+// measures 0 x 0 unless the given mode fixes its size.
+void UILayerContainer::MeasureContent(float width, int32_t widthMode, float height, int32_t heightMode, float* outW,
+                                      float* outH)
+{
+    const float largestW = 0.0f, largestH = 0.0f;
+    auto pick = [](float given, int32_t mode, float largest) {
+        if (mode == 1) return given;
+        if (mode == 2) return std::min(given, largest);
+        return largest;
+    };
+    *outW = pick(width, widthMode, largestW);
+    *outH = pick(height, heightMode, largestH);
+}
+
+int32_t UILayerContainer::GetHighestElementOrder() const
+{
+    int32_t best = 0;
+    for (const ElementRecord& e : elements) best = std::max(best, e.order);
+    return best;
+}
+
+void UILayerContainer::ShiftElementOrders(int32_t delta)
+{
+    for (ElementRecord& e : elements) e.order += delta;
+}
+
+void UILayerContainer::PrepareMeasure()
+{
+    bool hasChildContainer = false;
+    ForEachChild([&](UILayerContainer& c) {
+        c.PrepareMeasure();
+        hasChildContainer = true;
+    });
+    // A node with children lays them out (even plain script nodes under a panel); only a childless
+    // node measures its own elements.
+    FlexPanel_SetMeasured(node, !hasChildContainer && FlexPanel_GetChildCount(node) == 0);
+}
+
+void UILayerContainer::ApplyLayout(const Rect& parent, const Rect& clip, bool clip_)
+{
+    float box[4];
+    FlexPanel_GetLayout(node, box);
+    rect.x0 = parent.x0 + box[0];
+    rect.y0 = parent.y0 + box[1];
+    rect.x1 = rect.x0 + box[2] - 1;
+    rect.y1 = rect.y0 + box[3] - 1;
+    clipRect = clip;
+    clipping = clip_;
+    if (clipContent) {
+        clipRect.x0 = std::max(rect.x0, clip.x0);
+        clipRect.y0 = std::max(rect.y0, clip.y0);
+        clipRect.x1 = std::min(rect.x1, clip.x1);
+        clipRect.y1 = std::min(rect.y1, clip.y1);
+        clipping = true;
+    }
+    ForEachChild([&](UILayerContainer& c) { c.ApplyLayout(rect, clipRect, clipping); });
+}
+
+// ---- layers -----------------------------------------------------------------------------------------
+
+UILayer::~UILayer() { KZ_FREE(name); }
+
+void UILayer::Layout(const Rect& r)
+{
+    PrepareMeasure();
+    FlexPanel_CalculateLayout(node, r.x1 - r.x0, r.y1 - r.y0, props.layoutDirection);
+    const Rect moved{r.x0 + offsetX, r.y0 + offsetY, r.x1 + offsetX, r.y1 + offsetY};
+    ApplyLayout(moved, moved, false);
+}
+
+void UILayer::UpdateLayout(const Rect& r, int32_t space)
+{
+    if (!roomLayer || !roomLayer->visible || roomLayer->kind != space) return;
+    Layout(r);
+}
+
+void UILayer_Destroy(UILayer* layer)
+{
+    // The root node owns the layer as its UI object: freeing the tree frees the layer too.
+    if (layer && layer->node) FlexPanel_FreeNode(layer->node, true);
+    else delete layer;
+}
+
+UILayer* UILayer_FindByName(const char* name)
+{
+    if (!name) return nullptr;
+    for (UILayer* l : UILayer_GetList())
+        if (l->name && std::strcmp(l->name, name) == 0) return l;
+    return nullptr;
+}
+
+UILayer* UILayer_FindByRoomLayer(const CLayer* layer)
+{
+    if (!layer) return nullptr;
+    for (UILayer* l : UILayer_GetList())
+        if (l->roomLayer == layer) return l;
+    return nullptr;
+}
+
+void UILayer_UpdateLayouts(const Rect& rect, int32_t space)
+{
+    for (UILayer* l : UILayer_GetList()) l->UpdateLayout(rect, space);
+}
+
+void UILayer_ForgetRoomLayer(const CLayer* layer)
+{
+    for (UILayer* l : UILayer_GetList())
+        if (l->roomLayer == layer) l->roomLayer = nullptr;
+}

@@ -1,0 +1,262 @@
+// UI layers read from writer-built UILR chunks: element order numbers, refused and skipped records,
+// lookups, the layout applied down the container tree with clipping, and the leaf rule of measuring.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "code/ContractFixture.h"
+#include "common/BuiltinCall.h"
+#include "common/ConsoleCapture.h"
+#include "runner/datafile/DataImage.h"
+#include "runner/flex/FlexPanel.h"
+#include "runner/function/BuiltinTables.h"
+#include "runner/sequence/SequenceBase.h"
+#include "runner/ui/UILayer.h"
+#include "tools/datawin/DataWinWriter.h"
+#include "tools/datawin/GameDesc.h"
+
+using namespace vx::uilayer;
+using kztools::SUILayer;
+using kztools::SUILength;
+using kztools::SUINode;
+
+namespace {
+
+SUINode Sprite(const char* name = "")
+{
+    SUINode n;
+    n.kind = 5;
+    n.name = name;
+    n.asset = 0;
+    return n;
+}
+
+SUINode Panel(std::vector<SUINode> children, const char* name = "")
+{
+    SUINode n;
+    n.kind = 1;
+    n.name = name;
+    n.children = std::move(children);
+    return n;
+}
+
+SUILength Pt(float v) { return {v, 1}; }
+SUILength Pc(float v) { return {v, 2}; }
+
+class UILayerTest : public ContractTest {
+protected:
+    std::vector<uint8_t> image;
+
+    void SetUp() override
+    {
+        ContractTest::SetUp();
+        Struct_ResetPlainPrototype();
+        FlexPanel_RegisterFunctions();
+    }
+    void TearDown() override
+    {
+        UILayer_Clear();
+        FlexPanel_ResetAll();
+        DataImage_Clear();
+        ContractTest::TearDown();
+    }
+
+    // Writes a data file with these UI layers, makes it the file image and reads its UILR chunk.
+    void Load(const std::vector<SUILayer>& layers)
+    {
+        kztools::CGame g;
+        g.header.formatVersion = 17;
+        kztools::SRoom room;
+        room.name = "rm";
+        g.rooms.push_back(room);
+        g.uiLayers = layers;
+        image = kztools::DataWin_BuildOrThrow(g);
+        DataImage_Set(image.data(), uint32_t(image.size()), false);
+        LoadChunkAt(FindChunk());
+    }
+    uint32_t FindChunk() const
+    {
+        for (size_t i = 8; i + 8 <= image.size(); i += 4)
+            if (std::memcmp(&image[i], "UILR", 4) == 0) return uint32_t(i);
+        ADD_FAILURE() << "no UILR chunk";
+        return 0;
+    }
+    void LoadChunkAt(uint32_t at)
+    {
+        CChunk c;
+        c.tag = ChunkTag("UILR");
+        std::memcpy(&c.size, &image[at + 4], 4);
+        c.data = image.data() + at + 8;
+        c.fileOffset = at + 8;
+        UILayer_LoadChunk(c);
+    }
+    static std::vector<int32_t> Orders(const UILayerContainer& c)
+    {
+        std::vector<int32_t> out;
+        for (const ElementRecord& e : c.elements) out.push_back(e.order);
+        return out;
+    }
+    static UILayerContainer* Child(UILayerContainer& c, int32_t i)
+    {
+        return static_cast<UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(c.node, i)));
+    }
+};
+
+TEST_F(UILayerTest, ElementOrdersAndSkippedKinds)
+{
+    CConsoleCapture cap;
+    SUILayer a;
+    a.name = "A";
+    a.children = {Sprite("one"), Sprite(), Sprite()};
+    SUILayer b;
+    b.name = "B";
+    SUINode odd;
+    odd.kind = 2;
+    b.children = {Sprite(), odd, Panel({Sprite(), Sprite()}, "inner"), Sprite()};
+    Load({a, b});
+
+    ASSERT_EQ(UILayer_GetList().size(), 2u);
+    UILayer* la = UILayer_GetList()[0];
+    UILayer* lb = UILayer_GetList()[1];
+    EXPECT_EQ(Orders(*la), (std::vector<int32_t>{10, 20, 30}));
+    EXPECT_STREQ(la->elements[0].name, "one");
+    EXPECT_EQ(la->elements[1].name, nullptr);
+    EXPECT_EQ(Orders(*lb), (std::vector<int32_t>{10, 40}));
+    ASSERT_EQ(FlexPanel_GetChildCount(lb->node), 1);
+    UILayerContainer* inner = Child(*lb, 0);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(Orders(*inner), (std::vector<int32_t>{20, 30}));
+    EXPECT_STREQ(FlexPanel_GetNodeName(inner->node), "inner");
+    EXPECT_TRUE(cap.Has("Unexpected node type 2 in UILR chunk\n"));
+    EXPECT_EQ(inner->GetHighestElementOrder(), 30);
+    inner->ShiftElementOrders(-5);
+    EXPECT_EQ(Orders(*inner), (std::vector<int32_t>{15, 25}));
+
+    // The root node carries the layer's name and cannot be deleted by scripts.
+    EXPECT_STREQ(FlexPanel_GetNodeName(la->node), "A");
+    builtin_call::ErrorRecorder rec;
+    builtin_call::Call("flexpanel_delete_node", {FlexPanel_GetNodeId(la->node)});
+    EXPECT_TRUE(builtin_call::HasError("The root node of a UI layer cannot be deleted"));
+    builtin_call::Call("flexpanel_delete_node", {FlexPanel_GetNodeId(inner->node)});
+    EXPECT_EQ(builtin_call::Errors().size(), 1u);
+    EXPECT_EQ(FlexPanel_GetChildCount(lb->node), 0);
+}
+
+TEST_F(UILayerTest, LookupsAndRefusedLayers)
+{
+    CConsoleCapture cap;
+    SUILayer hud;
+    hud.name = "HUD";
+    SUILayer typeZero;
+    typeZero.name = "Zero";
+    typeZero.type = 0;
+    SUILayer again = hud;
+    again.type = 2;
+    SUILayer badText;
+    badText.name = "BadText";
+    SUINode text;
+    text.kind = 6;
+    text.text = "hello";
+    badText.children = {text};
+    Load({hud, typeZero, again, badText});
+    ASSERT_EQ(UILayer_GetList().size(), 3u);
+    EXPECT_TRUE(cap.Has("layer 1 refused (layer of type 0)")) << cap.Get();
+    EXPECT_EQ(UILayer_FindByName("HUD"), UILayer_GetList()[0]);
+    EXPECT_EQ(UILayer_FindByName("hud"), nullptr);
+    EXPECT_EQ(UILayer_FindByName("Zero"), nullptr);
+    EXPECT_STREQ(UILayer_GetList()[2]->elements[0].text, "hello");
+    EXPECT_EQ(UILayer_FindByRoomLayer(nullptr), nullptr);
+
+    // A chunk that lists a layer beyond the file, and one whose child list runs off the file.
+    const uint32_t at = FindChunk();
+    UILayer_Clear();
+    uint32_t first = 0;
+    std::memcpy(&first, &image[at + 8 + 4], 4);
+    uint32_t bad = uint32_t(image.size()) - 2;
+    std::memcpy(&image[at + 8 + 4], &bad, 4);
+    LoadChunkAt(at);
+    EXPECT_EQ(UILayer_GetList().size(), 2u);
+    UILayer_Clear();
+    std::memcpy(&image[at + 8 + 4], &first, 4);
+    uint32_t many = 1000000; // the HUD layer's record claims a million children
+    std::memcpy(&image[first + 8], &many, 4);
+    LoadChunkAt(at);
+    EXPECT_TRUE(cap.Has("refused (child list outside the file)")) << cap.Get();
+}
+
+TEST_F(UILayerTest, LayoutAppliesRectanglesAndClips)
+{
+    // 400 x 300: a 50-high header over a row body whose columns are 40% and the rest; the right
+    // column clips and holds a clipping panel that sticks out of it.
+    SUILayer gui;
+    gui.name = "GUI";
+    SUINode header = Panel({}, "header");
+    header.sizes[1] = Pt(50);
+    SUINode left = Panel({Sprite()}, "left");
+    left.sizes[0] = Pc(40);
+    SUINode inner = Panel({Sprite()}, "inner");
+    inner.sizes[0] = Pt(300);
+    inner.sizes[1] = Pt(20);
+    inner.sizes[12] = Pt(10); // margin top
+    inner.clipContent = true;
+    SUINode right = Panel({inner}, "right");
+    right.flexGrow = 1;
+    right.flexShrink = 1; // its content (300) is wider than the room left
+    right.clipContent = true;
+    SUINode body = Panel({left, right}, "body");
+    body.flexGrow = 1;
+    body.flex.flexDirection = 2; // row
+    body.flex.padding[0] = Pt(5);
+    gui.children = {header, body};
+    Load({gui});
+    UILayer* l = UILayer_GetList()[0];
+    l->offsetX = 100;
+    l->Layout(Rect{0, 0, 400, 300});
+
+    UILayerContainer* h = Child(*l, 0);
+    UILayerContainer* b = Child(*l, 1);
+    UILayerContainer* lc = Child(*b, 0);
+    UILayerContainer* rc = Child(*b, 1);
+    UILayerContainer* in = Child(*rc, 0);
+    auto same = [](const Rect& r, float x0, float y0, float x1, float y1) {
+        return r.x0 == x0 && r.y0 == y0 && r.x1 == x1 && r.y1 == y1;
+    };
+    EXPECT_TRUE(same(h->rect, 100, 0, 499, 49));
+    EXPECT_TRUE(same(b->rect, 100, 50, 499, 299));
+    EXPECT_TRUE(same(lc->rect, 105, 50, 262, 299)); // 40% of 395 = 158 wide, after 5 of padding
+    EXPECT_TRUE(same(rc->rect, 263, 50, 499, 299));
+    EXPECT_TRUE(same(in->rect, 263, 60, 562, 79));
+    EXPECT_FALSE(h->clipping);
+    EXPECT_TRUE(rc->clipping);
+    EXPECT_TRUE(same(rc->clipRect, 263, 50, 499, 299));
+    EXPECT_TRUE(same(in->clipRect, 263, 60, 499, 79)); // the intersection of both clips
+
+    // A plain script node placed under a leaf panel makes it a container: the next layout lays the
+    // child out instead of measuring the panel (a measured node with children is refused).
+    builtin_call::ErrorRecorder rec;
+    RValue child = builtin_call::Call("flexpanel_create_node", {R"({"width":7,"height":9})"});
+    builtin_call::Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(h->node), child, 0});
+    EXPECT_TRUE(builtin_call::Errors().empty());
+    l->Layout(Rect{0, 0, 400, 300});
+    float box[4];
+    FlexPanel_GetLayout(FlexPanel_GetChild(h->node, 0), box);
+    EXPECT_EQ(box[3], 9);
+    EXPECT_TRUE(same(h->rect, 100, 0, 499, 49));
+}
+
+TEST_F(UILayerTest, MeasureModes)
+{
+    SUILayer one;
+    one.name = "M";
+    one.children = {Panel({Sprite()})};
+    Load({one});
+    UILayerContainer* p = Child(*UILayer_GetList()[0], 0);
+    float w = -1, h = -1;
+    p->MeasureContent(100, 1, 30, 2, &w, &h); // exactly 100; at most 30 of nothing
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 0);
+    p->MeasureContent(100, 0, 30, 0, &w, &h);
+    EXPECT_EQ(w, 0);
+}
+
+} // namespace
