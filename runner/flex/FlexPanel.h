@@ -77,6 +77,8 @@ void FlexPanel_SetMeasured(FlexNode node, bool on);
 // Lays a tree out for an owner size (NaN: unconstrained) and a direction (0 inherit, 1 left-to-right,
 // 2 right-to-left; others are taken as inherit). False when the layout library refused the tree.
 bool FlexPanel_CalculateLayout(FlexNode node, float width, float height, int32_t direction);
+// Whether the node's style width and height are auto.
+void FlexPanel_GetAutoSizes(FlexNode node, bool* widthAuto, bool* heightAuto);
 // The computed left, top, width and height of a node relative to its parent.
 void FlexPanel_GetLayout(FlexNode node, float out[4]);
 

@@ -201,6 +201,12 @@ bool FlexPanel_CalculateLayout(FlexNode node, float width, float height, int32_t
     return true;
 }
 
+void FlexPanel_GetAutoSizes(FlexNode node, bool* widthAuto, bool* heightAuto)
+{
+    *widthAuto = YGNodeStyleGetWidth(node).unit == YGUnitAuto;
+    *heightAuto = YGNodeStyleGetHeight(node).unit == YGUnitAuto;
+}
+
 void FlexPanel_GetLayout(FlexNode node, float out[4])
 {
     out[0] = YGNodeLayoutGetLeft(node);

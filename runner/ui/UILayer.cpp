@@ -10,6 +10,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/layer/Layer.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/room/Room_Class.h"
 #include "runner/ui/UILayer_Internal.h"
 #include "runner/value/RValue.h"
 
@@ -23,12 +24,29 @@ void UILayerContainer::ElementsToArray(RValue* out)
     Array_MakeValue(out, nullptr);
 }
 
-// Elements report no content size until they are realised as room elements; a leaf therefore
-// measures 0 x 0 unless the given mode fixes its size.
+UILayerContainer::~UILayerContainer()
+{
+    for (ElementRecord& e : elements) UIElement_Destroy(e);
+}
+
+void UILayerContainer::CreateLayerElements(CLayer* layer)
+{
+    ForEachChild([&](UILayerContainer& c) { c.CreateLayerElements(layer); });
+    for (ElementRecord& e : elements) UIElement_Create(e, layer);
+}
+
+// The largest content of the container's own elements, bounded by the given size in the given mode.
 void UILayerContainer::MeasureContent(float width, int32_t widthMode, float height, int32_t heightMode, float* outW,
                                       float* outH)
 {
-    const float largestW = 0.0f, largestH = 0.0f;
+    const float availW = widthMode == 0 ? FLT_MAX : width, availH = heightMode == 0 ? FLT_MAX : height;
+    float largestW = 0.0f, largestH = 0.0f;
+    for (const ElementRecord& e : elements) {
+        float w = 0, h = 0;
+        UIElement_ContentSize(e, node, availW, availH, &w, &h);
+        largestW = std::max(largestW, w);
+        largestH = std::max(largestH, h);
+    }
     auto pick = [](float given, int32_t mode, float largest) {
         if (mode == 1) return given;
         if (mode == 2) return std::min(given, largest);
@@ -80,11 +98,22 @@ void UILayerContainer::ApplyLayout(const Rect& parent, const Rect& clip, bool cl
         clipping = true;
     }
     ForEachChild([&](UILayerContainer& c) { c.ApplyLayout(rect, clipRect, clipping); });
+    for (ElementRecord& e : elements) UIElement_ApplyLayout(e, rect, clipRect, clipping);
 }
 
 // ---- layers -----------------------------------------------------------------------------------------
 
 UILayer::~UILayer() { KZ_FREE(name); }
+
+void UILayer::CreateRoomLayer(int32_t depth)
+{
+    if (!g_RunRoom) return;
+    const int32_t kind = type == 1 ? kLayerKindGui : type == 2 ? kLayerKindView : kLayerKindRoom;
+    roomLayer = LayerManager::AddLayer(g_RunRoom, depth, name, kind);
+    if (!roomLayer) return;
+    roomLayer->visible = visible;
+    CreateLayerElements(roomLayer);
+}
 
 void UILayer::Layout(const Rect& r)
 {
@@ -122,6 +151,21 @@ UILayer* UILayer_FindByRoomLayer(const CLayer* layer)
         if (l->roomLayer == layer) return l;
     return nullptr;
 }
+
+namespace {
+bool s_roomLayersMade = false;
+} // namespace
+
+// Layouts follow at the first drawing of the room (every view and GUI pass lays its layers out).
+void UILayer_CreateRoomLayers()
+{
+    if (s_roomLayersMade || !g_RunRoom) return;
+    int32_t depth = 1;
+    for (UILayer* l : UILayer_GetList()) l->CreateRoomLayer(depth++);
+    s_roomLayersMade = true;
+}
+
+void UILayer_ResetRoomLayers() { s_roomLayersMade = false; }
 
 void UILayer_UpdateLayouts(const Rect& rect, int32_t space)
 {

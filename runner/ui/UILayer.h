@@ -53,7 +53,28 @@ struct ElementRecord {
     bool flexVisible = true;
     int32_t flexAnchor = 0;
     bool stretchWidth = false, stretchHeight = false, tileH = false, tileV = false, keepAspect = false;
+    float imageSpeed = 1, imageIndex = 0;
+    int32_t speedType = 0;
+    float originX = 0, originY = 0;
+    int32_t alignment = 0;
+    float charSpacing = 0, lineSpacing = 0, frameWidth = 0, frameHeight = 0;
+    bool wrap = false;
+    int32_t roomElementId = -1;  // the room element made for it, -1 before
 };
+
+// The anchor point of an element in an inclusive rectangle: anchors 0 to 8 pick a column (a mod 3)
+// and a row (a div 3); any other anchor makes the offsets absolute.
+void UIElement_AnchorPoint(const Rect& r, float ox, float oy, int32_t anchor, float* x, float* y);
+// The fit rule: the target size of natural size (nw, nh) in rectangle r under the stretch flags.
+void UIElement_Fit(const ElementRecord& e, float nw, float nh, const Rect& r, float* w, float* h);
+// The natural content size of an element (sprites with their angle, texts measured with their font).
+void UIElement_ContentSize(const ElementRecord& e, FlexNode node, float availW, float availH, float* w, float* h);
+// Makes the element's room element on a room layer (once).
+void UIElement_Create(ElementRecord& e, CLayer* layer);
+// Moves, scales and clips the room element to rect.
+void UIElement_ApplyLayout(ElementRecord& e, const Rect& rect, const Rect& clip, bool clipping);
+// Removes the room element.
+void UIElement_Destroy(ElementRecord& e);
 
 class UILayerContainer : public ::IUILayerContainer {
 public:
@@ -65,7 +86,10 @@ public:
     Rect clipRect;
     bool clipping = false;
 
+    ~UILayerContainer() override;
     bool GetClipContent() const override { return clipContent; }
+    // Makes the room elements of this container's subtree on a room layer (children first).
+    void CreateLayerElements(CLayer* layer);
     void ElementsToArray(RValue* out) override;
     void MeasureContent(float width, int32_t widthMode, float height, int32_t heightMode, float* outW,
                         float* outH) override;
@@ -101,6 +125,9 @@ public:
 
     ~UILayer() override;
     bool IsRoot() const override { return true; }
+    // Adds this layer's room layer to the current room at depth (kind 4 for type 1, 2 for type 2,
+    // else an ordinary layer) and makes its elements there.
+    void CreateRoomLayer(int32_t depth);
     // Lays the tree out in rect and applies it, when the room layer is visible and of kind `space`.
     void UpdateLayout(const Rect& rect, int32_t space);
     // Lays out and applies without a room layer (the layout itself; tests and benchmarks).
@@ -117,6 +144,9 @@ bool UILayer_LoadChunk(const CChunk& chunk);
 const UILayerList& UILayer_GetList();
 vx::uilayer::UILayer* UILayer_FindByName(const char* name);
 vx::uilayer::UILayer* UILayer_FindByRoomLayer(const CLayer* layer);
+// Gives every UI layer its room layer (depths 1, 2, 3 ...) the first time a room starts; later room
+// starts do nothing.
+void UILayer_CreateRoomLayers();
 // Lays out every UI layer whose room layer is of kind `space`.
 void UILayer_UpdateLayouts(const vx::uilayer::Rect& rect, int32_t space);
 // Forgets every UI layer (a new data file, tests).

@@ -24,6 +24,10 @@ constexpr uint32_t kTextWords = 27;        // 108 bytes
 constexpr uint32_t kInstanceWords = 22;    // 88 bytes
 // Nesting deeper than this is refused (a chunk whose records point back up would never end).
 constexpr int32_t kMaxDepth = 64;
+// Records one layer may hold: children lists that name the same record many times would otherwise
+// multiply without end.
+constexpr int32_t kMaxRecords = 100000;
+int32_t s_records = 0;
 
 UILayerList s_layers;
 int32_t s_order = 10;
@@ -73,6 +77,9 @@ ElementRecord ReadElement(uint32_t kind, uint32_t at)
         e.xscale = F(w[7]);
         e.yscale = F(w[8]);
         e.colour = w[9];
+        e.imageSpeed = F(w[10]);
+        e.speedType = I(w[11]);
+        e.imageIndex = F(w[12]);
         e.angle = F(w[13]);
         e.flexVisible = w[14] != 0;
         e.flexAnchor = I(w[15]);
@@ -91,8 +98,16 @@ ElementRecord ReadElement(uint32_t kind, uint32_t at)
         e.yscale = F(w[8]);
         e.angle = F(w[9]);
         e.colour = w[10];
+        e.originX = F(w[11]);
+        e.originY = F(w[12]);
         e.text = Text(w[13], "text");
         if (!e.text) throw LoadError{"text element without text"};
+        e.alignment = I(w[14]);
+        e.charSpacing = F(w[15]);
+        e.lineSpacing = F(w[16]);
+        e.frameWidth = F(w[17]);
+        e.frameHeight = F(w[18]);
+        e.wrap = w[19] != 0;
         e.flexVisible = w[20] != 0;
         e.flexAnchor = I(w[21]);
         e.stretchWidth = w[22] != 0;
@@ -107,6 +122,8 @@ ElementRecord ReadElement(uint32_t kind, uint32_t at)
         e.asset = I(w[5]);
         e.xscale = F(w[8]);
         e.yscale = F(w[9]);
+        e.imageSpeed = F(w[10]);
+        e.imageIndex = float(I(w[11]));
         e.colour = w[12];
         e.angle = F(w[13]);
         e.flexVisible = w[15] != 0;
@@ -131,6 +148,7 @@ void ReadChildren(UILayerContainer* c, uint32_t at, int32_t depth)
         uint32_t offset = 0, kind = 0;
         DataImage_ReadU32(at + 12 + 4 * i, &offset);
         if (offset == 0) continue;
+        if (++s_records > kMaxRecords) throw LoadError{"too many records"};
         if (!DataImage_ReadU32(offset, &kind)) throw LoadError{"child record outside the file"};
         switch (kind) {
         case kNodePanel: UILayer_ReadPanel(c, offset, depth + 1); break;
@@ -228,6 +246,7 @@ bool UILayer_LoadChunk(const CChunk& chunk)
         uint32_t offset = 0, kind = 0;
         chunk.U32(4 + 4 * i, &offset);
         if (offset == 0 || !DataImage_ReadU32(offset, &kind) || kind != kNodeLayer) continue;
+        s_records = 0;
         try {
             UILayer* layer = ReadLayer(offset);
             s_layers.push_back(layer);
@@ -246,4 +265,5 @@ void UILayer_Clear()
     for (UILayer* l : s_layers) UILayer_Destroy(l);
     s_layers.clear();
     s_order = 10;
+    UILayer_ResetRoomLayers();
 }
