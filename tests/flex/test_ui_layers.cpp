@@ -11,6 +11,8 @@
 #include "runner/flex/FlexPanel.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/sequence/SequenceBase.h"
+#include "runner/sprite/Sprite_Main.h"
+#include "tests/common/SpriteBuilders.h"
 #include "runner/ui/UILayer.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameDesc.h"
@@ -257,6 +259,94 @@ TEST_F(UILayerTest, MeasureModes)
     EXPECT_EQ(h, 0);
     p->MeasureContent(100, 0, 30, 0, &w, &h);
     EXPECT_EQ(w, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UIElementRules, AnchorPoints)
+{
+    const Rect r{10, 20, 109, 69};
+    struct Case {
+        int32_t anchor;
+        float ox, oy, x, y;
+    } cases[] = {
+        {0, 0, 0, 10, 20}, {4, 0, 0, 60, 45}, {8, 0, 0, 109, 69}, {2, -3, 4, 106, 24},
+        {9, 5, 6, 5, 6},   {-1, 5, 6, 5, 6},  {12, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        float x = 0, y = 0;
+        UIElement_AnchorPoint(r, c.ox, c.oy, c.anchor, &x, &y);
+        EXPECT_EQ(x, c.x) << c.anchor;
+        EXPECT_EQ(y, c.y) << c.anchor;
+    }
+}
+
+TEST(UIElementRules, FitRule)
+{
+    const Rect box{0, 0, 99, 99}; // 100 x 100
+    struct Case {
+        bool sw, sh, keep;
+        float nw, nh, w, h;
+    } cases[] = {
+        {true, true, true, 32, 16, 100, 50},   // aspect kept inside both stretches
+        {true, true, true, 16, 32, 50, 100},
+        {true, true, false, 32, 16, 100, 100},
+        {true, false, true, 32, 16, 100, 50},  // width only, height follows
+        {true, false, false, 32, 16, 100, 16},
+        {false, true, true, 32, 16, 200, 100},
+        {false, false, true, 32, 16, 32, 16},
+        {true, true, true, 32, 0, 100, 100},   // no natural height: no aspect to keep
+    };
+    for (const Case& c : cases) {
+        ElementRecord e;
+        e.stretchWidth = c.sw;
+        e.stretchHeight = c.sh;
+        e.keepAspect = c.keep;
+        float w = 0, h = 0;
+        UIElement_Fit(e, c.nw, c.nh, box, &w, &h);
+        EXPECT_EQ(w, c.w) << c.sw << c.sh << c.keep << " " << c.nw << "x" << c.nh;
+        EXPECT_EQ(h, c.h) << c.sw << c.sh << c.keep << " " << c.nw << "x" << c.nh;
+    }
+    // Scales of a 32 x 16 sprite: 3.125 both ways when both stretch with the aspect kept.
+    ElementRecord e;
+    e.stretchWidth = e.stretchHeight = e.keepAspect = true;
+    float w = 0, h = 0;
+    UIElement_Fit(e, 32, 16, box, &w, &h);
+    EXPECT_EQ(w / 32, 3.125f);
+    EXPECT_EQ(h / 16, 3.125f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UIElementRules, SpriteContentSizeFollowsItsAngle)
+{
+    const int32_t index = Sprite_AddEmpty();
+    CSprite* s = Sprite_GetByIndex(index);
+    ASSERT_NE(s, nullptr);
+    Sprite_MakeBox(*s, 32, 16);
+    ElementRecord e;
+    e.kind = kNodeSprite;
+    e.asset = index;
+    float w = 0, h = 0;
+    UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 16);
+    e.angle = 90; // the rotated extent plus one each way
+    UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
+    EXPECT_NEAR(w, 17, 1e-4);
+    EXPECT_NEAR(h, 33, 1e-4);
+    e.xscale = 2;
+    e.angle = 0;
+    UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
+    EXPECT_EQ(w, 64);
+    e.asset = index + 1; // no such sprite
+    UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
+    EXPECT_EQ(w, 0);
+    Sprite_FreeAll();
 }
 
 } // namespace
