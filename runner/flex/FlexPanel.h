@@ -70,9 +70,9 @@ FlexNode FlexPanel_GetChild(FlexNode node, int32_t index);
 // True when `ancestor` is node itself or one of its ancestors.
 bool FlexPanel_IsSelfOrAncestor(FlexNode ancestor, FlexNode node);
 
-// With on, the node measures its content through its UI object (and is marked dirty so the content
-// is measured again at the next layout); with off, it lays out its children.
-void FlexPanel_SetMeasured(FlexNode node, bool on);
+// With on, the node measures its content through its UI object (and, with dirty, is marked so that
+// the content is measured again at the next layout); with off, it lays out its children.
+void FlexPanel_SetMeasured(FlexNode node, bool on, bool dirty = true);
 
 // Lays a tree out for an owner size (NaN: unconstrained) and a direction (0 inherit, 1 left-to-right,
 // 2 right-to-left; others are taken as inherit). False when the layout library refused the tree.

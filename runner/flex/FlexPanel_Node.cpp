@@ -179,12 +179,13 @@ YGSize MeasureThroughUIObject(YGNodeConstRef node, float width, YGMeasureMode wi
 }
 } // namespace
 
-void FlexPanel_SetMeasured(FlexNode node, bool on)
+void FlexPanel_SetMeasured(FlexNode node, bool on, bool dirty)
 {
     if (!node) return;
     if (on && YGNodeGetChildCount(node) == 0) {
+        const bool was = YGNodeHasMeasureFunc(node);
         YGNodeSetMeasureFunc(node, MeasureThroughUIObject);
-        YGNodeMarkDirty(node);
+        if (dirty || !was) YGNodeMarkDirty(node);
     } else {
         YGNodeSetMeasureFunc(node, nullptr);
     }

@@ -32,7 +32,7 @@ void UILayer_ApplyFlex(FlexNode n, const vx::uilayer::ContainerFlexProperties& p
     YGNodeStyleSetGap(n, YGGutterRow, p.rowGap);
     YGNodeStyleSetGap(n, YGGutterColumn, p.columnGap);
     static const YGEdge kEdges[4] = {YGEdgeLeft, YGEdgeRight, YGEdgeTop, YGEdgeBottom};
-    for (int i = 0; i < 4; ++i) Padding(n, kEdges[i], p.padding[i][0], int32_t(p.padding[i][1]));
+    for (int i = 0; i < 4; ++i) Padding(n, kEdges[i], p.padding[i], p.paddingUnit[i]);
     if (In(p.justifyContent, 5)) YGNodeStyleSetJustifyContent(n, YGJustify(p.justifyContent));
     if (In(p.layoutDirection, 2)) YGNodeStyleSetDirection(n, YGDirection(p.layoutDirection));
 }

@@ -76,8 +76,28 @@ void UILayerContainer::PrepareMeasure()
         hasChildContainer = true;
     });
     // A node with children lays them out (even plain script nodes under a panel); only a childless
-    // node measures its own elements.
-    FlexPanel_SetMeasured(node, !hasChildContainer && FlexPanel_GetChildCount(node) == 0);
+    // node measures its own elements. A leaf is measured again when its content may have changed:
+    // the largest unbounded content size of its elements differs from the last layout's, or it
+    // holds a text (whose size may follow the space it is given).
+    const bool leaf = !hasChildContainer && FlexPanel_GetChildCount(node) == 0;
+    if (!leaf) {
+        FlexPanel_SetMeasured(node, false);
+        measuredW = measuredH = -1;
+        return;
+    }
+    float w = 0, h = 0;
+    bool text = false;
+    for (const ElementRecord& e : elements) {
+        float ew = 0, eh = 0;
+        UIElement_ContentSize(e, node, FLT_MAX, FLT_MAX, &ew, &eh);
+        w = std::max(w, ew);
+        h = std::max(h, eh);
+        text = text || e.kind == kNodeText;
+    }
+    const bool changed = text || w != measuredW || h != measuredH;
+    measuredW = w;
+    measuredH = h;
+    FlexPanel_SetMeasured(node, true, changed);
 }
 
 void UILayerContainer::ApplyLayout(const Rect& parent, const Rect& clip, bool clip_)

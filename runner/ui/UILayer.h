@@ -35,7 +35,8 @@ struct Rect {
 struct ContainerFlexProperties {
     int32_t alignItems = 0, flexDirection = 0, flexWrap = 0, alignContent = 0;
     float rowGap = 0, columnGap = 0;
-    float padding[4][2] = {}; // left, right, top, bottom: value, unit (unit stored as its number)
+    float padding[4] = {};        // left, right, top, bottom
+    int32_t paddingUnit[4] = {};  // their units
     int32_t justifyContent = 0, layoutDirection = 0;
 };
 
@@ -85,6 +86,9 @@ public:
     Rect rect;
     Rect clipRect;
     bool clipping = false;
+    // The leaf's content sizes at its last layout (unbounded), to tell whether it must be measured again.
+    float measuredW = -1, measuredH = -1;
+    bool measuredText = false;
 
     ~UILayerContainer() override;
     bool GetClipContent() const override { return clipContent; }

@@ -48,8 +48,8 @@ void ReadFlex(const uint32_t* w, ContainerFlexProperties* p)
     p->rowGap = F(w[4]);
     p->columnGap = F(w[5]);
     for (int i = 0; i < 4; ++i) {
-        p->padding[i][0] = F(w[6 + 2 * i]);
-        p->padding[i][1] = float(I(w[7 + 2 * i]));
+        p->padding[i] = F(w[6 + 2 * i]);
+        p->paddingUnit[i] = I(w[7 + 2 * i]);
     }
     p->justifyContent = I(w[14]);
     p->layoutDirection = I(w[15]);
