@@ -12,7 +12,7 @@
 #include "runner/flex/FlexPanel.h"
 
 struct CChunk;
-class CLayer;
+struct CLayer;
 
 namespace vx::uilayer {
 
