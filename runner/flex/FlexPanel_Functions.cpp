@@ -21,6 +21,7 @@
 #include "runner/gc/ScriptObject.h"
 #include "runner/json/Json.h"
 #include "runner/sequence/SequenceBase.h"
+#include "runner/ui/UILayer.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
@@ -175,6 +176,7 @@ FLEX_BUILTIN(F_FlexpanelNodeInsertChild)
     // A node that measures itself cannot have children.
     YGNodeSetMeasureFunc(parent, nullptr);
     YGNodeInsertChild(parent, child, size_t(index));
+    UILayer_WireInsertedChild(parent, child);
 }
 
 FLEX_BUILTIN(F_FlexpanelNodeRemoveChild)
@@ -320,6 +322,11 @@ FLEX_BUILTIN(F_FlexpanelNodeLayoutGetPosition)
     if (!HasArgs("flexpanel_node_layout_get_position", argc, 1)) return;
     FlexNode node = ArgNode(args, 0);
     if (!node) return;
+    // A UI-layer node never laid out gets its layer's layout first (in the rectangle of the layer's
+    // last update); any other node reads its values as they stand.
+    if (std::isnan(YGNodeLayoutGetWidth(node)))
+        if (vx::uilayer::UILayer* layer = UILayer_FindByNode(node))
+            layer->UpdateLayout(layer->lastRect, layer->lastSpace);
     const bool relative = !(argc >= 2 && args[1].Kind() != VALUE_UNDEFINED && !KZGB(args, 1));
     double ox = 0, oy = 0;
     if (!relative)

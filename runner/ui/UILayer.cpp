@@ -146,6 +146,8 @@ void UILayer::Layout(const Rect& r)
 void UILayer::UpdateLayout(const Rect& r, int32_t space)
 {
     if (!roomLayer || !roomLayer->visible || roomLayer->kind != space) return;
+    lastRect = r;
+    lastSpace = space;
     Layout(r);
 }
 
@@ -196,4 +198,52 @@ void UILayer_ForgetRoomLayer(const CLayer* layer)
 {
     for (UILayer* l : UILayer_GetList())
         if (l->roomLayer == layer) l->roomLayer = nullptr;
+}
+
+UILayer* UILayer_FindByNode(FlexNode node)
+{
+    for (FlexNode n = node; n; n = FlexPanel_GetParent(n))
+        if (IUILayerContainer* ui = FlexPanel_GetUIObject(n); ui && ui->IsRoot()) return static_cast<UILayer*>(ui);
+    return nullptr;
+}
+
+namespace {
+
+// Every node of the subtree without a UI object gets an empty, non-clipping panel (parents first).
+void EnsurePanels(FlexNode node)
+{
+    if (!FlexPanel_GetUIObject(node)) {
+        auto* panel = new UILayerFlexPanel();
+        panel->node = node;
+        FlexPanel_SetUIObject(node, panel);
+    }
+    const int32_t n = FlexPanel_GetChildCount(node);
+    for (int32_t i = 0; i < n; ++i) EnsurePanels(FlexPanel_GetChild(node, i));
+}
+
+int32_t MaxOrder(UILayerContainer& c)
+{
+    int32_t best = c.GetHighestElementOrder();
+    c.ForEachChild([&](UILayerContainer& k) { best = std::max(best, MaxOrder(k)); });
+    return best;
+}
+
+} // namespace
+
+void UILayer_WireInsertedChild(FlexNode parent, FlexNode child)
+{
+    auto* parentUI = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(parent));
+    if (!parentUI || !FlexPanel_GetUIObject(child)) return;
+    EnsurePanels(child);
+    auto* childUI = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(child));
+    parentUI->PrepareMeasure();
+    int32_t c = 0;
+    for (FlexNode n = parent; n && c == 0; n = FlexPanel_GetParent(n))
+        if (auto* ui = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(n))) c = ui->GetHighestElementOrder();
+    childUI->ShiftElementOrders(c - MaxOrder(*childUI) - 1);
+    // Panels made by scripts outside any UI layer have no room layer to join.
+    UILayer* layer = UILayer_FindByNode(child);
+    if (!layer || !layer->roomLayer) return;
+    childUI->CreateLayerElements(layer->roomLayer);
+    if (layer->type == 1 || layer->type == 2) layer->UpdateLayout(layer->lastRect, layer->type == 1 ? 4 : 2);
 }

@@ -126,6 +126,10 @@ public:
     bool visible = true;
     CLayer* roomLayer = nullptr;
     float offsetX = 0, offsetY = 0;
+    // The rectangle and space of the last layout update (a layout asked for between frames reuses
+    // them).
+    Rect lastRect;
+    int32_t lastSpace = 0;
 
     ~UILayer() override;
     bool IsRoot() const override { return true; }
@@ -153,6 +157,12 @@ vx::uilayer::UILayer* UILayer_FindByRoomLayer(const CLayer* layer);
 void UILayer_CreateRoomLayers();
 // Lays out every UI layer whose room layer is of kind `space`.
 void UILayer_UpdateLayouts(const vx::uilayer::Rect& rect, int32_t space);
+// A node subtree was inserted under parent by a script: when both are UI-layer nodes, the subtree's
+// nodes become panels, its element orders move below the parent's, its room elements are made and
+// its UI layer is laid out again.
+void UILayer_WireInsertedChild(FlexNode parent, FlexNode child);
+// The UI layer whose tree holds node (walking up to its root), or null.
+vx::uilayer::UILayer* UILayer_FindByNode(FlexNode node);
 // Forgets every UI layer (a new data file, tests).
 void UILayer_Clear();
 // The room layer of a UI layer is destroyed: the UI layer stops pointing at it.

@@ -144,6 +144,36 @@ TEST_F(UILayerTest, ElementOrdersAndSkippedKinds)
     EXPECT_EQ(FlexPanel_GetChildCount(lb->node), 0);
 }
 
+// A panel taken out of one layer and inserted under another: its orders move below the new
+// parent's highest, plain script nodes under it become panels, and it finds its new layer.
+TEST_F(UILayerTest, PanelMovedBetweenLayers)
+{
+    SUILayer a;
+    a.name = "A";
+    a.children = {Sprite(), Sprite(), Sprite()};
+    SUILayer b;
+    b.name = "B";
+    b.children = {Sprite(), Panel({Sprite(), Sprite()}, "inner")};
+    Load({a, b});
+    UILayer* la = UILayer_GetList()[0];
+    UILayer* lb = UILayer_GetList()[1];
+    UILayerContainer* inner = Child(*lb, 0);
+    builtin_call::ErrorRecorder rec;
+    using builtin_call::Call;
+    RValue plain = Call("flexpanel_create_node", {});
+    Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(inner->node), plain, 0});
+    EXPECT_EQ(FlexPanel_GetUIObject(FlexPanel_GetChild(inner->node, 0)), nullptr); // plain under a panel
+    Call("flexpanel_node_remove_child", {FlexPanel_GetNodeId(lb->node), FlexPanel_GetNodeId(inner->node)});
+    Call("flexpanel_node_insert_child", {FlexPanel_GetNodeId(la->node), FlexPanel_GetNodeId(inner->node), 0});
+    EXPECT_TRUE(builtin_call::Errors().empty());
+    EXPECT_EQ(Orders(*inner), (std::vector<int32_t>{19, 29})); // 30 - 30 - 1 added
+    EXPECT_NE(FlexPanel_GetUIObject(FlexPanel_GetChild(inner->node, 0)), nullptr);
+    EXPECT_EQ(UILayer_FindByNode(inner->node), la);
+    // Laid out as part of its new layer: the plain node inside it is laid out, not measured.
+    la->Layout(Rect{0, 0, 100, 100});
+    EXPECT_EQ(inner->rect.x1, 99);
+}
+
 TEST_F(UILayerTest, LookupsAndRefusedLayers)
 {
     CConsoleCapture cap;
