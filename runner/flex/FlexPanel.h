@@ -30,10 +30,6 @@ public:
                                 float* outH) = 0;
 };
 
-// Makes the UI-layer panel of a node from a "layerElements" array (the UI layers install it). Until
-// one is installed, "layerElements" is checked but no panel is made.
-using FlexPanelFactory = IUILayerContainer* (*)(FlexNode node, RValue* elements, bool clipContent);
-void FlexPanel_SetPanelFactory(FlexPanelFactory factory);
 
 // ---- nodes ------------------------------------------------------------------------------------------
 

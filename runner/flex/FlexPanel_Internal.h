@@ -14,7 +14,6 @@ struct FlexPanelNodeInfo {
 };
 
 FlexPanelNodeInfo* FlexPanel_GetInfo(FlexNode node);
-FlexPanelFactory FlexPanel_GetPanelFactory();
 
 // The struct keys' variable ids are looked up on the first node creation (and again after a reset).
 void FlexPanel_EnsureKeyIds();

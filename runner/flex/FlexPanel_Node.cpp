@@ -19,7 +19,6 @@ struct NodeTable {
     int32_t capacity = 0;
 };
 NodeTable s_table;
-FlexPanelFactory s_factory = nullptr;
 
 FlexPanelNodeInfo* Info(FlexNode node)
 {
@@ -29,8 +28,6 @@ FlexPanelNodeInfo* Info(FlexNode node)
 } // namespace
 
 FlexPanelNodeInfo* FlexPanel_GetInfo(FlexNode node) { return Info(node); }
-FlexPanelFactory FlexPanel_GetPanelFactory() { return s_factory; }
-void FlexPanel_SetPanelFactory(FlexPanelFactory factory) { s_factory = factory; }
 
 FlexNode FlexPanel_CreateNode(IUILayerContainer* uiObject)
 {

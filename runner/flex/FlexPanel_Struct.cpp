@@ -17,6 +17,7 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/run/Console.h"
 #include "runner/sequence/SequenceBase.h"
+#include "runner/ui/UILayer.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
@@ -321,11 +322,9 @@ bool FlexPanel_StructToNode(FlexNode node, RValue* value)
             VM_Error("'layerElements' property in flexpanel data must be an array");
             return false;
         }
-        if (FlexPanelFactory make = FlexPanel_GetPanelFactory()) {
-            if (IUILayerContainer* panel = make(node, &elements, clip)) FlexPanel_SetUIObject(node, panel);
-        } else {
-            KZ_DEBUG_PRINTF("flexpanel: 'layerElements' ignored, no UI layers in this runner\n");
-        }
+        IUILayerContainer* panel = UILayer_MakePanelFromStruct(node, &elements, clip);
+        if (!panel) return false;
+        FlexPanel_SetUIObject(node, panel);
     }
     if (hasNodes) {
         if (nodes.Kind() != VALUE_ARRAY) {

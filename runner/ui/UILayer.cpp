@@ -22,6 +22,11 @@ void UILayerContainer::ElementsToArray(RValue* out)
 {
     RValue_Free(out);
     Array_MakeValue(out, nullptr);
+    RValue item;
+    for (int32_t i = int32_t(elements.size()); i-- > 0;) {
+        UIElement_ToStruct(elements[size_t(i)], &item);
+        Array_SetElement(out, &item, nullptr, i);
+    }
 }
 
 UILayerContainer::~UILayerContainer()

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runner/flex/FlexPanel.h"
@@ -50,7 +51,7 @@ struct ElementRecord {
     int32_t x = 0, y = 0;        // offsets in whole pixels
     float xscale = 1, yscale = 1, angle = 0;
     uint32_t colour = 0xFFFFFFFF;
-    const char* text = nullptr;  // text elements
+    std::string text;            // text elements
     bool flexVisible = true;
     int32_t flexAnchor = 0;
     bool stretchWidth = false, stretchHeight = false, tileH = false, tileV = false, keepAspect = false;
@@ -76,6 +77,8 @@ void UIElement_Create(ElementRecord& e, CLayer* layer);
 void UIElement_ApplyLayout(ElementRecord& e, const Rect& rect, const Rect& clip, bool clipping);
 // Removes the room element.
 void UIElement_Destroy(ElementRecord& e);
+// The element as a new plain struct (the keys a "layerElements" entry is read from).
+void UIElement_ToStruct(const ElementRecord& e, RValue* out);
 
 class UILayerContainer : public ::IUILayerContainer {
 public:
@@ -145,6 +148,9 @@ public:
 } // namespace vx::uilayer
 
 using UILayerList = std::vector<vx::uilayer::UILayer*>;
+
+// The panel of a node struct's "layerElements" array (null after a script error about an entry).
+IUILayerContainer* UILayer_MakePanelFromStruct(FlexNode node, RValue* elements, bool clipContent);
 
 // Reads the UILR chunk; always succeeds (malformed layers are refused one by one with a console line).
 bool UILayer_LoadChunk(const CChunk& chunk);

@@ -190,7 +190,7 @@ void vx::uilayer::UIElement_Create(ElementRecord& e, CLayer* layer)
         t->alpha = Alpha(e.colour);
         t->xorigin = e.originX;
         t->yorigin = e.originY;
-        t->text = String_Dup(e.text ? e.text : "");
+        t->text = String_Dup(e.text.c_str());
         t->ownsText = true;
         t->alignment = uint32_t(e.alignment);
         t->char_spacing = e.charSpacing;

@@ -100,8 +100,9 @@ ElementRecord ReadElement(uint32_t kind, uint32_t at)
         e.colour = w[10];
         e.originX = F(w[11]);
         e.originY = F(w[12]);
-        e.text = Text(w[13], "text");
-        if (!e.text) throw LoadError{"text element without text"};
+        const char* text = Text(w[13], "text");
+        if (!text) throw LoadError{"text element without text"};
+        e.text = text;
         e.alignment = I(w[14]);
         e.charSpacing = F(w[15]);
         e.lineSpacing = F(w[16]);

@@ -196,7 +196,7 @@ TEST_F(UILayerTest, LookupsAndRefusedLayers)
     EXPECT_EQ(UILayer_FindByName("HUD"), UILayer_GetList()[0]);
     EXPECT_EQ(UILayer_FindByName("hud"), nullptr);
     EXPECT_EQ(UILayer_FindByName("Zero"), nullptr);
-    EXPECT_STREQ(UILayer_GetList()[2]->elements[0].text, "hello");
+    EXPECT_EQ(UILayer_GetList()[2]->elements[0].text, "hello");
     EXPECT_EQ(UILayer_FindByRoomLayer(nullptr), nullptr);
 
     // A chunk that lists a layer beyond the file, and one whose child list runs off the file.
@@ -376,6 +376,71 @@ TEST(UIElementRules, SpriteContentSizeFollowsItsAngle)
     e.asset = index + 1; // no such sprite
     UIElement_ContentSize(e, nullptr, 1000, 1000, &w, &h);
     EXPECT_EQ(w, 0);
+    Sprite_FreeAll();
+}
+
+} // namespace
+
+namespace {
+
+// "layerElements" entries: kinds, defaults, strict keys, anchors, and the struct written back.
+TEST_F(UILayerTest, ElementStructs)
+{
+    const int32_t sprite = Sprite_AddEmpty();
+    Sprite_MakeBox(*Sprite_GetByIndex(sprite), 32, 16);
+    builtin_call::ErrorRecorder rec;
+    using builtin_call::Call;
+    using builtin_call::Errors;
+    auto make = [&](const std::string& elements) {
+        Errors().clear();
+        return Call("flexpanel_create_node", {std::string(R"({"clipContent":true,"layerElements":)") + elements + "}"});
+    };
+    struct Bad {
+        const char* elements;
+        const char* error;
+    } bad[] = {
+        {R"([{"type":"sprite","spriteIndex":0}])", "Unknown layer element type 'sprite' in flexpanel element data"},
+        {R"([{"type":"Sprite"}])", "Required key 'spriteIndex' missing in flexpanel struct"},
+        {R"([{"type":"Sprite","spriteIndex":0,"spriteScale":2}])", "Unknown property 'spriteScale' in flexpanel element data"},
+        {R"([{"type":"Sprite","spriteIndex":0,"flexAnchor":4}])", "Invalid enum constant '4' in flexpanel struct"},
+        {R"([{"type":"Sprite","spriteIndex":7}])", "does not name an existing asset"},
+        {R"([{"type":"Text","textFontIndex":-1}])", "does not name an existing asset"},
+        {R"([3])", "flexpanel element data must be a struct"},
+    };
+    for (const Bad& b : bad) {
+        RValue n = make(b.elements);
+        EXPECT_TRUE(builtin_call::HasError(b.error)) << b.elements << " -> " << (Errors().empty() ? "" : Errors()[0]);
+        EXPECT_EQ(FlexPanel_GetUIObject(FlexPanel_GetNode(int32_t(n.v64 & 0xFFFFFFFF))), nullptr) << b.elements;
+    }
+
+    RValue n = make(R"([{"type":"Sprite","spriteIndex":0,"flexAnchor":"MiddleCentre"},)"
+                    R"({"type":"Instance","instanceObjectIndex":0,"elementOrder":5}])");
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    auto* panel = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetNode(int32_t(n.v64 & 0xFFFFFFFF))));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->clipContent);
+    ASSERT_EQ(panel->elements.size(), 2u);
+    const ElementRecord& s = panel->elements[0];
+    EXPECT_EQ(s.flexAnchor, 4);
+    EXPECT_EQ(s.xscale, 1);
+    EXPECT_EQ(s.imageSpeed, 1);
+    EXPECT_EQ(s.imageIndex, 0);
+    EXPECT_EQ(s.colour, 0u);
+    EXPECT_EQ(s.order, 0);
+    EXPECT_TRUE(s.flexVisible);
+    EXPECT_EQ(panel->elements[1].imageIndex, 1); // an instance's image index defaults to 1
+    EXPECT_EQ(panel->elements[1].order, 5);
+
+    // Read back: the node's struct holds the elements, and it builds the same panel again.
+    RValue back = Call("flexpanel_node_get_struct", {n});
+    RValue again = Call("flexpanel_create_node", {back});
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    auto* copy = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetNode(int32_t(again.v64 & 0xFFFFFFFF))));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->elements.size(), 2u);
+    EXPECT_EQ(copy->elements[0].flexAnchor, 4);
+    EXPECT_EQ(copy->elements[1].kind, uint32_t(kNodeInstance));
+    EXPECT_TRUE(copy->clipContent);
     Sprite_FreeAll();
 }
 
