@@ -30,6 +30,7 @@
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/sound/AudioInterface.h"
 #include "runner/tags/TagManager.h"
+#include "runner/ui/UILayer.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ std::vector<ChunkLoaderEntry> s_secondPass = {
     {"AUDO", Audio_LoadAUDO, "audio data"},
     {"AGRP", Audio_LoadAGRP, "audio groups"},
     {"SHDR", Shader_Load, "shaders"},
-    {"UILR", Chunk_NotBuilt, "UI layers"},
+    {"UILR", UILayer_LoadChunk, "UI layers"},
     {"TXTR", TXTR_Load, "textures"},
     {"FEDS", FEDS_Load, "filter effects"},
     {"TAGS", Tags_Load, "asset tags"},
@@ -118,6 +119,8 @@ void (*const kLoadPrelude[])() = {
     // Shader records name texts of the data file they came from: a file without SHDR must not keep
     // an earlier file's (the font shaders are looked up by name after every load).
     Shader_FreeAll,
+    // UI layers keep texts of the data file they came from.
+    UILayer_Clear,
 };
 
 // Steps after the walk (the link's name resolution joins here as its module arrives).

@@ -3,6 +3,7 @@
 // systems). Tilemaps draw through the tile set module.
 #include "runner/layer/Layer_Draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runner/background/Background.h"
@@ -10,6 +11,7 @@
 #include "runner/effect/Effects.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Graphics_Frame.h"
+#include "runner/graphics/Matrix.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/TextureDraw.h"
 #include "runner/graphics/Transform.h"
@@ -191,9 +193,59 @@ void DrawParticleElement(const CLayerParticleElement* e)
     Graphics_SetMatrix(MATRIX_WORLD, saved);
 }
 
+// An element that a UI layer clips draws inside its clip rectangle (x0, y0, x1, y1 inclusive): the
+// corners go through the current view and projection to the target's pixels and become the scissor,
+// within any scissor already set; the old scissor comes back afterwards.
+class ElementClip {
+public:
+    explicit ElementClip(const CLayerElementBase* e)
+    {
+        if (!e->clipRect) return;
+        Graphics_GetScissor(&m_saved[0], &m_saved[1], &m_saved[2], &m_saved[3]);
+        Matrix4x4 view, proj, vp;
+        Graphics_GetMatrix(MATRIX_VIEW, &view);
+        Graphics_GetMatrix(MATRIX_PROJECTION, &proj);
+        Matrix_Multiply(&vp, &view, &proj);
+        int vx = 0, vy = 0, vw = 0, vh = 0;
+        Graphics_GetViewport(&vx, &vy, &vw, &vh);
+        float px[2], py[2];
+        const float cx[2] = {e->clipRect[0], e->clipRect[2] + 1}, cy[2] = {e->clipRect[1], e->clipRect[3] + 1};
+        for (int i = 0; i < 2; ++i) {
+            const float in[4] = {cx[i], cy[i], 0, 1};
+            float out[4];
+            Matrix_TransformVec4(&vp, in, out);
+            const float w = out[3] != 0 ? out[3] : 1;
+            px[i] = float(vx) + (out[0] / w + 1) * 0.5f * float(vw);
+            py[i] = float(vy) + (1 - out[1] / w) * 0.5f * float(vh);
+        }
+        int x0 = int(std::lround(std::min(px[0], px[1]))), x1 = int(std::lround(std::max(px[0], px[1])));
+        int y0 = int(std::lround(std::min(py[0], py[1]))), y1 = int(std::lround(std::max(py[0], py[1])));
+        x0 = std::max(x0, m_saved[0]);
+        y0 = std::max(y0, m_saved[1]);
+        x1 = std::min(x1, m_saved[0] + m_saved[2]);
+        y1 = std::min(y1, m_saved[1] + m_saved[3]);
+        VertexBuilder_Flush();
+        Graphics_SetScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        m_active = true;
+    }
+    ~ElementClip()
+    {
+        if (!m_active) return;
+        VertexBuilder_Flush();
+        Graphics_SetScissor(m_saved[0], m_saved[1], m_saved[2], m_saved[3]);
+    }
+    ElementClip(const ElementClip&) = delete;
+    ElementClip& operator=(const ElementClip&) = delete;
+
+private:
+    int m_saved[4] = {};
+    bool m_active = false;
+};
+
 void DrawElement(CLayer* l, CLayerElementBase* e)
 {
     ++s_drawnElements;
+    const ElementClip clip(e);
     switch (e->type) {
     case kLayerElementBackground: {
         auto* b = static_cast<CLayerBackgroundElement*>(e);

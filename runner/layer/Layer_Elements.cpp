@@ -13,6 +13,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/layer/Camera.h"
 #include "runner/layer/Layer_Internal.h"
+#include "runner/ui/UILayer.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/RunDraw.h"
 #include "runner/value/Error.h"
@@ -413,6 +414,8 @@ void CLayer::Reset(CLayer* l)
 void CLayer::Destroy(CLayer* l, bool deleteRecord)
 {
     if (!l) return;
+    // A UI layer whose room layer goes stops pointing at it.
+    UILayer_ForgetRoomLayer(l);
     if (l->ownsName) free(l->name);
     l->name = nullptr;
     l->ownsName = false;

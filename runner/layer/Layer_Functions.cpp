@@ -4,9 +4,8 @@
 // layer or element is no error: setters do nothing, getters return their not-found value, some
 // after one line on the debug console.
 //
-// View-space and GUI layers that a UI layer owns take their offsets from it and are laid out again
-// when shown; until UI layers exist no layer has an owner, so every layer uses its own offsets and
-// no layout runs.
+// The room layer of a UI layer takes its offsets from the UI layer (they move its layout); other
+// layers use their own.
 #include "runner/layer/Layer_Functions.h"
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "runner/run/Console.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
+#include "runner/ui/UILayer.h"
 #include "runner/variable/Variable_Instance.h"
 
 // The built-in signature; self and other play no part in these built-ins.
@@ -226,25 +226,37 @@ LAYER_BUILTIN(F_LayerGetType)
 LAYER_BUILTIN(F_LayerX)
 {
     SetReal(result, -1);
-    if (CLayer* l = CommonLayer("layer_x", argc, 2, args)) l->xoffset = KZGF(args, 1);
+    if (CLayer* l = CommonLayer("layer_x", argc, 2, args)) {
+        if (vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l)) ui->offsetX = KZGF(args, 1);
+        else l->xoffset = KZGF(args, 1);
+    }
 }
 
 LAYER_BUILTIN(F_LayerY)
 {
     SetReal(result, -1);
-    if (CLayer* l = CommonLayer("layer_y", argc, 2, args)) l->yoffset = KZGF(args, 1);
+    if (CLayer* l = CommonLayer("layer_y", argc, 2, args)) {
+        if (vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l)) ui->offsetY = KZGF(args, 1);
+        else l->yoffset = KZGF(args, 1);
+    }
 }
 
 LAYER_BUILTIN(F_LayerGetX)
 {
     SetReal(result, 0);
-    if (CLayer* l = CommonLayer("layer_get_x", argc, 1, args)) SetReal(result, l->xoffset);
+    if (CLayer* l = CommonLayer("layer_get_x", argc, 1, args)) {
+        const vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l);
+        SetReal(result, ui ? ui->offsetX : l->xoffset);
+    }
 }
 
 LAYER_BUILTIN(F_LayerGetY)
 {
     SetReal(result, 0);
-    if (CLayer* l = CommonLayer("layer_get_y", argc, 1, args)) SetReal(result, l->yoffset);
+    if (CLayer* l = CommonLayer("layer_get_y", argc, 1, args)) {
+        const vx::uilayer::UILayer* ui = UILayer_FindByRoomLayer(l);
+        SetReal(result, ui ? ui->offsetY : l->yoffset);
+    }
 }
 
 LAYER_BUILTIN(F_LayerHSpeed)
@@ -346,13 +358,13 @@ LAYER_BUILTIN(F_LayerGetShader)
     if (CLayer* l = CommonLayer("layer_get_shader", argc, 1, args)) SetRef(result, kRefTagShader, l->shaderID);
 }
 
-// The UI layer of that exact name; no UI layer exists until UI layers are read, so the result is
-// undefined.
+// The root node of the UI layer of that exact name (case-sensitive), else undefined.
 LAYER_BUILTIN(F_LayerGetFlexpanelNode)
 {
     RValue_SetUndefined(&result);
     if (!Count(argc, 1, "layer_get_flexpanel_node() - wrong number of arguments")) return;
-    (void)KZGS(args, 0);
+    const vx::uilayer::UILayer* ui = UILayer_FindByName(KZGS(args, 0));
+    if (ui && ui->node) SetRef(result, kRefTagFlexPanel, FlexPanel_GetNodeId(ui->node));
 }
 
 // ---- target room and forced depth ------------------------------------------------------------------

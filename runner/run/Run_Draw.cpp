@@ -40,6 +40,7 @@
 #include "runner/run/EventPasses.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
+#include "runner/ui/UILayer.h"
 
 namespace {
 
@@ -214,6 +215,8 @@ void DrawTheRoom(CRoom* room, const float rect[4])
     if (room->clearDisplayBuffer) Graphics_Clear(0, 1.0f, 0, CLEAR_DEPTH | CLEAR_STENCIL);
     float cull[4];
     CullRect(cull);
+    // View-space UI layers are laid out in the size this view is drawn with.
+    UILayer_UpdateLayouts(vx::uilayer::Rect{0, 0, cull[2] - cull[0], cull[3] - cull[1]}, kLayerKindView);
     Layer_DrawLayerEvent(cull, 8, 72, kLayerMaskRoom | kLayerMaskView);
     UpdateActiveLists();
     Layer_DrawLayers(kLayerMaskRoom | kLayerMaskView);
@@ -550,6 +553,7 @@ void Run_DrawRoom()
     SetGuiView(W, H, true);
     float gui[4];
     Graphics_GetCullRect(gui);
+    UILayer_UpdateLayouts(vx::uilayer::Rect{gui[0], gui[1], gui[2], gui[3]}, kLayerKindGui);
     const struct {
         int32_t subtype, mask;
     } passes[] = {{72, kLayerMaskGui}, {74, kLayerMaskRoom | kLayerMaskView}, {0, kLayerMaskGui},

@@ -124,6 +124,7 @@
 #include "runner/video/Video.h"
 #include "runner/graphics/Surface.h"
 #include "runner/function/Function_Sound.h"
+#include "runner/ui/UILayer.h"
 
 #ifndef KZ_VERSION_MAJOR
 #define KZ_VERSION_MAJOR 1
@@ -977,6 +978,7 @@ void Room_Start(int32_t index, bool gameStart)
         CRoom::Assign(room, Room_GetByIndex(index), false, true);
     }
     LayerManager::AttachParkedLayers(room);
+    UILayer_CreateRoomLayers();
     Collision_RebuildTrees(false);
     Run_ModuleStep(Run_ModuleHooks().roomStartParticles);
     // Carried instances: into the room, or onto the instance of the same id a persistent room kept.

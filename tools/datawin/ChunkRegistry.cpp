@@ -27,6 +27,7 @@ const std::vector<SChunkRegistration>& DataWin_ChunkRegistry() {
       {"FUNC", Chunk_WriteFUNC}, {"STRG", Chunk_WriteSTRG}, {"TXTR", Chunk_WriteTXTR},
       {"AUDO", Chunk_WriteAUDO, Chunk_HasAUDO}, {"FEDS", Chunk_WriteFEDS, Chunk_HasFEDS},
       {"PSEM", Chunk_WritePSEM, Chunk_HasParticles}, {"PSYS", Chunk_WritePSYS, Chunk_HasParticles},
+      {"UILR", Chunk_WriteUILR, Chunk_HasUILR},
   };
   return table;
 }

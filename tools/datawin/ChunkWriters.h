@@ -58,6 +58,9 @@ void Chunk_WriteSHDR(CChunkContext& ctx);
 bool Chunk_HasSHDR(const CGame& game);
 // FONT (ChunksFonts.cpp): written only when the description has fonts.
 void Chunk_WriteFONT(CChunkContext& ctx);
+// UILR (ChunksUILayers.cpp): written only when the description has UI layers.
+void Chunk_WriteUILR(CChunkContext& ctx);
+bool Chunk_HasUILR(const CGame& game);
 bool Chunk_HasFONT(const CGame& game);
 
 // SOND, AGRP, AUDO (ChunksAudio.cpp): written when the description has sounds (AGRP also for

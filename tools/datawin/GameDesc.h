@@ -532,6 +532,55 @@ struct SFont {
   std::vector<SFontGlyph> glyphs;
 };
 
+// UI layers (UILR). A length is a value with a unit: 0 undefined, 1 points, 2 percent, 3 auto.
+struct SUILength {
+  float value = 0;
+  uint32_t unit = 0;
+};
+// The container flex record shared by layers and panels.
+struct SUIFlex {
+  int32_t alignItems = 4, flexDirection = 0, flexWrap = 0, alignContent = 1;
+  float rowGap = 0, columnGap = 0;
+  SUILength padding[4];  // left, right, top, bottom
+  int32_t justifyContent = 0, direction = 0;
+};
+// A node under a layer: kind 1 a panel; 3 instance, 4 sequence, 5 sprite, 6 text elements; any other
+// kind is written as a bare node header (for readers' tests).
+struct SUINode {
+  uint32_t kind = 1;
+  std::string name;  // panel or element name; empty: none
+  // Panels: width, height, min width, min height, max width, max height, left, right, top, bottom,
+  // then margin left, right, top, bottom.
+  SUILength sizes[14];
+  bool clipContent = false;
+  int32_t positionType = 1, alignSelf = 0;
+  float flexGrow = 0, flexShrink = 0;
+  SUIFlex flex;
+  std::vector<SUINode> children;
+  // Elements.
+  int32_t asset = -1;  // object, sequence, sprite or font index
+  int32_t x = 0, y = 0;
+  float xscale = 1, yscale = 1, angle = 0;
+  uint32_t colour = 0xFFFFFFFF;
+  float imageSpeed = 1, imageIndex = 0;
+  int32_t speedType = 0;
+  std::string text;
+  int32_t alignment = 0;
+  float originX = 0, originY = 0, charSpacing = 0, lineSpacing = 0, frameWidth = 0, frameHeight = 0;
+  bool wrap = false;
+  bool flexVisible = true;
+  int32_t flexAnchor = 0;
+  bool stretchWidth = false, stretchHeight = false, tileH = false, tileV = false, keepAspect = false;
+  int32_t instanceId = -1, creationCode = -1, preCreateCode = -1;
+};
+struct SUILayer {
+  std::string name;
+  int32_t type = 1;  // 1 GUI space, 2 view space, others plain
+  bool visible = true;
+  SUIFlex flex;
+  std::vector<SUINode> children;
+};
+
 struct CGame {
   SHeader header;
   SOptions options;
@@ -568,6 +617,7 @@ struct CGame {
   std::vector<SFont> fonts;
   std::vector<SSound> sounds;
   std::vector<std::string> audioGroups;  // default: "audiogroup_default" when there are sounds
+  std::vector<SUILayer> uiLayers;        // UILR, written only when there are UI layers
 };
 
 }  // namespace kztools

@@ -173,7 +173,7 @@ class CLoader {
                "game_end_scripts", "objects", "rooms", "sprites", "tilesets", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
                "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders",
                "fonts", "sdf_shaders", "particle_emitters", "particle_systems",
-               "texture_groups", "effects"});
+               "texture_groups", "effects", "ui_layers"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -246,6 +246,8 @@ class CLoader {
     if (auto r = root.Get("room_order"))
       for (size_t i = 0; i < r->Size(); ++i) h.roomOrder.push_back(Lookup(m_rooms, r->At(i), "room"));
     if (auto ini = root.Get("options_ini")) OptionsIni(*ini);
+    if (auto s = root.Get("ui_layers"))
+      for (size_t i = 0; i < s->Size(); ++i) UILayer(s->At(i));
   }
 
  private:
@@ -1063,6 +1065,130 @@ class CLoader {
   // file name) at "size" points: its glyph page becomes a texture with one page entry covering it.
   // "sdf_spread" above 0 renders distance fields. The record takes the face's line height and
   // ascender unless "line_height" is given.
+  // ---- UI layers ----
+
+  // A number (points), "N%" (percent), "auto", or absent (undefined).
+  static SUILength UILen(const CNode& parent, const char* key) {
+    SUILength l;
+    auto n = parent.Get(key);
+    if (!n) return l;
+    if (n->IsString()) {
+      const std::string t = n->AsString();
+      if (t == "auto") {
+        l.unit = 3;
+      } else if (!t.empty() && t.back() == '%') {
+        char* end = nullptr;
+        l.value = std::strtof(t.c_str(), &end);
+        if (end != t.c_str() + t.size() - 1) n->Fail("expected a number, \"N%\" or \"auto\"");
+        l.unit = 2;
+      } else {
+        n->Fail("expected a number, \"N%\" or \"auto\"");
+      }
+    } else {
+      l.value = static_cast<float>(n->AsNum());
+      l.unit = 1;
+    }
+    return l;
+  }
+
+  static void UIFlexProps(const CNode& n, SUIFlex& f) {
+    n.Keys({"align_items", "flex_direction", "flex_wrap", "align_content", "row_gap", "column_gap", "padding_left",
+            "padding_right", "padding_top", "padding_bottom", "justify_content", "direction"});
+    f.alignItems = static_cast<int32_t>(n.Int("align_items", f.alignItems));
+    f.flexDirection = static_cast<int32_t>(n.Int("flex_direction", f.flexDirection));
+    f.flexWrap = static_cast<int32_t>(n.Int("flex_wrap", f.flexWrap));
+    f.alignContent = static_cast<int32_t>(n.Int("align_content", f.alignContent));
+    f.rowGap = static_cast<float>(n.Num("row_gap", 0));
+    f.columnGap = static_cast<float>(n.Num("column_gap", 0));
+    const char* pads[4] = {"padding_left", "padding_right", "padding_top", "padding_bottom"};
+    for (int i = 0; i < 4; ++i) f.padding[i] = UILen(n, pads[i]);
+    f.justifyContent = static_cast<int32_t>(n.Int("justify_content", f.justifyContent));
+    f.direction = static_cast<int32_t>(n.Int("direction", f.direction));
+  }
+
+  SUINode UINode(const CNode& n) {
+    n.ExpectObject();
+    SUINode u;
+    auto kindNode = n.Get("kind");
+    if (!kindNode) n.Fail("a UI node needs a \"kind\"");
+    if (kindNode->IsString()) {
+      const std::string k = kindNode->AsString();
+      if (k == "panel") u.kind = 1;
+      else if (k == "instance") u.kind = 3;
+      else if (k == "sequence") u.kind = 4;
+      else if (k == "sprite") u.kind = 5;
+      else if (k == "text") u.kind = 6;
+      else kindNode->Fail("unknown UI node kind \"" + k + "\"");
+    } else {
+      u.kind = static_cast<uint32_t>(kindNode->AsInt(0, UINT32_MAX));
+    }
+    u.name = n.Str("name", "");
+    if (u.kind == 1) {
+      static const char* const sizes[14] = {"width", "height", "min_width", "min_height", "max_width", "max_height",
+                                            "left", "right", "top", "bottom", "margin_left", "margin_right",
+                                            "margin_top", "margin_bottom"};
+      n.Keys({"kind", "name", "width", "height", "min_width", "min_height", "max_width", "max_height", "left", "right",
+              "top", "bottom", "margin_left", "margin_right", "margin_top", "margin_bottom", "clip", "position_type",
+              "align_self", "flex_grow", "flex_shrink", "flex", "children"});
+      for (int i = 0; i < 14; ++i) u.sizes[i] = UILen(n, sizes[i]);
+      u.clipContent = n.Bool("clip", false);
+      u.positionType = static_cast<int32_t>(n.Int("position_type", 1));
+      u.alignSelf = static_cast<int32_t>(n.Int("align_self", 0));
+      u.flexGrow = static_cast<float>(n.Num("flex_grow", 0));
+      u.flexShrink = static_cast<float>(n.Num("flex_shrink", 0));
+      if (auto f = n.Get("flex")) UIFlexProps(*f, u.flex);
+      if (auto c = n.Get("children"))
+        for (size_t i = 0; i < c->Size(); ++i) u.children.push_back(UINode(c->At(i)));
+      return u;
+    }
+    if (u.kind < 3 || u.kind > 6) {
+      n.Keys({"kind"});
+      return u;
+    }
+    n.Keys({"kind", "name", "sprite", "object", "font", "sequence", "x", "y", "xscale", "yscale", "angle", "colour",
+            "image_index", "image_speed", "text", "wrap", "alignment", "frame_width", "frame_height", "visible",
+            "anchor", "stretch_width", "stretch_height", "tile_h", "tile_v", "keep_aspect"});
+    if (u.kind == 5) u.asset = OptRef(n, "sprite", m_sprites, "sprite");
+    if (u.kind == 3) u.asset = OptRef(n, "object", m_objects, "object");
+    if (u.kind == 6) u.asset = OptRef(n, "font", m_fonts, "font");
+    if (u.kind == 4) u.asset = static_cast<int32_t>(n.Int("sequence", -1));
+    u.x = static_cast<int32_t>(n.Int("x", 0));
+    u.y = static_cast<int32_t>(n.Int("y", 0));
+    u.xscale = static_cast<float>(n.Num("xscale", 1));
+    u.yscale = static_cast<float>(n.Num("yscale", 1));
+    u.angle = static_cast<float>(n.Num("angle", 0));
+    u.colour = static_cast<uint32_t>(n.Int("colour", 0xFFFFFFFF, 0, UINT32_MAX));
+    u.imageIndex = static_cast<float>(n.Num("image_index", 0));
+    u.imageSpeed = static_cast<float>(n.Num("image_speed", 1));
+    u.text = n.Str("text", "");
+    if (u.kind == 6 && !n.Get("text")) n.Fail("a text element needs a \"text\"");
+    u.wrap = n.Bool("wrap", false);
+    u.alignment = static_cast<int32_t>(n.Int("alignment", 0));
+    u.frameWidth = static_cast<float>(n.Num("frame_width", 0));
+    u.frameHeight = static_cast<float>(n.Num("frame_height", 0));
+    u.flexVisible = n.Bool("visible", true);
+    u.flexAnchor = static_cast<int32_t>(n.Int("anchor", 0));
+    u.stretchWidth = n.Bool("stretch_width", false);
+    u.stretchHeight = n.Bool("stretch_height", false);
+    u.tileH = n.Bool("tile_h", false);
+    u.tileV = n.Bool("tile_v", false);
+    u.keepAspect = n.Bool("keep_aspect", false);
+    return u;
+  }
+
+  void UILayer(const CNode& n) {
+    n.Keys({"name", "type", "visible", "flex", "children"});
+    SUILayer l;
+    l.name = n.Str("name", "");
+    if (l.name.empty()) n.Fail("a UI layer needs a \"name\"");
+    l.type = static_cast<int32_t>(n.Int("type", 1));
+    l.visible = n.Bool("visible", true);
+    if (auto f = n.Get("flex")) UIFlexProps(*f, l.flex);
+    if (auto c = n.Get("children"))
+      for (size_t i = 0; i < c->Size(); ++i) l.children.push_back(UINode(c->At(i)));
+    m_game.uiLayers.push_back(std::move(l));
+  }
+
   void Font(const CNode& n) {
     n.Keys({"name", "file", "font_name", "size", "bold", "italic", "first", "last", "charset", "antialias",
             "sdf_spread", "kerning", "line_height", "ascender_offset", "scale"});

@@ -1,0 +1,175 @@
+// UI layers: screen-layout trees authored in the data file (chunk UILR). A UI layer is a root
+// container holding nested flex panels, each holding element records (instances, sequences, sprites,
+// texts); the tree is laid out by flex panel nodes and its rectangles are applied to the containers.
+//
+// The chunk's offsets are absolute file offsets; every read is bounds-checked against the file image
+// and a malformed layer is refused with a console line while the rest loads.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/flex/FlexPanel.h"
+
+struct CChunk;
+struct CLayer;
+
+namespace vx::uilayer {
+
+// Node kinds of the chunk.
+enum NodeKind : uint32_t {
+    kNodeLayer = 0,
+    kNodePanel = 1,
+    kNodeInstance = 3,
+    kNodeSequence = 4,
+    kNodeSprite = 5,
+    kNodeText = 6,
+};
+
+// An inclusive rectangle: x1 = x0 + width - 1.
+struct Rect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The 64-byte container flex record, as stored.
+struct ContainerFlexProperties {
+    int32_t alignItems = 0, flexDirection = 0, flexWrap = 0, alignContent = 0;
+    float rowGap = 0, columnGap = 0;
+    float padding[4] = {};        // left, right, top, bottom
+    int32_t paddingUnit[4] = {};  // their units
+    int32_t justifyContent = 0, layoutDirection = 0;
+};
+
+// One element record of a container, as read (kinds 3 to 6). Realising elements as room elements is
+// the elements' own business; the record keeps what the file says.
+struct ElementRecord {
+    uint32_t kind = 0;
+    int32_t order = 0;
+    const char* name = nullptr;  // in the file image; may be null
+    int32_t asset = -1;          // object, sequence, sprite or font index
+    int32_t x = 0, y = 0;        // offsets in whole pixels
+    float xscale = 1, yscale = 1, angle = 0;
+    uint32_t colour = 0xFFFFFFFF;
+    std::string text;            // text elements
+    bool flexVisible = true;
+    int32_t flexAnchor = 0;
+    bool stretchWidth = false, stretchHeight = false, tileH = false, tileV = false, keepAspect = false;
+    float imageSpeed = 1, imageIndex = 0;
+    int32_t speedType = 0;
+    float originX = 0, originY = 0;
+    int32_t alignment = 0;
+    float charSpacing = 0, lineSpacing = 0, frameWidth = 0, frameHeight = 0;
+    bool wrap = false;
+    int32_t roomElementId = -1;  // the room element made for it, -1 before
+};
+
+// The anchor point of an element in an inclusive rectangle: anchors 0 to 8 pick a column (a mod 3)
+// and a row (a div 3); any other anchor makes the offsets absolute.
+void UIElement_AnchorPoint(const Rect& r, float ox, float oy, int32_t anchor, float* x, float* y);
+// The fit rule: the target size of natural size (nw, nh) in rectangle r under the stretch flags.
+void UIElement_Fit(const ElementRecord& e, float nw, float nh, const Rect& r, float* w, float* h);
+// The natural content size of an element (sprites with their angle, texts measured with their font).
+void UIElement_ContentSize(const ElementRecord& e, FlexNode node, float availW, float availH, float* w, float* h);
+// Makes the element's room element on a room layer (once).
+void UIElement_Create(ElementRecord& e, CLayer* layer);
+// Moves, scales and clips the room element to rect.
+void UIElement_ApplyLayout(ElementRecord& e, const Rect& rect, const Rect& clip, bool clipping);
+// Removes the room element.
+void UIElement_Destroy(ElementRecord& e);
+// The element as a new plain struct (the keys a "layerElements" entry is read from).
+void UIElement_ToStruct(const ElementRecord& e, RValue* out);
+
+class UILayerContainer : public ::IUILayerContainer {
+public:
+    std::vector<ElementRecord> elements;
+    FlexNode node = nullptr;
+    bool clipContent = false;
+    // Set by the last layout: the container's rectangle and the clip rectangle that applies inside it.
+    Rect rect;
+    Rect clipRect;
+    bool clipping = false;
+    // The leaf's content sizes at its last layout (unbounded), to tell whether it must be measured again.
+    float measuredW = -1, measuredH = -1;
+    bool measuredText = false;
+
+    ~UILayerContainer() override;
+    bool GetClipContent() const override { return clipContent; }
+    // Makes the room elements of this container's subtree on a room layer (children first).
+    void CreateLayerElements(CLayer* layer);
+    void ElementsToArray(RValue* out) override;
+    void MeasureContent(float width, int32_t widthMode, float height, int32_t heightMode, float* outW,
+                        float* outH) override;
+
+    // The largest element order of this container's own elements (0 when none is positive).
+    int32_t GetHighestElementOrder() const;
+    void ShiftElementOrders(int32_t delta);
+    // Leaves measure their content; a node with children lays them out instead.
+    void PrepareMeasure();
+    void ApplyLayout(const Rect& parent, const Rect& clip, bool clipping);
+    // The child containers: the UI objects of the node's children, in child order.
+    template <class F> void ForEachChild(F&& f)
+    {
+        const int32_t n = FlexPanel_GetChildCount(node);
+        for (int32_t i = 0; i < n; ++i)
+            if (auto* c = static_cast<UILayerContainer*>(FlexPanel_GetUIObject(FlexPanel_GetChild(node, i)))) f(*c);
+    }
+};
+
+class UILayerFlexPanel final : public UILayerContainer {
+public:
+    bool IsRoot() const override { return false; }
+};
+
+class UILayer final : public UILayerContainer {
+public:
+    ContainerFlexProperties props;
+    char* name = nullptr;
+    int32_t type = 0;
+    bool visible = true;
+    CLayer* roomLayer = nullptr;
+    float offsetX = 0, offsetY = 0;
+    // The rectangle and space of the last layout update (a layout asked for between frames reuses
+    // them).
+    Rect lastRect;
+    int32_t lastSpace = 0;
+
+    ~UILayer() override;
+    bool IsRoot() const override { return true; }
+    // Adds this layer's room layer to the current room at depth (kind 4 for type 1, 2 for type 2,
+    // else an ordinary layer) and makes its elements there.
+    void CreateRoomLayer(int32_t depth);
+    // Lays the tree out in rect and applies it, when the room layer is visible and of kind `space`.
+    void UpdateLayout(const Rect& rect, int32_t space);
+    // Lays out and applies without a room layer (the layout itself; tests and benchmarks).
+    void Layout(const Rect& rect);
+};
+
+} // namespace vx::uilayer
+
+using UILayerList = std::vector<vx::uilayer::UILayer*>;
+
+// The panel of a node struct's "layerElements" array (null after a script error about an entry).
+IUILayerContainer* UILayer_MakePanelFromStruct(FlexNode node, RValue* elements, bool clipContent);
+
+// Reads the UILR chunk; always succeeds (malformed layers are refused one by one with a console line).
+bool UILayer_LoadChunk(const CChunk& chunk);
+// The UI layers in chunk order.
+const UILayerList& UILayer_GetList();
+vx::uilayer::UILayer* UILayer_FindByName(const char* name);
+vx::uilayer::UILayer* UILayer_FindByRoomLayer(const CLayer* layer);
+// Gives every UI layer its room layer (depths 1, 2, 3 ...) the first time a room starts; later room
+// starts do nothing.
+void UILayer_CreateRoomLayers();
+// Lays out every UI layer whose room layer is of kind `space`.
+void UILayer_UpdateLayouts(const vx::uilayer::Rect& rect, int32_t space);
+// A node subtree was inserted under parent by a script: when both are UI-layer nodes, the subtree's
+// nodes become panels, its element orders move below the parent's, its room elements are made and
+// its UI layer is laid out again.
+void UILayer_WireInsertedChild(FlexNode parent, FlexNode child);
+// The UI layer whose tree holds node (walking up to its root), or null.
+vx::uilayer::UILayer* UILayer_FindByNode(FlexNode node);
+// Forgets every UI layer (a new data file, tests).
+void UILayer_Clear();
+// The room layer of a UI layer is destroyed: the UI layer stops pointing at it.
+void UILayer_ForgetRoomLayer(const CLayer* layer);
