@@ -197,6 +197,14 @@ public:
     void SetDeactivated(bool on);
 
     void SetPosition(float nx, float ny);
+    // The image setters: a change of scale or angle makes the box stale; each keeps the plain-draw
+    // flag (no scale, rotation, tint or transparency) up to date.
+    void SetImageXScale(float v);
+    void SetImageYScale(float v);
+    void SetImageAngle(float v);
+    void SetImageBlend(uint32_t v);
+    void SetImageAlpha(float v);
+    void UpdatePlainDrawFlag();
     void SetSpeed(float v);
     void SetDirection(float v);
     void SetHSpeed(float v);

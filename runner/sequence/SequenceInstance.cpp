@@ -10,6 +10,8 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/Room_Class.h"
 #include "runner/sequence/SequenceMaps.h"
+#include "runner/particle/Particle.h"
+#include "runner/sequence/SequenceEvaluate.h"
 #include <cmath>
 #include <vector>
 
@@ -54,6 +56,7 @@ void CSequenceInstance::Resume()
 void CSequenceInstance::VisitChildren(SequenceVisitFn fn, void* ctx)
 {
     Visit(fn, ctx, SequenceManager::GetSequenceFromID(sequenceIndex));
+    Visit(fn, ctx, rootNode);
     // An instance of an instance track lives as long as its sequence instance.
     instanceCache.ForEach([&](auto& e) {
         if (e.value.instanceId >= 0) Visit(fn, ctx, Instance_Find(e.value.instanceId));
@@ -186,6 +189,25 @@ void CSequenceInstance::ReleaseTrackInstances()
     }
 }
 
+void CSequenceInstance::DestroyTrackParticles()
+{
+    std::vector<int32_t> systems;
+    particleCache.ForEach([&](auto& e) {
+        if (e.value.system != -1) systems.push_back(e.value.system);
+    });
+    // Emptied entry by entry (each erase may move the others).
+    while (particleCache.Count() > 0) {
+        int32_t slot = -1;
+        particleCache.ForEach([&](auto& e) {
+            if (slot < 0) slot = particleCache.Find(e.key);
+        });
+        if (slot < 0) break;
+        particleCache.EraseAt(slot);
+    }
+    for (int32_t s : systems)
+        if (ParticleSystem_Exists(s)) ParticleSystem_Destroy(s);
+}
+
 // ---- the table -----------------------------------------------------------------------------------
 
 CSequenceInstance* SequenceManager::CreateInstance()
@@ -223,6 +245,7 @@ void SequenceManager::DestroyInstance(CSequenceInstance* instance)
     instance->ReleaseTrackInstances();
     // The destroy events may have destroyed it already.
     if (instance->index < 0 || t.slots[instance->index] != instance) return;
+    instance->DestroyTrackParticles();
     t.slots[instance->index] = nullptr;
     t.count--;
     instance->index = -1;
@@ -363,6 +386,10 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
     Sequence_WrapHeadPosition(sequence, instance->headPosition, instance->headDirection, finishedNow, wrappedNow);
     instance->wrapped = wrappedNow;
     BuildRootTransform(sequence, element, &instance->rootTransform);
+    Sequence_EvaluateTracks(element, sequence, instance, &instance->rootNode, instance, instance->rootTransform, nullptr,
+                            sequence->firstTrack, instance->headPosition, instance->previousHeadPosition,
+                            instance->headDirection, false);
+    // The evaluation moves room objects only; it runs no script, so the instance is still there.
     instance->finished = finishedNow;
     element->changedMask = 0;
 }

@@ -11,6 +11,7 @@
 #include "runner/graphics/Matrix.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceMaps.h"
+#include "runner/sequence/TrackEvalNode.h"
 
 struct CLayerSequenceElement;
 class CRoom;
@@ -38,6 +39,11 @@ public:
     Matrix4x4 rootTransform{}; // of the last update
     // The instances that instance tracks made or were given, by track path.
     TrackPathMap<InstanceTrackEntry> instanceCache{8};
+    // The particle systems that particle tracks made, by track path.
+    TrackPathMap<ParticleTrackEntry> particleCache{8};
+    // The evaluation result: the node of the first evaluated top-level track (TrackEvalNode.h),
+    // null until the first evaluation.
+    TrackEvalNode* rootNode = nullptr;
 
     CSequenceInstance();
 
@@ -54,6 +60,9 @@ public:
     // Detaches every cached instance (flags and owner link cleared), destroying the owned ones; the
     // entries stay, without instances.
     void ReleaseTrackInstances();
+    // Destroys every particle system the particle cache names and empties the cache (the storage
+    // stays: an evaluation that destroyed this instance through a script may still look it up).
+    void DestroyTrackParticles();
 
 protected:
     void VisitChildren(SequenceVisitFn fn, void* ctx) override;
