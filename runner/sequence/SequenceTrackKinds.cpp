@@ -205,10 +205,17 @@ void Sequence_EvaluateSequenceTrack(CLayerSequenceElement* element, CSequence* s
     const float dir = sequence->playbackSpeed < 0.0f ? -direction : direction;
     store->GetKeyframeRange(sequence->loopmode, std::fabs(sequence->playbackSpeed), sequence->length, previousHead,
                             head, dir, first, last, false, false);
+    // The crossed window leaves out a key that starts exactly where the head arrived (and every key
+    // while the head stands on a key's start); the key covering the head is a candidate as well.
+    const int32_t covering = store->FindKeyframeAt(head, sequence->length);
     const float t = std::trunc(head);
-    for (int32_t r = 0; r < 2; ++r) {
-        if (first[r] < 0 || first[r] > last[r]) continue;
-        for (int32_t k = first[r]; k <= last[r] && k < store->count; ++k) {
+    for (int32_t r = 0; r < 3; ++r) {
+        int32_t from = r < 2 ? first[r] : covering, to = r < 2 ? last[r] : covering;
+        if (from < 0 || from > to) continue;
+        for (int32_t k = from; k <= to && k < store->count; ++k) {
+            // Walked once: the covering key is skipped when a crossed range held it.
+            if (r == 2 && ((first[0] >= 0 && k >= first[0] && k <= last[0]) || (first[1] >= 0 && k >= first[1] && k <= last[1])))
+                continue;
             KeyframeBase* keyframe = store->items[k];
             auto* key = KeyOf<CSequenceTrackKey>(keyframe);
             CSequence* nested = key ? SequenceManager::GetSequenceFromID(key->sequence) : nullptr;
