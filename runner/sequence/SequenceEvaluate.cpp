@@ -29,27 +29,51 @@ void TrackEvalNode::VisitChildren(SequenceVisitFn fn, void* ctx)
     Visit(fn, ctx, firstChild);
 }
 
+namespace {
+bool IsIdentity(const Matrix4x4& m)
+{
+    static const Matrix4x4 kIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    for (int i = 0; i < 16; ++i)
+        if (m.m[i] != kIdentity.m[i]) return false;
+    return true;
+}
+
+// out = a . b where a is a plane transform (rows (a0 a1 0 0), (a4 a5 0 0), (0 0 1 0), (a12 a13 0 1)):
+// exact for any b, and a fraction of a full product.
+void MultiplyPlane(Matrix4x4* out, const Matrix4x4& a, const Matrix4x4& b)
+{
+    const float* B = b.m;
+    float r[16];
+    for (int c = 0; c < 4; ++c) {
+        r[c] = a.m[0] * B[c] + a.m[1] * B[4 + c];
+        r[4 + c] = a.m[4] * B[c] + a.m[5] * B[4 + c];
+        r[8 + c] = B[8 + c];
+        r[12 + c] = a.m[12] * B[c] + a.m[13] * B[4 + c] + B[12 + c];
+    }
+    std::copy(r, r + 16, out->m);
+}
+} // namespace
+
 void TrackEvalNode::ComposeMatrix(Matrix4x4* matrix, float posx, float posy, float scalex, float scaley, float rotation,
                                   float xorigin, float yorigin)
 {
-    Matrix4x4 t, a, b;
-    if (xorigin != 0.0f || yorigin != 0.0f) {
-        Matrix_Identity(&t);
-        t.m[12] = -xorigin;
-        t.m[13] = -yorigin;
-        Matrix_Multiply(&a, matrix, &t);
-        *matrix = a;
+    // T(-origin) . S . Rz . T(pos) in closed form; Rz's rows are (c, -s), (s, c).
+    Matrix4x4 local;
+    Matrix_BuildRotationZ(&local, rotation);
+    const float c = local.m[0], s = local.m[4];
+    local.m[0] = scalex * c;
+    local.m[1] = -scalex * s;
+    local.m[4] = scaley * s;
+    local.m[5] = scaley * c;
+    local.m[12] = -xorigin * scalex * c - yorigin * scaley * s + posx;
+    local.m[13] = xorigin * scalex * s - yorigin * scaley * c + posy;
+    if (IsIdentity(*matrix)) {
+        *matrix = local;
+        return;
     }
-    Matrix_Identity(&t);
-    t.m[0] = scalex;
-    t.m[5] = scaley;
-    Matrix_Multiply(&a, matrix, &t);
-    Matrix_BuildRotationZ(&t, rotation);
-    Matrix_Multiply(&b, &a, &t);
-    Matrix_Identity(&t);
-    t.m[12] = posx;
-    t.m[13] = posy;
-    Matrix_Multiply(matrix, &b, &t);
+    Matrix4x4 out;
+    Matrix_Multiply(&out, matrix, &local);
+    *matrix = out;
 }
 
 namespace {
@@ -547,19 +571,16 @@ void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence
                                          node->rotation, node->xorigin, node->yorigin);
             if (parentNode) {
                 if (!(parentTrack && (parentTrack->traits & 1))) {
-                    // A child is placed relative to its parent's pivot.
-                    Matrix4x4 pivot, out;
-                    Matrix_Identity(&pivot);
-                    pivot.m[12] = parentNode->xorigin;
-                    pivot.m[13] = parentNode->yorigin;
-                    Matrix_Multiply(&out, &node->matrix, &pivot);
-                    node->matrix = out;
+                    // A child is placed relative to its parent's pivot: matrix . T(parent origin),
+                    // a shift of the translation row of this plane transform.
+                    node->matrix.m[12] += parentNode->xorigin;
+                    node->matrix.m[13] += parentNode->yorigin;
                 }
                 CombineWithParent(node, parentNode);
             }
         }
         Matrix4x4 trackWorld;
-        Matrix_Multiply(&trackWorld, &node->matrix, &world);
+        MultiplyPlane(&trackWorld, node->matrix, world);
         switch (t->type) {
         case TRACK_TYPE_SEQUENCE:
             Sequence_EvaluateSequenceTrack(element, sequence, instance, node, trackWorld, t, head, previousHead,
