@@ -466,6 +466,16 @@ void CInstance::SetPosition(float nx, float ny)
     CollisionMarkDirty();
 }
 
+void CInstance::SetSequencePosition(float position, bool setByGame)
+{
+    if (g_InstanceServices.spriteSequencePosition) {
+        g_InstanceServices.spriteSequencePosition(this, position, setByGame);
+        return;
+    }
+    previousSequencePosition = sequencePosition;
+    sequencePosition = position;
+}
+
 void CInstance::UpdatePlainDrawFlag()
 {
     const bool plain =
