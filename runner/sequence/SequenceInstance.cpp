@@ -11,6 +11,8 @@
 #include "runner/room/Room_Class.h"
 #include "runner/sequence/SequenceMaps.h"
 #include "runner/particle/Particle.h"
+#include "runner/sound/AudioBuses.h"
+#include "runner/sound/AudioInterface.h"
 #include "runner/sequence/SequenceEvaluate.h"
 #include <cmath>
 #include <vector>
@@ -45,12 +47,80 @@ void CSequenceInstance::Pause()
 {
     if (paused) return;
     paused = true;
+    audioCache.ForEach([](auto& e) {
+        if (e.value.voice != -1 && !Audio_SoundIsPaused(e.value.voice)) Audio_SoundPause(e.value.voice);
+    });
+    SetInstancesInSequence(false);
 }
 
 void CSequenceInstance::Resume()
 {
     if (!paused) return;
     paused = false;
+    audioCache.ForEach([](auto& e) {
+        if (e.value.voice != -1 && Audio_SoundIsPaused(e.value.voice)) Audio_SoundResume(e.value.voice);
+    });
+}
+
+void CSequenceInstance::CreateTrackEmitters(CSequenceBaseTrack* tracks)
+{
+    for (CSequenceBaseTrack* t = tracks; t; t = t->next) {
+        SequencePathScope trackScope(t);
+        IKeyframeStore* store = t->keyframes;
+        if (store && t->type == TRACK_TYPE_AUDIO && store->keyClass == KEY_CLASS_AUDIO) {
+            for (int32_t k = 0; k < store->count; ++k) {
+                KeyframeBase* keyframe = store->items[k];
+                SequencePathScope keyframeScope(keyframe);
+                keyframe->channels->ForEach([&](auto& e) {
+                    auto* key = static_cast<CAudioTrackKey*>(e.value);
+                    if (key->soundIndex == -1) return;
+                    SequencePathScope keyScope(key);
+                    // The exact path (a hash match of another path must not stand for it).
+                    if (audioCache.Find(SequencePathStack::View()) >= 0) return;
+                    const int32_t emitter = Audio_EmitterCreate();
+                    if (emitter < 0 || !Audio_EmitterExists(emitter)) return;
+                    AudioTrackEntry entry;
+                    entry.emitter = emitter;
+                    audioCache.Insert(SequencePathStack::View(), entry);
+                });
+            }
+        } else if (t->type == TRACK_TYPE_CLIP_MASK) {
+            for (int32_t part : {TRACK_TYPE_CLIP_MASK_MASK, TRACK_TYPE_CLIP_MASK_SUBJECT})
+                for (CSequenceBaseTrack* sub = t->firstSubTrack; sub; sub = sub->next)
+                    if (sub->type == part) {
+                        CreateTrackEmitters(sub);
+                        break;
+                    }
+        } else if (store && t->type == TRACK_TYPE_SEQUENCE && store->keyClass == KEY_CLASS_SEQUENCE) {
+            for (int32_t k = 0; k < store->count; ++k) {
+                KeyframeBase* keyframe = store->items[k];
+                SequencePathScope keyframeScope(keyframe);
+                keyframe->channels->ForEach([&](auto& e) {
+                    auto* key = static_cast<CSequenceTrackKey*>(e.value);
+                    if (key->sequence == -1) return;
+                    SequencePathScope keyScope(key);
+                    CSequence* nested = SequenceManager::GetSequenceFromID(key->sequence);
+                    // A sequence that nests itself (or an ancestor) is entered once.
+                    if (!nested || SequencePathStack::Contains(nested)) return;
+                    SequencePathScope nestedScope(nested);
+                    CreateTrackEmitters(nested->firstTrack);
+                });
+            }
+        }
+        CreateTrackEmitters(t->firstSubTrack);
+    }
+}
+
+void CSequenceInstance::StopTrackVoices(bool detachBuses)
+{
+    audioCache.ForEach([&](auto& e) {
+        Audio_SoundStop(e.value.voice);
+        if (detachBuses && e.value.emitter != -1) {
+            AudioBusStruct* bus = Audio_EmitterGetBus(e.value.emitter);
+            if (bus && static_cast<KZObjectBase*>(bus) != Audio_GetMainBus()) Audio_BusClearEmitters(bus);
+        }
+        e.value.voice = -1;
+    });
 }
 
 void CSequenceInstance::VisitChildren(SequenceVisitFn fn, void* ctx)
@@ -245,6 +315,13 @@ void SequenceManager::DestroyInstance(CSequenceInstance* instance)
     instance->ReleaseTrackInstances();
     // The destroy events may have destroyed it already.
     if (instance->index < 0 || t.slots[instance->index] != instance) return;
+    instance->audioCache.ForEach([](auto& e) {
+        if (e.value.emitter == -1 || !Audio_EmitterExists(e.value.emitter)) return;
+        Audio_SoundStop(e.value.voice);
+        Audio_EmitterFree(e.value.emitter);
+        e.value.voice = -1;
+        e.value.emitter = -1;
+    });
     instance->DestroyTrackParticles();
     t.slots[instance->index] = nullptr;
     t.count--;
@@ -371,6 +448,7 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
         if (CSequence* sequence = GetSequenceFromID(instance->sequenceIndex)) {
             SequencePathScope scope(sequence);
             instance->CreateTrackInstances(sequence->firstTrack, -1, -1, element->layer ? element->layer->id : -1);
+            if (GetInstanceFromID(self) == instance) instance->CreateTrackEmitters(sequence->firstTrack);
         }
         // Create events may have destroyed the element and its instance.
         if (GetInstanceFromID(self) != instance) return;
@@ -390,6 +468,10 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
                             sequence->firstTrack, instance->headPosition, instance->previousHeadPosition,
                             instance->headDirection, false);
     // The evaluation moves room objects only; it runs no script, so the instance is still there.
+    if (finishedNow) {
+        instance->SetInstancesInSequence(false);
+        instance->StopTrackVoices(true);
+    }
     instance->finished = finishedNow;
     element->changedMask = 0;
 }
