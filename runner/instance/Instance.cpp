@@ -466,6 +466,61 @@ void CInstance::SetPosition(float nx, float ny)
     CollisionMarkDirty();
 }
 
+void CInstance::SetSequencePosition(float position, bool setByGame)
+{
+    if (g_InstanceServices.spriteSequencePosition) {
+        g_InstanceServices.spriteSequencePosition(this, position, setByGame);
+        return;
+    }
+    previousSequencePosition = sequencePosition;
+    sequencePosition = position;
+}
+
+void CInstance::UpdatePlainDrawFlag()
+{
+    const bool plain =
+        image_xscale == 1 && image_yscale == 1 && image_angle == 0 && image_blend == 0xFFFFFF && image_alpha == 1;
+    instFlags = plain ? (instFlags | kInstPlainDraw) : (instFlags & ~kInstPlainDraw);
+}
+
+namespace {
+void ShapeChanged(CInstance* i)
+{
+    i->UpdatePlainDrawFlag();
+    i->instFlags |= kInstBBoxStale;
+    i->CollisionMarkDirty();
+}
+} // namespace
+
+void CInstance::SetImageXScale(float v)
+{
+    if (v == image_xscale) return;
+    image_xscale = v;
+    ShapeChanged(this);
+}
+void CInstance::SetImageYScale(float v)
+{
+    if (v == image_yscale) return;
+    image_yscale = v;
+    ShapeChanged(this);
+}
+void CInstance::SetImageAngle(float v)
+{
+    if (v == image_angle) return;
+    image_angle = v;
+    ShapeChanged(this);
+}
+void CInstance::SetImageBlend(uint32_t v)
+{
+    image_blend = v;
+    UpdatePlainDrawFlag();
+}
+void CInstance::SetImageAlpha(float v)
+{
+    image_alpha = v;
+    UpdatePlainDrawFlag();
+}
+
 void CInstance::DeriveComponents()
 {
     double rad = direction * kDegToRad;

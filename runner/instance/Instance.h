@@ -103,6 +103,8 @@ struct InstanceServices {
     int32_t (*spriteFrameCount)(int32_t sprite);
     // Start of the first keyframe of the sprite's own sequence frames track; false when none.
     bool (*spriteFirstKeyframe)(int32_t sprite, float* start);
+    // Moves the instance to a position of its sprite's own sequence (see SetSequencePosition).
+    void (*spriteSequencePosition)(CInstance* instance, float position, bool setByGame);
     // The collision trees: queue a refresh, take the instance out of its tree.
     void (*collisionMarkDirty)(CInstance* instance);
     void (*collisionRemove)(CInstance* instance);
@@ -197,6 +199,18 @@ public:
     void SetDeactivated(bool on);
 
     void SetPosition(float nx, float ny);
+    // The image setters: a change of scale or angle makes the box stale; each keeps the plain-draw
+    // flag (no scale, rotation, tint or transparency) up to date.
+    // Moves the instance to a position of its sprite's own sequence: the sequence's loop mode
+    // wraps or finishes it, image_index follows the frames track, and a finished sequence raises
+    // animation end. setByGame: the game set image_index itself (no messages).
+    void SetSequencePosition(float position, bool setByGame);
+    void SetImageXScale(float v);
+    void SetImageYScale(float v);
+    void SetImageAngle(float v);
+    void SetImageBlend(uint32_t v);
+    void SetImageAlpha(float v);
+    void UpdatePlainDrawFlag();
     void SetSpeed(float v);
     void SetDirection(float v);
     void SetHSpeed(float v);

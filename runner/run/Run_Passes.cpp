@@ -11,6 +11,7 @@
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/FrameTimer.h"
+#include "runner/sequence/SequenceSprite.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/variable/Variable_Instance.h"
@@ -255,6 +256,8 @@ void Run_StepAnimation(CInstance* i)
         i->image_index += i->image_speed;
         return;
     }
+    // A sprite with a sequence of its own: the sequence moves the image.
+    if (s->sequence && Sequence_StepSpriteAnimation(i, g_FrameTimer.GetFPS())) return;
     if (s->speedType == 1) {
         i->image_index += i->image_speed * s->speed;
     } else {

@@ -10,6 +10,10 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/Room_Class.h"
 #include "runner/sequence/SequenceMaps.h"
+#include "runner/particle/Particle.h"
+#include "runner/sound/AudioBuses.h"
+#include "runner/sound/AudioInterface.h"
+#include "runner/sequence/SequenceEvaluate.h"
 #include <cmath>
 #include <vector>
 
@@ -43,17 +47,86 @@ void CSequenceInstance::Pause()
 {
     if (paused) return;
     paused = true;
+    audioCache.ForEach([](auto& e) {
+        if (e.value.voice != -1 && !Audio_SoundIsPaused(e.value.voice)) Audio_SoundPause(e.value.voice);
+    });
+    SetInstancesInSequence(false);
 }
 
 void CSequenceInstance::Resume()
 {
     if (!paused) return;
     paused = false;
+    audioCache.ForEach([](auto& e) {
+        if (e.value.voice != -1 && Audio_SoundIsPaused(e.value.voice)) Audio_SoundResume(e.value.voice);
+    });
+}
+
+void CSequenceInstance::CreateTrackEmitters(CSequenceBaseTrack* tracks)
+{
+    for (CSequenceBaseTrack* t = tracks; t; t = t->next) {
+        SequencePathScope trackScope(t);
+        IKeyframeStore* store = t->keyframes;
+        if (store && t->type == TRACK_TYPE_AUDIO && store->keyClass == KEY_CLASS_AUDIO) {
+            for (int32_t k = 0; k < store->count; ++k) {
+                KeyframeBase* keyframe = store->items[k];
+                SequencePathScope keyframeScope(keyframe);
+                keyframe->channels->ForEach([&](auto& e) {
+                    auto* key = static_cast<CAudioTrackKey*>(e.value);
+                    if (key->soundIndex == -1) return;
+                    SequencePathScope keyScope(key);
+                    // The exact path (a hash match of another path must not stand for it).
+                    if (audioCache.Find(SequencePathStack::View()) >= 0) return;
+                    const int32_t emitter = Audio_EmitterCreate();
+                    if (emitter < 0 || !Audio_EmitterExists(emitter)) return;
+                    AudioTrackEntry entry;
+                    entry.emitter = emitter;
+                    audioCache.Insert(SequencePathStack::View(), entry);
+                });
+            }
+        } else if (t->type == TRACK_TYPE_CLIP_MASK) {
+            for (int32_t part : {TRACK_TYPE_CLIP_MASK_MASK, TRACK_TYPE_CLIP_MASK_SUBJECT})
+                for (CSequenceBaseTrack* sub = t->firstSubTrack; sub; sub = sub->next)
+                    if (sub->type == part) {
+                        CreateTrackEmitters(sub);
+                        break;
+                    }
+        } else if (store && t->type == TRACK_TYPE_SEQUENCE && store->keyClass == KEY_CLASS_SEQUENCE) {
+            for (int32_t k = 0; k < store->count; ++k) {
+                KeyframeBase* keyframe = store->items[k];
+                SequencePathScope keyframeScope(keyframe);
+                keyframe->channels->ForEach([&](auto& e) {
+                    auto* key = static_cast<CSequenceTrackKey*>(e.value);
+                    if (key->sequence == -1) return;
+                    SequencePathScope keyScope(key);
+                    CSequence* nested = SequenceManager::GetSequenceFromID(key->sequence);
+                    // A sequence that nests itself (or an ancestor) is entered once.
+                    if (!nested || SequencePathStack::Contains(nested)) return;
+                    SequencePathScope nestedScope(nested);
+                    CreateTrackEmitters(nested->firstTrack);
+                });
+            }
+        }
+        CreateTrackEmitters(t->firstSubTrack);
+    }
+}
+
+void CSequenceInstance::StopTrackVoices(bool detachBuses)
+{
+    audioCache.ForEach([&](auto& e) {
+        Audio_SoundStop(e.value.voice);
+        if (detachBuses && e.value.emitter != -1) {
+            AudioBusStruct* bus = Audio_EmitterGetBus(e.value.emitter);
+            if (bus && static_cast<KZObjectBase*>(bus) != Audio_GetMainBus()) Audio_BusClearEmitters(bus);
+        }
+        e.value.voice = -1;
+    });
 }
 
 void CSequenceInstance::VisitChildren(SequenceVisitFn fn, void* ctx)
 {
     Visit(fn, ctx, SequenceManager::GetSequenceFromID(sequenceIndex));
+    Visit(fn, ctx, rootNode);
     // An instance of an instance track lives as long as its sequence instance.
     instanceCache.ForEach([&](auto& e) {
         if (e.value.instanceId >= 0) Visit(fn, ctx, Instance_Find(e.value.instanceId));
@@ -186,6 +259,25 @@ void CSequenceInstance::ReleaseTrackInstances()
     }
 }
 
+void CSequenceInstance::DestroyTrackParticles()
+{
+    std::vector<int32_t> systems;
+    particleCache.ForEach([&](auto& e) {
+        if (e.value.system != -1) systems.push_back(e.value.system);
+    });
+    // Emptied entry by entry (each erase may move the others).
+    while (particleCache.Count() > 0) {
+        int32_t slot = -1;
+        particleCache.ForEach([&](auto& e) {
+            if (slot < 0) slot = particleCache.Find(e.key);
+        });
+        if (slot < 0) break;
+        particleCache.EraseAt(slot);
+    }
+    for (int32_t s : systems)
+        if (ParticleSystem_Exists(s)) ParticleSystem_Destroy(s);
+}
+
 // ---- the table -----------------------------------------------------------------------------------
 
 CSequenceInstance* SequenceManager::CreateInstance()
@@ -223,6 +315,14 @@ void SequenceManager::DestroyInstance(CSequenceInstance* instance)
     instance->ReleaseTrackInstances();
     // The destroy events may have destroyed it already.
     if (instance->index < 0 || t.slots[instance->index] != instance) return;
+    instance->audioCache.ForEach([](auto& e) {
+        if (e.value.emitter == -1 || !Audio_EmitterExists(e.value.emitter)) return;
+        Audio_SoundStop(e.value.voice);
+        Audio_EmitterFree(e.value.emitter);
+        e.value.voice = -1;
+        e.value.emitter = -1;
+    });
+    instance->DestroyTrackParticles();
     t.slots[instance->index] = nullptr;
     t.count--;
     instance->index = -1;
@@ -348,6 +448,7 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
         if (CSequence* sequence = GetSequenceFromID(instance->sequenceIndex)) {
             SequencePathScope scope(sequence);
             instance->CreateTrackInstances(sequence->firstTrack, -1, -1, element->layer ? element->layer->id : -1);
+            if (GetInstanceFromID(self) == instance) instance->CreateTrackEmitters(sequence->firstTrack);
         }
         // Create events may have destroyed the element and its instance.
         if (GetInstanceFromID(self) != instance) return;
@@ -363,6 +464,14 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
     Sequence_WrapHeadPosition(sequence, instance->headPosition, instance->headDirection, finishedNow, wrappedNow);
     instance->wrapped = wrappedNow;
     BuildRootTransform(sequence, element, &instance->rootTransform);
+    Sequence_EvaluateTracks(element, sequence, instance, &instance->rootNode, instance, instance->rootTransform, nullptr,
+                            sequence->firstTrack, instance->headPosition, instance->previousHeadPosition,
+                            instance->headDirection, false);
+    // The evaluation moves room objects only; it runs no script, so the instance is still there.
+    if (finishedNow) {
+        instance->SetInstancesInSequence(false);
+        instance->StopTrackVoices(true);
+    }
     instance->finished = finishedNow;
     element->changedMask = 0;
 }

@@ -11,6 +11,7 @@
 #include "runner/graphics/Matrix.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceMaps.h"
+#include "runner/sequence/TrackEvalNode.h"
 
 struct CLayerSequenceElement;
 class CRoom;
@@ -38,6 +39,13 @@ public:
     Matrix4x4 rootTransform{}; // of the last update
     // The instances that instance tracks made or were given, by track path.
     TrackPathMap<InstanceTrackEntry> instanceCache{8};
+    // The audio emitters (and their voices) of audio tracks' keys, by track path.
+    TrackPathMap<AudioTrackEntry> audioCache{8};
+    // The particle systems that particle tracks made, by track path.
+    TrackPathMap<ParticleTrackEntry> particleCache{8};
+    // The evaluation result: the node of the first evaluated top-level track (TrackEvalNode.h),
+    // null until the first evaluation.
+    TrackEvalNode* rootNode = nullptr;
 
     CSequenceInstance();
 
@@ -49,11 +57,21 @@ public:
     // -3 for every key) overrides the matching keys: their old owned instance is destroyed and they
     // take `replacement` (an object to create, or above 9999 an existing instance id, not owned).
     void CreateTrackInstances(CSequenceBaseTrack* tracks, int32_t objectFilter, int32_t replacement, int32_t layerId);
+    // The emitter pass over a track list (nested sequences and clip-mask parts included, each
+    // nested sequence at most once on a walk): every key of an audio track's own keyframes that
+    // names a sound gets an emitter, once per path.
+    void CreateTrackEmitters(CSequenceBaseTrack* tracks);
+    // Stops every voice of the audio cache (voices -1); with detachBuses, the emitters leave any
+    // bus other than the main one.
+    void StopTrackVoices(bool detachBuses);
     // Sets (on) or clears the in-sequence flag and owner link of every cached instance that exists.
     void SetInstancesInSequence(bool on);
     // Detaches every cached instance (flags and owner link cleared), destroying the owned ones; the
     // entries stay, without instances.
     void ReleaseTrackInstances();
+    // Destroys every particle system the particle cache names and empties the cache (the storage
+    // stays: an evaluation that destroyed this instance through a script may still look it up).
+    void DestroyTrackParticles();
 
 protected:
     void VisitChildren(SequenceVisitFn fn, void* ctx) override;

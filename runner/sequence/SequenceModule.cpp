@@ -8,6 +8,9 @@
 #include "runner/sequence/SequenceProperties.h"
 #include "runner/sequence/SequenceTracks.h"
 #include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceSprite.h"
+#include "runner/instance/Instance.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/layer/Layer.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/FrameTimer.h"
@@ -45,6 +48,10 @@ void Sequence_Init()
         SequenceManager::DestroyInstance(SequenceManager::GetInstanceFromID(index));
     };
     g_RoomServices.sequencesLoad = SequenceManager::AddRoomSequences;
+    // A sprite's own sequence.
+    Sprite_SetSequenceReader(Sequence_ReadSpriteSequence);
+    g_InstanceServices.spriteFirstKeyframe = Sequence_SpriteFirstKeyframe;
+    g_InstanceServices.spriteSequencePosition = Sequence_SetInstanceSequencePosition;
     Run_ModuleHooks().animCurvesFree = [] {
         SequenceManager::FreeAll();
         AnimCurveManager::FreeAll();

@@ -67,22 +67,6 @@ void SetFlag(CInstance* i, uint32_t bit, bool on) { i->instFlags = on ? (i->inst
 
 int32_t AlarmIndex(int32_t arrayIndex) { return (arrayIndex >= 0 && arrayIndex <= 11) ? arrayIndex : 0; }
 
-// The plain-draw flag: set while the instance draws with no scale, rotation, tint or transparency.
-void UpdatePlainDrawFlag(CInstance* i)
-{
-    bool plain = i->image_xscale == 1 && i->image_yscale == 1 && i->image_angle == 0 && i->image_blend == 0xFFFFFF &&
-                 i->image_alpha == 1;
-    SetFlag(i, kInstPlainDraw, plain);
-}
-
-// A change of scale, angle or mask changes the box: stale, and the collision trees refresh it.
-void ShapeChanged(CInstance* i)
-{
-    UpdatePlainDrawFlag(i);
-    i->instFlags |= kInstBBoxStale;
-    i->CollisionMarkDirty();
-}
-
 // Getter and setter for a float field that stores float(v) with no other effect.
 #define FLOAT_FIELD(field)                                                               \
     bool Get_##field(CInstance* self, int32_t, RValue* out)                              \
@@ -340,8 +324,8 @@ SPRITE_SIZE_GETTER(sprite_height, kSpriteHeight)
 SPRITE_SIZE_GETTER(sprite_xoffset, kSpriteOriginX)
 SPRITE_SIZE_GETTER(sprite_yoffset, kSpriteOriginY)
 
-METHOD_FIELD(image_xscale, if (f != i->image_xscale) { i->image_xscale = f; ShapeChanged(i); })
-METHOD_FIELD(image_yscale, if (f != i->image_yscale) { i->image_yscale = f; ShapeChanged(i); })
+METHOD_FIELD(image_xscale, i->SetImageXScale(f))
+METHOD_FIELD(image_yscale, i->SetImageYScale(f))
 bool Get_image_angle(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "image_angle");
@@ -358,13 +342,10 @@ bool Set_image_angle(CInstance* self, int32_t, const RValue* v)
         VM_Error("Attempting to set image angle to NaN");
         return false;
     }
-    if (f != i->image_angle) {
-        i->image_angle = f;
-        ShapeChanged(i);
-    }
+    i->SetImageAngle(f);
     return true;
 }
-METHOD_FIELD(image_alpha, i->image_alpha = f; UpdatePlainDrawFlag(i))
+METHOD_FIELD(image_alpha, i->SetImageAlpha(f))
 bool Get_image_blend(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "image_blend");
@@ -376,8 +357,7 @@ bool Set_image_blend(CInstance* self, int32_t, const RValue* v)
 {
     CInstance* i = Need(self, "image_blend");
     if (!i) return false;
-    i->image_blend = KZGU32(v, 0);
-    UpdatePlainDrawFlag(i);
+    i->SetImageBlend(KZGU32(v, 0));
     return true;
 }
 FLOAT_FIELD(image_speed)

@@ -22,6 +22,7 @@
 #include "runner/sequence/AnimCurve.h"
 #include "runner/sequence/ParameterTrack.h"
 #include "runner/sequence/Sequence.h"
+#include "runner/sequence/SequenceEvaluate.h"
 #include "runner/sequence/SequenceInstance.h"
 #include "runner/sequence/SequenceModule.h"
 #include "tools/datawin/DataWinWriter.h"
@@ -182,12 +183,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!s) continue;
             sink += float(SequenceManager::GetObjects(s).size());
             float head = 0, direction = 1;
+            // The track evaluation into a sequence instance's nodes (no room: instance, sprite and
+            // particle lookups find nothing).
+            CSequenceInstance* inst = SequenceManager::CreateInstance();
+            Matrix4x4 world;
+            Matrix_Identity(&world);
             for (int frame = 0; frame < 4; ++frame) {
                 bool finished = false, wrapped = false;
+                const float previous = head;
                 head += 7.5f * direction;
                 Sequence_WrapHeadPosition(s, head, direction, finished, wrapped);
                 sink += EvaluateParameters(s->firstTrack, head, s->length);
+                SequencePathScope scope(s);
+                Sequence_EvaluateTracks(nullptr, s, inst, &inst->rootNode, inst, world, nullptr, s->firstTrack, head,
+                                        previous, direction, false);
+                if (inst->rootNode) sink += inst->rootNode->matrix.m[12];
             }
+            SequenceManager::DestroyInstance(inst);
         }
         s_sink = sink;
     }

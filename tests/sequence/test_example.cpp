@@ -1,6 +1,6 @@
 // The sequences demo as a new user runs it: the runner loads its animation curve from the ACRV
-// chunk (no "skipped" line for it) and runs 30 frames of the room. The comparison of the last frame
-// with a reference picture joins once the demos' picture harness is in the build.
+// chunk (no "skipped" line for it) and runs 30 frames of the room (its last frame is compared with a
+// reference picture by the example_sequences test).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -167,4 +167,57 @@ TEST_F(InstanceTrackTest, CreateEventThatDestroysTheSequenceInstanceEndsThePass)
     EXPECT_EQ(SequencePathStack::Top(), 0);
 }
 
+TEST_F(InstanceTrackTest, OnlyTheActiveKeyframesInstancesShowAndFollowTheElement)
+{
+    CLayerSequenceElement e;
+    CSequenceInstance* inst = Start(e);
+    SequenceManager::UpdateInstance(&e, false); // head 0.5: obj_a's keyframe
+    ASSERT_EQ(Live().size(), 2u);
+    CInstance* a = nullptr;
+    CInstance* b = nullptr;
+    for (CInstance* i : Live()) (i->object_index == kA ? a : b) = i;
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->instFlags & kInstVisible);
+    EXPECT_FALSE(b->instFlags & kInstVisible);
+    // The node of the track with keys of its own (top-level tracks load in reverse order).
+    auto objectsNode = [&]() -> TrackEvalNode* {
+        for (TrackEvalNode* n = inst->rootNode; n; n = n->next)
+            if (n->track->type == TRACK_TYPE_INSTANCE && n->track->keyframes->count > 0) return n;
+        return nullptr;
+    };
+    ASSERT_NE(objectsNode(), nullptr);
+    EXPECT_EQ(objectsNode()->instanceID, a->id);
+
+    // The head set to 12: obj_b's keyframe; nothing is destroyed.
+    inst->headPosition = 12;
+    e.changedMask = kSeqElementHeadChanged;
+    SequenceManager::UpdateInstance(&e, true);
+    EXPECT_FALSE(a->instFlags & kInstVisible);
+    EXPECT_TRUE(b->instFlags & kInstVisible);
+    EXPECT_EQ(objectsNode()->instanceID, b->id);
+    EXPECT_EQ(Live().size(), 2u);
+
+    // With the head standing still the shown instance follows the element's move, turn and scale.
+    e.x = 40;
+    e.y = 30;
+    e.image_angle = 90;
+    e.image_xscale = 2;
+    e.changedMask = kSeqElementPositionChanged | kSeqElementAngleChanged | kSeqElementScaleChanged;
+    SequenceManager::UpdateInstance(&e, true);
+    EXPECT_FLOAT_EQ(b->x, 40);
+    EXPECT_FLOAT_EQ(b->y, 30);
+    EXPECT_NEAR(b->image_angle, 90, 1e-4);
+    EXPECT_NEAR(b->image_xscale, 2, 1e-5);
+    EXPECT_NEAR(b->image_yscale, 1, 1e-5);
+    EXPECT_FLOAT_EQ(a->x, 0); // the hidden one is left where it was
+    // A tinted, half-transparent element tints the shown instance.
+    e.image_blend = 0x0080FF; // red 0xFF, green 0x80, blue 0
+    e.image_alpha = 0.5f;
+    e.changedMask = kSeqElementHeadChanged;
+    SequenceManager::UpdateInstance(&e, true);
+    EXPECT_EQ(b->image_blend, 0x0080FFu);
+    EXPECT_FLOAT_EQ(b->image_alpha, 0.5f);
+    EXPECT_FALSE(b->instFlags & kInstPlainDraw);
+}
+
 } // namespace

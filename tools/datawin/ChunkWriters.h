@@ -10,6 +10,8 @@ void Chunk_WriteOPTN(CChunkContext& ctx);
 void Chunk_WriteEXTN(CChunkContext& ctx);
 bool Chunk_HasEXTN(const CGame& game);
 void Chunk_WriteSPRT(CChunkContext& ctx);
+// One sequence record (the SEQN chunk's, also a sprite's own sequence after its version word).
+void Chunk_WriteSequenceRecord(CChunkContext& ctx, const SSequence& sequence);
 void Chunk_WriteBGND(CChunkContext& ctx);
 bool Chunk_HasBGND(const CGame& game);
 void Chunk_WritePATH(CChunkContext& ctx);

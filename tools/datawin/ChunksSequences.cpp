@@ -133,43 +133,48 @@ void Chunk_WriteSEQN(CChunkContext& ctx) {
     const SSequence& s = sequences[i];
     if (s.absent) continue;
     out.BindHere(labels[i]);
-    TextOrNone(ctx, s.name);
-    out.I32(s.loopMode);
-    out.F32(s.speed);
-    out.I32(s.speedType);
-    out.F32(s.length);
-    out.I32(s.xOrigin);
-    out.I32(s.yOrigin);
-    out.F32(s.volume);
-    out.F32(s.width);
-    out.F32(s.height);
-    out.I32(static_cast<int32_t>(s.messageKeyframes.size()));
-    for (const SSeqKeyframe& k : s.messageKeyframes) {
-      KeyframeHeader(out, k);
-      for (const SSeqKey& key : k.keys) {
-        out.I32(key.channel);
-        out.I32(static_cast<int32_t>(key.messages.size()));
-        for (const std::string& m : key.messages) TextOrNone(ctx, m);
-      }
+    Chunk_WriteSequenceRecord(ctx, s);
+  }
+}
+
+void Chunk_WriteSequenceRecord(CChunkContext& ctx, const SSequence& s) {
+  CByteBuffer& out = ctx.out;
+  TextOrNone(ctx, s.name);
+  out.I32(s.loopMode);
+  out.F32(s.speed);
+  out.I32(s.speedType);
+  out.F32(s.length);
+  out.I32(s.xOrigin);
+  out.I32(s.yOrigin);
+  out.F32(s.volume);
+  out.F32(s.width);
+  out.F32(s.height);
+  out.I32(static_cast<int32_t>(s.messageKeyframes.size()));
+  for (const SSeqKeyframe& k : s.messageKeyframes) {
+    KeyframeHeader(out, k);
+    for (const SSeqKey& key : k.keys) {
+      out.I32(key.channel);
+      out.I32(static_cast<int32_t>(key.messages.size()));
+      for (const std::string& m : key.messages) TextOrNone(ctx, m);
     }
-    out.I32(static_cast<int32_t>(s.tracks.size()));
-    for (const SSeqTrack& t : s.tracks) Track(ctx, t);
-    out.I32(static_cast<int32_t>(s.events.size()));
-    for (const SSeqEvent& e : s.events) {
-      out.I32(e.kind);
-      TextOrNone(ctx, e.function);
-    }
-    out.I32(static_cast<int32_t>(s.momentKeyframes.size()));
-    for (const SSeqKeyframe& k : s.momentKeyframes) {
-      KeyframeHeader(out, k);
-      for (const SSeqKey& key : k.keys) {
-        out.I32(key.channel);
-        if (key.eventName.empty()) {
-          out.I32(0);
-        } else {
-          out.I32(1);
-          ctx.Name(key.eventName);
-        }
+  }
+  out.I32(static_cast<int32_t>(s.tracks.size()));
+  for (const SSeqTrack& t : s.tracks) Track(ctx, t);
+  out.I32(static_cast<int32_t>(s.events.size()));
+  for (const SSeqEvent& e : s.events) {
+    out.I32(e.kind);
+    TextOrNone(ctx, e.function);
+  }
+  out.I32(static_cast<int32_t>(s.momentKeyframes.size()));
+  for (const SSeqKeyframe& k : s.momentKeyframes) {
+    KeyframeHeader(out, k);
+    for (const SSeqKey& key : k.keys) {
+      out.I32(key.channel);
+      if (key.eventName.empty()) {
+        out.I32(0);
+      } else {
+        out.I32(1);
+        ctx.Name(key.eventName);
       }
     }
   }

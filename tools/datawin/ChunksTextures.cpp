@@ -105,8 +105,9 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
     out.I32(s.originX);
     out.I32(s.originY);
     const uint32_t n = static_cast<uint32_t>(s.frames.size());
-    LabelId nine = 0;
+    LabelId nine = 0, sequence = 0;
     const bool hasNine = s.version >= 3 && s.nineSlice.has_value();
+    const bool hasSequence = s.version >= 2 && s.sequence != nullptr && !s.skeleton;
     if (s.version == 0) {
       if (s.frames.empty() || s.zeroCountForm) {
         out.I32(0);
@@ -120,7 +121,12 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
       out.U32(s.skeleton ? 2 : 0);  // skeleton or bitmap sprite
       out.F32(s.speed);
       out.U32(s.speedType);
-      if (s.version >= 2) out.U32(0);  // no sequence
+      if (hasSequence) {
+        sequence = out.NewLabel();
+        out.OffsetTo(sequence);
+      } else if (s.version >= 2) {
+        out.U32(0);  // no sequence
+      }
       if (s.version >= 3) {
         if (hasNine) {
           nine = out.NewLabel();
@@ -135,6 +141,14 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
       WriteSkeletonBody(ctx, s);
       continue;
     }
+    // The sequence record follows the frames: a version word, then the record as in SEQN.
+    auto writeSequence = [&] {
+      if (!hasSequence) return;
+      out.Align(4);
+      out.BindHere(sequence);
+      out.U32(1);
+      Chunk_WriteSequenceRecord(ctx, *s.sequence);
+    };
     for (int32_t f : s.frames) {
       if (f < 0) out.U32(0);
       else out.OffsetTo(ctx.pageEntryLabels[static_cast<size_t>(f)]);
@@ -149,6 +163,7 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
       out.U32(ns.enabled ? 1 : 0);
       for (int32_t m : ns.tileModes) out.I32(m);
     }
+    writeSequence();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -297,9 +298,11 @@ struct SNineSlice {
   int32_t tileModes[5] = {0, 0, 0, 0, 0};  // left, top, right, bottom edge, centre
 };
 
+struct SSequence;
+
 // A sprite record (SPRT). Version 0 writes the plain record; versions 1-3 the extended record of a
-// bitmap sprite with its playback speed (2 and above add a sequence offset, written as 0; 3 and
-// above the nine-slice data).
+// bitmap sprite with its playback speed (2 and above add a sequence offset: 0, or the sprite's own
+// sequence; 3 and above the nine-slice data).
 struct SSprite {
   std::string name;
   int32_t width = 1, height = 1;
@@ -314,6 +317,7 @@ struct SSprite {
   float speed = 30.0f;
   uint32_t speedType = 0;
   std::optional<SNineSlice> nineSlice;
+  std::shared_ptr<SSequence> sequence;  // version 2 and above: the sprite's own sequence
   // Stored collision masks, each (bboxBottom - bboxTop + 1) rows of ((bboxRight - bboxLeft + 1) + 7)
   // / 8 bytes; one per frame, or one for all frames.
   std::vector<std::vector<uint8_t>> masks;

@@ -170,7 +170,7 @@ class CLoader {
   void Run(const CNode& root) {
     root.Keys({"format", "debug", "config", "name", "display_name", "game_id", "last_instance_id", "last_tile_id",
                "window", "feature_mask", "speed", "room_order", "options", "strings", "scripts", "global_scripts",
-               "game_end_scripts", "objects", "rooms", "sprites", "tilesets", "paths", "timelines", "animation_curves", "options_ini", "debug_file",
+               "game_end_scripts", "objects", "rooms", "sprites", "tilesets", "paths", "timelines", "animation_curves", "sequences", "options_ini", "debug_file",
                "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders",
                "fonts", "sdf_shaders", "particle_emitters", "particle_systems",
                "texture_groups", "effects", "ui_layers"});
@@ -241,6 +241,9 @@ class CLoader {
       for (size_t i = 0; i < s->Size(); ++i) Sound(s->At(i));
     if (auto s = root.Get("objects"))
       for (size_t i = 0; i < s->Size(); ++i) Object(s->At(i), i);
+    // After the objects, sprites, curves and particle systems their keys name.
+    if (auto s = root.Get("sequences"))
+      for (size_t i = 0; i < s->Size(); ++i) m_game.sequences.push_back(Sequence(s->At(i)));
     if (auto s = root.Get("rooms"))
       for (size_t i = 0; i < s->Size(); ++i) Room(s->At(i));
     if (auto r = root.Get("room_order"))
@@ -289,6 +292,8 @@ class CLoader {
     CollectList(root, "objects", m_objects, "object");
     CollectList(root, "rooms", m_rooms, "room");
     CollectList(root, "sprites", m_sprites, "sprite");
+    CollectList(root, "sequences", m_sequences, "sequence");
+    CollectSparse(root, "animation_curves", m_curves, "animation curve");
     CollectList(root, "paths", m_paths, "path");
     CollectList(root, "timelines", m_timelines, "timeline");
     CollectList(root, "scripts", m_scripts, "script");
@@ -879,6 +884,115 @@ class CLoader {
     m_game.sounds.push_back(std::move(snd));
   }
 
+  // A sequence: its tracks (with sub-tracks and keyframes), message and moment keyframes.
+  SSequence Sequence(const CNode& n) {
+    n.Keys({"name", "loop_mode", "speed", "speed_type", "length", "origin", "volume", "size", "tracks", "messages",
+            "moments", "events"});
+    SSequence q;
+    q.name = n.Str("name", "");
+    if (auto m = n.Get("loop_mode")) {
+      if (m->IsString()) {
+        const std::string mode = m->AsString();
+        if (mode == "once") q.loopMode = 0;
+        else if (mode == "loop") q.loopMode = 1;
+        else if (mode == "pingpong") q.loopMode = 2;
+        else m->Fail("a loop mode is once, loop, pingpong or a number");
+      } else {
+        q.loopMode = static_cast<int32_t>(m->AsInt(0, 2));
+      }
+    }
+    q.speed = static_cast<float>(n.Num("speed", 30));
+    q.speedType = static_cast<int32_t>(n.Int("speed_type", 0, 0, 1));
+    q.length = static_cast<float>(n.Num("length", 60));
+    auto origin = n.Nums("origin", 2, {0, 0});
+    q.xOrigin = static_cast<int32_t>(origin[0]);
+    q.yOrigin = static_cast<int32_t>(origin[1]);
+    q.volume = static_cast<float>(n.Num("volume", 1));
+    auto size = n.Nums("size", 2, {0, 0});
+    q.width = static_cast<float>(size[0]);
+    q.height = static_cast<float>(size[1]);
+    if (auto ts = n.Get("tracks"))
+      for (size_t i = 0; i < ts->Size(); ++i) q.tracks.push_back(SequenceTrack(ts->At(i), 0));
+    if (auto ms = n.Get("messages"))
+      for (size_t i = 0; i < ms->Size(); ++i) q.messageKeyframes.push_back(SequenceKeyframe(ms->At(i)));
+    if (auto ms = n.Get("moments"))
+      for (size_t i = 0; i < ms->Size(); ++i) q.momentKeyframes.push_back(SequenceKeyframe(ms->At(i)));
+    if (auto es = n.Get("events"))
+      for (size_t i = 0; i < es->Size(); ++i) {
+        CNode e = es->At(i);
+        e.Keys({"kind", "function"});
+        SSeqEvent ev;
+        ev.kind = static_cast<int32_t>(e.Int("kind", 0));
+        ev.function = e.Str("function", "");
+        q.events.push_back(ev);
+      }
+    return q;
+  }
+
+  // The parameter kind a track's name gives (a "sub_type" overrides it).
+  static int32_t SubTypeOf(const std::string& name) {
+    static const std::map<std::string, int32_t> kinds = {
+        {"position", 14}, {"scale", 15},   {"rotation", 8},     {"image_angle", 8},  {"blend_add", 9},
+        {"blend_multiply", 10}, {"image_blend", 10}, {"origin", 16}, {"image_speed", 17}, {"image_index", 18},
+        {"gain", 5},      {"pitch", 6},    {"falloff", 7}};
+    auto it = kinds.find(name);
+    return it == kinds.end() ? 0 : it->second;
+  }
+
+  SSeqTrack SequenceTrack(const CNode& n, int depth) {
+    if (depth > 32) n.Fail("tracks nest too deep");
+    n.Keys({"model", "name", "sub_type", "traits", "inherit", "interpolation", "invisible", "disabled", "link",
+            "keyframes", "tracks"});
+    SSeqTrack t;
+    t.model = n.Str("model", "");
+    if (t.model.empty()) n.Fail("a track needs a \"model\"");
+    t.name = n.Str("name", "");
+    t.subType = static_cast<int32_t>(n.Int("sub_type", SubTypeOf(t.name)));
+    t.traits = static_cast<int32_t>(n.Int("traits", 0));
+    t.inherit = n.Bool("inherit", false);
+    t.interpolation = static_cast<int32_t>(n.Int("interpolation", 1));
+    if (n.Bool("invisible", false)) t.tags.push_back({1, 0});
+    if (n.Bool("disabled", false)) t.tags.push_back({2, 0});
+    if (n.Get("link")) t.tags.push_back({0, static_cast<int32_t>(n.Int("link", 0))});
+    if (auto ks = n.Get("keyframes"))
+      for (size_t i = 0; i < ks->Size(); ++i) t.keyframes.push_back(SequenceKeyframe(ks->At(i)));
+    if (auto ts = n.Get("tracks"))
+      for (size_t i = 0; i < ts->Size(); ++i) t.subTracks.push_back(SequenceTrack(ts->At(i), depth + 1));
+    return t;
+  }
+
+  SSeqKeyframe SequenceKeyframe(const CNode& n) {
+    n.Keys({"position", "length", "stretch", "disabled", "keys"});
+    SSeqKeyframe f;
+    f.position = static_cast<float>(n.Num("position", 0));
+    f.length = static_cast<float>(n.Num("length", 1));
+    f.stretch = n.Bool("stretch", false);
+    f.disabled = n.Bool("disabled", false);
+    if (auto ks = n.Get("keys"))
+      for (size_t i = 0; i < ks->Size(); ++i) {
+        CNode k = ks->At(i);
+        k.Keys({"channel", "object", "sprite", "sequence", "particle_system", "image", "value", "real", "colour",
+                "curve", "text", "messages", "event"});
+        SSeqKey key;
+        key.channel = static_cast<int32_t>(k.Int("channel", static_cast<int64_t>(i)));
+        if (k.Get("object")) key.value = OptRef(k, "object", m_objects, "object");
+        if (k.Get("sprite")) key.value = OptRef(k, "sprite", m_sprites, "sprite");
+        if (k.Get("sequence")) key.value = OptRef(k, "sequence", m_sequences, "sequence");
+        if (k.Get("particle_system")) key.value = OptRef(k, "particle_system", m_particleSystems, "particle system");
+        if (k.Get("image")) key.value = static_cast<int32_t>(k.Int("image", 0));
+        if (k.Get("value")) key.value = static_cast<int32_t>(k.Int("value", -1));
+        key.real = static_cast<float>(k.Num("real", 0));
+        if (k.Get("colour")) key.colour = static_cast<uint32_t>(k.Int("colour", 0xFFFFFFFF, 0, UINT32_MAX));
+        key.curveIndex = OptRef(k, "curve", m_curves, "animation curve");
+        key.text = k.Str("text", "");
+        if (auto ms = k.Get("messages"))
+          for (size_t m = 0; m < ms->Size(); ++m) key.messages.push_back(ms->At(m).AsString());
+        key.eventName = k.Str("event", "");
+        f.keys.push_back(std::move(key));
+      }
+    return f;
+  }
+
   void AnimCurve(const CNode& n) {
     SAnimCurve c;
     if (json_object_is_type(n.Obj(), json_type_null)) {
@@ -1467,7 +1581,7 @@ class CLoader {
 
   SLayer Layer(const CNode& n) {
     n.Keys({"name", "id", "type", "depth", "offset", "speed", "visible", "instances", "background", "sprites",
-            "tilemap"});
+            "sequences", "tilemap"});
     SLayer l;
     l.name = n.Str("name", "");
     l.id = static_cast<int32_t>(n.Int("id", m_nextLayerId, 0, INT32_MAX));
@@ -1529,6 +1643,27 @@ class CLoader {
         l.sprites.push_back(a);
       }
     }
+    if (auto ss = n.Get("sequences")) {
+      for (size_t i = 0; i < ss->Size(); ++i) {
+        CNode e = ss->At(i);
+        e.Keys({"name", "sequence", "x", "y", "scale", "colour", "alpha", "image_speed", "speed_type", "head_position",
+                "angle"});
+        SAssetSequence a;
+        a.name = e.Str("name", "");
+        a.sequence = OptRef(e, "sequence", m_sequences, "sequence");
+        a.x = static_cast<int32_t>(e.Num("x", 0, true));
+        a.y = static_cast<int32_t>(e.Num("y", 0, true));
+        auto scale = e.Nums("scale", 2, {1, 1});
+        a.xscale = static_cast<float>(scale[0]);
+        a.yscale = static_cast<float>(scale[1]);
+        a.colour = ColourAlpha(e);
+        a.imageSpeed = static_cast<float>(e.Num("image_speed", 1));
+        a.speedType = static_cast<int32_t>(e.Int("speed_type", 0));
+        a.headPosition = static_cast<float>(e.Num("head_position", 0));
+        a.angle = static_cast<float>(e.Num("angle", 0));
+        l.sequences.push_back(a);
+      }
+    }
     if (auto t = n.Get("tilemap")) {
       t->Keys({"tileset", "width", "height", "cells"});
       l.tileset = static_cast<int32_t>(t->Int("tileset", -1));
@@ -1571,7 +1706,7 @@ class CLoader {
   const JsonFileReader& m_readFile;
   SAsmOptions m_asm;
   NameMap m_objects, m_rooms, m_sprites, m_paths, m_timelines, m_scripts, m_textures, m_pageEntries, m_shaders, m_sounds;
-  NameMap m_fonts;
+  NameMap m_fonts, m_sequences, m_curves;
   NameMap m_particleEmitters, m_particleSystems;
   // The decoded image of each texture (empty when the writer has no pixels for it).
   std::vector<SImageRGBA> m_images;

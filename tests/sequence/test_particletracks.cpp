@@ -1,0 +1,102 @@
+// Particle tracks: a key's particle system is made when the key becomes active (drawn and advanced
+// by the sequence, not automatically), kept while it stays active, and replaced when another key
+// becomes active; destroying the sequence instance destroys it.
+#include "runner/layer/Layer.h"
+#include "runner/particle/Particle.h"
+#include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceModule.h"
+#include "tests/instance/InstFixture.h"
+
+namespace {
+using namespace insttest;
+using namespace kztools;
+
+class ParticleTrackTest : public InstTest {
+protected:
+    void SetUp() override
+    {
+        InstTest::SetUp();
+        Sequence_Init();
+        Sequence_RunServices().gameSpeed = [] { return 60.0; };
+        CGame g;
+        SParticleEmitter em;
+        em.name = "em";
+        g.particleEmitters = {em};
+        for (const char* name : {"ps_a", "ps_b"}) {
+            SParticleSystem ps;
+            ps.name = name;
+            ps.emitters = {0};
+            g.particleSystems.push_back(ps);
+        }
+        SSequence s;
+        s.name = "seq";
+        s.length = 60;
+        SSeqTrack particles;
+        particles.model = "ParticleTrack";
+        for (int k = 0; k < 2; ++k) {
+            SSeqKeyframe f;
+            f.position = float(10 * k);
+            f.length = 10;
+            SSeqKey key;
+            key.channel = 0;
+            key.value = k;
+            f.keys = {key};
+            particles.keyframes.push_back(f);
+        }
+        s.tracks = {particles};
+        g.sequences = {s};
+        g.rooms.resize(1);
+        g.rooms[0].name = "rm";
+        Load(g);
+        EnterRoom();
+    }
+    void TearDown() override
+    {
+        SequenceManager::FreeAll();
+        ParticleSystem_DestroyAll();
+        InstTest::TearDown();
+    }
+};
+
+TEST_F(ParticleTrackTest, AKeysSystemLivesWhileTheKeyIsActive)
+{
+    CSequenceInstance* inst = SequenceManager::CreateInstance();
+    inst->sequenceIndex = 0;
+    CLayerSequenceElement e;
+    e.seq_id = 0;
+    e.instanceIndex = inst->index;
+    SequenceManager::UpdateInstance(&e, false); // head 0.5: ps_a's key
+    ASSERT_NE(inst->rootNode, nullptr);
+    const int32_t first = inst->rootNode->particleSystemID;
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(ParticleSystem_Exists(first));
+    EXPECT_EQ(ParticleSystem_Get(first)->asset, 0);
+    EXPECT_FALSE(ParticleSystem_Get(first)->automaticDraw);
+    EXPECT_FALSE(ParticleSystem_Get(first)->automaticUpdate);
+    SequenceManager::UpdateInstance(&e, false); // still the same key: kept
+    EXPECT_EQ(inst->rootNode->particleSystemID, first);
+
+    inst->headPosition = 12; // ps_b's key
+    e.changedMask = kSeqElementHeadChanged;
+    SequenceManager::UpdateInstance(&e, true);
+    const int32_t second = inst->rootNode->particleSystemID;
+    ASSERT_GE(second, 0);
+    EXPECT_FALSE(ParticleSystem_Exists(first) && ParticleSystem_Get(first)->asset == 0);
+    EXPECT_EQ(ParticleSystem_Get(second)->asset, 1);
+
+    inst->headPosition = 30; // no key: no system
+    e.changedMask = kSeqElementHeadChanged;
+    SequenceManager::UpdateInstance(&e, true);
+    EXPECT_EQ(inst->rootNode->particleSystemID, -1);
+    EXPECT_FALSE(ParticleSystem_Exists(second));
+
+    inst->headPosition = 5; // back to ps_a: a new system, which destruction takes
+    e.changedMask = kSeqElementHeadChanged;
+    SequenceManager::UpdateInstance(&e, true);
+    const int32_t third = inst->rootNode->particleSystemID;
+    ASSERT_GE(third, 0);
+    SequenceManager::DestroyInstance(inst);
+    EXPECT_FALSE(ParticleSystem_Exists(third));
+}
+
+} // namespace
