@@ -23,6 +23,7 @@
 #include "runner/run/EventDispatch.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
+#include "runner/value/ValueConvert.h"
 
 namespace {
 
@@ -158,6 +159,19 @@ BUILTIN(F_InstanceDestroy) {
     const bool perform = argc > 1 ? KZGB(args, 1) : true;
     Instance_DestroyMatching(self, other, target, perform, false);
 }
+void Builtin_InstanceDestroy(CInstance* self, CInstance* other, int32_t argc, RValue** argv) {
+    const int32_t target = argc > 0 && argv[0] ? RValue_ToInt32(argv[0]) : -1;
+    const bool perform = argc > 1 && argv[1] ? RValue_ToBool(argv[1]) : true;
+    Instance_DestroyMatching(self, other, target, perform, false);
+}
+// -1 and -2 count self and other: 1 when it is a live instance, else 0.
+int32_t Builtin_InstanceNumber(CInstance* self, CInstance* other, int32_t target) {
+    if (target == -1 || target == -2) {
+        CInstance* who = target == -1 ? self : other;
+        return SelfIsInstance(who) && !(who->instFlags & kInstInactive) ? 1 : 0;
+    }
+    return Command_InstanceNumber(target);
+}
 BUILTIN(F_PositionDestroy) {
     UNUSED_ALL;
     ReturnNone(r);
@@ -185,7 +199,7 @@ BUILTIN(F_InstanceFurthest) {
 }
 BUILTIN(F_InstanceNumber) {
     UNUSED_ALL;
-    ReturnReal(r, Command_InstanceNumber(Target(args, 0)));
+    ReturnReal(r, Builtin_InstanceNumber(self, other, Target(args, 0)));
 }
 BUILTIN(F_InstancePlace) {
     UNUSED_ALL;
