@@ -38,8 +38,9 @@ struct MapView {
         if ((v & kTileIndexMask) == 0) return 0;
         return set->FrameOf(v & kTileIndexMask, frame);
     }
-    float CellX(int32_t i) const { return float(i * tw) + ox; }
-    float CellY(int32_t j) const { return float(j * th) + oy; }
+    // In floats: cell positions and tile sizes from the data file may not fit 32-bit products.
+    float CellX(int32_t i) const { return float(i) * float(tw) + ox; }
+    float CellY(int32_t j) const { return float(j) * float(th) + oy; }
 
     // The tile quad of a cell: its room rectangle and the texels of its (transformed) corners.
     TileQuad Quad(int32_t i, int32_t j, uint32_t shown, uint32_t value) const
@@ -90,7 +91,7 @@ bool Prepare(int32_t element, const char* who, MapView& m)
     m.ox = t->x + layer->xoffset;
     m.oy = t->y + layer->yoffset;
     m.cellMask = t->data_mask & Layer_GetGlobalTileMask();
-    m.frame = int32_t(t->frame);
+    m.frame = std::isfinite(t->frame) && std::fabs(t->frame) < 2.0e9f ? int32_t(t->frame) : 0;
     return true;
 }
 
@@ -141,7 +142,7 @@ bool Overlaps(const MapView& m, int32_t i, int32_t j, float mnx, float mny, floa
 
 void Tile_GetQuadCorners(TileQuadCorners& q, int32_t row, int32_t column, int32_t tw, int32_t th, uint32_t cell)
 {
-    const float x = float(column * tw), y = float(row * th);
+    const float x = float(column) * float(tw), y = float(row) * float(th);
     q.x[0] = x, q.y[0] = y;
     q.x[1] = x + float(tw), q.y[1] = y;
     q.x[2] = x + float(tw), q.y[2] = y + float(th);
@@ -181,8 +182,13 @@ bool Tilemap_PointPlace(float x, float y, int32_t element)
     const float fu = (x - m.CellX(i)) / float(m.tw), fv = (y - m.CellY(j)) / float(m.th);
     float sx = std::round(c.x[0] + (c.x[1] - c.x[0]) * fu + (c.x[3] - c.x[0]) * fv);
     float sy = std::round(c.y[0] + (c.y[1] - c.y[0]) * fu + (c.y[3] - c.y[0]) * fv);
-    sx = std::clamp(sx, float(column * m.tw), float((column + 1) * m.tw - 1));
-    sy = std::clamp(sy, float(row * m.th), float((row + 1) * m.th - 1));
+    sx = std::clamp(sx, float(column) * float(m.tw), float(column + 1) * float(m.tw) - 1);
+    sy = std::clamp(sy, float(row) * float(m.th), float(row + 1) * float(m.th) - 1);
+    if (!m.mask.bits) return true;
+    // Outside the mask's box (checked in floats, before the conversion to integers) nothing is set.
+    if (!(sx >= float(m.mask.left) && sx <= float(m.mask.right) && sy >= float(m.mask.top) &&
+          sy <= float(m.mask.bottom)))
+        return false;
     return CSprite::PointInMask(int32_t(sx), int32_t(sy), m.mask);
 }
 
