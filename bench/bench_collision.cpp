@@ -14,7 +14,11 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/gc/VariableNames.h"
+#include "runner/background/Background.h"
+#include "runner/datafile/DataImage.h"
+#include "runner/layer/Layer.h"
 #include "runner/motion/Collision_Instances.h"
+#include "runner/motion/Collision_Tilemap.h"
 #include "runner/motion/Collision_World.h"
 #include "runner/motion/Motion_Grid.h"
 #include "runner/object/ObjectLists.h"
@@ -370,6 +374,67 @@ void BM_MoveAndCollide(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoveAndCollide)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The rectangle test against a 512 x 512-cell tilemap of 16 x 16 tiles, about a quarter of the cells
+// set: a 40 x 40 rectangle at a random place each call (up to 9 cells under it), with the whole cell
+// counting (arg 0) or the tile's pixels read where the rectangle overlaps a set cell (arg 1), with
+// no heap allocation in the loop.
+void BM_TilemapCollisionRect(benchmark::State& state) {
+    const bool precise = state.range(0) != 0;
+    InstanceScene s(1);
+    // Its own game: a 32 x 16 collision sprite (tile 1 solid in its left half) and a tile set.
+    kztools::CGame g;
+    kztools::STexture t;
+    g.textures.push_back(t);
+    kztools::SPageEntry e;
+    e.srcW = e.drawW = e.frameW = 32;
+    e.srcH = e.drawH = e.frameH = 16;
+    g.pageEntries.push_back(e);
+    kztools::SSprite spr;
+    spr.name = "spr_tiles";
+    spr.width = 32;
+    spr.height = 16;
+    spr.bboxRight = 31;
+    spr.bboxBottom = 15;
+    spr.collisionKind = 1;
+    spr.frames = {0};
+    std::vector<uint8_t> mask(16 * 4, 0);
+    for (int y = 0; y < 16; ++y) mask[size_t(y) * 4 + 2] = 0xFF;  // image x 16..23
+    spr.masks = {mask};
+    g.sprites.push_back(spr);
+    kztools::STileset ts;
+    ts.name = "ts";
+    ts.columns = 2;
+    ts.tileCount = 2;
+    ts.collisionSprite = 0;
+    g.tilesets = {ts};
+    std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(g);
+    Game_Unload();
+    DataFile_SetImageCopy(bytes.data(), (uint32_t)bytes.size());
+    Code_Load(DataImage_Start(), DataImage_Size());
+    LoadGameData();
+    LayerManager::SetTargetRoomIndex(-1);
+    CLayer* layer = LayerManager::AddLayer(s.room, 0, "tiles", kLayerKindRoom);
+    auto* map = static_cast<CLayerTilemapElement*>(LayerManager::TakeElement(kLayerElementTilemap));
+    map->tileset_index = 0;
+    const int32_t id = LayerManager::AddNewElement(s.room, layer, map, false);
+    LayerManager::ResizeTilemap(map, 512, 512);
+    std::mt19937 rng(3);
+    for (int32_t k = 0; k < 512 * 512; ++k) map->tiles[k] = (rng() & 3) == 0 ? 1u : 0u;
+    std::uniform_real_distribution<float> pos(0, 512 * 16 - 40);
+    std::vector<float> places(4096);
+    for (float& p : places) p = pos(rng);
+    size_t k = 0, hits = 0;
+    {
+        NoHeapScope noHeap;
+        for (auto _ : state) {
+            const float x = places[k++ % places.size()], y = places[(k * 7) % places.size()];
+            hits += Tilemap_CollisionRect(x, y, x + 40, y + 40, id, precise);
+        }
+    }
+    state.counters["hit_ratio"] = (double)hits / (double)state.iterations();
+}
+BENCHMARK(BM_TilemapCollisionRect)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 //     the back end, and straight through the device (rgba8 or bgra8 texels, whole or in bands).
 //   BM_SurfaceReadback: a 1280 x 720 rgba8 surface read back whole (Graphics_ReadTextureRegion)
 //     (target: under 10 ms on llvmpipe).
+//   BM_VideoFrameUpload: one 1280 x 720 RGBA video frame written from its buffer into its surface
+//     the way video_draw does it (IBuffer::SetSurface), waited for (target: under 1 ms).
 //   BM_FullScreenFilterPass: one full-screen filter's layer end over a 1280 x 720 surface (the
 //     shader pass into a pooled surface and the copy back), waited for.
 #include <benchmark/benchmark.h>
@@ -27,6 +29,8 @@
 
 #include "host/gpu/GpuEglProvider.h"
 #include "host/gpu/GpuGLDevice.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/IBuffer.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/effect/Effects.h"
 #include "runner/effect/FilterHost.h"
@@ -290,6 +294,37 @@ void BM_SurfaceReadback(benchmark::State& state) {
   Surface_Free(s, false);
 }
 BENCHMARK(BM_SurfaceReadback)->Unit(benchmark::kMillisecond);
+
+void BM_VideoFrameUpload(benchmark::State& state) {
+  if (!StartGraphics()) {
+    state.SkipWithError("no EGL/OpenGL context");
+    return;
+  }
+  const int32_t s = Surface_Create(kW, kH, -1, 6);
+  const int32_t buffer = Buffer_Create(kW * kH * 4, eBuffer_Fixed, 1);
+  IBuffer* b = Buffer_Get(buffer);
+  uint8_t* bytes = b ? b->Data() : nullptr;
+  if (!bytes) {
+    state.SkipWithError("no frame buffer");
+    return;
+  }
+  for (int32_t i = 0; i < kW * kH * 4; ++i) bytes[i] = uint8_t(i * 7 + (i >> 12));
+  GPUTexture* t = Texture_GetRecord(Surface_GetTexture(s))->texture;
+  for (auto _ : state) {
+    b->SetSurface(s, 0);
+    uint8_t* pixel = Graphics_ReadTextureRegion(t, 0, 0, 1, 1);  // waits for the upload
+    benchmark::DoNotOptimize(pixel);
+    std::free(pixel);
+  }
+  // The last texel must hold the frame's bytes, or nothing was uploaded.
+  uint8_t* last = Graphics_ReadTextureRegion(t, kW - 1, kH - 1, 1, 1);
+  if (!last || std::memcmp(last, bytes + (size_t(kW) * kH - 1) * 4, 4) != 0) state.SkipWithError("frame not in the surface");
+  std::free(last);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
+  Buffer_Delete(buffer);
+  Surface_Free(s, false);
+}
+BENCHMARK(BM_VideoFrameUpload)->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenFilterPass(benchmark::State& state) {
   if (!StartGraphics()) {

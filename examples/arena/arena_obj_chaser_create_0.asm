@@ -23,6 +23,18 @@
         pushloc.v g
         call.i mp_grid_add_instances/3
         popz.v
+; do mp_grid_add_rectangle(g, 224, 144, 287, 159)
+        push.d 159.0
+        conv.d.v
+        push.d 287.0
+        conv.d.v
+        push.d 144.0
+        conv.d.v
+        push.d 224.0
+        conv.d.v
+        pushloc.v g
+        call.i mp_grid_add_rectangle/5
+        popz.v
 ; let self.found = mp_grid_path(g, 1, self.x, self.y, 280, 200, True)
         push.b true
         conv.b.v

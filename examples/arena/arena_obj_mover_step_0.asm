@@ -5,10 +5,15 @@
 ; let oy = self.y
         push.v self.y
         pop.v.v local.oy
-; do move_and_collide(self.dx, self.dy, asset_get_index("obj_wall"))
+; do move_and_collide(self.dx, self.dy, [asset_get_index("obj_wall"), layer_tilemap_get_id(layer_get_id("tiles"))])
+        push.s "tiles"
+        conv.s.v
+        call.i layer_get_id/1
+        call.i layer_tilemap_get_id/1
         push.s "obj_wall"
         conv.s.v
         call.i asset_get_index/1
+        call.i @@NewVXLArray@@/2
         push.v self.dy
         push.v self.dx
         call.i move_and_collide/3

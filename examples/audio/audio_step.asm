@@ -7,7 +7,8 @@
 ;   step 44: prints whether the music plays (1);
 ;   step 45: every sound stops (with the short fade);
 ;   step 46: prints whether the music plays (0);
-;   step 50: the jingle (Ogg, decoded when the game loaded, 0.4 s) plays once.
+;   step 50: the jingle (Ogg, decoded when the game loaded, 0.4 s) plays once;
+;   step 112: on to the second room, where a generated video clip plays.
         push.v self.frames
         pushi.e 1
         add.i.v
@@ -206,3 +207,14 @@ not_75:
         call.i audio_emitter_position/4
         popz.v
 not_sweep:
+        push.v self.frames
+        pushi.e 112
+        set.i.v eq
+        bf not_112
+        push.s "audio demo: on to the video room"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        call.i room_goto_next/0
+        popz.v
+not_112:

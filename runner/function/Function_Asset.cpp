@@ -1,6 +1,10 @@
 // Asset lookup across the asset kinds and the asset built-ins (see Function_Asset.h).
 #include "runner/function/Function_Asset.h"
+#include "runner/background/Background.h"
+#include "runner/font/Font_Main.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/Sequence.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/sound/AudioInterface.h"
 
 #include <cstring>
@@ -45,12 +49,17 @@ void ListCurves(std::vector<int32_t>& out)
         if (AnimCurveManager::CurveExists(i)) out.push_back(i);
 }
 int32_t FindShader(const char* name) { return Shader_Find(name); }
+void ListTilesets(std::vector<int32_t>& out) { Background_CollectIndices(out); }
 void ListShaders(std::vector<int32_t>& out) { Shader_ListIndices(out); }
 
 AssetKind BuiltInKind(int32_t type)
 {
     switch (type) {
     case ASSET_OBJECT: return {Object_FindByName, Object_Exists, Object_GetName, ListObjects};
+    case ASSET_SPRITE: return {Sprite_Find, Sprite_Exists, Sprite_GetName, Sprite_ListIds};
+    case ASSET_FONT: return {Font_Find, Font_Exists, Font_GetName, Font_ListIds};
+    case ASSET_SEQUENCE: return {Sequence_FindIndexByName, Sequence_Exists, Sequence_GetName, Sequence_ListIndices};
+    case ASSET_TILESET: return {Background_Find, Background_Exists, Background_GetName, ListTilesets};
     case ASSET_ROOM: return {Room_FindByName, Room_Exists, Room_GetName, ListRooms};
     case ASSET_PATH: return {FindPath, PathExists, PathName, ListPaths};
     case ASSET_TIMELINE: return {TimeLine_FindByName, TimeLine_Exists, TimeLine_GetName, ListTimelines};

@@ -1,9 +1,8 @@
 // The list forms of the collision and position queries over the runner's collision commands
 // (Command_Motion.h). A target argument is taken apart as the first-hit forms take it: an array
 // tests each element in index order (an instance named twice is listed twice), an instance or
-// object reference gives its 32-bit target, a tilemap reference is tested as a tilemap (the room
-// layers have no tilemaps yet, so it finds nothing), another reference type is reported; anything
-// else is read as a 32-bit target.
+// object reference gives its 32-bit target, a tilemap reference is tested as a tilemap, another
+// reference type is reported; anything else is read as a 32-bit target.
 #include "runner/function/Function_CollisionList.h"
 
 #include <algorithm>
@@ -15,13 +14,14 @@
 #include "runner/function/BoundedSort.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/instance/Instance.h"
+#include "runner/layer/Layer.h"
+#include "runner/motion/Collision_Targets.h"
+#include "runner/motion/Collision_Tilemap.h"
 #include "runner/motion/Command_Motion.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 
 namespace {
-
-constexpr int64_t kRefTagTilemap = 0x100000c;
 
 KZObjectBase* AsObject(CInstance* p) { return reinterpret_cast<KZObjectBase*>(p); }
 
@@ -31,58 +31,53 @@ int SelfSpace(CInstance* self)
     return s && s->objectKind == OBJECT_KIND_INSTANCE ? Command_SpaceOf(self) : 0;
 }
 
-// Runs `test(target, hits)` for each 32-bit target the argument names. False after a reference of
-// a type that is no tilemap, instance or object (reported with `name`).
-template <class Test> bool ForEachTarget(const RValue* v, const char* name, Test&& test, std::vector<CInstance*>& hits)
-{
-    switch (RValue_Kind(v)) {
-    case VALUE_ARRAY: {
-        if (!v->arr) return true;
-        for (int32_t i = 0; i < v->arr->length; ++i)
-            if (!ForEachTarget(&v->arr->items[i], name, test, hits)) return false;
-        return true;
-    }
-    case VALUE_REF: {
-        const int64_t type = int64_t(uint64_t(v->v64) >> 32);
-        if (type == kRefTagTilemap) return true;
-        if (type != kRefTagInstance && type != kRefTagObject) {
-            VM_Error("%s being called with handle that isn't a tilemap, instance or object %d\n", name, int32_t(type));
-            return false;
-        }
-        test(int32_t(uint32_t(v->v64)), hits);
-        return true;
-    }
-    case VALUE_OBJECT:
-        if (v->obj && v->obj->objectKind == OBJECT_KIND_INSTANCE) {
-            test(static_cast<CInstance*>(v->obj)->id, hits);
-            return true;
-        }
-        [[fallthrough]];
-    default:
-        test(KZGI32(v, 0), hits);
-        return true;
-    }
-}
-
 // The steps every list form shares: the script list first (a missing one is reported and nothing
-// happens), the hits into a temporary list of instance pointers, their number as the result, then
-// the copy into the script list.
-template <class Test>
+// happens), then each target in turn: instances (found by `test(target, hits)`) go into a temporary
+// list as pointer values, a tilemap met by `tile(element)` as its reference, in the order found;
+// their number is the result, then the copy into the script list. A reference of a wrong type ends
+// the call with nothing listed.
+template <class Test, class Tile>
 void ListForm(RValue& r, const RValue* target, const char* name, int32_t listArg, bool ordered, float px, float py,
-              const RValue* args, Test&& test)
+              const RValue* args, Test&& test, Tile&& tile)
 {
     CDS_List* destination = DS_GetList(KZGI32(args, listArg));
     if (!destination) return;
-    std::vector<CInstance*> hits;
-    if (!ForEachTarget(target, name, test, hits)) return;
     CDS_List found;
-    for (CInstance* i : hits) {
-        RValue p;
-        RValue_InitPointer(&p, i);
-        found.Add(&p);
-    }
+    std::vector<CInstance*> hits;
+    const TargetWalk w = Collision_WalkTargets(
+        target, name,
+        [&](int32_t t) {
+            hits.clear();
+            test(t, hits);
+            for (CInstance* i : hits) {
+                RValue p;
+                RValue_InitPointer(&p, i);
+                found.Add(&p);
+            }
+            return false;
+        },
+        [&](const RValue* ref) {
+            if (tile(Collision_TilemapId(ref))) found.Add(ref);
+            return false;
+        });
+    if (w == TargetWalk::Failed) return;
     RValue_SetReal(&r, double(found.GetCount()));
     Collision_CopyResultsToList(&found, destination, px, py, ordered);
+}
+
+// The ordering key of a tilemap: its element's own position (without the layer's offset), or the
+// list's origin when the element, its layer or its cells are gone.
+bool TilemapPosition(const RValue* ref, float* x, float* y)
+{
+    CRoom* room = LayerManager::GetTargetRoom();
+    CLayer* layer = nullptr;
+    CLayerElementBase* e = room ? LayerManager::GetElementFromID(room, Collision_TilemapId(ref), &layer) : nullptr;
+    if (!e || !layer || e->type != kLayerElementTilemap) return false;
+    const auto* t = static_cast<const CLayerTilemapElement*>(e);
+    if (!t->tiles) return false;
+    *x = t->x;
+    *y = t->y;
+    return true;
 }
 
 void SetInstanceRef(RValue* v, const CInstance* i)
@@ -114,7 +109,12 @@ void Collision_CopyResultsToList(const CDS_List* source, CDS_List* destination, 
                 h.key = dx * dx + dy * dy;
             }
         } else if (RValue_Kind(v) == VALUE_REF && int64_t(uint64_t(v->v64) >> 32) == kRefTagTilemap) {
-            RValue_Assign(&h.ref, v); // no tilemap element position is known: key 0
+            RValue_Assign(&h.ref, v);
+            float tx, ty;
+            if (TilemapPosition(v, &tx, &ty)) {
+                const float dx = tx - px, dy = ty - py;
+                h.key = dx * dx + dy * dy;
+            }
         } else {
             continue;
         }
@@ -133,7 +133,7 @@ void F_CollisionPointList(RValue& r, CInstance* self, CInstance*, int32_t argc, 
     const bool precise = KZGB(a, 3), notme = KZGB(a, 4);
     ListForm(r, &a[2], "collision_point_list", 5, KZGB(a, 6), x, y, a, [&](int32_t t, std::vector<CInstance*>& hits) {
         Command_CollisionPoint(AsObject(self), x, y, t, precise, notme, &hits);
-    });
+    }, [&](int32_t map) { return Tilemap_PointPlace(x, y, map); });
 }
 
 void F_CollisionRectangleList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
@@ -146,7 +146,8 @@ void F_CollisionRectangleList(RValue& r, CInstance* self, CInstance*, int32_t ar
     ListForm(r, &a[4], "collision_rectangle_list", 7, KZGB(a, 8), (x1 + x2) / 2, (y1 + y2) / 2, a,
              [&](int32_t t, std::vector<CInstance*>& hits) {
                  Command_CollisionRectangle(AsObject(self), x1, y1, x2, y2, space, t, precise, notme, &hits);
-             });
+             },
+             [&](int32_t map) { return Tilemap_CollisionRect(x1, y1, x2, y2, map, precise); });
 }
 
 // The circle is the ellipse inscribed in its box; its centre is taken from that box.
@@ -160,7 +161,8 @@ void F_CollisionCircleList(RValue& r, CInstance* self, CInstance*, int32_t argc,
     ListForm(r, &a[3], "Collision test", 6, KZGB(a, 7), (x1 + x2) / 2, (y1 + y2) / 2, a,
              [&](int32_t t, std::vector<CInstance*>& hits) {
                  Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
-             });
+             },
+             [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
 }
 
 void F_CollisionEllipseList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
@@ -172,7 +174,8 @@ void F_CollisionEllipseList(RValue& r, CInstance* self, CInstance*, int32_t argc
     ListForm(r, &a[4], "Collision test", 7, KZGB(a, 8), (x1 + x2) / 2, (y1 + y2) / 2, a,
              [&](int32_t t, std::vector<CInstance*>& hits) {
                  Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
-             });
+             },
+             [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
 }
 
 void F_CollisionLineList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
@@ -184,7 +187,7 @@ void F_CollisionLineList(RValue& r, CInstance* self, CInstance*, int32_t argc, R
     const int space = SelfSpace(self);
     ListForm(r, &a[4], "collision_line_list", 7, KZGB(a, 8), x1, y1, a, [&](int32_t t, std::vector<CInstance*>& hits) {
         Command_CollisionLine(AsObject(self), x1, y1, x2, y2, space, t, precise, notme, &hits);
-    });
+    }, [&](int32_t map) { return Tilemap_CollisionLine(x1, y1, x2, y2, map, precise); });
 }
 
 void F_InstancePositionList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
@@ -195,7 +198,7 @@ void F_InstancePositionList(RValue& r, CInstance* self, CInstance*, int32_t argc
     const int space = SelfSpace(self);
     ListForm(r, &a[2], "instance_position_list", 3, KZGB(a, 4), x, y, a, [&](int32_t t, std::vector<CInstance*>& hits) {
         Command_InstancePosition(x, y, space, t, &hits);
-    });
+    }, [&](int32_t map) { return Tilemap_PointPlace(x, y, map); });
 }
 
 void F_InstancePlaceList(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* args)
@@ -205,5 +208,8 @@ void F_InstancePlaceList(RValue& r, CInstance* self, CInstance*, int32_t argc, R
     const float x = KZGF(a, 0), y = KZGF(a, 1);
     ListForm(r, &a[2], "instance_place_list", 3, KZGB(a, 4), x, y, a, [&](int32_t t, std::vector<CInstance*>& hits) {
         Command_InstancePlace(AsObject(self), x, y, t, &hits);
+    }, [&](int32_t map) {
+        KZObjectBase* s = AsObject(self);
+        return s && s->objectKind == OBJECT_KIND_INSTANCE && Tilemap_InstancePlace(self, x, y, map, true);
     });
 }

@@ -53,11 +53,10 @@ KZ_BUILTIN(F_Sleep);
 KZ_BUILTIN(F_SchedulerResolutionSet);
 KZ_BUILTIN(F_SchedulerResolutionGet);
 
-// The first instance self would meet at (x, y) among the targets the argument names: an array
-// names each element in turn, an instance or object (reference, number or instance) itself, a
-// tilemap reference meets nothing until rooms carry tilemap cells; another reference type is
-// reported. Null when nothing is met.
-CInstance* Instance_PlaceTarget(CInstance* self, float x, float y, const RValue* target);
+// Whether self, moved to (x, y), meets the target argument (taken apart as Collision_Targets.h
+// says; tilemaps are tested precisely). `hit`, when given, receives the reference of the first
+// instance met or the tilemap reference itself.
+bool Instance_PlaceTarget(CInstance* self, float x, float y, const RValue* target, RValue* hit = nullptr);
 
 // Point_InTriangle: the edge from the second to the third corner (both corners included) counts as
 // outside, the rest of the boundary as inside.

@@ -7,6 +7,8 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/instance/Instance.h"
 #include "runner/motion/Collision_Instances.h"
+#include "runner/motion/Collision_Targets.h"
+#include "runner/motion/Collision_Tilemap.h"
 #include "runner/motion/Command_Motion.h"
 #include "runner/platform/Random.h"
 #include "runner/room/RoomTable.h"
@@ -18,8 +20,6 @@
 #include "runner/value/RValue.h"
 
 namespace {
-
-constexpr int64_t kRefTagTilemap = 0x100000c;
 
 bool IsInstance(const CInstance* p)
 {
@@ -36,31 +36,22 @@ void SetInstanceRef(RValue* v, int32_t id)
 
 } // namespace
 
-CInstance* Instance_PlaceTarget(CInstance* self, float x, float y, const RValue* v)
+// Tilemaps are tested precisely; the hit is the instance's reference or the tilemap's own.
+bool Instance_PlaceTarget(CInstance* self, float x, float y, const RValue* v, RValue* hit)
 {
-    switch (RValue_Kind(v)) {
-    case VALUE_ARRAY:
-        if (v->arr)
-            for (int32_t k = 0; k < v->arr->length; ++k)
-                if (CInstance* hit = Instance_PlaceTarget(self, x, y, &v->arr->items[k])) return hit;
-        return nullptr;
-    case VALUE_REF: {
-        const int64_t type = int64_t(uint64_t(v->v64) >> 32);
-        if (type == kRefTagTilemap) return nullptr;
-        if (type != kRefTagInstance && type != kRefTagObject) {
-            VM_Error("Collision test being called with handle that isn't a tilemap, instance or object %d\n",
-                     int32_t(type));
-            return nullptr;
-        }
-        return Command_InstancePlace(self, x, y, int32_t(uint32_t(v->v64)));
-    }
-    case VALUE_OBJECT:
-        if (v->obj && v->obj->objectKind == OBJECT_KIND_INSTANCE)
-            return Command_InstancePlace(self, x, y, static_cast<CInstance*>(v->obj)->id);
-        [[fallthrough]];
-    default:
-        return Command_InstancePlace(self, x, y, KZGI32(v, 0));
-    }
+    const TargetWalk w = Collision_WalkTargets(
+        v, "Collision test",
+        [&](int32_t target) {
+            CInstance* found = Command_InstancePlace(self, x, y, target);
+            if (found && hit) SetInstanceRef(hit, found->id);
+            return found != nullptr;
+        },
+        [&](const RValue* tilemap) {
+            if (!Tilemap_InstancePlace(self, x, y, Collision_TilemapId(tilemap), true)) return false;
+            if (hit) *hit = *tilemap;
+            return true;
+        });
+    return w == TargetWalk::Stopped;
 }
 
 namespace {
@@ -195,11 +186,14 @@ void F_MoveAndCollide(RValue& r, CInstance* self, CInstance* other, int32_t argc
     }
     Array_MakeValue(&r, nullptr);
     int32_t hitCount = 0;
-    auto record = [&](CInstance* hit) {
-        if (!hit) return;
+    // Instances and tilemaps alike are listed by their reference values, each once.
+    auto record = [&](const RValue& hit) {
         for (int32_t k = 0; k < hitCount; ++k)
-            if (int32_t(uint32_t(r.arr->items[k].v64)) == hit->id) return;
-        SetInstanceRef(Array_ElementRef(&r, hitCount++), hit->id);
+            if (r.arr->items[k].v64 == hit.v64) return;
+        RValue* slot = Array_ElementRef(&r, hitCount++);
+        slot->flags = 0;
+        slot->kind = VALUE_REF;
+        slot->v64 = hit.v64;
     };
 
     const float dx = KZGF(a, 0), dy = KZGF(a, 1);
@@ -230,8 +224,8 @@ void F_MoveAndCollide(RValue& r, CInstance* self, CInstance* other, int32_t argc
     auto tryMove = [&](float nx, float ny) {
         nx = clamp(nx, x0, maxX);
         ny = clamp(ny, y0, maxY);
-        CInstance* hit = Instance_PlaceTarget(self, nx, ny, &target);
-        if (!hit) {
+        RValue hit;
+        if (!Instance_PlaceTarget(self, nx, ny, &target, &hit)) {
             self->SetPosition(nx, ny);
             return true;
         }
@@ -239,7 +233,7 @@ void F_MoveAndCollide(RValue& r, CInstance* self, CInstance* other, int32_t argc
         return false;
     };
 
-    if (Instance_PlaceTarget(self, self->x, self->y, &target)) return;
+    if (Instance_PlaceTarget(self, self->x, self->y, &target, nullptr)) return;
     if (std::fabs(dx) < 1e-05f && std::fabs(dy) < 1e-05f) return;
     const bool slideVector = xoff != 0 || yoff != 0;
     float sx = 0, sy = 0;

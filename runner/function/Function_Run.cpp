@@ -8,6 +8,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/value/SharedString.h"
 #include "runner/value/ValueText.h"
 #include "runner/platform/MemoryManager.h"
@@ -44,13 +45,26 @@ void F_RoomRestart(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 // request: the game-end code, the end state and the line a watching parent process reads. The line
 // goes to the output console (standard output), not the debug console, which is silent unless a
 // debug output file is set.
+namespace {
+void GameEnd()
+{
+    if (Command_GameEndRunning()) return;
+    Command_GameEnd();
+    KZ_INFO_PRINTF("###game_end###%d\n", Run_GetExitCode());
+}
+} // namespace
+
 void F_GameEnd(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     result.kind = VALUE_UNDEFINED;
     if (argc > 0) Run_SetExitCode(KZGI32(args, 0));
-    if (Command_GameEndRunning()) return;
-    Command_GameEnd();
-    KZ_INFO_PRINTF("###game_end###%d\n", Run_GetExitCode());
+    GameEnd();
+}
+
+void Builtin_GameEnd(int32_t argc, RValue** argv)
+{
+    if (argc > 0 && argv && argv[0]) Run_SetExitCode(RValue_ToInt32(argv[0]));
+    GameEnd();
 }
 
 void F_GameRestart(RValue& result, CInstance*, CInstance*, int32_t, RValue*)

@@ -12,6 +12,8 @@ KZ_BUILTIN(F_RoomGotoNext);
 KZ_BUILTIN(F_RoomGotoPrevious);
 KZ_BUILTIN(F_RoomRestart);
 KZ_BUILTIN(F_GameEnd);
+// game_end as compiled code calls it directly: argument 0, when given, is the exit code.
+void Builtin_GameEnd(int32_t argc, RValue** argv);
 KZ_BUILTIN(F_GameRestart);
 KZ_BUILTIN(F_ShowDebugMessage);
 KZ_BUILTIN(F_ShowDebugMessageExt);

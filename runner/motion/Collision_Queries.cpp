@@ -104,6 +104,7 @@ struct ShapeSearch {
     std::vector<CCollider*>* list;
     float x1, y1, x2, y2;
     bool line;
+    bool ellipse = false;  // the ellipse inscribed in the box, over every collision space
     CCollider* found = nullptr;
 };
 
@@ -111,6 +112,7 @@ bool ShapeAccept(CCollider* c, ShapeSearch* p) {
     p->world->Sync(c);
     if (!Live(c) || (p->notme && c == p->self)) return false;
     if (p->target != kTargetAll && !p->scene->Matches(c, p->target)) return false;
+    if (p->ellipse) return Collision_Ellipse(c->body, p->x1, p->y1, p->x2, p->y2, p->precise, p->integerMode);
     return p->line ? Collision_Line(c->body, p->x1, p->y1, p->x2, p->y2, p->precise, p->integerMode)
                    : Collision_Rectangle(c->body, p->x1, p->y1, p->x2, p->y2, p->precise, p->integerMode);
 }
@@ -163,6 +165,13 @@ CCollider* ShapeQuery(CCollisionWorld& w, ICollisionScene& s, ShapeSearch& p, in
         EnsureTracked(w, s, p.target);
     }
     w.RefreshBoundingBoxes();
+    if (p.ellipse) {
+        // The ellipse test has no collision space of its own: each tree in turn, by the ellipse's box.
+        const auto r = CCollisionWorld::Tree::MakeRect(std::min(p.x1, p.x2), std::min(p.y1, p.y2),
+                                                       std::max(p.x1, p.x2), std::max(p.y1, p.y2));
+        for (int k = 0; k < 3 && !p.found; ++k) w.GetTree(k).Search(r, ShapeVisit, &p);
+        return p.found;
+    }
     CCollisionWorld::Tree& tree = w.GetTree(space);
     if (p.line) {
         tree.SetBusy(true);
@@ -218,6 +227,13 @@ CCollider* Command_CollisionLine(CCollisionWorld& w, ICollisionScene& s, CCollid
                                  std::vector<CCollider*>* list) {
     ShapeSearch p{&w, &s, self, target, notme, precise, w.IntegerMode(), list, x1, y1, x2, y2, true};
     return ShapeQuery(w, s, p, space);
+}
+
+CCollider* Command_CollisionEllipse(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x1, float y1,
+                                    float x2, float y2, int32_t target, bool precise, bool notme,
+                                    std::vector<CCollider*>* list) {
+    ShapeSearch p{&w, &s, self, target, notme, precise, w.IntegerMode(), list, x1, y1, x2, y2, false, true};
+    return ShapeQuery(w, s, p, 0);
 }
 
 bool Line_IntersectsBox(float x1, float y1, float x2, float y2, float minX, float minY, float maxX, float maxY) {

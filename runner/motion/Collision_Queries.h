@@ -47,6 +47,10 @@ CCollider* Command_CollisionRectangle(CCollisionWorld& w, ICollisionScene& s, CC
 CCollider* Command_CollisionLine(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x1, float y1, float x2,
                                  float y2, int space, int32_t target, bool precise, bool notme,
                                  std::vector<CCollider*>* list = nullptr);
+// The ellipse inscribed in the box, over the instances of every collision space (each tree in turn).
+CCollider* Command_CollisionEllipse(CCollisionWorld& w, ICollisionScene& s, CCollider* self, float x1, float y1,
+                                    float x2, float y2, int32_t target, bool precise, bool notme,
+                                    std::vector<CCollider*>* list = nullptr);
 // Whether a line crosses a tree node's box (integer pixel cells: max + 1 is exclusive).
 bool Line_IntersectsBox(float x1, float y1, float x2, float y2, float minX, float minY, float maxX, float maxY);
 

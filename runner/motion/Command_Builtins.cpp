@@ -13,6 +13,8 @@
 #include "runner/instance/Instance.h"
 #include "runner/function/Function_Game.h"
 #include "runner/layer/Layer.h"
+#include "runner/motion/Collision_Targets.h"
+#include "runner/motion/Collision_Tilemap.h"
 #include "runner/motion/Command_Motion.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
@@ -21,6 +23,7 @@
 #include "runner/run/EventDispatch.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
+#include "runner/value/ValueConvert.h"
 
 namespace {
 
@@ -55,12 +58,28 @@ bool SelfIsInstance(CInstance* self) {
     return s && s->objectKind == OBJECT_KIND_INSTANCE;
 }
 
-// Arrays of targets and tilemap references go through the place test that takes them apart.
-bool IsTargetList(const RValue* v) {
-    return RValue_Kind(v) == VALUE_ARRAY ||
-           (RValue_Kind(v) == VALUE_REF && (uint64_t(v->v64) >> 32) != uint64_t(kRefTagInstance) &&
-            (uint64_t(v->v64) >> 32) != uint64_t(kRefTagObject));
+// A first-hit form over a target argument (Collision_Targets.h): `instances(target)` answers the
+// first instance of a 32-bit target, `tilemap(element)` whether the tilemap is met. The result is
+// the instance's reference, the tilemap reference itself, or no instance.
+template <class Instances, class Tilemap>
+void FirstHit(RValue& r, const RValue* target, const char* name, Instances&& instances, Tilemap&& tilemap) {
+    ReturnInstance(r, nullptr);
+    Collision_WalkTargets(
+        target, name,
+        [&](int32_t t) {
+            CInstance* i = instances(t);
+            if (i) ReturnInstance(r, i);
+            return i != nullptr;
+        },
+        [&](const RValue* ref) {
+            if (!tilemap(Collision_TilemapId(ref))) return false;
+            r.flags = 0;
+            r.kind = VALUE_REF;
+            r.v64 = ref->v64;
+            return true;
+        });
 }
+bool IsHit(const RValue& r) { return int32_t(uint32_t(r.v64)) != kNoone || (uint64_t(r.v64) >> 32) != uint64_t(kRefTagInstance); }
 
 // The collision space of self (0 when self is no instance).
 int SelfSpace(CInstance* self) {
@@ -140,6 +159,19 @@ BUILTIN(F_InstanceDestroy) {
     const bool perform = argc > 1 ? KZGB(args, 1) : true;
     Instance_DestroyMatching(self, other, target, perform, false);
 }
+void Builtin_InstanceDestroy(CInstance* self, CInstance* other, int32_t argc, RValue** argv) {
+    const int32_t target = argc > 0 && argv[0] ? RValue_ToInt32(argv[0]) : -1;
+    const bool perform = argc > 1 && argv[1] ? RValue_ToBool(argv[1]) : true;
+    Instance_DestroyMatching(self, other, target, perform, false);
+}
+// -1 and -2 count self and other: 1 when it is a live instance, else 0.
+int32_t Builtin_InstanceNumber(CInstance* self, CInstance* other, int32_t target) {
+    if (target == -1 || target == -2) {
+        CInstance* who = target == -1 ? self : other;
+        return SelfIsInstance(who) && !(who->instFlags & kInstInactive) ? 1 : 0;
+    }
+    return Command_InstanceNumber(target);
+}
 BUILTIN(F_PositionDestroy) {
     UNUSED_ALL;
     ReturnNone(r);
@@ -167,16 +199,12 @@ BUILTIN(F_InstanceFurthest) {
 }
 BUILTIN(F_InstanceNumber) {
     UNUSED_ALL;
-    ReturnReal(r, Command_InstanceNumber(Target(args, 0)));
+    ReturnReal(r, Builtin_InstanceNumber(self, other, Target(args, 0)));
 }
 BUILTIN(F_InstancePlace) {
     UNUSED_ALL;
-    if (IsTargetList(&args[2])) {
-        ReturnInstance(r, SelfIsInstance(self) ? Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2])
-                                               : nullptr);
-        return;
-    }
-    ReturnInstance(r, Command_InstancePlace(AsObject(self), KZGF(args, 0), KZGF(args, 1), Target(args, 2)));
+    ReturnInstance(r, nullptr);
+    if (SelfIsInstance(self)) Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2], &r);
 }
 // A real -1 or -2 names self or other by id, so place_meeting(x, y, -1) never meets self.
 BUILTIN(F_PlaceMeeting) {
@@ -187,15 +215,15 @@ BUILTIN(F_PlaceMeeting) {
         ReturnBool(r, id != kNoone && Command_PlaceMeeting(AsObject(self), id, KZGF(args, 0), KZGF(args, 1)));
         return;
     }
-    if (IsTargetList(&args[2])) {
-        ReturnBool(r, SelfIsInstance(self) && Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
-        return;
-    }
-    ReturnBool(r, Command_PlaceMeeting(AsObject(self), Target(args, 2), KZGF(args, 0), KZGF(args, 1)));
+    ReturnBool(r, SelfIsInstance(self) && Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
 }
 BUILTIN(F_InstancePosition) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_InstancePosition(KZGF(args, 0), KZGF(args, 1), SelfSpace(self), Target(args, 2)));
+    const float x = KZGF(args, 0), y = KZGF(args, 1);
+    const int space = SelfSpace(self);
+    FirstHit(
+        r, &args[2], "instance_position", [&](int32_t t) { return Command_InstancePosition(x, y, space, t); },
+        [&](int32_t map) { return Tilemap_PointPlace(x, y, map); });
 }
 BUILTIN(F_PositionEmpty) {
     UNUSED_ALL;
@@ -203,44 +231,77 @@ BUILTIN(F_PositionEmpty) {
 }
 BUILTIN(F_CollisionPoint) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_CollisionPoint(AsObject(self), KZGF(args, 0), KZGF(args, 1), Target(args, 2),
-                                             KZGB(args, 3), KZGB(args, 4)));
+    const float x = KZGF(args, 0), y = KZGF(args, 1);
+    const bool precise = KZGB(args, 3), notme = KZGB(args, 4);
+    FirstHit(
+        r, &args[2], "collision_point",
+        [&](int32_t t) { return Command_CollisionPoint(AsObject(self), x, y, t, precise, notme); },
+        [&](int32_t map) { return Tilemap_PointPlace(x, y, map); });
 }
+// -1 and -2 name self and other by id, also inside arrays.
 BUILTIN(F_PositionMeeting) {
     UNUSED_ALL;
-    ReturnBool(r, Command_CollisionPoint(AsObject(self), KZGF(args, 0), KZGF(args, 1), Target(args, 2), true,
-                                         false) != nullptr);
+    const float x = KZGF(args, 0), y = KZGF(args, 1);
+    FirstHit(
+        r, &args[2], "position_meeting",
+        [&](int32_t t) {
+            if (t == -1 || t == -2) {
+                CInstance* who = t == -1 ? self : other;
+                if (!SelfIsInstance(who)) return static_cast<CInstance*>(nullptr);
+                t = who->id;
+            }
+            return Command_CollisionPoint(AsObject(self), x, y, t, true, false);
+        },
+        [&](int32_t map) { return Tilemap_PointPlace(x, y, map); });
+    ReturnBool(r, IsHit(r));
 }
 BUILTIN(F_CollisionRectangle) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_CollisionRectangle(AsObject(self), KZGF(args, 0), KZGF(args, 1), KZGF(args, 2),
-                                                 KZGF(args, 3), SelfSpace(self), Target(args, 4), KZGB(args, 5),
-                                                 KZGB(args, 6)));
+    const float x1 = KZGF(args, 0), y1 = KZGF(args, 1), x2 = KZGF(args, 2), y2 = KZGF(args, 3);
+    const bool precise = KZGB(args, 5), notme = KZGB(args, 6);
+    const int space = SelfSpace(self);
+    FirstHit(
+        r, &args[4], "collision_rectangle",
+        [&](int32_t t) { return Command_CollisionRectangle(AsObject(self), x1, y1, x2, y2, space, t, precise, notme); },
+        [&](int32_t map) { return Tilemap_CollisionRect(x1, y1, x2, y2, map, precise); });
 }
+namespace {
+void EllipseFirst(RValue& r, CInstance* self, float x1, float y1, float x2, float y2, const RValue* target,
+                  bool precise, bool notme) {
+    FirstHit(
+        r, target, "Collision test",
+        [&](int32_t t) { return Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme); },
+        [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
+}
+}  // namespace
 // collision_circle(x, y, r, ...): the ellipse inscribed in the circle's box.
 BUILTIN(F_CollisionCircle) {
     UNUSED_ALL;
     float x = KZGF(args, 0), y = KZGF(args, 1), rad = KZGF(args, 2);
-    ReturnInstance(r, Command_CollisionEllipse(AsObject(self), x - rad, y - rad, x + rad, y + rad, Target(args, 3),
-                                               KZGB(args, 4), KZGB(args, 5)));
+    EllipseFirst(r, self, x - rad, y - rad, x + rad, y + rad, &args[3], KZGB(args, 4), KZGB(args, 5));
 }
 BUILTIN(F_CollisionEllipse) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_CollisionEllipse(AsObject(self), KZGF(args, 0), KZGF(args, 1), KZGF(args, 2),
-                                               KZGF(args, 3), Target(args, 4), KZGB(args, 5), KZGB(args, 6)));
+    EllipseFirst(r, self, KZGF(args, 0), KZGF(args, 1), KZGF(args, 2), KZGF(args, 3), &args[4], KZGB(args, 5),
+                 KZGB(args, 6));
 }
 BUILTIN(F_CollisionLine) {
     UNUSED_ALL;
-    ReturnInstance(r, Command_CollisionLine(AsObject(self), KZGF(args, 0), KZGF(args, 1), KZGF(args, 2), KZGF(args, 3),
-                                            SelfSpace(self), Target(args, 4), KZGB(args, 5), KZGB(args, 6)));
+    const float x1 = KZGF(args, 0), y1 = KZGF(args, 1), x2 = KZGF(args, 2), y2 = KZGF(args, 3);
+    const bool precise = KZGB(args, 5), notme = KZGB(args, 6);
+    const int space = SelfSpace(self);
+    FirstHit(
+        r, &args[4], "collision_line",
+        [&](int32_t t) { return Command_CollisionLine(AsObject(self), x1, y1, x2, y2, space, t, precise, notme); },
+        [&](int32_t map) { return Tilemap_CollisionLine(x1, y1, x2, y2, map, precise); });
 }
 BUILTIN(F_PlaceEmpty) {
     UNUSED_ALL;
-    if (argc > 2 && IsTargetList(&args[2])) {
+    if (argc > 2) {
         ReturnBool(r, SelfIsInstance(self) && !Instance_PlaceTarget(self, KZGF(args, 0), KZGF(args, 1), &args[2]));
         return;
     }
-    ReturnBool(r, Command_PlaceEmpty(AsObject(self), KZGF(args, 0), KZGF(args, 1), argc > 2 ? Target(args, 2) : -3));
+    ReturnBool(r, Command_PlaceEmpty(AsObject(self), KZGF(args, 0), KZGF(args, 1), -3));
 }
 BUILTIN(F_PlaceFree) {
     UNUSED_ALL;

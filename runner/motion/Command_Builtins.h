@@ -6,6 +6,11 @@
 KZ_BUILTIN(F_InstanceCreateDepth);
 KZ_BUILTIN(F_InstanceCreateLayer);
 KZ_BUILTIN(F_InstanceDestroy);
+// The direct-call forms compiled code calls without the built-in dispatcher: instance_destroy with
+// its arguments converted to an integer id (default -1) and a flag (default true), and
+// instance_number's count (with its -1 and -2 rules) as an integer.
+void Builtin_InstanceDestroy(CInstance* self, CInstance* other, int32_t argc, RValue** argv);
+int32_t Builtin_InstanceNumber(CInstance* self, CInstance* other, int32_t target);
 KZ_BUILTIN(F_PositionDestroy);
 KZ_BUILTIN(F_InstanceChange);
 KZ_BUILTIN(F_PositionChange);

@@ -231,18 +231,16 @@ CInstance* Command_CollisionRectangle(KZObjectBase* self, float x1, float y1, fl
     return First(c);
 }
 
+// Searched in the collision trees by the ellipse's box, like the rectangle test.
 CInstance* Command_CollisionEllipse(KZObjectBase* self, float x1, float y1, float x2, float y2, int32_t target,
                                     bool precise, bool notme, std::vector<CInstance*>* list) {
-    std::vector<CCollider*> all;
-    Collision_Scene().Collect(target, all);
-    for (CCollider* c : all) {
-        CInstance* i = Collision_InstanceOf(c);
-        if (!Live(i) || (notme && i == self)) continue;
-        if (!Collision_InstanceEllipse(i, x1, y1, x2, y2, precise)) continue;
-        if (!list) return i;
-        list->push_back(i);
-    }
-    return nullptr;
+    CCollider* sc = (self && self->objectKind == OBJECT_KIND_INSTANCE)
+                        ? Collision_ColliderOf(static_cast<CInstance*>(self)) : nullptr;
+    std::vector<CCollider*> found;
+    CCollider* c = Command_CollisionEllipse(Collision_World(), Collision_Scene(), sc, x1, y1, x2, y2, target, precise,
+                                            notme, list ? &found : nullptr);
+    ToInstances(found, list);
+    return First(c);
 }
 
 CInstance* Command_CollisionLine(KZObjectBase* self, float x1, float y1, float x2, float y2, int space, int32_t target,

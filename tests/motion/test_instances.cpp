@@ -18,6 +18,7 @@
 #include "runner/room/Room_Activation.h"
 #include "runner/room/Room_Save.h"
 #include "runner/instance/Command_Instances.h"
+#include "runner/motion/Command_Builtins.h"
 #include "runner/motion/Command_Motion.h"
 #include "runner/datafile/Options.h"
 #include "runner/ds/DS.h"
@@ -537,6 +538,28 @@ std::vector<int32_t> Ids(int32_t list, int32_t from) {
 }
 
 }  // namespace
+
+// The direct-call forms compiled code uses: counts with the self/other rules, destruction by a
+// converted id (default self).
+TEST_F(InstCollision, DirectCallFormsCountAndDestroy) {
+    CInstance* a = Make(kGhost, 10, 10);
+    Make(kGhost, 50, 10);
+    CInstance* m = Make(kMover, 90, 10);
+    const struct {
+        CInstance *self, *other;
+        int32_t target, count;
+    } counts[] = {{a, m, kGhost, 2}, {a, m, -1, 1}, {a, m, -2, 1}, {a, nullptr, -2, 0}, {a, m, -3, 3},
+                  {a, m, a->id, 1}, {a, m, 100999, 0}, {a, m, kBig, 0}};
+    for (const auto& c : counts) EXPECT_EQ(Builtin_InstanceNumber(c.self, c.other, c.target), c.count) << c.target;
+    RValue id = Num(a->id), perform = Flag(false);
+    RValue* argv[] = {&id, &perform};
+    Builtin_InstanceDestroy(m, m, 2, argv);
+    EXPECT_EQ(Builtin_InstanceNumber(m, m, kGhost), 1);
+    EXPECT_EQ(Builtin_InstanceNumber(a, m, -1), 0);  // a is destroyed
+    Builtin_InstanceDestroy(m, m, 0, nullptr);
+    EXPECT_EQ(Builtin_InstanceNumber(m, m, -1), 0);
+    EXPECT_EQ(Builtin_InstanceNumber(m, m, -3), 1);
+}
 
 // The list forms append every hit to the script list (kept as it was), nearest first when ordered
 // (by the instance's position, from the shape's reference point), and count the hits.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "host/window/Window.h"
+#include "runner/function/Function_Run.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/Code_Function.h"
 #include "runner/function/TimeSource.h"
@@ -253,6 +254,21 @@ TEST_F(BootTest, GameEndRunsRoomEndThenGameEnd)
     Trace want = {"roomend:100001", "roomend:100003", "gameend:100001", "gameend:100003"};
     EXPECT_EQ(g_trace, want);
     EXPECT_EQ(Run_GetExitCode(), 3);
+}
+
+// The direct-call form: argument 0 is the exit code; a call without arguments keeps it.
+TEST_F(BootTest, DirectCallGameEndTakesTheExitCode)
+{
+    g_actions["step:100001:1"] = [](CInstance*) {
+        RValue code;
+        RValue_SetReal(&code, 5);
+        RValue* argv[] = {&code};
+        Builtin_GameEnd(1, argv);
+        Builtin_GameEnd(0, nullptr);
+    };
+    Frame();
+    EXPECT_FALSE(Run_IsRunning());
+    EXPECT_EQ(Run_GetExitCode(), 5);
 }
 
 // A built-in the time sources call: it records where in the frame it ran.

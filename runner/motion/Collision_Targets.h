@@ -1,0 +1,53 @@
+// How the collision built-ins take a target argument apart: an array tests its elements in index
+// order (nested arrays too; an empty or null array names nothing); a tilemap reference is tested as
+// a tilemap and nothing else is tried; instance and object references, instances and any other
+// value give a 32-bit target (-3 all, an object index, an instance id). A reference of another type
+// is reported as "<name> being called with handle that isn't a tilemap, instance or object <type>"
+// and ends the walk.
+// Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "runner/gc/ScriptArray.h"
+#include "runner/instance/Instance.h"
+#include "runner/motion/Collision_Tilemap.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/Error.h"
+#include "runner/value/RValue.h"
+
+enum class TargetWalk { Done, Stopped, Failed };
+
+// onTarget(int32_t target) and onTilemap(const RValue* reference) answer true to stop the walk
+// (a first-hit form that found something).
+template <class OnTarget, class OnTilemap>
+TargetWalk Collision_WalkTargets(const RValue* v, const char* name, OnTarget&& onTarget, OnTilemap&& onTilemap)
+{
+    switch (RValue_Kind(v)) {
+    case VALUE_ARRAY:
+        if (v->arr)
+            for (int32_t k = 0; k < v->arr->length; ++k) {
+                const TargetWalk w = Collision_WalkTargets(&v->arr->items[k], name, onTarget, onTilemap);
+                if (w != TargetWalk::Done) return w;
+            }
+        return TargetWalk::Done;
+    case VALUE_REF: {
+        const int64_t type = int64_t(uint64_t(v->v64) >> 32);
+        if (type == kRefTagTilemap) return onTilemap(v) ? TargetWalk::Stopped : TargetWalk::Done;
+        if (type != kRefTagInstance && type != kRefTagObject) {
+            VM_Error("%s being called with handle that isn't a tilemap, instance or object %d\n", name,
+                     int32_t(type));
+            return TargetWalk::Failed;
+        }
+        return onTarget(int32_t(uint32_t(v->v64))) ? TargetWalk::Stopped : TargetWalk::Done;
+    }
+    case VALUE_OBJECT:
+        if (v->obj && v->obj->objectKind == OBJECT_KIND_INSTANCE)
+            return onTarget(static_cast<CInstance*>(v->obj)->id) ? TargetWalk::Stopped : TargetWalk::Done;
+        [[fallthrough]];
+    default:
+        return onTarget(KZGI32(v, 0)) ? TargetWalk::Stopped : TargetWalk::Done;
+    }
+}
+
+// The element id a tilemap reference names.
+inline int32_t Collision_TilemapId(const RValue* reference) { return int32_t(uint32_t(reference->v64)); }
