@@ -127,7 +127,7 @@ void HostPad_Update()
     s_order = std::move(order);
 }
 
-std::vector<int32_t> HostPad_Devices() { return s_order; }
+const std::vector<int32_t>& HostPad_Devices() { return s_order; }
 
 bool HostPad_GetInfo(int32_t id, HostPadInfo* out)
 {

@@ -27,7 +27,7 @@ void HostPad_Shutdown();
 // Finds attached and removed devices and reads every device's state.
 void HostPad_Update();
 // The attached devices in SDL's device order.
-std::vector<int32_t> HostPad_Devices();
+const std::vector<int32_t>& HostPad_Devices();
 bool HostPad_GetInfo(int32_t id, HostPadInfo* out);
 
 // Standard layout: buttons 0 d-pad up, 1 down, 2 left, 3 right, 4 start, 5 back, 6 left stick,

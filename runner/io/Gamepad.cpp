@@ -338,7 +338,7 @@ void Gamepad_Update()
 {
     if (s_pads.empty() || !HostPad_IsStarted()) return;
     HostPad_Update();
-    const std::vector<int32_t> devices = HostPad_Devices();
+    const std::vector<int32_t>& devices = HostPad_Devices();
     for (int32_t s = 0; s < int32_t(s_pads.size()); ++s) {
         const int32_t id = s_device[size_t(s)];
         if (id != -1 && std::find(devices.begin(), devices.end(), id) == devices.end()) FreeSlot(s);

@@ -3,9 +3,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "runner/file/FileResolve.h"
 #include "runner/platform/MemoryManager.h"
@@ -25,58 +27,71 @@ GamepadMapping* s_head = nullptr;
 bool IsWholeAxis(int32_t key) { return key == 16 || key == 19 || key == 22 || key == 25; }
 bool IsNegativeHalf(int32_t key) { return key == 18 || key == 21 || key == 24 || key == 27; }
 
-int32_t PlatformFromText(const std::string& v)
+bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    if (strcasecmp(v.c_str(), "Windows") == 0) return kMapPlatformWindows;
-    if (strcasecmp(v.c_str(), "Mac OS X") == 0) return kMapPlatformMac;
-    if (strcasecmp(v.c_str(), "linux") == 0) return kMapPlatformLinux;
-    if (strcasecmp(v.c_str(), "android") == 0) return kMapPlatformAndroid;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+int32_t KeyNumber(std::string_view name)
+{
+    for (int32_t k = 0; k < kGamepadMappingKeys; ++k)
+        if (EqualNoCase(name, kKeys[k])) return k;
+    return -1;
+}
+
+int32_t PlatformFromText(std::string_view v)
+{
+    if (EqualNoCase(v, "Windows")) return kMapPlatformWindows;
+    if (EqualNoCase(v, "Mac OS X")) return kMapPlatformMac;
+    if (EqualNoCase(v, "linux")) return kMapPlatformLinux;
+    if (EqualNoCase(v, "android")) return kMapPlatformAndroid;
     return kMapPlatformWindows;
 }
 
-// A decimal number of at most nine digits at *p (advanced past it); false when there is none.
-bool ReadNumber(const char*& p, int32_t* out)
+// A decimal number of at most nine digits at the front of s (taken off it); false when there is none.
+bool ReadNumber(std::string_view& s, int32_t* out)
 {
     int32_t v = 0, digits = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
+    while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.front()))) {
         if (++digits > 9) return false;
-        v = v * 10 + (*p++ - '0');
+        v = v * 10 + (s.front() - '0');
+        s.remove_prefix(1);
     }
     *out = v;
     return digits > 0;
 }
 
-// One value ("b3", "a2~", "-a0", "h0.4") into the entry; false leaves it empty.
-bool ParseValue(const std::string& value, GamepadMappingEntry* e)
+bool Take(std::string_view& s, char c)
 {
-    const char* p = value.c_str();
+    if (s.empty() || s.front() != c) return false;
+    s.remove_prefix(1);
+    return true;
+}
+
+// One value ("b3", "a2~", "-a0", "h0.4") into the entry; false leaves it empty.
+bool ParseValue(std::string_view p, GamepadMappingEntry* e)
+{
     int32_t flags = 0;
-    if (*p == '+') {
-        flags |= kMapPositiveHalf;
-        ++p;
-    } else if (*p == '-') {
-        flags |= kMapNegativeHalf;
-        ++p;
-    }
+    if (Take(p, '+')) flags |= kMapPositiveHalf;
+    else if (Take(p, '-')) flags |= kMapNegativeHalf;
     GamepadMappingEntry r;
-    const char letter = *p++;
-    if (letter == 'a') {
+    if (Take(p, 'a')) {
         if (!ReadNumber(p, &r.number)) return false;
-        if (*p == '~') {
-            flags |= kMapInverted;
-            ++p;
-        }
+        if (Take(p, '~')) flags |= kMapInverted;
         r.kind = kMapAxis;
-    } else if (letter == 'b') {
+    } else if (Take(p, 'b')) {
         if (!ReadNumber(p, &r.number)) return false;
         r.kind = kMapButton;
-    } else if (letter == 'h') {
-        if (!ReadNumber(p, &r.number) || *p++ != '.' || !ReadNumber(p, &r.hatMask)) return false;
+    } else if (Take(p, 'h')) {
+        if (!ReadNumber(p, &r.number) || !Take(p, '.') || !ReadNumber(p, &r.hatMask)) return false;
         r.kind = kMapHat;
     } else {
         return false;
     }
-    if (*p != 0) return false;
+    if (!p.empty()) return false;
     r.flags = flags;
     *e = r;
     return true;
@@ -97,12 +112,7 @@ bool GuidEqualMasked(const std::string& a, const std::string& b, bool ignoreCrc,
 
 const char* GamepadMapping_KeyName(int32_t key) { return key >= 0 && key < kGamepadMappingKeys ? kKeys[key] : nullptr; }
 
-int32_t GamepadMapping_KeyNumber(const char* name)
-{
-    for (int32_t k = 0; k < kGamepadMappingKeys; ++k)
-        if (strcasecmp(name, kKeys[k]) == 0) return k;
-    return -1;
-}
+int32_t GamepadMapping_KeyNumber(const char* name) { return name ? KeyNumber(name) : -1; }
 
 GamepadMapping* GamepadMapping_ParseString(const char* line)
 {
@@ -114,30 +124,29 @@ GamepadMapping* GamepadMapping_ParseString(const char* line)
     auto* m = new GamepadMapping;
     m->guid.assign(line, c1);
     m->name.assign(c1 + 1, c2);
-    const char* p = c2 + 1;
-    while (*p) {
-        const char* end = std::strchr(p, ',');
-        if (!end) end = p + std::strlen(p);
-        const std::string pair(p, end);
+    std::string_view rest(c2 + 1);
+    while (!rest.empty()) {
+        const size_t end = rest.find(',');
+        const std::string_view pair = rest.substr(0, end);
         const size_t colon = pair.find(':');
-        if (colon == std::string::npos) break;  // a pair without a colon ends the list
-        const std::string key = pair.substr(0, colon);
-        const std::string value = pair.substr(colon + 1);
-        if (strcasecmp(key.c_str(), "platform") == 0) {
+        if (colon == std::string_view::npos) break;  // a pair without a colon ends the list
+        const std::string_view key = pair.substr(0, colon);
+        const std::string_view value = pair.substr(colon + 1);
+        if (EqualNoCase(key, "platform")) {
             m->platform = PlatformFromText(value);
         } else if (!value.empty()) {
-            const int32_t k = GamepadMapping_KeyNumber(key.c_str());
+            const int32_t k = KeyNumber(key);
             if (k >= 0) {
                 GamepadMappingEntry e;
                 if (ParseValue(value, &e)) m->entries[k] = e;
                 else {
-                    KZ_INFO_PRINTF("Unable to parse gamepad mapping value - %s", value.c_str());
+                    KZ_INFO_PRINTF("Unable to parse gamepad mapping value - %.*s", int(value.size()), value.data());
                     m->entries[k] = GamepadMappingEntry{};
                 }
             }
         }
-        if (!*end) break;
-        p = end + 1;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
     }
     return m;
 }
@@ -239,21 +248,24 @@ void GamepadMappingDB_Add(GamepadMapping* m)
 int32_t GamepadMappingDB_ParseText(const char* text, size_t length)
 {
     if (!text || length == 0) return 0;
-    const std::string copy(text, strnlen(text, length));
+    // Lines are parsed from a copy that is cut in place, one terminator at a time.
+    std::string copy(text, strnlen(text, length));
     int32_t added = 0;
     size_t pos = 0;
     while (pos < copy.size()) {
         size_t end = copy.find_first_of("\r\n", pos);
         if (end == std::string::npos) end = copy.size();
-        const std::string line = copy.substr(pos, end - pos);
-        pos = copy.find_first_not_of("\r\n", end);
-        if (pos == std::string::npos) pos = copy.size();
-        if (line.empty() || line[0] == '#') continue;
-        if (GamepadMapping* m = GamepadMapping_ParseString(line.c_str())) {
+        const size_t next = std::min(copy.size(), copy.find_first_not_of("\r\n", end));
+        if (end < copy.size()) copy[end] = '\0';
+        const char* line = copy.c_str() + pos;
+        const bool empty = end == pos;
+        pos = next;
+        if (empty || line[0] == '#') continue;
+        if (GamepadMapping* m = GamepadMapping_ParseString(line)) {
             GamepadMappingDB_Add(m);
             ++added;
         } else {
-            KZ_DEBUG_PRINTF("Unable to parse mapping string - %s\n", line.c_str());
+            KZ_DEBUG_PRINTF("Unable to parse mapping string - %s\n", line);
         }
     }
     return added;
