@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -78,6 +79,21 @@ Device* Find(int32_t id)
 
 }  // namespace
 
+namespace {
+// Test tooling: KZ_VIRTUAL_PAD="x,y" attaches a standard virtual pad whose left stick rests at
+// those SDL values (y down positive), so a game can be run with a pad on a machine without one.
+void AttachPadFromEnvironment()
+{
+    const char* spec = std::getenv("KZ_VIRTUAL_PAD");
+    int x = 0, y = 0;
+    if (!spec || std::sscanf(spec, "%d,%d", &x, &y) != 2) return;
+    const int32_t id = HostPad_AttachVirtual(true, 0, 0, 0, 0, 0, "Virtual pad");
+    if (id < 0) return;
+    HostPad_SetVirtualAxis(id, SDL_CONTROLLER_AXIS_LEFTX, int16_t(std::clamp(x, -32768, 32767)));
+    HostPad_SetVirtualAxis(id, SDL_CONTROLLER_AXIS_LEFTY, int16_t(std::clamp(y, -32768, 32767)));
+}
+}  // namespace
+
 bool HostPad_Init()
 {
     if (s_started) return true;
@@ -85,6 +101,7 @@ bool HostPad_Init()
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     s_started = true;
+    AttachPadFromEnvironment();
     return true;
 }
 

@@ -20,6 +20,8 @@ struct HostPadInfo {
 };
 
 // Starts SDL's game-controller subsystem; false when it cannot start (no pad is ever seen then).
+// Test tooling: with KZ_VIRTUAL_PAD="x,y" set, a standard virtual pad is attached at once, its
+// left stick held at SDL values x and y (y down positive).
 bool HostPad_Init();
 bool HostPad_IsStarted();
 void HostPad_Shutdown();
