@@ -196,7 +196,7 @@ void HostPad_Rumble(int32_t id, float left, float right)
     const Device* d = Find(id);
     if (!d || !d->joystick) return;
     auto strength = [](float v) { return Uint16(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
-    // Held until the next call changes it (a frame's worth is renewed each frame).
+    // Runs for a second unless renewed: a caller that stops asking (a hung game) stops the motors.
     SDL_JoystickRumble(d->joystick, strength(left), strength(right), 1000);
 }
 

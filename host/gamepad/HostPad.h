@@ -41,7 +41,7 @@ bool HostPad_ReadStandard(int32_t id, float buttons[16], int16_t axes[4]);
 // 8 left). Reads at most the given counts.
 bool HostPad_ReadRaw(int32_t id, int16_t* axes, int32_t axisCount, uint8_t* buttons, int32_t buttonCount,
                      int32_t* hats, int32_t hatCount);
-// Motor strengths 0 to 1; nothing on a device without motors.
+// Motor strengths 0 to 1 for the next second; nothing on a device without motors.
 void HostPad_Rumble(int32_t id, float left, float right);
 
 // SDL's compiled-in controller mappings, one line each, "platform:Linux," appended.

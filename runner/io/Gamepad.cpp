@@ -266,7 +266,9 @@ void PollStandard(int32_t slot, int32_t id)
     pad->Store(buttons, axes, nullptr);
     float& l = s_motorsSent[size_t(slot) * 2];
     float& r = s_motorsSent[size_t(slot) * 2 + 1];
-    if (l != pad->LeftMotor() || r != pad->RightMotor()) {
+    // Running motors are renewed every frame (the device stops them on its own soon after the
+    // game stops asking); stopping them is sent once.
+    if (l != pad->LeftMotor() || r != pad->RightMotor() || l > 0.0f || r > 0.0f) {
         l = pad->LeftMotor();
         r = pad->RightMotor();
         HostPad_Rumble(id, l, r);
