@@ -323,6 +323,8 @@ void Gamepad_Init(bool noRawPads)
 {
     DeletePads();
     s_supported = HostPad_Init();
+    // The game's own mapping file resolves in its save area and bundle, known from here on.
+    GamepadMappingDB_AddStartupLines();
     s_noRaw = noRawPads;
     const int32_t count = kPadStandardSlots + (noRawPads ? 0 : kPadRawSlots);
     KZ_INFO_PRINTF("Attempting to set gamepadcount to %d\n", count);

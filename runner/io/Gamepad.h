@@ -113,8 +113,8 @@ int32_t Gamepad_MapAxis(int32_t slot, int32_t code);
 
 // ---- lifecycle ----
 
-// Start-up: starts the device layer (unless already started), makes the slots (4, plus 8 unless
-// noRawPads) and finds the attached pads. Prints "Attempting to set gamepadcount to %d\n".
+// Start-up: starts the device layer (unless already started), adds the game's mapping lines
+// once per run, makes the slots (4, plus 8 unless noRawPads) and finds the attached pads. Prints "Attempting to set gamepadcount to %d\n".
 void Gamepad_Init(bool noRawPads);
 // Every frame: finds attached and removed devices, reads the states, drives the motors.
 void Gamepad_Update();
@@ -129,6 +129,5 @@ void Gamepad_SetStandardEnabled(bool enabled);
 
 // ---- built-ins ----
 
-// The "Gamepad.." group, then the mapping database (built-in list, "gamecontrollerdb.txt",
-// SDL_GAMECONTROLLERCONFIG).
+// The "Gamepad.." group, then the mapping database's built-in list.
 void Gamepad_RegisterBuiltins();

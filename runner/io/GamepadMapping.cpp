@@ -302,6 +302,13 @@ const GamepadMapping* GamepadMappingDB_Head() { return s_head; }
 void GamepadMappingDB_Build(const std::string& builtinText)
 {
     GamepadMappingDB_ParseText(builtinText.data(), builtinText.size());
+}
+
+void GamepadMappingDB_AddStartupLines()
+{
+    static bool s_done = false;
+    if (s_done) return;
+    s_done = true;
     GamepadMappingDB_AddFromFile("gamecontrollerdb.txt");
     if (const char* env = std::getenv("SDL_GAMECONTROLLERCONFIG")) {
         if (GamepadMapping* m = GamepadMapping_ParseString(env)) GamepadMappingDB_Add(m);

@@ -258,7 +258,8 @@ constexpr BuiltinRow kGamepadRows[] = {
 void Gamepad_RegisterBuiltins()
 {
     FunctionTable_Register<kGamepadRows>();
-    // The built-in list is SDL's own, so the device layer starts here, ahead of the pads.
+    // The built-in list is SDL's own, so the device layer starts here, ahead of the pads; the
+    // game's mapping file and the environment's line follow at pad start-up (Gamepad_Init).
     HostPad_Init();
     GamepadMappingDB_Build(HostPad_BuiltinMappings());
 }
