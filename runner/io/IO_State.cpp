@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/io/Gamepad.h"
 #include "runner/io/IO_Input.h"
 #include "runner/io/IO_Record.h"
 #include "runner/io/IO_VirtualKey.h"
@@ -469,6 +470,7 @@ void IO_Update()
         if (InputRecorder_IsRecording()) InputRecorder_RecordFrame();
         else if (InputRecorder_IsPlaying()) InputRecorder_PlayFrame();
     }
+    Gamepad_Update();
     if (s_cmdRecording && s_cmdFile) {
         uint8_t block[kIOFrameBlockSize];
         IO_WriteFrameBlock(block);
@@ -483,6 +485,7 @@ void IO_Shutdown()
 {
     CloseCommandLineFile();
     VirtualKey_Shutdown();
+    Gamepad_Shutdown();
 }
 
 void IO_Clear()

@@ -105,6 +105,7 @@
 #include "runner/gc/Nursery.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/run/RunnerWindow.h"
+#include "runner/io/Gamepad.h"
 #include "runner/io/IO_Events.h"
 #include "runner/io/IO_Gesture.h"
 #include "runner/io/IO_State.h"
@@ -539,6 +540,7 @@ void InitVXLFunctions()
         else if (group == "Time..") Time_RegisterBuiltins();
         else if (group == "DS..") DS_RegisterFunctions();
         else if (group == "Sound..") Sound_RegisterBuiltins();
+        else if (group == "Gamepad..") Gamepad_RegisterBuiltins();
         else if (group == "Shaders..") {
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
@@ -598,6 +600,10 @@ bool PrepareGame()
     Variable_Global_ResetGameState();
     KZ_INFO_PRINTF("Audio_Init()\n");
     Audio_Init();
+    // Pads after the sound, as the slots' start-up expects; standard pads need the data file's
+    // feature bit 4 (older files have every bit set).
+    Gamepad_SetStandardEnabled((Game_GetHeader().featureMask & 4) != 0);
+    Gamepad_Init(Runner_Settings().noDirectInput);
     Game_Prepare();
     VM_ReleaseStringConstants(); // the interpreter's shared constants of an earlier table
     s_vmStrings.clear();
@@ -806,6 +812,7 @@ void Run_StartGame(bool restart)
     g_RenderStateManager.PushState();
     KZ_DEBUG_PRINTF("Done RenderStateManager\n");
     Input_ResetLegacyJoystick();
+    if (restart) Gamepad_PostAllDiscovered();
     ObjectLists_Free();
     ObjectLists_Build();
     KZ_DEBUG_PRINTF("Done ObjectLists\n");

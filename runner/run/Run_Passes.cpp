@@ -5,10 +5,13 @@
 
 #include <cmath>
 
+#include "host/gamepad/HostPad.h"
+#include "runner/io/IO_Events.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/platform/Mutex.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/sequence/SequenceSprite.h"
@@ -221,6 +224,7 @@ void Async_DispatchEvent(int32_t subtype)
 
 void Input_HandleLegacyJoystick()
 {
+    if (Runner_Settings().noDirectInput) return;
     if (!s_joystickChecked) {
         s_joystickChecked = true;
         int32_t total = 0;
@@ -234,8 +238,21 @@ void Input_HandleLegacyJoystick()
         add(36, 43);
         s_joystickListening = total > 0;
     }
-    // Without listeners the pass ends here, now and later; with them it would read the two legacy
-    // joysticks, which this platform does not have.
+    if (!s_joystickListening) return;
+    // Joysticks 1 and 2 are the first two game controllers in device order, read every frame (a
+    // device that comes or goes is seen at once); a joystick that is not there raises nothing.
+    static const int32_t kFirstSubtype[2] = {16, 31};
+    for (int32_t j = 0; j < 2; ++j) {
+        uint32_t x = 0, y = 0, buttons = 0;
+        if (!HostPad_LegacyRead(j, &x, &y, &buttons)) continue;
+        const int32_t base = kFirstSubtype[j];
+        if (x < 20000) Input_PerformMouseEvent(base);
+        if (x > 44000) Input_PerformMouseEvent(base + 1);
+        if (y < 20000) Input_PerformMouseEvent(base + 2);
+        if (y > 44000) Input_PerformMouseEvent(base + 3);
+        for (int32_t k = 1; k <= 8; ++k)
+            if (buttons & (1u << (k - 1))) Input_PerformMouseEvent(base + 4 + k);
+    }
 }
 
 bool Input_LegacyJoystickListening() { return s_joystickListening; }
