@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/background/Background.h"
+#include "runner/code/CodeLink.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/extension/Extension.h"
@@ -118,12 +119,18 @@ void (*const kLoadPrelude[])() = {
     // Shader records name texts of the data file they came from: a file without SHDR must not keep
     // an earlier file's (the font shaders are looked up by name after every load).
     Shader_FreeAll,
+    // With a compiled-code link: the globals' slots and the name tables sized from it, before any
+    // chunk of this pass makes a code record.
+    Link_PrepareVariables,
 };
 
-// Steps after the walk (the link's name resolution joins here as its module arrives).
+// Steps after the walk.
 void (*const kLoadTail[])() = {
     Texture_SetFallback,
     Font_InitShaders,
+    // With a compiled-code link: every variable and function reference of the compiled units gets
+    // its slot or index by name, before any unit runs.
+    Link_Resolve,
 };
 
 const ChunkLoaderEntry* FindEntry(uint32_t tag) {
