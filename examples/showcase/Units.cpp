@@ -292,7 +292,8 @@ void Game_DrawGui(CInstance* self, CInstance*)
     if (state == kPlaying && GetReal(self, v_banner) > 0)
         DrawText(self, kWindowWidth / 2, 200, "WAVE " + std::to_string(int(GetReal(self, v_cleared))) + " CLEARED", 3);
     if (state == kPaused) {
-        // The pause menu, drawn with plain shapes and text.
+        // The pause menu, drawn with plain shapes and text (a flex-panel layout can replace this
+        // block: the menu's state is `menu`, its choices handled in the step).
         Call(self, kNoOther, fn_draw_set_alpha, {0.7});
         Call(self, kNoOther, fn_draw_set_colour, {0x301808});
         Call(self, kNoOther, fn_draw_rectangle, {kWindowWidth / 2 - 220, 200, kWindowWidth / 2 + 220, 500, false});
@@ -385,6 +386,16 @@ void Autopilot(CInstance* self, double* mx, double* my, double* aim, bool* fire)
     }
 }
 
+// The player's controls: a direction (each axis -1..1) and the fire button. The keyboard only for
+// now; a gamepad's left stick and face button join here (added to the same three values) once the
+// runner has its gamepad built-ins.
+void ReadControls(CInstance* self, double* mx, double* my, bool* fire)
+{
+    *mx = double(Key(self, kRight) || Key(self, kKeyD)) - double(Key(self, kLeft) || Key(self, kKeyA));
+    *my = double(Key(self, kDown) || Key(self, kKeyS)) - double(Key(self, kUp) || Key(self, kKeyW));
+    *fire = Key(self, kSpace);
+}
+
 void Player_Step(CInstance* self, CInstance*)
 {
     SC_UNIT("vxl_Object_obj_player_Step_0");
@@ -395,9 +406,7 @@ void Player_Step(CInstance* self, CInstance*)
     if (GetRealOn(kObjGame, v_autoplay) != 0) {
         Autopilot(self, &mx, &my, &aim, &fire);
     } else {
-        mx = double(Key(self, kRight) || Key(self, kKeyD)) - double(Key(self, kLeft) || Key(self, kKeyA));
-        my = double(Key(self, kDown) || Key(self, kKeyS)) - double(Key(self, kUp) || Key(self, kKeyW));
-        fire = Key(self, kSpace);
+        ReadControls(self, &mx, &my, &fire);
         if (mx != 0 || my != 0) aim = CallReal(self, kNoOther, fn_point_direction, {0, 0, mx, my});
     }
     double len = std::sqrt(mx * mx + my * my);
