@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
-# Builds the project and runs a demo game in the runner: the one named first (a folder of examples/,
-# e.g. "scripts/run.sh text"), else hello. Extra arguments go to the runner.
+# Builds the project and runs the showcase game (build/app/showcase), or the demo named first (a
+# folder of examples/, e.g. "scripts/run.sh text") in the runner. Extra arguments go to the
+# executable (the showcase also takes -autoplay: its own pilot flies the ship).
+#
+# With a display the game opens in a window. Without one (no DISPLAY or WAYLAND_DISPLAY) it runs
+# headless: the showcase plays 1,800 frames in attract mode and the demos 300 frames, and the last
+# frame is written to build/<name>-last.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build"
-demo=hello
-if [ $# -gt 0 ] && [ -f "$root/examples/${1}/game.json" ]; then
+demo=showcase
+if [ $# -gt 0 ] && [ "$1" != showcase ] && [ -f "$root/examples/${1}/game.json" ]; then
   demo=$1
   shift
+elif [ $# -gt 0 ] && [ "$1" = showcase ]; then
+  shift
 fi
-exec "$root/build/app/runner" -game "$root/build/examples/$demo/data.win" "$@"
+if [ "$demo" = showcase ]; then
+  exe=("$root/build/app/showcase")
+  headless_frames=(-autoplay -frames 1800)
+else
+  exe=("$root/build/app/runner" -game "$root/build/examples/$demo/data.win")
+  headless_frames=(-frames 300)
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display found: running $demo headless (offscreen drawing, no window);" \
+       "its last frame goes to build/$demo-last.png"
+  exec "${exe[@]}" -headless "${headless_frames[@]}" -lastframe "$root/build/$demo-last.png" "$@"
+fi
+echo "run.sh: running $demo in a window"
+exec "${exe[@]}" "$@"

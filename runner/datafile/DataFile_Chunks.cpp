@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/background/Background.h"
+#include "runner/code/CodeLink.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/extension/Extension.h"
@@ -121,12 +122,18 @@ void (*const kLoadPrelude[])() = {
     Shader_FreeAll,
     // UI layers keep texts of the data file they came from.
     UILayer_Clear,
+    // With a compiled-code link: the globals' slots and the name tables sized from it, before any
+    // chunk of this pass makes a code record.
+    Link_PrepareVariables,
 };
 
-// Steps after the walk (the link's name resolution joins here as its module arrives).
+// Steps after the walk.
 void (*const kLoadTail[])() = {
     Texture_SetFallback,
     Font_InitShaders,
+    // With a compiled-code link: every variable and function reference of the compiled units gets
+    // its slot or index by name, before any unit runs.
+    Link_Resolve,
 };
 
 const ChunkLoaderEntry* FindEntry(uint32_t tag) {

@@ -4,3 +4,15 @@ target_compile_definitions(test_examples PRIVATE
   KZ_RUNNER_EXE="$<TARGET_FILE:runner>"
   KZ_MATH_DEMO="${PROJECT_BINARY_DIR}/examples/math/data.win"
   KZ_ASYNC_DEMO="${PROJECT_BINARY_DIR}/examples/async/data.win")
+
+# The showcase played end to end in attract mode (play_showcase.cpp): one process makes the runs
+# (1,800 frames, then a short second run) and checks lines, save file, last frame and audio.
+add_executable(test_showcase play_showcase.cpp)
+target_link_libraries(test_showcase PRIVATE GTest::gtest GTest::gtest_main kztools)
+target_compile_definitions(test_showcase PRIVATE
+  KZ_SHOWCASE_EXE="$<TARGET_FILE:showcase>"
+  KZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  KZ_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+add_dependencies(test_showcase showcase)
+add_test(NAME showcase_autoplay COMMAND test_showcase)
+set_tests_properties(showcase_autoplay PROPERTIES LABELS example TIMEOUT 600)

@@ -1,0 +1,288 @@
+// The compiled path and the showcase game.
+//
+// BM_StepCompiled / BM_StepByteCode: N instances whose step event does
+//   x += vx; y += vy;
+//   if (x < 0 || x > room_width) { vx = -vx; bounces += 1; }
+//   if (y < 0 || y > room_height) { vy = -vy; bounces += 1; }
+// once as a compiled unit written the way the game's units are written (built-in variables through
+// the getter and setter by index, instance variables through the object read and write of the
+// contract, its trace frame kept) and once as the byte code a compiler plainly emits (the same code
+// as bench_gameloop). Reported per frame (mean CPU time over 300 frames): `update_ms`, the whole
+// update pass of the runner (event dispatch included); `units_ms` (compiled only), the step units
+// alone run over every instance, the work the unit itself does. Both end with the same bounce count.
+//
+// BM_ShowcaseFrame: whole frames of the showcase in attract mode on the null device (headless),
+// with at least 500 chasers and 2,000 particles alive (topped up before each frame).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BenchLua.h"
+#include "examples/showcase/Showcase.h"
+#include "runner/code/CodeLink.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/variable/BuiltinVariables.h"
+#include "tools/datawin/GameJson.h"
+
+namespace {
+
+constexpr int kFrames = 300;
+constexpr int kRoomW = 1024, kRoomH = 768;
+constexpr int32_t kWhole = INT32_MIN;
+
+// ---- The compiled units ----
+
+VariableRef g_x = {"x", -1}, g_y = {"y", -1}, g_roomW = {"room_width", -1}, g_roomH = {"room_height", -1};
+VariableRef g_vx = {"vx", -1}, g_vy = {"vy", -1}, g_bounces = {"bounces", -1};
+VariableRef* g_variables[] = {&g_x, &g_y, &g_roomW, &g_roomH, &g_vx, &g_vy, &g_bounces, nullptr};
+FunctionRef* g_functions[] = {nullptr};
+ScriptTraceFrame* g_traceHead = nullptr;
+
+inline double BuiltinReal(CInstance* self, const VariableRef& v)
+{
+    RValue out;
+    Variable_BuiltIn_Get(self, v.slot, kBuiltinNoArrayIndex, &out);
+    return RValue_AsReal(&out);
+}
+inline void SetBuiltinReal(CInstance* self, const VariableRef& v, double d)
+{
+    RValue value;
+    RValue_SetReal(&value, d);
+    Variable_BuiltIn_Set(self, v.slot, kBuiltinNoArrayIndex, &value);
+}
+inline double OwnReal(CInstance* self, const VariableRef& v)
+{
+    RValue out;
+    Variable_GetValueDirect(self, v.slot, kWhole, &out, false, false);
+    return RValue_AsReal(&out);
+}
+inline void SetOwnReal(CInstance* self, const VariableRef& v, double d)
+{
+    RValue value;
+    RValue_SetReal(&value, d);
+    Variable_SetValueDirect(self, v.slot, kWhole, &value);
+}
+
+// vx = (x mod 7) - 3 + 0.5; vy = (y mod 5) - 2 + 0.25; bounces = 0 (x and y are whole numbers).
+void Ball_Create(CInstance* self, CInstance*)
+{
+    ScriptTraceScope trace("vxl_Object_obj_ball_Create_0", 1);
+    double x = BuiltinReal(self, g_x), y = BuiltinReal(self, g_y);
+    SetOwnReal(self, g_vx, double(int64_t(x) % 7) - 3 + 0.5);
+    SetOwnReal(self, g_vy, double(int64_t(y) % 5) - 2 + 0.25);
+    SetOwnReal(self, g_bounces, 0);
+}
+
+void Ball_Step(CInstance* self, CInstance*)
+{
+    ScriptTraceScope trace("vxl_Object_obj_ball_Step_0", 1);
+    double x = BuiltinReal(self, g_x) + OwnReal(self, g_vx);
+    SetBuiltinReal(self, g_x, x);
+    trace.frame.line = 2;
+    double y = BuiltinReal(self, g_y) + OwnReal(self, g_vy);
+    SetBuiltinReal(self, g_y, y);
+    trace.frame.line = 3;
+    x = BuiltinReal(self, g_x);
+    if (x < 0 || x > BuiltinReal(self, g_roomW)) {
+        SetOwnReal(self, g_vx, -OwnReal(self, g_vx));
+        SetOwnReal(self, g_bounces, OwnReal(self, g_bounces) + 1);
+    }
+    trace.frame.line = 4;
+    y = BuiltinReal(self, g_y);
+    if (y < 0 || y > BuiltinReal(self, g_roomH)) {
+        SetOwnReal(self, g_vy, -OwnReal(self, g_vy));
+        SetOwnReal(self, g_bounces, OwnReal(self, g_bounces) + 1);
+    }
+}
+
+CompiledFunctionEntry g_units[] = {{"vxl_Object_obj_ball_Create_0", reinterpret_cast<void*>(&Ball_Create), nullptr},
+                                   {"vxl_Object_obj_ball_Step_0", reinterpret_cast<void*>(&Ball_Step), nullptr}};
+
+void FillLink(CompiledCodeLink* link)
+{
+    link->unitCount = 2;
+    link->units = g_units;
+    link->variables = g_variables;
+    link->functions = g_functions;
+    link->instanceVariableCount = 8;
+    link->traceHead = &g_traceHead;
+}
+
+// ---- The byte code (as bench_gameloop) ----
+
+const char* kCreate =
+    "push.v self.x\npushi.e 7\nmod.i.v\npushi.e 3\nsub.i.v\npush.d 0.5\nadd.d.v\npop.v.v self.vx\n"
+    "push.v self.y\npushi.e 5\nmod.i.v\npushi.e 2\nsub.i.v\npush.d 0.25\nadd.d.v\npop.v.v self.vy\n"
+    "pushi.e 0\npop.v.i self.bounces\n";
+const char* kStep =
+    "push.v self.x\npush.v self.vx\nadd.v.v\npop.v.v self.x\n"
+    "push.v self.y\npush.v self.vy\nadd.v.v\npop.v.v self.y\n"
+    "push.v self.x\npushi.e 0\nset.i.v lt\nbt hx\npush.v self.x\npushbltn.v room_width\nset.v.v gt\nb jx\n"
+    "hx:\npush.e 1\njx:\nbf ny\n"
+    "push.v self.vx\nneg.v\npop.v.v self.vx\npush.v self.bounces\npush.e 1\nadd.i.v\npop.v.v self.bounces\n"
+    "ny:\n"
+    "push.v self.y\npushi.e 0\nset.i.v lt\nbt hy\npush.v self.y\npushbltn.v room_height\nset.v.v gt\nb jy\n"
+    "hy:\npush.e 1\njy:\nbf done\n"
+    "push.v self.vy\nneg.v\npop.v.v self.vy\npush.v self.bounces\npush.e 1\nadd.i.v\npop.v.v self.bounces\n"
+    "done:\n";
+
+std::string JsonAsm(const char* text)
+{
+    std::string s = "\"";
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') s += "\\n";
+        else s += *p;
+    }
+    return s + "\"";
+}
+
+void StartGame(int n, bool compiled)
+{
+    // With the link, the code entries only give the units their places (create 0, step 1).
+    std::string create = compiled ? "\"exit.e\"" : JsonAsm(kCreate), step = compiled ? "\"exit.e\"" : JsonAsm(kStep);
+    std::string json = "{\"objects\": [{\"name\": \"obj_ball\", \"visible\": false, \"events\": ["
+                       "{\"type\": \"create\", \"asm\": " + create + "},"
+                       "{\"type\": \"step\", \"asm\": " + step + "}]}],"
+                       "\"rooms\": [{\"name\": \"rm\", \"width\": " + std::to_string(kRoomW) +
+                       ", \"height\": " + std::to_string(kRoomH) + ", \"instances\": [";
+    for (int k = 0; k < n; ++k) {
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%s{\"object\": \"obj_ball\", \"x\": %d, \"y\": %d, \"id\": %d}", k ? "," : "",
+                      (k * 37) % kRoomW, (k * 53) % kRoomH, 100000 + k);
+        json += buf;
+    }
+    json += "]}]}";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!kztools::GameJson_BuildDataWin(json, ".", bytes, error)) {
+        std::fprintf(stderr, "bench_showcase: %s\n", error.c_str());
+        std::exit(1);
+    }
+    std::string path = "/tmp/kz_bench_showcase_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    CompiledCodeLink_Register(compiled ? &FillLink : nullptr);
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio", "-frames", "1000000"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    Runner_PreInit();
+    Runner_Init();
+    std::remove(path.c_str());
+}
+
+void StopGame()
+{
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    CompiledCodeLink_Register(nullptr);
+}
+
+double BounceTotal()
+{
+    int32_t slot = Variable_FindSlot("bounces");
+    double total = 0;
+    for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next) {
+        RValue* b = slot >= 0 ? i->FindMapVar(slot) : nullptr;
+        if (b) total += RValue_ToReal(b);
+    }
+    return total;
+}
+
+double g_bounceTotals[2][3];  // [compiled][n index]
+
+int SizeIndex(int n) { return n == 1000 ? 0 : n == 10000 ? 1 : 2; }
+
+void BM_StepCompiled(benchmark::State& state)
+{
+    int n = int(state.range(0));
+    StartGame(n, true);
+    for (auto _ : state) {
+        double t0 = benchlua::ThreadCpuSeconds();
+        for (int f = 0; f < kFrames; ++f) Run_Update();
+        double update = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
+        // The units alone over the same instances (another 300 frames of movement).
+        t0 = benchlua::ThreadCpuSeconds();
+        for (int f = 0; f < kFrames; ++f)
+            for (CInstance* i = g_RunRoom->active.head; i; i = i->next) Ball_Step(i, i);
+        double units = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
+        state.counters["update_ms"] = update * 1e3;
+        state.counters["units_ms"] = units * 1e3;
+        g_bounceTotals[1][SizeIndex(n)] = BounceTotal();
+        std::printf("compiled N=%d: update pass %.3f ms/frame, step units alone %.3f ms/frame\n", n, update * 1e3, units * 1e3);
+    }
+    StopGame();
+}
+BENCHMARK(BM_StepCompiled)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StepByteCode(benchmark::State& state)
+{
+    int n = int(state.range(0));
+    StartGame(n, false);
+    for (auto _ : state) {
+        // Twice 300 frames, so that both runs end after the same 600 frames of movement.
+        double t0 = benchlua::ThreadCpuSeconds();
+        for (int f = 0; f < kFrames; ++f) Run_Update();
+        double update = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
+        for (int f = 0; f < kFrames; ++f) Run_Update();
+        state.counters["update_ms"] = update * 1e3;
+        double bounces = BounceTotal();
+        g_bounceTotals[0][SizeIndex(n)] = bounces;
+        if (g_bounceTotals[1][SizeIndex(n)] != 0 && g_bounceTotals[1][SizeIndex(n)] != bounces) {
+            char msg[128];
+            std::snprintf(msg, sizeof msg, "bounce counts differ: compiled %g, byte code %g", g_bounceTotals[1][SizeIndex(n)], bounces);
+            state.SkipWithError(msg);
+        }
+        std::printf("byte code N=%d: update pass %.3f ms/frame\n", n, update * 1e3);
+    }
+    StopGame();
+}
+BENCHMARK(BM_StepByteCode)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The showcase ----
+
+CInstance* GameInstance()
+{
+    for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next)
+        if (i->object_index == 0) return i;
+    return nullptr;
+}
+
+void BM_ShowcaseFrame(benchmark::State& state)
+{
+    int enemies = int(state.range(0)), particles = int(state.range(1));
+    showcase::Showcase_SetAutoplay(true);
+    showcase::Showcase_RegisterLink();
+    std::vector<std::string> args = {"-game", KZ_SHOWCASE_DATA, "-headless", "-frames", "1000000"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    Runner_PreInit();
+    Runner_Init();
+    // Into the game: the first wave is out and the crowd is there.
+    for (int f = 0; f < 30; ++f) {
+        showcase::Showcase_Crowd(GameInstance(), enemies, particles);
+        Run_MainLoopIteration();
+    }
+    for (auto _ : state) {
+        showcase::Showcase_Crowd(GameInstance(), enemies, particles);
+        Run_MainLoopIteration();
+    }
+    state.counters["ms_per_frame"] = benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    StopGame();
+}
+BENCHMARK(BM_ShowcaseFrame)->Args({500, 2000})->Args({0, 0})->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace
+BENCHMARK_MAIN();

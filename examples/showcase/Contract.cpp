@@ -1,0 +1,110 @@
+// The showcase's side of the compiled-code contract: the reference tables and the call and
+// variable helpers its units use.
+#include "examples/showcase/Contract.h"
+
+#include <vector>
+
+#include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/value/ValueConvert.h"
+
+namespace showcase {
+namespace {
+
+constexpr int32_t kWhole = INT32_MIN;  // no array index: the whole value
+
+// Function-local so that references declared in any unit file find them constructed.
+std::vector<FunctionRef*>& Functions()
+{
+    static std::vector<FunctionRef*> list;
+    return list;
+}
+std::vector<VariableRef*>& Variables()
+{
+    static std::vector<VariableRef*> list;
+    return list;
+}
+
+}  // namespace
+
+Builtin::Builtin(const char* name) : ref{name, -1} { Functions().push_back(&ref); }
+Variable::Variable(const char* name) : ref{name, -1} { Variables().push_back(&ref); }
+
+FunctionRef** Contract_Functions()
+{
+    static std::vector<FunctionRef*> table;
+    table = Functions();
+    table.push_back(nullptr);
+    return table.data();
+}
+
+VariableRef** Contract_Variables()
+{
+    static std::vector<VariableRef*> table;
+    table = Variables();
+    table.push_back(nullptr);
+    return table.data();
+}
+
+int32_t Contract_VariableCount() { return int32_t(Variables().size()); }
+
+RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
+{
+    // A name this runner does not know keeps index -1 after linking: a script error, never a call
+    // through a bad table entry.
+    if (fn.ref.index < 0) VM_Error("built-in %s is not in this runner", fn.ref.name);
+    RValue* ptrs[16];
+    int n = 0;
+    for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
+    RValue result;
+    VM_CallBuiltin(self, other, &result, n, fn.ref.index, ptrs);
+    return result;
+}
+
+double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
+{
+    RValue r = Call(self, other, fn, args);
+    return RValue_ToReal(&r);
+}
+
+RValue Get(CInstance* self, const Variable& var)
+{
+    RValue out;
+    Variable_GetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, kWhole, &out, false, false);
+    return out;
+}
+
+double GetReal(CInstance* self, const Variable& var)
+{
+    RValue v = Get(self, var);
+    return RValue_AsReal(&v);
+}
+
+RValue GetAt(CInstance* self, const Variable& var, int32_t index)
+{
+    RValue out;
+    Variable_GetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, index, &out, false, false);
+    return out;
+}
+
+void Set(CInstance* self, const Variable& var, const Arg& value)
+{
+    Variable_SetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, kWhole, const_cast<RValue*>(&value.v));
+}
+
+double GetRealOn(int32_t target, const Variable& var)
+{
+    RValue out;
+    Variable_GetValueById(target, var.ref.slot, kWhole, &out, false, false);
+    return RValue_ToReal(&out);
+}
+
+void SetOn(int32_t target, const Variable& var, const Arg& value)
+{
+    Variable_SetValueById(target, var.ref.slot, kWhole, const_cast<RValue*>(&value.v));
+}
+
+const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
+
+}  // namespace showcase

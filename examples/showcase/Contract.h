@@ -1,0 +1,63 @@
+// How the showcase's units reach the runner: only through the compiled-code contract, as the game's
+// units do. Every built-in is a FunctionRef and every variable a VariableRef, each filled by name when
+// the data file loads; a built-in is called by its index (VM_CallBuiltin), a variable is read and
+// written by its slot on self, on an object's instance (a target number) or on an instance id.
+//
+// The references are declared where they are used (SC_BUILTIN / SC_VARIABLE at namespace scope) and
+// collect themselves into the tables the link hands over.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "runner/code/CodeLink.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/value/RValue.h"
+
+class CInstance;
+
+namespace showcase {
+
+// A built-in the units call, resolved by name at load time.
+struct Builtin {
+    FunctionRef ref;
+    explicit Builtin(const char* name);
+};
+// A variable the units use (built-in or instance variable), resolved by name at load time.
+struct Variable {
+    VariableRef ref;
+    explicit Variable(const char* name);
+};
+
+// The link's null-terminated tables of every reference declared.
+FunctionRef** Contract_Functions();
+VariableRef** Contract_Variables();
+int32_t Contract_VariableCount();
+
+// A value argument: numbers, texts and values.
+struct Arg {
+    RValue v;
+    Arg(double d) { RValue_SetReal(&v, d); }
+    Arg(int i) { RValue_SetReal(&v, double(i)); }
+    Arg(bool b) { RValue_SetBool(&v, b); }
+    Arg(const char* s) { RValue_SetString(&v, s); }
+    Arg(const RValue& value) : v(value) {}
+};
+
+// Calls a built-in with the arguments given; the result is the built-in's.
+RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args = {});
+double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args = {});
+
+// self.name
+double GetReal(CInstance* self, const Variable& var);
+RValue Get(CInstance* self, const Variable& var);
+void Set(CInstance* self, const Variable& var, const Arg& value);
+// An element of a built-in array variable (view_camera[0]).
+RValue GetAt(CInstance* self, const Variable& var, int32_t index);
+// target.name: target is an object number (its first instance) or an instance id.
+double GetRealOn(int32_t target, const Variable& var);
+void SetOn(int32_t target, const Variable& var, const Arg& value);
+
+// The text of a value (strings as they are, numbers as the string built-in writes them).
+const char* Text(const RValue& v);
+
+}  // namespace showcase
