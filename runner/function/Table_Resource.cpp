@@ -17,6 +17,7 @@
 #include "runner/function/Function_Path.h"
 #include "runner/function/Function_Object.h"
 #include "runner/function/Function_Script.h"
+#include "runner/function/Function_AnimCurve.h"
 
 namespace {
 
@@ -31,15 +32,15 @@ constexpr BuiltinRow kResource[] = {
     {"asset_clear_tags", F_asset_clear_tags, 1},
     {"asset_get_tags", F_asset_get_tags, 1},
     // Animation curves
-    {"animcurve_get", kNotImplemented, 1},
-    {"animcurve_get_channel", kNotImplemented, 2},
-    {"animcurve_get_channel_index", kNotImplemented, 2},
-    {"animcurve_channel_evaluate", kNotImplemented, 2},
-    {"animcurve_create", kNotImplemented, 0},
-    {"animcurve_destroy", kNotImplemented, 1},
-    {"animcurve_exists", kNotImplemented, 1},
-    {"animcurve_channel_new", kNotImplemented, 0},
-    {"animcurve_point_new", kNotImplemented, 0},
+    {"animcurve_get", F_animcurve_get, 1},
+    {"animcurve_get_channel", F_animcurve_get_channel, 2},
+    {"animcurve_get_channel_index", F_animcurve_get_channel_index, 2},
+    {"animcurve_channel_evaluate", F_animcurve_channel_evaluate, 2},
+    {"animcurve_create", F_animcurve_create, 0},
+    {"animcurve_destroy", F_animcurve_destroy, 1},
+    {"animcurve_exists", F_animcurve_exists, 1},
+    {"animcurve_channel_new", F_animcurve_channel_new, 0},
+    {"animcurve_point_new", F_animcurve_point_new, 0},
     // Filter and layer effects
     {"fx_create", kNotImplemented, 1},
     {"fx_get_name", kNotImplemented, 1},
