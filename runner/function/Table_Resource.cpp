@@ -18,6 +18,7 @@
 #include "runner/function/Function_Object.h"
 #include "runner/function/Function_Script.h"
 #include "runner/function/Function_AnimCurve.h"
+#include "runner/function/Function_Room.h"
 
 namespace {
 
@@ -184,24 +185,24 @@ constexpr BuiltinRow kResource[] = {
     {"path_rescale", F_path_rescale, 3},
     {"path_shift", F_path_shift, 3},
     // Room resources
-    {"room_exists", kNotImplemented, 1},
-    {"room_get_name", kNotImplemented, 1},
-    {"room_set_width", kNotImplemented, 2},
-    {"room_set_height", kNotImplemented, 2},
-    {"room_set_persistent", kNotImplemented, 2},
-    {"room_set_view_enabled", kNotImplemented, 2},
-    {"room_set_viewport", kNotImplemented, 7},
-    {"room_get_viewport", kNotImplemented, 2},
-    {"room_get_camera", kNotImplemented, 2},
-    {"room_set_camera", kNotImplemented, 3},
-    {"room_add", kNotImplemented, 0},
-    {"room_duplicate", kNotImplemented, 1},
-    {"room_assign", kNotImplemented, 2},
-    {"room_instance_add", kNotImplemented, 4},
-    {"room_instance_clear", kNotImplemented, 1},
-    {"room_set_background_color", kNotImplemented, 3},
-    {"room_set_background_colour", kNotImplemented, 3},
-    {"room_get_info", kNotImplemented, 1},
+    {"room_exists", F_room_exists, 1},
+    {"room_get_name", F_room_get_name, 1},
+    {"room_set_width", F_room_set_width, 2},
+    {"room_set_height", F_room_set_height, 2},
+    {"room_set_persistent", F_room_set_persistent, 2},
+    {"room_set_view_enabled", F_room_set_view_enabled, 2},
+    {"room_set_viewport", F_room_set_viewport, 7},
+    {"room_get_viewport", F_room_get_viewport, 2},
+    {"room_get_camera", F_room_get_camera, 2},
+    {"room_set_camera", F_room_set_camera, 3},
+    {"room_add", F_room_add, 0},
+    {"room_duplicate", F_room_duplicate, 1},
+    {"room_assign", F_room_assign, 2},
+    {"room_instance_add", F_room_instance_add, 4},
+    {"room_instance_clear", F_room_instance_clear, 1},
+    {"room_set_background_color", F_room_set_background_colour, 3},
+    {"room_set_background_colour", F_room_set_background_colour, 3},
+    {"room_get_info", F_room_get_info, 1},
     // Script lookup and indirect execution
     {"script_exists", F_script_exists, 1},
     {"script_get_name", F_script_get_name, 1},
