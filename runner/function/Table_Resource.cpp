@@ -19,6 +19,7 @@
 #include "runner/function/Function_Script.h"
 #include "runner/function/Function_AnimCurve.h"
 #include "runner/function/Function_Room.h"
+#include "runner/function/Function_Fx.h"
 
 namespace {
 
@@ -43,20 +44,20 @@ constexpr BuiltinRow kResource[] = {
     {"animcurve_channel_new", F_animcurve_channel_new, 0},
     {"animcurve_point_new", F_animcurve_point_new, 0},
     // Filter and layer effects
-    {"fx_create", kNotImplemented, 1},
-    {"fx_get_name", kNotImplemented, 1},
-    {"fx_get_parameter_names", kNotImplemented, 1},
-    {"fx_get_parameter", kNotImplemented, 2},
-    {"fx_get_parameters", kNotImplemented, 1},
-    {"fx_set_parameter", kNotImplemented, -1},
-    {"fx_set_parameters", kNotImplemented, 2},
-    {"fx_get_single_layer", kNotImplemented, 1},
-    {"fx_set_single_layer", kNotImplemented, 2},
-    {"layer_set_fx", kNotImplemented, 2},
-    {"layer_get_fx", kNotImplemented, 1},
-    {"layer_clear_fx", kNotImplemented, 1},
-    {"layer_enable_fx", kNotImplemented, 2},
-    {"layer_fx_is_enabled", kNotImplemented, 1},
+    {"fx_create", F_fx_create, 1},
+    {"fx_get_name", F_fx_get_name, 1},
+    {"fx_get_parameter_names", F_fx_get_parameter_names, 1},
+    {"fx_get_parameter", F_fx_get_parameter, 2},
+    {"fx_get_parameters", F_fx_get_parameters, 1},
+    {"fx_set_parameter", F_fx_set_parameter, -1},
+    {"fx_set_parameters", F_fx_set_parameters, 2},
+    {"fx_get_single_layer", F_fx_get_single_layer, 1},
+    {"fx_set_single_layer", F_fx_set_single_layer, 2},
+    {"layer_set_fx", F_layer_set_fx, 2},
+    {"layer_get_fx", F_layer_get_fx, 1},
+    {"layer_clear_fx", F_layer_clear_fx, 1},
+    {"layer_enable_fx", F_layer_enable_fx, 2},
+    {"layer_fx_is_enabled", F_layer_fx_is_enabled, 1},
     // Font resources
     {"font_add", F_FontAdd, 6},
     {"font_add_enable_aa", F_FontAddEnableAA, 1},
