@@ -20,6 +20,7 @@
 #include "runner/function/Function_AnimCurve.h"
 #include "runner/function/Function_Room.h"
 #include "runner/function/Function_Fx.h"
+#include "runner/function/Function_SequenceRes.h"
 
 namespace {
 
@@ -210,15 +211,15 @@ constexpr BuiltinRow kResource[] = {
     {"script_execute", F_script_execute, -1},
     {"script_execute_ext", F_script_execute_ext, -1},
     // Sequences
-    {"sequence_create", kNotImplemented, 0},
-    {"sequence_destroy", kNotImplemented, 1},
-    {"sequence_get", kNotImplemented, 1},
-    {"sequence_exists", kNotImplemented, 1},
-    {"sequence_get_objects", kNotImplemented, 1},
-    {"sequence_instance_override_object", kNotImplemented, 3},
-    {"sequence_keyframe_new", kNotImplemented, 1},
-    {"sequence_keyframedata_new", kNotImplemented, 1},
-    {"sequence_track_new", kNotImplemented, 1},
+    {"sequence_create", F_sequence_create, 0},
+    {"sequence_destroy", F_sequence_destroy, 1},
+    {"sequence_get", F_sequence_get, 1},
+    {"sequence_exists", F_sequence_exists, 1},
+    {"sequence_get_objects", F_sequence_get_objects, 1},
+    {"sequence_instance_override_object", F_sequence_instance_override_object, 3},
+    {"sequence_keyframe_new", F_sequence_keyframe_new, 1},
+    {"sequence_keyframedata_new", F_sequence_keyframedata_new, 1},
+    {"sequence_track_new", F_sequence_track_new, 1},
     // Timelines, tags and tile sets
     {"timeline_exists", F_TimelineExists, 1},
     {"timeline_get_name", F_TimelineGetName, 1},
