@@ -10,6 +10,7 @@
 // both rows. Never insert, move or remove a row: its position is the built-in's index, which scripts
 // and compiled code see. A row still marked kNotImplemented raises "<name>() is not implemented yet".
 #include "runner/function/FunctionTable.h"
+#include "runner/function/Function_TilesetInfo.h"
 #include "runner/layer/Layer.h"
 #include "runner/layer/Layer_Functions.h"
 
@@ -133,8 +134,8 @@ constexpr BuiltinRow kLayerRows[] = {
     // Tile sets (routines of the graphics and resource script libraries)
     {"tileset_get_texture", kNotImplemented, 1},
     {"tileset_get_uvs", kNotImplemented, 1},
-    {"tileset_get_name", kNotImplemented, 1},
-    {"tileset_get_info", kNotImplemented, 1},
+    {"tileset_get_name", F_tileset_get_name, 1},
+    {"tileset_get_info", F_tileset_get_info, 1},
     // Sprite elements
     {"layer_sprite_create", kNotImplemented, 4},
     {"layer_sprite_destroy", kNotImplemented, 1},
