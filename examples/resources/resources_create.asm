@@ -100,4 +100,5 @@
         call.i room_goto/1
         popz.v
 ; the walker builds a rectangle path, turns it by 30 degrees about its centre and walks it round
+; a room made at run time does not clear the display: the walker clears it at the start of drawing
 ; the pulser's scale follows the channel "scale" of the curve ac_pulse, once a second
