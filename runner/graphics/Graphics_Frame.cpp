@@ -322,11 +322,15 @@ std::string g_lastFramePng;
 void Graphics_SetLastFramePngPath(const char* path) { g_lastFramePng = path ? path : ""; }
 const char* Graphics_GetLastFramePngPath() { return g_lastFramePng.c_str(); }
 
-// The whole screen render target as it stands (the last frame drawn, once End_Frame has run).
+// The whole screen render target as it stands (the last frame drawn, once End_Frame has run), as the
+// window shows it.
 bool Graphics_WriteScreenPng(const char* path) {
   GPUTexture* s = Graphics_GetScreenTarget();
   if (!s || !GR_D3D_Device) return false;
-  const std::vector<uint8_t> px = Graphics_ReadScreen(0, 0, s->width, s->height);
+  std::vector<uint8_t> px = Graphics_ReadScreen(0, 0, s->width, s->height);
+  // The window shows the back buffer opaque, whatever alpha the frame left in it (a room that does
+  // not clear the display never writes alpha there): the picture is what the window shows.
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
   std::string error;
   if (GpuPng_WriteRGBA(path, uint32_t(s->width), uint32_t(s->height), px.data(), px.size(), &error)) return true;
   Graphics_DebugPrintf("Could not write the frame to %s: %s\n", path ? path : "", error.c_str());

@@ -11,6 +11,7 @@
 // and compiled code see. A row still marked kNotImplemented raises "<name>() is not implemented yet".
 #include "runner/function/FunctionTable.h"
 #include "runner/function/Function_TextureInfo.h"
+#include "runner/function/Function_TilesetInfo.h"
 #include "runner/layer/Layer.h"
 #include "runner/layer/Layer_ElementFunctions.h"
 #include "runner/layer/Layer_Functions.h"
@@ -135,8 +136,8 @@ constexpr BuiltinRow kLayerRows[] = {
     // Tile sets (routines of the graphics and resource script libraries)
     {"tileset_get_texture", F_TilesetGetTexture, 1},
     {"tileset_get_uvs", F_TilesetGetUVs, 1},
-    {"tileset_get_name", kNotImplemented, 1},
-    {"tileset_get_info", kNotImplemented, 1},
+    {"tileset_get_name", F_tileset_get_name, 1},
+    {"tileset_get_info", F_tileset_get_info, 1},
     // Sprite elements
     {"layer_sprite_create", F_LayerSpriteCreate, 4},
     {"layer_sprite_destroy", F_LayerSpriteDestroy, 1},

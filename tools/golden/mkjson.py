@@ -9,5 +9,7 @@ if gen.get('golden_parent'): golden["parent"]=gen['golden_parent']
 golden.update(extra.get('golden',{}))
 for o in gen['objects']: o.update(extra.get('object_fields',{}).get(o['name'],{}))
 g["objects"]=[golden]+gen['objects']+extra.get('objects',[])
-g["rooms"]=[{"name":"rm_golden","caption":"Golden","width":64,"height":64,"speed":60,"instances":[{"object":"obj_golden","x":0,"y":0}]+extra.get('instances',[])}]+extra.get('rooms',[])
+room={"name":"rm_golden","caption":"Golden","width":64,"height":64,"speed":60,"instances":[{"object":"obj_golden","x":0,"y":0}]+extra.get('instances',[])}
+room.update(extra.get('golden_room',{}))
+g["rooms"]=[room]+extra.get('rooms',[])
 print(json.dumps(g,indent=2))

@@ -1,0 +1,90 @@
+#include "runner/function/Function_TilesetInfo.h"
+
+#include <cstdio>
+
+#include "runner/background/Background.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/graphics/TexturePageEntry.h"
+#include "runner/sequence/SequenceBase.h"
+#include "runner/value/ArgGetters.h"
+#include "runner/value/RValue.h"
+
+namespace {
+
+constexpr int64_t kRefTagTileSet = 0x100000D;
+constexpr uint32_t kMember = 7;
+
+int32_t TilesetIndex(const RValue* args) { return KZGRef(args, 0, kRefTagTileSet, 0, nullptr, true, true); }
+
+KZObjectBase* NewPlainStruct()
+{
+    KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_MakePlain(s);
+    return s;
+}
+
+// The animation entries of tile i up to the first 0 (at most frame_count); none when the tile is
+// not animated: its first entry is 0, or every entry shown is the tile itself.
+int32_t AnimatedFrames(const CBackground& set, int32_t i)
+{
+    const uint32_t* row = set.frames + int64_t(i) * set.frame_count;
+    int32_t n = 0;
+    bool other = false;
+    while (n < set.frame_count && row[n] != 0) {
+        if (row[n] != uint32_t(i)) other = true;
+        ++n;
+    }
+    return other ? n : 0;
+}
+
+} // namespace
+
+void F_tileset_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
+{
+    RValue_SetString(&result, Background_GetName(TilesetIndex(args)));
+}
+
+void F_tileset_get_info(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
+{
+    const CBackground* set = Background_GetByIndex(TilesetIndex(args));
+    RValue_Free(&result);
+    if (!set) {
+        RValue_InitUnset(&result);
+        return;
+    }
+    KZObjectBase* s = NewPlainStruct();
+    RValue_InitObject(&result, s);
+    s->AddReal("width", set->width, kMember);
+    s->AddReal("height", set->height, kMember);
+    s->AddReal("texture", set->entry ? double(int16_t(set->entry->page)) : double(set->texture), kMember);
+    s->AddReal("tile_width", set->tile_width, kMember);
+    s->AddReal("tile_height", set->tile_height, kMember);
+    s->AddReal("tile_horizontal_separator", set->tile_horizontal_separator, kMember);
+    s->AddReal("tile_vertical_separator", set->tile_vertical_separator, kMember);
+    s->AddReal("tile_columns", set->tile_columns, kMember);
+    s->AddReal("tile_count", set->tile_count, kMember);
+    s->AddReal("frame_count", set->frame_count, kMember);
+    s->AddReal("frame_length_ms", double(set->frameLength) / 1000.0, kMember);
+    KZObjectBase* frames = NewPlainStruct();
+    RValue framesValue;
+    RValue_InitObject(&framesValue, frames);
+    s->AddValue("frames", &framesValue, kMember);
+    if (!set->frames || set->frame_count <= 0) return;
+    for (int32_t i = 0; i < set->tile_count; ++i) {
+        const int32_t n = AnimatedFrames(*set, i);
+        if (n == 0) continue;
+        const uint32_t* row = set->frames + int64_t(i) * set->frame_count;
+        RValue array;
+        Array_MakeValue(&array, nullptr);
+        for (int32_t k = n; k-- > 0;) {
+            RValue v;
+            RValue_SetReal(&v, double(row[k]));
+            Array_StoreElement(&array, &v, nullptr, k);
+        }
+        char key[16];
+        std::snprintf(key, sizeof key, "%d", i);
+        frames->AddValue(key, &array, kMember);
+        RValue_Free(&array);
+    }
+}
