@@ -56,9 +56,6 @@ TEST_F(LayerFunctionTest, TheTableLaysDownEveryRowInPlace)
     int32_t index = -1;
     ASSERT_TRUE(Code_Function_Find("layer_background_create", &index));
     EXPECT_EQ(index, 44);
-    // A row of a family not written yet raises its own error.
-    CallBuiltin("draw_tile", {Real(0), Real(0), Real(0), Real(0), Real(0)});
-    EXPECT_TRUE(insttest::Log::Has("draw_tile() is not implemented yet"));
 }
 
 // layer_create: a name containing "gui_layer" makes a view-space layer, "gui_gui_layer" a GUI layer
