@@ -85,6 +85,8 @@
 #include "runner/buffer/BufferAsync.h"
 #include "runner/function/Function_Dialog.h"
 #include "runner/function/Function_OS.h"
+#include "runner/function/Function_Platform.h"
+#include "runner/function/Function_Stubs.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/HttpBridge.h"
 #include "runner/run/SystemQueries.h"
@@ -261,6 +263,7 @@ RunModuleHooks& Run_ModuleHooks()
 {
     static RunModuleHooks hooks = [] {
         RunModuleHooks h;
+        h.tileNotificationInit = TileNotification_Init;
         h.primitivesInit = GR_Draw_Init_Circle_Tables;
         h.dataStructuresFree = DS_FreeAll;
         h.roomEndInput = IO_Clear;
@@ -543,8 +546,10 @@ void InitVXLFunctions()
             VertexFormat_RegisterBuiltins();
         }
         else if (group == "Tavro..") {
+            Platform_RegisterBuiltins();         // from virtual_key_add, the platform stubs among them
             OS_RegisterBuiltins();               // the operating-system queries
             Video_RegisterBuiltins();            // the video player's rows
+            TileNotification_RegisterBuiltins(); // the store-app tile stubs
             LayerManager::RegisterFunctions();   // after the platform rows
         }
     }
