@@ -86,6 +86,7 @@
 #include "runner/function/Function_Dialog.h"
 #include "runner/function/Function_OS.h"
 #include "runner/function/Function_Platform.h"
+#include "runner/run/GameSave.h"
 #include "runner/function/Function_Stubs.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/HttpBridge.h"
@@ -289,6 +290,8 @@ int64_t Run_GetFrameCount() { return s_frameCount; }
 int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
+void Run_SetCurrentRoomIndex(int32_t index) { s_roomIndex = index; }
+std::vector<CRoom*>& Run_LiveRooms() { return s_liveRooms; }
 CRoom* Run_GetKeptRoom(int32_t index)
 {
     return index >= 0 && size_t(index) < s_liveRooms.size() ? s_liveRooms[size_t(index)] : nullptr;
@@ -1213,6 +1216,9 @@ void DoAStep()
     int64_t now = Timing_GetMicroseconds();
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
+    // A queued game load lands before input and before any event, so no script sees a half-restored
+    // world.
+    GameSave_ApplyQueuedLoad();
     IO_CopyContactsForFrame();
     IO_Poll();
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
