@@ -113,8 +113,9 @@ struct Walk {
         ok = false;
         return false;
     }
-    // Bytes that may still follow: a count of things of at least one byte each must not pass it.
-    int64_t Left() const { return b->Type() == eBuffer_Wrap ? b->Size() : int64_t(b->Size()) - b->Tell(); }
+    // Bytes that may still follow (the buffer's used part, as the layer reader counts them): a count
+    // of things of at least one byte each must not pass it.
+    int64_t Left() const { return b->Type() == eBuffer_Wrap ? b->UsedSize() : int64_t(b->UsedSize()) - b->Tell(); }
     bool Read(int type, RValue* v)
     {
         if (!ok) return false;
@@ -409,6 +410,11 @@ bool ApplyRooms(In& in, int32_t current)
     for (int32_t k = 0; k < rooms; ++k) {
         if (in.S32() != 1) continue;
         auto* room = new CRoom();
+        // What the save does not carry comes from the room's own record.
+        if (const CRoom* record = Room_GetByIndex(k)) {
+            room->clearWindow = record->clearWindow;
+            room->clearDisplayBuffer = record->clearDisplayBuffer;
+        }
         const bool isCurrent = k == current;
         // Only the current room's instances enter the id table and their layers now.
         if (!CRoom::LoadFromBuffer(room, in.b, isCurrent)) {
@@ -584,9 +590,14 @@ bool GameSave_Apply(IBuffer* buffer)
     buffer->Seek(0, start);
     In in{buffer};
     ApplyHeader(in, h);
-    if (!Variable_Global_Load(buffer)) return false;
-    if (!CameraManager::Load(buffer)) return false;
-    if (!ApplyRooms(in, h.room)) return false;
+    const char* failed = nullptr;
+    if (!Variable_Global_Load(buffer)) failed = "globals";
+    else if (!CameraManager::Load(buffer)) failed = "cameras";
+    else if (!ApplyRooms(in, h.room)) failed = "rooms";
+    if (failed) {
+        KZ_ERROR_PRINTF("Game load failed in the %s\n", failed);
+        return false;
+    }
     ApplyVirtualKeys(in);
     return true;
 }

@@ -291,3 +291,31 @@ TEST_F(GameSaveTest, APhysicsRoomCannotBeSaved)
 }
 
 }  // namespace
+
+namespace {
+int32_t CountDrawnInstances()
+{
+    int32_t n = 0;
+    if (!g_RunRoom) return 0;
+    for (CLayer* l = g_RunRoom->layers.first; l; l = l->next)
+        for (CLayerElementBase* e = l->elements.first; e; e = e->next) n += e->type == kLayerElementInstance;
+    return n;
+}
+
+TEST_F(GameSaveTest, LoadInTheSameRoomReplacesItsInstances)
+{
+    const int32_t buffer = SaveToNewBuffer();
+    const int32_t before = CountDrawnInstances();
+    ASSERT_EQ(before, 2);
+    Instance_Find(100001)->x = 250;
+    ASSERT_TRUE(GameSave_QueueLoadFromBuffer(buffer));
+    Run_MainLoopIteration();
+    EXPECT_EQ(CountActive(), 2);
+    EXPECT_EQ(CountDrawnInstances(), 2);
+    EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 10);
+    Run_MainLoopIteration();
+    EXPECT_EQ(CountActive(), 2);
+    EXPECT_EQ(CountDrawnInstances(), 2);
+    Buffer_Delete(buffer);
+}
+}  // namespace
