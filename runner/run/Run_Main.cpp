@@ -424,6 +424,7 @@ void Run_InitGlobals()
 bool Runner_PreInit()
 {
     // The runner's own images (particle shapes) are known before anything could make a texture.
+    Graphics_RegisterBuiltinImages(g_BuiltinImageBlock);
     Graphics_SetBuiltinImageBlock(g_BuiltinImageBlock, g_BuiltinImageBlockSize);
     // Small blocks come from the memory manager's pools from here on (start-up sets it again).
     MemoryManager_EnablePools();

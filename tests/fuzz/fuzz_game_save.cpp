@@ -54,6 +54,12 @@ bool StartGame()
     Runner_Init();
     Run_MainLoopIteration();
     std::remove(path.c_str());
+    // The game ends with the process, as a runner's does.
+    std::atexit([] {
+        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+    });
     return g_RunRoom != nullptr;
 }
 
