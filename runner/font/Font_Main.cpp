@@ -8,6 +8,7 @@
 
 #include "runner/datafile/DataFile.h"
 #include "runner/font/Font.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/UTF8.h"
 #include "runner/run/Console.h"
@@ -201,6 +202,12 @@ ROzovAV* Font_GetByIndex(int32_t index) { return InTable(index) ? Table().fonts[
 bool Font_Exists(int32_t index) { return Font_GetByIndex(index) != nullptr; }
 int32_t Font_Count() { return int32_t(Table().fonts.size()); }
 
+int32_t Font_CountExisting() {
+  int32_t n = 0;
+  for (int32_t i = 0, count = Font_Count(); i < count; ++i) n += Font_Exists(i) ? 1 : 0;
+  return n;
+}
+
 int32_t Font_Find(const char* name) {
   if (!name) return -1;
   const FontTable& t = Table();
@@ -221,4 +228,13 @@ void Font_ListIds(std::vector<int32_t>& out) {
     if (t.fonts[i]) out.push_back(int32_t(i));
 }
 
-void Font_InstallModule() { Run_ModuleHooks().fontsFree = Font_ReleaseAll; }
+void Font_InstallModule() {
+  Run_ModuleHooks().fontsFree = Font_ReleaseAll;
+  // The resource report of debug_event counts the fonts that exist now.
+  Debug_SetResourceCounter(kResourceFont, [] {
+    ResourceCounts c;
+    c.count = Font_CountExisting();
+    c.allocated = Font_Count();
+    return c;
+  });
+}

@@ -40,6 +40,9 @@ ROzovAV* Font_GetByIndex(int32_t index);
 bool Font_Exists(int32_t index);
 // Number of slots (filled or not).
 int32_t Font_Count();
+// The slots of the font table that hold a font now (font_delete empties a slot without shrinking
+// the table, so this can be below Font_Count()).
+int32_t Font_CountExisting();
 // First filled slot whose asset name equals the text byte for byte; -1 when none.
 int32_t Font_Find(const char* name);
 // The asset name, or "<undefined>" for an index outside the table or an empty slot.

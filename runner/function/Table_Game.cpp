@@ -10,6 +10,7 @@
 #include "runner/function/FunctionTable.h"
 #include "runner/function/Function_CollisionList.h"
 #include "runner/function/Function_Game.h"
+#include "runner/function/Function_GameSave.h"
 #include "runner/function/Function_Run.h"
 #include "runner/motion/Command_Builtins.h"
 
@@ -115,10 +116,10 @@ constexpr BuiltinRow kGame[] = {
     {"room_previous", F_RoomPrevious, 1},
     {"game_end", F_GameEnd, -1},
     {"game_restart", F_GameRestart, 0},
-    {"game_save", kNotImplemented, 1},
-    {"game_load", kNotImplemented, 1},
-    {"game_save_buffer", kNotImplemented, 1},
-    {"game_load_buffer", kNotImplemented, 1},
+    {"game_save", F_game_save, 1},
+    {"game_load", F_game_load, 1},
+    {"game_save_buffer", F_game_save_buffer, 1},
+    {"game_load_buffer", F_game_load_buffer, 1},
     {"game_change", kNotImplemented, 2},
     {"sleep", F_Sleep, 1},
     {"scheduler_resolution_set", F_SchedulerResolutionSet, 1},

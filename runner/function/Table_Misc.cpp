@@ -15,6 +15,7 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/function/Function_Event.h"
 #include "runner/function/Function_Gif.h"
+#include "runner/function/Function_Platform.h"
 #include "runner/function/Function_Run.h"
 #include "runner/function/Function_Variable.h"
 
@@ -32,8 +33,8 @@ constexpr BuiltinRow kMisc[] = {
     {"external_call", F_ExternalCall, -1},
     {"external_free", F_ExternalFree, 1},
     // Window handle
-    {"window_handle", kNotImplemented, 0},
-    {"window_device", kNotImplemented, 0},
+    {"window_handle", F_window_handle, 0},
+    {"window_device", F_window_device, 0},
     {"window_post_message", F_window_post_message, 1},
     // Debug output and overlay
     {"show_debug_message", F_ShowDebugMessage, -1},
@@ -92,9 +93,9 @@ constexpr BuiltinRow kMisc[] = {
     {"gc_target_frame_time", F_gc_target_frame_time, 1},
     {"gc_get_target_frame_time", F_gc_get_target_frame_time, 1},
     // Clipboard
-    {"clipboard_has_text", kNotImplemented, 0},
-    {"clipboard_set_text", kNotImplemented, 1},
-    {"clipboard_get_text", kNotImplemented, 0},
+    {"clipboard_has_text", F_clipboard_has_text, 0},
+    {"clipboard_set_text", F_clipboard_set_text, 1},
+    {"clipboard_get_text", F_clipboard_get_text, 0},
     // Dates and times
     {"date_current_datetime", F_date_current_datetime, 0},
     {"date_create_datetime", F_date_create_datetime, 6},

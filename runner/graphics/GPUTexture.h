@@ -104,6 +104,15 @@ GPUTexture* Graphics_CreateTextureFromFileData(const uint8_t* data, size_t size,
 void Graphics_SetBuiltinImageBlock(const uint8_t* block, size_t size);
 GPUTexture* Graphics_CreateBuiltinTexture(int image);
 bool Graphics_IsBuiltinImageData(const void* p);
+// Records the built-in image block (first step of pre-initialisation): its address and its total,
+// the sum of its entries' sizes in 32-bit arithmetic (0 for a count of 0 or less). Registering the
+// same block again gives the same total.
+void Graphics_RegisterBuiltinImages(const uint8_t* block);
+uint32_t Graphics_GetBuiltinImagesTotal();
+// Whether p lies at or after the registered address and before the address plus the total. Every
+// entry of a well-formed block begins there (the block's generator checks it), so a texture made
+// from an entry is recognised and its bytes are never freed.
+bool Graphics_IsInBuiltinImageBlock(const void* p);
 
 namespace Graphics {
 // Fills the CPU copy from `pixels` (w x h texels of `format`, at least bytes per texel x min(texture

@@ -134,7 +134,7 @@ GPUTexture* Graphics_CreateTextureFromFileData(const uint8_t* data, size_t size,
   t->mipLevels = kind == EImageKind::kDds ? mips : 0;
   t->source = data;
   t->sourceSize = uint32_t(std::min<size_t>(size, 0xFFFFFFFFu));
-  t->ownsSource = !DataImage_Contains(data) && !Graphics_IsBuiltinImageData(data);
+  t->ownsSource = !DataImage_Contains(data) && !Graphics_IsBuiltinImageData(data) && !Graphics_IsInBuiltinImageBlock(data);
   if (info) {
     info->width = w;
     info->height = h;
@@ -224,6 +224,26 @@ bool Graphics::CopySurface(GPUTexture* t, int, int w, int h, const void* pixels,
 void Graphics_SetBuiltinImageBlock(const uint8_t* block, size_t size) {
   g_builtin.data = block;
   g_builtin.size = size;
+}
+
+namespace {
+const uint8_t* s_registeredBlock = nullptr;
+uint32_t s_registeredTotal = 0;
+}  // namespace
+
+void Graphics_RegisterBuiltinImages(const uint8_t* block) {
+  s_registeredBlock = block;
+  s_registeredTotal = 0;
+  if (!block) return;
+  const int32_t count = int32_t(Le32(block));
+  for (int32_t i = 0; i < count; ++i) s_registeredTotal += Le32(block + 4 + 8 * size_t(i));
+}
+
+uint32_t Graphics_GetBuiltinImagesTotal() { return s_registeredTotal; }
+
+bool Graphics_IsInBuiltinImageBlock(const void* p) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  return s_registeredBlock && b >= s_registeredBlock && b < s_registeredBlock + s_registeredTotal;
 }
 
 bool Graphics_IsBuiltinImageData(const void* p) {

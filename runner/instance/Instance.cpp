@@ -997,7 +997,8 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
     if (!ok || count < 0) return false;
     for (int32_t k = 0; k < count; ++k) {
         int32_t slot = GetS32(b, &ok);
-        if (!ok) return false;
+        // A slot outside the instance's own slot array would write outside it.
+        if (!ok || slot < 0 || (slots && slot >= numSlots)) return false;
         RValue* box = GetOrAddVarRef(slot);
         if (!RValue_ReadFromBuffer(box, b)) return false;
     }

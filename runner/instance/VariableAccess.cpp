@@ -493,6 +493,8 @@ static int32_t GlobalMapCount(KZObjectBase* g)
     return n;
 }
 
+int32_t Variable_Global_GetMapCount() { return GlobalMapCount(GC_GetGlobalObject()); }
+
 void Variable_Global_Save(IBuffer* b)
 {
     KZObjectBase* g = GC_GetGlobalObject();

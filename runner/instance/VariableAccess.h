@@ -63,6 +63,8 @@ void Variable_Global_Free();
 // The number of declared globals (the save format's count).
 void Variable_Global_SetCount(int32_t count);
 int32_t Variable_Global_GetCount();
+// The entries of the global object's map that are not declared globals (the save format's map count).
+int32_t Variable_Global_GetMapCount();
 void Variable_Global_Save(IBuffer* buffer);
 bool Variable_Global_Load(IBuffer* buffer);
 const char* Variable_GetTargetTypeName(CInstance* self, CInstance* other, int32_t number);

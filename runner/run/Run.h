@@ -51,6 +51,9 @@ void Run_EndGame();
 int32_t Run_GetCurrentRoomIndex();
 // The live room kept for a room index (a persistent room keeps it while it is left), or null.
 CRoom* Run_GetKeptRoom(int32_t index);
+// Game load replaces the live rooms wholesale and names the current one.
+std::vector<CRoom*>& Run_LiveRooms();
+void Run_SetCurrentRoomIndex(int32_t index);
 
 // The main window: made at start-up ("Create Window"; the offscreen backend when headless or without
 // a display), pumped by the host after every iteration, destroyed at shutdown. A close request ends

@@ -85,6 +85,9 @@
 #include "runner/buffer/BufferAsync.h"
 #include "runner/function/Function_Dialog.h"
 #include "runner/function/Function_OS.h"
+#include "runner/function/Function_Platform.h"
+#include "runner/run/GameSave.h"
+#include "runner/function/Function_Stubs.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/HttpBridge.h"
 #include "runner/run/SystemQueries.h"
@@ -263,6 +266,7 @@ RunModuleHooks& Run_ModuleHooks()
 {
     static RunModuleHooks hooks = [] {
         RunModuleHooks h;
+        h.tileNotificationInit = TileNotification_Init;
         h.primitivesInit = GR_Draw_Init_Circle_Tables;
         h.dataStructuresFree = DS_FreeAll;
         h.roomEndInput = IO_Clear;
@@ -288,6 +292,8 @@ int64_t Run_GetFrameCount() { return s_frameCount; }
 int64_t Run_GetStepDelta() { return s_stepDelta; }
 bool Run_GameStarted() { return s_gameStarted; }
 int32_t Run_GetCurrentRoomIndex() { return s_roomIndex; }
+void Run_SetCurrentRoomIndex(int32_t index) { s_roomIndex = index; }
+std::vector<CRoom*>& Run_LiveRooms() { return s_liveRooms; }
 CRoom* Run_GetKeptRoom(int32_t index)
 {
     return index >= 0 && size_t(index) < s_liveRooms.size() ? s_liveRooms[size_t(index)] : nullptr;
@@ -420,6 +426,7 @@ void Run_InitGlobals()
 bool Runner_PreInit()
 {
     // The runner's own images (particle shapes) are known before anything could make a texture.
+    Graphics_RegisterBuiltinImages(g_BuiltinImageBlock);
     Graphics_SetBuiltinImageBlock(g_BuiltinImageBlock, g_BuiltinImageBlockSize);
     // Small blocks come from the memory manager's pools from here on (start-up sets it again).
     MemoryManager_EnablePools();
@@ -546,8 +553,10 @@ void InitVXLFunctions()
             VertexFormat_RegisterBuiltins();
         }
         else if (group == "Tavro..") {
+            Platform_RegisterBuiltins();         // from virtual_key_add, the platform stubs among them
             OS_RegisterBuiltins();               // the operating-system queries
             Video_RegisterBuiltins();            // the video player's rows
+            TileNotification_RegisterBuiltins(); // the store-app tile stubs
             LayerManager::RegisterFunctions();   // after the platform rows
         }
     }
@@ -1217,6 +1226,9 @@ void DoAStep()
     int64_t now = Timing_GetMicroseconds();
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
+    // A queued game load lands before input and before any event, so no script sees a half-restored
+    // world.
+    GameSave_ApplyQueuedLoad();
     IO_CopyContactsForFrame();
     IO_Poll();
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one

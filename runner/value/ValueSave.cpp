@@ -178,10 +178,14 @@ bool ReadValue(RValue* value, IBuffer* b, int depth)
         value->kind = VALUE_INT32;
         return true;
     }
-    case VALUE_VEC3: case VALUE_UNDEFINED: case VALUE_OBJECT: case VALUE_VEC4: case VALUE_VEC44:
-    case VALUE_ACCESSOR: case VALUE_NULL: case VALUE_ITERATOR: case VALUE_UNSET:
-        value->v64 = 0; // a kind without data comes back with a zero payload
+    case VALUE_NULL: case VALUE_UNSET:
+        value->v64 = 0;
         value->kind = k;
+        return true;
+    case VALUE_VEC3: case VALUE_UNDEFINED: case VALUE_OBJECT: case VALUE_VEC4: case VALUE_VEC44:
+    case VALUE_ACCESSOR: case VALUE_ITERATOR:
+        // Structs, methods, instances and the other kinds that carry no data come back undefined:
+        // their kind with a zero payload would be a null object.
         return true;
     default:
         return false;

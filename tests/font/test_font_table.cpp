@@ -222,3 +222,12 @@ TEST_F(FontTable, BuiltinFont) {
 }
 
 }  // namespace
+
+// The resource report's font count: the slots that hold a font, not the table's length.
+TEST_F(FontTable, CountExistingSkipsDeletedSlots) {
+  EXPECT_EQ(Font_CountExisting(), 0);
+  ASSERT_TRUE(Load(GameWithFonts({LetterFont(), LetterFont(), LetterFont()})));
+  ASSERT_TRUE(Font_Delete(1));
+  EXPECT_EQ(Font_CountExisting(), 2);
+  EXPECT_EQ(Font_Count(), 3);
+}

@@ -60,7 +60,9 @@ TEST_F(ValueSaveTest, BytesOfAnInt32AndAString)
     EXPECT_EQ(UsedBytes(buffer), expected);
 }
 
-TEST_F(ValueSaveTest, AnObjectComesBackAsANullObject)
+// The format carries no payload for structs, methods and instances: they read back as undefined,
+// never as an object value with a null object inside.
+TEST_F(ValueSaveTest, AnObjectComesBackUndefined)
 {
     InstallFakeObjectHooks();
     FakeObject o;
@@ -71,8 +73,7 @@ TEST_F(ValueSaveTest, AnObjectComesBackAsANullObject)
     buffer.Seek(0, 0);
     RValue back;
     ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer));
-    EXPECT_EQ(back.Kind(), VALUE_OBJECT);
-    EXPECT_EQ(back.obj, nullptr);
+    EXPECT_EQ(back.Kind(), VALUE_UNDEFINED);
 }
 
 TEST_F(ValueSaveTest, MalformedDataFailsCleanly)

@@ -2,6 +2,9 @@
 
 #include "tools/builtinimages/ParticleShapes.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace kztools {
 
 namespace {
@@ -42,6 +45,13 @@ std::vector<uint8_t> ImageBlock_Layout(const std::vector<std::vector<uint8_t>>& 
         out.insert(out.end(), entries[i].begin(), entries[i].end());
         at = out.size();
     }
+    uint64_t total = 0;
+    for (const auto& e : entries) total += e.size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        uint32_t offset = 0;
+        for (int k = 0; k < 4; ++k) offset |= uint32_t(out[8 + 8 * i + size_t(k)]) << (8 * k);
+        if (offset >= total) throw std::runtime_error("image block: entry " + std::to_string(i) + " begins beyond the sum of the sizes");
+    }
     return out;
 }
 
@@ -54,6 +64,8 @@ std::vector<uint8_t> ImageBlock_BuildRunnerBlock()
         ParticleShape_Draw(n, alpha);
         entries.push_back(ImageBlock_RawWhite(kParticleShapeSize, kParticleShapeSize, alpha));
     }
+    entries.push_back(ImageBlock_OverlayFont());
+    entries.push_back(ImageBlock_BlackAndWhitePicture());
     return ImageBlock_Layout(entries);
 }
 

@@ -4,7 +4,13 @@
 // "RAW " image: the four bytes "RAW ", u32 width, u32 height, u32 format 0, then width x height
 // pixels of four bytes (white, the picture in the alpha byte).
 //
-// Entry 0 is opaque white, entries 1-14 the particle shapes 0-13 (ParticleShapes.h).
+// Entry 0 is opaque white, entries 1-14 the particle shapes 0-13 (ParticleShapes.h), entry 15 the
+// debug overlay's text font (a 256 x 128 "RAW " image, DejaVu Sans Mono) and entry 16 a 64 x 64
+// black-and-white PNG (RGBA, stored deflate blocks) that nothing draws with.
+//
+// Every entry must begin below the block's start plus the sum of the entry sizes (the runner's test
+// of whether a pointer lies in the block counts only that far): ImageBlock_Layout refuses a layout
+// where it does not hold.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +21,25 @@ namespace kztools {
 constexpr uint32_t kImageBlockTableEnd = 256;
 constexpr uint32_t kImageBlockAlign = 128;
 
+constexpr int kImageBlockEntries = 17;
+
+// The overlay font: characters 32 to 127 in cells of 16 x 21 pixels, 16 to a row from the top
+// left, each glyph drawn at 14 pixels with its baseline 16 pixels below the cell's top.
+constexpr int kOverlayFontWidth = 256, kOverlayFontHeight = 128;
+constexpr int kOverlayFontFirst = 32, kOverlayFontLast = 127, kOverlayFontColumns = 16;
+constexpr int kOverlayCellWidth = 16, kOverlayCellHeight = 21;
+constexpr int kOverlayFontPixelSize = 14, kOverlayFontBaseline = 16;
+// The top left corner of character c's cell.
+void ImageBlock_OverlayGlyphCell(int c, int* x, int* y);
+std::vector<uint8_t> ImageBlock_OverlayFont();
+std::vector<uint8_t> ImageBlock_BlackAndWhitePicture();
+// An RGBA PNG with stored (uncompressed) deflate blocks.
+std::vector<uint8_t> ImageBlock_PngRgba(uint32_t width, uint32_t height, const uint8_t* rgba);
+
 // A "RAW " image of white pixels with the given alpha bytes.
 std::vector<uint8_t> ImageBlock_RawWhite(uint32_t width, uint32_t height, const uint8_t* alpha);
-// Lays encoded images out as a block.
+// Lays encoded images out as a block; throws std::runtime_error when an entry would begin at or
+// beyond the start plus the sum of the sizes.
 std::vector<uint8_t> ImageBlock_Layout(const std::vector<std::vector<uint8_t>>& entries);
 // The runner's block.
 std::vector<uint8_t> ImageBlock_BuildRunnerBlock();

@@ -1,6 +1,7 @@
 // mkimageblock <out.cpp>: writes the runner's built-in image block as C++ source defining
 // g_BuiltinImageBlock and g_BuiltinImageBlockSize (runner/graphics/BuiltinImages.h).
 #include <cstdio>
+#include <exception>
 
 #include "tools/builtinimages/ImageBlock.h"
 
@@ -10,7 +11,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mkimageblock <out.cpp>\n");
         return 2;
     }
-    const std::vector<uint8_t> block = kztools::ImageBlock_BuildRunnerBlock();
+    std::vector<uint8_t> block;
+    try {
+        block = kztools::ImageBlock_BuildRunnerBlock();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mkimageblock: %s\n", e.what());
+        return 1;
+    }
     std::FILE* f = std::fopen(argv[1], "w");
     if (!f) {
         std::perror(argv[1]);

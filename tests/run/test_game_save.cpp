@@ -1,0 +1,321 @@
+// Game save and load on a writer-built game: a snapshot taken in one room and loaded in another
+// brings back the saved room with its instances, layers, views and variables at the start of the
+// next step; queue rules; and corrupt or truncated saves that must leave the game as it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/BuiltinCall.h"
+#include "common/ConsoleCapture.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/IBuffer.h"
+#include "runner/code/CodeLink.h"
+#include "runner/file/FileResolve.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/instance/Instance.h"
+#include "runner/io/IO_VirtualKey.h"
+#include "runner/layer/Layer.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameSave.h"
+#include "runner/run/Run.h"
+#include "tools/datawin/DataWinWriter.h"
+#include "tools/datawin/GameJson.h"
+
+namespace {
+
+std::function<void()> g_onStep;
+void StepUnit(CInstance*, CInstance*)
+{
+    if (g_onStep) g_onStep();
+}
+CompiledFunctionEntry g_unit[] = {{"step", (void*)&StepUnit, nullptr}};
+void FillLink(CompiledCodeLink* link)
+{
+    static VariableRef* noVars[] = {nullptr};
+    static FunctionRef* noFns[] = {nullptr};
+    link->unitCount = 1;
+    link->units = g_unit;
+    link->variables = noVars;
+    link->functions = noFns;
+}
+
+// Room 0 (300 x 200): a(100001) at (10, 20) with the step event, b(100002) at (50, 60).
+// Room 1 (400 x 300, views on): b(100010).
+std::string WriteFixture()
+{
+    kztools::CGame game;
+    kztools::SCodeEntry code;
+    code.name = "step";
+    game.code.push_back(code);
+    kztools::SObject a, b;
+    a.name = "obj_a";
+    kztools::SEvent step;
+    step.type = 3;
+    step.subtype = 0;
+    step.code = 0;
+    a.events = {step};
+    b.name = "obj_b";
+    game.objects = {a, b};
+    auto inst = [](int32_t obj, int32_t id, int32_t x, int32_t y) {
+        kztools::SInstance i;
+        i.object = obj;
+        i.id = id;
+        i.x = x;
+        i.y = y;
+        return i;
+    };
+    kztools::SRoom r0, r1;
+    r0.name = "rm_saved";
+    r0.width = 300;
+    r0.height = 200;
+    r0.instances = {inst(0, 100001, 10, 20), inst(1, 100002, 50, 60)};
+    r1.name = "rm_other";
+    r1.width = 400;
+    r1.height = 300;
+    r1.enableViews = true;
+    kztools::SView v;
+    v.visible = true;
+    v.portW = 400;
+    v.portH = 300;
+    r1.views = {v};
+    r1.instances = {inst(1, 100010, 5, 5)};
+    game.rooms = {r0, r1};
+    std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
+    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/save_fixture_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+RValue* Var(CInstance* i, const char* name) { return i->GetOwnVarRef(Variable_GetOrAddSlot(name)); }
+
+class GameSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_onStep = nullptr;
+        CompiledCodeLink_Register(&FillLink);
+        fixture = WriteFixture();
+        Runner_Settings() = CRunSettings();
+        std::vector<std::string> args = {"-game", fixture, "-headless", "-noaudio"};
+        Runner_ParseCommandLine(&args);
+        Run_SetPacing(false);
+        ASSERT_TRUE(Runner_PreInit());
+        Runner_Init();
+        ASSERT_TRUE(Run_IsRunning());
+        Run_MainLoopIteration();
+        ASSERT_EQ(Run_GetCurrentRoomIndex(), 0);
+    }
+    void TearDown() override
+    {
+        g_onStep = nullptr;
+        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+        CompiledCodeLink_Register(nullptr);
+        Runner_Settings() = CRunSettings();
+        std::remove(fixture.c_str());
+    }
+    // Saves the running game into a new grow buffer; its index.
+    int32_t SaveToNewBuffer()
+    {
+        const int32_t index = Buffer_Create(1024, eBuffer_Grow, 1);
+        EXPECT_TRUE(GameSave_SaveToBuffer(index));
+        return index;
+    }
+    std::string fixture;
+};
+
+int32_t CountActive()
+{
+    int32_t n = 0;
+    for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next) ++n;
+    return n;
+}
+
+TEST_F(GameSaveTest, LoadInAnotherRoomRestoresTheSavedRoomAtTheNextStep)
+{
+    CInstance* a = Instance_Find(100001);
+    ASSERT_NE(a, nullptr);
+    RValue text, mixed, big;
+    RValue_SetString(&text, "caf\xC3\xA9");
+    Array_MakeValue(&mixed, nullptr);
+    const RValue items[] = {builtin_call::Arg(1.5).v, builtin_call::Arg("two").v};
+    for (int k = 0; k < 2; ++k) Array_StoreElement(&mixed, &items[k], nullptr, k);
+    RValue_SetInt64(&big, int64_t(1) << 40);
+    RValue_Assign(Var(a, "name"), &text);
+    RValue_Assign(Var(a, "mixed"), &mixed);
+    RValue_Assign(Var(a, "big"), &big);
+    a->x = 33;
+    VirtualKey_Add(1, 2, 3, 4, 65);
+
+    const int32_t buffer = SaveToNewBuffer();
+    IBuffer* b = Buffer_Get(buffer);
+    ASSERT_NE(b, nullptr);
+    const int32_t saved = b->Tell();
+
+    Run_RequestRoom(1);
+    Run_MainLoopIteration();
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), 1);
+    VirtualKey_DeleteAll();
+    EXPECT_EQ(Instance_Find(100001), nullptr);
+
+    // The buffer was read to its end: the load still starts at its beginning. Queuing changes
+    // nothing at once.
+    b->Seek(0, saved);
+    ASSERT_TRUE(GameSave_QueueLoadFromBuffer(buffer));
+    EXPECT_EQ(Run_GetCurrentRoomIndex(), 1);
+    Run_MainLoopIteration();
+
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), 0);
+    ASSERT_NE(g_RunRoom, nullptr);
+    EXPECT_EQ(g_RunRoom->width, 300);
+    EXPECT_EQ(CountActive(), 2);
+    a = Instance_Find(100001);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->x, 33);
+    EXPECT_STREQ(RValue_StringOrNull(Var(a, "name")), "caf\xC3\xA9");
+    const RValue* m = Var(a, "mixed");
+    ASSERT_EQ(RValue_Kind(m), uint32_t(VALUE_ARRAY));
+    EXPECT_EQ(Array_GetLength(m->arr), 2);
+    EXPECT_EQ(RValue_Kind(Var(a, "big")), uint32_t(VALUE_INT64));
+    EXPECT_EQ(Var(a, "big")->v64, int64_t(1) << 40);
+    ASSERT_NE(Instance_Find(100002), nullptr);
+    EXPECT_EQ(Instance_Find(100010), nullptr) << "room 1 was not live at the save";
+    const VirtualKey* k = VirtualKey_Get(0);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->key, 65);
+    EXPECT_EQ(k->right, 4);
+    // The game goes on in the loaded room.
+    Run_MainLoopIteration();
+    EXPECT_EQ(Run_GetCurrentRoomIndex(), 0);
+    EXPECT_NE(Instance_Find(100001), nullptr);
+    Buffer_Delete(buffer);
+}
+
+TEST_F(GameSaveTest, FileLoadsQueueOnceAndLeaveNoBufferBehind)
+{
+    const std::string root = std::string(KZ_TEST_BINARY_DIR) + "/game_save_files";
+    std::remove((root + "/save/slot.sav").c_str());
+    std::system(("mkdir -p " + root + "/save " + root + "/bundle").c_str());
+    File_SetRoots((root + "/bundle").c_str(), (root + "/save").c_str());
+    ASSERT_TRUE(GameSave_Save("slot.sav"));
+    FILE* f = std::fopen((root + "/save/slot.sav").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    int32_t first = 0;
+    ASSERT_EQ(std::fread(&first, 4, 1, f), 1u);
+    std::fclose(f);
+    EXPECT_EQ(first, 854);
+
+    int32_t before = Buffer_CountLive(nullptr, nullptr);
+    CConsoleCapture console;
+    GameSave_QueueLoad("slot.sav");
+    GameSave_QueueLoad("slot.sav");
+    EXPECT_TRUE(console.Has("WARNING: Load game being ignored due to load game already queued"));
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), before + 1);
+    Instance_Find(100001)->x = 99;
+    Run_MainLoopIteration();
+    EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 10);
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), before) << "the file's buffer goes after the load";
+
+    GameSave_QueueLoad("missing.sav");
+    EXPECT_TRUE(console.Has("WARNING: Game load failed,"));
+    EXPECT_FALSE(GameSave_IsLoadQueued());
+}
+
+// Each damaged stream is refused whole: nothing of it is applied.
+TEST_F(GameSaveTest, DamagedSavesChangeNothing)
+{
+    const int32_t index = SaveToNewBuffer();
+    IBuffer* b = Buffer_Get(index);
+    const std::vector<uint8_t> good(b->Data(), b->Data() + b->Tell());
+    auto poke32 = [](std::vector<uint8_t> bytes, size_t at, int32_t v) {
+        for (int k = 0; k < 4; ++k) bytes[at + k] = uint8_t(uint32_t(v) >> (8 * k));
+        return bytes;
+    };
+    // Offsets in the header: the current room (8) and the global slot count right after the
+    // header's 18 fields (three captions are one zero byte each when empty: checked below).
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {
+        {"version", poke32(good, 0, 853)},
+        {"current room outside the save", poke32(good, 8, 7)},
+        {"empty", {}},
+        {"virtual key count above 128", poke32(good, good.size() - 4 - 128 * 44, 129)},
+    };
+    for (size_t cut : {size_t(3), size_t(40), good.size() / 2, good.size() - 1})
+        cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + long(cut))});
+
+    Instance_Find(100001)->x = 77;
+    for (const Case& c : cases) {
+        const int32_t bad = Buffer_Create(int32_t(c.bytes.size()), eBuffer_Grow, 1);
+        IBuffer* buffer = Buffer_Get(bad);
+        if (!c.bytes.empty()) std::memcpy(buffer->Data(), c.bytes.data(), c.bytes.size());
+        buffer->SetUsedSize(int32_t(c.bytes.size()));
+        CRoom* room = g_RunRoom;
+        std::string why;
+        EXPECT_FALSE(GameSave_Check(buffer, &why)) << c.what;
+        EXPECT_FALSE(GameSave_Apply(buffer)) << c.what;
+        EXPECT_EQ(g_RunRoom, room) << c.what;
+        ASSERT_NE(Instance_Find(100001), nullptr) << c.what;
+        EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 77) << c.what;
+        Buffer_Delete(bad);
+    }
+    // The undamaged stream passes the same check.
+    std::string why;
+    b->Seek(0, 0);
+    EXPECT_TRUE(GameSave_Check(b, &why)) << why;
+    Buffer_Delete(index);
+}
+
+TEST_F(GameSaveTest, APhysicsRoomCannotBeSaved)
+{
+    builtin_call::ErrorRecorder errors;
+    g_RunRoom->physicsEnabled = true;
+    const int32_t index = Buffer_Create(1024, eBuffer_Grow, 1);
+    EXPECT_FALSE(GameSave_SaveToBuffer(index));
+    EXPECT_TRUE(builtin_call::HasError("ERROR: game_save unavailable for rooms using physics"));
+    g_RunRoom->physicsEnabled = false;
+    Buffer_Delete(index);
+}
+
+}  // namespace
+
+namespace {
+int32_t CountDrawnInstances()
+{
+    int32_t n = 0;
+    if (!g_RunRoom) return 0;
+    for (CLayer* l = g_RunRoom->layers.first; l; l = l->next)
+        for (CLayerElementBase* e = l->elements.first; e; e = e->next) n += e->type == kLayerElementInstance;
+    return n;
+}
+
+TEST_F(GameSaveTest, LoadInTheSameRoomReplacesItsInstances)
+{
+    const int32_t buffer = SaveToNewBuffer();
+    const int32_t before = CountDrawnInstances();
+    ASSERT_EQ(before, 2);
+    Instance_Find(100001)->x = 250;
+    ASSERT_TRUE(GameSave_QueueLoadFromBuffer(buffer));
+    Run_MainLoopIteration();
+    EXPECT_EQ(CountActive(), 2);
+    EXPECT_EQ(CountDrawnInstances(), 2);
+    EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 10);
+    Run_MainLoopIteration();
+    EXPECT_EQ(CountActive(), 2);
+    EXPECT_EQ(CountDrawnInstances(), 2);
+    Buffer_Delete(buffer);
+}
+}  // namespace
