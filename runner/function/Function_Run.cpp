@@ -2,6 +2,7 @@
 #include "runner/function/Function_Run.h"
 
 #include <cstring>
+#include <string>
 
 #include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
@@ -13,6 +14,7 @@
 #include "runner/value/ValueText.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/RoomTable.h"
+#include "runner/file/GameChange.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
 #include "runner/debug/DebugEvents.h"
@@ -71,6 +73,16 @@ void F_GameRestart(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
     result.kind = VALUE_UNDEFINED;
     Run_RequestRestart();
+}
+
+// Another runner of this executable takes over, started in the working folder with the launch
+// parameters; it returns only when that process could not be started.
+void F_GameChange(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
+{
+    RValue_SetUndefined(&result);
+    const std::string folder = KZGS(args, 0);
+    const std::string parameters = KZGS(args, 1);
+    Game_Change("", parameters.c_str(), folder.c_str());
 }
 
 // The printed text of any value: a string's own text, anything else as the value printer prints it.

@@ -15,6 +15,7 @@ KZ_BUILTIN(F_GameEnd);
 // game_end as compiled code calls it directly: argument 0, when given, is the exit code.
 void Builtin_GameEnd(int32_t argc, RValue** argv);
 KZ_BUILTIN(F_GameRestart);
+KZ_BUILTIN(F_GameChange);
 KZ_BUILTIN(F_ShowDebugMessage);
 KZ_BUILTIN(F_ShowDebugMessageExt);
 

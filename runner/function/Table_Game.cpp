@@ -120,7 +120,7 @@ constexpr BuiltinRow kGame[] = {
     {"game_load", F_game_load, 1},
     {"game_save_buffer", F_game_save_buffer, 1},
     {"game_load_buffer", F_game_load_buffer, 1},
-    {"game_change", kNotImplemented, 2},
+    {"game_change", F_GameChange, 2},
     {"sleep", F_Sleep, 1},
     {"scheduler_resolution_set", F_SchedulerResolutionSet, 1},
     {"scheduler_resolution_get", F_SchedulerResolutionGet, 0},
