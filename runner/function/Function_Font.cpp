@@ -7,6 +7,7 @@
 #include "runner/function/BuiltinArgs.h"
 #include "runner/function/Function_Text.h"
 #include "runner/gc/ScriptArray.h"
+#include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/platform/UTF8.h"
@@ -26,12 +27,6 @@ int32_t FontArg(const RValue* args, int index) { return KZGRef(args, index, kRef
 // Read without the report (font_exists, font_get_name).
 int32_t LenientFont(const RValue* args, int index) { return KZGRef(args, index, kRefTagFont, 0, nullptr, true); }
 int32_t SpriteArg(const RValue* args, int index) { return KZGRef(args, index, kRefTagSprite, 0, nullptr, true); }
-
-KZObjectBase* NewStruct() {
-  KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-  Struct_MakePlain(s);
-  return s;
-}
 
 void SetRef(RValue* out, int64_t tag, int32_t index) {
   RValue_Free(out);
@@ -191,7 +186,7 @@ void F_FontGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
     RValue_SetUndefined(&result);
     return;
   }
-  KZObjectBase* info = NewStruct();
+  KZObjectBase* info = Struct_NewPlain();
   RValue_Free(&result);
   RValue_InitObject(&result, info);
   info->AddReal("ascenderOffset", f->ascenderOffset, 7);
@@ -214,7 +209,7 @@ void F_FontGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
   f->GetEffects(&effects);
   info->AddValue("effectParams", &effects, 7);
   RValue_Free(&effects);
-  KZObjectBase* glyphs = NewStruct();
+  KZObjectBase* glyphs = Struct_NewPlain();
   RValue glyphsValue;
   RValue_InitObject(&glyphsValue, glyphs);
   info->AddValue("glyphs", &glyphsValue, 7);
@@ -222,7 +217,7 @@ void F_FontGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
   for (const CFontGlyph* g : f->glyphs) {
     char key[8] = {};
     UTF8_Encode(key, g->code);
-    KZObjectBase* gs = NewStruct();
+    KZObjectBase* gs = Struct_NewPlain();
     RValue gv;
     RValue_InitObject(&gv, gs);
     glyphs->AddValue(key, &gv, 7);
@@ -332,7 +327,7 @@ void F_FontCacheGlyph(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     RValue_SetUndefined(&result);
     return;
   }
-  KZObjectBase* pos = NewStruct();
+  KZObjectBase* pos = Struct_NewPlain();
   RValue_Free(&result);
   RValue_InitObject(&result, pos);
   pos->AddReal("x", g->x + (f->pageEntry ? f->pageEntry->srcX : 0), 7);

@@ -7,6 +7,7 @@
 #include "runner/code/Builtin.h"
 #include "runner/function/BuiltinArgs.h"
 #include "runner/gc/ScriptArray.h"
+#include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/Transform.h"
@@ -434,13 +435,6 @@ PART_BUILTIN(F_PartSystemGlobalSpace)
 
 // ---- info structs ------------------------------------------------------------------------------------------
 
-KZObjectBase* NewStruct()
-{
-    KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    Struct_MakePlain(s);
-    return s;
-}
-
 void AddStructMember(KZObjectBase* into, const char* name, KZObjectBase* member)
 {
     RValue v;
@@ -451,7 +445,7 @@ void AddStructMember(KZObjectBase* into, const char* name, KZObjectBase* member)
 KZObjectBase* TypeInfo(int32_t type)
 {
     const CParticleType* t = ParticleType_Get(type);
-    KZObjectBase* o = NewStruct();
+    KZObjectBase* o = Struct_NewPlain();
     o->AddRef("ind", RefPayload(kRefTagParticleTypeRef, type), kMember);
     if (!t) return o;
     o->AddRef("sprite", RefPayload(kRefTagSpriteAsset, t->sprite), kMember);
@@ -503,7 +497,7 @@ KZObjectBase* TypeInfo(int32_t type)
 
 KZObjectBase* EmitterInfo(const CParticleEmitter* e, int32_t position)
 {
-    KZObjectBase* o = NewStruct();
+    KZObjectBase* o = Struct_NewPlain();
     o->AddRef("ind", RefPayload(kRefTagParticleEmitter, position), kMember);
     o->AddString("name", e->name ? e->name : "", kMember);
     o->AddReal("mode", e->mode, kMember);
@@ -546,7 +540,7 @@ void AddEmitters(KZObjectBase* info, const std::vector<const CParticleEmitter*>&
 void InstanceInfo(RValue& result, int32_t ps)
 {
     const CParticleSystem* s = ParticleSystem_Get(ps);
-    KZObjectBase* info = NewStruct();
+    KZObjectBase* info = Struct_NewPlain();
     RValue_Free(&result);
     RValue_InitObject(&result, info);  // reachable while its members are made
     const CParticleSystemAsset* asset = ParticleAsset_Get(s->asset);
@@ -562,7 +556,7 @@ void InstanceInfo(RValue& result, int32_t ps)
 void AssetInfo(RValue& result, int32_t index)
 {
     const CParticleSystemAsset* a = ParticleAsset_Get(index);
-    KZObjectBase* info = NewStruct();
+    KZObjectBase* info = Struct_NewPlain();
     RValue_Free(&result);
     RValue_InitObject(&result, info);
     info->AddString("name", a->name ? a->name : "", kMember);

@@ -8,6 +8,7 @@
 #include "runner/code/CodeRecord.h"
 #include "runner/function/Function_Method.h"
 #include "runner/gc/ScriptArray.h"
+#include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/layer/Layer.h"
 #include "runner/object/Object.h"
@@ -32,13 +33,6 @@ constexpr int64_t kRefTagParticleSystem = 0x4000004;
 constexpr int64_t kMaxInfoCells = int64_t(1) << 26;
 
 int64_t Ref(int64_t tag, int32_t index) { return int64_t((uint64_t(tag) << 32) | uint64_t(uint32_t(index))); }
-
-KZObjectBase* NewPlainStruct()
-{
-    KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    Struct_MakePlain(s);
-    return s;
-}
 
 void AddObject(KZObjectBase* into, const char* name, KZObjectBase* member)
 {
@@ -87,7 +81,7 @@ KZObjectBase* ViewInfo(const RoomView* view)
 {
     static const RoomView kNone;
     const RoomView& v = view ? *view : kNone;
-    KZObjectBase* s = NewPlainStruct();
+    KZObjectBase* s = Struct_NewPlain();
     AddBool(s, "visible", v.visible);
     AddReal(s, "xview", v.viewX);
     AddReal(s, "yview", v.viewY);
@@ -109,13 +103,13 @@ KZObjectBase* ViewInfo(const RoomView* view)
 
 void AddEffectInfo(KZObjectBase* into, const LayerEffectInfo* info)
 {
-    KZObjectBase* s = NewPlainStruct();
+    KZObjectBase* s = Struct_NewPlain();
     s->AddString("name", info->type ? info->type : "", kMember);
     AddBool(s, "singleLayerOnly", info->singleLayerOnly);
     std::vector<KZObjectBase*> params;
     for (int32_t p = 0; p < info->paramCount; ++p) {
         const LayerEffectParam& param = info->params[p];
-        KZObjectBase* ps = NewPlainStruct();
+        KZObjectBase* ps = Struct_NewPlain();
         ps->AddString("name", param.name ? param.name : "", kMember);
         RValue values;
         Array_MakeValue(&values, nullptr);
@@ -170,7 +164,7 @@ void AddTiles(KZObjectBase* into, const CLayerTilemapElement* t)
 
 KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
 {
-    KZObjectBase* s = NewPlainStruct();
+    KZObjectBase* s = Struct_NewPlain();
     if (e->name) s->AddString("name", e->name, kMember);
     AddInt(s, "id", e->id);
     AddInt(s, "type", e->type);
@@ -295,7 +289,7 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
 
 KZObjectBase* LayerInfo(const CLayer* l, bool elements, bool tilemapData)
 {
-    KZObjectBase* s = NewPlainStruct();
+    KZObjectBase* s = Struct_NewPlain();
     AddInt(s, "id", l->id);
     s->AddString("name", l->name ? l->name : "", kMember);
     AddInt(s, "depth", l->depth);
@@ -321,7 +315,7 @@ KZObjectBase* LayerInfo(const CLayer* l, bool elements, bool tilemapData)
 
 KZObjectBase* InstanceInfo(const RoomInstanceRecord& r)
 {
-    KZObjectBase* s = NewPlainStruct();
+    KZObjectBase* s = Struct_NewPlain();
     AddInt(s, "x", r.x);
     AddInt(s, "y", r.y);
     s->AddString("object_index", Object_GetName(r.objectIndex), kMember);
@@ -353,7 +347,7 @@ void F_room_get_info(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
     const bool elements = argc < 5 || KZGB(args, 4);
     const bool tilemapData = argc < 6 || KZGB(args, 5);
 
-    KZObjectBase* s = NewPlainStruct();
+    KZObjectBase* s = Struct_NewPlain();
     RValue_Free(&result);
     RValue_InitObject(&result, s);
     AddInt(s, "width", room->width);

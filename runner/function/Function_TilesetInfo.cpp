@@ -4,6 +4,7 @@
 
 #include "runner/background/Background.h"
 #include "runner/gc/ScriptArray.h"
+#include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/sequence/SequenceBase.h"
@@ -16,13 +17,6 @@ constexpr int64_t kRefTagTileSet = 0x100000D;
 constexpr uint32_t kMember = 7;
 
 int32_t TilesetIndex(const RValue* args) { return KZGRef(args, 0, kRefTagTileSet, 0, nullptr, true, true); }
-
-KZObjectBase* NewPlainStruct()
-{
-    KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    Struct_MakePlain(s);
-    return s;
-}
 
 // The animation entries of tile i up to the first 0 (at most frame_count); none when the tile is
 // not animated: its first entry is 0, or every entry shown is the tile itself.
@@ -53,7 +47,7 @@ void F_tileset_get_info(RValue& result, CInstance*, CInstance*, int32_t, RValue*
         RValue_InitUnset(&result);
         return;
     }
-    KZObjectBase* s = NewPlainStruct();
+    KZObjectBase* s = Struct_NewPlain();
     RValue_InitObject(&result, s);
     s->AddReal("width", set->width, kMember);
     s->AddReal("height", set->height, kMember);
@@ -66,7 +60,7 @@ void F_tileset_get_info(RValue& result, CInstance*, CInstance*, int32_t, RValue*
     s->AddReal("tile_count", set->tile_count, kMember);
     s->AddReal("frame_count", set->frame_count, kMember);
     s->AddReal("frame_length_ms", double(set->frameLength) / 1000.0, kMember);
-    KZObjectBase* frames = NewPlainStruct();
+    KZObjectBase* frames = Struct_NewPlain();
     RValue framesValue;
     RValue_InitObject(&framesValue, frames);
     s->AddValue("frames", &framesValue, kMember);

@@ -5,6 +5,8 @@
 
 #include "runner/buffer/IBuffer.h"
 #include "runner/gc/ScriptArray.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/sequence/SequenceBase.h"
 #include "runner/value/RValue.h"
 
 namespace {
@@ -120,4 +122,10 @@ int32_t Texel_ToValue(RValue* out, const void* texel, uint32_t format) {
     default:
       return -1;
   }
+}
+
+KZObjectBase* Struct_NewPlain() {
+  KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+  Struct_MakePlain(s);
+  return s;
 }

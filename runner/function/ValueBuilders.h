@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct RValue;
+class KZObjectBase;
 
 // A text or, when the text is null, the real.
 struct ValuePair {
@@ -23,3 +24,7 @@ int32_t Array_GetValueLength(const RValue* value);
 // One texel of a surface format (6, 9-15) as a script value: 1 when the format is handled, else -1
 // with out left as the real 0.
 int32_t Texel_ToValue(RValue* out, const void* texel, uint32_t format);
+
+// A new empty plain struct (the kind script struct literals make), for the info structs built-ins
+// hand back.
+KZObjectBase* Struct_NewPlain();
