@@ -12,6 +12,7 @@
 #include "runner/layer/Layer.h"
 #include "runner/layer/Layer_Draw.h"
 #include "runner/object/Object.h"
+#include "runner/particle/Particle.h"
 #include "runner/particle/ParticleDraw.h"
 #include "runner/run/RunDraw.h"
 #include "runner/run/EventPasses.h"
@@ -331,8 +332,12 @@ void DrawTracks(const DrawContext& cx, SequenceDrawNode* node, float h, float pr
         case TRACK_TYPE_INSTANCE: DrawInstances(cx, t, h, seq); break;
         case TRACK_TYPE_TEXT: DrawText(cx, t, n, h, seq); break;
         case TRACK_TYPE_PARTICLE: {
-            if (!cx.instance) break;
-            // The systems the instance made are the sequence module's; none is reachable here yet.
+            // The evaluation made the track's system and names it in the node; the sequence draws
+            // it (its automatic drawing is off) at the track's world transform.
+            if (!cx.instance || n->particleSystem < 0 || !ParticleSystem_Exists(n->particleSystem)) break;
+            ParticleSystem_SetMatrix(n->particleSystem, m.m);
+            Observe(TRACK_TYPE_PARTICLE, NodeColour(cx.element, n), NodeAlpha(cx.element, n, true), n->particleSystem);
+            ParticleSystem_Draw(n->particleSystem, NodeColour(cx.element, n), NodeAlpha(cx.element, n, true));
             break;
         }
         default: break;

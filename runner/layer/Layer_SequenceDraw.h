@@ -39,6 +39,7 @@ struct SequenceDrawNode {
     float frameSizeX = 0, frameSizeY = 0;
     float charSpacing = 0, lineSpacing = 0, paragraphSpacing = 0;
     const FontEffectParams* effects = nullptr;
+    int32_t particleSystem = -1;  // a particle track's system, -1 for none
     SequenceDrawNode* next = nullptr;
     SequenceDrawNode* firstChild = nullptr;
 };

@@ -87,6 +87,7 @@ SequenceDrawNode* BuildDrawNodes(const TrackEvalNode* n, size_t& at)
             d->flags |= kSeqNodeParagraphSpacingSet;
             d->paragraphSpacing = n->paragraphSpacing;
         }
+        if (n->track && n->track->type == TRACK_TYPE_PARTICLE) d->particleSystem = n->particleSystemID;
         d->firstChild = BuildDrawNodes(n->firstChild, at);
         if (last) last->next = d;
         else first = d;

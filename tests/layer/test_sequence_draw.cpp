@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/layer/Layer_SequenceDraw.h"
+#include "runner/particle/Particle.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceInstance.h"
 #include "runner/sequence/SequenceTracks.h"
@@ -253,3 +254,28 @@ TEST_F(SequenceDrawTest, AClipMaskLeavesTheLevelAndTheStatesAsItFoundThem)
 }
 
 }  // namespace
+
+// A particle track draws the system its node names at the track's world transform, in the node's
+// colour; a node without a system draws nothing.
+TEST_F(SequenceDrawTest, AParticleTrackDrawsTheSystemItsNodeNames)
+{
+    CSequence* seq = NewSequence(10);
+    seq->AppendTrack(new CSequenceParticleTrack());
+    CLayerSequenceElement* e = Element(seq, 0);
+    const int32_t system = ParticleSystem_Create(-1, false);
+    ASSERT_GE(system, 0);
+    SequenceDrawNode node;
+    node.matrix.m[12] = 12;
+    node.matrix.m[13] = 3;
+    Layer_DrawSequenceElement(layer, e, &node);
+    EXPECT_TRUE(SeenDraws().empty());
+    node.particleSystem = system;
+    Layer_DrawSequenceElement(layer, e, &node);
+    ASSERT_EQ(SeenDraws().size(), 1u);
+    EXPECT_EQ(SeenDraws()[0].type, TRACK_TYPE_PARTICLE);
+    EXPECT_EQ(SeenDraws()[0].value, double(system));
+    EXPECT_EQ(SeenDraws()[0].world.m[12], 12);
+    EXPECT_EQ(SeenDraws()[0].world.m[13], 3);
+    EXPECT_EQ(SeenDraws()[0].colour, 0xFFFFFFu);
+    ParticleSystem_Destroy(system);
+}
