@@ -29,6 +29,8 @@ Builtin fn_instance_number("instance_number"), fn_instance_nearest("instance_nea
 Builtin fn_instance_exists("instance_exists"), fn_place_meeting("place_meeting");
 Builtin fn_mp_potential_step("mp_potential_step"), fn_mp_potential_settings("mp_potential_settings");
 Builtin fn_point_direction("point_direction"), fn_point_distance("point_distance");
+Builtin fn_gamepad_is_connected("gamepad_is_connected"), fn_gamepad_axis_value("gamepad_axis_value");
+Builtin fn_gamepad_button_check("gamepad_button_check");
 Builtin fn_lengthdir_x("lengthdir_x"), fn_lengthdir_y("lengthdir_y");
 Builtin fn_random("random"), fn_irandom("irandom"), fn_random_set_seed("random_set_seed");
 Builtin fn_draw_self("draw_self"), fn_draw_sprite_ext("draw_sprite_ext");
@@ -389,11 +391,27 @@ void Autopilot(CInstance* self, double* mx, double* my, double* aim, bool* fire)
 // The player's controls: a direction (each axis -1..1) and the fire button. The keyboard only for
 // now; a gamepad's left stick and face button join here (added to the same three values) once the
 // runner has its gamepad built-ins.
+// Pad codes: the left stick's axes and the bottom face button.
+constexpr int kPadAxisLeftH = 32785, kPadAxisLeftV = 32786, kPadFace1 = 32769;
+constexpr int kPadSlots = 12;
+
 void ReadControls(CInstance* self, double* mx, double* my, bool* fire)
 {
     *mx = double(Key(self, kRight) || Key(self, kKeyD)) - double(Key(self, kLeft) || Key(self, kKeyA));
     *my = double(Key(self, kDown) || Key(self, kKeyS)) - double(Key(self, kUp) || Key(self, kKeyW));
     *fire = Key(self, kSpace);
+    // The first connected pad steers with its left stick (past its dead zone) and fires with its
+    // bottom face button; the keys win where both are used.
+    for (int pad = 0; pad < kPadSlots; ++pad) {
+        if (!CallReal(self, kNoOther, fn_gamepad_is_connected, {pad})) continue;
+        if (*mx == 0 && *my == 0) {
+            *mx = CallReal(self, kNoOther, fn_gamepad_axis_value, {pad, kPadAxisLeftH});
+            // The vertical axis reads up as -1 on every pad: down the room is +y.
+            *my = CallReal(self, kNoOther, fn_gamepad_axis_value, {pad, kPadAxisLeftV});
+        }
+        if (CallReal(self, kNoOther, fn_gamepad_button_check, {pad, kPadFace1})) *fire = true;
+        break;
+    }
 }
 
 void Player_Step(CInstance* self, CInstance*)

@@ -33,11 +33,13 @@ struct RunResult {
     int exitCode = -1;
 };
 
-RunResult RunShowcase(const fs::path& dataHome, const std::string& switches)
+RunResult RunShowcase(const fs::path& dataHome, const std::string& switches, const std::string& environment = "",
+                      bool autoplay = true)
 {
     RunResult r;
-    const std::string cmd = "cd '" + dataHome.string() + "' && XDG_DATA_HOME='" + dataHome.string() + "' '" +
-                            std::string(KZ_SHOWCASE_EXE) + "' -autoplay -headless " + switches + " 2>&1";
+    const std::string cmd = "cd '" + dataHome.string() + "' && " + environment + " XDG_DATA_HOME='" +
+                            dataHome.string() + "' '" + std::string(KZ_SHOWCASE_EXE) + "' " +
+                            (autoplay ? "-autoplay " : "") + "-headless " + switches + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::string cur;
@@ -226,3 +228,28 @@ TEST_F(ShowcaseRun, AudioIsHeardAndFollowsItsReferenceEnvelope)
 }
 
 }  // namespace
+
+// A player's pad: a virtual pad holding its left stick full right flies the ship right, so the
+// camera following it shows another part of the arena than a run without a pad.
+TEST(ShowcasePad, TheLeftStickFliesTheShip)
+{
+    const fs::path home = fs::path(KZ_TEST_BINARY_DIR) / ("showcase_pad_" + std::to_string(getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const RunResult still = RunShowcase(home, "-frames 60 -lastframe still.png", "", false);
+    const RunResult flown = RunShowcase(home, "-frames 60 -lastframe flown.png", "KZ_VIRTUAL_PAD=32767,0", false);
+    ASSERT_EQ(still.exitCode, 0);
+    ASSERT_EQ(flown.exitCode, 0);
+    std::vector<uint8_t> a, b;
+    uint32_t w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(kztools::Png_DecodeRGBA(Bytes(home / "still.png"), a, w, h, error)) << error;
+    ASSERT_TRUE(kztools::Png_DecodeRGBA(Bytes(home / "flown.png"), b, w, h, error)) << error;
+    ASSERT_EQ(a.size(), b.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++differing;
+    // The scrolled floor changes most of the picture, not only the ship's few pixels.
+    EXPECT_GT(differing, a.size() / 4 / 4);
+    if (!::testing::Test::HasFailure()) fs::remove_all(home);
+}
