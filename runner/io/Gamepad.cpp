@@ -156,7 +156,8 @@ bool CGamepad::FindOption(const char*) const { return false; }
 
 namespace {
 
-std::vector<CGamepad*> s_pads;
+// Owned: the pads live until shutdown, or until the process ends when a harness never shuts down.
+std::vector<std::unique_ptr<CGamepad>> s_pads;
 std::vector<int32_t> s_device;     // the device id read into each slot, -1 when none
 std::vector<int32_t> s_freeRaw;    // free raw slots; the back is handed out next
 bool s_supported = false;
@@ -178,7 +179,7 @@ float AxisFromRaw(int16_t raw) { return ((float(raw) + 32768.0f) / 65535.0f - 0.
 
 void FreeSlot(int32_t slot)
 {
-    CGamepad* pad = s_pads[size_t(slot)];
+    CGamepad* pad = s_pads[size_t(slot)].get();
     pad->SetDescription("");
     pad->SetConnected(false);
     s_device[size_t(slot)] = -1;
@@ -206,7 +207,7 @@ void Bind(int32_t id, const HostPadInfo& info)
     const int32_t slot = s_freeRaw.back();
     s_freeRaw.pop_back();
     s_device[size_t(slot)] = id;
-    CGamepad* pad = s_pads[size_t(slot)];
+    CGamepad* pad = s_pads[size_t(slot)].get();
     pad->SetGuid(info.guid);
     GamepadMapping* m = GamepadMappingDB_Find(info.guid.c_str());
     if (!m) KZ_DEBUG_PRINTF("No gamepad mapping found for GUID %s\n", info.guid.c_str());
@@ -217,7 +218,7 @@ void Bind(int32_t id, const HostPadInfo& info)
 // A raw device's frame: its own arrays, or the mapped layout when the pad has a mapping.
 void PollRaw(int32_t slot, const HostPadInfo& info)
 {
-    CGamepad* pad = s_pads[size_t(slot)];
+    CGamepad* pad = s_pads[size_t(slot)].get();
     std::vector<int16_t> rawAxes(size_t(info.axes), 0);
     std::vector<uint8_t> rawButtons(size_t(info.buttons), 0);
     std::vector<int32_t> hats(size_t(info.hats), 0);
@@ -254,7 +255,7 @@ void PollRaw(int32_t slot, const HostPadInfo& info)
 
 void PollStandard(int32_t slot, int32_t id)
 {
-    CGamepad* pad = s_pads[size_t(slot)];
+    CGamepad* pad = s_pads[size_t(slot)].get();
     float buttons[kStandardButtons];
     int16_t raw[kStandardAxes];
     if (!HostPad_ReadStandard(id, buttons, raw)) {
@@ -281,7 +282,7 @@ int32_t Gamepad_Count() { return int32_t(s_pads.size()); }
 
 CGamepad* Gamepad_Get(int32_t slot)
 {
-    return slot >= 0 && slot < int32_t(s_pads.size()) ? s_pads[size_t(slot)] : nullptr;
+    return slot >= 0 && slot < int32_t(s_pads.size()) ? s_pads[size_t(slot)].get() : nullptr;
 }
 
 int32_t Gamepad_MapButton(int32_t slot, int32_t code)
@@ -311,7 +312,6 @@ int32_t Gamepad_MapAxis(int32_t slot, int32_t code)
 namespace {
 void DeletePads()
 {
-    for (CGamepad* pad : s_pads) delete pad;
     s_pads.clear();
     s_device.clear();
     s_freeRaw.clear();
@@ -329,8 +329,8 @@ void Gamepad_Init(bool noRawPads)
     const int32_t count = kPadStandardSlots + (noRawPads ? 0 : kPadRawSlots);
     KZ_INFO_PRINTF("Attempting to set gamepadcount to %d\n", count);
     for (int32_t s = 0; s < count; ++s)
-        s_pads.push_back(s < kPadStandardSlots ? new CGamepad(s, kStandardButtons, kStandardAxes, 0)
-                                               : new CGamepad(s, kRawButtons, kRawAxes, 0));
+        s_pads.push_back(s < kPadStandardSlots ? std::make_unique<CGamepad>(s, kStandardButtons, kStandardAxes, 0)
+                                               : std::make_unique<CGamepad>(s, kRawButtons, kRawAxes, 0));
     s_device.assign(size_t(count), -1);
     s_motorsSent.assign(kPadStandardSlots * 2, 0.0f);
     // The first raw device takes slot 4.
@@ -367,7 +367,7 @@ void Gamepad_Update()
 
 void Gamepad_PostAllDiscovered()
 {
-    for (CGamepad* pad : s_pads) {
+    for (const auto& pad : s_pads) {
         if (!pad->IsConnected()) continue;
         const DSMapPair pairs[2] = {{"event_type", 0.0, "gamepad discovered"}, {"pad_index", double(pad->Slot()), nullptr}};
         Async_PostMapEvent(DS_MapCreateFromPairs(2, pairs), kAsyncEventSystem);
