@@ -157,5 +157,7 @@ void Camera_InstallServices()
 
     RunModuleHooks& hooks = Run_ModuleHooks();
     hooks.cameraBuiltinsInit = [] { CameraManager::Clear(); };
+    // A camera a room no longer names (room_set_camera replaced its id) is still the manager's.
+    hooks.camerasFree = CameraManager_Reset;
     hooks.viewportTableInit = ViewPort_Reset;
 }

@@ -42,6 +42,7 @@ struct RunModuleHooks {
     RunModuleStep animCurvesFree = nullptr;
     RunModuleStep highscoreSave = nullptr;
     RunModuleStep motionGridsFree = nullptr;
+    RunModuleStep camerasFree = nullptr;           // every camera, the rooms' included
     RunModuleStep particlesFree = nullptr;
     RunModuleStep spritesFree = nullptr;
     RunModuleStep tempFolderDelete = nullptr;

@@ -1376,6 +1376,7 @@ void Runner_Shutdown()
     Collision_Shutdown();
     Code_Function_Free();
     Run_ModuleStep(modules.motionGridsFree);
+    Run_ModuleStep(modules.camerasFree);
     Run_ModuleStep(modules.particlesFree);
     Run_ModuleStep(modules.spritesFree);
     Run_ModuleStep(modules.tempFolderDelete);
