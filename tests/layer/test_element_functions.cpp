@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runner/shader/Shader.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/font/Font_Main.h"
 #include "runner/room/RoomTable.h"
@@ -40,6 +41,13 @@ protected:
         Load(g);
         room = EnterRoom();
         assets = Layer(room, 0, "Assets");
+    }
+    void TearDown() override
+    {
+        LayerTest::TearDown();
+        // The fixture's fonts and the font shaders their load prepared.
+        Font_ResetTable();
+        Shader_FreeAll();
     }
 
     // A sprite slot with a frame count and no images (enough for the index rules).
