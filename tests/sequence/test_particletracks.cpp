@@ -1,6 +1,7 @@
 // Particle tracks: a key's particle system is made when the key becomes active (drawn and advanced
 // by the sequence, not automatically), kept while it stays active, and replaced when another key
 // becomes active; destroying the sequence instance destroys it.
+#include "runner/particle/ParticleAsset.h"
 #include "runner/layer/Layer.h"
 #include "runner/particle/Particle.h"
 #include "runner/sequence/SequenceInstance.h"
@@ -54,6 +55,9 @@ protected:
     {
         SequenceManager::FreeAll();
         ParticleSystem_DestroyAll();
+        // The particle assets the game's load made (their emitters' types).
+        ParticleAsset_FreeAll();
+        Particle_FreeAll();
         InstTest::TearDown();
     }
 };
