@@ -3,6 +3,7 @@
 #include "runner/run/Console.h"
 
 #include <atomic>
+#include <new>
 #include <cerrno>
 #include <ctime>
 
@@ -32,7 +33,10 @@ public:
     }
 };
 
-CSystemClock g_systemClock;
+// Never destroyed: threads that still run while the process exits (a mixer asking the time) must
+// find a whole clock, not one whose destructor already ran.
+alignas(CSystemClock) unsigned char g_systemClockStorage[sizeof(CSystemClock)];
+CSystemClock& g_systemClock = *new (g_systemClockStorage) CSystemClock;
 std::atomic<ITimingClock*> g_clock{&g_systemClock};
 std::atomic<int64_t> g_start{0};
 std::atomic<int32_t> g_sleepMargin{10};
