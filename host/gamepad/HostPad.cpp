@@ -84,9 +84,9 @@ namespace {
 // those SDL values (y down positive), so a game can be run with a pad on a machine without one.
 void AttachPadFromEnvironment()
 {
-    const char* spec = std::getenv("KZ_VIRTUAL_PAD");
+    const char* held = std::getenv("KZ_VIRTUAL_PAD");
     int x = 0, y = 0;
-    if (!spec || std::sscanf(spec, "%d,%d", &x, &y) != 2) return;
+    if (!held || std::sscanf(held, "%d,%d", &x, &y) != 2) return;
     const int32_t id = HostPad_AttachVirtual(true, 0, 0, 0, 0, 0, "Virtual pad");
     if (id < 0) return;
     HostPad_SetVirtualAxis(id, SDL_CONTROLLER_AXIS_LEFTX, int16_t(std::clamp(x, -32768, 32767)));
