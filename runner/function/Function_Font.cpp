@@ -28,13 +28,6 @@ int32_t FontArg(const RValue* args, int index) { return KZGRef(args, index, kRef
 int32_t LenientFont(const RValue* args, int index) { return KZGRef(args, index, kRefTagFont, 0, nullptr, true); }
 int32_t SpriteArg(const RValue* args, int index) { return KZGRef(args, index, kRefTagSprite, 0, nullptr, true); }
 
-void SetRef(RValue* out, int64_t tag, int32_t index) {
-  RValue_Free(out);
-  out->v64 = int64_t((uint64_t(tag) << 32) | uint64_t(uint32_t(index)));
-  out->flags = 0;
-  out->kind = VALUE_REF;
-}
-
 }  // namespace
 
 // ---- adding and removing ----
@@ -194,7 +187,7 @@ void F_FontGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc, RValue*
   info->AddReal("size", f->size, 7);
   RValue sprite;
   RValue_InitUndefined(&sprite);
-  SetRef(&sprite, kRefTagSprite, f->spriteIndex);
+  Value_SetRef(&sprite, kRefTagSprite, f->spriteIndex);
   info->AddValue("spriteIndex", &sprite, 7);
   info->AddReal("texture", f->pageEntry ? double(f->pageEntry->page) : double(f->textureIndex), 7);
   info->AddString("name", f->name ? f->name : "", 7);

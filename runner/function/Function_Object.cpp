@@ -1,4 +1,5 @@
 #include "runner/function/Function_Object.h"
+#include "runner/function/ValueBuilders.h"
 
 #include "runner/object/Object.h"
 #include "runner/value/ArgGetters.h"
@@ -11,14 +12,6 @@ int32_t LenientIndex(const RValue* args) { return KZGRef(args, 0, kRefTagObject,
 CObject* StrictObject(const RValue* args, int k = 0)
 {
     return Object_Find(KZGRef(args, k, kRefTagObject, Object_GetCount()));
-}
-
-void SetRef(RValue& result, int64_t tag, int32_t index)
-{
-    RValue_Free(&result);
-    result.v64 = int64_t((uint64_t(tag) << 32) | uint64_t(uint32_t(index)));
-    result.flags = 0;
-    result.kind = VALUE_REF;
 }
 
 void FlagQuery(RValue& result, const RValue* args, uint32_t flag)
@@ -50,19 +43,19 @@ void F_object_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
 void F_object_get_sprite(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
     const CObject* o = StrictObject(args);
-    SetRef(result, kRefTagSprite, o ? o->spriteIndex : -1);
+    Value_SetRef(&result, kRefTagSprite, o ? o->spriteIndex : -1);
 }
 
 void F_object_get_mask(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
     const CObject* o = StrictObject(args);
-    SetRef(result, kRefTagSprite, o ? o->maskIndex : -1);
+    Value_SetRef(&result, kRefTagSprite, o ? o->maskIndex : -1);
 }
 
 void F_object_get_parent(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
     const CObject* o = StrictObject(args);
-    SetRef(result, kRefTagObject, o ? o->parentIndex : -1);
+    Value_SetRef(&result, kRefTagObject, o ? o->parentIndex : -1);
 }
 
 void F_object_get_solid(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)

@@ -1,4 +1,5 @@
 #include "runner/function/Function_Path.h"
+#include "runner/function/ValueBuilders.h"
 
 #include "runner/path/Path.h"
 #include "runner/value/ArgGetters.h"
@@ -21,14 +22,6 @@ const CPathPoint& PointArg(const CPath& path, const RValue* args)
 {
     const int32_t n = KZGI32(args, 1);
     return n >= 0 && n < path.GetCount() ? path.GetPoint(n) : kDefaultPoint;
-}
-
-void SetPathRef(RValue& result, int32_t index)
-{
-    RValue_Free(&result);
-    result.v64 = int64_t((uint64_t(kRefTagPath) << 32) | uint64_t(uint32_t(index)));
-    result.flags = 0;
-    result.kind = VALUE_REF;
 }
 
 // The real answer of a strict getter: value of the path, or `missing` when there is none.
@@ -116,7 +109,7 @@ void F_path_get_speed(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
 
 void F_path_add(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
-    SetPathRef(result, Path_Add());
+    Value_SetRef(&result, kRefTagPath, Path_Add());
 }
 
 void F_path_duplicate(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)

@@ -21,14 +21,6 @@ RoomView* ViewArg(CRoom* room, const RValue* args)
     return room && v >= 0 && v < 8 ? room->views[v] : nullptr;
 }
 
-void SetRef(RValue& result, int64_t tag, int32_t index)
-{
-    RValue_Free(&result);
-    result.v64 = int64_t((uint64_t(tag) << 32) | uint64_t(uint32_t(index)));
-    result.flags = 0;
-    result.kind = VALUE_REF;
-}
-
 } // namespace
 
 void F_room_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
@@ -101,13 +93,13 @@ void F_room_set_camera(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
 
 void F_room_add(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
-    SetRef(result, kRefTagRoom, Room_Add());
+    Value_SetRef(&result, kRefTagRoom, Room_Add());
 }
 
 void F_room_duplicate(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
     if (!StrictRoom(args)) {
-        SetRef(result, kRefTagRoom, -1);
+        Value_SetRef(&result, kRefTagRoom, -1);
         return;
     }
     const int32_t copy = Room_Duplicate(KZGRef(args, 0, kRefTagRoom, Room_GetCount(), nullptr, true));
@@ -117,7 +109,7 @@ void F_room_duplicate(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
         for (RoomView* v : r->views)
             if (v && v->cameraId != -1)
                 if (CCamera* c = CameraManager::GetCamera(v->cameraId)) c->kept = true;
-    SetRef(result, kRefTagRoom, copy);
+    Value_SetRef(&result, kRefTagRoom, copy);
 }
 
 void F_room_assign(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
@@ -131,7 +123,7 @@ void F_room_instance_add(RValue& result, CInstance*, CInstance*, int32_t, RValue
 {
     CRoom* r = StrictRoom(args);
     const int32_t id = r ? CRoom::AddInstanceRecord(r, KZGF(args, 1), KZGF(args, 2), KZGI32(args, 3)) : -1;
-    SetRef(result, kRefTagInstance, id);
+    Value_SetRef(&result, kRefTagInstance, id);
 }
 
 void F_room_instance_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args)

@@ -129,3 +129,10 @@ KZObjectBase* Struct_NewPlain() {
   Struct_MakePlain(s);
   return s;
 }
+
+void Value_SetRef(RValue* out, int64_t tag, int32_t index) {
+  RValue_Free(out);
+  out->v64 = int64_t((uint64_t(tag) << 32) | uint64_t(uint32_t(index)));
+  out->flags = 0;
+  out->kind = VALUE_REF;
+}

@@ -25,6 +25,9 @@ int32_t Array_GetValueLength(const RValue* value);
 // with out left as the real 0.
 int32_t Texel_ToValue(RValue* out, const void* texel, uint32_t format);
 
+// out becomes the reference of type tag to index (the old content of out is released first).
+void Value_SetRef(RValue* out, int64_t tag, int32_t index);
+
 // A new empty plain struct (the kind script struct literals make), for the info structs built-ins
 // hand back.
 KZObjectBase* Struct_NewPlain();
