@@ -37,7 +37,11 @@ RunResult RunShowcase(const fs::path& dataHome, const std::string& switches, con
                       bool autoplay = true)
 {
     RunResult r;
-    const std::string cmd = "cd '" + dataHome.string() + "' && " + environment + " XDG_DATA_HOME='" +
+    // Under the address sanitizer the GL driver's own allocations still held at exit are not the
+    // game's leaks (with abort_on_error the leak report would end the run as a crash): leak
+    // checking is left to the unit tests.
+    const std::string cmd = "cd '" + dataHome.string() + "' && " + environment +
+                            " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" XDG_DATA_HOME='" +
                             dataHome.string() + "' '" + std::string(KZ_SHOWCASE_EXE) + "' " +
                             (autoplay ? "-autoplay " : "") + "-headless " + switches + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
@@ -75,6 +79,14 @@ bool HasPrefix(const std::vector<std::string>& lines, const std::string& prefix,
 }
 
 bool UpdateExpected() { return std::getenv("KZ_UPDATE_EXPECTED") != nullptr; }
+
+// The end of a run's output, for a failure message: a crash report or a fatal error is there.
+std::string Tail(const RunResult& r, size_t count = 40)
+{
+    std::string text;
+    for (size_t i = r.lines.size() > count ? r.lines.size() - count : 0; i < r.lines.size(); ++i) text += r.lines[i] + "\n";
+    return text;
+}
 
 // Reads the WAV device's output: 32-bit float samples, interleaved.
 bool ReadFloatWav(const fs::path& path, int* channels, std::vector<float>* samples)
@@ -121,7 +133,7 @@ RunResult ShowcaseRun::s_first, ShowcaseRun::s_second;
 // score enters the table; no script error on the way.
 TEST_F(ShowcaseRun, AttractModePlaysAWholeGame)
 {
-    ASSERT_EQ(s_first.exitCode, 0);
+    ASSERT_EQ(s_first.exitCode, 0) << Tail(s_first);
     std::string line;
     EXPECT_TRUE(HasPrefix(s_first.lines, "high scores: 0 0 0 0 0"));
     EXPECT_TRUE(HasPrefix(s_first.lines, "wave 1 cleared, score ", &line)) << "no wave was cleared";
@@ -148,7 +160,7 @@ TEST_F(ShowcaseRun, HighScoresAreSavedAndReadBackByTheNextRun)
     EXPECT_NE(text.find("[scores]"), std::string::npos) << text;
     EXPECT_NE(text.find("1=\"" + std::to_string(score) + ".000000\""), std::string::npos) << text;
     EXPECT_NE(text.find("5=\"0.000000\""), std::string::npos) << text;
-    ASSERT_EQ(s_second.exitCode, 0);
+    ASSERT_EQ(s_second.exitCode, 0) << Tail(s_second);
     EXPECT_TRUE(HasPrefix(s_second.lines, "high scores: " + std::to_string(score) + " 0 0 0 0"));
 }
 
@@ -238,8 +250,8 @@ TEST(ShowcasePad, TheLeftStickFliesTheShip)
     fs::create_directories(home);
     const RunResult still = RunShowcase(home, "-frames 60 -lastframe still.png", "", false);
     const RunResult flown = RunShowcase(home, "-frames 60 -lastframe flown.png", "KZ_VIRTUAL_PAD=32767,0", false);
-    ASSERT_EQ(still.exitCode, 0);
-    ASSERT_EQ(flown.exitCode, 0);
+    ASSERT_EQ(still.exitCode, 0) << Tail(still);
+    ASSERT_EQ(flown.exitCode, 0) << Tail(flown);
     std::vector<uint8_t> a, b;
     uint32_t w = 0, h = 0;
     std::string error;
