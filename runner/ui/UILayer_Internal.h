@@ -20,5 +20,3 @@ void UILayer_ApplyPair(FlexNode node, int32_t property, float value, int32_t uni
 void UILayer_ApplyPositionType(FlexNode node, int32_t value);
 void UILayer_ApplyAlignSelf(FlexNode node, int32_t value);
 void UILayer_ApplyGrowShrink(FlexNode node, float grow, float shrink);
-// The room layers are made again at the next room start (a new data file, tests).
-void UILayer_ResetRoomLayers();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/code/CodeRecord.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
@@ -121,6 +122,10 @@ ElementRecord ReadElement(uint32_t kind, uint32_t at)
         e.x = I(w[3]);
         e.y = I(w[4]);
         e.asset = I(w[5]);
+        e.instanceIdToUse = I(w[6]);
+        // Code ids become code-table positions (the data image itself is not patched).
+        e.creationCode = Code_Add(I(w[7]), 0);
+        e.preCreateCode = Code_Add(I(w[14]), 0);
         e.xscale = F(w[8]);
         e.yscale = F(w[9]);
         e.imageSpeed = F(w[10]);
@@ -266,5 +271,5 @@ void UILayer_Clear()
     for (UILayer* l : s_layers) UILayer_Destroy(l);
     s_layers.clear();
     s_order = 10;
-    UILayer_ResetRoomLayers();
+    UILayer_RestartRoomLayers();
 }
