@@ -15,6 +15,7 @@
 struct CChunk;
 struct CLayer;
 class KZObjectBase;
+class IBuffer;
 
 namespace vx::uilayer {
 
@@ -182,6 +183,13 @@ void UILayer_UpdateLayouts(const vx::uilayer::Rect& rect, int32_t space);
 void UILayer_WireInsertedChild(FlexNode parent, FlexNode child);
 // The UI layer whose tree holds node (walking up to its root), or null.
 vx::uilayer::UILayer* UILayer_FindByNode(FlexNode node);
+// The UI-layer section of the debugger's symbol data: a u32 record count, then per instance record of
+// the UILR chunk (in the chunk's order) that names an object and has creation code: u32 code index,
+// u64 the code's key (the address of its byte code, or of its compiled entry), the instance's name
+// (u32 length with its NUL, the text, the NUL) and u32 object index. The name is entry
+// nameBase + (records so far) of the instance-name table (instanceName; null, past its end or empty
+// gives "<null>").
+void UILayer_WriteDebugData(IBuffer* buffer, int32_t nameBase, const char* (*instanceName)(int32_t entry));
 // Forgets every UI layer (a new data file, tests).
 void UILayer_Clear();
 // The room layer of a UI layer is destroyed: the UI layer stops pointing at it.
