@@ -4,7 +4,7 @@
 // measuring, the flexbox layout of the tree, and every rectangle applied down to the room elements:
 // once in a steady frame (leaves whose content did not change keep the library's cached layout), once
 // with every leaf's content changed (the whole tree laid out anew). Beside them, the library's own
-// layout of the tree after the marking of a steady frame.
+// layout of the tree after the marking of a steady frame, and after every leaf changed.
 //
 // Target: layout plus apply under 0.5 ms a frame.
 #include <benchmark/benchmark.h>
@@ -151,6 +151,25 @@ void BM_UILayer_EveryLeafChanged(benchmark::State& state)
     sprite->width = 32;
 }
 BENCHMARK(BM_UILayer_EveryLeafChanged)->Unit(benchmark::kMicrosecond);
+
+// The library's share of the worst frame: the same change, the leaves marked and the tree laid out,
+// without applying the rectangles (the difference to the frame above is the apply walk).
+void BM_UILayer_EveryLeafChangedFlexboxOnly(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.layer) {
+        state.SkipWithError("no UI layer");
+        return;
+    }
+    CSprite* sprite = Sprite_GetByIndex(0);
+    for (auto _ : state) {
+        sprite->width = sprite->width == 32 ? 33 : 32;
+        s.layer->PrepareMeasure();
+        FlexPanel_CalculateLayout(s.layer->node, 1280, 720, 1);
+    }
+    sprite->width = 32;
+}
+BENCHMARK(BM_UILayer_EveryLeafChangedFlexboxOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_UILayer_FlexboxOnly(benchmark::State& state)
 {

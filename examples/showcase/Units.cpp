@@ -54,6 +54,9 @@ Builtin fn_ds_list_find_value("ds_list_find_value"), fn_ds_list_size("ds_list_si
 Builtin fn_ds_list_delete("ds_list_delete"), fn_show_debug_message("show_debug_message");
 Builtin fn_window_set_caption("window_set_caption"), fn_game_end("game_end");
 Builtin fn_part_particles_count("part_particles_count");
+Builtin fn_json_parse("json_parse"), fn_struct_get("struct_get"), fn_flexpanel_create_node("flexpanel_create_node");
+Builtin fn_flexpanel_node_get_child("flexpanel_node_get_child"), fn_flexpanel_calculate_layout("flexpanel_calculate_layout");
+Builtin fn_flexpanel_node_layout_get_position("flexpanel_node_layout_get_position");
 
 // Built-in variables.
 Variable v_x("x"), v_y("y"), v_image_angle("image_angle"), v_image_speed("image_speed");
@@ -64,6 +67,7 @@ Variable v_speed("spd"), v_score("points"), v_lives("ships"), v_wave("wave"), v_
 Variable v_psys("psys"), v_spark("spark"), v_smoke("smoke"), v_hiscores("hiscores"), v_font("font");
 Variable v_frame("frame"), v_pause_wait("pause_wait"), v_autoplay("autoplay"), v_best("best"), v_cleared("cleared");
 Variable v_respawn("respawn"), v_banner("banner");
+Variable v_pause_ui("pause_ui");
 
 // Key codes.
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kSpace = 32, kEnter = 13, kEscape = 27;
@@ -175,6 +179,21 @@ void MakeParticles(CInstance* self)
     Set(self, v_smoke, smoke);
 }
 
+// The pause menu's layout: a screen-sized node centring a panel that stacks the title and the two
+// choices, laid out by flex panel nodes; the GUI draw reads the rectangles back.
+void MakePauseMenu(CInstance* self)
+{
+    const std::string desc =
+        "{\"name\": \"pause\", \"width\": " + std::to_string(kWindowWidth) + ", \"height\": " + std::to_string(kWindowHeight) +
+        ", \"justifyContent\": \"center\", \"alignItems\": \"center\", \"nodes\": ["
+        "{\"name\": \"menu\", \"width\": 440, \"padding\": 28, \"rowGap\": 18, \"alignItems\": \"center\", \"nodes\": ["
+        "{\"name\": \"title\", \"width\": \"100%\", \"height\": 72},"
+        "{\"name\": \"resume\", \"width\": \"80%\", \"height\": 52},"
+        "{\"name\": \"quit\", \"width\": \"80%\", \"height\": 52}]}]}";
+    RValue tree = Call(self, kNoOther, fn_json_parse, {desc.c_str()});
+    Set(self, v_pause_ui, Call(self, kNoOther, fn_flexpanel_create_node, {tree}));
+}
+
 void Game_Create(CInstance* self, CInstance*)
 {
     SC_UNIT("vxl_Object_obj_game_Create_0");
@@ -195,6 +214,7 @@ void Game_Create(CInstance* self, CInstance*)
     LoadTable(self);
     Set(self, v_best, CallReal(self, kNoOther, fn_ds_list_find_value, {GetReal(self, v_hiscores), 0}));
     MakeParticles(self);
+    MakePauseMenu(self);
     // Pillars the chasers plan their way round.
     const int pillars[][2] = {{320, 288}, {1248, 288}, {320, 896}, {1248, 896}, {768, 224}, {768, 960}, {480, 608}, {1088, 608}};
     for (const auto& p : pillars) Call(self, kNoOther, fn_instance_create_depth, {p[0], p[1], 5, int(kObjWall)});
@@ -294,21 +314,41 @@ void Game_DrawGui(CInstance* self, CInstance*)
     if (state == kPlaying && GetReal(self, v_banner) > 0)
         DrawText(self, kWindowWidth / 2, 200, "WAVE " + std::to_string(int(GetReal(self, v_cleared))) + " CLEARED", 3);
     if (state == kPaused) {
-        // The pause menu, drawn with plain shapes and text (a flex-panel layout can replace this
-        // block: the menu's state is `menu`, its choices handled in the step).
+        // The pause menu: its panels laid out by flex panel nodes, each drawn in its rectangle.
+        RValue root = Get(self, v_pause_ui);
+        Call(self, kNoOther, fn_flexpanel_calculate_layout, {root, kWindowWidth, kWindowHeight, 1});
+        const int menu = int(GetReal(self, v_menu));
+        struct Box {
+            double x0, y0, x1, y1;
+        };
+        auto box = [&](const char* name) {
+            RValue node = Call(self, kNoOther, fn_flexpanel_node_get_child, {root, name});
+            RValue pos = Call(self, kNoOther, fn_flexpanel_node_layout_get_position, {node, false});
+            const double l = CallReal(self, kNoOther, fn_struct_get, {pos, "left"});
+            const double t = CallReal(self, kNoOther, fn_struct_get, {pos, "top"});
+            return Box{l, t, l + CallReal(self, kNoOther, fn_struct_get, {pos, "width"}) - 1,
+                       t + CallReal(self, kNoOther, fn_struct_get, {pos, "height"}) - 1};
+        };
+        const Box panel = box("menu"), title = box("title");
         Call(self, kNoOther, fn_draw_set_alpha, {0.7});
         Call(self, kNoOther, fn_draw_set_colour, {0x301808});
-        Call(self, kNoOther, fn_draw_rectangle, {kWindowWidth / 2 - 220, 200, kWindowWidth / 2 + 220, 500, false});
+        Call(self, kNoOther, fn_draw_rectangle, {panel.x0, panel.y0, panel.x1, panel.y1, false});
         Call(self, kNoOther, fn_draw_set_alpha, {1});
         Call(self, kNoOther, fn_draw_set_colour, {0xFFD080});
-        Call(self, kNoOther, fn_draw_rectangle, {kWindowWidth / 2 - 220, 200, kWindowWidth / 2 + 220, 500, true});
-        int menu = int(GetReal(self, v_menu));
+        Call(self, kNoOther, fn_draw_rectangle, {panel.x0, panel.y0, panel.x1, panel.y1, true});
         Call(self, kNoOther, fn_draw_set_colour, {0xFFFFFF});
-        DrawText(self, kWindowWidth / 2, 230, "PAUSED", 3);
-        Call(self, kNoOther, fn_draw_set_colour, {menu == 0 ? 0x40FFFF : 0xA0A0A0});
-        DrawText(self, kWindowWidth / 2, 330, menu == 0 ? "> RESUME <" : "RESUME", 2);
-        Call(self, kNoOther, fn_draw_set_colour, {menu == 1 ? 0x40FFFF : 0xA0A0A0});
-        DrawText(self, kWindowWidth / 2, 400, menu == 1 ? "> QUIT <" : "QUIT", 2);
+        // Texts are centred in their boxes (the font's glyphs are kGlyphHeight high at scale 1).
+        DrawText(self, (title.x0 + title.x1 + 1) / 2, (title.y0 + title.y1 + 1) / 2 - kGlyphHeight * 1.5, "PAUSED", 3);
+        const char* names[2] = {"resume", "quit"};
+        const char* labels[2] = {"RESUME", "QUIT"};
+        for (int i = 0; i < 2; ++i) {
+            const Box b = box(names[i]);
+            const bool chosen = menu == i;
+            Call(self, kNoOther, fn_draw_set_colour, {chosen ? 0x40FFFF : 0x806040});
+            Call(self, kNoOther, fn_draw_rectangle, {b.x0, b.y0, b.x1, b.y1, true});
+            Call(self, kNoOther, fn_draw_set_colour, {chosen ? 0x40FFFF : 0xA0A0A0});
+            DrawText(self, (b.x0 + b.x1 + 1) / 2, (b.y0 + b.y1 + 1) / 2 - kGlyphHeight, labels[i], 2);
+        }
     }
     if (state == kOver) {
         Call(self, kNoOther, fn_draw_set_alpha, {0.75});

@@ -822,6 +822,7 @@ void Run_StartGame(bool restart)
     KZ_DEBUG_PRINTF("Done RenderStateManager\n");
     Input_ResetLegacyJoystick();
     if (restart) Gamepad_PostAllDiscovered();
+    if (restart) UILayer_RestartRoomLayers();
     ObjectLists_Free();
     ObjectLists_Build();
     KZ_DEBUG_PRINTF("Done ObjectLists\n");

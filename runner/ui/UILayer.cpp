@@ -34,10 +34,10 @@ UILayerContainer::~UILayerContainer()
     for (ElementRecord& e : elements) UIElement_Destroy(e);
 }
 
-void UILayerContainer::CreateLayerElements(CLayer* layer)
+void UILayerContainer::CreateLayerElements(CLayer* layer, bool runEvents)
 {
-    ForEachChild([&](UILayerContainer& c) { c.CreateLayerElements(layer); });
-    for (ElementRecord& e : elements) UIElement_Create(e, layer);
+    ForEachChild([&](UILayerContainer& c) { c.CreateLayerElements(layer, runEvents); });
+    for (ElementRecord& e : elements) UIElement_Create(e, layer, runEvents);
 }
 
 // The largest content of the container's own elements, bounded by the given size in the given mode.
@@ -137,7 +137,7 @@ void UILayer::CreateRoomLayer(int32_t depth)
     roomLayer = LayerManager::AddLayer(g_RunRoom, depth, name, kind);
     if (!roomLayer) return;
     roomLayer->visible = visible;
-    CreateLayerElements(roomLayer);
+    CreateLayerElements(roomLayer, false);
 }
 
 void UILayer::Layout(const Rect& r)
@@ -183,16 +183,38 @@ namespace {
 bool s_roomLayersMade = false;
 } // namespace
 
+namespace {
+
+// The room elements and instances of a container's subtree went with their room layer.
+void ForgetRoomElements(UILayerContainer& c)
+{
+    c.ForEachChild([](UILayerContainer& k) { ForgetRoomElements(k); });
+    for (ElementRecord& e : c.elements) {
+        e.roomElementId = -1;
+        e.instanceId = -1;
+    }
+}
+
+} // namespace
+
 // Layouts follow at the first drawing of the room (every view and GUI pass lays its layers out).
+// After a restart the GUI and view-space room layers the layer manager carried over (with their
+// elements and instances) stay; every other UI layer gets its room layer made again.
 void UILayer_CreateRoomLayers()
 {
     if (s_roomLayersMade || !g_RunRoom) return;
     int32_t depth = 1;
-    for (UILayer* l : UILayer_GetList()) l->CreateRoomLayer(depth++);
+    for (UILayer* l : UILayer_GetList()) {
+        const int32_t d = depth++;
+        if (l->roomLayer && LayerManager::GetLayerFromID(g_RunRoom, l->roomLayer->id) == l->roomLayer) continue;
+        l->roomLayer = nullptr;
+        ForgetRoomElements(*l);
+        l->CreateRoomLayer(d);
+    }
     s_roomLayersMade = true;
 }
 
-void UILayer_ResetRoomLayers() { s_roomLayersMade = false; }
+void UILayer_RestartRoomLayers() { s_roomLayersMade = false; }
 
 void UILayer_UpdateLayouts(const Rect& rect, int32_t space)
 {
@@ -249,6 +271,6 @@ void UILayer_WireInsertedChild(FlexNode parent, FlexNode child)
     // Panels made by scripts outside any UI layer have no room layer to join.
     UILayer* layer = UILayer_FindByNode(child);
     if (!layer || !layer->roomLayer) return;
-    childUI->CreateLayerElements(layer->roomLayer);
+    childUI->CreateLayerElements(layer->roomLayer, true);
     if (layer->type == 1 || layer->type == 2) layer->UpdateLayout(layer->lastRect, layer->type == 1 ? 4 : 2);
 }

@@ -14,6 +14,8 @@
 
 struct CChunk;
 struct CLayer;
+class KZObjectBase;
+class IBuffer;
 
 namespace vx::uilayer {
 
@@ -62,6 +64,14 @@ struct ElementRecord {
     float charSpacing = 0, lineSpacing = 0, frameWidth = 0, frameHeight = 0;
     bool wrap = false;
     int32_t roomElementId = -1;  // the room element made for it, -1 before
+    // Instance elements: the id to give the instance (negative: a fresh one), the code table
+    // positions of its creation and pre-create code (-1 none), the variables copied into it (a plain
+    // struct held as a permanent root, owned by the record, or null) and the id of the instance
+    // made (-1 before).
+    int32_t instanceIdToUse = -1;
+    int32_t creationCode = -1, preCreateCode = -1;
+    KZObjectBase* variables = nullptr;
+    int32_t instanceId = -1;
 };
 
 // The anchor point of an element in an inclusive rectangle: anchors 0 to 8 pick a column (a mod 3)
@@ -71,11 +81,13 @@ void UIElement_AnchorPoint(const Rect& r, float ox, float oy, int32_t anchor, fl
 void UIElement_Fit(const ElementRecord& e, float nw, float nh, const Rect& r, float* w, float* h);
 // The natural content size of an element (sprites with their angle, texts measured with their font).
 void UIElement_ContentSize(const ElementRecord& e, FlexNode node, float availW, float availH, float* w, float* h);
-// Makes the element's room element on a room layer (once).
-void UIElement_Create(ElementRecord& e, CLayer* layer);
+// Makes the element's room element on a room layer (once). An instance element makes its instance;
+// runEvents performs its pre-create and create events and its code at once, otherwise (a room
+// start) they run with the room's own instances.
+void UIElement_Create(ElementRecord& e, CLayer* layer, bool runEvents);
 // Moves, scales and clips the room element to rect.
 void UIElement_ApplyLayout(ElementRecord& e, const Rect& rect, const Rect& clip, bool clipping);
-// Removes the room element.
+// Removes the room element (an instance element destroys its instance) and releases the variables.
 void UIElement_Destroy(ElementRecord& e);
 // The element as a new plain struct (the keys a "layerElements" entry is read from).
 void UIElement_ToStruct(const ElementRecord& e, RValue* out);
@@ -96,7 +108,7 @@ public:
     ~UILayerContainer() override;
     bool GetClipContent() const override { return clipContent; }
     // Makes the room elements of this container's subtree on a room layer (children first).
-    void CreateLayerElements(CLayer* layer);
+    void CreateLayerElements(CLayer* layer, bool runEvents);
     void ElementsToArray(RValue* out) override;
     void MeasureContent(float width, int32_t widthMode, float height, int32_t heightMode, float* outW,
                         float* outH) override;
@@ -161,6 +173,8 @@ vx::uilayer::UILayer* UILayer_FindByRoomLayer(const CLayer* layer);
 // Gives every UI layer its room layer (depths 1, 2, 3 ...) the first time a room starts; later room
 // starts do nothing.
 void UILayer_CreateRoomLayers();
+// A game restart: the next room start gives every UI layer that lost its room layer a new one.
+void UILayer_RestartRoomLayers();
 // Lays out every UI layer whose room layer is of kind `space`.
 void UILayer_UpdateLayouts(const vx::uilayer::Rect& rect, int32_t space);
 // A node subtree was inserted under parent by a script: when both are UI-layer nodes, the subtree's
@@ -169,6 +183,13 @@ void UILayer_UpdateLayouts(const vx::uilayer::Rect& rect, int32_t space);
 void UILayer_WireInsertedChild(FlexNode parent, FlexNode child);
 // The UI layer whose tree holds node (walking up to its root), or null.
 vx::uilayer::UILayer* UILayer_FindByNode(FlexNode node);
+// The UI-layer section of the debugger's symbol data: a u32 record count, then per instance record of
+// the UILR chunk (in the chunk's order) that names an object and has creation code: u32 code index,
+// u64 the code's key (the address of its byte code, or of its compiled entry), the instance's name
+// (u32 length with its NUL, the text, the NUL) and u32 object index. The name is entry
+// nameBase + (records so far) of the instance-name table (instanceName; null, past its end or empty
+// gives "<null>").
+void UILayer_WriteDebugData(IBuffer* buffer, int32_t nameBase, const char* (*instanceName)(int32_t entry));
 // Forgets every UI layer (a new data file, tests).
 void UILayer_Clear();
 // The room layer of a UI layer is destroyed: the UI layer stops pointing at it.

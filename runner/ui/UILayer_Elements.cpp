@@ -5,11 +5,19 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runner/code/CodeRecord.h"
 #include "runner/font/Font.h"
 #include "runner/font/Font_Main.h"
 #include "runner/graphics/Graphics_Text.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/instance/Instance.h"
 #include "runner/layer/Layer.h"
+#include "runner/motion/Collision_Instances.h"
+#include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/EventDispatch.h"
+#include "runner/run/EventPasses.h"
 #include "runner/run/Console.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sprite/Sprite.h"
@@ -30,6 +38,60 @@ CLayerElementBase* RoomElement(const ElementRecord& e)
 {
     if (e.roomElementId < 0 || !g_RunRoom) return nullptr;
     return LayerManager::GetElementFromID(g_RunRoom, e.roomElementId);
+}
+
+// The instance of an instance element, or null when it is gone (or was never made).
+CInstance* ElementInstance(const ElementRecord& e)
+{
+    if (e.instanceId < 0) return nullptr;
+    CInstance* i = Instance_Find(e.instanceId);
+    return i && !(i->instFlags & kInstGone) ? i : nullptr;
+}
+
+// An instance's pre-create event, pre-create code, create event and creation code, as a room's
+// own instances get them at room start.
+void RunCreation(CInstance* inst)
+{
+    Run_PerformEvent(inst, 14, 0);
+    RValue result;
+    if (inst->preCreateCode && !(inst->instFlags & kInstGone)) Code_Execute(inst, inst, inst->preCreateCode, &result, 0);
+    inst->instFlags |= kInstCreated;
+    if (!(inst->instFlags & kInstGone)) Run_PerformEvent(inst, 0, 0);
+    if (inst->creationCode && !(inst->instFlags & kInstGone)) Code_Execute(inst, inst, inst->creationCode, &result, 0);
+    RValue_Free(&result);
+}
+
+void CreateInstance(ElementRecord& e, CLayer* layer, bool runEvents)
+{
+    // An element naming no object makes no instance (and so sizes as nothing).
+    if (!Object_Exists(e.asset)) return;
+    int32_t id = e.instanceIdToUse;
+    if (id < 0) {
+        id = int32_t(Room_GetNextInstanceId()) + 1;
+        Room_SetNextInstanceId(uint32_t(id));
+    }
+    auto* inst = new CInstance(float(e.x), float(e.y), id, e.asset, true);
+    inst->creationCode = Code_Get(e.creationCode);
+    inst->preCreateCode = Code_Get(e.preCreateCode);
+    inst->SetImageXScale(e.xscale);
+    inst->SetImageYScale(e.yscale);
+    inst->image_speed = e.imageSpeed;
+    inst->image_index = e.imageIndex;
+    inst->SetImageBlend(uint32_t(Blend(e.colour)));
+    inst->SetImageAlpha(Alpha(e.colour));
+    // A stretched instance starts unrotated whatever its authored angle.
+    inst->SetImageAngle(e.stretchWidth || e.stretchHeight ? 0.0f : e.angle);
+    inst->instFlags |= kInstBBoxStale;
+    g_EventObject = inst->object_index;
+    inst->CreatePhysicsBody(g_RunRoom);
+    LayerManager::AddInstanceToLayer(g_RunRoom, layer, inst, e.order);
+    if (CLayerInstanceElement** el = g_RunRoom->layers.instanceMap.Find(inst->id)) e.roomElementId = (*el)->id;
+    e.instanceId = inst->id;
+    CRoom::AddInstance(g_RunRoom, inst);
+    if (e.variables) KZObjectBase_CopyMapVariables(inst, e.variables, true);
+    if (runEvents) RunCreation(inst);
+    else CRoom::AddCreationOrderId(g_RunRoom, inst->id, 0);  // the room start runs it with the rest
+    if (!layer->visible && !(inst->instFlags & kInstGone)) inst->Deactivate();
 }
 
 // The text's unscaled-or-scaled size as the text element draws it.
@@ -89,6 +151,15 @@ void vx::uilayer::UIElement_ContentSize(const ElementRecord& e, FlexNode node, f
 {
     *w = *h = 0;
     switch (e.kind) {
+    case kNodeInstance: {
+        // The instance's current box and scales: changes made by scripts show in the layout.
+        CInstance* i = ElementInstance(e);
+        if (!i) return;
+        if (i->instFlags & kInstBBoxStale) Collision_InstancePrepare(i);
+        if (i->image_xscale != 0) *w = (i->bbox_right - i->bbox_left) / i->image_xscale * e.xscale;
+        if (i->image_yscale != 0) *h = (i->bbox_bottom - i->bbox_top) / i->image_yscale * e.yscale;
+        return;
+    }
     case kNodeSprite: {
         CSprite* s = Sprite_GetByIndex(e.asset);
         if (!s) return;
@@ -137,9 +208,13 @@ void vx::uilayer::UIElement_ContentSize(const ElementRecord& e, FlexNode node, f
     }
 }
 
-void vx::uilayer::UIElement_Create(ElementRecord& e, CLayer* layer)
+void vx::uilayer::UIElement_Create(ElementRecord& e, CLayer* layer, bool runEvents)
 {
     if (e.roomElementId != -1 || !g_RunRoom || !layer) return;
+    if (e.kind == kNodeInstance) {
+        CreateInstance(e, layer, runEvents);
+        return;
+    }
     const bool stretched = e.stretchWidth || e.stretchHeight;
     CLayerElementBase* made = nullptr;
     switch (e.kind) {
@@ -201,9 +276,7 @@ void vx::uilayer::UIElement_Create(ElementRecord& e, CLayer* layer)
         made = t;
         break;
     }
-    default:
-        // Instances on UI layers are not made by this runner yet.
-        return;
+    default: return;
     }
     made->name = e.name;
     made->order = e.order;
@@ -226,8 +299,81 @@ void SetClip(CLayerElementBase* el, const Rect& c)
 
 } // namespace
 
+namespace {
+
+// Moves and scales an instance element's instance into its panel's rectangle.
+void ApplyInstanceLayout(ElementRecord& e, const Rect& r)
+{
+    CLayerElementBase* el = RoomElement(e);
+    if (!el && g_RunRoom && e.instanceId >= 0) {
+        // The element was remade (the instance moved between layers): adopt its element.
+        CLayerInstanceElement** found = g_RunRoom->layers.instanceMap.Find(e.instanceId);
+        if (found && *found) {
+            e.roomElementId = (*found)->id;
+            el = *found;
+        }
+    }
+    if (!el) return;
+    CInstance* inst = ElementInstance(e);
+    if (!inst) return;
+    CSprite* spr = Sprite_GetByIndex(inst->mask_index >= 0 ? inst->mask_index : inst->sprite_index);
+    const float bw = spr ? spr->bboxRight - spr->bboxLeft + 1 : 0.0f;
+    const float bh = spr ? spr->bboxBottom - spr->bboxTop + 1 : 0.0f;
+    const float xo = spr ? float(spr->xOrigin) : 0.0f, yo = spr ? float(spr->yOrigin) : 0.0f;
+    const float rw = r.x1 - r.x0 + 1, rh = r.y1 - r.y0 + 1;
+    const float ox = float(e.x), oy = float(e.y);
+    float px = 0, py = 0;
+    const bool haveSprite = spr && bw > 0 && bh > 0;
+    if (haveSprite && e.stretchWidth && e.stretchHeight) {
+        float w = 0, h = 0;
+        UIElement_Fit(e, bw, bh, r, &w, &h);
+        inst->SetImageXScale(w / bw);
+        inst->SetImageYScale(h / bh);
+        float x = xo * inst->image_xscale, y = yo * inst->image_yscale;
+        if (e.keepAspect) {
+            x -= (w - rw) * 0.5f;
+            y -= (h - rh) * 0.5f;
+        }
+        px = r.x0 + x;
+        py = r.y0 + y;
+    } else if (haveSprite && e.stretchWidth) {
+        inst->SetImageXScale(rw / bw);
+        const float x = xo * inst->image_xscale;
+        float y = oy;
+        if (e.keepAspect) {
+            inst->SetImageYScale(inst->image_xscale);
+            y = yo * inst->image_yscale - (inst->image_yscale * bh - rh) * 0.5f;
+        }
+        float ax = 0;
+        UIElement_AnchorPoint(r, x, y, e.flexAnchor, &ax, &py);
+        px = r.x0 + x;
+    } else if (haveSprite && e.stretchHeight) {
+        inst->SetImageYScale(rh / bh);
+        const float y = yo * inst->image_yscale;
+        float x = ox;
+        if (e.keepAspect) {
+            inst->SetImageXScale(inst->image_yscale);
+            x = xo * inst->image_xscale - (inst->image_xscale * bw - rw) * 0.5f;
+        }
+        float ay = 0;
+        UIElement_AnchorPoint(r, x, y, e.flexAnchor, &px, &ay);
+        py = r.y0 + y;
+    } else {
+        UIElement_AnchorPoint(r, ox, oy, e.flexAnchor, &px, &py);
+    }
+    inst->SetPosition(px, py);
+}
+
+} // namespace
+
 void vx::uilayer::UIElement_ApplyLayout(ElementRecord& e, const Rect& r, const Rect& clip, bool clipping)
 {
+    if (e.kind == kNodeInstance) {
+        ApplyInstanceLayout(e, r);
+        if (clipping)
+            if (CLayerElementBase* el = RoomElement(e)) SetClip(el, clip);
+        return;
+    }
     CLayerElementBase* el = RoomElement(e);
     if (!el) return;
     const bool stretched = e.stretchWidth || e.stretchHeight;
@@ -310,7 +456,12 @@ void vx::uilayer::UIElement_ApplyLayout(ElementRecord& e, const Rect& r, const R
 
 void vx::uilayer::UIElement_Destroy(ElementRecord& e)
 {
-    if (e.roomElementId == -1) return;
-    if (g_RunRoom && RoomElement(e)) LayerManager::RemoveElement(g_RunRoom, e.roomElementId, false, true);
+    if (e.roomElementId != -1 && g_RunRoom && RoomElement(e))
+        LayerManager::RemoveElement(g_RunRoom, e.roomElementId, false, true);
     e.roomElementId = -1;
+    e.instanceId = -1;
+    if (e.variables) {
+        GC_RemovePermanentRoot(e.variables);
+        e.variables = nullptr;
+    }
 }

@@ -2,6 +2,7 @@
 // only code that sees the layout library). Not for other modules.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runner/ui/UILayer.h"
 
@@ -20,5 +21,11 @@ void UILayer_ApplyPair(FlexNode node, int32_t property, float value, int32_t uni
 void UILayer_ApplyPositionType(FlexNode node, int32_t value);
 void UILayer_ApplyAlignSelf(FlexNode node, int32_t value);
 void UILayer_ApplyGrowShrink(FlexNode node, float grow, float shrink);
-// The room layers are made again at the next room start (a new data file, tests).
-void UILayer_ResetRoomLayers();
+
+// An instance record of the UILR chunk as the debugger's symbols list it: its creation code's
+// code-table position and its object index.
+struct UILayerDebugInstance {
+    int32_t creationCode;
+    int32_t objectIndex;
+};
+const std::vector<UILayerDebugInstance>& UILayer_DebugInstances();

@@ -4,7 +4,9 @@
 // do not fit is refused with a console line and the others load.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "runner/code/CodeRecord.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
@@ -31,6 +33,8 @@ int32_t s_records = 0;
 
 UILayerList s_layers;
 int32_t s_order = 10;
+// The instance records of the layers read, in the chunk's visiting order (the debugger's symbols).
+std::vector<UILayerDebugInstance> s_debugInstances;
 
 float F(uint32_t w) { return DataImage_WordAsFloat(w); }
 int32_t I(uint32_t w) { return int32_t(w); }
@@ -121,6 +125,10 @@ ElementRecord ReadElement(uint32_t kind, uint32_t at)
         e.x = I(w[3]);
         e.y = I(w[4]);
         e.asset = I(w[5]);
+        e.instanceIdToUse = I(w[6]);
+        // Code ids become code-table positions (the data image itself is not patched).
+        e.creationCode = Code_Add(I(w[7]), 0);
+        e.preCreateCode = Code_Add(I(w[14]), 0);
         e.xscale = F(w[8]);
         e.yscale = F(w[9]);
         e.imageSpeed = F(w[10]);
@@ -160,6 +168,7 @@ void ReadChildren(UILayerContainer* c, uint32_t at, int32_t depth)
             ElementRecord e = ReadElement(kind, offset);
             e.order = s_order;
             s_order += 10;
+            if (kind == kNodeInstance) s_debugInstances.push_back({e.creationCode, e.asset});
             c->elements.push_back(e);
             break;
         }
@@ -248,10 +257,12 @@ bool UILayer_LoadChunk(const CChunk& chunk)
         chunk.U32(4 + 4 * i, &offset);
         if (offset == 0 || !DataImage_ReadU32(offset, &kind) || kind != kNodeLayer) continue;
         s_records = 0;
+        const size_t debugMark = s_debugInstances.size();
         try {
             UILayer* layer = ReadLayer(offset);
             s_layers.push_back(layer);
         } catch (const LoadError& e) {
+            s_debugInstances.resize(debugMark);
             KZ_DEBUG_PRINTF("UILR chunk: layer %u refused (%s)\n", i, e.text.c_str());
         }
         s_order = 10;
@@ -261,10 +272,13 @@ bool UILayer_LoadChunk(const CChunk& chunk)
 
 const UILayerList& UILayer_GetList() { return s_layers; }
 
+const std::vector<UILayerDebugInstance>& UILayer_DebugInstances() { return s_debugInstances; }
+
 void UILayer_Clear()
 {
     for (UILayer* l : s_layers) UILayer_Destroy(l);
     s_layers.clear();
+    s_debugInstances.clear();
     s_order = 10;
-    UILayer_ResetRoomLayers();
+    UILayer_RestartRoomLayers();
 }

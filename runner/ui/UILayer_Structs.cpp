@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/CodeRecord.h"
 #include "runner/font/Font_Main.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -154,9 +155,13 @@ bool ReadElement(RValue* entry, ElementRecord* out)
     case kNodeInstance: {
         if (!Asset(r, "instanceObjectIndex", kRefObject, &e.asset)) return false;
         r.Accept("instanceId");
-        if (RValue* vars = r.Find("instanceVariables"); vars && vars->Kind() != VALUE_OBJECT) {
-            VM_Error("'instanceVariables' in flexpanel element data must be a struct");
-            return false;
+        if (RValue* vars = r.Find("instanceVariables")) {
+            if (vars->Kind() != VALUE_OBJECT || !vars->obj) {
+                VM_Error("'instanceVariables' in flexpanel element data must be a struct");
+                return false;
+            }
+            // Borrowed until every entry has been read; the panel then holds its own copy.
+            e.variables = vars->obj;
         }
         e.x = int32_t(r.Real("instanceOffsetX", 0));
         e.y = int32_t(r.Real("instanceOffsetY", 0));
@@ -213,6 +218,16 @@ bool ReadElement(RValue* entry, ElementRecord* out)
     return true;
 }
 
+// A plain struct holding a copy of source's variables, held as a permanent root.
+KZObjectBase* CopyVariables(KZObjectBase* source)
+{
+    KZObjectBase* copy = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    Struct_MakePlain(copy);
+    KZObjectBase_CopyMapVariables(copy, source, false);
+    GC_AddPermanentRoot(copy);
+    return copy;
+}
+
 void SetRefMember(KZObjectBase* o, const char* key, int64_t tag, int32_t index)
 {
     o->AddRef(key, int64_t((uint64_t(tag) << 32) | uint32_t(index)), kMember);
@@ -243,6 +258,8 @@ IUILayerContainer* UILayer_MakePanelFromStruct(FlexNode node, RValue* elements, 
             read.push_back(e);
         }
     }
+    for (ElementRecord& e : read)
+        if (e.variables) e.variables = CopyVariables(e.variables);
     auto* panel = new UILayerFlexPanel();
     panel->node = node;
     panel->clipContent = clipContent;
@@ -266,6 +283,15 @@ void vx::uilayer::UIElement_ToStruct(const ElementRecord& e, RValue* out)
             KZObjectBase* vars = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
             Struct_MakePlain(vars);
             o->AddObject("instanceVariables", vars, kMember);
+            if (e.variables) {
+                KZObjectBase_CopyMapVariables(vars, e.variables, false);
+            } else if (CCode* pre = Code_Get(e.preCreateCode)) {
+                // The variables the pre-create code assigns, run on the struct as self and other.
+                CInstance* self = reinterpret_cast<CInstance*>(vars);
+                RValue result;
+                Code_Execute(self, self, pre, &result, 0);
+                RValue_Free(&result);
+            }
         }
         o->AddReal("instanceOffsetX", e.x, kMember);
         o->AddReal("instanceOffsetY", e.y, kMember);
@@ -275,6 +301,8 @@ void vx::uilayer::UIElement_ToStruct(const ElementRecord& e, RValue* out)
         o->AddReal("instanceImageIndex", e.imageIndex, kMember);
         o->AddReal("instanceColour", double(int32_t(e.colour)), kMember);
         o->AddReal("instanceAngle", e.angle, kMember);
+        SetRefMember(o, "instanceId", kRefTagInstance, e.instanceId);
+        o->AddReal("elementId", e.roomElementId, kMember);
         break;
     case kNodeSequence:
     case kNodeSprite: {

@@ -7,6 +7,8 @@
 #include "code/ContractFixture.h"
 #include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
+#include "runner/buffer/IBuffer.h"
+#include "runner/code/CodeRecord.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/function/BuiltinTables.h"
@@ -442,6 +444,66 @@ TEST_F(UILayerTest, ElementStructs)
     EXPECT_EQ(copy->elements[1].kind, uint32_t(kNodeInstance));
     EXPECT_TRUE(copy->clipContent);
     Sprite_FreeAll();
+}
+
+// The debugger's UI-layer section: the instance records that name an object and have creation code,
+// in the chunk's order (a panel's records where the panel stands), with names from the instance-name
+// table past the entries the room section used, "<null>" past its end; the count patched in front.
+TEST_F(UILayerTest, DebugSymbolSection)
+{
+    CodeEntrySource source;
+    source.count = 16;
+    source.entryOffset = [](uint32_t) { return 0u; };
+    Code_SetEntrySource(source);
+    auto inst = [](int32_t object, int32_t code) {
+        SUINode n;
+        n.kind = 3;
+        n.asset = object;
+        n.creationCode = code;
+        return n;
+    };
+    SUILayer a;
+    a.name = "A";
+    a.children = {inst(2, 5), Panel({inst(7, 6), inst(1, -1)}), inst(-1, 4), inst(3, 7)};
+    SUILayer b;
+    b.name = "B";
+    b.children = {Sprite(), inst(4, 9)};
+    Load({a, b});
+
+    std::vector<uint8_t> block(256, 0xEE);
+    IBuffer buffer(block.data(), int32_t(block.size()), eBuffer_Fixed, 1, false);
+    buffer.Seek(0, 3);  // the section starts wherever the packet has got to
+    static const char* const names[] = {"rooms'", "first", "second", ""};
+    UILayer_WriteDebugData(&buffer, 1, [](int32_t entry) { return entry >= 0 && entry < 4 ? names[entry] : nullptr; });
+
+    size_t at = 3;
+    auto u32 = [&] {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= uint32_t(block[at++]) << (8 * i);
+        return v;
+    };
+    auto text = [&] {
+        const uint32_t n = u32();
+        std::string t(reinterpret_cast<const char*>(&block[at]), n ? n - 1 : 0);
+        EXPECT_EQ(block[at + n - 1], 0);
+        at += n;
+        return t;
+    };
+    EXPECT_EQ(block[2], 0xEE);
+    ASSERT_EQ(u32(), 4u);
+    const struct {
+        uint32_t code;
+        const char* name;
+        uint32_t object;
+    } want[] = {{5, "first", 2}, {6, "second", 7}, {7, "<null>", 3}, {9, "<null>", 4}};
+    for (const auto& w : want) {
+        EXPECT_EQ(u32(), w.code);
+        at += 8;  // the code's key: an address
+        EXPECT_EQ(text(), w.name);
+        EXPECT_EQ(u32(), w.object);
+    }
+    EXPECT_EQ(buffer.Seek(1, 0), int32_t(at));
+    Code_SetEntrySource(CodeEntrySource());
 }
 
 } // namespace

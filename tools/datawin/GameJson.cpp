@@ -1261,7 +1261,15 @@ class CLoader {
     }
     n.Keys({"kind", "name", "sprite", "object", "font", "sequence", "x", "y", "xscale", "yscale", "angle", "colour",
             "image_index", "image_speed", "text", "wrap", "alignment", "frame_width", "frame_height", "visible",
-            "anchor", "stretch_width", "stretch_height", "tile_h", "tile_v", "keep_aspect"});
+            "anchor", "stretch_width", "stretch_height", "tile_h", "tile_v", "keep_aspect", "id", "creation_code",
+            "creation_code_file", "pre_create_code", "pre_create_code_file"});
+    if (u.kind == 3) {
+      // Instance elements: an id to give the instance (none: a fresh one) and their code.
+      u.instanceId = static_cast<int32_t>(n.Int("id", -1, -1, INT32_MAX));
+      std::string base = "vxl_UILayerCC_" + std::to_string(m_uiInstanceCode++);
+      u.creationCode = Code(n, "creation_code", base + "_Create");
+      u.preCreateCode = Code(n, "pre_create_code", base + "_PreCreate");
+    }
     if (u.kind == 5) u.asset = OptRef(n, "sprite", m_sprites, "sprite");
     if (u.kind == 3) u.asset = OptRef(n, "object", m_objects, "object");
     if (u.kind == 6) u.asset = OptRef(n, "font", m_fonts, "font");
@@ -1715,6 +1723,7 @@ class CLoader {
   int64_t m_nextLayerId = 1;
   std::vector<std::pair<std::string, int32_t>> m_pendingEntries;
   std::set<int32_t> m_ids;
+  int32_t m_uiInstanceCode = 0;
   int64_t m_nextId = 100000;
 };
 
