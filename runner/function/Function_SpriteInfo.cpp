@@ -12,6 +12,7 @@
 #include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/graphics/TexturePageEntry.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/Sequence.h"
@@ -59,22 +60,22 @@ int32_t SubimageCount(const CSprite& s) {
 }
 
 void AddFrames(KZObjectBase* info, const CSprite& s, int32_t count) {
+  // The member names are looked up once per call, not once per frame.
+  static const char* const kNames[11] = {"x",           "y",          "w",
+                                         "h",           "x_offset",   "y_offset",
+                                         "crop_width",  "crop_height", "original_width",
+                                         "original_height", "texture"};
+  int32_t slot[11];
+  for (int k = 0; k < 11; ++k) slot[k] = Variable_GetOrAddSlot(kNames[k]);
   AddArray(info, "frames", count, [&](int32_t i, RValue* out) {
     KZObjectBase* f;
     StructElement(out, &f);
     const TexturePageEntry* e = size_t(i) < s.entries.size() ? s.entries[size_t(i)] : nullptr;
     if (!e) return;
-    f->AddReal("x", e->srcX, kMember);
-    f->AddReal("y", e->srcY, kMember);
-    f->AddReal("w", e->srcW, kMember);
-    f->AddReal("h", e->srcH, kMember);
-    f->AddReal("x_offset", e->drawX, kMember);
-    f->AddReal("y_offset", e->drawY, kMember);
-    f->AddReal("crop_width", e->drawW, kMember);
-    f->AddReal("crop_height", e->drawH, kMember);
-    f->AddReal("original_width", e->frameW, kMember);
-    f->AddReal("original_height", e->frameH, kMember);
-    f->AddReal("texture", double(int16_t(e->page)), kMember);
+    const double values[11] = {double(e->srcX),  double(e->srcY),  double(e->srcW),   double(e->srcH),
+                               double(e->drawX), double(e->drawY), double(e->drawW),  double(e->drawH),
+                               double(e->frameW), double(e->frameH), double(int16_t(e->page))};
+    for (int k = 0; k < 11; ++k) f->AddSlotReal(slot[k], values[k], kMember);
   });
 }
 
