@@ -3,8 +3,8 @@
         conv.s.v
         call.i show_debug_message/1
         popz.v
-; game description: mkjson.py with the extra JSON {"objects": [{"name": "obj_probe", "sprite": "spr_box"}], "top": {"sprites": [{"name": "spr_box", "png": "box16.png", "origin": [4, 6], "speed": 15, "speed_type": 1}, {"name": "spr_strip", "png": "strip3.png", "strip": 3, "bbox": [1, 0, 14, 7]}, {"name": "spr_mask", "png": "box16.png"}]}}
-; sprites: spr_box (0, 16x16, origin 4,6, speed 15 per game frame), spr_strip (1, 3 frames 16x8, manual box 1,0,14,7), spr_mask (2)
+; game description: mkjson.py with the extra JSON {"objects": [{"name": "obj_probe", "sprite": "spr_box"}], "top": {"textures": [{"name": "tex_walker", "file": "skel/walker.png", "kind": "png"}], "page_entries": [{"name": "pe_walker", "texture": "tex_walker"}], "sprites": [{"name": "spr_box", "png": "box16.png", "origin": [4, 6], "speed": 15, "speed_type": 1}, {"name": "spr_strip", "png": "strip3.png", "strip": 3, "bbox": [1, 0, 14, 7]}, {"name": "spr_mask", "png": "box16.png"}, {"name": "spr_walker", "frames": ["pe_walker"], "bbox": [0, 0, 63, 31], "skeleton": {"json": "skel/walker.json", "atlas": "skel/walker.atlas", "format": 3}}]}}
+; sprites: spr_box (0, 16x16, origin 4,6, speed 15 per game frame), spr_strip (1, 3 frames 16x8, manual box 1,0,14,7), spr_mask (2), spr_walker (3, skeleton)
 ; lenient getters answer -1 (or "<undefined>", or 0) for an index beyond the table, without an error
 ; show [sprite_exists(0), sprite_exists(99), sprite_get_name(1), sprite_get_name(99), sprite_get_number(1), sprite_get_number(99), sprite_get_width(99)]
         push.d 99.0
@@ -550,6 +550,170 @@ try_catch_5:
         call.i show_debug_message/1
         popz.v
 try_done_5:
+; skeleton sprites: a full or manual box, rectangle or skeleton kind; the automatic mode is refused
+; try sprite_collision_mask(3, 0, 0, 0, 0, 4, 4, 4, 0)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_6
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 0.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        call.i sprite_collision_mask/9
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_6
+try_catch_6:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_6:
+; try sprite_collision_mask(3, 0, 2, 0, 0, 4, 4, 0, 0)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_7
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 2.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        call.i sprite_collision_mask/9
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_7
+try_catch_7:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_7:
+; try sprite_set_bbox_mode(3, 0)
+        push.i -1
+        conv.i.v
+        push.i &try_catch_8
+        conv.i.v
+        call.i @@try_hook@@/2
+        popz.v
+        push.d 0.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        call.i sprite_set_bbox_mode/2
+        call.i show_debug_message/1
+        popz.v
+        call.i @@try_unhook@@/0
+        popz.v
+        b try_done_8
+try_catch_8:
+        pop.v.v local.err
+        call.i @@finish_catch@@/0
+        popz.v
+        push.s "! "
+        conv.s.v
+        pushloc.v err
+        pushi.e -9
+        push.v stack.message
+        add.v.v
+        call.i show_debug_message/1
+        popz.v
+try_done_8:
+; do sprite_collision_mask(3, 0, 2, 20, 10, 2, 4, 4, 0)
+        push.d 0.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        push.d 4.0
+        conv.d.v
+        push.d 2.0
+        conv.d.v
+        push.d 10.0
+        conv.d.v
+        push.d 20.0
+        conv.d.v
+        push.d 2.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 3.0
+        conv.d.v
+        call.i sprite_collision_mask/9
+        popz.v
+; show [sprite_get_bbox_mode(3), sprite_get_bbox_left(3), sprite_get_bbox_top(3), sprite_get_bbox_right(3), sprite_get_bbox_bottom(3), sprite_get_info(3).use_mask]
+        push.d 3.0
+        conv.d.v
+        call.i sprite_get_info/1
+        pushi.e -9
+        push.v stack.use_mask
+        push.d 3.0
+        conv.d.v
+        call.i sprite_get_bbox_bottom/1
+        push.d 3.0
+        conv.d.v
+        call.i sprite_get_bbox_right/1
+        push.d 3.0
+        conv.d.v
+        call.i sprite_get_bbox_top/1
+        push.d 3.0
+        conv.d.v
+        call.i sprite_get_bbox_left/1
+        push.d 3.0
+        conv.d.v
+        call.i sprite_get_bbox_mode/1
+        call.i @@NewVXLArray@@/6
+        call.i show_debug_message/1
+        popz.v
 ; an instance masking with a sprite follows that sprite's new origin
 ; let i = instance_create_depth(0, 0, 0, asset_get_index("obj_probe"))
         push.s "obj_probe"
