@@ -153,7 +153,8 @@ bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t 
                              bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool stripFlag) {
   if (TooLarge(w, h)) return false;
   const bool inBounds = rgba && w > 0 && h > 0 && int64_t(w) * h <= int64_t(kImageMaxSide) * kImageMaxSide;
-  if (stripFlag && inBounds && w / std::max(frames, 1) > 0) {
+  const bool direct = stripFlag && inBounds && w / std::max(frames, 1) > 0;
+  if (direct) {
     // Texels kept as they are: each frame is packed straight from the decoded pixels, without the
     // intermediate copies of the general path (a large image would be copied five times there).
     LoadFramesDirect(rgba, w, h, std::max(frames, 1), removeBackground, smoothEdges);
@@ -172,7 +173,15 @@ bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t 
   collisionKind = precise ? COLLISION_PRECISE : COLLISION_BOX;
   xOrigin = xo;
   yOrigin = yo;
-  CreateTexturesFromBitmaps();
+  if (direct && frames <= 1 && bitmaps.size() == 1 && bitmaps[0] && bitmaps[0]->IsValid()) {
+    // One frame of the whole image: its texture comes from the decoded pixels as they are.
+    FreeTextures();
+    const int32_t t = Texture_CreateFromMemory(w, h, rgba, uint32_t(size_t(w) * size_t(h) * 4), 6);  // rgba8
+    if (t >= 0) Texture_Preload(t);
+    textures.assign(1, t);
+  } else {
+    CreateTexturesFromBitmaps();
+  }
   CreateEntriesFromBitmaps();
   UpdateBBox();
   BuildMasksFromBitmaps();
