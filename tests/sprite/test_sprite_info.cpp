@@ -154,3 +154,49 @@ TEST_F(SpriteInfo, ASequenceWithoutTracksGivesUndefined) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kind decides the per-kind members: a vector sprite has neither frames nor skeleton members;
+// a bitmap sprite whose first frame has no page entry counts no subimages.
+TEST_F(SpriteInfo, KindMembers) {
+  const struct {
+    int32_t type;
+    bool firstEntry;
+    double subimages;
+    bool hasFrames;
+  } cases[] = {
+      {SPRITE_BITMAP, true, 2, true},
+      {SPRITE_BITMAP, false, 0, true},
+      {SPRITE_SWF, true, 2, false},
+      {SPRITE_SVG, false, 2, false},
+  };
+  for (const auto& c : cases) {
+    const int32_t index = Sprite_AddEmpty();
+    CSprite* s = Sprite_GetByIndex(index);
+    s->type = c.type;
+    s->frameCount = 2;
+    for (int f = 0; f < 2; ++f) {
+      TexturePageEntry* e = nullptr;
+      if (f > 0 || c.firstEntry) {
+        e = new TexturePageEntry();
+        std::memset(e, 0, sizeof *e);
+        e->srcW = e->frameW = 8;
+      }
+      s->entries.push_back(e);
+    }
+    s->ownsEntries = true;
+    s->ownedEntryCount = 2;
+    RValue arg;
+    RValue_InitReal(&arg, index);
+    RValue result;
+    F_SpriteGetInfo(result, nullptr, nullptr, 1, &arg);
+    ASSERT_EQ(RValue_Kind(&result), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(Real(result.obj, "num_subimages"), c.subimages) << c.type;
+    EXPECT_EQ(Member(result.obj, "frames") != nullptr, c.hasFrames) << c.type;
+    EXPECT_EQ(Member(result.obj, "num_atlas"), nullptr) << c.type;
+    EXPECT_EQ(Member(result.obj, "bones"), nullptr) << c.type;
+  }
+}
+
+}  // namespace
