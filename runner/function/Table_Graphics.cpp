@@ -14,6 +14,7 @@
 #include "runner/function/Function_Surface.h"
 #include "runner/function/Function_Text.h"
 #include "runner/function/Function_TextureInfo.h"
+#include "runner/function/Function_Sprite.h"
 #include "runner/function/Function_Window.h"
 
 namespace {
@@ -347,7 +348,7 @@ constexpr BuiltinRow kGraphics[] = {
     {"window_get_stayontop", kNotImplemented, 0},
     {"display_set_windows_alternate_sync", kNotImplemented, 1},
     // Sprite information struct
-    {"sprite_get_info", kNotImplemented, 1},
+    {"sprite_get_info", F_SpriteGetInfo, 1},
 };
 static_assert(sizeof(kGraphics) / sizeof(kGraphics[0]) == 314);
 

@@ -224,6 +224,9 @@ class CSprite {
   bool LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool precise, bool removeBackground,
                       bool smooth, int32_t xo, int32_t yo, bool stripFlag);
   void LoadStrip(const IBitmapLoader* loader, bool removeBackground, bool smooth, int32_t frames, bool stripFlag);
+  // The strip's frames packed straight from rgba8 pixels, alpha kept (w / frames must be above 0).
+  void LoadFramesDirect(const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool removeBackground,
+                        bool smooth);
   // Queues a background load of the file (from the bundle, else the save area); the sprite is built
   // later by FinishAsyncLoad and the image-loaded event reports it.
   bool LoadAsync(const char* name, int32_t frames, int32_t xo, int32_t yo, bool prefetch, bool fromBundle);

@@ -429,6 +429,10 @@ void Instance_RefreshBBoxesForSprite(int32_t sprite) {
   it.Init(kTargetAll, nullptr, nullptr, true);
   for (KZObjectBase* o = it.Current(); o; it.Next(), o = it.Current()) {
     auto* inst = static_cast<CInstance*>(o);
-    if (inst->sprite_index == sprite || inst->mask_index == sprite) inst->instFlags |= kInstBBoxStale;
+    // An instance with a mask collides by the mask alone; without one, by its sprite.
+    const bool uses = inst->mask_index >= 0 ? inst->mask_index == sprite : inst->sprite_index == sprite;
+    if (!uses) continue;
+    inst->instFlags |= kInstBBoxStale;
+    inst->CollisionMarkDirty();
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runner/graphics/Bitmap.h"
@@ -40,7 +41,8 @@ const char* SurfaceFormatName(uint32_t format) {
 int32_t TextureFromBitmap(const CBitmap32* b, bool preload) {
   if (!b || !b->IsValid()) return -1;
   const int32_t w = b->GetWidth(), h = b->GetHeight();
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  // Not zero-filled first: every byte is written below.
+  const std::unique_ptr<uint8_t[]> rgba(new uint8_t[size_t(w) * size_t(h) * 4]);
   const uint32_t* px = b->Pixels();
   for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) {
     rgba[4 * i] = uint8_t(px[i] >> 16);
@@ -48,7 +50,7 @@ int32_t TextureFromBitmap(const CBitmap32* b, bool preload) {
     rgba[4 * i + 2] = uint8_t(px[i]);
     rgba[4 * i + 3] = uint8_t(px[i] >> 24);
   }
-  const int32_t t = Texture_CreateFromMemory(w, h, rgba.data(), uint32_t(rgba.size()), kFormatRGBA8);
+  const int32_t t = Texture_CreateFromMemory(w, h, rgba.get(), uint32_t(size_t(w) * size_t(h) * 4), kFormatRGBA8);
   if (t >= 0 && preload) Texture_Preload(t);
   return t;
 }

@@ -152,24 +152,63 @@ bool CSprite::LoadFromImageData(const uint8_t* data, int32_t size, int32_t frame
 bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool precise,
                              bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool stripFlag) {
   if (TooLarge(w, h)) return false;
-  // Bitmaps hold their texels as blue, green, red, alpha: the decoders' red and blue change places.
-  std::vector<uint8_t> bgra;
-  if (rgba && w > 0 && h > 0 && int64_t(w) * h <= int64_t(kImageMaxSide) * kImageMaxSide) {
-    bgra.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
-    for (size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+  const bool inBounds = rgba && w > 0 && h > 0 && int64_t(w) * h <= int64_t(kImageMaxSide) * kImageMaxSide;
+  const bool direct = stripFlag && inBounds && w / std::max(frames, 1) > 0;
+  if (direct) {
+    // Texels kept as they are: each frame is packed straight from the decoded pixels, without the
+    // intermediate copies of the general path (a large image would be copied five times there).
+    LoadFramesDirect(rgba, w, h, std::max(frames, 1), removeBackground, smoothEdges);
+  } else {
+    // Bitmaps hold their texels as blue, green, red, alpha: the decoders' red and blue change places.
+    std::vector<uint8_t> bgra;
+    if (inBounds) {
+      bgra.assign(rgba, rgba + size_t(w) * size_t(h) * 4);
+      for (size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+    }
+    BitmapLoader loader(bgra.empty() ? nullptr : bgra.data(), w, h);
+    LoadStrip(&loader, removeBackground, smoothEdges, frames, stripFlag);
   }
-  BitmapLoader loader(bgra.empty() ? nullptr : bgra.data(), w, h);
-  LoadStrip(&loader, removeBackground, smoothEdges, frames, stripFlag);
   bboxMode = BBOX_AUTOMATIC;
   preload = true;
   collisionKind = precise ? COLLISION_PRECISE : COLLISION_BOX;
   xOrigin = xo;
   yOrigin = yo;
-  CreateTexturesFromBitmaps();
+  if (direct && frames <= 1 && bitmaps.size() == 1 && bitmaps[0] && bitmaps[0]->IsValid()) {
+    // One frame of the whole image: its texture comes from the decoded pixels as they are.
+    FreeTextures();
+    const int32_t t = Texture_CreateFromMemory(w, h, rgba, uint32_t(size_t(w) * size_t(h) * 4), 6);  // rgba8
+    if (t >= 0) Texture_Preload(t);
+    textures.assign(1, t);
+  } else {
+    CreateTexturesFromBitmaps();
+  }
   CreateEntriesFromBitmaps();
   UpdateBBox();
   BuildMasksFromBitmaps();
   return true;
+}
+
+void CSprite::LoadFramesDirect(const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool removeBackground,
+                               bool smoothEdges) {
+  const KeepIdentity keep(this);
+  Free();
+  keep.Restore();
+  transparent = removeBackground;
+  smooth = smoothEdges;
+  width = w / frames;
+  height = h;
+  for (int32_t i = 0; i < frames; ++i) {
+    auto* b = new CBitmap32(width, height, 0);
+    uint32_t* out = b->IsValid() ? b->Pixels() : nullptr;
+    for (int32_t y = 0; out && y < height; ++y) {
+      const uint8_t* p = rgba + (size_t(y) * size_t(w) + size_t(i) * size_t(width)) * 4;
+      uint32_t* o = out + size_t(y) * size_t(width);
+      for (int32_t x = 0; x < width; ++x, p += 4)
+        o[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+    }
+    bitmaps.push_back(b);
+  }
+  frameCount = frames;
 }
 
 void CSprite::LoadStrip(const IBitmapLoader* loader, bool removeBackground, bool smoothEdges, int32_t frames,

@@ -107,7 +107,8 @@ int32_t Sprite_OnHttpImageExt(const SpriteHttpResult& result, int32_t requestId,
 // Completions of a sprite_add_ext file read and decode (any thread; they own what they are handed).
 void Sprite_OnFileRead(uint8_t* bytes, int32_t size, int32_t requestId);
 void Sprite_OnImageDecoded(uint8_t* pixels, int32_t width, int32_t height, int32_t requestId);
-// Every instance showing the sprite (or masking with it) gets its box recomputed.
+// Every instance of the room (active or deactivated) that collides by the sprite gets its box and
+// its place in the collision tree recomputed: by its mask when it has one, else by its sprite.
 void Instance_RefreshBBoxesForSprite(int32_t sprite);
 
 // The sprite-culling switch (gpu_set_sprite_cull); on by default.

@@ -109,7 +109,7 @@
         call.i show_debug_message/1
         popz.v
 ; a row without its built-in yet raises a script error naming itself
-; try sprite_exists(0)
+; try texture_debug_messages(0)
         push.i -1
         conv.i.v
         push.i &try_catch_0
@@ -118,7 +118,7 @@
         popz.v
         push.d 0.0
         conv.d.v
-        call.i sprite_exists/1
+        call.i texture_debug_messages/1
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
