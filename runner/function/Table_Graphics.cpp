@@ -8,6 +8,7 @@
 #include "runner/function/BuiltinTables.h"
 
 #include "runner/function/FunctionTable.h"
+#include "runner/function/Function_Display.h"
 #include "runner/function/Function_Draw.h"
 #include "runner/function/Function_Font.h"
 #include "runner/function/Function_SpriteDraw.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr BuiltinRow kGraphics[] = {
     // Display
-    {"display_get_width", kNotImplemented, 0},
+    {"display_get_width", F_display_get_width, 0},
     // Colours
     {"make_colour_rgb", F_MakeColourRGB, 3},
     {"make_color_rgb", F_MakeColourRGB, 3},
@@ -41,18 +42,18 @@ constexpr BuiltinRow kGraphics[] = {
     {"merge_colour", F_MergeColour, 3},
     {"merge_color", F_MergeColour, 3},
     // Display
-    {"display_get_height", kNotImplemented, 0},
-    {"display_get_frequency", kNotImplemented, 0},
-    {"display_get_orientation", kNotImplemented, 0},
-    {"display_mouse_get_x", kNotImplemented, 0},
-    {"display_mouse_get_y", kNotImplemented, 0},
-    {"display_mouse_set", kNotImplemented, 2},
-    {"display_reset", kNotImplemented, 1},
-    {"display_set_timing_method", kNotImplemented, 1},
-    {"display_get_timing_method", kNotImplemented, 0},
-    {"display_set_sleep_margin", kNotImplemented, 1},
-    {"display_get_sleep_margin", kNotImplemented, 0},
-    {"display_set_ui_visibility", kNotImplemented, 1},
+    {"display_get_height", F_display_get_height, 0},
+    {"display_get_frequency", F_display_get_frequency, 0},
+    {"display_get_orientation", F_display_get_orientation, 0},
+    {"display_mouse_get_x", F_display_mouse_get_x, 0},
+    {"display_mouse_get_y", F_display_mouse_get_y, 0},
+    {"display_mouse_set", F_display_mouse_set, 2},
+    {"display_reset", F_display_reset, 1},
+    {"display_set_timing_method", F_display_set_timing_method, 1},
+    {"display_get_timing_method", F_display_get_timing_method, 0},
+    {"display_set_sleep_margin", F_display_set_sleep_margin, 1},
+    {"display_get_sleep_margin", F_display_get_sleep_margin, 0},
+    {"display_set_ui_visibility", F_display_set_ui_visibility, 1},
     {"window_get_visible_rects", F_window_get_visible_rects, 4},
     // Debug views
     {"ref_create", kNotImplemented, -1},
@@ -317,7 +318,7 @@ constexpr BuiltinRow kGraphics[] = {
     {"window_minimise", F_window_minimise, 0},
     {"window_minimize", F_window_minimise, 0},
     {"window_restore", F_window_restore, 0},
-    {"window_get_visible", kNotImplemented, 0},
+    {"window_get_visible", F_window_get_visible, 0},
     {"window_set_cursor", F_window_set_cursor, 1},
     {"window_get_cursor", F_window_get_cursor, 0},
     {"window_mouse_get_x", F_window_mouse_get_x, 0},
@@ -331,21 +332,21 @@ constexpr BuiltinRow kGraphics[] = {
     {"window_view_mouse_get_y", F_window_view_mouse_get_y, 1},
     {"window_views_mouse_get_x", F_window_views_mouse_get_x, 0},
     {"window_views_mouse_get_y", F_window_views_mouse_get_y, 0},
-    {"draw_getpixel", kNotImplemented, 2},
-    {"draw_getpixel_ext", kNotImplemented, 2},
-    {"screen_save", kNotImplemented, 1},
-    {"screen_save_part", kNotImplemented, 5},
-    {"window_set_visible", kNotImplemented, 1},
-    {"window_set_showicons", kNotImplemented, 1},
-    {"window_set_sizeable", kNotImplemented, 1},
-    {"window_set_stayontop", kNotImplemented, 1},
-    {"window_default", kNotImplemented, 0},
-    {"window_view_mouse_set", kNotImplemented, 3},
-    {"window_views_mouse_set", kNotImplemented, 2},
-    {"window_get_showicons", kNotImplemented, 0},
-    {"window_get_sizeable", kNotImplemented, 0},
-    {"window_get_stayontop", kNotImplemented, 0},
-    {"display_set_windows_alternate_sync", kNotImplemented, 1},
+    {"draw_getpixel", F_draw_getpixel, 2},
+    {"draw_getpixel_ext", F_draw_getpixel_ext, 2},
+    {"screen_save", F_screen_save, 1},
+    {"screen_save_part", F_screen_save_part, 5},
+    {"window_set_visible", F_window_noop, 1},
+    {"window_set_showicons", F_window_noop, 1},
+    {"window_set_sizeable", F_window_noop, 1},
+    {"window_set_stayontop", F_window_noop, 1},
+    {"window_default", F_window_noop, 0},
+    {"window_view_mouse_set", F_window_noop, 3},
+    {"window_views_mouse_set", F_window_noop, 2},
+    {"window_get_showicons", F_window_noop_zero, 0},
+    {"window_get_sizeable", F_window_noop_zero, 0},
+    {"window_get_stayontop", F_window_noop_zero, 0},
+    {"display_set_windows_alternate_sync", F_window_noop_zero, 1},
     // Sprite information struct
     {"sprite_get_info", kNotImplemented, 1},
 };
