@@ -164,12 +164,29 @@ class CSdlWindow final : public CWindowBase {
     Uint32 mode = 0;
     if (on) mode = borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
     SDL_SetWindowFullscreen(m_window, mode);
+    // Some window managers drop the icon with the fullscreen style: it is given again on leaving.
+    if (!on && !m_icon.empty()) ApplyIcon();
   }
   bool IsFullscreen() const override {
     return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
   }
   void SetBordered(bool b) override { SDL_SetWindowBordered(m_window, b ? SDL_TRUE : SDL_FALSE); }
   bool IsBordered() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_BORDERLESS) == 0; }
+
+  bool ApplyIcon() override {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(m_icon.data(), m_iconWidth, m_iconHeight, 32,
+                                                              m_iconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
+    return true;
+  }
+
+  float GetPrimaryRefreshRate() override {
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0 || mode.refresh_rate <= 0) return 0.0f;
+    return float(mode.refresh_rate);
+  }
 
   void Show() override { SDL_ShowWindow(m_window); }
   void Hide() override { SDL_HideWindow(m_window); }

@@ -101,6 +101,12 @@ class IWindow {
   virtual void SetCaption(const char* utf8) = 0;
   virtual const std::string& GetCaption() const = 0;
 
+  // The window's icon from width x height RGBA texels (first row on top); a copy is kept so that
+  // it can be given again (leaving fullscreen). False when the size or the texels are unusable.
+  virtual bool SetIcon(int32_t width, int32_t height, const uint8_t* rgba) = 0;
+  // The icon last set (empty texels and zero size when none).
+  virtual void GetIcon(int32_t& width, int32_t& height, std::vector<uint8_t>& rgba) const = 0;
+
   // Fullscreen: exclusive, or borderless over the desktop when borderless is set.
   virtual void SetFullscreen(bool on, bool borderless) = 0;
   virtual bool IsFullscreen() const = 0;
@@ -140,6 +146,9 @@ class IWindow {
   // The displays attached to the desktop, primary first; and the primary display's size.
   virtual void GetDisplays(std::vector<WindowRect>& out) = 0;
   virtual void GetScreenSize(int32_t& width, int32_t& height) = 0;
+  // The refresh rate in hertz of the primary display's current mode; 0 when it cannot be read
+  // (no display).
+  virtual float GetPrimaryRefreshRate() { return 0.0f; }
 
   // The OpenGL context made with the window (WindowDesc::openGL), or null.
   virtual IWindowGL* GL() = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include <deque>
 #include <mutex>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,19 @@ class CWindowBase : public IWindow {
     m_queue.push_back(event);
   }
   const std::string& GetCaption() const override { return m_caption; }
+  // Keeps the icon; a backend with a platform window also hands it to the platform.
+  bool SetIcon(int32_t width, int32_t height, const uint8_t* rgba) override {
+    if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || !rgba) return false;
+    m_iconWidth = width;
+    m_iconHeight = height;
+    m_icon.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    return ApplyIcon();
+  }
+  void GetIcon(int32_t& width, int32_t& height, std::vector<uint8_t>& rgba) const override {
+    width = m_iconWidth;
+    height = m_iconHeight;
+    rgba = m_icon;
+  }
   void SetAltEnterFullscreen(bool allow) override { m_allowAltEnter = allow; }
   bool HasFocus() const override { return m_focused; }
   WindowCursor GetCursor() const override { return m_cursor; }
@@ -52,6 +66,10 @@ class CWindowBase : public IWindow {
   bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
   // Lets a backend update its own state from an event just before the sink sees it.
   virtual void BeforeDispatch(const WindowEvent& /*event*/) {}
+  // Gives the kept icon to the platform window (nothing to do offscreen).
+  virtual bool ApplyIcon() { return true; }
+  int32_t m_iconWidth = 0, m_iconHeight = 0;
+  std::vector<uint8_t> m_icon;
   // Backends call this when a platform mouse button goes down or up (capture bookkeeping).
   virtual void OnCaptureChange(bool /*capture*/) {}
 

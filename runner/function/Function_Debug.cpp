@@ -217,6 +217,7 @@ int FindCommand(const char* text)
 
 uint32_t DebugOverlay_GetWindows() { return Windows(); }
 uint32_t DebugOverlay_GetCollapsed() { return Collapsed(); }
+void DebugOverlay_ChangeWindows(uint32_t set, uint32_t clear) { Windows() = (Windows() | set) & ~clear; }
 float DebugOverlay_GetScale() { return s_overlayScale; }
 float DebugOverlay_GetAlpha() { return s_overlayAlpha; }
 

@@ -15,12 +15,15 @@ constexpr uint32_t kOverlayOpen = 0x40000000u;
 constexpr uint32_t kOverlayFPS = 0x2u;
 constexpr uint32_t kOverlayLog = 0x4u;
 constexpr uint32_t kOverlayAudio = 0x10u;
+constexpr uint32_t kOverlayTextures = 0x80u;
 constexpr uint32_t kOverlayDebugView = 0x100u;
 constexpr uint32_t kOverlayFlexPanel = 0x1000u;
 
 // The overlay's window bits and collapsed bits (the "-debug" switch and the options file's "Debug"
 // key set their start values), its scale (0.5 to 4) and background alpha (0 to 1).
 uint32_t DebugOverlay_GetWindows();
+// Sets, then clears, window bits (the debug views and the texture-group mode open their windows).
+void DebugOverlay_ChangeWindows(uint32_t set, uint32_t clear);
 uint32_t DebugOverlay_GetCollapsed();
 float DebugOverlay_GetScale();
 float DebugOverlay_GetAlpha();

@@ -1,14 +1,29 @@
 // The window built-ins: script-facing argument handling over the window operations of
 // runner/run/RunnerWindow.h. The graphics module's table registers the window built-ins; show_message
 // opens the interaction group.
-#include "runner/io/IO_State.h"
 #include "runner/function/Function_Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "runner/function/BuiltinArgs.h"
+#include "runner/graphics/GPUTexture.h"
+#include "runner/graphics/Graphics_Frame.h"
+#include "runner/graphics/ImageFormats.h"
+#include "runner/graphics/Surface.h"
+#include "runner/io/IO_State.h"
+#include "runner/run/RunDraw.h"
+#include "runner/value/Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/function/ValueBuilders.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
+#include "runner/value/ValueConvert.h"
 
 using R = RValue;
 
@@ -77,6 +92,107 @@ void F_window_get_visible_rects(R& r, CInstance*, CInstance*, int32_t, R* a) {
     const std::vector<double> rects = Window_GetVisibleRects(KZGI32(a, 0), KZGI32(a, 1), KZGI32(a, 2), KZGI32(a, 3));
     Array_CreateFromReals(&r, (int32_t)rects.size(), rects.data());
 }
+
+void F_window_get_visible(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, Window_GetVisible()); }
+
+// ---- Screen read-back ----
+
+namespace {
+
+// The texture the drawing goes to now: the bound colour target, else the screen.
+GPUTexture* CurrentColourTarget() {
+    GPUTexture* t = Graphics_GetRenderTarget(0);
+    return t ? t : Graphics_GetScreenTarget();
+}
+
+// The pixel of the current target under room position (x, y): through the current view's camera
+// into its port when the view has one, else the rounded position itself.
+void RoomToPixel(double x, double y, int32_t* px, int32_t* py) {
+    const int32_t rx = (int32_t)std::lround(x), ry = (int32_t)std::lround(y);
+    Window_MapFromView(Run_GetViewCurrent(), (float)rx, (float)ry, px, py);
+}
+
+// The full texel at room (x, y) as a script value; false (result the real 0) when nothing was read.
+bool GetPixelExt(R& r, const R* a) {
+    RValue_SetReal(&r, 0);
+    int32_t px, py;
+    RoomToPixel(KZGR(a, 0), KZGR(a, 1), &px, &py);
+    GPUTexture* t = CurrentColourTarget();
+    uint8_t* texel = t ? Graphics_ReadTextureRegion(t, px, py, 1, 1) : nullptr;
+    if (!texel) return false;
+    const bool ok = Texel_ToValue(&r, texel, t->format) == 1;
+    std::free(texel);
+    return ok;
+}
+
+// Reads a rectangle of the screen (already inside the client area) and writes it as a PNG with
+// every pixel opaque; a screen in another format than rgba8unorm raises `formatMessage`.
+void SaveScreenRect(const char* file, int32_t x, int32_t y, int32_t w, int32_t h, const char* formatMessage) {
+    GPUTexture* screen = Graphics_GetScreenTarget();
+    if (!screen) return;
+    // The screen target may be smaller than the client area (a resize still pending): the read
+    // stays inside it.
+    w = std::min(w, screen->width - x);
+    h = std::min(h, screen->height - y);
+    if (w <= 0 || h <= 0 || x < 0 || y < 0) return;
+    if (screen->format != 6) {
+        VM_Error(formatMessage, Surface_GetFormatName(screen->format));
+        return;
+    }
+    std::vector<uint8_t> px = Graphics_ReadScreen(x, y, w, h);
+    if (px.size() != (size_t)w * (size_t)h * 4) return;
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    write_png_file(file, px.data(), w, h);
+}
+
+}  // namespace
+
+void F_draw_getpixel_ext(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<2> a(argc, given);
+    GetPixelExt(r, a.args);
+}
+
+// The colour without alpha: a real keeps its low 24 bits, an array its first three elements.
+void F_draw_getpixel(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<2> a(argc, given);
+    if (!GetPixelExt(r, a.args)) return;
+    if (RValue_Kind(&r) == VALUE_ARRAY) {
+        if (Array_GetValueLength(&r) > 3) {
+            double rgb[3];
+            for (int32_t i = 0; i < 3; ++i) rgb[i] = RValue_AsReal(Array_GetElementNoCheck(&r, i));
+            RValue_Free(&r);
+            Array_CreateFromReals(&r, 3, rgb);
+        }
+        return;
+    }
+    RValue_SetReal(&r, (double)((uint32_t)(int64_t)RValue_AsReal(&r) & 0xFFFFFFu));
+}
+
+void F_screen_save(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<1> a(argc, given);
+    const char* file = KZGS(a.args, 0);
+    const WindowIntRect rc = Window_GetAppSurfaceRect();
+    SaveScreenRect(file, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                   "screen_save() trying to save screen from surface with unsupported format %s");
+}
+
+void F_screen_save_part(R&, CInstance*, CInstance*, int32_t argc, R* given) {
+    BuiltinArgs<5> a(argc, given);
+    const char* file = KZGS(a.args, 0);
+    int64_t x = KZGI32(a.args, 1), y = KZGI32(a.args, 2), w = KZGI32(a.args, 3), h = KZGI32(a.args, 4);
+    // Clipped to the client area (64-bit: the corners may be anywhere in the 32-bit range).
+    if (x < 0) { w += x; x = 0; }
+    if (y < 0) { h += y; y = 0; }
+    w = std::min<int64_t>(w, (int64_t)Window_GetClientWidth() - x);
+    h = std::min<int64_t>(h, (int64_t)Window_GetClientHeight() - y);
+    if (w <= 0 || h <= 0) return;
+    SaveScreenRect(file, (int32_t)x, (int32_t)y, (int32_t)w, (int32_t)h,
+                   "screen_save_part() trying to save screen from surface with unsupported format %s");
+}
+
+// Window settings of other systems: accepted and ignored; the getters answer 0.
+void F_window_noop(R&, CInstance*, CInstance*, int32_t, R*) {}
+void F_window_noop_zero(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetReal(&r, 0); }
 
 namespace {
 

@@ -44,3 +44,11 @@ KZ_BUILTIN(F_window_view_mouse_get_y);
 KZ_BUILTIN(F_window_views_mouse_get_x);
 KZ_BUILTIN(F_window_views_mouse_get_y);
 KZ_BUILTIN(F_window_get_visible_rects);
+KZ_BUILTIN(F_window_get_visible);
+KZ_BUILTIN(F_draw_getpixel);
+KZ_BUILTIN(F_draw_getpixel_ext);
+KZ_BUILTIN(F_screen_save);
+KZ_BUILTIN(F_screen_save_part);
+// The registered no-ops: setters that do nothing, getters that answer the real 0.
+KZ_BUILTIN(F_window_noop);
+KZ_BUILTIN(F_window_noop_zero);

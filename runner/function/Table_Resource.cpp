@@ -22,6 +22,7 @@
 #include "runner/function/Function_Room.h"
 #include "runner/function/Function_Fx.h"
 #include "runner/function/Function_SequenceRes.h"
+#include "runner/function/Function_TextureGroup.h"
 
 namespace {
 
@@ -121,23 +122,23 @@ constexpr BuiltinRow kResource[] = {
     {"sprite_save", F_SpriteSave, 3},
     {"sprite_save_strip", F_SpriteSaveStrip, 2},
     // Texture groups, prefetching and flushing
-    {"sprite_prefetch", kNotImplemented, 1},
-    {"sprite_prefetch_multi", kNotImplemented, 1},
-    {"sprite_flush", kNotImplemented, 1},
-    {"sprite_flush_multi", kNotImplemented, 1},
-    {"texture_is_ready", kNotImplemented, 1},
-    {"texture_prefetch", kNotImplemented, 1},
-    {"texture_flush", kNotImplemented, 1},
-    {"texturegroup_get_textures", kNotImplemented, 1},
-    {"texturegroup_get_sprites", kNotImplemented, 1},
-    {"texturegroup_get_fonts", kNotImplemented, 1},
-    {"texturegroup_get_tilesets", kNotImplemented, 1},
-    {"texturegroup_get_names", kNotImplemented, 0},
-    {"texturegroup_load", kNotImplemented, -1},
-    {"texturegroup_unload", kNotImplemented, 1},
-    {"texturegroup_get_status", kNotImplemented, 1},
-    {"texturegroup_set_mode", kNotImplemented, -1},
-    {"texture_debug_messages", kNotImplemented, 1},
+    {"sprite_prefetch", F_sprite_prefetch, 1},
+    {"sprite_prefetch_multi", F_sprite_prefetch_multi, 1},
+    {"sprite_flush", F_sprite_flush, 1},
+    {"sprite_flush_multi", F_sprite_flush_multi, 1},
+    {"texture_is_ready", F_texture_is_ready, 1},
+    {"texture_prefetch", F_texture_prefetch, 1},
+    {"texture_flush", F_texture_flush, 1},
+    {"texturegroup_get_textures", F_texturegroup_get_textures, 1},
+    {"texturegroup_get_sprites", F_texturegroup_get_sprites, 1},
+    {"texturegroup_get_fonts", F_texturegroup_get_fonts, 1},
+    {"texturegroup_get_tilesets", F_texturegroup_get_tilesets, 1},
+    {"texturegroup_get_names", F_texturegroup_get_names, 0},
+    {"texturegroup_load", F_texturegroup_load, -1},
+    {"texturegroup_unload", F_texturegroup_unload, 1},
+    {"texturegroup_get_status", F_texturegroup_get_status, 1},
+    {"texturegroup_set_mode", F_texturegroup_set_mode, -1},
+    {"texture_debug_messages", F_texture_debug_messages, 1},
     // Object resources
     {"object_exists", F_object_exists, 1},
     {"object_get_name", F_object_get_name, 1},

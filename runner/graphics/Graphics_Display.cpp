@@ -295,6 +295,8 @@ void Graphics_DisplayFirstShow() {
 
 void Graphics_SetRefreshRateQuery(float (*query)(IWindow* window)) { g_side.refreshQuery = query; }
 
+// A composition (desktop compositor) refresh rate has no source on this platform: the window's rate
+// and the primary display's rate both come from the display mode.
 void Graphics_DisplayTrackMonitor() {
   const int m = MonitorIndex();
   if (m != g_side.monitor) {
@@ -306,3 +308,12 @@ void Graphics_DisplayTrackMonitor() {
   const float current = Graphics_GetRefreshRate();
   if (hz > 0.0f && (hz / current > 1.01f || current / hz > 1.01f)) Graphics_SetRefreshRate(hz);
 }
+
+float Graphics_GetPrimaryRefreshRate() { return g_side.window ? g_side.window->GetPrimaryRefreshRate() : 0.0f; }
+
+namespace {
+int32_t g_deviceResetRequest = 0;
+}  // namespace
+
+void Graphics_SetDeviceResetRequest(int32_t value) { g_deviceResetRequest = value; }
+int32_t Graphics_GetDeviceResetRequest() { return g_deviceResetRequest; }

@@ -57,3 +57,10 @@ void Graphics_DisplayTrackMonitor();
 void Graphics_SetRefreshRateQuery(float (*query)(IWindow* window));
 // True when the window has the focus (or there is no window).
 bool Graphics_WindowActive();
+// The primary display's refresh rate (display_get_frequency); 0 when unknown or headless.
+// Both this and the window's rate (Graphics_DisplayTrackMonitor) come from the display mode.
+float Graphics_GetPrimaryRefreshRate();
+// The device-reset request: when it is 1 at the start of a frame the main loop resets the device
+// with the current anti-aliasing level and vsync flag and sets it back to 0.
+void Graphics_SetDeviceResetRequest(int32_t value);
+int32_t Graphics_GetDeviceResetRequest();

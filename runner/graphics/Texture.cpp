@@ -324,15 +324,17 @@ void Texture_SetDebugLevel(int level) { g_table.debugLevel = level; }
 int Texture_GetDebugLevel() { return g_table.debugLevel; }
 
 namespace {
+// The texture debug messages are asked for by the game: they go to the output console, not the
+// (normally silent) debug console.
 void LogTexture(const GPUTexture* t, const char* what) {
   if (!t || t->owningIndex < 0) return;
   const char* group = g_table.groups.nameOfTexture ? g_table.groups.nameOfTexture(t->owningIndex) : nullptr;
   if (group)
-    Graphics_DebugPrintf("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what, group,
-                         t->owningIndex, t->width, t->height);
+    KZ_INFO_PRINTF("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what, group, t->owningIndex,
+                   t->width, t->height);
   else if (g_table.debugLevel > 1)
-    Graphics_DebugPrintf("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, t->owningIndex,
-                         t->width, t->height);
+    KZ_INFO_PRINTF("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, t->owningIndex, t->width,
+                   t->height);
 }
 }  // namespace
 

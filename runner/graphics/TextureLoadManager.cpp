@@ -55,7 +55,7 @@ int32_t TextureLoadManager::FindGroupRequest(int group, uint8_t alsoFetch) {
   Lock();
   int32_t id = -1;
   for (GroupLoadRequest* r = groupRequests.first; r && id < 0; r = r->next)
-    if (r->group == group && (alsoFetch == 0 || r->alsoFetch == alsoFetch)) id = r->id;
+    if (r->group == group && !r->cancelled && (alsoFetch == 0 || r->alsoFetch == alsoFetch)) id = r->id;
   Unlock();
   return id;
 }

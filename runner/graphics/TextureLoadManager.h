@@ -118,8 +118,9 @@ class TextureLoadManager {
   void Update();
   // Under the lock: the queued texture request for an index whose also-fetch byte is 1, or null.
   TextureLoadRequest* FindTextureRequestFor(int textureIndex);
-  // Under the lock: the id of the first queued group request of a group (with alsoFetch non-zero,
-  // only one whose byte equals it), or -1.
+  // Under the lock: the id of the first queued group request of a group that is not cancelled (an
+  // unloaded group is not "loading" until the next Update drops the request; with alsoFetch
+  // non-zero, only one whose byte equals it), or -1.
   int32_t FindGroupRequest(int group, uint8_t alsoFetch);
   int32_t NextTextureRequestId();
   int32_t NextGroupRequestId();

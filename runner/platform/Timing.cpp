@@ -82,7 +82,9 @@ void Timing_Sleep(int64_t us, bool precise)
     }
     const int64_t start = Timing_GetMicroseconds();
     const int64_t end = start + us;
-    const int64_t ms = (us - int64_t(g_sleepMargin.load(std::memory_order_relaxed)) * 1000) / 1000;
+    // The margin counts as unsigned: a script's negative margin is a huge one (all spun), never
+    // a sleep past the end.
+    const int64_t ms = (us - int64_t(uint32_t(g_sleepMargin.load(std::memory_order_relaxed))) * 1000) / 1000;
     if (ms > 0) clock.SleepMicroseconds(ms * 1000);
     for (;;) {
         if (void (*pump)() = g_pump.load(std::memory_order_acquire)) pump();
@@ -98,6 +100,8 @@ void Timing_SetSleepMargin(int32_t milliseconds)
 {
     g_sleepMargin.store(milliseconds < 0 ? 0 : milliseconds, std::memory_order_relaxed);
 }
+
+void Timing_StoreSleepMargin(int32_t milliseconds) { g_sleepMargin.store(milliseconds, std::memory_order_relaxed); }
 
 int32_t Timing_GetSleepMargin() { return g_sleepMargin.load(std::memory_order_relaxed); }
 

@@ -52,6 +52,9 @@ void Platform_SleepMicroseconds(int64_t us, bool precise);
 // The part of a precise wait that is spun instead of slept, in milliseconds (default 10). A negative
 // margin is taken as 0 (it would make a precise wait sleep past its end).
 void Timing_SetSleepMargin(int32_t milliseconds);
+// display_set_sleep_margin: stored as given; the precise wait reads it as unsigned, so a negative
+// margin spins the whole wait.
+void Timing_StoreSleepMargin(int32_t milliseconds);
 int32_t Timing_GetSleepMargin();
 
 // The window layer's message pump for the spin of a precise wait. It must return at once on any

@@ -1263,6 +1263,11 @@ void RunFrameGuarded(void* ctx)
         Graphics_ResetDisplay();
         Window_SetResizeCountdown(0);
     }
+    // display_reset asked for a device reset with its anti-aliasing level and vsync flag.
+    if (Graphics_GetDeviceResetRequest() == 1) {
+        Graphics_SetDeviceResetRequest(0);
+        Graphics_ResetDisplay();
+    }
     Start_Frame();
     const int64_t workStart = Timing_GetMicroseconds();
     DoAStep();

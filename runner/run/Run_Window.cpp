@@ -2,8 +2,12 @@
 //
 // A headless run, or one without a display server, gets the offscreen backend: the same interface
 // with no platform window, so start-up, the pump and a close request behave alike everywhere.
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "host/gpu/GpuPng.h"
 
 #include "host/system/QuitSignal.h"
 #include "host/window/Window.h"
@@ -17,6 +21,7 @@
 #include "runner/datafile/DataFile.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunnerWindow.h"
+#include "runner/variable/Variable_Global.h"
 
 namespace {
 
@@ -96,6 +101,27 @@ void Run_RemoveQuitHandling()
 bool Run_QuitRequested() { return s_quitRequested; }
 int Run_QuitSignal() { return s_quitSignal; }
 
+// The window's icon: "icon.png" in the game's folder. A missing or unreadable file leaves the
+// platform's default icon.
+static void LoadWindowIcon(IWindow* window)
+{
+    const std::string path = std::string(Variable_BuiltIn_GetWorkingDirectory()) + "icon.png";
+    std::vector<uint8_t> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t block[16384];
+        size_t n;
+        // An icon is small: a file past 16 MB is not one.
+        while ((n = std::fread(block, 1, sizeof block, f)) > 0 && bytes.size() < (16u << 20))
+            bytes.insert(bytes.end(), block, block + n);
+        std::fclose(f);
+    }
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (bytes.empty() || !GpuPng_ReadRGBA(bytes.data(), bytes.size(), &w, &h, &rgba) ||
+        !window->SetIcon(int32_t(w), int32_t(h), rgba.data()))
+        KZ_INFO_PRINTF("Unable to load icon\n");
+}
+
 bool Run_CreateWindow()
 {
     Run_DestroyWindow();
@@ -122,6 +148,7 @@ bool Run_CreateWindow()
         return false;
     }
     s_window->SetSink(&s_sink);
+    LoadWindowIcon(s_window.get());
     RunnerWindow_SetWindow(s_window.get());
     return true;
 }

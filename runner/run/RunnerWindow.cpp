@@ -331,6 +331,8 @@ void Window_SetShowBorder(bool show) {
     Restyle(style);
 }
 
+bool Window_GetVisible() { return s_window && s_window->IsVisible(); }
+
 void Window_Minimise() {
     if (s_window) s_window->Minimise();
 }

@@ -42,6 +42,8 @@ bool Window_GetShowBorder();
 void Window_SetShowBorder(bool show);
 void Window_Minimise();
 void Window_Restore();
+// The window-visible flag: the window has been shown (false without a window).
+bool Window_GetVisible();
 const char* Window_GetCaption();
 void Window_SetCaption(const char* caption);
 int32_t Window_GetColour();                 // 0xBBGGRR

@@ -9,8 +9,16 @@
 
 #include "tests/code/ContractFixture.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/function/FunctionTable.h"
 
 namespace {
+
+void WrittenRow(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
+constexpr BuiltinRow kMechanismRows[] = {
+    {"test_unwritten_a", kNotImplemented, 0},
+    {"test_written", WrittenRow, 0},
+    {"test_unwritten_b", kNotImplemented, 1},
+};
 
 class TablesTest : public ContractTest {
 protected:
@@ -90,17 +98,21 @@ TEST_F(TablesTest, SharedRoutinesAndUnwrittenRows)
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) seen.insert(g_BuiltinFunctions[i].routine);
     EXPECT_GT(seen.size(), size_t(400)); // distinct per unwritten row; shared only by the two spellings
 
+    // The unwritten-row mechanism on a table of its own (the module tables fill their rows over
+    // time): each unwritten row raises its own name, a written row keeps its routine.
+    const int32_t first = g_BuiltinFunctionCount;
+    FunctionTable_Register<kMechanismRows>();
+    ASSERT_EQ(g_BuiltinFunctionCount - first, 3);
+    EXPECT_EQ(g_BuiltinFunctions[first + 1].routine, &WrittenRow);
+    EXPECT_NE(g_BuiltinFunctions[first].routine, g_BuiltinFunctions[first + 2].routine);
     const struct {
-        const char* name;
+        int32_t row;
         std::string message;
-    } unwritten[] = {{"dbg_view", "dbg_view() is not implemented yet"},
-                     {"display_get_width", "display_get_width() is not implemented yet"},
-                     {"draw_getpixel", "draw_getpixel() is not implemented yet"}};
+    } unwritten[] = {{0, "test_unwritten_a() is not implemented yet"}, {2, "test_unwritten_b() is not implemented yet"}};
     for (const auto& u : unwritten) {
-        int32_t i = -1;
-        ASSERT_TRUE(Code_Function_Find(u.name, &i));
         RValue result;
-        EXPECT_EQ(ThrownMessage([&] { g_BuiltinFunctions[i].routine(result, nullptr, nullptr, 0, nullptr); }), u.message);
+        EXPECT_EQ(ThrownMessage([&] { g_BuiltinFunctions[first + u.row].routine(result, nullptr, nullptr, 0, nullptr); }),
+                  u.message);
     }
 }
 

@@ -9,8 +9,11 @@
 #include <thread>
 
 #include "common/ConsoleCapture.h"
+#include "function/BuiltinCall.h"
 #include "graphics/TextureFixture.h"
 #include "runner/file/FileResolve.h"
+#include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/platform/JobManager.h"
 #include "runner/run/Console.h"
@@ -369,3 +372,77 @@ TEST_F(TextureGroups, MalformedChunksAreRefused) {
 }
 
 }  // namespace
+
+// The script built-ins over the groups: their answers and the debug-console lines they print.
+TEST_F(TextureGroups, BuiltinsAnswerAndPrintTheirLines) {
+  LoadGame(Game());
+  JobManager_Global().Init();
+  Code_Function_Free();
+  Resource_RegisterBuiltins();
+  TextureLoadManager& m = TextureLoadManager_Get();
+  CapturedDebug().clear();
+  auto num = [](const RValue& v) { return v.Kind() == VALUE_REAL ? v.val : -999; };
+  const struct {
+    const char* builtin;
+    const char* name;
+    double result;
+    const char* line;
+  } cases[] = {
+      {"texturegroup_load", "Default", 0,
+       "TextureLoadManager::LoadGroup(): Only dynamic groups can be loaded with texturegroup_load() - \"Default\" is of "
+       "type Default\n"},
+      {"texturegroup_unload", "Default", -1,
+       "TextureLoadManager::UnloadGroup(): Texture group Default is in WAD and can't be unloaded\n"},
+      {"texturegroup_load", "nothing", -1, "texturegroup_load(): Texture group \"nothing\" not found\n"},
+      {"texture_is_ready", "nothing", 0, "texture_is_ready(): Texture group nothing not found\n"},
+      {"texture_prefetch", "nothing", -1, "texture_prefetch(): Texture group nothing not found\n"},
+      {"texture_flush", "nothing", -1, "texture_flush(): Texture group nothing not found\n"},
+      {"texture_is_ready", "tg_dyn", 0, nullptr},
+      {"texturegroup_unload", "nothing", -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.builtin) + " " + c.name);
+    EXPECT_EQ(num(CallBuiltin(c.builtin, {Str(c.name)})), c.result);
+    if (c.line) {
+      EXPECT_TRUE(Logged(c.line));
+    }
+  }
+  EXPECT_EQ(num(CallBuiltin("sprite_prefetch_multi", {Real(3)})), -1);
+  EXPECT_TRUE(Logged("sprite_prefetch_multi: parameter should be array of sprite indices\n"));
+
+  // A background load: accepted, then refused while pending, then fetched (prefetch by default).
+  EXPECT_EQ(num(CallBuiltin("texturegroup_load", {Str("tg_dyn")})), 0);
+  EXPECT_EQ(num(CallBuiltin("texturegroup_get_status", {Str("tg_dyn")})), 1);
+  EXPECT_EQ(num(CallBuiltin("texturegroup_load", {Str("tg_dyn")})), -1);
+  ASSERT_TRUE(PumpUntil(kDynamic, 3));
+  EXPECT_EQ(num(CallBuiltin("texture_is_ready", {Str("tg_dyn")})), 1);
+  // Flushing the group releases the device textures of its own list only.
+  ASSERT_NE(Page(0)->texture, nullptr);
+  Graphics_PrefetchTexture(Page(0)->texture);
+  CallBuiltin("texture_flush", {Str("tg_dyn")});
+  for (int k = 1; k <= kPages; ++k) {
+    ASSERT_NE(Page(k)->texture, nullptr) << k;  // the source stays for the next upload
+    EXPECT_TRUE(!Page(k)->texture->resources || !Page(k)->texture->resources->texture) << k;
+  }
+  EXPECT_EQ(num(CallBuiltin("texture_is_ready", {Str("tg_dyn")})), 0);
+  EXPECT_EQ(num(CallBuiltin("texture_is_ready", {Real(Texture_IndexOfTXTREntry(0))})), 1);
+
+  // The mode: one argument changes automatic loading only; a missing default sprite becomes -1.
+  m.debug = 0;
+  m.defaultSprite = 2;
+  CallBuiltin("texturegroup_set_mode", {Real(1)});
+  EXPECT_EQ(m.implicitLoading, 0);
+  EXPECT_EQ(m.debug, 0);
+  EXPECT_EQ(m.defaultSprite, 2);
+  CallBuiltin("texturegroup_set_mode", {Real(0), Real(1), Real(999)});
+  EXPECT_EQ(m.implicitLoading, 1);
+  EXPECT_EQ(m.debug, 1);
+  EXPECT_EQ(m.defaultSprite, -1);
+  EXPECT_TRUE(Logged("texturegroup_mode: Specified sprite 999 does not exist, switching back to default\n"));
+  EXPECT_EQ(DebugOverlay_GetWindows() & 0x40000080u, 0x40000080u);
+  CallBuiltin("texturegroup_set_mode", {Real(0), Real(0)});
+  EXPECT_EQ(DebugOverlay_GetWindows() & 0x80u, 0u);
+  m.debug = 0;
+  DebugOverlay_ChangeWindows(0, ~0u);
+  Code_Function_Free();
+}

@@ -19,6 +19,7 @@
 #include "runner/gc/ScriptObject.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Graphics_Device.h"
+#include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/Surface.h"
@@ -231,3 +232,52 @@ TEST_F(SurfaceBuiltinsGL, CopyPlacesTheSourceTexels) {
 }
 
 }  // namespace
+
+// draw_getpixel_ext reads the texel of the target being drawn to in its own format; draw_getpixel
+// keeps the colour without alpha (a real's low 24 bits, an array's first three elements).
+TEST_F(SurfaceBuiltinsGL, DrawGetPixelReadsTheCurrentTarget) {
+  RValue s = Cleared(8, 4, 6, 0x336699, 0.8);  // alpha 0.8 is 0xCC
+  ASSERT_EQ(Num(CallBuiltin("surface_set_target", {s})), 1);
+  EXPECT_EQ(uint32_t(Num(CallBuiltin("draw_getpixel_ext", {Real(2), Real(1)}))), 0xCC336699u);
+  EXPECT_EQ(uint32_t(Num(CallBuiltin("draw_getpixel", {Real(2.4), Real(0.6)}))), 0x336699u);  // rounded position
+  EXPECT_EQ(Num(CallBuiltin("draw_getpixel_ext", {Real(20), Real(1)})), 0);  // outside: nothing read
+  CallBuiltin("surface_reset_target", {});
+
+  RValue f = Cleared(4, 4, 15, 0x9933FF, 0.8);  // rgba32float: r 1, g 0.2, b 0.6, a 0.8
+  ASSERT_EQ(Num(CallBuiltin("surface_set_target", {f})), 1);
+  const std::vector<double> ext = Reals(CallBuiltin("draw_getpixel_ext", {Real(1), Real(1)}));
+  const std::vector<double> cut = Reals(CallBuiltin("draw_getpixel", {Real(1), Real(1)}));
+  CallBuiltin("surface_reset_target", {});
+  ASSERT_EQ(ext.size(), 4u);
+  ASSERT_EQ(cut.size(), 3u);
+  const double want[4] = {1, 0.2, 0.6, 0.8};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(ext[size_t(i)], want[i], 1e-6) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(cut[size_t(i)], ext[size_t(i)]) << i;
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// display_reset keeps a level (its low 8 bits) only when the device supports it, else 0, and
+// requests the reset either way; the frame start performs it.
+TEST_F(SurfaceBuiltinsGL, DisplayResetKeepsOnlySupportedLevels) {
+  const uint32_t mask = Graphics_GetMultisampleMask();
+  ASSERT_EQ(mask & 0x80u, 0u) << "128 samples supported";
+  const struct {
+    double level;
+    int want;
+  } cases[] = {
+      {128, 0},                                 // not supported
+      {0, 0},
+      {double(0x100 | 0x80), 0},                // the bits above the low 8 are dropped
+      {4, (mask & 4u) ? 4 : 0},                 // 4 samples where the device has them
+  };
+  for (const auto& c : cases) {
+    Graphics_SetDeviceResetRequest(0);
+    CallBuiltin("display_reset", {Real(c.level), Real(1)});
+    EXPECT_EQ(Graphics_GetAntialias(), c.want) << c.level;
+    EXPECT_TRUE(Graphics_GetVsync());
+    EXPECT_EQ(Graphics_GetDeviceResetRequest(), 1) << c.level;
+  }
+  CallBuiltin("display_reset", {Real(0), Real(0)});
+  EXPECT_FALSE(Graphics_GetVsync());
+  Graphics_SetDeviceResetRequest(0);
+}

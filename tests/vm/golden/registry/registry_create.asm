@@ -137,7 +137,8 @@ try_catch_0:
         call.i show_debug_message/1
         popz.v
 try_done_0:
-; try dbg_view(1, 2, 3, False)
+; a written row answers: a debug view is a pointer
+; try typeof(dbg_view(1, 2, 3, False))
         push.i -1
         conv.i.v
         push.i &try_catch_1
@@ -153,6 +154,7 @@ try_done_0:
         push.d 1.0
         conv.d.v
         call.i dbg_view/4
+        call.i typeof/1
         call.i show_debug_message/1
         popz.v
         call.i @@try_unhook@@/0
