@@ -73,6 +73,11 @@ CSkeletonInstance::CSkeletonInstance(const CSkeletonSprite* s, int32_t spriteInd
 CSkeletonInstance::CSkeletonInstance(const CSkeletonInstance& src) : sprite(src.sprite) { CopyFrom(src); }
 
 CSkeletonInstance::~CSkeletonInstance() {
+    FreeCustomAttachments();
+    if (skinObject) {
+        if (skeleton) skeleton->skin = nullptr;
+        SetSkinByName(nullptr);  // releases the held skin object
+    }
     delete state;
     delete stateData;
     delete bounds;
@@ -107,9 +112,14 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
         skeleton->SetSkin(src.skeleton->skin);
         skeleton->SetSlotsToSetupPose();
     }
-    // Slot attachments as the source shows them.
-    for (size_t i = 0; i < src.skeleton->slots.size() && i < skeleton->slots.size(); ++i)
-        skeleton->slots[i]->SetAttachment(src.skeleton->slots[i]->attachment);
+    if (src.skinObject) SetSkinObject(src.skinObject);
+    CopyCustomAttachments(src);
+    // Slot attachments as the source shows them (custom ones by their copies).
+    for (size_t i = 0; i < src.skeleton->slots.size() && i < skeleton->slots.size(); ++i) {
+        const CAttachment* a = src.skeleton->slots[i]->attachment;
+        if (a && src.FindCustomAttachment(a->name.c_str()) == a) a = FindCustomAttachment(a->name.c_str());
+        skeleton->slots[i]->SetAttachment(a);
+    }
     stateData->mixes = src.stateData->mixes;
     stateData->defaultMix = src.stateData->defaultMix;
     drawCollision = src.drawCollision;
@@ -323,10 +333,13 @@ bool CSkeletonInstance::GetEventFrames(const char* animation, const char* event,
             double fps = g_FrameTimer.GetFPS();
             for (const kzskel::CEvent* e : et->events)
                 if (e->data && event && e->data->name == event) out->push_back(float(fps * e->time));
-            return true;
+            if (out->empty())
+                KZ_DEBUG_PRINTF("WARNING: Could not find event with name \"%s\" in animation \"%s\"\n",
+                                event ? event : "", animation);
+            return !out->empty();
         }
     }
-    KZ_DEBUG_PRINTF("WARNING: Animation \"%s\" has no event timeline\n", animation);
+    KZ_DEBUG_PRINTF("WARNING: Could not find any events in animation \"%s\"\n", animation);
     return false;
 }
 
@@ -348,12 +361,6 @@ int32_t CSkeletonInstance::GetAnimationFrameCount(const char* name) const {
     return int32_t(float(SkeletonInstance_GameSpeed()) * a->duration + 0.5f);
 }
 
-bool CSkeletonInstance::SetSkinByName(const char* name) {
-    if (!skeleton || !name || !skeleton->SetSkinByName(name)) return false;
-    skeleton->SetSlotsToSetupPose();
-    dirty = true;
-    return true;
-}
 
 // ---- bounds and collision --------------------------------------------------------------------
 
