@@ -386,7 +386,7 @@ void TintSlot(const CSlot& slot, float r, float g, float b, float a) {
     if (!g_tint.force && std::memcmp(v, g_tint.last, sizeof v) == 0) return;
     VertexBuilder_Flush();
     if (Shader_IsChangePending()) Shader_Flush();
-    Shader_SetUniformFArray(g_tint.handle, 1, v);
+    Shader_SetUniformFArray(g_tint.handle, 4, v);
     std::memcpy(g_tint.last, v, sizeof v);
     g_tint.force = false;
 }
