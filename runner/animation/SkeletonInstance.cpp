@@ -76,7 +76,8 @@ CSkeletonInstance::~CSkeletonInstance() {
     FreeCustomAttachments();
     if (skinObject) {
         if (skeleton) skeleton->skin = nullptr;
-        SetSkinByName(nullptr);  // releases the held skin object
+        SkeletonSkin_Release(skinObject);
+        skinObject = nullptr;
     }
     delete state;
     delete stateData;

@@ -158,6 +158,8 @@ CSkeletonSkin* SkeletonSkin_Create(const kzskel::CSkeletonData* data, const char
 CSkeletonSkin* SkeletonSkin_FromValue(const struct RValue* value);
 void SkeletonSkin_ToValue(CSkeletonSkin* skin, struct RValue* out);
 const kzskel::CSkin* SkeletonSkin_Skin(const CSkeletonSkin* skin);
+// Drops one wearer's hold (nothing for an object the collector already freed).
+void SkeletonSkin_Release(CSkeletonSkin* skin);
 // Installs the instance services (whether a sprite is a skeleton sprite).
 void SkeletonInstance_Init();
 // The game speed the frame queries use (frames per second, truncated to an integer).

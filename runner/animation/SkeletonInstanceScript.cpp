@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "runner/animation/SkeletonInstance.h"
 #include "runner/animation/SkeletonSprite.h"
@@ -24,8 +25,16 @@
 
 using namespace kzskel;
 
+class CSkeletonSkin;
+
 namespace {
 constexpr int32_t kObjectKindSkeletonSkin = 23;
+// Skin objects not yet freed: a skeleton state released after the collector has freed everything
+// (at game end) must not touch its skin object.
+std::unordered_set<const CSkeletonSkin*>& LiveSkins() {
+    static std::unordered_set<const CSkeletonSkin*> live;
+    return live;
+}
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 }  // namespace
 
@@ -40,8 +49,12 @@ public:
     explicit CSkeletonSkin(CSkin* s) : KZObjectBase(0, VALUE_UNSET), skin(s) {
         objectKind = kObjectKindSkeletonSkin;
         GC_RegisterObject(this);
+        LiveSkins().insert(this);
     }
-    ~CSkeletonSkin() override { DisposeSkin(); }
+    ~CSkeletonSkin() override {
+        LiveSkins().erase(this);
+        DisposeSkin();
+    }
     void DisposeSkin() {
         if (ownsSkin) delete skin;
         skin = nullptr;
@@ -88,9 +101,11 @@ void HoldSkin(CSkeletonSkin* s) {
     if (s && s->holders++ == 0) GC_AddPermanentRoot(s);
 }
 void ReleaseSkin(CSkeletonSkin* s) {
-    if (s && --s->holders == 0) GC_RemovePermanentRoot(s);
+    if (s && LiveSkins().count(s) && --s->holders == 0) GC_RemovePermanentRoot(s);
 }
 }  // namespace
+
+void SkeletonSkin_Release(CSkeletonSkin* skin) { ReleaseSkin(skin); }
 
 void CSkeletonInstance::SetSkinObject(CSkeletonSkin* obj) {
     if (!skeleton || !obj || !obj->skin || skeleton->skin == obj->skin) return;
