@@ -58,6 +58,23 @@ int32_t SkeletonInstance_GameSpeed() { return int32_t(g_FrameTimer.GetFPS()); }
 
 void SkeletonInstance_Init() { g_InstanceServices.spriteIsSkeleton = SpriteIsSkeleton; }
 
+CSkeletonInstance* SkeletonInstance_MaskState(CInstance* instance, const CSprite* mask) {
+    if (!instance) return nullptr;
+    const bool byskeleton = mask && mask->type == SPRITE_SKELETON && mask->collisionKind == COLLISION_SKELETON &&
+                            mask->skeletonData && mask->skeletonData->IsValid();
+    CSkeletonInstance*& state = instance->maskSkeleton;
+    if (state && (!byskeleton || state->skeletonData != mask->skeletonData->data)) {
+        delete state;
+        state = nullptr;
+        instance->instFlags |= kInstBBoxStale;
+    }
+    if (byskeleton && !state) {
+        state = new CSkeletonInstance(mask->skeletonData, mask->index);
+        instance->instFlags |= kInstBBoxStale;
+    }
+    return state;
+}
+
 CSkeletonInstance* SkeletonInstance_Get(CInstance* instance) {
     return instance ? instance->GetSkeletonInstance() : nullptr;
 }
@@ -109,11 +126,12 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
         if (e->animation && skeletonData->FindAnimation(e->animation->name))
             SetAnimation(e->animation->name.c_str(), true, nullptr);
     }
-    if (src.skeleton->skin && src.skeleton->skin != skeleton->skin) {
+    if (src.skinObject) {
+        SetSkinObject(src.skinObject);  // a second wearer holds it too
+    } else if (src.skeleton->skin && src.skeleton->skin != skeleton->skin) {
         skeleton->SetSkin(src.skeleton->skin);
         skeleton->SetSlotsToSetupPose();
     }
-    if (src.skinObject) SetSkinObject(src.skinObject);
     CopyCustomAttachments(src);
     // Slot attachments as the source shows them (custom ones by their copies).
     for (size_t i = 0; i < src.skeleton->slots.size() && i < skeleton->slots.size(); ++i) {
