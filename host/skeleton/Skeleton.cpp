@@ -234,6 +234,15 @@ void CBone::UpdateWorldTransform(const CSkeleton& sk) {
 
 float CBone::WorldRotationX() const { return std::atan2(c, a) * kRadDeg; }
 float CBone::WorldScaleX() const { return std::sqrt(a * a + c * c); }
+float CBone::WorldRotationY() const { return std::atan2(d, b) * kRadDeg; }
+float CBone::WorldScaleY() const { return std::sqrt(b * b + d * d); }
+void CBone::WorldToLocal(float wx, float wy, float* lx, float* ly) const {
+    const float det = a * d - b * c;
+    const float inv = det != 0 ? 1.f / det : 0.f;
+    const float x = wx - worldX, y = wy - worldY;
+    *lx = (x * d - y * b) * inv;
+    *ly = (y * a - x * c) * inv;
+}
 
 void CSlot::SetAttachment(const CAttachment* a) {
     if (attachment == a) return;

@@ -322,7 +322,11 @@ public:
     void SetToSetupPose();
     void UpdateWorldTransform(const CSkeleton& sk);
     float WorldRotationX() const;
+    float WorldRotationY() const;
     float WorldScaleX() const;
+    float WorldScaleY() const;
+    // A world position in this bone's local space (its own translation excluded).
+    void WorldToLocal(float worldPosX, float worldPosY, float* localX, float* localY) const;
 };
 
 class CSlot : public CObject {

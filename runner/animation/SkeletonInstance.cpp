@@ -58,6 +58,23 @@ int32_t SkeletonInstance_GameSpeed() { return int32_t(g_FrameTimer.GetFPS()); }
 
 void SkeletonInstance_Init() { g_InstanceServices.spriteIsSkeleton = SpriteIsSkeleton; }
 
+CSkeletonInstance* SkeletonInstance_MaskState(CInstance* instance, const CSprite* mask) {
+    if (!instance) return nullptr;
+    const bool byskeleton = mask && mask->type == SPRITE_SKELETON && mask->collisionKind == COLLISION_SKELETON &&
+                            mask->skeletonData && mask->skeletonData->IsValid();
+    CSkeletonInstance*& state = instance->maskSkeleton;
+    if (state && (!byskeleton || state->skeletonData != mask->skeletonData->data)) {
+        delete state;
+        state = nullptr;
+        instance->instFlags |= kInstBBoxStale;
+    }
+    if (byskeleton && !state) {
+        state = new CSkeletonInstance(mask->skeletonData, mask->index);
+        instance->instFlags |= kInstBBoxStale;
+    }
+    return state;
+}
+
 CSkeletonInstance* SkeletonInstance_Get(CInstance* instance) {
     return instance ? instance->GetSkeletonInstance() : nullptr;
 }
@@ -73,6 +90,12 @@ CSkeletonInstance::CSkeletonInstance(const CSkeletonSprite* s, int32_t spriteInd
 CSkeletonInstance::CSkeletonInstance(const CSkeletonInstance& src) : sprite(src.sprite) { CopyFrom(src); }
 
 CSkeletonInstance::~CSkeletonInstance() {
+    FreeCustomAttachments();
+    if (skinObject) {
+        if (skeleton) skeleton->skin = nullptr;
+        SkeletonSkin_Release(skinObject);
+        skinObject = nullptr;
+    }
     delete state;
     delete stateData;
     delete bounds;
@@ -103,13 +126,19 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
         if (e->animation && skeletonData->FindAnimation(e->animation->name))
             SetAnimation(e->animation->name.c_str(), true, nullptr);
     }
-    if (src.skeleton->skin && src.skeleton->skin != skeleton->skin) {
+    if (src.skinObject) {
+        SetSkinObject(src.skinObject);  // a second wearer holds it too
+    } else if (src.skeleton->skin && src.skeleton->skin != skeleton->skin) {
         skeleton->SetSkin(src.skeleton->skin);
         skeleton->SetSlotsToSetupPose();
     }
-    // Slot attachments as the source shows them.
-    for (size_t i = 0; i < src.skeleton->slots.size() && i < skeleton->slots.size(); ++i)
-        skeleton->slots[i]->SetAttachment(src.skeleton->slots[i]->attachment);
+    CopyCustomAttachments(src);
+    // Slot attachments as the source shows them (custom ones by their copies).
+    for (size_t i = 0; i < src.skeleton->slots.size() && i < skeleton->slots.size(); ++i) {
+        const CAttachment* a = src.skeleton->slots[i]->attachment;
+        if (a && src.FindCustomAttachment(a->name.c_str()) == a) a = FindCustomAttachment(a->name.c_str());
+        skeleton->slots[i]->SetAttachment(a);
+    }
     stateData->mixes = src.stateData->mixes;
     stateData->defaultMix = src.stateData->defaultMix;
     drawCollision = src.drawCollision;
@@ -323,10 +352,13 @@ bool CSkeletonInstance::GetEventFrames(const char* animation, const char* event,
             double fps = g_FrameTimer.GetFPS();
             for (const kzskel::CEvent* e : et->events)
                 if (e->data && event && e->data->name == event) out->push_back(float(fps * e->time));
-            return true;
+            if (out->empty())
+                KZ_DEBUG_PRINTF("WARNING: Could not find event with name \"%s\" in animation \"%s\"\n",
+                                event ? event : "", animation);
+            return !out->empty();
         }
     }
-    KZ_DEBUG_PRINTF("WARNING: Animation \"%s\" has no event timeline\n", animation);
+    KZ_DEBUG_PRINTF("WARNING: Could not find any events in animation \"%s\"\n", animation);
     return false;
 }
 
@@ -348,12 +380,6 @@ int32_t CSkeletonInstance::GetAnimationFrameCount(const char* name) const {
     return int32_t(float(SkeletonInstance_GameSpeed()) * a->duration + 0.5f);
 }
 
-bool CSkeletonInstance::SetSkinByName(const char* name) {
-    if (!skeleton || !name || !skeleton->SetSkinByName(name)) return false;
-    skeleton->SetSlotsToSetupPose();
-    dirty = true;
-    return true;
-}
 
 // ---- bounds and collision --------------------------------------------------------------------
 

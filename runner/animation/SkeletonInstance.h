@@ -16,6 +16,14 @@
 class CInstance;
 class CSprite;
 class CSkeletonSprite;
+class CSkeletonSkin;
+
+// A region attachment made from a frame of a bitmap sprite, with the one-page atlas that holds its
+// region. Owned by one skeleton state.
+struct SkeletonCustomAttachment {
+    kzskel::CAtlas* atlas = nullptr;
+    kzskel::CRegionAttachment* attachment = nullptr;
+};
 
 class CSkeletonInstance {
 public:
@@ -31,6 +39,8 @@ public:
     kzskel::CAnimationState* state = nullptr;
     kzskel::CAnimationStateData* stateData = nullptr;
     const kzskel::CSkeletonData* skeletonData = nullptr;
+    std::vector<SkeletonCustomAttachment> customAttachments;  // names unique within the state
+    CSkeletonSkin* skinObject = nullptr;                       // a held script-made skin, or null
 
     // The state of an instance of sprite `spriteIndex` (empty when it has no skeleton data).
     CSkeletonInstance(int32_t spriteIndex, int32_t frames);
@@ -66,7 +76,50 @@ public:
     bool GetEventFrames(const char* animation, const char* event, std::vector<float>* out) const;
     float GetAnimationDuration(const char* name) const;
     int32_t GetAnimationFrameCount(const char* name) const;
+    // A null name selects the data's default skin. A held skin object is released first; the slots
+    // reset only when the skin changes.
     bool SetSkinByName(const char* name);
+    void SetSkinObject(CSkeletonSkin* skin);
+    std::string GetSkinName() const;
+    // Draw order from the slot order; colours and attachments from the setup values.
+    void ResetSlots();
+
+    // ---- custom attachments, attachments and slots (SkeletonInstanceScript.cpp) ----
+
+    // A region attachment from a frame of a bitmap sprite (see the built-ins); 1 when made, -1 when
+    // the sprite cannot serve, 0 when a name already exists without `replace` (a script error).
+    int32_t CreateAttachmentFromSprite(const char* name, CSprite* spr, int32_t frame, float xorigin, float yorigin,
+                                       float xscale, float yscale, float rotation, int32_t colour, float alpha,
+                                       bool replace);
+    bool DestroyAttachment(const char* name);
+    const kzskel::CAttachment* FindCustomAttachment(const char* name) const;
+    // The attachment name when the slot can show it (skins of the data unless customOnly, then the
+    // custom attachments); null otherwise.
+    const char* FindAttachment(const char* slot, const char* name, bool customOnly) const;
+    // A null name clears the slot. False when nothing changed.
+    bool SetAttachment(const char* slot, const char* name, bool customOnly);
+    // The slot's attachment name, or null.
+    const char* GetAttachment(const char* slot) const;
+    void ReplaceAttachmentInSlots(const kzskel::CAttachment* old, const kzskel::CAttachment* replacement);
+    float GetSlotAlpha(const char* slot) const;
+    // 0xFFBBGGRR, or -1 for an unknown slot.
+    int64_t GetSlotColour(const char* slot) const;
+    bool SetSlotAlpha(const char* slot, float alpha);
+    bool SetSlotColour(const char* slot, uint32_t colour);
+    // Appends one new ds_map per slot {"name", "bone", "attachment"}.
+    void GetSlotData(int32_t list) const;
+    bool GetBoneData(const char* bone, int32_t map) const;
+    bool SetBoneData(const char* bone, int32_t map);
+    bool GetBoneState(CInstance* instance, const char* bone, int32_t map);
+    bool SetBoneState(CInstance* instance, const char* bone, int32_t map);
+    // Bounds of the current pose (no new pose).
+    bool GetMinMax(float out[4]);
+    int32_t GetNumBounds();
+    // The box's name and polygon for a valid index.
+    bool GetBounds(int32_t index, std::string* name, std::vector<float>* polygon);
+    // Slot names whose attachment covers (px, py), top-most first, into the list (cleared first).
+    static void FindSlotsAt(CSprite* spr, CInstance* instance, const char* animation, const char* skin, float frame,
+                            float x, float y, float xs, float ys, float angle, float px, float py, int32_t list);
 
     // Bounds and collision after a pose (no instance, no sprite).
     bool GetBoundingBox(float frame, float x, float y, float xs, float ys, float angle, float out[4]);
@@ -77,9 +130,17 @@ public:
                           float y2);
     bool CollideEllipse(float frame, float x, float y, float xs, float ys, float angle, float x1, float y1, float x2,
                         float y2);
+    // Both posed: an edge of one of the other's polygons meets one of this state's polygons.
+    bool CollideSkeleton(float frame, float x, float y, float xs, float ys, float angle, CSkeletonInstance* other,
+                         float oframe, float ox, float oy, float oxs, float oys, float oangle);
+    // Against the precise mask of another sprite placed at (ox, oy) with its box `obox`.
+    bool CollideMask(float frame, float x, float y, float xs, float ys, float angle, const CSprite* other,
+                     const float obox[4], float oframe, float ox, float oy, float oxs, float oys, float oangle);
 
 private:
     double SecondsPerFrame(const CSprite* spr) const;
+    void FreeCustomAttachments();
+    void CopyCustomAttachments(const CSkeletonInstance& source);
     bool BadTrack(int track) const;
 };
 
@@ -87,6 +148,23 @@ private:
 extern CInstance* g_CurrentSkeletonInstance;
 // The instance's skeleton state (made on first use), or null for other sprites.
 CSkeletonInstance* SkeletonInstance_Get(CInstance* instance);
+// The skin object a script made with skeleton_skin_create (script object kind 23): it owns a skin
+// that holds (without owning) the attachments of the skins it was made from. A skeleton state that
+// wears it keeps it rooted.
+class CSkeletonSkin;
+CSkeletonSkin* SkeletonSkin_Create(const kzskel::CSkeletonData* data, const char* name,
+                                   const std::vector<std::string>& skins);
+// The skin object a script value holds, or null.
+CSkeletonSkin* SkeletonSkin_FromValue(const struct RValue* value);
+void SkeletonSkin_ToValue(CSkeletonSkin* skin, struct RValue* out);
+const kzskel::CSkin* SkeletonSkin_Skin(const CSkeletonSkin* skin);
+// Drops one wearer's hold (nothing for an object the collector already freed).
+void SkeletonSkin_Release(CSkeletonSkin* skin);
+// The state an instance collides by when its mask sprite (mask_index) collides by its skeleton:
+// instance->maskSkeleton kept in step with that sprite's skeleton data (a state of other data is
+// dropped, a missing one made; either change marks the instance's box stale). Null, dropping any
+// old state, for other masks.
+CSkeletonInstance* SkeletonInstance_MaskState(CInstance* instance, const CSprite* mask);
 // Installs the instance services (whether a sprite is a skeleton sprite).
 void SkeletonInstance_Init();
 // The game speed the frame queries use (frames per second, truncated to an integer).

@@ -21,6 +21,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/run/Console.h"
 #include "runner/run/RunModules.h"
+#include "runner/shader/Shader.h"
 #include "runner/sprite/Primitives.h"
 #include "runner/sprite/Sprite.h"
 
@@ -359,11 +360,44 @@ bool ResolvePage(const CAtlasRegion* region, PageTex* out) {
 }
 
 uint32_t Channel(float v) { return uint32_t(int32_t(v * 255.f)) & 0xFF; }
+
+// The tint-black uniform of the shader seen at the last skeleton draw.
+struct TintState {
+    const ShaderRecord* shader = nullptr;
+    int handle = -1;
+    float last[4] = {0, 0, 0, 0};
+    bool force = true;
+} g_tint;
+
+void TintBeginDraw() {
+    const ShaderRecord* cur = Shader_IsChangePending() ? Shader_GetPending() : Shader_GetCurrent();
+    if (cur == g_tint.shader) return;
+    g_tint.shader = cur;
+    g_tint.handle = cur ? Shader_GetUniform(cur, "vx_SpineTintBlackColour") : -1;
+    g_tint.force = true;
+}
+
+// Uploads the slot's dark colour times the draw colour when it changed (the batch drawn so far
+// keeps the old value).
+void TintSlot(const CSlot& slot, float r, float g, float b, float a) {
+    if (g_tint.handle < 0) return;
+    const Color d = slot.hasDark ? slot.dark : Color{0, 0, 0, 0};
+    const float v[4] = {d.r * r, d.g * g, d.b * b, a};
+    if (!g_tint.force && std::memcmp(v, g_tint.last, sizeof v) == 0) return;
+    VertexBuilder_Flush();
+    if (Shader_IsChangePending()) Shader_Flush();
+    Shader_SetUniformFArray(g_tint.handle, 4, v);
+    std::memcpy(g_tint.last, v, sizeof v);
+    g_tint.force = false;
+}
 }  // namespace
+
+const float* Skeleton_LastTintBlack() { return g_tint.handle >= 0 ? g_tint.last : nullptr; }
 
 void CSkeletonSprite::DrawSkeleton(const CSkeleton& sk, uint32_t colour, float alpha, float angle, float px,
                                    float py) {
     if (g_blendModes) StateManager_TakeSnapshot();
+    TintBeginDraw();
     const float r = float(colour & 0xFF) / 255.f, g = float((colour >> 8) & 0xFF) / 255.f,
                 b = float((colour >> 16) & 0xFF) / 255.f;
     const double t = -double(angle) * 3.14159265358979323846 / 180.0;
@@ -432,6 +466,7 @@ void CSkeletonSprite::DrawSkeleton(const CSkeleton& sk, uint32_t colour, float a
         const uint32_t col = Channel(kc.r * slot->color.r * ac.r * r) | Channel(kc.g * slot->color.g * ac.g * g) << 8 |
                              Channel(kc.b * slot->color.b * ac.b * b) << 16 |
                              Channel(kc.a * slot->color.a * ac.a * alpha) << 24;
+        TintSlot(*slot, r, g, b, alpha);
         PageTex tex;
         const float* verts = g_world.data();
         if (clipper && clipper->IsClipping()) {
@@ -578,6 +613,88 @@ void SkeletonSprite_Draw(CSprite* s, double frame, float x, float y, float xs, f
     tmp.SetAnimation(nullptr, true, nullptr);
     tmp.Pose(float(frame), x, y, xs, ys, angle, nullptr, s);
     s->skeletonData->DrawSkeleton(*tmp.skeleton, colour, alpha, angle, x, y);
+}
+
+namespace {
+bool Drawable(const CSprite* s) { return s && s->type == SPRITE_SKELETON && s->skeletonData && s->skeletonData->IsValid(); }
+
+// Sets the animation (looping) unless track 0 already plays it; no name: the first, every time.
+void ChooseAnimation(CSkeletonInstance& st, const char* animation) {
+    if (animation && st.GetAnimationName(0) == animation) return;
+    const CAnimation* before = st.currentAnimation;
+    st.SetAnimation(animation, true, nullptr);
+    if (st.currentAnimation != before) st.dirty = true;
+}
+void ChooseSkin(CSkeletonInstance& st, const char* skin) {
+    if (skin && st.GetSkinName() == skin) return;
+    st.SetSkinByName(skin);
+}
+}  // namespace
+
+void SkeletonSprite_DrawWith(CSprite* s, const char* animation, const char* skin, float frame, float x, float y,
+                             float xs, float ys, float angle, uint32_t colour, float alpha, CInstance* instance) {
+    if (!Drawable(s)) return;
+    Bone_SetYDown(true);
+    CSkeletonInstance* st = instance ? instance->GetSkeletonInstance() : nullptr;
+    CSkeletonInstance* temp = nullptr;
+    if (!st || !st->skeleton) st = temp = new CSkeletonInstance(s->skeletonData, s->index);
+    ChooseAnimation(*st, animation);
+    ChooseSkin(*st, skin);
+    st->Pose(frame, x, y, xs, ys, angle, nullptr, s);
+    s->skeletonData->DrawSkeleton(*st->skeleton, colour, alpha, angle, x, y);
+    delete temp;
+}
+
+void SkeletonSprite_DrawTime(CSprite* s, const char* animation, const char* skin, float time, float x, float y,
+                             float xs, float ys, float angle, uint32_t colour, float alpha) {
+    if (!Drawable(s)) return;
+    Bone_SetYDown(true);
+    CSkeletonInstance st(s->skeletonData, s->index);
+    st.SetAnimation(animation, true, nullptr);
+    st.SetSkinByName(skin);
+    const int32_t fps = SkeletonInstance_GameSpeed();
+    // One frame lasts 1 / game speed here, whatever the sprite's own speed.
+    const float saved = s->speed;
+    const int32_t savedType = s->speedType;
+    s->speed = float(fps > 0 ? fps : 30);
+    s->speedType = 0;
+    st.Pose(std::floor(time * float(fps) + 0.5f), x, y, xs, ys, angle, nullptr, s);
+    s->speed = saved;
+    s->speedType = savedType;
+    s->skeletonData->DrawSkeleton(*st.skeleton, colour, alpha, angle, x, y);
+}
+
+void SkeletonSprite_DrawCollision(CSprite* s, const char* animation, float frame, float x, float y, float xs, float ys,
+                                  float angle) {
+    if (!Drawable(s)) return;
+    Bone_SetYDown(true);
+    CSkeletonInstance st(s->skeletonData, s->index);
+    st.SetAnimation(animation, true, nullptr);
+    st.Pose(frame, x, y, xs, ys, angle, nullptr, s);
+    if (st.bounds) SkeletonSprite_DrawBounds(*st.bounds);
+}
+
+void SkeletonSprite_DrawState(CSprite* s, const CSkeletonInstance& source, const char* animation, const char* skin,
+                              float frame, float x, float y, float xs, float ys, float angle, uint32_t colour,
+                              float alpha) {
+    if (!Drawable(s) || !source.skeleton) return;
+    Bone_SetYDown(true);
+    CSkeletonInstance st(source);
+    st.SetAnimation(animation, true, nullptr);
+    st.dirty = true;
+    if (!skin || st.GetSkinName() != skin || st.skinObject) st.SetSkinByName(skin);
+    st.Pose(frame, x, y, xs, ys, angle, nullptr, s);
+    // The source's slots as it shows them: custom attachments by the copy's own of the same name.
+    for (const CSlot* from : source.skeleton->slots) {
+        const char* slotName = from->data->name.c_str();
+        if (!from->attachment) {
+            st.SetAttachment(slotName, nullptr, false);
+            continue;
+        }
+        if (st.FindCustomAttachment(from->attachment->name.c_str()))
+            st.SetAttachment(slotName, from->attachment->name.c_str(), true);
+    }
+    s->skeletonData->DrawSkeleton(*st.skeleton, colour, alpha, angle, x, y);
 }
 
 bool SkeletonSprite_LoadFile(CSprite* s, const char* path) {

@@ -12,6 +12,7 @@
 #include "host/skeleton/Skeleton.h"
 
 class CInstance;
+class CSkeletonInstance;
 class CSprite;
 struct TexturePageEntry;
 
@@ -72,6 +73,9 @@ public:
 // The slot-blend-mode switch of draw_enable_skeleton_blendmodes.
 void Skeleton_SetBlendModesEnabled(bool on);
 bool Skeleton_GetBlendModesEnabled();
+// The tint-black value last uploaded to the current shader's "vx_SpineTintBlackColour" uniform
+// (r, g, b, a), or null when the shader seen at the last skeleton draw has no such uniform.
+const float* Skeleton_LastTintBlack();
 // Points the runtime's memory at the memory manager and installs the atlas page hooks.
 void Skeleton_Init();
 
@@ -85,6 +89,22 @@ void SkeletonSprite_LoadFromChunk(CSprite* sprite, uint32_t at, uint32_t index);
 void SkeletonSprite_Draw(CSprite* sprite, double frame, float x, float y, float xs, float ys, float angle,
                          uint32_t colour, float alpha);
 void SkeletonSprite_DrawInstance(CSprite* sprite, CInstance* instance);
+// draw_skeleton: the instance's own state when given (the caller passes it only when the instance's
+// sprite is this sprite), else a temporary one. A given animation is set only when it differs from
+// track 0's, no name sets the first animation every time; the skin likewise (no name: default).
+void SkeletonSprite_DrawWith(CSprite* sprite, const char* animation, const char* skin, float frame, float x, float y,
+                             float xs, float ys, float angle, uint32_t colour, float alpha, CInstance* instance);
+// draw_skeleton_time: a temporary state at frame floor(time x game speed + 0.5), one frame lasting
+// 1 / game speed.
+void SkeletonSprite_DrawTime(CSprite* sprite, const char* animation, const char* skin, float time, float x, float y,
+                             float xs, float ys, float angle, uint32_t colour, float alpha);
+// draw_skeleton_collision: the bounding boxes of a temporary state's pose.
+void SkeletonSprite_DrawCollision(CSprite* sprite, const char* animation, float frame, float x, float y, float xs,
+                                  float ys, float angle);
+// draw_skeleton_instance: a copy of the source state (its attachments and skin) posed and drawn.
+void SkeletonSprite_DrawState(CSprite* sprite, const CSkeletonInstance& source, const char* animation,
+                              const char* skin, float frame, float x, float y, float xs, float ys, float angle,
+                              uint32_t colour, float alpha);
 // sprite_add of a ".json" file: the skeleton and its atlas beside it, at once. False (nothing
 // changed) when they do not read.
 bool SkeletonSprite_LoadFile(CSprite* sprite, const char* jsonPath);

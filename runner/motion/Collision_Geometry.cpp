@@ -314,8 +314,31 @@ bool Collision_Line(CCollisionBody& b, float x1, float y1, float x2, float y2, b
 }
 
 // Instance against instance: cheap box test first, then rotated boxes, then the masks' pixels.
+namespace {
+// `s` collides by its skeleton: against another skeleton's polygons, a box mask, or a precise mask.
+bool SkeletonAgainst(CCollisionBody& s, CCollisionBody& o, bool integerMode) {
+    const float t = integerMode ? 1.0f : 0.0f;
+    if (!(o.left < s.right + t && s.left < o.right + 1 && o.top < s.bottom + t && s.top < o.bottom + 1)) return false;
+    if (!MaskUsable(o)) return false;
+    if (BySkeleton(o))
+        return s.skeleton->CollideSkeleton(s.imageIndex, s.x, s.y, s.xscale, s.yscale, s.angle, o.skeleton,
+                                           o.imageIndex, o.x, o.y, o.xscale, o.yscale, o.angle);
+    if (!Precise(o)) return true;
+    const float obox[4] = {o.left, o.top, o.right, o.bottom};
+    return s.skeleton->CollideMask(s.imageIndex, s.x, s.y, s.xscale, s.yscale, s.angle, o.mask, obox, o.imageIndex,
+                                   o.x, o.y, o.xscale, o.yscale, o.angle);
+}
+}  // namespace
+
 bool Collision_Instance(CCollisionBody& a, CCollisionBody& b, bool updateBoxes, bool integerMode) {
     if (&a == &b || ((a.flags | b.flags) & kGone)) return false;
+    if (BySkeleton(a) || BySkeleton(b)) {
+        if (updateBoxes) {
+            Collision_Prepare(b, integerMode);
+            Collision_Prepare(a, integerMode);
+        }
+        return BySkeleton(a) ? SkeletonAgainst(a, b, integerMode) : SkeletonAgainst(b, a, integerMode);
+    }
     if (updateBoxes) {
         Collision_Prepare(b, integerMode);
         Collision_Prepare(a, integerMode);

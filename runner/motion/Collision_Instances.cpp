@@ -1,6 +1,7 @@
 // The bridge between room instances and the collision world.
 #include "runner/motion/Collision_Instances.h"
 
+#include "runner/animation/SkeletonInstance.h"
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
 #include "runner/instance/Instance.h"
@@ -48,11 +49,16 @@ public:
         b.angle = i->image_angle;
         b.imageIndex = i->image_index;
         b.mask = Sprite_GetByIndex(i->mask_index >= 0 ? i->mask_index : i->sprite_index);
-        // A skeleton sprite colliding by its skeleton is posed by the instance's own state.
-        b.skeleton = b.mask && b.mask->type == SPRITE_SKELETON && b.mask->collisionKind == COLLISION_SKELETON &&
-                             i->mask_index < 0
-                         ? i->GetSkeletonInstance()
-                         : nullptr;
+        // A skeleton sprite colliding by its skeleton is posed by the instance's own state; a
+        // skeleton mask by the instance's mask state, always at frame 0.
+        if (i->mask_index >= 0) {
+            b.skeleton = SkeletonInstance_MaskState(i, b.mask);
+            if (b.skeleton) b.imageIndex = 0;
+        } else {
+            b.skeleton = b.mask && b.mask->type == SPRITE_SKELETON && b.mask->collisionKind == COLLISION_SKELETON
+                             ? i->GetSkeletonInstance()
+                             : nullptr;
+        }
         b.flags = (i->instFlags & ~kWorldOwned) | (b.flags & kWorldOwned);
         c->objectIndex = i->object ? i->object_index : -1;
         c->objectFlags = i->object ? i->object->flags : 0;

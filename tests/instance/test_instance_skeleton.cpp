@@ -1,0 +1,104 @@
+// An instance's skeleton states beyond its own sprite's: the state of a skeleton collision mask
+// (mask_index) kept in step with the mask sprite, and a script-made skin object kept alive by the
+// collector while a skeleton state wears it.
+#include <cstring>
+#include <memory>
+
+#include "runner/animation/SkeletonInstance.h"
+#include "runner/animation/SkeletonScramble.h"
+#include "runner/animation/SkeletonSprite.h"
+#include "runner/gc/ObjectTypes.h"
+#include "runner/graphics/TexturePageEntry.h"
+#include "runner/sprite/Sprite.h"
+#include "skeleton/SkeletonFixture.h"
+#include "tests/instance/InstFixture.h"
+
+using namespace insttest;
+
+namespace {
+
+class InstanceSkeletonTest : public InstTest {
+protected:
+    std::unique_ptr<CSkeletonSprite> Load() {
+        Skeleton_Init();
+        const char* json = skelfix::kJson;
+        std::vector<uint8_t> b(json, json + std::strlen(json));
+        Skeleton_Scramble(b.data(), b.size());
+        std::vector<uint8_t> a(skelfix::kAtlas, skelfix::kAtlas + std::strlen(skelfix::kAtlas));
+        Skeleton_Scramble(a.data(), a.size());
+        b.insert(b.end(), a.begin(), a.end());
+        auto s = std::make_unique<CSkeletonSprite>();
+        EXPECT_TRUE(s->LoadFromData(b.data(), uint32_t(b.size()), uint32_t(std::strlen(json)), uint32_t(a.size()), 0,
+                                    64, 32, &entry))
+            << CSkeletonSprite::LastError();
+        return s;
+    }
+    CInstance* Make() {
+        auto* i = new CInstance(0, 0, 100001, -1, true);
+        GC_AddPermanentRoot(i);
+        i->AddToIdMap();
+        return i;
+    }
+    TexturePageEntry entry{0, 0, 64, 32, 0, 0, 64, 32, 64, 32, 7};
+};
+
+}  // namespace
+
+TEST_F(InstanceSkeletonTest, MaskStateFollowsTheMaskSprite) {
+    auto data1 = Load(), data2 = Load();
+    CSprite mask1, mask2, bitmap;
+    for (auto [spr, d] : {std::pair{&mask1, data1.get()}, std::pair{&mask2, data2.get()}}) {
+        spr->type = SPRITE_SKELETON;
+        spr->collisionKind = COLLISION_SKELETON;
+        spr->frameCount = 0x7FFFFFFF;
+        spr->skeletonData = d;
+    }
+    CInstance* i = Make();
+    i->instFlags &= ~kInstBBoxStale;
+    CSkeletonInstance* first = SkeletonInstance_MaskState(i, &mask1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(i->maskSkeleton, first);
+    EXPECT_EQ(first->skeletonData, data1->data);
+    EXPECT_TRUE(i->instFlags & kInstBBoxStale);
+    i->instFlags &= ~kInstBBoxStale;
+    EXPECT_EQ(SkeletonInstance_MaskState(i, &mask1), first);  // in step: kept, box untouched
+    EXPECT_FALSE(i->instFlags & kInstBBoxStale);
+    CSkeletonInstance* second = SkeletonInstance_MaskState(i, &mask2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->skeletonData, data2->data);
+    EXPECT_TRUE(i->instFlags & kInstBBoxStale);
+    mask2.collisionKind = COLLISION_PRECISE;  // no longer collides by its skeleton
+    EXPECT_EQ(SkeletonInstance_MaskState(i, &mask2), nullptr);
+    EXPECT_EQ(i->maskSkeleton, nullptr);
+    EXPECT_EQ(SkeletonInstance_MaskState(i, &bitmap), nullptr);
+    mask1.skeletonData = mask2.skeletonData = nullptr;  // owned by the test
+}
+
+// A worn skin object is a permanent root (one hold per wearer) until no state wears it.
+TEST_F(InstanceSkeletonTest, WornSkinObjectsStayRooted) {
+    auto data = Load();
+    auto st = std::make_unique<CSkeletonInstance>(data.get());
+    CSkeletonSkin* skin = SkeletonSkin_Create(data->data, "mix", {"default", "alt", "ghost"});
+    RValue handle;
+    SkeletonSkin_ToValue(skin, &handle);
+    KZObjectBase* object = handle.obj;
+    auto rooted = [&] { return g_pObjectContainer->set->Contains(object); };
+    EXPECT_FALSE(rooted());
+    st->SetSkinObject(skin);
+    EXPECT_TRUE(rooted());
+    EXPECT_EQ(st->GetSkinName(), "mix");
+    // The combined skin holds the later skin's attachment where both have one.
+    EXPECT_EQ(st->skeleton->FindSlot("body")->attachment,
+              data->data->FindSkin("alt")->GetAttachment(data->data->FindSlot("body"), "body"));
+    {
+        CSkeletonInstance copy(*st);  // a second wearer
+        EXPECT_EQ(copy.skinObject, skin);
+    }
+    EXPECT_TRUE(rooted());  // the first still wears it
+    EXPECT_EQ(st->skeleton->skin, SkeletonSkin_Skin(skin));
+    st->SetSkinByName("alt");  // releases the object
+    EXPECT_EQ(st->skinObject, nullptr);
+    EXPECT_FALSE(rooted());
+    EXPECT_EQ(st->GetSkinName(), "alt");
+    RValue_SetUndefined(&handle);
+}
