@@ -78,6 +78,20 @@
         conv.d.v
         call.i instance_create_depth/4
         popz.v
+; obj_anim shows spr_anim, whose own 4-frame looping sequence broadcasts "spin" at 2: a sprite event,
+; delivered after the step events
+; do instance_create_depth(0, 0, 0, asset_get_index("obj_anim"))
+        push.s "obj_anim"
+        conv.s.v
+        call.i asset_get_index/1
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        call.i instance_create_depth/4
+        popz.v
 ; show ["event_data outside a delivery", bltn_event_data]
         pushbltn.v event_data
         push.s "event_data outside a delivery"
