@@ -1,6 +1,8 @@
 // The sequences demo as a new user runs it: the runner loads its animation curve from the ACRV
-// chunk (no "skipped" line for it) and runs 30 frames of the room (its last frame is compared with a
-// reference picture by the example_sequences test).
+// chunk (no "skipped" line for it) and runs the 90 frames of the room, in which obj_listener prints
+// the sequence's broadcast messages "hit" (frame 30) and "land" (frame 75) once each, in the order
+// the head passed them (its last frame is compared with a reference picture by the
+// example_sequences test).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@ TEST(SequencesDemo, RunsHeadlessWithItsCurveLoaded)
     const std::string log = std::string(KZ_TEST_BINARY_DIR) + "/sequences_demo_" + std::to_string(getpid()) + ".log";
     std::remove(log.c_str());
     const std::string command = std::string(KZ_RUNNER_EXE) + " -game '" + KZ_SEQUENCES_DATA +
-                                "' -headless -frames 30 -debugoutput '" + log + "' 2>&1";
+                                "' -headless -frames 90 -debugoutput '" + log + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -32,6 +34,12 @@ TEST(SequencesDemo, RunsHeadlessWithItsCurveLoaded)
     EXPECT_NE(console.find("Process Chunk: ACRV"), std::string::npos) << console;
     EXPECT_EQ(console.find("Chunk ACRV ("), std::string::npos) << console;
     EXPECT_EQ(console.find("Failed to load"), std::string::npos) << console;
+    const size_t hit = output.find("\nhit\n"), land = output.find("\nland\n");
+    ASSERT_NE(hit, std::string::npos) << output;
+    ASSERT_NE(land, std::string::npos) << output;
+    EXPECT_LT(hit, land);
+    EXPECT_EQ(output.find("\nhit\n", hit + 1), std::string::npos) << output;
+    EXPECT_EQ(output.find("\nland\n", land + 1), std::string::npos) << output;
     std::remove(log.c_str());
 }
 #endif
