@@ -1,5 +1,6 @@
 // The evaluation walk, evaluation nodes, parameter application and the shared track operations.
 #include "runner/sequence/SequenceEvaluate.h"
+#include "runner/sequence/SequenceAudio.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/sequence/ParameterTrack.h"
 #include "runner/sequence/Sequence.h"
@@ -328,6 +329,12 @@ void Sequence_ApplyParameterTracks(CSequenceBaseTrack* track, float head, float 
     for (CSequenceBaseTrack* child = track->firstSubTrack; child; child = child->next) {
         if (!IsParameterType(child->type) || child->IsDisabled()) continue;
         const int32_t st = child->subType;
+        // The bus and effect kinds drive the audio layer, at every evaluation whatever the
+        // inherit flag, and set nothing on the node.
+        if (child->type == TRACK_TYPE_AUDIO_EFFECT && st >= 32) {
+            Sequence_ApplyAudioEffectTrack(track, child, head, sequenceLength);
+            continue;
+        }
         const uint64_t bit = SequenceParamBit(st);
         if (!child->inheritFlag) {
             node->appliedMask &= ~bit;
@@ -588,6 +595,9 @@ void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence
             break;
         case TRACK_TYPE_INSTANCE: Sequence_EvaluateInstanceTrack(element, sequence, instance, node, trackWorld, t, head); break;
         case TRACK_TYPE_TEXT: Sequence_EvaluateTextTrack(node, t, head, length); break;
+        case TRACK_TYPE_AUDIO:
+            Sequence_EvaluateAudioTrack(sequence, instance, node, trackWorld, t, head, previousHead, direction);
+            break;
         case TRACK_TYPE_PARTICLE: Sequence_EvaluateParticleTrack(sequence, instance, node, trackWorld, t, head); break;
         default: break;
         }

@@ -9,6 +9,7 @@
 #include "runner/sequence/SequenceTracks.h"
 #include "runner/sequence/SequenceInstance.h"
 #include "runner/sequence/SequenceEvents.h"
+#include "runner/sequence/SequenceAudio.h"
 #include "runner/sequence/SequenceSprite.h"
 #include "runner/instance/Instance.h"
 #include "runner/sprite/Sprite.h"
@@ -122,6 +123,7 @@ void Sequence_Init()
     Sequence_ResetTracks();
     SequencePathStack::Reset();
     Sequence_ResetEvents();
+    Sequence_InstallAudioParamTables();
     g_GCServices.makePlainStruct = [](KZObjectBase* object) { Struct_MakePlain(object); };
     // Sequences go first: they hold the curves their keys name.
     Sequence_RunServices().gameSpeed = [] { return g_FrameTimer.GetFPS(); };
