@@ -1,6 +1,7 @@
 // The evaluation walk, evaluation nodes, parameter application and the shared track operations.
 #include "runner/sequence/SequenceEvaluate.h"
 #include "runner/sequence/SequenceAudio.h"
+#include "runner/sequence/SequenceEvents.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/sequence/ParameterTrack.h"
 #include "runner/sequence/Sequence.h"
@@ -568,7 +569,10 @@ void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence
             Sequence_ApplyParameterTracks(t, head, length, node, mask);
             node->lastHeadPosition = head;
         }
-        if (t->type == TRACK_TYPE_GRAPHIC) Sequence_EvaluateGraphicTrack(node, instance, t, head, length, dirty);
+        if (t->type == TRACK_TYPE_GRAPHIC) {
+            Sequence_EvaluateGraphicTrack(node, instance, t, head, length, dirty);
+            Sequence_GraphicTrackSpriteMessages(node, sequence, instance, t, head, previousHead, direction);
+        }
         else if (t->type == TRACK_TYPE_SEQUENCE)
             Sequence_EvaluateSequenceTrack(element, sequence, instance, node, world, t, head, previousHead, direction,
                                            0, dirty);

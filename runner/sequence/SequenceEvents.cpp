@@ -12,7 +12,12 @@
 #include "runner/run/EventPasses.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/Sequence.h"
+#include "runner/sequence/SequenceEvaluate.h"
 #include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceTracks.h"
+#include "runner/sequence/TrackEvalNode.h"
+#include "runner/sprite/Sprite.h"
+#include "runner/sprite/Sprite_Main.h"
 #include "runner/variable/Variable_Instance.h"
 #include <vector>
 
@@ -32,6 +37,7 @@ struct MomentEntry {
 std::vector<MessageEntry> g_messages;
 std::vector<MomentEntry> g_moments;
 std::vector<MessageEntry> g_spriteMessages;
+bool g_collecting = false;
 
 // The store's index ranges crossed between from and to (GetKeyframeRange's two ranges, each -1
 // when absent), visited in crossing order.
@@ -214,6 +220,37 @@ void Sequence_CollectSpriteMessageEvents(CSequence* spriteSequence, int32_t elem
     if (!store || store->keyClass != KEY_CLASS_MESSAGE_EVENT) return;
     VisitCrossed(store, spriteSequence->loopmode, StepOf(spriteSequence, gameSpeed, speedScale), spriteSequence->length,
                  from, to, direction, false, [&](KeyframeBase* k) { g_spriteMessages.push_back({k, elementId}); });
+}
+
+void Sequence_SetCollecting(bool on) { g_collecting = on; }
+
+void Sequence_GraphicTrackSpriteMessages(TrackEvalNode* node, CSequence* sequence, CSequenceInstance* instance,
+                                         CSequenceBaseTrack* track, float head, float previousHead, float direction)
+{
+    if (!g_collecting || !node || !sequence || !instance || !track || head == previousHead) return;
+    // A frame set by a parameter track is not the sprite's own animation.
+    if (node->changedFlags & kNodeImageIndexSet) return;
+    if (node->spriteIndex < 0 || !Sprite_Exists(node->spriteIndex)) return;
+    const CSprite* sprite = Sprite_GetByIndex(node->spriteIndex);
+    CSequence* own = sprite ? sprite->sequence : nullptr;
+    if (!own || sprite->frameCount < 2 || !own->messageEventKeyframes || own->messageEventKeyframes->count == 0) return;
+    if (!own->firstTrack || own->firstTrack->type != TRACK_TYPE_SPRITE_FRAMES) return;
+    IKeyframeStore* store = track->GetEffectiveKeyframeStore();
+    const int32_t k = store ? store->FindKeyframeAt(head, sequence->length) : -1;
+    if (k < 0) return;
+    const float start = store->items[k]->frame;
+    const float end = start + Sequence_GetDisplayLength(store, k, sequence->length);
+    const double fps = Sequence_RunServices().gameSpeed ? Sequence_RunServices().gameSpeed() : 60.0;
+    const float rate = Sequence_SpriteSequenceRate(own, sequence, fps);
+    auto local = [&](float h) {
+        const float t = (h < start ? start : h > end ? end : h) - start;
+        return Sequence_FoldPosition(own, t * rate, nullptr);
+    };
+    float to = local(head);
+    if ((node->changedFlags & kNodeImageSpeedSet) && node->frameOffset >= 0.0f)
+        to = Sequence_FoldPosition(own, node->frameOffset * rate, nullptr);
+    // The step of the collection is the sprite sequence's own (speed scale 1).
+    Sequence_CollectSpriteMessageEvents(own, instance->index, fps, 1.0f, direction, local(previousHead), to);
 }
 
 void Sequence_DeliverMessageEvents() { DeliverList(g_messages, "sequence event"); }

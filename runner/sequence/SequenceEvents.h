@@ -44,6 +44,18 @@ void Sequence_CollectMomentEvents(CSequenceInstance* instance, CSequence* sequen
 void Sequence_CollectSpriteMessageEvents(CSequence* spriteSequence, int32_t elementId, double gameSpeed,
                                          float speedScale, float direction, float from, float to);
 
+// Whether the evaluation under way may collect crossed keyframes: set by the sequence step's
+// update of a playing instance, clear for the drawing's updates.
+void Sequence_SetCollecting(bool on);
+// A graphic track's sprite with a sequence of its own: that sequence's messages crossed while the
+// head moved from previousHead to head inside the active key, both positions taken into the sprite
+// sequence's own time (offset into the key x the rate between the two sequences, folded by its
+// loop mode), sent with the sequence instance's index as element id.
+struct TrackEvalNode;
+class CSequenceBaseTrack;
+void Sequence_GraphicTrackSpriteMessages(TrackEvalNode* node, CSequence* sequence, CSequenceInstance* instance,
+                                         CSequenceBaseTrack* track, float head, float previousHead, float direction);
+
 // The last two stages of the sequence step.
 void Sequence_DeliverMessageEvents();
 void Sequence_RunMomentEvents();

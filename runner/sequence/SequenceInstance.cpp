@@ -465,13 +465,17 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
     Sequence_WrapHeadPosition(sequence, instance->headPosition, instance->headDirection, finishedNow, wrappedNow);
     instance->wrapped = wrappedNow;
     BuildRootTransform(sequence, element, &instance->rootTransform);
+    // Only the step's update of a playing instance collects what the head crossed.
+    const bool collect = !drawPass && !instance->paused && !instance->finished;
+    Sequence_SetCollecting(collect);
     Sequence_EvaluateTracks(element, sequence, instance, &instance->rootNode, instance, instance->rootTransform, nullptr,
                             sequence->firstTrack, instance->headPosition, instance->previousHeadPosition,
                             instance->headDirection, false);
     // The evaluation moves room objects only; it runs no script, so the instance is still there.
     // The keyframes the head crossed wait for the end of the sequence step (the drawing's update
     // and a paused or finished instance cross nothing).
-    if (!drawPass && !instance->paused && !instance->finished) {
+    Sequence_SetCollecting(false);
+    if (collect) {
         Sequence_CollectMessageEvents(instance, sequence, element->id, gameSpeed);
         Sequence_CollectMomentEvents(instance, sequence, element->id, gameSpeed);
     }

@@ -92,6 +92,18 @@
         conv.d.v
         call.i instance_create_depth/4
         popz.v
+; seq_show's graphic track shows spr_anim: its "spin" is a sprite event too, from the same frame
+; let glob_D = layer_sequence_create("seqs", 0, 0, "seq_show")
+        push.s "seq_show"
+        conv.s.v
+        push.d 0.0
+        conv.d.v
+        push.d 0.0
+        conv.d.v
+        push.s "seqs"
+        conv.s.v
+        call.i layer_sequence_create/4
+        pop.v.v global.D
 ; show ["event_data outside a delivery", bltn_event_data]
         pushbltn.v event_data
         push.s "event_data outside a delivery"
