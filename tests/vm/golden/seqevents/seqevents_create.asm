@@ -49,6 +49,18 @@
         call.i sequence_get/1
         call.i variable_struct_set/3
         popz.v
+; do variable_struct_set(sequence_get("seq_spawn"), "event_broadcast_message", method(undefined, scr_spawn_bcast))
+        push.i @scr_spawn_bcast
+        conv.i.v
+        call.i scr_undef/0
+        call.i method/2
+        push.s "event_broadcast_message"
+        conv.s.v
+        push.s "seq_spawn"
+        conv.s.v
+        call.i sequence_get/1
+        call.i variable_struct_set/3
+        popz.v
 ; A jumps to 8 (nothing fires for a jump) and moves 20 frames a step; B is paused
 ; do layer_sequence_headpos(glob_A, 8)
         push.d 8.0

@@ -101,6 +101,20 @@ if_end_2:
         push.v global.B
         call.i layer_sequence_destroy/1
         popz.v
+; next step C finishes (30 -> 31 in a 30-frame sequence played once) while A crosses m10: the
+; finished instance's broadcast method is skipped
+; do layer_sequence_headpos(glob_C, 30)
+        push.d 30.0
+        conv.d.v
+        push.v global.C
+        call.i layer_sequence_headpos/2
+        popz.v
+; do layer_sequence_headpos(glob_A, 8)
+        push.d 8.0
+        conv.d.v
+        push.v global.A
+        call.i layer_sequence_headpos/2
+        popz.v
 if_end_3:
 ; if glob_f == 4
         push.v global.f
@@ -110,11 +124,15 @@ if_end_3:
         conv.b.v
         conv.v.b
         bf if_end_4
-; show ["event_data after the deliveries", bltn_event_data]
+; show ["event_data after the deliveries", bltn_event_data, "C finished", layer_sequence_is_finished(glob_C)]
+        push.v global.C
+        call.i layer_sequence_is_finished/1
+        push.s "C finished"
+        conv.s.v
         pushbltn.v event_data
         push.s "event_data after the deliveries"
         conv.s.v
-        call.i @@NewVXLArray@@/2
+        call.i @@NewVXLArray@@/4
         call.i show_debug_message/1
         popz.v
 ; finish
