@@ -1165,6 +1165,8 @@ void Run_Update()
         UpdateActiveLists();
         Flush();
     }
+    // Sprite messages left by a frame that ended early (a room change) are not delivered late.
+    Sequence_ClearSpriteMessageEvents();
     bool anyTimeline = false;
     for (CInstance* i = room->active.head; i;) {
         CInstance* next = i->next;

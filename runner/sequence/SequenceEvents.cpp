@@ -76,13 +76,19 @@ void Deliver(const char* eventType, int32_t elementId, const char* message)
 {
     const DSMapPair pairs[3] = {{"event_type", 0, eventType}, {"element_id", double(elementId), nullptr},
                                 {"message", 0, message}};
-    const int32_t map = DS_MapCreateFromPairs(3, pairs);
-    g_EventDataMap = map;
+    // The map goes and event_data is -1 again even when a script error leaves the delivery.
+    struct MapScope {
+        int32_t map;
+        explicit MapScope(int32_t m) : map(m) { g_EventDataMap = m; }
+        ~MapScope()
+        {
+            DS_MapDestroy(map);
+            g_EventDataMap = -1;
+        }
+    } scope(DS_MapCreateFromPairs(3, pairs));
     SequenceManager::PerformEvent(g_RunRoom, 7, 76);
     const int64_t stamp = Run_TakePassStamp();
     Run_WalkEventList(7, 76, stamp, [](CInstance* inst) { Run_PerformEvent(inst, 7, 76); });
-    DS_MapDestroy(map);
-    g_EventDataMap = -1;
 }
 
 void DeliverList(std::vector<MessageEntry>& list, const char* eventType)
