@@ -123,6 +123,7 @@
 #include "runner/script/Script.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceModule.h"
+#include "runner/sequence/SequenceEvents.h"
 #include "runner/function/Function_Video.h"
 #include "runner/sound/AudioInterface.h"
 #include "runner/video/Video.h"
@@ -640,6 +641,8 @@ bool PrepareGame()
     if (!DataFile_PrepareObjects()) return false;
     KZ_INFO_PRINTF("Room_Prepare() \n");
     if (!Room_Prepare()) return false;
+    // The sequences' event maps and moment names become methods now that the code is linked.
+    Sequence_LinkEventFunctions();
     // The render states as the game starts them; every game start takes them back from here.
     g_RenderStateManager.PushState();
     KZ_INFO_PRINTF("Finished PrepareGame() \n");
@@ -1163,6 +1166,8 @@ void Run_Update()
         UpdateActiveLists();
         Flush();
     }
+    // Sprite messages left by a frame that ended early (a room change) are not delivered late.
+    Sequence_ClearSpriteMessageEvents();
     bool anyTimeline = false;
     for (CInstance* i = room->active.head; i;) {
         CInstance* next = i->next;
@@ -1174,6 +1179,7 @@ void Run_Update()
         i = next;
     }
     Room_AnimateLayers(room, float(g_FrameTimer.GetFPS()));
+    SequenceManager::PerformEvent(g_RunRoom, 3, 1);
     HandleStep(1);
     if (Settle()) return;
     // Asynchronous networking events: no network module yet.
@@ -1195,7 +1201,11 @@ void Run_Update()
     EffectsManager_StepRoom();
     SequenceManager::Step(g_RunRoom);
     if (Settle()) return;
+    SequenceManager::PerformEvent(g_RunRoom, 3, 0);
     HandleStep(0);
+    // The messages of sprites' own sequences collected since the last delivery.
+    Sequence_DeliverSpriteMessageEvents();
+    Sequence_ClearSpriteMessageEvents();
     if (Settle()) return;
     // Motion: friction, gravity, paths and speed (no physics worlds yet).
     int64_t s = s_pathStepCounter++;
@@ -1217,6 +1227,7 @@ void Run_Update()
         Collision_HandleCollision();
         if (Settle()) return;
     }
+    SequenceManager::PerformEvent(g_RunRoom, 3, 2);
     HandleStep(2);
     if (Settle()) return;
     ParticleSystem_UpdateAll();

@@ -14,6 +14,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/run/FrameTimer.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceSprite.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
@@ -216,6 +217,8 @@ void Async_ProcessResults()
 void Async_DispatchEvent(int32_t subtype)
 {
     if (subtype < 60 || subtype > 80 || subtype == 65 || (subtype >= 76 && subtype <= 79)) return;
+    // The room's sequences hear it first.
+    SequenceManager::PerformEvent(g_RunRoom, 7, subtype);
     const int64_t stamp = Run_TakePassStamp();
     Run_WalkEventList(7, subtype, stamp, [subtype](CInstance* inst) {
         Run_PerformEvent(inst, 7, subtype);

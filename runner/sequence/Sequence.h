@@ -78,6 +78,13 @@ public:
     static void UpdateInstance(CLayerSequenceElement* element, bool drawPass);
     // The update's sequence step: every sequence element of the room, in list order.
     static void Step(CRoom* room);
+    // The sequences' event methods for the room's playing instances (paused and finished ones are
+    // skipped): (3, 0) step, (3, 1) begin step, (3, 2) end step, (7, 75) asynchronous system
+    // event, (7, 76) broadcast message; any other pair does nothing (SequenceEvents.cpp).
+    static void PerformEvent(CRoom* room, int32_t eventType, int32_t subtype);
+    // One instance's event method: 0 create, 1 destroy, 3 with 0/1/2 step/begin/end, 12 clean up.
+    // Paused or finished instances are not skipped.
+    static void PerformInstanceEvent(CSequenceInstance* instance, int32_t eventType, int32_t subtype);
     // A room record's sequence list (a count, then sequence indices, at a file offset): a layer
     // "Sequence" at depth 0 with an unrealised element per existing sequence.
     static void AddRoomSequences(CRoom* room, uint32_t listOffset);

@@ -31,3 +31,28 @@ struct SequenceAudioServices {
 SequenceAudioServices& Sequence_AudioServices();
 // The table for an effect track's target: the bus table for subType 34, else the effect's.
 SequenceAudioParamTable Sequence_AudioParamTable(int32_t subType, KZObjectBase* effect);
+
+// ---- audio tracks (SequenceAudioTrack.cpp) ----
+class CSequence;
+class CSequenceBaseTrack;
+class CSequenceInstance;
+struct Matrix4x4;
+struct TrackEvalNode;
+
+// Installs the audio layer's effect parameter tables as the effect tracks' tables.
+void Sequence_InstallAudioParamTables();
+
+// One audio track at one evaluation (its track is on the path stack): the key of the keyframe
+// active at head plays on the key's emitter, placed at the track's world position and shaped by
+// the node's gain, pitch and falloff; a keyframe that is no longer active stops its sound; a
+// reversal or a jump back restarts it. The track's audio-effect children fill its bus's slots
+// from 7 down, in child order, and the slots below are emptied.
+void Sequence_EvaluateAudioTrack(CSequence* sequence, CSequenceInstance* instance, TrackEvalNode* node,
+                                 const Matrix4x4& transform, CSequenceBaseTrack* track, float head,
+                                 float previousHead, float direction);
+
+// An audio-effect child of `parent` at head (any inherit flag; the node is untouched): subType 34
+// drives the parent's bus (bypass, gain), 35-45 make the child's effect once (placed in the
+// bus's highest empty slot) and drive its parameters. Nothing when the parent is no audio track or
+// the audio layer gives no bus or effect.
+void Sequence_ApplyAudioEffectTrack(CSequenceBaseTrack* parent, CSequenceBaseTrack* child, float head, float length);

@@ -1,5 +1,7 @@
 // The evaluation walk, evaluation nodes, parameter application and the shared track operations.
 #include "runner/sequence/SequenceEvaluate.h"
+#include "runner/sequence/SequenceAudio.h"
+#include "runner/sequence/SequenceEvents.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/sequence/ParameterTrack.h"
 #include "runner/sequence/Sequence.h"
@@ -328,6 +330,12 @@ void Sequence_ApplyParameterTracks(CSequenceBaseTrack* track, float head, float 
     for (CSequenceBaseTrack* child = track->firstSubTrack; child; child = child->next) {
         if (!IsParameterType(child->type) || child->IsDisabled()) continue;
         const int32_t st = child->subType;
+        // The bus and effect kinds drive the audio layer, at every evaluation whatever the
+        // inherit flag, and set nothing on the node.
+        if (child->type == TRACK_TYPE_AUDIO_EFFECT && st >= 32) {
+            Sequence_ApplyAudioEffectTrack(track, child, head, sequenceLength);
+            continue;
+        }
         const uint64_t bit = SequenceParamBit(st);
         if (!child->inheritFlag) {
             node->appliedMask &= ~bit;
@@ -561,7 +569,10 @@ void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence
             Sequence_ApplyParameterTracks(t, head, length, node, mask);
             node->lastHeadPosition = head;
         }
-        if (t->type == TRACK_TYPE_GRAPHIC) Sequence_EvaluateGraphicTrack(node, instance, t, head, length, dirty);
+        if (t->type == TRACK_TYPE_GRAPHIC) {
+            Sequence_EvaluateGraphicTrack(node, instance, t, head, length, dirty);
+            Sequence_GraphicTrackSpriteMessages(node, sequence, instance, t, head, previousHead, direction);
+        }
         else if (t->type == TRACK_TYPE_SEQUENCE)
             Sequence_EvaluateSequenceTrack(element, sequence, instance, node, world, t, head, previousHead, direction,
                                            0, dirty);
@@ -588,6 +599,9 @@ void Sequence_EvaluateTracks(CLayerSequenceElement* element, CSequence* sequence
             break;
         case TRACK_TYPE_INSTANCE: Sequence_EvaluateInstanceTrack(element, sequence, instance, node, trackWorld, t, head); break;
         case TRACK_TYPE_TEXT: Sequence_EvaluateTextTrack(node, t, head, length); break;
+        case TRACK_TYPE_AUDIO:
+            Sequence_EvaluateAudioTrack(sequence, instance, node, trackWorld, t, head, previousHead, direction);
+            break;
         case TRACK_TYPE_PARTICLE: Sequence_EvaluateParticleTrack(sequence, instance, node, trackWorld, t, head); break;
         default: break;
         }

@@ -14,6 +14,7 @@
 #include "runner/sound/AudioBuses.h"
 #include "runner/sound/AudioInterface.h"
 #include "runner/sequence/SequenceEvaluate.h"
+#include "runner/sequence/SequenceEvents.h"
 #include <cmath>
 #include <vector>
 
@@ -464,10 +465,20 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
     Sequence_WrapHeadPosition(sequence, instance->headPosition, instance->headDirection, finishedNow, wrappedNow);
     instance->wrapped = wrappedNow;
     BuildRootTransform(sequence, element, &instance->rootTransform);
+    // Only the step's update of a playing instance collects what the head crossed.
+    const bool collect = !drawPass && !instance->paused && !instance->finished;
+    Sequence_SetCollecting(collect);
     Sequence_EvaluateTracks(element, sequence, instance, &instance->rootNode, instance, instance->rootTransform, nullptr,
                             sequence->firstTrack, instance->headPosition, instance->previousHeadPosition,
                             instance->headDirection, false);
     // The evaluation moves room objects only; it runs no script, so the instance is still there.
+    // The keyframes the head crossed wait for the end of the sequence step (the drawing's update
+    // and a paused or finished instance cross nothing).
+    Sequence_SetCollecting(false);
+    if (collect) {
+        Sequence_CollectMessageEvents(instance, sequence, element->id, gameSpeed);
+        Sequence_CollectMomentEvents(instance, sequence, element->id, gameSpeed);
+    }
     if (finishedNow) {
         instance->SetInstancesInSequence(false);
         instance->StopTrackVoices(true);
@@ -478,6 +489,7 @@ void SequenceManager::UpdateInstance(CLayerSequenceElement* element, bool drawPa
 
 void SequenceManager::Step(CRoom* room)
 {
+    Sequence_ClearStepEvents();
     if (!room) return;
     // A snapshot: an update may realise or destroy elements.
     std::vector<int32_t> ids(room->sequenceElements, room->sequenceElements + room->sequenceCount);
@@ -485,6 +497,9 @@ void SequenceManager::Step(CRoom* room)
         CLayerElementBase* e = LayerManager::GetElementFromID(room, id);
         if (e && e->type == kLayerElementSequence) UpdateInstance(static_cast<CLayerSequenceElement*>(e), false);
     }
+    // Every instance is updated before any script sees a message or a moment.
+    Sequence_DeliverMessageEvents();
+    Sequence_RunMomentEvents();
 }
 
 void SequenceManager::AddRoomSequences(CRoom* room, uint32_t listOffset)

@@ -8,6 +8,8 @@
 #include "runner/sequence/SequenceProperties.h"
 #include "runner/sequence/SequenceTracks.h"
 #include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceEvents.h"
+#include "runner/sequence/SequenceAudio.h"
 #include "runner/sequence/SequenceSprite.h"
 #include "runner/instance/Instance.h"
 #include "runner/sprite/Sprite.h"
@@ -31,7 +33,11 @@ int32_t CreateElementInstance(CLayerSequenceElement* element)
         GC_WriteBarrier(instance, sequence);
         instance->speedScale = element->image_speed;
     }
-    return instance->index;
+    // The create method may already reach the instance through its element.
+    const int32_t index = instance->index;
+    element->instanceIndex = index;
+    SequenceManager::PerformInstanceEvent(instance, 0, 0);
+    return index;
 }
 
 // The drawing's view of an instance's evaluated nodes: the same tree, one draw node per evaluation
@@ -116,13 +122,21 @@ void Sequence_Init()
     SequenceManager::Reset();
     Sequence_ResetTracks();
     SequencePathStack::Reset();
+    Sequence_ResetEvents();
+    Sequence_InstallAudioParamTables();
     g_GCServices.makePlainStruct = [](KZObjectBase* object) { Struct_MakePlain(object); };
     // Sequences go first: they hold the curves their keys name.
     Sequence_RunServices().gameSpeed = [] { return g_FrameTimer.GetFPS(); };
     g_LayerServices.sequenceCreate = CreateElementInstance;
     g_LayerServices.sequenceNodes = ElementDrawNodes;
     g_LayerServices.sequenceFree = [](int32_t index) {
-        SequenceManager::DestroyInstance(SequenceManager::GetInstanceFromID(index));
+        CSequenceInstance* instance = SequenceManager::GetInstanceFromID(index);
+        SequenceManager::PerformInstanceEvent(instance, 12, 0);
+        // The clean-up method may have freed it already (its slot may hold another by now).
+        if (SequenceManager::GetInstanceFromID(index) == instance) SequenceManager::DestroyInstance(instance);
+    };
+    g_LayerServices.sequenceEvent = [](int32_t index, int32_t type, int32_t subtype) {
+        SequenceManager::PerformInstanceEvent(SequenceManager::GetInstanceFromID(index), type, subtype);
     };
     g_RoomServices.sequencesLoad = SequenceManager::AddRoomSequences;
     // A sprite's own sequence.

@@ -5,6 +5,9 @@
 #include "runner/run/EventPasses.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceEvaluate.h"
+#include "runner/sequence/SequenceEvents.h"
+#include "runner/layer/Layer.h"
+#include "runner/room/Room_Class.h"
 #include "runner/sequence/SequenceInstance.h"
 #include "runner/sequence/SequenceTracks.h"
 #include "runner/sprite/Sprite.h"
@@ -44,7 +47,8 @@ CSequence* Sequence_ReadSpriteSequence(uint32_t offset)
 
 void Sequence_SetInstanceSequencePosition(CInstance* inst, float position, bool setByGame)
 {
-    (void)setByGame; // the sprite sequence's broadcast messages go with the sequence events
+    const float from = inst->sequencePosition;
+    const float moveDirection = position < from ? -1.0f : 1.0f; // before the loop rule wraps it
     inst->previousSequencePosition = inst->sequencePosition;
     CSequence* sequence = SpriteSequence(inst->sprite_index);
     bool finished = false;
@@ -57,6 +61,16 @@ void Sequence_SetInstanceSequencePosition(CInstance* inst, float position, bool 
     if (CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence)) {
         const float frame = Sequence_GetSpriteFrameAt(frames, position);
         if (frame >= 0.0f) inst->image_index = frame;
+    }
+    // The sequence's broadcast messages between the old and the new position, for an instance that
+    // is a layer element of the room (the animation's own moves only).
+    if (!setByGame && sequence && sequence->playbackSpeed != 0.0f && sequence->messageEventKeyframes &&
+        sequence->messageEventKeyframes->count > 0 && g_RunRoom) {
+        if (CLayerInstanceElement** element = g_RunRoom->layers.instanceMap.Find(inst->id)) {
+            const double fps = Sequence_RunServices().gameSpeed ? Sequence_RunServices().gameSpeed() : 60.0;
+            Sequence_CollectSpriteMessageEvents(sequence, (*element)->id, fps, inst->sequenceSpeedScale,
+                                                moveDirection, from, position);
+        }
     }
     if (finished) Run_PerformEvent(inst, 7, 7);
 }

@@ -1,8 +1,15 @@
 // Audio tracks' emitters: the first update of a sequence instance gives every key of an audio
 // track that names a sound one emitter per track path (a nested sequence that shows itself is
 // entered once, clip-mask parts are walked); destroying the instance frees them.
+// Playback: the active keyframe's key plays from the head's offset into the keyframe (over the
+// speed product), stops when the keyframe stops being active and restarts after a jump back; the
+// effect children fill the bus's slots from 7 down in child order.
 #include "SequenceFixture.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/IBuffer.h"
 #include "runner/code/ScriptRuntime.h"
+#include "runner/sound/AudioBuses.h"
+#include "runner/sequence/SequenceEvaluate.h"
 #include "runner/kzal/main/Kzal.h"
 #include "runner/layer/Layer.h"
 #include "runner/run/CommandLine.h"
@@ -97,4 +104,154 @@ TEST_F(AudioTrackTest, EveryKeyWithASoundGetsOneEmitterUntilTheInstanceGoes)
     for (int32_t em : emitters) EXPECT_FALSE(Audio_EmitterExists(em)) << em;
 }
 
+} // namespace
+
+namespace {
+class AudioPlaybackTest : public AudioTrackTest {
+protected:
+    CSequence* seq = nullptr;
+    CSequenceAudioTrack* audio = nullptr;
+    CSequenceInstance* inst = nullptr;
+    CLayerSequenceElement element;
+    int32_t sound = -1;
+
+    // A 3-second silent buffer sound; a sequence of `length` frames advancing `speed` frames per
+    // game frame with one audio track whose keyframe [at, at + len) plays it.
+    void Build(float length, int32_t loopMode, float speed, float at, float len)
+    {
+        ASSERT_EQ(Audio_GetState(), 1);
+        const int32_t buffer = Buffer_Create(8000 * 2 * 3, 0, 1);
+        Buffer_Get(buffer)->SetUsedSize(8000 * 2 * 3);
+        sound = Audio_BufferSoundCreate(buffer, 4, 8000, 0, 8000 * 2 * 3, 0);
+        ASSERT_GE(sound, 0);
+        seq = SequenceManager::CreateSequence();
+        seq->length = length;
+        seq->loopmode = loopMode;
+        seq->playbackSpeedType = 1;
+        seq->playbackSpeed = speed;
+        audio = new CSequenceAudioTrack();
+        seq->AppendTrack(audio);
+        ASSERT_TRUE(audio->keyframes->AddKeyframe(at, len, false, false, Sounds({sound})));
+        inst = SequenceManager::CreateInstance();
+        inst->sequenceIndex = seq->index;
+        element.seq_id = seq->index;
+        element.instanceIndex = inst->index;
+    }
+    // Puts the head at `head` (no sound for the jump), then one update moving it.
+    void From(float head, float direction)
+    {
+        inst->headPosition = head;
+        inst->headDirection = direction;
+        element.changedMask = 0;
+        SequenceManager::UpdateInstance(&element, false);
+    }
+    AudioTrackEntry& Entry()
+    {
+        AudioTrackEntry* found = nullptr;
+        inst->audioCache.ForEach([&](auto& e) { found = &e.value; });
+        return *found;
+    }
+    CSequenceAudioEffectTrack* EffectChild(const char* name)
+    {
+        auto* fx = new CSequenceAudioEffectTrack();
+        fx->SetName(name);
+        Sequence_SetSubTypeFromName(fx);
+        audio->AppendSubTrack(fx);
+        return fx;
+    }
+};
+
+TEST_F(AudioPlaybackTest, TheKeyPlaysFromTheHeadsOffsetWhileItsKeyframeIsActive)
+{
+    // Keyframe 10..30, 2 frames per game frame: entered at 12 going forward, the sound starts
+    // (12 - 10) / 2 = 1 s in; going backward from 29 it starts at (20 - 1 + 10 - 29) / 2 = 0.
+    struct Case {
+        float from, direction, head, offset;
+    } cases[] = {{10, 1, 12, 1.0f}, {31, -1, 29, 0.0f}, {12, 1, 14, 2.0f}};
+    for (const Case& c : cases) {
+        Build(60, 0, 2, 10, 20);
+        From(c.from, c.direction);
+        ASSERT_EQ(inst->headPosition, c.head);
+        const int32_t voice = Entry().voice;
+        ASSERT_NE(voice, -1) << c.from;
+        EXPECT_TRUE(Audio_SoundIsPlaying(voice));
+        EXPECT_NEAR(Audio_SoundGetPlaybackPosition(voice), c.offset, 0.02) << c.from;
+        EXPECT_EQ(inst->rootNode->soundIndex, voice);
+        EXPECT_EQ(inst->rootNode->emitterIndex, Entry().emitter);
+        SequenceManager::DestroyInstance(inst);
+    }
+}
+
+TEST_F(AudioPlaybackTest, LeavingTheKeyframeStopsTheSoundAndAJumpBackRestartsIt)
+{
+    Build(60, 1, 2, 0, 60); // one keyframe over the whole looping sequence
+    From(55, 1);
+    const int32_t first = Entry().voice;
+    ASSERT_NE(first, -1);
+    SequenceManager::UpdateInstance(&element, false); // 57 -> 59: keeps playing
+    EXPECT_EQ(Entry().voice, first);
+    SequenceManager::UpdateInstance(&element, false); // 59 -> 61 wraps to 1: restarted
+    EXPECT_EQ(inst->headPosition, 1.0f);
+    EXPECT_NE(Entry().voice, first);
+    EXPECT_NE(Entry().voice, -1);
+    EXPECT_NEAR(Audio_SoundGetPlaybackPosition(Entry().voice), 0.5, 0.02);
+
+    // A keyframe 10..30 left at 31: stopped, nothing playing.
+    Build(60, 0, 2, 10, 20);
+    From(27, 1); // 29: playing
+    ASSERT_NE(Entry().voice, -1);
+    SequenceManager::UpdateInstance(&element, false); // 31
+    EXPECT_EQ(Entry().voice, -1);
+    EXPECT_EQ(inst->rootNode->soundIndex, -1);
+}
+
+TEST_F(AudioPlaybackTest, EffectChildrenFillTheBusFromSlotSevenDownInChildOrder)
+{
+    Build(60, 1, 1, 0, 60);
+    CSequenceAudioEffectTrack* a = EffectChild("audioEffect_gain");
+    CSequenceAudioEffectTrack* b = EffectChild("audioEffect_delay");
+    CSequenceAudioEffectTrack* c = EffectChild("audioEffect_tremolo");
+    From(5, 1);
+    auto* bus = static_cast<AudioBusStruct*>(audio->bus);
+    ASSERT_NE(bus, nullptr);
+    ASSERT_NE(a->effect, nullptr);
+    EXPECT_EQ(static_cast<AudioEffectStruct*>(a->effect)->type, 2);
+    EXPECT_EQ(static_cast<AudioEffectStruct*>(b->effect)->type, 1);
+    EXPECT_EQ(static_cast<AudioEffectStruct*>(c->effect)->type, 6);
+    EXPECT_EQ(bus->GetEffect(7), a->effect);
+    EXPECT_EQ(bus->GetEffect(6), b->effect);
+    EXPECT_EQ(bus->GetEffect(5), c->effect);
+    for (uint32_t s = 0; s < 5; ++s) EXPECT_EQ(bus->GetEffect(s), nullptr) << s;
+    EXPECT_EQ(Audio_EmitterGetBus(Entry().emitter), bus);
+    // Without the middle child the third moves up to slot 6 and slot 5 is emptied.
+    a->next = c;
+    c->prev = a;
+    SequenceManager::UpdateInstance(&element, false);
+    EXPECT_EQ(bus->GetEffect(7), a->effect);
+    EXPECT_EQ(bus->GetEffect(6), c->effect);
+    EXPECT_EQ(bus->GetEffect(5), nullptr);
+}
+
+TEST_F(AudioPlaybackTest, ANinthEffectIsReportedAndLeftOutWhileTheStepGoesOn)
+{
+    Build(60, 1, 1, 0, 60);
+    std::vector<CSequenceAudioEffectTrack*> fx;
+    for (int i = 0; i < 9; ++i) fx.push_back(EffectChild("audioEffect_gain"));
+    From(5, 1);
+    auto* bus = static_cast<AudioBusStruct*>(audio->bus);
+    ASSERT_NE(bus, nullptr);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(bus->GetEffect(uint32_t(7 - i)), fx[size_t(i)]->effect) << i;
+    ASSERT_NE(fx[8]->effect, nullptr); // made, but in no slot
+    EXPECT_NE(Entry().voice, -1);
+    EXPECT_EQ(inst->headPosition, 6.0f);
+    // An effect track under a track that is no audio track makes nothing.
+    auto* graphic = new CSequenceGraphicTrack();
+    auto* stray = new CSequenceAudioEffectTrack();
+    stray->SetName("audioEffect_gain");
+    Sequence_SetSubTypeFromName(stray);
+    graphic->AppendSubTrack(stray);
+    seq->AppendTrack(graphic);
+    SequenceManager::UpdateInstance(&element, false);
+    EXPECT_EQ(stray->effect, nullptr);
+}
 } // namespace

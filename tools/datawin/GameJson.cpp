@@ -461,7 +461,7 @@ class CLoader {
   void Sprite(const CNode& n) {
     n.Keys({"name", "png", "strip", "frames", "size", "origin", "bbox", "bbox_mode", "collision_kind", "transparent",
             "smooth", "preload", "zero_count", "version", "speed", "speed_type", "nineslice", "masks",
-            "mask_tolerance", "skeleton"});
+            "mask_tolerance", "skeleton", "sequence"});
     SSprite s;
     s.name = n.Str("name", "");
     auto pngNode = n.Get("png");
@@ -582,6 +582,11 @@ class CLoader {
       }
       if (s.skeletonVersion <= 1 && s.frames.size() != 1) sk->Fail("skeleton format 0 and 1 hold exactly one page");
       s.masks.clear();
+    }
+    // "sequence": the sprite's own sequence, described as a sequence asset is (record version 2+).
+    if (auto q = n.Get("sequence")) {
+      if (s.version < 2) s.version = 2;
+      s.sequence = std::make_shared<SSequence>(Sequence(*q));
     }
     m_game.sprites.push_back(std::move(s));
   }

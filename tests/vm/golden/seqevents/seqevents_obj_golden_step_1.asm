@@ -1,0 +1,15 @@
+; Generated from seqevents.gold: each statement is the comment above its code.
+; if glob_f == 0
+        push.v global.f
+        push.d 0.0
+        conv.d.v
+        set.v.v eq
+        conv.b.v
+        conv.v.b
+        bf if_end_0
+; show "instance begin step"
+        push.s "instance begin step"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+if_end_0:

@@ -1,0 +1,9 @@
+; Generated from seqevents.gold: each statement is the comment above its code.
+; show "seq create"
+        push.s "seq create"
+        conv.s.v
+        call.i show_debug_message/1
+        popz.v
+        push.s "no result"
+        conv.s.v
+        ret.v
