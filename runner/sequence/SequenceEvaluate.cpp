@@ -1,5 +1,6 @@
 // The evaluation walk, evaluation nodes, parameter application and the shared track operations.
 #include "runner/sequence/SequenceEvaluate.h"
+#include "runner/sequence/SequenceProperties.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/sequence/ParameterTrack.h"
 #include "runner/sequence/Sequence.h"
@@ -10,7 +11,10 @@
 
 // ---- nodes ---------------------------------------------------------------------------------------
 
-TrackEvalNode::TrackEvalNode() : CSequenceBaseClass(OBJECT_KIND_TRACK_EVAL_NODE) {}
+TrackEvalNode::TrackEvalNode() : CSequenceBaseClass(OBJECT_KIND_TRACK_EVAL_NODE)
+{
+    SequenceProperties_Setup(this, SEQ_ROW_EVAL_NODE);
+}
 
 TrackEvalNode::~TrackEvalNode() { delete textEffects; }
 
