@@ -24,9 +24,22 @@ bool OfType(const TrackEvalNode* n, int32_t type) { return n->track && n->track-
 void Mark(TrackEvalNode* n, int32_t kind) { n->setMask |= SequenceParamBit(kind); }
 
 // The local matrix again from position, scale, rotation and origin (a written matrix is lost).
+// Unrotated nodes (the common case) skip the trigonometry: with cos 0 = 1 and sin 0 = 0 exact, the
+// closed form below gives ComposeMatrix's result on an identity matrix bit for bit.
 void Recompose(TrackEvalNode* n)
 {
     Matrix_Identity(&n->matrix);
+    if (n->rotation == 0.0f) {
+        const float c = 1.0f, s = n->rotation; // +0 or -0, as the sine of either
+        float* m = n->matrix.m;
+        m[0] = n->scalex * c;
+        m[1] = -n->scalex * s;
+        m[4] = n->scaley * s;
+        m[5] = n->scaley * c;
+        m[12] = -n->xorigin * n->scalex * c - n->yorigin * n->scaley * s + n->posx;
+        m[13] = n->xorigin * n->scalex * s - n->yorigin * n->scaley * c + n->posy;
+        return;
+    }
     TrackEvalNode::ComposeMatrix(&n->matrix, n->posx, n->posy, n->scalex, n->scaley, n->rotation, n->xorigin, n->yorigin);
 }
 
@@ -194,9 +207,7 @@ void Get_parent(RValue& result, CInstance* self, CInstance*, int32_t, RValue* ar
 }
 void Get_activeTracks(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    std::vector<KZObjectBase*> list;
-    for (TrackEvalNode* c = Node(self)->firstChild; c; c = c->next) list.push_back(c);
-    ReadList(result, list.data(), int32_t(list.size()), IndexArg(args, 0));
+    ReadLinked(result, Node(self)->firstChild, IndexArg(args, 0));
 }
 
 // ---- values of one track type (preset first, then the type test) ----

@@ -85,14 +85,6 @@ ScriptArray* ArrayOf(const RValue& value, int32_t n)
 namespace {
 template <class T> T* Self(CInstance* self) { return reinterpret_cast<T*>(self); }
 
-// The objects of a linked list from its head (`next` links) as an array.
-template <class T> std::vector<KZObjectBase*> Collect(T* first)
-{
-    std::vector<KZObjectBase*> out;
-    for (T* t = first; t; t = t->next) out.push_back(t);
-    return out;
-}
-
 bool Listed(const CSequenceBaseTrack* first, const CSequenceBaseTrack* track)
 {
     for (const CSequenceBaseTrack* t = first; t; t = t->next)
@@ -335,8 +327,7 @@ void SequenceProp_SetMomentKeyframes(RValue& result, CInstance* self, CInstance*
 
 void SequenceProp_GetTracks(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    std::vector<KZObjectBase*> list = Collect(Self<CSequence>(self)->firstTrack);
-    ReadList(result, list.data(), int32_t(list.size()), IndexArg(args, 0));
+    ReadLinked(result, Self<CSequence>(self)->firstTrack, IndexArg(args, 0));
 }
 
 // The array's tracks each go to the head of the list in array order, so the list holds them
@@ -391,8 +382,7 @@ void TrackProp_SetTraits(RValue&, CInstance* self, CInstance*, int32_t, RValue* 
 
 void TrackProp_GetTracks(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    std::vector<KZObjectBase*> list = Collect(Self<CSequenceBaseTrack>(self)->firstSubTrack);
-    ReadList(result, list.data(), int32_t(list.size()), IndexArg(args, 0));
+    ReadLinked(result, Self<CSequenceBaseTrack>(self)->firstSubTrack, IndexArg(args, 0));
 }
 
 // The list takes the array's order: the array is walked from its end, each track linked at the
@@ -612,8 +602,7 @@ void InstanceProp_SetVolume(RValue&, CInstance* self, CInstance*, int32_t, RValu
 
 void InstanceProp_GetActiveTracks(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    std::vector<KZObjectBase*> list = Collect(Self<CSequenceInstance>(self)->rootNode);
-    ReadList(result, list.data(), int32_t(list.size()), IndexArg(args, 0));
+    ReadLinked(result, Self<CSequenceInstance>(self)->rootNode, IndexArg(args, 0));
 }
 
 namespace {

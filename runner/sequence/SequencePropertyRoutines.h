@@ -107,6 +107,35 @@ inline int64_t IndexArg(const RValue* args, int32_t i) { return args ? args[i].v
 bool WholeOnly(int64_t index);
 // An object-list read: the whole list as a new array, or element `index` (reported when outside).
 void ReadList(RValue& result, KZObjectBase* const* items, int32_t count, int64_t index);
+// The same over a linked list (`next` links): an element read walks to the element without
+// building the array.
+template <class T> void ReadLinked(RValue& result, T* first, int64_t index)
+{
+    if (index != kArrayWholeValue && index >= 0) {
+        int64_t i = 0;
+        for (T* t = first; t; t = t->next, ++i) {
+            if (i == index) {
+                RValue_Free(&result);
+                RValue_InitObject(&result, t);
+                return;
+            }
+        }
+    }
+    KZObjectBase* items[16];
+    int32_t count = 0;
+    for (T* t = first; t; t = t->next) ++count;
+    if (count <= 16) {
+        count = 0;
+        for (T* t = first; t; t = t->next) items[count++] = t;
+        ReadList(result, items, count, index);
+        return;
+    }
+    KZObjectBase** all = new KZObjectBase*[size_t(count)];
+    count = 0;
+    for (T* t = first; t; t = t->next) all[count++] = t;
+    ReadList(result, all, count, index);
+    delete[] all;
+}
 // A real result; a boolean as 1 or 0.
 void SetReal(RValue& result, double value);
 void SetText(RValue& result, const char* text);

@@ -184,6 +184,23 @@ TEST_F(PropertyTest, NodeWritesSetTheirParameterBitsAndFlags)
     EXPECT_EQ(t->textEffects->coreColour, 0x00003F7Fu); // red 0.5, green 0.25 (x 255, truncated), blue 0
 }
 
+TEST_F(PropertyTest, TransformWritesRebuildTheMatrixAsComposeMatrixDoes)
+{
+    auto* n = new TrackEvalNode();
+    const struct {
+        const char* property;
+        double value;
+    } writes[] = {{"posx", 4}, {"scalex", 2}, {"xorigin", 1.5}, {"yorigin", -3}, {"scaley", -0.5}, {"posy", 7},
+                  {"rotation", 30}, {"posx", -2}, {"rotation", -0.0}, {"rotation", 0}};
+    for (const auto& w : writes) {
+        Set(NodeRoutine(w.property, true), n, Real(w.value));
+        Matrix4x4 expect;
+        Matrix_Identity(&expect);
+        TrackEvalNode::ComposeMatrix(&expect, n->posx, n->posy, n->scalex, n->scaley, n->rotation, n->xorigin, n->yorigin);
+        EXPECT_EQ(std::memcmp(expect.m, n->matrix.m, sizeof expect.m), 0) << w.property << " " << w.value;
+    }
+}
+
 TEST_F(PropertyTest, ChannelWritesFileKeysUnderTheirChannelAndKeepThemThere)
 {
     auto* k = new Keyframe<CRealTrackKey>();
