@@ -119,7 +119,7 @@ Row g_rows[SEQ_ROW_COUNT] = {
     KZ_ROW("AnimationCurveChannel", "AnimationCurveChannelPrototype", kAnimCurveChannel),
     KZ_ROW("CurvePoint", "CurvePointPrototype", kCurvePoint),
     KZ_ROW("SequenceInstance", "SequenceInstancePrototype", kSequenceInstance),
-    {"SequenceEvalNode", "SequenceEvalNodePrototype", SequenceNodeProperties_Table(), SequenceNodeProperties_Count(), nullptr, 0},
+    KZ_ROW("SequenceEvalNode", "SequenceEvalNodePrototype", g_SequenceNodeProperties),
 };
 #undef KZ_ROW
 

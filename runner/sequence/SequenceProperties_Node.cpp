@@ -395,8 +395,10 @@ KZ_NODE_EFFECT_COLOUR(shadowColor, shadowColour, shadowColourAlpha, PARAM_TEXT_S
 #define KZ_RW(name, prop) {name, reinterpret_cast<void*>(&Get_##prop), reinterpret_cast<void*>(&Set_##prop)}
 #define KZ_RO(name, prop) {name, reinterpret_cast<void*>(&Get_##prop), nullptr}
 
+} // namespace
+
 // Registration order is behaviour: the prototype's variables follow this order.
-KZObjectBase::NativeAccessor g_nodeProperties[] = {
+KZObjectBase::NativeAccessor g_SequenceNodeProperties[] = {
     KZ_RW("posx", posx),
     KZ_RW("posy", posy),
     KZ_RW("rotation", rotation),
@@ -453,8 +455,4 @@ KZObjectBase::NativeAccessor g_nodeProperties[] = {
 };
 #undef KZ_RW
 #undef KZ_RO
-} // namespace
-
-KZObjectBase::NativeAccessor* SequenceNodeProperties_Table() { return g_nodeProperties; }
-
-int32_t SequenceNodeProperties_Count() { return int32_t(sizeof(g_nodeProperties) / sizeof(g_nodeProperties[0])); }
+static_assert(sizeof(g_SequenceNodeProperties) / sizeof(g_SequenceNodeProperties[0]) == kSequenceNodePropertyCount);

@@ -96,9 +96,11 @@ KZ_SEQ_PROPERTY(KeyProp, Colour);
 #undef KZ_SEQ_GETTER
 
 // ---- evaluation nodes ----
-// The 53 properties of the evaluation node class in registration order (SequenceProperties_Node.cpp).
-KZObjectBase::NativeAccessor* SequenceNodeProperties_Table();
-int32_t SequenceNodeProperties_Count();
+// The properties of the evaluation node class in registration order (SequenceProperties_Node.cpp).
+constexpr int32_t kSequenceNodePropertyCount = 53;
+extern KZObjectBase::NativeAccessor g_SequenceNodeProperties[kSequenceNodePropertyCount];
+inline KZObjectBase::NativeAccessor* SequenceNodeProperties_Table() { return g_SequenceNodeProperties; }
+inline int32_t SequenceNodeProperties_Count() { return kSequenceNodePropertyCount; }
 
 // ---- shared helpers (SequenceProperties_Objects.cpp) ----
 namespace seqprop {

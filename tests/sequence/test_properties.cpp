@@ -201,6 +201,44 @@ TEST_F(PropertyTest, TransformWritesRebuildTheMatrixAsComposeMatrixDoes)
     }
 }
 
+TEST_F(PropertyTest, StoresTakeScriptOrderAndAnswerInBoundsWhenUnsorted)
+{
+    auto* track = new CSequenceRealTrack();
+    std::vector<KZObjectBase*> frames;
+    for (float f : {5.0f, 1.0f, 9.0f, 3.0f, 3.0f}) {
+        auto* k = new Keyframe<CRealTrackKey>();
+        k->frame = f;
+        k->length = 1;
+        frames.push_back(k);
+    }
+    RValue list;
+    Sequence_MakeObjectArray(&list, frames.data(), int32_t(frames.size()));
+    Set(TrackProp_SetKeyframes, track, list);
+    IKeyframeStore* store = track->keyframes;
+    ASSERT_EQ(store->count, 5);
+    EXPECT_EQ(store->capacity, 8); // the next power of two
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(store->items[i], frames[size_t(i)]);
+    // A frame write does not re-order the store either.
+    Set(KeyframeProp_SetFrame, frames[0], Real(20));
+    EXPECT_EQ(store->items[0], frames[0]);
+    // Every query of the unsorted store answers with indices inside it.
+    const float times[] = {-1, 0, 1, 2.5f, 3, 4, 5, 8.5f, 9, 10, 20, 21, 30};
+    for (int32_t loop = 0; loop <= 2; ++loop) {
+        for (float from : times) {
+            for (float to : times) {
+                int32_t first[2], last[2];
+                const float direction = to >= from ? 1.0f : -1.0f;
+                store->GetKeyframeRange(loop, 1.0f, 30, from, to, direction, first, last, true, false);
+                for (int32_t r = 0; r < 2; ++r) {
+                    EXPECT_TRUE(first[r] >= -1 && first[r] < 5 && last[r] >= -1 && last[r] < 5) << from << " " << to;
+                }
+            }
+            const int32_t at = store->FindKeyframeAt(from, 30);
+            EXPECT_TRUE(at >= -1 && at < 5) << from;
+        }
+    }
+}
+
 TEST_F(PropertyTest, ChannelWritesFileKeysUnderTheirChannelAndKeepThemThere)
 {
     auto* k = new Keyframe<CRealTrackKey>();

@@ -341,12 +341,6 @@ try_done_2:
         conv.b.v
         call.i show_debug_message/1
         popz.v
-; let glob_t = t
-        pushloc.v t
-        pop.v.v global.t
-; let glob_g = g
-        pushloc.v g
-        pop.v.v global.g
 ; let glob_frames = 0
         push.d 0.0
         conv.d.v
