@@ -2,6 +2,7 @@
 #include "runner/sequence/SequenceEvaluate.h"
 #include "runner/sequence/SequenceAudio.h"
 #include "runner/sequence/SequenceEvents.h"
+#include "runner/sequence/SequenceProperties.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/sequence/ParameterTrack.h"
 #include "runner/sequence/Sequence.h"
@@ -12,7 +13,10 @@
 
 // ---- nodes ---------------------------------------------------------------------------------------
 
-TrackEvalNode::TrackEvalNode() : CSequenceBaseClass(OBJECT_KIND_TRACK_EVAL_NODE) {}
+TrackEvalNode::TrackEvalNode() : CSequenceBaseClass(OBJECT_KIND_TRACK_EVAL_NODE)
+{
+    SequenceProperties_Setup(this, SEQ_ROW_EVAL_NODE);
+}
 
 TrackEvalNode::~TrackEvalNode() { delete textEffects; }
 

@@ -1,5 +1,6 @@
 // Sequence instances, the instance half of SequenceManager, the loop rule and the per-frame update.
 #include "runner/sequence/SequenceInstance.h"
+#include "runner/sequence/SequenceProperties.h"
 #include "runner/datafile/DataImage.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/instance/Command_Instances.h"
@@ -41,6 +42,7 @@ SequenceRunServices& Sequence_RunServices() { return g_runServices; }
 
 CSequenceInstance::CSequenceInstance() : CSequenceBaseClass(OBJECT_KIND_SEQUENCE_INSTANCE)
 {
+    SequenceProperties_Setup(this, SEQ_ROW_SEQUENCE_INSTANCE);
     Matrix_Identity(&rootTransform);
 }
 

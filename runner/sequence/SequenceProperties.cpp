@@ -2,56 +2,70 @@
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/sequence/SequencePropertyRoutines.h"
 #include <cstring>
 
 namespace {
 using Accessor = KZObjectBase::NativeAccessor;
 
 // Registration order is behaviour (the prototypes' variable order), so each list keeps its order.
-Accessor kSequence[] = {{"name", nullptr, nullptr},          {"loopmode", nullptr, nullptr},
-                        {"playbackSpeed", nullptr, nullptr}, {"playbackSpeedType", nullptr, nullptr},
-                        {"length", nullptr, nullptr},        {"xorigin", nullptr, nullptr},
-                        {"yorigin", nullptr, nullptr},       {"volume", nullptr, nullptr},
-                        {"messageEventKeyframes", nullptr, nullptr}, {"momentKeyframes", nullptr, nullptr},
-                        {"tracks", nullptr, nullptr}};
-
-#define KZ_TRACK_PROPERTIES                                                                                   \
-    {"type", nullptr, nullptr}, {"name", nullptr, nullptr}, {"subType", nullptr, nullptr},                    \
-        {"traits", nullptr, nullptr}, {"tracks", nullptr, nullptr}, {"visible", nullptr, nullptr},            \
-        {"enabled", nullptr, nullptr}, {"linked", nullptr, nullptr}, {"linkedTrack", nullptr, nullptr},       \
-        {"keyframes", nullptr, nullptr}
-
+Accessor kSequence[] = {
+    {"name", reinterpret_cast<void*>(SequenceProp_GetName), reinterpret_cast<void*>(SequenceProp_SetName)},
+    {"loopmode", reinterpret_cast<void*>(SequenceProp_GetLoopMode), reinterpret_cast<void*>(SequenceProp_SetLoopMode)},
+    {"playbackSpeed", reinterpret_cast<void*>(SequenceProp_GetPlaybackSpeed), reinterpret_cast<void*>(SequenceProp_SetPlaybackSpeed)},
+    {"playbackSpeedType", reinterpret_cast<void*>(SequenceProp_GetPlaybackSpeedType), reinterpret_cast<void*>(SequenceProp_SetPlaybackSpeedType)},
+    {"length", reinterpret_cast<void*>(SequenceProp_GetLength), reinterpret_cast<void*>(SequenceProp_SetLength)},
+    {"xorigin", reinterpret_cast<void*>(SequenceProp_GetXOrigin), reinterpret_cast<void*>(SequenceProp_SetXOrigin)},
+    {"yorigin", reinterpret_cast<void*>(SequenceProp_GetYOrigin), reinterpret_cast<void*>(SequenceProp_SetYOrigin)},
+    {"volume", reinterpret_cast<void*>(SequenceProp_GetVolume), reinterpret_cast<void*>(SequenceProp_SetVolume)},
+    {"messageEventKeyframes", reinterpret_cast<void*>(SequenceProp_GetMessageEventKeyframes), reinterpret_cast<void*>(SequenceProp_SetMessageEventKeyframes)},
+    {"momentKeyframes", reinterpret_cast<void*>(SequenceProp_GetMomentKeyframes), reinterpret_cast<void*>(SequenceProp_SetMomentKeyframes)},
+    {"tracks", reinterpret_cast<void*>(SequenceProp_GetTracks), reinterpret_cast<void*>(SequenceProp_SetTracks)}};
+Accessor kSequenceInstance[] = {
+    {"sequence", reinterpret_cast<void*>(InstanceProp_GetSequence), reinterpret_cast<void*>(InstanceProp_SetSequence)},
+    {"headPosition", reinterpret_cast<void*>(InstanceProp_GetHeadPosition), reinterpret_cast<void*>(InstanceProp_SetHeadPosition)},
+    {"headDirection", reinterpret_cast<void*>(InstanceProp_GetHeadDirection), reinterpret_cast<void*>(InstanceProp_SetHeadDirection)},
+    {"speedScale", reinterpret_cast<void*>(InstanceProp_GetSpeedScale), reinterpret_cast<void*>(InstanceProp_SetSpeedScale)},
+    {"volume", reinterpret_cast<void*>(InstanceProp_GetVolume), reinterpret_cast<void*>(InstanceProp_SetVolume)},
+    {"paused", reinterpret_cast<void*>(InstanceProp_GetPaused), nullptr},
+    {"finished", reinterpret_cast<void*>(InstanceProp_GetFinished), nullptr},
+    {"activeTracks", reinterpret_cast<void*>(InstanceProp_GetActiveTracks), nullptr},
+    {"elementID", reinterpret_cast<void*>(InstanceProp_GetElementID), nullptr},
+    {"async_load", reinterpret_cast<void*>(InstanceProp_GetAsyncLoad), nullptr},
+    {"event_data", reinterpret_cast<void*>(InstanceProp_GetEventData), nullptr}};
+#define KZ_TRACK_PROPERTIES \
+    {"type", reinterpret_cast<void*>(TrackProp_GetType), nullptr}, \
+    {"name", reinterpret_cast<void*>(TrackProp_GetName), reinterpret_cast<void*>(TrackProp_SetName)}, \
+    {"subType", reinterpret_cast<void*>(TrackProp_GetSubType), nullptr}, \
+    {"traits", reinterpret_cast<void*>(TrackProp_GetTraits), reinterpret_cast<void*>(TrackProp_SetTraits)}, \
+    {"tracks", reinterpret_cast<void*>(TrackProp_GetTracks), reinterpret_cast<void*>(TrackProp_SetTracks)}, \
+    {"visible", reinterpret_cast<void*>(TrackProp_GetVisible), reinterpret_cast<void*>(TrackProp_SetVisible)}, \
+    {"enabled", reinterpret_cast<void*>(TrackProp_GetEnabled), reinterpret_cast<void*>(TrackProp_SetEnabled)}, \
+    {"linked", reinterpret_cast<void*>(TrackProp_GetLinked), nullptr}, \
+    {"linkedTrack", reinterpret_cast<void*>(TrackProp_GetLinkedTrack), nullptr}, \
+    {"keyframes", reinterpret_cast<void*>(TrackProp_GetKeyframes), reinterpret_cast<void*>(TrackProp_SetKeyframes)}
 Accessor kTrack[] = {KZ_TRACK_PROPERTIES};
-Accessor kRealTrack[] = {KZ_TRACK_PROPERTIES, {"interpolation", nullptr, nullptr}};
-Accessor kColourTrack[] = {KZ_TRACK_PROPERTIES, {"interpolation", nullptr, nullptr}};
-Accessor kAudioEffectTrack[] = {KZ_TRACK_PROPERTIES, {"interpolation", nullptr, nullptr}};
-Accessor kClipMaskTrack[] = {KZ_TRACK_PROPERTIES, {"mask", nullptr, nullptr}, {"subject", nullptr, nullptr}};
+Accessor kRealTrack[] = {KZ_TRACK_PROPERTIES, {"interpolation", reinterpret_cast<void*>(TrackProp_GetInterpolation), reinterpret_cast<void*>(TrackProp_SetInterpolation)}};
+Accessor kColourTrack[] = {KZ_TRACK_PROPERTIES, {"interpolation", reinterpret_cast<void*>(TrackProp_GetInterpolation), reinterpret_cast<void*>(TrackProp_SetInterpolation)}};
+Accessor kAudioEffectTrack[] = {KZ_TRACK_PROPERTIES, {"interpolation", reinterpret_cast<void*>(TrackProp_GetInterpolation), reinterpret_cast<void*>(TrackProp_SetInterpolation)}};
+Accessor kClipMaskTrack[] = {KZ_TRACK_PROPERTIES, {"mask", reinterpret_cast<void*>(TrackProp_GetMask), reinterpret_cast<void*>(TrackProp_SetMask)}, {"subject", reinterpret_cast<void*>(TrackProp_GetSubject), reinterpret_cast<void*>(TrackProp_SetSubject)}};
 #undef KZ_TRACK_PROPERTIES
 
-Accessor kKeyframe[] = {{"frame", nullptr, nullptr},    {"length", nullptr, nullptr}, {"stretch", nullptr, nullptr},
-                        {"disabled", nullptr, nullptr}, {"channels", nullptr, nullptr}};
-Accessor kKey[] = {{"channel", nullptr, nullptr}};
-Accessor kGraphicKey[] = {{"channel", nullptr, nullptr}, {"spriteIndex", nullptr, nullptr}};
-Accessor kInstanceKey[] = {{"channel", nullptr, nullptr}, {"objectIndex", nullptr, nullptr}};
-Accessor kParticleKey[] = {{"channel", nullptr, nullptr}, {"particleSystemIndex", nullptr, nullptr}};
-Accessor kSequenceKey[] = {{"channel", nullptr, nullptr}, {"sequence", nullptr, nullptr}};
-Accessor kSpriteFramesKey[] = {{"channel", nullptr, nullptr}, {"imageIndex", nullptr, nullptr}};
-Accessor kBoolKey[] = {{"channel", nullptr, nullptr}, {"value", nullptr, nullptr}};
-Accessor kStringKey[] = {{"channel", nullptr, nullptr}, {"value", nullptr, nullptr}};
-Accessor kTextKey[] = {{"channel", nullptr, nullptr},    {"text", nullptr, nullptr},
-                       {"wrap", nullptr, nullptr},       {"alignmentV", nullptr, nullptr},
-                       {"alignmentH", nullptr, nullptr}, {"fontIndex", nullptr, nullptr}};
-Accessor kAudioKey[] = {{"channel", nullptr, nullptr},
-                        {"soundIndex", nullptr, nullptr},
-                        {"emitterIndex", nullptr, nullptr},
-                        {"playbackMode", nullptr, nullptr}};
-Accessor kRealKey[] = {{"channel", nullptr, nullptr}, {"value", nullptr, nullptr}, {"curve", nullptr, nullptr}};
-Accessor kAudioEffectKey[] = {{"channel", nullptr, nullptr}, {"value", nullptr, nullptr}, {"curve", nullptr, nullptr}};
-Accessor kColourKey[] = {{"channel", nullptr, nullptr},
-                         {"color", nullptr, nullptr},
-                         {"colour", nullptr, nullptr},
-                         {"curve", nullptr, nullptr}};
-Accessor kMessageEventKey[] = {{"channel", nullptr, nullptr}, {"events", nullptr, nullptr}};
+Accessor kKeyframe[] = {{"frame", reinterpret_cast<void*>(KeyframeProp_GetFrame), reinterpret_cast<void*>(KeyframeProp_SetFrame)}, {"length", reinterpret_cast<void*>(KeyframeProp_GetLength), reinterpret_cast<void*>(KeyframeProp_SetLength)}, {"stretch", reinterpret_cast<void*>(KeyframeProp_GetStretch), reinterpret_cast<void*>(KeyframeProp_SetStretch)}, {"disabled", reinterpret_cast<void*>(KeyframeProp_GetDisabled), reinterpret_cast<void*>(KeyframeProp_SetDisabled)}, {"channels", reinterpret_cast<void*>(KeyframeProp_GetChannels), reinterpret_cast<void*>(KeyframeProp_SetChannels)}};
+Accessor kKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}};
+Accessor kGraphicKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"spriteIndex", reinterpret_cast<void*>(KeyProp_GetSpriteIndex), reinterpret_cast<void*>(KeyProp_SetSpriteIndex)}};
+Accessor kInstanceKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"objectIndex", reinterpret_cast<void*>(KeyProp_GetObjectIndex), reinterpret_cast<void*>(KeyProp_SetObjectIndex)}};
+Accessor kParticleKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"particleSystemIndex", reinterpret_cast<void*>(KeyProp_GetParticleSystemIndex), reinterpret_cast<void*>(KeyProp_SetParticleSystemIndex)}};
+Accessor kSequenceKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"sequence", reinterpret_cast<void*>(KeyProp_GetSequence), reinterpret_cast<void*>(KeyProp_SetSequence)}};
+Accessor kSpriteFramesKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"imageIndex", reinterpret_cast<void*>(KeyProp_GetImageIndex), reinterpret_cast<void*>(KeyProp_SetImageIndex)}};
+Accessor kBoolKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"value", reinterpret_cast<void*>(KeyProp_GetBoolValue), reinterpret_cast<void*>(KeyProp_SetBoolValue)}};
+Accessor kStringKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"value", reinterpret_cast<void*>(KeyProp_GetStringValue), reinterpret_cast<void*>(KeyProp_SetStringValue)}};
+Accessor kTextKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"text", reinterpret_cast<void*>(KeyProp_GetText), reinterpret_cast<void*>(KeyProp_SetText)}, {"wrap", reinterpret_cast<void*>(KeyProp_GetWrap), reinterpret_cast<void*>(KeyProp_SetWrap)}, {"alignmentV", reinterpret_cast<void*>(KeyProp_GetAlignmentV), reinterpret_cast<void*>(KeyProp_SetAlignmentV)}, {"alignmentH", reinterpret_cast<void*>(KeyProp_GetAlignmentH), reinterpret_cast<void*>(KeyProp_SetAlignmentH)}, {"fontIndex", reinterpret_cast<void*>(KeyProp_GetFontIndex), reinterpret_cast<void*>(KeyProp_SetFontIndex)}};
+Accessor kAudioKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"soundIndex", reinterpret_cast<void*>(KeyProp_GetSoundIndex), reinterpret_cast<void*>(KeyProp_SetSoundIndex)}, {"emitterIndex", reinterpret_cast<void*>(KeyProp_GetEmitterIndex), reinterpret_cast<void*>(KeyProp_SetEmitterIndex)}, {"playbackMode", reinterpret_cast<void*>(KeyProp_GetPlaybackMode), reinterpret_cast<void*>(KeyProp_SetPlaybackMode)}};
+Accessor kRealKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"value", reinterpret_cast<void*>(KeyProp_GetRealValue), reinterpret_cast<void*>(KeyProp_SetRealValue)}, {"curve", reinterpret_cast<void*>(KeyProp_GetCurve), reinterpret_cast<void*>(KeyProp_SetCurve)}};
+Accessor kAudioEffectKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"value", reinterpret_cast<void*>(KeyProp_GetRealValue), reinterpret_cast<void*>(KeyProp_SetRealValue)}, {"curve", reinterpret_cast<void*>(KeyProp_GetCurve), reinterpret_cast<void*>(KeyProp_SetCurve)}};
+Accessor kColourKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"color", reinterpret_cast<void*>(KeyProp_GetColour), reinterpret_cast<void*>(KeyProp_SetColour)}, {"colour", reinterpret_cast<void*>(KeyProp_GetColour), reinterpret_cast<void*>(KeyProp_SetColour)}, {"curve", reinterpret_cast<void*>(KeyProp_GetCurve), reinterpret_cast<void*>(KeyProp_SetCurve)}};
+Accessor kMessageEventKey[] = {{"channel", reinterpret_cast<void*>(KeyProp_GetChannel), reinterpret_cast<void*>(KeyProp_SetChannel)}, {"events", reinterpret_cast<void*>(KeyProp_GetEvents), reinterpret_cast<void*>(KeyProp_SetEvents)}};
 
 Accessor kAnimCurve[] = {{"name", reinterpret_cast<void*>(AnimCurve_GetName), reinterpret_cast<void*>(AnimCurve_SetName)},
                          {"channels", reinterpret_cast<void*>(AnimCurve_GetChannels),
@@ -104,6 +118,8 @@ Row g_rows[SEQ_ROW_COUNT] = {
     KZ_ROW("AnimationCurve", "AnimationCurvePrototype", kAnimCurve),
     KZ_ROW("AnimationCurveChannel", "AnimationCurveChannelPrototype", kAnimCurveChannel),
     KZ_ROW("CurvePoint", "CurvePointPrototype", kCurvePoint),
+    KZ_ROW("SequenceInstance", "SequenceInstancePrototype", kSequenceInstance),
+    KZ_ROW("SequenceEvalNode", "SequenceEvalNodePrototype", g_SequenceNodeProperties),
 };
 #undef KZ_ROW
 

@@ -3,10 +3,10 @@
 // run on first use (InitNativeClass) and reset at the start of a run.
 //
 // The property routines of curves, channels and points live with the curves
-// (AnimCurve_Properties.cpp) and the keyframe store's "keyframes" accessor with the stores; the
-// routines of the other rows are installed by the script-property layer of sequences. Until then a
-// read or write of one of those properties reports "Unable to get property" / "Unable to set
-// property", while class names, prototype names and property names already hold.
+// (AnimCurve_Properties.cpp), the keyframe store's "keyframes" accessor with the stores, and those
+// of the other rows in SequenceProperties_Objects.cpp (sequences, tracks, sequence instances),
+// SequenceProperties_Keys.cpp (keyframes, keyframe data) and SequenceProperties_Node.cpp
+// (evaluation nodes). A property without a setter is read-only ("Unable to set property").
 #pragma once
 #include "runner/code/Builtin.h"
 #include <cstdint>
@@ -38,6 +38,8 @@ enum SequencePropertyRow : int32_t {
     SEQ_ROW_ANIMCURVE,
     SEQ_ROW_ANIMCURVE_CHANNEL,
     SEQ_ROW_CURVE_POINT,
+    SEQ_ROW_SEQUENCE_INSTANCE,
+    SEQ_ROW_EVAL_NODE,
     SEQ_ROW_COUNT,
 };
 

@@ -58,6 +58,10 @@ class Compiler:
                 e.emit('push.v %s.%s' % (node.value.id, node.attr))
             else:
                 self.value(node.value); e.emit('pushi.e -9'); e.emit('push.v stack.' + node.attr)
+        elif isinstance(node, ast.Subscript) and isinstance(node.value, ast.Attribute):
+            # element read of a member: obj.name[i]
+            self.value(node.value.value); e.emit('pushi.e -9')
+            self.value(node.slice); e.emit('conv.v.i'); e.emit('push.v stack.' + node.value.attr + '[]')
         elif isinstance(node, ast.List):
             for el in reversed(node.elts): self.value(el)
             e.emit('call.i @@NewVXLArray@@/%d' % len(node.elts))
@@ -85,6 +89,20 @@ class Compiler:
     def show(self):
         self.e.emit('call.i show_debug_message/1'); self.e.emit('popz.v')
 
+    def assign(self, text):
+        # obj.name = EXPR or obj.name[i] = EXPR
+        target, _, expr = text.partition('=')
+        t = ast.parse(target.strip(), mode='eval').body
+        e = self.e
+        self.value(ast.parse(expr.strip(), mode='eval').body)
+        if isinstance(t, ast.Subscript) and isinstance(t.value, ast.Attribute):
+            self.value(t.value.value); e.emit('pushi.e -9')
+            self.value(t.slice); e.emit('conv.v.i'); e.emit('pop.v.v stack.' + t.value.attr + '[]')
+        elif isinstance(t, ast.Attribute):
+            self.value(t.value); e.emit('pushi.e -9'); e.emit('pop.v.v stack.' + t.attr)
+        else:
+            raise SystemExit('cannot assign to ' + target)
+
     def statement(self, line, src):
         e = self.e
         if line.startswith('#'):
@@ -101,6 +119,8 @@ class Compiler:
             if name.startswith('glob_'): e.emit('pop.v.v global.' + name[5:])
             elif name.startswith('self.'): e.emit('pop.v.v ' + name)
             else: e.emit('pop.v.v local.' + name)
+        elif kw == 'set':
+            e.comment(src); self.assign(rest)
         elif kw == 'return':
             e.comment(src); self.value(ast.parse(rest, mode='eval').body); e.emit('ret.v')
         elif kw == 'for':
@@ -134,7 +154,10 @@ class Compiler:
             n = e.labels; e.labels += 1
             e.emit('push.i -1'); e.emit('conv.i.v'); e.emit('push.i &try_catch_%d' % n); e.emit('conv.i.v')
             e.emit('call.i @@try_hook@@/2'); e.emit('popz.v')
-            self.value(ast.parse(rest, mode='eval').body); self.show()
+            if rest.startswith('set '):
+                self.assign(rest[4:]); e.emit('push.s "ok"'); e.emit('conv.s.v'); self.show()
+            else:
+                self.value(ast.parse(rest, mode='eval').body); self.show()
             e.emit('call.i @@try_unhook@@/0'); e.emit('popz.v')
             e.emit('b try_done_%d' % n)
             e.label('try_catch_%d' % n)
