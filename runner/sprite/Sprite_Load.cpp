@@ -71,6 +71,14 @@ bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, b
   const size_t nameLength = std::strlen(fileName);
   if (nameLength > 4 && strcasecmp(fileName + nameLength - 5, ".json") == 0 && SkeletonSprite_LoadFile(this, fileName))
     return true;
+  // A vector sprite file (".kzs", any case) holds SWF vector data.
+  if (nameLength > 4 && strcasecmp(fileName + nameLength - 4, ".kzs") == 0) {
+    const KeepIdentity keep(this);
+    Free();
+    keep.Restore();
+    fromDataFile = false;
+    return LoadVectorFile(fileName, xo, yo);
+  }
   if (std::strncmp(fileName, "data:", 5) == 0) {
     const char* comma = std::strchr(fileName, ',');
     if (!comma) return false;
