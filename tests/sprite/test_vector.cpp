@@ -290,6 +290,38 @@ TEST_F(VectorSprite, LoadsAndDrawsPlacedShapes) {
   EXPECT_EQ(v[0].c & 0xFF, uint32_t((((255 * 255) >> 8) * 255) >> 8));
 }
 
+TEST_F(VectorSprite, BitmapFillsRepeatOrClampByTheirFlags) {
+  for (uint32_t flags : {2u, 3u}) {
+    kztools::SVectorDesc d = SquareDesc(false, 6);
+    kztools::SVectorBitmap b;
+    b.id = 5;
+    b.width = b.height = 2;
+    b.data.assign(16, 0xFF);
+    d.bitmaps.push_back(b);
+    kztools::SVectorSubshape& sub = d.shapes[0].subshapes[0];
+    kztools::SVectorFill f;
+    f.kind = 3;
+    f.bitmapId = 5;
+    f.flags = flags;
+    sub.fills.push_back(f);
+    sub.parts[0].fill = 2;
+    sub.parts[0].line = -1;
+    kztools::CGame g = GameWithTextures();
+    g.sprites = {VectorSpriteOf("spr_bitmap", d)};
+    ASSERT_TRUE(Load(g));
+    Graphics_SetViewArea(0, 0, 640, 480, 0);
+    Mark();
+    S(0)->Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    const auto v = AllVertices<TV24>(Flushed());
+    ASSERT_EQ(v.size(), 6u) << flags;
+    // Texture coordinates: the untransformed position (200 twentieths) over the bitmap's 2 texels.
+    EXPECT_FLOAT_EQ(v[1].u, 100.f);
+    EXPECT_EQ(dev->LastSamplerDesc().addressU, flags == 2 ? EGpuAddress::Wrap : EGpuAddress::Clamp) << flags;
+    // A textured fill's colour comes from the colour vector alone: (256 x 255) >> 8.
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+  }
+}
+
 TEST_F(VectorSprite, FringesOnlyWithAntiAliasing) {
   kztools::CGame g = GameWithTextures();
   g.sprites = {VectorSpriteOf("spr_swf", SquareDesc(false, 6))};
