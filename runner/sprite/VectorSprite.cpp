@@ -450,11 +450,9 @@ void CSprite::DrawSWFFrame(int32_t frame, float xo, float yo, float x, float y, 
       saved.MaskTest(masks.size());
     }
     if (!o.present) continue;
-    const Matrix4x4 world = Mul(Matrix4x4{{o.matrix[0], o.matrix[1], o.matrix[2], o.matrix[3], o.matrix[4],
-                                           o.matrix[5], o.matrix[6], o.matrix[7], o.matrix[8], o.matrix[9],
-                                           o.matrix[10], o.matrix[11], o.matrix[12], o.matrix[13], o.matrix[14],
-                                           o.matrix[15]}},
-                                m);
+    Matrix4x4 placed;
+    std::memcpy(placed.m, o.matrix, sizeof placed.m);
+    const Matrix4x4 world = Mul(placed, m);
     const bool isMask = o.clipDepth > 0;
     if (isMask) {
       SavedStates::MaskWrite(kOpIncrement);

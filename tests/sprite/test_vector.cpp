@@ -322,6 +322,39 @@ TEST_F(VectorSprite, BitmapFillsRepeatOrClampByTheirFlags) {
   }
 }
 
+TEST_F(VectorSprite, BitmapDecodeChecksItsSizes) {
+  CSprite s;
+  const struct {
+    const char* name;
+    uint32_t format;
+    int32_t w, h;
+    size_t data, palette;
+    bool texture;
+  } cases[] = {
+      {"32-bit, whole", 6, 2, 2, 16, 0, true},
+      {"32-bit, a byte short", 9, 2, 2, 15, 0, false},
+      {"palette, rows padded to 4", 5, 3, 2, 8, 4, true},
+      {"palette, last row short", 8, 3, 2, 7, 4, false},
+      {"palette, indices past the palette", 5, 3, 1, 4, 0, true},
+      {"no size", 6, 0, 2, 16, 0, false},
+      {"unknown format", 10, 2, 2, 16, 0, false},
+  };
+  for (const auto& c : cases) {
+    VectorBitmap b;
+    b.format = c.format;
+    b.width = c.w;
+    b.height = c.h;
+    b.data.assign(c.data, 7);  // palette index 7: past a one-entry palette, a transparent texel
+    b.palette.assign(c.palette, 0x40);
+    s.DecodeSWFBitmap(&b, nullptr, 0);
+    EXPECT_EQ(b.texture >= 0, c.texture) << c.name;
+    if (b.texture >= 0) {
+      EXPECT_EQ(b.width, c.w) << c.name;
+      Texture_Free(b.texture);
+    }
+  }
+}
+
 TEST_F(VectorSprite, FringesOnlyWithAntiAliasing) {
   kztools::CGame g = GameWithTextures();
   g.sprites = {VectorSpriteOf("spr_swf", SquareDesc(false, 6))};
