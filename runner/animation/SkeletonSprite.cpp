@@ -102,9 +102,16 @@ int32_t TextureFromPageFile(const uint8_t* d, int32_t n, int32_t* w, int32_t* h)
 }
 
 void PageHook(CAtlasPage* page, const char* path, void* owner) {
-    (void)owner;
     auto* pt = new SkeletonPageTexture();
     page->rendererObject = pt;
+    if (owner) {
+        // The caller holds the page images already (background loads).
+        const auto* source = static_cast<const SkeletonPageSource*>(owner);
+        int32_t w = page->width, h = page->height;
+        pt->texture = source->texture ? source->texture(source->context, path ? path : "", &w, &h) : -1;
+        if (pt->texture >= 0) page->width = w, page->height = h;
+        return;
+    }
     if (g_presetCount > 0) {
         const PagePreset& p = g_presets[g_presetNext];
         pt->entry = p.entry;
@@ -279,6 +286,26 @@ bool CSkeletonSprite::LoadFiles(const std::string& base, const std::string& dir)
     if (atlasText) MemoryManager_Free(atlasText);
     if (jsonText) MemoryManager_Free(jsonText);
     return ok;
+}
+
+bool CSkeletonSprite::LoadFromTexts(const std::string& atlasText, const std::string& jsonText, const std::string& dir,
+                                    const SkeletonPageSource& pages) {
+    std::string err;
+    SkeletonPageSource source = pages;
+    atlas = Atlas_CreateFromMemory(atlasText.data(), atlasText.size(), dir.c_str(), &source, &err);
+    if (!atlas) {
+        SetError(err);
+        return false;
+    }
+    premultiplied = !atlas->pages.empty() && atlas->pages[0]->premultiplied;
+    json = new CSkeletonJson(atlas);
+    data = json->ReadSkeletonData(jsonText.data(), jsonText.size());
+    if (!data) {
+        SetError(json->error);
+        KZ_DEBUG_PRINTF("Error: %s\n", json->error.c_str());
+        return false;
+    }
+    return true;
 }
 
 int32_t CSkeletonSprite::GetAtlasTextureID(int32_t n) const {
@@ -704,6 +731,11 @@ bool SkeletonSprite_LoadFile(CSprite* s, const char* path) {
         delete sk;
         return false;
     }
+    SkeletonSprite_Adopt(s, sk);
+    return true;
+}
+
+void SkeletonSprite_Adopt(CSprite* s, CSkeletonSprite* sk) {
     delete s->skeletonData;
     s->skeletonData = sk;
     s->type = SPRITE_SKELETON;
@@ -734,5 +766,4 @@ bool SkeletonSprite_LoadFile(CSprite* s, const char* path) {
     s->bboxLeft = s->bboxTop = 0;
     s->bboxRight = float(s->width - 1);
     s->bboxBottom = float(s->height - 1);
-    return true;
 }

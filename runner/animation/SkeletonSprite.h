@@ -16,6 +16,13 @@ class CSkeletonInstance;
 class CSprite;
 struct TexturePageEntry;
 
+// Page images handed in by the caller (background loads read and decode them beforehand): the
+// texture of the page at `path` and its size, or -1 (the page then draws nothing).
+struct SkeletonPageSource {
+    int32_t (*texture)(void* context, const char* path, int32_t* width, int32_t* height) = nullptr;
+    void* context = nullptr;
+};
+
 // A page's texture: a region of a data-file texture page, or a texture of its own.
 struct SkeletonPageTexture {
     TexturePageEntry* entry = nullptr;
@@ -48,6 +55,9 @@ public:
     // bundle) and each page image beside them. False when a file is missing or does not read.
     bool LoadFromFile(const char* jsonPath);
     bool LoadFiles(const std::string& base, const std::string& dir);
+    // Atlas and JSON texts already read; page names relative to `dir`; page textures from `pages`.
+    bool LoadFromTexts(const std::string& atlasText, const std::string& jsonText, const std::string& dir,
+                       const SkeletonPageSource& pages);
 
     bool IsValid() const { return json && data && atlas; }
     bool IsPremultiplied() const { return premultiplied; }
@@ -108,5 +118,8 @@ void SkeletonSprite_DrawState(CSprite* sprite, const CSkeletonInstance& source, 
 // sprite_add of a ".json" file: the skeleton and its atlas beside it, at once. False (nothing
 // changed) when they do not read.
 bool SkeletonSprite_LoadFile(CSprite* sprite, const char* jsonPath);
+// Makes loaded skeleton data the sprite's (it takes `skeleton`): type, frame count, and the size,
+// origin and full box of the setup pose, as for a ".json" file.
+void SkeletonSprite_Adopt(CSprite* sprite, CSkeletonSprite* skeleton);
 // Draws bounding-box polygons and their box as lines (skeleton_collision_draw_set).
 void SkeletonSprite_DrawBounds(const kzskel::CSkeletonBounds& bounds);

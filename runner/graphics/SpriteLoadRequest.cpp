@@ -13,10 +13,12 @@
 namespace {
 
 SpriteRequestHooks g_hooks;
+SpritePageHooks g_pageHooks;
 
 }  // namespace
 
 void SpriteLoadRequest_SetHooks(const SpriteRequestHooks& hooks) { g_hooks = hooks; }
+void SpriteLoadRequest_SetPageHooks(const SpritePageHooks& hooks) { g_pageHooks = hooks; }
 
 SpriteLoadRequest::SpriteLoadRequest(const char* name, int32_t sprite, int32_t count, int32_t xorig, int32_t yorig,
                                      bool prefetch)
@@ -34,6 +36,7 @@ SpriteLoadRequest::~SpriteLoadRequest() {
   std::free(fileData);
   for (TexturePageEntry* e : entries) delete e;  // the sprite empties the list when it takes them
   if (pixels) Image_Free(pixels);
+  if (loader && g_pageHooks.freeLoader) g_pageHooks.freeLoader(this);
 }
 
 // ---- the manager's sprite list ----
@@ -73,7 +76,13 @@ bool TextureLoadManager::StepSprite(SpriteLoadRequest* r, bool* ended) {
     case SPRREQ_DECODE_PAGES:
       if (r->abandoned) r->state = SPRREQ_ABANDONED;
       else if (r->cancelled) r->state = SPRREQ_CANCELLED;
-      else r->state = SPRREQ_FAIL_NOTHING;  // page files need the skeleton loader
+      else if (!r->loader || r->pageCount <= 0 || !g_pageHooks.step) r->state = SPRREQ_FAIL_NOTHING;
+      else r->state = g_pageHooks.step(r, r->state.load());
+      return false;
+    case SPRREQ_WAIT_FILES:
+    case SPRREQ_WAIT_DECODES:
+      // The loader's files and decodes complete on other threads; the step looks whether all have.
+      if (r->loader && g_pageHooks.step) r->state = g_pageHooks.step(r, r->state.load());
       return false;
     case SPRREQ_BUILD: {
       if (r->abandoned) {

@@ -12,8 +12,9 @@
 // pages; 5 waiting for the decodes; 6 build the sprite; 7 report success; 8 report cancelled; 9
 // abandoned; 10 report done; 11 finished; 12-15 report failure (statuses -3 to -6).
 //
-// The page states (2-5) serve sprites whose image is several page files (skeleton sprites); their
-// loader is not in this runner, so a request reaching them ends with status -3.
+// The page states (2-5) serve sprites whose image is several page files (skeleton sprites): the
+// sprite module's page hooks read the page files (2), wait for them (3), start the page decodes (4)
+// and wait for those (5); a request without a loader or without pages ends there with status -3.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -44,7 +45,7 @@ struct SpriteLoadRequest {
   int32_t boxLeft = 0, boxRight = -1, boxTop = 0, boxBottom = -1;
   uint8_t* pixels = nullptr;  // owned (Image_Free)
   int32_t width = 0, height = 0;
-  void* loader = nullptr;  // the skeleton loader of a skeleton sprite; none in this runner
+  void* loader = nullptr;  // the page loader of a skeleton sprite (freed through the page hooks)
   int32_t pageCount = 0;
   std::atomic<int32_t> state{SPRREQ_NEW};
   std::atomic<int32_t> decoding{0};  // a decode job reads fileData until it calls back
@@ -75,3 +76,13 @@ struct SpriteRequestHooks {
   void (*postEvent)(const SpriteLoadRequest* request, int32_t status) = nullptr;
 };
 void SpriteLoadRequest_SetHooks(const SpriteRequestHooks& hooks);
+
+// The page steps of requests that carry a loader (skeleton sprites), supplied by the sprite module.
+struct SpritePageHooks {
+  // Runs the step of a page state (2 read the files, 3 wait for them, 4 start the decodes, 5 wait
+  // for them) on the main thread and returns the state to go on with.
+  int32_t (*step)(SpriteLoadRequest* request, int32_t state) = nullptr;
+  // Frees the loader (the request's destructor).
+  void (*freeLoader)(SpriteLoadRequest* request) = nullptr;
+};
+void SpriteLoadRequest_SetPageHooks(const SpritePageHooks& hooks);

@@ -15,8 +15,9 @@
 // - while nineSlice is set, proxy (a permanent collector root) keeps it alive.
 //
 // Sprite types: 0 bitmap, 1 SWF vector, 2 skeleton, 3 SVG vector. Skeleton sprites carry their
-// skeleton data (runner/animation) and draw it posed. Vector bodies are read only as far as their
-// page-entry lists: such sprites have no frames to draw and collide by their box.
+// skeleton data (runner/animation) and draw it posed. Vector sprites carry their tessellated
+// artwork (VectorData.h): SWF a dictionary and a timeline, SVG one shape; entries then hold the
+// page entries their format-8 bitmaps and gradient ramps use.
 //
 // Main thread only.
 #pragma once
@@ -36,6 +37,11 @@ class CSkeletonSprite;
 class CSprite;
 class TBitmap;
 struct TexturePageEntry;
+struct VectorBitmap;
+struct VectorSWFData;
+struct VectorSVGData;
+struct VectorPlacedObject;
+struct Matrix4x4;
 
 enum SpriteType : int32_t { SPRITE_BITMAP = 0, SPRITE_SWF = 1, SPRITE_SKELETON = 2, SPRITE_SVG = 3 };
 enum SpriteBBoxMode : int32_t { BBOX_AUTOMATIC = 0, BBOX_FULL = 1, BBOX_MANUAL = 2 };
@@ -96,6 +102,8 @@ class CSprite {
   const char* name = nullptr;              // owned by the sprite table
   CSequence* sequence = nullptr;
   CSkeletonSprite* skeletonData = nullptr;  // type 2: owned skeleton data
+  VectorSWFData* vectorSWF = nullptr;       // type 1: owned dictionary and timeline
+  VectorSVGData* vectorSVG = nullptr;       // type 3: owned shape
   CNineSliceData* nineSlice = nullptr;
   Sprite_GCProxy* proxy = nullptr;
   uint32_t proxyLifetime = 0;  // the collector lifetime the proxy belongs to
@@ -232,6 +240,29 @@ class CSprite {
   bool LoadAsync(const char* name, int32_t frames, int32_t xo, int32_t yo, bool prefetch, bool fromBundle);
   // Main thread, once the request holds the decoded frames: the sprite takes its image and entries.
   bool FinishAsyncLoad(SpriteLoadRequest* request);
+  // ---- vector data (VectorSprite.cpp) ----
+  // The loaders parse the block (bounds-checked), make the gradient ramps and decode bitmaps, and set
+  // the frame count, size, masks and cull radius; a sprite not from the data file also takes the
+  // box of the artwork and the given origin. False for null or malformed data (nothing kept).
+
+  bool LoadSWF(const uint8_t* data, size_t size, int32_t xo, int32_t yo);
+  bool LoadSVG(const uint8_t* data, size_t size, int32_t xo, int32_t yo);
+  // A ".kzs" file of the save area, else of the bundle, loaded as SWF data; the sprite becomes
+  // type 1. False when the file is missing or malformed (the sprite is left empty).
+  bool LoadVectorFile(const char* name, int32_t xo, int32_t yo);
+  // Decodes the encoded pixels of a bitmap item (formats 0-7 and 9) into its own texture.
+  void DecodeSWFBitmap(VectorBitmap* bitmap, const uint8_t* jpegTables, size_t jpegSize);
+  void FreeSWF();
+  void FreeSVG();
+  void DrawSWFFrame(int32_t frame, float xo, float yo, float x, float y, float xscale, float yscale, float angle,
+                    uint32_t colour, float alpha);
+  void DrawSVG(float xo, float yo, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+               float alpha);
+  void DrawSWFTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                    float viewLeft, float viewTop, float viewWidth, float viewHeight, uint32_t colour, float alpha);
+  void DrawSVGTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                    float viewLeft, float viewTop, float viewWidth, float viewHeight, uint32_t colour, float alpha);
+
   // Whether the entries point into the data file (entries the sprite does not own).
   bool RefersToForeignEntries() const { return !entries.empty() && !ownsEntries; }
 
@@ -241,6 +272,7 @@ class CSprite {
   void ReleaseProxy();
   bool ReadFrameBody(const SpriteRecordContext& ctx, uint32_t at, int32_t frames);
   bool ReadEntryList(const SpriteRecordContext& ctx, uint32_t at, uint32_t* end);
+  bool DrawVector(int32_t frame, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha);
 };
 
 // ---- shared routines ----

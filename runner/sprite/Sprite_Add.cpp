@@ -157,14 +157,9 @@ int32_t Sprite_Add(const char* name, int32_t count, bool flagA, bool removeBackg
     SpriteTable_DropLastSlot();
     return -1;
   }
-  bool ok;
-  if (HasExtension(path.c_str(), ".kzs")) {
-    KZ_DEBUG_PRINTF("sprite_add(): vector sprite files are not loaded by this runner (%s)\n", name);
-    ok = false;
-  } else {
-    ok = Sprite_GetByIndex(index)->LoadFromFile(path.c_str(), count, flagA, removeBackground, smooth, xo, yo,
-                                                !removeBackground);
-  }
+  // Vector sprite files (".kzs") are read by the same loader.
+  const bool ok = Sprite_GetByIndex(index)->LoadFromFile(path.c_str(), count, flagA, removeBackground, smooth, xo, yo,
+                                                         !removeBackground);
   if (!ok) {
     SpriteTable_DropLastSlot();
     return -1;
@@ -204,8 +199,14 @@ int32_t Sprite_AddExt(const char* name, int32_t count, int32_t xo, int32_t yo, b
   }
   bool ok;
   if (HasExtension(path.c_str(), ".kzs")) {
-    KZ_DEBUG_PRINTF("sprite_add_ext(): vector sprite files are not loaded by this runner (%s)\n", name);
-    ok = false;
+    // A vector file is small and needs no decode jobs: it loads at once and the image-loaded event
+    // reports it as for any other file.
+    ok = Sprite_GetByIndex(index)->LoadFromFile(path.c_str(), count, false, false, false, xo, yo, true);
+    if (ok) {
+      SpriteTable_EnterName(index);
+      PostResult(name, index, 200, 0);
+      return index;
+    }
   } else {
     ok = Sprite_GetByIndex(index)->LoadAsync(name, count, xo, yo, prefetch, fromBundle);
   }

@@ -16,6 +16,7 @@
 #include "runner/sequence/Sequence.h"
 #include "runner/sprite/NineSlice.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/VectorData.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ void CSprite::ReleaseProxy() {
 }
 
 void CSprite::Free() {
+  FreeSWF();
+  FreeSVG();
   FreeOwnedEntries();
   FreeBitmaps();
   if (sequence && proxyLifetime == GC_GetLifetimeId()) GC_RemovePermanentRoot(sequence);
@@ -285,8 +288,16 @@ bool CSprite::LoadFromChunk(const SpriteRecordContext& ctx) {
           KZ_ERROR_PRINTF("SPRT chunk: the vector data of sprite %u lies outside the data file\n", ctx.index);
           return false;
         }
+        end = body + 4;
         if (vectorVersion >= (type == SPRITE_SWF ? 8u : 1u) && !ReadEntryList(ctx, body + 4, &end)) return false;
-        KZ_DEBUG_PRINTF("Sprite %u: vector sprite data is not drawn by this runner\n", ctx.index);
+        // The vector data run to the end of the record, which the file does not state: the readers
+        // are bounded by the end of the data file instead.
+        const uint8_t* at = DataImage_At(end, 0);
+        const size_t size = at ? DataImage_Size() - end : 0;
+        if (!at || !(type == SPRITE_SWF ? LoadSWF(at, size, xOrigin, yOrigin) : LoadSVG(at, size, xOrigin, yOrigin))) {
+          KZ_ERROR_PRINTF("SPRT chunk: the vector data of sprite %u are malformed\n", ctx.index);
+          return false;
+        }
         break;
       }
       case SPRITE_SKELETON:
@@ -299,7 +310,7 @@ bool CSprite::LoadFromChunk(const SpriteRecordContext& ctx) {
         return false;
     }
   }
-  ComputeCullRadius();
+  if (type != SPRITE_SWF && type != SPRITE_SVG) ComputeCullRadius();  // vector loaders set their own
   if (sequenceAt != 0) {
     if (!DataImage_Has(sequenceAt, 4)) {
       KZ_ERROR_PRINTF("SPRT chunk: the sequence of sprite %u at offset %u lies outside the data file\n", ctx.index,
@@ -358,7 +369,18 @@ TexturePageEntry* CSprite::GetEntry(int32_t frame) const {
 
 void CSprite::GetFrameBounds(int32_t frame, float out[4]) const {
   out[0] = out[1] = out[2] = out[3] = 0;
-  if (frame < 0 || frame >= frameCount || type != SPRITE_BITMAP) return;
+  if (frame < 0 || frame >= frameCount) return;
+  if (type == SPRITE_SWF && vectorSWF && size_t(frame) < vectorSWF->frames.size()) {
+    const VectorFrame& f = vectorSWF->frames[size_t(frame)];
+    out[0] = f.minX, out[1] = f.minY, out[2] = f.maxX, out[3] = f.maxY;
+    return;
+  }
+  if (type == SPRITE_SVG && vectorSVG) {
+    const VectorShape& s = vectorSVG->shape;
+    out[0] = s.minX, out[1] = s.minY, out[2] = s.maxX, out[3] = s.maxY;
+    return;
+  }
+  if (type != SPRITE_BITMAP) return;
   if (!entries.empty()) {
     const TexturePageEntry* e = size_t(frame) < entries.size() ? entries[size_t(frame)] : nullptr;
     if (!e) return;

@@ -2,7 +2,8 @@
 // made of sprites) picks the frame, culls against the view, hands nine-slice sprites to their
 // object and otherwise draws the frame's page entry (or dynamic texture) as a textured quad.
 //
-// Vector and skeleton sprites have no renderer in this runner: their draws do nothing.
+// Skeleton sprites draw posed (runner/animation); vector sprites through their frame walk
+// (VectorSprite.cpp) in Draw, DrawInstance and DrawTiled; the other paths draw bitmaps only.
 #include <cmath>
 
 #include "runner/animation/SkeletonSprite.h"
@@ -95,6 +96,14 @@ bool Sprite_ResolveFrame(const CSprite* s, int32_t f, SpriteFrameSource* out) {
   return true;
 }
 
+// Vector sprites draw their frame (angle in degrees); true when the sprite is one.
+bool CSprite::DrawVector(int32_t f, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha) {
+  if (type == SPRITE_SWF) DrawSWFFrame(f, float(xOrigin), float(yOrigin), x, y, xs, ys, angle, colour, alpha);
+  else if (type == SPRITE_SVG) DrawSVG(float(xOrigin), float(yOrigin), x, y, xs, ys, angle, colour, alpha);
+  else return false;
+  return true;
+}
+
 void CSprite::Draw(double frame, float x, float y, float xs, float ys, float angle, uint32_t colour, float alpha) {
   if (frameCount <= 0 || (sequence && frame < 0)) return;
   if (type == SPRITE_SKELETON) {
@@ -104,6 +113,7 @@ void CSprite::Draw(double frame, float x, float y, float xs, float ys, float ang
   const int32_t f = FrameIndex(frame);
   const float radius = std::fmax(std::fabs(float(cullRadius) * xs), std::fabs(float(cullRadius) * ys));
   if (Culled(this, x, y, radius)) return;
+  if (DrawVector(f, x, y, xs, ys, angle, colour, alpha)) return;
   if (type != SPRITE_BITMAP) return;
   if (NineSliceEnabled()) {
     nineSlice->Draw(x, y, float(width) * xs, float(height) * ys, angle, colour, alpha, f, this, false);
@@ -132,9 +142,10 @@ void CSprite::DrawInstance(CInstance* i) {
   const float xs = i->image_xscale, ys = i->image_yscale;
   const float radius = std::fmax(std::fabs(float(cullRadius) * xs), std::fabs(float(cullRadius) * ys));
   if (Culled(this, i->x, i->y, radius)) return;
-  if (type != SPRITE_BITMAP) return;
   const uint32_t colour = i->image_blend;
   const float alpha = i->image_alpha;
+  if (DrawVector(f, i->x, i->y, xs, ys, i->image_angle, colour, alpha)) return;
+  if (type != SPRITE_BITMAP) return;
   if (NineSliceEnabled()) {
     nineSlice->Draw(i->x, i->y, float(width) * xs, float(height) * ys, i->image_angle, colour, alpha, f, this, false);
     return;
@@ -261,7 +272,16 @@ void CSprite::DrawGeneral(double frame, float left, float top, float w, float h,
 
 void CSprite::DrawTiled(double frame, float x, float y, float xs, float ys, bool tileH, bool tileV, float viewLeft,
                         float viewTop, float viewWidth, float viewHeight, uint32_t colour, float alpha) {
-  if (frameCount <= 0 || (sequence && frame < 0) || type != SPRITE_BITMAP) return;
+  if (frameCount <= 0 || (sequence && frame < 0)) return;
+  if (type == SPRITE_SWF) {
+    DrawSWFTiled(FrameIndex(frame), x, y, xs, ys, tileH, tileV, viewLeft, viewTop, viewWidth, viewHeight, colour, alpha);
+    return;
+  }
+  if (type == SPRITE_SVG) {
+    DrawSVGTiled(0, x, y, xs, ys, tileH, tileV, viewLeft, viewTop, viewWidth, viewHeight, colour, alpha);
+    return;
+  }
+  if (type != SPRITE_BITMAP) return;
   if (NineSliceEnabled()) {
     VM_Error(kNineSliceRefused);
     return;

@@ -26,6 +26,7 @@
 #include "runner/run/Console.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
+#include "runner/sprite/SpriteSkeletonAsync.h"
 
 namespace {
 
@@ -71,6 +72,14 @@ bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, b
   const size_t nameLength = std::strlen(fileName);
   if (nameLength > 4 && strcasecmp(fileName + nameLength - 5, ".json") == 0 && SkeletonSprite_LoadFile(this, fileName))
     return true;
+  // A vector sprite file (".kzs", any case) holds SWF vector data.
+  if (nameLength > 4 && strcasecmp(fileName + nameLength - 4, ".kzs") == 0) {
+    const KeepIdentity keep(this);
+    Free();
+    keep.Restore();
+    fromDataFile = false;
+    return LoadVectorFile(fileName, xo, yo);
+  }
   if (std::strncmp(fileName, "data:", 5) == 0) {
     const char* comma = std::strchr(fileName, ',');
     if (!comma) return false;
@@ -235,6 +244,10 @@ void CSprite::LoadStrip(const IBitmapLoader* loader, bool removeBackground, bool
 
 bool CSprite::LoadAsync(const char* fileName, int32_t frames, int32_t xo, int32_t yo, bool prefetch, bool fromBundle) {
   if (!fileName) return false;
+  // A skeleton (".json", any case): its texts and page images load through the request's page states.
+  const size_t nameLength = std::strlen(fileName);
+  if (nameLength > 4 && strcasecmp(fileName + nameLength - 5, ".json") == 0)
+    return SkeletonAsync_Start(this, fileName, frames, xo, yo, prefetch, fromBundle);
   auto* request = new SpriteLoadRequest(fileName, index, frames, xo, yo, prefetch);
   const int32_t id = request->id;
   TextureLoadManager_Get().UpdateSpriteRequest(request, true);
@@ -255,6 +268,7 @@ bool CSprite::LoadAsync(const char* fileName, int32_t frames, int32_t xo, int32_
 }
 
 bool CSprite::FinishAsyncLoad(SpriteLoadRequest* r) {
+  if (r && r->loader) return SkeletonAsync_Finish(this, r);
   if (!r || r->fileSize <= 0 || !r->fileData) return false;
   const KeepIdentity keep(this);
   Free();

@@ -106,8 +106,8 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
     out.I32(s.originY);
     const uint32_t n = static_cast<uint32_t>(s.frames.size());
     LabelId nine = 0, sequence = 0;
-    const bool hasNine = s.version >= 3 && s.nineSlice.has_value();
-    const bool hasSequence = s.version >= 2 && s.sequence != nullptr && !s.skeleton;
+    const bool hasNine = s.version >= 3 && s.nineSlice.has_value() && !s.vectorType;
+    const bool hasSequence = s.version >= 2 && s.sequence != nullptr && !s.skeleton && !s.vectorType;
     if (s.version == 0) {
       if (s.frames.empty() || s.zeroCountForm) {
         out.I32(0);
@@ -118,7 +118,7 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
     } else {
       out.I32(-1);
       out.U32(s.version);
-      out.U32(s.skeleton ? 2 : 0);  // skeleton or bitmap sprite
+      out.U32(s.skeleton ? 2 : s.vectorType ? static_cast<uint32_t>(s.vectorType) : 0);
       out.F32(s.speed);
       out.U32(s.speedType);
       if (hasSequence) {
@@ -135,7 +135,21 @@ void Chunk_WriteSPRT(CChunkContext& ctx) {
           out.U32(0);
         }
       }
-      out.U32(n);
+      if (!s.vectorType) out.U32(n);
+    }
+    if (s.vectorType) {
+      // The format version word, the entry list when the version has one, then the vector data.
+      out.U32(s.vectorVersion);
+      if (s.vectorVersion >= (s.vectorType == 1 ? 8u : 1u)) {
+        out.U32(n);
+        for (int32_t f : s.frames) {
+          if (f < 0) out.U32(0);
+          else out.OffsetTo(ctx.pageEntryLabels[static_cast<size_t>(f)]);
+        }
+      }
+      out.Raw(s.vectorData.data(), s.vectorData.size());
+      out.Align(4);
+      continue;
     }
     if (s.skeleton) {
       WriteSkeletonBody(ctx, s);

@@ -325,6 +325,11 @@ struct SSprite {
   bool skeleton = false;
   uint32_t skeletonVersion = 3;
   std::string skeletonJson, skeletonAtlas;
+  // Vector sprites: type 1 (SWF) or 3 (SVG), the vector format version word and the encoded data
+  // (VectorWrite.h); the frames are the page entries the data refer to.
+  int32_t vectorType = 0;
+  uint32_t vectorVersion = 0;
+  std::vector<uint8_t> vectorData;
 };
 
 // A tile set (BGND record): an image (a page entry) cut into tiles. Version 2 and up carry the tile
@@ -622,6 +627,8 @@ struct CGame {
   std::vector<SSound> sounds;
   std::vector<std::string> audioGroups;  // default: "audiogroup_default" when there are sounds
   std::vector<SUILayer> uiLayers;        // UILR, written only when there are UI layers
+  // SWF vector files (".kzs") written beside the data file: name, bytes.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> vectorFiles;
 };
 
 }  // namespace kztools

@@ -1,4 +1,5 @@
 #include "tools/datawin/GameJson.h"
+#include "tools/datawin/VectorWrite.h"
 
 #include <json-c/json.h>
 
@@ -173,7 +174,7 @@ class CLoader {
                "game_end_scripts", "objects", "rooms", "sprites", "tilesets", "paths", "timelines", "animation_curves", "sequences", "options_ini", "debug_file",
                "line_tables", "sounds", "audio_groups", "textures", "page_entries", "embedded_images", "shaders",
                "fonts", "sdf_shaders", "particle_emitters", "particle_systems",
-               "texture_groups", "effects", "ui_layers"});
+               "texture_groups", "effects", "ui_layers", "vector_files"});
     SHeader& h = m_game.header;
     h.formatVersion = static_cast<int>(root.Int("format", 17, 1, 255));
     h.debug = root.Bool("debug", false);
@@ -251,6 +252,14 @@ class CLoader {
     if (auto ini = root.Get("options_ini")) OptionsIni(*ini);
     if (auto s = root.Get("ui_layers"))
       for (size_t i = 0; i < s->Size(); ++i) UILayer(s->At(i));
+    // "vector_files": [{"name": "x.kzs", <vector description>}]: SWF vector files beside the data file.
+    if (auto s = root.Get("vector_files"))
+      for (size_t i = 0; i < s->Size(); ++i) {
+        CNode f = s->At(i);
+        SVectorDesc d = VectorDesc(f, true);
+        if (d.svg) f.Fail("vector files hold SWF data");
+        m_game.vectorFiles.emplace_back(f.Str("name", ""), Vector_EncodeSWF(d));
+      }
   }
 
  private:
@@ -461,7 +470,7 @@ class CLoader {
   void Sprite(const CNode& n) {
     n.Keys({"name", "png", "strip", "frames", "size", "origin", "bbox", "bbox_mode", "collision_kind", "transparent",
             "smooth", "preload", "zero_count", "version", "speed", "speed_type", "nineslice", "masks",
-            "mask_tolerance", "skeleton", "sequence"});
+            "mask_tolerance", "skeleton", "sequence", "vector"});
     SSprite s;
     s.name = n.Str("name", "");
     auto pngNode = n.Get("png");
@@ -513,8 +522,8 @@ class CLoader {
       auto size = n.Nums("size", 2, {double(firstW), double(firstH)}, true);
       s.width = static_cast<int32_t>(size[0]);
       s.height = static_cast<int32_t>(size[1]);
-    } else {
-      n.Fail("a sprite needs a \"png\" file or a \"frames\" list");
+    } else if (!n.Get("vector")) {
+      n.Fail("a sprite needs a \"png\" file, a \"frames\" list or \"vector\" data");
     }
     m_images.resize(m_game.textures.size());
     auto origin = n.Nums("origin", 2, {0, 0}, true);
@@ -588,7 +597,240 @@ class CLoader {
       if (s.version < 2) s.version = 2;
       s.sequence = std::make_shared<SSequence>(Sequence(*q));
     }
+    // "vector": a vector sprite (SWF, type 1, or SVG, type 3); its frames are page entries used by
+    // format-8 bitmaps and gradient ramps. The box defaults to the artwork's bounds.
+    if (auto vn = n.Get("vector")) {
+      SVectorDesc d = VectorDesc(*vn, false);
+      if (s.version < 1) s.version = 3;
+      s.vectorType = d.svg ? 3 : 1;
+      s.vectorVersion = d.format;
+      s.vectorData = d.svg ? Vector_EncodeSVG(d) : Vector_EncodeSWF(d);
+      s.masks.clear();
+      if (!n.Get("bbox")) {
+        s.bboxLeft = static_cast<int32_t>(std::floor(d.bounds[0]));
+        s.bboxRight = static_cast<int32_t>(std::ceil(d.bounds[1]));
+        s.bboxTop = static_cast<int32_t>(std::floor(d.bounds[2]));
+        s.bboxBottom = static_cast<int32_t>(std::ceil(d.bounds[3]));
+      }
+      if (!n.Get("size")) {
+        s.width = std::max(1, static_cast<int32_t>(d.bounds[1]));
+        s.height = std::max(1, static_cast<int32_t>(d.bounds[3]));
+      }
+    }
     m_game.sprites.push_back(std::move(s));
+  }
+
+  // [a, b, c, d, tx, ty] or {"x", "y", "scale": [sx, sy], "angle" (degrees, counter-clockwise on
+  // screen)}; translations in pixels.
+  static void VectorMatrix(const CNode& n, float m[6]) {
+    if (n.IsArray()) {
+      if (n.Size() != 6) n.Fail("expected six numbers");
+      for (size_t i = 0; i < 6; ++i) m[i] = static_cast<float>(n.At(i).AsNum());
+      return;
+    }
+    n.Keys({"x", "y", "scale", "angle"});
+    auto sc = n.Nums("scale", 2, {1, 1});
+    const double a = -n.Num("angle", 0) * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+    m[0] = static_cast<float>(sc[0]) * c, m[1] = static_cast<float>(sc[0]) * sn;
+    m[2] = -static_cast<float>(sc[1]) * sn, m[3] = static_cast<float>(sc[1]) * c;
+    m[4] = static_cast<float>(n.Num("x", 0)), m[5] = static_cast<float>(n.Num("y", 0));
+  }
+
+  static std::vector<float> FloatList(const CNode& n, size_t multiple) {
+    std::vector<float> out;
+    for (size_t i = 0; i < n.Size(); ++i) out.push_back(static_cast<float>(n.At(i).AsNum()));
+    if (out.size() % multiple) n.Fail("expected a multiple of " + std::to_string(multiple) + " numbers");
+    return out;
+  }
+  static std::vector<uint16_t> IndexList(const CNode& n, size_t multiple) {
+    std::vector<uint16_t> out;
+    for (size_t i = 0; i < n.Size(); ++i) out.push_back(static_cast<uint16_t>(n.At(i).AsInt(0, 65535)));
+    if (out.size() % multiple) n.Fail("expected a multiple of " + std::to_string(multiple) + " indices");
+    return out;
+  }
+
+  // A vector description (tools/README.md): "kind" "swf" or "svg", "format", "bitmaps", "shapes"
+  // and (SWF) "frames" of placed objects.
+  SVectorDesc VectorDesc(const CNode& n, bool file) {
+    if (file) n.Keys({"name", "kind", "format", "bitmaps", "shapes", "frames"});
+    else n.Keys({"kind", "format", "bitmaps", "shapes", "frames"});
+    SVectorDesc d;
+    const std::string kind = n.Str("kind", "swf");
+    if (kind != "swf" && kind != "svg") n.Fail("\"kind\" is \"swf\" or \"svg\"");
+    d.svg = kind == "svg";
+    d.format = static_cast<uint32_t>(d.svg ? n.Int("format", 1, 0, 255) : n.Int("format", 6, 4, 9));
+    if (auto bl = n.Get("bitmaps")) {
+      if (d.svg) bl->Fail("SVG data hold no bitmaps");
+      for (size_t i = 0; i < bl->Size(); ++i) {
+        CNode b = bl->At(i);
+        b.Keys({"id", "png", "size", "pixels", "page_entry"});
+        SVectorBitmap bm;
+        bm.id = static_cast<uint32_t>(b.Int("id", 0, 0, UINT32_MAX));
+        if (auto pe = b.Get("page_entry")) {
+          bm.pageEntry = Lookup(m_pageEntries, *pe, "page entry", false);
+          auto sz = b.Nums("size", 2, {1, 1}, true);
+          bm.width = static_cast<int32_t>(sz[0]), bm.height = static_cast<int32_t>(sz[1]);
+        } else if (auto png = b.Get("png")) {
+          const std::string path = Resolve(png->AsString());
+          if (!m_readFile(path, bm.data)) png->Fail("cannot read " + path);
+          m_load.dependencies.push_back(path);
+          std::vector<uint8_t> rgba;
+          uint32_t w = 0, h = 0;
+          std::string err;
+          if (!Png_DecodeRGBA(bm.data, rgba, w, h, err)) png->Fail(path + ": " + err);
+          bm.format = 3, bm.width = static_cast<int32_t>(w), bm.height = static_cast<int32_t>(h);
+        } else {
+          // "pixels": 0xAABBGGRR values, row by row, stored as 32-bit B, G, R, A.
+          auto sz = b.Nums("size", 2, {}, true);
+          bm.width = static_cast<int32_t>(sz[0]), bm.height = static_cast<int32_t>(sz[1]);
+          auto px = b.Get("pixels");
+          if (!px || px->Size() != static_cast<size_t>(bm.width) * static_cast<size_t>(bm.height))
+            b.Fail("\"pixels\" needs width x height colours");
+          for (size_t k = 0; k < px->Size(); ++k) {
+            const uint32_t c = static_cast<uint32_t>(px->At(k).AsInt(0, UINT32_MAX));
+            for (int sh : {16, 8, 0, 24}) bm.data.push_back(static_cast<uint8_t>(c >> sh));
+          }
+          bm.format = 6;
+        }
+        if (d.format >= 8 && bm.pageEntry < 0) b.Fail("format 8 and later keep bitmaps in page entries");
+        d.bitmaps.push_back(std::move(bm));
+      }
+    }
+    auto shapes = n.Get("shapes");
+    if (!shapes) n.Fail("vector data need \"shapes\"");
+    for (size_t i = 0; i < shapes->Size(); ++i) {
+      CNode sh = shapes->At(i);
+      sh.Keys({"id", "subshapes"});
+      SVectorShape shape;
+      shape.id = static_cast<uint32_t>(sh.Int("id", 0, 0, UINT32_MAX));
+      auto subs = sh.Get("subshapes");
+      if (!subs) sh.Fail("a shape needs \"subshapes\"");
+      for (size_t j = 0; j < subs->Size(); ++j) shape.subshapes.push_back(VectorSubshape(subs->At(j), d.svg));
+      d.shapes.push_back(std::move(shape));
+    }
+    if (auto fl = n.Get("frames")) {
+      if (d.svg) fl->Fail("SVG data have no frames");
+      for (size_t i = 0; i < fl->Size(); ++i) {
+        CNode f = fl->At(i);
+        std::vector<SVectorObject> objects;
+        for (size_t k = 0; k < f.Size(); ++k) {
+          CNode o = f.At(k);
+          o.Keys({"shape", "depth", "clip_depth", "matrix", "mul", "add"});
+          SVectorObject ob;
+          ob.shape = static_cast<int32_t>(o.Int("shape", 0, 0, static_cast<int64_t>(d.shapes.size()) - 1));
+          ob.depth = static_cast<int32_t>(o.Int("depth", static_cast<int64_t>(k) + 1));
+          ob.clipDepth = static_cast<int32_t>(o.Int("clip_depth", 0));
+          if (auto m = o.Get("matrix")) VectorMatrix(*m, ob.matrix);
+          auto mul = o.Nums("mul", 4, {256, 256, 256, 256}, true), add = o.Nums("add", 4, {0, 0, 0, 0}, true);
+          for (int c = 0; c < 4; ++c) ob.mul[c] = static_cast<int32_t>(mul[size_t(c)]), ob.add[c] = static_cast<int32_t>(add[size_t(c)]);
+          objects.push_back(ob);
+        }
+        d.frames.push_back(std::move(objects));
+      }
+    } else if (!d.svg) {
+      // One frame placing every shape at the origin.
+      std::vector<SVectorObject> objects;
+      for (size_t k = 0; k < d.shapes.size(); ++k) {
+        SVectorObject ob;
+        ob.shape = static_cast<int32_t>(k);
+        ob.depth = static_cast<int32_t>(k) + 1;
+        objects.push_back(ob);
+      }
+      d.frames.push_back(std::move(objects));
+    }
+    return d;
+  }
+
+  SVectorSubshape VectorSubshape(const CNode& n, bool svg) {
+    n.Keys({"fills", "lines", "parts"});
+    SVectorSubshape sub;
+    if (auto fl = n.Get("fills"))
+      for (size_t i = 0; i < fl->Size(); ++i) {
+        CNode f = fl->At(i);
+        f.Keys({"solid", "gradient", "bitmap"});
+        SVectorFill fill;
+        if (f.Get("solid")) {
+          fill.kind = 1;
+          fill.colour = static_cast<uint32_t>(f.Int("solid", 0, 0, UINT32_MAX));
+        } else if (auto g = f.Get("gradient")) {
+          // "box": [x0, y0, x1, y1] in pixels maps the gradient square onto that box; "matrix" gives
+          // the file's matrix as it is.
+          g->Keys({"type", "stops", "box", "matrix", "page_entry"});
+          fill.kind = 2;
+          fill.gradientType = static_cast<int32_t>(g->Int("type", 0, 0, 255));
+          if (auto pe = g->Get("page_entry")) fill.extra = Lookup(m_pageEntries, *pe, "page entry", false);
+          auto stops = g->Get("stops");
+          if (!stops) g->Fail("a gradient needs \"stops\"");
+          for (size_t k = 0; k < stops->Size(); ++k) {
+            CNode st = stops->At(k);
+            if (st.Size() != 2) st.Fail("a stop is [ratio, colour]");
+            fill.stops.emplace_back(static_cast<int32_t>(st.At(0).AsInt(0, 255)),
+                                    static_cast<uint32_t>(st.At(1).AsInt(0, UINT32_MAX)));
+          }
+          if (g->Get("box")) {
+            auto b = g->Nums("box", 4, {});
+            const float unit = svg ? 1.f : 20.f;
+            const float w = static_cast<float>(b[2] - b[0]) * unit, h = static_cast<float>(b[3] - b[1]) * unit;
+            if (w == 0 || h == 0) g->Fail("an empty gradient box");
+            fill.matrix[0] = 32768.f / w, fill.matrix[1] = 0, fill.matrix[2] = 0, fill.matrix[3] = 32768.f / h;
+            fill.matrix[4] = -static_cast<float>(b[0] + b[2]) * 0.5f * unit * fill.matrix[0];
+            fill.matrix[5] = -static_cast<float>(b[1] + b[3]) * 0.5f * unit * fill.matrix[3];
+          } else if (auto m = g->Get("matrix")) {
+            VectorMatrix(*m, fill.matrix);
+          }
+        } else if (auto b = f.Get("bitmap")) {
+          b->Keys({"id", "flags", "matrix"});
+          fill.kind = 3;
+          fill.bitmapId = static_cast<uint32_t>(b->Int("id", 0, 0, UINT32_MAX));
+          fill.flags = static_cast<uint32_t>(b->Int("flags", 0, 0, UINT32_MAX));
+          if (auto m = b->Get("matrix")) VectorMatrix(*m, fill.matrix);
+        } else {
+          fill.kind = 0;
+        }
+        sub.fills.push_back(std::move(fill));
+      }
+    if (auto ll = n.Get("lines"))
+      for (size_t i = 0; i < ll->Size(); ++i) sub.lineColours.push_back(static_cast<uint32_t>(ll->At(i).AsInt(0, UINT32_MAX)));
+    auto parts = n.Get("parts");
+    if (!parts) n.Fail("a subshape needs \"parts\"");
+    for (size_t i = 0; i < parts->Size(); ++i) {
+      CNode p = parts->At(i);
+      p.Keys({"fill", "line", "polygon", "vertices", "triangles", "colours", "stroke", "width", "aa"});
+      SVectorPart part;
+      part.fill = static_cast<int32_t>(p.Int("fill", -1));
+      part.line = static_cast<int32_t>(p.Int("line", -1));
+      if (auto poly = p.Get("polygon")) {
+        // A convex polygon, cut into a fan.
+        part.vertices = FloatList(*poly, 2);
+        const size_t nv = part.vertices.size() / 2;
+        for (size_t k = 1; k + 1 < nv; ++k)
+          for (size_t idx : {size_t(0), k, k + 1}) part.triangles.push_back(static_cast<uint16_t>(idx));
+      } else {
+        if (auto v = p.Get("vertices")) part.vertices = FloatList(*v, 2);
+        if (auto t = p.Get("triangles")) part.triangles = IndexList(*t, 3);
+      }
+      if (auto c = p.Get("colours"))
+        for (size_t k = 0; k < c->Size(); ++k) part.colours.push_back(static_cast<uint32_t>(c->At(k).AsInt(0, UINT32_MAX)));
+      if (auto st = p.Get("stroke")) {
+        // A polyline stroked "width" pixels wide: one quad per segment.
+        std::vector<float> pts = FloatList(*st, 2);
+        const float hw = static_cast<float>(p.Num("width", 1)) * 0.5f;
+        for (size_t k = 0; k + 3 < pts.size(); k += 2) {
+          const float x0 = pts[k], y0 = pts[k + 1], x1 = pts[k + 2], y1 = pts[k + 3];
+          const float len = std::hypot(x1 - x0, y1 - y0);
+          if (len == 0) continue;
+          const float nx = -(y1 - y0) / len * hw, ny = (x1 - x0) / len * hw;
+          const uint16_t base = static_cast<uint16_t>(part.lineVertices.size() / 2);
+          for (float f : {x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny}) part.lineVertices.push_back(f);
+          for (uint16_t idx : {0, 1, 2, 2, 3, 0}) part.lineTriangles.push_back(static_cast<uint16_t>(base + idx));
+        }
+      }
+      if (part.vertices.size() / 2 > 65536 || part.lineVertices.size() / 2 > 65536) p.Fail("more than 65536 vertices");
+      if (p.Bool("aa", true)) Vector_DeriveFringes(part);
+      sub.parts.push_back(std::move(part));
+    }
+    return sub;
   }
 
   // A texture page: the image file embedded as it is ("png", "file") or re-encoded from a PNG into

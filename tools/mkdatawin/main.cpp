@@ -134,6 +134,17 @@ int main(int argc, char** argv) {
       return 3;
     }
   }
+  // Vector sprite files go beside the data file.
+  for (const auto& [name, data] : game.vectorFiles) {
+    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) {
+      std::fprintf(stderr, "%s: the vector file name %s leaves the data file's folder\n", input.c_str(), name.c_str());
+      return 1;
+    }
+    if (!WriteFile(DirOf(output) + "/" + name, data.data(), data.size())) {
+      std::fprintf(stderr, "mkdatawin: cannot write %s\n", name.c_str());
+      return 3;
+    }
+  }
   if (!game.optionsIni.empty()) {
     std::string ini = kztools::DataWin_BuildOptionsIni(game);
     std::string path = DirOf(output) + "/options.ini";
