@@ -4,9 +4,8 @@
 //   x += vx; y += vy;
 //   if (x < 0 || x > room_width) { vx = -vx; bounces += 1; }
 //   if (y < 0 || y > room_height) { vy = -vy; bounces += 1; }
-// once as a compiled unit written the way the game's units are written (built-in variables through
-// the getter and setter by index, instance variables through the object read and write of the
-// contract, its trace frame kept) and once as the byte code a compiler plainly emits (the same code
+// once as a compiled unit written the way the game's units are written (built-in and instance
+// variables through the contract's typed number access, CodeAccess.h, its trace frame kept) and once as the byte code a compiler plainly emits (the same code
 // as bench_gameloop). Reported per frame (mean CPU time over 300 frames): `update_ms`, the whole
 // update pass of the runner (event dispatch included); `units_ms` (compiled only), the step units
 // alone run over every instance, the work the unit itself does. Both end with the same bounce count.
@@ -23,6 +22,7 @@
 
 #include "BenchLua.h"
 #include "examples/showcase/Showcase.h"
+#include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/VariableNames.h"
@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kFrames = 300;
 constexpr int kRoomW = 1024, kRoomH = 768;
-constexpr int32_t kWhole = INT32_MIN;
 
 // ---- The compiled units ----
 
@@ -49,30 +48,10 @@ VariableRef* g_variables[] = {&g_x, &g_y, &g_roomW, &g_roomH, &g_vx, &g_vy, &g_b
 FunctionRef* g_functions[] = {nullptr};
 ScriptTraceFrame* g_traceHead = nullptr;
 
-inline double BuiltinReal(CInstance* self, const VariableRef& v)
-{
-    RValue out;
-    Variable_BuiltIn_Get(self, v.slot, kBuiltinNoArrayIndex, &out);
-    return RValue_AsReal(&out);
-}
-inline void SetBuiltinReal(CInstance* self, const VariableRef& v, double d)
-{
-    RValue value;
-    RValue_SetReal(&value, d);
-    Variable_BuiltIn_Set(self, v.slot, kBuiltinNoArrayIndex, &value);
-}
-inline double OwnReal(CInstance* self, const VariableRef& v)
-{
-    RValue out;
-    Variable_GetValueDirect(self, v.slot, kWhole, &out, false, false);
-    return RValue_AsReal(&out);
-}
-inline void SetOwnReal(CInstance* self, const VariableRef& v, double d)
-{
-    RValue value;
-    RValue_SetReal(&value, d);
-    Variable_SetValueDirect(self, v.slot, kWhole, &value);
-}
+inline double BuiltinReal(CInstance* self, const VariableRef& v) { return Code_GetReal(self, v.slot); }
+inline void SetBuiltinReal(CInstance* self, const VariableRef& v, double d) { Code_SetReal(self, v.slot, d); }
+inline double OwnReal(CInstance* self, const VariableRef& v) { return Code_GetReal(self, v.slot); }
+inline void SetOwnReal(CInstance* self, const VariableRef& v, double d) { Code_SetReal(self, v.slot, d); }
 
 // vx = (x mod 7) - 3 + 0.5; vy = (y mod 5) - 2 + 0.25; bounces = 0 (x and y are whole numbers).
 void Ball_Create(CInstance* self, CInstance*)

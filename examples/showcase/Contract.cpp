@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "runner/code/CodeAccess.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/vm/VM_Errors.h"
@@ -75,11 +76,7 @@ RValue Get(CInstance* self, const Variable& var)
     return out;
 }
 
-double GetReal(CInstance* self, const Variable& var)
-{
-    RValue v = Get(self, var);
-    return RValue_AsReal(&v);
-}
+double GetReal(CInstance* self, const Variable& var) { return Code_GetReal(self, var.ref.slot); }
 
 RValue GetAt(CInstance* self, const Variable& var, int32_t index)
 {
@@ -90,6 +87,10 @@ RValue GetAt(CInstance* self, const Variable& var, int32_t index)
 
 void Set(CInstance* self, const Variable& var, const Arg& value)
 {
+    if (RValue_Kind(&value.v) == VALUE_REAL) {
+        Code_SetReal(self, var.ref.slot, value.v.val);
+        return;
+    }
     Variable_SetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, kWhole, const_cast<RValue*>(&value.v));
 }
 

@@ -27,6 +27,12 @@ uint8_t* s_globalFlags = nullptr;
 int32_t s_globalFlagsLength = 0;
 int32_t s_globalCount = 0;
 
+// The 16 bytes of a value, copied without the value's own copy rules (only for plain kinds).
+struct RValueBits {
+    uint64_t a, b;
+};
+static_assert(sizeof(RValueBits) == sizeof(RValue), "a value is 16 bytes");
+
 bool IsBuiltinId(int32_t id) { return id >= 0 && id <= 9999 && id < Variable_BuiltIn_Count(); }
 bool IsInstance(const KZObjectBase* o) { return o && o->objectKind == OBJECT_KIND_INSTANCE; }
 bool Active(const CInstance* i) { return !(i->instFlags & kInstInactive); }
@@ -131,6 +137,24 @@ bool IsNumberKind(const RValue* v)
     return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_REF;
 }
 
+// Kinds whose value is its 16 bytes: no reference, no accessor, no array. A whole-value read or write of
+// such a box is a plain copy, which is what the general element paths end in for them.
+constexpr uint32_t kPlainKinds = (1u << VALUE_REAL) | (1u << VALUE_UNDEFINED) | (1u << VALUE_INT32) |
+                                 (1u << VALUE_INT64) | (1u << VALUE_NULL) | (1u << VALUE_BOOL) | (1u << VALUE_REF);
+inline bool IsPlain(const RValue* v)
+{
+    uint32_t k = v->kind & kKindMask;
+    return k < 32 && ((1u << k) & kPlainKinds) != 0;
+}
+
+// The object's own map box for id, looked up inline (the hot path of every instance variable access).
+inline RValue* OwnMapBox(KZObjectBase* o, int32_t id)
+{
+    if (!o->varMap) return nullptr;
+    RValue** b = o->varMap->Find(id);
+    return b ? *b : nullptr;
+}
+
 // The unchecked write into one object's own storage.
 void WriteOwn(KZObjectBase* o, int32_t id, int32_t arrayIndex, RValue* value)
 {
@@ -147,9 +171,15 @@ bool Variable_GetValueDirect(KZObjectBase* holder, int32_t id, int32_t arrayInde
     if (!holder) return false;
     if (IsBuiltinId(id) && IsInstance(holder))
         return Variable_BuiltIn_Get(static_cast<CInstance*>(holder), id, arrayIndex, out);
+    RValue* v = OwnMapBox(holder, id);
+    if (v && arrayIndex == kArrayWholeValue && IsPlain(v)) {
+        // Found in the holder itself: the holder the general path would set and restore is unused.
+        RValue_Free(out);
+        *reinterpret_cast<RValueBits*>(out) = *reinterpret_cast<const RValueBits*>(v);
+        return true;
+    }
     KZObjectBase* previous = g_CurrentVariableHolder;
     g_CurrentVariableHolder = holder;
-    RValue* v = holder->FindMapVar(id);
     if (!v) {
         KZObjectBase* p = holder->prototype;
         if (!p && g_VariableServices.runningStaticStruct) p = g_VariableServices.runningStaticStruct();
@@ -262,25 +292,24 @@ bool Variable_GetValueSelfOther(RValue* target, int32_t id, int32_t arrayIndex, 
 bool Variable_SetValueDirect(KZObjectBase* object, int32_t id, int32_t arrayIndex, RValue* value)
 {
     if (!object) return false;
-    if (IsInstance(object) && g_VariableServices.rollbackActive && g_VariableServices.rollbackActive()) {
-        CInstance* inst = static_cast<CInstance*>(object);
-        CObject* def = inst->object;
-        if (def && (def->flags & kObjectManaged)) {
-            const char* objName = def->name ? def->name : "";
-            int32_t ro = g_VariableServices.rollbackReadOnlyCount ? g_VariableServices.rollbackReadOnlyCount() : 0;
-            if (ro > 0) {
-                const char* why = g_VariableServices.rollbackReadOnlyReason ? g_VariableServices.rollbackReadOnlyReason() : "No error";
-                VM_Error("Writing to variable '%s' in managed object '%s' which is read-only. %s", Variable_GetName(id),
-                         objName, why ? why : "No error");
+    // Only managed objects are checked, so the object's flag is tested before asking rollback.
+    CObject* managedDef = IsInstance(object) ? static_cast<CInstance*>(object)->object : nullptr;
+    if (managedDef && !(managedDef->flags & kObjectManaged)) managedDef = nullptr;
+    if (managedDef && g_VariableServices.rollbackActive && g_VariableServices.rollbackActive()) {
+        const char* objName = managedDef->name ? managedDef->name : "";
+        int32_t ro = g_VariableServices.rollbackReadOnlyCount ? g_VariableServices.rollbackReadOnlyCount() : 0;
+        if (ro > 0) {
+            const char* why = g_VariableServices.rollbackReadOnlyReason ? g_VariableServices.rollbackReadOnlyReason() : "No error";
+            VM_Error("Writing to variable '%s' in managed object '%s' which is read-only. %s", Variable_GetName(id),
+                     objName, why ? why : "No error");
+            return true;
+        }
+        if (RValue_Kind(value) == VALUE_REF) {
+            CInstance* ref = Instance_Find((int32_t)(uint32_t)value->v64);
+            if (ref && !(ref->instFlags & kInstManaged)) {
+                VM_Error("Writing reference to unmanaged object '%s' to variable '%s' in managed object '%s'.",
+                         ref->object && ref->object->name ? ref->object->name : "", Variable_GetName(id), objName);
                 return true;
-            }
-            if (RValue_Kind(value) == VALUE_REF) {
-                CInstance* ref = Instance_Find((int32_t)(uint32_t)value->v64);
-                if (ref && !(ref->instFlags & kInstManaged)) {
-                    VM_Error("Writing reference to unmanaged object '%s' to variable '%s' in managed object '%s'.",
-                             ref->object && ref->object->name ? ref->object->name : "", Variable_GetName(id), objName);
-                    return true;
-                }
             }
         }
     }
@@ -290,6 +319,15 @@ bool Variable_SetValueDirect(KZObjectBase* object, int32_t id, int32_t arrayInde
             return false;
         }
         return Variable_BuiltIn_Set(static_cast<CInstance*>(object), id, arrayIndex, value);
+    }
+    if (arrayIndex == kArrayWholeValue && IsPlain(value) && !(object->slots && id >= 0 && id < object->numSlots)) {
+        // A plain value over a plain value of the object's own map: no reference changes hands, so
+        // neither the write barrier nor the element path has anything to do.
+        RValue* own = OwnMapBox(object, id);
+        if (own && IsPlain(own)) {
+            *reinterpret_cast<RValueBits*>(own) = *reinterpret_cast<const RValueBits*>(value);
+            return true;
+        }
     }
     GCWriteScope scope(object);
     RValue* v = OwnStorage(object, id, false);

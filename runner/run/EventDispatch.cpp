@@ -1,5 +1,7 @@
 #include "runner/run/EventDispatch.h"
 
+#include "runner/run/EventPasses.h"
+
 #include <unordered_map>
 
 #include "runner/code/CodeRecord.h"
@@ -123,6 +125,50 @@ bool Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subt
         if (s_uncaught) s_uncaught(e);
         else VM_UnhandledException(e);
         return false;
+    }
+}
+
+bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, EventPassTarget* out)
+{
+    *out = EventPassTarget{};
+    out->objectIndex = objectIndex;
+    out->type = type;
+    out->subtype = subtype;
+    CObject* object = Object_Find(objectIndex);
+    out->event = object ? object->FindEvent(type, subtype) : nullptr;
+    out->code = Event_GetCode(out->event);
+    return out->event != nullptr;
+}
+
+// Event_Perform for an instance of the target's own object, with the event and its code already
+// found. The cases that need more than the common guards take the general path.
+void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
+{
+    if (!self || self->objectKind != OBJECT_KIND_INSTANCE || self->object_index != t.objectIndex || t.type == 12 ||
+        g_NewRoom != -1) {
+        Event_Perform(self, self, t.type, t.subtype);
+        return;
+    }
+    if (!g_RunRoom || (self->instFlags & kInstDestroyed) || !t.event) return;
+    try {
+        if (++g_EventDepth > kEventRecursionLimit) {
+            --g_EventDepth;
+            VM_Error("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+            return;
+        }
+        EventContextScope scope(t.type, t.subtype, t.event->owner, true);
+        bool savedRelative = g_ArgumentRelative;
+        g_ArgumentRelative = false;
+        struct RelativeRestore {
+            bool saved;
+            ~RelativeRestore() { g_ArgumentRelative = saved; }
+        } restore{savedRelative};
+        if (!t.code) return;
+        RValue result;
+        Code_Execute(self, self, t.code, &result, 1);
+    } catch (KZVXLException& e) {
+        if (s_uncaught) s_uncaught(e);
+        else VM_UnhandledException(e);
     }
 }
 

@@ -18,6 +18,23 @@
 // hook (Run_SetEventHook) first.
 void Run_PerformEvent(CInstance* instance, int32_t type, int32_t subtype);
 
+// One object's event for a pass over that object's instances, looked up once: the event (null when
+// the object has none) and its code record.
+struct EventPassTarget {
+    const CEvent* event = nullptr;
+    CCode* code = nullptr;
+    int32_t objectIndex = -1;
+    int32_t type = 0;
+    int32_t subtype = 0;
+};
+// Fills the target for (objectIndex, type, subtype); false when the object has no such event.
+bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, EventPassTarget* out);
+// Event_Perform(self, self, type, subtype) with the target's lookups done: the same guards, context
+// and exception handling. An instance whose object is not the target's takes the general path.
+void Event_PerformResolved(CInstance* self, const EventPassTarget& target);
+// Whether a test hook watches every performed event (Run_SetEventHook).
+bool Run_HasEventHook();
+
 // Takes a pass stamp: the current counter value, which then advances by one.
 inline int64_t Run_TakePassStamp() { return g_EventPassCounter++; }
 

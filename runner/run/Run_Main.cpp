@@ -300,6 +300,7 @@ CRoom* Run_GetKeptRoom(int32_t index)
     return index >= 0 && size_t(index) < s_liveRooms.size() ? s_liveRooms[size_t(index)] : nullptr;
 }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
+bool Run_HasEventHook() { return s_eventHook != nullptr; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
 {

@@ -101,7 +101,26 @@ bool s_joystickListening = false;
 void HandleStep(int32_t subtype)
 {
     const int64_t stamp = Run_TakePassStamp();
-    Run_WalkEventList(3, subtype, stamp, [subtype](CInstance* inst) { Run_PerformEvent(inst, 3, subtype); });
+    if (Run_HasEventHook()) {
+        Run_WalkEventList(3, subtype, stamp, [subtype](CInstance* inst) { Run_PerformEvent(inst, 3, subtype); });
+        return;
+    }
+    // The event and its code are found once per object, not once per instance.
+    const CObjectList* list = ObjectLists_Get(3, subtype);
+    if (!list) return;
+    for (int32_t k = 0; k < list->count; ++k) {
+        CObject* obj = Object_Find(list->objects[k]);
+        if (!obj) continue;
+        EventPassTarget target;
+        Event_ResolveForPass(obj->index, 3, subtype, &target);
+        for (auto* n = obj->ownInstances.head; n;) {
+            auto* next = n->next;
+            CInstance* inst = n->value;
+            if (!inst) break;
+            if (!(inst->instFlags & kInstInactive) && inst->createdStamp <= stamp) Event_PerformResolved(inst, target);
+            n = next;
+        }
+    }
 }
 
 // An alarm counts down only for instances whose object answers that alarm; it fires in the pass

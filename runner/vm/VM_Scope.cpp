@@ -24,7 +24,26 @@ RValue* Box(KZObjectBase* h, int32_t var, bool create)
 {
     if (!h || var < 0) return nullptr;
     if (h->slots && var < h->numSlots) return &h->slots[var];
-    return create ? h->GetOrAddVarRef(var) : h->FindMapVar(var);
+    if (create) return h->GetOrAddVarRef(var);
+    if (!h->varMap) return nullptr;
+    RValue** found = h->varMap->Find(var);  // inline: the hot path of every member access
+    return found ? *found : nullptr;
+}
+
+// Kinds whose value is its 16 bytes (no reference, accessor or array): a whole-value read or write
+// of such a box is the plain copy the element paths end in for them.
+bool IsPlain(const RValue* v)
+{
+    constexpr uint32_t kPlain = (1u << VALUE_REAL) | (1u << VALUE_UNDEFINED) | (1u << VALUE_INT32) |
+                                (1u << VALUE_INT64) | (1u << VALUE_NULL) | (1u << VALUE_BOOL) | (1u << VALUE_REF);
+    uint32_t k = v->kind & kKindMask;
+    return k < 32 && ((1u << k) & kPlain) != 0;
+}
+void CopyPlain(RValue* dst, const RValue* src)
+{
+    dst->v64 = src->v64;
+    dst->flags = src->flags;
+    dst->kind = src->kind;
 }
 
 // A member the holder lacks that its prototype chain provides as a native property (the accessor
@@ -48,6 +67,11 @@ public:
     bool GetDirect(KZObjectBase* h, int32_t var, int32_t index, RValue* out, bool forWrite, bool grow) override
     {
         RValue* b = Box(h, var, false);
+        if (b && !forWrite && index == kArrayWholeValue && IsPlain(b)) {
+            RValue_Free(out);
+            CopyPlain(out, b);
+            return true;
+        }
         if (!b) b = PrototypeAccessor(h, var);
         if (b && Array_IsPropertyAccessor(b)) return Array_GetElement(out, b, h, index, false, false);
         if (!b && forWrite) b = Box(h, var, true);
@@ -58,6 +82,11 @@ public:
     bool SetDirect(KZObjectBase* h, int32_t var, int32_t index, const RValue* value) override
     {
         RValue* b = Box(h, var, false);
+        if (b && index == kArrayWholeValue && IsPlain(b) && IsPlain(value)) {
+            // No reference changes hands: nothing for the write barrier or the element path to do.
+            CopyPlain(b, value);
+            return true;
+        }
         if (!b) b = PrototypeAccessor(h, var);
         if (!b) b = Box(h, var, true);
         if (!b) return false;

@@ -2,6 +2,7 @@
 // rules, the exact failure messages and the globals' save and load.
 #include <cstdio>
 
+#include "runner/code/CodeAccess.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "tests/common/BufferBytes.h"
 #include "tests/instance/InstFixture.h"
@@ -186,6 +187,58 @@ TEST_F(VariableTest, BuiltinVariablesDispatchToGetterAndSetter)
     KZObjectBase* st = VM_NewStruct(&s);
     EXPECT_TRUE(Variable_SetValueDirect(st, x, whole, &v));
     ASSERT_NE(st->FindMapVar(x), nullptr);
+}
+
+// Numbers stored over numbers take a plain copy; every other pairing (a value with a reference, a
+// box of another kind, a built-in) must still end as the general write would leave it.
+TEST_F(VariableTest, WholeValueWritesChangeKindsAndReferencesCorrectly)
+{
+    RValue out;
+    // A string over a number, read back, then a number over the string (the string is released).
+    RValue text;
+    RValue_InitString(&text, "abc");
+    EXPECT_TRUE(Variable_SetValueDirect(a, hp, whole, &text));
+    EXPECT_TRUE(Variable_GetValueDirect(a, hp, whole, &out, false, false));
+    ASSERT_EQ(RValue_Kind(&out), (uint32_t)VALUE_STRING);
+    EXPECT_STREQ(RValue_StringOrEmpty(&out), "abc");
+    RValue n = Real(4);
+    EXPECT_TRUE(Variable_SetValueDirect(a, hp, whole, &n));
+    EXPECT_STREQ(RValue_StringOrEmpty(&out), "abc");  // the reader's copy outlives the overwrite
+    EXPECT_TRUE(Variable_GetValueDirect(a, hp, whole, &out, false, false));
+    EXPECT_EQ(RValue_Kind(&out), (uint32_t)VALUE_REAL);
+    EXPECT_EQ(Num(out), 4.0);
+    // An object over a number is a reference the holder now keeps.
+    RValue sv;
+    KZObjectBase* st = VM_NewStruct(&sv);
+    EXPECT_TRUE(Variable_SetValueDirect(a, hp, whole, &sv));
+    EXPECT_TRUE(Variable_GetValueDirect(a, hp, whole, &out, false, false));
+    ASSERT_EQ(RValue_Kind(&out), (uint32_t)VALUE_OBJECT);
+    EXPECT_EQ(out.obj, st);
+
+    // The typed access of compiled units: numbers in place, anything else through the general paths.
+    int32_t x = Variable_BuiltIn_Find("x");
+    Code_SetReal(a, x, 9);
+    EXPECT_EQ(a->x, 9.0f);
+    EXPECT_EQ(Code_GetReal(a, x), 9.0);
+    EXPECT_EQ(a->FindMapVar(x), nullptr);
+    Code_SetReal(a, hp, 2.5);  // over the object
+    EXPECT_EQ(RValue_Kind(a->FindMapVar(hp)), (uint32_t)VALUE_REAL);
+    EXPECT_EQ(Code_GetReal(a, hp), 2.5);
+    RValue i32;
+    i32.v64 = 0;
+    i32.v32 = 7;
+    i32.kind = VALUE_INT32;
+    EXPECT_TRUE(Variable_SetValueDirect(a, hp, whole, &i32));
+    EXPECT_EQ(Code_GetReal(a, hp), 7.0);  // an integer reads as its number
+    Code_SetReal(a, hp, 1.5);
+    EXPECT_EQ(RValue_Kind(a->FindMapVar(hp)), (uint32_t)VALUE_REAL);
+    EXPECT_EQ(b->FindMapVar(hp)->val, 7.0);  // the other instance's own variable is untouched
+    // A variable the instance lacks is created on it.
+    int32_t fresh = Variable_GetOrAddSlot("fresh");
+    Code_SetReal(b, fresh, 3);
+    ASSERT_NE(b->FindMapVar(fresh), nullptr);
+    EXPECT_EQ(Code_GetReal(b, fresh), 3.0);
+    EXPECT_EQ(a->FindMapVar(fresh), nullptr);
 }
 
 TEST_F(VariableTest, StructMembersPrototypesAndProperties)
