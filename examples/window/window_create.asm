@@ -1,11 +1,16 @@
 ; Generated from window.gold: each statement is the comment above its code.
 ; The window demo: a sprite added from the PNG beside the data file, a sprite made from a surface the
-; game drew into, the skeleton rig, and a caption. What the sprites report is printed.
+; game drew into, the skeleton rig switched to its second animation, and a caption. What the sprites
+; report is printed; on the ninth frame the screen is saved into the save area and read back.
 ; do window_set_caption("Window demo")
         push.s "Window demo"
         conv.s.v
         call.i window_set_caption/1
         popz.v
+; let glob_frames = 0
+        push.d 0.0
+        conv.d.v
+        pop.v.v global.frames
 ; let glob_emblem = sprite_add("emblem.png", 1, 0, 0, 16, 16)
         push.d 16.0
         conv.d.v
