@@ -43,14 +43,6 @@ CSkeletonInstance* StateOf(CInstance* self, const char* name, bool* inContext) {
     CSkeletonInstance* sk = StateOf(self, name, &inContext_); \
     if (!inContext_) return
 
-// The same for a built-in answering text: the empty text is set only once the context is known, so
-// an error raised for a call outside an instance leaves no string behind in the unreturned result.
-#define SKELETON_TEXT_STATE(name)             \
-    bool inContext_ = false;                  \
-    CSkeletonInstance* sk = StateOf(self, name, &inContext_); \
-    RValue_SetString(&r, "");                 \
-    if (!inContext_) return
-
 bool IsString(const RValue* v) { return v && v->Kind() == VALUE_STRING; }
 // A name argument: its text, or null for any other value or the empty text.
 const char* NameOrNull(const RValue* args, int i) {
@@ -114,13 +106,15 @@ void F_SkeletonAnimationSetExt(RValue& r, CInstance* self, CInstance*, int32_t a
 }
 
 void F_SkeletonAnimationGet(RValue& r, CInstance* self, CInstance*, int32_t, RValue*) {
-    SKELETON_TEXT_STATE("skeleton_animation_get");
+    RValue_SetString(&r, "");
+    SKELETON_STATE("skeleton_animation_get");
     if (sk) SetString(r, sk->GetAnimationName(0));
 }
 
 void F_SkeletonAnimationGetExt(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* given) {
     BuiltinArgs<1> a(argc, given);
-    SKELETON_TEXT_STATE("skeleton_animation_get_ext");
+    RValue_SetString(&r, "");
+    SKELETON_STATE("skeleton_animation_get_ext");
     if (sk) SetString(r, sk->GetAnimationName(KZGI32(a.args, 0)));
 }
 
@@ -243,7 +237,8 @@ void F_SkeletonSkinSet(RValue& r, CInstance* self, CInstance*, int32_t argc, RVa
 }
 
 void F_SkeletonSkinGet(RValue& r, CInstance* self, CInstance*, int32_t, RValue*) {
-    SKELETON_TEXT_STATE("skeleton_skin_get");
+    RValue_SetString(&r, "");
+    SKELETON_STATE("skeleton_skin_get");
     if (sk) SetString(r, sk->GetSkinName());
 }
 
@@ -299,7 +294,8 @@ void F_SkeletonAttachmentSet(RValue& r, CInstance* self, CInstance*, int32_t arg
 
 void F_SkeletonAttachmentGet(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue* given) {
     BuiltinArgs<1> a(argc, given);
-    SKELETON_TEXT_STATE("skeleton_attachment_get");
+    RValue_SetString(&r, "");
+    SKELETON_STATE("skeleton_attachment_get");
     if (!sk) return;
     const char* n = sk->GetAttachment(KZGS(a.args, 0));
     if (n) RValue_SetString(&r, n);

@@ -946,7 +946,18 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
             copied = true;
         }
         g_VMBuiltinStackTop = sp + 16 * n;
+        // A built-in that raises an error after setting its result (an empty text, say) leaves a
+        // value nobody will take: it is freed on the way out of the throw.
+        struct ResultOnThrow {
+            RValue* value;
+            bool returned = false;
+            ~ResultOnThrow()
+            {
+                if (!returned) RValue_Free(value);
+            }
+        } pending{result.v()};
         f->routine(*result.v(), reinterpret_cast<CInstance*>(run->self), reinterpret_cast<CInstance*>(run->other), n, args);
+        pending.returned = true;
         if (copied) memcpy(sp, static_cast<void*>(local), size_t(16) * n);
         for (int32_t i = 0; copied && i < n; ++i) local[i].kind = VALUE_UNDEFINED;
     }
