@@ -102,12 +102,46 @@ inline void VM_Put(uint8_t* p, T v)
     memcpy(p, &v, sizeof v);
 }
 
+// Values move as two 8-byte halves (payload; flags and kind), each written by one store. A load
+// can only take its bytes from a store still in flight when one store covers them all: a value
+// written in 4-byte pieces and read whole (or written whole and read in halves of another split)
+// waits for the stores to retire, a stall of a dozen cycles on every push after a store.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "flags below kind in the high half");
+inline void VM_PutValue(uint8_t* p, uint32_t kind, uint64_t payload, uint32_t flags = 0)
+{
+    uint64_t hi = uint64_t(kind) << 32 | flags;
+    memcpy(p, &payload, 8);
+    memcpy(p + 8, &hi, 8);
+}
+// A whole value copied between stack slots, locals and stored variables, half by half.
+__attribute__((always_inline)) inline void VM_Move16(void* d, const void* s)
+{
+    uint64_t a, b;
+    memcpy(&a, s, 8);
+    memcpy(&b, static_cast<const uint8_t*>(s) + 8, 8);
+#if defined(__GNUC__)
+    __asm__("" : "+r"(a), "+r"(b)); // kept as two 8-byte moves (not merged into one 16-byte one)
+#endif
+    memcpy(d, &a, 8);
+    memcpy(static_cast<uint8_t*>(d) + 8, &b, 8);
+}
+// A value stored from the stack into a variable; a store whose operand has bit 28 set clears the
+// value's flag 2 (in the register, so the variable is written by two whole stores).
+__attribute__((always_inline)) inline void VM_StoreValue(void* d, const void* s, uint32_t op)
+{
+    uint64_t a, b;
+    memcpy(&a, s, 8);
+    memcpy(&b, static_cast<const uint8_t*>(s) + 8, 8);
+    b &= ~(uint64_t((op >> 28) & 1u) << 1);
+    memcpy(d, &a, 8);
+    memcpy(static_cast<uint8_t*>(d) + 8, &b, 8);
+}
 // A 16-byte value copied off the stack into aligned storage (no constructor, no destructor).
 struct VMVal {
     alignas(8) unsigned char b[16];
     RValue* v() { return reinterpret_cast<RValue*>(b); }
-    void Load(const uint8_t* p) { memcpy(b, p, 16); }
-    void Store(uint8_t* p) const { memcpy(p, b, 16); }
+    void Load(const uint8_t* p) { VM_Move16(b, p); }
+    void Store(uint8_t* p) const { VM_Move16(p, b); }
     uint32_t Kind() const
     {
         uint32_t k;
@@ -115,12 +149,7 @@ struct VMVal {
         return k & kKindMask;
     }
 };
-inline void VM_PutValue(uint8_t* p, uint32_t kind, uint64_t payload, uint32_t flags = 0)
-{
-    memcpy(p, &payload, 8);
-    memcpy(p + 8, &flags, 4);
-    memcpy(p + 12, &kind, 4);
-}
+
 inline void VM_PutReal(uint8_t* p, double d)
 {
     uint64_t u;

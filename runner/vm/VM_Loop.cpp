@@ -60,7 +60,7 @@ uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result)
 {
     for (int32_t i = 0; i < n; ++i) VM_ReleaseSlot(sp + 16 * i);
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
-    memcpy(slot, result, 16);
+    VM_Move16(slot, result);
     return slot;
 }
 
@@ -245,8 +245,7 @@ __attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv
     RValue* e = &a->items[index];
     uint32_t ek = e->kind & kKindMask;
     if (!IsPlainNumber(ek) && ek != VALUE_UNDEFINED && ek != VALUE_UNSET) return false;
-    memcpy(static_cast<void*>(e), value, 16);
-    if (op & 0x10000000u) e->flags &= ~2u;
+    VM_StoreValue(e, value, uint32_t(op));
     return true;
 }
 // x op k for the pushi.e k; add/sub/mul.i.v pair whose arithmetic word is w.
@@ -384,6 +383,21 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
     return la == 0 || std::memcmp(a->text, b->text, la) == 0;
 }
 
+// A copy of s with its reference written straight into a stack slot (the copy's bytes are s's own:
+// only the reference is taken apart). Building the value elsewhere and moving it costs a store
+// forwarding stall on every push.
+__attribute__((always_inline)) inline void StackCopy(uint8_t* p, const RValue* s)
+{
+    VM_Move16(p, s);
+    uint32_t k = s->kind & kKindMask;
+    if (k == VALUE_STRING) {
+        if (s->str) SharedString_AddRef(s->str);
+    } else if (k == VALUE_ARRAY || k == VALUE_OBJECT) {
+        VMVal v; // the reference the copy stands for (the bytes already lie at p)
+        RValue_InitCopySlow(v.v(), s);
+    }
+}
+
 // Whether a whole-value read of a stored value is its copy with a reference: strings, and objects
 // other than property accessors (whose getter the read would call). Numbers take their own path;
 // arrays are left to the general read, which records their owner.
@@ -425,9 +439,7 @@ __attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int
 inline void IncrementInPlace(RValue* s, const uint8_t* at)
 {
     uint32_t wk = VM_Get<uint32_t>(at), wa = VM_Get<uint32_t>(at + 4);
-    s->val = ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF)));
-    s->flags = 0;
-    s->kind = VALUE_REAL;
+    VM_PutReal(reinterpret_cast<uint8_t*>(s), ArithImm(wa, s->val, double(int16_t(wk & 0xFFFF))));
 }
 
 // What the loop asks the scope once per change of scope or of its tables (VM_SetScope and the
@@ -729,8 +741,7 @@ L_COUNT_UP_LT: {
     VM_STEP(8);
     RValue* s = RealLocal(lv, run, code, start);
     if (!s) goto L_PUSHLOC_BODY;
-    s->val += double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF));
-    s->flags = 0;
+    VM_PutReal(reinterpret_cast<uint8_t*>(s), s->val + double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF)));
     uint32_t wc = VM_Get<uint32_t>(code + start + 32);
     bool shortConst = (wc >> 24) == 0x84;
     double c = shortConst ? double(int16_t(wc & 0xFFFF)) : double(VM_Get<int32_t>(code + start + 36));
@@ -831,7 +842,7 @@ L_LOC_ELEM:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(Real_TruncToInt64(s->val)))) {
             sp -= 16;
-            memcpy(sp, static_cast<const void*>(e), 16);
+            VM_Move16(sp, static_cast<const void*>(e));
             pc = start + 20;
             VM_NEXT();
         }
@@ -848,8 +859,7 @@ L_ACC_LOC_ELEM: {
         if (e && (e->kind & kKindMask) == VALUE_REAL) {
             uint32_t op = uint32_t(code[start + 31]);
             double l = x->val, r = e->val;
-            x->val = ArithReals(op, l, r);
-            x->flags = 0;
+            VM_PutReal(reinterpret_cast<uint8_t*>(x), ArithReals(op, l, r));
             pc = start + 40;
             VM_NEXT_KEEP();
         }
@@ -879,9 +889,7 @@ L_ARITH_POPLOC: {
         RValue* s = LocalBox(lv, run, code, start + 4);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
-            s->val = z;
-            s->flags = 0;
-            s->kind = VALUE_REAL;
+            VM_PutReal(reinterpret_cast<uint8_t*>(s), z);
             sp += 32;
             pc = start + 12;
             VM_NEXT_KEEP();
@@ -908,7 +916,7 @@ L_PUSH_LOC_ELEM:
     VM_STEP(8);
     if (const RValue* e = LocalElementToRead(lv, run, code, start, VM_Get<int32_t>(sp))) {
         sp -= 12;
-        memcpy(sp, static_cast<const void*>(e), 16);
+        VM_Move16(sp, static_cast<const void*>(e));
         VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -972,16 +980,14 @@ L_PUSHLOC_BODY: {
             uint32_t k = s->kind & kKindMask;
             if (IsPlainNumber(k)) {
                 sp -= 16;
-                memcpy(sp, s, 16);
+                VM_Move16(sp, s);
                 VM_NEXT();
             }
             if (k != VALUE_UNSET) {
                 // A copy with its reference (strings counted, arrays and objects through the
                 // collector's copy hooks), as the handler makes it.
-                VMVal v;
-                RValue_InitCopy(v.v(), s);
                 sp -= 16;
-                v.Store(sp);
+                StackCopy(sp, s);
                 VM_NEXT();
             }
         }
@@ -998,8 +1004,7 @@ L_POPLOC: {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         uint32_t sk = s->kind & kKindMask;
         if (IsPlainNumber(vk) && (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED)) {
-            memcpy(static_cast<void*>(s), sp, 16);
-            if (op & 0x10000000) s->flags &= ~2u;
+            VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             VM_NEXT_KEEP();
         }
@@ -1276,13 +1281,13 @@ L_POPLOC_ITEM: {
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED || sk == VALUE_STRING) {
             uint32_t t2 = (word >> 20) & 15;
             if (sk == VALUE_STRING) RValue_Free(s);
+            uint8_t* d = reinterpret_cast<uint8_t*>(s);
             switch (t2) {
-            case 0: s->val = VM_Get<double>(sp); s->kind = VALUE_REAL; sp += 8; break;
-            case 2: s->val = double(VM_Get<int32_t>(sp)); s->kind = VALUE_REAL; sp += 4; break;
-            case 4: s->val = VM_Get<int32_t>(sp) ? 1.0 : 0.0; s->kind = VALUE_BOOL; sp += 4; break;
-            default: s->str = VM_Get<SharedString*>(sp); s->kind = VALUE_STRING; sp += 8; break;
+            case 0: VM_PutReal(d, VM_Get<double>(sp)); sp += 8; break;
+            case 2: VM_PutReal(d, double(VM_Get<int32_t>(sp))); sp += 4; break;
+            case 4: VM_PutValue(d, VALUE_BOOL, VM_Get<int32_t>(sp) ? 0x3FF0000000000000ull : 0); sp += 4; break;
+            default: VM_PutValue(d, VALUE_STRING, VM_Get<uint64_t>(sp)); sp += 8; break;
             }
-            s->flags = 0;
             VM_NEXT_KEEP();
         }
     }
@@ -1300,11 +1305,10 @@ L_POPZ_V:
 L_DUP_V: {
     // dup.v 0: a copy of the top value with its reference (the handler's copy).
     VM_STEP(4);
-    VMVal top, v; // the stack is only 4-byte aligned: the value is copied out first
+    VMVal top; // the stack is only 4-byte aligned: the value is copied out first
     top.Load(sp);
-    RValue_InitCopy(v.v(), top.v());
     sp -= 16;
-    v.Store(sp);
+    StackCopy(sp, top.v());
     VM_NEXT();
 }
 L_PUSH_ARG:
@@ -1314,7 +1318,7 @@ L_PUSH_ARG_BODY: {
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
     if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
         sp -= 16;
-        memcpy(sp, &run->args[k], 16);
+        VM_Move16(sp, &run->args[k]);
         VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -1466,9 +1470,7 @@ L_CONST_POPLOC: {
         uint32_t sk = s->kind & kKindMask;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
             start = at;
-            s->val = k;
-            s->flags = 0;
-            s->kind = VALUE_REAL;
+            VM_PutReal(reinterpret_cast<uint8_t*>(s), k);
             pc = at + 8;
             VM_NEXT_KEEP();
         }
@@ -1512,15 +1514,13 @@ L_LOC_MEMBER_GET: {
                                         : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
-            memcpy(sp, s, 16);
+            VM_Move16(sp, s);
             pc = at + 8;
             VM_NEXT();
         }
         if (s && ReadAsIs(s)) {
-            VMVal v;
-            RValue_InitCopy(v.v(), s);
             sp -= 16;
-            v.Store(sp);
+            StackCopy(sp, s);
             pc = at + 8;
             VM_NEXT();
         }
@@ -1539,8 +1539,7 @@ L_LOC_MEMBER_SET: {
                                   : scope->PlainSlot(o->obj, op & 0x07FFFFFF);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
-            memcpy(static_cast<void*>(s), sp, 16);
-            if (op & 0x10000000) s->flags &= ~2u;
+            VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             pc = at + 8;
             VM_NEXT_KEEP();
@@ -1597,7 +1596,7 @@ L_PUSH_GLB: {
         const RValue* s = VM_HOLDER_SLOT(globalObject, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
-            memcpy(sp, s, 16);
+            VM_Move16(sp, s);
             VM_NEXT();
         }
     }
@@ -1616,8 +1615,7 @@ L_POP_GLB: {
         RValue* s = VM_HOLDER_SLOT(globalObject, op & 0x07FFFFFF);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
-            memcpy(static_cast<void*>(s), sp, 16);
-            if (op & 0x10000000) s->flags &= ~2u;
+            VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             VM_NEXT_KEEP();
         }
@@ -1634,17 +1632,15 @@ L_PUSH_STK: {
             const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF);
             if (s && IsPlainNumber(s->kind & kKindMask)) {
                 sp += 4;
-                memcpy(sp, s, 16);
+                VM_Move16(sp, s);
                 VM_NEXT_KEEP();
             }
             if (s && ReadAsIs(s)) {
                 // A string or an object other than a property accessor: copied with its
                 // reference, as the whole-value read copies it (the target, an object value,
                 // holds no reference to drop).
-                VMVal v;
-                RValue_InitCopy(v.v(), s);
                 sp += 4;
-                v.Store(sp);
+                StackCopy(sp, s);
                 VM_NEXT_KEEP();
             }
         }
@@ -1663,8 +1659,7 @@ L_POP_STK: {
             RValue* s = VM_HOLDER_SLOT(h, op & 0x07FFFFFF);
             uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
             if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
-                memcpy(static_cast<void*>(s), sp + 20, 16);
-                if (op & 0x10000000) s->flags &= ~2u;
+                VM_StoreValue(s, sp + 20, uint32_t(op));
                 sp += 36;
                 VM_NEXT_KEEP();
             }
@@ -1868,7 +1863,7 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
     bool take = result && haveValue && cells + extra >= 4;
     if (take) {
         RValue_Free(result);
-        memcpy(static_cast<void*>(result), sp, 16);
+        VM_Move16(static_cast<void*>(result), sp);
         VM_PutUndefined(sp);
     }
     // What else remains on the stack is released.
