@@ -938,11 +938,14 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
         CurrentBuiltinScope cb(f);
         ScriptTraceScope tp(f->name, -1);
         RValue* args = reinterpret_cast<RValue*>(sp);
-        alignas(16) RValue local[8];
+        // Arguments on a stack position that is not 8-aligned are lent to the built-in from
+        // aligned room: raw bytes, so the stack slots stay their only owner (no constructor or
+        // destructor runs on the copies, on the way out of a throw neither).
+        alignas(16) unsigned char local[8 * sizeof(RValue)];
         bool copied = false;
         if ((reinterpret_cast<uintptr_t>(sp) & 7) && n <= 8) {
-            memcpy(static_cast<void*>(local), sp, size_t(16) * n);
-            args = local;
+            memcpy(local, sp, size_t(16) * n);
+            args = reinterpret_cast<RValue*>(local);
             copied = true;
         }
         g_VMBuiltinStackTop = sp + 16 * n;
@@ -958,8 +961,7 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
         } pending{result.v()};
         f->routine(*result.v(), reinterpret_cast<CInstance*>(run->self), reinterpret_cast<CInstance*>(run->other), n, args);
         pending.returned = true;
-        if (copied) memcpy(sp, static_cast<void*>(local), size_t(16) * n);
-        for (int32_t i = 0; copied && i < n; ++i) local[i].kind = VALUE_UNDEFINED;
+        if (copied) memcpy(sp, local, size_t(16) * n);
     }
     g_pCurrentExec = run;
     return VM_PlaceResult(sp, n, result.v());

@@ -58,7 +58,10 @@ void VM_ReleaseSlot(uint8_t* p)
 
 uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result)
 {
-    for (int32_t i = 0; i < n; ++i) VM_ReleaseSlot(sp + 16 * i);
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t k = VM_Get<uint32_t>(sp + 16 * i + 12) & kKindMask;
+        if (k >= 32 || ((1u << k) & kReleaseMask) != 0) VM_ReleaseSlot(sp + 16 * i); // numbers hold nothing
+    }
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
     VM_Move16(slot, result);
     return slot;
