@@ -871,14 +871,14 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     g_VMArgs = reinterpret_cast<RValue*>(area);
     g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
 
+    // The bottom record is written in place (a record built elsewhere and copied over would be
+    // read back from stores still in flight).
     uint8_t* frame = area - kVMFrameSize;
-    VMCallFrame f;
-    memset(&f, 0, sizeof f);
-    f.magic = kVMFrameMagic;
-    f.callerFrameDistance = -1;
-    f.argc = n;
-    f.callerArgsDistance = DistanceFromTop(&run, area);
-    VM_WriteFrame(frame, f);
+    memset(frame, 0, kVMFrameSize);
+    VM_FRAME_PUT(frame, magic, kVMFrameMagic);
+    VM_FRAME_PUT(frame, callerFrameDistance, -1);
+    VM_FRAME_PUT(frame, argc, n);
+    VM_FRAME_PUT(frame, callerArgsDistance, DistanceFromTop(&run, area));
 
     run.frame = frame;
     run.self = self;

@@ -333,6 +333,34 @@ TEST_F(VMCalls, TryCatchAroundBuiltinAndNestedRun)
     EXPECT_EQ(g_pCurrentExec, nullptr);
 }
 
+// A built-in that raises, called with its arguments at a stack position that is not 8-aligned
+// (an int32 item below them): the arguments it was lent are released once, by the unwinding of
+// the stack that owns them, so the caller's string keeps its own reference.
+TEST_F(VMCalls, ThrowingBuiltinWithMisalignedArgumentsReleasesThemOnce)
+{
+    VMScript& s = Script("lent", ".args 1\npushi.e 7\npush.v arguments.argument0\ncall.i test_throw/1\n");
+    for (int mode = 0; mode < 3; ++mode) {
+        VM_SetDispatch(mode == 1 ? VMDispatch::Switch : VMDispatch::Goto);
+        g_VMDebuggerConnected = mode == 2;
+        RValue arg;
+        RValue_InitString(&arg, "lent text");
+        SharedString* str = arg.str;
+        std::string message;
+        try {
+            RValue r;
+            VM_ExecuteCode(&s.desc, nullptr, nullptr, &r, nullptr, 1, &arg);
+        } catch (KZVXLException& e) {
+            message = VMTest_ExceptionMessage(e.value);
+        }
+        g_VMDebuggerConnected = false;
+        EXPECT_NE(message.find("thrown from a built-in: lent text"), std::string::npos) << "mode " << mode;
+        EXPECT_EQ(str->count.load(), 1) << "mode " << mode;
+        EXPECT_STREQ(RValue_StringOrEmpty(&arg), "lent text");
+        RValue_Free(&arg);
+    }
+    VM_SetDispatch(VMDispatch::Goto);
+}
+
 TEST_F(VMCalls, WithStatementTargets)
 {
     // The body appends self.tag to global.order.
