@@ -2,8 +2,9 @@
 // x += vx; y += vy, bounces off the room edges and counts its bounces; 300 frames of the runner
 // started in this process from a data file (headless, every instance invisible), beside the same
 // entities updated by Lua 5.4 in this process. Reported per frame (mean CPU time): the update pass
-// (the events), the whole frame (update, draw passes and present on the null device), the draw
-// share of the frame, and Lua's update; N = 1,000 / 10,000 / 50,000. Both sides must end with the
+// (the events), the whole frame (update, draw passes and present on the null device), the frame
+// less the update (`draw_and_rest_ms`: drawing, present, flush, collector), the draw passes alone
+// (`draw_ms`), and Lua's update; N = 1,000 / 10,000 / 50,000. Both sides must end with the
 // same bounce count.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/run/RunDraw.h"
 #include "tools/datawin/GameJson.h"
 
 namespace {
@@ -164,6 +166,11 @@ void BM_GameLoop(benchmark::State& state)
         t0 = benchlua::ThreadCpuSeconds();
         for (int f = 0; f < kFrames; ++f) Run_MainLoopIteration();
         double frame = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
+        // The draw passes alone: every instance is invisible, so this is what drawing costs a
+        // frame that draws nothing.
+        t0 = benchlua::ThreadCpuSeconds();
+        for (int f = 0; f < kFrames; ++f) Run_DrawRoom();
+        double draw = (benchlua::ThreadCpuSeconds() - t0) / kFrames;
         // Lua: the same entities through the same 300 frames of update.
         lua_pushvalue(L, -1);
         lua_pushinteger(L, kFrames);
@@ -183,6 +190,7 @@ void BM_GameLoop(benchmark::State& state)
         state.counters["update_ms"] = update * 1e3;
         state.counters["frame_ms"] = frame * 1e3;
         state.counters["draw_and_rest_ms"] = (frame - update) * 1e3;
+        state.counters["draw_ms"] = draw * 1e3;
         state.counters["lua54_update_ms"] = luaUpdate * 1e3;
         state.counters["ratio_vs_lua"] = update / luaUpdate;
         std::printf("N=%d: update %.3f ms/frame, whole frame %.3f ms, Lua 5.4 update %.3f ms, ratio %.2f\n", n, update * 1e3,

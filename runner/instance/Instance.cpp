@@ -458,12 +458,11 @@ void CInstance::SetDeactivated(bool on)
 
 void CInstance::SetPosition(float nx, float ny)
 {
-    CSkeletonInstance* sk = GetSkeletonInstance();
-    if (!sk && nx == x && ny == y) return;
-    instFlags |= kInstBBoxStale;
+    // An instance posed by a skeleton is marked even when it stays put.
+    if (nx == x && ny == y && !GetSkeletonInstance()) return;
     x = nx;
     y = ny;
-    CollisionMarkDirty();
+    MarkBoxDirty();
 }
 
 void CInstance::SetSequencePosition(float position, bool setByGame)

@@ -255,6 +255,14 @@ public:
     void CopyFrom(CInstance* source, bool addToObjectList);
 
     // Collision-tree bookkeeping (the trees themselves live in the collision module).
+    // The box is out of date after a change of position, sprite, mask, scale or angle: only marked
+    // here; it is recomputed when something reads it (bbox_*, a collision query or pass, drawing).
+    // Every writer of those fields (setters and the compiled code's typed access) calls this.
+    void MarkBoxDirty()
+    {
+        instFlags |= kInstBBoxStale;
+        CollisionMarkDirty();
+    }
     void CollisionMarkDirty();
     void CollisionRemove();
     void CollisionRefresh() { CollisionMarkDirty(); }

@@ -138,6 +138,7 @@ struct LegacyTileBlockList {
     LegacyTileBlock* first = nullptr;
     LegacyTileBlock* last = nullptr;
     int32_t count = 0;
+    int32_t backgroundCount = 0;  // background elements listed (the layer animation skips layers without)
     int32_t mode = 1;
 };
 
@@ -258,6 +259,7 @@ struct LayerElementList {
     CLayerElementBase* first = nullptr;
     CLayerElementBase* last = nullptr;
     int32_t count = 0;
+    int32_t backgroundCount = 0;  // background elements listed (the layer animation skips layers without)
     int32_t mode = 1;  // ownership: 1 the layer frees records still listed when it is destroyed
 };
 

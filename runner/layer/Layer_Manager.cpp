@@ -74,6 +74,7 @@ void InsertElementBefore(CLayer* layer, CLayerElementBase* e, CLayerElementBase*
     if (at) at->prev = e;
     else layer->elements.last = e;
     ++layer->elements.count;
+    if (e->type == kLayerElementBackground) ++layer->elements.backgroundCount;
 }
 
 // Links an element into a layer's list only (the maps are the caller's).
@@ -364,6 +365,7 @@ void LayerManager::UnlinkElement(CLayerElementBase* e)
     e->next = e->prev = nullptr;
     e->layer = nullptr;
     --layer->elements.count;
+    if (e->type == kLayerElementBackground) --layer->elements.backgroundCount;
 }
 
 int32_t LayerManager::AddNewElement(CRoom* room, CLayer* layer, CLayerElementBase* e, bool realise)

@@ -142,12 +142,15 @@ CCollisionWorld* s_world = nullptr;
 CInstanceEvents s_events;
 CRoomScene s_scene;
 
-// Instances that cannot take part yet get no collider: a query that asks about them makes one.
+// A move only marks: the box is recomputed when something asks for it (bbox_* read, a query, the
+// collision pass). An instance of an object nothing collides with, that no query asked about and
+// that is not solid is not queued at all, collider or not: every reader of a collider brings it up
+// to date from its instance first (Sync), and such a collider's tree entry is only refreshed by a
+// query, which recomputes it there. Instances that cannot take part yet get no collider: a query
+// that asks about them makes one.
 void HookMarkDirty(CInstance* i) {
-    if (!i->collider) {
-        uint32_t of = i->object ? i->object->flags : 0;
-        if (!(of & (kObjectCollides | kObjectCollisionTracked)) && !(i->instFlags & kInstSolid)) return;
-    }
+    const uint32_t of = i->object ? i->object->flags : 0;
+    if (!(of & (kObjectCollides | kObjectCollisionTracked)) && !(i->instFlags & kInstSolid)) return;
     Collision_World().MarkDirty(Collision_ColliderOf(i));
 }
 

@@ -8,6 +8,14 @@ namespace {
 
 bool Live(const CCollider* c) { return !c->Gone(); }
 
+// An instance asked about by id is tested directly, not found in a tree, so nothing else brings
+// its box up to date: one that no collision pass refreshes (no events, not solid, not queried by
+// object) would be tested where it was when its box was last computed.
+void BoxUpToDate(CCollisionWorld& w, CCollider* c) {
+    w.Sync(c);
+    if (Live(c) && (c->body.flags & kCollFlagBoxStale)) w.ComputeBox(c);
+}
+
 // Puts every live instance of an object target into its tree (the object becomes tracked), so
 // that the tree search sees them. Ids are tested directly and need nothing.
 void EnsureTracked(CCollisionWorld& w, ICollisionScene& s, int32_t target) {
@@ -86,8 +94,10 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
     if (target >= kFirstInstanceId) {
         std::vector<CCollider*> one;
         s.Collect(target, one);
-        for (CCollider* c : one)
+        for (CCollider* c : one) {
+            BoxUpToDate(w, c);
             if (c->space == self->space && !PlaceVisit(c, &ps)) break;
+        }
         return ps.found;
     }
     CCollisionWorld::Tree& tree = w.GetTree(self->space);
@@ -147,8 +157,10 @@ CCollider* ShapeQuery(CCollisionWorld& w, ICollisionScene& s, ShapeSearch& p, in
     if (p.target >= kFirstInstanceId) {
         std::vector<CCollider*> one;
         s.Collect(p.target, one);
-        for (CCollider* c : one)
+        for (CCollider* c : one) {
+            BoxUpToDate(w, c);
             if (!ShapeVisit(c, &p)) break;
+        }
         return p.found;
     }
     if (p.target == kTargetAll) {

@@ -62,6 +62,8 @@ void Room_AnimateLayers(CRoom* room, float fps) {
     for (CLayer* layer = room->layers.first; layer; layer = layer->next) {
         layer->xoffset += layer->hspeed;
         layer->yoffset += layer->vspeed;
+        // Only background elements animate here: a layer without one is not walked.
+        if (layer->elements.backgroundCount == 0) continue;
         for (CLayerElementBase* e = layer->elements.first; e; e = e->next) {
             if (e->type == kLayerElementInstance) {
                 CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;

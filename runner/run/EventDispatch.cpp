@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "runner/code/CodeRecord.h"
+#include "runner/code/CodeLink.h"
 #include "runner/code/Exceptions.h"
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
@@ -137,6 +138,9 @@ bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, Ev
     CObject* object = Object_Find(objectIndex);
     out->event = object ? object->FindEvent(type, subtype) : nullptr;
     out->code = Event_GetCode(out->event);
+    const CCode* c = out->code;
+    if (c && (c->kind == 1 || c->kind == 2) && c->compiled && c->compiled->function && !c->signature)
+        out->unit = reinterpret_cast<CompiledEventFn>(c->compiled->function);
     return out->event != nullptr;
 }
 
@@ -164,6 +168,13 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
             ~RelativeRestore() { g_ArgumentRelative = saved; }
         } restore{savedRelative};
         if (!t.code) return;
+        if (t.unit) {
+            // What Code_Execute does for a compiled event unit, without its look-ups.
+            if (!Code_IsGameRunning()) return;
+            VM_SetErrorSeen(false);
+            t.unit(self, self);
+            return;
+        }
         RValue result;
         Code_Execute(self, self, t.code, &result, 1);
     } catch (KZVXLException& e) {

@@ -1176,7 +1176,9 @@ void Run_Update()
         i->yprevious = i->y;
         if (i->pathTimeline) i->pathTimeline->path_positionprevious = i->pathTimeline->path_position;
         anyTimeline |= (i->instFlags & kInstTimelineRunning) != 0;
-        Run_StepAnimation(i);
+        // Without a sprite the image index just moves by the image speed.
+        if (i->sprite_index < 0) i->image_index += i->image_speed;
+        else Run_StepAnimation(i);
         i = next;
     }
     Room_AnimateLayers(room, float(g_FrameTimer.GetFPS()));
@@ -1212,9 +1214,10 @@ void Run_Update()
     int64_t s = s_pathStepCounter++;
     for (CInstance* i = g_RunRoom->active.head; i;) {
         CInstance* next = i->next;
+        // A motionless instance (no friction, gravity, path or speed) costs only these tests.
         if (!(i->instFlags & kInstInactive)) {
-            i->ApplyFrictionGravity();
-            if (i->AdvancePath() && i->createdStamp <= s) Run_PerformEvent(i, 7, 8);
+            if (i->friction != 0 || i->gravity != 0) i->ApplyFrictionGravity();
+            if (i->pathTimeline && i->AdvancePath() && i->createdStamp <= s) Run_PerformEvent(i, 7, 8);
             if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
         }
         i = next;

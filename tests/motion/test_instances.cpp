@@ -26,6 +26,8 @@
 #include "runner/function/Function_CollisionList.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/ValueConvert.h"
+#include "runner/variable/BuiltinVariables.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
@@ -633,4 +635,125 @@ TEST_F(InstCollision, QueriesOverAllInstancesSeeLaterChanges) {
     g_InstanceServices.collisionRebuildTrees(false);
     EXPECT_EQ(Command_InstancePlace(m, 100, 0, -3), g);
     EXPECT_EQ(Command_InstancePlace(m, 200, 200, -3), late);
+}
+
+// Moves only mark the box: every reader brings it up to date. Each kind of instance (no collision
+// interest, collision events, solid) is moved through the built-in variables, the way game code
+// moves it, and asked about at once by every kind of query.
+class InstDeferredBoxes : public InstCollision {
+protected:
+    void SetUp() override {
+        InstCollision::SetUp();
+        Variable_BuiltIn_InstallGroups();
+        Variable_BuiltIn_Init();
+    }
+    void TearDown() override {
+        Variable_BuiltIn_Free();
+        Variable_BuiltIn_SetGroups({nullptr, nullptr, nullptr});
+        InstCollision::TearDown();
+    }
+    void SetVar(CInstance* i, const char* name, double d) {
+        RValue v;
+        RValue_InitReal(&v, d);
+        ASSERT_TRUE(Variable_BuiltIn_Set(i, Variable_BuiltIn_Find(name), kBuiltinNoArrayIndex, &v)) << name;
+    }
+    double GetVar(CInstance* i, const char* name) {
+        RValue v;
+        EXPECT_TRUE(Variable_BuiltIn_Get(i, Variable_BuiltIn_Find(name), kBuiltinNoArrayIndex, &v)) << name;
+        return RValue_ToReal(&v);
+    }
+    void MoveTo(CInstance* i, float x, float y) {
+        SetVar(i, "x", x);
+        SetVar(i, "y", y);
+    }
+};
+
+TEST_F(InstDeferredBoxes, QueriesRightAfterAMoveSeeTheNewPosition) {
+    // Half sizes of the sprites' boxes about the instance position: mover and ghost 4, wall 0..16.
+    struct Case {
+        int object;
+        float left, top;  // box corner relative to the position
+    } cases[] = {{kGhost, -4, -4}, {kMover, -4, -4}, {kWall, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        CInstance* probe = Make(kBig, 350, 350);
+        CInstance* t = Make(c.object, 50, 50);
+        // An id query gives the instance a collider without tracking its object.
+        EXPECT_TRUE(Command_PlaceMeeting(probe, t->id, 50, 50));
+        ASSERT_NE(t->collider, nullptr);
+        MoveTo(t, 150, 160);
+        EXPECT_TRUE(t->instFlags & kInstBBoxStale);
+        EXPECT_TRUE(Command_PlaceMeeting(probe, t->id, 152, 162));
+        EXPECT_FALSE(Command_PlaceMeeting(probe, t->id, 30, 30));
+        EXPECT_EQ(GetVar(t, "bbox_left"), 150 + c.left);
+        EXPECT_EQ(GetVar(t, "bbox_top"), 160 + c.top);
+        MoveTo(t, 250, 260);
+        EXPECT_EQ(Command_InstancePosition(250 + c.left + 1, 260 + c.top + 1, 0, c.object), t);
+        EXPECT_EQ(Command_InstancePosition(150 + c.left + 1, 160 + c.top + 1, 0, c.object), nullptr);
+        // The object is tracked now: the tree must follow later moves before each query.
+        MoveTo(t, 100, 300);
+        EXPECT_EQ(Command_CollisionRectangle(probe, 100 + c.left, 300 + c.top, 100 + c.left + 2, 300 + c.top + 2, 0,
+                                             c.object, false, true),
+                  t);
+        EXPECT_EQ(Command_CollisionRectangle(probe, 250, 260, 252, 262, 0, c.object, false, true), nullptr);
+        EXPECT_TRUE(Command_PlaceMeeting(probe, c.object, 100, 300));
+        EXPECT_FALSE(Command_PlaceMeeting(probe, c.object, 250, 260));
+        EXPECT_EQ(GetVar(t, "bbox_left"), 100 + c.left);
+        Command_DestroyInstance(t);
+        Command_DestroyInstance(probe);
+        CRoom::FlushDestroyed(room, false);
+    }
+}
+
+TEST_F(InstDeferredBoxes, MaskSpriteAndScaleChangesReachTheQueries) {
+    CInstance* g = Make(kGhost, 100, 100);  // 8x8 box about its position
+    CInstance* m = Make(kMover, 0, 0);
+    EXPECT_FALSE(Command_PlaceMeeting(m, g->id, 112, 100));  // the mover's box 108..116 misses 96..104
+    SetVar(g, "image_xscale", 3);                           // 88..112
+    EXPECT_TRUE(Command_PlaceMeeting(m, g->id, 112, 100));
+    EXPECT_EQ(GetVar(g, "bbox_right"), 112);
+    SetVar(g, "image_xscale", 1);
+    EXPECT_FALSE(Command_PlaceMeeting(m, g->id, 112, 100));
+    SetVar(g, "mask_index", 2);  // the big sprite: 84..116
+    EXPECT_TRUE(Command_PlaceMeeting(m, g->id, 112, 100));
+    EXPECT_EQ(GetVar(g, "bbox_left"), 84);
+    SetVar(g, "mask_index", -1);
+    SetVar(g, "sprite_index", 0);  // the wall sprite: 100..116, origin (0, 0)
+    EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 112, 100));
+    EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 95, 100));
+    EXPECT_EQ(GetVar(g, "bbox_left"), 100);
+}
+
+TEST_F(InstDeferredBoxes, CollisionEventsInTheFrameOfTheMove) {
+    CInstance* w = Make(kWall, 200, 200);
+    CInstance* a = Make(kMover, 20, 20);
+    CInstance* b = Make(kMover, 60, 20);
+    CInstance* c = Make(kMover, 76, 20);
+    Step();
+    EXPECT_TRUE(events.empty());
+    MoveTo(a, 204, 204);  // by variables, before the pass: into the wall
+    b->hspeed = 10;        // by speed in the pass: 70, into c's box 72..80
+    Step();
+    std::set<std::pair<int32_t, int32_t>> seen(events.begin(), events.end());
+    EXPECT_TRUE(seen.count({a->id, w->id}));
+    EXPECT_TRUE(seen.count({b->id, c->id}));
+    EXPECT_TRUE(seen.count({c->id, b->id}));
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(InstDeferredBoxes, DeactivatedMovedAndActivatedAgain) {
+    CInstance* g = Make(kGhost, 50, 50);
+    CInstance* m = Make(kMover, 0, 0);
+    EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 50, 50));
+    Command_DeactivateObject(nullptr, nullptr, kGhost);
+    MoveTo(g, 120, 120);  // a deactivated instance can still be moved by code that holds it
+    EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 120, 120));
+    EXPECT_EQ(Command_InstancePosition(120, 120, 0, -3), nullptr);
+    Room_ApplyActivation(room);
+    Command_ActivateAll();
+    Room_ApplyActivation(room);
+    EXPECT_TRUE(Command_PlaceMeeting(m, kGhost, 120, 120));
+    EXPECT_FALSE(Command_PlaceMeeting(m, kGhost, 50, 50));
+    EXPECT_EQ(Command_InstancePosition(120, 120, 0, -3), g);
+    EXPECT_EQ(GetVar(g, "bbox_top"), 116);
 }
