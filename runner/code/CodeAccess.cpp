@@ -5,6 +5,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/object/Object.h"
+#include "runner/room/Room_Class.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/variable/BuiltinVariables.h"
 
@@ -12,9 +13,11 @@ namespace {
 
 bool IsBuiltin(int32_t slot) { return slot >= 0 && slot <= 9999 && slot < Variable_BuiltIn_Count(); }
 
-// The instance's own map box for a variable that is not a built-in one, or null.
+// The instance's own box for a variable that is not a built-in one (its block, then its map), or
+// null.
 inline RValue* OwnBox(CInstance* self, int32_t slot)
 {
+    if (RValue* box = self->InlineBox(slot)) return box;
     if (!self->varMap) return nullptr;
     RValue** found = self->varMap->Find(slot);
     return found ? *found : nullptr;
@@ -25,6 +28,28 @@ inline RValue* OwnBox(CInstance* self, int32_t slot)
 double Code_GetReal(CInstance* self, int32_t slot)
 {
     if (self && self->objectKind == OBJECT_KIND_INSTANCE) {
+        if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
+            // The plain-number built-ins: what their getters give, without the value.
+            switch (g_BuiltinRealField[slot]) {
+            case kRealFieldX: return self->x;
+            case kRealFieldY: return self->y;
+            case kRealFieldXPrevious: return self->xprevious;
+            case kRealFieldYPrevious: return self->yprevious;
+            case kRealFieldXStart: return self->xstart;
+            case kRealFieldYStart: return self->ystart;
+            case kRealFieldHSpeed: return self->hspeed;
+            case kRealFieldVSpeed: return self->vspeed;
+            case kRealFieldDirection: return self->direction;
+            case kRealFieldSpeed: return self->speed;
+            case kRealFieldFriction: return self->friction;
+            case kRealFieldGravity: return self->gravity;
+            case kRealFieldGravityDirection: return self->gravity_direction;
+            case kRealFieldImageSpeed: return self->image_speed;
+            case kRealFieldRoomWidth: return g_RunRoom ? g_RunRoom->width : -1;
+            case kRealFieldRoomHeight: return g_RunRoom ? g_RunRoom->height : -1;
+            default: break;
+            }
+        }
         if (IsBuiltin(slot)) {
             RValue value;
             Variable_BuiltIn_Get(self, slot, kArrayWholeValue, &value);
@@ -41,18 +66,39 @@ double Code_GetReal(CInstance* self, int32_t slot)
 
 void Code_SetReal(CInstance* self, int32_t slot, double value)
 {
-    if (self && self->objectKind == OBJECT_KIND_INSTANCE && !self->slots && !IsBuiltin(slot)) {
-        // A number over a number of the instance itself: no reference changes hands. Managed
-        // objects take the general path for the rollback checks.
-        CObject* def = self->object;
-        if (!(def && (def->flags & kObjectManaged))) {
+    // Managed objects take the general path for the rollback checks.
+    CObject* def = self && self->objectKind == OBJECT_KIND_INSTANCE && !self->slots ? self->object : nullptr;
+    if (def && !(def->flags & kObjectManaged)) {
+        if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
+            // What the setters of these do with a number: float(value) stored, through the
+            // instance's method where the setter uses one (x and y keep the collision bookkeeping).
+            float f = float(value);
+            switch (g_BuiltinRealField[slot]) {
+            case kRealFieldX: self->SetPosition(f, self->y); return;
+            case kRealFieldY: self->SetPosition(self->x, f); return;
+            case kRealFieldXPrevious: self->xprevious = f; return;
+            case kRealFieldYPrevious: self->yprevious = f; return;
+            case kRealFieldXStart: self->xstart = f; return;
+            case kRealFieldYStart: self->ystart = f; return;
+            case kRealFieldHSpeed: self->SetHSpeed(f); return;
+            case kRealFieldVSpeed: self->SetVSpeed(f); return;
+            case kRealFieldDirection: self->SetDirection(f); return;
+            case kRealFieldSpeed: self->SetSpeed(f); return;
+            case kRealFieldFriction: self->friction = f; return;
+            case kRealFieldGravity: self->gravity = f; return;
+            case kRealFieldGravityDirection: self->gravity_direction = f; return;
+            case kRealFieldImageSpeed: self->image_speed = f; return;
+            default: break;
+            }
+        }
+        // A number over a number of the instance itself: no reference changes hands.
+        if (!IsBuiltin(slot))
             if (RValue* box = OwnBox(self, slot); box && RValue_Kind(box) == VALUE_REAL) {
                 box->val = value;
                 box->flags = 0;
                 box->kind = VALUE_REAL;
                 return;
             }
-        }
     }
     RValue v;
     RValue_SetReal(&v, value);

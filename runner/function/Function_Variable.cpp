@@ -161,7 +161,7 @@ void RemoveMember(KZObjectBase* o, int32_t id)
     b->v64 = 0;
     b->flags = 0;
     b->kind = VALUE_UNDEFINED;
-    VarPool_ReleaseBox(b);
+    o->ReleaseMapBox(b);
     o->varMap->Remove(id);
 }
 

@@ -180,7 +180,7 @@ RValue* KZObjectBase::MapBox(int32_t slot)
 {
     if (!varMap) varMap = new SlotMap(8);
     else if (RValue** found = varMap->Find(slot)) return *found;
-    RValue* box = VarPool_Alloc();
+    RValue* box = objectKind == OBJECT_KIND_INSTANCE ? NewOwnBox(slot) : VarPool_Alloc();
     box->kind = defaultKind;
     varMap->Insert(slot, box);
     if (slot == g_VariableDisposeSlot) GC_NoteVariable(this, slot);
@@ -206,6 +206,9 @@ RValue* KZObjectBase::GetVarRef(int32_t slot)
 }
 
 RValue* KZObjectBase::GetOwnVarRef(int32_t slot) { return MapBox(slot); }
+
+RValue* KZObjectBase::NewOwnBox(int32_t) { return VarPool_Alloc(); }
+bool KZObjectBase::ReleaseOwnBox(RValue*) { return false; }
 
 RValue* KZObjectBase::GetOrAddVarRef(int32_t slot)
 {
@@ -588,9 +591,9 @@ void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* sour
     if (!destination->varMap) {
         destination->varMap = new SlotMap(8);
     } else if (!merge) {
-        destination->varMap->ForEach([](SlotMap::Entry& e) {
+        destination->varMap->ForEach([&](SlotMap::Entry& e) {
             ReleaseBoxValue(e.value);
-            VarPool_ReleaseBox(e.value);
+            destination->ReleaseMapBox(e.value);
         });
         destination->varMap->Clear();
     }
@@ -599,17 +602,17 @@ void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* sour
     for (int32_t i = 0; i < src->capacity; ++i) {
         SlotMap::Entry& e = src->entries[i];
         if (!e.hash) continue;
-        RValue* box = VarPool_Alloc();
-        RValue_InitCopy(box, e.value);
+        // The old box goes first: an instance hands out the same box of its block again.
         int32_t idx = destination->varMap->FindIndex(e.key);
         if (idx >= 0) {
             RValue* old = destination->varMap->entries[idx].value;
             destination->varMap->RemoveAt(idx);
             ReleaseBoxValue(old);
-            VarPool_ReleaseBox(old);
+            destination->ReleaseMapBox(old);
         }
-        destination->varMap->Insert(e.key, box);
-        if (e.key == g_VariableDisposeSlot) GC_NoteVariable(destination, e.key);
+        // A fresh box in the map (MapBox notes a dispose variable with the collector).
+        RValue* box = destination->GetOwnVarRef(e.key);
+        RValue_InitCopy(box, e.value);
     }
 }
 

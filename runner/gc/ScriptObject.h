@@ -16,6 +16,7 @@
 
 class KZObjectBase;
 class CWeakRef;
+void VarPool_ReleaseBox(RValue* box);
 struct GCDeferredFreeList;
 
 // Object flags.
@@ -122,6 +123,12 @@ public:
 
     RValue* GetOrAddVarRef(int32_t slot);
     RValue* FindMapVar(int32_t slot);
+    // Takes a box out of use after it left the map (its value already released): a box of the
+    // object's own block stays with the object and reads as absent, any other goes back to the pool.
+    void ReleaseMapBox(RValue* box)
+    {
+        if (objectKind != OBJECT_KIND_INSTANCE || !ReleaseOwnBox(box)) VarPool_ReleaseBox(box);
+    }
     void AddWeakRef(CWeakRef* weakRef);
     bool IsExtensible() const { return (flags & kObjFlagExtensible) != 0; }
 
@@ -160,6 +167,11 @@ public:
 protected:
     // Box for slot, creating it in this object's own map. Never null.
     RValue* MapBox(int32_t slot);
+    // Instances keep the boxes of their object's known variables in a block of their own: the box
+    // for a new variable (to be inserted in the map), and whether a box that left the map was one of
+    // those (it is then kept, marked absent). Asked only of instances.
+    virtual RValue* NewOwnBox(int32_t slot);
+    virtual bool ReleaseOwnBox(RValue* box);
     RValue* PrepareBox(RValue* box, uint32_t memberFlags);
 };
 
@@ -182,8 +194,7 @@ void GC_RemovePermanentRoot(KZObjectBase* object);
 
 // Value boxes.
 RValue* VarPool_Alloc();
-// Returns a released box (value already freed) to the fast free list.
-void VarPool_ReleaseBox(RValue* box);
+// Returns a released box (value already freed) to the fast free list (declared above).
 int64_t VarPool_GetFreeBytes();
 // Splices a chain of boxes (linked through their first word) onto the fast free list.
 void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count);

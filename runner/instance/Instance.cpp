@@ -292,8 +292,68 @@ void CInstance::RemoveFromLists()
     object = nullptr;
 }
 
+// ---- the variable block ----
+
+RValue* CInstance::NewOwnBox(int32_t slot)
+{
+    if (!varLayout) varLayout = VarLayout_ForObject(object);
+    int32_t i = varLayout ? varLayout->FindOrAdd(slot) : -1;
+    if (i < 0) return VarPool_Alloc();
+    if (!inlineBoxes) {
+        // Room for what the layout knows and a few more: the first instances of an object teach
+        // it their variables while they make them.
+        int32_t cap = varLayout->count + 4;
+        if (cap < 8) cap = 8;
+        if (cap > kVarLayoutMax) cap = kVarLayoutMax;
+        inlineBoxes = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * size_t(cap)));
+        for (int32_t k = 0; k < cap; ++k) {
+            inlineBoxes[k].v64 = 0;
+            inlineBoxes[k].flags = 0;
+            inlineBoxes[k].kind = VALUE_UNSET;
+        }
+        inlineCapacity = cap;
+    }
+    if (i >= inlineCapacity || ((inlinePresent >> i) & 1)) return VarPool_Alloc();
+    inlinePresent |= uint64_t(1) << i;
+    RValue* box = &inlineBoxes[i];
+    box->v64 = 0;
+    box->flags = 0;
+    box->kind = VALUE_UNDEFINED;
+    return box;
+}
+
+bool CInstance::ReleaseOwnBox(RValue* box)
+{
+    if (!inlineBoxes || box < inlineBoxes || box >= inlineBoxes + inlineCapacity) return false;
+    inlinePresent &= ~(uint64_t(1) << (box - inlineBoxes));
+    box->v64 = 0;
+    box->flags = 0;
+    box->kind = VALUE_UNSET;
+    return true;
+}
+
+void CInstance::DropInlineBoxes()
+{
+    if (varMap && inlinePresent) {
+        for (int32_t i = 0; i < varMap->capacity;) {
+            SlotMap::Entry& e = varMap->entries[i];
+            if (e.hash && e.value >= inlineBoxes && e.value < inlineBoxes + inlineCapacity) {
+                RValue_Free(e.value);
+                ReleaseOwnBox(e.value);
+                varMap->RemoveAt(i);  // the next entry may shift into i
+            } else {
+                ++i;
+            }
+        }
+    }
+    inlinePresent = 0;
+}
+
 void CInstance::PreFree()
 {
+    // Values in the block are released here, on the main thread: the collector's thread later
+    // frees the map and the instance with the block.
+    DropInlineBoxes();
     ActiveLists_RemoveInstance(this);
     DestroyPhysics();
     CollisionRemove();
@@ -311,6 +371,10 @@ void CInstance::PreFree()
 
 CInstance::~CInstance()
 {
+    DropInlineBoxes();  // before the base class releases the map's boxes to the pool
+    KZ_FREE(inlineBoxes);
+    inlineBoxes = nullptr;
+    inlineCapacity = 0;
     ActiveLists_RemoveInstance(this);
     s_objectChange.RemoveAll(this);
     s_layerChange.RemoveAll(this);
@@ -1048,10 +1112,11 @@ void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
     if (s->varMap) {
         KZObjectBase_CopyMapVariables(this, s, false);  // releases this instance's own first
     } else if (varMap) {
-        SlotMap* none = new SlotMap(8);
-        std::swap(none, varMap);
-        KZObjectBase tmp(0, VALUE_UNSET);
-        tmp.varMap = none;  // the destructor releases the old variables
+        varMap->ForEach([&](SlotMap::Entry& e) {
+            RValue_Free(e.value);
+            ReleaseMapBox(e.value);
+        });
+        varMap->Clear();
     }
     instFlags = (s->instFlags & ~kInstQueuedDepthChange) | (instFlags & kInstQueuedDepthChange);
     if (s->pathTimeline) {

@@ -16,6 +16,7 @@
 
 #include "runner/gc/CHashMap.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/instance/VarLayout.h"
 
 class CObject;
 class CCode;
@@ -132,6 +133,13 @@ class CInstance : public KZObjectBase {
 public:
     int64_t createdStamp = 0;
     CObject* object = nullptr;
+    // The boxes of the variables its layout knows (VarLayout.h), made at the first variable the
+    // instance creates: block[i] is the variable with index i when bit i of inlinePresent is set
+    // (it is then in the map as well); without the bit the variable is in the map or absent.
+    CVarLayout* varLayout = nullptr;
+    RValue* inlineBoxes = nullptr;
+    uint64_t inlinePresent = 0;
+    int32_t inlineCapacity = 0;
     CPhysicsObject* physics = nullptr;
     CSkeletonInstance* skeleton = nullptr;
     CSkeletonInstance* maskSkeleton = nullptr;
@@ -270,7 +278,22 @@ public:
     void AddToIdMap();
     void RemoveFromIdMap();
 
+    // The own box of a variable of the layout, null when not in the block (then look in the map).
+    RValue* InlineBox(int32_t slot) const
+    {
+        const CVarLayout* l = varLayout;
+        if (!l) return nullptr;
+        int32_t i = l->Find(slot);
+        return (i >= 0 && ((inlinePresent >> i) & 1)) ? &inlineBoxes[i] : nullptr;
+    }
+
+protected:
+    RValue* NewOwnBox(int32_t slot) override;
+    bool ReleaseOwnBox(RValue* box) override;
+
 private:
+    // Takes every box of the block out of the map, releasing their values (the instance is going).
+    void DropInlineBoxes();
     void ApplySolid(CObject* obj);
     void DestroyPhysics();
 };

@@ -150,6 +150,8 @@ inline bool IsPlain(const RValue* v)
 // The object's own map box for id, looked up inline (the hot path of every instance variable access).
 inline RValue* OwnMapBox(KZObjectBase* o, int32_t id)
 {
+    if (o->objectKind == OBJECT_KIND_INSTANCE)
+        if (RValue* b = static_cast<CInstance*>(o)->InlineBox(id)) return b;
     if (!o->varMap) return nullptr;
     RValue** b = o->varMap->Find(id);
     return b ? *b : nullptr;

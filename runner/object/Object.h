@@ -43,6 +43,7 @@ struct CHashU64Traits {
 };
 
 class CObject;
+struct CVarLayout;
 using CEventMap = CHashMap<uint64_t, CEvent*, CHashU64Traits>;
 using CChildMap = CHashMap<int32_t, CObject*, CHashIntTraits<int32_t>>;
 
@@ -102,6 +103,9 @@ public:
     int32_t parentIndex = -1;
     int32_t maskIndex = -1;
     int32_t index;
+    // Where its instances keep their variables (runner/instance/VarLayout.h); made on first use,
+    // owned by the layout registry (it outlives the object).
+    CVarLayout* varLayout = nullptr;
 
 private:
     void FreeEvents();

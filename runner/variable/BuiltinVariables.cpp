@@ -38,6 +38,14 @@ const char* NameOrNull(int32_t index) { return (index >= 0 && index < g_count) ?
 
 } // namespace
 
+uint8_t g_BuiltinRealField[kBuiltinVariableMax];
+
+void Variable_BuiltIn_SetRealField(const char* name, BuiltinRealField field)
+{
+    int32_t i = Variable_BuiltIn_Find(name);
+    if (i >= 0 && i < kBuiltinVariableMax) g_BuiltinRealField[i] = field;
+}
+
 void Variable_BuiltIn_SetGroups(const BuiltinVariableGroups& groups) { g_groups = groups; }
 void Variable_BuiltIn_SetMessageBox(void (*show)(const char*)) { g_messageBox = show ? show : DefaultMessageBox; }
 
@@ -50,6 +58,7 @@ void Variable_BuiltIn_Init()
         r = {};
     }
     g_count = 0;
+    std::memset(g_BuiltinRealField, 0, sizeof g_BuiltinRealField);
     VM_InvalidateCallTargets();
     Variable_SetBuiltinLookup({Variable_BuiltIn_Find, NameOrNull});
     if (g_groups.instance) g_groups.instance();
@@ -74,6 +83,7 @@ void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, Builti
     r.getter = getter;
     r.setter = setter;
     r.settable = setter != nullptr;
+    g_BuiltinRealField[g_count] = kRealFieldNone;  // a record replaced keeps no typed form
     g_map->Insert(name, g_count);
     ++g_count;
     VM_InvalidateCallTargets(); // the interpreter's inline paths keep the records
@@ -113,6 +123,7 @@ void Variable_BuiltIn_Free()
     }
     g_count = 0;
     g_firstGlobal = 0;
+    std::memset(g_BuiltinRealField, 0, sizeof g_BuiltinRealField);
     delete g_map;
     g_map = nullptr;
     VM_InvalidateCallTargets();

@@ -53,6 +53,21 @@ const BuiltinVariable* Variable_BuiltIn_Record(int32_t index);
 int32_t Variable_BuiltIn_FirstGlobalIndex();
 bool Variable_BuiltIn_IsSettable(int32_t index);
 
+// The plain-number built-ins compiled code reads and writes without a value in between
+// (runner/code/CodeAccess.h): the field of a record's getter and setter, set by the module that
+// registers the variable, which must do exactly what that getter and setter do.
+enum BuiltinRealField : uint8_t {
+    kRealFieldNone = 0,
+    kRealFieldX, kRealFieldY, kRealFieldXPrevious, kRealFieldYPrevious, kRealFieldXStart, kRealFieldYStart,
+    kRealFieldHSpeed, kRealFieldVSpeed, kRealFieldDirection, kRealFieldSpeed, kRealFieldFriction,
+    kRealFieldGravity, kRealFieldGravityDirection, kRealFieldImageSpeed,
+    kRealFieldRoomWidth, kRealFieldRoomHeight,  // read only this way (a write resizes the room)
+};
+// By record index; kRealFieldNone past the count and for every other variable.
+extern uint8_t g_BuiltinRealField[kBuiltinVariableMax];
+// Names the field of the record registered under name (nothing when there is none).
+void Variable_BuiltIn_SetRealField(const char* name, BuiltinRealField field);
+
 // Shown when a registration does not fit the table (the top-most message box of the shell; the
 // default writes to the error console).
 void Variable_BuiltIn_SetMessageBox(void (*show)(const char* text));

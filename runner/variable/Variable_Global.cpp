@@ -753,6 +753,9 @@ void Variable_BuiltIn_AddGlobal()
     ADD(instance_id, nullptr);
     ADD(room_width, Set_room_width);
     ADD(room_height, Set_room_height);
+    // Read as the room's size (-1 without a room), as Get_room_width / Get_room_height do.
+    Variable_BuiltIn_SetRealField("room_width", kRealFieldRoomWidth);
+    Variable_BuiltIn_SetRealField("room_height", kRealFieldRoomHeight);
     ADD(room_caption, Set_room_caption);
     ADD(room_speed, Set_room_speed);
     ADD(room_persistent, Set_room_persistent);

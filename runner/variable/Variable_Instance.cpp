@@ -805,4 +805,21 @@ void Variable_BuiltIn_AddInstance()
     ADD(in_sequence, nullptr);
     ADD(sequence_instance, nullptr);
     ADD(drawn_by_sequence, Set_drawn_by_sequence);
+
+    // The getters and setters above of these are a float field read, and a float(value) stored
+    // plainly or through the instance method named beside it.
+    Variable_BuiltIn_SetRealField("x", kRealFieldX);                  // SetPosition
+    Variable_BuiltIn_SetRealField("y", kRealFieldY);                  // SetPosition
+    Variable_BuiltIn_SetRealField("xprevious", kRealFieldXPrevious);
+    Variable_BuiltIn_SetRealField("yprevious", kRealFieldYPrevious);
+    Variable_BuiltIn_SetRealField("xstart", kRealFieldXStart);
+    Variable_BuiltIn_SetRealField("ystart", kRealFieldYStart);
+    Variable_BuiltIn_SetRealField("hspeed", kRealFieldHSpeed);        // SetHSpeed
+    Variable_BuiltIn_SetRealField("vspeed", kRealFieldVSpeed);        // SetVSpeed
+    Variable_BuiltIn_SetRealField("direction", kRealFieldDirection);  // SetDirection
+    Variable_BuiltIn_SetRealField("speed", kRealFieldSpeed);          // SetSpeed
+    Variable_BuiltIn_SetRealField("friction", kRealFieldFriction);
+    Variable_BuiltIn_SetRealField("gravity", kRealFieldGravity);
+    Variable_BuiltIn_SetRealField("gravity_direction", kRealFieldGravityDirection);
+    Variable_BuiltIn_SetRealField("image_speed", kRealFieldImageSpeed);
 }

@@ -14,6 +14,7 @@
 #include "runner/gc/ObjectTypes.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/instance/Instance.h"
 #include "runner/value/Compare.h"
 #include "runner/value/RealCast.h"
 #include "runner/value/SharedString.h"
@@ -181,7 +182,11 @@ __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, int3
 // entries, so one site mostly meets the same entry for every holder it reads.
 __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, uint32_t* site, int32_t builtinLimit)
 {
-    if (h->objectKind == OBJECT_KIND_INSTANCE && var < builtinLimit) return nullptr;
+    if (h->objectKind == OBJECT_KIND_INSTANCE) {
+        if (var < builtinLimit) return nullptr;
+        // The instance's own block: one index, no hash.
+        if (RValue* b = static_cast<CInstance*>(h)->InlineBox(var)) return b;
+    }
     if (h->slots && var < h->numSlots) return &h->slots[var];
     SlotMap* m = h->varMap;
     if (!m) return nullptr;

@@ -1,0 +1,233 @@
+// Instance variables kept in the instance's own block: the block boxes are the map's boxes, so the
+// general paths (reads by id, removal, save and load, copies, the collector) and the fast ones
+// (compiled code's typed access, InlineBox) must always agree on what exists and what it holds.
+#include <cmath>
+
+#include "runner/code/CodeAccess.h"
+#include "runner/function/Function_Variable.h"
+#include "runner/variable/BuiltinVariables.h"
+#include "runner/variable/Variable_Instance.h"
+#include "tests/common/BufferBytes.h"
+#include "tests/instance/InstFixture.h"
+
+using namespace insttest;
+
+namespace {
+
+class LayoutTest : public InstTest {
+protected:
+    int32_t hp = 0, name = 0, mana = 0;
+    const int32_t whole = kArrayWholeValue;
+
+    void SetUp() override
+    {
+        InstTest::SetUp();
+        Variable_BuiltIn_InstallGroups();
+        Variable_BuiltIn_Init();
+        kztools::CGame game;
+        game.header.lastInstanceId = 100010;
+        game.objects = {Obj("obj_parent"), Obj("obj_child"), Obj("obj_other")};
+        game.objects[1].parent = 0;
+        Load(game);
+        EnterRoom();
+        hp = Variable_GetOrAddSlot("hp");
+        name = Variable_GetOrAddSlot("name");
+        mana = Variable_GetOrAddSlot("mana");
+    }
+    void TearDown() override
+    {
+        InstTest::TearDown();
+        Variable_BuiltIn_Free();
+        Variable_BuiltIn_SetGroups({nullptr, nullptr, nullptr});
+    }
+
+    CInstance* Make(int32_t objectIndex) { return CRoom::CreateInstance(g_RunRoom, 10, 20, objectIndex); }
+
+    // The variable as the general read gives it: whether it exists and its number.
+    static bool Read(CInstance* i, int32_t slot, double* out)
+    {
+        RValue v;
+        bool found = Variable_GetValueDirect(i, slot, kArrayWholeValue, &v, false, false);
+        *out = found && v.Kind() == VALUE_REAL ? v.val : -999;
+        return found;
+    }
+    static void SetString(CInstance* i, int32_t slot, const char* text)
+    {
+        RValue v;
+        RValue_InitString(&v, text);
+        Variable_SetValueDirect(i, slot, kArrayWholeValue, &v);
+        RValue_Free(&v);
+    }
+    static std::string String(CInstance* i, int32_t slot)
+    {
+        RValue* b = i->FindMapVar(slot);
+        return b && b->Kind() == VALUE_STRING ? RValue_StringOrEmpty(b) : "<none>";
+    }
+    static void Remove(CInstance* i, int32_t slot)
+    {
+        RValue args[2], result;
+        RValue_InitObject(&args[0], i);
+        RValue_InitReal(&args[1], slot);
+        F_struct_remove_from_hash(result, i, i, 2, args);
+    }
+};
+
+// Removal leaves the block box reading "not there" on every path and never hands it to the box
+// pool; adding the variable again brings the same box back.
+TEST_F(LayoutTest, RemovedThenReAddedVariable)
+{
+    CInstance* first = Make(0);
+    Code_SetReal(first, hp, 1);  // teaches obj_parent's layout
+    CInstance* i = Make(0);
+    Code_SetReal(i, hp, 5);
+    SetString(i, name, "knight");
+    RValue* box = i->InlineBox(hp);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box, i->FindMapVar(hp));  // one box for both paths
+    EXPECT_NE(i->InlineBox(name), nullptr);
+    double d = 0;
+    EXPECT_TRUE(Read(i, hp, &d));
+    EXPECT_EQ(d, 5);
+
+    int64_t freeBefore = VarPool_GetFreeBytes();
+    Remove(i, hp);
+    EXPECT_EQ(i->InlineBox(hp), nullptr);
+    EXPECT_EQ(i->FindMapVar(hp), nullptr);
+    EXPECT_FALSE(Read(i, hp, &d));
+    EXPECT_TRUE(std::isnan(Code_GetReal(i, hp)) || Code_GetReal(i, hp) == 0);  // an unset value's number
+    EXPECT_EQ(VarPool_GetFreeBytes(), freeBefore);  // the block box was not given to the pool
+    EXPECT_EQ(String(i, name), "knight");
+
+    Code_SetReal(i, hp, 9);
+    EXPECT_EQ(i->InlineBox(hp), box);
+    EXPECT_TRUE(Read(i, hp, &d));
+    EXPECT_EQ(d, 9);
+    EXPECT_EQ(Code_GetReal(i, hp), 9);
+    EXPECT_EQ(Code_GetReal(first, hp), 1);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+}
+
+// An instance keeps the layout its block was made for when it changes object; instances of the
+// parent and the child learn their own layouts in their own orders.
+TEST_F(LayoutTest, ObjectChangeAndParentChildLayouts)
+{
+    CInstance* p = Make(0);
+    Code_SetReal(p, hp, 1);
+    Code_SetReal(p, mana, 2);
+    CInstance* c = Make(1);
+    Code_SetReal(c, mana, 3);  // the child's layout starts with mana
+    Code_SetReal(c, hp, 4);
+    ASSERT_NE(p->varLayout, nullptr);
+    ASSERT_NE(c->varLayout, nullptr);
+    EXPECT_NE(p->varLayout, c->varLayout);
+    EXPECT_EQ(p->varLayout->Find(hp), 0);
+    EXPECT_EQ(c->varLayout->Find(hp), 1);
+    EXPECT_EQ(Code_GetReal(p, hp), 1);
+    EXPECT_EQ(Code_GetReal(c, hp), 4);
+    EXPECT_EQ(Code_GetReal(c, mana), 3);
+
+    CVarLayout* before = p->varLayout;
+    p->ChangeObject(2);
+    p->ApplyObjectChange();
+    EXPECT_EQ(p->object, Object_Find(2));
+    EXPECT_EQ(p->varLayout, before);
+    double d = 0;
+    EXPECT_TRUE(Read(p, hp, &d));
+    EXPECT_EQ(d, 1);
+    SetString(p, name, "after");  // learnt into the layout the instance has
+    EXPECT_EQ(String(p, name), "after");
+    EXPECT_NE(p->InlineBox(name), nullptr);
+    // A fresh instance of the new object has that object's own (empty) layout.
+    CInstance* o = Make(2);
+    Code_SetReal(o, mana, 7);
+    EXPECT_NE(o->varLayout, before);
+    EXPECT_EQ(Code_GetReal(o, mana), 7);
+    EXPECT_EQ(Code_GetReal(p, mana), 2);
+}
+
+// Save and load, and the map copy of instance_copy, give every variable (block, pool, and past the
+// layout's limit) to the other instance; a copy over an instance with its own block boxes
+// replaces them without sharing a box.
+TEST_F(LayoutTest, SaveLoadAndCopyKeepEveryVariable)
+{
+    CInstance* a = Make(0);
+    std::vector<int32_t> slots;
+    for (int k = 0; k < kVarLayoutMax + 6; ++k) {
+        int32_t s = Variable_GetOrAddSlot(("v" + std::to_string(k)).c_str());
+        slots.push_back(s);
+        Code_SetReal(a, s, k * 1.5);
+    }
+    SetString(a, name, "saved");
+    CInstance* b = Make(0);  // the layout is full: block boxes for the first variables only
+    for (size_t k = 0; k < slots.size(); ++k) Code_SetReal(b, slots[k], -1);
+    SetString(b, name, "old");
+    EXPECT_NE(b->InlineBox(slots[0]), nullptr);
+    EXPECT_EQ(b->InlineBox(slots.back()), nullptr);
+
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
+    a->WriteToBuffer(&buffer);
+    auto* loaded = new CInstance(0, 0, 1, -1, false);
+    GC_AddPermanentRoot(loaded);
+    buffer.Seek(0, 0);
+    ASSERT_TRUE(loaded->ReadFromBuffer(&buffer, false));
+    KZObjectBase_CopyMapVariables(b, a, false);
+    for (CInstance* i : {loaded, b}) {
+        for (size_t k = 0; k < slots.size(); ++k) EXPECT_EQ(Code_GetReal(i, slots[k]), k * 1.5) << k;
+        EXPECT_EQ(String(i, name), "saved");
+        EXPECT_EQ(i->varMap->count, int32_t(slots.size()) + 1);
+    }
+    // Writes stay apart: no box is shared between the instances.
+    Code_SetReal(b, slots[0], 100);
+    EXPECT_EQ(Code_GetReal(a, slots[0]), 0);
+    EXPECT_EQ(Code_GetReal(loaded, slots[0]), 0);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+    GC_RemovePermanentRoot(loaded);
+}
+
+// The collector frees an unreachable instance whose variables sit in its block (a string among
+// them) and in pool boxes: exactly the pool boxes go back to the pool.
+TEST_F(LayoutTest, CollectorFreesInstanceWithBlockBoxes)
+{
+    Make(2);  // the instances' prototype is made with the first instance
+    GC_CollectAll();  // whatever the set-up left unreachable goes first
+    for (int k = 0; k < kVarLayoutMax + 3; ++k) Variable_GetOrAddSlot(("w" + std::to_string(k)).c_str());
+    int64_t freeBefore = VarPool_GetFreeBytes();
+    {
+        auto* lost = new CInstance(0, 0, 5, 0, false);
+        SetString(lost, name, "gone with the instance");
+        for (int k = 0; k < kVarLayoutMax + 3; ++k)
+            Code_SetReal(lost, Variable_GetOrAddSlot(("w" + std::to_string(k)).c_str()), k);
+        EXPECT_NE(lost->InlineBox(name), nullptr);
+    }
+    GC_CollectAll();
+    GC_CollectAll();
+    EXPECT_EQ(VarPool_GetFreeBytes(), freeBefore);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+}
+
+// Compiled code's typed access to the plain-number built-ins does what their setters do: float
+// storage, and a position change marks the collision state stale.
+TEST_F(LayoutTest, TypedBuiltinsMatchGetterAndSetter)
+{
+    CInstance* i = Make(0);
+    int32_t x = Variable_BuiltIn_Find("x"), hs = Variable_BuiltIn_Find("hspeed");
+    int32_t rw = Variable_BuiltIn_Find("room_width"), xp = Variable_BuiltIn_Find("xprevious");
+    ASSERT_GE(x, 0);
+    i->instFlags &= ~kInstBBoxStale;
+    Code_SetReal(i, x, 0.1);
+    EXPECT_EQ(i->x, 0.1f);
+    EXPECT_TRUE(i->instFlags & kInstBBoxStale);
+    EXPECT_EQ(Code_GetReal(i, x), double(0.1f));
+    Code_SetReal(i, hs, 3);  // through SetHSpeed: speed and direction follow
+    EXPECT_EQ(i->speed, 3.0f);
+    EXPECT_EQ(Code_GetReal(i, hs), 3.0);
+    Code_SetReal(i, xp, std::nan(""));
+    EXPECT_TRUE(std::isnan(i->xprevious));
+    g_RunRoom->width = 640;
+    EXPECT_EQ(Code_GetReal(i, rw), 640);
+    RValue v;
+    Variable_BuiltIn_Get(i, rw, whole, &v);
+    EXPECT_EQ(v.val, 640);
+}
+
+}  // namespace
