@@ -2,6 +2,7 @@
 // (scancodes to virtual keys, SDL buttons to 1-5, wheel notches, touch fingers to pointers) and then
 // dispatched like every other event. Optionally owns an OpenGL 3.3 core context for the GPU layer.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,59 @@ SDL_SystemCursor SystemCursorFor(WindowCursor c) {
   }
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Another client may destroy our X window (a window manager's kill, "xdotool windowclose"). The
+// next request naming it then fails, and Xlib's default error handler ends the process with status
+// 1 in the middle of a frame. Errors about a window of ours are taken as "the window is gone", which
+// the window reports as a close request, so the game still ends through its normal path. Every
+// other error goes to the handler that was there before.
+struct XWatch {
+  unsigned long id = 0;
+  bool gone = false;
+};
+XWatch g_xWatch[8];
+XErrorHandler g_prevXErrorHandler = nullptr;
+int g_xWatchers = 0;
+
+int OnXError(Display* display, XErrorEvent* e) {
+  bool anyGone = false;
+  for (XWatch& w : g_xWatch) {
+    if (w.id != 0 && e->resourceid == w.id) {
+      w.gone = true;
+      return 0;
+    }
+    anyGone |= w.id != 0 && w.gone;
+  }
+  // Once a window of ours is gone, requests about what hung off it (its GL drawable, a present
+  // pixmap) fail too: drawable errors and extension errors are expected until the close is taken.
+  if (anyGone && (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch ||
+                  e->error_code >= 128))
+    return 0;
+  return g_prevXErrorHandler ? g_prevXErrorHandler(display, e) : 0;
+}
+
+XWatch* XWatch_Add(unsigned long id) {
+  for (XWatch& w : g_xWatch) {
+    if (w.id != 0) continue;
+    w.id = id;
+    w.gone = false;
+    if (g_xWatchers++ == 0) g_prevXErrorHandler = XSetErrorHandler(&OnXError);
+    return &w;
+  }
+  return nullptr;
+}
+
+void XWatch_Remove(XWatch* w) {
+  if (!w) return;
+  w->id = 0;
+  w->gone = false;
+  if (--g_xWatchers == 0) {
+    XSetErrorHandler(g_prevXErrorHandler);
+    g_prevXErrorHandler = nullptr;
+  }
+}
+#endif
+
 class CSdlGL final : public IWindowGL {
  public:
   CSdlGL(SDL_Window* w, SDL_GLContext c) : m_window(w), m_context(c) {}
@@ -65,6 +119,12 @@ class CSdlWindow final : public CWindowBase {
     for (SDL_Cursor*& c : m_cursors)
       if (c) SDL_FreeCursor(c);
     if (m_window) SDL_DestroyWindow(m_window);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // The watch stays until the destroy request has been answered: on a window another client
+    // destroyed, it fails, and that error is ours to take.
+    if (m_xDisplay) XSync(m_xDisplay, False);
+    XWatch_Remove(m_xWatch);
+#endif
     if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -99,6 +159,16 @@ class CSdlWindow final : public CWindowBase {
       return false;
     }
     m_windowID = SDL_GetWindowID(m_window);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+      m_xDisplay = info.info.x11.display;
+      m_xWatch = XWatch_Add(info.info.x11.window);
+      // The window's DestroyNotify arrives as a system event (SDL selects structure events on it).
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+#endif
     m_caption = d.caption;
     m_allowAltEnter = d.allowAltEnterFullscreen;
     m_showCursor = d.showCursor;
@@ -127,6 +197,7 @@ class CSdlWindow final : public CWindowBase {
       Translate(ev);
       ++n;
     }
+    n += TakeWindowGone();
     return n + DrainQueue();
   }
 
@@ -273,10 +344,32 @@ class CSdlWindow final : public CWindowBase {
   void OnCaptureChange(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 
  private:
+  // A window destroyed by another client is reported once, as a close request.
+  int32_t TakeWindowGone() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (m_xWatch && m_xWatch->gone && !m_goneReported) {
+      m_goneReported = true;
+      WindowEvent e;
+      e.type = WindowEvent::kClose;
+      Dispatch(e);
+      return 1;
+    }
+#endif
+    return 0;
+  }
+
   // One SDL event into the neutral form; events of other windows are ignored.
   void Translate(const SDL_Event& ev) {
     WindowEvent e;
     switch (ev.type) {
+      case SDL_SYSWMEVENT:
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (m_xWatch && ev.syswm.msg && ev.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            ev.syswm.msg->msg.x11.event.type == DestroyNotify &&
+            ev.syswm.msg->msg.x11.event.xdestroywindow.window == m_xWatch->id)
+          m_xWatch->gone = true;
+#endif
+        return;
       case SDL_QUIT:
         e.type = WindowEvent::kClose;
         break;
@@ -370,6 +463,11 @@ class CSdlWindow final : public CWindowBase {
   std::unique_ptr<CSdlGL> m_gl;
   SDL_Cursor* m_cursors[kCursorCount] = {};
   bool m_showCursor = true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* m_xDisplay = nullptr;
+  XWatch* m_xWatch = nullptr;
+  bool m_goneReported = false;
+#endif
 };
 
 }  // namespace
