@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/window/KeyMap.h"
 #include "host/window/WindowBackends.h"
@@ -138,6 +140,15 @@ class CSdlWindow final : public CWindowBase {
       return false;
     }
     m_videoStarted = true;
+    // Unless a video driver was asked for, only a desktop's window counts: when the named display
+    // cannot be reached SDL carries on with a driver that shows nothing (offscreen, dummy), and
+    // the game would run unseen instead of saying that no window could be opened.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((!asked || !asked[0]) && driver && std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0) {
+      if (reason) *reason = std::string("the display could not be reached (SDL fell back to its \"") + driver + "\" video)";
+      return false;
+    }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (d.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (d.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -504,5 +515,11 @@ std::unique_ptr<IWindow> Window_Create(const WindowDesc& desc, std::string* reas
   }
   if (reason) *reason = why;
   if (desc.backend == WindowBackend::kSdl) return nullptr;
+  // A display is named but no window could be opened on it: the game goes on without one, which a
+  // person waiting for a window must be told (it would otherwise run unseen until interrupted).
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  std::fprintf(stderr, "window: no window could be opened on display %s (%s); running without one\n",
+               x && x[0] ? x : (wl ? wl : ""), why.c_str());
   return OffscreenWindow_Create(desc);
 }
