@@ -82,7 +82,7 @@ echo "window $win: client size $geometry, title $title"
 xwininfo -id "$win" -frame | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print "  frame at " x "," y}'
 
 shot() {  # shot NAME: screenshot of the window; prints its mean brightness and how many colours
-  import -window "$win" "$out/$1.png" 2> /dev/null
+  timeout 15 import -window "$win" "$out/$1.png" 2> /dev/null
   printf '  %-12s mean %s, %s colours\n' "$1" \
     "$(convert "$out/$1.png" -colorspace gray -format '%[fx:mean]' info:)" \
     "$(convert "$out/$1.png" -format '%k' info:)"
