@@ -143,10 +143,32 @@ class CSdlWindow final : public CWindowBase {
     // Unless a video driver was asked for, only a desktop's window counts: when the named display
     // cannot be reached SDL carries on with a driver that shows nothing (offscreen, dummy), and
     // the game would run unseen instead of saying that no window could be opened.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    // A display server that is starting or busy may refuse a connection for a moment: the desktop's
+    // drivers are tried again a few times before the window is given up.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((!asked || !asked[0]) && driver && std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0) {
-      if (reason) *reason = std::string("the display could not be reached (SDL fell back to its \"") + driver + "\" video)";
+    const bool anyDriver = asked && asked[0];
+    auto desktop = [] {
+      const char* d = SDL_GetCurrentVideoDriver();
+      return d && (std::strcmp(d, "x11") == 0 || std::strcmp(d, "wayland") == 0);
+    };
+    std::string lastError;
+    for (int attempt = 0; !anyDriver && !desktop() && attempt < 5; ++attempt) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      m_videoStarted = false;
+      SDL_Delay(20 << attempt);
+      for (const char* d : {"x11", "wayland"}) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, d);
+        const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!up) lastError += std::string(lastError.empty() ? "" : "; ") + d + ": " + SDL_GetError();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (up) {
+          m_videoStarted = true;
+          break;
+        }
+      }
+    }
+    if (!anyDriver && !desktop()) {
+      if (reason) *reason = "the display could not be reached (" + lastError + ")";
       return false;
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
