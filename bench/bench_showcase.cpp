@@ -22,6 +22,7 @@
 
 #include "BenchLua.h"
 #include "examples/showcase/Showcase.h"
+#include "host/window/Window.h"
 #include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/VM_Entry.h"
@@ -262,6 +263,38 @@ void BM_ShowcaseFrame(benchmark::State& state)
     StopGame();
 }
 BENCHMARK(BM_ShowcaseFrame)->Args({500, 2000})->Args({0, 0})->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// BM_ShowcaseFrameWindow: the same frames in a window on the display (the GL device; under Xvfb
+// that is Mesa's llvmpipe) at the game's 1280 x 720; skipped without a display. Run it as
+//   xvfb-run -s "-screen 0 1920x1080x24" build/bench/bench_showcase --benchmark_filter=Window
+void BM_ShowcaseFrameWindow(benchmark::State& state)
+{
+    if (!Window_DisplayAvailable()) {
+        state.SkipWithError("no display (DISPLAY is unset)");
+        return;
+    }
+    int enemies = int(state.range(0)), particles = int(state.range(1));
+    showcase::Showcase_SetAutoplay(true);
+    showcase::Showcase_RegisterLink();
+    std::vector<std::string> args = {"-game", KZ_SHOWCASE_DATA, "-noaudio", "-frames", "1000000"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    Runner_PreInit();
+    Runner_Init();
+    for (int f = 0; f < 30; ++f) {
+        showcase::Showcase_Crowd(GameInstance(), enemies, particles);
+        Run_MainLoopIteration();
+        Run_ProcessMessages();
+    }
+    for (auto _ : state) {
+        showcase::Showcase_Crowd(GameInstance(), enemies, particles);
+        Run_MainLoopIteration();
+        Run_ProcessMessages();
+    }
+    state.counters["ms_per_frame"] = benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    StopGame();
+}
+BENCHMARK(BM_ShowcaseFrameWindow)->Args({500, 2000})->Args({0, 0})->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 BENCHMARK_MAIN();

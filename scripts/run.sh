@@ -8,20 +8,27 @@
 # frame is written to build/<name>-last.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$root/build"
 demo=showcase
-if [ $# -gt 0 ] && [ "$1" != showcase ] && [ -f "$root/examples/${1}/game.json" ]; then
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  # A first argument that is not a switch names the demo; a misspelt one must not quietly start
+  # the showcase with a stray argument.
+  if [ "$1" != showcase ] && [ ! -f "$root/examples/$1/game.json" ]; then
+    echo "run.sh: no demo \"$1\"; the demos are: showcase" \
+         $(cd "$root/examples" && for d in */game.json; do printf '%s ' "${d%/game.json}"; done) >&2
+    exit 2
+  fi
   demo=$1
   shift
-elif [ $# -gt 0 ] && [ "$1" = showcase ]; then
-  shift
 fi
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only what is run: the whole build (every test and benchmark) is scripts/test.sh's.
 if [ "$demo" = showcase ]; then
+  cmake --build "$root/build" --target showcase
   exe=("$root/build/app/showcase")
   headless_frames=(-autoplay -frames 1800)
 else
+  cmake --build "$root/build" --target runner "${demo}_data"
   exe=("$root/build/app/runner" -game "$root/build/examples/$demo/data.win")
   headless_frames=(-frames 300)
 fi

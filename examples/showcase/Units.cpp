@@ -378,6 +378,10 @@ void Game_DrawGui(CInstance* self, CInstance*)
 void Game_CleanUp(CInstance* self, CInstance*)
 {
     SC_UNIT("vxl_Object_obj_game_CleanUp_0");
+    // A game left while still being played (the window closed, Quit in the pause menu) enters its
+    // score in the table too; a finished one did at its game over.
+    const int score = int(GetReal(self, v_score));
+    if (int(GetReal(self, v_state)) != kOver && score > 0) SaveTable(self, score);
     Call(self, kNoOther, fn_ds_list_destroy, {GetReal(self, v_hiscores)});
     Call(self, kNoOther, fn_part_type_destroy, {GetReal(self, v_spark)});
     Call(self, kNoOther, fn_part_type_destroy, {GetReal(self, v_smoke)});

@@ -2,10 +2,13 @@
 // (scancodes to virtual keys, SDL buttons to 1-5, wheel notches, touch fingers to pointers) and then
 // dispatched like every other event. Optionally owns an OpenGL 3.3 core context for the GPU layer.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/window/KeyMap.h"
 #include "host/window/WindowBackends.h"
@@ -41,6 +44,59 @@ SDL_SystemCursor SystemCursorFor(WindowCursor c) {
   }
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Another client may destroy our X window (a window manager's kill, "xdotool windowclose"). The
+// next request naming it then fails, and Xlib's default error handler ends the process with status
+// 1 in the middle of a frame. Errors about a window of ours are taken as "the window is gone", which
+// the window reports as a close request, so the game still ends through its normal path. Every
+// other error goes to the handler that was there before.
+struct XWatch {
+  unsigned long id = 0;
+  bool gone = false;
+};
+XWatch g_xWatch[8];
+XErrorHandler g_prevXErrorHandler = nullptr;
+int g_xWatchers = 0;
+
+int OnXError(Display* display, XErrorEvent* e) {
+  bool anyGone = false;
+  for (XWatch& w : g_xWatch) {
+    if (w.id != 0 && e->resourceid == w.id) {
+      w.gone = true;
+      return 0;
+    }
+    anyGone |= w.id != 0 && w.gone;
+  }
+  // Once a window of ours is gone, requests about what hung off it (its GL drawable, a present
+  // pixmap) fail too: drawable errors and extension errors are expected until the close is taken.
+  if (anyGone && (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch ||
+                  e->error_code >= 128))
+    return 0;
+  return g_prevXErrorHandler ? g_prevXErrorHandler(display, e) : 0;
+}
+
+XWatch* XWatch_Add(unsigned long id) {
+  for (XWatch& w : g_xWatch) {
+    if (w.id != 0) continue;
+    w.id = id;
+    w.gone = false;
+    if (g_xWatchers++ == 0) g_prevXErrorHandler = XSetErrorHandler(&OnXError);
+    return &w;
+  }
+  return nullptr;
+}
+
+void XWatch_Remove(XWatch* w) {
+  if (!w) return;
+  w->id = 0;
+  w->gone = false;
+  if (--g_xWatchers == 0) {
+    XSetErrorHandler(g_prevXErrorHandler);
+    g_prevXErrorHandler = nullptr;
+  }
+}
+#endif
+
 class CSdlGL final : public IWindowGL {
  public:
   CSdlGL(SDL_Window* w, SDL_GLContext c) : m_window(w), m_context(c) {}
@@ -65,6 +121,12 @@ class CSdlWindow final : public CWindowBase {
     for (SDL_Cursor*& c : m_cursors)
       if (c) SDL_FreeCursor(c);
     if (m_window) SDL_DestroyWindow(m_window);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // The watch stays until the destroy request has been answered: on a window another client
+    // destroyed, it fails, and that error is ours to take.
+    if (m_xDisplay) XSync(m_xDisplay, False);
+    XWatch_Remove(m_xWatch);
+#endif
     if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -78,6 +140,37 @@ class CSdlWindow final : public CWindowBase {
       return false;
     }
     m_videoStarted = true;
+    // Unless a video driver was asked for, only a desktop's window counts: when the named display
+    // cannot be reached SDL carries on with a driver that shows nothing (offscreen, dummy), and
+    // the game would run unseen instead of saying that no window could be opened.
+    // A display server that is starting or busy may refuse a connection for a moment: the desktop's
+    // drivers are tried again a few times before the window is given up.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool anyDriver = asked && asked[0];
+    auto desktop = [] {
+      const char* d = SDL_GetCurrentVideoDriver();
+      return d && (std::strcmp(d, "x11") == 0 || std::strcmp(d, "wayland") == 0);
+    };
+    std::string lastError;
+    for (int attempt = 0; !anyDriver && !desktop() && attempt < 5; ++attempt) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      m_videoStarted = false;
+      SDL_Delay(20 << attempt);
+      for (const char* d : {"x11", "wayland"}) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, d);
+        const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!up) lastError += std::string(lastError.empty() ? "" : "; ") + d + ": " + SDL_GetError();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (up) {
+          m_videoStarted = true;
+          break;
+        }
+      }
+    }
+    if (!anyDriver && !desktop()) {
+      if (reason) *reason = "the display could not be reached (" + lastError + ")";
+      return false;
+    }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (d.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (d.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -99,6 +192,16 @@ class CSdlWindow final : public CWindowBase {
       return false;
     }
     m_windowID = SDL_GetWindowID(m_window);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+      m_xDisplay = info.info.x11.display;
+      m_xWatch = XWatch_Add(info.info.x11.window);
+      // The window's DestroyNotify arrives as a system event (SDL selects structure events on it).
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+#endif
     m_caption = d.caption;
     m_allowAltEnter = d.allowAltEnterFullscreen;
     m_showCursor = d.showCursor;
@@ -127,6 +230,7 @@ class CSdlWindow final : public CWindowBase {
       Translate(ev);
       ++n;
     }
+    n += TakeWindowGone();
     return n + DrainQueue();
   }
 
@@ -273,10 +377,32 @@ class CSdlWindow final : public CWindowBase {
   void OnCaptureChange(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 
  private:
+  // A window destroyed by another client is reported once, as a close request.
+  int32_t TakeWindowGone() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (m_xWatch && m_xWatch->gone && !m_goneReported) {
+      m_goneReported = true;
+      WindowEvent e;
+      e.type = WindowEvent::kClose;
+      Dispatch(e);
+      return 1;
+    }
+#endif
+    return 0;
+  }
+
   // One SDL event into the neutral form; events of other windows are ignored.
   void Translate(const SDL_Event& ev) {
     WindowEvent e;
     switch (ev.type) {
+      case SDL_SYSWMEVENT:
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (m_xWatch && ev.syswm.msg && ev.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            ev.syswm.msg->msg.x11.event.type == DestroyNotify &&
+            ev.syswm.msg->msg.x11.event.xdestroywindow.window == m_xWatch->id)
+          m_xWatch->gone = true;
+#endif
+        return;
       case SDL_QUIT:
         e.type = WindowEvent::kClose;
         break;
@@ -370,6 +496,11 @@ class CSdlWindow final : public CWindowBase {
   std::unique_ptr<CSdlGL> m_gl;
   SDL_Cursor* m_cursors[kCursorCount] = {};
   bool m_showCursor = true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* m_xDisplay = nullptr;
+  XWatch* m_xWatch = nullptr;
+  bool m_goneReported = false;
+#endif
 };
 
 }  // namespace
@@ -406,5 +537,11 @@ std::unique_ptr<IWindow> Window_Create(const WindowDesc& desc, std::string* reas
   }
   if (reason) *reason = why;
   if (desc.backend == WindowBackend::kSdl) return nullptr;
+  // A display is named but no window could be opened on it: the game goes on without one, which a
+  // person waiting for a window must be told (it would otherwise run unseen until interrupted).
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  std::fprintf(stderr, "window: no window could be opened on display %s (%s); running without one\n",
+               x && x[0] ? x : (wl ? wl : ""), why.c_str());
   return OffscreenWindow_Create(desc);
 }

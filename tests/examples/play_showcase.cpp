@@ -265,3 +265,29 @@ TEST(ShowcasePad, TheLeftStickFliesTheShip)
     EXPECT_GT(differing, a.size() / 4 / 4);
     if (!::testing::Test::HasFailure()) fs::remove_all(home);
 }
+
+// A game left while still being played (the window closed, Quit in the pause menu, or here the
+// frame limit, which ends the game the same way) enters its score in the table, which the next run
+// reads back. At frame 300 the attract-mode pilot has cleared the first wave with all its ships.
+TEST(ShowcaseLeftInPlay, ItsScoreEntersTheTable)
+{
+    const fs::path home = fs::path(KZ_TEST_BINARY_DIR) / ("showcase_left_" + std::to_string(getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const RunResult left = RunShowcase(home, "-frames 300");
+    const RunResult next = RunShowcase(home, "-frames 3");
+    ASSERT_EQ(left.exitCode, 0) << Tail(left);
+    ASSERT_EQ(next.exitCode, 0) << Tail(next);
+    std::string line;
+    ASSERT_TRUE(HasPrefix(left.lines, "wave 1 cleared, score ", &line)) << Tail(left);
+    EXPECT_FALSE(HasPrefix(left.lines, "game over"));
+    std::string saved;
+    ASSERT_TRUE(HasPrefix(left.lines, "high scores saved: ", &saved)) << Tail(left);
+    const int score = std::atoi(saved.c_str() + std::strlen("high scores saved: "));
+    EXPECT_GE(score, std::atoi(line.c_str() + std::strlen("wave 1 cleared, score ")));
+    EXPECT_EQ(saved, "high scores saved: " + std::to_string(score) + " 0 0 0 0");
+    EXPECT_TRUE(HasPrefix(next.lines, "high scores: " + std::to_string(score) + " 0 0 0 0")) << Tail(next);
+    // A run that scored nothing leaves the table alone.
+    EXPECT_FALSE(HasPrefix(next.lines, "high scores saved"));
+    if (!::testing::Test::HasFailure()) fs::remove_all(home);
+}

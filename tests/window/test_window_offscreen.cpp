@@ -222,6 +222,34 @@ TEST(WindowCreate, FallsBackToOffscreenWithoutADisplay) {
   if (savedW) setenv("WAYLAND_DISPLAY", wl.c_str(), 1);
 }
 
+// A display that is named but cannot be reached: the game still gets a window (offscreen) and the
+// person waiting for one is told why none appeared.
+TEST(WindowCreate, UnreachableDisplayFallsBackAndSaysSo) {
+  const char* savedX = std::getenv("DISPLAY");
+  const char* savedW = std::getenv("WAYLAND_DISPLAY");
+  const std::string x = savedX ? savedX : "", wl = savedW ? savedW : "";
+  const char* savedDrv = std::getenv("SDL_VIDEODRIVER");
+  const std::string drv = savedDrv ? savedDrv : "";
+  setenv("DISPLAY", ":65000", 1);  // no server listens there
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");  // SDL then falls back to a driver that shows nothing
+  WindowDesc d;
+  std::string why;
+  ::testing::internal::CaptureStderr();
+  auto w = Window_Create(d, &why);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->IsOffscreen());
+  EXPECT_NE(said.find("no window could be opened on display :65000"), std::string::npos) << said;
+  EXPECT_NE(said.find("running without one"), std::string::npos) << said;
+  d.backend = WindowBackend::kSdl;
+  EXPECT_EQ(Window_Create(d, &why), nullptr);
+  EXPECT_FALSE(why.empty());
+  if (savedX) setenv("DISPLAY", x.c_str(), 1); else unsetenv("DISPLAY");
+  if (savedW) setenv("WAYLAND_DISPLAY", wl.c_str(), 1);
+  if (savedDrv) setenv("SDL_VIDEODRIVER", drv.c_str(), 1);
+}
+
 TEST(WindowLayout, FitToScreenKeepsAspectOnlyWhenAsked) {
   int w = 1920, h = 1080;
   Window_FitToScreen(w, h, 1280, 1024, 30, true);

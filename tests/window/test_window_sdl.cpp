@@ -13,6 +13,9 @@
 #include "RecordingSink.h"
 #include "host/window/Window.h"
 
+// Last: Xlib's macros (None, Bool, Status) would clash with the test framework's names.
+#include <SDL_syswm.h>
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -180,5 +183,39 @@ TEST_F(SdlGLWindowTest, CreatesACoreContextThatSwaps) {
   EXPECT_EQ(h, 240);
   gl->SwapBuffers();
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A window destroyed by another client (a window manager's kill, "xdotool windowclose") must end as
+// a close request: the next swap names the dead drawable, and Xlib's default handler would end the
+// process with status 1 there.
+TEST_F(SdlGLWindowTest, WindowDestroyedByAnotherClientIsAClose) {
+  IWindowGL* gl = window->GL();
+  if (!gl) GTEST_SKIP() << "no OpenGL 3.3 core on this display: " << reason;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(window->NativeHandle()), &info));
+  if (info.subsystem != SDL_SYSWM_X11) GTEST_SKIP() << "not an X11 window";
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, info.info.x11.window);
+  XSync(other, False);
+  XCloseDisplay(other);
+  // The window's loss of focus may come first; the close must come, once.
+  Calls got;
+  for (int i = 0; i < 50 && std::count(got.begin(), got.end(), "close") == 0; ++i) {
+    gl->SwapBuffers();
+    Calls c = Pump();
+    got.insert(got.end(), c.begin(), c.end());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(std::count(got.begin(), got.end(), "close"), 1);
+  for (int i = 0; i < 3; ++i) {
+    gl->SwapBuffers();
+    Calls c = Pump();
+    EXPECT_EQ(std::count(c.begin(), c.end(), "close"), 0);
+  }
+  window.reset();  // destroying the dead window must not end the process either
+}
+#endif
 
 }  // namespace
