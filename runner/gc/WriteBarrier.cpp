@@ -104,6 +104,10 @@ void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
         // generation up to its own: a young collection then traces the container's current
         // references, so a young object the container has let go of is not kept alive by the set.
         if (valueCandidate && !queued) GC_QueueForMark(value, false);
+        // Stores into an old container that is already in every set needed (an array of young
+        // objects filled element by element) stop here.
+        uint32_t need = ((kObjFlagRememberedGen0 << containerGeneration) - 1) & ~((kObjFlagRememberedGen0 << value->generation) - 1);
+        if ((container->flags & need) == need) return;
         for (int32_t i = value->generation; i < containerGeneration; ++i) s.generations[i].AddRemembered(container);
     }
 }
