@@ -568,12 +568,11 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
 
 bool KZObjectBase_ReserveMembers(KZObjectBase* object, int32_t members)
 {
+    (void)members;
     if (object->slots || (object->varMap && object->varMap->count != 0)) return false;
-    // The map grows when it holds more than capacity x 0.6 (truncated) before an insertion.
-    int32_t capacity = 4;
-    while (capacity < (1 << 24) && int32_t(float(capacity) * 0.6f) < members - 1) capacity *= 2;
-    if (!object->varMap) object->varMap = new SlotMap(capacity);
-    else if (object->varMap->capacity < capacity) object->varMap->Init(capacity);
+    // The map starts at 8 entries and grows as members go in, exactly as one made member by
+    // member: a struct's members are listed in map order, which must not depend on how it was made.
+    if (!object->varMap) object->varMap = new SlotMap(8);
     return true;
 }
 
