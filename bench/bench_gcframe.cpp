@@ -132,9 +132,12 @@ void BM_GameFrame(benchmark::State& state)
             }
             double t4 = benchlua::ThreadCpuSeconds();
             // KZ_BENCH_TRACE=1: the frames whose events take over 5 ms, with the object table's size.
-            if (std::getenv("KZ_BENCH_TRACE") && (t1 - t0) > 0.005)
-                std::printf("frame %d: events %.3f ms, collector %.3f ms, object table %d of %d\n", f, (t1 - t0) * 1e3,
-                            (t2 - t1) * 1e3, g_GC.table.count, g_GC.table.capacity);
+            // KZ_BENCH_TRACE=1 also shows the frames whose collector step takes over 1 ms, with the
+            // generation collected and the phase the step left.
+            if (std::getenv("KZ_BENCH_TRACE") && ((t1 - t0) > 0.005 || (t2 - t1) > 0.001))
+                std::printf("frame %d: events %.3f ms, collector %.3f ms, object table %d of %d, generation %d, phase %d\n",
+                            f, (t1 - t0) * 1e3, (t2 - t1) * 1e3, g_GC.table.count, g_GC.table.capacity,
+                            g_GC.generation_collected, g_GC.phase);
             if (f < kWarmup) continue;
             work.push_back((t2 - t0) * 1e3);
             collector.push_back((t2 - t1) * 1e3);

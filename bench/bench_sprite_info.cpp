@@ -25,6 +25,7 @@
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/Texture.h"
 #include "runner/graphics/TexturePageEntry.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/value/RValue.h"
@@ -133,6 +134,9 @@ BENCHMARK(BM_LibpngDecode2048)->Unit(benchmark::kMillisecond);
 
 void BM_SpriteGetInfo100(benchmark::State& state) {
   NullGraphics graphics;
+  // The runner turns the memory manager's pools on before anything else (small blocks, boxes and
+  // maps come from them): so does this run.
+  MemoryManager_EnablePools();
   Variable_InitNameTables(0, 16);
   GC_Init();
   KZObjectBase* global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);

@@ -150,6 +150,13 @@ void GC_RegisterObject(KZObjectBase* object)
     // A new life starts unmarked (a pooled object may still carry the epoch of its last marking).
     object->markEpoch = 0;
     GCState& s = g_GC;
+    if (s.phase == 4) {
+        // A promotion pass is under way: this object is not one of the survivors it promotes.
+        size_t w = size_t(slot >> 5);
+        if (w >= s.compactNewBits.size()) s.compactNewBits.resize(w + 1, 0u);
+        s.compactNewBits[w] |= 1u << (slot & 31);
+        return;
+    }
     if (s.phase == 0 || slot < s.collectRangeLo || slot >= s.collectRangeHi || object->generation > s.collectedGeneration)
         return;
     if (s.phase == 1) {
@@ -213,6 +220,8 @@ void GC_Init()
     s.markResume = 0;
     for (ObjectSet*& d : s.disposables) d = new ObjectSet(16);
     s.sweepCursor = s.sweepSeen = s.sweepSurvivors = s.sweepStartCount = 0;
+    s.compactNewBits.clear();
+    s.compactPromoteBelow = 0;
     s.epoch = 1;
     s.phase = 0;
     s.collectRangeLo = s.collectRangeHi = 0;
@@ -447,56 +456,84 @@ void VerifyBeforeSweep(int32_t g, int32_t lo, int32_t hi)
 
 // Promotion and compaction of the collected range: survivors slide down (order kept), those of
 // generations below g - 1 move up one generation, and each generation's slot range is rebuilt.
-void Compact(int32_t g, bool slide)
+// Promotes the entry at slot i (no move): objects younger than g - 1 go up one generation.
+inline void PromoteEntry(GCObjectTable& t, int32_t i, int32_t g)
 {
     GCState& s = g_GC;
-    GCObjectTable& t = s.table;
-    int32_t E = INT32_MAX, H = -1;
+    KZObjectBase* o = t.objects[i];
+    // The generation byte beside the table spares touching objects that do not get promoted.
+    int32_t gen = t.gens[i];
+    if (gen < g - 1) {
+        if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
+            s.disposables[gen]->Remove(o);
+            s.disposables[gen + 1]->Insert(o, o);
+        }
+        o->generation = ++gen;
+        t.gens[i] = uint8_t(gen);
+    }
+    s.generations[gen].NoteSlot(i);
+}
+
+// The slot range [E, H] of generations 0 to g; their ranges start again empty (the pass notes
+// each entry it meets). False when the generations hold nothing.
+bool TakeRange(int32_t g, int32_t& E, int32_t& H)
+{
+    GCState& s = g_GC;
+    E = INT32_MAX;
+    H = -1;
     for (int32_t i = 0; i <= g; ++i) {
         E = std::min(E, s.generations[i].slotMin);
         H = std::max(H, s.generations[i].slotMax);
         s.generations[i].slotMin = INT32_MAX;
         s.generations[i].slotMax = -1;
     }
-    if (H < 0) return;
-    H = std::min(H, t.capacity - 1);
+    if (H < 0) return false;
+    H = std::min(H, s.table.capacity - 1);
+    return true;
+}
+
+void Compact(int32_t g, bool slide)
+{
+    GCState& s = g_GC;
+    GCObjectTable& t = s.table;
+    int32_t E, H;
+    if (!TakeRange(g, E, H)) return;
+    if (!slide) {
+        for (int32_t i = E; i <= H; ++i)
+            if (t.objects[i]) PromoteEntry(t, i, g);
+        return;
+    }
     int32_t place = E; // lowest candidate for the next survivor
     int32_t lastPlaced = E - 1;
     for (int32_t i = E; i <= H; ++i) {
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
-        // The generation byte beside the table spares touching objects that neither move nor
-        // get promoted.
         int32_t gen = t.gens[i];
         if (gen < g - 1) {
-            if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
+            if (o->flags & kObjFlagDisposable) {
                 s.disposables[gen]->Remove(o);
                 s.disposables[gen + 1]->Insert(o, o);
             }
             o->generation = ++gen;
         }
         int32_t dest = i;
-        if (slide) {
-            while (place < i && t.objects[place]) ++place;
-            if (place < i) {
-                dest = place;
-                t.objects[dest] = o;
-                t.gens[dest] = uint8_t(gen);
-                t.attention[dest] = t.attention[i];
-                t.objects[i] = nullptr;
-                o->gcSlot = dest;
-            }
-            place = dest + 1;
+        while (place < i && t.objects[place]) ++place;
+        if (place < i) {
+            dest = place;
+            t.objects[dest] = o;
+            t.gens[dest] = uint8_t(gen);
+            t.attention[dest] = t.attention[i];
+            t.objects[i] = nullptr;
+            o->gcSlot = dest;
         }
+        place = dest + 1;
         t.gens[dest] = uint8_t(gen);
         lastPlaced = dest;
         s.generations[gen].NoteSlot(dest);
     }
-    if (slide) {
-        t.freeRangeCount = 0;
-        if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
-        if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
-    }
+    t.freeRangeCount = 0;
+    if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
+    if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
 }
 } // namespace
 
@@ -504,12 +541,19 @@ void Compact(int32_t g, bool slide)
 // empty runs the dispose pass, the sweep, the remembered-set and object promotion, and the
 // statistics. Returns with phase 1 while marking goes on.
 static void SweepStep(int32_t g, int32_t frame, bool forced);
+namespace {
+void CompactStep(bool unlimited);
+}
 
 static void RunCollector(int32_t g, int32_t frame, bool forced)
 {
     GCState& s = g_GC;
     if (s.phase == 3) {
         SweepStep(s.collectedGeneration, frame, forced);
+        return;
+    }
+    if (s.phase == 4) {
+        CompactStep(forced);
         return;
     }
     int64_t start = Now();
@@ -657,11 +701,72 @@ void SweepOne(KZObjectBase* o, int32_t i, int32_t g)
     s.generations[g].objects_collected++;
 }
 
-// After the sweep: holders, hand-over, remembered-set promotion, compaction and statistics.
-void FinishCollection(int32_t g, int32_t frame)
+// The end of a collection once the table pass is over: statistics, and the collector is idle.
+void EndCollection(int32_t g, int32_t frame)
 {
     GCState& s = g_GC;
     GCGeneration& G = s.generations[g];
+    if (G.lastFrame == -1) {
+        G.baselineTouched = s.markCount;
+        G.baselineCollected = G.objects_collected;
+    } else if (frame > G.lastFrame + 1) {
+        bool olderSince = false;
+        for (int32_t i = g + 1; i < kGCGenerations; ++i)
+            if (s.generations[i].lastFrame > G.lastFrame) olderSince = true;
+        if (olderSince) {
+            G.baselineTouched = s.markCount;
+            G.collectRatio = s.markCount ? float(G.objects_collected) / float(s.markCount) : 4096.0f;
+        }
+    }
+    G.lastFrame = frame;
+    G.objects_touched = s.markCount;
+    s.phase = 0;
+    s.collectRangeLo = s.collectRangeHi = 0;
+    s.statsValid = true;
+}
+
+// One step of the in-place promotion pass (phase 4). Unforced steps stop at the deadline, checked
+// every 1024 entries, once they have passed at least twice the entries allocated since the last
+// step and a quarter of the range (so the pass always moves on, even with no budget at all).
+void CompactStep(bool unlimited)
+{
+    GCState& s = g_GC;
+    GCObjectTable& t = s.table;
+    int64_t start = Now();
+    int64_t deadline = start + s.gc_target_frame_time;
+    int32_t g = s.compactGeneration;
+    int32_t end = std::min(s.compactEnd, t.capacity - 1);
+    // A quarter of the range at least: while the pass runs no collection starts, so it must not
+    // let the garbage of many frames pile up.
+    int32_t minEntries = std::max({4096, 2 * s.allocationPace, s.compactQuarter});
+    int32_t i = s.compactCursor, done = 0;
+    const uint32_t* fresh = s.compactNewBits.data();
+    size_t freshWords = s.compactNewBits.size();
+    while (i <= end) {
+        if (t.objects[i]) {
+            size_t w = size_t(i >> 5);
+            bool isNew = w < freshWords && ((fresh[w] >> (i & 31)) & 1u);
+            if (!isNew) PromoteEntry(t, i, g);
+        }
+        ++i;
+        if (!unlimited && (++done & 1023) == 0 && done >= minEntries && Now() > deadline) break;
+    }
+    s.compactCursor = i;
+    s.lastCompactTime += Now() - start;
+    s.generations[g].traversal_time += Now() - start;
+    if (i <= end) return;
+    s.compactNewBits.clear();
+    s.compactPromoteBelow = 0;
+    if (s.verify) s.verifyFailures += GC_VerifyTable();
+    EndCollection(g, s.compactFrame);
+}
+
+// After the sweep: holders, hand-over, remembered-set promotion, then the table pass (compaction
+// or in-place promotion) and the statistics. Unforced, an in-place pass goes on over the next
+// steps (phase 4).
+void FinishCollection(int32_t g, int32_t frame, bool unlimited)
+{
+    GCState& s = g_GC;
     int32_t lo = s.collectRangeLo, hi = std::min(s.collectRangeHi, s.table.capacity);
     for (KZObjectBase* o : g_garbageHolders) {
         ScriptArray* a = static_cast<GCArrayThing*>(o)->array;
@@ -694,28 +799,30 @@ void FinishCollection(int32_t g, int32_t frame)
     // ranges are only recomputed (from the generation bytes) and freed slots are reused in place.
     bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
     if (sparse || g > 1) {
-        Compact(g, sparse && g <= 1 && survivors <= kSlideSurvivorLimit);
-        s.lastCompactTime = Now() - tCompact;
-        if (s.verify) s.verifyFailures += GC_VerifyTable();
-    }
-
-    if (G.lastFrame == -1) {
-        G.baselineTouched = s.markCount;
-        G.baselineCollected = G.objects_collected;
-    } else if (frame > G.lastFrame + 1) {
-        bool olderSince = false;
-        for (int32_t i = g + 1; i < kGCGenerations; ++i)
-            if (s.generations[i].lastFrame > G.lastFrame) olderSince = true;
-        if (olderSince) {
-            G.baselineTouched = s.markCount;
-            G.collectRatio = s.markCount ? float(G.objects_collected) / float(s.markCount) : 4096.0f;
+        bool slide = sparse && g <= 1 && survivors <= kSlideSurvivorLimit;
+        if (slide || unlimited) {
+            Compact(g, slide);
+            s.lastCompactTime = Now() - tCompact;
+            if (s.verify) s.verifyFailures += GC_VerifyTable();
+        } else {
+            // In place, touching every young survivor: spread over steps like the sweep.
+            int32_t E, H;
+            if (TakeRange(g, E, H)) {
+                s.phase = 4;
+                s.compactGeneration = g;
+                s.compactFrame = frame;
+                s.compactCursor = E;
+                s.compactEnd = H;
+                s.compactQuarter = (H - E + 1) / 4 + 1;
+                s.compactPromoteBelow = g - 1;
+                s.compactNewBits.assign(size_t(s.table.capacity + 31) / 32, 0u);
+                s.collectRangeLo = s.collectRangeHi = 0;
+                CompactStep(false);
+                return;
+            }
         }
     }
-    G.lastFrame = frame;
-    G.objects_touched = s.markCount;
-    s.phase = 0;
-    s.collectRangeLo = s.collectRangeHi = 0;
-    s.statsValid = true;
+    EndCollection(g, frame);
 }
 } // namespace
 
@@ -770,17 +877,22 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
         s.generations[g].traversal_time += Now() - start;
         return;
     }
-    FinishCollection(g, frame);
+    FinishCollection(g, frame, unlimited);
     s.generations[g].traversal_time += Now() - start;
 }
 
-// Completes a sweep that is spread over steps, with the end-of-collection policy of GC_Collect.
+// Completes a sweep or a promotion pass that is spread over steps, with the end-of-collection
+// policy of GC_Collect.
 static void FinishPendingSweep()
 {
     GCState& s = g_GC;
-    if (s.phase != 3) return;
-    s.sweepForced = true;
-    SweepStep(s.collectedGeneration, s.gc_frame, true);
+    if (s.phase == 4) {
+        CompactStep(true);
+    } else {
+        if (s.phase != 3) return;
+        s.sweepForced = true;
+        SweepStep(s.collectedGeneration, s.gc_frame, true);
+    }
     s.generation_collected = s.collectedGeneration;
     s.nextGeneration = 0;
     s.gc_frame++;
@@ -820,7 +932,7 @@ void GC_Collect(int32_t generation)
     if (s.collectRequested || generation >= 0) {
         // A sweep in progress is finished first (its garbage is already condemned and partly
         // handed over); running marking is abandoned.
-        if (s.phase == 3) FinishPendingSweep();
+        if (s.phase == 3 || s.phase == 4) FinishPendingSweep();
         if (s.phase != 0) {
             // Abandon the running collection.
             for (size_t i = s.markResume; i < s.markQueue.size(); ++i)
@@ -850,7 +962,7 @@ void GC_Collect(int32_t generation)
         s.generationHint = -1;
     }
     RunCollector(s.nextGeneration, s.gc_frame, forced);
-    if (s.phase == 1 || s.phase == 3) return;
+    if (s.phase == 1 || s.phase == 3 || s.phase == 4) return;
     if (s.phase == 2) {
         s.generation_collected = s.nextGeneration;
         s.phase = 0;
@@ -965,7 +1077,9 @@ int32_t GC_VerifyTable()
         if (!o) continue;
         ++live;
         bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations || t.gens[i] != o->generation;
-        if (!bad) {
+        // Entries a promotion pass under way has not reached yet get their range when it does.
+        bool ranged = g_GC.phase != 4 || i < g_GC.compactCursor || i > g_GC.compactEnd;
+        if (!bad && ranged) {
             const GCGeneration& g = g_GC.generations[o->generation];
             bad = i < g.slotMin || i > g.slotMax;
         }

@@ -120,6 +120,18 @@ struct GCState {
     int32_t sweepSeen = 0;
     int32_t sweepSurvivors = 0;
     int32_t sweepStartCount = 0;
+    // The promotion pass that ends a collection of generation 2 or above (phase 4) runs over
+    // several steps within the budget: [compactCursor, compactEnd] is what is left of it. Objects
+    // registered meanwhile have their bit in compactNewBits and are left as they are; until the
+    // pass is over, a store into an object of a generation below compactPromoteBelow is treated
+    // as a store into the generation it is being promoted to.
+    int32_t compactGeneration = 0;
+    int32_t compactFrame = 0;
+    int32_t compactCursor = 0;
+    int32_t compactEnd = -1;
+    int32_t compactPromoteBelow = 0;
+    int32_t compactQuarter = 0;
+    std::vector<uint32_t> compactNewBits;
     // Objects that have a "@@Dispose@@" variable, per generation: the dispose pass of a collection
     // of generation g looks only at the sets of generations 0 to g.
     ObjectSet* disposables[kGCGenerations] = {};

@@ -93,12 +93,22 @@ void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
             }
         }
     }
-    if (container->generation > value->generation) {
+    // While a promotion pass is under way (phase 4) a container young enough to be promoted by it
+    // counts as one generation older: if the pass promotes it later, the young value it now holds
+    // must already have it remembered. (A container the pass has already promoted, or leaves
+    // alone, is remembered one generation further than needed: an extra root, nothing more.)
+    int32_t containerGeneration = container->generation;
+    if (s.phase == 4 && containerGeneration < s.compactPromoteBelow) containerGeneration++;
+    if (containerGeneration > value->generation) {
         // The container (not the value) is remembered in the value's generation and in every
         // generation up to its own: a young collection then traces the container's current
         // references, so a young object the container has let go of is not kept alive by the set.
         if (valueCandidate && !queued) GC_QueueForMark(value, false);
-        for (int32_t i = value->generation; i < container->generation; ++i) s.generations[i].AddRemembered(container);
+        // Stores into an old container that is already in every set needed (an array of young
+        // objects filled element by element) stop here.
+        uint32_t need = ((kObjFlagRememberedGen0 << containerGeneration) - 1) & ~((kObjFlagRememberedGen0 << value->generation) - 1);
+        if ((container->flags & need) == need) return;
+        for (int32_t i = value->generation; i < containerGeneration; ++i) s.generations[i].AddRemembered(container);
     }
 }
 

@@ -95,6 +95,19 @@ TEST_F(RuntimeTest, StructLiteralAndPrinter)
     EXPECT_EQ(KZObjectBase_FindVarByName(s.obj, "a")->flags, 7u);
     EXPECT_EQ(KZObjectBase_FindVarByName(s.obj, "b")->Kind(), uint32_t(VALUE_UNDEFINED));
     EXPECT_EQ(Print(s), "{ a : 1, b : undefined }");
+    // A name given twice is one member with the later value; a literal with more members than a
+    // small map holds grows it and loses none.
+    RValue d = Call("@@NewObject@@", {Str("a"), Real(1), Str("a"), Str("x")});
+    EXPECT_EQ(d.obj->varMap->count, 1);
+    EXPECT_EQ(Print(d), "{ a : \"x\" }");
+    std::vector<RValue> many;
+    for (int i = 0; i < 12; ++i) {
+        many.push_back(Str(("m" + std::to_string(i)).c_str()));
+        many.push_back(Real(i));
+    }
+    RValue m = Call("@@NewObject@@", many);
+    ASSERT_EQ(m.obj->varMap->count, 12);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(KZObjectBase_FindVarByName(m.obj, ("m" + std::to_string(i)).c_str())->val, i);
     // A struct that holds itself prints a warning instead of recursing.
     s.obj->AddValue("me", &s, 7);
     EXPECT_NE(Print(s).find("me : \"Warning: recursive struct found\""), std::string::npos);

@@ -336,3 +336,65 @@ TEST_F(GCTest, ObjectsMadeInsideARunningCollectionsRangeSurviveAndTheTableStaysB
     EXPECT_LE(g_GC.table.capacity, capacityAfterWarmUp * 2) << "the table keeps growing with a steady live set";
     EXPECT_EQ(g_GC.verifyFailures, 0);
 }
+
+// The promotion pass that ends a collection of generation 2 runs over several steps. A survivor
+// the pass has not reached yet is given a new young object; once the pass promotes it, the young
+// object is held by an older one, and the next young collection must still keep it.
+TEST_F(GCTest, PromotionSpreadOverStepsKeepsYoungObjectsStoredMeanwhile)
+{
+    GC_SetVerify(true);
+    for (int i = 0; i < 20000; ++i) NewStruct(); // garbage: a wide young range
+    KZObjectBase* keeper = NewStruct();          // the highest slot: the pass reaches it last
+    SetObj(global, "keeper", keeper);
+    g_GC.gc_target_frame_time = 0;
+    g_GC.nextGeneration = 2;
+    int steps = 0;
+    while (g_GC.phase != 4 && steps++ < 1000) {
+        g_GC.allocatedSinceStep = 0;
+        GC_Collect(-1);
+    }
+    ASSERT_EQ(g_GC.phase, 4) << "the pass must be left unfinished by a zero budget";
+    ASSERT_EQ(g_GC.compactGeneration, 2);
+    ASSERT_LT(g_GC.compactCursor, keeper->gcSlot);
+    EXPECT_EQ(keeper->generation, 0);
+    EXPECT_EQ(GC_VerifyTable(), 0);
+
+    KZObjectBase* late = NewStruct();
+    SetObj(keeper, "late", late);
+    KZObjectBase* loose = NewStruct(); // made during the pass, referred to by nothing
+    while (g_GC.phase == 4 && steps++ < 1000) {
+        g_GC.allocatedSinceStep = 0;
+        GC_Collect(-1);
+    }
+    ASSERT_EQ(g_GC.phase, 0);
+    EXPECT_EQ(keeper->generation, 1) << "the survivor is promoted";
+    EXPECT_EQ(late->generation, 0) << "objects made during the pass are not";
+    EXPECT_EQ(GC_VerifyTable(), 0);
+
+    GC_Collect(0);
+    EXPECT_TRUE(Alive(keeper));
+    EXPECT_TRUE(Alive(late));
+    EXPECT_EQ(GetObj(keeper, "late"), late);
+    EXPECT_FALSE(Alive(loose));
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+}
+
+// A forced collection finishes a promotion pass under way before it starts.
+TEST_F(GCTest, ForcedCollectionFinishesAPromotionPassFirst)
+{
+    for (int i = 0; i < 20000; ++i) NewStruct();
+    KZObjectBase* keeper = NewStruct();
+    SetObj(global, "keeper", keeper);
+    g_GC.gc_target_frame_time = 0;
+    g_GC.nextGeneration = 2;
+    for (int steps = 0; g_GC.phase != 4 && steps < 1000; ++steps) {
+        g_GC.allocatedSinceStep = 0;
+        GC_Collect(-1);
+    }
+    ASSERT_EQ(g_GC.phase, 4);
+    GC_Collect(0);
+    EXPECT_EQ(g_GC.phase, 0);
+    EXPECT_EQ(keeper->generation, 1);
+    EXPECT_TRUE(Alive(keeper));
+    EXPECT_EQ(GC_VerifyTable(), 0);
+}
