@@ -240,27 +240,32 @@ CInstance* GameInstance()
     return nullptr;
 }
 
-void BM_ShowcaseFrame(benchmark::State& state)
+// Starts the showcase in attract mode with the given switches, plays into the game (the first wave
+// out, the crowd topped up before each frame) and times whole frames; with a window, its messages
+// are pumped each frame as the app does.
+void PlayShowcaseFrames(benchmark::State& state, std::vector<std::string> args, bool window)
 {
     int enemies = int(state.range(0)), particles = int(state.range(1));
     showcase::Showcase_SetAutoplay(true);
     showcase::Showcase_RegisterLink();
-    std::vector<std::string> args = {"-game", KZ_SHOWCASE_DATA, "-headless", "-frames", "1000000"};
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     Runner_PreInit();
     Runner_Init();
-    // Into the game: the first wave is out and the crowd is there.
-    for (int f = 0; f < 30; ++f) {
+    auto frame = [&] {
         showcase::Showcase_Crowd(GameInstance(), enemies, particles);
         Run_MainLoopIteration();
-    }
-    for (auto _ : state) {
-        showcase::Showcase_Crowd(GameInstance(), enemies, particles);
-        Run_MainLoopIteration();
-    }
+        if (window) Run_ProcessMessages();
+    };
+    for (int f = 0; f < 30; ++f) frame();
+    for (auto _ : state) frame();
     state.counters["ms_per_frame"] = benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     StopGame();
+}
+
+void BM_ShowcaseFrame(benchmark::State& state)
+{
+    PlayShowcaseFrames(state, {"-game", KZ_SHOWCASE_DATA, "-headless", "-frames", "1000000"}, false);
 }
 BENCHMARK(BM_ShowcaseFrame)->Args({500, 2000})->Args({0, 0})->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -273,26 +278,7 @@ void BM_ShowcaseFrameWindow(benchmark::State& state)
         state.SkipWithError("no display (DISPLAY is unset)");
         return;
     }
-    int enemies = int(state.range(0)), particles = int(state.range(1));
-    showcase::Showcase_SetAutoplay(true);
-    showcase::Showcase_RegisterLink();
-    std::vector<std::string> args = {"-game", KZ_SHOWCASE_DATA, "-noaudio", "-frames", "1000000"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    Runner_PreInit();
-    Runner_Init();
-    for (int f = 0; f < 30; ++f) {
-        showcase::Showcase_Crowd(GameInstance(), enemies, particles);
-        Run_MainLoopIteration();
-        Run_ProcessMessages();
-    }
-    for (auto _ : state) {
-        showcase::Showcase_Crowd(GameInstance(), enemies, particles);
-        Run_MainLoopIteration();
-        Run_ProcessMessages();
-    }
-    state.counters["ms_per_frame"] = benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    StopGame();
+    PlayShowcaseFrames(state, {"-game", KZ_SHOWCASE_DATA, "-noaudio", "-frames", "1000000"}, true);
 }
 BENCHMARK(BM_ShowcaseFrameWindow)->Args({500, 2000})->Args({0, 0})->Unit(benchmark::kMillisecond)->MinTime(3);
 
