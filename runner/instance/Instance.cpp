@@ -269,8 +269,10 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
     x = xstart = xprevious = px;
     y = ystart = yprevious = py;
     id = newId;
-    GC_RegisterObject(this);
+    // The kind goes first: the collector reads it at registration to know that this object has
+    // things to let go of (its PreFree) and must never be swept as a plain struct.
     objectKind = OBJECT_KIND_INSTANCE;
+    GC_RegisterObject(this);
     prototype = InstancePrototype();
     className = "[[Instance]]";
 }
@@ -296,6 +298,7 @@ void CInstance::RemoveFromLists()
 
 RValue* CInstance::NewOwnBox(int32_t slot)
 {
+    if (inlineCapacity < 0) return VarPool_Alloc();
     if (!varLayout) varLayout = VarLayout_ForObject(object);
     int32_t i = varLayout ? varLayout->FindOrAdd(slot) : -1;
     if (i < 0) return VarPool_Alloc();
@@ -324,7 +327,7 @@ RValue* CInstance::NewOwnBox(int32_t slot)
 
 bool CInstance::ReleaseOwnBox(RValue* box)
 {
-    if (!inlineBoxes || box < inlineBoxes || box >= inlineBoxes + inlineCapacity) return false;
+    if (!inlineBoxes || inlineCapacity <= 0 || box < inlineBoxes || box >= inlineBoxes + inlineCapacity) return false;
     inlinePresent &= ~(uint64_t(1) << (box - inlineBoxes));
     box->v64 = 0;
     box->flags = 0;
@@ -335,15 +338,22 @@ bool CInstance::ReleaseOwnBox(RValue* box)
 void CInstance::DropInlineBoxes()
 {
     if (varMap && inlinePresent) {
-        for (int32_t i = 0; i < varMap->capacity;) {
+        // Keys first, removals after: a removal shifts entries back, and one from a cluster that
+        // wraps round the end of the table would land behind a walk that removes as it goes (left
+        // in the map, the base class would hand a box of this block to the pool).
+        int32_t keys[kVarLayoutMax];
+        int32_t n = 0;
+        for (int32_t i = 0; i < varMap->capacity && n < kVarLayoutMax; ++i) {
             SlotMap::Entry& e = varMap->entries[i];
-            if (e.hash && e.value >= inlineBoxes && e.value < inlineBoxes + inlineCapacity) {
-                RValue_Free(e.value);
-                ReleaseOwnBox(e.value);
-                varMap->RemoveAt(i);  // the next entry may shift into i
-            } else {
-                ++i;
-            }
+            if (e.hash && e.value >= inlineBoxes && e.value < inlineBoxes + inlineCapacity) keys[n++] = e.key;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            RValue** found = varMap->Find(keys[k]);
+            if (!found) continue;
+            RValue* box = *found;
+            varMap->Remove(keys[k]);
+            RValue_Free(box);
+            ReleaseOwnBox(box);
         }
     }
     inlinePresent = 0;
@@ -352,8 +362,12 @@ void CInstance::DropInlineBoxes()
 void CInstance::PreFree()
 {
     // Values in the block are released here, on the main thread: the collector's thread later
-    // frees the map and the instance with the block.
+    // frees the map and the instance with the block. The block stays closed from here on: a
+    // variable written to the instance after this (by code still holding it) must not put a box
+    // of the block back in the map, where the collector's thread would hand it to the box pool
+    // just before freeing the block.
     DropInlineBoxes();
+    inlineCapacity = -1;
     ActiveLists_RemoveInstance(this);
     DestroyPhysics();
     CollisionRemove();

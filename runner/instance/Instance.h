@@ -136,6 +136,8 @@ public:
     // The boxes of the variables its layout knows (VarLayout.h), made at the first variable the
     // instance creates: block[i] is the variable with index i when bit i of inlinePresent is set
     // (it is then in the map as well); without the bit the variable is in the map or absent.
+    // inlineCapacity -1: the block is closed (the instance is being freed), new variables take
+    // pooled boxes, which the collector's thread may free with the map.
     CVarLayout* varLayout = nullptr;
     RValue* inlineBoxes = nullptr;
     uint64_t inlinePresent = 0;

@@ -198,10 +198,33 @@ TEST_F(LayoutTest, CollectorFreesInstanceWithBlockBoxes)
         for (int k = 0; k < kVarLayoutMax + 3; ++k)
             Code_SetReal(lost, Variable_GetOrAddSlot(("w" + std::to_string(k)).c_str()), k);
         EXPECT_NE(lost->InlineBox(name), nullptr);
+        // Marked at registration as an object with things to let go of: the collector's thread
+        // frees a plain struct without its PreFree, which would leave the block's boxes in the map.
+        ASSERT_GE(lost->gcSlot, 0);
+        EXPECT_TRUE(g_GC.table.attention[lost->gcSlot]);
     }
     GC_CollectAll();
     GC_CollectAll();
     EXPECT_EQ(VarPool_GetFreeBytes(), freeBefore);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+}
+
+// Once freeing has begun (PreFree), a variable written to the instance takes a pooled box: the
+// block is closed, so nothing of it can reach the pool through the map.
+TEST_F(LayoutTest, BlockClosedOnceFreeingBegins)
+{
+    auto* inst = new CInstance(0, 0, 6, 0, false);
+    Code_SetReal(inst, hp, 3);
+    ASSERT_NE(inst->InlineBox(hp), nullptr);
+    inst->PreFree();
+    EXPECT_EQ(inst->InlineBox(hp), nullptr);
+    Code_SetReal(inst, mana, 4);
+    EXPECT_EQ(inst->InlineBox(mana), nullptr);
+    RValue* box = inst->FindMapVar(mana);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->val, 4);
+    GC_CollectAll();  // unreachable: the collector frees it, the pooled box with it
+    GC_CollectAll();
     EXPECT_TRUE(VarPool_CheckFreeList());
 }
 
