@@ -100,7 +100,7 @@ bool ReadFloatWav(const fs::path& path, int* channels, std::vector<float>* sampl
         if (!std::memcmp(&d[p], "fmt ", 4) && size >= 16) *channels = int(d[p + 10] | d[p + 11] << 8);
         if (!std::memcmp(&d[p], "data", 4)) {
             samples->resize(size / 4);
-            std::memcpy(samples->data(), &d[p + 8], samples->size() * 4);
+            if (!samples->empty()) std::memcpy(samples->data(), &d[p + 8], samples->size() * 4);
             return *channels > 0;
         }
         p += 8 + size + (size & 1);
