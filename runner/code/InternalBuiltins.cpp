@@ -285,28 +285,6 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* a
     KZObjectBase* o = JS_NewObject(&result);
     GCWriteScope scope(o);
     RValue undefinedValue;
-    if (KZObjectBase_ReserveMembers(o, (argc + 1) / 2)) {
-        // A new struct: each member's box goes straight into the map sized for all of them; a
-        // name given twice keeps its box and takes the later value.
-        SlotMap* map = o->varMap;
-        for (int32_t i = 0; i < argc; i += 2) {
-            int32_t slot = MemberSlot(&args[i]);
-            const RValue* value = i + 1 < argc ? &args[i + 1] : &undefinedValue;
-            RValue** found = i > 0 ? map->Find(slot) : nullptr;
-            RValue* box;
-            if (found) {
-                box = *found;
-                RValue_Assign(box, value);
-            } else {
-                box = VarPool_Alloc();
-                map->Insert(slot, box);
-                if (slot == g_VariableDisposeSlot) GC_NoteVariable(o, slot);
-                RValue_InitCopy(box, value);
-            }
-            box->flags = 7;
-        }
-        return;
-    }
     for (int32_t i = 0; i < argc; i += 2) {
         RValue* box = o->GetOrAddVarRef(MemberSlot(&args[i]));
         if (!box) continue;

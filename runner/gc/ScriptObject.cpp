@@ -569,16 +569,6 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
     return o;
 }
 
-bool KZObjectBase_ReserveMembers(KZObjectBase* object, int32_t members)
-{
-    (void)members;
-    if (object->slots || (object->varMap && object->varMap->count != 0)) return false;
-    // The map starts at 8 entries and grows as members go in, exactly as one made member by
-    // member: a struct's members are listed in map order, which must not depend on how it was made.
-    if (!object->varMap) object->varMap = new SlotMap(8);
-    return true;
-}
-
 void KZObjectBase_FreePools()
 {
     for (auto& head : g_pools) {

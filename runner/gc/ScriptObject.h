@@ -177,10 +177,6 @@ protected:
 
 // Pooled allocator (structs and the other kinds that are recycled through per-kind pools).
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray);
-// For a struct literal of `members` members: gives an object with no slot array and no variables
-// its empty map (the recycled one, or a new one of 8 entries), so the members go straight in. False
-// when the object has a slot array or variables already (the caller then adds them one by one).
-bool KZObjectBase_ReserveMembers(KZObjectBase* object, int32_t members);
 RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot);
 RValue* KZObjectBase_GetVarRefByName(KZObjectBase* object, const char* name);
 RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);
