@@ -46,6 +46,7 @@
 #include "runner/function/Function_VertexFormat.h"
 #include "runner/function/Function_Window.h"
 #include "runner/buffer/BufferTable.h"
+#include "runner/flex/FlexPanel.h"
 #include "runner/file/FileModule.h"
 #include "runner/function/Function_Buffer.h"
 #include "runner/function/Function_DS.h"
@@ -1394,6 +1395,10 @@ void Runner_Shutdown()
     g_RunRoom = nullptr;
     Room_CarriedInstances().Clear();
     DeleteAllInstances();
+    // The UI layers and every flex node go with the game: the next game in this process reads its
+    // own layers, and the style keys' variable ids are looked up again in its name table.
+    UILayer_Clear();
+    FlexPanel_ResetAll();
     Collision_Shutdown();
     Code_Function_Free();
     Run_ModuleStep(modules.motionGridsFree);

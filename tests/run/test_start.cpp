@@ -15,11 +15,14 @@
 #include "host/crash/CrashHandler.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/flex/FlexPanel.h"
 #include "runner/instance/Instance.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/ui/UILayer.h"
+#include "common/BuiltinCall.h"
 #include "tools/datawin/GameJson.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -376,4 +379,56 @@ TEST(CrashReport, NamesTheScriptCallStackInnermostFirst)
             std::exit(7);
         },
         ::testing::ExitedWithCode(1), "VXL stack frame is!\nvxl_Script_scr_inner\nvxl_Object_obj_a_Step_0 \\(line 3\\)\n");
+}
+
+namespace {
+
+// A one-room game with one UI layer; `vars` are instance variables its object's create event sets,
+// which come before any name added at run time in the game's variable table.
+std::string UILayerGame(const char* file, const std::vector<std::string>& vars)
+{
+    std::string code;
+    for (const std::string& v : vars) code += "pushi.e 1\\nconv.i.v\\npop.v.v self." + v + "\\n";
+    std::string json = R"({"name": "uilayers", "objects": [{"name": "obj_v", "events": [{"type": "create", "asm": ")" +
+                       code + R"("}]}], "rooms": [{"name": "rm", "instances": [{"object": "obj_v", "x": 0, "y": 0}]}],
+      "ui_layers": [{"name": "Menu", "type": 1, "children": [{"kind": "panel", "name": "box"}]}]})";
+    return WriteGame(file, json);
+}
+
+// A style struct applied to a fresh node: the error text ("" when every key was known) and the
+// node's laid-out height.
+std::pair<std::string, float> ApplyHeight()
+{
+    RValue style = builtin_call::Call("json_parse", {R"({"height": 40})"});
+    FlexNode node = FlexPanel_CreateNode(nullptr);
+    FlexPanel_StructToNode(node, &style);
+    std::string error = FlexPanel_GetLastError();
+    FlexPanel_CalculateLayout(node, 100, 100, 1);
+    float layout[4] = {};
+    FlexPanel_GetLayout(node, layout);
+    FlexPanel_FreeNode(node, true);
+    RValue_Free(&style);
+    return {error, layout[3]};
+}
+
+}  // namespace
+
+TEST(GameInProcess, SecondGameHasOnlyItsOwnUILayersAndStyleKeys)
+{
+    // The first game's names shift every later variable id: the second game must look the style
+    // keys up again, and must not keep the first game's layers.
+    std::string first = UILayerGame("ui_first.win", {"aa", "bb", "cc", "dd"});
+    std::string second = UILayerGame("ui_second.win", {});
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    for (const std::string& path : {first, second, first}) {
+        StartGame(path);
+        ASSERT_TRUE(Run_IsRunning()) << path;
+        EXPECT_EQ(UILayer_GetList().size(), 1u) << path;
+        auto [error, height] = ApplyHeight();
+        EXPECT_EQ(error, "") << path;
+        EXPECT_EQ(height, 40.0f) << path;
+        ShutDown();
+        EXPECT_EQ(FlexPanel_GetNodeCount(), 0) << path;
+    }
 }
