@@ -191,6 +191,18 @@ TEST(Streaming, MessagesReachANewTaskInOrder)
     EXPECT_EQ(rig.queue->queuedChunks.size(), 2u);  // both chunks filled in the same pass
     EXPECT_TRUE(DecodeWorkerPool_IsIdle(pool));
 
+    // The update passes' wake-up leaves the workers asleep while every queue is full, and wakes
+    // them once a pass has something to do (here a message).
+    uint64_t generation = pool->wakeUp->generation;
+    DecodeWorkerPool_Wake(pool);
+    EXPECT_EQ(pool->wakeUp->generation, generation);
+    DecodeWorkerPool_PostMessage(pool, 400123, {kDecodeLoopState, 1.0});
+    generation = pool->wakeUp->generation;
+    DecodeWorkerPool_Wake(pool);
+    EXPECT_EQ(pool->wakeUp->generation, generation + 1);
+    DecodeWorker_Pass(pool->workers[0].get());
+    EXPECT_TRUE(DecodeWorkerPool_IsIdle(pool));
+
     // A second task goes to the worker with the fewest tasks.
     TaskRig other;
     DecodeWorkerPool_AddTask(pool, other.Make("mono48.ogg", 400124));

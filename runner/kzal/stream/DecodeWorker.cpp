@@ -294,17 +294,11 @@ std::vector<DecodingTaskPtr> DecodeWorkerPool_TakeFinished(DecodeWorkerPool* p)
 
 void DecodeWorkerPool_Wake(DecodeWorkerPool* p)
 {
-    // A pool with no task and no message has nothing for a pass to do: the wake-up (a futex call
-    // per worker, after every update pass) is skipped. AddTask puts its task in before it wakes.
-    bool work = false;
-    for (auto& w : p->workers) {
-        HostLock lock(w->lock);
-        if (!w->active.empty() || !w->newTasks.empty() || !w->inbox.empty()) {
-            work = true;
-            break;
-        }
-    }
-    if (!work) return;
+    // A pool where no pass would change anything a source can hear is left asleep: the wake-up
+    // (a futex call per worker, after every update pass) would only have each worker look at a
+    // stream whose queue is full and sleep again. A stream whose chunk the mixer has used is no
+    // longer idle, so the next call wakes the workers; their timed pass covers the time between.
+    if (DecodeWorkerPool_IsIdle(p)) return;
     {
         std::lock_guard<std::mutex> g(p->wakeUp->mutex);
         p->wakeUp->generation += 1;

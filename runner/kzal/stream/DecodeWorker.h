@@ -108,7 +108,7 @@ void DecodeWorkerPool_AddTask(DecodeWorkerPool* pool, DecodingTaskPtr task);
 void DecodeWorkerPool_PostMessage(DecodeWorkerPool* pool, int32_t voiceId, const DecodeMessage& message);
 // Every worker's finished tasks, worker by worker.
 std::vector<DecodingTaskPtr> DecodeWorkerPool_TakeFinished(DecodeWorkerPool* pool);
-// Wakes every worker for a pass now; nothing when no worker holds a task or a message.
+// Wakes every worker for a pass now; nothing when the pool is idle (no pass would change anything).
 void DecodeWorkerPool_Wake(DecodeWorkerPool* pool);
 // Ours: true when a pass would change nothing a source can hear: no new task, no message waiting,
 // and every active task finished, failed, at its stream's end, or with no chunk it could fill.
