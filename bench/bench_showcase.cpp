@@ -248,6 +248,9 @@ void PlayShowcaseFrames(benchmark::State& state, std::vector<std::string> args, 
     int enemies = int(state.range(0)), particles = int(state.range(1));
     showcase::Showcase_SetAutoplay(true);
     showcase::Showcase_RegisterLink();
+    // A fresh process's settings: the parse keeps switches such as -headless from an earlier game
+    // of this process.
+    Runner_Settings() = CRunSettings{};
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     Runner_PreInit();
