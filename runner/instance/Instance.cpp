@@ -305,10 +305,16 @@ RValue* CInstance::NewOwnBox(int32_t slot)
     if (!inlineBoxes) {
         // Room for what the layout knows and a few more: the first instances of an object teach
         // it their variables while they make them.
+        // Objects with few variables keep them in the instance itself, beside the fields a step
+        // reads anyway.
         int32_t cap = varLayout->count + 4;
-        if (cap < 8) cap = 8;
-        if (cap > kVarLayoutMax) cap = kVarLayoutMax;
-        inlineBoxes = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * size_t(cap)));
+        if (cap <= kOwnBlockBoxes) {
+            cap = kOwnBlockBoxes;
+            inlineBoxes = ownBlock;
+        } else {
+            if (cap > kVarLayoutMax) cap = kVarLayoutMax;
+            inlineBoxes = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * size_t(cap)));
+        }
         for (int32_t k = 0; k < cap; ++k) {
             inlineBoxes[k].v64 = 0;
             inlineBoxes[k].flags = 0;
@@ -386,7 +392,7 @@ void CInstance::PreFree()
 CInstance::~CInstance()
 {
     DropInlineBoxes();  // before the base class releases the map's boxes to the pool
-    KZ_FREE(inlineBoxes);
+    if (inlineBoxes != ownBlock) KZ_FREE(inlineBoxes);
     inlineBoxes = nullptr;
     inlineCapacity = 0;
     ActiveLists_RemoveInstance(this);
