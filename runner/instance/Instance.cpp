@@ -244,11 +244,6 @@ void Collision_RebuildTrees(bool resetTracking)
     if (g_InstanceServices.collisionRebuildTrees) g_InstanceServices.collisionRebuildTrees(resetTracking);
 }
 
-void CInstance::CollisionMarkDirty()
-{
-    if (g_InstanceServices.collisionMarkDirty) g_InstanceServices.collisionMarkDirty(this);
-}
-
 void CInstance::CollisionRemove()
 {
     if (!(instFlags & kInstInCollisionTree)) return;
@@ -539,15 +534,6 @@ void CInstance::SetDeactivated(bool on)
 }
 
 // ---- motion ----
-
-void CInstance::SetPosition(float nx, float ny)
-{
-    // An instance posed by a skeleton is marked even when it stays put.
-    if (nx == x && ny == y && !GetSkeletonInstance()) return;
-    x = nx;
-    y = ny;
-    MarkBoxDirty();
-}
 
 void CInstance::SetSequencePosition(float position, bool setByGame)
 {

@@ -222,7 +222,14 @@ public:
     void Deactivate();
     void SetDeactivated(bool on);
 
-    void SetPosition(float nx, float ny);
+    void SetPosition(float nx, float ny)
+    {
+        // An instance posed by a skeleton is marked even when it stays put.
+        if (nx == x && ny == y && !GetSkeletonInstance()) return;
+        x = nx;
+        y = ny;
+        MarkBoxDirty();
+    }
     // The image setters: a change of scale or angle makes the box stale; each keeps the plain-draw
     // flag (no scale, rotation, tint or transparency) up to date.
     // Moves the instance to a position of its sprite's own sequence: the sequence's loop mode
@@ -287,7 +294,10 @@ public:
         instFlags |= kInstBBoxStale;
         CollisionMarkDirty();
     }
-    void CollisionMarkDirty();
+    void CollisionMarkDirty()
+    {
+        if (g_InstanceServices.collisionMarkDirty) g_InstanceServices.collisionMarkDirty(this);
+    }
     void CollisionRemove();
     void CollisionRefresh() { CollisionMarkDirty(); }
 
