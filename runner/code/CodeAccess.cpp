@@ -25,7 +25,7 @@ inline RValue* OwnBox(CInstance* self, int32_t slot)
 
 }  // namespace
 
-double Code_GetReal(CInstance* self, int32_t slot)
+double Code_GetRealAny(CInstance* self, int32_t slot)
 {
     if (self && self->objectKind == OBJECT_KIND_INSTANCE) {
         if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
@@ -64,7 +64,7 @@ double Code_GetReal(CInstance* self, int32_t slot)
     return RValue_AsReal(&out);
 }
 
-void Code_SetReal(CInstance* self, int32_t slot, double value)
+void Code_SetRealAny(CInstance* self, int32_t slot, double value)
 {
     // Managed objects take the general path for the rollback checks.
     CObject* def = self && self->objectKind == OBJECT_KIND_INSTANCE && !self->slots ? self->object : nullptr;

@@ -7,14 +7,65 @@
 // or setter, any other to the instance's own storage and then its prototype chain, with the same
 // results, reports and write rules as Variable_GetValueDirect / Variable_SetValueDirect.
 //
+// Code_GetReal and Code_SetReal answer the common cases inline (x and y, and a number in the
+// instance's own variable block) and hand every other case to the Any forms, which answer all.
+//
 // Main thread only.
 #pragma once
 #include <cstdint>
 
-class CInstance;
+#include "runner/instance/Instance.h"
+#include "runner/object/Object.h"
+#include "runner/variable/BuiltinVariables.h"
 
 // The variable's whole value as a number (RValue_AsReal of what the general read gives; a variable
 // that does not exist reads as that of an unset value).
-double Code_GetReal(CInstance* self, int32_t slot);
+double Code_GetRealAny(CInstance* self, int32_t slot);
 // Stores the number as the variable's whole value.
-void Code_SetReal(CInstance* self, int32_t slot, double value);
+void Code_SetRealAny(CInstance* self, int32_t slot, double value);
+
+namespace code_access {
+// The box of a variable of the instance's own block when it holds a number; null otherwise.
+inline RValue* BlockNumber(CInstance* self, int32_t slot)
+{
+    const CVarLayout* l = self->varLayout;
+    if (!l || self->slots) return nullptr;
+    int32_t i = l->Find(slot);
+    if (i < 0 || !((self->inlinePresent >> i) & 1)) return nullptr;
+    RValue* box = &self->inlineBoxes[i];
+    return RValue_Kind(box) == VALUE_REAL ? box : nullptr;
+}
+}  // namespace code_access
+
+inline double Code_GetReal(CInstance* self, int32_t slot)
+{
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE) {
+        if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
+            const uint8_t field = g_BuiltinRealField[slot];
+            if (field == kRealFieldX) return self->x;
+            if (field == kRealFieldY) return self->y;
+        } else if (const RValue* box = code_access::BlockNumber(self, slot)) {
+            return box->val;
+        }
+    }
+    return Code_GetRealAny(self, slot);
+}
+
+inline void Code_SetReal(CInstance* self, int32_t slot, double value)
+{
+    // Instances of managed objects take the general path for the rollback checks.
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE && self->object && !(self->object->flags & kObjectManaged)) {
+        if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
+            const uint8_t field = g_BuiltinRealField[slot];
+            if (field == kRealFieldX) return self->SetPosition(float(value), self->y);
+            if (field == kRealFieldY) return self->SetPosition(self->x, float(value));
+        } else if (RValue* box = code_access::BlockNumber(self, slot)) {
+            // A number over a number: no reference changes hands.
+            box->val = value;
+            box->flags = 0;
+            box->kind = VALUE_REAL;
+            return;
+        }
+    }
+    Code_SetRealAny(self, slot, value);
+}

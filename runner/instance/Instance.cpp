@@ -244,11 +244,6 @@ void Collision_RebuildTrees(bool resetTracking)
     if (g_InstanceServices.collisionRebuildTrees) g_InstanceServices.collisionRebuildTrees(resetTracking);
 }
 
-void CInstance::CollisionMarkDirty()
-{
-    if (g_InstanceServices.collisionMarkDirty) g_InstanceServices.collisionMarkDirty(this);
-}
-
 void CInstance::CollisionRemove()
 {
     if (!(instFlags & kInstInCollisionTree)) return;
@@ -305,10 +300,16 @@ RValue* CInstance::NewOwnBox(int32_t slot)
     if (!inlineBoxes) {
         // Room for what the layout knows and a few more: the first instances of an object teach
         // it their variables while they make them.
+        // Objects with few variables keep them in the instance itself, beside the fields a step
+        // reads anyway.
         int32_t cap = varLayout->count + 4;
-        if (cap < 8) cap = 8;
-        if (cap > kVarLayoutMax) cap = kVarLayoutMax;
-        inlineBoxes = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * size_t(cap)));
+        if (cap <= kOwnBlockBoxes) {
+            cap = kOwnBlockBoxes;
+            inlineBoxes = ownBlock;
+        } else {
+            if (cap > kVarLayoutMax) cap = kVarLayoutMax;
+            inlineBoxes = static_cast<RValue*>(KZ_ALLOC(sizeof(RValue) * size_t(cap)));
+        }
         for (int32_t k = 0; k < cap; ++k) {
             inlineBoxes[k].v64 = 0;
             inlineBoxes[k].flags = 0;
@@ -386,7 +387,7 @@ void CInstance::PreFree()
 CInstance::~CInstance()
 {
     DropInlineBoxes();  // before the base class releases the map's boxes to the pool
-    KZ_FREE(inlineBoxes);
+    if (inlineBoxes != ownBlock) KZ_FREE(inlineBoxes);
     inlineBoxes = nullptr;
     inlineCapacity = 0;
     ActiveLists_RemoveInstance(this);
@@ -533,15 +534,6 @@ void CInstance::SetDeactivated(bool on)
 }
 
 // ---- motion ----
-
-void CInstance::SetPosition(float nx, float ny)
-{
-    // An instance posed by a skeleton is marked even when it stays put.
-    if (nx == x && ny == y && !GetSkeletonInstance()) return;
-    x = nx;
-    y = ny;
-    MarkBoxDirty();
-}
 
 void CInstance::SetSequencePosition(float position, bool setByGame)
 {

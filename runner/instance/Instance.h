@@ -12,6 +12,7 @@
 // Main thread only; the collector's thread deletes instances the main thread has already cleaned up
 // with PreFree.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "runner/gc/CHashMap.h"
@@ -131,62 +132,75 @@ extern InstanceServices g_InstanceServices;
 
 class CInstance : public KZObjectBase {
 public:
-    int64_t createdStamp = 0;
+    // The fields every pass reads come first (the base class ends on a 128-byte boundary, and an
+    // instance's chunk starts on one), so a walk over the instances touches one pair of cache lines
+    // here and the start of the variable block after it. Rarely used fields follow the block.
     CObject* object = nullptr;
     // The boxes of the variables its layout knows (VarLayout.h), made at the first variable the
     // instance creates: block[i] is the variable with index i when bit i of inlinePresent is set
     // (it is then in the map as well); without the bit the variable is in the map or absent.
+    // The block is ownBlock when the layout fits in it, else a separate allocation.
     // inlineCapacity -1: the block is closed (the instance is being freed), new variables take
     // pooled boxes, which the collector's thread may free with the map.
     CVarLayout* varLayout = nullptr;
     RValue* inlineBoxes = nullptr;
     uint64_t inlinePresent = 0;
+    int64_t createdStamp = 0;
+    CInstance* next = nullptr;
+    CInstance* previous = nullptr;
+    InstancePathTimeline* pathTimeline = nullptr;
+    uint32_t instFlags = kInstDrawnBySequence;
     int32_t inlineCapacity = 0;
+    int32_t id = 0;
+    int32_t object_index = 0;
+    int32_t sprite_index = -1;
+    float x = 0, y = 0;
+    float xprevious = 0, yprevious = 0;
+    float image_index = 0;
+    float image_speed = 1.0f;
+    float hspeed = 0, vspeed = 0;
+    float friction = 0;
+    float gravity = 0;
+    float depth = 0;
+    // Storage for the variable block of an object with few variables (most objects).
+    static constexpr int32_t kOwnBlockBoxes = 8;
+    RValue ownBlock[kOwnBlockBoxes];
+
     CPhysicsObject* physics = nullptr;
     CSkeletonInstance* skeleton = nullptr;
     CSkeletonInstance* maskSkeleton = nullptr;
     KZObjectBase* sequenceInstance = nullptr;
-    uint32_t instFlags = kInstDrawnBySequence;
-    int32_t id = 0;
-    int32_t object_index = 0;
-    int32_t sprite_index = -1;
     float sequencePosition = 0;
     float previousSequencePosition = 0;
     float sequenceSpeedScale = 1.0f;
-    float image_index = 0;
     float pendingImageAdvance = 0;
-    float image_speed = 1.0f;
     float image_xscale = 1.0f, image_yscale = 1.0f;
     float image_angle = 0;
     float image_alpha = 1.0f;
     uint32_t image_blend = 0xFFFFFF;
-    float x = 0, y = 0;
     float xstart = 0, ystart = 0;
-    float xprevious = 0, yprevious = 0;
     float direction = 0;
     float speed = 0;
-    float friction = 0;
     float gravity_direction = 270.0f;
-    float gravity = 0;
-    float hspeed = 0, vspeed = 0;
     float bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
     int32_t alarm[12];
     int32_t destroyFrame = -1;  // frame a deferred destruction is due (flag 0x100000)
     int32_t reservedB = -1;
-    InstancePathTimeline* pathTimeline = nullptr;
     CCode* creationCode = nullptr;
     CCode* preCreateCode = nullptr;
     CObject* oldObject = nullptr;
     int32_t layer = -1;
     int32_t mask_index = -1;
     int16_t reservedC = 2;
-    CInstance* next = nullptr;
-    CInstance* previous = nullptr;
     InstanceLink links[3];
-    float depth = 0;
     float lastFrameCount = -1.0f;
     int32_t collisionStamp = -1;
     CCollider* collider = nullptr;  // owned by the collision module (collisionForget frees it)
+
+    // Instances live in chunks of shared pages, handed out in creation order and reused through a
+    // free list (InstanceSlab.cpp), so that walks over the room's instances stream through memory.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectList);
     ~CInstance() override;
@@ -208,7 +222,14 @@ public:
     void Deactivate();
     void SetDeactivated(bool on);
 
-    void SetPosition(float nx, float ny);
+    void SetPosition(float nx, float ny)
+    {
+        // An instance posed by a skeleton is marked even when it stays put.
+        if (nx == x && ny == y && !GetSkeletonInstance()) return;
+        x = nx;
+        y = ny;
+        MarkBoxDirty();
+    }
     // The image setters: a change of scale or angle makes the box stale; each keeps the plain-draw
     // flag (no scale, rotation, tint or transparency) up to date.
     // Moves the instance to a position of its sprite's own sequence: the sequence's loop mode
@@ -273,7 +294,10 @@ public:
         instFlags |= kInstBBoxStale;
         CollisionMarkDirty();
     }
-    void CollisionMarkDirty();
+    void CollisionMarkDirty()
+    {
+        if (g_InstanceServices.collisionMarkDirty) g_InstanceServices.collisionMarkDirty(this);
+    }
     void CollisionRemove();
     void CollisionRefresh() { CollisionMarkDirty(); }
 

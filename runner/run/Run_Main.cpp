@@ -1154,6 +1154,19 @@ void UpdateActiveLists()
     Audio_SubTick();
 }
 
+namespace {
+// Instances made one after another lie one after another in memory, in chunks of the instance's
+// size rounded up to 128 bytes (InstanceSlab.cpp), and the room's list keeps them in that order.
+// The walks below ask for the fields they read a few instances ahead; a prefetch never faults, so
+// an instance elsewhere in memory only makes the hint useless.
+constexpr uintptr_t kInstanceStride = (sizeof(CInstance) + 127) & ~uintptr_t(127);
+constexpr uintptr_t kPrefetchAhead = 6;
+inline void PrefetchAhead(const CInstance* i)
+{
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&i->object) + kPrefetchAhead * kInstanceStride), 1);
+}
+}  // namespace
+
 // The update pass. Each pass is followed by settling (UpdateActiveLists); a room change requested
 // during a pass ends the update there.
 void Run_Update()
@@ -1172,6 +1185,7 @@ void Run_Update()
     Sequence_ClearSpriteMessageEvents();
     bool anyTimeline = false;
     for (CInstance* i = room->active.head; i;) {
+        PrefetchAhead(i);
         CInstance* next = i->next;
         i->xprevious = i->x;
         i->yprevious = i->y;
@@ -1214,6 +1228,7 @@ void Run_Update()
     // Motion: friction, gravity, paths and speed (no physics worlds yet).
     int64_t s = s_pathStepCounter++;
     for (CInstance* i = g_RunRoom->active.head; i;) {
+        PrefetchAhead(i);
         CInstance* next = i->next;
         // A motionless instance (no friction, gravity, path or speed) costs only these tests.
         if (!(i->instFlags & kInstInactive)) {

@@ -228,6 +228,50 @@ TEST_F(LayoutTest, BlockClosedOnceFreeingBegins)
     EXPECT_TRUE(VarPool_CheckFreeList());
 }
 
+// A freed instance's memory is taken by the next instance made: the new one starts with no
+// variables of the old one, the old id finds nothing, and a load into it fills its own block.
+TEST_F(LayoutTest, ReusedInstanceMemoryStartsClean)
+{
+    CInstance* keep = Make(0);  // another live instance: the freed memory goes on the reuse list
+    GC_CollectAll();
+    CInstance* a = Make(0);
+    const int32_t oldId = a->id;
+    Code_SetReal(a, hp, 5);
+    SetString(a, name, "first");
+    ASSERT_NE(a->InlineBox(hp), nullptr);
+    Buffer_Standard buffer(0, eBuffer_Grow, 1);
+    a->WriteToBuffer(&buffer);
+    void* const oldMemory = a;
+    CRoom::RemoveInstance(g_RunRoom, a, true, true, false);
+    GC_CollectAll();
+    GC_CollectAll();
+    EXPECT_EQ(Instance_Find(oldId), nullptr);
+
+    auto* b = new CInstance(0, 0, oldId + 50, 0, false);
+    GC_AddPermanentRoot(b);
+    ASSERT_EQ(static_cast<void*>(b), oldMemory);
+    EXPECT_EQ(Instance_Find(oldId), nullptr);
+    double d = 0;
+    EXPECT_FALSE(Read(b, hp, &d));
+    EXPECT_EQ(String(b, name), "<none>");
+    EXPECT_EQ(b->InlineBox(hp), nullptr);
+    Code_SetReal(b, mana, 9);
+    EXPECT_EQ(Code_GetReal(b, mana), 9);
+    EXPECT_EQ(Code_GetReal(keep, mana), 0);
+
+    buffer.Seek(0, 0);
+    ASSERT_TRUE(b->ReadFromBuffer(&buffer, false));
+    EXPECT_EQ(Code_GetReal(b, hp), 5);
+    EXPECT_EQ(String(b, name), "first");
+    RValue* box = b->InlineBox(hp);
+    ASSERT_NE(box, nullptr);
+    // A small object's block lies inside the instance itself.
+    EXPECT_TRUE(reinterpret_cast<char*>(box) >= reinterpret_cast<char*>(b) &&
+                reinterpret_cast<char*>(box) < reinterpret_cast<char*>(b) + sizeof(CInstance));
+    EXPECT_TRUE(VarPool_CheckFreeList());
+    GC_RemovePermanentRoot(b);
+}
+
 // Compiled code's typed access to the plain-number built-ins does what their setters do: float
 // storage, and a position change marks the collision state stale.
 TEST_F(LayoutTest, TypedBuiltinsMatchGetterAndSetter)
