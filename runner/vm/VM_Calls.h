@@ -37,13 +37,16 @@ inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + r
 void VM_FreeTryRecords(VMTryRecord* head);
 
 // Pushes the call frame of a script call and switches the run to the callee. The argc arguments
-// (already padded to the callee's declared count) lie at sp; at least a frame record and the stack
-// margin lie below them; the buffer is prepared; pc is the caller's resume offset. Returns the new
-// stack pointer (the frame record). The run's pc, start and instruction number are left to the
-// caller: the loop keeps them in locals, VM_CallScript sets them.
+// (already padded to the callee's declared count) lie at sp; the stack grows here when less than
+// the callee's stackNeed lies below them; the buffer is prepared; pc is the caller's resume
+// offset. Returns the new stack pointer (the frame record). The run's pc, start and instruction
+// number are left to the caller: the loop keeps them in locals, VM_CallScript sets them.
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals)
 {
+    // The one room check of the frame: the deepest layout its code reaches, plus the margin (a
+    // recursion too deep for the stack's limit raises the overflow error there).
+    if (__builtin_expect(sp - run->stack < buf->stackNeed, 0)) sp = VM_EnsureStack(sp, run, buf->stackNeed);
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);

@@ -252,6 +252,15 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     b->fastOps[at >> 2] = fast;
 }
 
+// The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
+static int32_t StackNeed(const VMVerifyInfo* v)
+{
+    size_t cells = 0;
+    if (v)
+        for (const auto& s : v->states) cells = std::max(cells, s.size());
+    return kVMFrameSize + 4 * int32_t(cells) + kVMStackMargin;
+}
+
 bool VMBuffer_Prepare(VMBuffer* b)
 {
     if (b->handlers) return true;
@@ -276,6 +285,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->siteCount = o->siteCount;
         b->verify = o->verify;
         b->instructionCount = o->instructionCount;
+        b->stackNeed = o->stackNeed;
         if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
             b->handlers = nullptr;
             b->offsetMap = nullptr;
@@ -549,6 +559,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         return false;
     }
     b->verify = verify;
+    b->stackNeed = StackNeed(verify);
     // A target popped from the stack is read inline only where the checker knew the scope: it then
     // accounted for the target value below it.
     for (int32_t o = 0; o < b->size;) {
@@ -655,18 +666,24 @@ void VMStackPool_Free(uint8_t* block)
     if (!g_VMStackBucket.Free(block)) KZ_FREE(block);
 }
 
-// Grows the stack (by 16 KB steps) until at least `need` bytes lie below sp. Every pointer into the
+// Grows the stack until at least `need` bytes lie below sp: at once, to at least twice its size
+// (a deep recursion moves the stack a few times, not once per step), in kVMStackGrowStep units, at
+// most kVMStackMax bytes: beyond that the run raises the overflow error. Every pointer into the
 // stack moves by the same distance: sp, the frame record, the run's and the global arguments.
 static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
 {
-    while (sp - run->stack < need) {
+    if (sp - run->stack < need) {
         int32_t oldSize = run->stackSize;
-        int32_t newSize = oldSize + kVMStackGrowStep;
-        if (newSize > kVMStackMax) VM_Fatal(run, "VM stack overflow in %s", run->name);
+        int64_t want = int64_t(oldSize) + (int64_t(need) - int64_t(sp - run->stack));
+        want = (want + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
+        int64_t grown = std::min<int64_t>(std::max<int64_t>(want, int64_t(oldSize) * 2), kVMStackMax);
+        if (want > kVMStackMax) VM_Fatal(run, "VM stack overflow in %s", run->name);
+        int32_t newSize = int32_t(std::max(grown, want));
+        int32_t added = newSize - oldSize;
         auto* block = static_cast<uint8_t*>(KZ_CALLOC(newSize));
         if (!block) throw std::bad_alloc();
-        memcpy(block + kVMStackGrowStep, run->stack, size_t(oldSize));
-        ptrdiff_t delta = (block + kVMStackGrowStep) - run->stack;
+        memcpy(block + added, run->stack, size_t(oldSize));
+        ptrdiff_t delta = (block + added) - run->stack;
         uint8_t* oldStack = run->stack;
         sp += delta;
         if (run->frame) run->frame += delta;
@@ -851,7 +868,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     int32_t n = std::max(argc, buf->argsCount);
 
     VMExec run;
-    int32_t need = 16 + 16 * n + kVMFrameSize + 2 * kVMStackMargin;
+    int32_t need = 16 + 16 * n + buf->stackNeed + kVMStackMargin;
     if (need <= kVMStackBlock) {
         run.stack = VMStackPool_Alloc(false);
         run.stackSize = kVMStackBlock;
@@ -1084,6 +1101,9 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             g_VMArgCount = t->argc;
             g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
             KZ_FREE(t);
+            // The catch's layouts were checked just now: the frame's room may not cover them.
+            int32_t need = StackNeed(run->buffer->verify) - kVMFrameSize - int32_t(run->frame - sp);
+            if (sp - run->stack < need) sp = GrowBy(sp, run, need);
             run->pc = off;
             run->instr = run->offsetMap[off >> 2];
             g_VMUnwinding = false;

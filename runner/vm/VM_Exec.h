@@ -13,7 +13,9 @@
 // Invariants the loops keep:
 //  - at every instruction boundary the stack pointer is at or below the current frame record;
 //  - every frame record carries kVMFrameMagic; a mismatch means the VM stack is corrupt;
-//  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs;
+//  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs: a
+//    frame is entered only with its code's stackNeed below its arguments (the checker's deepest
+//    layout plus the margin), so no instruction boundary checks it again;
 //  - a prepared buffer's handler array and offset map are only ever shared between buffers with
 //    the same code-bytes address, and are dropped from the cache when the owning buffer frees them.
 #pragma once
@@ -78,6 +80,11 @@ struct VMBuffer {
     // the scope's script table (g_VMCallTargetEpoch).
     VMCodeDesc** callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
+    // Bytes a frame of this code needs below its arguments: the frame record, the deepest stack
+    // layout the checker found at an instruction boundary, and kVMStackMargin for what one
+    // instruction pushes within itself. Entering a frame makes that room once, so the loops need
+    // not check it per push.
+    int32_t stackNeed = 0;
 
     ~VMBuffer();
 };

@@ -296,6 +296,43 @@ TEST_F(VMCalls, DeepRecursionWithTryRecordAndGrowth)
     EXPECT_EQ(inUse0, inUse1);
 }
 
+// Frames whose code keeps more on the stack than the per-instruction margin (120 values pending
+// below each recursive call) grow the stack through many blocks and give the right sum in every
+// loop; a recursion without end raises the stack-overflow error instead of writing past the
+// stack, and the run after it works.
+TEST_F(VMCalls, DeepLayoutsGrowTheStackAndEndlessRecursionOverflows)
+{
+    const int kPending = 120;
+    std::string wide = ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                       "pushi.e 0\nconv.i.v\nret.v\nmore:\n";
+    for (int i = 0; i < kPending; ++i) wide += "pushi.e 1\nconv.i.v\n";
+    wide += "push.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i wide/1\n";
+    for (int i = 0; i < kPending; ++i) wide += "add.v.v\n";
+    wide += "ret.v\n";
+    Script("wide", wide);
+    VMScript& w = Script("wide", wide);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue arg;
+        RValue_InitReal(&arg, 400);
+        RValue r = Run(w, nullptr, {arg});
+        EXPECT_EQ(r.val, 400.0 * kPending) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+
+    const char* endless = "pushi.e 1\nconv.i.v\npushi.e 2\nconv.i.v\ncall.i endless/0\nadd.v.v\nadd.v.v\nret.v\n";
+    Script("endless", endless);
+    VMScript& e = Script("endless", endless);
+    for (VMLoopMode mode : {VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::Debug}) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_NE(RunError(e).find("VM stack overflow"), std::string::npos) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue arg;
+    RValue_InitReal(&arg, 3);
+    EXPECT_EQ(Run(w, nullptr, {arg}).val, 3.0 * kPending);
+}
+
 // try/catch around an error raised in a built-in and in a nested run: the catch receives the
 // exception struct; the pool, trace and write-container depth are back afterwards.
 TEST_F(VMCalls, TryCatchAroundBuiltinAndNestedRun)
