@@ -295,6 +295,16 @@ extern bool g_VMMethodCallsSetOther;
 // Throws KZVXLException when a script exception leaves the code.
 void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result,
                     KZObjectBase* locals, int32_t argc, RValue* args);
+// A script run many times in a row by native code (a sort's comparison function): the run record,
+// its stack and the code's preparation are made once; each call lends its arguments (raw copies,
+// handed back as VM_ExecuteCode does), runs the code and ends the run. The script may start other
+// runs, even another repeated call; one record serves one caller at a time. Begin gives null for
+// code without byte code (nothing to run); a call throws KZVXLException as VM_ExecuteCode does,
+// after which the record may still be called or ended.
+struct VMRepeatedCall;
+VMRepeatedCall* VM_BeginRepeatedCall(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, int32_t argc);
+void VM_RepeatedCall(VMRepeatedCall* call, RValue* result, RValue* args);
+void VM_EndRepeatedCall(VMRepeatedCall* call);
 void VM_RunFast(VMExec* run, RValue* result);
 void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals);
 uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* run, KZObjectBase* locals);

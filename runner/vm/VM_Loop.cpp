@@ -1841,6 +1841,19 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
     g_VMArgCount = savedArgc;
     uint8_t* bottom = run->frame;
     if (sp == bottom) return; // nothing left on the stack: no result, nothing to release
+    // ret.v or ret.e with nothing else on the stack (the common end of a called function): the
+    // value is the result and nothing is left to release, as the checker's layout would say.
+    if (result && run->resultOnTop == 1 && bottom - sp == 16 && run->start >= 0 && run->start < run->codeSize) {
+        uint32_t w;
+        memcpy(&w, run->codeBytes + run->start, 4);
+        uint32_t type = (w >> 16) & 15;
+        if ((w >> 24) == 0x9C && (type == 5 || type == 15)) {
+            RValue_Free(result);
+            VM_Move16(static_cast<void*>(result), sp);
+            VM_PutUndefined(sp);
+            return;
+        }
+    }
     const VMBuffer* b = run->buffer;
     // The layout left on the stack: the end of the code's, or the one before the ret or exit.
     int32_t at = b ? (run->resultOnTop < 0 ? b->instructionCount

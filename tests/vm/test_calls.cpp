@@ -370,6 +370,70 @@ TEST_F(VMCalls, TryCatchAroundBuiltinAndNestedRun)
     EXPECT_EQ(g_pCurrentExec, nullptr);
 }
 
+// One run record serves many calls of a script from native code: each call gets its arguments
+// back (a string argument keeps its one reference), fresh locals and its own result; an error
+// leaves the run as VM_ExecuteCode's does and the record goes on working; ending it gives the
+// stack block back.
+TEST_F(VMCalls, RepeatedCallsShareOneRunAndSurviveErrors)
+{
+    VMScript& cmp = Script("cmp", ".args 2\n"
+                                  "push.v arguments.argument0\npushi.e 99\nconv.i.v\nset.v.v eq\nbf ok\n"
+                                  "push.s \"cmp\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                                  "ok:\npush.v arguments.argument0\npushi.e 50\nconv.i.v\nset.v.v eq\nbf fresh\n"
+                                  "pushloc.v d\nret.v\n" // d is set only below: each call's locals are new
+                                  "fresh:\npush.v arguments.argument0\npush.v arguments.argument1\nsub.v.v\n"
+                                  "pop.v.v local.d\npushloc.v d\nret.v\n");
+    int32_t inUse0 = 0, free0 = 0;
+    VMStackPool_Trim();
+    MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+    VMRepeatedCall* call = VM_BeginRepeatedCall(&cmp.desc, nullptr, nullptr, 2);
+    ASSERT_NE(call, nullptr);
+    for (VMLoopMode mode : {VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::Debug}) {
+        VMTest_SetLoopMode(mode);
+        for (int i = 0; i < 5; ++i) {
+            RValue args[2];
+            RValue_InitReal(&args[0], 10 * i);
+            RValue_InitReal(&args[1], i);
+            RValue r;
+            VM_RepeatedCall(call, &r, args);
+            EXPECT_EQ(r.val, 9 * i) << VMTest_LoopModeName(mode);
+            EXPECT_EQ(args[0].val, 10 * i);
+        }
+        RValue args[2];
+        RValue_InitReal(&args[0], 99);
+        RValue_InitReal(&args[1], 0);
+        RValue r;
+        std::string message;
+        try {
+            VM_RepeatedCall(call, &r, args);
+        } catch (KZVXLException& e) {
+            message = VMTest_ExceptionMessage(e.value);
+        }
+        EXPECT_NE(message.find("thrown from a built-in: cmp"), std::string::npos) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(g_pCurrentExec, nullptr);
+        EXPECT_EQ(ScriptTrace_Head(), nullptr);
+        RValue text[2];
+        RValue_SetString(&text[0], "left");
+        RValue_InitReal(&text[1], 1);
+        RValue_InitReal(&args[0], 50);
+        try {
+            VM_RepeatedCall(call, &r, args);
+            ADD_FAILURE() << "a local of an earlier call was read";
+        } catch (KZVXLException& e) {
+            EXPECT_NE(VMTest_ExceptionMessage(e.value).find("not set before reading"), std::string::npos);
+        }
+        EXPECT_THROW(VM_RepeatedCall(call, &r, text), KZVXLException); // "left" - 1
+        ASSERT_EQ(text[0].Kind(), VALUE_STRING); // handed back with its reference
+        EXPECT_STREQ(RValue_StringOrEmpty(&text[0]), "left");
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_EndRepeatedCall(call);
+    int32_t inUse1 = 0, free1 = 0;
+    VMStackPool_Trim();
+    MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+    EXPECT_EQ(inUse0, inUse1);
+}
+
 // A built-in that raises, called with its arguments at a stack position that is not 8-aligned
 // (an int32 item below them): the arguments it was lent are released once, by the unwinding of
 // the stack that owns them, so the caller's string keeps its own reference.
