@@ -253,13 +253,7 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
 }
 
 // The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
-static int32_t StackNeed(const VMVerifyInfo* v)
-{
-    size_t cells = 0;
-    if (v)
-        for (const auto& s : v->states) cells = std::max(cells, s.size());
-    return kVMFrameSize + 4 * int32_t(cells) + kVMStackMargin;
-}
+static int32_t StackNeed(const VMVerifyInfo* v) { return kVMFrameSize + VM_MaxLayoutBytes(v) + kVMStackMargin; }
 
 bool VMBuffer_Prepare(VMBuffer* b)
 {

@@ -320,6 +320,36 @@ TEST_F(VMCalls, DeepLayoutsGrowTheStackAndEndlessRecursionOverflows)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 
+    // With-statement frames take more stack than their one cell in the checker's layout: 50 nested
+    // ones in every frame of a recursion.
+    std::string nest = ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                       "pushi.e 0\nconv.i.v\nret.v\nmore:\n";
+    const int kWiths = 50;
+    for (int i = 0; i < kWiths; ++i) nest += "pushi.e -1\npushenv d" + std::to_string(i) + "\nb" + std::to_string(i) + ":\n";
+    nest += "pushglb.v hits\npushi.e 1\nadd.i.v\npop.v.v global.hits\n"
+            "push.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i nest/1\npopz.v\n";
+    for (int i = kWiths - 1; i >= 0; --i) nest += "d" + std::to_string(i) + ":\npopenv b" + std::to_string(i) + "\n";
+    nest += "pushi.e 1\nconv.i.v\nret.v\n";
+    Script("nest", nest);
+    VMScript& ns = Script("nest", nest);
+    KZObjectBase* me = NewStruct();
+    for (VMLoopMode mode : {VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::Debug}) {
+        VMTest_SetLoopMode(mode);
+        RValue zero;
+        RValue_InitReal(&zero, 0);
+        global->AddSlotValue(Slot("hits"), &zero, 7);
+        RValue depth;
+        RValue_InitReal(&depth, 300);
+        Run(ns, me, {depth});
+        const RValue* hits = global->FindMapVar(Slot("hits"));
+        ASSERT_NE(hits, nullptr);
+        EXPECT_EQ(RValue_ToReal(hits), 300) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    // The room a frame makes covers the frames themselves (24 bytes each with one target), which
+    // a plain build would not show by failing.
+    EXPECT_GE(ns.desc.buffer->stackNeed, kVMFrameSize + kWiths * 24 + kVMStackMargin);
+
     const char* endless = "pushi.e 1\nconv.i.v\npushi.e 2\nconv.i.v\ncall.i endless/0\nadd.v.v\nadd.v.v\nret.v\n";
     Script("endless", endless);
     VMScript& e = Script("endless", endless);
