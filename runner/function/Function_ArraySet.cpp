@@ -13,6 +13,8 @@
 #include "runner/value/ValueConvert.h"
 #include "runner/value/ValueText.h"
 #include "runner/code/VM_Entry.h"
+#include "runner/gc/WriteBarrier.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/function/ArraySupport.h"
 #include "runner/function/BoundedSort.h"
 #include "runner/function/BuiltinArgs.h"
@@ -251,6 +253,23 @@ void F_array_sort(RValue& result, CInstance* self, CInstance* other, int32_t arg
         const int sign = ascending ? 1 : -1;
         BoundedSort(keys.data(), keys.size(), [&](const Bits& x, const Bits& y) {
             return sign * RValue_Compare(value(x), value(y), eps, false) < 0;
+        });
+    } else if (CInstance *runSelf = self, *runOther = other; VMCodeDesc* direct = Method_DirectCode(function, &runSelf, &runOther)) {
+        // A byte-code comparison runs on one run record and stack for the whole sort, which ends
+        // it however the sort ends (an error in the comparison unwinds through here).
+        struct Repeated {
+            VMRepeatedCall* call;
+            ~Repeated() { VM_EndRepeatedCall(call); }
+        } repeated{VM_BeginRepeatedCall(direct, reinterpret_cast<KZObjectBase*>(runSelf), reinterpret_cast<KZObjectBase*>(runOther), 2)};
+        if (!repeated.call) return; // no byte code: nothing runs, nothing is sorted
+        BoundedSort(keys.data(), keys.size(), [&](const Bits& x, const Bits& y) {
+            RValue pair[2];
+            CopyInto(&pair[0], value(x));
+            CopyInto(&pair[1], value(y));
+            RValue out;
+            GCWriteScope scope(reinterpret_cast<KZObjectBase*>(runSelf));
+            VM_RepeatedCall(repeated.call, &out, pair);
+            return RValue_ToInt32(&out) < 0;
         });
     } else {
         // The function stays reachable: it is the argument, or a method KZGMethod made for this call.

@@ -254,6 +254,12 @@ void Method_Call(CInstance* self, CInstance* other, RValue* result, RValue* meth
     }
     CScriptRef* ref = static_cast<CScriptRef*>(method->obj);
     RValue_SetUndefined(result);
+    if (VMCodeDesc* direct = Method_DirectCode(method, &self, &other)) {
+        GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
+        VM_ExecuteCode(direct, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other), result,
+                       nullptr, argc, args);
+        return;
+    }
     if (ref->boundSelf.Kind() == VALUE_OBJECT && ref->boundSelf.obj) {
         if (Options_Get().methodCallsSetOther) other = self;
         self = reinterpret_cast<CInstance*>(ref->boundSelf.obj);
@@ -270,21 +276,29 @@ void Method_Call(CInstance* self, CInstance* other, RValue* result, RValue* meth
         reinterpret_cast<CompiledScriptFn>(ref->function)(self, other, *result, argc, pointers);
         return;
     }
-    // A byte-code script with no locals, no captured scope and no arguments object runs in the
-    // interpreter directly: what the general call adds (a locals object, the declared-length
-    // padding, which the interpreter does itself) is then only cost.
+    JS_CallFunction(self, other, result, ref, argc, args);
+}
+
+// A byte-code script with no locals, no captured scope and no arguments object runs in the
+// interpreter directly: what the general call adds (a locals object, the declared-length padding,
+// which the interpreter does itself) is then only cost.
+VMCodeDesc* Method_DirectCode(RValue* method, CInstance** self, CInstance** other)
+{
+    if (method->Kind() != VALUE_OBJECT || !method->obj || method->obj->objectKind != OBJECT_KIND_METHOD) return nullptr;
+    CScriptRef* ref = static_cast<CScriptRef*>(method->obj);
+    if (ref->function) return nullptr;
     CScript* script = ref->script;
     CCode* code = script ? script->code : nullptr;
     const bool captured = ref->heldValue.Kind() == VALUE_OBJECT && ref->heldValue.obj;
-    if (code && code->code && code->code->localsCount == 0 && !(code->codeFlags & 1) && !captured &&
-        !ref->builtin && JS_InterpretedCallIsDefault()) {
-        code->desc.staticStruct = code->staticStruct;
-        GCWriteScope scope(reinterpret_cast<KZObjectBase*>(self));
-        VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other), result,
-                       nullptr, argc, args);
-        return;
+    if (!code || !code->code || code->code->localsCount != 0 || (code->codeFlags & 1) || captured || ref->builtin ||
+        !JS_InterpretedCallIsDefault())
+        return nullptr;
+    if (ref->boundSelf.Kind() == VALUE_OBJECT && ref->boundSelf.obj) {
+        if (Options_Get().methodCallsSetOther) *other = *self;
+        *self = reinterpret_cast<CInstance*>(ref->boundSelf.obj);
     }
-    JS_CallFunction(self, other, result, ref, argc, args);
+    code->desc.staticStruct = code->staticStruct;
+    return &code->desc;
 }
 
 void F_method(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args)

@@ -11,6 +11,7 @@
 class CInstance;
 class KZObjectBase;
 struct RValue;
+struct VMCodeDesc;
 
 // The prototype of every method (made on first use, kept for the whole run): class "[[Method]]",
 // one member "toString" giving "function <name>".
@@ -27,6 +28,9 @@ void Method_MakeFromIndex(RValue* out, double function);
 // and releases them after, so no further copy is made. For calls repeated many times (a sort's
 // comparison). Anything but a method object goes through VM_CallMethod.
 void Method_Call(CInstance* self, CInstance* other, RValue* result, RValue* method, int32_t argc, RValue* args);
+// The code record a method value's call runs directly in the interpreter, with *self and *other
+// set to what it runs with (a bound method's target); null when the call takes another path.
+VMCodeDesc* Method_DirectCode(RValue* method, CInstance** self, CInstance** other);
 
 KZ_BUILTIN(F_method);
 KZ_BUILTIN(F_method_get_index);

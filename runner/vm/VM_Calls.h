@@ -4,7 +4,9 @@
 //
 // Frame record fields are read and written one by one at their offsets: a record written by
 // narrow stores and read back as one block stalls on store forwarding, and a return needs only
-// some of the fields anyway.
+// some of the fields anyway. A call writes only what its return or an unwinding reads back:
+// frameField (no code sets it: it stays 0) and selfPrototype (read by nothing) keep their place
+// in the record's layout and are left as the stack had them.
 #pragma once
 #include "runner/vm/VM_Internal.h"
 #include "runner/gc/ScriptArray.h"
@@ -37,18 +39,20 @@ inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + r
 void VM_FreeTryRecords(VMTryRecord* head);
 
 // Pushes the call frame of a script call and switches the run to the callee. The argc arguments
-// (already padded to the callee's declared count) lie at sp; at least a frame record and the stack
-// margin lie below them; the buffer is prepared; pc is the caller's resume offset. Returns the new
-// stack pointer (the frame record). The run's pc, start and instruction number are left to the
-// caller: the loop keeps them in locals, VM_CallScript sets them.
+// (already padded to the callee's declared count) lie at sp; the stack grows here when less than
+// the callee's stackNeed lies below them; the buffer is prepared; pc is the caller's resume
+// offset. Returns the new stack pointer (the frame record). The run's pc, start and instruction
+// number are left to the caller: the loop keeps them in locals, VM_CallScript sets them.
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals)
 {
+    // The one room check of the frame: the deepest layout its code reaches, plus the margin (a
+    // recursion too deep for the stack's limit raises the overflow error there).
+    if (__builtin_expect(sp - run->stack < buf->stackNeed, 0)) sp = VM_EnsureStack(sp, run, buf->stackNeed);
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
-    VM_FRAME_PUT(frame, frameField, run->frameField);
     VM_FRAME_PUT(frame, argc, g_VMArgCount);
     VM_FRAME_PUT(frame, callerFrameDistance, run->frame ? VM_DistanceFromTop(run, run->frame) : -1);
     VM_FRAME_PUT(frame, localsShared, run->localsShared);
@@ -63,7 +67,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VM_FRAME_PUT(frame, name, run->name);
     VM_FRAME_PUT(frame, tryHead, static_cast<VMTryRecord*>(nullptr));
     VM_FRAME_PUT(frame, locals, run->locals);
-    VM_FRAME_PUT(frame, selfPrototype, self ? self->prototype : nullptr);
     // The caller's dense locals (see VMExec::localSlots).
     VM_FRAME_PUT(frame, reserved1, uint64_t(reinterpret_cast<uintptr_t>(run->localSlots)));
 
@@ -75,7 +78,6 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     run->sourceText = script->sourceText;
     run->name = script->name;
     run->trace.name = script->name;
-    run->frameField = 0;
     run->frame = frame;
     run->args = reinterpret_cast<RValue*>(sp);
     run->argc = argc;
@@ -141,7 +143,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->sourceText = VM_FRAME_GET(rec, sourceText);
     run->name = name;
     run->trace.name = name;
-    run->frameField = VM_FRAME_GET(rec, frameField);
     run->frame = callerFrame >= 0 ? VM_FromTop(run, callerFrame) : nullptr;
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);

@@ -252,6 +252,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     b->fastOps[at >> 2] = fast;
 }
 
+// The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
+static int32_t StackNeed(const VMVerifyInfo* v) { return kVMFrameSize + VM_MaxLayoutBytes(v) + kVMStackMargin; }
+
 bool VMBuffer_Prepare(VMBuffer* b)
 {
     if (b->handlers) return true;
@@ -276,6 +279,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->siteCount = o->siteCount;
         b->verify = o->verify;
         b->instructionCount = o->instructionCount;
+        b->stackNeed = o->stackNeed;
         if (b->entryOffset < b->size && b->offsetMap[b->entryOffset >> 2] < 0) {
             b->handlers = nullptr;
             b->offsetMap = nullptr;
@@ -549,6 +553,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         return false;
     }
     b->verify = verify;
+    b->stackNeed = StackNeed(verify);
     // A target popped from the stack is read inline only where the checker knew the scope: it then
     // accounted for the target value below it.
     for (int32_t o = 0; o < b->size;) {
@@ -655,18 +660,24 @@ void VMStackPool_Free(uint8_t* block)
     if (!g_VMStackBucket.Free(block)) KZ_FREE(block);
 }
 
-// Grows the stack (by 16 KB steps) until at least `need` bytes lie below sp. Every pointer into the
+// Grows the stack until at least `need` bytes lie below sp: at once, to at least twice its size
+// (a deep recursion moves the stack a few times, not once per step), in kVMStackGrowStep units, at
+// most kVMStackMax bytes: beyond that the run raises the overflow error. Every pointer into the
 // stack moves by the same distance: sp, the frame record, the run's and the global arguments.
 static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
 {
-    while (sp - run->stack < need) {
+    if (sp - run->stack < need) {
         int32_t oldSize = run->stackSize;
-        int32_t newSize = oldSize + kVMStackGrowStep;
-        if (newSize > kVMStackMax) VM_Fatal(run, "VM stack overflow in %s", run->name);
+        int64_t want = int64_t(oldSize) + (int64_t(need) - int64_t(sp - run->stack));
+        want = (want + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
+        int64_t grown = std::min<int64_t>(std::max<int64_t>(want, int64_t(oldSize) * 2), kVMStackMax);
+        if (want > kVMStackMax) VM_Fatal(run, "VM stack overflow in %s", run->name);
+        int32_t newSize = int32_t(std::max(grown, want));
+        int32_t added = newSize - oldSize;
         auto* block = static_cast<uint8_t*>(KZ_CALLOC(newSize));
         if (!block) throw std::bad_alloc();
-        memcpy(block + kVMStackGrowStep, run->stack, size_t(oldSize));
-        ptrdiff_t delta = (block + kVMStackGrowStep) - run->stack;
+        memcpy(block + added, run->stack, size_t(oldSize));
+        ptrdiff_t delta = (block + added) - run->stack;
         uint8_t* oldStack = run->stack;
         sp += delta;
         if (run->frame) run->frame += delta;
@@ -851,7 +862,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     int32_t n = std::max(argc, buf->argsCount);
 
     VMExec run;
-    int32_t need = 16 + 16 * n + kVMFrameSize + 2 * kVMStackMargin;
+    int32_t need = 16 + 16 * n + buf->stackNeed + kVMStackMargin;
     if (need <= kVMStackBlock) {
         run.stack = VMStackPool_Alloc(false);
         run.stackSize = kVMStackBlock;
@@ -931,6 +942,140 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     }
     copyBack();
     guard.Finish();
+}
+
+// ---- repeated calls ----------------------------------------------------------------------------
+
+struct VMRepeatedCall {
+    VMCodeDesc* code;
+    VMBuffer* buf;
+    KZObjectBase* self;
+    KZObjectBase* other;
+    int32_t argc; // the caller's count
+    int32_t n;    // the slots: the caller's count padded to the declared one
+    VMExec run;   // its stack (and the stack's size and origin) lives on between calls
+};
+
+VMRepeatedCall* VM_BeginRepeatedCall(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, int32_t argc)
+{
+    VMBuffer* buf = code ? code->buffer : nullptr;
+    if (!buf) return nullptr;
+    if (!VMBuffer_Prepare(buf)) {
+        VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
+        return nullptr;
+    }
+    auto* c = new VMRepeatedCall{code, buf, self, other, std::max(argc, 0), 0, VMExec{}};
+    c->n = std::max(c->argc, buf->argsCount);
+    int32_t need = 16 + 16 * c->n + buf->stackNeed + kVMStackMargin;
+    VMExec& run = c->run;
+    if (need <= kVMStackBlock) {
+        run.stack = VMStackPool_Alloc(false);
+        run.stackSize = kVMStackBlock;
+        run.fromPool = true;
+    } else {
+        run.stackSize = (need + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
+        run.stack = static_cast<uint8_t*>(KZ_CALLOC(run.stackSize));
+        run.fromPool = false;
+    }
+    return c;
+}
+
+void VM_EndRepeatedCall(VMRepeatedCall* c)
+{
+    if (!c) return;
+    if (c->run.fromPool) VMStackPool_Free(c->run.stack);
+    else KZ_FREE(c->run.stack);
+    delete c;
+}
+
+void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
+{
+    VMExec& run = c->run;
+    VMBuffer* buf = c->buf;
+    VMCodeDesc* code = c->code;
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!g_pCurrentExec) g_machineStackBase = here;
+    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(code->name);
+    const int32_t argc = c->argc, n = c->n;
+    uint8_t* area = run.stack + run.stackSize - 16 - 16 * n;
+    if (argc > 0) memcpy(area, static_cast<const void*>(args), size_t(16) * argc);
+    for (int32_t i = argc; i < n; ++i) VM_PutUndefined(area + 16 * i);
+
+    RValue* savedArgs = g_VMArgs;
+    int32_t savedArgc = g_VMArgCount;
+    int64_t savedOwner = g_ArrayOwnerToken;
+    g_VMArgCount = n;
+    g_VMArgs = reinterpret_cast<RValue*>(area);
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(c->self));
+
+    // The bottom record, written in place as VM_ExecuteCode writes it.
+    uint8_t* frame = area - kVMFrameSize;
+    memset(frame, 0, kVMFrameSize);
+    VM_FRAME_PUT(frame, magic, kVMFrameMagic);
+    VM_FRAME_PUT(frame, callerFrameDistance, -1);
+    VM_FRAME_PUT(frame, argc, n);
+    VM_FRAME_PUT(frame, callerArgsDistance, DistanceFromTop(&run, area));
+
+    run.next = nullptr;
+    run.frame = frame;
+    run.self = c->self;
+    run.other = c->other;
+    run.code = code;
+    run.args = reinterpret_cast<RValue*>(area);
+    run.argc = n;
+    run.buffer = buf;
+    run.codeBytes = buf->code;
+    run.codeSize = buf->size;
+    run.name = code->name;
+    run.sourcePositions = code->sourcePositions;
+    run.sourceText = code->sourceText;
+    run.frameField = 0;
+    run.pc = buf->entryOffset;
+    run.start = 0;
+    run.callDepth = 0;
+    run.handlers = buf->handlers;
+    run.offsetMap = buf->offsetMap;
+    run.fastOps = VM_DispatchIds(buf);
+    run.aux = buf->aux;
+    run.instr = buf->offsetMap[run.pc >> 2];
+    run.resultOnTop = -1;
+    run.locals = nullptr;
+    run.localsShared = 0;
+    run.localSlots = nullptr;
+    if (buf->localsCount >= 1) {
+        run.locals = VM_NewFrameLocals(buf);
+        run.localSlots = run.locals->slots;
+        memset(static_cast<void*>(run.localCache), 0, sizeof run.localCache);
+    }
+    run.prev = g_pCurrentExec;
+    if (g_pCurrentExec) g_pCurrentExec->next = &run;
+    g_pCurrentExec = &run;
+    ScriptTraceFrame_Push(&run.trace, code->name, -1);
+    run.tracePushed = true;
+
+    // What a run leaves ends here on either path; the stack stays with the record.
+    auto finish = [&]() {
+        uint8_t* a = reinterpret_cast<uint8_t*>(run.args);
+        if (argc > 0 && a) memcpy(static_cast<void*>(args), a, size_t(16) * argc);
+        for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
+        if (run.prev) run.prev->next = nullptr;
+        g_pCurrentExec = run.prev;
+        ScriptTraceFrame_Pop(&run.trace);
+        run.tracePushed = false;
+        g_VMArgs = savedArgs;
+        g_VMArgCount = savedArgc;
+        g_ArrayOwnerToken = savedOwner;
+        if (!run.localsShared && run.locals) VM_FreeLocals(run.locals, false);
+        run.locals = nullptr;
+    };
+    try {
+        if (g_VMDebuggerConnected || g_VMArmedBreakpoints > 0) VM_RunDebug(&run, result, false);
+        else VM_RunFast(&run, result);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 // ---- calls and returns -------------------------------------------------------------------------
@@ -1084,6 +1229,9 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             g_VMArgCount = t->argc;
             g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
             KZ_FREE(t);
+            // The catch's layouts were checked just now: the frame's room may not cover them.
+            int32_t need = StackNeed(run->buffer->verify) - kVMFrameSize - int32_t(run->frame - sp);
+            if (sp - run->stack < need) sp = GrowBy(sp, run, need);
             run->pc = off;
             run->instr = run->offsetMap[off >> 2];
             g_VMUnwinding = false;

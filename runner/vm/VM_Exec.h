@@ -13,7 +13,9 @@
 // Invariants the loops keep:
 //  - at every instruction boundary the stack pointer is at or below the current frame record;
 //  - every frame record carries kVMFrameMagic; a mismatch means the VM stack is corrupt;
-//  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs;
+//  - at least kVMStackMargin bytes lie below the stack pointer before each instruction runs: a
+//    frame is entered only with its code's stackNeed below its arguments (the checker's deepest
+//    layout plus the margin), so no instruction boundary checks it again;
 //  - a prepared buffer's handler array and offset map are only ever shared between buffers with
 //    the same code-bytes address, and are dropped from the cache when the owning buffer frees them.
 #pragma once
@@ -78,6 +80,11 @@ struct VMBuffer {
     // the scope's script table (g_VMCallTargetEpoch).
     VMCodeDesc** callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
+    // Bytes a frame of this code needs below its arguments: the frame record, the deepest stack
+    // layout the checker found at an instruction boundary, and kVMStackMargin for what one
+    // instruction pushes within itself. Entering a frame makes that room once, so the loops need
+    // not check it per push.
+    int32_t stackNeed = 0;
 
     ~VMBuffer();
 };
@@ -288,6 +295,16 @@ extern bool g_VMMethodCallsSetOther;
 // Throws KZVXLException when a script exception leaves the code.
 void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result,
                     KZObjectBase* locals, int32_t argc, RValue* args);
+// A script run many times in a row by native code (a sort's comparison function): the run record,
+// its stack and the code's preparation are made once; each call lends its arguments (raw copies,
+// handed back as VM_ExecuteCode does), runs the code and ends the run. The script may start other
+// runs, even another repeated call; one record serves one caller at a time. Begin gives null for
+// code without byte code (nothing to run); a call throws KZVXLException as VM_ExecuteCode does,
+// after which the record may still be called or ended.
+struct VMRepeatedCall;
+VMRepeatedCall* VM_BeginRepeatedCall(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, int32_t argc);
+void VM_RepeatedCall(VMRepeatedCall* call, RValue* result, RValue* args);
+void VM_EndRepeatedCall(VMRepeatedCall* call);
 void VM_RunFast(VMExec* run, RValue* result);
 void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals);
 uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* run, KZObjectBase* locals);

@@ -511,7 +511,6 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     const uint8_t* code;
     const uint8_t* fastOps;
     LocalView lv;
-    const uint8_t* stackLow;
     int32_t pc, start;
     double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
 // The instruction number of the one in progress is only needed out of line: it comes from the
@@ -527,7 +526,6 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         code = run->codeBytes;                                                                                       \
         fastOps = run->fastOps;                                                                                      \
         lv = ViewOf(run);                                                                                            \
-        stackLow = run->stack + kVMStackMargin;                                                                      \
         pc = run->pc;                                                                                                \
         start = run->start;                                                                                          \
         if (pc > run->codeSize || pc < 0) pc = run->codeSize;                                                        \
@@ -595,27 +593,15 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #if KZ_VM_HAVE_GOTO
 #define VM_NEXT()                                                                                                    \
     do {                                                                                                             \
-        if constexpr (Goto) {                                                                                        \
-            if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));                      \
-            goto* labels[fastOps[pc >> 2]];                                                                          \
-        } else {                                                                                                     \
-            goto next;                                                                                               \
-        }                                                                                                            \
-    } while (0)
-#else
-#define VM_NEXT() goto next
-#endif
-// The dispatch after inline work that did not lower the stack pointer: the room below it that the
-// last check found is still there.
-#if KZ_VM_HAVE_GOTO
-#define VM_NEXT_KEEP()                                                                                               \
-    do {                                                                                                             \
         if constexpr (Goto) goto* labels[fastOps[pc >> 2]];                                                          \
         else goto next;                                                                                              \
     } while (0)
 #else
-#define VM_NEXT_KEEP() goto next
+#define VM_NEXT() goto next
 #endif
+// The same dispatch: no step checks the room below the stack pointer, since entering a frame made
+// room for the deepest layout its code can reach (VMBuffer::stackNeed).
+#define VM_NEXT_KEEP() VM_NEXT()
 
     uint32_t word = 0;
     const uint8_t* operand = nullptr;
@@ -640,7 +626,6 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     if constexpr (Goto) VM_NEXT();
 #endif
 next: __attribute__((unused));
-    if (__builtin_expect(sp < stackLow, 0)) VM_OUT_OF_LINE_CODE(VM_GrowStack(sp, run));
     switch (fastOps[pc >> 2]) {
     case VMOP_PUSHI: goto L_PUSHI;
     case VMOP_PUSH_I: goto L_PUSH_I;
@@ -1065,7 +1050,7 @@ L_CALL_SCRIPT: {
     VMBuffer* tb;
     if (cb->callTargetsEpoch == g_VMCallTargetEpoch && cb->callTargets && (t = cb->callTargets[start >> 2]) &&
         (tb = t->buffer) && tb->handlers && tb->flags >= 0 && !g_VMTrace && run->frame - sp >= 16 * n &&
-        sp - run->stack >= 16 * (tb->argsCount > n ? tb->argsCount - n : 0) + kVMFrameSize + 2 * kVMStackMargin) {
+        sp - run->stack >= 16 * (tb->argsCount > n ? tb->argsCount - n : 0) + tb->stackNeed) {
         if (__builtin_expect(tb->argsCount > n, 0)) {
             // Fewer arguments than the callee declares: they move down and undefined fills the
             // rest, so the uppermost slot (where the result goes) stays where it was.
@@ -1081,7 +1066,7 @@ L_CALL_SCRIPT: {
         lv = ViewOf(run);
         pc = tb->entryOffset;
         start = pc;
-        VM_NEXT_KEEP(); // the room for the frame was checked with the margin to spare
+        VM_NEXT_KEEP();
     }
     VM_OUT_OF_LINE_CODE(DoCallScriptFast(word, sp, operand, run));
     VM_NEXT();
@@ -1101,7 +1086,7 @@ L_CALL_V: {
         VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? scope->ScriptCode(m->script) : nullptr;
         VMBuffer* tb = t ? t->buffer : nullptr;
         if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && MethodLength(m) <= double(n) &&
-            sp - run->stack >= 32 + kVMFrameSize + 2 * kVMStackMargin) {
+            sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
             sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
@@ -1856,6 +1841,19 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
     g_VMArgCount = savedArgc;
     uint8_t* bottom = run->frame;
     if (sp == bottom) return; // nothing left on the stack: no result, nothing to release
+    // ret.v or ret.e with nothing else on the stack (the common end of a called function): the
+    // value is the result and nothing is left to release, as the checker's layout would say.
+    if (result && run->resultOnTop == 1 && bottom - sp == 16 && run->start >= 0 && run->start < run->codeSize) {
+        uint32_t w;
+        memcpy(&w, run->codeBytes + run->start, 4);
+        uint32_t type = (w >> 16) & 15;
+        if ((w >> 24) == 0x9C && (type == 5 || type == 15)) {
+            RValue_Free(result);
+            VM_Move16(static_cast<void*>(result), sp);
+            VM_PutUndefined(sp);
+            return;
+        }
+    }
     const VMBuffer* b = run->buffer;
     // The layout left on the stack: the end of the code's, or the one before the ret or exit.
     int32_t at = b ? (run->resultOnTop < 0 ? b->instructionCount

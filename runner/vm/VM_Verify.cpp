@@ -552,6 +552,18 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
 
 void VM_FreeVerify(VMVerifyInfo* info) { delete info; }
 
+int32_t VM_MaxLayoutBytes(const VMVerifyInfo* info)
+{
+    int64_t most = 0;
+    if (info)
+        for (const State& s : info->states) {
+            int64_t bytes = 0;
+            for (uint32_t c : s) bytes += (c & 0xFF) == kCellEnv ? 40 : 4;
+            most = std::max(most, bytes);
+        }
+    return int32_t(std::min<int64_t>(most, INT32_MAX / 2));
+}
+
 int32_t VM_StateCells(const VMBuffer* b, int32_t instr)
 {
     const VMVerifyInfo* info = b ? b->verify : nullptr;

@@ -27,6 +27,9 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr);
 void VM_FreeVerify(VMVerifyInfo* info);
 // Cells of the stack layout before an instruction (-1 when unknown).
 int32_t VM_StateCells(const VMBuffer* b, int32_t instr);
+// The most bytes a checked layout takes on the stack at an instruction boundary (a with-statement
+// frame, one cell in a layout, takes up to 40 bytes).
+int32_t VM_MaxLayoutBytes(const VMVerifyInfo* info);
 // Releases the strings and values of a frame's stack as laid out before instruction instr: the
 // cells the instruction leaves untouched (consumedOnly), or the whole layout minus dropTop top
 // cells; only items from cell fromCell up. frameBase is the frame's stack start.

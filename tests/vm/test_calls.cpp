@@ -296,6 +296,73 @@ TEST_F(VMCalls, DeepRecursionWithTryRecordAndGrowth)
     EXPECT_EQ(inUse0, inUse1);
 }
 
+// Frames whose code keeps more on the stack than the per-instruction margin (120 values pending
+// below each recursive call) grow the stack through many blocks and give the right sum in every
+// loop; a recursion without end raises the stack-overflow error instead of writing past the
+// stack, and the run after it works.
+TEST_F(VMCalls, DeepLayoutsGrowTheStackAndEndlessRecursionOverflows)
+{
+    const int kPending = 120;
+    std::string wide = ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                       "pushi.e 0\nconv.i.v\nret.v\nmore:\n";
+    for (int i = 0; i < kPending; ++i) wide += "pushi.e 1\nconv.i.v\n";
+    wide += "push.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i wide/1\n";
+    for (int i = 0; i < kPending; ++i) wide += "add.v.v\n";
+    wide += "ret.v\n";
+    Script("wide", wide);
+    VMScript& w = Script("wide", wide);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue arg;
+        RValue_InitReal(&arg, 400);
+        RValue r = Run(w, nullptr, {arg});
+        EXPECT_EQ(r.val, 400.0 * kPending) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+
+    // With-statement frames take more stack than their one cell in the checker's layout: 50 nested
+    // ones in every frame of a recursion.
+    std::string nest = ".args 1\npush.v arguments.argument0\npushi.e 0\nconv.i.v\nset.v.v le\nbf more\n"
+                       "pushi.e 0\nconv.i.v\nret.v\nmore:\n";
+    const int kWiths = 50;
+    for (int i = 0; i < kWiths; ++i) nest += "pushi.e -1\npushenv d" + std::to_string(i) + "\nb" + std::to_string(i) + ":\n";
+    nest += "pushglb.v hits\npushi.e 1\nadd.i.v\npop.v.v global.hits\n"
+            "push.v arguments.argument0\npushi.e 1\nsub.i.v\ncall.i nest/1\npopz.v\n";
+    for (int i = kWiths - 1; i >= 0; --i) nest += "d" + std::to_string(i) + ":\npopenv b" + std::to_string(i) + "\n";
+    nest += "pushi.e 1\nconv.i.v\nret.v\n";
+    Script("nest", nest);
+    VMScript& ns = Script("nest", nest);
+    KZObjectBase* me = NewStruct();
+    for (VMLoopMode mode : {VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::Debug}) {
+        VMTest_SetLoopMode(mode);
+        RValue zero;
+        RValue_InitReal(&zero, 0);
+        global->AddSlotValue(Slot("hits"), &zero, 7);
+        RValue depth;
+        RValue_InitReal(&depth, 300);
+        Run(ns, me, {depth});
+        const RValue* hits = global->FindMapVar(Slot("hits"));
+        ASSERT_NE(hits, nullptr);
+        EXPECT_EQ(RValue_ToReal(hits), 300) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    // The room a frame makes covers the frames themselves (24 bytes each with one target), which
+    // a plain build would not show by failing.
+    EXPECT_GE(ns.desc.buffer->stackNeed, kVMFrameSize + kWiths * 24 + kVMStackMargin);
+
+    const char* endless = "pushi.e 1\nconv.i.v\npushi.e 2\nconv.i.v\ncall.i endless/0\nadd.v.v\nadd.v.v\nret.v\n";
+    Script("endless", endless);
+    VMScript& e = Script("endless", endless);
+    for (VMLoopMode mode : {VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::Debug}) {
+        VMTest_SetLoopMode(mode);
+        EXPECT_NE(RunError(e).find("VM stack overflow"), std::string::npos) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue arg;
+    RValue_InitReal(&arg, 3);
+    EXPECT_EQ(Run(w, nullptr, {arg}).val, 3.0 * kPending);
+}
+
 // try/catch around an error raised in a built-in and in a nested run: the catch receives the
 // exception struct; the pool, trace and write-container depth are back afterwards.
 TEST_F(VMCalls, TryCatchAroundBuiltinAndNestedRun)
@@ -331,6 +398,70 @@ TEST_F(VMCalls, TryCatchAroundBuiltinAndNestedRun)
     VMScript& bare = Script("bare", "push.s \"x\"\nconv.s.v\ncall.i test_throw/1\n");
     EXPECT_NE(RunError(bare).find("thrown from a built-in: x"), std::string::npos);
     EXPECT_EQ(g_pCurrentExec, nullptr);
+}
+
+// One run record serves many calls of a script from native code: each call gets its arguments
+// back (a string argument keeps its one reference), fresh locals and its own result; an error
+// leaves the run as VM_ExecuteCode's does and the record goes on working; ending it gives the
+// stack block back.
+TEST_F(VMCalls, RepeatedCallsShareOneRunAndSurviveErrors)
+{
+    VMScript& cmp = Script("cmp", ".args 2\n"
+                                  "push.v arguments.argument0\npushi.e 99\nconv.i.v\nset.v.v eq\nbf ok\n"
+                                  "push.s \"cmp\"\nconv.s.v\ncall.i test_throw/1\npopz.v\n"
+                                  "ok:\npush.v arguments.argument0\npushi.e 50\nconv.i.v\nset.v.v eq\nbf fresh\n"
+                                  "pushloc.v d\nret.v\n" // d is set only below: each call's locals are new
+                                  "fresh:\npush.v arguments.argument0\npush.v arguments.argument1\nsub.v.v\n"
+                                  "pop.v.v local.d\npushloc.v d\nret.v\n");
+    int32_t inUse0 = 0, free0 = 0;
+    VMStackPool_Trim();
+    MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+    VMRepeatedCall* call = VM_BeginRepeatedCall(&cmp.desc, nullptr, nullptr, 2);
+    ASSERT_NE(call, nullptr);
+    for (VMLoopMode mode : {VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::Debug}) {
+        VMTest_SetLoopMode(mode);
+        for (int i = 0; i < 5; ++i) {
+            RValue args[2];
+            RValue_InitReal(&args[0], 10 * i);
+            RValue_InitReal(&args[1], i);
+            RValue r;
+            VM_RepeatedCall(call, &r, args);
+            EXPECT_EQ(r.val, 9 * i) << VMTest_LoopModeName(mode);
+            EXPECT_EQ(args[0].val, 10 * i);
+        }
+        RValue args[2];
+        RValue_InitReal(&args[0], 99);
+        RValue_InitReal(&args[1], 0);
+        RValue r;
+        std::string message;
+        try {
+            VM_RepeatedCall(call, &r, args);
+        } catch (KZVXLException& e) {
+            message = VMTest_ExceptionMessage(e.value);
+        }
+        EXPECT_NE(message.find("thrown from a built-in: cmp"), std::string::npos) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(g_pCurrentExec, nullptr);
+        EXPECT_EQ(ScriptTrace_Head(), nullptr);
+        RValue text[2];
+        RValue_SetString(&text[0], "left");
+        RValue_InitReal(&text[1], 1);
+        RValue_InitReal(&args[0], 50);
+        try {
+            VM_RepeatedCall(call, &r, args);
+            ADD_FAILURE() << "a local of an earlier call was read";
+        } catch (KZVXLException& e) {
+            EXPECT_NE(VMTest_ExceptionMessage(e.value).find("not set before reading"), std::string::npos);
+        }
+        EXPECT_THROW(VM_RepeatedCall(call, &r, text), KZVXLException); // "left" - 1
+        ASSERT_EQ(text[0].Kind(), VALUE_STRING); // handed back with its reference
+        EXPECT_STREQ(RValue_StringOrEmpty(&text[0]), "left");
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    VM_EndRepeatedCall(call);
+    int32_t inUse1 = 0, free1 = 0;
+    VMStackPool_Trim();
+    MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+    EXPECT_EQ(inUse0, inUse1);
 }
 
 // A built-in that raises, called with its arguments at a stack position that is not 8-aligned
