@@ -16,13 +16,14 @@ cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" -j "$jobs" --timeout 600
 
 if [ "${KZ_QUICK:-0}" != "1" ]; then
-  # Optimised lightly (-O1) with line tables only (-g1): reports still name file and line, while
-  # the suite runs several times faster than at -O0 and links stay small. Assertions stay on (no
-  # NDEBUG). This build also holds the fuzz targets, each linked with a corpus-replay main: their
-  # fuzz_<name>_replay tests (label fuzz) run every saved input under both sanitizers.
+  # Line tables only (-g1): reports still name file and line, while objects are a quarter smaller
+  # and the ~110 links of this build (each executable holds the whole runtime) get much cheaper.
+  # Unoptimised (-O0), assertions on. This build also holds the fuzz targets, each linked with a
+  # corpus-replay main: their fuzz_<name>_replay tests (label fuzz) run every saved input under
+  # both sanitizers.
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer build, with the fuzz targets' corpus replay"
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON -DKZ_BUILD_BENCH=OFF \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+    -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
   cmake --build "$root/build-asan" -j "$jobs"
   ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900
