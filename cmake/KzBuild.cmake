@@ -21,6 +21,13 @@ if(KZ_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# The sanitizer builds only run tests: their executables are linked at a fixed address. As
+# position-independent executables each carried over two million relative relocations (mostly the
+# address sanitizer's descriptors of every global), which the loader applied at every start: about
+# half of each test process's time under the sanitizer.
+if(KZ_SANITIZE OR KZ_TSAN)
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
+endif()
 if(KZ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KZ_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
