@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <new>
 #include <unordered_map>
+#include <optional>
 #include <vector>
 
 const uint8_t g_VMOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -834,6 +835,26 @@ uintptr_t g_machineStackBase = 0;
 
 void VM_SetMachineStackBudget(size_t bytes) { g_machineStackBudget = bytes; }
 
+namespace {
+// The record of an outermost run (no run below it: every event the main loop starts) is kept and
+// reused rather than made afresh for each event. Entry sets every field it uses; the fields a run
+// reads before it writes them, and those a run may leave changed, go back to a fresh record's.
+VMExec g_outerRun;
+VMExec& ReuseOuterRun()
+{
+    VMExec& r = g_outerRun;
+    r.next = nullptr;
+    r.localsShared = 0;
+    r.locals = nullptr;
+    r.localSlots = nullptr;
+    r.frameField = 0;
+    r.start = 0;
+    r.resultOnTop = -1;
+    memset(static_cast<void*>(r.localCache), 0, sizeof r.localCache);
+    return r;
+}
+} // namespace
+
 void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
                     int32_t argc, RValue* args)
 {
@@ -850,7 +871,8 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     if (argc < 0) argc = 0;
     int32_t n = std::max(argc, buf->argsCount);
 
-    VMExec run;
+    std::optional<VMExec> nested;
+    VMExec& run = g_pCurrentExec ? nested.emplace() : ReuseOuterRun();
     int32_t need = 16 + 16 * n + kVMFrameSize + 2 * kVMStackMargin;
     if (need <= kVMStackBlock) {
         run.stack = VMStackPool_Alloc(false);
