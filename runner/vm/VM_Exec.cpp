@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <new>
 #include <unordered_map>
-#include <optional>
+#include <type_traits>
 #include <vector>
 
 const uint8_t g_VMOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -850,9 +850,18 @@ VMExec& ReuseOuterRun()
     r.frameField = 0;
     r.start = 0;
     r.resultOnTop = -1;
-    memset(static_cast<void*>(r.localCache), 0, sizeof r.localCache);
+    // A cleared entry has neither owner nor box (its id may stay: it then gives null to a run
+    // without locals, as a fresh one does).
+    for (VMExec::LocalCacheEntry& e : r.localCache) {
+        e.owner = nullptr;
+        e.box = nullptr;
+    }
     return r;
 }
+// A nested run's record, made fresh in the caller's storage (out of line, so that the outermost
+// runs do not pay for its initialisation). Records hold no resources: nothing to destroy.
+[[gnu::noinline]] VMExec& MakeNestedRun(void* storage) { return *new (storage) VMExec(); }
+static_assert(std::is_trivially_destructible_v<VMExec>, "run records are dropped without destruction");
 } // namespace
 
 void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
@@ -871,8 +880,8 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     if (argc < 0) argc = 0;
     int32_t n = std::max(argc, buf->argsCount);
 
-    std::optional<VMExec> nested;
-    VMExec& run = g_pCurrentExec ? nested.emplace() : ReuseOuterRun();
+    alignas(VMExec) unsigned char nested[sizeof(VMExec)];
+    VMExec& run = g_pCurrentExec ? MakeNestedRun(nested) : ReuseOuterRun();
     int32_t need = 16 + 16 * n + kVMFrameSize + 2 * kVMStackMargin;
     if (need <= kVMStackBlock) {
         run.stack = VMStackPool_Alloc(false);
@@ -896,7 +905,8 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     // The bottom record is written in place (a record built elsewhere and copied over would be
     // read back from stores still in flight).
     uint8_t* frame = area - kVMFrameSize;
-    memset(frame, 0, kVMFrameSize);
+    static constexpr uint8_t kZeroFrame[kVMFrameSize] = {};
+    memcpy(frame, kZeroFrame, kVMFrameSize); // a fixed-size copy: plain vector stores, no string op
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, callerFrameDistance, -1);
     VM_FRAME_PUT(frame, argc, n);
