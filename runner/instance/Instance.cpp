@@ -23,6 +23,7 @@ int32_t g_InstanceVariableCount = 0;
 float g_DefaultDepth = 0.0f;
 bool g_InstanceListsChanged = false;
 bool g_InstanceListsChangedDraw = false;
+int32_t g_InstanceDrawableCount = 0;
 CollisionTreeCounters g_CollisionTreeCounters;
 
 namespace {
@@ -287,6 +288,7 @@ void CInstance::RemoveFromLists()
     CollisionRemove();
     CObject::RemoveInstance(object, this);
     object = nullptr;
+    UpdateDrawCount();
 }
 
 // ---- the variable block ----
@@ -375,6 +377,7 @@ void CInstance::PreFree()
     if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
     CObject::RemoveInstance(object, this);
     object = nullptr;
+    UpdateDrawCount();
     delete skeleton;
     skeleton = nullptr;
     delete maskSkeleton;
@@ -386,6 +389,8 @@ void CInstance::PreFree()
 
 CInstance::~CInstance()
 {
+    if (drawCounted) --g_InstanceDrawableCount;
+    drawCounted = false;
     DropInlineBoxes();  // before the base class releases the map's boxes to the pool
     if (inlineBoxes != ownBlock) KZ_FREE(inlineBoxes);
     inlineBoxes = nullptr;
@@ -398,6 +403,7 @@ CInstance::~CInstance()
     if (collider && g_InstanceServices.collisionForget) g_InstanceServices.collisionForget(this);
     CObject::RemoveInstance(object, this);
     object = nullptr;
+    UpdateDrawCount();
     delete skeleton;
     skeleton = nullptr;
     delete maskSkeleton;
@@ -461,16 +467,20 @@ void CInstance::SetObjectIndex(int32_t objectIndex, bool addToObjectList)
     object_index = objectIndex == -1 ? 0 : objectIndex;
     CObject::RemoveInstance(object, this);
     object = Object_Find(objectIndex);
-    if (!object) return;
+    if (!object) {
+        UpdateDrawCount();
+        return;
+    }
     if (addToObjectList) CObject::AddInstance(object, this);
     mask_index = object->maskIndex;
     depth = (float)object->depth;
     ApplySolid(object);
-    instFlags = (object->flags & kObjectVisible) ? (instFlags | kInstVisible) : (instFlags & ~kInstVisible);
+    SetVisible((object->flags & kObjectVisible) != 0);
     instFlags = (object->flags & kObjectPersistent) ? (instFlags | kInstPersistent) : (instFlags & ~kInstPersistent);
     SetSpriteIndex(object->spriteIndex);
     instFlags = (object->flags & kObjectManaged) ? (instFlags | kInstManaged) : (instFlags & ~kInstManaged);
     instFlags |= kInstBBoxStale;
+    UpdateDrawCount();  // the object may have changed
     CollisionMarkDirty();
 }
 
@@ -484,13 +494,14 @@ void CInstance::ChangeObject(int32_t objectIndex)
     if (object) {
         mask_index = object->maskIndex;
         ApplySolid(object);
-        instFlags = (object->flags & kObjectVisible) ? (instFlags | kInstVisible) : (instFlags & ~kInstVisible);
+        SetVisible((object->flags & kObjectVisible) != 0);
         instFlags = (object->flags & kObjectPersistent) ? (instFlags | kInstPersistent) : (instFlags & ~kInstPersistent);
         SetSpriteIndex(object->spriteIndex);
         DestroyPhysics();
         if (object->usesPhysics) CreatePhysicsBody(g_RunRoom);
     }
     instFlags |= kInstBBoxStale;
+    UpdateDrawCount();  // the object may have changed
     CollisionMarkDirty();
 }
 
@@ -825,6 +836,14 @@ void CInstance::SetAlarm(int32_t i, int32_t v)
 
 // ---- sprite and image ----
 
+void CInstance::UpdateDrawCount()
+{
+    const bool want = (instFlags & kInstVisible) && object && !Object_IsInternal(object);
+    if (want == drawCounted) return;
+    drawCounted = want;
+    g_InstanceDrawableCount += want ? 1 : -1;
+}
+
 void CInstance::SetSpriteIndex(int32_t index)
 {
     if (index == sprite_index) return;
@@ -1032,6 +1051,7 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
     SetObjectIndex(objIndex, addToObjectList && !(f & kInstDeactivated));
     instFlags = (f & ~kOwn) | (instFlags & kOwn);
     lastFrameCount = -1.0f;
+    UpdateDrawCount();  // the flags were set directly
     sprite_index = GetS32(b, &ok);
     float* imageFields[] = {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha};
     for (float* p : imageFields) *p = GetF32(b, &ok);
@@ -1125,6 +1145,7 @@ void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
         varMap->Clear();
     }
     instFlags = (s->instFlags & ~kInstQueuedDepthChange) | (instFlags & kInstQueuedDepthChange);
+    UpdateDrawCount();  // the flags and the object were copied directly
     if (s->pathTimeline) {
         const InstancePathTimeline* p = s->pathTimeline;
         SetPathIndex(p->path_index);

@@ -130,6 +130,12 @@ struct InstanceServices {
 };
 extern InstanceServices g_InstanceServices;
 
+// How many instances could draw: visible ones of a game object (the runner's script hosts, of its
+// internal object, are never drawn). While it is 0 the draw walks skip instance elements without
+// looking at them.
+extern int32_t g_InstanceDrawableCount;
+inline int32_t Instance_DrawableCount() { return g_InstanceDrawableCount; }
+
 class CInstance : public KZObjectBase {
 public:
     // The fields every pass reads come first (the base class ends on a 128-byte boundary, and an
@@ -170,6 +176,7 @@ public:
     CSkeletonInstance* skeleton = nullptr;
     CSkeletonInstance* maskSkeleton = nullptr;
     KZObjectBase* sequenceInstance = nullptr;
+    bool drawCounted = false;  // counted in Instance_DrawableCount()
     float sequencePosition = 0;
     float previousSequencePosition = 0;
     float sequenceSpeedScale = 1.0f;
@@ -230,6 +237,17 @@ public:
         y = ny;
         MarkBoxDirty();
     }
+    // Sets or clears kInstVisible; every change of the flag goes through here (or is followed by
+    // UpdateDrawCount) so that Instance_DrawableCount() stays right.
+    void SetVisible(bool on)
+    {
+        if (((instFlags & kInstVisible) != 0) == on) return;
+        instFlags ^= kInstVisible;
+        UpdateDrawCount();
+    }
+    // Counts the instance in Instance_DrawableCount() or not, from its visibility and object now:
+    // called after either changes.
+    void UpdateDrawCount();
     // The image setters: a change of scale or angle makes the box stale; each keeps the plain-draw
     // flag (no scale, rotation, tint or transparency) up to date.
     // Moves the instance to a position of its sprite's own sequence: the sequence's loop mode

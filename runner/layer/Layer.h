@@ -260,6 +260,7 @@ struct LayerElementList {
     CLayerElementBase* last = nullptr;
     int32_t count = 0;
     int32_t backgroundCount = 0;  // background elements listed (the layer animation skips layers without)
+    int32_t instanceCount = 0;    // instance elements listed (a frame with no visible instance skips them)
     int32_t mode = 1;  // ownership: 1 the layer frees records still listed when it is destroyed
 };
 

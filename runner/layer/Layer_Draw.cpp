@@ -312,7 +312,10 @@ void Layer_RunScript(int32_t layerId, const RValue& value, int32_t type, int32_t
             RValue result;
             Script_Perform((int32_t)index, host, host, 0, &result, nullptr);
             RValue_Free(&result);
-            host->instFlags = flags;
+            // The script may have changed the host's visibility: that bit goes back through its
+            // setter, which keeps the count of visible instances.
+            host->instFlags = (flags & ~kInstVisible) | (host->instFlags & kInstVisible);
+            host->SetVisible((flags & kInstVisible) != 0);
             host->layer = layer;
         }
     }
@@ -328,16 +331,21 @@ void Layer_DrawLayers(int32_t mask)
     int sx, sy, sw, sh;
     Graphics_GetScissor(&sx, &sy, &sw, &sh);
     bool clipped = false;
+    // While no instance is visible, instance elements draw nothing: a layer of only those is not
+    // walked, the others pass over them.
+    const bool noneVisible = Instance_DrawableCount() == 0;
     for (CLayer* l = room->layers.last; l; l = l->prev) {
         if (!l->visible || !(l->kind & mask)) continue;
         SetLayerDepth(l);
         BeginLayer(l, 8, 0, true, true);
-        for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
+        const bool walk = !noneVisible || l->elements.instanceCount != l->elements.count;
+        for (CLayerElementBase* e = walk ? l->elements.first : nullptr; e; e = e->next) {
             if (e->type == kLayerElementInstance) {
                 CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
                 if (!i) continue;
                 // Deactivated instance elements close a room layer's list.
                 if ((i->instFlags & kInstDeactivated) && l->kind == kLayerKindRoom) break;
+                if (noneVisible) continue;
                 ++s_drawnElements;
                 DrawInstance(i);
                 continue;
@@ -347,7 +355,7 @@ void Layer_DrawLayers(int32_t mask)
         if (clipped) Graphics_SetScissor(sx, sy, sw, sh);
         EndLayer(l, 8, 0, true, true);
     }
-    if (mask & kLayerMaskRoom) DrawUnlayeredInstances(room, 8, 0, true);
+    if ((mask & kLayerMaskRoom) && !noneVisible) DrawUnlayeredInstances(room, 8, 0, true);
     VertexBuilder_Flush();
 }
 

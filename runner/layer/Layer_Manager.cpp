@@ -75,6 +75,7 @@ void InsertElementBefore(CLayer* layer, CLayerElementBase* e, CLayerElementBase*
     else layer->elements.last = e;
     ++layer->elements.count;
     if (e->type == kLayerElementBackground) ++layer->elements.backgroundCount;
+    if (e->type == kLayerElementInstance) ++layer->elements.instanceCount;
 }
 
 // Links an element into a layer's list only (the maps are the caller's).
@@ -366,6 +367,7 @@ void LayerManager::UnlinkElement(CLayerElementBase* e)
     e->layer = nullptr;
     --layer->elements.count;
     if (e->type == kLayerElementBackground) --layer->elements.backgroundCount;
+    if (e->type == kLayerElementInstance) --layer->elements.instanceCount;
 }
 
 int32_t LayerManager::AddNewElement(CRoom* room, CLayer* layer, CLayerElementBase* e, bool realise)

@@ -129,6 +129,9 @@ void Object_FreeAll();
 // The number of OBJT entries plus the internal object, and the internal object's index.
 int32_t Object_GetCount();
 int32_t Object_GetInternalIndex();
+// Whether the object is the runner's internal one (its instances are hosts that run scripts for the
+// runner; they are never listed in a room or on a layer).
+bool Object_IsInternal(const CObject* object);
 bool Object_AnyManaged();
 // Calls `f(CObject*)` for every object in table order (buckets 0..511, each from head to tail).
 template <class F> void Object_ForEach(F&& f);

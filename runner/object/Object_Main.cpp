@@ -52,6 +52,9 @@ int64_t Microseconds() {
 CObjectBucket* Object_GetBuckets() { return s_buckets; }
 int32_t Object_GetCount() { return s_objectCount; }
 int32_t Object_GetInternalIndex() { return s_internalIndex; }
+bool Object_IsInternal(const CObject* object) {
+    return object && object->name && strncmp(object->name, kInternalPrefix, sizeof(kInternalPrefix) - 1) == 0;
+}
 bool Object_AnyManaged() { return g_ObjectAnyManaged; }
 
 // A table left from an earlier load is freed first, so a reload starts clean.

@@ -158,11 +158,11 @@ void Sequence_EvaluateInstanceTrack(CLayerSequenceElement* element, CSequence* s
             inst->sequenceInstance = instance;
             GC_WriteBarrier(inst, instance);
             if (i != active) {
-                inst->instFlags &= ~kInstVisible;
+                inst->SetVisible(false);
                 return;
             }
             node->instanceID = inst->id;
-            inst->instFlags |= kInstVisible;
+            inst->SetVisible(true);
             if ((inst->instFlags & kInstNonRoomLayer) || (set & SequenceParamBit(PARAM_POSITION)) ||
                 (elementBits & kSeqElementPositionChanged) || layerOffset)
                 inst->SetPosition(d.x, d.y);

@@ -193,7 +193,7 @@ bool Set_visible(CInstance* self, int32_t, const RValue* v)
 {
     CInstance* i = Need(self, "visible");
     if (!i) return false;
-    SetFlag(i, kInstVisible, BuiltinVar_On(v));
+    i->SetVisible(BuiltinVar_On(v));
     return true;
 }
 bool Set_persistent(CInstance* self, int32_t, const RValue* v)

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <new>
 #include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 const uint8_t g_VMOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -845,6 +846,35 @@ uintptr_t g_machineStackBase = 0;
 
 void VM_SetMachineStackBudget(size_t bytes) { g_machineStackBudget = bytes; }
 
+namespace {
+// The record of an outermost run (no run below it: every event the main loop starts) is kept and
+// reused rather than made afresh for each event. Entry sets every field it uses; the fields a run
+// reads before it writes them, and those a run may leave changed, go back to a fresh record's.
+VMExec g_outerRun;
+VMExec& ReuseOuterRun()
+{
+    VMExec& r = g_outerRun;
+    r.next = nullptr;
+    r.localsShared = 0;
+    r.locals = nullptr;
+    r.localSlots = nullptr;
+    r.frameField = 0;
+    r.start = 0;
+    r.resultOnTop = -1;
+    // A cleared entry has neither owner nor box (its id may stay: it then gives null to a run
+    // without locals, as a fresh one does).
+    for (VMExec::LocalCacheEntry& e : r.localCache) {
+        e.owner = nullptr;
+        e.box = nullptr;
+    }
+    return r;
+}
+// A nested run's record, made fresh in the caller's storage (out of line, so that the outermost
+// runs do not pay for its initialisation). Records hold no resources: nothing to destroy.
+[[gnu::noinline]] VMExec& MakeNestedRun(void* storage) { return *new (storage) VMExec(); }
+static_assert(std::is_trivially_destructible_v<VMExec>, "run records are dropped without destruction");
+} // namespace
+
 void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
                     int32_t argc, RValue* args)
 {
@@ -861,7 +891,8 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     if (argc < 0) argc = 0;
     int32_t n = std::max(argc, buf->argsCount);
 
-    VMExec run;
+    alignas(VMExec) unsigned char nested[sizeof(VMExec)];
+    VMExec& run = g_pCurrentExec ? MakeNestedRun(nested) : ReuseOuterRun();
     int32_t need = 16 + 16 * n + buf->stackNeed + kVMStackMargin;
     if (need <= kVMStackBlock) {
         run.stack = VMStackPool_Alloc(false);
@@ -885,7 +916,8 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     // The bottom record is written in place (a record built elsewhere and copied over would be
     // read back from stores still in flight).
     uint8_t* frame = area - kVMFrameSize;
-    memset(frame, 0, kVMFrameSize);
+    static constexpr uint8_t kZeroFrame[kVMFrameSize] = {};
+    memcpy(frame, kZeroFrame, kVMFrameSize); // a fixed-size copy: plain vector stores, no string op
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, callerFrameDistance, -1);
     VM_FRAME_PUT(frame, argc, n);

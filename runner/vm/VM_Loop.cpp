@@ -15,6 +15,7 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/instance/Instance.h"
+#include "runner/variable/BuiltinVariables.h"
 #include "runner/value/Compare.h"
 #include "runner/value/RealCast.h"
 #include "runner/value/SharedString.h"
@@ -199,6 +200,53 @@ __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_
     if (f < 0) return nullptr;
     *site = uint32_t(f);
     return m->entries[f].value;
+}
+
+// The plain-number built-ins of an instance (g_BuiltinRealField), read and written through their
+// fields as their getters and setters do; only while the scope calls the records' getters and
+// setters as they are (a non-null access table). A float field reads as its double; a write stores
+// float(value), x and y through SetPosition (which keeps the collision bookkeeping), the speeds
+// and direction through the instance's methods. False: not such a variable.
+__attribute__((always_inline)) inline bool ReadRealField(const CInstance* i, int32_t var, double* out)
+{
+    switch (g_BuiltinRealField[var]) {
+    case kRealFieldX: *out = i->x; return true;
+    case kRealFieldY: *out = i->y; return true;
+    case kRealFieldXPrevious: *out = i->xprevious; return true;
+    case kRealFieldYPrevious: *out = i->yprevious; return true;
+    case kRealFieldXStart: *out = i->xstart; return true;
+    case kRealFieldYStart: *out = i->ystart; return true;
+    case kRealFieldHSpeed: *out = i->hspeed; return true;
+    case kRealFieldVSpeed: *out = i->vspeed; return true;
+    case kRealFieldDirection: *out = i->direction; return true;
+    case kRealFieldSpeed: *out = i->speed; return true;
+    case kRealFieldFriction: *out = i->friction; return true;
+    case kRealFieldGravity: *out = i->gravity; return true;
+    case kRealFieldGravityDirection: *out = i->gravity_direction; return true;
+    case kRealFieldImageSpeed: *out = i->image_speed; return true;
+    default: return false;  // the room's size is a global built-in, read elsewhere
+    }
+}
+__attribute__((always_inline)) inline bool WriteRealField(CInstance* i, int32_t var, double value)
+{
+    const float f = float(value);
+    switch (g_BuiltinRealField[var]) {
+    case kRealFieldX: i->SetPosition(f, i->y); return true;
+    case kRealFieldY: i->SetPosition(i->x, f); return true;
+    case kRealFieldXPrevious: i->xprevious = f; return true;
+    case kRealFieldYPrevious: i->yprevious = f; return true;
+    case kRealFieldXStart: i->xstart = f; return true;
+    case kRealFieldYStart: i->ystart = f; return true;
+    case kRealFieldHSpeed: i->SetHSpeed(f); return true;
+    case kRealFieldVSpeed: i->SetVSpeed(f); return true;
+    case kRealFieldDirection: i->SetDirection(f); return true;
+    case kRealFieldSpeed: i->SetSpeed(f); return true;
+    case kRealFieldFriction: i->friction = f; return true;
+    case kRealFieldGravity: i->gravity = f; return true;
+    case kRealFieldGravityDirection: i->gravity_direction = f; return true;
+    case kRealFieldImageSpeed: i->image_speed = f; return true;
+    default: return false;
+    }
 }
 
 // The local the instruction at byte `at` of the running code names: its dense slot in a frame
@@ -1329,7 +1377,14 @@ L_PUSH_SELF_BODY: {
             VM_NEXT();
         }
         if (!s && objectStorage && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE) {
-            // A built-in variable of an instance: its getter, as the handler's read would call it.
+            // A built-in variable of an instance: its field when it is a plain number one, else its
+            // getter, as the handler's read would call it.
+            double d;
+            if (builtins && ReadRealField(static_cast<CInstance*>(h), var, &d)) {
+                sp -= 16;
+                VM_PutReal(sp, d);
+                VM_NEXT();
+            }
             VMVal v;
             memset(v.b, 0, 16);
             v.v()->kind = VALUE_UNSET;
@@ -1364,8 +1419,14 @@ L_POP_SELF: {
             VM_NEXT_KEEP();
         }
         if (!s && objectStorage && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE) {
-            // A built-in variable of an instance: its setter (a read-only one leaves it to the
+            // A built-in variable of an instance: a real into a plain number one goes to its field
+            // (these setters never raise); else its setter (a read-only one leaves it to the
             // handler, which reports it). The number holds no reference to release.
+            if (builtins && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL &&
+                WriteRealField(static_cast<CInstance*>(h), var, VM_Get<double>(sp))) {
+                sp += 16;
+                VM_NEXT_KEEP();
+            }
             VMVal v;
             v.Load(sp);
             bool readOnly = false;

@@ -20,6 +20,7 @@
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/instance/Instance.h"
+#include "runner/layer/Layer_Draw.h"
 #include "runner/io/IO_Events.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
@@ -28,6 +29,8 @@
 #include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
 #include "runner/run/RunDraw.h"
+#include "runner/variable/BuiltinVariables.h"
+#include "tests/function/BuiltinCall.h"
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
 
@@ -314,6 +317,92 @@ TEST_F(FrameTest, PacedIterationTicksTheFrameTimerOncePerFrame)
     EXPECT_EQ(g_FrameTimer.GetAccumulated() - accumulated, 3 * 33333);
     EXPECT_GE(fake.clock.now, 2 * 33333);
     Run_SetPacing(false);
+}
+
+// The count of instances that can draw, which lets the draw walk skip instance elements while it
+// is 0, against a count made here from the room's lists; and what each frame draws. Every change
+// that can make an instance start or stop drawing is made through the built-ins or setters a game
+// uses: the visible variable, instance_change, moving to another depth and layer, deactivation,
+// destruction.
+int32_t VisibleInRoom()
+{
+    int32_t n = 0;
+    for (const RoomInstanceList* list : {&g_RunRoom->active, &g_RunRoom->deactivated})
+        for (CInstance* i = list->head; i; i = i->next)
+            if ((i->instFlags & kInstVisible) && !(i->instFlags & kInstDestroyed)) ++n;
+    return n;
+}
+
+std::string DrawsOf(const Trace& t)
+{
+    std::string s;
+    for (const std::string& e : t)
+        if (e.rfind("draw:", 0) == 0) s += (s.empty() ? "" : " ") + e;
+    return s;
+}
+
+TEST_F(FrameTest, TheDrawWalkSkipsInstancesOnlyWhileNoneCanDraw)
+{
+    CInstance* p = Instance_Find(100001);
+    CInstance* q = Instance_Find(100002);
+    CInstance* hidden = Instance_Find(100003);
+    ASSERT_TRUE(p && q && hidden);
+    const int32_t visibleVar = Variable_BuiltIn_Find("visible");
+    ASSERT_GE(visibleVar, 0);
+    auto setVisible = [&](CInstance* i, bool on) {
+        RValue v = Real(on ? 1 : 0);
+        ASSERT_TRUE(Variable_BuiltIn_Set(i, visibleVar, kArrayWholeValue, &v));
+    };
+    const int32_t depthVar = Variable_BuiltIn_Find("depth");
+    ASSERT_GE(depthVar, 0);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* draws;  // the draw events of the next frame, back to front
+        int32_t count;      // instances that can draw
+    };
+    const Step steps[] = {
+        {"start", [] {}, "draw:100002 draw:100001", 2},
+        {"hide both", [&] { setVisible(p, false); setVisible(q, false); }, "", 0},
+        {"show the hidden one", [&] { setVisible(hidden, true); }, "draw:100003", 1},
+        {"to a depth of its own", [&] {
+             RValue d = Real(-50);
+             Variable_BuiltIn_Set(hidden, depthVar, kArrayWholeValue, &d);
+         }, "draw:100003", 1},
+        {"to q's layer", [&] { CallBuiltin("layer_add_instance", {Real(q->layer), Real(hidden->id)}); }, "draw:100003", 1},
+        {"deactivated", [&] { CallBuiltin("instance_deactivate_object", {Real(hidden->id)}); }, "", 1},
+        {"activated", [&] { CallBuiltin("instance_activate_object", {Real(hidden->id)}); }, "draw:100003", 1},
+        {"hidden again", [&] { setVisible(hidden, false); }, "", 0},
+        // instance_change takes the new object's visibility: obj_p is visible, obj_hidden is not.
+        {"q becomes obj_p", [&] { CallBuiltin("instance_change", {Real(0), Real(0)}, q); }, "draw:100002", 1},
+        {"q becomes obj_hidden", [&] { CallBuiltin("instance_change", {Real(2), Real(0)}, q); }, "", 0},
+        {"show p", [&] { setVisible(p, true); }, "draw:100001", 1},
+        {"p destroyed", [&] { CallBuiltin("instance_destroy", {}, p); }, "", 0},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Trace t = Frame();
+        EXPECT_EQ(DrawsOf(t), step.draws) << step.what;
+        EXPECT_EQ(Instance_DrawableCount(), step.count) << step.what;
+        if (VisibleInRoom() > 0) {
+            EXPECT_GT(Instance_DrawableCount(), 0) << step.what;
+        }
+    }
+}
+
+// While no instance can draw, the other elements of a layer that also lists instances still draw.
+TEST_F(FrameTest, OtherElementsOfALayerStillDrawWhileNoInstanceCan)
+{
+    CInstance* p = Instance_Find(100001);
+    CInstance* q = Instance_Find(100002);
+    ASSERT_TRUE(p && q);
+    p->SetVisible(false);
+    q->SetVisible(false);
+    ASSERT_EQ(Instance_DrawableCount(), 0);
+    CallBuiltin("layer_background_create", {Real(q->layer), Real(-1)});
+    const int64_t before = Layer_GetDrawnElementCount();
+    EXPECT_EQ(DrawsOf(Frame()), "");
+    EXPECT_EQ(Layer_GetDrawnElementCount() - before, 1);
 }
 
 // The executable: the start-up steps with their console texts in order, the first room entered

@@ -43,4 +43,36 @@ TEST(VMGameSites, InstanceVariablesInEveryLoopMode)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// Built-in number variables written and read back by byte code: a real stores float(value) (0.3
+// reads back 0.3 + 1.19209e-08), hspeed and vspeed go through the instance's methods (speed 5,
+// direction 53.1301 for 3 right and 4 up), an integer takes the setter's own path.
+const char* kBuiltinCreate =
+    "push.d 0.3\nconv.d.v\npop.v.v self.x\n"
+    "push.d 3\nconv.d.v\npop.v.v self.hspeed\npush.d -4\nconv.d.v\npop.v.v self.vspeed\n"
+    "pushi.e 7\nconv.i.v\npop.v.v self.y\n"
+    "push.d 0.5\nconv.d.v\npop.v.v self.image_speed\n"
+    "push.v self.image_speed\npush.v self.y\npush.v self.direction\npush.v self.speed\n"
+    "push.v self.x\npush.d 0.3\nsub.d.v\npush.d 1000000000\nmul.d.v\n"
+    "call.i test_log/5\npopz.v\n";
+
+TEST(VMGameSites, BuiltinNumberVariablesInEveryLoopMode)
+{
+    std::string json = "{\"objects\": [{\"name\": \"obj\", \"visible\": false, \"events\": ["
+                       "{\"type\": \"create\", \"asm\": " +
+                       Asm({kBuiltinCreate}) +
+                       "}]}], \"rooms\": [{\"name\": \"rm\", \"width\": 100, \"height\": 100, "
+                       "\"instances\": [{\"object\": \"obj\"}]}]}";
+    std::string path = WriteGame("game_builtin_sites.win", json);
+    ASSERT_FALSE(path.empty());
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        StartGame(path);
+        std::vector<std::string> lines = LinesOf(0);
+        ASSERT_EQ(lines.size(), 1u) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(lines[0], "11.9209,5,53.1301,7,0.5") << VMTest_LoopModeName(mode);
+        ShutDown();
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 } // namespace
