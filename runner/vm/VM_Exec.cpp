@@ -502,6 +502,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
             else if (minus9 && idAt(o + 12) == VMOP_POP_STK) f = VMOP_LOC_MEMBER_SET;
             else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl)) f = VMOP_LOCK_CMP_BR;
             else if (isPushLoc(o + 8) && typed(o + 16, 0x15, 5) && isBranch(o + 20)) f = VMOP_LOCL_CMP_BR;
+            else if (idAt(o + 8) == VMOP_PUSH_S && typed(o + 16, 0x15, 6) && ((wordAt(o + 16) >> 8) & 15) - 3 < 2 &&
+                     isBranch(o + 20))
+                f = VMOP_LOCS_CMP_BR;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_LOC_ARITH_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
@@ -510,6 +513,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
             if (pop == 0x45 && (pt1 == 2 || pt1 == 5) && pt2 == ct && (pw & 0x40000000u) && (op & 0xE0000000u) == 0xA0000000u &&
                 int16_t(pw & 0xFFFF) == -7)
                 f = VMOP_CONST_POPLOC;
+            else if (typed(o + cl, 0x15, ct) && isBranch(o + cl + 4))
+                f = VMOP_K_CMP_BR;
         }
         o += len;
     }

@@ -85,6 +85,8 @@ enum VMFastOp : uint8_t {
     VMOP_CONV_SV,      // conv.s.v: a string item becomes a string value (its reference moves)
     VMOP_LOC_MEMBER_GET, // pushloc.v o; pushi.e -9; push.v stack.x: a member of the struct in a local
     VMOP_LOC_MEMBER_SET, // pushloc.v o; pushi.e -9; pop.v.v stack.x: the same store
+    VMOP_K_CMP_BR,       // constant; set.T.v cmp; bt/bf: the value on top against a constant decides the branch
+    VMOP_LOCS_CMP_BR,    // pushloc.v x; push.s k; set.s.v eq/ne; bt/bf: a string local against a string constant
     VMOP_COUNT
 };
 

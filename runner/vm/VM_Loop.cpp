@@ -248,8 +248,15 @@ __attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv
     RValue* box = LocalBox(lv, run, code, at);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
     ScriptArray* a = box->arr;
-    if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable) || uint32_t(index) >= uint32_t(a->length)) return false;
+    if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable)) return false;
     if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    if (uint32_t(index) >= uint32_t(a->length)) {
+        // A store one past the end, within the item block's room, grows the array in place: the
+        // room is real zeros already (a store further on, or one that must reallocate, takes the
+        // general path).
+        if (index != a->length || index >= a->capacity) return false;
+        a->length = index + 1;
+    }
     RValue* e = &a->items[index];
     uint32_t ek = e->kind & kKindMask;
     if (!IsPlainNumber(ek) && ek != VALUE_UNDEFINED && ek != VALUE_UNSET) return false;
@@ -505,6 +512,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
+        &&L_K_CMP_BR, &&L_LOCS_CMP_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -710,6 +718,8 @@ next: __attribute__((unused));
     case VMOP_CONV_SV: goto L_CONV_SV;
     case VMOP_LOC_MEMBER_GET: goto L_LOC_MEMBER_GET;
     case VMOP_LOC_MEMBER_SET: goto L_LOC_MEMBER_SET;
+    case VMOP_K_CMP_BR: goto L_K_CMP_BR;
+    case VMOP_LOCS_CMP_BR: goto L_LOCS_CMP_BR;
     default: goto L_GENERIC;
     }
 
@@ -1437,6 +1447,52 @@ L_LOCL_CMP_BR: {
             }
             VM_NEXT_KEEP();
         }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_K_CMP_BR: {
+    // constant; set.T.v cmp; bt/bf with a real (or bool) value on top: the branch is decided
+    // without pushing the constant or the bool. Anything else pushes the constant on its own.
+    int32_t at;
+    double k = ConstantAt(code, pc, &at);
+    uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
+    if (vk == VALUE_REAL || vk == VALUE_BOOL) {
+        uint32_t ws, wb;
+        memcpy(&ws, code + at, 4);
+        memcpy(&wb, code + at + 4, 4);
+        int32_t res = CompareReals(ws, VM_Get<double>(sp), k, epsilon);
+        if (res >= 0) {
+            sp += 16;
+            int32_t bstart = at + 4;
+            start = bstart;
+            pc = bstart + 4;
+            if (((wb >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(bstart, wb);
+            VM_NEXT_KEEP();
+        }
+    }
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
+    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
+    goto L_PUSH_D;
+}
+L_LOCS_CMP_BR: {
+    // pushloc.v x; push.s k; set.s.v eq/ne; bt/bf over a string local: compared with the constant
+    // where it lies (no reference taken or dropped). Otherwise one by one.
+    VM_STEP(8);
+    const RValue* x = LocalBox(lv, run, code, start);
+    int32_t idx = VM_Get<int32_t>(code + start + 12);
+    if (x && (x->kind & kKindMask) == VALUE_STRING && idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
+        uint32_t ws, wb;
+        memcpy(&ws, code + start + 16, 4);
+        memcpy(&wb, code + start + 20, 4);
+        bool eq = StringsEqual(x->str, VM_StringConstant(idx));
+        bool res = eq == (((ws >> 8) & 15) == 3);
+        int32_t bstart = start + 20;
+        start = bstart;
+        pc = bstart + 4;
+        if (((wb >> 24) == 0xB7) == res) VM_TAKE_BRANCH(bstart, wb);
+        VM_NEXT_KEEP();
     }
     goto L_PUSHLOC_BODY;
 }
