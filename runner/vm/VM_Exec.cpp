@@ -507,6 +507,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 f = VMOP_LOCS_CMP_BR;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_LOC_ARITH_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
+            else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
+            else if (isArith(o + 8, 5)) f = VMOP_LOC_ARITH_TOP;
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
             uint32_t pw = wordAt(o + cl), pop = pw >> 24, pt1 = (pw >> 16) & 15, pt2 = (pw >> 20) & 15;
             uint32_t op = wordAt(o + cl + 4);
@@ -515,6 +517,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 f = VMOP_CONST_POPLOC;
             else if (typed(o + cl, 0x15, ct) && isBranch(o + cl + 4))
                 f = VMOP_K_CMP_BR;
+            else if (isPushLoc(o + cl) && o + cl + 12 <= b->size && (wordAt(o + cl + 8) >> 24) >= 0x08 &&
+                     (wordAt(o + cl + 8) >> 24) <= 0x0D && ((wordAt(o + cl + 8) >> 16) & 15) == 5 &&
+                     ((wordAt(o + cl + 8) >> 20) & 15) == ct && !((wordAt(o + cl + 8) >> 24) == 0x0A && ct == 2))
+                f = VMOP_K_LOC_ARITH; // (rem of an int32 left operand is the handler's)
         }
         o += len;
     }

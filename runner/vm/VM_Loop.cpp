@@ -512,7 +512,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
-        &&L_K_CMP_BR, &&L_LOCS_CMP_BR,
+        &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -720,6 +720,9 @@ next: __attribute__((unused));
     case VMOP_LOC_MEMBER_SET: goto L_LOC_MEMBER_SET;
     case VMOP_K_CMP_BR: goto L_K_CMP_BR;
     case VMOP_LOCS_CMP_BR: goto L_LOCS_CMP_BR;
+    case VMOP_LOC_MOVE: goto L_LOC_MOVE;
+    case VMOP_LOC_ARITH_TOP: goto L_LOC_ARITH_TOP;
+    case VMOP_K_LOC_ARITH: goto L_K_LOC_ARITH;
     default: goto L_GENERIC;
     }
 
@@ -1495,6 +1498,68 @@ L_LOCS_CMP_BR: {
         VM_NEXT_KEEP();
     }
     goto L_PUSHLOC_BODY;
+}
+L_LOC_MOVE: {
+    // pushloc.v x; pop.v.v local.y: a number in x copied into y when y holds a number (or nothing
+    // yet), as the push and the store would leave it. Otherwise one by one.
+    VM_STEP(8);
+    const RValue* x = LocalBox(lv, run, code, start);
+    if (x && IsPlainNumber(x->kind & kKindMask)) {
+        RValue* y = LocalBox(lv, run, code, start + 8);
+        uint32_t yk = y ? y->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(yk) || yk == VALUE_UNSET || yk == VALUE_UNDEFINED) {
+            VM_StoreValue(y, x, VM_Get<uint32_t>(code + start + 12));
+            start += 8;
+            pc = start + 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOC_ARITH_TOP: {
+    // A real value on top; pushloc.v x; arithmetic .v.v over a real x: the value's slot takes
+    // value op x, or a whole local stored right after takes it (the value's slot is freed).
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    double z;
+    if (x && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[start + 11]), VM_Get<double>(sp), x->val, &z)) {
+        start += 8;
+        pc = start + 4;
+        if (fastOps[pc >> 2] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
+            RValue* s = LocalBox(lv, run, code, pc);
+            uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+            if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+                VM_PutReal(reinterpret_cast<uint8_t*>(s), z);
+                sp += 16;
+                start = pc;
+                pc += 8;
+                VM_NEXT_KEEP();
+            }
+        }
+        VM_PutReal(sp, z);
+        VM_NEXT_KEEP();
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_K_LOC_ARITH: {
+    // constant; pushloc.v x; arithmetic .v.T over a real x: k op x pushed as one real. Otherwise
+    // the constant is pushed on its own.
+    int32_t at;
+    double k = ConstantAt(code, pc, &at);
+    double z;
+    const RValue* x = RealLocal(lv, run, code, at);
+    if (x && RealOp(uint32_t(code[at + 11]), k, x->val, &z)) {
+        start = at + 8;
+        pc = at + 12;
+        sp -= 16;
+        VM_PutReal(sp, z);
+        VM_NEXT();
+    }
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
+    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
+    goto L_PUSH_D;
 }
 L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.

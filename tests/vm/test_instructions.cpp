@@ -597,3 +597,46 @@ TEST_F(VMInstr, LocalArrayGrowsByStores)
     }
     VM_SetDispatch(VMDispatch::Goto);
 }
+
+// Local-to-local copies, a value on top combined with a local, and a constant combined with a
+// local (one step each when fused): every arithmetic kind, the operand order (left below), and
+// the kinds the steps leave to the handlers (strings, bools, a string in the target local).
+TEST_F(VMInstr, LocalMovesAndMixedArithmeticTable)
+{
+    const Case cases[] = {
+        // y = x over numbers, bools (the kind kept), into a local holding a string, from a string.
+        {"push.d 2.5\npop.v.d local.x\npushi.e 1\npop.v.i local.y\npushloc.v x\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL,
+         2.5, nullptr},
+        {"push.b true\npop.v.b local.x\npushloc.v x\npop.v.v local.y\npushloc.v y\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.d 4\npop.v.d local.x\npush.s \"s\"\npop.v.s local.y\npushloc.v x\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL, 4,
+         nullptr},
+        {"push.s \"ab\"\npop.v.s local.x\npushi.e 1\npop.v.i local.y\npushloc.v x\npop.v.v local.y\npushloc.v y\nret.v",
+         VALUE_STRING, 0, "ab"},
+        // (value) op x, the value below: 7 - 2, 7 / 2, 7 rem 2, -7 mod 2, into a local and left on top.
+        {"push.d 2\npop.v.d local.x\npushi.e 7\nconv.i.v\npushloc.v x\nsub.v.v\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL,
+         5, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e 7\nconv.i.v\npushloc.v x\ndiv.v.v\nret.v", VALUE_REAL, 3.5, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e 7\nconv.i.v\npushloc.v x\nrem.v.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e -7\nconv.i.v\npushloc.v x\nmod.v.v\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL,
+         -1, nullptr},
+        // The target local holds a string: the general store releases it.
+        {"push.d 2\npop.v.d local.x\npush.s \"s\"\npop.v.s local.y\npushi.e 7\nconv.i.v\npushloc.v x\nmul.v.v\npop.v.v local.y\n"
+         "pushloc.v y\nret.v",
+         VALUE_REAL, 14, nullptr},
+        // Strings on either side: the handler joins them.
+        {"push.s \"b\"\npop.v.s local.x\npush.s \"a\"\nconv.s.v\npushloc.v x\nadd.v.v\nret.v", VALUE_STRING, 0, "ab"},
+        // k op x, the constant left: 3 - x, 1 / x, 2.5 rem x (a double constant), 7 rem x (an int32
+        // constant: the handler), -7 mod x, 3 + a bool local.
+        {"push.d 0.5\npop.v.d local.x\npushi.e 3\npushloc.v x\nsub.v.i\nret.v", VALUE_REAL, 2.5, nullptr},
+        {"push.d 4\npop.v.d local.x\npush.i 1\npushloc.v x\ndiv.v.i\nret.v", VALUE_REAL, 0.25, nullptr},
+        {"push.d 2\npop.v.d local.x\npush.d 7.5\npushloc.v x\nrem.v.d\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e 7\npushloc.v x\nrem.v.i\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e -7\npushloc.v x\nmod.v.i\nret.v", VALUE_REAL, -1, nullptr},
+        {"push.b true\npop.v.b local.x\npushi.e 3\npushloc.v x\nadd.v.i\nret.v", VALUE_REAL, 4, nullptr},
+        // x = 3 * x + 1 in a loop until x > 100 from 1: 1, 4, 13, 40, 121.
+        {"pushi.e 1\npop.v.i local.x\ntop:\npushi.e 3\npushloc.v x\nmul.v.i\npushi.e 1\nadd.i.v\npop.v.v local.x\n"
+         "pushloc.v x\npushi.e 100\nset.i.v le\nbt top\npushloc.v x\nret.v",
+         VALUE_REAL, 121, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+}
