@@ -639,6 +639,41 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // The stored variable var of holder h for the variable site in progress (see ObjectSlot).
 #define VM_HOLDER_SLOT(h, var)                                                                                       \
     (objectStorage ? ObjectSlot((h), (var), SiteOf(lv, start, &scratchSite), builtinLimit) : scope->PlainSlot((h), (var)))
+// The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
+// next takes z straight (when it holds a number or nothing yet), a constant compared next
+// decides its branch with z; otherwise z is pushed and the next step runs as it is.
+#define VM_ARITH_RESULT(z, next)                                                                                     \
+    do {                                                                                                             \
+        pc = (next);                                                                                                 \
+        uint8_t nid = fastOps[pc >> 2];                                                                              \
+        if (nid == VMOP_POPLOC) {                                                                                    \
+            if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
+                RValue* ds = LocalBox(lv, run, code, pc);                                                            \
+                uint32_t dk = ds ? ds->kind & kKindMask : VALUE_ARRAY;                                               \
+                if (IsPlainNumber(dk) || dk == VALUE_UNSET || dk == VALUE_UNDEFINED) {                               \
+                    VM_PutReal(reinterpret_cast<uint8_t*>(ds), (z));                                                 \
+                    start = pc;                                                                                      \
+                    pc += 8;                                                                                         \
+                    VM_NEXT_KEEP();                                                                                  \
+                }                                                                                                    \
+            }                                                                                                        \
+        } else if (nid == VMOP_K_CMP_BR) {                                                                           \
+            int32_t kat;                                                                                             \
+            double kk = ConstantAt(code, pc, &kat);                                                                  \
+            uint32_t kws = VM_Get<uint32_t>(code + kat), kwb = VM_Get<uint32_t>(code + kat + 4);                     \
+            int32_t kres = CompareReals(kws, (z), kk, epsilon);                                                      \
+            if (kres >= 0) {                                                                                         \
+                int32_t bstart = kat + 4;                                                                            \
+                start = bstart;                                                                                      \
+                pc = bstart + 4;                                                                                     \
+                if (((kwb >> 24) == 0xB7) == (kres != 0)) VM_TAKE_BRANCH(bstart, kwb);                               \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
+        }                                                                                                            \
+        sp -= 16;                                                                                                    \
+        VM_PutReal(sp, (z));                                                                                         \
+        VM_NEXT();                                                                                                   \
+    } while (0)
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
@@ -1550,10 +1585,7 @@ L_K_LOC_ARITH: {
     const RValue* x = RealLocal(lv, run, code, at);
     if (x && RealOp(uint32_t(code[at + 11]), k, x->val, &z)) {
         start = at + 8;
-        pc = at + 12;
-        sp -= 16;
-        VM_PutReal(sp, z);
-        VM_NEXT();
+        VM_ARITH_RESULT(z, at + 12);
     }
     uint32_t cw;
     memcpy(&cw, code + pc, 4);
@@ -1568,10 +1600,8 @@ L_LOC_ARITH_K: {
         int32_t at;
         double k = ConstantAt(code, pc, &at), z;
         if (RealOp(uint32_t(code[at + 3]), x->val, k, &z)) {
-            sp -= 16;
-            VM_PutReal(sp, z);
-            pc = at + 4;
-            VM_NEXT();
+            start = at;
+            VM_ARITH_RESULT(z, at + 4);
         }
     }
     goto L_PUSHLOC_BODY;
@@ -1583,10 +1613,8 @@ L_LOCL_ARITH: {
     const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
     double z;
     if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
-        sp -= 16;
-        VM_PutReal(sp, z);
-        pc = start + 20;
-        VM_NEXT();
+        start += 16;
+        VM_ARITH_RESULT(z, start + 4);
     }
     goto L_PUSHLOC_BODY;
 }

@@ -640,3 +640,38 @@ TEST_F(VMInstr, LocalMovesAndMixedArithmeticTable)
     };
     for (const Case& c : cases) Check(c);
 }
+
+// Arithmetic over locals and constants whose result a local store or a compare with a constant
+// takes next (straight from the fused step): into a local holding a number, nothing yet or a
+// string (released by the general store), and a NaN result compared (false, so no branch).
+TEST_F(VMInstr, ArithmeticResultsStoredOrCompared)
+{
+    const Case cases[] = {
+        // y = x mod 4; y = x * z; y = 10 - x; y = x rem 4 over a string in y.
+        {"pushi.e 7\npop.v.i local.x\npushi.e 1\npop.v.i local.y\npushloc.v x\npushi.e 4\nmod.i.v\npop.v.v local.y\npushloc.v y\n"
+         "ret.v",
+         VALUE_REAL, 3, nullptr},
+        {"pushi.e 7\npop.v.i local.x\npushi.e 6\npop.v.i local.z\npushloc.v x\npushloc.v z\nmul.v.v\npop.v.v local.y\n"
+         "pushloc.v y\nret.v",
+         VALUE_REAL, 42, nullptr},
+        {"pushi.e 7\npop.v.i local.x\npushi.e 10\npushloc.v x\nsub.v.i\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL, 3, nullptr},
+        {"pushi.e 7\npop.v.i local.x\npush.s \"s\"\npop.v.s local.y\npushloc.v x\npushi.e 4\nrem.i.v\npop.v.v local.y\n"
+         "pushloc.v y\nret.v",
+         VALUE_REAL, 1, nullptr},
+        // The result left for a store that is not a whole local: a global.
+        {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 4\nmul.i.v\npop.v.v global.g\npush.v global.g\nret.v", VALUE_REAL, 28,
+         nullptr},
+        // x / z == 0 with x = z = 0: NaN, not equal; x - z == 0 with x = z: equal.
+        {"pushi.e 0\npop.v.i local.x\npushi.e 0\npop.v.i local.z\npushloc.v x\npushloc.v z\ndiv.v.v\npushi.e 0\nset.i.v eq\n"
+         "bt yes\npushi.e 2\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 2, nullptr},
+        {"pushi.e 5\npop.v.i local.x\npushi.e 5\npop.v.i local.z\npushloc.v x\npushloc.v z\nsub.v.v\npushi.e 0\nset.i.v eq\n"
+         "bt yes\npushi.e 2\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 1, nullptr},
+        // 3 * x compared with a constant deciding a bf: 3 * 4 > 10.
+        {"pushi.e 4\npop.v.i local.x\npushi.e 3\npushloc.v x\nmul.v.i\npushi.e 10\nset.i.v gt\nbf no\npushi.e 1\nconv.i.v\nret.v\n"
+         "no:\npushi.e 0\nconv.i.v\nret.v",
+         VALUE_REAL, 1, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+}
