@@ -669,6 +669,28 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 if (((kwb >> 24) == 0xB7) == (kres != 0)) VM_TAKE_BRANCH(bstart, kwb);                               \
                 VM_NEXT_KEEP();                                                                                      \
             }                                                                                                        \
+        } else if ((nid == VMOP_ARITH_VV || nid == VMOP_ARITH_POPLOC) &&                                             \
+                   (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                          \
+            /* value op z with the value on top the left operand: in its slot, or into the local */                  \
+            /* stored right after it. */                                                                             \
+            double aw;                                                                                               \
+            if (RealOp(uint32_t(code[pc + 3]), VM_Get<double>(sp), (z), &aw)) {                                      \
+                start = pc;                                                                                          \
+                pc += 4;                                                                                             \
+                if (nid == VMOP_ARITH_POPLOC) {                                                                      \
+                    RValue* as = LocalBox(lv, run, code, pc);                                                        \
+                    uint32_t ak = as ? as->kind & kKindMask : VALUE_ARRAY;                                           \
+                    if (IsPlainNumber(ak) || ak == VALUE_UNSET || ak == VALUE_UNDEFINED) {                           \
+                        VM_PutReal(reinterpret_cast<uint8_t*>(as), aw);                                              \
+                        sp += 16;                                                                                    \
+                        start = pc;                                                                                  \
+                        pc += 8;                                                                                     \
+                        VM_NEXT_KEEP();                                                                              \
+                    }                                                                                                \
+                }                                                                                                    \
+                VM_PutReal(sp, aw);                                                                                  \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \

@@ -668,6 +668,18 @@ TEST_F(VMInstr, ArithmeticResultsStoredOrCompared)
         {"pushi.e 5\npop.v.i local.x\npushi.e 5\npop.v.i local.z\npushloc.v x\npushloc.v z\nsub.v.v\npushi.e 0\nset.i.v eq\n"
          "bt yes\npushi.e 2\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
          VALUE_REAL, 1, nullptr},
+        // s = s - x * z (into s, and into a string local y), s / (x mod 4) left on top, and a bool
+        // on the left (the handler's): true + x * 4.
+        {"pushi.e 100\npop.v.i local.s\npushi.e 3\npop.v.i local.x\npushi.e 5\npop.v.i local.z\n"
+         "pushloc.v s\npushloc.v x\npushloc.v z\nmul.v.v\nsub.v.v\npop.v.v local.s\npushloc.v s\nret.v",
+         VALUE_REAL, 85, nullptr},
+        {"pushi.e 100\npop.v.i local.s\npushi.e 3\npop.v.i local.x\npushi.e 5\npop.v.i local.z\npush.s \"y\"\npop.v.s local.y\n"
+         "pushloc.v s\npushloc.v x\npushloc.v z\nmul.v.v\nsub.v.v\npop.v.v local.y\npushloc.v y\nret.v",
+         VALUE_REAL, 85, nullptr},
+        {"pushi.e 9\npop.v.i local.s\npushi.e 6\npop.v.i local.x\npushloc.v s\npushloc.v x\npushi.e 4\nmod.i.v\ndiv.v.v\nret.v",
+         VALUE_REAL, 4.5, nullptr},
+        {"pushi.e 3\npop.v.i local.x\npush.b true\nconv.b.v\npushloc.v x\npushi.e 4\nmul.i.v\nadd.v.v\nret.v", VALUE_REAL, 13,
+         nullptr},
         // 3 * x compared with a constant deciding a bf: 3 * 4 > 10.
         {"pushi.e 4\npop.v.i local.x\npushi.e 3\npushloc.v x\nmul.v.i\npushi.e 10\nset.i.v gt\nbf no\npushi.e 1\nconv.i.v\nret.v\n"
          "no:\npushi.e 0\nconv.i.v\nret.v",
