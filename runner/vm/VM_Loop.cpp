@@ -669,6 +669,13 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 if (((kwb >> 24) == 0xB7) == (kres != 0)) VM_TAKE_BRANCH(bstart, kwb);                               \
                 VM_NEXT_KEEP();                                                                                      \
             }                                                                                                        \
+        } else if (nid == VMOP_CONV_VI) {                                                                            \
+            /* an index: its int32 straight away */                                                                  \
+            start = pc;                                                                                              \
+            pc += 4;                                                                                                 \
+            sp -= 4;                                                                                                 \
+            VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(z)));                                                      \
+            VM_NEXT();                                                                                               \
         } else if ((nid == VMOP_ARITH_VV || nid == VMOP_ARITH_POPLOC) &&                                             \
                    (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                          \
             /* value op z with the value on top the left operand: in its slot, or into the local */                  \
@@ -919,9 +926,23 @@ L_LOC_ELEM:
     VM_STEP(8);
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(Real_TruncToInt64(s->val)))) {
+            pc = start + 20;
+            if (fastOps[pc >> 2] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) {
+                // a[i] against a constant deciding a branch: the element is not pushed.
+                int32_t kat;
+                double kk = ConstantAt(code, pc, &kat);
+                uint32_t kws = VM_Get<uint32_t>(code + kat), kwb = VM_Get<uint32_t>(code + kat + 4);
+                int32_t kres = CompareReals(kws, e->val, kk, epsilon);
+                if (kres >= 0) {
+                    int32_t bstart = kat + 4;
+                    start = bstart;
+                    pc = bstart + 4;
+                    if (((kwb >> 24) == 0xB7) == (kres != 0)) VM_TAKE_BRANCH(bstart, kwb);
+                    VM_NEXT_KEEP();
+                }
+            }
             sp -= 16;
             VM_Move16(sp, static_cast<const void*>(e));
-            pc = start + 20;
             VM_NEXT();
         }
     }

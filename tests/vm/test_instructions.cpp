@@ -687,3 +687,40 @@ TEST_F(VMInstr, ArithmeticResultsStoredOrCompared)
     };
     for (const Case& c : cases) Check(c);
 }
+
+// An element read by a local index compared with a constant deciding a branch (a real element
+// not pushed; a string or NaN element through the general compare), and an index computed from a
+// local (x + 1 truncated towards zero) reading an element.
+TEST_F(VMInstr, ElementComparesAndComputedIndices)
+{
+    // a = [5, "5", NaN, 2.5]; i = the index under test.
+    const char* fill = "pushi.e 5\nconv.i.v\npush.i 0\npop.v.v local.a[]\n"
+                       "push.s \"5\"\nconv.s.v\npush.i 1\npop.v.v local.a[]\n"
+                       "push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npush.i 2\npop.v.v local.a[]\n"
+                       "push.d 2.5\nconv.d.v\npush.i 3\npop.v.v local.a[]\n";
+    struct Row {
+        int index;
+        const char* cmp;
+        double expect; // 1: branch taken
+    };
+    const Row rows[] = {{0, "eq", 1}, {0, "lt", 0}, {1, "eq", 1}, {2, "eq", 0}, {2, "ne", 0}, {3, "lt", 1}};
+    KZObjectBase* self = NewStruct();
+    for (const Row& r : rows) {
+        char code[1024];
+        snprintf(code, sizeof code,
+                 "%spushi.e %d\npop.v.i local.i\npushloc.v i\nconv.v.i\npush.v local.a[]\npushi.e 5\nset.i.v %s\nbt yes\n"
+                 "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+                 fill, r.index, r.cmp);
+        SCOPED_TRACE(code);
+        Check({code, VALUE_REAL, r.expect, nullptr}, self);
+    }
+    // a[x + 1], the index truncated towards zero: x = -1.5 reads a[0] (5), x = 2.2 reads a[3].
+    const double xs[][2] = {{-1.5, 5}, {2.2, 2.5}};
+    for (const auto& x : xs) {
+        char code[1024];
+        snprintf(code, sizeof code, "%spush.d %g\npop.v.d local.x\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\nret.v",
+                 fill, x[0]);
+        SCOPED_TRACE(code);
+        Check({code, VALUE_REAL, x[1], nullptr}, self);
+    }
+}
