@@ -1709,9 +1709,20 @@ L_LOC_MEMBER_GET: {
     const RValue* o = LocalBox(lv, run, code, start);
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
         const int32_t at = start + 12;
-        const RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, SiteOf(lv, at, &scratchSite),
-                                                     builtinLimit)
-                                        : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
+        RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, SiteOf(lv, at, &scratchSite),
+                                               builtinLimit)
+                                  : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
+        // o.x = o.x op k (pushi.e k; add/sub/mul.i.v; then the store of the same member of the
+        // same local) over a real member: updated in place.
+        const int32_t setAt = at + 16;
+        if (s && (s->kind & kKindMask) == VALUE_REAL && fastOps[(at + 8) >> 2] == VMOP_PUSHI_ARITH &&
+            fastOps[setAt >> 2] == VMOP_LOC_MEMBER_SET && VM_Get<uint64_t>(code + setAt) == VM_Get<uint64_t>(code + start) &&
+            VM_Get<uint32_t>(code + setAt + 16) == VM_Get<uint32_t>(code + at + 4)) {
+            IncrementInPlace(s, code + at + 8);
+            start = setAt + 12;
+            pc = setAt + 20;
+            VM_NEXT_KEEP();
+        }
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
             VM_Move16(sp, s);
