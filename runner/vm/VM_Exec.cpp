@@ -507,14 +507,25 @@ bool VMBuffer_Prepare(VMBuffer* b)
             else if (minus9 && idAt(o + 12) == VMOP_POP_STK) f = VMOP_LOC_MEMBER_SET;
             else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl)) f = VMOP_LOCK_CMP_BR;
             else if (isPushLoc(o + 8) && typed(o + 16, 0x15, 5) && isBranch(o + 20)) f = VMOP_LOCL_CMP_BR;
+            else if (idAt(o + 8) == VMOP_PUSH_S && typed(o + 16, 0x15, 6) && ((wordAt(o + 16) >> 8) & 15) - 3 < 2 &&
+                     isBranch(o + 20))
+                f = VMOP_LOCS_CMP_BR;
             else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_LOC_ARITH_K;
             else if (isPushLoc(o + 8) && isArith(o + 16, 5)) f = VMOP_LOCL_ARITH;
+            else if (idAt(o + 8) == VMOP_POPLOC && (wordAt(o + 12) & 0x80000000u)) f = VMOP_LOC_MOVE;
+            else if (isArith(o + 8, 5)) f = VMOP_LOC_ARITH_TOP;
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
             uint32_t pw = wordAt(o + cl), pop = pw >> 24, pt1 = (pw >> 16) & 15, pt2 = (pw >> 20) & 15;
             uint32_t op = wordAt(o + cl + 4);
             if (pop == 0x45 && (pt1 == 2 || pt1 == 5) && pt2 == ct && (pw & 0x40000000u) && (op & 0xE0000000u) == 0xA0000000u &&
                 int16_t(pw & 0xFFFF) == -7)
                 f = VMOP_CONST_POPLOC;
+            else if (typed(o + cl, 0x15, ct) && isBranch(o + cl + 4))
+                f = VMOP_K_CMP_BR;
+            else if (isPushLoc(o + cl) && o + cl + 12 <= b->size && (wordAt(o + cl + 8) >> 24) >= 0x08 &&
+                     (wordAt(o + cl + 8) >> 24) <= 0x0D && ((wordAt(o + cl + 8) >> 16) & 15) == 5 &&
+                     ((wordAt(o + cl + 8) >> 20) & 15) == ct && !((wordAt(o + cl + 8) >> 24) == 0x0A && ct == 2))
+                f = VMOP_K_LOC_ARITH; // (rem of an int32 left operand is the handler's)
         }
         o += len;
     }

@@ -85,6 +85,11 @@ enum VMFastOp : uint8_t {
     VMOP_CONV_SV,      // conv.s.v: a string item becomes a string value (its reference moves)
     VMOP_LOC_MEMBER_GET, // pushloc.v o; pushi.e -9; push.v stack.x: a member of the struct in a local
     VMOP_LOC_MEMBER_SET, // pushloc.v o; pushi.e -9; pop.v.v stack.x: the same store
+    VMOP_K_CMP_BR,       // constant; set.T.v cmp; bt/bf: the value on top against a constant decides the branch
+    VMOP_LOCS_CMP_BR,    // pushloc.v x; push.s k; set.s.v eq/ne; bt/bf: a string local against a string constant
+    VMOP_LOC_MOVE,       // pushloc.v x; pop.v.v local.y: a number copied from local to local
+    VMOP_LOC_ARITH_TOP,  // pushloc.v x; add/sub/mul/div/rem/mod.v.v: the value on top op x (and a local store after it)
+    VMOP_K_LOC_ARITH,    // constant; pushloc.v x; add/sub/mul/div/rem/mod.v.T: k op x
     VMOP_COUNT
 };
 

@@ -296,8 +296,15 @@ __attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv
     RValue* box = LocalBox(lv, run, code, at);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
     ScriptArray* a = box->arr;
-    if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable) || uint32_t(index) >= uint32_t(a->length)) return false;
+    if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable)) return false;
     if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    if (uint32_t(index) >= uint32_t(a->length)) {
+        // A store one past the end, within the item block's room, grows the array in place: the
+        // room is real zeros already (a store further on, or one that must reallocate, takes the
+        // general path).
+        if (index != a->length || index >= a->capacity) return false;
+        a->length = index + 1;
+    }
     RValue* e = &a->items[index];
     uint32_t ek = e->kind & kKindMask;
     if (!IsPlainNumber(ek) && ek != VALUE_UNDEFINED && ek != VALUE_UNSET) return false;
@@ -553,6 +560,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
+        &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -665,6 +673,70 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // The stored variable var of holder h for the variable site in progress (see ObjectSlot).
 #define VM_HOLDER_SLOT(h, var)                                                                                       \
     (objectStorage ? ObjectSlot((h), (var), SiteOf(lv, start, &scratchSite), builtinLimit) : scope->PlainSlot((h), (var)))
+// The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
+// next takes z straight (when it holds a number or nothing yet), a constant compared next
+// decides its branch with z; otherwise z is pushed and the next step runs as it is.
+#define VM_ARITH_RESULT(z, next)                                                                                     \
+    do {                                                                                                             \
+        pc = (next);                                                                                                 \
+        uint8_t nid = fastOps[pc >> 2];                                                                              \
+        if (nid == VMOP_POPLOC) {                                                                                    \
+            if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
+                RValue* ds = LocalBox(lv, run, code, pc);                                                            \
+                uint32_t dk = ds ? ds->kind & kKindMask : VALUE_ARRAY;                                               \
+                if (IsPlainNumber(dk) || dk == VALUE_UNSET || dk == VALUE_UNDEFINED) {                               \
+                    VM_PutReal(reinterpret_cast<uint8_t*>(ds), (z));                                                 \
+                    start = pc;                                                                                      \
+                    pc += 8;                                                                                         \
+                    VM_NEXT_KEEP();                                                                                  \
+                }                                                                                                    \
+            }                                                                                                        \
+        } else if (nid == VMOP_K_CMP_BR) {                                                                           \
+            int32_t kat;                                                                                             \
+            double kk = ConstantAt(code, pc, &kat);                                                                  \
+            uint32_t kws = VM_Get<uint32_t>(code + kat), kwb = VM_Get<uint32_t>(code + kat + 4);                     \
+            int32_t kres = CompareReals(kws, (z), kk, epsilon);                                                      \
+            if (kres >= 0) {                                                                                         \
+                int32_t bstart = kat + 4;                                                                            \
+                start = bstart;                                                                                      \
+                pc = bstart + 4;                                                                                     \
+                if (((kwb >> 24) == 0xB7) == (kres != 0)) VM_TAKE_BRANCH(bstart, kwb);                               \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
+        } else if (nid == VMOP_CONV_VI) {                                                                            \
+            /* an index: its int32 straight away */                                                                  \
+            start = pc;                                                                                              \
+            pc += 4;                                                                                                 \
+            sp -= 4;                                                                                                 \
+            VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(z)));                                                      \
+            VM_NEXT();                                                                                               \
+        } else if ((nid == VMOP_ARITH_VV || nid == VMOP_ARITH_POPLOC) &&                                             \
+                   (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                          \
+            /* value op z with the value on top the left operand: in its slot, or into the local */                  \
+            /* stored right after it. */                                                                             \
+            double aw;                                                                                               \
+            if (RealOp(uint32_t(code[pc + 3]), VM_Get<double>(sp), (z), &aw)) {                                      \
+                start = pc;                                                                                          \
+                pc += 4;                                                                                             \
+                if (nid == VMOP_ARITH_POPLOC) {                                                                      \
+                    RValue* as = LocalBox(lv, run, code, pc);                                                        \
+                    uint32_t ak = as ? as->kind & kKindMask : VALUE_ARRAY;                                           \
+                    if (IsPlainNumber(ak) || ak == VALUE_UNSET || ak == VALUE_UNDEFINED) {                           \
+                        VM_PutReal(reinterpret_cast<uint8_t*>(as), aw);                                              \
+                        sp += 16;                                                                                    \
+                        start = pc;                                                                                  \
+                        pc += 8;                                                                                     \
+                        VM_NEXT_KEEP();                                                                              \
+                    }                                                                                                \
+                }                                                                                                    \
+                VM_PutReal(sp, aw);                                                                                  \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
+        }                                                                                                            \
+        sp -= 16;                                                                                                    \
+        VM_PutReal(sp, (z));                                                                                         \
+        VM_NEXT();                                                                                                   \
+    } while (0)
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
@@ -743,6 +815,11 @@ next: __attribute__((unused));
     case VMOP_CONV_SV: goto L_CONV_SV;
     case VMOP_LOC_MEMBER_GET: goto L_LOC_MEMBER_GET;
     case VMOP_LOC_MEMBER_SET: goto L_LOC_MEMBER_SET;
+    case VMOP_K_CMP_BR: goto L_K_CMP_BR;
+    case VMOP_LOCS_CMP_BR: goto L_LOCS_CMP_BR;
+    case VMOP_LOC_MOVE: goto L_LOC_MOVE;
+    case VMOP_LOC_ARITH_TOP: goto L_LOC_ARITH_TOP;
+    case VMOP_K_LOC_ARITH: goto L_K_LOC_ARITH;
     default: goto L_GENERIC;
     }
 
@@ -882,9 +959,23 @@ L_LOC_ELEM:
     VM_STEP(8);
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(Real_TruncToInt64(s->val)))) {
+            pc = start + 20;
+            if (fastOps[pc >> 2] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) {
+                // a[i] against a constant deciding a branch: the element is not pushed.
+                int32_t kat;
+                double kk = ConstantAt(code, pc, &kat);
+                uint32_t kws = VM_Get<uint32_t>(code + kat), kwb = VM_Get<uint32_t>(code + kat + 4);
+                int32_t kres = CompareReals(kws, e->val, kk, epsilon);
+                if (kres >= 0) {
+                    int32_t bstart = kat + 4;
+                    start = bstart;
+                    pc = bstart + 4;
+                    if (((kwb >> 24) == 0xB7) == (kres != 0)) VM_TAKE_BRANCH(bstart, kwb);
+                    VM_NEXT_KEEP();
+                }
+            }
             sp -= 16;
             VM_Move16(sp, static_cast<const void*>(e));
-            pc = start + 20;
             VM_NEXT();
         }
     }
@@ -1486,6 +1577,111 @@ L_LOCL_CMP_BR: {
     }
     goto L_PUSHLOC_BODY;
 }
+L_K_CMP_BR: {
+    // constant; set.T.v cmp; bt/bf with a real (or bool) value on top: the branch is decided
+    // without pushing the constant or the bool. Anything else pushes the constant on its own.
+    int32_t at;
+    double k = ConstantAt(code, pc, &at);
+    uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
+    if (vk == VALUE_REAL || vk == VALUE_BOOL) {
+        uint32_t ws, wb;
+        memcpy(&ws, code + at, 4);
+        memcpy(&wb, code + at + 4, 4);
+        int32_t res = CompareReals(ws, VM_Get<double>(sp), k, epsilon);
+        if (res >= 0) {
+            sp += 16;
+            int32_t bstart = at + 4;
+            start = bstart;
+            pc = bstart + 4;
+            if (((wb >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(bstart, wb);
+            VM_NEXT_KEEP();
+        }
+    }
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
+    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
+    goto L_PUSH_D;
+}
+L_LOCS_CMP_BR: {
+    // pushloc.v x; push.s k; set.s.v eq/ne; bt/bf over a string local: compared with the constant
+    // where it lies (no reference taken or dropped). Otherwise one by one.
+    VM_STEP(8);
+    const RValue* x = LocalBox(lv, run, code, start);
+    int32_t idx = VM_Get<int32_t>(code + start + 12);
+    if (x && (x->kind & kKindMask) == VALUE_STRING && idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
+        uint32_t ws, wb;
+        memcpy(&ws, code + start + 16, 4);
+        memcpy(&wb, code + start + 20, 4);
+        bool eq = StringsEqual(x->str, VM_StringConstant(idx));
+        bool res = eq == (((ws >> 8) & 15) == 3);
+        int32_t bstart = start + 20;
+        start = bstart;
+        pc = bstart + 4;
+        if (((wb >> 24) == 0xB7) == res) VM_TAKE_BRANCH(bstart, wb);
+        VM_NEXT_KEEP();
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOC_MOVE: {
+    // pushloc.v x; pop.v.v local.y: a number in x copied into y when y holds a number (or nothing
+    // yet), as the push and the store would leave it. Otherwise one by one.
+    VM_STEP(8);
+    const RValue* x = LocalBox(lv, run, code, start);
+    if (x && IsPlainNumber(x->kind & kKindMask)) {
+        RValue* y = LocalBox(lv, run, code, start + 8);
+        uint32_t yk = y ? y->kind & kKindMask : VALUE_ARRAY;
+        if (IsPlainNumber(yk) || yk == VALUE_UNSET || yk == VALUE_UNDEFINED) {
+            VM_StoreValue(y, x, VM_Get<uint32_t>(code + start + 12));
+            start += 8;
+            pc = start + 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_LOC_ARITH_TOP: {
+    // A real value on top; pushloc.v x; arithmetic .v.v over a real x: the value's slot takes
+    // value op x, or a whole local stored right after takes it (the value's slot is freed).
+    VM_STEP(8);
+    const RValue* x = RealLocal(lv, run, code, start);
+    double z;
+    if (x && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[start + 11]), VM_Get<double>(sp), x->val, &z)) {
+        start += 8;
+        pc = start + 4;
+        if (fastOps[pc >> 2] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
+            RValue* s = LocalBox(lv, run, code, pc);
+            uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+            if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+                VM_PutReal(reinterpret_cast<uint8_t*>(s), z);
+                sp += 16;
+                start = pc;
+                pc += 8;
+                VM_NEXT_KEEP();
+            }
+        }
+        VM_PutReal(sp, z);
+        VM_NEXT_KEEP();
+    }
+    goto L_PUSHLOC_BODY;
+}
+L_K_LOC_ARITH: {
+    // constant; pushloc.v x; arithmetic .v.T over a real x: k op x pushed as one real. Otherwise
+    // the constant is pushed on its own.
+    int32_t at;
+    double k = ConstantAt(code, pc, &at);
+    double z;
+    const RValue* x = RealLocal(lv, run, code, at);
+    if (x && RealOp(uint32_t(code[at + 11]), k, x->val, &z)) {
+        start = at + 8;
+        VM_ARITH_RESULT(z, at + 12);
+    }
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
+    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
+    goto L_PUSH_D;
+}
 L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
     VM_STEP(8);
@@ -1493,10 +1689,8 @@ L_LOC_ARITH_K: {
         int32_t at;
         double k = ConstantAt(code, pc, &at), z;
         if (RealOp(uint32_t(code[at + 3]), x->val, k, &z)) {
-            sp -= 16;
-            VM_PutReal(sp, z);
-            pc = at + 4;
-            VM_NEXT();
+            start = at;
+            VM_ARITH_RESULT(z, at + 4);
         }
     }
     goto L_PUSHLOC_BODY;
@@ -1508,10 +1702,8 @@ L_LOCL_ARITH: {
     const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
     double z;
     if (y && RealOp(uint32_t(code[start + 19]), x->val, y->val, &z)) {
-        sp -= 16;
-        VM_PutReal(sp, z);
-        pc = start + 20;
-        VM_NEXT();
+        start += 16;
+        VM_ARITH_RESULT(z, start + 4);
     }
     goto L_PUSHLOC_BODY;
 }
@@ -1563,9 +1755,20 @@ L_LOC_MEMBER_GET: {
     const RValue* o = LocalBox(lv, run, code, start);
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
         const int32_t at = start + 12;
-        const RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, SiteOf(lv, at, &scratchSite),
-                                                     builtinLimit)
-                                        : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
+        RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, SiteOf(lv, at, &scratchSite),
+                                               builtinLimit)
+                                  : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
+        // o.x = o.x op k (pushi.e k; add/sub/mul.i.v; then the store of the same member of the
+        // same local) over a real member: updated in place.
+        const int32_t setAt = at + 16;
+        if (s && (s->kind & kKindMask) == VALUE_REAL && fastOps[(at + 8) >> 2] == VMOP_PUSHI_ARITH &&
+            fastOps[setAt >> 2] == VMOP_LOC_MEMBER_SET && VM_Get<uint64_t>(code + setAt) == VM_Get<uint64_t>(code + start) &&
+            VM_Get<uint32_t>(code + setAt + 16) == VM_Get<uint32_t>(code + at + 4)) {
+            IncrementInPlace(s, code + at + 8);
+            start = setAt + 12;
+            pc = setAt + 20;
+            VM_NEXT_KEEP();
+        }
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
             VM_Move16(sp, s);

@@ -17,12 +17,14 @@ class VMInstr : public VMTest {
 protected:
     // Runs the case in every loop mode (goto and switch dispatch, with and without fused steps, and
     // the debug loop): the fast paths must give what the handlers give.
-    void Check(const Case& c)
+    // self: the run's self (arrays a run makes are owned by it; without one the in-place element
+    // steps never apply).
+    void Check(const Case& c, KZObjectBase* self = nullptr)
     {
         for (VMLoopMode mode : kVMLoopModes) {
             VMTest_SetLoopMode(mode);
             VMScript& s = Script("case", c.code);
-            RValue r = Run(s);
+            RValue r = Run(s, self);
             const char* m = VMTest_LoopModeName(mode);
             ASSERT_EQ(r.Kind(), c.kind) << c.code << " (" << m << ")";
             if (c.text) {
@@ -368,9 +370,11 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
          "pushloc.v i\nconv.v.i\npush.v local.a[]\nret.v",
          VALUE_REAL, 2, nullptr},
     };
+    KZObjectBase* self = NewStruct();
     for (const Case& c : cases) {
         try {
             Check(c);
+            Check(c, self);
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.code << ": " << e.what();
         }
@@ -446,4 +450,277 @@ TEST_F(VMInstr, CountedLoopStepOverNaNEnds)
     };
     for (const Case& c : cases) Check(c);
     VM_SetBranchLimit(0);
+}
+
+// A value on top compared with a constant deciding a branch, for every constant form and the
+// value kinds the step takes (real, bool) or leaves to the handler (a numeric string, undefined,
+// NaN); each as bt and as bf, so both outcomes of the branch run.
+TEST_F(VMInstr, ValueAgainstConstantBranches)
+{
+    struct Value {
+        const char* code;
+        double x; // the number the value compares as (NaN: every comparison false)
+        bool undefinedValue;
+    };
+    const Value values[] = {
+        {"pushi.e 3\nconv.i.v", 3, false},
+        {"push.d 2.5\nconv.d.v", 2.5, false},
+        {"push.b true\nconv.b.v", 1, false},
+        {"push.s \"3\"\nconv.s.v", 3, false},
+        {"push.v arguments.argument0", 0, true},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v", NAN, false},
+    };
+    struct Constant {
+        const char* code;
+        const char* type;
+        double k;
+    };
+    const Constant constants[] = {{"pushi.e 3", "i", 3}, {"push.e 1", "i", 1}, {"push.i 70000", "i", 70000}, {"push.d 2.5", "d", 2.5}};
+    const char* kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+    for (const Value& v : values) {
+        for (const Constant& c : constants) {
+            for (int k = 0; k < 6; ++k) {
+                bool expect;
+                if (v.undefinedValue) expect = k == 3; // undefined: not equal only
+                else {
+                    bool lt = v.x < c.k, gt = v.x > c.k, eq = v.x == c.k;
+                    expect = k == 0 ? lt : k == 1 ? lt || eq : k == 2 ? eq : k == 3 ? (lt || gt) : k == 4 ? gt || eq : gt;
+                }
+                for (const char* br : {"bt", "bf"}) {
+                    char code[512];
+                    snprintf(code, sizeof code,
+                             "%s\n%s\nset.%s.v %s\n%s yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v", v.code,
+                             c.code, c.type, kinds[k], br);
+                    bool taken = br[1] == 't' ? expect : !expect;
+                    SCOPED_TRACE(code);
+                    Check({code, VALUE_REAL, taken ? 1.0 : 0.0, nullptr});
+                }
+            }
+        }
+    }
+    // The shape a loop makes of `if (x % 3 == 0) c++`: count the multiples of 3 below 10 (0, 3,
+    // 6, 9), the remainder pushed by the fused local arithmetic and compared by this step.
+    Check({"pushi.e 0\npop.v.i local.c\npushi.e 0\npop.v.i local.i\n"
+           "top:\npushloc.v i\npush.i 10\nset.i.v lt\nbf done\n"
+           "pushloc.v i\npushi.e 3\nmod.i.v\npushi.e 0\nset.i.v eq\nbf skip\n"
+           "pushloc.v c\npush.e 1\nadd.i.v\npop.v.v local.c\n"
+           "skip:\npushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb top\n"
+           "done:\npushloc.v c\nret.v",
+           VALUE_REAL, 4, nullptr});
+}
+
+// A local compared with a string constant deciding a branch: the same record (a local set from
+// the same constant), equal text in another record, other text of the same and of another
+// length, the empty text; a local that is not a string, and an order comparison, go one by one.
+TEST_F(VMInstr, StringLocalAgainstConstantBranches)
+{
+    struct Local {
+        const char* code;   // leaves the local's value on top
+        int order;          // against "apple": -1, 0, 1; 2 for a local that is not a string
+    };
+    const Local locals[] = {
+        {"push.s \"apple\"\nconv.s.v", 0},
+        {"push.s \"app\"\nconv.s.v\npush.s \"le\"\nconv.s.v\nadd.v.v", 0},
+        {"push.s \"appla\"\nconv.s.v", -1},
+        {"push.s \"apples\"\nconv.s.v", 1},
+        {"push.s \"\"\nconv.s.v", -1},
+        {"pushi.e 5\nconv.i.v", 2},
+    };
+    const char* kinds[] = {"eq", "ne", "lt"};
+    for (const Local& l : locals) {
+        for (int k = 0; k < 3; ++k) {
+            if (l.order == 2 && k == 2) continue; // a number against a string has no order
+            bool expect = k == 0 ? l.order == 0 : k == 1 ? l.order != 0 : l.order < 0;
+            for (const char* br : {"bt", "bf"}) {
+                char code[512];
+                snprintf(code, sizeof code,
+                         "%s\npop.v.v local.x\npushloc.v x\npush.s \"apple\"\nset.s.v %s\n%s yes\n"
+                         "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+                         l.code, kinds[k], br);
+                bool taken = br[1] == 't' ? expect : !expect;
+                SCOPED_TRACE(code);
+                Check({code, VALUE_REAL, taken ? 1.0 : 0.0, nullptr});
+            }
+        }
+    }
+}
+
+// Arrays grown by their stores one past the end (in place while the item block has room): the
+// length is the number of elements stored, not the room, a gap reads as 0, and an array another
+// owner shares is copied before it grows.
+TEST_F(VMInstr, LocalArrayGrowsByStores)
+{
+    // a[i] = i + 1 for i < 100, then the sum of a[0..99] = 5050.
+    const char* fill = "pushi.e 0\nconv.i.v\npop.v.v local.i\n"
+                       "fill:\npushloc.v i\npushi.e 1\nadd.i.v\npushloc.v i\nconv.v.i\npop.v.v local.a[]\n"
+                       "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                       "pushloc.v i\npush.i 100\nset.i.v lt\nbt fill\n"
+                       "pushi.e 0\nconv.i.v\npop.v.v local.i\npushi.e 0\nconv.i.v\npop.v.v local.s\n"
+                       "sum:\npushloc.v s\npushloc.v i\nconv.v.i\npush.v local.a[]\nadd.v.v\npop.v.v local.s\n"
+                       "pushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\n"
+                       "pushloc.v i\npush.i 100\nset.i.v lt\nbt sum\n";
+    std::string sum = std::string(fill) + "pushloc.v s\nret.v";
+    KZObjectBase* self = NewStruct();
+    Check({sum.c_str(), VALUE_REAL, 5050, nullptr}, self);
+    for (VMDispatch d : {VMDispatch::Goto, VMDispatch::Switch}) {
+        VM_SetDispatch(d);
+        VMScript& past = Script("past", (std::string(fill) + "push.i 100\npush.v local.a[]\nret.v").c_str());
+        EXPECT_NE(RunError(past, self).find("Variable Index [100] out of range [100]"), std::string::npos);
+        // a[0] = 1; a[3] = 2: a[1] and a[2] read 0, the length is 4.
+        const char* gap = "pushi.e 1\nconv.i.v\npush.i 0\npop.v.v local.a[]\npushi.e 2\nconv.i.v\npush.i 3\npop.v.v local.a[]\n";
+        Check({(std::string(gap) + "push.i 1\npush.v local.a[]\npush.i 2\npush.v local.a[]\nadd.v.v\npush.i 3\npush.v local.a[]\n"
+                                   "add.v.v\nret.v").c_str(),
+               VALUE_REAL, 2, nullptr},
+              self);
+        VM_SetDispatch(d);
+        VMScript& gapPast = Script("gapPast", (std::string(gap) + "push.i 4\npush.v local.a[]\nret.v").c_str());
+        EXPECT_NE(RunError(gapPast, self).find("Variable Index [4] out of range [4]"), std::string::npos);
+
+        // A one-element array of another owner, with room to spare: the script's store one past
+        // its end writes a private copy; the caller's array keeps its length.
+        RValue shared;
+        ScriptArray* a = Array_MakeValue(&shared, nullptr);
+        RValue one, zero;
+        RValue_InitReal(&one, 1);
+        RValue_InitReal(&zero, 0);
+        Array_SetElement(&shared, &one, nullptr, 0);
+        Array_SetElement(&shared, &zero, nullptr, 2);
+        a->length = 1; // room for three (real zeros), one in use
+        a->owner = 0x5150;
+        VMScript& cow = Script("cowgrow", "push.v arguments.argument0\npop.v.v local.a\n"
+                                          "pushi.e 9\nconv.i.v\npush.i 1\npop.v.v local.a[]\n"
+                                          "push.i 1\npush.v local.a[]\nret.v");
+        RValue r = Run(cow, self, {shared});
+        EXPECT_EQ(r.val, 9);
+        EXPECT_EQ(a->length, 1) << "the shared array grew in place";
+        RValue_Free(&shared);
+    }
+    VM_SetDispatch(VMDispatch::Goto);
+}
+
+// Local-to-local copies, a value on top combined with a local, and a constant combined with a
+// local (one step each when fused): every arithmetic kind, the operand order (left below), and
+// the kinds the steps leave to the handlers (strings, bools, a string in the target local).
+TEST_F(VMInstr, LocalMovesAndMixedArithmeticTable)
+{
+    const Case cases[] = {
+        // y = x over numbers, bools (the kind kept), into a local holding a string, from a string.
+        {"push.d 2.5\npop.v.d local.x\npushi.e 1\npop.v.i local.y\npushloc.v x\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL,
+         2.5, nullptr},
+        {"push.b true\npop.v.b local.x\npushloc.v x\npop.v.v local.y\npushloc.v y\nret.v", VALUE_BOOL, 1, nullptr},
+        {"push.d 4\npop.v.d local.x\npush.s \"s\"\npop.v.s local.y\npushloc.v x\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL, 4,
+         nullptr},
+        {"push.s \"ab\"\npop.v.s local.x\npushi.e 1\npop.v.i local.y\npushloc.v x\npop.v.v local.y\npushloc.v y\nret.v",
+         VALUE_STRING, 0, "ab"},
+        // (value) op x, the value below: 7 - 2, 7 / 2, 7 rem 2, -7 mod 2, into a local and left on top.
+        {"push.d 2\npop.v.d local.x\npushi.e 7\nconv.i.v\npushloc.v x\nsub.v.v\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL,
+         5, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e 7\nconv.i.v\npushloc.v x\ndiv.v.v\nret.v", VALUE_REAL, 3.5, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e 7\nconv.i.v\npushloc.v x\nrem.v.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e -7\nconv.i.v\npushloc.v x\nmod.v.v\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL,
+         -1, nullptr},
+        // The target local holds a string: the general store releases it.
+        {"push.d 2\npop.v.d local.x\npush.s \"s\"\npop.v.s local.y\npushi.e 7\nconv.i.v\npushloc.v x\nmul.v.v\npop.v.v local.y\n"
+         "pushloc.v y\nret.v",
+         VALUE_REAL, 14, nullptr},
+        // Strings on either side: the handler joins them.
+        {"push.s \"b\"\npop.v.s local.x\npush.s \"a\"\nconv.s.v\npushloc.v x\nadd.v.v\nret.v", VALUE_STRING, 0, "ab"},
+        // k op x, the constant left: 3 - x, 1 / x, 2.5 rem x (a double constant), 7 rem x (an int32
+        // constant: the handler), -7 mod x, 3 + a bool local.
+        {"push.d 0.5\npop.v.d local.x\npushi.e 3\npushloc.v x\nsub.v.i\nret.v", VALUE_REAL, 2.5, nullptr},
+        {"push.d 4\npop.v.d local.x\npush.i 1\npushloc.v x\ndiv.v.i\nret.v", VALUE_REAL, 0.25, nullptr},
+        {"push.d 2\npop.v.d local.x\npush.d 7.5\npushloc.v x\nrem.v.d\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e 7\npushloc.v x\nrem.v.i\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 2\npop.v.d local.x\npushi.e -7\npushloc.v x\nmod.v.i\nret.v", VALUE_REAL, -1, nullptr},
+        {"push.b true\npop.v.b local.x\npushi.e 3\npushloc.v x\nadd.v.i\nret.v", VALUE_REAL, 4, nullptr},
+        // x = 3 * x + 1 in a loop until x > 100 from 1: 1, 4, 13, 40, 121.
+        {"pushi.e 1\npop.v.i local.x\ntop:\npushi.e 3\npushloc.v x\nmul.v.i\npushi.e 1\nadd.i.v\npop.v.v local.x\n"
+         "pushloc.v x\npushi.e 100\nset.i.v le\nbt top\npushloc.v x\nret.v",
+         VALUE_REAL, 121, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// Arithmetic over locals and constants whose result a local store or a compare with a constant
+// takes next (straight from the fused step): into a local holding a number, nothing yet or a
+// string (released by the general store), and a NaN result compared (false, so no branch).
+TEST_F(VMInstr, ArithmeticResultsStoredOrCompared)
+{
+    const Case cases[] = {
+        // y = x mod 4; y = x * z; y = 10 - x; y = x rem 4 over a string in y.
+        {"pushi.e 7\npop.v.i local.x\npushi.e 1\npop.v.i local.y\npushloc.v x\npushi.e 4\nmod.i.v\npop.v.v local.y\npushloc.v y\n"
+         "ret.v",
+         VALUE_REAL, 3, nullptr},
+        {"pushi.e 7\npop.v.i local.x\npushi.e 6\npop.v.i local.z\npushloc.v x\npushloc.v z\nmul.v.v\npop.v.v local.y\n"
+         "pushloc.v y\nret.v",
+         VALUE_REAL, 42, nullptr},
+        {"pushi.e 7\npop.v.i local.x\npushi.e 10\npushloc.v x\nsub.v.i\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL, 3, nullptr},
+        {"pushi.e 7\npop.v.i local.x\npush.s \"s\"\npop.v.s local.y\npushloc.v x\npushi.e 4\nrem.i.v\npop.v.v local.y\n"
+         "pushloc.v y\nret.v",
+         VALUE_REAL, 1, nullptr},
+        // The result left for a store that is not a whole local: a global.
+        {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 4\nmul.i.v\npop.v.v global.g\npush.v global.g\nret.v", VALUE_REAL, 28,
+         nullptr},
+        // x / z == 0 with x = z = 0: NaN, not equal; x - z == 0 with x = z: equal.
+        {"pushi.e 0\npop.v.i local.x\npushi.e 0\npop.v.i local.z\npushloc.v x\npushloc.v z\ndiv.v.v\npushi.e 0\nset.i.v eq\n"
+         "bt yes\npushi.e 2\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 2, nullptr},
+        {"pushi.e 5\npop.v.i local.x\npushi.e 5\npop.v.i local.z\npushloc.v x\npushloc.v z\nsub.v.v\npushi.e 0\nset.i.v eq\n"
+         "bt yes\npushi.e 2\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 1, nullptr},
+        // s = s - x * z (into s, and into a string local y), s / (x mod 4) left on top, and a bool
+        // on the left (the handler's): true + x * 4.
+        {"pushi.e 100\npop.v.i local.s\npushi.e 3\npop.v.i local.x\npushi.e 5\npop.v.i local.z\n"
+         "pushloc.v s\npushloc.v x\npushloc.v z\nmul.v.v\nsub.v.v\npop.v.v local.s\npushloc.v s\nret.v",
+         VALUE_REAL, 85, nullptr},
+        {"pushi.e 100\npop.v.i local.s\npushi.e 3\npop.v.i local.x\npushi.e 5\npop.v.i local.z\npush.s \"y\"\npop.v.s local.y\n"
+         "pushloc.v s\npushloc.v x\npushloc.v z\nmul.v.v\nsub.v.v\npop.v.v local.y\npushloc.v y\nret.v",
+         VALUE_REAL, 85, nullptr},
+        {"pushi.e 9\npop.v.i local.s\npushi.e 6\npop.v.i local.x\npushloc.v s\npushloc.v x\npushi.e 4\nmod.i.v\ndiv.v.v\nret.v",
+         VALUE_REAL, 4.5, nullptr},
+        {"pushi.e 3\npop.v.i local.x\npush.b true\nconv.b.v\npushloc.v x\npushi.e 4\nmul.i.v\nadd.v.v\nret.v", VALUE_REAL, 13,
+         nullptr},
+        // 3 * x compared with a constant deciding a bf: 3 * 4 > 10.
+        {"pushi.e 4\npop.v.i local.x\npushi.e 3\npushloc.v x\nmul.v.i\npushi.e 10\nset.i.v gt\nbf no\npushi.e 1\nconv.i.v\nret.v\n"
+         "no:\npushi.e 0\nconv.i.v\nret.v",
+         VALUE_REAL, 1, nullptr},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// An element read by a local index compared with a constant deciding a branch (a real element
+// not pushed; a string or NaN element through the general compare), and an index computed from a
+// local (x + 1 truncated towards zero) reading an element.
+TEST_F(VMInstr, ElementComparesAndComputedIndices)
+{
+    // a = [5, "5", NaN, 2.5]; i = the index under test.
+    const char* fill = "pushi.e 5\nconv.i.v\npush.i 0\npop.v.v local.a[]\n"
+                       "push.s \"5\"\nconv.s.v\npush.i 1\npop.v.v local.a[]\n"
+                       "push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npush.i 2\npop.v.v local.a[]\n"
+                       "push.d 2.5\nconv.d.v\npush.i 3\npop.v.v local.a[]\n";
+    struct Row {
+        int index;
+        const char* cmp;
+        double expect; // 1: branch taken
+    };
+    const Row rows[] = {{0, "eq", 1}, {0, "lt", 0}, {1, "eq", 1}, {2, "eq", 0}, {2, "ne", 0}, {3, "lt", 1}};
+    KZObjectBase* self = NewStruct();
+    for (const Row& r : rows) {
+        char code[1024];
+        snprintf(code, sizeof code,
+                 "%spushi.e %d\npop.v.i local.i\npushloc.v i\nconv.v.i\npush.v local.a[]\npushi.e 5\nset.i.v %s\nbt yes\n"
+                 "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+                 fill, r.index, r.cmp);
+        SCOPED_TRACE(code);
+        Check({code, VALUE_REAL, r.expect, nullptr}, self);
+    }
+    // a[x + 1], the index truncated towards zero: x = -1.5 reads a[0] (5), x = 2.2 reads a[3].
+    const double xs[][2] = {{-1.5, 5}, {2.2, 2.5}};
+    for (const auto& x : xs) {
+        char code[1024];
+        snprintf(code, sizeof code, "%spush.d %g\npop.v.d local.x\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\npush.v local.a[]\nret.v",
+                 fill, x[0]);
+        SCOPED_TRACE(code);
+        Check({code, VALUE_REAL, x[1], nullptr}, self);
+    }
 }

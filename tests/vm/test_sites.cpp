@@ -109,6 +109,27 @@ TEST_F(VMSites, MembersOfAStructInALocal)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// o.x = o.x op k runs in place only where the store names the same member of the same local:
+// o.y = o.x * 3 and p.x = o.x - 1 leave o.x as it was.
+TEST_F(VMSites, MemberUpdateInPlaceOnlyForTheSameMember)
+{
+    const char* code = ".args 2\npush.v arguments.argument0\npop.v.v local.o\npush.v arguments.argument1\npop.v.v local.p\n"
+                       "pushloc.v o\npushi.e -9\npush.v stack.x\npushi.e 3\nmul.i.v\npushloc.v o\npushi.e -9\npop.v.v stack.y\n"
+                       "pushloc.v o\npushi.e -9\npush.v stack.x\npushi.e 1\nsub.i.v\npushloc.v p\npushi.e -9\npop.v.v stack.x\n"
+                       "pushloc.v o\npushi.e -9\npush.v stack.x\npushi.e 2\nmul.i.v\npushloc.v o\npushi.e -9\npop.v.v stack.x\n"
+                       "pushloc.v o\npushi.e -9\npush.v stack.x\nret.v\n";
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        KZObjectBase* o = Struct({{"x", 5}, {"y", 0}});
+        KZObjectBase* p = Struct({{"x", 0}});
+        RValue r = Run(Script("member_update", code), nullptr, {VMTest_Object(o), VMTest_Object(p)});
+        EXPECT_EQ(r.val, 10) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(Member(o, "y"), 15) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(Member(p, "x"), 4) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // Members that are not numbers: a string is read as a copy with its reference, a missing member
 // is an error, a string stored over a number goes through the general store.
 TEST_F(VMSites, StackScopeMembersOfOtherKinds)
