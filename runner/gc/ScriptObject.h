@@ -196,6 +196,10 @@ void GC_RemovePermanentRoot(KZObjectBase* object);
 RValue* VarPool_Alloc();
 // Returns a released box (value already freed) to the fast free list (declared above).
 int64_t VarPool_GetFreeBytes();
+// For the collector's thread: one page made ahead of need while the pool is growing (two kept at
+// most); answers 1 when a page was made.
+int32_t VarPool_PreparePage();
+bool VarPool_PagesWanted();
 // Splices a chain of boxes (linked through their first word) onto the fast free list.
 void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count);
 // Checks the pool's free list lies inside its pages (debug verification); returns false on corruption.
