@@ -87,6 +87,9 @@ RValue* VarPool_Alloc()
     if (b) {
         p.fastFree = b->next;
         p.fastCount--;
+        // Released boxes lie scattered: the next one is fetched while this one is filled, so a
+        // run of allocations (a struct's members) does not wait on each box in turn.
+        if (p.fastFree) __builtin_prefetch(p.fastFree, 1);
     } else {
         std::lock_guard<std::mutex> g(p.lock);
         if (!p.freeList) AddPage(p);
@@ -276,6 +279,16 @@ RValue* KZObjectBase::GetOrAddVarRef(int32_t slot)
 RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot)
 {
     return object->GetOwnVarRef(slot);
+}
+
+void KZObjectBase::ReserveMembers(int32_t count)
+{
+    if (slots || (varMap && varMap->count)) return;
+    // The map grows before an insertion that finds more than capacity x 0.6 entries.
+    int32_t capacity = 8;
+    while (int32_t(float(capacity) * 0.6f) + 1 < count && capacity < (1 << 24)) capacity *= 2;
+    if (!varMap) varMap = new SlotMap(capacity);
+    else if (varMap->capacity < capacity) varMap->Init(capacity);
 }
 
 RValue* KZObjectBase::FindMapVar(int32_t slot)

@@ -123,6 +123,10 @@ public:
 
     RValue* GetOrAddVarRef(int32_t slot);
     RValue* FindMapVar(int32_t slot);
+    // Sizes an empty variable map so that count members go in without the map growing (a builder
+    // that knows how many members it adds calls it first). No effect on an object with a slot
+    // array or with members already.
+    void ReserveMembers(int32_t count);
     // Takes a box out of use after it left the map (its value already released): a box of the
     // object's own block stays with the object and reads as absent, any other goes back to the pool.
     void ReleaseMapBox(RValue* box)
