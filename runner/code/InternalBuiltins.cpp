@@ -270,7 +270,13 @@ int32_t MemberSlot(const RValue* name)
     const char* text = rec && rec->text ? rec->text : nullptr;
     if (!text) return Variable_GetOrAddSlot(KZGS(name, 0));
     Entry& e = cache[(reinterpret_cast<uintptr_t>(rec) >> 4) & 63];
-    if (e.record == rec && e.slot >= 0 && std::strcmp(e.text, text) == 0) return e.slot;
+    if (e.record == rec && e.slot >= 0) {
+        // Member names are short: compared here rather than through a library call.
+        const char* a = e.text;
+        const char* b = text;
+        while (*a && *a == *b) ++a, ++b;
+        if (*a == *b) return e.slot;
+    }
     int32_t slot = Variable_GetOrAddSlot(text);
     if (std::strlen(text) < sizeof e.text) {
         e.record = rec;

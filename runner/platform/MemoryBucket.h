@@ -106,7 +106,7 @@ private:
     // Pages made ahead of need, filled but not yet cut into blocks (linked through their first
     // word); the next page the pool needs is taken from here. m_wanted is raised whenever the
     // pool takes a page, so only pools that are growing have pages made ahead.
-    static constexpr int kReadyPages = 2;
+    static constexpr int kReadyPages = 4;
     void* m_ready = nullptr;
     int32_t m_readyCount = 0;
     std::atomic<bool> m_wanted{false};
