@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -118,6 +119,8 @@ void BM_GameFrame(benchmark::State& state)
         std::vector<double> work, collector, update, lua;
         for (int f = 0; f < kWarmup + kFrames; ++f) {
             // Ours: the update pass, then the collector's step, as the frame runs them.
+            timespec m0{};
+            clock_gettime(CLOCK_MONOTONIC, &m0);
             double t0 = benchlua::ThreadCpuSeconds();
             Run_Update();
             double t1 = benchlua::ThreadCpuSeconds();
@@ -135,8 +138,8 @@ void BM_GameFrame(benchmark::State& state)
             // KZ_BENCH_TRACE=1 also shows the frames whose collector step takes over 1 ms, with the
             // generation collected and the phase the step left.
             if (std::getenv("KZ_BENCH_TRACE") && ((t1 - t0) > 0.005 || (t2 - t1) > 0.001))
-                std::printf("frame %d: events %.3f ms, collector %.3f ms, object table %d of %d, generation %d, phase %d\n",
-                            f, (t1 - t0) * 1e3, (t2 - t1) * 1e3, g_GC.table.count, g_GC.table.capacity,
+                std::printf("[%ld.%09ld] frame %d: events %.3f ms, collector %.3f ms, object table %d of %d, generation %d, phase %d\n",
+                            long(m0.tv_sec), long(m0.tv_nsec), f, (t1 - t0) * 1e3, (t2 - t1) * 1e3, g_GC.table.count, g_GC.table.capacity,
                             g_GC.generation_collected, g_GC.phase);
             if (f < kWarmup) continue;
             work.push_back((t2 - t0) * 1e3);

@@ -270,7 +270,13 @@ int32_t MemberSlot(const RValue* name)
     const char* text = rec && rec->text ? rec->text : nullptr;
     if (!text) return Variable_GetOrAddSlot(KZGS(name, 0));
     Entry& e = cache[(reinterpret_cast<uintptr_t>(rec) >> 4) & 63];
-    if (e.record == rec && e.slot >= 0 && std::strcmp(e.text, text) == 0) return e.slot;
+    if (e.record == rec && e.slot >= 0) {
+        // Member names are short: compared here rather than through a library call.
+        const char* a = e.text;
+        const char* b = text;
+        while (*a && *a == *b) ++a, ++b;
+        if (*a == *b) return e.slot;
+    }
     int32_t slot = Variable_GetOrAddSlot(text);
     if (std::strlen(text) < sizeof e.text) {
         e.record = rec;
@@ -283,7 +289,15 @@ int32_t MemberSlot(const RValue* name)
 void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     KZObjectBase* o = JS_NewObject(&result);
-    GCWriteScope scope(o);
+    o->ReserveMembers((argc + 1) / 2);
+    // Only array and struct values are references the collector must see stored into the new
+    // struct (through the write container); a literal of plain values needs no container.
+    bool references = false;
+    for (int32_t i = 1; i < argc && !references; i += 2) {
+        uint32_t kind = args[i].Kind();
+        references = kind == VALUE_ARRAY || kind == VALUE_OBJECT;
+    }
+    if (references) GC_PushWriteContainer(o);
     RValue undefinedValue;
     for (int32_t i = 0; i < argc; i += 2) {
         RValue* box = o->GetOrAddVarRef(MemberSlot(&args[i]));
@@ -291,6 +305,7 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* a
         RValue_Assign(box, i + 1 < argc ? &args[i + 1] : &undefinedValue);
         box->flags = 7;
     }
+    if (references) GC_PopWriteContainers(1);
 }
 
 void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

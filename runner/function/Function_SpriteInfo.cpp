@@ -72,6 +72,7 @@ void AddFrames(KZObjectBase* info, const CSprite& s, int32_t count) {
     StructElement(out, &f);
     const TexturePageEntry* e = size_t(i) < s.entries.size() ? s.entries[size_t(i)] : nullptr;
     if (!e) return;
+    f->ReserveMembers(11);
     const double values[11] = {double(e->srcX),  double(e->srcY),  double(e->srcW),   double(e->srcH),
                                double(e->drawX), double(e->drawY), double(e->drawW),  double(e->drawH),
                                double(e->frameW), double(e->frameH), double(int16_t(e->page))};
@@ -194,6 +195,8 @@ void F_SpriteGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
   if (!s) return;
   KZObjectBase* info = Struct_NewPlain();
   RValue_InitObject(&result, info);
+  // The members below plus the lists of the sprite's kind.
+  info->ReserveMembers(s->type == SPRITE_SKELETON ? 30 : 24);
   info->AddReal("width", s->width, kMember);
   info->AddReal("height", s->height, kMember);
   info->AddReal("xoffset", s->xOrigin, kMember);

@@ -927,6 +927,7 @@ void GC_Collect(int32_t generation)
     // Take back what the thread has finished as soon as it is done, so freed structs return to
     // their pools for the next frame (not while a sweep is filling the next hand-over).
     if (s.phase != 3 && GC_ThreadRunning() && !GC_ThreadBusy()) GC_MergeFreed();
+    GC_WakeThreadForPages();
     if (!s.gc_enable && !s.collectRequested) return;
     bool forced = false;
     if (s.collectRequested || generation >= 0) {

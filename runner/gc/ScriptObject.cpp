@@ -5,7 +5,9 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
 #include "runner/platform/MemoryManager.h"
+#include "host/system/PageMemory.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -32,17 +34,40 @@ struct VarPoolState {
     int32_t freeCount = 0;
     FreeBox* fastFree = nullptr;
     int32_t fastCount = 0;
+    // Pages made ahead of need by the collector's thread (filled, not yet cut into boxes), linked
+    // through their first word; wanted is raised whenever the pool takes a page.
+    char* ready = nullptr;
+    int32_t readyCount = 0;
+    std::atomic<bool> wanted{false};
 };
+constexpr int32_t kReadyPages = 2;
 VarPoolState& Pool()
 {
     static VarPoolState* s = new VarPoolState(); // never destroyed: boxes may be released at exit
     return *s;
 }
 
-void AddPage(VarPoolState& p)
+// A page's memory, filled: fresh memory is faulted in here, the costly part of a page.
+char* MakePageMemory()
 {
     char* page = static_cast<char*>(KZ_ALLOC(kPageBytes + kPageHeader));
+    if (!page) return nullptr;
+    PageMemory_Commit(page, kPageBytes + kPageHeader);
     std::memset(page, 0x78, kPageBytes + kPageHeader);
+    return page;
+}
+
+// Called with the pool's lock held.
+void AddPage(VarPoolState& p)
+{
+    char* page = p.ready;
+    if (page) {
+        p.ready = *reinterpret_cast<char**>(page);
+        p.readyCount--;
+    } else {
+        page = MakePageMemory();
+    }
+    p.wanted.store(true, std::memory_order_relaxed);
     *reinterpret_cast<char**>(page) = p.pages;
     p.pages = page;
     char* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(page) + kPageHeader + 15) & ~uintptr_t(15));
@@ -62,6 +87,9 @@ RValue* VarPool_Alloc()
     if (b) {
         p.fastFree = b->next;
         p.fastCount--;
+        // Released boxes lie scattered: the next one is fetched while this one is filled, so a
+        // run of allocations (a struct's members) does not wait on each box in turn.
+        if (p.fastFree) __builtin_prefetch(p.fastFree, 1);
     } else {
         std::lock_guard<std::mutex> g(p.lock);
         if (!p.freeList) AddPage(p);
@@ -94,6 +122,38 @@ void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count)
     p.fastFree = reinterpret_cast<FreeBox*>(head);
     p.fastCount += count;
 }
+
+// Off the main thread (the collector's thread): when the pool took a page since its ready pages
+// were last complete, one more page is made ahead without the lock, so a growing heap links a
+// ready page instead of faulting fresh memory in on the main thread.
+int32_t VarPool_PreparePage()
+{
+    VarPoolState& p = Pool();
+    if (!p.wanted.load(std::memory_order_relaxed)) return 0;
+    {
+        std::lock_guard<std::mutex> g(p.lock);
+        if (p.readyCount >= kReadyPages) {
+            p.wanted.store(false, std::memory_order_relaxed);
+            return 0;
+        }
+    }
+    char* page = MakePageMemory();
+    if (!page) {
+        p.wanted.store(false, std::memory_order_relaxed);
+        return 0;
+    }
+    std::lock_guard<std::mutex> g(p.lock);
+    if (p.readyCount >= kReadyPages) {
+        KZ_FREE(page);
+        return 0;
+    }
+    *reinterpret_cast<char**>(page) = p.ready;
+    p.ready = page;
+    if (++p.readyCount >= kReadyPages) p.wanted.store(false, std::memory_order_relaxed);
+    return 1;
+}
+
+bool VarPool_PagesWanted() { return Pool().wanted.load(std::memory_order_relaxed); }
 
 int64_t VarPool_GetFreeBytes()
 {
@@ -219,6 +279,16 @@ RValue* KZObjectBase::GetOrAddVarRef(int32_t slot)
 RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot)
 {
     return object->GetOwnVarRef(slot);
+}
+
+void KZObjectBase::ReserveMembers(int32_t count)
+{
+    if (slots || (varMap && varMap->count)) return;
+    // The map grows before an insertion that finds more than capacity x 0.6 entries.
+    int32_t capacity = 8;
+    while (int32_t(float(capacity) * 0.6f) + 1 < count && capacity < (1 << 24)) capacity *= 2;
+    if (!varMap) varMap = new SlotMap(capacity);
+    else if (varMap->capacity < capacity) varMap->Init(capacity);
 }
 
 RValue* KZObjectBase::FindMapVar(int32_t slot)

@@ -123,6 +123,10 @@ public:
 
     RValue* GetOrAddVarRef(int32_t slot);
     RValue* FindMapVar(int32_t slot);
+    // Sizes an empty variable map so that count members go in without the map growing (a builder
+    // that knows how many members it adds calls it first). No effect on an object with a slot
+    // array or with members already.
+    void ReserveMembers(int32_t count);
     // Takes a box out of use after it left the map (its value already released): a box of the
     // object's own block stays with the object and reads as absent, any other goes back to the pool.
     void ReleaseMapBox(RValue* box)
@@ -196,6 +200,10 @@ void GC_RemovePermanentRoot(KZObjectBase* object);
 RValue* VarPool_Alloc();
 // Returns a released box (value already freed) to the fast free list (declared above).
 int64_t VarPool_GetFreeBytes();
+// For the collector's thread: one page made ahead of need while the pool is growing (two kept at
+// most); answers 1 when a page was made.
+int32_t VarPool_PreparePage();
+bool VarPool_PagesWanted();
 // Splices a chain of boxes (linked through their first word) onto the fast free list.
 void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count);
 // Checks the pool's free list lies inside its pages (debug verification); returns false on corruption.

@@ -221,6 +221,12 @@ void ThreadProc()
         }
         previousStart = now;
         if (pending) RunBatch(t);
+        // Pools that grew get their next pages made here, so fresh memory is faulted in off the
+        // main thread; one page at a time, a batch handed over meanwhile coming first (the
+        // collection waits for it).
+        while (!t.stop.load(std::memory_order_acquire) &&
+               t.done.load(std::memory_order_acquire) >= t.requested.load(std::memory_order_acquire) &&
+               (MemoryManager_PreparePage() || VarPool_PreparePage())) {}
         int64_t after = g_GCServices.microseconds();
         if (nextWake >= 0) {
             if (pending) t.collectionTime.store(after - now, std::memory_order_relaxed);
@@ -233,7 +239,8 @@ void ThreadProc()
         std::unique_lock<std::mutex> lock(t.termMutex);
         t.wake.wait_for(lock, std::chrono::microseconds(sleepUs > 0 ? sleepUs : 1000), [&] {
             return t.stop.load(std::memory_order_acquire) ||
-                   t.done.load(std::memory_order_acquire) < t.requested.load(std::memory_order_acquire);
+                   t.done.load(std::memory_order_acquire) < t.requested.load(std::memory_order_acquire) ||
+                   MemoryManager_PagesWanted() || VarPool_PagesWanted();
         });
     }
 }
@@ -293,6 +300,13 @@ void GC_StopThread()
     }
     GC_MergeFreed();
     DeleteParkedHolders(t.list);
+}
+
+void GC_WakeThreadForPages()
+{
+    GCThreadState& t = Thread();
+    if (t.running.load(std::memory_order_acquire) && (MemoryManager_PagesWanted() || VarPool_PagesWanted()))
+        t.wake.notify_one();
 }
 
 bool GC_ThreadRunning() { return Thread().running.load(std::memory_order_acquire); }

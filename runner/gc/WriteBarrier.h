@@ -52,6 +52,8 @@ void GC_StartThread();
 // never outlives the statics it uses.
 void GC_StopThread();
 bool GC_ThreadRunning();
+// Wakes the thread when a pool took a page since it last made pages ahead (once per step).
+void GC_WakeThreadForPages();
 
 // Main-thread side of the hand-over (used by the collector).
 void GC_HandOver(KZObjectBase* object);

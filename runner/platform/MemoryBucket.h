@@ -15,6 +15,7 @@
 // blocks held in a cache count as in use in the pool's counts.
 #pragma once
 #include "runner/platform/Lock.h"
+#include <atomic>
 #include <cstdint>
 
 class CBucketBase {
@@ -30,6 +31,10 @@ public:
     // a chain of n blocks back. Each is one pass under the pool's lock.
     virtual int TakeBatch(void** chain, int n, bool* pageFailed) = 0;
     virtual void GiveBatch(void* head, void* tail, int n) = 0;
+    // Makes one page ahead of need when the pool wants one (see MemoryManager_PreparePage);
+    // answers how many it made.
+    virtual int PrepareAhead() = 0;
+    virtual bool PagesWanted() const = 0;
 
     // The per-thread cache bin of this pool, or -1 when its blocks bypass the caches.
     int CacheIndex() const { return m_cacheIndex; }
@@ -60,6 +65,8 @@ public:
     int GetBlockSize() const override { return BlockSize; }
     int TakeBatch(void** chain, int n, bool* pageFailed) override;
     void GiveBatch(void* head, void* tail, int n) override;
+    int PrepareAhead() override;
+    bool PagesWanted() const override { return m_wanted.load(std::memory_order_relaxed); }
 
     // Counts, each read under the pool's lock.
     int32_t InUseCount();
@@ -74,6 +81,9 @@ private:
         CBucketBase* owner;
     };
     bool NewPage();
+    // A page's memory with its data area filled: fresh memory is faulted in here, which is the
+    // costly part of a page (no lock is held while it is made ahead of need).
+    static void* MakePageMemory();
     bool InPage(const PageHeader* page, uintptr_t p) const;
 
     // A batch given back by a thread cache, kept whole (its tail known) so that the next refill
@@ -93,6 +103,13 @@ private:
     SRWLock m_lock;
     int32_t m_chainCount = 0;
     Chain m_chains[kMaxChains] = {};
+    // Pages made ahead of need, filled but not yet cut into blocks (linked through their first
+    // word); the next page the pool needs is taken from here. m_wanted is raised whenever the
+    // pool takes a page, so only pools that are growing have pages made ahead.
+    static constexpr int kReadyPages = 4;
+    void* m_ready = nullptr;
+    int32_t m_readyCount = 0;
+    std::atomic<bool> m_wanted{false};
 };
 
 using CVarBoxBucket = CBucket<16, 1048576, false>;

@@ -20,6 +20,7 @@
 #include "runner/platform/MemoryBucket.h"
 #include "runner/platform/MemoryTotals.h"
 #include "runner/run/Console.h"
+#include "host/system/PageMemory.h"
 
 #include <atomic>
 #include <cstdio>
@@ -388,19 +389,36 @@ bool CBucket<B, P, T>::InPage(const PageHeader* page, uintptr_t p) const
     return p >= start && p < start + uintptr_t(P);
 }
 
-// Makes one page and pushes its blocks in address order, so the highest block is taken first.
-// Called with the pool's lock held.
+template <int B, int P, bool T>
+void* CBucket<B, P, T>::MakePageMemory()
+{
+    void* mem = Large_Alloc(kPageAllocation, false);
+    if (!mem) return nullptr;
+    void* data = reinterpret_cast<void*>(DataStart(reinterpret_cast<uintptr_t>(mem)));
+    PageMemory_Commit(data, size_t(P));
+    std::memset(data, 0x78, size_t(P));
+    return mem;
+}
+
+// Makes one page (or takes one made ahead) and pushes its blocks in address order, so the highest
+// block is taken first. Called with the pool's lock held.
 template <int B, int P, bool T>
 bool CBucket<B, P, T>::NewPage()
 {
-    void* mem = Large_Alloc(kPageAllocation, false);
-    if (!mem) return false;
+    void* mem = m_ready;
+    if (mem) {
+        m_ready = *static_cast<void**>(mem);
+        --m_readyCount;
+    } else {
+        mem = MakePageMemory();
+        if (!mem) return false;
+    }
+    m_wanted.store(true, std::memory_order_relaxed);
     uintptr_t page = reinterpret_cast<uintptr_t>(mem);
     if (T && !PageTable_Insert(page, page + kPageAllocation - 1)) {
         Large_Free(mem);
         return false;
     }
-    std::memset(reinterpret_cast<void*>(DataStart(page)), 0x78, size_t(P));
     auto* header = static_cast<PageHeader*>(mem);
     header->next = m_pPages;
     header->owner = this;
@@ -412,6 +430,40 @@ bool CBucket<B, P, T>::NewPage()
     }
     m_free += kBlocksPerPage;
     return true;
+}
+
+// Called off the allocating threads (the collector's thread): a pool that took a page since its
+// ready list was last full gets one more page made ahead, the memory made and filled without the
+// pool's lock, so a thread that runs out of blocks links a page instead of waiting for fresh
+// memory. Two threads preparing at once may each make a page; the one that finds the list full
+// gives its page back.
+template <int B, int P, bool T>
+int CBucket<B, P, T>::PrepareAhead()
+{
+    if (!m_wanted.load(std::memory_order_relaxed)) return 0;
+    {
+        SRWLockGuard guard(m_lock);
+        if (m_readyCount >= kReadyPages) {
+            m_wanted.store(false, std::memory_order_relaxed);
+            return 0;
+        }
+    }
+    void* mem = MakePageMemory();
+    if (!mem) {
+        m_wanted.store(false, std::memory_order_relaxed);
+        return 0;
+    }
+    {
+        SRWLockGuard guard(m_lock);
+        if (m_readyCount < kReadyPages) {
+            *static_cast<void**>(mem) = m_ready;
+            m_ready = mem;
+            if (++m_readyCount >= kReadyPages) m_wanted.store(false, std::memory_order_relaxed);
+            return 1;
+        }
+    }
+    Large_Free(mem);
+    return 0;
 }
 
 template <int B, int P, bool T>
@@ -1029,3 +1081,18 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { MemoryMa
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { MemoryManager_Free(p, false); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { MemoryManager_Free(p, false); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { MemoryManager_Free(p, false); }
+
+int MemoryManager_PreparePage()
+{
+    if (!g_poolsEnabled.load(std::memory_order_relaxed)) return 0;
+    for (CBucketBase* pool : g_cachePools)
+        if (pool->PrepareAhead()) return 1;
+    return 0;
+}
+
+bool MemoryManager_PagesWanted()
+{
+    for (CBucketBase* pool : g_cachePools)
+        if (pool->PagesWanted()) return true;
+    return false;
+}

@@ -61,6 +61,13 @@ void  MemoryManager_FlushThreadCache();
 void  MemoryManager_SetThreadCache(bool enabled);
 // Failure injection for tests: the next count requests to the process heap fail.
 void  MemoryManager_FailNextHeapAllocs(int count);
+// For a helper thread (the collector's): makes one page ahead of need for a pool that took a page
+// since its ready pages (four at most) were last complete, so the threads that allocate link ready
+// pages instead of waiting for fresh memory from the system. Answers 1 when a page was made, 0
+// when no pool wants one.
+int   MemoryManager_PreparePage();
+// True when some pool wants pages made ahead (a cheap check).
+bool  MemoryManager_PagesWanted();
 // Called when the first room starts; nothing to do.
 void  MemoryManager_StartOfRun();
 

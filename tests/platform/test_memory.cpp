@@ -111,6 +111,41 @@ TEST_F(MemoryPools, BlocksPerFirstPage)
     small.Free(b);
 }
 
+// A pool that took a page gets up to four more made ahead (the collector's thread does this);
+// when its blocks run out it links those, filled with 'x', without asking the heap, and only the
+// page after them is new memory again.
+TEST_F(MemoryPools, PagesMadeAheadAreTakenNext)
+{
+    using Pool = CBucket<16384, 262144, true>;   // 15 blocks a page
+    static Pool pool;
+    EXPECT_EQ(pool.PrepareAhead(), 0);            // no page taken yet: none wanted
+    std::vector<void*> taken;
+    taken.reserve(128);
+    bool failed = false;
+    taken.push_back(pool.Alloc(false, &failed));
+    EXPECT_TRUE(pool.PagesWanted());
+    int made = 0;
+    while (pool.PrepareAhead()) ++made;
+    EXPECT_EQ(made, 4);
+    EXPECT_FALSE(pool.PagesWanted());
+    uint64_t before = 0, linked = 0, fresh = 0;
+    MemoryManager_GetLargeTotals(&before, nullptr);
+    for (int i = 1; i < 75; ++i) taken.push_back(pool.Alloc(false, &failed));
+    MemoryManager_GetLargeTotals(&linked, nullptr);
+    EXPECT_EQ(linked, before);
+    EXPECT_EQ(pool.FreeCount() + pool.InUseCount(), 75);
+    auto* last = static_cast<unsigned char*>(taken.back());
+    for (int i = 8; i < 16384; i += 997) EXPECT_EQ(last[i], 0x78) << i;
+    // The ready pages were taken, so the pool wants more; the next page is fresh memory.
+    EXPECT_TRUE(pool.PagesWanted());
+    taken.push_back(pool.Alloc(false, &failed));
+    MemoryManager_GetLargeTotals(&fresh, nullptr);
+    EXPECT_EQ(fresh - linked, Pool::kPageAllocation);
+    for (void* p : taken) EXPECT_TRUE(pool.Free(p));
+    EXPECT_EQ(pool.InUseCount(), 0);
+    EXPECT_EQ(pool.CheckFreeList(), 90);
+}
+
 TEST_F(MemoryPools, EarlyBlockIsFreedAsLargeBlock)
 {
     ASSERT_NE(g_earlyBlock, nullptr);
