@@ -884,46 +884,26 @@ VMExec& ReuseOuterRun()
 // runs do not pay for its initialisation). Records hold no resources: nothing to destroy.
 [[gnu::noinline]] VMExec& MakeNestedRun(void* storage) { return *new (storage) VMExec(); }
 static_assert(std::is_trivially_destructible_v<VMExec>, "run records are dropped without destruction");
-} // namespace
 
-void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
-                    int32_t argc, RValue* args)
+// The run's stack: a pooled block when `need` bytes fit in one, else its own zeroed allocation.
+void AllocRunStack(VMExec& run, int32_t need)
 {
-    VMBuffer* buf = code ? code->buffer : nullptr;
-    if (!buf) return;
-    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (!g_pCurrentExec) g_machineStackBase = here;
-    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(code->name);
-    if (!VMBuffer_Prepare(buf)) {
-        VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
-        return;
-    }
-    if (g_VMTrace) KZ_DEBUG_PRINTF("script = %s\n", code->name);
-    if (argc < 0) argc = 0;
-    int32_t n = std::max(argc, buf->argsCount);
-
-    alignas(VMExec) unsigned char nested[sizeof(VMExec)];
-    VMExec& run = g_pCurrentExec ? MakeNestedRun(nested) : ReuseOuterRun();
-    int32_t need = 16 + 16 * n + buf->stackNeed + kVMStackMargin;
     if (need <= kVMStackBlock) {
         run.stack = VMStackPool_Alloc(false);
         run.stackSize = kVMStackBlock;
         run.fromPool = true;
     } else {
-        int32_t size = (need + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
-        run.stack = static_cast<uint8_t*>(KZ_CALLOC(size));
-        run.stackSize = size;
+        run.stackSize = (need + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
+        run.stack = static_cast<uint8_t*>(KZ_CALLOC(run.stackSize));
         run.fromPool = false;
     }
-    uint8_t* area = run.stack + run.stackSize - 16 - 16 * n;
-    if (argc > 0) memcpy(area, static_cast<const void*>(args), size_t(16) * argc);
-    for (int32_t i = argc; i < n; ++i) VM_PutUndefined(area + 16 * i);
+}
 
-    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
-    g_VMArgCount = n;
-    g_VMArgs = reinterpret_cast<RValue*>(area);
-    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
-
+// Writes the bottom frame record below the `n` arguments at `area` and the run's code fields, and
+// makes the run the current one with its trace frame.
+inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase* self, KZObjectBase* other,
+                     uint8_t* area, int32_t n)
+{
     // The bottom record is written in place (a record built elsewhere and copied over would be
     // read back from stores still in flight).
     uint8_t* frame = area - kVMFrameSize;
@@ -958,6 +938,38 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     g_pCurrentExec = &run;
     ScriptTraceFrame_Push(&run.trace, code->name, -1);
     run.tracePushed = true;
+}
+} // namespace
+
+void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
+                    int32_t argc, RValue* args)
+{
+    VMBuffer* buf = code ? code->buffer : nullptr;
+    if (!buf) return;
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!g_pCurrentExec) g_machineStackBase = here;
+    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(code->name);
+    if (!VMBuffer_Prepare(buf)) {
+        VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
+        return;
+    }
+    if (g_VMTrace) KZ_DEBUG_PRINTF("script = %s\n", code->name);
+    if (argc < 0) argc = 0;
+    int32_t n = std::max(argc, buf->argsCount);
+
+    alignas(VMExec) unsigned char nested[sizeof(VMExec)];
+    VMExec& run = g_pCurrentExec ? MakeNestedRun(nested) : ReuseOuterRun();
+    AllocRunStack(run, 16 + 16 * n + buf->stackNeed + kVMStackMargin);
+    uint8_t* area = run.stack + run.stackSize - 16 - 16 * n;
+    if (argc > 0) memcpy(area, static_cast<const void*>(args), size_t(16) * argc);
+    for (int32_t i = argc; i < n; ++i) VM_PutUndefined(area + 16 * i);
+
+    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
+    g_VMArgCount = n;
+    g_VMArgs = reinterpret_cast<RValue*>(area);
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+
+    StartRun(run, code, buf, self, other, area, n);
 
     if (locals) {
         run.locals = locals;
@@ -1009,17 +1021,7 @@ VMRepeatedCall* VM_BeginRepeatedCall(VMCodeDesc* code, KZObjectBase* self, KZObj
     }
     auto* c = new VMRepeatedCall{code, buf, self, other, std::max(argc, 0), 0, VMExec{}};
     c->n = std::max(c->argc, buf->argsCount);
-    int32_t need = 16 + 16 * c->n + buf->stackNeed + kVMStackMargin;
-    VMExec& run = c->run;
-    if (need <= kVMStackBlock) {
-        run.stack = VMStackPool_Alloc(false);
-        run.stackSize = kVMStackBlock;
-        run.fromPool = true;
-    } else {
-        run.stackSize = (need + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
-        run.stack = static_cast<uint8_t*>(KZ_CALLOC(run.stackSize));
-        run.fromPool = false;
-    }
+    AllocRunStack(c->run, 16 + 16 * c->n + buf->stackNeed + kVMStackMargin);
     return c;
 }
 
@@ -1051,50 +1053,19 @@ void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
     g_VMArgs = reinterpret_cast<RValue*>(area);
     g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(c->self));
 
-    // The bottom record, written in place as VM_ExecuteCode writes it.
-    uint8_t* frame = area - kVMFrameSize;
-    memset(frame, 0, kVMFrameSize);
-    VM_FRAME_PUT(frame, magic, kVMFrameMagic);
-    VM_FRAME_PUT(frame, callerFrameDistance, -1);
-    VM_FRAME_PUT(frame, argc, n);
-    VM_FRAME_PUT(frame, callerArgsDistance, DistanceFromTop(&run, area));
-
     run.next = nullptr;
-    run.frame = frame;
-    run.self = c->self;
-    run.other = c->other;
-    run.code = code;
-    run.args = reinterpret_cast<RValue*>(area);
-    run.argc = n;
-    run.buffer = buf;
-    run.codeBytes = buf->code;
-    run.codeSize = buf->size;
-    run.name = code->name;
-    run.sourcePositions = code->sourcePositions;
-    run.sourceText = code->sourceText;
     run.frameField = 0;
-    run.pc = buf->entryOffset;
     run.start = 0;
-    run.callDepth = 0;
-    run.handlers = buf->handlers;
-    run.offsetMap = buf->offsetMap;
-    run.fastOps = VM_DispatchIds(buf);
-    run.aux = buf->aux;
-    run.instr = buf->offsetMap[run.pc >> 2];
     run.resultOnTop = -1;
     run.locals = nullptr;
     run.localsShared = 0;
     run.localSlots = nullptr;
+    StartRun(run, code, buf, c->self, c->other, area, n);
     if (buf->localsCount >= 1) {
         run.locals = VM_NewFrameLocals(buf);
         run.localSlots = run.locals->slots;
         memset(static_cast<void*>(run.localCache), 0, sizeof run.localCache);
     }
-    run.prev = g_pCurrentExec;
-    if (g_pCurrentExec) g_pCurrentExec->next = &run;
-    g_pCurrentExec = &run;
-    ScriptTraceFrame_Push(&run.trace, code->name, -1);
-    run.tracePushed = true;
 
     // What a run leaves ends here on either path; the stack stays with the record.
     auto finish = [&]() {

@@ -658,6 +658,17 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // The same dispatch: no step checks the room below the stack pointer, since entering a frame made
 // room for the deepest layout its code can reach (VMBuffer::stackNeed).
 #define VM_NEXT_KEEP() VM_NEXT()
+// A fused step whose operands are outside its fast case runs the constant push at pc by itself
+// (the steps after it then run one by one): pushi or a push of a 16-bit, 32-bit or real constant,
+// the only constants such steps start with.
+#define VM_PUSH_CONSTANT_AT_PC()                                                                                     \
+    do {                                                                                                             \
+        uint32_t cw;                                                                                                 \
+        memcpy(&cw, code + pc, 4);                                                                                   \
+        if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;                                           \
+        if (((cw >> 16) & 15) == 2) goto L_PUSH_I;                                                                   \
+        goto L_PUSH_D;                                                                                               \
+    } while (0)
 
     uint32_t word = 0;
     const uint8_t* operand = nullptr;
@@ -1597,11 +1608,7 @@ L_K_CMP_BR: {
             VM_NEXT_KEEP();
         }
     }
-    uint32_t cw;
-    memcpy(&cw, code + pc, 4);
-    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
-    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
-    goto L_PUSH_D;
+    VM_PUSH_CONSTANT_AT_PC();
 }
 L_LOCS_CMP_BR: {
     // pushloc.v x; push.s k; set.s.v eq/ne; bt/bf over a string local: compared with the constant
@@ -1676,11 +1683,7 @@ L_K_LOC_ARITH: {
         start = at + 8;
         VM_ARITH_RESULT(z, at + 12);
     }
-    uint32_t cw;
-    memcpy(&cw, code + pc, 4);
-    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
-    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
-    goto L_PUSH_D;
+    VM_PUSH_CONSTANT_AT_PC();
 }
 L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
@@ -1721,11 +1724,7 @@ L_CONST_POPLOC: {
             VM_NEXT_KEEP();
         }
     }
-    uint32_t cw;
-    memcpy(&cw, code + pc, 4);
-    if ((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15) goto L_PUSHI;
-    if (((cw >> 16) & 15) == 2) goto L_PUSH_I;
-    goto L_PUSH_D;
+    VM_PUSH_CONSTANT_AT_PC();
 }
 L_PUSH_BLTN: {
     // pushbltn.v x: the getter of a built-in variable with no instance, as the handler calls it (a
@@ -2060,6 +2059,7 @@ L_CODE_END: {
 #undef VM_CALL_FRAME_OK
 #undef VM_NEXT
 #undef VM_NEXT_KEEP
+#undef VM_PUSH_CONSTANT_AT_PC
 #undef VM_SYNC
 #undef VM_RELOAD_CODE
 #undef VM_RELOAD_ALL
