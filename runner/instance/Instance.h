@@ -342,6 +342,12 @@ private:
     void DestroyPhysics();
 };
 
+// Instances are handed out in chunks that start on a 128-byte boundary (a pair of cache lines the
+// hardware fetches together): the instance's size rounded up to that, which is also the distance
+// between instances made one after another.
+constexpr std::size_t kInstanceChunkAlign = 128;
+constexpr std::size_t kInstanceChunkBytes = (sizeof(CInstance) + kInstanceChunkAlign - 1) & ~(kInstanceChunkAlign - 1);
+
 // The depth of any script object: an instance's own, else the runner's default depth.
 float Instance_GetDepth(KZObjectBase* object);
 // The image index of any script object (0 for non-instances).

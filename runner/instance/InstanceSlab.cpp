@@ -34,10 +34,10 @@
 
 namespace {
 
-// A chunk starts on a 128-byte boundary (a pair of cache lines the hardware fetches together), so
-// the base object's fields and the instance's hot fields each take one such pair.
-constexpr std::size_t kChunkAlign = 128;
-constexpr std::size_t kChunkSize = (sizeof(CInstance) + kChunkAlign - 1) & ~(kChunkAlign - 1);
+// A chunk's 128-byte alignment gives the base object's fields and the instance's hot fields one
+// pair of cache lines each.
+constexpr std::size_t kChunkAlign = kInstanceChunkAlign;
+constexpr std::size_t kChunkSize = kInstanceChunkBytes;
 constexpr int32_t kChunksPerPage = 128;
 constexpr std::size_t kPageSize = kChunkSize * kChunksPerPage;
 

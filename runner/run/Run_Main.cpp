@@ -1159,11 +1159,10 @@ namespace {
 // size rounded up to 128 bytes (InstanceSlab.cpp), and the room's list keeps them in that order.
 // The walks below ask for the fields they read a few instances ahead; a prefetch never faults, so
 // an instance elsewhere in memory only makes the hint useless.
-constexpr uintptr_t kInstanceStride = (sizeof(CInstance) + 127) & ~uintptr_t(127);
 constexpr uintptr_t kPrefetchAhead = 6;
 inline void PrefetchAhead(const CInstance* i)
 {
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&i->object) + kPrefetchAhead * kInstanceStride), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&i->object) + kPrefetchAhead * kInstanceChunkBytes), 1);
 }
 }  // namespace
 

@@ -804,6 +804,7 @@ struct RunGuard {
     RValue* savedArgs;
     int32_t savedArgc;
     int64_t savedOwner;
+    bool keepStack = false;  // a repeated call's stack lives on with its record
     bool done = false;
     void Finish()
     {
@@ -818,7 +819,7 @@ struct RunGuard {
         g_VMArgs = savedArgs;
         g_VMArgCount = savedArgc;
         g_ArrayOwnerToken = savedOwner;
-        if (run->stack) {
+        if (run->stack && !keepStack) {
             if (run->fromPool) VMStackPool_Free(run->stack);
             else KZ_FREE(run->stack);
             run->stack = nullptr;
@@ -852,6 +853,14 @@ uintptr_t g_machineStackBase = 0;
     Error_Raise(text, true, true);
     fflush(stdout);
     std::_Exit(1);
+}
+
+// An outermost run (here: its entry's frame address) marks where the machine stack starts; a nested
+// one ends the process once the nesting has used more than the budget.
+inline void CheckMachineStack(uintptr_t here, const char* name)
+{
+    if (!g_pCurrentExec) g_machineStackBase = here;
+    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(name);
 }
 } // namespace
 
@@ -897,6 +906,38 @@ void AllocRunStack(VMExec& run, int32_t need)
         run.stack = static_cast<uint8_t*>(KZ_CALLOC(run.stackSize));
         run.fromPool = false;
     }
+}
+
+// Lends the caller's `argc` argument values to the run (raw copies) at the top of its stack, in `n`
+// slots (the ones beyond the caller's count undefined); returns the area.
+uint8_t* LendArguments(VMExec& run, int32_t argc, int32_t n, RValue* args)
+{
+    uint8_t* area = run.stack + run.stackSize - 16 - 16 * n;
+    if (argc > 0) memcpy(area, static_cast<const void*>(args), size_t(16) * argc);
+    for (int32_t i = argc; i < n; ++i) VM_PutUndefined(area + 16 * i);
+    return area;
+}
+
+// Runs a started run in the loop it needs, then hands the arguments back with the changes the code
+// made (the run's own slots beyond the caller's count are released) and ends it, on either path.
+void RunToEnd(VMExec& run, RunGuard& guard, RValue* result, int32_t argc, int32_t n, RValue* args)
+{
+    auto handBack = [&]() {
+        // The run's argument area may have moved with stack growth.
+        uint8_t* a = reinterpret_cast<uint8_t*>(run.args);
+        if (argc > 0 && a) memcpy(static_cast<void*>(args), a, size_t(16) * argc);
+        for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
+    };
+    try {
+        if (g_VMDebuggerConnected || g_VMArmedBreakpoints > 0) VM_RunDebug(&run, result, false);
+        else VM_RunFast(&run, result);
+    } catch (...) {
+        handBack();
+        guard.Finish();
+        throw;
+    }
+    handBack();
+    guard.Finish();
 }
 
 // Writes the bottom frame record below the `n` arguments at `area` and the run's code fields, and
@@ -946,9 +987,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
 {
     VMBuffer* buf = code ? code->buffer : nullptr;
     if (!buf) return;
-    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (!g_pCurrentExec) g_machineStackBase = here;
-    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(code->name);
+    CheckMachineStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), code->name);
     if (!VMBuffer_Prepare(buf)) {
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return;
@@ -960,9 +999,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     alignas(VMExec) unsigned char nested[sizeof(VMExec)];
     VMExec& run = g_pCurrentExec ? MakeNestedRun(nested) : ReuseOuterRun();
     AllocRunStack(run, 16 + 16 * n + buf->stackNeed + kVMStackMargin);
-    uint8_t* area = run.stack + run.stackSize - 16 - 16 * n;
-    if (argc > 0) memcpy(area, static_cast<const void*>(args), size_t(16) * argc);
-    for (int32_t i = argc; i < n; ++i) VM_PutUndefined(area + 16 * i);
+    uint8_t* area = LendArguments(run, argc, n, args);
 
     RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
     g_VMArgCount = n;
@@ -981,22 +1018,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
         run.localSlots = run.locals->slots;
     }
 
-    auto copyBack = [&]() {
-        // The run's argument area may have moved with stack growth.
-        uint8_t* a = reinterpret_cast<uint8_t*>(run.args);
-        if (argc > 0 && a) memcpy(static_cast<void*>(args), a, size_t(16) * argc);
-        for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
-    };
-    try {
-        if (g_VMDebuggerConnected || g_VMArmedBreakpoints > 0) VM_RunDebug(&run, result, false);
-        else VM_RunFast(&run, result);
-    } catch (...) {
-        copyBack();
-        guard.Finish();
-        throw;
-    }
-    copyBack();
-    guard.Finish();
+    RunToEnd(run, guard, result, argc, n, args);
 }
 
 // ---- repeated calls ----------------------------------------------------------------------------
@@ -1038,17 +1060,12 @@ void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
     VMExec& run = c->run;
     VMBuffer* buf = c->buf;
     VMCodeDesc* code = c->code;
-    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (!g_pCurrentExec) g_machineStackBase = here;
-    else if (g_machineStackBase > here && g_machineStackBase - here > g_machineStackBudget) MachineStackOverflow(code->name);
+    CheckMachineStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), code->name);
     const int32_t argc = c->argc, n = c->n;
-    uint8_t* area = run.stack + run.stackSize - 16 - 16 * n;
-    if (argc > 0) memcpy(area, static_cast<const void*>(args), size_t(16) * argc);
-    for (int32_t i = argc; i < n; ++i) VM_PutUndefined(area + 16 * i);
+    uint8_t* area = LendArguments(run, argc, n, args);
 
-    RValue* savedArgs = g_VMArgs;
-    int32_t savedArgc = g_VMArgCount;
-    int64_t savedOwner = g_ArrayOwnerToken;
+    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
+    guard.keepStack = true;
     g_VMArgCount = n;
     g_VMArgs = reinterpret_cast<RValue*>(area);
     g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(c->self));
@@ -1067,29 +1084,7 @@ void VM_RepeatedCall(VMRepeatedCall* c, RValue* result, RValue* args)
         memset(static_cast<void*>(run.localCache), 0, sizeof run.localCache);
     }
 
-    // What a run leaves ends here on either path; the stack stays with the record.
-    auto finish = [&]() {
-        uint8_t* a = reinterpret_cast<uint8_t*>(run.args);
-        if (argc > 0 && a) memcpy(static_cast<void*>(args), a, size_t(16) * argc);
-        for (int32_t i = argc; i < n && a; ++i) VM_ReleaseSlot(a + 16 * i);
-        if (run.prev) run.prev->next = nullptr;
-        g_pCurrentExec = run.prev;
-        ScriptTraceFrame_Pop(&run.trace);
-        run.tracePushed = false;
-        g_VMArgs = savedArgs;
-        g_VMArgCount = savedArgc;
-        g_ArrayOwnerToken = savedOwner;
-        if (!run.localsShared && run.locals) VM_FreeLocals(run.locals, false);
-        run.locals = nullptr;
-    };
-    try {
-        if (g_VMDebuggerConnected || g_VMArmedBreakpoints > 0) VM_RunDebug(&run, result, false);
-        else VM_RunFast(&run, result);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    RunToEnd(run, guard, result, argc, n, args);
 }
 
 // ---- calls and returns -------------------------------------------------------------------------

@@ -118,6 +118,8 @@ void MarkPending(const RValue& value)
 // Real, int32, int64 or bool: one test of a bit set by kind.
 constexpr uint32_t kPlainNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL);
 inline bool IsPlainNumber(uint32_t k) { return k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0; }
+// A plain number, unset or undefined: a box a number may be stored over with nothing to release.
+inline bool HoldsNoReference(uint32_t k) { return IsPlainNumber(k) || k == VALUE_UNSET || k == VALUE_UNDEFINED; }
 
 // set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
 // kinds, NaN).
@@ -695,7 +697,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
                 RValue* ds = LocalBox(lv, run, code, pc);                                                            \
                 uint32_t dk = ds ? ds->kind & kKindMask : VALUE_ARRAY;                                               \
-                if (IsPlainNumber(dk) || dk == VALUE_UNSET || dk == VALUE_UNDEFINED) {                               \
+                if (HoldsNoReference(dk)) {                                                                          \
                     VM_PutReal(reinterpret_cast<uint8_t*>(ds), (z));                                                 \
                     start = pc;                                                                                      \
                     pc += 8;                                                                                         \
@@ -732,7 +734,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 if (nid == VMOP_ARITH_POPLOC) {                                                                      \
                     RValue* as = LocalBox(lv, run, code, pc);                                                        \
                     uint32_t ak = as ? as->kind & kKindMask : VALUE_ARRAY;                                           \
-                    if (IsPlainNumber(ak) || ak == VALUE_UNSET || ak == VALUE_UNDEFINED) {                           \
+                    if (HoldsNoReference(ak)) {                                                                      \
                         VM_PutReal(reinterpret_cast<uint8_t*>(as), aw);                                              \
                         sp += 16;                                                                                    \
                         start = pc;                                                                                  \
@@ -1031,7 +1033,7 @@ L_ARITH_POPLOC: {
         RealOp(word >> 24, x = VM_Get<double>(sp + 16), y = VM_Get<double>(sp), &z)) {
         RValue* s = LocalBox(lv, run, code, start + 4);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
-        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+        if (HoldsNoReference(sk)) {
             VM_PutReal(reinterpret_cast<uint8_t*>(s), z);
             sp += 32;
             pc = start + 12;
@@ -1146,7 +1148,7 @@ L_POPLOC: {
     if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         uint32_t sk = s->kind & kKindMask;
-        if (IsPlainNumber(vk) && (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED)) {
+        if (IsPlainNumber(vk) && HoldsNoReference(sk)) {
             VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             VM_NEXT_KEEP();
@@ -1421,7 +1423,7 @@ L_POPLOC_ITEM: {
     RValue* s = LocalBox(lv, run, code, start);
     if (s) {
         uint32_t sk = s->kind & kKindMask;
-        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED || sk == VALUE_STRING) {
+        if (HoldsNoReference(sk) || sk == VALUE_STRING) {
             uint32_t t2 = (word >> 20) & 15;
             if (sk == VALUE_STRING) RValue_Free(s);
             uint8_t* d = reinterpret_cast<uint8_t*>(s);
@@ -1638,7 +1640,7 @@ L_LOC_MOVE: {
     if (x && IsPlainNumber(x->kind & kKindMask)) {
         RValue* y = LocalBox(lv, run, code, start + 8);
         uint32_t yk = y ? y->kind & kKindMask : VALUE_ARRAY;
-        if (IsPlainNumber(yk) || yk == VALUE_UNSET || yk == VALUE_UNDEFINED) {
+        if (HoldsNoReference(yk)) {
             VM_StoreValue(y, x, VM_Get<uint32_t>(code + start + 12));
             start += 8;
             pc = start + 8;
@@ -1659,7 +1661,7 @@ L_LOC_ARITH_TOP: {
         if (fastOps[pc >> 2] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
             RValue* s = LocalBox(lv, run, code, pc);
             uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
-            if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            if (HoldsNoReference(sk)) {
                 VM_PutReal(reinterpret_cast<uint8_t*>(s), z);
                 sp += 16;
                 start = pc;
@@ -1717,7 +1719,7 @@ L_CONST_POPLOC: {
     double k = ConstantAt(code, pc, &at);
     if (RValue* s = LocalBox(lv, run, code, at)) {
         uint32_t sk = s->kind & kKindMask;
-        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+        if (HoldsNoReference(sk)) {
             start = at;
             VM_PutReal(reinterpret_cast<uint8_t*>(s), k);
             pc = at + 8;
@@ -1794,7 +1796,7 @@ L_LOC_MEMBER_SET: {
         RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, SiteOf(lv, at, &scratchSite), builtinLimit)
                                   : scope->PlainSlot(o->obj, op & 0x07FFFFFF);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
-        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+        if (HoldsNoReference(sk)) {
             VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             pc = at + 8;
@@ -1870,7 +1872,7 @@ L_POP_GLB: {
         int32_t op = VM_Get<int32_t>(operand);
         RValue* s = VM_HOLDER_SLOT(globalObject, op & 0x07FFFFFF);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
-        if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+        if (HoldsNoReference(sk)) {
             VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             VM_NEXT_KEEP();
@@ -1914,7 +1916,7 @@ L_POP_STK: {
             int32_t op = VM_Get<int32_t>(operand);
             RValue* s = VM_HOLDER_SLOT(h, op & 0x07FFFFFF);
             uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
-            if (IsPlainNumber(sk) || sk == VALUE_UNSET || sk == VALUE_UNDEFINED) {
+            if (HoldsNoReference(sk)) {
                 VM_StoreValue(s, sp + 20, uint32_t(op));
                 sp += 36;
                 VM_NEXT_KEEP();
