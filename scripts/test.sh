@@ -9,10 +9,27 @@ jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 # CI builds in a fresh clone each time: let ccache match objects across clone folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# phase <name>: close the running phase with the CPU time its commands used (user+sys of finished
+# child processes, from bash's `times`) and open the next one. CI's budget is CPU time.
+phase_cpu=0 phase_name="" phase_file=$(mktemp)
+trap 'rm -f "$phase_file"' EXIT
+phase() {
+  local now
+  times > "$phase_file"  # in this shell: a subshell's `times` would not see our children
+  now=$(awk 'NR==2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.0f", u[1]*60+u[2]+s[1]*60+s[2] }' "$phase_file")
+  if [ -n "$phase_name" ]; then echo "== $phase_name: $((now - phase_cpu)) CPU-s"; fi
+  phase_cpu=$now phase_name=$1
+  if [ -n "$phase_name" ]; then echo "== $phase_name"; fi
+}
 
-echo "== plain build"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+phase "plain build"
+# Line tables only (-g1), as in the sanitizer builds: failures and backtraces still name file and
+# line, while full debug information (types, variables) cost about a third of every optimised
+# compile and is never read here.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$root/build" -j "$jobs"
+phase "plain tests"
 ctest --test-dir "$root/build" -j "$jobs" --timeout 600
 
 if [ "${KZ_QUICK:-0}" != "1" ]; then
@@ -20,21 +37,25 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
   # and the ~110 links of this build (each executable holds the whole runtime) get much cheaper.
   # Unoptimised (-O0), assertions on. This build also holds the fuzz targets, each linked with a
   # corpus-replay main: their fuzz_<name>_replay tests (label fuzz) run every saved input under
-  # both sanitizers.
-  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build, with the fuzz targets' corpus replay"
+  # both sanitizers. Each test executable runs as one ctest entry here (tests/CMakeLists.txt,
+  # kz_add_gtests): a failing case is named in the log by its "[  FAILED  ]" line.
+  phase "AddressSanitizer + UndefinedBehaviorSanitizer build, with the fuzz targets' corpus replay"
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKZ_SANITIZE=ON -DKZ_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
   cmake --build "$root/build-asan" -j "$jobs"
+  phase "AddressSanitizer + UndefinedBehaviorSanitizer tests"
   ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900
 
-  echo "== ThreadSanitizer build (the suites with threaded stress tests)"
+  phase "ThreadSanitizer build (the suites with threaded stress tests)"
   cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_TSAN=ON -DKZ_BUILD_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
   tsan_suites="test_platform test_value test_gc test_audio test_async"
   cmake --build "$root/build-tsan" -j "$jobs" --target $tsan_suites
+  phase "ThreadSanitizer tests"
   for t in $tsan_suites; do
     TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/$t" --gtest_brief=1
   done
   # Real fuzzing (libFuzzer, clang) has its own build: see README.md, "Fuzzing".
 fi
+phase ""
