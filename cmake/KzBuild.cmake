@@ -2,13 +2,8 @@
 
 find_program(KZ_CCACHE ccache)
 if(KZ_CCACHE)
-  # The test executables compile with a precompiled header (tests/CMakeLists.txt). ccache caches
-  # those compiles only when told that the header's macros and time stamps may be ignored; the
-  # setting travels with the launcher so every build of the tree (local or CI) gets it.
-  set(kz_ccache_launcher ${CMAKE_COMMAND} -E env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${KZ_CCACHE})
-  set(CMAKE_C_COMPILER_LAUNCHER ${kz_ccache_launcher})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${kz_ccache_launcher})
+  set(CMAKE_C_COMPILER_LAUNCHER ${KZ_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KZ_CCACHE})
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)

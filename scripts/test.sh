@@ -24,7 +24,7 @@ phase() {
 
 phase "plain build"
 # Line tables only (-g1), as in the sanitizer builds: failures and backtraces still name file and
-# line, while full debug information (types, variables) cost about a third of every optimised
+# line, while full debug information (types, variables) costs about a sixth of every optimised
 # compile and is never read here.
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
