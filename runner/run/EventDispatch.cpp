@@ -227,6 +227,13 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
         }
         const int32_t type = g_EventType, number = g_EventNumber, object = g_EventObject;
         const bool relative = g_ArgumentRelative;
+        auto restore = [&] {
+            g_ArgumentRelative = relative;
+            g_EventType = type;
+            g_EventNumber = number;
+            g_EventObject = object;
+            --g_EventDepth;
+        };
         ++g_EventDepth;
         g_EventType = t.type;
         g_EventNumber = t.subtype;
@@ -239,20 +246,12 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
             }
         } catch (KZVXLException& e) {
             // The context is back before the handler runs, as when the event's scope unwinds.
-            g_ArgumentRelative = relative;
-            g_EventType = type;
-            g_EventNumber = number;
-            g_EventObject = object;
-            --g_EventDepth;
+            restore();
             if (s_uncaught) s_uncaught(e);
             else VM_UnhandledException(e);
             continue;
         }
-        g_ArgumentRelative = relative;
-        g_EventType = type;
-        g_EventNumber = number;
-        g_EventObject = object;
-        --g_EventDepth;
+        restore();
     }
 }
 
