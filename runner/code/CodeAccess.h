@@ -7,8 +7,8 @@
 // or setter, any other to the instance's own storage and then its prototype chain, with the same
 // results, reports and write rules as Variable_GetValueDirect / Variable_SetValueDirect.
 //
-// Code_GetReal and Code_SetReal answer the common cases inline (x and y, and a number in the
-// instance's own variable block) and hand every other case to the Any forms, which answer all.
+// Code_GetReal and Code_SetReal answer the common cases inline (x and y, the room's size, and a
+// number in the instance's own variable block) and hand every other case to the Any forms, which answer all.
 //
 // Main thread only.
 #pragma once
@@ -16,6 +16,7 @@
 
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
+#include "runner/room/Room_Class.h"
 #include "runner/variable/BuiltinVariables.h"
 
 // The variable's whole value as a number (RValue_AsReal of what the general read gives; a variable
@@ -37,34 +38,51 @@ inline RValue* BlockNumber(CInstance* self, int32_t slot)
 }
 }  // namespace code_access
 
+// Small enough to inline into every unit: what they answer in place is a few loads; the rest is one
+// call to the Any forms.
 inline double Code_GetReal(CInstance* self, int32_t slot)
 {
     if (self && self->objectKind == OBJECT_KIND_INSTANCE) {
-        if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
-            const uint8_t field = g_BuiltinRealField[slot];
-            if (field == kRealFieldX) return self->x;
-            if (field == kRealFieldY) return self->y;
-        } else if (const RValue* box = code_access::BlockNumber(self, slot)) {
-            return box->val;
+        if (uint32_t(slot) >= uint32_t(kBuiltinVariableMax)) {
+            if (const RValue* box = code_access::BlockNumber(self, slot)) return box->val;
+        } else {
+            switch (g_BuiltinRealField[slot]) {
+            case kRealFieldX: return self->x;
+            case kRealFieldY: return self->y;
+            // The room's size as its getters give it, read from the room itself.
+            case kRealFieldRoomWidth: return g_RunRoom ? g_RunRoom->width : -1;
+            case kRealFieldRoomHeight: return g_RunRoom ? g_RunRoom->height : -1;
+            default: break;
+            }
         }
     }
     return Code_GetRealAny(self, slot);
 }
 
+// A number over a number of the instance's own block is stored in place, and a move of x or y is
+// made as SetPosition makes it; everything else (staying put, which a posed skeleton still marks,
+// the other built-ins, managed objects) goes through the Any form.
 inline void Code_SetReal(CInstance* self, int32_t slot, double value)
 {
     // Instances of managed objects take the general path for the rollback checks.
     if (self && self->objectKind == OBJECT_KIND_INSTANCE && self->object && !(self->object->flags & kObjectManaged)) {
-        if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
-            const uint8_t field = g_BuiltinRealField[slot];
-            if (field == kRealFieldX) return self->SetPosition(float(value), self->y);
-            if (field == kRealFieldY) return self->SetPosition(self->x, float(value));
-        } else if (RValue* box = code_access::BlockNumber(self, slot)) {
-            // A number over a number: no reference changes hands.
-            box->val = value;
-            box->flags = 0;
-            box->kind = VALUE_REAL;
-            return;
+        if (uint32_t(slot) >= uint32_t(kBuiltinVariableMax)) {
+            if (RValue* box = code_access::BlockNumber(self, slot)) {
+                // A number over a number: no reference changes hands.
+                box->val = value;
+                box->flags = 0;
+                box->kind = VALUE_REAL;
+                return;
+            }
+        } else if (const uint8_t field = g_BuiltinRealField[slot];
+                   (field == kRealFieldX || field == kRealFieldY) && !self->slots) {
+            const float f = float(value);
+            float& axis = field == kRealFieldX ? self->x : self->y;
+            if (!(f == axis)) {
+                axis = f;
+                self->MarkBoxDirty();
+                return;
+            }
         }
     }
     Code_SetRealAny(self, slot, value);

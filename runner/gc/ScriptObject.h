@@ -83,9 +83,11 @@ public:
     virtual RValue* GetOwnVarRef(int32_t slot) = 0;
 };
 
+// Field order: the pool and hook fields fill the first cache line; the second holds what every
+// variable access tests (the kind and the slot array, last, so that they lie next to an instance's
+// first fields) with the collector's bookkeeping.
 class KZObjectBase : public CInstanceBase {
 public:
-    RValue* slots = nullptr;
     KZObjectBase* poolNext = nullptr;
     KZObjectBase* poolPrev = nullptr;
     KZObjectBase* prototype = nullptr;
@@ -102,8 +104,9 @@ public:
     uint32_t markEpoch = 0;
     int32_t generation = 0;
     int32_t gcSlot = -1;
-    int32_t objectKind = OBJECT_KIND_STRUCT;
     uint32_t defaultKind = VALUE_UNSET;
+    RValue* slots = nullptr;
+    int32_t objectKind = OBJECT_KIND_STRUCT;
 
     // Does not register with the collector; subclass constructors and KZObjectBase_Alloc do.
     KZObjectBase(int32_t numSlots, uint32_t defaultKind);

@@ -138,9 +138,11 @@ inline int32_t Instance_DrawableCount() { return g_InstanceDrawableCount; }
 
 class CInstance : public KZObjectBase {
 public:
-    // The fields every pass reads come first (the base class ends on a 128-byte boundary, and an
-    // instance's chunk starts on one), so a walk over the instances touches one pair of cache lines
-    // here and the start of the variable block after it. Rarely used fields follow the block.
+    // Field order follows the walks over a room's instances. The base class ends with its kind and
+    // slot array; then come one line of what a compiled event reads (its object, the variable
+    // block's bookkeeping), one line with every field of the update's own walks (the link, flags,
+    // position, image and motion) and the variable block: a compiled step reads four lines in a
+    // row, and each of the update's walks reads one. Rarely used fields come after those.
     CObject* object = nullptr;
     // The boxes of the variables its layout knows (VarLayout.h), made at the first variable the
     // instance creates: block[i] is the variable with index i when bit i of inlinePresent is set
@@ -152,22 +154,24 @@ public:
     RValue* inlineBoxes = nullptr;
     uint64_t inlinePresent = 0;
     int64_t createdStamp = 0;
-    CInstance* next = nullptr;
+    int32_t object_index = 0;
+    int32_t id = 0;
+    int32_t inlineCapacity = 0;
+    float depth = 0;
     CInstance* previous = nullptr;
+
+    CInstance* next = nullptr;
     InstancePathTimeline* pathTimeline = nullptr;
     uint32_t instFlags = kInstDrawnBySequence;
-    int32_t inlineCapacity = 0;
-    int32_t id = 0;
-    int32_t object_index = 0;
-    int32_t sprite_index = -1;
     float x = 0, y = 0;
     float xprevious = 0, yprevious = 0;
+    int32_t sprite_index = -1;
     float image_index = 0;
     float image_speed = 1.0f;
     float hspeed = 0, vspeed = 0;
     float friction = 0;
     float gravity = 0;
-    float depth = 0;
+
     // Storage for the variable block of an object with few variables (most objects).
     static constexpr int32_t kOwnBlockBoxes = 8;
     RValue ownBlock[kOwnBlockBoxes];

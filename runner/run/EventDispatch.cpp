@@ -183,6 +183,78 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
     }
 }
 
+namespace {
+// How many instances ahead of the one running its event the walk asks for the next instances'
+// memory: a compiled step reads the line with the instance's kind, its first two lines and its
+// variable block (Instance.h), and fetched this far ahead they arrive before the walk gets there.
+constexpr int32_t kWalkLookahead = 6;
+inline void PrefetchForEvent(const CInstance* i)
+{
+    // The line before the instance's first field ends the base object (kind and slot array).
+    __builtin_prefetch(reinterpret_cast<const char*>(&i->object) - 64);
+    __builtin_prefetch(&i->object);
+    __builtin_prefetch(&i->next);
+    __builtin_prefetch(i->ownBlock);
+}
+}  // namespace
+
+void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t stamp, const EventPassTarget& t)
+{
+    // A second pointer runs a few nodes ahead. Nodes are only freed between passes (an instance
+    // destroyed or moved to another object leaves its list when the pass settles), so the nodes
+    // ahead stay valid while events run.
+    auto* ahead = instances.head;
+    for (int32_t d = 0; d < kWalkLookahead && ahead; ++d) ahead = ahead->next;
+    // With a compiled unit the common case is run here: the same guards, context and exception
+    // handling as Event_PerformResolved, with what is the same for every instance read once.
+    // Anything else (another object, a room change, the depth limit) goes through it.
+    const bool direct = t.unit && t.code && t.event && t.type != 12;
+    const int32_t owner = t.event ? t.event->owner : -1;
+    for (auto* n = instances.head; n;) {
+        auto* next = n->next;
+        CInstance* inst = n->value;
+        if (!inst) break;
+        if (ahead) {
+            if (const CInstance* a = ahead->value) PrefetchForEvent(a);
+            ahead = ahead->next;
+        }
+        n = next;
+        if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
+        if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != t.objectIndex ||
+            g_NewRoom != -1 || !g_RunRoom || g_EventDepth >= kEventRecursionLimit) {
+            Event_PerformResolved(inst, t);
+            continue;
+        }
+        const int32_t type = g_EventType, number = g_EventNumber, object = g_EventObject;
+        const bool relative = g_ArgumentRelative;
+        auto restore = [&] {
+            g_ArgumentRelative = relative;
+            g_EventType = type;
+            g_EventNumber = number;
+            g_EventObject = object;
+            --g_EventDepth;
+        };
+        ++g_EventDepth;
+        g_EventType = t.type;
+        g_EventNumber = t.subtype;
+        g_EventObject = owner;
+        g_ArgumentRelative = false;
+        try {
+            if (Code_IsGameRunning()) {
+                VM_SetErrorSeen(false);
+                t.unit(inst, inst);
+            }
+        } catch (KZVXLException& e) {
+            // The context is back before the handler runs, as when the event's scope unwinds.
+            restore();
+            if (s_uncaught) s_uncaught(e);
+            else VM_UnhandledException(e);
+            continue;
+        }
+        restore();
+    }
+}
+
 void Event_PerformAll(int32_t type, int32_t subtype)
 {
     if (g_NewRoom != -1 || !g_RunRoom) return;

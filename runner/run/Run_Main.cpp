@@ -1162,7 +1162,8 @@ namespace {
 constexpr uintptr_t kPrefetchAhead = 6;
 inline void PrefetchAhead(const CInstance* i)
 {
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&i->object) + kPrefetchAhead * kInstanceChunkBytes), 1);
+    // The one line these walks read: link, flags, position, image and motion (Instance.h).
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&i->next) + kPrefetchAhead * kInstanceChunkBytes), 1);
 }
 }  // namespace
 

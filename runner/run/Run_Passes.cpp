@@ -113,19 +113,7 @@ void HandleStep(int32_t subtype)
         if (!obj) continue;
         EventPassTarget target;
         Event_ResolveForPass(obj->index, 3, subtype, &target);
-        for (auto* n = obj->ownInstances.head; n;) {
-            auto* next = n->next;
-            CInstance* inst = n->value;
-            if (!inst) break;
-            // The walk is bound by memory once the instances outgrow the caches: while this one
-            // runs, the next one's variable block and the one after it are fetched.
-            if (next) {
-                if (const CInstance* ni = next->value) __builtin_prefetch(ni->inlineBoxes);
-                if (next->next) __builtin_prefetch(next->next->value);
-            }
-            if (!(inst->instFlags & kInstInactive) && inst->createdStamp <= stamp) Event_PerformResolved(inst, target);
-            n = next;
-        }
+        Event_PerformResolvedWalk(obj->ownInstances, stamp, target);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -16,11 +18,17 @@
 
 #include "host/window/Window.h"
 #include "runner/function/Function_Run.h"
+#include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Exceptions.h"
 #include "runner/function/TimeSource.h"
 #include "runner/platform/Mutex.h"
+#include "runner/instance/Command_Instances.h"
 #include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
@@ -159,6 +167,93 @@ TEST_F(BootTest, UpdateOrderIsBeginAlarmsStepEndByObjectThenInstance)
     Trace want = {"begin:100001", "begin:100003", "begin:100002", "step:100001", "step:100003", "step:100002",
                   "end:100001",   "end:100003"};
     EXPECT_EQ(t, want);
+}
+
+// The step pass calls compiled units itself: each runs in its own event context, a script
+// exception leaving one goes to the handler with the context already restored and the pass goes
+// on, and an instance destroyed by an earlier one in the same pass is skipped.
+TEST_F(BootTest, StepPassContextExceptionsAndDestructionDuringThePass)
+{
+    static std::vector<int32_t> inside, atHandler;
+    inside.clear();
+    atHandler.clear();
+    Event_SetUncaughtHandler([](KZVXLException&) {
+        atHandler = {g_EventType, g_EventNumber, g_EventObject, g_EventDepth};
+    });
+    g_EventType = 40;
+    g_EventNumber = 41;
+    g_EventObject = 42;
+    g_actions["step:100001:1"] = [](CInstance*) {
+        inside = {g_EventType, g_EventNumber, g_EventObject, g_EventDepth};
+        Command_DestroyInstance(Instance_Find(100003));
+        throw KZVXLException(RValue());
+    };
+    g_actions["step:100002:1"] = [](CInstance*) {
+        atHandler.push_back(g_EventType);  // the next instance has its own context again
+        atHandler.push_back(g_EventObject);
+    };
+    Trace t = Frame();
+    Event_SetUncaughtHandler(nullptr);
+    EXPECT_EQ(t, (Trace{"begin:100001", "begin:100003", "begin:100002", "step:100001", "step:100002", "end:100001"}));
+    EXPECT_EQ(inside, (std::vector<int32_t>{3, 0, 0, 1}));
+    EXPECT_EQ(atHandler, (std::vector<int32_t>{40, 41, 42, 0, 3, 1}));
+    EXPECT_EQ(g_EventDepth, 0);
+    EXPECT_EQ(g_EventType, 40);
+}
+
+// The typed access of compiled units answers x, y and the room's size in place: each write and read
+// must give what the general path gives (the stored float, the box marked stale and the collision
+// module told once per move, nothing for staying put), with and without a room.
+TEST_F(BootTest, TypedAccessOfPositionAndRoomSizeMatchesTheGeneralPath)
+{
+    CInstance* a = Instance_Find(100001);
+    CInstance* b = Instance_Find(100003);
+    ASSERT_TRUE(a && b && a->x == b->x && a->y == b->y);
+    static int marks = 0;
+    auto savedHook = g_InstanceServices.collisionMarkDirty;
+    g_InstanceServices.collisionMarkDirty = [](CInstance*) { ++marks; };
+    auto bits = [](double d) {
+        uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        return std::isnan(d) ? ~uint64_t(0) : u;
+    };
+    auto general = [](KZObjectBase* self, int32_t slot) {
+        RValue out;
+        Variable_GetValueDirect(self, slot, kArrayWholeValue, &out, false, false);
+        return RValue_AsReal(&out);
+    };
+    const int32_t x = Variable_BuiltIn_Find("x"), y = Variable_BuiltIn_Find("y");
+    const int32_t w = Variable_BuiltIn_Find("room_width"), h = Variable_BuiltIn_Find("room_height");
+    const double nan = std::nan("");
+    const struct {
+        int32_t slot;
+        double value;
+    } writes[] = {{x, 12.5}, {x, 12.5}, {y, -3}, {x, 0.1}, {y, 1e40}, {x, nan}, {x, nan}, {y, -1e-50}, {y, 7}};
+    for (const auto& c : writes) {
+        a->instFlags &= ~kInstBBoxStale;
+        b->instFlags &= ~kInstBBoxStale;
+        marks = 0;
+        Code_SetReal(a, c.slot, c.value);
+        const int codeMarks = marks;
+        marks = 0;
+        RValue v;
+        RValue_InitReal(&v, c.value);
+        EXPECT_TRUE(Variable_SetValueDirect(b, c.slot, kArrayWholeValue, &v));
+        EXPECT_EQ(codeMarks, marks) << c.value;
+        EXPECT_EQ(a->instFlags & kInstBBoxStale, b->instFlags & kInstBBoxStale) << c.value;
+        EXPECT_EQ(bits(a->x), bits(b->x)) << c.value;
+        EXPECT_EQ(bits(a->y), bits(b->y)) << c.value;
+        EXPECT_EQ(bits(Code_GetReal(a, c.slot)), bits(general(b, c.slot))) << c.value;
+    }
+    g_InstanceServices.collisionMarkDirty = savedHook;
+    // The room's size, then without a room.
+    CRoom* room = g_RunRoom;
+    for (CRoom* r : {room, static_cast<CRoom*>(nullptr)}) {
+        g_RunRoom = r;
+        for (int32_t slot : {w, h}) EXPECT_EQ(bits(Code_GetReal(a, slot)), bits(general(a, slot))) << slot;
+    }
+    g_RunRoom = room;
+    EXPECT_EQ(Code_GetReal(a, w), double(room->width));
 }
 
 TEST_F(BootTest, ThirtyFramesGoldenTrace)
