@@ -1,4 +1,5 @@
 #include "runner/code/Code_Function.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstring>
 

@@ -21,17 +21,8 @@ extern int32_t g_BuiltinFunctionCapacity;
 void Code_Function_SetResolvers(int32_t (*scriptFindIndex)(const char* name),
                                 int32_t (*extensionFindFunctionId)(const char* name));
 
-// A built-in's numeric form: the result its routine gives for one real argument, as a plain real,
-// for a routine that has no other effect with such an argument (no error, no state read or
-// written). The interpreter calls it directly for a call with one real argument.
-using BuiltinRealForm = double (*)(double);
-// The numeric forms, one per record (null: none); valid for indices below the record count.
-extern BuiltinRealForm* g_BuiltinRealForms;
-
 void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, bool flag);
 bool Code_Function_Find(const char* name, int32_t* outIndex);
 void Code_Function_GetInfo(int32_t index, const char** outName, BuiltinRoutine* outRoutine, int32_t* outArgc);
 void Code_Function_Replace(const char* name, BuiltinRoutine routine);
-// Gives every record with this routine the numeric form. A record whose routine is replaced loses it.
-void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form);
 void Code_Function_Free();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/code/Code_Function.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Compare.h"
 #include "runner/value/Error.h"

@@ -6,6 +6,7 @@
 #include "runner/vm/VM_Internal.h"
 #include "runner/vm/VM_Calls.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/code/Exceptions.h"
 #include "runner/vm/VM_Verify.h"
 #include "runner/gc/ScriptArray.h"

@@ -10,6 +10,7 @@
 #include "tests/code/ContractFixture.h"
 #include "function/BuiltinCall.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Random.h"
 #include "runner/platform/Random.h"

@@ -4,6 +4,7 @@
 #include "VMTestSupport.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/value/ArgGetters.h"
 #include <cmath>
 #include "runner/value/ValueConvert.h"
