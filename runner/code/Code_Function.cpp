@@ -1,10 +1,12 @@
 #include "runner/code/Code_Function.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/platform/MemoryManager.h"
 #include <cstring>
 
 BuiltinFunction* g_BuiltinFunctions = nullptr;
 int32_t g_BuiltinFunctionCount = 0;
 int32_t g_BuiltinFunctionCapacity = 0;
+BuiltinRealForm* g_BuiltinRealForms = nullptr;
 
 namespace {
 int32_t (*g_scriptFind)(const char*) = nullptr;
@@ -25,7 +27,10 @@ void Code_Function_Add(const char* name, BuiltinRoutine routine, int32_t argc, b
         g_BuiltinFunctionCapacity += kGrowRecords;
         g_BuiltinFunctions = static_cast<BuiltinFunction*>(MemoryManager_Realloc(
             g_BuiltinFunctions, sizeof(BuiltinFunction) * uint64_t(g_BuiltinFunctionCapacity), __FILE__, __LINE__));
+        g_BuiltinRealForms = static_cast<BuiltinRealForm*>(MemoryManager_Realloc(
+            g_BuiltinRealForms, sizeof(BuiltinRealForm) * uint64_t(g_BuiltinFunctionCapacity), __FILE__, __LINE__));
     }
+    g_BuiltinRealForms[g_BuiltinFunctionCount] = nullptr;
     g_BuiltinFunctions[g_BuiltinFunctionCount++] = {name, routine, argc};
 }
 
@@ -67,15 +72,24 @@ void Code_Function_Replace(const char* name, BuiltinRoutine routine)
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         if (g_BuiltinFunctions[i].name && std::strcmp(g_BuiltinFunctions[i].name, name) == 0) {
             g_BuiltinFunctions[i].routine = routine;
+            g_BuiltinRealForms[i] = nullptr;
             return;
         }
     }
 }
 
+void Code_Function_SetRealForm(BuiltinRoutine routine, BuiltinRealForm form)
+{
+    for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
+        if (g_BuiltinFunctions[i].routine == routine) g_BuiltinRealForms[i] = form;
+}
+
 void Code_Function_Free()
 {
     KZ_FREE(g_BuiltinFunctions);
+    KZ_FREE(g_BuiltinRealForms);
     g_BuiltinFunctions = nullptr;
+    g_BuiltinRealForms = nullptr;
     g_BuiltinFunctionCount = 0;
     g_BuiltinFunctionCapacity = 0;
 }

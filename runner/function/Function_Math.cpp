@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Compare.h"
 #include "runner/value/Error.h"
@@ -74,12 +75,14 @@ RValue& ExtremeOfArgs(RValue& result, int32_t argc, RValue* args, bool wantMax)
     return Extreme(result, argc, pointers.data(), wantMax, [&](int32_t i) { return KZGR(args, i); });
 }
 
+// A one-argument built-in and its numeric form (the same result for a real argument, with no other
+// effect), which the interpreter calls directly when the argument is a real.
 #define MATH_1(fn, expr)                                                                                                \
+    static double fn##_Real(double x) { return (expr); }                                                               \
     void fn(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)                                        \
     {                                                                                                                   \
         BuiltinArgs<1> in(argc, args);                                                                                  \
-        const double x = KZGR(in.args, 0);                                                                              \
-        SetReal(result, (expr));                                                                                        \
+        SetReal(result, fn##_Real(KZGR(in.args, 0)));                                                                   \
     }
 #define MATH_2(fn, expr)                                                                                                \
     void fn(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)                                        \
@@ -139,32 +142,45 @@ double Math_Round(double x)
 
 // ---- one and two arguments ----
 
-MATH_1(F_abs, std::fabs(x))
-MATH_1(F_round, Math_Round(x))
-MATH_1(F_floor, std::floor(x))
-MATH_1(F_ceil, std::ceil(x))
-MATH_1(F_frac, x - std::trunc(x))
-MATH_1(F_sign, Builtin_Sign(x))
-MATH_1(F_sqr, x * x)
-MATH_2(F_power, std::pow(a, b))
-MATH_1(F_exp, std::exp(x))
-MATH_1(F_ln, std::log(x))
-MATH_1(F_log2, std::log(x) / std::log(2.0))
-MATH_1(F_log10, std::log10(x))
-MATH_2(F_logn, std::log(b) / std::log(a))
-MATH_1(F_sin, std::sin(x))
-MATH_1(F_cos, std::cos(x))
-MATH_1(F_tan, std::tan(x))
-MATH_1(F_arctan, std::atan(x))
-MATH_2(F_arctan2, std::atan2(a, b))
-MATH_1(F_dsin, std::sin(x * kPi / 180.0))
-MATH_1(F_dcos, std::cos(x * kPi / 180.0))
-MATH_1(F_dtan, std::tan(x * kPi / 180.0))
-MATH_1(F_darctan, std::atan(x) * 180.0 / kPi)
-MATH_2(F_darctan2, std::atan2(a, b) * 180.0 / kPi)
-MATH_1(F_degtorad, x * kPi / 180.0)
-MATH_1(F_radtodeg, x * 180.0 / kPi)
+// The one-argument built-ins: each is a pure function of one number.
+#define MATH_ONE_ARG(X)                                                                                                \
+    X(F_abs, std::fabs(x))                                                                                           \
+    X(F_round, Math_Round(x))                                                                                        \
+    X(F_floor, std::floor(x))                                                                                        \
+    X(F_ceil, std::ceil(x))                                                                                          \
+    X(F_frac, x - std::trunc(x))                                                                                     \
+    X(F_sign, Builtin_Sign(x))                                                                                       \
+    X(F_sqr, x * x)                                                                                                  \
+    X(F_exp, std::exp(x))                                                                                            \
+    X(F_ln, std::log(x))                                                                                             \
+    X(F_log2, std::log(x) / std::log(2.0))                                                                           \
+    X(F_log10, std::log10(x))                                                                                        \
+    X(F_sin, std::sin(x))                                                                                            \
+    X(F_cos, std::cos(x))                                                                                            \
+    X(F_tan, std::tan(x))                                                                                            \
+    X(F_arctan, std::atan(x))                                                                                        \
+    X(F_dsin, std::sin(x * kPi / 180.0))                                                                             \
+    X(F_dcos, std::cos(x * kPi / 180.0))                                                                             \
+    X(F_dtan, std::tan(x * kPi / 180.0))                                                                             \
+    X(F_darctan, std::atan(x) * 180.0 / kPi)                                                                         \
+    X(F_degtorad, x * kPi / 180.0)                                                                                   \
+    X(F_radtodeg, x * 180.0 / kPi)
 
+MATH_ONE_ARG(MATH_1)
+
+MATH_2(F_power, std::pow(a, b))
+MATH_2(F_logn, std::log(b) / std::log(a))
+MATH_2(F_arctan2, std::atan2(a, b))
+MATH_2(F_darctan2, std::atan2(a, b) * 180.0 / kPi)
+
+void Math_RegisterRealForms()
+{
+#define MATH_REAL_FORM(fn, expr) Code_Function_SetRealForm(fn, fn##_Real);
+    MATH_ONE_ARG(MATH_REAL_FORM)
+#undef MATH_REAL_FORM
+}
+
+#undef MATH_ONE_ARG
 #undef MATH_1
 #undef MATH_2
 

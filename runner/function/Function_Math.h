@@ -27,6 +27,10 @@ double Math_DegToRad(double degrees);
 // round: ties to even; NaN and infinities unchanged; a value outside the 64-bit range gives 0.
 double Math_Round(double x);
 
+// Gives the one-argument math built-ins their numeric forms in the registry (after the table's rows
+// are registered).
+void Math_RegisterRealForms();
+
 KZ_BUILTIN(F_abs);
 KZ_BUILTIN(F_round);
 KZ_BUILTIN(F_floor);

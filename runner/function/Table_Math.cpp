@@ -215,4 +215,8 @@ static_assert(sizeof(kMath) / sizeof(kMath[0]) == 178);
 
 } // namespace
 
-void Math_RegisterBuiltins() { FunctionTable_Register<kMath>(); }
+void Math_RegisterBuiltins()
+{
+    FunctionTable_Register<kMath>();
+    Math_RegisterRealForms();
+}

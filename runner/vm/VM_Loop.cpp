@@ -5,6 +5,8 @@
 // build's default is picked by KZ_VM_SWITCH and both are exercised by the tests.
 #include "runner/vm/VM_Internal.h"
 #include "runner/vm/VM_Calls.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/code/Exceptions.h"
 #include "runner/vm/VM_Verify.h"
 #include "runner/gc/ScriptArray.h"
@@ -19,6 +21,7 @@
 #include "runner/value/Compare.h"
 #include "runner/value/RealCast.h"
 #include "runner/value/SharedString.h"
+#include "runner/value/ValueHooks.h"
 #include <chrono>
 #include <cmath>
 
@@ -457,9 +460,12 @@ __attribute__((always_inline)) inline void StackCopy(uint8_t* p, const RValue* s
     uint32_t k = s->kind & kKindMask;
     if (k == VALUE_STRING) {
         if (s->str) SharedString_AddRef(s->str);
-    } else if (k == VALUE_ARRAY || k == VALUE_OBJECT) {
-        VMVal v; // the reference the copy stands for (the bytes already lie at p)
-        RValue_InitCopySlow(v.v(), s);
+    } else if (k == VALUE_OBJECT) {
+        // The reference the copy stands for (the bytes already lie at p): the value hook, as any
+        // value copy calls it.
+        if (s->obj && g_ValueObjectHooks.copied) g_ValueObjectHooks.copied(s->obj);
+    } else if (k == VALUE_ARRAY) {
+        if (s->arr && g_ValueArrayHooks.copied) g_ValueArrayHooks.copied(s->arr);
     }
 }
 
@@ -1187,10 +1193,19 @@ L_BF: {
     if (!b) VM_TAKE_BRANCH(start, word);
     VM_NEXT_KEEP();
 }
-L_CALL_BUILTIN:
+L_CALL_BUILTIN: {
     VM_STEP(8);
+    // One real argument to a built-in with a numeric form: its result is the call's, and the
+    // routine would do nothing else (no error, no state), so nothing out of line need run.
+    uint32_t bi = VM_Get<uint32_t>(operand);
+    if ((word & 0xFFFF) == 1 && bi < uint32_t(g_BuiltinFunctionCount) && g_BuiltinRealForms[bi] &&
+        (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && run->frame - sp >= 16) {
+        VM_PutReal(sp, g_BuiltinRealForms[bi](VM_Get<double>(sp)));
+        VM_NEXT_KEEP();
+    }
     VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
     VM_NEXT();
+}
 L_CALL_SCRIPT: {
     VM_STEP(8);
     // A script this call site resolved before, prepared, no constructor, no tracing and room below

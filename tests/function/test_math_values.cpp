@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "tests/code/ContractFixture.h"
 #include "function/BuiltinCall.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/code/BuiltinRealForm.h"
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Random.h"
 #include "runner/platform/Random.h"
@@ -89,6 +91,38 @@ TEST_F(MathValuesTest, DirectCallFormsMatchTheBuiltins)
                   {9.2e18, 9.2e18}};
     for (const auto& r : rounds) EXPECT_EQ(Math_Round(r.in), r.out) << r.in;
     EXPECT_TRUE(std::signbit(Math_Round(-0.4)) || Math_Round(-0.4) == 0.0);
+}
+
+// The numeric forms the interpreter calls for one real argument give, bit for bit, what the
+// built-ins give for it (the kind too); sqrt, which can raise, and the two-argument ones have none.
+TEST_F(MathValuesTest, NumericFormsMatchTheBuiltins)
+{
+    const char* withForm[] = {"abs", "round", "floor", "ceil", "frac", "sign", "sqr", "exp", "ln", "log2", "log10",
+                              "sin", "cos", "tan", "arctan", "dsin", "dcos", "dtan", "darctan", "degtorad", "radtodeg"};
+    const double inputs[] = {0.0, -0.0, 2.5, -2.5, 1e300, -7.75, std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), 4503599627370497.0};
+    for (const char* name : withForm) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
+        BuiltinRealForm form = g_BuiltinRealForms[index];
+        ASSERT_NE(form, nullptr) << name;
+        for (double x : inputs) {
+            RValue r = CallBuiltin(name, {Real(x)});
+            ASSERT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
+            double f = form(x);
+            EXPECT_EQ(std::memcmp(&f, &r.val, sizeof f), 0) << name << "(" << x << "): " << f << " vs " << r.val;
+        }
+    }
+    for (const char* name : {"sqrt", "power", "min", "is_nan", "real"}) {
+        int32_t index = -1;
+        ASSERT_TRUE(Code_Function_Find(name, &index)) << name;
+        EXPECT_EQ(g_BuiltinRealForms[index], nullptr) << name;
+    }
+    // A routine swapped in drops the form: the new routine is what calls reach.
+    int32_t abs = -1;
+    Code_Function_Find("abs", &abs);
+    Code_Function_Replace("abs", g_BuiltinFunctions[abs + 1].routine);
+    EXPECT_EQ(g_BuiltinRealForms[abs], nullptr);
 }
 
 // irandom and irandom_range at the 64-bit limits: the spans are formed in unsigned arithmetic, so

@@ -4,6 +4,9 @@
 #include "VMTestSupport.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/platform/MemoryManager.h"
+#include "runner/code/BuiltinRealForm.h"
+#include "runner/value/ArgGetters.h"
+#include <cmath>
 #include "runner/value/ValueConvert.h"
 
 
@@ -15,6 +18,18 @@ void Bi_Pack(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
     RValue_Free(&result);
     Array_MakeValue(&result, nullptr);
     for (int32_t i = argc - 1; i >= 0; --i) Array_SetElement(&result, &args[i], nullptr, i);
+}
+
+// test_neg(x): minus x read as a number (a text with a digit start too, an error for others), with
+// its numeric form beside it; test_twice(x), swapped in for it, doubles.
+void Bi_Neg(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    RValue_SetReal(&result, argc > 0 ? -KZGR(args, 0) : 0.0);
+}
+double NegForm(double x) { return -x; }
+void Bi_Twice(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    RValue_SetReal(&result, argc > 0 ? 2 * KZGR(args, 0) : 0.0);
 }
 
 class VMCalls : public VMTest {
@@ -663,4 +678,66 @@ TEST_F(VMCalls, MethodValuesPadFromLengthAndChooseSelfAndOther)
         EXPECT_EQ(r.Kind(), VALUE_REAL) << c.method;
         EXPECT_EQ(r.val, c.expect) << c.method;
     }
+}
+
+// A built-in with a numeric form, called with one argument between other stack items, in every
+// loop: reals take the form, other kinds the routine (conversion and its error), and a routine
+// swapped in later is what calls reach, the form gone with the old routine.
+TEST_F(VMCalls, BuiltinNumericFormKeepsTheCallsResults)
+{
+    if (BuiltinIndex("test_neg") < 0) {
+        Code_Function_Add("test_neg", Bi_Neg, 1, false);
+        Code_Function_SetRealForm(Bi_Neg, NegForm);
+    }
+    // 10 + test_neg(argument0), with an int32 item below that the call must leave alone.
+    VMScript& s = Script("negcall", ".args 1\npush.i 5\npush.d 10\nconv.d.v\npush.v arguments.argument0\n"
+                                    "call.i test_neg/1\nadd.v.v\nret.v\n");
+    RValue text;
+    RValue_SetString(&text, "3");
+    RValue word;
+    RValue_SetString(&word, "abc");
+    RValue undef;
+    const struct {
+        RValue arg;
+        double expect; // NaN: a NaN result
+        const char* error;
+    } cases[] = {
+        {VMTest_Real(2.5), 7.5, nullptr},
+        {VMTest_Real(-0.0), 10.0, nullptr},
+        {VMTest_Real(std::nan("")), std::nan(""), nullptr},
+        {VMTest_Real(-1e308), 1e308, nullptr},
+        {text, 7.0, nullptr},
+        {word, 0, "Number (KZGR)"},
+        {undef, 0, "Number (KZGR)"},
+    };
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        for (const auto& c : cases) {
+            if (c.error) {
+                std::string got;
+                try {
+                    RValue r;
+                    RValue arg = c.arg;
+                    VM_ExecuteCode(&s.desc, nullptr, nullptr, &r, nullptr, 1, &arg);
+                } catch (KZVXLException& e) {
+                    got = VMTest_ExceptionMessage(e.value);
+                }
+                EXPECT_NE(got.find(c.error), std::string::npos) << m << ": " << got;
+                continue;
+            }
+            RValue r = Run(s, nullptr, {c.arg});
+            ASSERT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << m;
+            if (std::isnan(c.expect)) EXPECT_TRUE(std::isnan(r.val)) << m;
+            else EXPECT_EQ(r.val, c.expect) << m << " " << c.expect;
+        }
+        Code_Function_Replace("test_neg", Bi_Twice);
+        RValue r = Run(s, nullptr, {VMTest_Real(4)});
+        EXPECT_EQ(r.val, 18.0) << m;
+        Code_Function_Replace("test_neg", Bi_Neg);
+        Code_Function_SetRealForm(Bi_Neg, NegForm);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+    RValue_Free(&word);
 }
