@@ -536,6 +536,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 f = VMOP_SELF_ARITH;
             else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl))
                 f = VMOP_SELFK_CMP_BR;
+            else if (plainAt(o + 8) == VMOP_PUSH_BLTN && plainAt(o + 16) == VMOP_SET_VV)
+                f = VMOP_SELF_BLTN_CMP;
         }
         o += len;
     }

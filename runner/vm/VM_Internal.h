@@ -93,6 +93,7 @@ enum VMFastOp : uint8_t {
     // Instance and struct variables of self or other in the shapes a step event is made of.
     VMOP_SELF_ARITH,     // push.v self.a; push.v self.b; add/sub/mul/div/rem/mod.v.v; pop.v.v self.a
     VMOP_SELFK_CMP_BR,   // push.v self.a; constant; set.T.v cmp; bt/bf
+    VMOP_SELF_BLTN_CMP,  // push.v self.a; pushbltn.v g; set.v.v cmp (and the bt/bf or b after it)
     VMOP_COUNT
 };
 

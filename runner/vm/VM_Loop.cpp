@@ -592,7 +592,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
-        &&L_SELF_ARITH, &&L_SELFK_CMP_BR,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -865,6 +865,7 @@ next: __attribute__((unused));
     case VMOP_K_LOC_ARITH: goto L_K_LOC_ARITH;
     case VMOP_SELF_ARITH: goto L_SELF_ARITH;
     case VMOP_SELFK_CMP_BR: goto L_SELFK_CMP_BR;
+    case VMOP_SELF_BLTN_CMP: goto L_SELF_BLTN_CMP;
     default: goto L_GENERIC;
     }
 
@@ -982,6 +983,50 @@ L_SELFK_CMP_BR: {
         }
     }
     goto L_PUSH_SELF_BODY;
+}
+L_SELF_BLTN_CMP: {
+    // push.v self.a; pushbltn.v g; set.v.v cmp with a real variable and a real built-in (an edge
+    // of the room, say): the comparison made without pushing either. A bt/bf after it is decided
+    // here; a b after it is taken with the bool pushed, as it would be. Otherwise what has been
+    // read is pushed and the comparison runs on its own.
+    VM_STEP(8);
+    KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
+    const int32_t idx = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
+    double a;
+    if (!h || !builtins || idx >= builtinCount || !builtins[idx].get ||
+        !SelfReal(h, VM_Get<int32_t>(operand) & 0x07FFFFFF, VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF),
+                  objectStorage, builtinLimit, builtins, &a))
+        goto L_PUSH_SELF_BODY;
+    // The getter runs as the pushbltn step would run it (it may raise: the position is its).
+    start += 8;
+    pc = start + 8;
+    VM_SYNC();
+    VMVal g;
+    memset(g.b, 0, 16);
+    builtins[idx].get(nullptr, kArrayWholeValue, g.v());
+    int32_t res = g.Kind() == VALUE_REAL ? CompareReals(VM_Get<uint32_t>(code + pc), a, g.v()->val, epsilon) : -1;
+    if (res < 0) {
+        sp -= 32;
+        VM_PutReal(sp + 16, a);
+        g.Store(sp);
+        VM_NEXT();
+    }
+    start = pc;
+    pc += 4;
+    const uint32_t wn = pc < run->codeSize ? VM_Get<uint32_t>(code + pc) : 0u;
+    if ((wn >> 24) == 0xB7 || (wn >> 24) == 0xB8) {
+        start = pc;
+        pc += 4;
+        if (((wn >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wn);
+        VM_NEXT_KEEP();
+    }
+    sp -= 4;
+    VM_Put<int32_t>(sp, res);
+    if ((wn >> 24) == 0xB6) {
+        start = pc;
+        VM_TAKE_BRANCH(start, wn);
+    }
+    VM_NEXT();
 }
 L_LOC_CMP_BR:
     // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
