@@ -1000,7 +1000,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     VMBuffer* buf = code ? code->buffer : nullptr;
     if (!buf) return;
     CheckMachineStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), code->name);
-    if (!VMBuffer_Prepare(buf)) {
+    if (__builtin_expect(!buf->handlers, 0) && !VMBuffer_Prepare(buf)) {
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return;
     }
