@@ -986,9 +986,9 @@ L_SELFK_CMP_BR: {
 }
 L_SELF_BLTN_CMP: {
     // push.v self.a; pushbltn.v g; set.v.v cmp with a real variable and a real built-in (an edge
-    // of the room, say): the comparison made without pushing either. A bt/bf after it is decided
-    // here; a b after it is taken with the bool pushed, as it would be. Otherwise what has been
-    // read is pushed and the comparison runs on its own.
+    // of the room, say): the comparison made without pushing either. A bt/bf after it, or one a b
+    // after it lands on, is decided here; another b is taken with the bool pushed, as it would be.
+    // Otherwise what has been read is pushed and the comparison runs on its own.
     VM_STEP(8);
     KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
     const int32_t idx = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
@@ -1020,12 +1020,20 @@ L_SELF_BLTN_CMP: {
         if (((wn >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wn);
         VM_NEXT_KEEP();
     }
-    sp -= 4;
-    VM_Put<int32_t>(sp, res);
     if ((wn >> 24) == 0xB6) {
+        // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: both are taken here.
         start = pc;
         VM_TAKE_BRANCH(start, wn);
+        const uint32_t wt = pc < run->codeSize ? VM_Get<uint32_t>(code + pc) : 0u;
+        if ((wt >> 24) == 0xB7 || (wt >> 24) == 0xB8) {
+            start = pc;
+            pc += 4;
+            if (((wt >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wt);
+            VM_NEXT_KEEP();
+        }
     }
+    sp -= 4;
+    VM_Put<int32_t>(sp, res);
     VM_NEXT();
 }
 L_LOC_CMP_BR:

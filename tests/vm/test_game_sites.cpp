@@ -79,7 +79,7 @@ TEST(VMGameSites, BuiltinNumberVariablesInEveryLoopMode)
 // case beside them: x = x + vx and d = d - x over reals (x a built-in), n = n * vx with n an int32,
 // s = s + t over strings; comparisons with a constant (d real, n an int32) and with a room
 // built-in (decided by bt, by bf, through the b of an `||`, pushed as a bool, against NaN and
-// undefined, and with a string variable). Every loop mode must log the same line.
+// undefined, with a string variable, and through a b). Every loop mode must log the same line.
 const char* kShapesCreate =
     "pushi.e 10\npop.v.i self.x\npushi.e 3\npop.v.i self.vx\npush.d 100\nconv.d.v\npop.v.v self.d\n"
     "pushi.e 2\npop.v.i self.n\npush.s \"a\"\npop.v.s self.s\npush.s \"b\"\npop.v.s self.t\n";
@@ -105,12 +105,14 @@ const char* kShapesStep =
     "push.v self.d\npushbltn.v room_width\nset.v.v lt\nconv.b.i\npop.v.i self.c6\n"
     "push.v self.x\npushbltn.v undefined\nset.v.v eq\nconv.b.i\npop.v.i self.c10\n"
     "push.v self.s\npushbltn.v room_width\nset.v.v eq\nconv.b.i\npop.v.i self.c11\n"
+    // c12: x < room_width through a b that lands on something other than a bt/bf
+    "push.v self.x\npushbltn.v room_width\nset.v.v lt\nb c12j\nc12j:\nconv.b.i\npop.v.i self.c12\n"
     // c7: n > 5 by bf; c8: d < 80 by bt (push.d constant)
     "push.v self.n\npushi.e 5\nset.i.v gt\nbf c7n\npushi.e 1\npop.v.i self.c7\nb c7e\nc7n:\npushi.e 0\npop.v.i self.c7\nc7e:\n"
     "push.v self.d\npush.d 80\nset.d.v lt\nbt c8y\npushi.e 0\npop.v.i self.c8\nb c8e\nc8y:\npushi.e 1\npop.v.i self.c8\nc8e:\n"
-    "push.v self.c11\npush.v self.c10\npush.v self.c9\npush.v self.c8\npush.v self.c7\npush.v self.c6\npush.v self.c5\n"
+    "push.v self.c12\npush.v self.c11\npush.v self.c10\npush.v self.c9\npush.v self.c8\npush.v self.c7\npush.v self.c6\npush.v self.c5\n"
     "push.v self.c4\npush.v self.c3\npush.v self.c2\npush.v self.c1\n"
-    "push.v self.s\npush.v self.n\npush.v self.d\npush.v self.x\ncall.i test_log/15\npopz.v\n";
+    "push.v self.s\npush.v self.n\npush.v self.d\npush.v self.x\ncall.i test_log/16\npopz.v\n";
 
 TEST(VMGameSites, SelfVariableShapesInEveryLoopMode)
 {
@@ -123,8 +125,8 @@ TEST(VMGameSites, SelfVariableShapesInEveryLoopMode)
     ASSERT_FALSE(path.empty());
     // By hand: x 13 then 16, d = 100 - 13 = 87 then 71, n = 2 * 3 = 6 then 18, s "ab" then "abb";
     // c1 1, c2 0, c3 1 (x > 100 - 90), c4 (x <= 20) 1, c5 0 (NaN equals nothing), c6 1, c7 1,
-    // c8 0 then 1, c9 0, c10 0, c11 0.
-    const char* expect[] = {"13,87,6,ab,1,0,1,1,0,1,1,0,0,0,0", "16,71,18,abb,1,0,1,1,0,1,1,1,0,0,0"};
+    // c8 0 then 1, c9 0, c10 0, c11 0, c12 1.
+    const char* expect[] = {"13,87,6,ab,1,0,1,1,0,1,1,0,0,0,0,1", "16,71,18,abb,1,0,1,1,0,1,1,1,0,0,0,1"};
     for (VMLoopMode mode : kVMLoopModes) {
         VMTest_SetLoopMode(mode);
         StartGame(path);
