@@ -997,20 +997,23 @@ L_SELF_BLTN_CMP: {
         !SelfReal(h, VM_Get<int32_t>(operand) & 0x07FFFFFF, VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF),
                   objectStorage, builtinLimit, builtins, &a))
         goto L_PUSH_SELF_BODY;
-    // The getter runs as the pushbltn step would run it (it may raise: the position is its).
+    // The getter runs as the pushbltn step would run it: the variable is on the stack and the
+    // position is the pushbltn's, should it raise.
     start += 8;
     pc = start + 8;
+    sp -= 16;
+    VM_PutReal(sp, a);
     VM_SYNC();
     VMVal g;
     memset(g.b, 0, 16);
     builtins[idx].get(nullptr, kArrayWholeValue, g.v());
     int32_t res = g.Kind() == VALUE_REAL ? CompareReals(VM_Get<uint32_t>(code + pc), a, g.v()->val, epsilon) : -1;
     if (res < 0) {
-        sp -= 32;
-        VM_PutReal(sp + 16, a);
+        sp -= 16;
         g.Store(sp);
         VM_NEXT();
     }
+    sp += 16;
     start = pc;
     pc += 4;
     const uint32_t wn = pc < run->codeSize ? VM_Get<uint32_t>(code + pc) : 0u;

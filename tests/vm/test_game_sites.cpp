@@ -9,6 +9,24 @@ namespace {
 
 using namespace timegame;
 
+// Runs the game at `path` in every loop mode for as many frames as `expect` has lines, and checks
+// that frame f logged expect[f - 1] alone.
+void ExpectFrameLogsInEveryMode(const std::string& path, const std::vector<std::string>& expect)
+{
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        StartGame(path);
+        for (size_t f = 0; f < expect.size(); ++f) Frame();
+        for (size_t f = 0; f < expect.size(); ++f) {
+            std::vector<std::string> lines = LinesOf(int(f + 1));
+            ASSERT_EQ(lines.size(), 1u) << VMTest_LoopModeName(mode) << " frame " << f + 1;
+            EXPECT_EQ(lines[0], expect[f]) << VMTest_LoopModeName(mode) << " frame " << f + 1;
+        }
+        ShutDown();
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 const char* kCreate = "pushi.e 10\npop.v.i self.x\npushi.e 3\npop.v.i self.vx\npushi.e 0\npop.v.i self.bounces\n";
 // x += vx; if (x > room_width - 80 || x < 0) { vx = -vx; bounces += 1 }; test_log(x, vx, bounces)
 const char* kStep =
@@ -28,19 +46,7 @@ TEST(VMGameSites, InstanceVariablesInEveryLoopMode)
     std::string path = WriteGame("game_sites.win", json);
     ASSERT_FALSE(path.empty());
     // Independently: x starts at 10, moves 3 per frame and turns back once it passes 100 - 80.
-    const char* expect[] = {"13,3,0", "16,3,0", "19,3,0", "22,-3,1", "19,-3,1", "16,-3,1"};
-    for (VMLoopMode mode : kVMLoopModes) {
-        VMTest_SetLoopMode(mode);
-        StartGame(path);
-        for (int f = 0; f < 6; ++f) Frame();
-        for (int f = 0; f < 6; ++f) {
-            std::vector<std::string> lines = LinesOf(f + 1);
-            ASSERT_EQ(lines.size(), 1u) << VMTest_LoopModeName(mode) << " frame " << f + 1;
-            EXPECT_EQ(lines[0], expect[f]) << VMTest_LoopModeName(mode) << " frame " << f + 1;
-        }
-        ShutDown();
-    }
-    VMTest_SetLoopMode(VMLoopMode::Goto);
+    ExpectFrameLogsInEveryMode(path, {"13,3,0", "16,3,0", "19,3,0", "22,-3,1", "19,-3,1", "16,-3,1"});
 }
 
 // Built-in number variables written and read back by byte code: a real stores float(value) (0.3
@@ -126,19 +132,7 @@ TEST(VMGameSites, SelfVariableShapesInEveryLoopMode)
     // By hand: x 13 then 16, d = 100 - 13 = 87 then 71, n = 2 * 3 = 6 then 18, s "ab" then "abb";
     // c1 1, c2 0, c3 1 (x > 100 - 90), c4 (x <= 20) 1, c5 0 (NaN equals nothing), c6 1, c7 1,
     // c8 0 then 1, c9 0, c10 0, c11 0, c12 1.
-    const char* expect[] = {"13,87,6,ab,1,0,1,1,0,1,1,0,0,0,0,1", "16,71,18,abb,1,0,1,1,0,1,1,1,0,0,0,1"};
-    for (VMLoopMode mode : kVMLoopModes) {
-        VMTest_SetLoopMode(mode);
-        StartGame(path);
-        for (int f = 0; f < 2; ++f) Frame();
-        for (int f = 0; f < 2; ++f) {
-            std::vector<std::string> lines = LinesOf(f + 1);
-            ASSERT_EQ(lines.size(), 1u) << VMTest_LoopModeName(mode) << " frame " << f + 1;
-            EXPECT_EQ(lines[0], expect[f]) << VMTest_LoopModeName(mode) << " frame " << f + 1;
-        }
-        ShutDown();
-    }
-    VMTest_SetLoopMode(VMLoopMode::Goto);
+    ExpectFrameLogsInEveryMode(path, {"13,87,6,ab,1,0,1,1,0,1,1,0,0,0,0,1", "16,71,18,abb,1,0,1,1,0,1,1,1,0,0,0,1"});
 }
 
 } // namespace
