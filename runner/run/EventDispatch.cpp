@@ -12,6 +12,7 @@
 #include "runner/room/Room_Class.h"
 #include "runner/script/Script.h"
 #include "runner/value/Error.h"
+#include "runner/vm/VM_Exec.h"
 
 int32_t g_EventType = 0;
 int32_t g_EventNumber = 0;
@@ -141,6 +142,8 @@ bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, Ev
     const CCode* c = out->code;
     if (c && (c->kind == 1 || c->kind == 2) && c->compiled && c->compiled->function && !c->signature)
         out->unit = reinterpret_cast<CompiledEventFn>(c->compiled->function);
+    else if (c && (c->kind == 1 || c->kind == 2) && !(c->compiled && c->compiled->function) && c->code && c->code->size != 0)
+        out->byteCode = out->code;
     return out->event != nullptr;
 }
 
@@ -173,6 +176,15 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
             if (!Code_IsGameRunning()) return;
             VM_SetErrorSeen(false);
             t.unit(self, self);
+            return;
+        }
+        if (CCode* c = t.byteCode) {
+            // What Code_Execute does for byte code; an event's result is dropped, so the run
+            // releases whatever it leaves instead of handing it over.
+            if (!Code_IsGameRunning()) return;
+            VM_SetErrorSeen(false);
+            c->desc.staticStruct = c->staticStruct;
+            VM_ExecuteCode(&c->desc, self, self, nullptr, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
             return;
         }
         RValue result;

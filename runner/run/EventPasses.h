@@ -28,6 +28,8 @@ struct EventPassTarget {
     int32_t subtype = 0;
     // The compiled unit of the event when its code is one (called directly, no interpreter entry).
     void (*unit)(CInstance* self, CInstance* other) = nullptr;
+    // The event's byte code when it runs in the interpreter (entered directly, no result kept).
+    CCode* byteCode = nullptr;
 };
 // Fills the target for (objectIndex, type, subtype); false when the object has no such event.
 bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, EventPassTarget* out);

@@ -526,6 +526,18 @@ bool VMBuffer_Prepare(VMBuffer* b)
                      (wordAt(o + cl + 8) >> 24) <= 0x0D && ((wordAt(o + cl + 8) >> 16) & 15) == 5 &&
                      ((wordAt(o + cl + 8) >> 20) & 15) == ct && !((wordAt(o + cl + 8) >> 24) == 0x0A && ct == 2))
                 f = VMOP_K_LOC_ARITH; // (rem of an int32 left operand is the handler's)
+        } else if (f == VMOP_PUSH_SELF && len == 8) {
+            // a = a op b over variables of self or other, and a variable compared with a constant
+            // deciding a branch (the single ids name the instructions; the store must name the
+            // first read's variable in the same scope).
+            auto plainAt = [&](int32_t at) -> uint8_t { return at >= 0 && at < b->size ? plain[at >> 2] : uint8_t(VMOP_END); };
+            if (plainAt(o + 8) == VMOP_PUSH_SELF && plainAt(o + 16) == VMOP_ARITH_VV && plainAt(o + 20) == VMOP_POP_SELF &&
+                (wordAt(o + 24) & 0x07FFFFFFu) == (wordAt(o + 4) & 0x07FFFFFFu) && (wordAt(o + 20) & 0xFFFF) == (w & 0xFFFF))
+                f = VMOP_SELF_ARITH;
+            else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl))
+                f = VMOP_SELFK_CMP_BR;
+            else if (plainAt(o + 8) == VMOP_PUSH_BLTN && plainAt(o + 16) == VMOP_SET_VV)
+                f = VMOP_SELF_BLTN_CMP;
         }
         o += len;
     }
@@ -988,7 +1000,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     VMBuffer* buf = code ? code->buffer : nullptr;
     if (!buf) return;
     CheckMachineStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), code->name);
-    if (!VMBuffer_Prepare(buf)) {
+    if (__builtin_expect(!buf->handlers, 0) && !VMBuffer_Prepare(buf)) {
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return;
     }

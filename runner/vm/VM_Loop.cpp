@@ -254,6 +254,35 @@ __attribute__((always_inline)) inline bool WriteRealField(CInstance* i, int32_t 
     }
 }
 
+// A whole variable of self or other as a fused step reads it: a stored real, or a plain-number
+// built-in field of an instance (as the single push reads them). False leaves the variable to
+// the instructions one by one (other kinds, a getter, a missing variable and its error).
+__attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var, const RValue* s, bool objectStorage,
+                                                     int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, double* out)
+{
+    if (s) {
+        if ((s->kind & kKindMask) != VALUE_REAL) return false;
+        *out = s->val;
+        return true;
+    }
+    return objectStorage && builtins && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE &&
+           ReadRealField(static_cast<const CInstance*>(h), var, out);
+}
+// The store of the real z into such a variable as the single pop makes it: over a stored plain
+// number (nothing to release, no write barrier), or into a plain-number built-in field. False:
+// nothing was written.
+__attribute__((always_inline)) inline bool SelfStoreReal(KZObjectBase* h, int32_t var, RValue* s, bool objectStorage,
+                                                          int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, double z)
+{
+    if (s) {
+        if (!IsPlainNumber(s->kind & kKindMask)) return false;
+        VM_PutReal(reinterpret_cast<uint8_t*>(s), z);
+        return true;
+    }
+    return objectStorage && builtins && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE &&
+           WriteRealField(static_cast<CInstance*>(h), var, z);
+}
+
 // The local the instruction at byte `at` of the running code names: its dense slot in a frame
 // whose locals are laid out by the buffer, else its box in the locals object's map.
 __attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
@@ -569,6 +598,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -839,6 +869,9 @@ next: __attribute__((unused));
     case VMOP_LOC_MOVE: goto L_LOC_MOVE;
     case VMOP_LOC_ARITH_TOP: goto L_LOC_ARITH_TOP;
     case VMOP_K_LOC_ARITH: goto L_K_LOC_ARITH;
+    case VMOP_SELF_ARITH: goto L_SELF_ARITH;
+    case VMOP_SELFK_CMP_BR: goto L_SELFK_CMP_BR;
+    case VMOP_SELF_BLTN_CMP: goto L_SELF_BLTN_CMP;
     default: goto L_GENERIC;
     }
 
@@ -908,6 +941,109 @@ L_INC_SELF: {
         }
     }
     goto L_PUSH_SELF_BODY;
+}
+L_SELF_ARITH: {
+    // push.v self.a; push.v self.b; arithmetic .v.v; pop.v.v self.a over reals: a = a op b in one
+    // step (preparation checked that the store names the first read's variable and scope).
+    VM_STEP(8);
+    KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
+    KZObjectBase* hb = int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF) == -1 ? run->self : run->other;
+    if (h && hb) {
+        const int32_t va = VM_Get<int32_t>(operand) & 0x07FFFFFF, vb = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
+        double a, b, z;
+        if (SelfReal(h, va, VM_HOLDER_SLOT(h, va), objectStorage, builtinLimit, builtins, &a)) {
+            start += 8;
+            const bool bReal = SelfReal(hb, vb, VM_HOLDER_SLOT(hb, vb), objectStorage, builtinLimit, builtins, &b);
+            start += 12;
+            if (bReal && RealOp(uint32_t(code[start - 1]), a, b, &z) &&
+                SelfStoreReal(h, va, VM_HOLDER_SLOT(h, va), objectStorage, builtinLimit, builtins, z)) {
+                pc = start + 8;
+                VM_NEXT_KEEP();
+            }
+            start -= 20;
+        }
+    }
+    goto L_PUSH_SELF_BODY;
+}
+L_SELFK_CMP_BR: {
+    // push.v self.a; constant; set.T.v cmp; bt/bf over a real variable: the branch is decided in
+    // one step. Otherwise (or on NaN) the instructions run one by one.
+    VM_STEP(8);
+    if (KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other) {
+        const int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
+        double x;
+        if (SelfReal(h, var, VM_HOLDER_SLOT(h, var), objectStorage, builtinLimit, builtins, &x)) {
+            int32_t at;
+            double k = ConstantAt(code, pc, &at);
+            uint32_t ws, wb;
+            memcpy(&ws, code + at, 4);
+            memcpy(&wb, code + at + 4, 4);
+            int32_t res = CompareReals(ws, x, k, epsilon);
+            if (res >= 0) {
+                int32_t bstart = at + 4;
+                start = bstart;
+                pc = bstart + 4;
+                if (((wb >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(bstart, wb);
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    goto L_PUSH_SELF_BODY;
+}
+L_SELF_BLTN_CMP: {
+    // push.v self.a; pushbltn.v g; set.v.v cmp with a real variable and a real built-in (an edge
+    // of the room, say): the comparison made without pushing either. A bt/bf after it, or one a b
+    // after it lands on, is decided here; another b is taken with the bool pushed, as it would be.
+    // Otherwise what has been read is pushed and the comparison runs on its own.
+    VM_STEP(8);
+    KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
+    const int32_t idx = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
+    double a;
+    if (!h || !builtins || idx >= builtinCount || !builtins[idx].get ||
+        !SelfReal(h, VM_Get<int32_t>(operand) & 0x07FFFFFF, VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF),
+                  objectStorage, builtinLimit, builtins, &a))
+        goto L_PUSH_SELF_BODY;
+    // The getter runs as the pushbltn step would run it: the variable is on the stack and the
+    // position is the pushbltn's, should it raise.
+    start += 8;
+    pc = start + 8;
+    sp -= 16;
+    VM_PutReal(sp, a);
+    VM_SYNC();
+    VMVal g;
+    memset(g.b, 0, 16);
+    builtins[idx].get(nullptr, kArrayWholeValue, g.v());
+    int32_t res = g.Kind() == VALUE_REAL ? CompareReals(VM_Get<uint32_t>(code + pc), a, g.v()->val, epsilon) : -1;
+    if (res < 0) {
+        sp -= 16;
+        g.Store(sp);
+        VM_NEXT();
+    }
+    sp += 16;
+    start = pc;
+    pc += 4;
+    const uint32_t wn = pc < run->codeSize ? VM_Get<uint32_t>(code + pc) : 0u;
+    if ((wn >> 24) == 0xB7 || (wn >> 24) == 0xB8) {
+        start = pc;
+        pc += 4;
+        if (((wn >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wn);
+        VM_NEXT_KEEP();
+    }
+    if ((wn >> 24) == 0xB6) {
+        // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: both are taken here.
+        start = pc;
+        VM_TAKE_BRANCH(start, wn);
+        const uint32_t wt = pc < run->codeSize ? VM_Get<uint32_t>(code + pc) : 0u;
+        if ((wt >> 24) == 0xB7 || (wt >> 24) == 0xB8) {
+            start = pc;
+            pc += 4;
+            if (((wt >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wt);
+            VM_NEXT_KEEP();
+        }
+    }
+    sp -= 4;
+    VM_Put<int32_t>(sp, res);
+    VM_NEXT();
 }
 L_LOC_CMP_BR:
     // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real

@@ -9,6 +9,24 @@ namespace {
 
 using namespace timegame;
 
+// Runs the game at `path` in every loop mode for as many frames as `expect` has lines, and checks
+// that frame f logged expect[f - 1] alone.
+void ExpectFrameLogsInEveryMode(const std::string& path, const std::vector<std::string>& expect)
+{
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        StartGame(path);
+        for (size_t f = 0; f < expect.size(); ++f) Frame();
+        for (size_t f = 0; f < expect.size(); ++f) {
+            std::vector<std::string> lines = LinesOf(int(f + 1));
+            ASSERT_EQ(lines.size(), 1u) << VMTest_LoopModeName(mode) << " frame " << f + 1;
+            EXPECT_EQ(lines[0], expect[f]) << VMTest_LoopModeName(mode) << " frame " << f + 1;
+        }
+        ShutDown();
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 const char* kCreate = "pushi.e 10\npop.v.i self.x\npushi.e 3\npop.v.i self.vx\npushi.e 0\npop.v.i self.bounces\n";
 // x += vx; if (x > room_width - 80 || x < 0) { vx = -vx; bounces += 1 }; test_log(x, vx, bounces)
 const char* kStep =
@@ -28,19 +46,7 @@ TEST(VMGameSites, InstanceVariablesInEveryLoopMode)
     std::string path = WriteGame("game_sites.win", json);
     ASSERT_FALSE(path.empty());
     // Independently: x starts at 10, moves 3 per frame and turns back once it passes 100 - 80.
-    const char* expect[] = {"13,3,0", "16,3,0", "19,3,0", "22,-3,1", "19,-3,1", "16,-3,1"};
-    for (VMLoopMode mode : kVMLoopModes) {
-        VMTest_SetLoopMode(mode);
-        StartGame(path);
-        for (int f = 0; f < 6; ++f) Frame();
-        for (int f = 0; f < 6; ++f) {
-            std::vector<std::string> lines = LinesOf(f + 1);
-            ASSERT_EQ(lines.size(), 1u) << VMTest_LoopModeName(mode) << " frame " << f + 1;
-            EXPECT_EQ(lines[0], expect[f]) << VMTest_LoopModeName(mode) << " frame " << f + 1;
-        }
-        ShutDown();
-    }
-    VMTest_SetLoopMode(VMLoopMode::Goto);
+    ExpectFrameLogsInEveryMode(path, {"13,3,0", "16,3,0", "19,3,0", "22,-3,1", "19,-3,1", "16,-3,1"});
 }
 
 // Built-in number variables written and read back by byte code: a real stores float(value) (0.3
@@ -73,6 +79,60 @@ TEST(VMGameSites, BuiltinNumberVariablesInEveryLoopMode)
         ShutDown();
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// Self variables in the step shapes that run as one step each, with operands outside their fast
+// case beside them: x = x + vx and d = d - x over reals (x a built-in), n = n * vx with n an int32,
+// s = s + t over strings; comparisons with a constant (d real, n an int32) and with a room
+// built-in (decided by bt, by bf, through the b of an `||`, pushed as a bool, against NaN and
+// undefined, with a string variable, and through a b). Every loop mode must log the same line.
+const char* kShapesCreate =
+    "pushi.e 10\npop.v.i self.x\npushi.e 3\npop.v.i self.vx\npush.d 100\nconv.d.v\npop.v.v self.d\n"
+    "pushi.e 2\npop.v.i self.n\npush.s \"a\"\npop.v.s self.s\npush.s \"b\"\npop.v.s self.t\n";
+const char* kShapesStep =
+    "push.v self.x\npush.v self.vx\nadd.v.v\npop.v.v self.x\n"
+    "push.v self.d\npush.v self.x\nsub.v.v\npop.v.v self.d\n"
+    "push.v self.n\npush.v self.vx\nmul.v.v\npop.v.v self.n\n"
+    "push.v self.s\npush.v self.t\nadd.v.v\npop.v.v self.s\n"
+    // c1: x < room_width by bt; c2: x > room_width by bf
+    "push.v self.x\npushbltn.v room_width\nset.v.v lt\nbt c1y\npushi.e 0\npop.v.i self.c1\nb c1e\nc1y:\npushi.e 1\npop.v.i self.c1\nc1e:\n"
+    "push.v self.x\npushbltn.v room_width\nset.v.v gt\nbf c2n\npushi.e 1\npop.v.i self.c2\nb c2e\nc2n:\npushi.e 0\npop.v.i self.c2\nc2e:\n"
+    // c3: x < 0 || x > room_width - 90
+    "pushi.e 0\npop.v.i self.c3\n"
+    "push.v self.x\npushi.e 0\nset.i.v lt\nbt c3h\npush.v self.x\npushbltn.v room_width\npush.i 90\nsub.i.v\nset.v.v gt\nb c3j\n"
+    "c3h:\npush.e 1\nc3j:\nbf c3n\npushi.e 1\npop.v.i self.c3\nc3n:\n"
+    // c9: x < 0 || x > room_width (the pushbltn right before the set)
+    "pushi.e 0\npop.v.i self.c9\n"
+    "push.v self.x\npushi.e 0\nset.i.v lt\nbt c9h\npush.v self.x\npushbltn.v room_width\nset.v.v gt\nb c9j\n"
+    "c9h:\npush.e 1\nc9j:\nbf c9n\npushi.e 1\npop.v.i self.c9\nc9n:\n"
+    // c4: x <= room_height pushed; c5: x == NaN; c6: d < room_width; c10: x == undefined; c11: s == room_width
+    "push.v self.x\npushbltn.v room_height\nset.v.v le\nconv.b.i\npop.v.i self.c4\n"
+    "push.v self.x\npushbltn.v NaN\nset.v.v eq\nconv.b.i\npop.v.i self.c5\n"
+    "push.v self.d\npushbltn.v room_width\nset.v.v lt\nconv.b.i\npop.v.i self.c6\n"
+    "push.v self.x\npushbltn.v undefined\nset.v.v eq\nconv.b.i\npop.v.i self.c10\n"
+    "push.v self.s\npushbltn.v room_width\nset.v.v eq\nconv.b.i\npop.v.i self.c11\n"
+    // c12: x < room_width through a b that lands on something other than a bt/bf
+    "push.v self.x\npushbltn.v room_width\nset.v.v lt\nb c12j\nc12j:\nconv.b.i\npop.v.i self.c12\n"
+    // c7: n > 5 by bf; c8: d < 80 by bt (push.d constant)
+    "push.v self.n\npushi.e 5\nset.i.v gt\nbf c7n\npushi.e 1\npop.v.i self.c7\nb c7e\nc7n:\npushi.e 0\npop.v.i self.c7\nc7e:\n"
+    "push.v self.d\npush.d 80\nset.d.v lt\nbt c8y\npushi.e 0\npop.v.i self.c8\nb c8e\nc8y:\npushi.e 1\npop.v.i self.c8\nc8e:\n"
+    "push.v self.c12\npush.v self.c11\npush.v self.c10\npush.v self.c9\npush.v self.c8\npush.v self.c7\npush.v self.c6\npush.v self.c5\n"
+    "push.v self.c4\npush.v self.c3\npush.v self.c2\npush.v self.c1\n"
+    "push.v self.s\npush.v self.n\npush.v self.d\npush.v self.x\ncall.i test_log/16\npopz.v\n";
+
+TEST(VMGameSites, SelfVariableShapesInEveryLoopMode)
+{
+    std::string json = "{\"objects\": [{\"name\": \"obj\", \"visible\": false, \"events\": ["
+                       "{\"type\": \"create\", \"asm\": " +
+                       Asm({kShapesCreate}) + "}, {\"type\": \"step\", \"asm\": " + Asm({kShapesStep}) +
+                       "}]}], \"rooms\": [{\"name\": \"rm\", \"width\": 100, \"height\": 20, "
+                       "\"instances\": [{\"object\": \"obj\"}]}]}";
+    std::string path = WriteGame("game_self_shapes.win", json);
+    ASSERT_FALSE(path.empty());
+    // By hand: x 13 then 16, d = 100 - 13 = 87 then 71, n = 2 * 3 = 6 then 18, s "ab" then "abb";
+    // c1 1, c2 0, c3 1 (x > 100 - 90), c4 (x <= 20) 1, c5 0 (NaN equals nothing), c6 1, c7 1,
+    // c8 0 then 1, c9 0, c10 0, c11 0, c12 1.
+    ExpectFrameLogsInEveryMode(path, {"13,87,6,ab,1,0,1,1,0,1,1,0,0,0,0,1", "16,71,18,abb,1,0,1,1,0,1,1,1,0,0,0,1"});
 }
 
 } // namespace

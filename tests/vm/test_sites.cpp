@@ -168,11 +168,13 @@ TEST_F(VMSites, StackScopeMembersOfOtherKinds)
 }
 
 // self and other (a struct with a slot array, one with a map), and globals holding numbers and
-// strings.
+// strings; r = r + other.b over reals and r > 100 deciding a branch.
 TEST_F(VMSites, SelfOtherAndGlobals)
 {
     const char* code = "pushi.e 5\npop.v.i self.a\npush.v self.a\npushi.e 2\nmul.i.v\npop.v.v self.a\n"
                        "push.v other.b\npush.v self.a\nadd.v.v\npop.v.v other.b\n"
+                       "push.v self.r\npush.v other.b\nadd.v.v\npop.v.v self.r\n"
+                       "push.v self.r\npush.d 100\nset.d.v gt\nbf skip\npush.v self.r\npush.d 0.25\nsub.d.v\npop.v.v self.r\nskip:\n"
                        "pushi.e 3\npop.v.i global.g\npushglb.v g\npush.v global.g\nadd.v.v\npop.v.v global.g\n"
                        "push.s \"t\"\nconv.s.v\npop.v.v global.h\npushglb.v h\npushglb.v h\nadd.v.v\npop.v.v global.h\n"
                        "push.v self.a\npush.v other.b\nadd.v.v\npushglb.v g\nadd.v.v\nret.v\n";
@@ -181,6 +183,7 @@ TEST_F(VMSites, SelfOtherAndGlobals)
         for (VMLoopMode mode : kVMLoopModes) {
             VMTest_SetLoopMode(mode);
             KZObjectBase* self = NewStruct();
+            VMTest_SetMember(self, "r", VMTest_Real(0.5));
             KZObjectBase* other = KZObjectBase_Alloc(Variable_GetOrAddSlot("b") + 1, VALUE_UNSET, OBJECT_KIND_STRUCT, true);
             VMTest_SetMember(other, "b", VMTest_Real(100));
             RValue result;
@@ -188,6 +191,7 @@ TEST_F(VMSites, SelfOtherAndGlobals)
             const char* m = VMTest_LoopModeName(mode);
             EXPECT_EQ(result.val, 10 + 110 + 6) << m;
             EXPECT_EQ(Member(other, "b"), 110) << m;
+            EXPECT_EQ(Member(self, "r"), 110.25) << m;
             RValue* h = KZObjectBase_FindVarByName(GC_GetGlobalObject(), "h");
             ASSERT_NE(h, nullptr) << m;
             EXPECT_STREQ(RValue_StringOrEmpty(h), "tt") << m;
