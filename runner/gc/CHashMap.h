@@ -137,6 +137,32 @@ public:
         }
     }
 
+    // Inserts a key the caller knows is absent (it has just looked it up, or the table is empty):
+    // the probe skips the key comparisons an overwrite needs. Returns the value's address, valid as
+    // for Insert.
+    V* InsertAbsent(const K& key, const V& value)
+    {
+        if (count > growThreshold) Rebuild(capacity * 2);
+        ++count;
+        Entry carry{value, key, Traits::Hash(key)};
+        int32_t i = int32_t(carry.hash & uint32_t(mask));
+        V* result = nullptr;
+        for (int32_t d = 0;; ++d) {
+            Entry& e = entries[i];
+            if (e.hash == 0) {
+                e = carry;
+                return result ? result : &e.value;
+            }
+            int32_t ed = ProbeDistance(i, e.hash);
+            if (ed < d) {
+                std::swap(carry, e);
+                if (!result) result = &e.value;
+                d = ed;
+            }
+            i = (i + 1) & mask;
+        }
+    }
+
     // Removes the key (backward-shift deletion). Returns whether it was present.
     bool Remove(const K& key)
     {
