@@ -389,6 +389,8 @@ namespace {
 // Processes the mark queue from the resume position. Unforced runs stop once the minimum batch is
 // done, on a multiple of 32 entries, when the deadline has passed. Returns false when it stopped
 // early.
+constexpr size_t kMarkPrefetchDistance = 8;
+
 bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
 {
     GCState& s = g_GC;
@@ -397,6 +399,14 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
     uint32_t* bits = s.markBits.data();
     if (int32_t(s.markBits.size() * 32) < bitCount) bitCount = int32_t(s.markBits.size() * 32);
     while (s.markResume < s.markQueue.size()) {
+        // Queued objects lie scattered: the one a few entries on is fetched now (its header and
+        // its collector fields), so its marking does not wait on memory.
+        if (s.markResume + kMarkPrefetchDistance < s.markQueue.size()) {
+            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkPrefetchDistance].object) {
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(&ahead->generation, 1);
+            }
+        }
         GCMarkEntry e = s.markQueue[s.markResume++];
         if (!e.object) continue;
         if (e.forced) s.markForce = true;

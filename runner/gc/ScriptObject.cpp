@@ -21,9 +21,6 @@ namespace {
 constexpr size_t kPageBytes = 0x100000;
 constexpr size_t kPageHeader = 32;
 constexpr int32_t kBoxesPerPage = 65535;
-// Released boxes lie scattered and a struct takes several in a row: they are fetched this many
-// allocations ahead.
-constexpr int32_t kBoxLookahead = 8;
 
 struct FreeBox {
     FreeBox* next;
@@ -37,11 +34,6 @@ struct VarPoolState {
     int32_t freeCount = 0;
     FreeBox* fastFree = nullptr;
     int32_t fastCount = 0;
-    // A box kBoxLookahead places down the fast free list (or null) and how many boxes lie before
-    // it: each allocation moves it one place on and fetches it, so boxes are cached when their
-    // turn comes. Boxes only leave the list at its head, so it always points at a free box.
-    FreeBox* ahead = nullptr;
-    int32_t aheadDepth = 0;
     // Pages made ahead of need by the collector's thread (filled, not yet cut into boxes), linked
     // through their first word; wanted is raised whenever the pool takes a page.
     char* ready = nullptr;
@@ -95,18 +87,9 @@ RValue* VarPool_Alloc()
     if (b) {
         p.fastFree = b->next;
         p.fastCount--;
-        // One step of the look-ahead: one load of a box fetched earlier, one fetch.
-        if (b == p.ahead || !p.ahead) {
-            p.ahead = p.fastFree;
-            p.aheadDepth = 0;
-        } else {
-            p.aheadDepth--;
-        }
-        if (p.ahead && p.aheadDepth < kBoxLookahead && p.ahead->next) {
-            p.ahead = p.ahead->next;
-            p.aheadDepth++;
-            __builtin_prefetch(p.ahead, 1);
-        }
+        // Released boxes lie scattered: the next one is fetched while this one is filled, so a
+        // run of allocations (a struct's members) does not wait on each box in turn.
+        if (p.fastFree) __builtin_prefetch(p.fastFree, 1);
     } else {
         std::lock_guard<std::mutex> g(p.lock);
         if (!p.freeList) AddPage(p);
@@ -129,7 +112,6 @@ void VarPool_ReleaseBox(RValue* box)
     b->next = p.fastFree;
     p.fastFree = b;
     p.fastCount++;
-    p.aheadDepth++;
 }
 
 void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count)
@@ -139,7 +121,6 @@ void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count)
     reinterpret_cast<FreeBox*>(tail)->next = p.fastFree;
     p.fastFree = reinterpret_cast<FreeBox*>(head);
     p.fastCount += count;
-    p.aheadDepth += count;
 }
 
 // Off the main thread (the collector's thread): when the pool took a page since its ready pages
@@ -195,13 +176,9 @@ bool VarPool_CheckFreeList()
     for (FreeBox* b = p.freeList; b; b = b->next)
         if (!inside(b) || ++n > p.freeCount) return false;
     n = 0;
-    bool aheadFound = !p.ahead;
-    for (FreeBox* b = p.fastFree; b; b = b->next) {
-        // The look-ahead box must lie on the list, aheadDepth places from the head.
-        if (b == p.ahead) aheadFound = n == p.aheadDepth;
+    for (FreeBox* b = p.fastFree; b; b = b->next)
         if (!inside(b) || ++n > p.fastCount) return false;
-    }
-    return aheadFound;
+    return true;
 }
 
 // ---- per-kind free pools -------------------------------------------------------------------------
@@ -263,8 +240,9 @@ RValue* KZObjectBase::MapBox(int32_t slot)
 {
     // A new or empty map (a struct being built) has nothing to find.
     if (!varMap) varMap = new SlotMap(8);
-    else if (varMap->count != 0)
+    else if (varMap->count != 0) {
         if (RValue** found = varMap->Find(slot)) return *found;
+    }
     RValue* box = objectKind == OBJECT_KIND_INSTANCE ? NewOwnBox(slot) : VarPool_Alloc();
     box->kind = defaultKind;
     varMap->InsertAbsent(slot, box);
