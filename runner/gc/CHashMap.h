@@ -108,11 +108,34 @@ public:
 
     // Inserts or overwrites. Returns the value's address, which stays valid until the next
     // insertion, removal or rebuild (entries move; boxes that must keep their address are pointers).
-    V* Insert(const K& key, const V& value) { return Place<true>(key, value); }
-    // Inserts a key the caller knows is absent (it has just looked it up, or the table is empty):
-    // the probe skips the key comparisons an overwrite needs. Returns the value's address, valid as
-    // for Insert.
-    V* InsertAbsent(const K& key, const V& value) { return Place<false>(key, value); }
+    V* Insert(const K& key, const V& value)
+    {
+        if (count > growThreshold) Rebuild(capacity * 2);
+        ++count;
+        Entry carry{value, key, Traits::Hash(key)};
+        int32_t i = int32_t(carry.hash & uint32_t(mask));
+        V* result = nullptr;
+        for (int32_t d = 0;; ++d) {
+            Entry& e = entries[i];
+            if (e.hash == 0) {
+                e = carry;
+                return result ? result : &e.value;
+            }
+            int32_t ed = ProbeDistance(i, e.hash);
+            if (!result && ed == d && e.hash == carry.hash && Traits::Equal(e.key, carry.key)) {
+                if (releaseHook) releaseHook(e);
+                e.value = carry.value;
+                --count;
+                return &e.value;
+            }
+            if (ed < d) {
+                std::swap(carry, e);
+                if (!result) result = &e.value;
+                d = ed;
+            }
+            i = (i + 1) & mask;
+        }
+    }
 
     // Removes the key (backward-shift deletion). Returns whether it was present.
     bool Remove(const K& key)
@@ -173,38 +196,5 @@ public:
     {
         for (int32_t i = 0; i < capacity; ++i)
             if (entries[i].hash != 0) f(entries[i]);
-    }
-
-private:
-    // Robin-Hood insertion; mayExist looks for the key on the way and overwrites it when found.
-    template <bool mayExist> V* Place(const K& key, const V& value)
-    {
-        if (count > growThreshold) Rebuild(capacity * 2);
-        ++count;
-        Entry carry{value, key, Traits::Hash(key)};
-        int32_t i = int32_t(carry.hash & uint32_t(mask));
-        V* result = nullptr;
-        for (int32_t d = 0;; ++d) {
-            Entry& e = entries[i];
-            if (e.hash == 0) {
-                e = carry;
-                return result ? result : &e.value;
-            }
-            int32_t ed = ProbeDistance(i, e.hash);
-            if constexpr (mayExist) {
-                if (!result && ed == d && e.hash == carry.hash && Traits::Equal(e.key, carry.key)) {
-                    if (releaseHook) releaseHook(e);
-                    e.value = carry.value;
-                    --count;
-                    return &e.value;
-                }
-            }
-            if (ed < d) {
-                std::swap(carry, e);
-                if (!result) result = &e.value;
-                d = ed;
-            }
-            i = (i + 1) & mask;
-        }
     }
 };

@@ -245,7 +245,7 @@ RValue* KZObjectBase::MapBox(int32_t slot)
     }
     RValue* box = objectKind == OBJECT_KIND_INSTANCE ? NewOwnBox(slot) : VarPool_Alloc();
     box->kind = defaultKind;
-    varMap->InsertAbsent(slot, box);
+    varMap->Insert(slot, box);
     if (slot == g_VariableDisposeSlot) GC_NoteVariable(this, slot);
     return box;
 }

@@ -23,9 +23,7 @@ void RandomAgainstStd(uint32_t seed, int32_t keySpace, int ops)
             EXPECT_EQ(map.Remove(k), ref.erase(k) == 1) << "key " << k;
         } else {
             int64_t v = int64_t(rng());
-            // A key known to be absent may take the insertion that skips the key comparisons.
-            if (!ref.count(k) && rng() % 2) map.InsertAbsent(k, v);
-            else map.Insert(k, v);
+            map.Insert(k, v);
             ref[k] = v;
         }
         ASSERT_EQ(map.count, int32_t(ref.size()));
