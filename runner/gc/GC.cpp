@@ -400,11 +400,12 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
 }
 
 namespace {
+// How many mark-queue entries ahead an object is fetched.
+constexpr size_t kMarkPrefetchDistance = 8;
+
 // Processes the mark queue from the resume position. Unforced runs stop once the minimum batch is
 // done, on a multiple of 32 entries, when the deadline has passed. Returns false when it stopped
 // early.
-constexpr size_t kMarkPrefetchDistance = 8;
-
 bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
 {
     GCState& s = g_GC;
