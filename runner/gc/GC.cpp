@@ -66,6 +66,20 @@ void GCObjectTable::PushRange(int32_t first, int32_t last)
 int32_t GCObjectTable::Add(KZObjectBase* object)
 {
     GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
+    // The usual case, taken before the general search below and giving the slot it would give:
+    // the last free range starts with a free slot inside the table.
+    if (freeRangeCount >= 2) {
+        int32_t& first = freeRanges[freeRangeCount - 2];
+        int32_t last = freeRanges[freeRangeCount - 1];
+        if (first <= last && last < capacity && !objects[first]) {
+            int32_t c = first++;
+            if (first > last) freeRangeCount -= 2;
+            objects[c] = object;
+            count++;
+            searchHint = c;
+            return c;
+        }
+    }
     int32_t slot = -1;
     while (freeRangeCount >= 2 && slot < 0) {
         int32_t& first = freeRanges[freeRangeCount - 2];
@@ -386,6 +400,9 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
 }
 
 namespace {
+// How many mark-queue entries ahead an object is fetched.
+constexpr size_t kMarkPrefetchDistance = 8;
+
 // Processes the mark queue from the resume position. Unforced runs stop once the minimum batch is
 // done, on a multiple of 32 entries, when the deadline has passed. Returns false when it stopped
 // early.
@@ -397,6 +414,14 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
     uint32_t* bits = s.markBits.data();
     if (int32_t(s.markBits.size() * 32) < bitCount) bitCount = int32_t(s.markBits.size() * 32);
     while (s.markResume < s.markQueue.size()) {
+        // Queued objects lie scattered: the one a few entries on is fetched now (its header and
+        // its collector fields), so its marking does not wait on memory.
+        if (s.markResume + kMarkPrefetchDistance < s.markQueue.size()) {
+            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkPrefetchDistance].object) {
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(&ahead->generation, 1);
+            }
+        }
         GCMarkEntry e = s.markQueue[s.markResume++];
         if (!e.object) continue;
         if (e.forced) s.markForce = true;

@@ -162,8 +162,21 @@ GCArrayThing::~GCArrayThing()
 bool GCArrayThing::Mark(uint32_t* markBits, int32_t bitCount)
 {
     if (!KZObjectBase::Mark(markBits, bitCount)) return false;
-    if (array)
-        for (int32_t i = 0; i < array->length; ++i) RValue_QueueForMark(&array->items[i], this);
+    if (array) {
+        // A long array of structs reads each element's object (its generation and mark state):
+        // the object some elements on is fetched while this one is looked at.
+        constexpr int32_t kAhead = 16;
+        RValue* items = array->items;
+        for (int32_t i = 0, n = array->length; i < n; ++i) {
+            if (i + kAhead < n) {
+                const RValue& a = items[i + kAhead];
+                uint32_t k = a.kind & kKindMask;
+                if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && a.obj)
+                    __builtin_prefetch(&a.obj->generation, 0);
+            }
+            RValue_QueueForMark(&items[i], this);
+        }
+    }
     return true;
 }
 

@@ -78,6 +78,9 @@ void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
     GC_CheckMainThread("You are copying a struct/array to another struct/array or a data structure on a thread");
     if (!container || !value) return;
     GCState& s = g_GC;
+    // Outside marking and promotion, a store into a container no older than the value needs
+    // nothing (the usual store: a new struct's members, a young object into a young one).
+    if (s.phase != 1 && s.phase != 4 && container->generation <= value->generation) return;
     bool queued = false;
     bool valueCandidate = false;
     if (s.phase == 1) {

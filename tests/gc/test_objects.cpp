@@ -1,5 +1,7 @@
 #include "GCTestSupport.h"
 #include "runner/gc/Nursery.h"
+#include <random>
+#include <set>
 
 TEST_F(GCTest, VariableMapGrowsAndBoxesKeepTheirAddress)
 {
@@ -158,4 +160,55 @@ TEST_F(GCTest, AccessorPrototypeOfNativeClassReadsThroughGetter)
     GC_Collect(4);
     EXPECT_TRUE(Alive(cache)); // a permanent root
     Nursery_Reset();
+}
+
+// Boxes leave the fast free list one at a time at its head and come back one at a time or as
+// spliced chains; the allocator also keeps a place further down the list to fetch boxes early.
+// Whatever the mix, no box is handed out twice and the list (that place included) stays sound.
+TEST_F(GCTest, BoxesSurviveMixedReleaseSpliceAndAllocation)
+{
+    std::mt19937 rng(7);
+    std::vector<RValue*> held;
+    std::set<RValue*> out;
+    auto take = [&] {
+        RValue* b = VarPool_Alloc();
+        ASSERT_TRUE(out.insert(b).second) << "box handed out twice";
+        EXPECT_EQ(b->Kind(), VALUE_UNDEFINED);
+        held.push_back(b);
+    };
+    auto giveBack = [&]() -> RValue* {
+        size_t i = rng() % held.size();
+        RValue* b = held[i];
+        held[i] = held.back();
+        held.pop_back();
+        out.erase(b);
+        return b;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        switch (rng() % 4) {
+        case 0:
+        case 1:
+            for (int n = int(rng() % 12); n-- > 0;) take();
+            break;
+        case 2:
+            for (int n = int(rng() % 12); n-- > 0 && !held.empty();) VarPool_ReleaseBox(giveBack());
+            break;
+        default: {
+            // A chain linked through the boxes' first words, as the collector's thread hands back.
+            RValue* head = nullptr;
+            RValue* tail = nullptr;
+            int32_t count = 0;
+            for (int n = int(rng() % 20); n-- > 0 && !held.empty(); ++count) {
+                RValue* b = giveBack();
+                *reinterpret_cast<RValue**>(b) = head;
+                head = b;
+                if (!tail) tail = b;
+            }
+            VarPool_SpliceFastFree(head, tail, count);
+        }
+        }
+        if (round % 64 == 0) ASSERT_TRUE(VarPool_CheckFreeList()) << "round " << round;
+    }
+    ASSERT_TRUE(VarPool_CheckFreeList());
+    for (RValue* b : held) VarPool_ReleaseBox(b);
 }
