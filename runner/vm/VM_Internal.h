@@ -90,6 +90,7 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_MOVE,       // pushloc.v x; pop.v.v local.y: a number copied from local to local
     VMOP_LOC_ARITH_TOP,  // pushloc.v x; add/sub/mul/div/rem/mod.v.v: the value on top op x (and a local store after it)
     VMOP_K_LOC_ARITH,    // constant; pushloc.v x; add/sub/mul/div/rem/mod.v.T: k op x
+    VMOP_INC_B,          // an INC_LOCAL run followed by b: a top-tested loop's step, straight into its test
     VMOP_COUNT
 };
 

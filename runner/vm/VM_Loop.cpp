@@ -562,7 +562,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_POPZ_V, &&L_DUP_V, &&L_PUSH_GLB, &&L_POP_GLB, &&L_PUSH_STK, &&L_POP_STK,
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
-        &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
+        &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH, &&L_INC_B,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -614,8 +614,23 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             VM_RELOAD_ALL();                                                                                         \
         }                                                                                                            \
     } while (0)
+// The instruction word and operand of the instruction at start, taken again where a step falls
+// back to the general path: the steps' fast paths then keep neither in a register.
+#define VM_REDECODE()                                                                                                \
+    do {                                                                                                             \
+        memcpy(&word, code + start, 4);                                                                              \
+        operand = code + start + 4;                                                                                  \
+    } while (0)
+// A fused step whose operands are outside its fast case continues as its first instruction's own
+// step (start and pc name that instruction).
+#define VM_FALL_BACK(body)                                                                                           \
+    do {                                                                                                             \
+        VM_REDECODE();                                                                                               \
+        goto body;                                                                                                   \
+    } while (0)
 #define VM_OUT_OF_LINE(expr)                                                                                         \
     do {                                                                                                             \
+        VM_REDECODE();                                                                                               \
         VM_SYNC();                                                                                                   \
         sp = (expr);                                                                                                 \
         VM_RELOAD_ALL();                                                                                             \
@@ -624,6 +639,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // through this loop's own out-of-line steps, and its return is one), stack growth.
 #define VM_OUT_OF_LINE_CODE(expr)                                                                                    \
     do {                                                                                                             \
+        VM_REDECODE();                                                                                               \
         VM_SYNC();                                                                                                   \
         sp = (expr);                                                                                                 \
         VM_RELOAD_CODE();                                                                                            \
@@ -833,6 +849,7 @@ next: __attribute__((unused));
     case VMOP_LOC_MOVE: goto L_LOC_MOVE;
     case VMOP_LOC_ARITH_TOP: goto L_LOC_ARITH_TOP;
     case VMOP_K_LOC_ARITH: goto L_K_LOC_ARITH;
+    case VMOP_INC_B: goto L_INC_B;
     default: goto L_GENERIC;
     }
 
@@ -852,7 +869,7 @@ L_INC_LOCAL: {
         pc += 16;
         VM_NEXT_KEEP();
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_INC_CMP_BR:
     // x op= k, then x against a constant deciding the branch: a counted loop's step.
@@ -865,13 +882,27 @@ L_INC_CMP_BR:
         cmpValue = s;
         goto cmp_constant;
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+L_INC_B: {
+    // x op= k; b back to the loop's test: the increment and the jump in one step, then the test's
+    // own step entered directly when it is a compare of locals (no dispatch in between).
+    VM_STEP(8);
+    RValue* s = RealLocal(lv, run, code, start);
+    if (!s) VM_FALL_BACK(L_PUSHLOC_BODY);
+    IncrementInPlace(s, code + pc);
+    start += 24;
+    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+    uint8_t test = fastOps[pc >> 2];
+    if (test == VMOP_LOCK_CMP_BR) goto L_LOCK_CMP_BR;
+    if (test == VMOP_LOCL_CMP_BR) goto L_LOCL_CMP_BR;
+    VM_NEXT_KEEP();
+}
 L_COUNT_UP_LT: {
     // i += k; then i < n deciding a bt, with i real: the step of a counted loop without decoding
     // the operators (preparation checked them).
     VM_STEP(8);
     RValue* s = RealLocal(lv, run, code, start);
-    if (!s) goto L_PUSHLOC_BODY;
+    if (!s) VM_FALL_BACK(L_PUSHLOC_BODY);
     VM_PutReal(reinterpret_cast<uint8_t*>(s), s->val + double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF)));
     uint32_t wc = VM_Get<uint32_t>(code + start + 32);
     bool shortConst = (wc >> 24) == 0x84;
@@ -901,19 +932,19 @@ L_INC_SELF: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSH_SELF_BODY;
+    VM_FALL_BACK(L_PUSH_SELF_BODY);
 }
 L_LOC_CMP_BR:
     // pushloc.v x / push.v argumentN; pushi.e k or push.i n; conv.i.v; set.v.v cmp; bt/bf: a real
     // local or argument against a constant decides the branch.
     VM_STEP(8);
     cmpValue = RealLocal(lv, run, code, start);
-    if (!cmpValue) goto L_PUSHLOC_BODY;
+    if (!cmpValue) VM_FALL_BACK(L_PUSHLOC_BODY);
     goto cmp_constant;
 L_ARG_CMP_BR:
     VM_STEP(8);
     cmpValue = RealArgument(run, operand, argBase);
-    if (!cmpValue) goto L_PUSH_ARG_BODY;
+    if (!cmpValue) VM_FALL_BACK(L_PUSH_ARG_BODY);
 cmp_constant: {
     uint32_t wc;
     memcpy(&wc, code + pc, 4);
@@ -940,8 +971,8 @@ cmp_constant: {
         VM_NEXT_KEEP();
     }
     // NaN: the instructions run one by one.
-    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) goto L_PUSHLOC_BODY;
-    goto L_PUSH_ARG_BODY;
+    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) VM_FALL_BACK(L_PUSHLOC_BODY);
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_ARG_ARITH: {
     // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
@@ -955,7 +986,7 @@ L_ARG_ARITH: {
         pc += 8;
         VM_NEXT();
     }
-    goto L_PUSH_ARG_BODY;
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_CONV_VI:
     VM_STEP(4);
@@ -992,7 +1023,7 @@ L_LOC_ELEM:
             VM_NEXT();
         }
     }
-    goto L_LOC_INT_BODY;
+    VM_FALL_BACK(L_LOC_INT_BODY);
 L_ACC_LOC_ELEM: {
     // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
     // a real x takes x op a[i] in place when i and the element are reals.
@@ -1009,7 +1040,7 @@ L_ACC_LOC_ELEM: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_STORE_ELEM_LL:
     // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
@@ -1023,7 +1054,7 @@ L_STORE_ELEM_LL:
             VM_NEXT_KEEP();
         }
     }
-    goto L_LOC_INT_BODY;
+    VM_FALL_BACK(L_LOC_INT_BODY);
 L_ARITH_POPLOC: {
     // add/sub/mul/div/rem/mod.v.v; pop.v.v local.x over two reals into a local holding a number
     // (or nothing yet): the result goes straight into the local.
@@ -1056,7 +1087,7 @@ L_LOC_INT_BODY:
         pc += 4;
         VM_NEXT();
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 L_PUSH_LOC_ELEM:
     VM_STEP(8);
     if (const RValue* e = LocalElementToRead(lv, run, code, start, VM_Get<int32_t>(sp))) {
@@ -1566,7 +1597,7 @@ L_LOCK_CMP_BR: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOCL_CMP_BR: {
     // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf over two real locals.
@@ -1588,7 +1619,7 @@ L_LOCL_CMP_BR: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_K_CMP_BR: {
     // constant; set.T.v cmp; bt/bf with a real (or bool) value on top: the branch is decided
@@ -1630,7 +1661,7 @@ L_LOCS_CMP_BR: {
         if (((wb >> 24) == 0xB7) == res) VM_TAKE_BRANCH(bstart, wb);
         VM_NEXT_KEEP();
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOC_MOVE: {
     // pushloc.v x; pop.v.v local.y: a number in x copied into y when y holds a number (or nothing
@@ -1647,7 +1678,7 @@ L_LOC_MOVE: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOC_ARITH_TOP: {
     // A real value on top; pushloc.v x; arithmetic .v.v over a real x: the value's slot takes
@@ -1672,7 +1703,7 @@ L_LOC_ARITH_TOP: {
         VM_PutReal(sp, z);
         VM_NEXT_KEEP();
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_K_LOC_ARITH: {
     // constant; pushloc.v x; arithmetic .v.T over a real x: k op x pushed as one real. Otherwise
@@ -1698,7 +1729,7 @@ L_LOC_ARITH_K: {
             VM_ARITH_RESULT(z, at + 4);
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOCL_ARITH: {
     // pushloc.v x; pushloc.v y; arithmetic .v.v over two real locals: the real result pushed.
@@ -1710,7 +1741,7 @@ L_LOCL_ARITH: {
         start += 16;
         VM_ARITH_RESULT(z, start + 4);
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_CONST_POPLOC: {
     // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or
@@ -1783,7 +1814,7 @@ L_LOC_MEMBER_GET: {
             VM_NEXT();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOC_MEMBER_SET: {
     // o.x = value with o a local holding a struct or instance, the value (a number) on top: stored
@@ -1803,7 +1834,7 @@ L_LOC_MEMBER_SET: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_CONV_SV: {
     // conv.s.v: the 8-byte string item becomes a 16-byte string value holding its reference.
@@ -2026,7 +2057,7 @@ L_ARG_RET: {
         VM_RESUME_CALLER();
         VM_NEXT_KEEP();
     }
-    goto L_PUSH_ARG_BODY;
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_ARITH_RET: {
     // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
@@ -2068,6 +2099,8 @@ L_CODE_END: {
 #undef VM_OUT_OF_LINE_CODE
 #undef VM_TAKE_BRANCH
 #undef VM_OUT_OF_LINE
+#undef VM_FALL_BACK
+#undef VM_REDECODE
 #undef VM_HANDLER_CALL
 #undef VM_HOLDER_SLOT
 #undef VM_STEP
