@@ -165,7 +165,8 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         }
         break;
     case 0xC1:
-        fast = VMOP_PUSHLOC;
+        // The 4-byte variable operand of type .v (the step knows its length); others go to the handler.
+        if (hasOperand && t1 == 5) fast = VMOP_PUSHLOC;
         break;
     // (The steps below take the 4-byte variable operand of type .v; another type's operand has
     // another length and goes to the handler.)

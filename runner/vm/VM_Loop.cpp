@@ -383,12 +383,23 @@ __attribute__((always_inline)) inline bool RemReals(double x, double y, double* 
 
 // x op y over reals for the arithmetic opcodes (0x08 mul, 0x09 div, 0x0A rem, 0x0B mod, 0x0C add,
 // 0x0D sub); false when the handler must decide.
+// The four plain operations are tested one by one before the rest: a jump table costs each step
+// more instructions than the tests it replaces.
 __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
 {
+    if (__builtin_expect(op == 0x0C, 1)) {
+        *z = x + y;
+        return true;
+    }
+    if (op == 0x0D) {
+        *z = x - y;
+        return true;
+    }
+    if (op == 0x08) {
+        *z = x * y;
+        return true;
+    }
     switch (op) {
-    case 0x0C: *z = x + y; return true;
-    case 0x0D: *z = x - y; return true;
-    case 0x08: *z = x * y; return true;
     case 0x09: *z = x / y; return true;
     case 0x0B: return ModReals(x, y, z);
     case 0x0A: return RemReals(x, y, z);
@@ -1148,7 +1159,7 @@ L_PUSHI_ARITH: {
     VM_NEXT();
 }
 L_PUSHLOC:
-    VM_STEP_ANY();
+    VM_STEP(8);
 L_PUSHLOC_BODY: {
     if (word & 0x40000000u) {
         const RValue* s = LocalBox(lv, run, code, start);
