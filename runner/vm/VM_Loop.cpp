@@ -172,7 +172,7 @@ inline LocalView ViewOf(VMExec* run)
 
 // The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
 // has none for it).
-__attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, int32_t at, uint32_t* scratch)
+__attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intptr_t at, uint32_t* scratch)
 {
     uint16_t k = lv.aux[at >> 2];
     return k != kVMNoAux ? lv.sites + k : scratch;
@@ -253,7 +253,7 @@ __attribute__((always_inline)) inline bool WriteRealField(CInstance* i, int32_t 
 
 // The local the instruction at byte `at` of the running code names: its dense slot in a frame
 // whose locals are laid out by the buffer, else its box in the locals object's map.
-__attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
+__attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
 {
     if (RValue* dense = lv.slots) {
         uint16_t k = lv.aux[at >> 2];
@@ -261,7 +261,7 @@ __attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMEx
     }
     return LocalBoxById(run, code + at + 4);
 }
-__attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
+__attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
 {
     RValue* s = LocalBox(lv, run, code, at);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
@@ -278,7 +278,7 @@ inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t a
 // take as it is (null sends the read through the general path: not an array, out of range, an
 // unowned record, an element holding a reference or an accessor).
 __attribute__((always_inline)) inline const RValue* LocalElementToRead(const LocalView& lv, VMExec* run, const uint8_t* code,
-                                                                      int32_t at, int32_t index)
+                                                                      intptr_t at, int32_t index)
 {
     const RValue* box = LocalBox(lv, run, code, at);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return nullptr;
@@ -290,7 +290,7 @@ __attribute__((always_inline)) inline const RValue* LocalElementToRead(const Loc
 // Stores a plain number into element index of a local array in place when the store needs nothing
 // else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
 // element holds no reference (no release, no accessor, no write barrier). False: not done.
-__attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at,
+__attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at,
                                                              const uint8_t* value, int32_t index)
 {
     if (!IsPlainNumber(VM_Get<uint32_t>(value + 12) & kKindMask)) return false;
@@ -580,7 +580,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     const uint8_t* code;
     const uint8_t* fastOps;
     LocalView lv;
-    int32_t pc, start;
+    // Byte offsets in the code, pointer-sized so that indexing the per-word arrays needs no widening.
+    intptr_t pc, start;
     double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
 // The instruction number of the one in progress is only needed out of line: it comes from the
 // offset map then.
