@@ -165,7 +165,8 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         }
         break;
     case 0xC1:
-        fast = VMOP_PUSHLOC;
+        // The 4-byte variable operand of type .v (the step knows its length); others go to the handler.
+        if (hasOperand && t1 == 5) fast = VMOP_PUSHLOC;
         break;
     // (The steps below take the 4-byte variable operand of type .v; another type's operand has
     // another length and goes to the handler.)
@@ -439,7 +440,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         o += len;
     }
     // Runs over the runs above: x op= k followed by x compared with a constant deciding a branch
-    // (the step of a counted loop), an accumulation x = x op a[i], and the returns of an argument
+    // (the step of a counted loop) or by the jump back to a top-tested loop's test, an accumulation x = x op a[i], and the returns of an argument
     // (push.v argumentN; ret.v) or of arithmetic (add/sub/mul/div.v.v; ret.v).
     for (int32_t o = 0; o + 4 < b->size;) {
         uint32_t w = wordAt(o);
@@ -452,6 +453,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
             int32_t at = o + 32 + ((wordAt(o + 32) >> 24) == 0x84 ? 8 : 12);
             bool countUp = (wordAt(o + 12) >> 24) == 0x0C && ((wordAt(at) >> 8) & 15) == 1 && (wordAt(at + 4) >> 24) == 0xB7;
             fast[o >> 2] = countUp ? VMOP_COUNT_UP_LT : VMOP_INC_CMP_BR;
+        } else if (a == VMOP_INC_LOCAL && idAt(o + 24) == VMOP_B) {
+            fast[o >> 2] = VMOP_INC_B;
         } else if (a == VMOP_PUSHLOC && len == 8 && ((w >> 16) & 15) == 5 && idAt(o + 8) == VMOP_LOC_ELEM &&
                    idAt(o + 28) == VMOP_ARITH_POPLOC && (wordAt(o + 4) & 0x07FFFFFFu) == (wordAt(o + 36) & 0x07FFFFFFu)) {
             fast[o >> 2] = VMOP_ACC_LOC_ELEM;

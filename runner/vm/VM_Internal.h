@@ -94,6 +94,7 @@ enum VMFastOp : uint8_t {
     VMOP_SELF_ARITH,     // push.v self.a; push.v self.b; add/sub/mul/div/rem/mod.v.v; pop.v.v self.a
     VMOP_SELFK_CMP_BR,   // push.v self.a; constant; set.T.v cmp; bt/bf
     VMOP_SELF_BLTN_CMP,  // push.v self.a; pushbltn.v g; set.v.v cmp (and the bt/bf or b after it)
+    VMOP_INC_B,          // an INC_LOCAL run followed by b: a top-tested loop's step, straight into its test
     VMOP_COUNT
 };
 
@@ -241,9 +242,21 @@ extern uint8_t* g_VMBuiltinStackTop;
 // exist and be non-null): one record per entry, shared. Code that replaces the table calls
 // VM_ReleaseStringConstants first (a table of another size or address is noticed without it).
 struct SharedString;
-SharedString* VM_StringConstant(int32_t idx);
 extern const char* const* g_VMStrings;
 extern int32_t g_VMStringCount;
+// The records made so far by entry (null: not yet), for the table they were made from.
+extern SharedString** g_VMStringRecords;
+extern int32_t g_VMStringRecordCount;
+extern const char* const* g_VMStringRecordTable;
+SharedString* VM_StringConstantSlow(int32_t idx);
+// The record already made is found inline (a string compare or push in a loop makes no call).
+inline SharedString* VM_StringConstant(int32_t idx)
+{
+    if (g_VMStringRecordTable == g_VMStrings && g_VMStringRecordCount == g_VMStringCount &&
+        uint32_t(idx) < uint32_t(g_VMStringRecordCount))
+        if (SharedString* r = g_VMStringRecords[idx]) return r;
+    return VM_StringConstantSlow(idx);
+}
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),

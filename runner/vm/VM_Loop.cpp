@@ -175,7 +175,7 @@ inline LocalView ViewOf(VMExec* run)
 
 // The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
 // has none for it).
-__attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, int32_t at, uint32_t* scratch)
+__attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intptr_t at, uint32_t* scratch)
 {
     uint16_t k = lv.aux[at >> 2];
     return k != kVMNoAux ? lv.sites + k : scratch;
@@ -285,7 +285,7 @@ __attribute__((always_inline)) inline bool SelfStoreReal(KZObjectBase* h, int32_
 
 // The local the instruction at byte `at` of the running code names: its dense slot in a frame
 // whose locals are laid out by the buffer, else its box in the locals object's map.
-__attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
+__attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
 {
     if (RValue* dense = lv.slots) {
         uint16_t k = lv.aux[at >> 2];
@@ -293,7 +293,7 @@ __attribute__((always_inline)) inline RValue* LocalBox(const LocalView& lv, VMEx
     }
     return LocalBoxById(run, code + at + 4);
 }
-__attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at)
+__attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at)
 {
     RValue* s = LocalBox(lv, run, code, at);
     return s && (s->kind & kKindMask) == VALUE_REAL ? s : nullptr;
@@ -310,7 +310,7 @@ inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t a
 // take as it is (null sends the read through the general path: not an array, out of range, an
 // unowned record, an element holding a reference or an accessor).
 __attribute__((always_inline)) inline const RValue* LocalElementToRead(const LocalView& lv, VMExec* run, const uint8_t* code,
-                                                                      int32_t at, int32_t index)
+                                                                      intptr_t at, int32_t index)
 {
     const RValue* box = LocalBox(lv, run, code, at);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return nullptr;
@@ -322,7 +322,7 @@ __attribute__((always_inline)) inline const RValue* LocalElementToRead(const Loc
 // Stores a plain number into element index of a local array in place when the store needs nothing
 // else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
 // element holds no reference (no release, no accessor, no write barrier). False: not done.
-__attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv, VMExec* run, const uint8_t* code, int32_t at,
+__attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t at,
                                                              const uint8_t* value, int32_t index)
 {
     if (!IsPlainNumber(VM_Get<uint32_t>(value + 12) & kKindMask)) return false;
@@ -415,12 +415,23 @@ __attribute__((always_inline)) inline bool RemReals(double x, double y, double* 
 
 // x op y over reals for the arithmetic opcodes (0x08 mul, 0x09 div, 0x0A rem, 0x0B mod, 0x0C add,
 // 0x0D sub); false when the handler must decide.
+// The four plain operations are tested one by one before the rest: a jump table costs each step
+// more instructions than the tests it replaces.
 __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
 {
+    if (__builtin_expect(op == 0x0C, 1)) {
+        *z = x + y;
+        return true;
+    }
+    if (op == 0x0D) {
+        *z = x - y;
+        return true;
+    }
+    if (op == 0x08) {
+        *z = x * y;
+        return true;
+    }
     switch (op) {
-    case 0x0C: *z = x + y; return true;
-    case 0x0D: *z = x - y; return true;
-    case 0x08: *z = x * y; return true;
     case 0x09: *z = x / y; return true;
     case 0x0B: return ModReals(x, y, z);
     case 0x0A: return RemReals(x, y, z);
@@ -598,14 +609,15 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
-        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
     const uint8_t* code;
     const uint8_t* fastOps;
     LocalView lv;
-    int32_t pc, start;
+    // Byte offsets in the code, pointer-sized so that indexing the per-word arrays needs no widening.
+    intptr_t pc, start;
     double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
 // The instruction number of the one in progress is only needed out of line: it comes from the
 // offset map then.
@@ -650,8 +662,23 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             VM_RELOAD_ALL();                                                                                         \
         }                                                                                                            \
     } while (0)
+// The instruction word and operand of the instruction at start, taken again where a step falls
+// back to the general path: the steps' fast paths then keep neither in a register.
+#define VM_REDECODE()                                                                                                \
+    do {                                                                                                             \
+        memcpy(&word, code + start, 4);                                                                              \
+        operand = code + start + 4;                                                                                  \
+    } while (0)
+// A fused step whose operands are outside its fast case continues as its first instruction's own
+// step (start and pc name that instruction).
+#define VM_FALL_BACK(body)                                                                                           \
+    do {                                                                                                             \
+        VM_REDECODE();                                                                                               \
+        goto body;                                                                                                   \
+    } while (0)
 #define VM_OUT_OF_LINE(expr)                                                                                         \
     do {                                                                                                             \
+        VM_REDECODE();                                                                                               \
         VM_SYNC();                                                                                                   \
         sp = (expr);                                                                                                 \
         VM_RELOAD_ALL();                                                                                             \
@@ -660,6 +687,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // through this loop's own out-of-line steps, and its return is one), stack growth.
 #define VM_OUT_OF_LINE_CODE(expr)                                                                                    \
     do {                                                                                                             \
+        VM_REDECODE();                                                                                               \
         VM_SYNC();                                                                                                   \
         sp = (expr);                                                                                                 \
         VM_RELOAD_CODE();                                                                                            \
@@ -872,6 +900,7 @@ next: __attribute__((unused));
     case VMOP_SELF_ARITH: goto L_SELF_ARITH;
     case VMOP_SELFK_CMP_BR: goto L_SELFK_CMP_BR;
     case VMOP_SELF_BLTN_CMP: goto L_SELF_BLTN_CMP;
+    case VMOP_INC_B: goto L_INC_B;
     default: goto L_GENERIC;
     }
 
@@ -891,7 +920,7 @@ L_INC_LOCAL: {
         pc += 16;
         VM_NEXT_KEEP();
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_INC_CMP_BR:
     // x op= k, then x against a constant deciding the branch: a counted loop's step.
@@ -904,13 +933,27 @@ L_INC_CMP_BR:
         cmpValue = s;
         goto cmp_constant;
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+L_INC_B: {
+    // x op= k; b back to the loop's test: the increment and the jump in one step, then the test's
+    // own step entered directly when it is a compare of locals (no dispatch in between).
+    VM_STEP(8);
+    RValue* s = RealLocal(lv, run, code, start);
+    if (!s) VM_FALL_BACK(L_PUSHLOC_BODY);
+    IncrementInPlace(s, code + pc);
+    start += 24;
+    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+    uint8_t test = fastOps[pc >> 2];
+    if (test == VMOP_LOCK_CMP_BR) goto L_LOCK_CMP_BR;
+    if (test == VMOP_LOCL_CMP_BR) goto L_LOCL_CMP_BR;
+    VM_NEXT_KEEP();
+}
 L_COUNT_UP_LT: {
     // i += k; then i < n deciding a bt, with i real: the step of a counted loop without decoding
     // the operators (preparation checked them).
     VM_STEP(8);
     RValue* s = RealLocal(lv, run, code, start);
-    if (!s) goto L_PUSHLOC_BODY;
+    if (!s) VM_FALL_BACK(L_PUSHLOC_BODY);
     VM_PutReal(reinterpret_cast<uint8_t*>(s), s->val + double(int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF)));
     uint32_t wc = VM_Get<uint32_t>(code + start + 32);
     bool shortConst = (wc >> 24) == 0x84;
@@ -940,7 +983,7 @@ L_INC_SELF: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSH_SELF_BODY;
+    VM_FALL_BACK(L_PUSH_SELF_BODY);
 }
 L_SELF_ARITH: {
     // push.v self.a; push.v self.b; arithmetic .v.v; pop.v.v self.a over reals: a = a op b in one
@@ -963,7 +1006,7 @@ L_SELF_ARITH: {
             start -= 20;
         }
     }
-    goto L_PUSH_SELF_BODY;
+    VM_FALL_BACK(L_PUSH_SELF_BODY);
 }
 L_SELFK_CMP_BR: {
     // push.v self.a; constant; set.T.v cmp; bt/bf over a real variable: the branch is decided in
@@ -988,7 +1031,7 @@ L_SELFK_CMP_BR: {
             }
         }
     }
-    goto L_PUSH_SELF_BODY;
+    VM_FALL_BACK(L_PUSH_SELF_BODY);
 }
 L_SELF_BLTN_CMP: {
     // push.v self.a; pushbltn.v g; set.v.v cmp with a real variable and a real built-in (an edge
@@ -1002,7 +1045,7 @@ L_SELF_BLTN_CMP: {
     if (!h || !builtins || idx >= builtinCount || !builtins[idx].get ||
         !SelfReal(h, VM_Get<int32_t>(operand) & 0x07FFFFFF, VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF),
                   objectStorage, builtinLimit, builtins, &a))
-        goto L_PUSH_SELF_BODY;
+        VM_FALL_BACK(L_PUSH_SELF_BODY);
     // The getter runs as the pushbltn step would run it: the variable is on the stack and the
     // position is the pushbltn's, should it raise.
     start += 8;
@@ -1050,12 +1093,12 @@ L_LOC_CMP_BR:
     // local or argument against a constant decides the branch.
     VM_STEP(8);
     cmpValue = RealLocal(lv, run, code, start);
-    if (!cmpValue) goto L_PUSHLOC_BODY;
+    if (!cmpValue) VM_FALL_BACK(L_PUSHLOC_BODY);
     goto cmp_constant;
 L_ARG_CMP_BR:
     VM_STEP(8);
     cmpValue = RealArgument(run, operand, argBase);
-    if (!cmpValue) goto L_PUSH_ARG_BODY;
+    if (!cmpValue) VM_FALL_BACK(L_PUSH_ARG_BODY);
 cmp_constant: {
     uint32_t wc;
     memcpy(&wc, code + pc, 4);
@@ -1082,8 +1125,8 @@ cmp_constant: {
         VM_NEXT_KEEP();
     }
     // NaN: the instructions run one by one.
-    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) goto L_PUSHLOC_BODY;
-    goto L_PUSH_ARG_BODY;
+    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) VM_FALL_BACK(L_PUSHLOC_BODY);
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_ARG_ARITH: {
     // push.v argumentN; pushi.e k; add/sub/mul.i.v over a real argument: the result in one step.
@@ -1097,7 +1140,7 @@ L_ARG_ARITH: {
         pc += 8;
         VM_NEXT();
     }
-    goto L_PUSH_ARG_BODY;
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_CONV_VI:
     VM_STEP(4);
@@ -1134,7 +1177,7 @@ L_LOC_ELEM:
             VM_NEXT();
         }
     }
-    goto L_LOC_INT_BODY;
+    VM_FALL_BACK(L_LOC_INT_BODY);
 L_ACC_LOC_ELEM: {
     // pushloc.v x; pushloc.v i; conv.v.i; push.v local.a[]; add/sub/mul/div.v.v; pop.v.v local.x:
     // a real x takes x op a[i] in place when i and the element are reals.
@@ -1151,7 +1194,7 @@ L_ACC_LOC_ELEM: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_STORE_ELEM_LL:
     // pushloc.v i; conv.v.i; pushloc.v x; pop.i.v local.a[]: a number stored at a real local index
@@ -1165,7 +1208,7 @@ L_STORE_ELEM_LL:
             VM_NEXT_KEEP();
         }
     }
-    goto L_LOC_INT_BODY;
+    VM_FALL_BACK(L_LOC_INT_BODY);
 L_ARITH_POPLOC: {
     // add/sub/mul/div/rem/mod.v.v; pop.v.v local.x over two reals into a local holding a number
     // (or nothing yet): the result goes straight into the local.
@@ -1198,7 +1241,7 @@ L_LOC_INT_BODY:
         pc += 4;
         VM_NEXT();
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 L_PUSH_LOC_ELEM:
     VM_STEP(8);
     if (const RValue* e = LocalElementToRead(lv, run, code, start, VM_Get<int32_t>(sp))) {
@@ -1259,7 +1302,7 @@ L_PUSHI_ARITH: {
     VM_NEXT();
 }
 L_PUSHLOC:
-    VM_STEP_ANY();
+    VM_STEP(8);
 L_PUSHLOC_BODY: {
     if (word & 0x40000000u) {
         const RValue* s = LocalBox(lv, run, code, start);
@@ -1717,7 +1760,7 @@ L_LOCK_CMP_BR: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOCL_CMP_BR: {
     // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf over two real locals.
@@ -1739,7 +1782,7 @@ L_LOCL_CMP_BR: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_K_CMP_BR: {
     // constant; set.T.v cmp; bt/bf with a real (or bool) value on top: the branch is decided
@@ -1781,7 +1824,7 @@ L_LOCS_CMP_BR: {
         if (((wb >> 24) == 0xB7) == res) VM_TAKE_BRANCH(bstart, wb);
         VM_NEXT_KEEP();
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOC_MOVE: {
     // pushloc.v x; pop.v.v local.y: a number in x copied into y when y holds a number (or nothing
@@ -1798,7 +1841,7 @@ L_LOC_MOVE: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOC_ARITH_TOP: {
     // A real value on top; pushloc.v x; arithmetic .v.v over a real x: the value's slot takes
@@ -1823,7 +1866,7 @@ L_LOC_ARITH_TOP: {
         VM_PutReal(sp, z);
         VM_NEXT_KEEP();
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_K_LOC_ARITH: {
     // constant; pushloc.v x; arithmetic .v.T over a real x: k op x pushed as one real. Otherwise
@@ -1849,7 +1892,7 @@ L_LOC_ARITH_K: {
             VM_ARITH_RESULT(z, at + 4);
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOCL_ARITH: {
     // pushloc.v x; pushloc.v y; arithmetic .v.v over two real locals: the real result pushed.
@@ -1861,7 +1904,7 @@ L_LOCL_ARITH: {
         start += 16;
         VM_ARITH_RESULT(z, start + 4);
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_CONST_POPLOC: {
     // constant; pop.v.T local.x: the constant stored as a real into a local holding a number (or
@@ -1934,7 +1977,7 @@ L_LOC_MEMBER_GET: {
             VM_NEXT();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOC_MEMBER_SET: {
     // o.x = value with o a local holding a struct or instance, the value (a number) on top: stored
@@ -1954,7 +1997,7 @@ L_LOC_MEMBER_SET: {
             VM_NEXT_KEEP();
         }
     }
-    goto L_PUSHLOC_BODY;
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_CONV_SV: {
     // conv.s.v: the 8-byte string item becomes a 16-byte string value holding its reference.
@@ -2177,7 +2220,7 @@ L_ARG_RET: {
         VM_RESUME_CALLER();
         VM_NEXT_KEEP();
     }
-    goto L_PUSH_ARG_BODY;
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_ARITH_RET: {
     // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
@@ -2219,6 +2262,8 @@ L_CODE_END: {
 #undef VM_OUT_OF_LINE_CODE
 #undef VM_TAKE_BRANCH
 #undef VM_OUT_OF_LINE
+#undef VM_FALL_BACK
+#undef VM_REDECODE
 #undef VM_HANDLER_CALL
 #undef VM_HOLDER_SLOT
 #undef VM_STEP

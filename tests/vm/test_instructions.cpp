@@ -452,6 +452,60 @@ TEST_F(VMInstr, CountedLoopStepOverNaNEnds)
     VM_SetBranchLimit(0);
 }
 
+// A loop's step `x += k; b test` taken as one step straight into the test: the test over two
+// locals or a constant, a jump back to a statement that is no test, and counters the step leaves
+// to the general path (int64, a numeric string, NaN). Every mode counts the same branches.
+TEST_F(VMInstr, LoopStepIntoItsTest)
+{
+    const char* localBound =
+        // var n = 4; for (i = 0; i < n; i++) s = s * 10 + 1; return s * 10 + i.
+        "pushi.e 4\npop.v.i local.n\npushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+        "c:\npushloc.v i\npushloc.v n\nset.v.v lt\nbf d\n"
+        "pushloc.v s\npushi.e 10\nmul.i.v\npushi.e 1\nadd.i.v\npop.v.v local.s\n"
+        "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+        "d:\npushloc.v s\npushi.e 10\nmul.i.v\npushloc.v i\nadd.v.v\nret.v";
+    const char* notATest =
+        // The jump back lands on another increment, the test comes after it: counts i and s to 3.
+        "pushi.e 0\npop.v.i local.s\npushi.e 0\npop.v.i local.i\n"
+        "top:\npushloc.v s\npush.e 1\nadd.i.v\npop.v.v local.s\n"
+        "pushloc.v i\npushi.e 3\nset.i.v lt\nbf d\n"
+        "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb top\n"
+        "d:\npushloc.v s\npushi.e 10\nmul.i.v\npushloc.v i\nadd.v.v\nret.v";
+    // A counter that is no real: counts 0 to 3 from an int64 or a numeric string start. The
+    // increment's own handler decides what the counter becomes.
+    auto counted = [](const char* start) {
+        return std::string(start) + "pop.v.v local.i\npushi.e 0\npop.v.i local.n\n"
+               "c:\npushloc.v i\npushi.e 3\nset.i.v lt\nbf d\n"
+               "pushloc.v n\npush.e 1\nadd.i.v\npop.v.v local.n\n"
+               "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+               "d:\npushloc.v n\nret.v";
+    };
+    const std::string fromInt64 = counted("push.l 0\nconv.l.v\n");
+    const std::string fromNaN = counted("push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\n");
+    const Case cases[] = {
+        {localBound, VALUE_REAL, 11110 + 4, nullptr},
+        {notATest, VALUE_REAL, 40 + 3, nullptr},
+        {fromInt64.c_str(), VALUE_REAL, 3, nullptr},
+        {fromNaN.c_str(), VALUE_REAL, 0, nullptr}, // NaN < 3 is false: no pass
+    };
+    for (const Case& c : cases) {
+        Check(c);
+        uint32_t counts[std::size(kVMLoopModes)];
+        size_t m = 0;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            VMScript& s = Script("case", c.code);
+            uint32_t before = g_VMBranchCount;
+            RValue r = Run(s);
+            RValue_Free(&r);
+            counts[m++] = g_VMBranchCount - before;
+        }
+        VMTest_SetLoopMode(VMLoopMode::Goto);
+        for (size_t i = 1; i < m; ++i)
+            EXPECT_EQ(counts[i], counts[0]) << c.code << " (" << VMTest_LoopModeName(kVMLoopModes[i]) << ")";
+    }
+}
+
 // A value on top compared with a constant deciding a branch, for every constant form and the
 // value kinds the step takes (real, bool) or leaves to the handler (a numeric string, undefined,
 // NaN); each as bt and as bf, so both outcomes of the branch run.
