@@ -207,7 +207,9 @@ TEST_F(GCTest, BoxesSurviveMixedReleaseSpliceAndAllocation)
             VarPool_SpliceFastFree(head, tail, count);
         }
         }
-        if (round % 64 == 0) ASSERT_TRUE(VarPool_CheckFreeList()) << "round " << round;
+        if (round % 64 == 0) {
+            ASSERT_TRUE(VarPool_CheckFreeList()) << "round " << round;
+        }
     }
     ASSERT_TRUE(VarPool_CheckFreeList());
     for (RValue* b : held) VarPool_ReleaseBox(b);
