@@ -30,10 +30,13 @@ bool g_VMNoInstance = false;
 // new game, a test) calls VM_ReleaseStringConstants first: values made from the old table may still
 // hold its records, uncounted, so the records are retired (kept, reachable, for the life of the
 // process) rather than freed. That costs one record per distinct constant a table used.
-SharedString** g_VMStringRecords = nullptr;
-int32_t g_VMStringRecordCount = 0;
-const char* const* g_VMStringRecordTable = nullptr;
 namespace {
+struct StringConstant {
+    SharedString* record;
+};
+StringConstant* g_constants = nullptr;
+int32_t g_constantCount = 0;
+const char* const* g_constantsTable = nullptr;
 std::vector<SharedString*>& RetiredConstants()
 {
     static auto* retired = new std::vector<SharedString*>();
@@ -43,29 +46,29 @@ std::vector<SharedString*>& RetiredConstants()
 
 void VM_ReleaseStringConstants()
 {
-    for (int32_t i = 0; i < g_VMStringRecordCount; ++i)
-        if (g_VMStringRecords[i]) RetiredConstants().push_back(g_VMStringRecords[i]);
-    KZ_FREE(g_VMStringRecords);
-    g_VMStringRecords = nullptr;
-    g_VMStringRecordCount = 0;
-    g_VMStringRecordTable = nullptr;
+    for (int32_t i = 0; i < g_constantCount; ++i)
+        if (g_constants[i].record) RetiredConstants().push_back(g_constants[i].record);
+    KZ_FREE(g_constants);
+    g_constants = nullptr;
+    g_constantCount = 0;
+    g_constantsTable = nullptr;
 }
 
-SharedString* VM_StringConstantSlow(int32_t idx)
+SharedString* VM_StringConstant(int32_t idx)
 {
-    if (g_VMStringRecordCount != g_VMStringCount || g_VMStringRecordTable != g_VMStrings) {
+    if (g_constantCount != g_VMStringCount || g_constantsTable != g_VMStrings) {
         VM_ReleaseStringConstants();
         if (g_VMStringCount <= 0) return SharedString_Create(g_VMStrings[idx]);
-        g_VMStringRecords = static_cast<SharedString**>(KZ_CALLOC(sizeof(SharedString*) * uint64_t(g_VMStringCount)));
-        g_VMStringRecordCount = g_VMStringCount;
-        g_VMStringRecordTable = g_VMStrings;
+        g_constants = static_cast<StringConstant*>(KZ_CALLOC(sizeof(StringConstant) * uint64_t(g_VMStringCount)));
+        g_constantCount = g_VMStringCount;
+        g_constantsTable = g_VMStrings;
     }
-    SharedString*& record = g_VMStringRecords[idx];
-    if (!record) {
-        record = SharedString_Create(g_VMStrings[idx]);
-        SharedString_Pin(record);
+    StringConstant& c = g_constants[idx];
+    if (!c.record) {
+        c.record = SharedString_Create(g_VMStrings[idx]);
+        SharedString_Pin(c.record);
     }
-    return record;
+    return c.record;
 }
 // Treats unresolved push/pop targets as undefined reads and skipped stores (watch evaluation).
 bool g_VMBadReferencesOk = false;

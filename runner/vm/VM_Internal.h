@@ -242,21 +242,9 @@ extern uint8_t* g_VMBuiltinStackTop;
 // exist and be non-null): one record per entry, shared. Code that replaces the table calls
 // VM_ReleaseStringConstants first (a table of another size or address is noticed without it).
 struct SharedString;
+SharedString* VM_StringConstant(int32_t idx);
 extern const char* const* g_VMStrings;
 extern int32_t g_VMStringCount;
-// The records made so far by entry (null: not yet), for the table they were made from.
-extern SharedString** g_VMStringRecords;
-extern int32_t g_VMStringRecordCount;
-extern const char* const* g_VMStringRecordTable;
-SharedString* VM_StringConstantSlow(int32_t idx);
-// The record already made is found inline (a string compare or push in a loop makes no call).
-inline SharedString* VM_StringConstant(int32_t idx)
-{
-    if (g_VMStringRecordTable == g_VMStrings && g_VMStringRecordCount == g_VMStringCount &&
-        uint32_t(idx) < uint32_t(g_VMStringRecordCount))
-        if (SharedString* r = g_VMStringRecords[idx]) return r;
-    return VM_StringConstantSlow(idx);
-}
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),
