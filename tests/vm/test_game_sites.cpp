@@ -9,6 +9,18 @@ namespace {
 
 using namespace timegame;
 
+// Writes a game of one invisible object with the given create and step events, one instance of it
+// in a room of the given size; the file's path (empty on failure).
+std::string WriteOneObjectGame(const char* file, const char* create, const char* step, int width, int height)
+{
+    std::string json = "{\"objects\": [{\"name\": \"obj\", \"visible\": false, \"events\": ["
+                       "{\"type\": \"create\", \"asm\": " +
+                       Asm({create}) + "}, {\"type\": \"step\", \"asm\": " + Asm({step}) +
+                       "}]}], \"rooms\": [{\"name\": \"rm\", \"width\": " + std::to_string(width) +
+                       ", \"height\": " + std::to_string(height) + ", \"instances\": [{\"object\": \"obj\"}]}]}";
+    return WriteGame(file, json);
+}
+
 // Runs the game at `path` in every loop mode for as many frames as `expect` has lines, and checks
 // that frame f logged expect[f - 1] alone.
 void ExpectFrameLogsInEveryMode(const std::string& path, const std::vector<std::string>& expect)
@@ -38,12 +50,7 @@ const char* kStep =
 
 TEST(VMGameSites, InstanceVariablesInEveryLoopMode)
 {
-    std::string json = "{\"objects\": [{\"name\": \"obj\", \"visible\": false, \"events\": ["
-                       "{\"type\": \"create\", \"asm\": " +
-                       Asm({kCreate}) + "}, {\"type\": \"step\", \"asm\": " + Asm({kStep}) +
-                       "}]}], \"rooms\": [{\"name\": \"rm\", \"width\": 100, \"height\": 100, "
-                       "\"instances\": [{\"object\": \"obj\"}]}]}";
-    std::string path = WriteGame("game_sites.win", json);
+    std::string path = WriteOneObjectGame("game_sites.win", kCreate, kStep, 100, 100);
     ASSERT_FALSE(path.empty());
     // Independently: x starts at 10, moves 3 per frame and turns back once it passes 100 - 80.
     ExpectFrameLogsInEveryMode(path, {"13,3,0", "16,3,0", "19,3,0", "22,-3,1", "19,-3,1", "16,-3,1"});
@@ -122,12 +129,7 @@ const char* kShapesStep =
 
 TEST(VMGameSites, SelfVariableShapesInEveryLoopMode)
 {
-    std::string json = "{\"objects\": [{\"name\": \"obj\", \"visible\": false, \"events\": ["
-                       "{\"type\": \"create\", \"asm\": " +
-                       Asm({kShapesCreate}) + "}, {\"type\": \"step\", \"asm\": " + Asm({kShapesStep}) +
-                       "}]}], \"rooms\": [{\"name\": \"rm\", \"width\": 100, \"height\": 20, "
-                       "\"instances\": [{\"object\": \"obj\"}]}]}";
-    std::string path = WriteGame("game_self_shapes.win", json);
+    std::string path = WriteOneObjectGame("game_self_shapes.win", kShapesCreate, kShapesStep, 100, 20);
     ASSERT_FALSE(path.empty());
     // By hand: x 13 then 16, d = 100 - 13 = 87 then 71, n = 2 * 3 = 6 then 18, s "ab" then "abb";
     // c1 1, c2 0, c3 1 (x > 100 - 90), c4 (x <= 20) 1, c5 0 (NaN equals nothing), c6 1, c7 1,
