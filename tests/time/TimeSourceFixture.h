@@ -93,9 +93,12 @@ protected:
         g_ArrayOwnerToken = 0;
         global = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         GC_InitGameRoots(global, false);
-        if (TSLog::tickIndex < 0) {
+        // A game run earlier in this process frees the built-in table: register again then.
+        if (!Code_Function_Find("test_time_tick", &TSLog::tickIndex)) {
             TSLog::tickIndex = g_BuiltinFunctionCount;
             Code_Function_Add("test_time_tick", TS_TickRoutine, -1, false);
+        }
+        if (!Code_Function_Find("test_time_tick2", &TSLog::tick2Index)) {
             TSLog::tick2Index = g_BuiltinFunctionCount;
             Code_Function_Add("test_time_tick2", TS_Tick2Routine, -1, false);
         }
