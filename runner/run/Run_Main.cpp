@@ -1157,9 +1157,11 @@ void UpdateActiveLists()
 namespace {
 // Instances made one after another lie one after another in memory, in chunks of the instance's
 // size rounded up to 128 bytes (InstanceSlab.cpp), and the room's list keeps them in that order.
-// The walks below ask for the fields they read a few instances ahead; a prefetch never faults, so
-// an instance elsewhere in memory only makes the hint useless.
-constexpr uintptr_t kPrefetchAhead = 6;
+// The walks below ask for the fields they read some instances ahead: a walk's step is a few
+// nanoseconds against a memory access of about a hundred, so the hint must run far ahead (32 measured
+// best at 50,000 instances). A prefetch never faults, so an instance elsewhere in memory only makes
+// the hint useless.
+constexpr uintptr_t kPrefetchAhead = 32;
 inline void PrefetchAhead(const CInstance* i)
 {
     // The one line these walks read: link, flags, position, image and motion (Instance.h).
