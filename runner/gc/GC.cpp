@@ -66,20 +66,6 @@ void GCObjectTable::PushRange(int32_t first, int32_t last)
 int32_t GCObjectTable::Add(KZObjectBase* object)
 {
     GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
-    // The usual case, taken before the general search below and giving the slot it would give:
-    // the last free range starts with a free slot inside the table.
-    if (freeRangeCount >= 2) {
-        int32_t& first = freeRanges[freeRangeCount - 2];
-        int32_t last = freeRanges[freeRangeCount - 1];
-        if (first <= last && last < capacity && !objects[first]) {
-            int32_t c = first++;
-            if (first > last) freeRangeCount -= 2;
-            objects[c] = object;
-            count++;
-            searchHint = c;
-            return c;
-        }
-    }
     int32_t slot = -1;
     while (freeRangeCount >= 2 && slot < 0) {
         int32_t& first = freeRanges[freeRangeCount - 2];

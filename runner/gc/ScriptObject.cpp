@@ -287,8 +287,6 @@ RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot)
 void KZObjectBase::ReserveMembers(int32_t count)
 {
     if (slots || (varMap && varMap->count)) return;
-    // A small struct fits the first table: nothing to work out.
-    if (count <= 5 && varMap && varMap->capacity >= 8) return;
     // The map grows before an insertion that finds more than capacity x 0.6 entries.
     int32_t capacity = 8;
     while (int32_t(float(capacity) * 0.6f) + 1 < count && capacity < (1 << 24)) capacity *= 2;
