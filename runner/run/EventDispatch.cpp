@@ -47,6 +47,13 @@ struct EventContextScope {
     }
 };
 
+// Argument-relative mode off while an event runs, the caller's mode back after it.
+struct RelativeOff {
+    bool saved = g_ArgumentRelative;
+    RelativeOff() { g_ArgumentRelative = false; }
+    ~RelativeOff() { g_ArgumentRelative = saved; }
+};
+
 // Steps 4 to 8 of a dispatch: the event lookup, the depth guard and the run in its context.
 bool RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype)
 {
@@ -88,11 +95,7 @@ void Event_FreeCodes()
 
 void Event_Execute(const CEvent* event, CInstance* self, CInstance* other)
 {
-    struct RelativeScope {
-        bool saved = g_ArgumentRelative;
-        RelativeScope() { g_ArgumentRelative = false; }
-        ~RelativeScope() { g_ArgumentRelative = saved; }
-    } relative;
+    RelativeOff relative;
     CCode* code = Event_GetCode(event);
     if (!code) return;
     RValue result;
@@ -164,12 +167,7 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
             return;
         }
         EventContextScope scope(t.type, t.subtype, t.event->owner, true);
-        bool savedRelative = g_ArgumentRelative;
-        g_ArgumentRelative = false;
-        struct RelativeRestore {
-            bool saved;
-            ~RelativeRestore() { g_ArgumentRelative = saved; }
-        } restore{savedRelative};
+        RelativeOff relative;
         if (!t.code) return;
         if (t.unit) {
             // What Code_Execute does for a compiled event unit, without its look-ups.
@@ -237,33 +235,19 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
             Event_PerformResolved(inst, t);
             continue;
         }
-        const int32_t type = g_EventType, number = g_EventNumber, object = g_EventObject;
-        const bool relative = g_ArgumentRelative;
-        auto restore = [&] {
-            g_ArgumentRelative = relative;
-            g_EventType = type;
-            g_EventNumber = number;
-            g_EventObject = object;
-            --g_EventDepth;
-        };
-        ++g_EventDepth;
-        g_EventType = t.type;
-        g_EventNumber = t.subtype;
-        g_EventObject = owner;
-        g_ArgumentRelative = false;
         try {
+            // The context is back before a handler runs: the scope unwinds first.
+            ++g_EventDepth;
+            EventContextScope scope(t.type, t.subtype, owner, true);
+            RelativeOff relative;
             if (Code_IsGameRunning()) {
                 VM_SetErrorSeen(false);
                 t.unit(inst, inst);
             }
         } catch (KZVXLException& e) {
-            // The context is back before the handler runs, as when the event's scope unwinds.
-            restore();
             if (s_uncaught) s_uncaught(e);
             else VM_UnhandledException(e);
-            continue;
         }
-        restore();
     }
 }
 
