@@ -5,7 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-jobs=$(nproc)
+# KZ_JOBS caps the parallel compiles and tests on a shared machine (default: every core).
+jobs=${KZ_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
 # CI builds in a fresh clone each time: let ccache match objects across clone folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
