@@ -34,6 +34,8 @@ inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + r
 
 // Frees a frame's try records (a frame that ends with a try still open: ret inside a try block).
 void VM_FreeTryRecords(VMTryRecord* head);
+// Releases the references held by a popped frame's argc argument slots, leaving those undefined.
+void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 
 // Pushes the call frame of a script call and switches the run to the callee. The argc arguments
 // (already padded to the callee's declared count) lie at sp; the buffer is prepared; pc is the
@@ -54,9 +56,11 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
     VM_FRAME_PUT(frame, argc, g_VMArgCount);
-    VM_FRAME_PUT(frame, callerFrameDistance, run->frame ? int32_t(top - run->frame) : -1);
+    // A run in progress always has a current frame record (its bottom one at least) and an
+    // argument area.
+    VM_FRAME_PUT(frame, callerFrameDistance, int32_t(top - run->frame));
     VM_FRAME_PUT(frame, localsShared, run->localsShared);
-    VM_FRAME_PUT(frame, callerArgsDistance, run->args ? int32_t(top - reinterpret_cast<uint8_t*>(run->args)) : 0);
+    VM_FRAME_PUT(frame, callerArgsDistance, int32_t(top - reinterpret_cast<uint8_t*>(run->args)));
     VM_FRAME_PUT(frame, reserved0, run->argc); // the run's own argument count
     VM_FRAME_PUT(frame, self, self);
     VM_FRAME_PUT(frame, other, run->other);
@@ -140,17 +144,13 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
         memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     }
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
-    // The callee's argument slots end up below the stack pointer: only their references go.
-    uint8_t* end = calleeArgs + 16 * calleeArgc;
-    for (uint8_t* a = calleeArgs; a < end; a += 16) {
-        uint32_t k = VM_Get<uint32_t>(a + 12) & kKindMask;
-        if (__builtin_expect(k < 32 && ((1u << k) & kReleaseMask) != 0, 0)) {
-            VMVal v;
-            v.Load(a);
-            RValue_Free(v.v());
-            VM_PutUndefined(a);
-        }
-    }
+    // The callee's argument slots end up below the stack pointer: only their references go, out of
+    // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
+    // checks the whole kind): most calls pass numbers.
+    uint64_t kinds = 0;
+    for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
+        kinds |= uint64_t(1) << (VM_Get<uint32_t>(a + 12) & 63);
+    if (__builtin_expect((kinds & kReleaseMask) != 0, 0)) VM_ReleaseArgSlots(calleeArgs, calleeArgc);
     RValue* callerArgs = reinterpret_cast<RValue*>(VM_FromTop(run, VM_FRAME_GET(rec, callerArgsDistance)));
     g_VMArgs = callerArgs;
     run->args = callerArgs;

@@ -1145,6 +1145,19 @@ void VM_FreeTryRecords(VMTryRecord* t)
     }
 }
 
+void VM_ReleaseArgSlots(uint8_t* args, int32_t argc)
+{
+    for (uint8_t *a = args, *end = args + 16 * argc; a < end; a += 16) {
+        uint32_t k = VM_Get<uint32_t>(a + 12) & kKindMask;
+        if (k < 32 && ((1u << k) & kReleaseMask) != 0) {
+            VMVal v;
+            v.Load(a);
+            RValue_Free(v.v());
+            VM_PutUndefined(a);
+        }
+    }
+}
+
 uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
 {
     uint8_t* rec = run->frame;

@@ -306,7 +306,7 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
 inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
 {
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (k < 0 || k >= run->argc) return nullptr;
+    if (uint32_t(k) >= uint32_t(run->argc)) return nullptr;
     const RValue* a = &run->args[k];
     return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
 }
@@ -1660,7 +1660,7 @@ L_PUSH_ARG:
 L_PUSH_ARG_BODY: {
     // argumentN of the current call, a plain number: copied without the general variable read.
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
+    if (uint32_t(k) < uint32_t(run->argc) && IsPlainNumber(run->args[k].kind & kKindMask)) {
         sp -= 16;
         VM_Move16(sp, &run->args[k]);
         VM_NEXT();
@@ -2218,7 +2218,7 @@ L_ARG_RET: {
     VM_STEP(8);
     uint8_t* rec = run->frame;
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask) && VM_CALL_FRAME_OK(rec)) {
+    if (uint32_t(k) < uint32_t(run->argc) && IsPlainNumber(run->args[k].kind & kKindMask) && VM_CALL_FRAME_OK(rec)) {
         VMVal r;
         r.Load(reinterpret_cast<const uint8_t*>(&run->args[k]));
         sp = VM_LeaveFrame(run, rec) - 16;
