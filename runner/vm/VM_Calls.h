@@ -134,7 +134,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     run->pc = VM_FRAME_GET(rec, pc);
     run->buffer = buf;
     run->trace.name = code->name;
-    run->frame = callerFrame >= 0 ? top - callerFrame : nullptr;
+    run->frame = top - callerFrame; // a call frame always records its caller's
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));

@@ -172,10 +172,6 @@ inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
     return LocalView{run->localSlots, b->aux, b->sites};
 }
-inline LocalView ViewOf(VMExec* run)
-{
-    return run->buffer ? ViewOf(run, run->buffer) : LocalView{run->localSlots, nullptr, nullptr};
-}
 
 // The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
 // has none for it).
@@ -1659,8 +1655,11 @@ L_PUSH_ARG:
     VM_STEP(8);
 L_PUSH_ARG_BODY: {
     // argumentN of the current call, a plain number: copied without the general variable read.
+    // (Reals, the common case, are told apart first.)
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (uint32_t(k) < uint32_t(run->argc) && IsPlainNumber(run->args[k].kind & kKindMask)) {
+    uint32_t ak;
+    if (uint32_t(k) < uint32_t(run->argc) &&
+        ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
         sp -= 16;
         VM_Move16(sp, &run->args[k]);
         VM_NEXT();
@@ -2218,7 +2217,9 @@ L_ARG_RET: {
     VM_STEP(8);
     uint8_t* rec = run->frame;
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (uint32_t(k) < uint32_t(run->argc) && IsPlainNumber(run->args[k].kind & kKindMask) && VM_CALL_FRAME_OK(rec)) {
+    uint32_t ak;
+    if (uint32_t(k) < uint32_t(run->argc) &&
+        ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) && VM_CALL_FRAME_OK(rec)) {
         VMVal r;
         r.Load(reinterpret_cast<const uint8_t*>(&run->args[k]));
         sp = VM_LeaveFrame(run, rec) - 16;
