@@ -5,8 +5,9 @@
 // Frame record fields are read and written one by one at their offsets: a record written by
 // narrow stores and read back as one block stalls on store forwarding, and a return needs only
 // some of the fields anyway. A call writes only what its return or an unwinding reads back:
-// frameField (no code sets it: it stays 0) and selfPrototype (read by nothing) keep their place
-// in the record's layout and are left as the stack had them.
+// frameField (no code sets it: it stays 0), selfPrototype (read by nothing) and the caller's name,
+// line table and source text (its code record has them, and the return takes the record back)
+// keep their place in the record's layout and are left as the stack had them.
 #pragma once
 #include "runner/vm/VM_Internal.h"
 #include "runner/gc/ScriptArray.h"
@@ -29,42 +30,42 @@ inline void VM_FramePut(uint8_t* rec, size_t offset, T v)
 #define VM_FRAME_PUT(rec, field, value)                                                                              \
     VM_FramePut<decltype(VMCallFrame::field)>((rec), offsetof(VMCallFrame, field), (value))
 
-inline int32_t VM_DistanceFromTop(const VMExec* run, const void* p)
-{
-    return int32_t((run->stack + run->stackSize) - static_cast<const uint8_t*>(p));
-}
 inline uint8_t* VM_FromTop(const VMExec* run, int32_t d) { return run->stack + run->stackSize - d; }
 
 // Frees a frame's try records (a frame that ends with a try still open: ret inside a try block).
 void VM_FreeTryRecords(VMTryRecord* head);
+// Releases the references held by a popped frame's argc argument slots, leaving those undefined.
+void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 
 // Pushes the call frame of a script call and switches the run to the callee. The argc arguments
-// (already padded to the callee's declared count) lie at sp; the stack grows here when less than
-// the callee's stackNeed lies below them; the buffer is prepared; pc is the caller's resume
-// offset. Returns the new stack pointer (the frame record). The run's pc, start and instruction
-// number are left to the caller: the loop keeps them in locals, VM_CallScript sets them.
+// (already padded to the callee's declared count) lie at sp; the buffer is prepared; pc is the
+// caller's resume offset. Unless the caller already made sure of it (RoomMade), the stack grows
+// here when less than the callee's stackNeed lies below the arguments. Returns the new stack
+// pointer (the frame record). The run's pc, start and instruction number are left to the caller:
+// the loop keeps them in locals, VM_CallScript sets them.
+template <bool RoomMade = false>
 __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCodeDesc* script, VMBuffer* buf,
                                                              int32_t argc, uint8_t* sp, int32_t pc, KZObjectBase* locals)
 {
     // The one room check of the frame: the deepest layout its code reaches, plus the margin (a
     // recursion too deep for the stack's limit raises the overflow error there).
-    if (__builtin_expect(sp - run->stack < buf->stackNeed, 0)) sp = VM_EnsureStack(sp, run, buf->stackNeed);
+    if (!RoomMade && __builtin_expect(sp - run->stack < buf->stackNeed, 0)) sp = VM_EnsureStack(sp, run, buf->stackNeed);
     uint8_t* frame = sp - kVMFrameSize;
     KZObjectBase* self = run->self;
+    const uint8_t* top = run->stack + run->stackSize;
     VM_FRAME_PUT(frame, magic, kVMFrameMagic);
     VM_FRAME_PUT(frame, pc, pc);
     VM_FRAME_PUT(frame, argc, g_VMArgCount);
-    VM_FRAME_PUT(frame, callerFrameDistance, run->frame ? VM_DistanceFromTop(run, run->frame) : -1);
+    // A run in progress always has a current frame record (its bottom one at least) and an
+    // argument area.
+    VM_FRAME_PUT(frame, callerFrameDistance, int32_t(top - run->frame));
     VM_FRAME_PUT(frame, localsShared, run->localsShared);
-    VM_FRAME_PUT(frame, callerArgsDistance, run->args ? VM_DistanceFromTop(run, run->args) : 0);
+    VM_FRAME_PUT(frame, callerArgsDistance, int32_t(top - reinterpret_cast<uint8_t*>(run->args)));
     VM_FRAME_PUT(frame, reserved0, run->argc); // the run's own argument count
     VM_FRAME_PUT(frame, self, self);
     VM_FRAME_PUT(frame, other, run->other);
     VM_FRAME_PUT(frame, code, run->code);
     VM_FRAME_PUT(frame, buffer, run->buffer);
-    VM_FRAME_PUT(frame, sourcePositions, run->sourcePositions);
-    VM_FRAME_PUT(frame, sourceText, run->sourceText);
-    VM_FRAME_PUT(frame, name, run->name);
     VM_FRAME_PUT(frame, tryHead, static_cast<VMTryRecord*>(nullptr));
     VM_FRAME_PUT(frame, locals, run->locals);
     // The caller's dense locals (see VMExec::localSlots).
@@ -72,19 +73,11 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
 
     run->code = script;
     run->buffer = buf;
-    run->codeBytes = buf->code;
-    run->codeSize = buf->size;
-    run->sourcePositions = script->sourcePositions;
-    run->sourceText = script->sourceText;
-    run->name = script->name;
     run->trace.name = script->name;
     run->frame = frame;
     run->args = reinterpret_cast<RValue*>(sp);
     run->argc = argc;
-    run->handlers = buf->handlers;
-    run->offsetMap = buf->offsetMap;
     run->fastOps = VM_DispatchIds(buf);
-    run->aux = buf->aux;
     g_VMArgs = reinterpret_cast<RValue*>(sp);
     g_VMArgCount = argc;
     g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
@@ -116,7 +109,7 @@ __attribute__((always_inline)) inline uint8_t* VM_EnterFrame(VMExec* run, VMCode
 // Pops the run's current call frame (a call frame, not a run's bottom record, with a good magic):
 // restores the caller's state, frees the callee's own locals and the frame's try records, and
 // releases the references the callee's arguments hold (leaving those slots undefined). Returns
-// the position just above the callee's arguments; the caller's code arrays are the run's again.
+// the position just above the callee's arguments; the caller's buffer is the run's again.
 //
 // The local-box cache keeps its entries unless the callee's locals object is freed: the caller's
 // locals lived on through the call (its frame held them), so its entries are still good, and
@@ -128,47 +121,36 @@ __attribute__((always_inline)) inline uint8_t* VM_LeaveFrame(VMExec* run, uint8_
     KZObjectBase* calleeLocals = run->locals;
     bool freeLocals = calleeLocals && !run->localsShared;
     VMBuffer* buf = VM_FRAME_GET(rec, buffer);
+    VMCodeDesc* code = VM_FRAME_GET(rec, code);
     KZObjectBase* self = VM_FRAME_GET(rec, self);
-    const char* name = VM_FRAME_GET(rec, name);
     int32_t callerFrame = VM_FRAME_GET(rec, callerFrameDistance);
     VMTryRecord* tries = VM_FRAME_GET(rec, tryHead);
+    uint8_t* top = run->stack + run->stackSize;
 
     run->callDepth--;
     run->self = self;
     run->other = VM_FRAME_GET(rec, other);
-    run->code = VM_FRAME_GET(rec, code);
+    run->code = code;
     run->pc = VM_FRAME_GET(rec, pc);
     run->buffer = buf;
-    run->sourcePositions = VM_FRAME_GET(rec, sourcePositions);
-    run->sourceText = VM_FRAME_GET(rec, sourceText);
-    run->name = name;
-    run->trace.name = name;
-    run->frame = callerFrame >= 0 ? VM_FromTop(run, callerFrame) : nullptr;
+    run->trace.name = code->name;
+    run->frame = top - callerFrame; // a call frame always records its caller's
     run->locals = VM_FRAME_GET(rec, locals);
     run->localsShared = VM_FRAME_GET(rec, localsShared);
     run->localSlots = reinterpret_cast<RValue*>(uintptr_t(VM_FRAME_GET(rec, reserved1)));
-    run->codeBytes = buf->code;
-    run->codeSize = buf->size;
-    run->handlers = buf->handlers;
-    run->offsetMap = buf->offsetMap;
     run->fastOps = VM_DispatchIds(buf);
-    run->aux = buf->aux;
     if (__builtin_expect(freeLocals, 0)) {
         VM_FreeLocals(calleeLocals, false);
         memset(static_cast<void*>(run->localCache), 0, sizeof run->localCache);
     }
     if (__builtin_expect(tries != nullptr, 0)) VM_FreeTryRecords(tries);
-    // The callee's argument slots end up below the stack pointer: only their references go.
-    uint8_t* end = calleeArgs + 16 * calleeArgc;
-    for (uint8_t* a = calleeArgs; a < end; a += 16) {
-        uint32_t k = VM_Get<uint32_t>(a + 12) & kKindMask;
-        if (__builtin_expect(k < 32 && ((1u << k) & kReleaseMask) != 0, 0)) {
-            VMVal v;
-            v.Load(a);
-            RValue_Free(v.v());
-            VM_PutUndefined(a);
-        }
-    }
+    // The callee's argument slots end up below the stack pointer: only their references go, out of
+    // line when a slot's kind may hold one (its low six bits name a releasing kind; the release
+    // checks the whole kind): most calls pass numbers.
+    uint64_t kinds = 0;
+    for (const uint8_t *a = calleeArgs, *end = calleeArgs + 16 * calleeArgc; a < end; a += 16)
+        kinds |= uint64_t(1) << (VM_Get<uint32_t>(a + 12) & 63);
+    if (__builtin_expect((kinds & kReleaseMask) != 0, 0)) VM_ReleaseArgSlots(calleeArgs, calleeArgc);
     RValue* callerArgs = reinterpret_cast<RValue*>(VM_FromTop(run, VM_FRAME_GET(rec, callerArgsDistance)));
     g_VMArgs = callerArgs;
     run->args = callerArgs;

@@ -13,7 +13,7 @@
 bool g_VMErrorFlag = false;
 bool g_VMWatchEvaluation = false;
 
-const char* VM_CurrentCodeName() { return g_pCurrentExec && g_pCurrentExec->name ? g_pCurrentExec->name : ""; }
+const char* VM_CurrentCodeName() { return g_pCurrentExec ? VM_RunName(g_pCurrentExec) : ""; }
 
 // The exception value: a struct of class "KZVXLException". Members are set by name through the
 // variable-name registry so scripts read them as ordinary struct members.
@@ -75,9 +75,9 @@ int VM_Fatal(VMExec* run, const char* format, ...)
     g_VMErrorFlag = true;
     if (g_VMWatchEvaluation) {
         if (run) {
-            run->pc = run->codeSize;
+            run->pc = VM_RunCodeSize(run);
             run->callDepth = 0;
-            return run->codeSize;
+            return VM_RunCodeSize(run);
         }
         return 0;
     }
@@ -86,7 +86,7 @@ int VM_Fatal(VMExec* run, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    if (g_VMWatchEvaluation) return run ? run->codeSize : 0;
+    if (g_VMWatchEvaluation) return run ? VM_RunCodeSize(run) : 0;
     // The runtime error report builds the report (context header, trace) and throws in a loaded
     // game; where it only shows the report (before the game is loaded, or muted) the instruction
     // still cannot go on, so the bare raise follows.

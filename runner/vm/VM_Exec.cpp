@@ -72,20 +72,20 @@ void VM_BranchCountHit()
 static inline void CountBranch(VMExec* run)
 {
     if ((++g_VMBranchCount & 0xFFF) == 0) VM_BranchCountHit();
-    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
+    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", VM_RunName(run));
 }
 
 void VM_BranchCountSlow(VMExec* run)
 {
     VM_BranchCountHit();
-    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", run->name);
+    if (g_branchLimit && ++g_branchesCounted > g_branchLimit) VM_Fatal(run, "Execution limit reached in %s", VM_RunName(run));
 }
 
 uint8_t* VM_Branch(uint32_t word, uint8_t* sp, VMExec* run)
 {
     CountBranch(run);
     run->pc = run->start + VM_BranchOffset(word) * 4;
-    run->instr = run->offsetMap[run->pc >> 2];
+    run->instr = VM_RunOffsetMap(run)[run->pc >> 2];
     return sp;
 }
 
@@ -698,7 +698,7 @@ static uint8_t* GrowBy(uint8_t* sp, VMExec* run, int32_t need)
         int64_t want = int64_t(oldSize) + (int64_t(need) - int64_t(sp - run->stack));
         want = (want + kVMStackGrowStep - 1) / kVMStackGrowStep * kVMStackGrowStep;
         int64_t grown = std::min<int64_t>(std::max<int64_t>(want, int64_t(oldSize) * 2), kVMStackMax);
-        if (want > kVMStackMax) VM_Fatal(run, "VM stack overflow in %s", run->name);
+        if (want > kVMStackMax) VM_Fatal(run, "VM stack overflow in %s", VM_RunName(run));
         int32_t newSize = int32_t(std::max(grown, want));
         int32_t added = newSize - oldSize;
         auto* block = static_cast<uint8_t*>(KZ_CALLOC(newSize));
@@ -977,17 +977,9 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     run.args = reinterpret_cast<RValue*>(area);
     run.argc = n;
     run.buffer = buf;
-    run.codeBytes = buf->code;
-    run.codeSize = buf->size;
-    run.name = code->name;
-    run.sourcePositions = code->sourcePositions;
-    run.sourceText = code->sourceText;
     run.pc = buf->entryOffset;
     run.callDepth = 0;
-    run.handlers = buf->handlers;
-    run.offsetMap = buf->offsetMap;
     run.fastOps = VM_DispatchIds(buf);
-    run.aux = buf->aux;
     run.instr = buf->offsetMap[run.pc >> 2];
     run.prev = g_pCurrentExec;
     if (g_pCurrentExec) g_pCurrentExec->next = &run;
@@ -1153,16 +1145,29 @@ void VM_FreeTryRecords(VMTryRecord* t)
     }
 }
 
+void VM_ReleaseArgSlots(uint8_t* args, int32_t argc)
+{
+    for (uint8_t *a = args, *end = args + 16 * argc; a < end; a += 16) {
+        uint32_t k = VM_Get<uint32_t>(a + 12) & kKindMask;
+        if (k < 32 && ((1u << k) & kReleaseMask) != 0) {
+            VMVal v;
+            v.Load(a);
+            RValue_Free(v.v());
+            VM_PutUndefined(a);
+        }
+    }
+}
+
 uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
 {
     uint8_t* rec = run->frame;
     if (VM_FRAME_GET(rec, magic) != kVMFrameMagic) {
-        VM_Fatal(run, "VM stack corrupt in %s", run->name);
+        VM_Fatal(run, "VM stack corrupt in %s", VM_RunName(run));
         return sp;
     }
     if (!VM_FRAME_GET(rec, buffer)) return rec + kVMFrameSize;
     uint8_t* top = VM_LeaveFrame(run, rec);
-    run->instr = run->offsetMap[run->pc >> 2];
+    run->instr = VM_RunOffsetMap(run)[run->pc >> 2];
     return top;
 }
 
@@ -1171,7 +1176,7 @@ uint8_t* VM_ReturnFromFrame(uint8_t* sp, VMExec* run)
 void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOffset)
 {
     auto valid = [&](int32_t o) {
-        return o == -1 || (o >= 0 && o < run->codeSize && !(o & 3) && run->offsetMap[o >> 2] >= 0);
+        return o == -1 || (o >= 0 && o < VM_RunCodeSize(run) && !(o & 3) && VM_RunOffsetMap(run)[o >> 2] >= 0);
     };
     if (!run || !run->frame || !valid(catchOffset) || !valid(finallyOffset)) {
         VM_Fatal(run, "invalid try block offsets");
@@ -1229,7 +1234,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
     // The instruction in progress in each frame: the one that raised, then the calls of the callers.
     // The stack checker's layout before it says which strings and values lie on the frame's stack;
     // the ones the instruction did not consume are released as the stack is cut back.
-    int32_t instr = run->offsetMap && run->start >= 0 && run->start < run->codeSize ? run->offsetMap[run->start >> 2] : -1;
+    int32_t instr = VM_RunOffsetMap(run) && run->start >= 0 && run->start < VM_RunCodeSize(run) ? VM_RunOffsetMap(run)[run->start >> 2] : -1;
     for (;;) {
         VMCallFrame f = VM_ReadFrame(run->frame);
         if (f.magic != kVMFrameMagic) break;
@@ -1239,7 +1244,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             VM_WriteFrame(run->frame, f);
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
             // A catch is entered only where the stack checker accepts the try position's layout.
-            if (off < 0 || !VM_VerifyCatch(run->buffer, t->layoutInstr, run->offsetMap[off >> 2])) {
+            if (off < 0 || !VM_VerifyCatch(run->buffer, t->layoutInstr, VM_RunOffsetMap(run)[off >> 2])) {
                 KZ_FREE(t);
                 continue;
             }
@@ -1257,7 +1262,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             int32_t need = StackNeed(run->buffer->verify) - kVMFrameSize - int32_t(run->frame - sp);
             if (sp - run->stack < need) sp = GrowBy(sp, run, need);
             run->pc = off;
-            run->instr = run->offsetMap[off >> 2];
+            run->instr = VM_RunOffsetMap(run)[off >> 2];
             g_VMUnwinding = false;
             g_pCurrentExec = run;
             return sp;
@@ -1265,7 +1270,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
         VM_ReleaseLive(run->buffer, instr, true, 0, 0, run->frame);
         if (!f.buffer) break;
         sp = VM_ReturnFromFrame(sp, run);
-        instr = run->offsetMap && run->pc > 0 ? run->offsetMap[run->pc >> 2] - 1 : -1;
+        instr = VM_RunOffsetMap(run) && run->pc > 0 ? VM_RunOffsetMap(run)[run->pc >> 2] - 1 : -1;
     }
     g_VMUnwinding = false;
     return nullptr;
@@ -1321,7 +1326,7 @@ int32_t LineOfOffset(const int32_t* table, int32_t offset)
 void RefreshTraceLines()
 {
     for (VMExec* r = g_pCurrentExec; r; r = r->prev)
-        if (r->tracePushed) r->trace.line = LineOfOffset(r->sourcePositions, r->start);
+        if (r->tracePushed) r->trace.line = LineOfOffset(VM_RunSourcePositions(r), r->start);
 }
 
 // Installed when the interpreter is linked in, before any code can run.

@@ -179,6 +179,10 @@ extern uint32_t g_VMCallTargetEpoch;
 inline void VM_InvalidateCallTargets() { ++g_VMCallTargetEpoch; }
 
 // Run record: one per run, owned by the entry that starts the run.
+//
+// What the running code's buffer and code record say (code bytes and size, handler array, offset
+// map, aux array, name, line table, source text) is read through `buffer` and `code` (the
+// VM_Run* helpers below): a call or return switches those two pointers, not copies of their fields.
 struct VMExec {
     VMExec* next = nullptr;
     VMExec* prev = nullptr;
@@ -190,27 +194,19 @@ struct VMExec {
     VMCodeDesc* code = nullptr;
     RValue* args = nullptr;
     int32_t argc = 0;
-    const uint8_t* codeBytes = nullptr;
     uint8_t* frame = nullptr; // current call-frame record
     VMBuffer* buffer = nullptr;
     int32_t frameField = 0;
-    const char* name = "";
-    const int32_t* sourcePositions = nullptr;
-    const char* sourceText = nullptr;
     int32_t stackSize = 0;
     int32_t pc = 0;
     int32_t instr = 0;
     int32_t callDepth = 0;
-    int32_t codeSize = 0;
     int32_t start = 0;
-    VMHandler* handlers = nullptr;
-    int32_t* offsetMap = nullptr;
     uint8_t* fastOps = nullptr;
     // The current frame's locals as dense slots (the locals object's slot array, laid out by the
     // buffer's localIds), or null when the frame's locals are reached by id through the object's
     // variable map (no locals, or a caller's locals object with another layout).
     RValue* localSlots = nullptr;
-    const uint16_t* aux = nullptr; // the buffer's aux array
     bool fromPool = true;
     int8_t resultOnTop = -1; // how the run ended: -1 fell off the end, 1 ret (value on top), 0 exit
     // The run's entry on the call-stack trace: the name of the code running in it (a script call
@@ -228,6 +224,15 @@ struct VMExec {
         RValue* box;
     } localCache[4]{};
 };
+
+// The running code's buffer and code record fields (a run without code has none).
+inline const uint8_t* VM_RunCode(const VMExec* r) { return r->buffer ? r->buffer->code : nullptr; }
+inline int32_t VM_RunCodeSize(const VMExec* r) { return r->buffer ? r->buffer->size : 0; }
+inline VMHandler* VM_RunHandlers(const VMExec* r) { return r->buffer ? r->buffer->handlers : nullptr; }
+inline const int32_t* VM_RunOffsetMap(const VMExec* r) { return r->buffer ? r->buffer->offsetMap : nullptr; }
+inline const char* VM_RunName(const VMExec* r) { return r->code && r->code->name ? r->code->name : ""; }
+inline const int32_t* VM_RunSourcePositions(const VMExec* r) { return r->code ? r->code->sourcePositions : nullptr; }
+inline const char* VM_RunSourceText(const VMExec* r) { return r->code ? r->code->sourceText : nullptr; }
 
 // A try record (pushed by the try hook, owned by its frame).
 struct VMTryRecord {

@@ -260,7 +260,7 @@ static void RearmBreakpoints(bool arm)
 // pause loop, then execute the instruction the breakpoint had replaced.
 static uint8_t* Breakpoint(uint32_t word, uint8_t* sp, VMExec* run)
 {
-    uint8_t* at = const_cast<uint8_t*>(run->codeBytes) + run->start;
+    uint8_t* at = const_cast<uint8_t*>(VM_RunCode(run)) + run->start;
     VMBreakpoint* hit = nullptr;
     for (auto& b : g_VMBreakpoints)
         if (b.address == at && word == 0xFFFF0000u) hit = &b;
@@ -285,14 +285,14 @@ static uint8_t* Breakpoint(uint32_t word, uint8_t* sp, VMExec* run)
     if (stop && g_VMDebuggerConnected && g_VMDebug.pauseLoop) g_VMDebug.pauseLoop(run);
     // Execute the restored instruction.
     uint32_t real;
-    memcpy(&real, run->codeBytes + run->pc, 4);
+    memcpy(&real, VM_RunCode(run) + run->pc, 4);
     if (real >= 0xFF000000u && (real & 0xFFFF) == 0) {
         // No instruction lies under this breakpoint word: it would only run itself again.
         if (!g_VMDebug.keepBreakpointsOut) RearmBreakpoints(true);
         VM_Fatal(run, "Unhandled break instruction %08x", real);
         return sp;
     }
-    const uint8_t* operand = run->codeBytes + run->pc + 4;
+    const uint8_t* operand = VM_RunCode(run) + run->pc + 4;
     run->pc += VM_InstrLength(real);
     g_pCurrentExec = run;
     uint8_t* r;

@@ -1199,8 +1199,8 @@ VM_HANDLER(DoRet)
         size = g_VMItemSize[type];
     }
     if (run->callDepth == 0) {
-        run->pc = run->codeSize;
-        run->instr = run->offsetMap ? run->offsetMap[run->codeSize >> 2] : 0;
+        run->pc = VM_RunCodeSize(run);
+        run->instr = VM_RunOffsetMap(run) ? VM_RunOffsetMap(run)[VM_RunCodeSize(run) >> 2] : 0;
         run->resultOnTop = 1;
         return sp;
     }
@@ -1223,8 +1223,8 @@ VM_HANDLER(DoExit)
     (void)word;
     (void)operand;
     if (run->callDepth == 0) {
-        run->pc = run->codeSize;
-        run->instr = run->offsetMap ? run->offsetMap[run->codeSize >> 2] : 0;
+        run->pc = VM_RunCodeSize(run);
+        run->instr = VM_RunOffsetMap(run) ? VM_RunOffsetMap(run)[VM_RunCodeSize(run) >> 2] : 0;
         run->resultOnTop = 0;
         return sp;
     }

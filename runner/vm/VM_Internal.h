@@ -176,8 +176,8 @@ void VM_ReleaseSlot(uint8_t* p);
 inline uint8_t VM_InstrFlags(const VMExec* run)
 {
     const VMBuffer* b = run->buffer;
-    if (!b || !b->verify || !run->offsetMap || run->start < 0 || run->start >= run->codeSize) return 0;
-    int32_t n = run->offsetMap[run->start >> 2];
+    if (!b || !b->verify || !b->offsetMap || run->start < 0 || run->start >= b->size) return 0;
+    int32_t n = b->offsetMap[run->start >> 2];
     return n >= 0 ? b->verify->flags[size_t(n)] : 0;
 }
 // A scope or with-target of -9/-10 taken from the stack is only safe where the checker knew it

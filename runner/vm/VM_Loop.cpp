@@ -168,9 +168,9 @@ struct LocalView {
     const uint16_t* aux;
     uint32_t* sites;
 };
-inline LocalView ViewOf(VMExec* run)
+inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
-    return LocalView{run->localSlots, run->aux, run->buffer ? run->buffer->sites : nullptr};
+    return LocalView{run->localSlots, b->aux, b->sites};
 }
 
 // The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
@@ -302,7 +302,7 @@ __attribute__((always_inline)) inline RValue* RealLocal(const LocalView& lv, VME
 inline const RValue* RealArgument(VMExec* run, const uint8_t* operand, int32_t argBase)
 {
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (k < 0 || k >= run->argc) return nullptr;
+    if (uint32_t(k) >= uint32_t(run->argc)) return nullptr;
     const RValue* a = &run->args[k];
     return (a->kind & kKindMask) == VALUE_REAL ? a : nullptr;
 }
@@ -625,17 +625,18 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         run->pc = pc;                                                                                                \
         run->start = start;                                                                                          \
-        run->instr = run->offsetMap[start >> 2] + 1;                                                                 \
+        run->instr = run->buffer->offsetMap[start >> 2] + 1;                                                         \
     } while (0)
 #define VM_RELOAD_CODE()                                                                                             \
     do {                                                                                                             \
-        code = run->codeBytes;                                                                                       \
+        const VMBuffer* rb = run->buffer;                                                                            \
+        code = rb->code;                                                                                             \
         fastOps = run->fastOps;                                                                                      \
-        lv = ViewOf(run);                                                                                            \
+        lv = ViewOf(run, rb);                                                                                        \
         pc = run->pc;                                                                                                \
         start = run->start;                                                                                          \
-        if (pc > run->codeSize || pc < 0) pc = run->codeSize;                                                        \
-        if (start > run->codeSize || start < 0) start = 0;                                                           \
+        if (pc > rb->size || pc < 0) pc = rb->size;                                                                  \
+        if (start > rb->size || start < 0) start = 0;                                                                \
     } while (0)
 // After anything that may have run a built-in (which may set the tolerance), the tolerance too.
 #define VM_RELOAD_ALL()                                                                                              \
@@ -693,7 +694,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_RELOAD_CODE();                                                                                            \
     } while (0)
 // The handler preparation chose for the instruction in progress.
-#define VM_HANDLER_CALL() run->handlers[run->offsetMap[start >> 2]](word, sp, operand, run)
+#define VM_HANDLER_CALL() run->buffer->handlers[run->buffer->offsetMap[start >> 2]](word, sp, operand, run)
 // The start of a step: the instruction at pc becomes the one in progress. Preparation knows each
 // step's first instruction, so most steps name its length (n) and skip decoding it; VM_STEP_ANY
 // decodes it from the code word.
@@ -1065,7 +1066,7 @@ L_SELF_BLTN_CMP: {
     sp += 16;
     start = pc;
     pc += 4;
-    const uint32_t wn = pc < run->codeSize ? VM_Get<uint32_t>(code + pc) : 0u;
+    const uint32_t wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
     if ((wn >> 24) == 0xB7 || (wn >> 24) == 0xB8) {
         start = pc;
         pc += 4;
@@ -1076,7 +1077,7 @@ L_SELF_BLTN_CMP: {
         // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: both are taken here.
         start = pc;
         VM_TAKE_BRANCH(start, wn);
-        const uint32_t wt = pc < run->codeSize ? VM_Get<uint32_t>(code + pc) : 0u;
+        const uint32_t wt = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
         if ((wt >> 24) == 0xB7 || (wt >> 24) == 0xB8) {
             start = pc;
             pc += 4;
@@ -1406,10 +1407,10 @@ L_CALL_SCRIPT: {
             for (int32_t i = n; i < n + pad; ++i) VM_PutUndefined(sp + 16 * i);
             n += pad;
         }
-        sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
+        sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
         code = tb->code;
-        fastOps = VM_DispatchIds(tb);
-        lv = ViewOf(run);
+        fastOps = run->fastOps;
+        lv = ViewOf(run, tb);
         pc = tb->entryOffset;
         start = pc;
         VM_NEXT_KEEP();
@@ -1435,13 +1436,13 @@ L_CALL_V: {
             sp + 32 - run->stack >= tb->stackNeed) {
             KZObjectBase* newOther = g_VMMethodCallsSetOther ? run->self : run->other;
             sp += 32; // the function and the target, objects: nothing to release
-            sp = VM_EnterFrame(run, t, tb, n, sp, pc, nullptr);
+            sp = VM_EnterFrame<true>(run, t, tb, n, sp, pc, nullptr);
             run->self = to;
             run->other = newOther;
             g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(to));
             code = tb->code;
-            fastOps = VM_DispatchIds(tb);
-            lv = ViewOf(run);
+            fastOps = run->fastOps;
+            lv = ViewOf(run, tb);
             pc = tb->entryOffset;
             start = pc;
             VM_NEXT_KEEP();
@@ -1654,8 +1655,11 @@ L_PUSH_ARG:
     VM_STEP(8);
 L_PUSH_ARG_BODY: {
     // argumentN of the current call, a plain number: copied without the general variable read.
+    // (Reals, the common case, are told apart first.)
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask)) {
+    uint32_t ak;
+    if (uint32_t(k) < uint32_t(run->argc) &&
+        ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak))) {
         sp -= 16;
         VM_Move16(sp, &run->args[k]);
         VM_NEXT();
@@ -2156,14 +2160,15 @@ set_branch: {
     VM_NEXT();
 }
 // Calls and returns.
-// After an inline return the caller goes on at its saved offset; its code comes from the run
-// record, which the frame pop has switched back. The stack pointer ends above where it was, so
+// After an inline return the caller goes on at its saved offset; its code comes from the run's
+// buffer, which the frame pop has switched back. The stack pointer ends above where it was, so
 // the room below it needs no new check.
 #define VM_RESUME_CALLER()                                                                                           \
     do {                                                                                                             \
-        code = run->codeBytes;                                                                                       \
+        const VMBuffer* rb = run->buffer;                                                                            \
+        code = rb->code;                                                                                             \
         fastOps = run->fastOps;                                                                                      \
-        lv = ViewOf(run);                                                                                            \
+        lv = ViewOf(run, rb);                                                                                        \
         pc = run->pc;                                                                                                \
         start = pc;                                                                                                  \
     } while (0)
@@ -2212,7 +2217,9 @@ L_ARG_RET: {
     VM_STEP(8);
     uint8_t* rec = run->frame;
     int32_t k = (VM_Get<int32_t>(operand) & 0x07FFFFFF) - argBase;
-    if (k >= 0 && k < run->argc && IsPlainNumber(run->args[k].kind & kKindMask) && VM_CALL_FRAME_OK(rec)) {
+    uint32_t ak;
+    if (uint32_t(k) < uint32_t(run->argc) &&
+        ((ak = run->args[k].kind & kKindMask) == VALUE_REAL || IsPlainNumber(ak)) && VM_CALL_FRAME_OK(rec)) {
         VMVal r;
         r.Load(reinterpret_cast<const uint8_t*>(&run->args[k]));
         sp = VM_LeaveFrame(run, rec) - 16;
@@ -2280,7 +2287,7 @@ uint8_t* RunLoop(VMExec* run)
         try {
             for (;;) {
                 sp = Loop<Goto>(run, sp);
-                if (run->callDepth > 0 && run->pc >= run->codeSize) {
+                if (run->callDepth > 0 && run->pc >= VM_RunCodeSize(run)) {
                     sp = VM_ReturnFromFrame(sp, run);
                     // The callee's arguments are gone: its result takes the uppermost slot.
                     sp -= 16;
@@ -2305,9 +2312,9 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
     if (sp == bottom) return; // nothing left on the stack: no result, nothing to release
     // ret.v or ret.e with nothing else on the stack (the common end of a called function): the
     // value is the result and nothing is left to release, as the checker's layout would say.
-    if (result && run->resultOnTop == 1 && bottom - sp == 16 && run->start >= 0 && run->start < run->codeSize) {
+    if (result && run->resultOnTop == 1 && bottom - sp == 16 && run->start >= 0 && run->start < VM_RunCodeSize(run)) {
         uint32_t w;
-        memcpy(&w, run->codeBytes + run->start, 4);
+        memcpy(&w, VM_RunCode(run) + run->start, 4);
         uint32_t type = (w >> 16) & 15;
         if ((w >> 24) == 0x9C && (type == 5 || type == 15)) {
             RValue_Free(result);
@@ -2319,7 +2326,7 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
     const VMBuffer* b = run->buffer;
     // The layout left on the stack: the end of the code's, or the one before the ret or exit.
     int32_t at = b ? (run->resultOnTop < 0 ? b->instructionCount
-                                           : (run->offsetMap && run->start >= 0 && run->start < run->codeSize ? run->offsetMap[run->start >> 2] : -1))
+                                           : (VM_RunOffsetMap(run) && run->start >= 0 && run->start < VM_RunCodeSize(run) ? VM_RunOffsetMap(run)[run->start >> 2] : -1))
                    : -1;
     int32_t cells = VM_StateCells(b, at);
     // Only a value the stack checker knows to be a value becomes the result.
@@ -2370,13 +2377,13 @@ int32_t TotalDepth()
 bool ShouldStop(VMExec* run)
 {
     if (g_VMDebug.pauseRequested) return true;
-    if (g_VMDebug.stepMode < 0 || !run->sourceText) return false;
+    if (g_VMDebug.stepMode < 0 || !VM_RunSourceText(run)) return false;
     int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, run->start) : run->start;
-    bool moved = run->sourceText != g_VMDebug.stepText || line != g_VMDebug.stepLine || run->self != g_VMDebug.stepSelf;
+    bool moved = VM_RunSourceText(run) != g_VMDebug.stepText || line != g_VMDebug.stepLine || run->self != g_VMDebug.stepSelf;
     if (!moved) return false;
     if (g_VMDebug.stepMode == 0) return true;
     if (TotalDepth() > g_VMDebug.stepDepth) return false;
-    if (g_VMDebug.stepMode == 2) return run->sourceText != g_VMDebug.stepText || run->self != g_VMDebug.stepSelf;
+    if (g_VMDebug.stepMode == 2) return VM_RunSourceText(run) != g_VMDebug.stepText || run->self != g_VMDebug.stepSelf;
     return true;
 }
 } // namespace
@@ -2390,7 +2397,7 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
     for (;;) {
         try {
             for (;;) {
-                while (run->pc < run->codeSize) {
+                while (run->pc < VM_RunCodeSize(run)) {
                     if (sp - run->stack < kVMStackMargin) sp = VM_GrowStack(sp, run);
                     if (g_VMDebug.mainLoopActive && ++g_debugInstrCounter > 20000) {
                         g_debugInstrCounter = 0;
@@ -2399,9 +2406,9 @@ void VM_RunDebug(VMExec* run, RValue* result, bool freeLocals)
                             g_VMDebug.networkUpdate();
                     }
                     uint32_t word;
-                    memcpy(&word, run->codeBytes + run->pc, 4);
+                    memcpy(&word, VM_RunCode(run) + run->pc, 4);
                     run->start = run->pc;
-                    const uint8_t* operand = run->codeBytes + run->pc + 4;
+                    const uint8_t* operand = VM_RunCode(run) + run->pc + 4;
                     run->pc += VM_InstrLength(word);
                     run->instr++;
                     if (ShouldStop(run)) {

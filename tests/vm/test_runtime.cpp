@@ -138,6 +138,71 @@ TEST_F(VMRuntime, CallStackTraceOfRunsCallsAndBuiltins)
 
 // A method bound to a struct: self is the bound struct and the arguments arrive in order, padded
 // to the method's length; the result lands in the caller's slot.
+// A return gives the caller back its name (trace and error reports), its arguments and their
+// count, also when an exception raised two calls deep unwinds the frames to the caller's try
+// record; in every loop.
+TEST_F(VMRuntime, ReturnsAndUnwindingGiveBackTheCallersNameAndArguments)
+{
+    Script("leaf", ".args 2\npush.v arguments.argument1\nret.v\n");
+    Script("bad", ".args 1\npushloc.v nope\nret.v\n");
+    Script("thrower", ".args 1\npush.s \"deep\"\nconv.s.v\ncall.i test_throw/1\npopz.v\nexit.e\n");
+    Script("mid", ".args 3\npush.v arguments.argument2\ncall.i thrower/1\nret.v\n");
+    // argument1 of leaf is the caller's argument0; the caller then reads its own argument0 again.
+    VMScript& named = Script("named", "pushi.e 5\nconv.i.v\npush.v arguments.argument0\ncall.i leaf/2\npopz.v\n"
+                                      "call.i see_trace/0\npopz.v\npush.v arguments.argument0\nret.v\n");
+    VMScript& after = Script("after", "pushi.e 1\nconv.i.v\ncall.i leaf/1\npopz.v\npushloc.v nope\nret.v\n");
+    VMScript& inside = Script("inside", "pushi.e 1\nconv.i.v\ncall.i bad/1\nret.v\n");
+    VMScript& unwound = WithHandler("unwound",
+                                    "push.i CATCH\nconv.i.v\npush.i -1\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n"
+                                    "push.v arguments.argument0\ncall.i mid/1\npopz.v\n"
+                                    "call.i internal_try_unhook/0\npopz.v\npushi.e 0\nconv.i.v\nret.v\n"
+                                    "pushi.e 30001\npopz.i\n"
+                                    "call.i internal_finish_catch/0\npopz.v\npopz.v\n"
+                                    "push.v arguments.argument0\npushi.e 5\nconv.i.v\ncall.i leaf/2\nret.v\n",
+                                    4);
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        RValue s;
+        RValue_InitString(&s, "mine");
+        RValue r = Run(named, nullptr, {s});
+        EXPECT_STREQ(RValue_StringOrEmpty(&r), "mine") << m;
+        std::vector<std::string> trace = {"see_trace", "named", "0.000000"};
+        EXPECT_EQ(g_seenTrace, trace) << m;
+        RValue_Free(&r);
+        RValue_Free(&s);
+        // The script an error names (the exception's "script" member).
+        auto errorScript = [](VMScript& code) -> std::string {
+            try {
+                RValue result;
+                VM_ExecuteCode(&code.desc, nullptr, nullptr, &result, nullptr, 0, nullptr);
+            } catch (KZVXLException& e) {
+                const RValue* sc = e.value.Kind() == VALUE_OBJECT ? KZObjectBase_FindVarByName(e.value.obj, "script") : nullptr;
+                return sc ? RValue_StringOrEmpty(sc) : "(no script member)";
+            }
+            return "(no error)";
+        };
+        EXPECT_EQ(errorScript(after), "after") << m;
+        EXPECT_EQ(errorScript(inside), "bad") << m;
+        int32_t inUse0 = 0, free0 = 0;
+        VMStackPool_Trim();
+        MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+        RValue seven;
+        RValue_InitReal(&seven, 7);
+        RValue u = Run(unwound, nullptr, {seven});
+        EXPECT_EQ(u.Kind(), VALUE_REAL) << m;
+        EXPECT_EQ(u.val, 7) << m;
+        EXPECT_FALSE(g_VM_ExceptionPending) << m;
+        EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
+        EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+        int32_t inUse1 = 0, free1 = 0;
+        VMStackPool_Trim();
+        MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+        EXPECT_EQ(inUse0, inUse1) << m;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMRuntime, BoundMethodPassesSelfAndArguments)
 {
     auto set = VMTest_SetMember;
