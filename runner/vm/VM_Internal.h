@@ -95,6 +95,7 @@ enum VMFastOp : uint8_t {
     VMOP_SELFK_CMP_BR,   // push.v self.a; constant; set.T.v cmp; bt/bf
     VMOP_SELF_BLTN_CMP,  // push.v self.a; pushbltn.v g; set.v.v cmp (and the bt/bf or b after it)
     VMOP_INC_B,          // an INC_LOCAL run followed by b: a top-tested loop's step, straight into its test
+    VMOP_LOC_DUP_MEMBER, // pushloc.v o; dup.v 0; pushi.e -9; push.v stack.m: o and its member (a method call's target and function)
     VMOP_COUNT
 };
 

@@ -491,6 +491,14 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
     return la == 0 || std::memcmp(a->text, b->text, la) == 0;
 }
 
+// The value hook a copy of an object calls. The collector's own hook does nothing without a write
+// container, the usual case for a copy onto the stack: that call is skipped.
+__attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o)
+{
+    void (*hook)(KZObjectBase*) = g_ValueObjectHooks.copied;
+    if (o && hook && (hook != GC_ObjectCopied || g_GCWriteDepth != 0)) hook(o);
+}
+
 // A copy of s with its reference written straight into a stack slot (the copy's bytes are s's own:
 // only the reference is taken apart). Building the value elsewhere and moving it costs a store
 // forwarding stall on every push.
@@ -501,9 +509,8 @@ __attribute__((always_inline)) inline void StackCopy(uint8_t* p, const RValue* s
     if (k == VALUE_STRING) {
         if (s->str) SharedString_AddRef(s->str);
     } else if (k == VALUE_OBJECT) {
-        // The reference the copy stands for (the bytes already lie at p): the value hook, as any
-        // value copy calls it.
-        if (s->obj && g_ValueObjectHooks.copied) g_ValueObjectHooks.copied(s->obj);
+        // The reference the copy stands for (the bytes already lie at p).
+        ObjectCopied(s->obj);
     } else if (k == VALUE_ARRAY) {
         if (s->arr && g_ValueArrayHooks.copied) g_ValueArrayHooks.copied(s->arr);
     }
@@ -609,7 +616,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
-        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -901,6 +908,7 @@ next: __attribute__((unused));
     case VMOP_SELFK_CMP_BR: goto L_SELFK_CMP_BR;
     case VMOP_SELF_BLTN_CMP: goto L_SELF_BLTN_CMP;
     case VMOP_INC_B: goto L_INC_B;
+    case VMOP_LOC_DUP_MEMBER: goto L_LOC_DUP_MEMBER;
     default: goto L_GENERIC;
     }
 
@@ -1972,6 +1980,29 @@ L_LOC_MEMBER_GET: {
         }
         if (s && ReadAsIs(s)) {
             sp -= 16;
+            StackCopy(sp, s);
+            pc = at + 8;
+            VM_NEXT();
+        }
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOC_DUP_MEMBER: {
+    // o.m(...) with o a local holding a struct or instance: o (the call's target) and its member m
+    // pushed in one step, when the member reads as it is stored. The copies are the four
+    // instructions' own: o twice (the dup's copy is the read's target, which drops it without a
+    // release) and the member once. Otherwise the four run one by one.
+    VM_STEP(8);
+    const RValue* o = LocalBox(lv, run, code, start);
+    if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
+        const int32_t at = start + 16;
+        const int32_t var = VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF;
+        const RValue* s = objectStorage ? ObjectSlot(o->obj, var, SiteOf(lv, at, &scratchSite), builtinLimit)
+                                        : scope->PlainSlot(o->obj, var);
+        if (s && (IsPlainNumber(s->kind & kKindMask) || ReadAsIs(s))) {
+            sp -= 32;
+            StackCopy(sp + 16, o);
+            ObjectCopied(o->obj);
             StackCopy(sp, s);
             pc = at + 8;
             VM_NEXT();

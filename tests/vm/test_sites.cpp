@@ -20,6 +20,16 @@ protected:
         for (auto& [name, v] : members) VMTest_SetMember(o, name, VMTest_Real(v));
         return o;
     }
+    // The message of the error a run with one argument raised ("" when none).
+    std::string ErrorOf(VMScript& s, const RValue& arg)
+    {
+        try {
+            Run(s, nullptr, {arg});
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
     double Member(KZObjectBase* o, const char* name)
     {
         RValue* b = KZObjectBase_FindVarByName(o, name);
@@ -233,6 +243,61 @@ TEST_F(VMSites, MethodCallsOnStructs)
         EXPECT_EQ(r.val, 10) << m;
         EXPECT_EQ(Member(bound, "n"), 10) << m << ": the bound method adds to the struct it is bound to";
     }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// o.add(k) with o a local (the target and the method pushed by one step when fused): the same site
+// meets structs whose members sit at other map entries, a struct whose method was removed after a
+// run (the error names the member) and re-added, and a local holding a number (an instance id with
+// no instance). Every mode makes the same object copies (the collector's copy hook, counted).
+TEST_F(VMSites, MethodCallsThroughALocal)
+{
+    Script("m_add", ".args 1\npush.v self.n\npush.v arguments.argument0\nadd.v.v\npop.v.v self.n\nexit.e\n");
+    VMScript& calls = Script("calls_local", ".args 1\npush.v arguments.argument0\npop.v.v local.o\npushi.e 0\npop.v.i local.i\n"
+                                            "c:\npushloc.v i\npushi.e 4\nset.i.v lt\nbf d\n"
+                                            "pushloc.v i\npushloc.v o\ndup.v 0\npushi.e -9\npush.v stack.add\ncall.v 1\npopz.v\n"
+                                            "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+                                            "d:\n");
+    static int64_t copies = 0;
+    void (*saved)(KZObjectBase*) = g_ValueObjectHooks.copied;
+    g_ValueObjectHooks.copied = [](KZObjectBase* o) {
+        ++copies;
+        GC_ObjectCopied(o);
+    };
+    const int32_t addSlot = Variable_GetOrAddSlot("add");
+    std::vector<int64_t> copiesByMode;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        RValue method;
+        VM_MakeMethod(&method, nullptr, nullptr);
+        for (auto& s : codes)
+            if (s.name == "m_add") static_cast<CScriptRef*>(method.obj)->script = reinterpret_cast<CScript*>(&s.desc);
+        KZObjectBase* a = Struct({{"n", 0}});
+        VMTest_SetMember(a, "add", method);
+        KZObjectBase* b = Struct({{"p", 0}, {"q", 0}, {"r", 0}, {"s", 0}, {"t", 0}, {"n", 100}});
+        VMTest_SetMember(b, "add", method);
+        copies = 0;
+        Run(calls, nullptr, {VMTest_Object(a)});
+        Run(calls, nullptr, {VMTest_Object(b)});
+        EXPECT_EQ(Member(a, "n"), 6) << m;
+        EXPECT_EQ(Member(b, "n"), 106) << m;
+        copiesByMode.push_back(copies);
+        // The method leaves a's map between two runs of the same site, then comes back.
+        RValue* box = *a->varMap->Find(addSlot);
+        RValue_Free(box);
+        box->kind = VALUE_UNDEFINED;
+        a->ReleaseMapBox(box);
+        a->varMap->Remove(addSlot);
+        EXPECT_NE(ErrorOf(calls, VMTest_Object(a)).find("add"), std::string::npos) << m;
+        VMTest_SetMember(a, "add", method);
+        Run(calls, nullptr, {VMTest_Object(a)});
+        EXPECT_EQ(Member(a, "n"), 12) << m;
+        EXPECT_NE(ErrorOf(calls, VMTest_Real(3)), "") << m;
+        RValue_Free(&method);
+    }
+    g_ValueObjectHooks.copied = saved;
+    for (int64_t c : copiesByMode) EXPECT_EQ(c, copiesByMode[0]);
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
