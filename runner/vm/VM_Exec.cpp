@@ -537,7 +537,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
             // deciding a branch (the single ids name the instructions; the store must name the
             // first read's variable in the same scope).
             auto plainAt = [&](int32_t at) -> uint8_t { return at >= 0 && at < b->size ? plain[at >> 2] : uint8_t(VMOP_END); };
-            if (plainAt(o + 8) == VMOP_PUSH_SELF && plainAt(o + 16) == VMOP_ARITH_VV && plainAt(o + 20) == VMOP_POP_SELF &&
+            if ((plainAt(o + 8) == VMOP_PUSH_SELF || plainAt(o + 8) == VMOP_PUSH_ARG) && plainAt(o + 16) == VMOP_ARITH_VV &&
+                plainAt(o + 20) == VMOP_POP_SELF &&
                 (wordAt(o + 24) & 0x07FFFFFFu) == (wordAt(o + 4) & 0x07FFFFFFu) && (wordAt(o + 20) & 0xFFFF) == (w & 0xFFFF))
                 f = VMOP_SELF_ARITH;
             else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl))

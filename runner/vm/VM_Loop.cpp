@@ -994,22 +994,39 @@ L_INC_SELF: {
     VM_FALL_BACK(L_PUSH_SELF_BODY);
 }
 L_SELF_ARITH: {
-    // push.v self.a; push.v self.b; arithmetic .v.v; pop.v.v self.a over reals: a = a op b in one
-    // step (preparation checked that the store names the first read's variable and scope).
+    // push.v self.a; push.v self.b (or arguments.argumentN); arithmetic .v.v; pop.v.v self.a over
+    // reals: a = a op b in one step (preparation checked that the store names the first read's
+    // variable and scope). A stored a is written through the box its read found: nothing runs in
+    // between that could move it.
     VM_STEP(8);
     KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
-    KZObjectBase* hb = int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF) == -1 ? run->self : run->other;
-    if (h && hb) {
+    const int16_t scopeB = int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF);
+    if (h) {
         const int32_t va = VM_Get<int32_t>(operand) & 0x07FFFFFF, vb = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
         double a, b, z;
-        if (SelfReal(h, va, VM_HOLDER_SLOT(h, va), objectStorage, builtinLimit, builtins, &a)) {
+        RValue* sa = VM_HOLDER_SLOT(h, va);
+        if (SelfReal(h, va, sa, objectStorage, builtinLimit, builtins, &a)) {
             start += 8;
-            const bool bReal = SelfReal(hb, vb, VM_HOLDER_SLOT(hb, vb), objectStorage, builtinLimit, builtins, &b);
+            bool bReal;
+            if (scopeB == -15) {
+                const RValue* arg = RealArgument(run, code + start + 4, argBase);
+                bReal = arg != nullptr;
+                if (bReal) b = arg->val;
+            } else {
+                KZObjectBase* hb = scopeB == -1 ? run->self : run->other;
+                bReal = hb && SelfReal(hb, vb, VM_HOLDER_SLOT(hb, vb), objectStorage, builtinLimit, builtins, &b);
+            }
             start += 12;
-            if (bReal && RealOp(uint32_t(code[start - 1]), a, b, &z) &&
-                SelfStoreReal(h, va, VM_HOLDER_SLOT(h, va), objectStorage, builtinLimit, builtins, z)) {
-                pc = start + 8;
-                VM_NEXT_KEEP();
+            if (bReal && RealOp(uint32_t(code[start - 1]), a, b, &z)) {
+                if (sa) {
+                    VM_PutReal(reinterpret_cast<uint8_t*>(sa), z);
+                    pc = start + 8;
+                    VM_NEXT_KEEP();
+                }
+                if (SelfStoreReal(h, va, nullptr, objectStorage, builtinLimit, builtins, z)) {
+                    pc = start + 8;
+                    VM_NEXT_KEEP();
+                }
             }
             start -= 20;
         }

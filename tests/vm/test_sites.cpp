@@ -7,6 +7,7 @@
 #include "runner/value/SharedString.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/value/ValueHooks.h"
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -298,6 +299,61 @@ TEST_F(VMSites, MethodCallsThroughALocal)
     }
     g_ValueObjectHooks.copied = saved;
     for (int64_t c : copiesByMode) EXPECT_EQ(c, copiesByMode[0]);
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// self.n = self.n op argumentN (one step when fused, over reals) gives what the instructions one by
+// one give, the debug loop's handlers deciding: strings, a missing argument, a bool, division by
+// zero, a struct with a slot array and one with a map.
+TEST_F(VMSites, SelfMemberWithAnArgument)
+{
+    struct Case {
+        const char* op;
+        RValue n, arg;
+    };
+    RValue a, b;
+    RValue_SetString(&a, "a");
+    RValue_SetString(&b, "b");
+    RValue t;
+    t.kind = VALUE_BOOL;
+    t.val = 1;
+    const Case cases[] = {{"add", VMTest_Real(1), VMTest_Real(2.5)}, {"sub", VMTest_Real(1), VMTest_Real(2.5)},
+                          {"mul", VMTest_Real(3), VMTest_Real(-2)},  {"div", VMTest_Real(1), VMTest_Real(0)},
+                          {"add", a, b},                             {"add", VMTest_Real(1), a},
+                          {"add", VMTest_Real(1), t},                {"mod", VMTest_Real(7), VMTest_Real(4)}};
+    for (bool slotArray : {false, true}) {
+        for (const Case& c : cases) {
+            for (int32_t argc : {1, 0}) {
+                std::string code = ".args 1\npush.v self.n\npush.v arguments.argument0\n" + std::string(c.op) +
+                                   ".v.v\npop.v.v self.n\npush.v self.n\nret.v\n";
+                std::string want;
+                for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused}) {
+                    VMTest_SetLoopMode(mode);
+                    KZObjectBase* self = slotArray ? KZObjectBase_Alloc(Variable_GetOrAddSlot("n") + 1, VALUE_UNSET, OBJECT_KIND_STRUCT, true)
+                                                   : NewStruct();
+                    VMTest_SetMember(self, "n", c.n);
+                    std::string got;
+                    try {
+                        std::vector<RValue> args;
+                        if (argc) args.push_back(c.arg);
+                        RValue r = Run(Script("self_arg", code), self, args);
+                        char num[32];
+                        std::snprintf(num, sizeof num, "%.17g", r.val);
+                        got = std::to_string(r.Kind()) + ":" + (r.Kind() == VALUE_STRING ? RValue_StringOrEmpty(&r) : num);
+                        RValue_Free(&r);
+                    } catch (const std::exception& e) {
+                        got = std::string("error ") + e.what();
+                    }
+                    if (mode == VMLoopMode::Debug) want = got;
+                    EXPECT_EQ(got, want) << VMTest_LoopModeName(mode) << " " << c.op << " argc " << argc;
+                    if (slotArray) GC_FreeObject(self, false);
+                }
+                if (std::string(c.op) == "add" && c.arg.Kind() == VALUE_REAL && argc == 1) EXPECT_EQ(want, std::to_string(VALUE_REAL) + ":3.5");
+            }
+        }
+    }
+    RValue_Free(&a);
+    RValue_Free(&b);
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
