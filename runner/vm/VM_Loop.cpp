@@ -183,10 +183,13 @@ __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intp
 
 // A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
 // own storage: null for a built-in variable of an instance, else the slot array entry or the map
-// box (null when absent). The map entry is looked for first where this site last found it:
-// holders made alike (the same members added in the same order) keep their members at the same
-// entries, so one site mostly meets the same entry for every holder it reads.
-__attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, uint32_t* site, int32_t builtinLimit)
+// box (null when absent). The map entry is looked for first where the variable site whose
+// instruction starts at byte `at` last found it: holders made alike (the same members added in the
+// same order) keep their members at the same entries, so one site mostly meets the same entry for
+// every holder it reads. The site's cache is only looked up on the way to the map (built-ins,
+// instance blocks and slot arrays need none).
+__attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, const LocalView& lv, intptr_t at,
+                                                         uint32_t* scratch, int32_t builtinLimit)
 {
     if (h->objectKind == OBJECT_KIND_INSTANCE) {
         if (var < builtinLimit) return nullptr;
@@ -196,6 +199,7 @@ __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_
     if (h->slots && var < h->numSlots) return &h->slots[var];
     SlotMap* m = h->varMap;
     if (!m) return nullptr;
+    uint32_t* site = SiteOf(lv, at, scratch);
     uint32_t i = *site;
     if (i < uint32_t(m->capacity)) {
         const SlotMap::Entry& e = m->entries[i];
@@ -756,7 +760,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     uint32_t scratchSite = 0;
 // The stored variable var of holder h for the variable site in progress (see ObjectSlot).
 #define VM_HOLDER_SLOT(h, var)                                                                                       \
-    (objectStorage ? ObjectSlot((h), (var), SiteOf(lv, start, &scratchSite), builtinLimit) : scope->PlainSlot((h), (var)))
+    (objectStorage ? ObjectSlot((h), (var), lv, start, &scratchSite, builtinLimit) : scope->PlainSlot((h), (var)))
 // The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
 // next takes z straight (when it holds a number or nothing yet), a constant compared next
 // decides its branch with z; otherwise z is pushed and the next step runs as it is.
@@ -1975,7 +1979,7 @@ L_LOC_MEMBER_GET: {
     const RValue* o = LocalBox(lv, run, code, start);
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
         const int32_t at = start + 12;
-        RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, SiteOf(lv, at, &scratchSite),
+        RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, lv, at, &scratchSite,
                                                builtinLimit)
                                   : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
         // o.x = o.x op k (pushi.e k; add/sub/mul.i.v; then the store of the same member of the
@@ -2014,7 +2018,7 @@ L_LOC_DUP_MEMBER: {
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
         const int32_t at = start + 16;
         const int32_t var = VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF;
-        const RValue* s = objectStorage ? ObjectSlot(o->obj, var, SiteOf(lv, at, &scratchSite), builtinLimit)
+        const RValue* s = objectStorage ? ObjectSlot(o->obj, var, lv, at, &scratchSite, builtinLimit)
                                         : scope->PlainSlot(o->obj, var);
         if (s && (IsPlainNumber(s->kind & kKindMask) || ReadAsIs(s))) {
             sp -= 32;
@@ -2035,7 +2039,7 @@ L_LOC_MEMBER_SET: {
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         const int32_t at = start + 12;
         int32_t op = VM_Get<int32_t>(code + at + 4);
-        RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, SiteOf(lv, at, &scratchSite), builtinLimit)
+        RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, lv, at, &scratchSite, builtinLimit)
                                   : scope->PlainSlot(o->obj, op & 0x07FFFFFF);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (HoldsNoReference(sk)) {
