@@ -259,32 +259,28 @@ __attribute__((always_inline)) inline bool WriteRealField(CInstance* i, int32_t 
 }
 
 // A whole variable of self or other as a fused step reads it: a stored real, or a plain-number
-// built-in field of an instance (as the single push reads them). False leaves the variable to
-// the instructions one by one (other kinds, a getter, a missing variable and its error).
-__attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var, const RValue* s, bool objectStorage,
-                                                     int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, double* out)
+// built-in field of an instance (as the single push reads them). *box gets the stored variable
+// (null for a built-in field, where a store goes through WriteRealField). False leaves the
+// variable to the instructions one by one (other kinds, a getter, a missing variable and its
+// error). `at` is the reading instruction (its site's cache).
+__attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var, RValue** box, double* out, bool objectStorage,
+                                                     int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, IVMScope* scope,
+                                                     const LocalView& lv, intptr_t at, uint32_t* scratch)
 {
-    if (s) {
-        if ((s->kind & kKindMask) != VALUE_REAL) return false;
-        *out = s->val;
-        return true;
+    RValue* s;
+    if (objectStorage) {
+        if (h->objectKind == OBJECT_KIND_INSTANCE && var < builtinLimit) {
+            *box = nullptr;
+            return builtins && ReadRealField(static_cast<const CInstance*>(h), var, out);
+        }
+        s = ObjectSlot(h, var, lv, at, scratch, builtinLimit);
+    } else {
+        s = scope->PlainSlot(h, var);
     }
-    return objectStorage && builtins && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE &&
-           ReadRealField(static_cast<const CInstance*>(h), var, out);
-}
-// The store of the real z into such a variable as the single pop makes it: over a stored plain
-// number (nothing to release, no write barrier), or into a plain-number built-in field. False:
-// nothing was written.
-__attribute__((always_inline)) inline bool SelfStoreReal(KZObjectBase* h, int32_t var, RValue* s, bool objectStorage,
-                                                          int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, double z)
-{
-    if (s) {
-        if (!IsPlainNumber(s->kind & kKindMask)) return false;
-        VM_PutReal(reinterpret_cast<uint8_t*>(s), z);
-        return true;
-    }
-    return objectStorage && builtins && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE &&
-           WriteRealField(static_cast<CInstance*>(h), var, z);
+    *box = s;
+    if (!s || (s->kind & kKindMask) != VALUE_REAL) return false;
+    *out = s->val;
+    return true;
 }
 
 // The local the instruction at byte `at` of the running code names: its dense slot in a frame
@@ -761,6 +757,9 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // The stored variable var of holder h for the variable site in progress (see ObjectSlot).
 #define VM_HOLDER_SLOT(h, var)                                                                                       \
     (objectStorage ? ObjectSlot((h), (var), lv, start, &scratchSite, builtinLimit) : scope->PlainSlot((h), (var)))
+// SelfReal for the variable site in progress.
+#define VM_SELF_REAL(h, var, box, out)                                                                               \
+    SelfReal((h), (var), (box), (out), objectStorage, builtinLimit, builtins, scope, lv, start, &scratchSite)
 // The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
 // next takes z straight (when it holds a number or nothing yet), a constant compared next
 // decides its branch with z; otherwise z is pushed and the next step runs as it is.
@@ -1008,8 +1007,8 @@ L_SELF_ARITH: {
     if (h) {
         const int32_t va = VM_Get<int32_t>(operand) & 0x07FFFFFF, vb = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
         double a, b, z;
-        RValue* sa = VM_HOLDER_SLOT(h, va);
-        if (SelfReal(h, va, sa, objectStorage, builtinLimit, builtins, &a)) {
+        RValue *sa, *sb;
+        if (VM_SELF_REAL(h, va, &sa, &a)) {
             start += 8;
             bool bReal;
             if (scopeB == -15) {
@@ -1018,7 +1017,7 @@ L_SELF_ARITH: {
                 if (bReal) b = arg->val;
             } else {
                 KZObjectBase* hb = scopeB == -1 ? run->self : run->other;
-                bReal = hb && SelfReal(hb, vb, VM_HOLDER_SLOT(hb, vb), objectStorage, builtinLimit, builtins, &b);
+                bReal = hb && VM_SELF_REAL(hb, vb, &sb, &b);
             }
             start += 12;
             if (bReal && RealOp(uint32_t(code[start - 1]), a, b, &z)) {
@@ -1027,7 +1026,8 @@ L_SELF_ARITH: {
                     pc = start + 8;
                     VM_NEXT_KEEP();
                 }
-                if (SelfStoreReal(h, va, nullptr, objectStorage, builtinLimit, builtins, z)) {
+                // A built-in field (the read found no box): its store never raises.
+                if (WriteRealField(static_cast<CInstance*>(h), va, z)) {
                     pc = start + 8;
                     VM_NEXT_KEEP();
                 }
@@ -1044,7 +1044,8 @@ L_SELFK_CMP_BR: {
     if (KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other) {
         const int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
         double x;
-        if (SelfReal(h, var, VM_HOLDER_SLOT(h, var), objectStorage, builtinLimit, builtins, &x)) {
+        RValue* box;
+        if (VM_SELF_REAL(h, var, &box, &x)) {
             int32_t at;
             double k = ConstantAt(code, pc, &at);
             uint32_t ws, wb;
@@ -1071,9 +1072,8 @@ L_SELF_BLTN_CMP: {
     KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
     const int32_t idx = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
     double a;
-    if (!h || !builtins || idx >= builtinCount || !builtins[idx].get ||
-        !SelfReal(h, VM_Get<int32_t>(operand) & 0x07FFFFFF, VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF),
-                  objectStorage, builtinLimit, builtins, &a))
+    RValue* box;
+    if (!h || !builtins || idx >= builtinCount || !builtins[idx].get || !VM_SELF_REAL(h, VM_Get<int32_t>(operand) & 0x07FFFFFF, &box, &a))
         VM_FALL_BACK(L_PUSH_SELF_BODY);
     // The getter runs as the pushbltn step would run it: the variable is on the stack and the
     // position is the pushbltn's, should it raise.
@@ -2318,6 +2318,7 @@ L_CODE_END: {
 #undef VM_REDECODE
 #undef VM_HANDLER_CALL
 #undef VM_HOLDER_SLOT
+#undef VM_SELF_REAL
 #undef VM_STEP
 #undef VM_STEP_ANY
 }
