@@ -180,12 +180,6 @@ void GC_SetAllocationGeneration(int32_t generation) { g_GC.allocationGeneration 
 // ---- value hooks -------------------------------------------------------------------------------
 namespace {
 int HookObjectKind(KZObjectBase* o) { return o ? o->objectKind : 0; }
-// A copy made with no write container (onto the interpreter's stack, into a temporary) stores the
-// object into nothing the collector traces: there is no barrier to run.
-void HookObjectCopied(KZObjectBase* o)
-{
-    if (KZObjectBase* c = GC_GetWriteContainer()) GC_WriteBarrier(c, o);
-}
 void HookObjectHint(KZObjectBase* o) { GC_HintGeneration(o); }
 } // namespace
 
@@ -243,7 +237,7 @@ void GC_Init()
     g_pObjectContainer = nullptr;
     Object_ResetDisposeSlot();
     g_ValueObjectHooks.kind = HookObjectKind;
-    g_ValueObjectHooks.copied = HookObjectCopied;
+    g_ValueObjectHooks.copied = GC_ObjectCopied;
     g_ValueObjectHooks.hintGeneration = HookObjectHint;
     Array_InstallValueHooks();
     g_initialised = true;

@@ -46,26 +46,33 @@ bool GC_CheckMainThread(const char* text)
 namespace {
 struct WriteContainerStack {
     KZObjectBase** items = nullptr;
-    int32_t count = 0;
     int32_t capacity = 0;
 };
 WriteContainerStack g_writeStack;
 } // namespace
+int32_t g_GCWriteDepth = 0;
 
 void GC_PushWriteContainer(KZObjectBase* object)
 {
     WriteContainerStack& s = g_writeStack;
-    if (s.count >= s.capacity) {
+    if (g_GCWriteDepth >= s.capacity) {
         s.capacity = s.capacity ? s.capacity * 2 : 1;
         s.items = static_cast<KZObjectBase**>(KZ_REALLOC(s.items, sizeof(KZObjectBase*) * uint64_t(s.capacity)));
     }
-    s.items[s.count++] = object;
+    s.items[g_GCWriteDepth++] = object;
 }
 
-void GC_PopWriteContainers(int32_t n) { g_writeStack.count = std::max(g_writeStack.count - n, 0); }
+void GC_PopWriteContainers(int32_t n) { g_GCWriteDepth = std::max(g_GCWriteDepth - n, 0); }
 
-KZObjectBase* GC_GetWriteContainer() { return g_writeStack.count ? g_writeStack.items[g_writeStack.count - 1] : nullptr; }
-int32_t GC_WriteContainerDepth() { return g_writeStack.count; }
+KZObjectBase* GC_GetWriteContainer() { return g_GCWriteDepth ? g_writeStack.items[g_GCWriteDepth - 1] : nullptr; }
+int32_t GC_WriteContainerDepth() { return g_GCWriteDepth; }
+
+// A copy made with no write container (onto the interpreter's stack, into a temporary) stores the
+// object into nothing the collector traces: there is no barrier to run.
+void GC_ObjectCopied(KZObjectBase* o)
+{
+    if (KZObjectBase* c = GC_GetWriteContainer()) GC_WriteBarrier(c, o);
+}
 
 // ---- write barrier -----------------------------------------------------------------------------------
 

@@ -17,6 +17,13 @@ void GC_PushWriteContainer(KZObjectBase* object);
 void GC_PopWriteContainers(int32_t n);
 KZObjectBase* GC_GetWriteContainer();
 int32_t GC_WriteContainerDepth();
+// The stack's depth (GC_WriteContainerDepth), for copies that test it inline: with no container on
+// the stack, a copy of an object stores it into nothing the collector traces (GC_ObjectCopied does
+// nothing then).
+extern int32_t g_GCWriteDepth;
+// The collector's value-copy hook (g_ValueObjectHooks.copied): the barrier with the current write
+// container, if any.
+void GC_ObjectCopied(KZObjectBase* object);
 
 // Brackets a store into object: pushes on construction, pops on destruction.
 struct GCWriteScope {

@@ -508,6 +508,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
             bool minus9 = (k9 >> 24) == 0x84 && int16_t(k9 & 0xFFFF) == -9;
             if (minus9 && idAt(o + 12) == VMOP_PUSH_STK) f = VMOP_LOC_MEMBER_GET;
             else if (minus9 && idAt(o + 12) == VMOP_POP_STK) f = VMOP_LOC_MEMBER_SET;
+            else if (idAt(o + 8) == VMOP_DUP_V && (wordAt(o + 12) >> 24) == 0x84 && int16_t(wordAt(o + 12) & 0xFFFF) == -9 &&
+                     idAt(o + 16) == VMOP_PUSH_STK)
+                f = VMOP_LOC_DUP_MEMBER;
             else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl)) f = VMOP_LOCK_CMP_BR;
             else if (isPushLoc(o + 8) && typed(o + 16, 0x15, 5) && isBranch(o + 20)) f = VMOP_LOCL_CMP_BR;
             else if (idAt(o + 8) == VMOP_PUSH_S && typed(o + 16, 0x15, 6) && ((wordAt(o + 16) >> 8) & 15) - 3 < 2 &&
@@ -534,7 +537,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
             // deciding a branch (the single ids name the instructions; the store must name the
             // first read's variable in the same scope).
             auto plainAt = [&](int32_t at) -> uint8_t { return at >= 0 && at < b->size ? plain[at >> 2] : uint8_t(VMOP_END); };
-            if (plainAt(o + 8) == VMOP_PUSH_SELF && plainAt(o + 16) == VMOP_ARITH_VV && plainAt(o + 20) == VMOP_POP_SELF &&
+            if ((plainAt(o + 8) == VMOP_PUSH_SELF || plainAt(o + 8) == VMOP_PUSH_ARG) && plainAt(o + 16) == VMOP_ARITH_VV &&
+                plainAt(o + 20) == VMOP_POP_SELF &&
                 (wordAt(o + 24) & 0x07FFFFFFu) == (wordAt(o + 4) & 0x07FFFFFFu) && (wordAt(o + 20) & 0xFFFF) == (w & 0xFFFF))
                 f = VMOP_SELF_ARITH;
             else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl))

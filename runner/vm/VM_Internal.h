@@ -91,10 +91,11 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_ARITH_TOP,  // pushloc.v x; add/sub/mul/div/rem/mod.v.v: the value on top op x (and a local store after it)
     VMOP_K_LOC_ARITH,    // constant; pushloc.v x; add/sub/mul/div/rem/mod.v.T: k op x
     // Instance and struct variables of self or other in the shapes a step event is made of.
-    VMOP_SELF_ARITH,     // push.v self.a; push.v self.b; add/sub/mul/div/rem/mod.v.v; pop.v.v self.a
+    VMOP_SELF_ARITH,     // push.v self.a; push.v self.b or argumentN; add/sub/mul/div/rem/mod.v.v; pop.v.v self.a
     VMOP_SELFK_CMP_BR,   // push.v self.a; constant; set.T.v cmp; bt/bf
     VMOP_SELF_BLTN_CMP,  // push.v self.a; pushbltn.v g; set.v.v cmp (and the bt/bf or b after it)
     VMOP_INC_B,          // an INC_LOCAL run followed by b: a top-tested loop's step, straight into its test
+    VMOP_LOC_DUP_MEMBER, // pushloc.v o; dup.v 0; pushi.e -9; push.v stack.m: o and its member (a method call's target and function)
     VMOP_COUNT
 };
 

@@ -183,10 +183,13 @@ __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intp
 
 // A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
 // own storage: null for a built-in variable of an instance, else the slot array entry or the map
-// box (null when absent). The map entry is looked for first where this site last found it:
-// holders made alike (the same members added in the same order) keep their members at the same
-// entries, so one site mostly meets the same entry for every holder it reads.
-__attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, uint32_t* site, int32_t builtinLimit)
+// box (null when absent). The map entry is looked for first where the variable site whose
+// instruction starts at byte `at` last found it: holders made alike (the same members added in the
+// same order) keep their members at the same entries, so one site mostly meets the same entry for
+// every holder it reads. The site's cache is only looked up on the way to the map (built-ins,
+// instance blocks and slot arrays need none).
+__attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_t var, const LocalView& lv, intptr_t at,
+                                                         uint32_t* scratch, int32_t builtinLimit)
 {
     if (h->objectKind == OBJECT_KIND_INSTANCE) {
         if (var < builtinLimit) return nullptr;
@@ -196,6 +199,7 @@ __attribute__((always_inline)) inline RValue* ObjectSlot(KZObjectBase* h, int32_
     if (h->slots && var < h->numSlots) return &h->slots[var];
     SlotMap* m = h->varMap;
     if (!m) return nullptr;
+    uint32_t* site = SiteOf(lv, at, scratch);
     uint32_t i = *site;
     if (i < uint32_t(m->capacity)) {
         const SlotMap::Entry& e = m->entries[i];
@@ -255,32 +259,28 @@ __attribute__((always_inline)) inline bool WriteRealField(CInstance* i, int32_t 
 }
 
 // A whole variable of self or other as a fused step reads it: a stored real, or a plain-number
-// built-in field of an instance (as the single push reads them). False leaves the variable to
-// the instructions one by one (other kinds, a getter, a missing variable and its error).
-__attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var, const RValue* s, bool objectStorage,
-                                                     int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, double* out)
+// built-in field of an instance (as the single push reads them). *box gets the stored variable
+// (null for a built-in field, where a store goes through WriteRealField). False leaves the
+// variable to the instructions one by one (other kinds, a getter, a missing variable and its
+// error). `at` is the reading instruction (its site's cache).
+__attribute__((always_inline)) inline bool SelfReal(KZObjectBase* h, int32_t var, RValue** box, double* out, bool objectStorage,
+                                                     int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, IVMScope* scope,
+                                                     const LocalView& lv, intptr_t at, uint32_t* scratch)
 {
-    if (s) {
-        if ((s->kind & kKindMask) != VALUE_REAL) return false;
-        *out = s->val;
-        return true;
+    RValue* s;
+    if (objectStorage) {
+        if (h->objectKind == OBJECT_KIND_INSTANCE && var < builtinLimit) {
+            *box = nullptr;
+            return builtins && ReadRealField(static_cast<const CInstance*>(h), var, out);
+        }
+        s = ObjectSlot(h, var, lv, at, scratch, builtinLimit);
+    } else {
+        s = scope->PlainSlot(h, var);
     }
-    return objectStorage && builtins && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE &&
-           ReadRealField(static_cast<const CInstance*>(h), var, out);
-}
-// The store of the real z into such a variable as the single pop makes it: over a stored plain
-// number (nothing to release, no write barrier), or into a plain-number built-in field. False:
-// nothing was written.
-__attribute__((always_inline)) inline bool SelfStoreReal(KZObjectBase* h, int32_t var, RValue* s, bool objectStorage,
-                                                          int32_t builtinLimit, const IVMScope::BuiltinAccess* builtins, double z)
-{
-    if (s) {
-        if (!IsPlainNumber(s->kind & kKindMask)) return false;
-        VM_PutReal(reinterpret_cast<uint8_t*>(s), z);
-        return true;
-    }
-    return objectStorage && builtins && var < builtinLimit && h->objectKind == OBJECT_KIND_INSTANCE &&
-           WriteRealField(static_cast<CInstance*>(h), var, z);
+    *box = s;
+    if (!s || (s->kind & kKindMask) != VALUE_REAL) return false;
+    *out = s->val;
+    return true;
 }
 
 // The local the instruction at byte `at` of the running code names: its dense slot in a frame
@@ -491,6 +491,14 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
     return la == 0 || std::memcmp(a->text, b->text, la) == 0;
 }
 
+// The value hook a copy of an object calls. The collector's own hook does nothing without a write
+// container, the usual case for a copy onto the stack: that call is skipped.
+__attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o)
+{
+    void (*hook)(KZObjectBase*) = g_ValueObjectHooks.copied;
+    if (o && hook && (hook != GC_ObjectCopied || g_GCWriteDepth != 0)) hook(o);
+}
+
 // A copy of s with its reference written straight into a stack slot (the copy's bytes are s's own:
 // only the reference is taken apart). Building the value elsewhere and moving it costs a store
 // forwarding stall on every push.
@@ -501,9 +509,8 @@ __attribute__((always_inline)) inline void StackCopy(uint8_t* p, const RValue* s
     if (k == VALUE_STRING) {
         if (s->str) SharedString_AddRef(s->str);
     } else if (k == VALUE_OBJECT) {
-        // The reference the copy stands for (the bytes already lie at p): the value hook, as any
-        // value copy calls it.
-        if (s->obj && g_ValueObjectHooks.copied) g_ValueObjectHooks.copied(s->obj);
+        // The reference the copy stands for (the bytes already lie at p).
+        ObjectCopied(s->obj);
     } else if (k == VALUE_ARRAY) {
         if (s->arr && g_ValueArrayHooks.copied) g_ValueArrayHooks.copied(s->arr);
     }
@@ -609,7 +616,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
-        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -750,7 +757,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     uint32_t scratchSite = 0;
 // The stored variable var of holder h for the variable site in progress (see ObjectSlot).
 #define VM_HOLDER_SLOT(h, var)                                                                                       \
-    (objectStorage ? ObjectSlot((h), (var), SiteOf(lv, start, &scratchSite), builtinLimit) : scope->PlainSlot((h), (var)))
+    (objectStorage ? ObjectSlot((h), (var), lv, start, &scratchSite, builtinLimit) : scope->PlainSlot((h), (var)))
+// SelfReal for the variable site in progress.
+#define VM_SELF_REAL(h, var, box, out)                                                                               \
+    SelfReal((h), (var), (box), (out), objectStorage, builtinLimit, builtins, scope, lv, start, &scratchSite)
 // The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
 // next takes z straight (when it holds a number or nothing yet), a constant compared next
 // decides its branch with z; otherwise z is pushed and the next step runs as it is.
@@ -902,6 +912,7 @@ next: __attribute__((unused));
     case VMOP_SELFK_CMP_BR: goto L_SELFK_CMP_BR;
     case VMOP_SELF_BLTN_CMP: goto L_SELF_BLTN_CMP;
     case VMOP_INC_B: goto L_INC_B;
+    case VMOP_LOC_DUP_MEMBER: goto L_LOC_DUP_MEMBER;
     default: goto L_GENERIC;
     }
 
@@ -987,22 +998,40 @@ L_INC_SELF: {
     VM_FALL_BACK(L_PUSH_SELF_BODY);
 }
 L_SELF_ARITH: {
-    // push.v self.a; push.v self.b; arithmetic .v.v; pop.v.v self.a over reals: a = a op b in one
-    // step (preparation checked that the store names the first read's variable and scope).
+    // push.v self.a; push.v self.b (or arguments.argumentN); arithmetic .v.v; pop.v.v self.a over
+    // reals: a = a op b in one step (preparation checked that the store names the first read's
+    // variable and scope). A stored a is written through the box its read found: nothing runs in
+    // between that could move it.
     VM_STEP(8);
     KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
-    KZObjectBase* hb = int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF) == -1 ? run->self : run->other;
-    if (h && hb) {
+    const int16_t scopeB = int16_t(VM_Get<uint32_t>(code + start + 8) & 0xFFFF);
+    if (h) {
         const int32_t va = VM_Get<int32_t>(operand) & 0x07FFFFFF, vb = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
         double a, b, z;
-        if (SelfReal(h, va, VM_HOLDER_SLOT(h, va), objectStorage, builtinLimit, builtins, &a)) {
+        RValue *sa, *sb;
+        if (VM_SELF_REAL(h, va, &sa, &a)) {
             start += 8;
-            const bool bReal = SelfReal(hb, vb, VM_HOLDER_SLOT(hb, vb), objectStorage, builtinLimit, builtins, &b);
+            bool bReal;
+            if (scopeB == -15) {
+                const RValue* arg = RealArgument(run, code + start + 4, argBase);
+                bReal = arg != nullptr;
+                if (bReal) b = arg->val;
+            } else {
+                KZObjectBase* hb = scopeB == -1 ? run->self : run->other;
+                bReal = hb && VM_SELF_REAL(hb, vb, &sb, &b);
+            }
             start += 12;
-            if (bReal && RealOp(uint32_t(code[start - 1]), a, b, &z) &&
-                SelfStoreReal(h, va, VM_HOLDER_SLOT(h, va), objectStorage, builtinLimit, builtins, z)) {
-                pc = start + 8;
-                VM_NEXT_KEEP();
+            if (bReal && RealOp(uint32_t(code[start - 1]), a, b, &z)) {
+                if (sa) {
+                    VM_PutReal(reinterpret_cast<uint8_t*>(sa), z);
+                    pc = start + 8;
+                    VM_NEXT_KEEP();
+                }
+                // A built-in field (the read found no box): its store never raises.
+                if (WriteRealField(static_cast<CInstance*>(h), va, z)) {
+                    pc = start + 8;
+                    VM_NEXT_KEEP();
+                }
             }
             start -= 20;
         }
@@ -1016,7 +1045,8 @@ L_SELFK_CMP_BR: {
     if (KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other) {
         const int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
         double x;
-        if (SelfReal(h, var, VM_HOLDER_SLOT(h, var), objectStorage, builtinLimit, builtins, &x)) {
+        RValue* box;
+        if (VM_SELF_REAL(h, var, &box, &x)) {
             int32_t at;
             double k = ConstantAt(code, pc, &at);
             uint32_t ws, wb;
@@ -1043,9 +1073,8 @@ L_SELF_BLTN_CMP: {
     KZObjectBase* h = int16_t(word & 0xFFFF) == -1 ? run->self : run->other;
     const int32_t idx = VM_Get<int32_t>(code + start + 12) & 0x07FFFFFF;
     double a;
-    if (!h || !builtins || idx >= builtinCount || !builtins[idx].get ||
-        !SelfReal(h, VM_Get<int32_t>(operand) & 0x07FFFFFF, VM_HOLDER_SLOT(h, VM_Get<int32_t>(operand) & 0x07FFFFFF),
-                  objectStorage, builtinLimit, builtins, &a))
+    RValue* box;
+    if (!h || !builtins || idx >= builtinCount || !builtins[idx].get || !VM_SELF_REAL(h, VM_Get<int32_t>(operand) & 0x07FFFFFF, &box, &a))
         VM_FALL_BACK(L_PUSH_SELF_BODY);
     // The getter runs as the pushbltn step would run it: the variable is on the stack and the
     // position is the pushbltn's, should it raise.
@@ -1954,7 +1983,7 @@ L_LOC_MEMBER_GET: {
     const RValue* o = LocalBox(lv, run, code, start);
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
         const int32_t at = start + 12;
-        RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, SiteOf(lv, at, &scratchSite),
+        RValue* s = objectStorage ? ObjectSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF, lv, at, &scratchSite,
                                                builtinLimit)
                                   : scope->PlainSlot(o->obj, VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF);
         // o.x = o.x op k (pushi.e k; add/sub/mul.i.v; then the store of the same member of the
@@ -1983,6 +2012,29 @@ L_LOC_MEMBER_GET: {
     }
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
+L_LOC_DUP_MEMBER: {
+    // o.m(...) with o a local holding a struct or instance: o (the call's target) and its member m
+    // pushed in one step, when the member reads as it is stored. The copies are the four
+    // instructions' own: o twice (the dup's copy is the read's target, which drops it without a
+    // release) and the member once. Otherwise the four run one by one.
+    VM_STEP(8);
+    const RValue* o = LocalBox(lv, run, code, start);
+    if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj) {
+        const int32_t at = start + 16;
+        const int32_t var = VM_Get<int32_t>(code + at + 4) & 0x07FFFFFF;
+        const RValue* s = objectStorage ? ObjectSlot(o->obj, var, lv, at, &scratchSite, builtinLimit)
+                                        : scope->PlainSlot(o->obj, var);
+        if (s && (IsPlainNumber(s->kind & kKindMask) || ReadAsIs(s))) {
+            sp -= 32;
+            StackCopy(sp + 16, o);
+            ObjectCopied(o->obj);
+            StackCopy(sp, s);
+            pc = at + 8;
+            VM_NEXT();
+        }
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
 L_LOC_MEMBER_SET: {
     // o.x = value with o a local holding a struct or instance, the value (a number) on top: stored
     // over a number (or nothing yet) in one step. Otherwise the three run one by one.
@@ -1991,7 +2043,7 @@ L_LOC_MEMBER_SET: {
     if (o && (o->kind & kKindMask) == VALUE_OBJECT && o->obj && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         const int32_t at = start + 12;
         int32_t op = VM_Get<int32_t>(code + at + 4);
-        RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, SiteOf(lv, at, &scratchSite), builtinLimit)
+        RValue* s = objectStorage ? ObjectSlot(o->obj, op & 0x07FFFFFF, lv, at, &scratchSite, builtinLimit)
                                   : scope->PlainSlot(o->obj, op & 0x07FFFFFF);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (HoldsNoReference(sk)) {
@@ -2273,6 +2325,7 @@ L_CODE_END: {
 #undef VM_REDECODE
 #undef VM_HANDLER_CALL
 #undef VM_HOLDER_SLOT
+#undef VM_SELF_REAL
 #undef VM_STEP
 #undef VM_STEP_ANY
 }

@@ -56,6 +56,26 @@ TEST(VMGameSites, InstanceVariablesInEveryLoopMode)
     ExpectFrameLogsInEveryMode(path, {"13,3,0", "16,3,0", "19,3,0", "22,-3,1", "19,-3,1", "16,-3,1"});
 }
 
+// An instance held as an object in a local, read through the member sites a method call's target
+// takes (pushloc.v o; dup.v 0; pushi.e -9; push.v stack.m): a variable of its own block (vx), a
+// built-in (x, through its getter) and one created after the first frame (late, at another place).
+const char* kLocalInstanceStep =
+    "call.i @@This@@/0\npop.v.v local.o\n"
+    "pushloc.v o\ndup.v 0\npushi.e -9\npush.v stack.vx\npop.v.v local.a\npopz.v\n"
+    "pushloc.v o\ndup.v 0\npushi.e -9\npush.v stack.x\npop.v.v local.b\npopz.v\n"
+    "pushi.e 0\npop.v.i local.c\n"
+    "push.v self.bounces\npushi.e 0\nset.i.v gt\nbf skip\n"
+    "pushloc.v o\ndup.v 0\npushi.e -9\npush.v stack.late\npop.v.v local.c\npopz.v\n"
+    "skip:\npushi.e 7\npop.v.i self.late\npushi.e 1\npop.v.i self.bounces\n"
+    "pushloc.v c\npushloc.v b\npushloc.v a\ncall.i test_log/3\npopz.v\n";
+
+TEST(VMGameSites, InstanceInALocalThroughMemberSites)
+{
+    std::string path = WriteOneObjectGame("game_local_instance.win", kCreate, kLocalInstanceStep, 100, 100);
+    ASSERT_FALSE(path.empty());
+    ExpectFrameLogsInEveryMode(path, {"3,10,0", "3,10,7", "3,10,7"});
+}
+
 // Built-in number variables written and read back by byte code: a real stores float(value) (0.3
 // reads back 0.3 + 1.19209e-08), hspeed and vspeed go through the instance's methods (speed 5,
 // direction 53.1301 for 3 right and 4 up), an integer takes the setter's own path.

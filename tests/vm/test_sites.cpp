@@ -7,6 +7,7 @@
 #include "runner/value/SharedString.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/value/ValueHooks.h"
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -19,6 +20,16 @@ protected:
         KZObjectBase* o = NewStruct();
         for (auto& [name, v] : members) VMTest_SetMember(o, name, VMTest_Real(v));
         return o;
+    }
+    // The message of the error a run with one argument raised ("" when none).
+    std::string ErrorOf(VMScript& s, const RValue& arg)
+    {
+        try {
+            Run(s, nullptr, {arg});
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
     }
     double Member(KZObjectBase* o, const char* name)
     {
@@ -233,6 +244,116 @@ TEST_F(VMSites, MethodCallsOnStructs)
         EXPECT_EQ(r.val, 10) << m;
         EXPECT_EQ(Member(bound, "n"), 10) << m << ": the bound method adds to the struct it is bound to";
     }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// o.add(k) with o a local (the target and the method pushed by one step when fused): the same site
+// meets structs whose members sit at other map entries, a struct whose method was removed after a
+// run (the error names the member) and re-added, and a local holding a number (an instance id with
+// no instance). Every mode makes the same object copies (the collector's copy hook, counted).
+TEST_F(VMSites, MethodCallsThroughALocal)
+{
+    Script("m_add", ".args 1\npush.v self.n\npush.v arguments.argument0\nadd.v.v\npop.v.v self.n\nexit.e\n");
+    VMScript& calls = Script("calls_local", ".args 1\npush.v arguments.argument0\npop.v.v local.o\npushi.e 0\npop.v.i local.i\n"
+                                            "c:\npushloc.v i\npushi.e 4\nset.i.v lt\nbf d\n"
+                                            "pushloc.v i\npushloc.v o\ndup.v 0\npushi.e -9\npush.v stack.add\ncall.v 1\npopz.v\n"
+                                            "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+                                            "d:\n");
+    static int64_t copies = 0;
+    void (*saved)(KZObjectBase*) = g_ValueObjectHooks.copied;
+    g_ValueObjectHooks.copied = [](KZObjectBase* o) {
+        ++copies;
+        GC_ObjectCopied(o);
+    };
+    const int32_t addSlot = Variable_GetOrAddSlot("add");
+    std::vector<int64_t> copiesByMode;
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* m = VMTest_LoopModeName(mode);
+        RValue method;
+        VM_MakeMethod(&method, nullptr, nullptr);
+        for (auto& s : codes)
+            if (s.name == "m_add") static_cast<CScriptRef*>(method.obj)->script = reinterpret_cast<CScript*>(&s.desc);
+        KZObjectBase* a = Struct({{"n", 0}});
+        VMTest_SetMember(a, "add", method);
+        KZObjectBase* b = Struct({{"p", 0}, {"q", 0}, {"r", 0}, {"s", 0}, {"t", 0}, {"n", 100}});
+        VMTest_SetMember(b, "add", method);
+        copies = 0;
+        Run(calls, nullptr, {VMTest_Object(a)});
+        Run(calls, nullptr, {VMTest_Object(b)});
+        EXPECT_EQ(Member(a, "n"), 6) << m;
+        EXPECT_EQ(Member(b, "n"), 106) << m;
+        copiesByMode.push_back(copies);
+        // The method leaves a's map between two runs of the same site, then comes back.
+        RValue* box = *a->varMap->Find(addSlot);
+        RValue_Free(box);
+        box->kind = VALUE_UNDEFINED;
+        a->ReleaseMapBox(box);
+        a->varMap->Remove(addSlot);
+        EXPECT_NE(ErrorOf(calls, VMTest_Object(a)).find("add"), std::string::npos) << m;
+        VMTest_SetMember(a, "add", method);
+        Run(calls, nullptr, {VMTest_Object(a)});
+        EXPECT_EQ(Member(a, "n"), 12) << m;
+        EXPECT_NE(ErrorOf(calls, VMTest_Real(3)), "") << m;
+        RValue_Free(&method);
+    }
+    g_ValueObjectHooks.copied = saved;
+    for (int64_t c : copiesByMode) EXPECT_EQ(c, copiesByMode[0]);
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// self.n = self.n op argumentN (one step when fused, over reals) gives what the instructions one by
+// one give, the debug loop's handlers deciding: strings, a missing argument, a bool, division by
+// zero, a struct with a slot array and one with a map.
+TEST_F(VMSites, SelfMemberWithAnArgument)
+{
+    struct Case {
+        const char* op;
+        RValue n, arg;
+    };
+    RValue a, b;
+    RValue_SetString(&a, "a");
+    RValue_SetString(&b, "b");
+    RValue t;
+    t.kind = VALUE_BOOL;
+    t.val = 1;
+    const Case cases[] = {{"add", VMTest_Real(1), VMTest_Real(2.5)}, {"sub", VMTest_Real(1), VMTest_Real(2.5)},
+                          {"mul", VMTest_Real(3), VMTest_Real(-2)},  {"div", VMTest_Real(1), VMTest_Real(0)},
+                          {"add", a, b},                             {"add", VMTest_Real(1), a},
+                          {"add", VMTest_Real(1), t},                {"mod", VMTest_Real(7), VMTest_Real(4)}};
+    for (bool slotArray : {false, true}) {
+        for (const Case& c : cases) {
+            for (int32_t argc : {1, 0}) {
+                std::string code = ".args 1\npush.v self.n\npush.v arguments.argument0\n" + std::string(c.op) +
+                                   ".v.v\npop.v.v self.n\npush.v self.n\nret.v\n";
+                std::string want;
+                for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused}) {
+                    VMTest_SetLoopMode(mode);
+                    KZObjectBase* self = slotArray ? KZObjectBase_Alloc(Variable_GetOrAddSlot("n") + 1, VALUE_UNSET, OBJECT_KIND_STRUCT, true)
+                                                   : NewStruct();
+                    VMTest_SetMember(self, "n", c.n);
+                    std::string got;
+                    try {
+                        std::vector<RValue> args;
+                        if (argc) args.push_back(c.arg);
+                        RValue r = Run(Script("self_arg", code), self, args);
+                        char num[32];
+                        std::snprintf(num, sizeof num, "%.17g", r.val);
+                        got = std::to_string(r.Kind()) + ":" + (r.Kind() == VALUE_STRING ? RValue_StringOrEmpty(&r) : num);
+                        RValue_Free(&r);
+                    } catch (const std::exception& e) {
+                        got = std::string("error ") + e.what();
+                    }
+                    if (mode == VMLoopMode::Debug) want = got;
+                    EXPECT_EQ(got, want) << VMTest_LoopModeName(mode) << " " << c.op << " argc " << argc;
+                    if (slotArray) GC_FreeObject(self, false);
+                }
+                if (std::string(c.op) == "add" && c.arg.Kind() == VALUE_REAL && argc == 1) EXPECT_EQ(want, std::to_string(VALUE_REAL) + ":3.5");
+            }
+        }
+    }
+    RValue_Free(&a);
+    RValue_Free(&b);
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
