@@ -385,6 +385,31 @@ __attribute__((always_inline)) inline bool NumOperand(uint32_t t, const uint8_t*
     return false;
 }
 
+// a % b (C's: the sign of a) for b != 0, without a division when |b| is a power of two (x mod 2
+// and the like, common in game code: a division costs a dozen cycles or more). b == -1 gives 0.
+__attribute__((always_inline)) inline int32_t IntMod(int32_t a, int32_t b)
+{
+    uint32_t ub = b < 0 ? 0u - uint32_t(b) : uint32_t(b);
+    if ((ub & (ub - 1)) == 0) {
+        uint32_t ua = a < 0 ? 0u - uint32_t(a) : uint32_t(a);
+        uint32_t r = ua & (ub - 1);
+        return int32_t(a < 0 ? 0u - r : r);
+    }
+    return a % b;
+}
+// a / b truncated for b != 0 and |a| below 2^63, with a shift when |b| is a power of two and a
+// 32-bit division when both fit one.
+__attribute__((always_inline)) inline int64_t IntQuotient(int64_t a, int64_t b)
+{
+    uint64_t ub = b < 0 ? 0u - uint64_t(b) : uint64_t(b);
+    if ((ub & (ub - 1)) == 0) {
+        uint64_t q = (a < 0 ? 0u - uint64_t(a) : uint64_t(a)) >> __builtin_ctzll(ub);
+        return (a < 0) != (b < 0) ? -int64_t(q) : int64_t(q);
+    }
+    if (a == int32_t(a) && b == int32_t(b)) return int32_t(a) / int32_t(b); // b is not -1 here
+    return a / b;
+}
+
 // fmod(x, y), the real remainder mod gives, computed in integers when both are whole numbers (the
 // same result, zero keeping the left operand's sign). False for a right operand the handler
 // reports as a division by zero.
@@ -394,7 +419,7 @@ __attribute__((always_inline)) inline bool ModReals(double x, double y, double* 
     if (std::fabs(x) < 2147483648.0 && std::fabs(y) < 2147483648.0) {
         int32_t a = int32_t(x), b = int32_t(y);
         if (double(a) == x && double(b) == y) {
-            int32_t r = b == -1 ? 0 : a % b;
+            int32_t r = IntMod(a, b);
             *z = r == 0 ? std::copysign(0.0, x) : double(r);
             return true;
         }
@@ -408,8 +433,7 @@ __attribute__((always_inline)) inline bool ModReals(double x, double y, double* 
 __attribute__((always_inline)) inline bool RemReals(double x, double y, double* z)
 {
     if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return false;
-    int64_t a = int64_t(x), b = int64_t(y);
-    *z = b == -1 ? double(-a) : double(a / b);
+    *z = double(IntQuotient(int64_t(x), int64_t(y)));
     return true;
 }
 
