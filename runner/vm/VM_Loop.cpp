@@ -1343,24 +1343,24 @@ L_PUSHI_ARITH: {
     VM_NEXT();
 }
 L_PUSHLOC:
-    VM_STEP(8);
+    // Preparation gives this id (and the runs that fall back here) only to pushloc with its
+    // operand: the word itself is decoded again only when the handler must run.
+    start = pc;
+    pc += 8;
 L_PUSHLOC_BODY: {
-    if (word & 0x40000000u) {
-        const RValue* s = LocalBox(lv, run, code, start);
-        if (s) {
-            uint32_t k = s->kind & kKindMask;
-            if (IsPlainNumber(k)) {
-                sp -= 16;
-                VM_Move16(sp, s);
-                VM_NEXT();
-            }
-            if (k != VALUE_UNSET) {
-                // A copy with its reference (strings counted, arrays and objects through the
-                // collector's copy hooks), as the handler makes it.
-                sp -= 16;
-                StackCopy(sp, s);
-                VM_NEXT();
-            }
+    if (const RValue* s = LocalBox(lv, run, code, start)) {
+        uint32_t k = s->kind & kKindMask;
+        if (IsPlainNumber(k)) {
+            sp -= 16;
+            VM_Move16(sp, s);
+            VM_NEXT();
+        }
+        if (k != VALUE_UNSET) {
+            // A copy with its reference (strings counted, arrays and objects through the
+            // collector's copy hooks), as the handler makes it.
+            sp -= 16;
+            StackCopy(sp, s);
+            VM_NEXT();
         }
     }
     VM_OUT_OF_LINE(DoPushLocal(word, sp, operand, run));
