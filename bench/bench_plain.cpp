@@ -161,12 +161,14 @@ void BM_Program(benchmark::State& state, Program* p)
     for (auto _ : state) {
         double ours = 1e30, nofusion = 1e30, l = 1e30;
         double want = 0, got = 0, gotPlain = 0;
-        // KZ_BENCH_OURS_ONLY=1 runs only our fused side (profiling).
+        // KZ_BENCH_OURS_ONLY=1 runs only our fused side (profiling); KZ_BENCH_NOFUSION_ONLY=1 only
+        // our side with fused steps switched off.
         static const bool oursOnly = std::getenv("KZ_BENCH_OURS_ONLY") != nullptr;
+        static const bool noFusionOnly = std::getenv("KZ_BENCH_NOFUSION_ONLY") != nullptr;
         for (int rep = 0; rep < benchlua::Reps(); ++rep) {
-            VM_SetFusion(true);
+            VM_SetFusion(!noFusionOnly);
             ours = std::min(ours, RunOurs(*p, &got));
-            if (oursOnly) {
+            if (oursOnly || noFusionOnly) {
                 gotPlain = want = got;
                 nofusion = l = ours;
                 continue;

@@ -254,6 +254,48 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     b->fastOps[at >> 2] = fast;
 }
 
+// The length of the numeric constant push at `at` (pushi.e or push.e k, push.i n, push.d d; 0:
+// none) and its item type (int32 or double).
+static int32_t ConstPushLength(const uint8_t* code, int32_t size, int32_t at, uint32_t* type)
+{
+    if (at < 0 || at + 4 > size) return 0;
+    uint32_t cw;
+    memcpy(&cw, code + at, 4);
+    uint32_t op = cw >> 24, t = (cw >> 16) & 15;
+    int32_t len = op == 0x84 || (op == 0xC0 && t == 15) ? 4 : op == 0xC0 && t == 2 && (cw & 0x40000000u) ? 8
+                : op == 0xC0 && t == 0 && (cw & 0x40000000u) ? 12 : 0;
+    if (len == 0 || at + len > size) return 0;
+    *type = len == 12 ? 0 : 2;
+    return len;
+}
+// Whether a numeric constant at `at` is compared (set.T.v, T its type) and the compare decides a
+// bt or bf right after it: the three a VMConstBranch stands for. *c gets the decoded record.
+static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConstBranch* c)
+{
+    uint32_t t = 0;
+    int32_t cl = ConstPushLength(code, size, at, &t);
+    if (cl == 0 || at + cl + 8 > size) return false;
+    uint32_t cw, sw, bw;
+    memcpy(&cw, code + at, 4);
+    memcpy(&sw, code + at + cl, 4);
+    memcpy(&bw, code + at + cl + 4, 4);
+    if ((sw >> 24) != 0x15 || ((sw >> 16) & 15) != t || ((sw >> 20) & 15) != 5) return false;
+    if ((bw >> 24) != 0xB7 && (bw >> 24) != 0xB8) return false;
+    if (cl == 4) c->k = double(int16_t(cw & 0xFFFF));
+    else if (cl == 8) {
+        int32_t n;
+        memcpy(&n, code + at + 4, 4);
+        c->k = double(n);
+    } else memcpy(&c->k, code + at + 4, 8);
+    c->branchAt = at + cl + 4;
+    c->target = int32_t(int64_t(c->branchAt) + int64_t(VM_BranchOffset(bw)) * 4);
+    // The states the comparison holds in (one nibble per kind: 1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt),
+    // turned into those the branch is taken in.
+    uint32_t holds = uint32_t(0x4561320ull >> (((sw >> 8) & 15) * 4)) & 7;
+    c->takeMask = (bw >> 24) == 0xB7 ? holds : ~holds & 7;
+    return true;
+}
+
 // The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
 static int32_t StackNeed(const VMVerifyInfo* v) { return kVMFrameSize + VM_MaxLayoutBytes(v) + kVMStackMargin; }
 
@@ -278,6 +320,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->localIds = o->localIds;
         b->localSlotCount = o->localSlotCount;
         b->sites = o->sites;
+        b->constBranches = o->constBranches;
         b->siteCount = o->siteCount;
         b->verify = o->verify;
         b->instructionCount = o->instructionCount;
@@ -292,6 +335,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
             b->localSlotCount = 0;
             b->sites = nullptr;
             b->siteCount = 0;
+            b->constBranches = nullptr;
             b->verify = nullptr;
             b->error = "entry offset is inside an instruction";
             return false;
@@ -331,6 +375,14 @@ bool VMBuffer_Prepare(VMBuffer* b)
         o += len;
     }
     if (siteCount > int32_t(kVMNoAux)) siteCount = 0; // too many: every site reads without a cache
+    int32_t constBranchCount = 0;
+    for (int32_t o = 0; o < b->size;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        VMConstBranch c;
+        if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c)) ++constBranchCount;
+        o += VM_InstrLength(w);
+    }
     std::sort(localIds.begin(), localIds.end());
     localIds.erase(std::unique(localIds.begin(), localIds.end()), localIds.end());
     if (int32_t(localIds.size()) > kVMMaxDenseLocals) localIds.clear(); // reached by id instead
@@ -344,7 +396,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
     size_t auxAt = (2 * idBytes + 1) & ~size_t(1);
     size_t idsAt = (auxAt + 2 * idBytes + 3) & ~size_t(3);
     size_t sitesAt = idsAt + 4 * localIds.size();
-    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(sitesAt + 4 * size_t(siteCount)));
+    size_t branchesAt = (sitesAt + 4 * size_t(siteCount) + 7) & ~size_t(7);
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount)));
     fast[words] = VMOP_END;
     auto* aux = reinterpret_cast<uint16_t*>(fast + auxAt);
     for (size_t i = 0; i < idBytes; ++i) aux[i] = kVMNoAux;
@@ -355,6 +408,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     b->localSlotCount = int32_t(localIds.size());
     b->sites = reinterpret_cast<uint32_t*>(fast + sitesAt);
     b->siteCount = siteCount;
+    b->constBranches = reinterpret_cast<VMConstBranch*>(fast + branchesAt);
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
     b->handlers = handlers;
@@ -374,6 +428,14 @@ bool VMBuffer_Prepare(VMBuffer* b)
         else if (siteCount > 0 && IsVariableSite(w, b->code + o + 4, hasOp && len >= 8))
             aux[o >> 2] = uint16_t(nextSite++);
         o += len;
+    }
+    // The constant compares deciding branches, numbered at their constant's word (a constant push
+    // names no local or site, so its aux entry is free).
+    for (int32_t o = 0, k = 0; o < b->size && k < constBranchCount;) {
+        uint32_t w;
+        memcpy(&w, b->code + o, 4);
+        if (aux[o >> 2] == kVMNoAux && ConstBranchAt(b->code, b->size, o, &b->constBranches[k])) aux[o >> 2] = uint16_t(k++);
+        o += VM_InstrLength(w);
     }
     uint8_t* plain = fast + words + 1;
     memcpy(plain, fast, size_t(words));
@@ -467,24 +529,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     }
     // Plain shapes over locals and constants, where no run above took the instruction: a compare
     // deciding a branch, arithmetic pushed as one value, a constant stored into a local.
-    // constLen: the length of a numeric constant push at `at` (0: none); *type its item type.
-    auto constLen = [&](int32_t at, uint32_t* type) -> int32_t {
-        uint32_t cw = wordAt(at), cop = cw >> 24, ct = (cw >> 16) & 15;
-        if (at >= b->size) return 0;
-        if (cop == 0x84 || (cop == 0xC0 && ct == 15)) {
-            *type = 2;
-            return 4;
-        }
-        if (cop == 0xC0 && ct == 2 && (cw & 0x40000000u)) {
-            *type = 2;
-            return 8;
-        }
-        if (cop == 0xC0 && ct == 0 && (cw & 0x40000000u)) {
-            *type = 0;
-            return 12;
-        }
-        return 0;
-    };
+    auto constLen = [&](int32_t at, uint32_t* type) { return ConstPushLength(b->code, b->size, at, type); };
     auto isPushLoc = [&](int32_t at) {
         return at + 8 <= b->size && (wordAt(at) >> 24) == 0xC1 && VM_InstrLength(wordAt(at)) == 8;
     };
@@ -496,6 +541,11 @@ bool VMBuffer_Prepare(VMBuffer* b)
     auto isArith = [&](int32_t at, uint32_t t1) {
         uint32_t op = wordAt(at) >> 24;
         return op >= 0x08 && op <= 0x0D && typed(at, op, t1);
+    };
+    // A constant compare deciding a branch that preparation decoded (see VMConstBranch).
+    auto branchRecord = [&](int32_t at) {
+        uint32_t t;
+        return ConstPushLength(b->code, b->size, at, &t) > 0 && aux[at >> 2] != kVMNoAux;
     };
     for (int32_t o = 0; o < b->size;) {
         uint32_t w = wordAt(o);
@@ -511,7 +561,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
             else if (idAt(o + 8) == VMOP_DUP_V && (wordAt(o + 12) >> 24) == 0x84 && int16_t(wordAt(o + 12) & 0xFFFF) == -9 &&
                      idAt(o + 16) == VMOP_PUSH_STK)
                 f = VMOP_LOC_DUP_MEMBER;
-            else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl)) f = VMOP_LOCK_CMP_BR;
+            else if (branchRecord(o + 8)) f = VMOP_LOCK_CMP_BR;
             else if (isPushLoc(o + 8) && typed(o + 16, 0x15, 5) && isBranch(o + 20)) f = VMOP_LOCL_CMP_BR;
             else if (idAt(o + 8) == VMOP_PUSH_S && typed(o + 16, 0x15, 6) && ((wordAt(o + 16) >> 8) & 15) - 3 < 2 &&
                      isBranch(o + 20))
@@ -526,7 +576,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
             if (pop == 0x45 && (pt1 == 2 || pt1 == 5) && pt2 == ct && (pw & 0x40000000u) && (op & 0xE0000000u) == 0xA0000000u &&
                 int16_t(pw & 0xFFFF) == -7)
                 f = VMOP_CONST_POPLOC;
-            else if (typed(o + cl, 0x15, ct) && isBranch(o + cl + 4))
+            else if (branchRecord(o))
                 f = VMOP_K_CMP_BR;
             else if (isPushLoc(o + cl) && o + cl + 12 <= b->size && (wordAt(o + cl + 8) >> 24) >= 0x08 &&
                      (wordAt(o + cl + 8) >> 24) <= 0x0D && ((wordAt(o + cl + 8) >> 16) & 15) == 5 &&
@@ -579,6 +629,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->localSlotCount = 0;
         b->sites = nullptr;
         b->siteCount = 0;
+        b->constBranches = nullptr;
         b->instructionCount = 0;
         b->error = error;
         return false;
@@ -636,6 +687,7 @@ void VMBuffer_FreePrepared(VMBuffer* b)
     b->localSlotCount = 0;
     b->sites = nullptr;
     b->siteCount = 0;
+    b->constBranches = nullptr;
     b->verify = nullptr;
 }
 

@@ -49,6 +49,16 @@ extern const uint8_t g_VMItemSize[16];
 // Bytes of the instruction whose first word is `word`: the word and its operand, if any.
 inline int32_t VM_InstrLength(uint32_t word) { return 4 + ((word & 0x40000000u) ? g_VMOperandSize[(word >> 16) & 15] : 0); }
 
+// A numeric constant compared with the value below it, the compare deciding the branch right after
+// it (constant; set.T.v cmp; bt/bf), decoded once by preparation for the steps that run the three
+// together: they then read no instruction word of the three.
+struct VMConstBranch {
+    double k;          // the constant as a real
+    int32_t branchAt;  // byte offset of the bt/bf
+    int32_t target;    // byte offset a taken branch goes to
+    uint32_t takeMask; // bit s set: taken in state s of the difference (0 within the tolerance, 1 below, 2 above)
+};
+
 // One code buffer: the bytes of a code entry plus what preparation adds.
 struct VMBuffer {
     const uint8_t* code = nullptr;
@@ -73,6 +83,9 @@ struct VMBuffer {
     // where they last found their variable, numbered by the aux array (inside the block too).
     uint32_t* sites = nullptr;
     int32_t siteCount = 0;
+    // Constant compares deciding a branch, numbered by the aux array at the constant's word (inside
+    // the block too; kVMNoAux there: none).
+    VMConstBranch* constBranches = nullptr;
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)

@@ -167,10 +167,11 @@ struct LocalView {
     RValue* slots;
     const uint16_t* aux;
     uint32_t* sites;
+    const VMConstBranch* branches; // the buffer's decoded constant compares
 };
 inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
-    return LocalView{run->localSlots, b->aux, b->sites};
+    return LocalView{run->localSlots, b->aux, b->sites, b->constBranches};
 }
 
 // The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
@@ -385,6 +386,31 @@ __attribute__((always_inline)) inline bool NumOperand(uint32_t t, const uint8_t*
     return false;
 }
 
+// a % b (C's: the sign of a) for b != 0, without a division when |b| is a power of two (x mod 2
+// and the like, common in game code: a division costs a dozen cycles or more). b == -1 gives 0.
+__attribute__((always_inline)) inline int32_t IntMod(int32_t a, int32_t b)
+{
+    uint32_t ub = b < 0 ? 0u - uint32_t(b) : uint32_t(b);
+    if ((ub & (ub - 1)) == 0) {
+        uint32_t ua = a < 0 ? 0u - uint32_t(a) : uint32_t(a);
+        uint32_t r = ua & (ub - 1);
+        return int32_t(a < 0 ? 0u - r : r);
+    }
+    return a % b;
+}
+// a / b truncated for b != 0 and |a| below 2^63, with a shift when |b| is a power of two and a
+// 32-bit division when both fit one.
+__attribute__((always_inline)) inline int64_t IntQuotient(int64_t a, int64_t b)
+{
+    uint64_t ub = b < 0 ? 0u - uint64_t(b) : uint64_t(b);
+    if ((ub & (ub - 1)) == 0) {
+        uint64_t q = (a < 0 ? 0u - uint64_t(a) : uint64_t(a)) >> __builtin_ctzll(ub);
+        return (a < 0) != (b < 0) ? -int64_t(q) : int64_t(q);
+    }
+    if (a == int32_t(a) && b == int32_t(b)) return int32_t(a) / int32_t(b); // b is not -1 here
+    return a / b;
+}
+
 // fmod(x, y), the real remainder mod gives, computed in integers when both are whole numbers (the
 // same result, zero keeping the left operand's sign). False for a right operand the handler
 // reports as a division by zero.
@@ -394,7 +420,7 @@ __attribute__((always_inline)) inline bool ModReals(double x, double y, double* 
     if (std::fabs(x) < 2147483648.0 && std::fabs(y) < 2147483648.0) {
         int32_t a = int32_t(x), b = int32_t(y);
         if (double(a) == x && double(b) == y) {
-            int32_t r = b == -1 ? 0 : a % b;
+            int32_t r = IntMod(a, b);
             *z = r == 0 ? std::copysign(0.0, x) : double(r);
             return true;
         }
@@ -408,8 +434,7 @@ __attribute__((always_inline)) inline bool ModReals(double x, double y, double* 
 __attribute__((always_inline)) inline bool RemReals(double x, double y, double* z)
 {
     if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return false;
-    int64_t a = int64_t(x), b = int64_t(y);
-    *z = b == -1 ? double(-a) : double(a / b);
+    *z = double(IntQuotient(int64_t(x), int64_t(y)));
     return true;
 }
 
@@ -552,6 +577,19 @@ __attribute__((always_inline)) inline double ConstantAt(const uint8_t* code, int
     return VM_Get<double>(code + pc + 4);
 }
 
+// The offset after the numeric constant pushed at pc (as ConstantAt gives it), through jumps the
+// processor predicts rather than a select that waits for the code word.
+__attribute__((always_inline)) inline intptr_t ConstantEnd(const uint8_t* code, intptr_t pc)
+{
+    uint32_t cw;
+    memcpy(&cw, code + pc, 4);
+    if (__builtin_expect((cw >> 24) == 0x84 || ((cw >> 16) & 15) == 15, 1)) return pc + 4;
+    __asm__(""); // keeps the three lengths apart (no conditional move)
+    if (((cw >> 16) & 15) == 2) return pc + 8;
+    __asm__("");
+    return pc + 12;
+}
+
 // x op= k for the pushi.e k; add/sub/mul.i.v pair at `at`, in place on a real (the stored value is
 // the fresh real the arithmetic makes, flags clear).
 inline void IncrementInPlace(RValue* s, const uint8_t* at)
@@ -664,10 +702,34 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
     do {                                                                                                             \
         pc = (from) + VM_BranchOffset(w) * 4;                                                                        \
+        VM_COUNT_BRANCH();                                                                                           \
+    } while (0)
+// The count of a taken branch, pc already at its target.
+#define VM_COUNT_BRANCH()                                                                                            \
+    do {                                                                                                             \
         if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {                          \
             VM_SYNC();                                                                                               \
             VM_BranchCountSlow(run);                                                                                 \
             VM_RELOAD_ALL();                                                                                         \
+        }                                                                                                            \
+    } while (0)
+// The constant compare and branch that preparation decoded at the constant's word `at` (see
+// VMConstBranch), decided for the real x (the compare's left operand): pop bytes leave the stack
+// and the branch becomes the instruction in progress. NaN decides nothing: the code after the
+// macro runs.
+// The offsets go on from the code words as before (the constant's length decided by predicted
+// jumps): taken from the record, each step's next offset would wait for two loads in a row.
+#define VM_CONST_BRANCH(at, x, pop)                                                                                  \
+    do {                                                                                                             \
+        const VMConstBranch& cb = lv.branches[lv.aux[(at) >> 2]];                                                    \
+        double cd = (x) - cb.k;                                                                                      \
+        if (__builtin_expect(!std::isnan(cd), 1)) {                                                                  \
+            uint32_t cstate = uint32_t(cd < -epsilon) | (uint32_t(cd > epsilon) << 1);                               \
+            sp += (pop);                                                                                             \
+            start = ConstantEnd(code, (at)) + 4;                                                                     \
+            pc = start + 4;                                                                                          \
+            if ((cb.takeMask >> cstate) & 1) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));                 \
+            VM_NEXT_KEEP();                                                                                          \
         }                                                                                                            \
     } while (0)
 // The instruction word and operand of the instruction at start, taken again where a step falls
@@ -780,17 +842,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 }                                                                                                    \
             }                                                                                                        \
         } else if (nid == VMOP_K_CMP_BR) {                                                                           \
-            int32_t kat;                                                                                             \
-            double kk = ConstantAt(code, pc, &kat);                                                                  \
-            uint32_t kws = VM_Get<uint32_t>(code + kat), kwb = VM_Get<uint32_t>(code + kat + 4);                     \
-            int32_t kres = CompareReals(kws, (z), kk, epsilon);                                                      \
-            if (kres >= 0) {                                                                                         \
-                int32_t bstart = kat + 4;                                                                            \
-                start = bstart;                                                                                      \
-                pc = bstart + 4;                                                                                     \
-                if (((kwb >> 24) == 0xB7) == (kres != 0)) VM_TAKE_BRANCH(bstart, kwb);                               \
-                VM_NEXT_KEEP();                                                                                      \
-            }                                                                                                        \
+            VM_CONST_BRANCH(pc, (z), 0);                                                                             \
         } else if (nid == VMOP_CONV_VI) {                                                                            \
             /* an index: its int32 straight away */                                                                  \
             start = pc;                                                                                              \
@@ -1188,20 +1240,8 @@ L_LOC_ELEM:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(Real_TruncToInt64(s->val)))) {
             pc = start + 20;
-            if (fastOps[pc >> 2] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) {
-                // a[i] against a constant deciding a branch: the element is not pushed.
-                int32_t kat;
-                double kk = ConstantAt(code, pc, &kat);
-                uint32_t kws = VM_Get<uint32_t>(code + kat), kwb = VM_Get<uint32_t>(code + kat + 4);
-                int32_t kres = CompareReals(kws, e->val, kk, epsilon);
-                if (kres >= 0) {
-                    int32_t bstart = kat + 4;
-                    start = bstart;
-                    pc = bstart + 4;
-                    if (((kwb >> 24) == 0xB7) == (kres != 0)) VM_TAKE_BRANCH(bstart, kwb);
-                    VM_NEXT_KEEP();
-                }
-            }
+            // a[i] against a constant deciding a branch: the element is not pushed.
+            if (fastOps[pc >> 2] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
             sp -= 16;
             VM_Move16(sp, static_cast<const void*>(e));
             VM_NEXT();
@@ -1332,24 +1372,24 @@ L_PUSHI_ARITH: {
     VM_NEXT();
 }
 L_PUSHLOC:
-    VM_STEP(8);
+    // Preparation gives this id (and the runs that fall back here) only to pushloc with its
+    // operand: the word itself is decoded again only when the handler must run.
+    start = pc;
+    pc += 8;
 L_PUSHLOC_BODY: {
-    if (word & 0x40000000u) {
-        const RValue* s = LocalBox(lv, run, code, start);
-        if (s) {
-            uint32_t k = s->kind & kKindMask;
-            if (IsPlainNumber(k)) {
-                sp -= 16;
-                VM_Move16(sp, s);
-                VM_NEXT();
-            }
-            if (k != VALUE_UNSET) {
-                // A copy with its reference (strings counted, arrays and objects through the
-                // collector's copy hooks), as the handler makes it.
-                sp -= 16;
-                StackCopy(sp, s);
-                VM_NEXT();
-            }
+    if (const RValue* s = LocalBox(lv, run, code, start)) {
+        uint32_t k = s->kind & kKindMask;
+        if (IsPlainNumber(k)) {
+            sp -= 16;
+            VM_Move16(sp, s);
+            VM_NEXT();
+        }
+        if (k != VALUE_UNSET) {
+            // A copy with its reference (strings counted, arrays and objects through the
+            // collector's copy hooks), as the handler makes it.
+            sp -= 16;
+            StackCopy(sp, s);
+            VM_NEXT();
         }
     }
     VM_OUT_OF_LINE(DoPushLocal(word, sp, operand, run));
@@ -1776,23 +1816,7 @@ L_LOCK_CMP_BR: {
     // pushloc.v x; constant; set.T.v cmp; bt/bf over a real local: the branch is decided in one
     // step. Otherwise (or on NaN) the instructions run one by one.
     VM_STEP(8);
-    if (const RValue* x = RealLocal(lv, run, code, start)) {
-        int32_t at;
-        double k = ConstantAt(code, pc, &at);
-        uint32_t ws, wb;
-        memcpy(&ws, code + at, 4);
-        memcpy(&wb, code + at + 4, 4);
-        int32_t res = CompareReals(ws, x->val, k, epsilon);
-        if (res >= 0) {
-            int32_t bstart = at + 4;
-            pc = bstart + 4;
-            if (((wb >> 24) == 0xB7) == (res != 0)) {
-                start = bstart;
-                VM_TAKE_BRANCH(bstart, wb);
-            }
-            VM_NEXT_KEEP();
-        }
-    }
+    if (const RValue* x = RealLocal(lv, run, code, start)) VM_CONST_BRANCH(pc, x->val, 0);
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOCL_CMP_BR: {
@@ -1820,23 +1844,8 @@ L_LOCL_CMP_BR: {
 L_K_CMP_BR: {
     // constant; set.T.v cmp; bt/bf with a real (or bool) value on top: the branch is decided
     // without pushing the constant or the bool. Anything else pushes the constant on its own.
-    int32_t at;
-    double k = ConstantAt(code, pc, &at);
     uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
-    if (vk == VALUE_REAL || vk == VALUE_BOOL) {
-        uint32_t ws, wb;
-        memcpy(&ws, code + at, 4);
-        memcpy(&wb, code + at + 4, 4);
-        int32_t res = CompareReals(ws, VM_Get<double>(sp), k, epsilon);
-        if (res >= 0) {
-            sp += 16;
-            int32_t bstart = at + 4;
-            start = bstart;
-            pc = bstart + 4;
-            if (((wb >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(bstart, wb);
-            VM_NEXT_KEEP();
-        }
-    }
+    if (vk == VALUE_REAL || vk == VALUE_BOOL) VM_CONST_BRANCH(pc, VM_Get<double>(sp), 16);
     VM_PUSH_CONSTANT_AT_PC();
 }
 L_LOCS_CMP_BR: {

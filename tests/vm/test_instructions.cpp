@@ -197,6 +197,20 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d 10\nconv.d.v\npush.d 4\nmod.d.v\nret.v", VALUE_REAL, 2, nullptr},
         {"push.i 7\npush.i 3\nmod.i.i\nconv.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.d 7.5\npush.i 2\nmod.i.d\nconv.d.v\nret.v", VALUE_REAL, 1.5, nullptr},
+        // Divisors of power-of-two size take masks instead of a division: the same signs and zeros.
+        {"pushi.e -7\nconv.i.v\npushi.e 4\nmod.i.v\nret.v", VALUE_REAL, -3, nullptr},
+        {"pushi.e 7\nconv.i.v\npushi.e -4\nmod.i.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"pushi.e -8\nconv.i.v\npushi.e 4\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"pushi.e -5\nconv.i.v\npushi.e 1\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.i -2147483647\nconv.i.v\npush.i 1073741824\nmod.i.v\nret.v", VALUE_REAL, -1073741823, nullptr},
+        {"push.i 2147483647\nconv.i.v\npush.i -2147483647\nmod.i.v\nret.v", VALUE_REAL, 0.0, nullptr},
+        {"push.d -7\nconv.d.v\npush.d -2\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.d 7\nconv.d.v\npush.d -2\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, -3, nullptr},
+        {"push.d -1\nconv.d.v\npush.d 4\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, 0.0, nullptr},
+        {"push.d -8000000003\nconv.d.v\npush.d 8\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, -1000000000, nullptr},
+        {"push.d 8000000000\nconv.d.v\npush.d -3\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, -2666666666, nullptr},
+        {"push.d 4611686018427387904\nconv.d.v\npush.d -4611686018427387904\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, -1, nullptr},
+        {"push.d -2147483648\nconv.d.v\npush.d -1\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, 2147483648.0, nullptr},
         // rem: the truncated quotient, as a real for reals.
         {"pushi.e -7\nconv.i.v\npushi.e 2\nrem.i.v\nret.v", VALUE_REAL, -3, nullptr},
         {"push.d 7.9\nconv.d.v\npush.d 2.5\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, 3, nullptr},
@@ -506,24 +520,30 @@ TEST_F(VMInstr, LoopStepIntoItsTest)
     }
 }
 
-// A value on top compared with a constant deciding a branch, for every constant form and the
-// value kinds the step takes (real, bool) or leaves to the handler (a numeric string, undefined,
-// NaN); each as bt and as bf, so both outcomes of the branch run.
+// A value compared with a constant deciding a branch, for every constant form and the value kinds
+// the steps take (real, bool) or leave to the handler (a numeric string, undefined, NaN); the value
+// left on top, read from a local by the compare's own step, or just computed from a local; each as
+// bt and as bf, so both outcomes of the branch run. Equal means within the tolerance (1e-5).
 TEST_F(VMInstr, ValueAgainstConstantBranches)
 {
     struct Value {
         const char* code;
         double x; // the number the value compares as (NaN: every comparison false)
         bool undefinedValue;
+        bool number; // arithmetic takes it
     };
     const Value values[] = {
-        {"pushi.e 3\nconv.i.v", 3, false},
-        {"push.d 2.5\nconv.d.v", 2.5, false},
-        {"push.b true\nconv.b.v", 1, false},
-        {"push.s \"3\"\nconv.s.v", 3, false},
-        {"push.v arguments.argument0", 0, true},
-        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v", NAN, false},
+        {"pushi.e 3\nconv.i.v", 3, false, true},
+        {"push.d 2.5\nconv.d.v", 2.5, false, true},
+        {"push.d 2.500009\nconv.d.v", 2.5, false, true},
+        {"push.d 2.499991\nconv.d.v", 2.5, false, true},
+        {"push.d 2.49998\nconv.d.v", 2.49998, false, true},
+        {"push.b true\nconv.b.v", 1, false, true},
+        {"push.s \"3\"\nconv.s.v", 3, false, false},
+        {"push.v arguments.argument0", 0, true, false},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v", NAN, false, true},
     };
+    const char* shapes[] = {"%s\n", "%s\npop.v.v local.x\npushloc.v x\n", "%s\npop.v.v local.x\npushloc.v x\npushi.e 0\nadd.i.v\n"};
     struct Constant {
         const char* code;
         const char* type;
@@ -537,17 +557,22 @@ TEST_F(VMInstr, ValueAgainstConstantBranches)
                 bool expect;
                 if (v.undefinedValue) expect = k == 3; // undefined: not equal only
                 else {
-                    bool lt = v.x < c.k, gt = v.x > c.k, eq = v.x == c.k;
+                    bool lt = v.x - c.k < -1e-5, gt = v.x - c.k > 1e-5, eq = std::fabs(v.x - c.k) <= 1e-5;
                     expect = k == 0 ? lt : k == 1 ? lt || eq : k == 2 ? eq : k == 3 ? (lt || gt) : k == 4 ? gt || eq : gt;
                 }
-                for (const char* br : {"bt", "bf"}) {
-                    char code[512];
-                    snprintf(code, sizeof code,
-                             "%s\n%s\nset.%s.v %s\n%s yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v", v.code,
-                             c.code, c.type, kinds[k], br);
-                    bool taken = br[1] == 't' ? expect : !expect;
-                    SCOPED_TRACE(code);
-                    Check({code, VALUE_REAL, taken ? 1.0 : 0.0, nullptr});
+                for (const char* shape : shapes) {
+                    if (shape == shapes[2] && !v.number) continue;
+                    char value[256];
+                    snprintf(value, sizeof value, shape, v.code);
+                    for (const char* br : {"bt", "bf"}) {
+                        char code[512];
+                        snprintf(code, sizeof code,
+                                 "%s%s\nset.%s.v %s\n%s yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v", value,
+                                 c.code, c.type, kinds[k], br);
+                        bool taken = br[1] == 't' ? expect : !expect;
+                        SCOPED_TRACE(code);
+                        Check({code, VALUE_REAL, taken ? 1.0 : 0.0, nullptr});
+                    }
                 }
             }
         }
