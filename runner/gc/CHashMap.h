@@ -4,8 +4,7 @@
 //
 // Layout and policy: capacity is a power of two (8 at creation), the table grows by doubling when
 // the count exceeds capacity x 0.6 (truncated) before an insertion. Each entry is
-// {value, key, 32-bit hash}; a hash of 0 marks an empty entry. The entries are the map's own
-// allocation, or storage its owner lends it (a small struct's block) until the table outgrows it.
+// {value, key, 32-bit hash}; a hash of 0 marks an empty entry.
 //
 // Invariant: a live entry's hash is never 0. Every hash function below maps a computed 0 to 1, so
 // no key is ever confused with an empty entry; lookups compare the key as well as the hash, so
@@ -65,46 +64,21 @@ public:
     int32_t growThreshold = 0;
     Entry* entries = nullptr;
     ReleaseHook releaseHook = nullptr;
-    // False while the entries are storage the map's owner lent it (Adopt): never freed here.
-    bool ownsEntries = true;
 
     explicit CHashMap(int32_t initialCapacity = 8) { Init(initialCapacity); }
-    // An empty table over storage of capacity entries (a power of two) that outlives the map.
-    CHashMap(Entry* storage, int32_t storageCapacity) { Adopt(storage, storageCapacity); }
-    ~CHashMap() { FreeEntries(); }
+    ~CHashMap() { KZ_FREE(entries); }
     CHashMap(const CHashMap&) = delete;
     CHashMap& operator=(const CHashMap&) = delete;
 
-    // (Re)initialises to an empty table of the given power-of-two capacity, in storage of its own.
+    // (Re)initialises to an empty table of the given power-of-two capacity.
     void Init(int32_t cap)
     {
-        FreeEntries();
+        KZ_FREE(entries);
         capacity = cap < 1 ? 1 : cap;
         entries = static_cast<Entry*>(KZ_CALLOC(sizeof(Entry) * uint64_t(capacity)));
         mask = capacity - 1;
         count = 0;
         growThreshold = int32_t(float(capacity) * 0.6f);
-    }
-
-    // Empties the table onto lent storage (zeroed here); owned entries are freed. The table grows
-    // out of it into storage of its own as usual.
-    void Adopt(Entry* storage, int32_t storageCapacity)
-    {
-        FreeEntries();
-        ownsEntries = false;
-        entries = storage;
-        capacity = storageCapacity;
-        mask = capacity - 1;
-        count = 0;
-        growThreshold = int32_t(float(capacity) * 0.6f);
-        std::memset(static_cast<void*>(entries), 0, sizeof(Entry) * uint64_t(capacity));
-    }
-
-    void FreeEntries()
-    {
-        if (ownsEntries) KZ_FREE(entries);
-        entries = nullptr;
-        ownsEntries = true;
     }
 
     int32_t ProbeDistance(int32_t i, uint32_t hash) const
@@ -190,7 +164,6 @@ public:
     {
         Entry* old = entries;
         int32_t oldCap = capacity;
-        bool ownedOld = ownsEntries;
         entries = nullptr;
         Init(newCapacity);
         ReleaseHook hook = releaseHook;
@@ -198,7 +171,7 @@ public:
         for (int32_t i = 0; i < oldCap; ++i)
             if (old[i].hash != 0) Insert(old[i].key, old[i].value);
         releaseHook = hook;
-        if (ownedOld) KZ_FREE(old);
+        KZ_FREE(old);
     }
 
     // Empties the table, keeping its capacity.

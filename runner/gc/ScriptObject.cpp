@@ -193,93 +193,6 @@ void ReleaseBoxValue(RValue* box)
     box->flags = 0;
     box->kind = VALUE_UNDEFINED;
 }
-// A plain struct's block: the object, its map's header, the map's first eight entries and eight
-// boxes in one allocation, so that making a struct of a few members allocates nothing more and
-// touches a few neighbouring lines instead of an object, a map, an entry table and a box per member
-// each somewhere else. The map stays at the block's address; it outgrows the entries into storage
-// of its own as any map does, and members past the eighth box take boxes from the pool.
-constexpr int32_t kBlockEntries = 8;
-constexpr int32_t kBlockBoxes = 8;
-
-class CSmallStruct final : public KZObjectBase {
-public:
-    SlotMap map;
-    uint32_t boxMask = 0; // bit i: boxes()[i] is in the map
-    SlotMap::Entry entries[kBlockEntries];
-    alignas(16) unsigned char boxStore[kBlockBoxes * sizeof(RValue)]; // raw, like the pool's boxes
-
-    CSmallStruct(int32_t n, uint32_t dk) : KZObjectBase(n, dk), map(entries, kBlockEntries) { ownStore = 1; }
-    ~CSmallStruct() override
-    {
-        if (varMap) {
-            varMap->ForEach([&](SlotMap::Entry& e) {
-                ReleaseBoxValue(e.value);
-                if (!OwnsBox(e.value)) VarPool_ReleaseBox(e.value);
-            });
-            varMap = nullptr;
-        }
-    }
-    // Pooled kinds go back to their pool (GC_FreeObject); a struct turned into another kind (a
-    // prototype) is freed like any other subclass object.
-    void Free(bool recycleMap) override
-    {
-        int32_t kind = objectKind;
-        KZObjectBase::Free(recycleMap);
-        if (kind != OBJECT_KIND_STRUCT && kind != OBJECT_KIND_ACCESSOR && kind != OBJECT_KIND_PROPERTY) delete this;
-    }
-
-    RValue* boxes() { return reinterpret_cast<RValue*>(boxStore); }
-    bool OwnsBox(const RValue* b) { return b >= boxes() && b < boxes() + kBlockBoxes; }
-    RValue* TakeBox()
-    {
-        uint32_t freeBits = ~boxMask & ((1u << kBlockBoxes) - 1);
-        if (!freeBits) return VarPool_Alloc();
-        int32_t i = __builtin_ctz(freeBits);
-        boxMask |= 1u << i;
-        RValue* box = boxes() + i;
-        box->v64 = 0;
-        box->flags = 0;
-        box->kind = VALUE_UNDEFINED;
-        return box;
-    }
-    // The map onto the block's entries when cap fits them, else onto storage of its own.
-    SlotMap* AttachMap(int32_t cap)
-    {
-        if (cap <= kBlockEntries) map.Adopt(entries, kBlockEntries);
-        else map.Init(cap);
-        return varMap = &map;
-    }
-    void DetachMap()
-    {
-        map.FreeEntries();
-        map.count = 0;
-        varMap = nullptr;
-    }
-
-protected:
-    RValue* NewOwnBox(int32_t) override { return TakeBox(); }
-    bool ReleaseOwnBox(RValue* box) override
-    {
-        if (!OwnsBox(box)) return false;
-        boxMask &= ~(1u << (box - boxes()));
-        return true;
-    }
-};
-
-CSmallStruct* Block(KZObjectBase* o) { return o->ownStore ? static_cast<CSmallStruct*>(o) : nullptr; }
-
-// A new empty map of capacity cap for o (which has none).
-SlotMap* NewMap(KZObjectBase* o, int32_t cap)
-{
-    if (CSmallStruct* b = Block(o)) return b->AttachMap(cap);
-    return o->varMap = new SlotMap(cap);
-}
-void DeleteMap(KZObjectBase* o)
-{
-    if (CSmallStruct* b = Block(o)) return b->DetachMap();
-    delete o->varMap;
-    o->varMap = nullptr;
-}
 } // namespace
 
 KZObjectBase*& KZObjectBase_PoolHead(int32_t kind) { return g_pools[kind]; }
@@ -326,12 +239,11 @@ KZObjectBase::~KZObjectBase()
 RValue* KZObjectBase::MapBox(int32_t slot)
 {
     // A new or empty map (a struct being built) has nothing to find.
-    if (!varMap) NewMap(this, 8);
+    if (!varMap) varMap = new SlotMap(8);
     else if (varMap->count != 0) {
         if (RValue** found = varMap->Find(slot)) return *found;
     }
-    RValue* box = ownStore ? static_cast<CSmallStruct*>(this)->TakeBox()
-                  : objectKind == OBJECT_KIND_INSTANCE ? NewOwnBox(slot) : VarPool_Alloc();
+    RValue* box = objectKind == OBJECT_KIND_INSTANCE ? NewOwnBox(slot) : VarPool_Alloc();
     box->kind = defaultKind;
     varMap->Insert(slot, box);
     if (slot == g_VariableDisposeSlot) GC_NoteVariable(this, slot);
@@ -378,7 +290,7 @@ void KZObjectBase::ReserveMembers(int32_t count)
     // The map grows before an insertion that finds more than capacity x 0.6 entries.
     int32_t capacity = 8;
     while (int32_t(float(capacity) * 0.6f) + 1 < count && capacity < (1 << 24)) capacity *= 2;
-    if (!varMap) NewMap(this, capacity);
+    if (!varMap) varMap = new SlotMap(capacity);
     else if (varMap->capacity < capacity) varMap->Init(capacity);
 }
 
@@ -520,22 +432,22 @@ void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
         numSlots = 0;
     }
     if (varMap) {
-        CSmallStruct* block = Block(this);
         varMap->ForEach([&](SlotMap::Entry& e) {
             RValue* box = e.value;
-            // A box of the object's own block is emptied but stays with the block.
-            bool own = block && block->OwnsBox(box);
             uint32_t k = box->Kind();
             if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
-                list->AddValue(box, own ? 0 : 1); // released (and a pool box recycled) on the main thread
+                list->AddValue(box, 1); // released and recycled on the main thread
             } else {
                 ReleaseBoxValue(box);
-                if (!own) GCDeferredFreeList_AddBox(box, list);
+                GCDeferredFreeList_AddBox(box, list);
             }
         });
-        if (block) block->boxMask = 0;
-        if (recycleMap && varMap->capacity <= 8) varMap->Clear();
-        else DeleteMap(this);
+        if (recycleMap && varMap->capacity <= 8) {
+            varMap->Clear();
+        } else {
+            delete varMap;
+            varMap = nullptr;
+        }
     }
     prototype = nullptr;
 }
@@ -691,18 +603,29 @@ void KZObjectBase::InitNativeClass(KZObjectBase** prototypeCache, const char* na
 
 // ---- pooled allocation -----------------------------------------------------------------------------
 
+namespace {
+// Pooled objects are cold (last touched by the collector's thread, on another core): the next one
+// is fetched while this one is filled, so a run of struct allocations does not wait on each object
+// in turn. A sweep hands structs back in table order, which for structs made in a run is mostly
+// address order, so the lines after the next object are often the objects that follow it
+// (measured: fetching those too did better than the next object's two lines alone, and better than
+// following the next objects' maps and entry tables).
+constexpr int32_t kPrefetchLines = 6;
+void PrefetchPooled(KZObjectBase* next)
+{
+    for (int32_t line = 0; line < kPrefetchLines; ++line) __builtin_prefetch(reinterpret_cast<char*>(next) + line * 64, 1);
+}
+} // namespace
+
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray)
 {
     KZObjectBase* o = nullptr;
     if (objectKind >= 0 && objectKind < OBJECT_KIND_COUNT && g_pools[objectKind]) {
         o = g_pools[objectKind];
         g_pools[objectKind] = o->poolNext;
-        if (KZObjectBase* next = o->poolNext) {
-            next->poolPrev = nullptr;
-            // Pooled objects lie scattered and cold: the next one (a struct's block: object, map,
-            // entries and first boxes) is fetched while this one is filled, so a run of struct
-            // allocations does not wait on each in turn.
-            for (size_t line = 0; line < 6; ++line) __builtin_prefetch(reinterpret_cast<char*>(next) + line * 64, 1);
+        if (o->poolNext) {
+            o->poolNext->poolPrev = nullptr;
+            PrefetchPooled(o->poolNext);
         }
         if (o->slotCapacity < numSlots) {
             if (o->slots) { // the slot array grows with the capacity so both stay in step
@@ -719,8 +642,7 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
         if (defaultKind != VALUE_UNDEFINED && o->slots)
             for (int32_t i = 0; i < numSlots; ++i) o->slots[i].kind = defaultKind;
     } else {
-        if (objectKind == OBJECT_KIND_STRUCT && !withSlotArray) o = new CSmallStruct(numSlots, defaultKind);
-        else o = new KZObjectBase(numSlots, defaultKind);
+        o = new KZObjectBase(numSlots, defaultKind);
         o->objectKind = objectKind;
     }
     if (withSlotArray && !o->slots && numSlots > 0) {
@@ -757,7 +679,7 @@ void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* sour
 {
     if (!source->varMap || destination == source) return;
     if (!destination->varMap) {
-        NewMap(destination, 8);
+        destination->varMap = new SlotMap(8);
     } else if (!merge) {
         destination->varMap->ForEach([&](SlotMap::Entry& e) {
             ReleaseBoxValue(e.value);

@@ -107,10 +107,6 @@ public:
     uint32_t defaultKind = VALUE_UNSET;
     RValue* slots = nullptr;
     int32_t objectKind = OBJECT_KIND_STRUCT;
-    // Nonzero for a struct made by KZObjectBase_Alloc in one block with its map's header, its first
-    // eight entries and eight boxes (a struct's usual members cost no allocation and lie together).
-    // The map keeps the block's address for the object's life, so its identity is the object's.
-    uint32_t ownStore = 0;
 
     // Does not register with the collector; subclass constructors and KZObjectBase_Alloc do.
     KZObjectBase(int32_t numSlots, uint32_t defaultKind);
@@ -138,7 +134,7 @@ public:
     // object's own block stays with the object and reads as absent, any other goes back to the pool.
     void ReleaseMapBox(RValue* box)
     {
-        if ((objectKind != OBJECT_KIND_INSTANCE && !ownStore) || !ReleaseOwnBox(box)) VarPool_ReleaseBox(box);
+        if (objectKind != OBJECT_KIND_INSTANCE || !ReleaseOwnBox(box)) VarPool_ReleaseBox(box);
     }
     void AddWeakRef(CWeakRef* weakRef);
     bool IsExtensible() const { return (flags & kObjFlagExtensible) != 0; }
@@ -180,7 +176,7 @@ protected:
     RValue* MapBox(int32_t slot);
     // Instances keep the boxes of their object's known variables in a block of their own: the box
     // for a new variable (to be inserted in the map), and whether a box that left the map was one of
-    // those (it is then kept, marked absent). Asked only of instances and of ownStore structs.
+    // those (it is then kept, marked absent). Asked only of instances.
     virtual RValue* NewOwnBox(int32_t slot);
     virtual bool ReleaseOwnBox(RValue* box);
     RValue* PrepareBox(RValue* box, uint32_t memberFlags);

@@ -72,10 +72,10 @@ TEST_F(GCTest, FreeWithRecycleKeepsOnlySmallMaps)
     EXPECT_GE(again->gcSlot, 0);
 }
 
-// A plain struct keeps its first members' boxes with the object itself. Whatever members come
-// and go, and however the struct is freed, those boxes never reach the box pool (whose free list
-// must hold only its own pages' boxes), no box serves two live members, and a struct taken again
-// from its pool starts empty.
+// Whatever members come and go (past the map's growth, removed and added again), no box serves
+// two live members and each keeps its address; freeing the struct releases every value, leaves the
+// box pool's free list sound, and a struct taken again from its pool starts empty. A struct made a
+// prototype is no longer pooled when freed.
 TEST_F(GCTest, StructMembersComeAndGoWithoutBoxesLeakingOrBeingShared)
 {
     RValue text;
