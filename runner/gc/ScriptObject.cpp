@@ -603,13 +603,30 @@ void KZObjectBase::InitNativeClass(KZObjectBase** prototypeCache, const char* na
 
 // ---- pooled allocation -----------------------------------------------------------------------------
 
+namespace {
+// Pooled objects are cold (last touched by the collector's thread, on another core): the next one
+// is fetched while this one is filled, so a run of struct allocations does not wait on each object
+// in turn. A sweep hands structs back in table order, which for structs made in a run is mostly
+// address order, so the lines after the next object are often the objects that follow it
+// (measured: fetching those too did better than the next object's two lines alone, and better than
+// following the next objects' maps and entry tables).
+constexpr int32_t kPrefetchLines = 6;
+void PrefetchPooled(KZObjectBase* next)
+{
+    for (int32_t line = 0; line < kPrefetchLines; ++line) __builtin_prefetch(reinterpret_cast<char*>(next) + line * 64, 1);
+}
+} // namespace
+
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray)
 {
     KZObjectBase* o = nullptr;
     if (objectKind >= 0 && objectKind < OBJECT_KIND_COUNT && g_pools[objectKind]) {
         o = g_pools[objectKind];
         g_pools[objectKind] = o->poolNext;
-        if (o->poolNext) o->poolNext->poolPrev = nullptr;
+        if (o->poolNext) {
+            o->poolNext->poolPrev = nullptr;
+            PrefetchPooled(o->poolNext);
+        }
         if (o->slotCapacity < numSlots) {
             if (o->slots) { // the slot array grows with the capacity so both stay in step
                 o->slots = static_cast<RValue*>(KZ_REALLOC(o->slots, sizeof(RValue) * uint64_t(numSlots)));

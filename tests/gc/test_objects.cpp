@@ -1,5 +1,6 @@
 #include "GCTestSupport.h"
 #include "runner/gc/Nursery.h"
+#include <map>
 #include <random>
 #include <set>
 
@@ -69,6 +70,69 @@ TEST_F(GCTest, FreeWithRecycleKeepsOnlySmallMaps)
     KZObjectBase* again = NewStruct();
     EXPECT_EQ(again, big);
     EXPECT_GE(again->gcSlot, 0);
+}
+
+// Whatever members come and go (past the map's growth, removed and added again), no box serves
+// two live members and each keeps its address; freeing the struct releases every value, leaves the
+// box pool's free list sound, and a struct taken again from its pool starts empty. A struct made a
+// prototype is no longer pooled when freed.
+TEST_F(GCTest, StructMembersComeAndGoWithoutBoxesLeakingOrBeingShared)
+{
+    RValue text;
+    RValue_SetString(&text, "member text");
+    auto member = [](int i) { return "k" + std::to_string(i); };
+    KZObjectBase* s = NewStruct();
+    KZObjectBase* small = NewStruct();
+    small->AddSlotValue(Slot("a"), &text, 7);
+    small->AddReal("b", 2, 7);
+    std::map<std::string, RValue*> boxes;
+    for (int i = 0; i < 12; ++i) { // past the map's growth and past the object's own boxes
+        RValue* b = s->AddSlotValue(Slot(member(i).c_str()), &text, 7);
+        ASSERT_NE(b, nullptr);
+        boxes[member(i)] = b;
+    }
+    // Members leave (as a struct removal does: value released, entry removed, box given up) and
+    // new ones take their place.
+    for (int i : {1, 4, 9}) {
+        int32_t slot = Slot(member(i).c_str());
+        RValue* b = s->FindMapVar(slot);
+        RValue_Free(b);
+        s->varMap->Remove(slot);
+        s->ReleaseMapBox(b);
+        boxes.erase(member(i));
+    }
+    for (int i = 12; i < 16; ++i) boxes[member(i)] = s->AddSlotValue(Slot(member(i).c_str()), &text, 7);
+    std::set<RValue*> distinct;
+    for (auto& [name, box] : boxes) {
+        EXPECT_EQ(s->FindMapVar(Slot(name.c_str())), box) << name; // boxes keep their address
+        EXPECT_STREQ(RValue_StringOrNull(box), "member text") << name;
+        EXPECT_TRUE(distinct.insert(box).second) << name << " shares a box";
+    }
+    EXPECT_EQ(s->varMap->count, int32_t(boxes.size()));
+    EXPECT_EQ(text.str->count.load(), 2 + int32_t(boxes.size())); // and small's member
+    // The grown struct loses its map, the small one keeps it, empty; then both are taken again.
+    GC_FreeObject(s, true);
+    GC_FreeObject(small, true);
+    EXPECT_EQ(text.str->count.load(), 1);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+    for (KZObjectBase* again : {NewStruct(), NewStruct()}) {
+        EXPECT_TRUE(again == s || again == small);
+        EXPECT_TRUE(again->varMap == nullptr || again->varMap->count == 0);
+        RValue* fresh = again->GetOrAddVarRef(Slot("a"));
+        EXPECT_EQ(fresh->Kind(), uint32_t(VALUE_UNSET));
+        RValue_SetReal(fresh, 5);
+        EXPECT_EQ(again->FindMapVar(Slot("a"))->val, 5);
+    }
+    // A struct made a prototype is no longer pooled: freeing it releases it entirely.
+    KZObjectBase* proto = NewStruct();
+    proto->AddSlotValue(Slot("a"), &text, 7);
+    proto->objectKind = OBJECT_KIND_PROTOTYPE;
+    int32_t pooled = KZObjectBase_PoolCount(OBJECT_KIND_STRUCT);
+    GC_FreeObject(proto, true);
+    EXPECT_EQ(KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), pooled);
+    EXPECT_EQ(text.str->count.load(), 1);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+    RValue_Free(&text);
 }
 
 TEST_F(GCTest, CopyMapVariablesReplacesOldVariablesWithoutLeaking)

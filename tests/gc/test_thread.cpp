@@ -49,6 +49,8 @@ TEST_F(GCThreadTest, ThreadFreesHandedOverObjectsAndStructsReturnToTheirPool)
     EXPECT_EQ(KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), poolBefore + n);
     EXPECT_EQ(GC_ReturnedPoolCount(OBJECT_KIND_STRUCT), 0);
     EXPECT_EQ(text.str->count.load(), 1);
+    // The structs' own boxes whose strings the merge released stay with their structs.
+    EXPECT_TRUE(VarPool_CheckFreeList());
     // The next collection hands the parked array holders to the thread for deletion.
     GC_Collect(-1);
     WaitForBatches(batches + 2);
