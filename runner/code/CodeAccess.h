@@ -46,14 +46,13 @@ inline double Code_GetReal(CInstance* self, int32_t slot)
         if (uint32_t(slot) >= uint32_t(kBuiltinVariableMax)) {
             if (const RValue* box = code_access::BlockNumber(self, slot)) return box->val;
         } else {
-            switch (g_BuiltinRealField[slot]) {
-            case kRealFieldX: return self->x;
-            case kRealFieldY: return self->y;
+            // Tested in this order rather than switched on: x and y are most of the reads.
+            const uint8_t field = g_BuiltinRealField[slot];
+            if (field == kRealFieldX) return self->x;
+            if (field == kRealFieldY) return self->y;
             // The room's size as its getters give it, read from the room itself.
-            case kRealFieldRoomWidth: return g_RunRoom ? g_RunRoom->width : -1;
-            case kRealFieldRoomHeight: return g_RunRoom ? g_RunRoom->height : -1;
-            default: break;
-            }
+            if (field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
+            if (field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
         }
     }
     return Code_GetRealAny(self, slot);
@@ -65,7 +64,8 @@ inline double Code_GetReal(CInstance* self, int32_t slot)
 inline void Code_SetReal(CInstance* self, int32_t slot, double value)
 {
     // Instances of managed objects take the general path for the rollback checks.
-    if (self && self->objectKind == OBJECT_KIND_INSTANCE && self->object && !(self->object->flags & kObjectManaged)) {
+    const CObject* object = self && self->objectKind == OBJECT_KIND_INSTANCE ? self->object : nullptr;
+    if (const uint32_t objectFlags = object ? object->flags : 0; object && !(objectFlags & kObjectManaged)) {
         if (uint32_t(slot) >= uint32_t(kBuiltinVariableMax)) {
             if (RValue* box = code_access::BlockNumber(self, slot)) {
                 // A number over a number: no reference changes hands.
@@ -80,7 +80,7 @@ inline void Code_SetReal(CInstance* self, int32_t slot, double value)
             float& axis = field == kRealFieldX ? self->x : self->y;
             if (!(f == axis)) {
                 axis = f;
-                self->MarkBoxDirty();
+                self->MarkBoxDirty(objectFlags);
                 return;
             }
         }

@@ -13,6 +13,7 @@
 #include "runner/datafile/DataImage.h"
 #include "runner/script/Script.h"
 
+bool g_CodeGameRunning = true;
 CCode* g_pFirstCode = nullptr;
 int32_t g_TotalCodeBlocks = 0;
 
@@ -20,7 +21,6 @@ namespace {
 CCode** g_table = nullptr;
 int32_t g_count = 0;
 int32_t g_capacity = 0;
-bool g_running = true;
 CodeEntrySource g_source;
 
 // Reads a little-endian u32 at a file offset of the image; false outside it.
@@ -145,12 +145,11 @@ void Code_FreeTable()
     g_count = g_capacity = 0;
 }
 
-void Code_SetGameRunning(bool running) { g_running = running; }
-bool Code_IsGameRunning() { return g_running; }
+void Code_SetGameRunning(bool running) { g_CodeGameRunning = running; }
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags)
 {
-    if (!g_running || !code) return true;
+    if (!g_CodeGameRunning || !code) return true;
     VM_SetErrorSeen(false);
     if ((code->kind == 1 || code->kind == 2) && code->compiled && code->compiled->function) {
         if (code->signature) {

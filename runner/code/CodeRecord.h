@@ -67,7 +67,9 @@ void* Code_Realloc(void* block, uint64_t size);
 
 // Whether the game is running (Code_Execute does nothing otherwise). The shell sets it.
 void Code_SetGameRunning(bool running);
-bool Code_IsGameRunning();
+// Read inline by the event walks, once per instance they run an event on.
+extern bool g_CodeGameRunning;
+inline bool Code_IsGameRunning() { return g_CodeGameRunning; }
 
 
 // Where code entries of the data file come from in byte-code mode (set by the loader): the CODE

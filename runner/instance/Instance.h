@@ -18,6 +18,7 @@
 #include "runner/gc/CHashMap.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/VarLayout.h"
+#include "runner/object/Object.h"
 
 class CObject;
 class CCode;
@@ -109,6 +110,11 @@ struct InstanceServices {
     void (*spriteSequencePosition)(CInstance* instance, float position, bool setByGame);
     // The collision trees: queue a refresh, take the instance out of its tree.
     void (*collisionMarkDirty)(CInstance* instance);
+    // The moves collisionMarkDirty wants to hear of: an instance whose object has one of these
+    // object flags or which has one of these instance flags. Any other move only marks the box
+    // stale, without the call. Every move by default, so a hook installed on its own hears all.
+    uint32_t collisionWatchObjectFlags = ~0u;
+    uint32_t collisionWatchInstanceFlags = ~0u;
     void (*collisionRemove)(CInstance* instance);
     // Whether every instance stays in the collision trees.
     bool (*collisionKeepAll)();
@@ -311,10 +317,13 @@ public:
     // The box is out of date after a change of position, sprite, mask, scale or angle: only marked
     // here; it is recomputed when something reads it (bbox_*, a collision query or pass, drawing).
     // Every writer of those fields (setters and the compiled code's typed access) calls this.
-    void MarkBoxDirty()
+    void MarkBoxDirty() { MarkBoxDirty(object ? object->flags : 0); }
+    // The same for a caller that has its object's flags at hand (0 without an object).
+    void MarkBoxDirty(uint32_t objectFlags)
     {
         instFlags |= kInstBBoxStale;
-        CollisionMarkDirty();
+        const InstanceServices& s = g_InstanceServices;
+        if ((objectFlags & s.collisionWatchObjectFlags) || (instFlags & s.collisionWatchInstanceFlags)) CollisionMarkDirty();
     }
     void CollisionMarkDirty()
     {

@@ -148,9 +148,13 @@ CRoomScene s_scene;
 // to date from its instance first (Sync), and such a collider's tree entry is only refreshed by a
 // query, which recomputes it there. Instances that cannot take part yet get no collider: a query
 // that asks about them makes one.
+// The moves that matter: published to the instances (InstanceServices) so that the others skip
+// the call.
+constexpr uint32_t kWatchObjectFlags = kObjectCollides | kObjectCollisionTracked;
+constexpr uint32_t kWatchInstanceFlags = kInstSolid;
 void HookMarkDirty(CInstance* i) {
     const uint32_t of = i->object ? i->object->flags : 0;
-    if (!(of & (kObjectCollides | kObjectCollisionTracked)) && !(i->instFlags & kInstSolid)) return;
+    if (!(of & kWatchObjectFlags) && !(i->instFlags & kWatchInstanceFlags)) return;
     Collision_World().MarkDirty(Collision_ColliderOf(i));
 }
 
@@ -223,6 +227,8 @@ void ComputeBoundingBox(CInstance* instance) { Collision_World().ComputeBox(Coll
 
 void Collision_InstallInstanceServices() {
     g_InstanceServices.collisionMarkDirty = HookMarkDirty;
+    g_InstanceServices.collisionWatchObjectFlags = kWatchObjectFlags;
+    g_InstanceServices.collisionWatchInstanceFlags = kWatchInstanceFlags;
     g_InstanceServices.collisionRemove = HookRemove;
     g_InstanceServices.collisionKeepAll = HookKeepAll;
     g_InstanceServices.collisionForget = HookForget;

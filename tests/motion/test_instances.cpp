@@ -757,3 +757,39 @@ TEST_F(InstDeferredBoxes, DeactivatedMovedAndActivatedAgain) {
     EXPECT_EQ(Command_InstancePosition(120, 120, 0, -3), g);
     EXPECT_EQ(GetVar(g, "bbox_top"), 116);
 }
+
+// A move tells the collision module only of the instances it watches (objects with collision
+// events or asked about by a query, solid instances); any other move only marks the box stale.
+TEST_F(InstDeferredBoxes, OnlyWatchedMovesReachTheCollisionHook) {
+    static std::vector<int32_t> told;
+    static void (*installed)(CInstance*) = nullptr;
+    told.clear();
+    installed = g_InstanceServices.collisionMarkDirty;
+    ASSERT_NE(installed, nullptr);
+    g_InstanceServices.collisionMarkDirty = [](CInstance* i) {
+        told.push_back(i->id);
+        installed(i);
+    };
+    CInstance* ghost = Make(kGhost, 10, 10);
+    CInstance* solidGhost = Make(kGhost, 30, 10);
+    SetVar(solidGhost, "solid", 1);
+    CInstance* mover = Make(kMover, 50, 10);
+    CInstance* wall = Make(kWall, 70, 10);
+    CInstance* big = Make(kBig, 350, 350);
+    auto moveTold = [&](CInstance* i, float x) {
+        told.clear();
+        i->instFlags &= ~kInstBBoxStale;
+        SetVar(i, "x", x);
+        EXPECT_TRUE(i->instFlags & kInstBBoxStale);
+        return std::count(told.begin(), told.end(), i->id) == 1;
+    };
+    EXPECT_FALSE(moveTold(ghost, 12));
+    EXPECT_TRUE(moveTold(solidGhost, 32));
+    EXPECT_TRUE(moveTold(mover, 52));
+    EXPECT_TRUE(moveTold(wall, 72));
+    // A query about the ghosts' object makes it watched: their later moves reach the trees.
+    EXPECT_FALSE(Command_PlaceMeeting(big, kGhost, 100, 100));
+    EXPECT_TRUE(moveTold(ghost, 100));
+    EXPECT_TRUE(Command_PlaceMeeting(big, kGhost, 100, 10));
+    g_InstanceServices.collisionMarkDirty = installed;
+}

@@ -210,8 +210,9 @@ TEST_F(BootTest, TypedAccessOfPositionAndRoomSizeMatchesTheGeneralPath)
     CInstance* b = Instance_Find(100003);
     ASSERT_TRUE(a && b && a->x == b->x && a->y == b->y);
     static int marks = 0;
-    auto savedHook = g_InstanceServices.collisionMarkDirty;
+    const InstanceServices savedServices = g_InstanceServices;
     g_InstanceServices.collisionMarkDirty = [](CInstance*) { ++marks; };
+    g_InstanceServices.collisionWatchObjectFlags = g_InstanceServices.collisionWatchInstanceFlags = ~0u;
     auto bits = [](double d) {
         uint64_t u;
         std::memcpy(&u, &d, sizeof u);
@@ -245,7 +246,7 @@ TEST_F(BootTest, TypedAccessOfPositionAndRoomSizeMatchesTheGeneralPath)
         EXPECT_EQ(bits(a->y), bits(b->y)) << c.value;
         EXPECT_EQ(bits(Code_GetReal(a, c.slot)), bits(general(b, c.slot))) << c.value;
     }
-    g_InstanceServices.collisionMarkDirty = savedHook;
+    g_InstanceServices = savedServices;
     // The room's size, then without a room.
     CRoom* room = g_RunRoom;
     for (CRoom* r : {room, static_cast<CRoom*>(nullptr)}) {
