@@ -2,13 +2,8 @@
 
 find_program(KZ_CCACHE ccache)
 if(KZ_CCACHE)
-  # Precompiled headers (the tests' one, tests/CMakeLists.txt) are cached only when ccache may
-  # ignore their timestamps and the __DATE__/__TIME__ macros: set here, so every build of this tree
-  # gets it whatever the user's ccache configuration says.
-  set(kz_launcher env
-      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" ${KZ_CCACHE})
-  set(CMAKE_C_COMPILER_LAUNCHER ${kz_launcher})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${kz_launcher})
+  set(CMAKE_C_COMPILER_LAUNCHER ${KZ_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KZ_CCACHE})
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)

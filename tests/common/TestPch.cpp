@@ -1,1 +1,0 @@
-// Compiled only so that its target owns the tests' shared precompiled header (tests/CMakeLists.txt).
