@@ -90,6 +90,7 @@ CCode::CCode(int32_t idx, int32_t argument, bool isUnlisted)
     desc.buffer = code;
     desc.sourceText = source;
     desc.sourcePositions = sourcePositions;
+    desc.staticSource = &staticStruct;
     kind = uint8_t(argument + 1);
     unlisted = isUnlisted ? 1 : 0;
     if (idx >= 0 && !unlisted) {

@@ -37,6 +37,27 @@ void VM_FreeTryRecords(VMTryRecord* head);
 // Releases the references held by a popped frame's argc argument slots, leaving those undefined.
 void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 
+// The script a call of a method value runs: what the scope makes of the script the method holds,
+// remembered by the call site (the instruction at byte `at` of the running buffer) for one
+// generation of the scope's script table, and given again only for the same script. Every call
+// gets the static struct the script's owner holds at that moment (staticSource), whether the
+// scope was asked or not. Null: no byte code to run.
+VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at);
+inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at)
+{
+    const VMBuffer* b = run->buffer;
+    // The epoch matches only once the array is there (the first generation is 1).
+    if (__builtin_expect(b->methodSitesEpoch == g_VMCallTargetEpoch, 1)) {
+        const VMBuffer::MethodSite& site = b->methodSites[at >> 2];
+        if (__builtin_expect(site.script == script, 1)) {
+            VMCodeDesc* d = site.desc;
+            if (d->staticSource) d->staticStruct = *d->staticSource;
+            return d;
+        }
+    }
+    return VM_MethodCodeLookup(run, scope, script, at);
+}
+
 // Pushes the call frame of a script call and switches the run to the callee. The argc arguments
 // (already padded to the callee's declared count) lie at sp; the buffer is prepared; pc is the
 // caller's resume offset. Unless the caller already made sure of it (RoomMade), the stack grows

@@ -658,6 +658,11 @@ void VMBuffer_FreePrepared(VMBuffer* b)
         KZ_FREE(b->callTargets);
         b->callTargets = nullptr;
     }
+    if (b->methodSites) {
+        KZ_FREE(b->methodSites);
+        b->methodSites = nullptr;
+        b->methodSitesEpoch = 0; // matches no generation: VM_MethodCode reads the array on a match
+    }
     if (!b->handlers) return;
     auto& cache = PreparedCache();
     auto it = cache.find(b->code);
@@ -1190,6 +1195,21 @@ uint8_t* VM_CallScript(VMCodeDesc* script, int32_t argc, uint8_t* sp, VMExec* ru
     run->pc = buf->entryOffset;
     run->instr = buf->offsetMap[run->pc >> 2];
     return frame;
+}
+
+VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at)
+{
+    VMCodeDesc* d = scope->ScriptCode(script);
+    if (!d) return nullptr;
+    if (d->staticSource) d->staticStruct = *d->staticSource;
+    VMBuffer* b = run->buffer;
+    if (!b || at < 0 || at >= b->size) return d;
+    size_t words = size_t(b->size / 4) + 1;
+    if (!b->methodSites) b->methodSites = static_cast<VMBuffer::MethodSite*>(KZ_CALLOC(sizeof(VMBuffer::MethodSite) * words));
+    else if (b->methodSitesEpoch != g_VMCallTargetEpoch) memset(static_cast<void*>(b->methodSites), 0, sizeof(VMBuffer::MethodSite) * words);
+    b->methodSitesEpoch = g_VMCallTargetEpoch;
+    b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d};
+    return d;
 }
 
 void VM_FreeTryRecords(VMTryRecord* t)

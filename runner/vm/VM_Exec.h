@@ -93,6 +93,14 @@ struct VMBuffer {
     // the scope's script table (g_VMCallTargetEpoch).
     VMCodeDesc** callTargets = nullptr;
     uint32_t callTargetsEpoch = 0;
+    // The same for calls of method values (call.v): the script the method held and what the
+    // scope made of it, by code word.
+    struct MethodSite {
+        void* script;
+        VMCodeDesc* desc;
+    };
+    MethodSite* methodSites = nullptr;
+    uint32_t methodSitesEpoch = 0;
     // Bytes a frame of this code needs below its arguments: the frame record, the deepest stack
     // layout the checker found at an instruction boundary, and kVMStackMargin for what one
     // instruction pushes within itself. Entering a frame makes that room once, so the loops need
@@ -123,6 +131,10 @@ struct VMCodeDesc {
     KZObjectBase* staticStruct = nullptr;
     const int32_t* sourcePositions = nullptr;
     const char* sourceText = nullptr;
+    // The owner's own static struct when it keeps one apart from staticStruct (a code record):
+    // a lookup of the script by the scope copies it into staticStruct, and so does a call that
+    // takes the script from a call site's memory instead (VM_MethodCode).
+    KZObjectBase* const* staticSource = nullptr;
 };
 
 // Variable access by target, instances and scripts: implemented by the variable and instance

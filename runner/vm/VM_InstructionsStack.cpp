@@ -2,6 +2,7 @@
 // Values on the stack own their references: popping a value releases it or hands it to the
 // variable that receives it; dup and the variable pushes take new references.
 #include "runner/vm/VM_Internal.h"
+#include "runner/vm/VM_Calls.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/code/Builtin.h"
@@ -1155,7 +1156,7 @@ VM_HANDLER(DoCall)
         return VM_PlaceResult(sp, n, result.v());
     }
     VMCodeDesc* code = nullptr;
-    if (method) code = sc->ScriptCode(method->script);
+    if (method) code = VM_MethodCode(run, sc, method->script, run->start);
     else code = sc->GetScript(index - kFunctionIndexScript);
     if (!code) {
         VM_Error("Invalid callv target #1");

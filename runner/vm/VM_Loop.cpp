@@ -1499,7 +1499,7 @@ L_CALL_V: {
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT && fo && fo->objectKind == OBJECT_KIND_METHOD &&
         (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_OBJECT && to && run->frame - sp >= 32 + 16 * n && !g_VMTrace) {
         auto* m = static_cast<CScriptRef*>(fo);
-        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? scope->ScriptCode(m->script) : nullptr;
+        VMCodeDesc* t = m->script && m->boundSelf.Kind() != VALUE_OBJECT ? VM_MethodCode(run, scope, m->script, start) : nullptr;
         VMBuffer* tb = t ? t->buffer : nullptr;
         if (tb && tb->handlers && tb->flags >= 0 && tb->argsCount <= n && MethodLength(m) <= double(n) &&
             sp + 32 - run->stack >= tb->stackNeed) {

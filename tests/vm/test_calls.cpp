@@ -680,6 +680,64 @@ TEST_F(VMCalls, MethodValuesPadFromLengthAndChooseSelfAndOther)
     }
 }
 
+// One call site meeting different method values: each call runs the script of its own method (the
+// site remembers which script it resolved), and every call gives the callee the static struct the
+// script's owner holds at that moment, in every loop.
+TEST_F(VMCalls, MethodCallSiteRunsEachMethodsScriptWithItsOwnersStaticStruct)
+{
+    auto set = VMTest_SetMember;
+    auto real = VMTest_Real;
+    auto object = VMTest_Object;
+    KZObjectBase* self = NewStruct();
+    KZObjectBase* target = NewStruct();
+    set(target, "k", real(20));
+    auto method = [](VMScript& s) {
+        auto* m = new CScriptRef(0, VALUE_UNSET);
+        m->script = reinterpret_cast<CScript*>(&s.desc);
+        return m;
+    };
+    CScriptRef* add = method(Script("madd", ".args 1\npush.v self.k\npush.v arguments.argument0\nadd.v.v\nret.v\n"));
+    CScriptRef* mul = method(Script("mmul", ".args 1\npush.v self.k\npush.v arguments.argument0\nmul.v.v\nret.v\n"));
+    // 1 when its static struct was marked before, else it marks it and gives 0.
+    VMScript& stCode = Script("mst", "isstaticok\nbt yes\nsetstatic\npushi.e 0\nconv.i.v\nret.v\n"
+                                     "yes:\npushi.e 1\nconv.i.v\nret.v\n");
+    CScriptRef* st = method(stCode);
+    KZObjectBase* owner = nullptr; // what the script's owner holds as its static struct
+    stCode.desc.staticSource = &owner;
+    set(self, "tgt", object(target));
+    VMScript& caller = Script("site", "pushi.e 5\nconv.i.v\npush.v self.tgt\npush.v self.m\ncall.v 1\nret.v\n");
+    enum Owner { Keep, Clear, Marked, Fresh };
+    const struct {
+        CScriptRef* m;
+        Owner owner;
+        double expect;
+    } cases[] = {
+        {add, Keep, 25}, {mul, Keep, 100}, {add, Keep, 25},
+        // No struct held: each call starts a new one (the one the last call made is not kept).
+        {st, Clear, 0}, {st, Keep, 0}, {mul, Keep, 100},
+        // A marked struct held, then a new unmarked one (the call marks the owner's).
+        {st, Marked, 1}, {st, Fresh, 0}, {st, Keep, 1},
+    };
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        const char* name = VMTest_LoopModeName(mode);
+        int row = 0;
+        for (const auto& c : cases) {
+            if (c.owner == Clear) owner = nullptr;
+            if (c.owner == Marked) owner = stCode.desc.staticStruct; // marked by the calls before
+            if (c.owner == Fresh) owner = NewStruct();
+            set(self, "m", object(c.m));
+            RValue r = Run(caller, self);
+            EXPECT_EQ(r.Kind(), VALUE_REAL) << name << " row " << row;
+            EXPECT_EQ(r.val, c.expect) << name << " row " << row;
+            if (c.m == st && owner) EXPECT_EQ(stCode.desc.staticStruct, owner) << name << " row " << row;
+            ++row;
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    stCode.desc.staticSource = nullptr;
+}
+
 // A built-in with a numeric form, called with one argument between other stack items, in every
 // loop: reals take the form, other kinds the routine (conversion and its error), and a routine
 // swapped in later is what calls reach, the form gone with the old routine.
