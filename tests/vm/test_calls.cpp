@@ -685,12 +685,10 @@ TEST_F(VMCalls, MethodValuesPadFromLengthAndChooseSelfAndOther)
 // script's owner holds at that moment, in every loop.
 TEST_F(VMCalls, MethodCallSiteRunsEachMethodsScriptWithItsOwnersStaticStruct)
 {
-    auto set = VMTest_SetMember;
-    auto real = VMTest_Real;
-    auto object = VMTest_Object;
     KZObjectBase* self = NewStruct();
     KZObjectBase* target = NewStruct();
-    set(target, "k", real(20));
+    VMTest_SetMember(target, "k", VMTest_Real(20));
+    VMTest_SetMember(self, "tgt", VMTest_Object(target));
     auto method = [](VMScript& s) {
         auto* m = new CScriptRef(0, VALUE_UNSET);
         m->script = reinterpret_cast<CScript*>(&s.desc);
@@ -704,7 +702,6 @@ TEST_F(VMCalls, MethodCallSiteRunsEachMethodsScriptWithItsOwnersStaticStruct)
     CScriptRef* st = method(stCode);
     KZObjectBase* owner = nullptr; // what the script's owner holds as its static struct
     stCode.desc.staticSource = &owner;
-    set(self, "tgt", object(target));
     VMScript& caller = Script("site", "pushi.e 5\nconv.i.v\npush.v self.tgt\npush.v self.m\ncall.v 1\nret.v\n");
     enum Owner { Keep, Clear, Marked, Fresh };
     const struct {
@@ -726,7 +723,7 @@ TEST_F(VMCalls, MethodCallSiteRunsEachMethodsScriptWithItsOwnersStaticStruct)
             if (c.owner == Clear) owner = nullptr;
             if (c.owner == Marked) owner = stCode.desc.staticStruct; // marked by the calls before
             if (c.owner == Fresh) owner = NewStruct();
-            set(self, "m", object(c.m));
+            VMTest_SetMember(self, "m", VMTest_Object(c.m));
             RValue r = Run(caller, self);
             EXPECT_EQ(r.Kind(), VALUE_REAL) << name << " row " << row;
             EXPECT_EQ(r.val, c.expect) << name << " row " << row;
