@@ -17,14 +17,21 @@
 #include "common/FakeClock.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/code/CodeLink.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/instance/Instance.h"
 #include "runner/layer/Layer_Draw.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/io/IO_Events.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/EventDispatch.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
@@ -649,6 +656,68 @@ TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
     EXPECT_EQ(Join(Seen::events), "7,72 7,72");
     EXPECT_EQ(AsyncCompletion_Count(), 0);
     Run_SetEventHook(nullptr);
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
+
+// A byte-code step event run over an object's instances by the pass: each instance runs it as its
+// own self; an instance destroyed by an earlier one's event is skipped; an exception leaving one
+// instance's event goes to the uncaught handler and the pass goes on with the next instance; the
+// event context, the current run and the interpreter's stack blocks are all back after the frames.
+TEST(StepEvents, ByteCodeStepOverInstancesWithDestroyAndException)
+{
+    std::string game = WriteJsonGame("steps.win", R"({
+      "name": "steps",
+      "objects": [{"name": "obj_s", "visible": false, "events": [
+        {"type": "create", "asm": "pushi.e 0\npop.v.i self.steps\n"},
+        {"type": "step", "asm": "push.v self.steps\npush.e 1\nadd.i.v\npop.v.v self.steps\npush.v self.x\npush.e 1\nadd.i.v\npop.v.v self.x\npush.v self.x\npushi.e 21\nset.i.v eq\nbf nothrow\npush.s \"boom\"\nconv.s.v\ncall.i @@throw@@/1\npopz.v\nnothrow:\npush.v self.x\npushi.e 11\nset.i.v eq\nbf done\npush.i 100003\nconv.i.v\ncall.i instance_destroy/1\npopz.v\ndone:\n"}]}],
+      "rooms": [{"name": "rm", "instances": [
+        {"object": "obj_s", "x": 10, "y": 0, "id": 100001}, {"object": "obj_s", "x": 20, "y": 0, "id": 100002},
+        {"object": "obj_s", "x": 30, "y": 0, "id": 100003}, {"object": "obj_s", "x": 40, "y": 0, "id": 100004}]}]
+    })");
+    ASSERT_FALSE(game.empty());
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    ASSERT_TRUE(Runner_PreInit());
+    Runner_Init();
+    ASSERT_TRUE(Run_IsRunning());
+    static int thrown = 0;
+    thrown = 0;
+    Event_SetUncaughtHandler([](KZVXLException&) { ++thrown; });
+    int32_t inUse0 = 0, free0 = 0;
+    VMStackPool_Trim();
+    MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+    const int32_t steps = Variable_FindSlot("steps");
+    auto state = [steps] {
+        std::string out;
+        for (CInstance* i = g_RunRoom->active.head; i; i = i->next) {
+            const RValue* v = i->FindMapVar(steps);
+            out += std::to_string(i->id) + ":" + (v ? std::to_string(int(RValue_ToReal(v))) : "-") + "@" +
+                   std::to_string(int(i->x)) + " ";
+        }
+        return out;
+    };
+    Run_MainLoopIteration();
+    // 100002 threw after counting and moving; 100001 destroyed 100003 before its turn.
+    EXPECT_EQ(state(), "100001:1@11 100002:1@21 100004:1@41 ");
+    EXPECT_EQ(thrown, 1);
+    Run_MainLoopIteration();
+    Run_MainLoopIteration();
+    EXPECT_EQ(state(), "100001:3@13 100002:3@23 100004:3@43 ");
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(g_pCurrentExec, nullptr);
+    EXPECT_EQ(g_EventDepth, 0);
+    EXPECT_EQ(ScriptTrace_Head(), nullptr);
+    int32_t inUse1 = 0, free1 = 0;
+    VMStackPool_Trim();
+    MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+    EXPECT_EQ(inUse0, inUse1);
+    Event_SetUncaughtHandler(nullptr);
     Run_EndGame();
     Runner_Shutdown();
     Run_ResetGlobals();
