@@ -445,6 +445,29 @@ std::string WriteJsonGame(const char* file, const char* json)
     return path;
 }
 
+// Starts a game file headless in this process, without pacing, from default settings; true when it
+// runs. EndJsonGame ends it, resets the globals and settings and removes the file.
+bool StartJsonGame(const std::string& game)
+{
+    if (game.empty()) return false;
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    if (!Runner_PreInit()) return false;
+    Runner_Init();
+    return Run_IsRunning();
+}
+
+void EndJsonGame(const std::string& game)
+{
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
+
 const char* kHelloJson = R"({
   "name": "startup",
   "objects": [{"name": "obj_hi", "events": [
@@ -576,14 +599,7 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
                  "views": [{"visible": true, "view": [0, 0, 50, 50], "port": [0, 0, 640, 480]}],
                  "instances": [{"object": "obj_o", "x": 10, "y": 10}]}]
     })");
-    ASSERT_FALSE(game.empty());
-    Runner_Settings() = CRunSettings();
-    std::vector<std::string> args = {"-game", game, "-headless"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Runner_Init();
-    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_TRUE(StartJsonGame(game));
     CInstance* o = g_RunRoom->active.head;
     ASSERT_NE(o, nullptr);
     auto frame = [] {
@@ -620,11 +636,7 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     EXPECT_FLOAT_EQ(o->image_index, 0.5f);
     o->sprite_index = -1;
     Run_SetEventHook(nullptr);
-    Run_EndGame();
-    Runner_Shutdown();
-    Run_ResetGlobals();
-    Runner_Settings() = CRunSettings();
-    std::remove(game.c_str());
+    EndJsonGame(game);
 }
 
 // Asynchronous results reach their listeners in the frame's asynchronous pass; subtypes outside
@@ -637,14 +649,7 @@ TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
                                                {"type": "other", "subtype": 10, "asm": ""}]}],
       "rooms": [{"name": "rm", "instances": [{"object": "obj_a", "x": 0, "y": 0}]}]
     })");
-    ASSERT_FALSE(game.empty());
-    Runner_Settings() = CRunSettings();
-    std::vector<std::string> args = {"-game", game, "-headless"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Runner_Init();
-    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_TRUE(StartJsonGame(game));
     AsyncCompletion_Clear();
     Run_SetEventHook(&Seen::Hook);
     Seen::events.clear();
@@ -656,11 +661,7 @@ TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
     EXPECT_EQ(Join(Seen::events), "7,72 7,72");
     EXPECT_EQ(AsyncCompletion_Count(), 0);
     Run_SetEventHook(nullptr);
-    Run_EndGame();
-    Runner_Shutdown();
-    Run_ResetGlobals();
-    Runner_Settings() = CRunSettings();
-    std::remove(game.c_str());
+    EndJsonGame(game);
 }
 
 // A byte-code step event run over an object's instances by the pass: each instance runs it as its
@@ -678,14 +679,7 @@ TEST(StepEvents, ByteCodeStepOverInstancesWithDestroyAndException)
         {"object": "obj_s", "x": 10, "y": 0, "id": 100001}, {"object": "obj_s", "x": 20, "y": 0, "id": 100002},
         {"object": "obj_s", "x": 30, "y": 0, "id": 100003}, {"object": "obj_s", "x": 40, "y": 0, "id": 100004}]}]
     })");
-    ASSERT_FALSE(game.empty());
-    Runner_Settings() = CRunSettings();
-    std::vector<std::string> args = {"-game", game, "-headless"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Runner_Init();
-    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_TRUE(StartJsonGame(game));
     static int thrown = 0;
     thrown = 0;
     Event_SetUncaughtHandler([](KZVXLException&) { ++thrown; });
@@ -718,11 +712,7 @@ TEST(StepEvents, ByteCodeStepOverInstancesWithDestroyAndException)
     MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
     EXPECT_EQ(inUse0, inUse1);
     Event_SetUncaughtHandler(nullptr);
-    Run_EndGame();
-    Runner_Shutdown();
-    Run_ResetGlobals();
-    Runner_Settings() = CRunSettings();
-    std::remove(game.c_str());
+    EndJsonGame(game);
 }
 
 namespace {
@@ -750,14 +740,7 @@ TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
       "rooms": [{"name": "rm", "instances": [{"object": "obj_m", "x": 0, "y": 0, "id": 100001},
                                              {"object": "obj_m", "x": 300, "y": 300, "id": 100002}]}]
     })");
-    ASSERT_FALSE(game.empty());
-    Runner_Settings() = CRunSettings();
-    std::vector<std::string> args = {"-game", game, "-headless"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Runner_Init();
-    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_TRUE(StartJsonGame(game));
     // The first instance has a sprite and a box around the pointer at (5, 5).
     CInstance* hit = Instance_Find(100001);
     ASSERT_NE(hit, nullptr);
@@ -784,10 +767,6 @@ TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
     Run_SetEventHook(nullptr);
     IO_SetPointerSource(nullptr);
     hit->sprite_index = -1;
-    Run_EndGame();
-    Runner_Shutdown();
-    Run_ResetGlobals();
-    Runner_Settings() = CRunSettings();
+    EndJsonGame(game);
     IO_Clear();
-    std::remove(game.c_str());
 }
