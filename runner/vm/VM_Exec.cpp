@@ -965,8 +965,12 @@ VMExec& ReuseOuterRun()
     r.frameField = 0;
     r.start = 0;
     r.resultOnTop = -1;
-    // The cache as a fresh record has it (a cleared entry has neither owner nor box).
-    memset(static_cast<void*>(r.localCache), 0, sizeof r.localCache);
+    // A cleared entry has neither owner nor box (its id may stay: it then gives null to a run
+    // without locals, as a fresh one does).
+    for (VMExec::LocalCacheEntry& e : r.localCache) {
+        e.owner = nullptr;
+        e.box = nullptr;
+    }
     return r;
 }
 // A nested run's record, made fresh in the caller's storage (out of line, so that the outermost
