@@ -666,15 +666,17 @@ TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
 
 // A byte-code step event run over an object's instances by the pass: each instance runs it as its
 // own self; an instance destroyed by an earlier one's event is skipped; an exception leaving one
-// instance's event goes to the uncaught handler and the pass goes on with the next instance; the
-// event context, the current run and the interpreter's stack blocks are all back after the frames.
+// instance's event goes to the uncaught handler and the pass goes on with the next instance; an
+// instance changed to another object takes that object's events from the next pass on; the event
+// context, the current run and the interpreter's stack blocks are all back after the frames.
 TEST(StepEvents, ByteCodeStepOverInstancesWithDestroyAndException)
 {
     std::string game = WriteJsonGame("steps.win", R"({
       "name": "steps",
       "objects": [{"name": "obj_s", "visible": false, "events": [
         {"type": "create", "asm": "pushi.e 0\npop.v.i self.steps\n"},
-        {"type": "step", "asm": "push.v self.steps\npush.e 1\nadd.i.v\npop.v.v self.steps\npush.v self.x\npush.e 1\nadd.i.v\npop.v.v self.x\npush.v self.x\npushi.e 21\nset.i.v eq\nbf nothrow\npush.s \"boom\"\nconv.s.v\ncall.i @@throw@@/1\npopz.v\nnothrow:\npush.v self.x\npushi.e 11\nset.i.v eq\nbf done\npush.i 100003\nconv.i.v\ncall.i instance_destroy/1\npopz.v\ndone:\n"}]}],
+        {"type": "step", "asm": "push.v self.steps\npush.e 1\nadd.i.v\npop.v.v self.steps\npush.v self.x\npush.e 1\nadd.i.v\npop.v.v self.x\npush.v self.x\npushi.e 21\nset.i.v eq\nbf nothrow\npush.s \"boom\"\nconv.s.v\ncall.i @@throw@@/1\npopz.v\nnothrow:\npush.v self.x\npushi.e 11\nset.i.v eq\nbf done\npush.i 100003\nconv.i.v\ncall.i instance_destroy/1\npopz.v\ndone:\npush.v self.x\npushi.e 41\nset.i.v eq\nbf end\npush.b false\nconv.b.v\npush.i 1\nconv.i.v\ncall.i instance_change/2\npopz.v\nend:\n"}]},
+                  {"name": "obj_other", "visible": false}],
       "rooms": [{"name": "rm", "instances": [
         {"object": "obj_s", "x": 10, "y": 0, "id": 100001}, {"object": "obj_s", "x": 20, "y": 0, "id": 100002},
         {"object": "obj_s", "x": 30, "y": 0, "id": 100003}, {"object": "obj_s", "x": 40, "y": 0, "id": 100004}]}]
@@ -697,12 +699,15 @@ TEST(StepEvents, ByteCodeStepOverInstancesWithDestroyAndException)
         return out;
     };
     Run_MainLoopIteration();
-    // 100002 threw after counting and moving; 100001 destroyed 100003 before its turn.
+    // 100002 threw after counting and moving; 100001 destroyed 100003 before its turn; 100004
+    // became an object without a step event once the pass was over.
     EXPECT_EQ(state(), "100001:1@11 100002:1@21 100004:1@41 ");
     EXPECT_EQ(thrown, 1);
     Run_MainLoopIteration();
     Run_MainLoopIteration();
-    EXPECT_EQ(state(), "100001:3@13 100002:3@23 100004:3@43 ");
+    EXPECT_EQ(state(), "100001:3@13 100002:3@23 100004:1@41 ");
+    ASSERT_NE(Instance_Find(100004), nullptr);
+    EXPECT_EQ(Instance_Find(100004)->object_index, 1);
     EXPECT_EQ(thrown, 1);
     EXPECT_EQ(g_pCurrentExec, nullptr);
     EXPECT_EQ(g_EventDepth, 0);
