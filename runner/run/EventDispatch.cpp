@@ -71,6 +71,14 @@ bool RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int3
     return true;
 }
 
+// What Code_Execute does for an event's byte code; an event's result is dropped, so the run
+// releases whatever it leaves instead of handing it over.
+inline void RunEventByteCode(CCode* c, CInstance* self)
+{
+    c->desc.staticStruct = c->staticStruct;
+    VM_ExecuteCode(&c->desc, self, self, nullptr, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
+}
+
 bool TypeAllowedDuringRoomChange(int32_t type)
 {
     return type == 0 || type == 1 || type == 2 || type == 7 || type == 14;
@@ -176,13 +184,10 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
             t.unit(self, self);
             return;
         }
-        if (CCode* c = t.byteCode) {
-            // What Code_Execute does for byte code; an event's result is dropped, so the run
-            // releases whatever it leaves instead of handing it over.
+        if (t.byteCode) {
             if (!Code_IsGameRunning()) return;
             VM_SetErrorSeen(false);
-            c->desc.staticStruct = c->staticStruct;
-            VM_ExecuteCode(&c->desc, self, self, nullptr, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
+            RunEventByteCode(t.byteCode, self);
             return;
         }
         RValue result;
@@ -215,10 +220,10 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
     // ahead stay valid while events run.
     auto* ahead = instances.head;
     for (int32_t d = 0; d < kWalkLookahead && ahead; ++d) ahead = ahead->next;
-    // With a compiled unit the common case is run here: the same guards, context and exception
-    // handling as Event_PerformResolved, with what is the same for every instance read once.
-    // Anything else (another object, a room change, the depth limit) goes through it.
-    const bool direct = t.unit && t.code && t.event && t.type != 12;
+    // With a compiled unit or byte code the common case is run here: the same guards, context and
+    // exception handling as Event_PerformResolved, with what is the same for every instance read
+    // once. Anything else (another object, a room change, the depth limit) goes through it.
+    const bool direct = (t.unit || t.byteCode) && t.code && t.event && t.type != 12;
     const int32_t owner = t.event ? t.event->owner : -1;
     for (auto* n = instances.head; n;) {
         auto* next = n->next;
@@ -242,7 +247,8 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
             RelativeOff relative;
             if (Code_IsGameRunning()) {
                 VM_SetErrorSeen(false);
-                t.unit(inst, inst);
+                if (t.unit) t.unit(inst, inst);
+                else RunEventByteCode(t.byteCode, inst);
             }
         } catch (KZVXLException& e) {
             if (s_uncaught) s_uncaught(e);

@@ -38,7 +38,8 @@ bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, Ev
 void Event_PerformResolved(CInstance* self, const EventPassTarget& target);
 // A pass's walk over one object's own instance list (see Run_WalkEventList) performing the
 // target's event on each instance it does not skip, as Event_PerformResolved does. A compiled
-// event unit is called from the walk itself, the instances ahead fetched while it runs.
+// event unit or the event's byte code is run from the walk itself, the instances ahead fetched
+// while it runs.
 void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t stamp, const EventPassTarget& target);
 // Whether a test hook watches every performed event (Run_SetEventHook).
 bool Run_HasEventHook();

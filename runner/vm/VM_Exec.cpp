@@ -719,9 +719,21 @@ struct StackBlockCache {
     ~StackBlockCache() { Trim(); }
 };
 thread_local StackBlockCache t_stackBlocks;
+// The block an outermost run (every event the main loop starts) keeps for the next one while no run
+// is current: the main loop's runs follow one another without a pool call between them. Only a
+// pool block of the standard size is kept; a grown stack goes back as usual.
+uint8_t* s_outerStack = nullptr;
 } // namespace
 
-void VMStackPool_Trim() { t_stackBlocks.Trim(); }
+void VMStackPool_Trim()
+{
+    if (s_outerStack && !g_pCurrentExec) {
+        uint8_t* kept = s_outerStack;
+        s_outerStack = nullptr;
+        VMStackPool_Free(kept);
+    }
+    t_stackBlocks.Trim();
+}
 
 uint8_t* VMStackPool_Alloc(bool clear)
 {
@@ -896,7 +908,8 @@ struct RunGuard {
         g_VMArgCount = savedArgc;
         g_ArrayOwnerToken = savedOwner;
         if (run->stack && !keepStack) {
-            if (run->fromPool) VMStackPool_Free(run->stack);
+            if (run->fromPool && !run->prev && !s_outerStack) s_outerStack = run->stack;
+            else if (run->fromPool) VMStackPool_Free(run->stack);
             else KZ_FREE(run->stack);
             run->stack = nullptr;
         }
@@ -970,11 +983,17 @@ VMExec& ReuseOuterRun()
 [[gnu::noinline]] VMExec& MakeNestedRun(void* storage) { return *new (storage) VMExec(); }
 static_assert(std::is_trivially_destructible_v<VMExec>, "run records are dropped without destruction");
 
-// The run's stack: a pooled block when `need` bytes fit in one, else its own zeroed allocation.
+// The run's stack: a pooled block when `need` bytes fit in one (the one an outermost run kept, when
+// there is one), else its own zeroed allocation.
 void AllocRunStack(VMExec& run, int32_t need)
 {
     if (need <= kVMStackBlock) {
-        run.stack = VMStackPool_Alloc(false);
+        if (s_outerStack) {
+            run.stack = s_outerStack;
+            s_outerStack = nullptr;
+        } else {
+            run.stack = VMStackPool_Alloc(false);
+        }
         run.stackSize = kVMStackBlock;
         run.fromPool = true;
     } else {
@@ -1048,6 +1067,34 @@ inline void StartRun(VMExec& run, VMCodeDesc* code, VMBuffer* buf, KZObjectBase*
     ScriptTraceFrame_Push(&run.trace, code->name, -1);
     run.tracePushed = true;
 }
+// An outermost run without arguments or locals whose stack fits the block the last outermost run
+// kept, in the fast loop: every event the main loop starts after the first. What the general entry
+// does for such a run, without the steps that do nothing for it (the record's and the stack's
+// allocation, the lending and handing back of arguments, the locals).
+bool IsPlainOuterRun(const VMBuffer* buf, const KZObjectBase* locals, int32_t argc)
+{
+    return !g_pCurrentExec && s_outerStack && !locals && argc <= 0 && buf->argsCount == 0 && buf->localsCount < 1 &&
+           16 + buf->stackNeed + kVMStackMargin <= kVMStackBlock && !g_VMTrace && !g_VMDebuggerConnected &&
+           g_VMArmedBreakpoints <= 0;
+}
+
+void RunPlainOuter(VMCodeDesc* code, VMBuffer* buf, KZObjectBase* self, KZObjectBase* other, RValue* result)
+{
+    VMExec& run = ReuseOuterRun();
+    run.stack = s_outerStack;
+    s_outerStack = nullptr;
+    run.stackSize = kVMStackBlock;
+    run.fromPool = true;
+    uint8_t* area = run.stack + kVMStackBlock - 16;
+    // The guard also ends the run when an exception leaves it.
+    RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
+    g_VMArgCount = 0;
+    g_VMArgs = reinterpret_cast<RValue*>(area);
+    g_ArrayOwnerToken = int64_t(reinterpret_cast<intptr_t>(self));
+    StartRun(run, code, buf, self, other, area, 0);
+    VM_RunFast(&run, result);
+    guard.Finish();
+}
 } // namespace
 
 void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, RValue* result, KZObjectBase* locals,
@@ -1058,6 +1105,10 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
     CheckMachineStack(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), code->name);
     if (__builtin_expect(!buf->handlers, 0) && !VMBuffer_Prepare(buf)) {
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
+        return;
+    }
+    if (IsPlainOuterRun(buf, locals, argc)) {
+        RunPlainOuter(code, buf, self, other, result);
         return;
     }
     if (g_VMTrace) KZ_DEBUG_PRINTF("script = %s\n", code->name);

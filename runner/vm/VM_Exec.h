@@ -346,8 +346,8 @@ void VM_ReleaseStringConstants();
 // Stack blocks of kVMStackBlock bytes; VMStackPool_Free takes only blocks VMStackPool_Alloc gave.
 uint8_t* VMStackPool_Alloc(bool clear);
 void VMStackPool_Free(uint8_t* block);
-// Gives the blocks this thread keeps for its next runs back to the pool (so its counts show only
-// blocks in use).
+// Gives the blocks this thread keeps for its next runs back to the pool, with the one outermost
+// runs keep between them when no run is current (so its counts show only blocks in use).
 void VMStackPool_Trim();
 void VM_Release();
 // Installs the interpreter's try hooks with the exceptions module (done at start-up; again after a

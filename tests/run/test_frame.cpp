@@ -17,14 +17,21 @@
 #include "common/FakeClock.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/code/CodeLink.h"
+#include "runner/code/Exceptions.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/instance/Instance.h"
 #include "runner/layer/Layer_Draw.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/value/ValueConvert.h"
+#include "runner/vm/VM_Exec.h"
 #include "runner/io/IO_Events.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/EventDispatch.h"
 #include "runner/run/EventPasses.h"
 #include "runner/run/FrameTimer.h"
 #include "runner/run/Run.h"
@@ -438,6 +445,29 @@ std::string WriteJsonGame(const char* file, const char* json)
     return path;
 }
 
+// Starts a game file headless in this process, without pacing, from default settings; true when it
+// runs. EndJsonGame ends it, resets the globals and settings and removes the file.
+bool StartJsonGame(const std::string& game)
+{
+    if (game.empty()) return false;
+    Runner_Settings() = CRunSettings();
+    std::vector<std::string> args = {"-game", game, "-headless"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    if (!Runner_PreInit()) return false;
+    Runner_Init();
+    return Run_IsRunning();
+}
+
+void EndJsonGame(const std::string& game)
+{
+    Run_EndGame();
+    Runner_Shutdown();
+    Run_ResetGlobals();
+    Runner_Settings() = CRunSettings();
+    std::remove(game.c_str());
+}
+
 const char* kHelloJson = R"({
   "name": "startup",
   "objects": [{"name": "obj_hi", "events": [
@@ -569,14 +599,7 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
                  "views": [{"visible": true, "view": [0, 0, 50, 50], "port": [0, 0, 640, 480]}],
                  "instances": [{"object": "obj_o", "x": 10, "y": 10}]}]
     })");
-    ASSERT_FALSE(game.empty());
-    Runner_Settings() = CRunSettings();
-    std::vector<std::string> args = {"-game", game, "-headless"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Runner_Init();
-    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_TRUE(StartJsonGame(game));
     CInstance* o = g_RunRoom->active.head;
     ASSERT_NE(o, nullptr);
     auto frame = [] {
@@ -613,11 +636,7 @@ TEST(OtherEvents, OutsideBoundaryViewAnimationEndAndJoystickListening)
     EXPECT_FLOAT_EQ(o->image_index, 0.5f);
     o->sprite_index = -1;
     Run_SetEventHook(nullptr);
-    Run_EndGame();
-    Runner_Shutdown();
-    Run_ResetGlobals();
-    Runner_Settings() = CRunSettings();
-    std::remove(game.c_str());
+    EndJsonGame(game);
 }
 
 // Asynchronous results reach their listeners in the frame's asynchronous pass; subtypes outside
@@ -630,14 +649,7 @@ TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
                                                {"type": "other", "subtype": 10, "asm": ""}]}],
       "rooms": [{"name": "rm", "instances": [{"object": "obj_a", "x": 0, "y": 0}]}]
     })");
-    ASSERT_FALSE(game.empty());
-    Runner_Settings() = CRunSettings();
-    std::vector<std::string> args = {"-game", game, "-headless"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Runner_Init();
-    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_TRUE(StartJsonGame(game));
     AsyncCompletion_Clear();
     Run_SetEventHook(&Seen::Hook);
     Seen::events.clear();
@@ -649,11 +661,63 @@ TEST(AsyncEvents, ResultsAreDispatchedInTheFrameAndOtherSubtypesIgnored)
     EXPECT_EQ(Join(Seen::events), "7,72 7,72");
     EXPECT_EQ(AsyncCompletion_Count(), 0);
     Run_SetEventHook(nullptr);
-    Run_EndGame();
-    Runner_Shutdown();
-    Run_ResetGlobals();
-    Runner_Settings() = CRunSettings();
-    std::remove(game.c_str());
+    EndJsonGame(game);
+}
+
+// A byte-code step event run over an object's instances by the pass: each instance runs it as its
+// own self; an instance destroyed by an earlier one's event is skipped; an exception leaving one
+// instance's event goes to the uncaught handler and the pass goes on with the next instance; an
+// instance changed to another object takes that object's events from the next pass on; the event
+// context, the current run and the interpreter's stack blocks are all back after the frames.
+TEST(StepEvents, ByteCodeStepOverInstancesWithDestroyAndException)
+{
+    std::string game = WriteJsonGame("steps.win", R"({
+      "name": "steps",
+      "objects": [{"name": "obj_s", "visible": false, "events": [
+        {"type": "create", "asm": "pushi.e 0\npop.v.i self.steps\n"},
+        {"type": "step", "asm": "push.v self.steps\npush.e 1\nadd.i.v\npop.v.v self.steps\npush.v self.x\npush.e 1\nadd.i.v\npop.v.v self.x\npush.v self.x\npushi.e 21\nset.i.v eq\nbf nothrow\npush.s \"boom\"\nconv.s.v\ncall.i @@throw@@/1\npopz.v\nnothrow:\npush.v self.x\npushi.e 11\nset.i.v eq\nbf done\npush.i 100003\nconv.i.v\ncall.i instance_destroy/1\npopz.v\ndone:\npush.v self.x\npushi.e 41\nset.i.v eq\nbf end\npush.b false\nconv.b.v\npush.i 1\nconv.i.v\ncall.i instance_change/2\npopz.v\nend:\n"}]},
+                  {"name": "obj_other", "visible": false}],
+      "rooms": [{"name": "rm", "instances": [
+        {"object": "obj_s", "x": 10, "y": 0, "id": 100001}, {"object": "obj_s", "x": 20, "y": 0, "id": 100002},
+        {"object": "obj_s", "x": 30, "y": 0, "id": 100003}, {"object": "obj_s", "x": 40, "y": 0, "id": 100004}]}]
+    })");
+    ASSERT_TRUE(StartJsonGame(game));
+    static int thrown = 0;
+    thrown = 0;
+    Event_SetUncaughtHandler([](KZVXLException&) { ++thrown; });
+    int32_t inUse0 = 0, free0 = 0;
+    VMStackPool_Trim();
+    MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+    const int32_t steps = Variable_FindSlot("steps");
+    auto state = [steps] {
+        std::string out;
+        for (CInstance* i = g_RunRoom->active.head; i; i = i->next) {
+            const RValue* v = i->FindMapVar(steps);
+            out += std::to_string(i->id) + ":" + (v ? std::to_string(int(RValue_ToReal(v))) : "-") + "@" +
+                   std::to_string(int(i->x)) + " ";
+        }
+        return out;
+    };
+    Run_MainLoopIteration();
+    // 100002 threw after counting and moving; 100001 destroyed 100003 before its turn; 100004
+    // became an object without a step event once the pass was over.
+    EXPECT_EQ(state(), "100001:1@11 100002:1@21 100004:1@41 ");
+    EXPECT_EQ(thrown, 1);
+    Run_MainLoopIteration();
+    Run_MainLoopIteration();
+    EXPECT_EQ(state(), "100001:3@13 100002:3@23 100004:1@41 ");
+    ASSERT_NE(Instance_Find(100004), nullptr);
+    EXPECT_EQ(Instance_Find(100004)->object_index, 1);
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(g_pCurrentExec, nullptr);
+    EXPECT_EQ(g_EventDepth, 0);
+    EXPECT_EQ(ScriptTrace_Head(), nullptr);
+    int32_t inUse1 = 0, free1 = 0;
+    VMStackPool_Trim();
+    MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+    EXPECT_EQ(inUse0, inUse1);
+    Event_SetUncaughtHandler(nullptr);
+    EndJsonGame(game);
 }
 
 namespace {
@@ -681,14 +745,7 @@ TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
       "rooms": [{"name": "rm", "instances": [{"object": "obj_m", "x": 0, "y": 0, "id": 100001},
                                              {"object": "obj_m", "x": 300, "y": 300, "id": 100002}]}]
     })");
-    ASSERT_FALSE(game.empty());
-    Runner_Settings() = CRunSettings();
-    std::vector<std::string> args = {"-game", game, "-headless"};
-    Runner_ParseCommandLine(&args);
-    Run_SetPacing(false);
-    ASSERT_TRUE(Runner_PreInit());
-    Runner_Init();
-    ASSERT_TRUE(Run_IsRunning());
+    ASSERT_TRUE(StartJsonGame(game));
     // The first instance has a sprite and a box around the pointer at (5, 5).
     CInstance* hit = Instance_Find(100001);
     ASSERT_NE(hit, nullptr);
@@ -715,10 +772,6 @@ TEST(MouseEvents, LocalAtThePointerGlobalOnAllInOrder)
     Run_SetEventHook(nullptr);
     IO_SetPointerSource(nullptr);
     hit->sprite_index = -1;
-    Run_EndGame();
-    Runner_Shutdown();
-    Run_ResetGlobals();
-    Runner_Settings() = CRunSettings();
+    EndJsonGame(game);
     IO_Clear();
-    std::remove(game.c_str());
 }
