@@ -22,9 +22,10 @@ struct Builtin {
     FunctionRef ref;
     explicit Builtin(const char* name);
 };
-// A variable the units use (built-in or instance variable), resolved by name at load time.
+// A variable the units use (built-in or instance variable), resolved by name at load time. The typed
+// reads and writes remember where they found it (CodeAccess.h), hence the mutable reference.
 struct Variable {
-    VariableRef ref;
+    mutable VariableRef ref;
     explicit Variable(const char* name);
 };
 

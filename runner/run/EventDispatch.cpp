@@ -206,6 +206,28 @@ inline void PrefetchForEvent(const CInstance* i)
     __builtin_prefetch(&i->next);
     __builtin_prefetch(i->ownBlock);
 }
+
+// The context of the events a walk runs itself, saved at its start. Each instance's unit gets the
+// walk's context set afresh (a unit may leave any of it changed, as a handler may); the saved one is
+// put back whenever anything else runs in between (the general path, an exception's handler) and at
+// the walk's end, on every way out. Between two units nothing reads it, so this is what a scope per
+// instance gives, without the save and restore for each.
+struct WalkContext {
+    const int32_t type = g_EventType, number = g_EventNumber, object = g_EventObject, depth = g_EventDepth;
+    const bool relative = g_ArgumentRelative;
+    WalkContext() = default;
+    WalkContext(const WalkContext&) = delete;
+    WalkContext& operator=(const WalkContext&) = delete;
+    ~WalkContext() { Restore(); }
+    void Restore() const
+    {
+        g_EventType = type;
+        g_EventNumber = number;
+        g_EventObject = object;
+        g_EventDepth = depth;
+        g_ArgumentRelative = relative;
+    }
+};
 }  // namespace
 
 void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t stamp, const EventPassTarget& t)
@@ -218,7 +240,8 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
     // With a compiled unit the common case is run here: the same guards, context and exception
     // handling as Event_PerformResolved, with what is the same for every instance read once.
     // Anything else (another object, a room change, the depth limit) goes through it.
-    const bool direct = t.unit && t.code && t.event && t.type != 12;
+    const WalkContext outer;
+    const bool direct = t.unit && t.code && t.event && t.type != 12 && outer.depth < kEventRecursionLimit;
     const int32_t owner = t.event ? t.event->owner : -1;
     for (auto* n = instances.head; n;) {
         auto* next = n->next;
@@ -231,20 +254,23 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
         n = next;
         if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
         if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != t.objectIndex ||
-            g_NewRoom != -1 || !g_RunRoom || g_EventDepth >= kEventRecursionLimit) {
+            g_NewRoom != -1 || !g_RunRoom) {
+            outer.Restore();
             Event_PerformResolved(inst, t);
             continue;
         }
+        g_EventType = t.type;
+        g_EventNumber = t.subtype;
+        g_EventObject = owner;
+        g_EventDepth = outer.depth + 1;
+        g_ArgumentRelative = false;
+        if (!Code_IsGameRunning()) continue;
         try {
-            // The context is back before a handler runs: the scope unwinds first.
-            ++g_EventDepth;
-            EventContextScope scope(t.type, t.subtype, owner, true);
-            RelativeOff relative;
-            if (Code_IsGameRunning()) {
-                VM_SetErrorSeen(false);
-                t.unit(inst, inst);
-            }
+            VM_SetErrorSeen(false);
+            t.unit(inst, inst);
         } catch (KZVXLException& e) {
+            // The handler runs in the walk's caller's context, as after a scope per instance.
+            outer.Restore();
             if (s_uncaught) s_uncaught(e);
             else VM_UnhandledException(e);
         }
