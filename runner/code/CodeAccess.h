@@ -9,9 +9,10 @@
 // and then its prototype chain, with the same results, reports and write rules as
 // Variable_GetValueDirect / Variable_SetValueDirect.
 //
-// Code_GetReal and Code_SetReal answer the common cases inline (x and y, the room's size, and a
-// number in the instance's own variable block at the place the reference remembers) and hand every
-// other case to the out-of-line forms, which answer all and remember the block place for next time.
+// Code_GetReal and Code_SetReal answer the common cases inline (reads of the built-ins that are
+// fields of the instance and of the room's size, writes of x and y, and a number in the instance's
+// own variable block at the place the reference remembers) and hand every other case to the
+// out-of-line forms, which answer all and remember the block place for next time.
 //
 // Main thread only.
 #pragma once
@@ -28,9 +29,10 @@
 double Code_GetRealAny(CInstance* self, int32_t slot);
 // Stores the number as the variable's whole value.
 void Code_SetRealAny(CInstance* self, int32_t slot, double value);
-// The Any forms for a reference, which then remember the variable's place in self's block.
-double Code_GetRealMiss(CInstance* self, VariableRef& ref);
-void Code_SetRealMiss(CInstance* self, VariableRef& ref, double value);
+// The Any forms for a reference, which then remember the variable's place in self's block. Marked
+// cold so that the units keep their in-place paths straight and their registers for them.
+[[gnu::cold]] double Code_GetRealMiss(CInstance* self, VariableRef& ref);
+[[gnu::cold]] void Code_SetRealMiss(CInstance* self, VariableRef& ref, double value);
 
 // Fills what the typed access reads from the reference's slot (its built-in field) and forgets any
 // remembered block place: the link calls it whenever it sets a slot.

@@ -24,8 +24,9 @@ struct FunctionRef {
 // (kRealFieldNone for any other variable), and `instanceReal`, the instance's own field that
 // built-in reads, when it reads one. Learnt as the units run: where the variable was last found in
 // an instance's variable block (the block's layout, the variable's index in it and that index's
-// presence bit; a bit of 0 matches no instance). A layout never moves an index, so the place stays
-// right for every instance with that layout.
+// presence bit; a bit of 0 matches no instance). A layout never moves an index and lives for the
+// process (VarLayout.h), so the place stays right for every instance with that layout; the link
+// prepares every reference again whenever it resolves them.
 struct VariableRef {
     const char* name;
     int32_t slot;
