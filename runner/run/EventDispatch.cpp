@@ -207,20 +207,39 @@ inline void PrefetchForEvent(const CInstance* i)
     __builtin_prefetch(i->ownBlock);
 }
 
-// The context of the events a walk runs itself, saved at its start. Each instance's unit gets the
-// walk's context set afresh (a unit may leave any of it changed, as a handler may); the saved one is
-// put back whenever anything else runs in between (the general path, an exception's handler) and at
-// the walk's end, on every way out. Between two units nothing reads it, so this is what a scope per
-// instance gives, without the save and restore for each.
+// The context of the events a walk runs itself. The caller's context is saved when the walk enters
+// its own for a unit, and put back before anything else runs (the general path, an exception's
+// handler) and at the walk's end, on every way out. Each unit gets the walk's context set afresh (a
+// unit may leave any of it changed). Between two units nothing reads it, so this is what a scope
+// per instance gives, without a save and a restore for each.
 struct WalkContext {
-    const int32_t type = g_EventType, number = g_EventNumber, object = g_EventObject, depth = g_EventDepth;
-    const bool relative = g_ArgumentRelative;
+    int32_t type = 0, number = 0, object = 0, depth = 0;
+    bool relative = false;
+    bool entered = false;
     WalkContext() = default;
     WalkContext(const WalkContext&) = delete;
     WalkContext& operator=(const WalkContext&) = delete;
-    ~WalkContext() { Restore(); }
-    void Restore() const
+    ~WalkContext() { Leave(); }
+    void Enter(int32_t t, int32_t n, int32_t o)
     {
+        if (!entered) {
+            type = g_EventType;
+            number = g_EventNumber;
+            object = g_EventObject;
+            depth = g_EventDepth;
+            relative = g_ArgumentRelative;
+            entered = true;
+        }
+        g_EventType = t;
+        g_EventNumber = n;
+        g_EventObject = o;
+        g_EventDepth = depth + 1;
+        g_ArgumentRelative = false;
+    }
+    void Leave()
+    {
+        if (!entered) return;
+        entered = false;
         g_EventType = type;
         g_EventNumber = number;
         g_EventObject = object;
@@ -240,8 +259,8 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
     // With a compiled unit the common case is run here: the same guards, context and exception
     // handling as Event_PerformResolved, with what is the same for every instance read once.
     // Anything else (another object, a room change, the depth limit) goes through it.
-    const WalkContext outer;
-    const bool direct = t.unit && t.code && t.event && t.type != 12 && outer.depth < kEventRecursionLimit;
+    WalkContext context;
+    const bool direct = t.unit && t.code && t.event && t.type != 12;
     const int32_t owner = t.event ? t.event->owner : -1;
     for (auto* n = instances.head; n;) {
         auto* next = n->next;
@@ -253,24 +272,22 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
         }
         n = next;
         if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
+        // Inside the walk's context the depth is the caller's plus one, and the caller's was below
+        // the limit when the context was entered.
         if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != t.objectIndex ||
-            g_NewRoom != -1 || !g_RunRoom) {
-            outer.Restore();
+            g_NewRoom != -1 || !g_RunRoom || (!context.entered && g_EventDepth >= kEventRecursionLimit)) {
+            context.Leave();
             Event_PerformResolved(inst, t);
             continue;
         }
-        g_EventType = t.type;
-        g_EventNumber = t.subtype;
-        g_EventObject = owner;
-        g_EventDepth = outer.depth + 1;
-        g_ArgumentRelative = false;
+        context.Enter(t.type, t.subtype, owner);
         if (!Code_IsGameRunning()) continue;
         try {
             VM_SetErrorSeen(false);
             t.unit(inst, inst);
         } catch (KZVXLException& e) {
             // The handler runs in the walk's caller's context, as after a scope per instance.
-            outer.Restore();
+            context.Leave();
             if (s_uncaught) s_uncaught(e);
             else VM_UnhandledException(e);
         }
