@@ -207,29 +207,30 @@ inline void PrefetchForEvent(const CInstance* i)
     __builtin_prefetch(i->ownBlock);
 }
 
-// The context of the events a walk runs itself. The caller's context is saved when the walk enters
-// its own for a unit, and put back before anything else runs (the general path, an exception's
-// handler) and at the walk's end, on every way out. Each unit gets the walk's context set afresh (a
-// unit may leave any of it changed). Between two units nothing reads it, so this is what a scope
-// per instance gives, without a save and a restore for each.
+// The context of the events a walk runs itself. The caller's context is saved at the walk's start
+// and again after anything else has run (the general path, an exception's handler), and put back
+// before anything else runs and at the walk's end, on every way out. Each unit gets the walk's
+// context set afresh (a unit may leave any of it changed). Between two units nothing reads it, so
+// this is what a scope per instance gives, without a save and a restore for each.
 struct WalkContext {
     int32_t type = 0, number = 0, object = 0, depth = 0;
     bool relative = false;
     bool entered = false;
-    WalkContext() = default;
+    WalkContext() { Save(); }
     WalkContext(const WalkContext&) = delete;
     WalkContext& operator=(const WalkContext&) = delete;
     ~WalkContext() { Leave(); }
+    void Save()
+    {
+        type = g_EventType;
+        number = g_EventNumber;
+        object = g_EventObject;
+        depth = g_EventDepth;
+        relative = g_ArgumentRelative;
+    }
     void Enter(int32_t t, int32_t n, int32_t o)
     {
-        if (!entered) {
-            type = g_EventType;
-            number = g_EventNumber;
-            object = g_EventObject;
-            depth = g_EventDepth;
-            relative = g_ArgumentRelative;
-            entered = true;
-        }
+        entered = true;
         g_EventType = t;
         g_EventNumber = n;
         g_EventObject = o;
@@ -272,12 +273,11 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
         }
         n = next;
         if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
-        // Inside the walk's context the depth is the caller's plus one, and the caller's was below
-        // the limit when the context was entered.
         if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != t.objectIndex ||
-            g_NewRoom != -1 || !g_RunRoom || (!context.entered && g_EventDepth >= kEventRecursionLimit)) {
+            g_NewRoom != -1 || !g_RunRoom || context.depth >= kEventRecursionLimit) {
             context.Leave();
             Event_PerformResolved(inst, t);
+            context.Save();
             continue;
         }
         context.Enter(t.type, t.subtype, owner);
@@ -290,6 +290,7 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
             context.Leave();
             if (s_uncaught) s_uncaught(e);
             else VM_UnhandledException(e);
+            context.Save();
         }
     }
 }
