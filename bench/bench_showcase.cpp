@@ -49,10 +49,10 @@ VariableRef* g_variables[] = {&g_x, &g_y, &g_roomW, &g_roomH, &g_vx, &g_vy, &g_b
 FunctionRef* g_functions[] = {nullptr};
 ScriptTraceFrame* g_traceHead = nullptr;
 
-inline double BuiltinReal(CInstance* self, const VariableRef& v) { return Code_GetReal(self, v.slot); }
-inline void SetBuiltinReal(CInstance* self, const VariableRef& v, double d) { Code_SetReal(self, v.slot, d); }
-inline double OwnReal(CInstance* self, const VariableRef& v) { return Code_GetReal(self, v.slot); }
-inline void SetOwnReal(CInstance* self, const VariableRef& v, double d) { Code_SetReal(self, v.slot, d); }
+inline double BuiltinReal(CInstance* self, VariableRef& v) { return Code_GetReal(self, v); }
+inline void SetBuiltinReal(CInstance* self, VariableRef& v, double d) { Code_SetReal(self, v, d); }
+inline double OwnReal(CInstance* self, VariableRef& v) { return Code_GetReal(self, v); }
+inline void SetOwnReal(CInstance* self, VariableRef& v, double d) { Code_SetReal(self, v, d); }
 
 // vx = (x mod 7) - 3 + 0.5; vy = (y mod 5) - 2 + 0.25; bounces = 0 (x and y are whole numbers).
 void Ball_Create(CInstance* self, CInstance*)

@@ -76,7 +76,7 @@ RValue Get(CInstance* self, const Variable& var)
     return out;
 }
 
-double GetReal(CInstance* self, const Variable& var) { return Code_GetReal(self, var.ref.slot); }
+double GetReal(CInstance* self, const Variable& var) { return Code_GetReal(self, var.ref); }
 
 RValue GetAt(CInstance* self, const Variable& var, int32_t index)
 {
@@ -88,7 +88,7 @@ RValue GetAt(CInstance* self, const Variable& var, int32_t index)
 void Set(CInstance* self, const Variable& var, const Arg& value)
 {
     if (RValue_Kind(&value.v) == VALUE_REAL) {
-        Code_SetReal(self, var.ref.slot, value.v.val);
+        Code_SetReal(self, var.ref, value.v.val);
         return;
     }
     Variable_SetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, kWhole, const_cast<RValue*>(&value.v));

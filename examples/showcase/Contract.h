@@ -1,7 +1,8 @@
 // How the showcase's units reach the runner: only through the compiled-code contract, as the game's
 // units do. Every built-in is a FunctionRef and every variable a VariableRef, each filled by name when
 // the data file loads; a built-in is called by its index (VM_CallBuiltin), a variable is read and
-// written by its slot on self, on an object's instance (a target number) or on an instance id.
+// written through its reference on self (numbers by the typed access of CodeAccess.h) and by its slot
+// on an object's instance (a target number) or on an instance id.
 //
 // The references are declared where they are used (SC_BUILTIN / SC_VARIABLE at namespace scope) and
 // collect themselves into the tables the link hands over.
@@ -22,9 +23,10 @@ struct Builtin {
     FunctionRef ref;
     explicit Builtin(const char* name);
 };
-// A variable the units use (built-in or instance variable), resolved by name at load time.
+// A variable the units use (built-in or instance variable), resolved by name at load time. The typed
+// reads and writes remember where they found it (CodeAccess.h), hence the mutable reference.
 struct Variable {
-    VariableRef ref;
+    mutable VariableRef ref;
     explicit Variable(const char* name);
 };
 

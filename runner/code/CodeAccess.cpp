@@ -23,32 +23,73 @@ inline RValue* OwnBox(CInstance* self, int32_t slot)
     return found ? *found : nullptr;
 }
 
+// Remembers where self's block keeps the variable, when self has a block whose layout knows it.
+void LearnBlockPlace(CInstance* self, VariableRef& ref)
+{
+    if (!self || self->objectKind != OBJECT_KIND_INSTANCE || self->slots || ref.realField != kRealFieldNone) return;
+    const CVarLayout* layout = self->varLayout;
+    const int32_t i = layout ? layout->Find(ref.slot) : -1;
+    if (i < 0) return;
+    ref.blockLayout = layout;
+    ref.blockIndex = i;
+    ref.blockBit = uint64_t(1) << i;
+}
+
+// The instance's own field a plain-number built-in reads (its getter returns the field as it is).
+float CInstance::*InstanceField(uint8_t field)
+{
+    switch (field) {
+    case kRealFieldX: return &CInstance::x;
+    case kRealFieldY: return &CInstance::y;
+    case kRealFieldXPrevious: return &CInstance::xprevious;
+    case kRealFieldYPrevious: return &CInstance::yprevious;
+    case kRealFieldXStart: return &CInstance::xstart;
+    case kRealFieldYStart: return &CInstance::ystart;
+    case kRealFieldHSpeed: return &CInstance::hspeed;
+    case kRealFieldVSpeed: return &CInstance::vspeed;
+    case kRealFieldDirection: return &CInstance::direction;
+    case kRealFieldSpeed: return &CInstance::speed;
+    case kRealFieldFriction: return &CInstance::friction;
+    case kRealFieldGravity: return &CInstance::gravity;
+    case kRealFieldGravityDirection: return &CInstance::gravity_direction;
+    case kRealFieldImageSpeed: return &CInstance::image_speed;
+    default: return nullptr;
+    }
+}
+
 }  // namespace
+
+void Code_PrepareVariableRef(VariableRef* ref)
+{
+    ref->realField = uint32_t(ref->slot) < uint32_t(kBuiltinVariableMax) ? g_BuiltinRealField[ref->slot] : uint8_t(kRealFieldNone);
+    ref->instanceReal = InstanceField(ref->realField);
+    ref->blockIndex = 0;
+    ref->blockLayout = nullptr;
+    ref->blockBit = 0;
+}
+
+double Code_GetRealMiss(CInstance* self, VariableRef& ref)
+{
+    LearnBlockPlace(self, ref);
+    return Code_GetRealAny(self, ref.slot);
+}
+
+void Code_SetRealMiss(CInstance* self, VariableRef& ref, double value)
+{
+    // After the write: the write may be what gives the variable its place.
+    Code_SetRealAny(self, ref.slot, value);
+    LearnBlockPlace(self, ref);
+}
 
 double Code_GetRealAny(CInstance* self, int32_t slot)
 {
     if (self && self->objectKind == OBJECT_KIND_INSTANCE) {
         if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
             // The plain-number built-ins: what their getters give, without the value.
-            switch (g_BuiltinRealField[slot]) {
-            case kRealFieldX: return self->x;
-            case kRealFieldY: return self->y;
-            case kRealFieldXPrevious: return self->xprevious;
-            case kRealFieldYPrevious: return self->yprevious;
-            case kRealFieldXStart: return self->xstart;
-            case kRealFieldYStart: return self->ystart;
-            case kRealFieldHSpeed: return self->hspeed;
-            case kRealFieldVSpeed: return self->vspeed;
-            case kRealFieldDirection: return self->direction;
-            case kRealFieldSpeed: return self->speed;
-            case kRealFieldFriction: return self->friction;
-            case kRealFieldGravity: return self->gravity;
-            case kRealFieldGravityDirection: return self->gravity_direction;
-            case kRealFieldImageSpeed: return self->image_speed;
-            case kRealFieldRoomWidth: return g_RunRoom ? g_RunRoom->width : -1;
-            case kRealFieldRoomHeight: return g_RunRoom ? g_RunRoom->height : -1;
-            default: break;
-            }
+            const uint8_t field = g_BuiltinRealField[slot];
+            if (const auto member = InstanceField(field)) return self->*member;
+            if (field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
+            if (field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
         }
         if (IsBuiltin(slot)) {
             RValue value;

@@ -3,17 +3,22 @@
 // numbers they work with (positions, speeds, counters); anything else goes through the general
 // reads and writes of VariableAccess.h.
 //
-// The variable is named by its slot as the link resolved it: a built-in variable goes to its getter
-// or setter, any other to the instance's own storage and then its prototype chain, with the same
-// results, reports and write rules as Variable_GetValueDirect / Variable_SetValueDirect.
+// The units name a variable by its reference (CodeLink.h), which carries what the link resolved: the
+// slot, the plain-number built-in it is, and where it was last found in an instance's variable
+// block. A built-in variable goes to its getter or setter, any other to the instance's own storage
+// and then its prototype chain, with the same results, reports and write rules as
+// Variable_GetValueDirect / Variable_SetValueDirect.
 //
-// Code_GetReal and Code_SetReal answer the common cases inline (x and y, the room's size, and a
-// number in the instance's own variable block) and hand every other case to the Any forms, which answer all.
+// Code_GetReal and Code_SetReal answer the common cases inline (reads of the built-ins that are
+// fields of the instance and of the room's size, writes of x and y, and a number in the instance's
+// own variable block at the place the reference remembers) and hand every other case to the
+// out-of-line forms, which answer all and remember the block place for next time.
 //
 // Main thread only.
 #pragma once
 #include <cstdint>
 
+#include "runner/code/CodeLink.h"
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
@@ -24,66 +29,80 @@
 double Code_GetRealAny(CInstance* self, int32_t slot);
 // Stores the number as the variable's whole value.
 void Code_SetRealAny(CInstance* self, int32_t slot, double value);
+// The Any forms for a reference, which then remember the variable's place in self's block. Marked
+// cold so that the units keep their in-place paths straight and their registers for them.
+[[gnu::cold]] double Code_GetRealMiss(CInstance* self, VariableRef& ref);
+[[gnu::cold]] void Code_SetRealMiss(CInstance* self, VariableRef& ref, double value);
+
+// Fills what the typed access reads from the reference's slot (its built-in field) and forgets any
+// remembered block place: the link calls it whenever it sets a slot.
+void Code_PrepareVariableRef(VariableRef* ref);
 
 namespace code_access {
-// The box of a variable of the instance's own block when it holds a number; null otherwise.
-inline RValue* BlockNumber(CInstance* self, int32_t slot)
+// The box of self's block at the place the reference remembers when self's block has that layout,
+// holds the variable and the variable is a number; null otherwise. self is an instance.
+inline RValue* BlockNumber(CInstance* self, const VariableRef& ref)
 {
-    const CVarLayout* l = self->varLayout;
-    if (!l || self->slots) return nullptr;
-    int32_t i = l->Find(slot);
-    if (i < 0 || !((self->inlinePresent >> i) & 1)) return nullptr;
-    RValue* box = &self->inlineBoxes[i];
+    if (self->varLayout != ref.blockLayout || !(self->inlinePresent & ref.blockBit) || self->slots) return nullptr;
+    RValue* box = &self->inlineBoxes[ref.blockIndex];
     return RValue_Kind(box) == VALUE_REAL ? box : nullptr;
 }
 }  // namespace code_access
 
 // Small enough to inline into every unit: what they answer in place is a few loads; the rest is one
-// call to the Any forms.
-inline double Code_GetReal(CInstance* self, int32_t slot)
+// call to the Miss forms.
+inline double Code_GetReal(CInstance* self, VariableRef& ref)
 {
     if (self && self->objectKind == OBJECT_KIND_INSTANCE) {
-        if (uint32_t(slot) >= uint32_t(kBuiltinVariableMax)) {
-            if (const RValue* box = code_access::BlockNumber(self, slot)) return box->val;
-        } else {
-            // Tested in this order rather than switched on: x and y are most of the reads.
-            const uint8_t field = g_BuiltinRealField[slot];
-            if (field == kRealFieldX) return self->x;
-            if (field == kRealFieldY) return self->y;
-            // The room's size as its getters give it, read from the room itself.
-            if (field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
-            if (field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
-        }
+        // A built-in that is a field of the instance (x, y, speeds ...), then the instance's block.
+        if (const auto field = ref.instanceReal) return self->*field;
+        if (const RValue* box = code_access::BlockNumber(self, ref)) return box->val;
+        // The room's size as its getters give it, read from the room itself.
+        const uint8_t real = ref.realField;
+        if (real == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
+        if (real == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
     }
-    return Code_GetRealAny(self, slot);
+    return Code_GetRealMiss(self, ref);
 }
 
 // A number over a number of the instance's own block is stored in place, and a move of x or y is
 // made as SetPosition makes it; everything else (staying put, which a posed skeleton still marks,
-// the other built-ins, managed objects) goes through the Any form.
-inline void Code_SetReal(CInstance* self, int32_t slot, double value)
+// the other built-ins, managed objects) goes through the Miss form.
+inline void Code_SetReal(CInstance* self, VariableRef& ref, double value)
 {
     // Instances of managed objects take the general path for the rollback checks.
     const CObject* object = self && self->objectKind == OBJECT_KIND_INSTANCE ? self->object : nullptr;
     if (const uint32_t objectFlags = object ? object->flags : 0; object && !(objectFlags & kObjectManaged)) {
-        if (uint32_t(slot) >= uint32_t(kBuiltinVariableMax)) {
-            if (RValue* box = code_access::BlockNumber(self, slot)) {
-                // A number over a number: no reference changes hands.
-                box->val = value;
-                box->flags = 0;
-                box->kind = VALUE_REAL;
-                return;
-            }
-        } else if (const uint8_t field = g_BuiltinRealField[slot];
-                   (field == kRealFieldX || field == kRealFieldY) && !self->slots) {
+        static_assert(kRealFieldY == kRealFieldX + 1, "x and y are tested as one range");
+        if (uint8_t(ref.realField - kRealFieldX) <= 1) {
+            float& axis = self->*ref.instanceReal;
             const float f = float(value);
-            float& axis = field == kRealFieldX ? self->x : self->y;
-            if (!(f == axis)) {
+            if (!(f == axis) && !self->slots) {
                 axis = f;
                 self->MarkBoxDirty(objectFlags);
                 return;
             }
+        } else if (RValue* box = code_access::BlockNumber(self, ref)) {
+            // A number over a number: no reference changes hands.
+            box->val = value;
+            box->flags = 0;
+            box->kind = VALUE_REAL;
+            return;
         }
     }
-    Code_SetRealAny(self, slot, value);
+    Code_SetRealMiss(self, ref, value);
+}
+
+// The same for a caller that holds only the slot.
+inline double Code_GetReal(CInstance* self, int32_t slot)
+{
+    VariableRef ref = {nullptr, slot};
+    Code_PrepareVariableRef(&ref);
+    return Code_GetReal(self, ref);
+}
+inline void Code_SetReal(CInstance* self, int32_t slot, double value)
+{
+    VariableRef ref = {nullptr, slot};
+    Code_PrepareVariableRef(&ref);
+    Code_SetReal(self, ref, value);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runner/code/CodeAccess.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Exceptions.h"
 #include "runner/datafile/DataFile.h"
@@ -212,6 +213,7 @@ void Link_PrepareVariables()
     for (int32_t i = 0; i < globals && g_link->variables[i]; ++i) {
         VariableRef* ref = g_link->variables[i];
         ref->slot = Variable_GetOrAddSlotForLoad(ref->name);
+        Code_PrepareVariableRef(ref);
         Variable_AddGlobalName(ref->name);
     }
 }
@@ -223,6 +225,7 @@ void Link_Resolve()
         for (VariableRef** r = g_link->variables; *r; ++r) {
             if ((*r)->slot >= kVariableFirstUserId) Variable_RegisterName((*r)->name, (*r)->slot);
             else (*r)->slot = Variable_GetOrAddSlotList((*r)->name);
+            Code_PrepareVariableRef(*r);
         }
     }
     if (g_link->functions) {

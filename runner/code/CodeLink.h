@@ -11,14 +11,30 @@
 #include "runner/code/VM_Entry.h"
 
 struct CChunk;
+class CInstance;
+struct CVarLayout;
 
 struct FunctionRef {
     const char* name;
     int32_t index;
 };
+// A variable the compiled code names. The link fills `slot` by name; the rest is the runner's, for
+// the units' typed number access (CodeAccess.h), and starts empty (a unit declares only the name and
+// the slot). Set with the slot: `realField`, the plain-number built-in the slot names
+// (kRealFieldNone for any other variable), and `instanceReal`, the instance's own field that
+// built-in reads, when it reads one. Learnt as the units run: where the variable was last found in
+// an instance's variable block (the block's layout, the variable's index in it and that index's
+// presence bit; a bit of 0 matches no instance). A layout never moves an index and lives for the
+// process (VarLayout.h), so the place stays right for every instance with that layout; the link
+// prepares every reference again whenever it resolves them.
 struct VariableRef {
     const char* name;
     int32_t slot;
+    uint8_t realField = 0;
+    int32_t blockIndex = 0;
+    float CInstance::*instanceReal = nullptr;
+    const CVarLayout* blockLayout = nullptr;
+    uint64_t blockBit = 0;
 };
 struct CompiledFunctionEntry {
     const char* name;

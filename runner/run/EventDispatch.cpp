@@ -211,6 +211,48 @@ inline void PrefetchForEvent(const CInstance* i)
     __builtin_prefetch(&i->next);
     __builtin_prefetch(i->ownBlock);
 }
+
+// The context of the events a walk runs itself. The caller's context is saved at the walk's start
+// and again after anything else has run (the general path, an exception's handler), and put back
+// before anything else runs and at the walk's end, on every way out. Each unit gets the walk's
+// context set afresh (a unit may leave any of it changed). Between two units nothing reads it, so
+// this is what a scope per instance gives, without a save and a restore for each.
+struct WalkContext {
+    int32_t type = 0, number = 0, object = 0, depth = 0;
+    bool relative = false;
+    bool entered = false;
+    WalkContext() { Save(); }
+    WalkContext(const WalkContext&) = delete;
+    WalkContext& operator=(const WalkContext&) = delete;
+    ~WalkContext() { Leave(); }
+    void Save()
+    {
+        type = g_EventType;
+        number = g_EventNumber;
+        object = g_EventObject;
+        depth = g_EventDepth;
+        relative = g_ArgumentRelative;
+    }
+    void Enter(int32_t t, int32_t n, int32_t o)
+    {
+        entered = true;
+        g_EventType = t;
+        g_EventNumber = n;
+        g_EventObject = o;
+        g_EventDepth = depth + 1;
+        g_ArgumentRelative = false;
+    }
+    void Leave()
+    {
+        if (!entered) return;
+        entered = false;
+        g_EventType = type;
+        g_EventNumber = number;
+        g_EventObject = object;
+        g_EventDepth = depth;
+        g_ArgumentRelative = relative;
+    }
+};
 }  // namespace
 
 void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t stamp, const EventPassTarget& t)
@@ -223,6 +265,7 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
     // With a compiled unit or byte code the common case is run here: the same guards, context and
     // exception handling as Event_PerformResolved, with what is the same for every instance read
     // once. Anything else (another object, a room change, the depth limit) goes through it.
+    WalkContext context;
     const bool direct = (t.unit || t.byteCode) && t.code && t.event && t.type != 12;
     const int32_t owner = t.event ? t.event->owner : -1;
     for (auto* n = instances.head; n;) {
@@ -236,23 +279,24 @@ void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t
         n = next;
         if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
         if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != t.objectIndex ||
-            g_NewRoom != -1 || !g_RunRoom || g_EventDepth >= kEventRecursionLimit) {
+            g_NewRoom != -1 || !g_RunRoom || context.depth >= kEventRecursionLimit) {
+            context.Leave();
             Event_PerformResolved(inst, t);
+            context.Save();
             continue;
         }
+        context.Enter(t.type, t.subtype, owner);
+        if (!Code_IsGameRunning()) continue;
         try {
-            // The context is back before a handler runs: the scope unwinds first.
-            ++g_EventDepth;
-            EventContextScope scope(t.type, t.subtype, owner, true);
-            RelativeOff relative;
-            if (Code_IsGameRunning()) {
-                VM_SetErrorSeen(false);
-                if (t.unit) t.unit(inst, inst);
-                else RunEventByteCode(t.byteCode, inst);
-            }
+            VM_SetErrorSeen(false);
+            if (t.unit) t.unit(inst, inst);
+            else RunEventByteCode(t.byteCode, inst);
         } catch (KZVXLException& e) {
+            // The handler runs in the walk's caller's context, as after a scope per instance.
+            context.Leave();
             if (s_uncaught) s_uncaught(e);
             else VM_UnhandledException(e);
+            context.Save();
         }
     }
 }

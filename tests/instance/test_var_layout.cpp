@@ -5,6 +5,7 @@
 
 #include "runner/code/CodeAccess.h"
 #include "runner/function/Function_Variable.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/common/BufferBytes.h"
@@ -295,6 +296,62 @@ TEST_F(LayoutTest, TypedBuiltinsMatchGetterAndSetter)
     RValue v;
     Variable_BuiltIn_Get(i, rw, whole, &v);
     EXPECT_EQ(v.val, 640);
+    // Every built-in read straight from an instance field gives what its getter gives.
+    const char* fields[] = {"x", "y", "xprevious", "yprevious", "xstart", "ystart", "hspeed", "vspeed", "direction",
+                            "speed", "friction", "gravity", "gravity_direction", "image_speed"};
+    for (const char* f : fields) {
+        const int32_t slot = Variable_BuiltIn_Find(f);
+        RValue set;
+        RValue_InitReal(&set, 7.25);
+        ASSERT_TRUE(Variable_BuiltIn_Set(i, slot, whole, &set)) << f;
+        Variable_BuiltIn_Get(i, slot, whole, &v);
+        EXPECT_EQ(Code_GetReal(i, slot), RValue_AsReal(&v)) << f;
+    }
+}
+
+// A reference remembers where it last found its variable: a layout and an index in it. Used on
+// instances of another layout, on one without the variable, over a value that is not a number, after
+// the variable was removed, every read and write must give the general path's result.
+TEST_F(LayoutTest, ReferenceRemembersThePlaceOnlyForItsLayout)
+{
+    VariableRef ref = {"hp", hp};
+    Code_PrepareVariableRef(&ref);
+    auto general = [](KZObjectBase* self, int32_t slot) {
+        RValue out;
+        Variable_GetValueDirect(self, slot, kArrayWholeValue, &out, false, false);
+        return RValue_AsReal(&out);
+    };
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    CInstance* p = Make(0);
+    CInstance* c = Make(1);
+    Code_SetReal(c, mana, 1);  // the child's layout has mana first
+    Code_SetReal(p, ref, 10);
+    Code_SetReal(c, ref, 20);
+    ASSERT_NE(p->varLayout->Find(hp), c->varLayout->Find(hp));
+    CInstance* fresh = Make(0);  // the parent's layout, without the variable
+    CInstance* text = Make(1);
+    SetString(text, hp, "12");
+    // The second round runs on the places the first one taught the reference.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Code_GetReal(p, ref), 10);
+        EXPECT_EQ(Code_GetReal(c, ref), 20);
+        EXPECT_TRUE(same(Code_GetReal(fresh, ref), general(fresh, hp)));
+        EXPECT_TRUE(same(Code_GetReal(text, ref), general(text, hp)));
+        EXPECT_EQ(String(text, hp), "12");
+    }
+    Code_SetReal(text, ref, 5);  // a number over the string
+    Code_SetReal(fresh, ref, 6);  // made on the instance
+    Code_SetReal(p, ref, 11);
+    double d = 0;
+    for (auto [inst, want] : {std::pair{text, 5.0}, std::pair{fresh, 6.0}, std::pair{p, 11.0}, std::pair{c, 20.0}}) {
+        EXPECT_TRUE(Read(inst, hp, &d));
+        EXPECT_EQ(d, want);
+        EXPECT_EQ(Code_GetReal(inst, ref), want);
+    }
+    Remove(p, hp);
+    EXPECT_FALSE(Read(p, hp, &d));
+    EXPECT_TRUE(same(Code_GetReal(p, ref), general(p, hp)));
+    EXPECT_EQ(Code_GetReal(fresh, ref), 6);
 }
 
 }  // namespace

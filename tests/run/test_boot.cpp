@@ -186,19 +186,27 @@ TEST_F(BootTest, StepPassContextExceptionsAndDestructionDuringThePass)
     g_actions["step:100001:1"] = [](CInstance*) {
         inside = {g_EventType, g_EventNumber, g_EventObject, g_EventDepth};
         Command_DestroyInstance(Instance_Find(100003));
+        g_ArgumentRelative = true;
         throw KZVXLException(RValue());
     };
     g_actions["step:100002:1"] = [](CInstance*) {
         atHandler.push_back(g_EventType);  // the next instance has its own context again
         atHandler.push_back(g_EventObject);
+        atHandler.push_back(g_ArgumentRelative);
+        // A unit that leaves the context changed: the walk's caller still gets its own back.
+        g_EventNumber = 77;
+        g_EventDepth = 9;
+        g_ArgumentRelative = true;
     };
     Trace t = Frame();
     Event_SetUncaughtHandler(nullptr);
     EXPECT_EQ(t, (Trace{"begin:100001", "begin:100003", "begin:100002", "step:100001", "step:100002", "end:100001"}));
     EXPECT_EQ(inside, (std::vector<int32_t>{3, 0, 0, 1}));
-    EXPECT_EQ(atHandler, (std::vector<int32_t>{40, 41, 42, 0, 3, 1}));
+    EXPECT_EQ(atHandler, (std::vector<int32_t>{40, 41, 42, 0, 3, 1, 0}));
     EXPECT_EQ(g_EventDepth, 0);
     EXPECT_EQ(g_EventType, 40);
+    EXPECT_EQ(g_EventNumber, 41);
+    EXPECT_FALSE(g_ArgumentRelative);
 }
 
 // The typed access of compiled units answers x, y and the room's size in place: each write and read
