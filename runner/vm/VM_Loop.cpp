@@ -635,7 +635,7 @@ template <bool Goto>
 #if defined(__GNUC__) && !defined(__clang__)
 // Each step ends in its own copy of the dispatch (threaded code): merging those tails back into
 // one shared jump costs the branch predictor most of what computed goto gains.
-__attribute__((optimize("no-crossjumping", "no-gcse", "sched-pressure", "schedule-insns")))
+__attribute__((optimize("no-crossjumping", "no-gcse", "sched-pressure", "schedule-insns", "ira-region=one")))
 #endif
 uint8_t* Loop(VMExec* run, uint8_t* sp)
 {
@@ -969,8 +969,11 @@ next: __attribute__((unused));
     }
 
 L_END:
-    // The run's code has ended: start still names the last instruction that ran.
-    VM_SYNC();
+    // The run's code has ended. Only the position goes back to the record: what reads the record
+    // after the end (the return to a caller, the result of a ret or exit) takes the pc, or the
+    // position the ret or exit handler left there itself. Keeping the step's start for this would
+    // keep it alive across every dispatch, where it costs one of the few registers the loop has.
+    run->pc = int32_t(pc);
     return sp;
 L_GENERIC:
     VM_STEP_ANY();
