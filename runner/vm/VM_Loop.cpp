@@ -162,16 +162,17 @@ __attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* opera
 }
 
 // What the loop keeps of the current frame for local and variable access: the frame's dense locals
-// (null: by id), the buffer's aux array and its variable site caches.
+// (null: by id) and the buffer's aux array. The site caches and decoded compares are reached through
+// the run record (already in a register) rather than kept: every value the loop keeps alive across
+// its dispatch competes for the few registers that pc, sp and the code arrays need.
 struct LocalView {
     RValue* slots;
     const uint16_t* aux;
-    uint32_t* sites;
-    const VMConstBranch* branches; // the buffer's decoded constant compares
+    const VMExec* run;
 };
 inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
-    return LocalView{run->localSlots, b->aux, b->sites, b->constBranches};
+    return LocalView{run->localSlots, b->aux, run};
 }
 
 // The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
@@ -179,7 +180,7 @@ inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intptr_t at, uint32_t* scratch)
 {
     uint16_t k = lv.aux[at >> 2];
-    return k != kVMNoAux ? lv.sites + k : scratch;
+    return k != kVMNoAux ? lv.run->buffer->sites + k : scratch;
 }
 
 // A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
@@ -721,7 +722,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // jumps): taken from the record, each step's next offset would wait for two loads in a row.
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
-        const VMConstBranch& cb = lv.branches[lv.aux[(at) >> 2]];                                                    \
+        const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(at) >> 2]];                                                    \
         double cd = (x) - cb.k;                                                                                      \
         if (__builtin_expect(!std::isnan(cd), 1)) {                                                                  \
             uint32_t cstate = uint32_t(cd < -epsilon) | (uint32_t(cd > epsilon) << 1);                               \
