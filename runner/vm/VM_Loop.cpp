@@ -119,6 +119,7 @@ void MarkPending(const RValue& value)
 }
 
 // Real, int32, int64 or bool: one test of a bit set by kind.
+static_assert(VALUE_REAL == 0, "the loop tests two kinds for real at once by or-ing them");
 constexpr uint32_t kPlainNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL);
 inline bool IsPlainNumber(uint32_t k) { return k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0; }
 // A plain number, unset or undefined: a box a number may be stored over with nothing to release.
@@ -1383,7 +1384,8 @@ L_PUSHLOC:
 L_PUSHLOC_BODY: {
     if (const RValue* s = LocalBox(lv, run, code, start)) {
         uint32_t k = s->kind & kKindMask;
-        if (IsPlainNumber(k)) {
+        // A real asked first: one test instead of the number kinds' table.
+        if (__builtin_expect(k == VALUE_REAL, 1) || IsPlainNumber(k)) {
             sp -= 16;
             VM_Move16(sp, s);
             VM_NEXT();
@@ -1407,7 +1409,8 @@ L_POPLOC: {
     if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         uint32_t sk = s->kind & kKindMask;
-        if (IsPlainNumber(vk) && HoldsNoReference(sk)) {
+        // A real into a real (both kinds zero) asked first, in one test.
+        if (__builtin_expect((vk | sk) == VALUE_REAL, 1) || (IsPlainNumber(vk) && HoldsNoReference(sk))) {
             VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             VM_NEXT_KEEP();
