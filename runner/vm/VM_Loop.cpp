@@ -119,12 +119,14 @@ void MarkPending(const RValue& value)
 }
 
 // Real, int32, int64 or bool: one test of a bit set by kind.
-static_assert(VALUE_REAL == 0, "the loop tests two kinds for real at once by or-ing them");
 constexpr uint32_t kPlainNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL);
 inline bool IsPlainNumber(uint32_t k) { return k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0; }
 // A plain number, unset or undefined: a box a number may be stored over with nothing to release.
 inline bool HoldsNoReference(uint32_t k) { return IsPlainNumber(k) || k == VALUE_UNSET || k == VALUE_UNDEFINED; }
 
+// The two values on top of the stack are both reals.
+static_assert(VALUE_REAL == 0, "the loop tests two kinds for real at once by or-ing them");
+inline bool TopTwoReal(const uint8_t* sp) { return ((VM_Get<uint32_t>(sp + 12) | VM_Get<uint32_t>(sp + 28)) & kKindMask) == VALUE_REAL; }
 // set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
 // kinds, NaN).
 inline int32_t CompareReals(uint32_t word, double x, double y, double e)
@@ -140,7 +142,7 @@ inline int32_t CompareReals(uint32_t word, double x, double y, double e)
 }
 inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
 {
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) != VALUE_REAL || (VM_Get<uint32_t>(sp + 28) & kKindMask) != VALUE_REAL) return -1;
+    if (!TopTwoReal(sp)) return -1;
     return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
 }
 // A local by the id in its operand, through the locals object's variable map (a frame without a
@@ -1289,7 +1291,7 @@ L_ARITH_POPLOC: {
     // (or nothing yet): the result goes straight into the local.
     VM_STEP(4);
     double y, x, z;
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
+    if (TopTwoReal(sp) &&
         RealOp(word >> 24, x = VM_Get<double>(sp + 16), y = VM_Get<double>(sp), &z)) {
         RValue* s = LocalBox(lv, run, code, start + 4);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
@@ -1530,7 +1532,7 @@ L_CALL_V: {
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
     VM_STEP(4);
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+    if (TopTwoReal(sp)) {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16), z;
         if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
             sp += 16;
@@ -2301,7 +2303,7 @@ L_ARITH_RET: {
     // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
     // directly. Otherwise the two run one by one.
     uint8_t* rec = run->frame;
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
+    if (TopTwoReal(sp) &&
         VM_CALL_FRAME_OK(rec)) {
         VM_STEP(4);
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);
