@@ -24,6 +24,9 @@
 #include "runner/value/ValueHooks.h"
 #include <chrono>
 #include <cmath>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__GNUC__)
 #define KZ_VM_HAVE_GOTO 1
@@ -124,6 +127,16 @@ inline bool IsPlainNumber(uint32_t k) { return k < 32 && ((kPlainNumberKinds >> 
 // A plain number, unset or undefined: a box a number may be stored over with nothing to release.
 inline bool HoldsNoReference(uint32_t k) { return IsPlainNumber(k) || k == VALUE_UNSET || k == VALUE_UNDEFINED; }
 
+// Real_TruncToInt64 in one instruction where the processor's truncation already gives its
+// results: x86-64 turns NaN and everything outside the int64 range into INT64_MIN, as it does.
+inline int64_t TruncToInt64(double d)
+{
+#if defined(__x86_64__) && defined(__SSE2__)
+    return _mm_cvttsd_si64(_mm_set_sd(d));
+#else
+    return Real_TruncToInt64(d);
+#endif
+}
 // The two values on top of the stack are both reals.
 static_assert(VALUE_REAL == 0, "the loop tests two kinds for real at once by or-ing them");
 inline bool TopTwoReal(const uint8_t* sp) { return ((VM_Get<uint32_t>(sp + 12) | VM_Get<uint32_t>(sp + 28)) & kKindMask) == VALUE_REAL; }
@@ -852,7 +865,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             start = pc;                                                                                              \
             pc += 4;                                                                                                 \
             sp -= 4;                                                                                                 \
-            VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(z)));                                                      \
+            VM_Put<int32_t>(sp, int32_t(TruncToInt64(z)));                                                      \
             VM_NEXT();                                                                                               \
         } else if ((nid == VMOP_ARITH_VV || nid == VMOP_ARITH_POPLOC) &&                                             \
                    (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                          \
@@ -1234,7 +1247,7 @@ L_ARG_ARITH: {
 L_CONV_VI:
     VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
-        int32_t i = int32_t(Real_TruncToInt64(VM_Get<double>(sp)));
+        int32_t i = int32_t(TruncToInt64(VM_Get<double>(sp)));
         sp += 12;
         VM_Put<int32_t>(sp, i);
         VM_NEXT_KEEP();
@@ -1245,7 +1258,7 @@ L_LOC_ELEM:
     // pushloc.v i; conv.v.i; push.v local.a[]: the element at a real local index in one step.
     VM_STEP(8);
     if (const RValue* s = RealLocal(lv, run, code, start)) {
-        if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(Real_TruncToInt64(s->val)))) {
+        if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(TruncToInt64(s->val)))) {
             pc = start + 20;
             // a[i] against a constant deciding a branch: the element is not pushed.
             if (fastOps[pc >> 2] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
@@ -1262,7 +1275,7 @@ L_ACC_LOC_ELEM: {
     RValue* x = RealLocal(lv, run, code, start);
     const RValue* i = RealLocal(lv, run, code, start + 8);
     if (x && i) {
-        const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(Real_TruncToInt64(i->val)));
+        const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(TruncToInt64(i->val)));
         if (e && (e->kind & kKindMask) == VALUE_REAL) {
             uint32_t op = uint32_t(code[start + 31]);
             double l = x->val, r = e->val;
@@ -1280,7 +1293,7 @@ L_STORE_ELEM_LL:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         const RValue* x = LocalBox(lv, run, code, start + 12);
         if (x && LocalElementStore(lv, run, code, start + 20, reinterpret_cast<const uint8_t*>(x),
-                                   int32_t(Real_TruncToInt64(s->val)))) {
+                                   int32_t(TruncToInt64(s->val)))) {
             pc = start + 28;
             VM_NEXT_KEEP();
         }
@@ -1314,7 +1327,7 @@ L_LOC_INT:
 L_LOC_INT_BODY:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         sp -= 4;
-        VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
+        VM_Put<int32_t>(sp, int32_t(TruncToInt64(s->val)));
         pc += 4;
         VM_NEXT();
     }

@@ -358,6 +358,16 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
         {"push.d 3.9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.s \"12\"\nconv.s.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 12, nullptr},
         {"push.d 5.5\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 5, nullptr},
+        // Outside the int32 range the int64 truncation wraps; NaN and what lies outside the int64
+        // range give the low half of INT64_MIN (from a local, from the stack, from a sum).
+        {"push.d 3e9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -1294967296.0, nullptr},
+        {"push.d -3e9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 1294967296.0, nullptr},
+        {"push.d 1e300\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.d -1e300\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.d 3e9\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -1294967296.0, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.d 2999999999\nconv.d.v\npop.v.v local.x\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\nconv.i.v\nret.v",
+         VALUE_REAL, -1294967296.0, nullptr},
         // A counted loop: a[i] = i for i < 5 (index, value and array locals), then s = s + a[i]:
         // 0 + 1 + 2 + 3 + 4.
         {"pushi.e 0\nconv.i.v\npop.v.v local.i\n"
