@@ -121,9 +121,9 @@ void MarkPending(const RValue& value)
     g_VM_ExceptionPending = true;
 }
 
-// Real, int32, int64 or bool: one test of a bit set by kind.
+// Real, int32, int64 or bool: a real (the commonest) in one test, the others by a bit set by kind.
 constexpr uint32_t kPlainNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL);
-inline bool IsPlainNumber(uint32_t k) { return k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0; }
+inline bool IsPlainNumber(uint32_t k) { return __builtin_expect(k == VALUE_REAL, 1) || (k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0); }
 // A plain number, unset or undefined: a box a number may be stored over with nothing to release.
 inline bool HoldsNoReference(uint32_t k) { return IsPlainNumber(k) || k == VALUE_UNSET || k == VALUE_UNDEFINED; }
 
@@ -1399,8 +1399,7 @@ L_PUSHLOC:
 L_PUSHLOC_BODY: {
     if (const RValue* s = LocalBox(lv, run, code, start)) {
         uint32_t k = s->kind & kKindMask;
-        // A real asked first: one test instead of the number kinds' table.
-        if (__builtin_expect(k == VALUE_REAL, 1) || IsPlainNumber(k)) {
+        if (IsPlainNumber(k)) {
             sp -= 16;
             VM_Move16(sp, s);
             VM_NEXT();
