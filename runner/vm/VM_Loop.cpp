@@ -140,20 +140,30 @@ inline int64_t TruncToInt64(double d)
 // The two values on top of the stack are both reals.
 static_assert(VALUE_REAL == 0, "the loop tests two kinds for real at once by or-ing them");
 inline bool TopTwoReal(const uint8_t* sp) { return ((VM_Get<uint32_t>(sp + 12) | VM_Get<uint32_t>(sp + 28)) & kKindMask) == VALUE_REAL; }
+// The comparison tolerance with its negation beside it (a difference below it is "less"): made
+// once per change of the tolerance instead of at every comparison.
+struct Tolerance {
+    double e = 0, below = 0;
+    void Set(double t)
+    {
+        e = t;
+        below = -t;
+    }
+};
 // set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
 // kinds, NaN).
-inline int32_t CompareReals(uint32_t word, double x, double y, double e)
+inline int32_t CompareReals(uint32_t word, double x, double y, const Tolerance& e)
 {
     double v = x - y;
     if (std::isnan(v)) return -1;
     // Without a jump: the difference is below, within or above the tolerance (states 1, 0, 2),
     // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
     // of those states, one nibble per kind.
-    uint32_t state = uint32_t(v < -e) | (uint32_t(v > e) << 1);
+    uint32_t state = uint32_t(v < e.below) | (uint32_t(v > e.e) << 1);
     uint32_t holds = uint32_t(0x4561320ull >> (((word >> 8) & 15) * 4)) & 7;
     return int32_t((holds >> state) & 1);
 }
-inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
+inline int32_t RealCompare(uint32_t word, const uint8_t* sp, const Tolerance& e)
 {
     if (!TopTwoReal(sp)) return -1;
     return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
@@ -501,7 +511,7 @@ __attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t
 
 // set over two numeric items of the types the word names (right on top): 1 or 0, or -1 when the
 // handler must decide. *popped gets the bytes of both operands.
-__attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const uint8_t* sp, double e, int32_t* popped)
+__attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const uint8_t* sp, const Tolerance& e, int32_t* popped)
 {
     uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
     int32_t s1 = g_VMItemSize[t1];
@@ -680,7 +690,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     LocalView lv;
     // Byte offsets in the code, pointer-sized so that indexing the per-word arrays needs no widening.
     intptr_t pc, start;
-    double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
+    Tolerance epsilon; // the comparison tolerance (only built-ins change it: read again after them)
 // The instruction number of the one in progress is only needed out of line: it comes from the
 // offset map then.
 #define VM_SYNC()                                                                                                    \
@@ -704,7 +714,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_RELOAD_ALL()                                                                                              \
     do {                                                                                                             \
         VM_RELOAD_CODE();                                                                                            \
-        epsilon = Compare_GetEpsilon();                                                                              \
+        epsilon.Set(Compare_GetEpsilon());                                                                           \
         globalKnown = false;                                                                                         \
         {                                                                                                            \
             const ScopeFacts& facts = FactsOf(scope);                                                                \
@@ -741,7 +751,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(at) >> 2]];                                                    \
         double cd = (x) - cb.k;                                                                                      \
         if (__builtin_expect(!std::isnan(cd), 1)) {                                                                  \
-            uint32_t cstate = uint32_t(cd < -epsilon) | (uint32_t(cd > epsilon) << 1);                               \
+            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);                        \
             sp += (pop);                                                                                             \
             start = ConstantEnd(code, (at)) + 4;                                                                     \
             pc = start + 4;                                                                                          \
@@ -1050,7 +1060,7 @@ L_COUNT_UP_LT: {
         VM_NEXT_KEEP();
     }
     pc = bstart + 4;
-    if (v < -epsilon) {
+    if (v < epsilon.below) {
         start = bstart;
         VM_TAKE_BRANCH(bstart, VM_Get<uint32_t>(code + bstart));
     }

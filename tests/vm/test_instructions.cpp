@@ -241,6 +241,17 @@ TEST_F(VMInstr, TypedStepsTable)
          VALUE_REAL, 0, nullptr},
         {"push.d 3\npush.i 5\nset.i.d lt\nbf n\npushi.e 1\nconv.i.v\nret.v\nn:\npushi.e 0\nconv.i.v\nret.v", VALUE_REAL, 1,
          nullptr},
+        // A local against a constant deciding a branch: a difference within the tolerance is
+        // neither less nor greater, one just outside it is.
+        {"push.d 4.999999\nconv.d.v\npop.v.v local.x\npushloc.v x\npushi.e 5\nconv.i.v\nset.v.v lt\nbt y\npushi.e 0\nconv.i.v\nret.v\n"
+         "y:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 0, nullptr},
+        {"push.d 4.9999\nconv.d.v\npop.v.v local.x\npushloc.v x\npushi.e 5\nconv.i.v\nset.v.v lt\nbt y\npushi.e 0\nconv.i.v\nret.v\n"
+         "y:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 1, nullptr},
+        {"push.d 5.000001\nconv.d.v\npop.v.v local.x\npushloc.v x\npush.i 5\nset.i.v gt\nbf n\npushi.e 1\nconv.i.v\nret.v\n"
+         "n:\npushi.e 0\nconv.i.v\nret.v",
+         VALUE_REAL, 0, nullptr},
         // NaN against a number: every comparison false, not equal included.
         {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nset.i.v ne\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
         {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nset.i.v lt\nbt y\npushi.e 0\nconv.i.v\nret.v\n"
