@@ -24,6 +24,9 @@
 #include "runner/value/ValueHooks.h"
 #include <chrono>
 #include <cmath>
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__GNUC__)
 #define KZ_VM_HAVE_GOTO 1
@@ -118,28 +121,51 @@ void MarkPending(const RValue& value)
     g_VM_ExceptionPending = true;
 }
 
-// Real, int32, int64 or bool: one test of a bit set by kind.
+// Real, int32, int64 or bool: a real (the commonest) in one test, the others by a bit set by kind.
 constexpr uint32_t kPlainNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL);
-inline bool IsPlainNumber(uint32_t k) { return k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0; }
+inline bool IsPlainNumber(uint32_t k) { return __builtin_expect(k == VALUE_REAL, 1) || (k < 32 && ((kPlainNumberKinds >> k) & 1u) != 0); }
 // A plain number, unset or undefined: a box a number may be stored over with nothing to release.
 inline bool HoldsNoReference(uint32_t k) { return IsPlainNumber(k) || k == VALUE_UNSET || k == VALUE_UNDEFINED; }
 
+// Real_TruncToInt64 in one instruction where the processor's truncation already gives its
+// results: x86-64 turns NaN and everything outside the int64 range into INT64_MIN, as it does.
+inline int64_t TruncToInt64(double d)
+{
+#if defined(__x86_64__) && defined(__SSE2__)
+    return _mm_cvttsd_si64(_mm_set_sd(d));
+#else
+    return Real_TruncToInt64(d);
+#endif
+}
+// The two values on top of the stack are both reals.
+static_assert(VALUE_REAL == 0, "the loop tests two kinds for real at once by or-ing them");
+inline bool TopTwoReal(const uint8_t* sp) { return ((VM_Get<uint32_t>(sp + 12) | VM_Get<uint32_t>(sp + 28)) & kKindMask) == VALUE_REAL; }
+// The comparison tolerance with its negation beside it (a difference below it is "less"): made
+// once per change of the tolerance instead of at every comparison.
+struct Tolerance {
+    double e = 0, below = 0;
+    void Set(double t)
+    {
+        e = t;
+        below = -t;
+    }
+};
 // set.v.v over two reals at sp (right on top): 1 or 0, or -1 when the handler must decide (other
 // kinds, NaN).
-inline int32_t CompareReals(uint32_t word, double x, double y, double e)
+inline int32_t CompareReals(uint32_t word, double x, double y, const Tolerance& e)
 {
     double v = x - y;
     if (std::isnan(v)) return -1;
     // Without a jump: the difference is below, within or above the tolerance (states 1, 0, 2),
     // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
     // of those states, one nibble per kind.
-    uint32_t state = uint32_t(v < -e) | (uint32_t(v > e) << 1);
+    uint32_t state = uint32_t(v < e.below) | (uint32_t(v > e.e) << 1);
     uint32_t holds = uint32_t(0x4561320ull >> (((word >> 8) & 15) * 4)) & 7;
     return int32_t((holds >> state) & 1);
 }
-inline int32_t RealCompare(uint32_t word, const uint8_t* sp, double e)
+inline int32_t RealCompare(uint32_t word, const uint8_t* sp, const Tolerance& e)
 {
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) != VALUE_REAL || (VM_Get<uint32_t>(sp + 28) & kKindMask) != VALUE_REAL) return -1;
+    if (!TopTwoReal(sp)) return -1;
     return CompareReals(word, VM_Get<double>(sp + 16), VM_Get<double>(sp), e);
 }
 // A local by the id in its operand, through the locals object's variable map (a frame without a
@@ -162,16 +188,17 @@ __attribute__((noinline)) RValue* LocalBoxById(VMExec* run, const uint8_t* opera
 }
 
 // What the loop keeps of the current frame for local and variable access: the frame's dense locals
-// (null: by id), the buffer's aux array and its variable site caches.
+// (null: by id) and the buffer's aux array. The site caches and decoded compares are reached through
+// the run record (already in a register) rather than kept: every value the loop keeps alive across
+// its dispatch competes for the few registers that pc, sp and the code arrays need.
 struct LocalView {
     RValue* slots;
     const uint16_t* aux;
-    uint32_t* sites;
-    const VMConstBranch* branches; // the buffer's decoded constant compares
+    const VMExec* run;
 };
 inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 {
-    return LocalView{run->localSlots, b->aux, b->sites, b->constBranches};
+    return LocalView{run->localSlots, b->aux, run};
 }
 
 // The cache of the variable site whose instruction starts at byte `at` (scratch when the buffer
@@ -179,7 +206,7 @@ inline LocalView ViewOf(VMExec* run, const VMBuffer* b)
 __attribute__((always_inline)) inline uint32_t* SiteOf(const LocalView& lv, intptr_t at, uint32_t* scratch)
 {
     uint16_t k = lv.aux[at >> 2];
-    return k != kVMNoAux ? lv.sites + k : scratch;
+    return k != kVMNoAux ? lv.run->buffer->sites + k : scratch;
 }
 
 // A holder's stored variable, as PlainSlot gives it in a scope whose plain slots are the object's
@@ -484,7 +511,7 @@ __attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t
 
 // set over two numeric items of the types the word names (right on top): 1 or 0, or -1 when the
 // handler must decide. *popped gets the bytes of both operands.
-__attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const uint8_t* sp, double e, int32_t* popped)
+__attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const uint8_t* sp, const Tolerance& e, int32_t* popped)
 {
     uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
     int32_t s1 = g_VMItemSize[t1];
@@ -635,7 +662,7 @@ template <bool Goto>
 #if defined(__GNUC__) && !defined(__clang__)
 // Each step ends in its own copy of the dispatch (threaded code): merging those tails back into
 // one shared jump costs the branch predictor most of what computed goto gains.
-__attribute__((optimize("no-crossjumping", "no-gcse", "sched-pressure", "schedule-insns")))
+__attribute__((optimize("no-crossjumping", "no-gcse", "sched-pressure", "schedule-insns", "ira-region=one")))
 #endif
 uint8_t* Loop(VMExec* run, uint8_t* sp)
 {
@@ -663,7 +690,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     LocalView lv;
     // Byte offsets in the code, pointer-sized so that indexing the per-word arrays needs no widening.
     intptr_t pc, start;
-    double epsilon; // the comparison tolerance (only built-ins change it: read again after them)
+    Tolerance epsilon; // the comparison tolerance (only built-ins change it: read again after them)
 // The instruction number of the one in progress is only needed out of line: it comes from the
 // offset map then.
 #define VM_SYNC()                                                                                                    \
@@ -687,7 +714,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_RELOAD_ALL()                                                                                              \
     do {                                                                                                             \
         VM_RELOAD_CODE();                                                                                            \
-        epsilon = Compare_GetEpsilon();                                                                              \
+        epsilon.Set(Compare_GetEpsilon());                                                                           \
         globalKnown = false;                                                                                         \
         {                                                                                                            \
             const ScopeFacts& facts = FactsOf(scope);                                                                \
@@ -721,10 +748,10 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // jumps): taken from the record, each step's next offset would wait for two loads in a row.
 #define VM_CONST_BRANCH(at, x, pop)                                                                                  \
     do {                                                                                                             \
-        const VMConstBranch& cb = lv.branches[lv.aux[(at) >> 2]];                                                    \
+        const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(at) >> 2]];                                                    \
         double cd = (x) - cb.k;                                                                                      \
         if (__builtin_expect(!std::isnan(cd), 1)) {                                                                  \
-            uint32_t cstate = uint32_t(cd < -epsilon) | (uint32_t(cd > epsilon) << 1);                               \
+            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);                        \
             sp += (pop);                                                                                             \
             start = ConstantEnd(code, (at)) + 4;                                                                     \
             pc = start + 4;                                                                                          \
@@ -848,7 +875,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             start = pc;                                                                                              \
             pc += 4;                                                                                                 \
             sp -= 4;                                                                                                 \
-            VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(z)));                                                      \
+            VM_Put<int32_t>(sp, int32_t(TruncToInt64(z)));                                                      \
             VM_NEXT();                                                                                               \
         } else if ((nid == VMOP_ARITH_VV || nid == VMOP_ARITH_POPLOC) &&                                             \
                    (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                          \
@@ -969,8 +996,11 @@ next: __attribute__((unused));
     }
 
 L_END:
-    // The run's code has ended: start still names the last instruction that ran.
-    VM_SYNC();
+    // The run's code has ended. Only the position goes back to the record: what reads the record
+    // after the end (the return to a caller, the result of a ret or exit) takes the pc, or the
+    // position the ret or exit handler left there itself. Keeping the step's start for this would
+    // keep it alive across every dispatch, where it costs one of the few registers the loop has.
+    run->pc = int32_t(pc);
     return sp;
 L_GENERIC:
     VM_STEP_ANY();
@@ -1030,7 +1060,7 @@ L_COUNT_UP_LT: {
         VM_NEXT_KEEP();
     }
     pc = bstart + 4;
-    if (v < -epsilon) {
+    if (v < epsilon.below) {
         start = bstart;
         VM_TAKE_BRANCH(bstart, VM_Get<uint32_t>(code + bstart));
     }
@@ -1227,7 +1257,7 @@ L_ARG_ARITH: {
 L_CONV_VI:
     VM_STEP(4);
     if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {
-        int32_t i = int32_t(Real_TruncToInt64(VM_Get<double>(sp)));
+        int32_t i = int32_t(TruncToInt64(VM_Get<double>(sp)));
         sp += 12;
         VM_Put<int32_t>(sp, i);
         VM_NEXT_KEEP();
@@ -1238,7 +1268,7 @@ L_LOC_ELEM:
     // pushloc.v i; conv.v.i; push.v local.a[]: the element at a real local index in one step.
     VM_STEP(8);
     if (const RValue* s = RealLocal(lv, run, code, start)) {
-        if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(Real_TruncToInt64(s->val)))) {
+        if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(TruncToInt64(s->val)))) {
             pc = start + 20;
             // a[i] against a constant deciding a branch: the element is not pushed.
             if (fastOps[pc >> 2] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
@@ -1255,7 +1285,7 @@ L_ACC_LOC_ELEM: {
     RValue* x = RealLocal(lv, run, code, start);
     const RValue* i = RealLocal(lv, run, code, start + 8);
     if (x && i) {
-        const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(Real_TruncToInt64(i->val)));
+        const RValue* e = LocalElementToRead(lv, run, code, start + 20, int32_t(TruncToInt64(i->val)));
         if (e && (e->kind & kKindMask) == VALUE_REAL) {
             uint32_t op = uint32_t(code[start + 31]);
             double l = x->val, r = e->val;
@@ -1273,7 +1303,7 @@ L_STORE_ELEM_LL:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         const RValue* x = LocalBox(lv, run, code, start + 12);
         if (x && LocalElementStore(lv, run, code, start + 20, reinterpret_cast<const uint8_t*>(x),
-                                   int32_t(Real_TruncToInt64(s->val)))) {
+                                   int32_t(TruncToInt64(s->val)))) {
             pc = start + 28;
             VM_NEXT_KEEP();
         }
@@ -1284,7 +1314,7 @@ L_ARITH_POPLOC: {
     // (or nothing yet): the result goes straight into the local.
     VM_STEP(4);
     double y, x, z;
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
+    if (TopTwoReal(sp) &&
         RealOp(word >> 24, x = VM_Get<double>(sp + 16), y = VM_Get<double>(sp), &z)) {
         RValue* s = LocalBox(lv, run, code, start + 4);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
@@ -1307,7 +1337,7 @@ L_LOC_INT:
 L_LOC_INT_BODY:
     if (const RValue* s = RealLocal(lv, run, code, start)) {
         sp -= 4;
-        VM_Put<int32_t>(sp, int32_t(Real_TruncToInt64(s->val)));
+        VM_Put<int32_t>(sp, int32_t(TruncToInt64(s->val)));
         pc += 4;
         VM_NEXT();
     }
@@ -1403,7 +1433,8 @@ L_POPLOC: {
     if (s) {
         uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
         uint32_t sk = s->kind & kKindMask;
-        if (IsPlainNumber(vk) && HoldsNoReference(sk)) {
+        // A real into a real (both kinds zero) asked first, in one test.
+        if (__builtin_expect((vk | sk) == VALUE_REAL, 1) || (IsPlainNumber(vk) && HoldsNoReference(sk))) {
             VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             VM_NEXT_KEEP();
@@ -1523,7 +1554,7 @@ L_CALL_V: {
 L_ARITH_VV: {
     // Two real values: the result is a real value in the left operand's slot.
     VM_STEP(4);
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL) {
+    if (TopTwoReal(sp)) {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16), z;
         if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
             sp += 16;
@@ -2294,7 +2325,7 @@ L_ARITH_RET: {
     // add/sub/mul/div.v.v; ret.v in a called script over two reals: the real result is returned
     // directly. Otherwise the two run one by one.
     uint8_t* rec = run->frame;
-    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && (VM_Get<uint32_t>(sp + 28) & kKindMask) == VALUE_REAL &&
+    if (TopTwoReal(sp) &&
         VM_CALL_FRAME_OK(rec)) {
         VM_STEP(4);
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16);

@@ -241,6 +241,17 @@ TEST_F(VMInstr, TypedStepsTable)
          VALUE_REAL, 0, nullptr},
         {"push.d 3\npush.i 5\nset.i.d lt\nbf n\npushi.e 1\nconv.i.v\nret.v\nn:\npushi.e 0\nconv.i.v\nret.v", VALUE_REAL, 1,
          nullptr},
+        // A local against a constant deciding a branch: a difference within the tolerance is
+        // neither less nor greater, one just outside it is.
+        {"push.d 4.999999\nconv.d.v\npop.v.v local.x\npushloc.v x\npushi.e 5\nconv.i.v\nset.v.v lt\nbt y\npushi.e 0\nconv.i.v\nret.v\n"
+         "y:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 0, nullptr},
+        {"push.d 4.9999\nconv.d.v\npop.v.v local.x\npushloc.v x\npushi.e 5\nconv.i.v\nset.v.v lt\nbt y\npushi.e 0\nconv.i.v\nret.v\n"
+         "y:\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 1, nullptr},
+        {"push.d 5.000001\nconv.d.v\npop.v.v local.x\npushloc.v x\npush.i 5\nset.i.v gt\nbf n\npushi.e 1\nconv.i.v\nret.v\n"
+         "n:\npushi.e 0\nconv.i.v\nret.v",
+         VALUE_REAL, 0, nullptr},
         // NaN against a number: every comparison false, not equal included.
         {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nset.i.v ne\nconv.b.v\nret.v", VALUE_BOOL, 0, nullptr},
         {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nset.i.v lt\nbt y\npushi.e 0\nconv.i.v\nret.v\n"
@@ -358,6 +369,16 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
         {"push.d 3.9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.s \"12\"\nconv.s.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 12, nullptr},
         {"push.d 5.5\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 5, nullptr},
+        // Outside the int32 range the int64 truncation wraps; NaN and what lies outside the int64
+        // range give the low half of INT64_MIN (from a local, from the stack, from a sum).
+        {"push.d 3e9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -1294967296.0, nullptr},
+        {"push.d -3e9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 1294967296.0, nullptr},
+        {"push.d 1e300\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.d -1e300\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.d 3e9\nconv.d.v\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -1294967296.0, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.d 2999999999\nconv.d.v\npop.v.v local.x\npushloc.v x\npushi.e 1\nadd.i.v\nconv.v.i\nconv.i.v\nret.v",
+         VALUE_REAL, -1294967296.0, nullptr},
         // A counted loop: a[i] = i for i < 5 (index, value and array locals), then s = s + a[i]:
         // 0 + 1 + 2 + 3 + 4.
         {"pushi.e 0\nconv.i.v\npop.v.v local.i\n"
