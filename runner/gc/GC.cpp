@@ -380,8 +380,11 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
 }
 
 namespace {
-// How many mark-queue entries ahead an object is fetched.
-constexpr size_t kMarkPrefetchDistance = 8;
+// How many mark-queue entries ahead an object, its map, the map's entries and its boxes are fetched.
+constexpr size_t kMarkPrefetchDistance = 16;
+constexpr size_t kMarkMapDistance = 10;
+constexpr size_t kMarkEntriesDistance = 5;
+constexpr size_t kMarkBoxDistance = 2;
 
 // Processes the mark queue from the resume position. Unforced runs stop once the minimum batch is
 // done, on a multiple of 32 entries, when the deadline has passed. Returns false when it stopped
@@ -396,11 +399,32 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
     while (s.markResume < s.markQueue.size()) {
         // Queued objects lie scattered: the one a few entries on is fetched now (its header and
         // its collector fields), so its marking does not wait on memory.
-        if (s.markResume + kMarkPrefetchDistance < s.markQueue.size()) {
+        // Its variable map, entry table and value boxes hang off it in turn: each is fetched at a
+        // shorter distance, once the pointer leading to it has come in.
+        size_t queued = s.markQueue.size();
+        if (s.markResume + kMarkPrefetchDistance < queued) {
             if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkPrefetchDistance].object) {
                 __builtin_prefetch(ahead, 1);
                 __builtin_prefetch(&ahead->generation, 1);
             }
+        }
+        if (s.markResume + kMarkMapDistance < queued) {
+            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkMapDistance].object)
+                if (ahead->varMap) __builtin_prefetch(ahead->varMap, 0);
+        }
+        if (s.markResume + kMarkEntriesDistance < queued) {
+            KZObjectBase* ahead = s.markQueue[s.markResume + kMarkEntriesDistance].object;
+            if (SlotMap* m = ahead ? ahead->varMap : nullptr) {
+                __builtin_prefetch(m->entries, 0);
+                __builtin_prefetch(reinterpret_cast<const char*>(m->entries) + 64, 0);
+            }
+        }
+        if (s.markResume + kMarkBoxDistance < queued) {
+            KZObjectBase* ahead = s.markQueue[s.markResume + kMarkBoxDistance].object;
+            SlotMap* m = ahead ? ahead->varMap : nullptr;
+            if (m && m->capacity <= 8)
+                for (int32_t i = 0; i < m->capacity; ++i)
+                    if (m->entries[i].hash) __builtin_prefetch(m->entries[i].value, 0);
         }
         GCMarkEntry e = s.markQueue[s.markResume++];
         if (!e.object) continue;
