@@ -381,10 +381,12 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
 
 namespace {
 // How many mark-queue entries ahead an object, its map, the map's entries and its boxes are fetched.
-constexpr size_t kMarkPrefetchDistance = 16;
-constexpr size_t kMarkMapDistance = 10;
-constexpr size_t kMarkEntriesDistance = 5;
-constexpr size_t kMarkBoxDistance = 2;
+constexpr size_t kMarkPrefetchDistance = 32;
+constexpr size_t kMarkMapDistance = 20;
+constexpr size_t kMarkEntriesDistance = 10;
+constexpr size_t kMarkBoxDistance = 4;
+// How many table entries ahead the promotion pass fetches an object it will promote.
+constexpr int32_t kPromotePrefetchDistance = 24;
 
 // Processes the mark queue from the resume position. Unforced runs stop once the minimum batch is
 // done, on a multiple of 32 entries, when the deadline has passed. Returns false when it stopped
@@ -493,7 +495,9 @@ inline void PromoteEntry(GCObjectTable& t, int32_t i, int32_t g)
     // The generation byte beside the table spares touching objects that do not get promoted.
     int32_t gen = t.gens[i];
     if (gen < g - 1) {
-        if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
+        // Only an entry marked for attention can be in a dispose set (the sweep relies on the
+        // same mark), so the others skip reading the object's flags.
+        if (t.attention[i] && (o->flags & kObjFlagDisposable)) { // the per-generation dispose sets follow
             s.disposables[gen]->Remove(o);
             s.disposables[gen + 1]->Insert(o, o);
         }
@@ -772,6 +776,11 @@ void CompactStep(bool unlimited)
     const uint32_t* fresh = s.compactNewBits.data();
     size_t freshWords = s.compactNewBits.size();
     while (i <= end) {
+        // Promotion writes each promoted object's generation: the object some entries on is
+        // fetched now, so that a pass over a young heap does not wait on every survivor in turn.
+        int32_t ahead = i + kPromotePrefetchDistance;
+        if (ahead <= end && t.gens[ahead] < g - 1)
+            if (KZObjectBase* a = t.objects[ahead]) __builtin_prefetch(&a->generation, 1);
         if (t.objects[i]) {
             size_t w = size_t(i >> 5);
             bool isNew = w < freshWords && ((fresh[w] >> (i & 31)) & 1u);
