@@ -178,3 +178,47 @@ TEST_F(GCTest, StringIndexedForWritingBecomesAnArray)
     EXPECT_EQ(s.arr->items[4].val, 0);
     EXPECT_EQ(s.arr->items[5].val, 2);
 }
+
+// Element stores and member reads skip looking at the stored object until a property accessor
+// exists: one made after the collector started again must still be called, whichever came first.
+namespace {
+double g_lastSet = 0;
+void RecordSet(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { g_lastSet = args[0].val; }
+void ReadSeven(RValue& out, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&out, 7.0); }
+} // namespace
+
+TEST_F(GCTest, AccessorMadeAfterARestartIsCalledByElementStoresAndMemberReads)
+{
+    for (int restart = 0; restart < 2; ++restart) {
+        if (restart) {
+            GC_Shutdown();
+            GC_Init();
+        }
+        // Plain structs first: stores over them assign.
+        KZObjectBase* plain = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        RValue a, element;
+        RValue_InitObject(&element, plain);
+        Array_SetElement(&a, &element, nullptr, 0);
+        RValue five = Real(5);
+        Array_SetElement(&a, &five, nullptr, 0);
+        EXPECT_EQ(a.arr->items[0].Kind(), uint32_t(VALUE_REAL));
+
+        KZObjectBase* owner = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        KZObjectBase* accessor = Code_CreatePropertyAccessor(owner, ReadSeven, RecordSet);
+        RValue_InitObject(&element, accessor);
+        Array_SetElement(&a, &element, nullptr, 1);
+        g_lastSet = 0;
+        RValue nine = Real(9);
+        Array_SetElement(&a, &nine, owner, 1);
+        EXPECT_EQ(g_lastSet, 9.0) << "restart " << restart;
+        EXPECT_EQ(a.arr->items[1].obj, accessor); // the element still holds the accessor
+
+        int32_t slot = Variable_GetOrAddSlot("prop");
+        owner->AddSlotValue(slot, &element, 7);
+        RValue* read = owner->GetVarRef(slot);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Kind(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(read->val, 7.0);
+        RValue_Free(&a);
+    }
+}
