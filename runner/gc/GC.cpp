@@ -146,7 +146,6 @@ void GC_RegisterObject(KZObjectBase* object)
     object->generation = g_GC.allocationGeneration;
     g_GC.table.gens[slot] = uint8_t(object->generation);
     g_GC.table.attention[slot] = object->objectKind != OBJECT_KIND_STRUCT;
-    if (object->objectKind == OBJECT_KIND_PROPERTY) g_PropertyAccessorsMade = true;
     g_GC.generations[object->generation].NoteSlot(slot);
     // A new life starts unmarked (a pooled object may still carry the epoch of its last marking).
     object->markEpoch = 0;
@@ -236,7 +235,6 @@ void GC_Init()
     s.initCount++;
     g_globalObject = nullptr;
     g_pObjectContainer = nullptr;
-    g_PropertyAccessorsMade = false;
     Object_ResetDisposeSlot();
     g_ValueObjectHooks.kind = HookObjectKind;
     g_ValueObjectHooks.copied = GC_ObjectCopied;

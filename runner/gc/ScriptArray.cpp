@@ -140,11 +140,9 @@ void Array_RaiseIndexError(int32_t index, int32_t length)
 }
 void Array_ClearIndexError() { ArrayIndexError = {false, 0, 0, 0, -1}; }
 
-// Asked of every element a store overwrites and of every member read: while no property accessor
-// has been made, the answer needs no look at the object (often cold: the old element of a ring).
 bool Array_IsPropertyAccessor(const RValue* v)
 {
-    return g_PropertyAccessorsMade && v->Kind() == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_PROPERTY;
+    return v->Kind() == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_PROPERTY;
 }
 
 ScriptArray* Array_Create()

@@ -631,8 +631,6 @@ void PrefetchPooledMaps(KZObjectBase* o, KZObjectBase* next)
 }
 } // namespace
 
-bool g_PropertyAccessorsMade = false;
-
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray)
 {
     KZObjectBase* o = nullptr;

@@ -182,10 +182,6 @@ protected:
     RValue* PrepareBox(RValue* box, uint32_t memberFlags);
 };
 
-// Whether an object of kind OBJECT_KIND_PROPERTY has been registered since the collector started:
-// until one has, no value can hold one (set by GC_RegisterObject, cleared by GC_Init).
-extern bool g_PropertyAccessorsMade;
-
 // Pooled allocator (structs and the other kinds that are recycled through per-kind pools).
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray);
 RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot);
