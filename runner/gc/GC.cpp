@@ -78,6 +78,16 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
         if (first > last) freeRangeCount -= 2;
         if (!objects[c]) slot = c;
     }
+    if (slot >= 0 && freeRangeCount >= 2) {
+        // The slot the next allocation takes lies apart from this one (a sweep frees scattered
+        // entries): its entry and generation bytes are fetched now.
+        int32_t next = freeRanges[freeRangeCount - 2];
+        if (next >= 0 && next < capacity) {
+            __builtin_prefetch(&objects[next], 1);
+            __builtin_prefetch(&gens[next], 1);
+            __builtin_prefetch(&attention[next], 1);
+        }
+    }
     if (slot < 0 && count < capacity) {
         // Linear search from the hint, wrapping once.
         int32_t start = std::clamp(searchHint, 0, capacity - 1);
