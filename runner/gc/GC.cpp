@@ -409,10 +409,10 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
     uint32_t* bits = s.markBits.data();
     if (int32_t(s.markBits.size() * 32) < bitCount) bitCount = int32_t(s.markBits.size() * 32);
     while (s.markResume < s.markQueue.size()) {
-        // Queued objects lie scattered: the one a few entries on is fetched now (its header and
-        // its collector fields), so its marking does not wait on memory.
-        // Its variable map, entry table and value boxes hang off it in turn: each is fetched at a
-        // shorter distance, once the pointer leading to it has come in.
+        // Queued objects lie scattered: the one some entries on is fetched now (its header and
+        // its collector fields), so its marking does not wait on memory. Its variable map, entry
+        // table and value boxes hang off it in turn: each is fetched at a shorter distance, once
+        // the pointer leading to it has come in.
         size_t queued = s.markQueue.size();
         if (s.markResume + kMarkPrefetchDistance < queued) {
             if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkPrefetchDistance].object) {
