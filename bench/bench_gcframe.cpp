@@ -160,9 +160,20 @@ void BM_GameFrame(benchmark::State& state)
         state.counters["lua54_p50_ms"] = l50;
         state.counters["lua54_p99_ms"] = l99;
         state.counters["p50_ratio_vs_lua"] = p50 / l50;
+        // Means: the collector's marking and promotion frames are a minority, so its p50 hides them.
+        auto mean = [](const std::vector<double>& v) {
+            double sum = 0;
+            for (double x : v) sum += x;
+            return v.empty() ? 0.0 : sum / double(v.size());
+        };
+        double um = mean(update), cm = mean(collector), lm = mean(lua);
+        state.counters["update_mean_ms"] = um;
+        state.counters["gc_mean_ms"] = cm;
+        state.counters["lua54_mean_ms"] = lm;
         std::printf("frame work p50 %.3f ms, p99 %.3f ms (events p50 %.3f, p99 %.3f; collector p50 %.3f ms, p99 %.3f ms); "
                     "Lua 5.4 p50 %.3f ms, p99 %.3f ms; p50 ratio %.2f\n",
                     p50, p99, u50, u99, c50, c99, l50, l99, p50 / l50);
+        std::printf("means: events %.3f ms, collector %.3f ms, Lua 5.4 %.3f ms\n", um, cm, lm);
     }
     lua_close(L);
     Run_EndGame();

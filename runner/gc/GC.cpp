@@ -78,6 +78,16 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
         if (first > last) freeRangeCount -= 2;
         if (!objects[c]) slot = c;
     }
+    if (slot >= 0 && freeRangeCount >= 2) {
+        // The slot the next allocation takes lies apart from this one (a sweep frees scattered
+        // entries): its entry and generation bytes are fetched now.
+        int32_t next = freeRanges[freeRangeCount - 2];
+        if (next >= 0 && next < capacity) {
+            __builtin_prefetch(&objects[next], 1);
+            __builtin_prefetch(&gens[next], 1);
+            __builtin_prefetch(&attention[next], 1);
+        }
+    }
     if (slot < 0 && count < capacity) {
         // Linear search from the hint, wrapping once.
         int32_t start = std::clamp(searchHint, 0, capacity - 1);
@@ -380,8 +390,13 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
 }
 
 namespace {
-// How many mark-queue entries ahead an object is fetched.
-constexpr size_t kMarkPrefetchDistance = 8;
+// How many mark-queue entries ahead an object, its map, the map's entries and its boxes are fetched.
+constexpr size_t kMarkPrefetchDistance = 32;
+constexpr size_t kMarkMapDistance = 20;
+constexpr size_t kMarkEntriesDistance = 10;
+constexpr size_t kMarkBoxDistance = 4;
+// How many table entries ahead the promotion pass fetches an object it will promote.
+constexpr int32_t kPromotePrefetchDistance = 24;
 
 // Processes the mark queue from the resume position. Unforced runs stop once the minimum batch is
 // done, on a multiple of 32 entries, when the deadline has passed. Returns false when it stopped
@@ -394,13 +409,34 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
     uint32_t* bits = s.markBits.data();
     if (int32_t(s.markBits.size() * 32) < bitCount) bitCount = int32_t(s.markBits.size() * 32);
     while (s.markResume < s.markQueue.size()) {
-        // Queued objects lie scattered: the one a few entries on is fetched now (its header and
-        // its collector fields), so its marking does not wait on memory.
-        if (s.markResume + kMarkPrefetchDistance < s.markQueue.size()) {
+        // Queued objects lie scattered: the one some entries on is fetched now (its header and
+        // its collector fields), so its marking does not wait on memory. Its variable map, entry
+        // table and value boxes hang off it in turn: each is fetched at a shorter distance, once
+        // the pointer leading to it has come in.
+        size_t queued = s.markQueue.size();
+        if (s.markResume + kMarkPrefetchDistance < queued) {
             if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkPrefetchDistance].object) {
                 __builtin_prefetch(ahead, 1);
                 __builtin_prefetch(&ahead->generation, 1);
             }
+        }
+        if (s.markResume + kMarkMapDistance < queued) {
+            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkMapDistance].object)
+                if (ahead->varMap) __builtin_prefetch(ahead->varMap, 0);
+        }
+        if (s.markResume + kMarkEntriesDistance < queued) {
+            KZObjectBase* ahead = s.markQueue[s.markResume + kMarkEntriesDistance].object;
+            if (SlotMap* m = ahead ? ahead->varMap : nullptr) {
+                __builtin_prefetch(m->entries, 0);
+                __builtin_prefetch(reinterpret_cast<const char*>(m->entries) + 64, 0);
+            }
+        }
+        if (s.markResume + kMarkBoxDistance < queued) {
+            KZObjectBase* ahead = s.markQueue[s.markResume + kMarkBoxDistance].object;
+            SlotMap* m = ahead ? ahead->varMap : nullptr;
+            if (m && m->capacity <= 8)
+                for (int32_t i = 0; i < m->capacity; ++i)
+                    if (m->entries[i].hash) __builtin_prefetch(m->entries[i].value, 0);
         }
         GCMarkEntry e = s.markQueue[s.markResume++];
         if (!e.object) continue;
@@ -469,7 +505,9 @@ inline void PromoteEntry(GCObjectTable& t, int32_t i, int32_t g)
     // The generation byte beside the table spares touching objects that do not get promoted.
     int32_t gen = t.gens[i];
     if (gen < g - 1) {
-        if (o->flags & kObjFlagDisposable) { // the per-generation dispose sets follow
+        // Only an entry marked for attention can be in a dispose set (the sweep relies on the
+        // same mark), so the others skip reading the object's flags.
+        if (t.attention[i] && (o->flags & kObjFlagDisposable)) { // the per-generation dispose sets follow
             s.disposables[gen]->Remove(o);
             s.disposables[gen + 1]->Insert(o, o);
         }
@@ -748,6 +786,11 @@ void CompactStep(bool unlimited)
     const uint32_t* fresh = s.compactNewBits.data();
     size_t freshWords = s.compactNewBits.size();
     while (i <= end) {
+        // Promotion writes each promoted object's generation: the object some entries on is
+        // fetched now, so that a pass over a young heap does not wait on every survivor in turn.
+        int32_t ahead = i + kPromotePrefetchDistance;
+        if (ahead <= end && t.gens[ahead] < g - 1)
+            if (KZObjectBase* a = t.objects[ahead]) __builtin_prefetch(&a->generation, 1);
         if (t.objects[i]) {
             size_t w = size_t(i >> 5);
             bool isNew = w < freshWords && ((fresh[w] >> (i & 31)) & 1u);

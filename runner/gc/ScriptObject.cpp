@@ -615,6 +615,20 @@ void PrefetchPooled(KZObjectBase* next)
 {
     for (int32_t line = 0; line < kPrefetchLines; ++line) __builtin_prefetch(reinterpret_cast<char*>(next) + line * 64, 1);
 }
+
+// A pooled struct's recycled map and its entry table lie elsewhere, as cold as the object. Each
+// step of the chain is fetched one allocation after the pointer leading to it was: the map of the
+// next pooled object (whose own lines were fetched by the previous allocation) now, the entry table
+// of this object's map (fetched by the previous allocation) now too, so neither dereference here
+// waits on memory, and the builder's first insertion finds the entries on their way in.
+void PrefetchPooledMaps(KZObjectBase* o, KZObjectBase* next)
+{
+    if (next && next->varMap) __builtin_prefetch(next->varMap, 1);
+    if (SlotMap* m = o->varMap) {
+        __builtin_prefetch(m->entries, 1);
+        __builtin_prefetch(reinterpret_cast<char*>(m->entries) + 64, 1);
+    }
+}
 } // namespace
 
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray)
@@ -627,6 +641,7 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
             o->poolNext->poolPrev = nullptr;
             PrefetchPooled(o->poolNext);
         }
+        PrefetchPooledMaps(o, o->poolNext);
         if (o->slotCapacity < numSlots) {
             if (o->slots) { // the slot array grows with the capacity so both stay in step
                 o->slots = static_cast<RValue*>(KZ_REALLOC(o->slots, sizeof(RValue) * uint64_t(numSlots)));
