@@ -198,7 +198,12 @@ KZObjectBase* VM_GetStaticStruct(int32_t functionIndex)
     if (KZObjectBase** hit = g_staticStructs->Find(key)) return *hit;
     KZObjectBase* result = nullptr;
     if (CScript* script = Script_Get(key)) {
+        // The script's code record owns the struct its statics live in (the interpreter makes it
+        // there on first use); the script shares it.
+        CCode* c = script->code;
+        if (c && c->staticStruct) script->staticStruct = c->staticStruct;
         if (!script->staticStruct) script->staticStruct = Code_CreateStaticStruct();
+        if (c) c->staticStruct = script->staticStruct;
         result = script->staticStruct;
     } else {
         for (CCode* c = g_pFirstCode; c; c = c->next) {

@@ -39,9 +39,9 @@ void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 
 // The script a call of a method value runs: what the scope makes of the script the method holds,
 // remembered by the call site (the instruction at byte `at` of the running buffer) for one
-// generation of the scope's script table, and given again only for the same script. Every call
-// gets the static struct the script's owner holds at that moment (staticSource), whether the
-// scope was asked or not. Null: no byte code to run.
+// generation of the scope's script table, and given again only for the same script (its statics
+// are read from the script's owner when they are used, VM_GetStaticStruct). Null: no byte code to
+// run.
 VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at);
 inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at)
 {
@@ -49,11 +49,7 @@ inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int
     // The epoch matches only once the array is there (the first generation is 1).
     if (__builtin_expect(b->methodSitesEpoch == g_VMCallTargetEpoch, 1)) {
         const VMBuffer::MethodSite& site = b->methodSites[at >> 2];
-        if (__builtin_expect(site.script == script, 1)) {
-            VMCodeDesc* d = site.desc;
-            if (d->staticSource) d->staticStruct = *d->staticSource;
-            return d;
-        }
+        if (__builtin_expect(site.script == script, 1)) return site.desc;
     }
     return VM_MethodCodeLookup(run, scope, script, at);
 }

@@ -873,14 +873,19 @@ void VM_FreeLocals(KZObjectBase* locals, bool recycleMap)
 
 KZObjectBase* VM_GetStaticStruct(VMExec* run)
 {
-    if (!run->code) return nullptr;
-    if (!run->code->staticStruct) {
+    VMCodeDesc* d = run->code;
+    if (!d) return nullptr;
+    // Made on the owner: a struct kept only here would be lost to the next path that copies the
+    // owner's (still empty) struct into the descriptor, and the statics would start again.
+    KZObjectBase** own = d->staticSource ? d->staticSource : &d->staticStruct;
+    if (!*own) {
         KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        s->className = run->code->name;
+        s->className = d->name;
         GC_AddPermanentRoot(s);
-        run->code->staticStruct = s;
+        *own = s;
     }
-    return run->code->staticStruct;
+    d->staticStruct = *own;
+    return *own;
 }
 
 // ---- execution entry ---------------------------------------------------------------------------
@@ -1252,7 +1257,6 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
 {
     VMCodeDesc* d = scope->ScriptCode(script);
     if (!d) return nullptr;
-    if (d->staticSource) d->staticStruct = *d->staticSource;
     VMBuffer* b = run->buffer;
     if (!b || at < 0 || at >= b->size) return d;
     size_t words = size_t(b->size / 4) + 1;

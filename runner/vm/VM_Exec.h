@@ -131,10 +131,10 @@ struct VMCodeDesc {
     KZObjectBase* staticStruct = nullptr;
     const int32_t* sourcePositions = nullptr;
     const char* sourceText = nullptr;
-    // The owner's own static struct when it keeps one apart from staticStruct (a code record):
-    // a lookup of the script by the scope copies it into staticStruct, and so does a call that
-    // takes the script from a call site's memory instead (VM_MethodCode).
-    KZObjectBase* const* staticSource = nullptr;
+    // Where the owner (a code record) keeps the code's static struct. When set, the statics live
+    // there whichever path reached the code: VM_GetStaticStruct reads and makes the struct there
+    // and staticStruct only mirrors it.
+    KZObjectBase** staticSource = nullptr;
 };
 
 // Variable access by target, instances and scripts: implemented by the variable and instance

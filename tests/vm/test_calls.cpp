@@ -710,8 +710,8 @@ TEST_F(VMCalls, MethodCallSiteRunsEachMethodsScriptWithItsOwnersStaticStruct)
         double expect;
     } cases[] = {
         {add, Keep, 25}, {mul, Keep, 100}, {add, Keep, 25},
-        // No struct held: each call starts a new one (the one the last call made is not kept).
-        {st, Clear, 0}, {st, Keep, 0}, {mul, Keep, 100},
+        // No struct held: the call makes one for the owner, and the next call finds it marked.
+        {st, Clear, 0}, {st, Keep, 1}, {mul, Keep, 100},
         // A marked struct held, then a new unmarked one (the call marks the owner's).
         {st, Marked, 1}, {st, Fresh, 0}, {st, Keep, 1},
     };

@@ -157,4 +157,50 @@ TEST(VMGameSites, SelfVariableShapesInEveryLoopMode)
     ExpectFrameLogsInEveryMode(path, {"13,87,6,ab,1,0,1,1,0,1,1,0,0,0,0,1", "16,71,18,abb,1,0,1,1,0,1,1,1,0,0,0,1"});
 }
 
+// A script keeping a counter in a static variable, reached by every kind of call: by index from two
+// call sites, through script_execute, as an unbound and a bound method, and as a function number
+// called as a value; static_get reads the counter through a method and through the script's number.
+// Whichever path makes the script's static struct (a call by index, by the general path, or a
+// method made before any call), every later call must count on in that one struct.
+const char* kStaticCounter = "isstaticok\nbt ready\npushi.e 0\npop.v.i static.n\nsetstatic\nready:\n"
+                             "push.v static.n\npushi.e 1\nadd.i.v\npop.v.v static.n\npush.v static.n\nret.v\n";
+const char* kCallByIndex = "call.i scr_count/0\n";
+const char* kCallExecute = "push.i @scr_count\nconv.i.v\ncall.i script_execute/1\n";
+const char* kCallNumber = "call.i @@This@@/0\npush.i @scr_count\nconv.i.v\ncall.v 0\n";
+const char* kMakeMethods = "push.i @scr_count\nconv.i.v\ncall.i scr_undef/0\ncall.i method/2\npop.v.v self.m\n"
+                           "call.i @@This@@/0\npush.i @scr_count\nconv.i.v\ncall.i test_bind/2\npop.v.v self.b\n";
+const char* kCallMethod = "call.i @@This@@/0\npush.v self.m\ncall.v 0\n";
+const char* kCallBound = "call.i @@This@@/0\npush.v self.b\ncall.v 0\n";
+
+TEST(VMGameSites, StaticVariablesSharedByEveryKindOfCall)
+{
+    const struct {
+        const char* first; // what the step does before it makes the methods
+        std::vector<std::string> logs;
+    } cases[] = {
+        // The logged values come last call first, after the two static_get reads.
+        {kCallByIndex, {"7,7,7,6,5,4,3,2,1", "14,14,14,13,12,11,10,9,8"}},
+        {kCallExecute, {"7,7,7,6,5,4,3,2,1", "14,14,14,13,12,11,10,9,8"}},
+        {kCallNumber, {"7,7,7,6,5,4,3,2,1", "14,14,14,13,12,11,10,9,8"}},
+        {kMakeMethods, {"6,6,6,5,4,3,2,1", "12,12,12,11,10,9,8,7"}},
+    };
+    for (const auto& c : cases) {
+        std::string step = std::string(c.first) + kMakeMethods;
+        for (const char* k : {kCallByIndex, kCallExecute, kCallMethod, kCallBound, kCallNumber}) step += k;
+        step += kCallByIndex;
+        step += "push.v self.m\ncall.i static_get/1\npushi.e -9\npush.v stack.n\n"
+                "push.i @scr_count\nconv.i.v\ncall.i static_get/1\npushi.e -9\npush.v stack.n\n";
+        step += "call.i test_log/" + std::to_string(c.first == kMakeMethods ? 8 : 9) + "\npopz.v\n";
+        std::string json = "{\"scripts\": [{\"name\": \"scr_undef\", \"args\": 0, \"asm\": \"exit.e\"}, "
+                           "{\"name\": \"scr_count\", \"args\": 0, \"asm\": " + Asm({kStaticCounter}) + "}], "
+                           "\"objects\": [{\"name\": \"obj\", \"visible\": false, \"events\": ["
+                           "{\"type\": \"step\", \"asm\": " + Asm({step}) + "}]}], \"rooms\": [{\"name\": \"rm\", "
+                           "\"width\": 64, \"height\": 64, \"instances\": [{\"object\": \"obj\"}]}]}";
+        std::string path = WriteGame("game_statics.win", json);
+        ASSERT_FALSE(path.empty());
+        SCOPED_TRACE(c.first);
+        ExpectFrameLogsInEveryMode(path, c.logs);
+    }
+}
+
 } // namespace
