@@ -149,8 +149,10 @@ TEST(AudioEffectFilters, CoefficientSetsArePublishedWhole)
     PeakEQEffect e(p, 4, 48000);
     const BiquadCoefficients a = Biquad_Compute(EBiquadShape::Peak, 48000, 300, 1, 4);
     const BiquadCoefficients b = Biquad_Compute(EBiquadShape::Peak, 48000, 9000, 30, 0.01);
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, reading{false};
     std::thread writer([&] {
+        // Writes start once the reader reads, so a busy machine cannot finish them all unseen.
+        while (!reading) std::this_thread::yield();
         for (int i = 0; i < 20000; ++i) {
             const bool second = i & 1;
             e.SetParam(1, second ? 9000 : 300);
@@ -164,7 +166,8 @@ TEST(AudioEffectFilters, CoefficientSetsArePublishedWhole)
     };
     int64_t reads = 0, mixed = 0;
     std::vector<BiquadCoefficients> seen;
-    while (!stop) {
+    reading = true;
+    do {
         const BiquadCoefficients k = e.Coefficients();
         ++reads;
         // Between the three sets of one flip the other two parameters may be either value, so
@@ -174,7 +177,7 @@ TEST(AudioEffectFilters, CoefficientSetsArePublishedWhole)
             for (double q : {1.0, 30.0})
                 for (double g : {4.0, 0.01}) ok = ok || same(k, Biquad_Compute(EBiquadShape::Peak, 48000, f, q, g));
         if (!ok) ++mixed;
-    }
+    } while (!stop);
     writer.join();
     EXPECT_GT(reads, 0);
     EXPECT_EQ(mixed, 0);
