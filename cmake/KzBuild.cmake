@@ -7,6 +7,13 @@ if(KZ_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+# LLVM's linker (Debian lld) when installed: every test and benchmark executable links the whole
+# runtime, and the GNU linker took more than twice the CPU time and about three times as long for
+# each of those links.
+find_program(KZ_LLD ld.lld)
+if(KZ_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 # The built-in tables register their rows through one fold expression each (FunctionTable.h); the
 # largest has 314 rows, beyond clang's default nesting limit of 256.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -10,7 +10,7 @@ using namespace kzaltest;
 
 namespace {
 
-constexpr double kSpeaker = 0.70710678118654752;
+constexpr double kQueueSpeaker = 0.70710678118654752;
 
 // `frames` mono 16-bit frames of one level.
 std::vector<uint8_t> Level(size_t frames, int16_t v)
@@ -166,7 +166,7 @@ TEST(PlayQueues, RangesPlayInOrderAndComeBackAsEvents)
     ASSERT_TRUE(audiotest::ReadWav(layer.path, &w));
     for (size_t n = 0; n < w.Frames(); ++n) {
         const size_t k = n < kBlock ? 3 : (n - kBlock) / 960;
-        const double want = k < 3 ? levels[k] / 32768.0 * kSpeaker : 0.0;
+        const double want = k < 3 ? levels[k] / 32768.0 * kQueueSpeaker : 0.0;
         ASSERT_NEAR(w.At(n, 0), want, 1e-6) << n;
     }
 }

@@ -13,7 +13,7 @@ using namespace kzaltest;
 
 namespace {
 
-constexpr double kSpeaker = 0.70710678118654752;
+constexpr double kGroupSpeaker = 0.70710678118654752;
 
 ALSource* SourceOfVoice(AudioVoice* v)
 {
@@ -22,7 +22,7 @@ ALSource* SourceOfVoice(AudioVoice* v)
     return id > 0 ? c->sourceById[size_t(id) - 1] : nullptr;
 }
 
-int32_t State(int32_t h) { return SyncGroup_GetState(SyncGroup_Slot(h)); }
+int32_t GroupState(int32_t h) { return SyncGroup_GetState(SyncGroup_Slot(h)); }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ TEST(SyncGroups, TracksStartOnTheSameOutputFrame)
     EXPECT_EQ(start % kBlock, 0u);
     EXPECT_LE(start, 2 * kBlock);
     for (size_t n = start; n < start + 24000 && n < w.Frames(); ++n)
-        ASSERT_NEAR(w.At(n, 0), (0.25 + d[n - start] / 32768.0) * kSpeaker, 1e-6) << n;
+        ASSERT_NEAR(w.At(n, 0), (0.25 + d[n - start] / 32768.0) * kGroupSpeaker, 1e-6) << n;
 }
 
 // 9.207's rules: what each state allows, stopping playing and paused groups, handles outside the
@@ -131,13 +131,13 @@ TEST(SyncGroups, StatesAndTheirErrors)
         layer.Frame();
         audiotest::LogCatcher stepLog;
         s.act();
-        EXPECT_EQ(State(h), s.state) << s.what;
+        EXPECT_EQ(GroupState(h), s.state) << s.what;
         EXPECT_EQ(stepLog.Get(), s.error) << s.what;
     }
     EXPECT_EQ(g->tracks.size(), 2u);
     // The fade ends within a block; the next tick sees no voice of the group and stops it.
     layer.Frame(2);
-    EXPECT_EQ(State(h), kSyncStopped);
+    EXPECT_EQ(GroupState(h), kSyncStopped);
     EXPECT_TRUE(g->sources.empty());
     for (const SyncTrack& t : g->tracks) EXPECT_EQ(t.voiceId, -1);
 
@@ -145,16 +145,16 @@ TEST(SyncGroups, StatesAndTheirErrors)
     SyncGroup_Play(g);
     layer.Frame();
     SyncGroup_Stop(g);
-    EXPECT_EQ(State(h), kSyncStopping);
+    EXPECT_EQ(GroupState(h), kSyncStopping);
     SyncGroup_Play(g);
-    EXPECT_EQ(State(h), kSyncPlaying);
+    EXPECT_EQ(GroupState(h), kSyncPlaying);
     layer.Frame();
     ASSERT_EQ(KZAL_AudioPauseAll(), KZAL_OK);
     uint8_t paused = 0;
     ASSERT_EQ(KZAL_SyncGroupIsPaused(h, &paused), KZAL_OK);
     EXPECT_EQ(paused, 1);
     ASSERT_EQ(KZAL_AudioResumeAll(), KZAL_OK);
-    EXPECT_EQ(State(h), kSyncPlaying);
+    EXPECT_EQ(GroupState(h), kSyncPlaying);
 
     // Handles outside the registry map to the empty slot.
     for (int32_t bad : {-1, h + 1, 1000}) {
@@ -198,7 +198,7 @@ TEST(SyncGroups, AFailedPlayGivesBackWhatItTook)
         ASSERT_EQ(KZAL_SyncGroupPlay(h), KZAL_OK);
         EXPECT_EQ(log.Get(), "Error: Audio group for late (1) is not loaded\n"
                              "Error: Failed to play sync group - playback configuration was invalid\n");
-        EXPECT_EQ(State(h), kSyncStopped);
+        EXPECT_EQ(GroupState(h), kSyncStopped);
         EXPECT_TRUE(g->sources.empty());
         for (const SyncTrack& t : g->tracks) EXPECT_EQ(t.voice, nullptr);
         ASSERT_EQ(AudioVoice_List().size(), 2u);  // the same two slots both times
@@ -230,7 +230,7 @@ TEST(SyncGroups, AFailedPlayGivesBackWhatItTook)
     audiotest::LogCatcher log;
     ASSERT_EQ(KZAL_SyncGroupPlay(h2), KZAL_OK);
     EXPECT_EQ(log.Get(), "Error: Failed to play sync group - could not acquire voice for channel\n");
-    EXPECT_EQ(State(h2), kSyncStopped);
+    EXPECT_EQ(GroupState(h2), kSyncStopped);
     EXPECT_FALSE(AudioVoice_List()[0]->active);
     const uint32_t next = AudioVoice_PeekNextId();
     EXPECT_EQ(Layer::Play(a), int32_t(next));  // the one voice is free again

@@ -42,7 +42,7 @@ std::vector<uint8_t> Used(int32_t index)
     IBuffer* b = Buffer_Get(index);
     return b ? std::vector<uint8_t>(b->Data(), b->Data() + b->UsedSize()) : std::vector<uint8_t>();
 }
-std::string ReadFile(const fs::path& p)
+std::string ReadFileText(const fs::path& p)
 {
     std::ifstream f(p, std::ios::binary);
     std::stringstream ss;
@@ -309,9 +309,9 @@ TEST_F(BufferBuiltins, SaveAndLoadThroughTheSaveArea)
     const int32_t b = Create(8, eBuffer_Fixed);
     Call("buffer_write", {Ref(b), 5, 0x44332211});
     Call("buffer_save_ext", {Ref(b), "one.bin", 10, -1});
-    EXPECT_EQ(ReadFile(root / "save" / "one.bin"), "\x44");
+    EXPECT_EQ(ReadFileText(root / "save" / "one.bin"), "\x44");
     EXPECT_EQ(Num(Call("buffer_save", {Ref(b), "sub/all.bin"})), 0.0);
-    EXPECT_EQ(ReadFile(root / "save" / "sub" / "all.bin"), std::string("\x11\x22\x33\x44", 4));
+    EXPECT_EQ(ReadFileText(root / "save" / "sub" / "all.bin"), std::string("\x11\x22\x33\x44", 4));
     // Partial load: source offset 2, size 100 of a 5-byte file into an empty grow buffer at 1.
     std::ofstream(root / "bundle" / "five.bin", std::ios::binary) << "ABCDE";
     const int32_t g = Create(0, eBuffer_Grow);

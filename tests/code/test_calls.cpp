@@ -41,7 +41,7 @@ RValue& CtorUnit(CInstance* self, CInstance*, RValue& result, int, RValue**)
     return result;
 }
 
-CompiledFunctionEntry g_units[] = {
+CompiledFunctionEntry g_callUnits[] = {
     {"vxl_Script_recorder", reinterpret_cast<void*>(&RecorderUnit), nullptr},
     {"vxl_Script_Point", reinterpret_cast<void*>(&CtorUnit), nullptr},
 };
@@ -54,7 +54,7 @@ protected:
         g_seen = {};
         CompiledCodeLink_Register([](CompiledCodeLink* link) {
             link->unitCount = 2;
-            link->units = g_units;
+            link->units = g_callUnits;
         });
         CompiledCodeLink_Create();
         ScriptSlotDesc slots[] = {{"vxl_Script_recorder", 0, false}, {"vxl_Script_Point", int32_t(0x80000001u), false}};

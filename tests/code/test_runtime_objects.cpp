@@ -27,7 +27,7 @@ RValue& PlainFn(CInstance*, CInstance*, RValue& result, int, RValue**)
     RValue_SetUndefined(&result);
     return result;
 }
-CompiledFunctionEntry g_units[] = {
+CompiledFunctionEntry g_objectUnits[] = {
     {"vxl_Script_Point", reinterpret_cast<void*>(&PointCtor), nullptr},
     {"vxl_Script_plain", reinterpret_cast<void*>(&PlainFn), nullptr},
 };
@@ -41,7 +41,7 @@ protected:
         g_ctorSelf = nullptr;
         CompiledCodeLink_Register([](CompiledCodeLink* link) {
             link->unitCount = 2;
-            link->units = g_units;
+            link->units = g_objectUnits;
         });
         CompiledCodeLink_Create();
         ScriptSlotDesc slots[] = {{"vxl_Script_Point", int32_t(0x80000000u), false}, {"vxl_Script_plain", 1, false}};

@@ -735,3 +735,5 @@ TEST(GLDeviceWindowSeam, PresentSwapsThroughTheProvider) {
 }
 
 }  // namespace
+
+#undef EXPECT_PIXEL

@@ -29,7 +29,7 @@ namespace {
 using kztools::Qoi_Encode;
 using kztools::Qoi_EncodeBz2;
 
-using Texels = std::vector<uint32_t>;  // 0xAABBGGRR, as the bytes r, g, b, a read little-endian
+using TexelList = std::vector<uint32_t>;  // 0xAABBGGRR, as the bytes r, g, b, a read little-endian
 
 uint32_t Px(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
@@ -40,11 +40,11 @@ std::vector<uint8_t> QoiFile(int w, int h, const std::vector<uint8_t>& ops, cons
   return f;
 }
 
-Texels Decode(const std::vector<uint8_t>& file, int* w = nullptr, int* h = nullptr) {
+TexelList Decode(const std::vector<uint8_t>& file, int* w = nullptr, int* h = nullptr) {
   int ww = -1, hh = -1;
   uint8_t* px = QoiDecode(file.data(), file.size(), &ww, &hh);
   if (!px) return {};
-  Texels t(size_t(ww) * hh);
+  TexelList t(size_t(ww) * hh);
   std::memcpy(t.data(), px, t.size() * 4);
   Image_Free(px);
   if (w) *w = ww;
@@ -57,7 +57,7 @@ TEST(QoiDecode, EachOperation) {
     const char* name;
     int w;
     std::vector<uint8_t> ops;
-    Texels expected;
+    TexelList expected;
   } const cases[] = {
       {"one run of the start texel", 1, {0x40}, {Px(0, 0, 0, 255)}},
       {"index ops at the start give the empty index", 2, {0x05, 0x00}, {0, 0}},
@@ -78,7 +78,7 @@ TEST(QoiDecode, EachOperation) {
     EXPECT_EQ(Decode(QoiFile(c.w, 1, c.ops)), c.expected);
   }
   // A long run: ((1 << 8) | 2) + 33 = 291 texels.
-  const Texels run = Decode(QoiFile(300, 1, {0x61, 0x02}));
+  const TexelList run = Decode(QoiFile(300, 1, {0x61, 0x02}));
   ASSERT_EQ(run.size(), 300u);
   EXPECT_EQ(run[290], Px(0, 0, 0, 255));
   EXPECT_EQ(run[291], 0u);

@@ -18,7 +18,7 @@
 
 namespace {
 
-void Frame()
+void RecordFrame()
 {
     IO_CopyContactsForFrame();
     IO_Update();
@@ -30,7 +30,7 @@ struct IORecordTest : ::testing::Test {
         IO_SetCommandLineFile(nullptr, false);
         InputRecorder_Reset();
         IO_Init();
-        Frame();
+        RecordFrame();
     }
     void TearDown() override
     {
@@ -80,7 +80,7 @@ TEST_F(IORecordTest, RecordedPlayReplaysTheSameInputAndRandomNumbers)
     std::vector<uint32_t> draws;
     for (int f = 0; f < 100; ++f) {
         Inject(f);
-        Frame();
+        RecordFrame();
         seen.push_back(Snapshot());
         draws.push_back(Random_Next());
     }
@@ -94,12 +94,12 @@ TEST_F(IORecordTest, RecordedPlayReplaysTheSameInputAndRandomNumbers)
     EXPECT_EQ(InputRecorder_LastMessage(), "Found input playback of 100 frames \n");
     InputRecorder_StartPlayback();
     for (int f = 0; f < 100; ++f) {
-        Frame();  // no live input at all
+        RecordFrame();  // no live input at all
         ASSERT_EQ(Snapshot(), seen[size_t(f)]) << "frame " << f;
         ASSERT_EQ(Random_Next(), draws[size_t(f)]) << "frame " << f;
     }
     EXPECT_TRUE(InputRecorder_IsPlaying());
-    Frame();
+    RecordFrame();
     EXPECT_FALSE(InputRecorder_IsPlaying());
     EXPECT_EQ(InputRecorder_LastMessage().rfind("Ending playback as we have reached the end of the buffer", 0), 0u);
 }
@@ -121,16 +121,16 @@ TEST_F(IORecordTest, FlagsChooseWhatAFrameHolds)
         IO_OnPointerDown(11, 1, 1);
         IO_OnPointerDown(12, 2, 2);
         IO_OnPointerDown(13, 3, 3);
-        Frame();
-        Frame();
+        RecordFrame();
+        RecordFrame();
         std::vector<uint8_t> file;
         ASSERT_TRUE(InputRecorder_Compress(&file));
         InputRecorder_Reset();
         IO_Init();
-        Frame();
+        RecordFrame();
         ASSERT_TRUE(InputRecorder_LoadBytes(file.data(), file.size()));
         InputRecorder_StartPlayback();
-        Frame();
+        RecordFrame();
         EXPECT_EQ(IO_KeyPressed('K'), c.keys);
         EXPECT_EQ(IO_ButtonPressed(1, 0), c.device0);
         EXPECT_EQ(IO_ButtonPressed(1, 3), c.device3);
@@ -195,7 +195,7 @@ TEST_F(IORecordTest, PlaybackCharacterCountIsBoundedByTheBytesLeftAndTheString)
     ASSERT_EQ(compress(packed.data(), &n, plain.data(), plain.size()), 0);
     ASSERT_TRUE(InputRecorder_LoadBytes(packed.data(), n));
     InputRecorder_StartPlayback();
-    Frame();
+    RecordFrame();
     EXPECT_EQ(IO_GetKeyboardStringLength(), 1024);
 }
 
@@ -207,7 +207,7 @@ TEST_F(IORecordTest, CommandLineBlockRoundTripsThroughAFile)
     std::vector<std::string> seen;
     for (int f = 0; f < 30; ++f) {
         Inject(f);
-        Frame();
+        RecordFrame();
         seen.push_back(Snapshot());
     }
     IO_Shutdown();
@@ -221,11 +221,11 @@ TEST_F(IORecordTest, CommandLineBlockRoundTripsThroughAFile)
     IO_Init();
     for (int f = 0; f < 30; ++f) {
         IO_OnKeyDown('Q');  // live input is ignored while the file plays
-        Frame();
+        RecordFrame();
         ASSERT_EQ(Snapshot(), seen[size_t(f)]) << "frame " << f;
     }
     // Past the end: edges cleared, everything else kept.
-    Frame();
+    RecordFrame();
     EXPECT_FALSE(IO_KeyPressed('Q'));
     std::remove(path.c_str());
 }
@@ -262,7 +262,7 @@ TEST_F(InputBuiltinTest, KeyAndButtonArguments)
     for (const Case& c : cases) EXPECT_EQ(Num(Call(c.fn, {c.arg})) != 0, c.before) << c.fn << " " << c.arg;
     IO_OnKeyDown('A');
     IO_OnMouseDown(1, 0, 0);
-    Frame();
+    RecordFrame();
     for (const Case& c : cases) EXPECT_EQ(Num(Call(c.fn, {c.arg})) != 0, c.after) << c.fn << " " << c.arg;
     EXPECT_TRUE(Interaction_KeyboardCheck('A'));
     RValue args[2];
@@ -319,13 +319,13 @@ TEST_F(InputBuiltinTest, ShowMessageClearsHeldInput)
     Dialog_SetConsoleWriter([](const char*) {});
     IO_OnKeyDown('W');
     IO_OnMouseDown(1, 0, 0);
-    Frame();
+    RecordFrame();
     ASSERT_TRUE(IO_KeyDown('W'));
     Call("show_message", {"held"});
     EXPECT_FALSE(IO_KeyDown('W'));
     EXPECT_FALSE(IO_ButtonDown(1));
     // Still held on the keyboard, but not seen as held until pressed again.
-    Frame();
+    RecordFrame();
     EXPECT_FALSE(IO_KeyDown('W'));
     Dialog_SetConsoleWriter(nullptr);
     Dialog_SetMode(DialogMode::kAuto);

@@ -154,7 +154,7 @@ TEST(TilemapRange, ViewOfAThousandSquareMap)
 
 namespace {
 
-double Num(const RValue& v) { return RValue_Kind(&v) == VALUE_REAL || RValue_Kind(&v) == VALUE_BOOL ? v.val : -999; }
+double TileNum(const RValue& v) { return RValue_Kind(&v) == VALUE_REAL || RValue_Kind(&v) == VALUE_BOOL ? v.val : -999; }
 
 TEST(TileData, WordsAreComposedWithoutMasks)
 {
@@ -180,7 +180,7 @@ TEST(TileData, WordsAreComposedWithoutMasks)
     for (const auto& c : cases) {
         std::vector<RValue> args;
         for (double d : c.args) args.push_back(Real(d));
-        EXPECT_EQ(Num(CallBuiltin(c.fn, args)), c.expect) << c.fn;
+        EXPECT_EQ(TileNum(CallBuiltin(c.fn, args)), c.expect) << c.fn;
     }
     Code_Function_Free();
 }
@@ -215,22 +215,22 @@ protected:
 TEST_F(TilemapBuiltinTest, SetChecksTheMaskedIndexAgainstTheTileSetAndStoresTheWordUnmasked)
 {
     Make(10);
-    EXPECT_EQ(Num(CallBuiltin("tilemap_get_global_mask", {})), 2147483647.0);
-    EXPECT_EQ(Num(CallBuiltin("tilemap_set", {Real(id), Real(9), Real(1), Real(2)})), 1);
-    EXPECT_EQ(Num(CallBuiltin("tilemap_get", {Real(id), Real(1), Real(2)})), 9);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_get_global_mask", {})), 2147483647.0);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_set", {Real(id), Real(9), Real(1), Real(2)})), 1);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_get", {Real(id), Real(1), Real(2)})), 9);
     console.lines.clear();
-    EXPECT_EQ(Num(CallBuiltin("tilemap_set", {Real(id), Real(10), Real(0), Real(0)})), 0);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_set", {Real(id), Real(10), Real(0), Real(0)})), 0);
     EXPECT_TRUE(console.Has("tilemap_set() - tile index outside tile set size\n"));
     // With the mask 0xFFFF the index of 0x10000 is 0: stored as given.
     CallBuiltin("tilemap_set_mask", {Real(id), Real(0xFFFF)});
-    EXPECT_EQ(Num(CallBuiltin("tilemap_set", {Real(id), Real(0x10000), Real(0), Real(0)})), 1);
-    EXPECT_EQ(Num(CallBuiltin("tilemap_get", {Real(id), Real(0), Real(0)})), 0x10000);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_set", {Real(id), Real(0x10000), Real(0), Real(0)})), 1);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_get", {Real(id), Real(0), Real(0)})), 0x10000);
     // Cells outside the map.
-    EXPECT_EQ(Num(CallBuiltin("tilemap_get", {Real(id), Real(4), Real(0)})), -1);
-    EXPECT_EQ(Num(CallBuiltin("tilemap_set", {Real(id), Real(1), Real(-1), Real(0)})), 0);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_get", {Real(id), Real(4), Real(0)})), -1);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_set", {Real(id), Real(1), Real(-1), Real(0)})), 0);
     // Missing tilemaps are reported on the console.
     console.lines.clear();
-    EXPECT_EQ(Num(CallBuiltin("tilemap_get", {Real(9999), Real(0), Real(0)})), -1);
+    EXPECT_EQ(TileNum(CallBuiltin("tilemap_get", {Real(9999), Real(0), Real(0)})), -1);
     EXPECT_TRUE(console.Has("tilemap_get() - couldn't find specified tilemap\n"));
 }
 

@@ -12,16 +12,16 @@
 namespace {
 
 // Objects: 0 player, 1 wall (solid), 2 enemy, 3 boss (child of enemy), 4 coin.
-constexpr int kPlayer = 0, kWall = 1, kEnemy = 2, kBoss = 3, kCoin = 4;
+constexpr int kPlayer = 0, kWallKind = 1, kEnemy = 2, kBoss = 3, kCoin = 4;
 
-class Scene : public ICollisionScene {
+class QueryScene : public ICollisionScene {
 public:
     CCollisionWorld world;
     CSprite box16;
     std::deque<CCollider> all;
     std::map<const CCollider*, int32_t> ids;
     std::map<int, int> parent{{kBoss, kEnemy}};
-    Scene() { Sprite_MakeBox(box16, 16, 16); }
+    QueryScene() { Sprite_MakeBox(box16, 16, 16); }
 
     CCollider* Add(int object, float x, float y, bool solid = false) {
         CCollider& c = all.emplace_back();
@@ -56,7 +56,7 @@ public:
 };
 
 TEST(CollisionQueries, PlaceMeetingByObjectParentAndId) {
-    Scene s;
+    QueryScene s;
     CCollider* p = s.Add(kPlayer, 0, 0);
     CCollider* boss = s.Add(kBoss, 40, 0);
     s.Add(kCoin, 0, 40);
@@ -80,9 +80,9 @@ TEST(CollisionQueries, PlaceMeetingByObjectParentAndId) {
 }
 
 TEST(CollisionQueries, PlaceFreeCountsOnlySolids) {
-    Scene s;
+    QueryScene s;
     CCollider* p = s.Add(kPlayer, 0, 0);
-    s.Add(kWall, 100, 0, true);
+    s.Add(kWallKind, 100, 0, true);
     s.Add(kCoin, 50, 0);
     EXPECT_TRUE(Command_PlaceFree(s.world, s, p, 50, 0));
     EXPECT_FALSE(Command_PlaceEmpty(s.world, s, p, 50, 0, kTargetAll));
@@ -91,9 +91,9 @@ TEST(CollisionQueries, PlaceFreeCountsOnlySolids) {
 }
 
 TEST(CollisionQueries, MoveContactAndOutside) {
-    Scene s;
+    QueryScene s;
     CCollider* p = s.Add(kPlayer, 0, 0);
-    s.Add(kWall, 100, 0, true);
+    s.Add(kWallKind, 100, 0, true);
     Command_MoveContact(s.world, s, p, 0, 0, false);
     EXPECT_FLOAT_EQ(p->body.x, 84);  // box 84..100 touches the wall's 100 without overlapping
     Command_MoveContact(s.world, s, p, 0, 0, false);
@@ -114,8 +114,8 @@ TEST(CollisionQueries, MoveContactAndOutside) {
 }
 
 TEST(CollisionQueries, BounceReversesTheBlockedComponents) {
-    Scene s;
-    s.Add(kWall, 100, 0, true);
+    QueryScene s;
+    s.Add(kWallKind, 100, 0, true);
     CCollider* p = s.Add(kPlayer, 82, 0);
     p->hspeed = 4, p->vspeed = 2;
     Command_MoveBounce(s.world, s, p, false, false, 0, nullptr);
@@ -129,9 +129,9 @@ TEST(CollisionQueries, BounceReversesTheBlockedComponents) {
 }
 
 TEST(CollisionQueries, AdvancedBounceWhenEveryProbeIsBlocked) {
-    Scene s;
+    QueryScene s;
     CCollider* p = s.Add(kPlayer, 0, 0);
-    s.Add(kWall, -8, -8, true);  // covers every probe of speed 4 around (0, 0)
+    s.Add(kWallKind, -8, -8, true);  // covers every probe of speed 4 around (0, 0)
     s.all.back().body.xscale = 2;
     s.all.back().body.yscale = 2;
     s.world.ComputeBox(&s.all.back());
@@ -140,7 +140,7 @@ TEST(CollisionQueries, AdvancedBounceWhenEveryProbeIsBlocked) {
     Command_MoveBounce(s.world, s, p, true, false, 4, &dir);
     EXPECT_FLOAT_EQ(dir, (40 + 350) + (40 - 350) + 180 - 40);
     // Free everywhere: the direction stays.
-    Scene t;
+    QueryScene t;
     CCollider* q = t.Add(kPlayer, 0, 0);
     float d2 = 43;
     Command_MoveBounce(t.world, t, q, true, false, 4, &d2);
@@ -148,7 +148,7 @@ TEST(CollisionQueries, AdvancedBounceWhenEveryProbeIsBlocked) {
 }
 
 TEST(CollisionQueries, NearestAndFurthest) {
-    Scene s;
+    QueryScene s;
     CCollider* a = s.Add(kEnemy, 10, 0);
     CCollider* b = s.Add(kBoss, 0, 10);  // same distance as a: the first found wins
     CCollider* c = s.Add(kEnemy, 100, 100);
@@ -162,7 +162,7 @@ TEST(CollisionQueries, NearestAndFurthest) {
 }
 
 TEST(CollisionQueries, RectangleAndLineSearches) {
-    Scene s;
+    QueryScene s;
     std::vector<CCollider*> coins;
     for (int i = 0; i < 50; ++i) coins.push_back(s.Add(kCoin, (float)(i % 10) * 40, (float)(i / 10) * 40));
     CCollider* self = coins[0];

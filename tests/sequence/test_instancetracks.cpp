@@ -25,7 +25,7 @@ SSeqKeyframe Frame(float at, std::vector<SSeqKey> keys)
     f.keys = std::move(keys);
     return f;
 }
-SSeqKey Key(int32_t channel, int32_t value)
+SSeqKey TrackKey(int32_t channel, int32_t value)
 {
     SSeqKey k;
     k.channel = channel;
@@ -56,13 +56,13 @@ protected:
         s.name = "seq";
         SSeqTrack objects;
         objects.model = "InstanceTrack";
-        objects.keyframes = {Frame(0, {Key(0, kA)}), Frame(10, {Key(0, kB)})};
+        objects.keyframes = {Frame(0, {TrackKey(0, kA)}), Frame(10, {TrackKey(0, kB)})};
         SSeqTrack linked;
         linked.model = "InstanceTrack";
         linked.tags = {{0, 0}};
         SSeqTrack self;
         self.model = "SequenceTrack";
-        self.keyframes = {Frame(0, {Key(0, 0)})};
+        self.keyframes = {Frame(0, {TrackKey(0, 0)})};
         s.tracks = {objects, linked, self};
         g.sequences = {s};
         g.rooms.resize(1);

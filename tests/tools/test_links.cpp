@@ -12,7 +12,7 @@ using namespace kztools;
 
 namespace {
 
-int32_t AddCode(CGame& g, const std::string& name, const std::string& text) {
+int32_t AddLinkCode(CGame& g, const std::string& name, const std::string& text) {
   SAsmOptions opt;
   opt.formatVersion = g.header.formatVersion;
   SAsmOutput out;
@@ -33,15 +33,15 @@ uint32_t Word(const std::vector<uint8_t>& b, size_t pos) {
 CGame LinkGame(int version) {
   CGame g;
   g.header.formatVersion = version;
-  AddCode(g, "c0",
+  AddLinkCode(g, "c0",
           "push.v self.x\n"
           "call.i foo/0\n"
           "pop.v.v self.y\n"
           "push.v self.x\n"
           "call.i bar/2\n"
           "popz.v\n");
-  AddCode(g, "c1", "push.v global.x\ncall.i bar/1\npush.v self.y\n");
-  AddCode(g, "c2", std::string("call.i foo/0\npush.v self.x\n") + (version >= 15 ? "pushref.i foo\npush.v local.t\n" : ""));
+  AddLinkCode(g, "c1", "push.v global.x\ncall.i bar/1\npush.v self.y\n");
+  AddLinkCode(g, "c2", std::string("call.i foo/0\npush.v self.x\n") + (version >= 15 ? "pushref.i foo\npush.v local.t\n" : ""));
   return g;
 }
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Links, ::testing::Values(14, 15, 17));
 TEST(LinksLimits, WriteFlagIsRefusedWhereItWouldCorruptTheOlderChain) {
   CGame g;
   g.header.formatVersion = 14;
-  AddCode(g, "c", "pop.v.v self.x!\npush.v self.x");
+  AddLinkCode(g, "c", "pop.v.v self.x!\npush.v self.x");
   std::vector<uint8_t> out;
   std::string err;
   EXPECT_FALSE(DataWin_Build(g, {}, out, err));

@@ -6,8 +6,8 @@
 
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kCmpInf = std::numeric_limits<double>::infinity();
+const double kCmpNaN = std::numeric_limits<double>::quiet_NaN();
 
 class CompareTest : public ValueTest {};
 
@@ -37,12 +37,12 @@ TEST_F(CompareTest, RuleTable)
         {"0.1+0.2 vs 0.3", Real(0.1 + 0.2), Real(0.3), 0},
         {"0.1+0.2 vs 0.3, eps 0", Real(0.1 + 0.2), Real(0.3), 1, false, "", 0.0},
         {"1 vs 2", Real(1), Real(2), -1},
-        {"inf vs inf", Real(kInf), Real(kInf), 0},
-        {"-inf vs -inf", Real(-kInf), Real(-kInf), 0},
-        {"inf vs -inf", Real(kInf), Real(-kInf), 1},
-        {"NaN vs 1", Real(kNaN), Real(1), 1},
-        {"1 vs NaN", Real(1), Real(kNaN), 1},
-        {"NaN vs NaN", Real(kNaN), Real(kNaN), 1},
+        {"inf vs inf", Real(kCmpInf), Real(kCmpInf), 0},
+        {"-inf vs -inf", Real(-kCmpInf), Real(-kCmpInf), 0},
+        {"inf vs -inf", Real(kCmpInf), Real(-kCmpInf), 1},
+        {"NaN vs 1", Real(kCmpNaN), Real(1), 1},
+        {"1 vs NaN", Real(1), Real(kCmpNaN), 1},
+        {"NaN vs NaN", Real(kCmpNaN), Real(kCmpNaN), 1},
         {"true vs 1.0", Bool(true), Real(1), 0},
         {"false vs true", Bool(false), Bool(true), -1},
         // reals against int32 in single precision
@@ -75,7 +75,7 @@ TEST_F(CompareTest, RuleTable)
         {"9.0 vs 10", Real(9), Str("10"), -1},
         {"abc vs 9.0, equality", Str("abc"), Real(9), 1},
         {"abc vs 9.0, ordering", Str("abc"), Real(9), 1, true, "unable to convert string \"abc\" to float"},
-        {"inf text vs inf", Str("inf"), Real(kInf), 0},
+        {"inf text vs inf", Str("inf"), Real(kCmpInf), 0},
         {"12 vs int32 12", Str("12"), Int32(12), 0},
         {"2^32+1 vs int32 1", Str("4294967297"), Int32(1), 0}, // compared by the low 32 bits
         {"int32 13 vs 12", Int32(13), Str("12"), 1},

@@ -7,7 +7,7 @@
 
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
+const double kInfinity = std::numeric_limits<double>::infinity();
 
 class OpsTest : public ValueTest {};
 
@@ -23,7 +23,7 @@ double NumberOf(const RValue& v)
     }
 }
 
-struct Row {
+struct OpRow {
     const char* label;
     Compound op;
     RValue a, b;
@@ -35,7 +35,7 @@ struct Row {
 
 TEST_F(OpsTest, CompoundAssignmentTable)
 {
-    Row rows[] = {
+    OpRow rows[] = {
         // +=
         {"int32 max + 1 wraps", RValue_AddAssign, Int32(INT32_MAX), Int32(1), VALUE_INT32, double(INT32_MIN)},
         {"int32 + real", RValue_AddAssign, Int32(1), Real(0.5), VALUE_REAL, 1.5},
@@ -82,7 +82,7 @@ TEST_F(OpsTest, CompoundAssignmentTable)
         {"int64 min / -1", RValue_DivAssign, Int64(INT64_MIN), Int32(-1), VALUE_INT64, double(INT64_MIN)},
         {"int32 / int64", RValue_DivAssign, Int32(9), Int64(2), VALUE_INT64, 4},
         {"int32 / real", RValue_DivAssign, Int32(1), Real(4), VALUE_REAL, 0.25},
-        {"real 5 / 0", RValue_DivAssign, Real(5), Real(0), VALUE_REAL, kInf},
+        {"real 5 / 0", RValue_DivAssign, Real(5), Real(0), VALUE_REAL, kInfinity},
         {"text / 2", RValue_DivAssign, Str("9"), Real(2), VALUE_REAL, 4.5},
         {"int64 / pointer", RValue_DivAssign, Int64(1), Ptr(nullptr), VALUE_INT64, 1,
          "invalid type for /= lhs=1 (type=10), rhs=null (type=3)"},
@@ -101,7 +101,7 @@ TEST_F(OpsTest, CompoundAssignmentTable)
         {"int32 % pointer", RValue_ModAssign, Int32(7), Ptr(nullptr), VALUE_INT32, 7,
          "invalid type for %= lhs=7 (type=7), rhs=null (type=3)"},
     };
-    for (Row& r : rows) {
+    for (OpRow& r : rows) {
         Errors().clear();
         r.op(&r.a, &r.b);
         EXPECT_EQ(r.a.Kind(), r.kind) << r.label;

@@ -35,8 +35,8 @@ TEST_P(ParseNumberTable, Parses)
     }
 }
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kPosInf = std::numeric_limits<double>::infinity();
+const double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseNumberTable, ::testing::Values(
     NumberCase{"0b1010", false, true, 10},
@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseNumberTable, ::testing::Values(
     NumberCase{"12abc", true, false, 12},
     NumberCase{"2.5", true, true, 2.5},
     NumberCase{"-1e3", true, true, -1000},
-    NumberCase{"inf", true, true, kInf},
-    NumberCase{"nan", true, true, kNaN},
+    NumberCase{"inf", true, true, kPosInf},
+    NumberCase{"nan", true, true, kQuietNaN},
     NumberCase{"ref 42", true, true, 42},
     NumberCase{"ref  7", true, true, 7},       // the conversion skips further blanks
     NumberCase{"ref x", false, false, 0},

@@ -11,7 +11,7 @@ namespace {
 
 class ValueSaveTest : public ValueTest {};
 
-std::string Print(const RValue& v)
+std::string PrintSaved(const RValue& v)
 {
     TextBuilder b{};
     TextBuilder_AppendValue(&b, &v);
@@ -36,15 +36,15 @@ TEST_F(ValueSaveTest, RoundTrips)
         RValue_WriteToBuffer(&v, &buffer);
         buffer.Seek(0, 0);
         RValue back = Real(99);
-        ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer)) << Print(v);
+        ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer)) << PrintSaved(v);
         EXPECT_EQ(buffer.Tell(), buffer.UsedSize());
         EXPECT_EQ(back.kind, v.kind);
         if (v.Kind() == VALUE_STRING) {
             EXPECT_STREQ(RValue_StringOrEmpty(&back), RValue_StringOrEmpty(&v));
         } else if (v.Kind() == VALUE_ARRAY) {
-            EXPECT_EQ(Print(back), Print(v));
+            EXPECT_EQ(PrintSaved(back), PrintSaved(v));
         } else if (v.Kind() != VALUE_UNSET) {
-            EXPECT_EQ(back.v64, v.v64) << Print(v);
+            EXPECT_EQ(back.v64, v.v64) << PrintSaved(v);
         }
     }
     EXPECT_TRUE(Errors().empty());
@@ -123,7 +123,7 @@ TEST_F(ValueSaveTest, ASelfHoldingArrayIsWrittenWithAnEnd)
     buffer.Seek(0, 0);
     RValue back;
     ASSERT_TRUE(RValue_ReadFromBuffer(&back, &buffer));
-    EXPECT_EQ(Print(back), "[ 1,undefined,undefined ]");
+    EXPECT_EQ(PrintSaved(back), "[ 1,undefined,undefined ]");
     array->elements.clear();
 }
 

@@ -591,6 +591,15 @@ struct SUILayer {
 };
 
 struct CGame {
+  // Defined once in GameDesc.cpp: the description nests dozens of vector and string types whose
+  // copy, move and destroy code every file that holds a CGame would otherwise compile again.
+  CGame();
+  ~CGame();
+  CGame(const CGame&);
+  CGame(CGame&&) noexcept;
+  CGame& operator=(const CGame&);
+  CGame& operator=(CGame&&) noexcept;
+
   SHeader header;
   SOptions options;
   CStringPool strings;
