@@ -727,7 +727,9 @@ TEST_F(VMCalls, MethodCallSiteRunsEachMethodsScriptWithItsOwnersStaticStruct)
             RValue r = Run(caller, self);
             EXPECT_EQ(r.Kind(), VALUE_REAL) << name << " row " << row;
             EXPECT_EQ(r.val, c.expect) << name << " row " << row;
-            if (c.m == st && owner) EXPECT_EQ(stCode.desc.staticStruct, owner) << name << " row " << row;
+            if (c.m == st && owner) {
+                EXPECT_EQ(stCode.desc.staticStruct, owner) << name << " row " << row;
+            }
             ++row;
         }
     }

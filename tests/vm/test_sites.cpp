@@ -348,7 +348,9 @@ TEST_F(VMSites, SelfMemberWithAnArgument)
                     EXPECT_EQ(got, want) << VMTest_LoopModeName(mode) << " " << c.op << " argc " << argc;
                     if (slotArray) GC_FreeObject(self, false);
                 }
-                if (std::string(c.op) == "add" && c.arg.Kind() == VALUE_REAL && argc == 1) EXPECT_EQ(want, std::to_string(VALUE_REAL) + ":3.5");
+                if (std::string(c.op) == "add" && c.arg.Kind() == VALUE_REAL && argc == 1) {
+                    EXPECT_EQ(want, std::to_string(VALUE_REAL) + ":3.5");
+                }
             }
         }
     }
