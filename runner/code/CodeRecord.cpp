@@ -159,7 +159,6 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
             reinterpret_cast<CompiledEventFn>(code->compiled->function)(self, other);
         }
     } else if ((code->kind == 1 || code->kind == 2) && code->code && code->code->size != 0) {
-        code->desc.staticStruct = code->staticStruct;
         VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other),
                        result, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
         (void)flags;

@@ -35,7 +35,6 @@ KZObjectBase* g_functionProto = nullptr;
 void RunByteCode(CInstance* self, CInstance* other, RValue* result, CCode* code, KZObjectBase* locals, int32_t argc,
                  RValue* args, RValue*)
 {
-    code->desc.staticStruct = code->staticStruct;
     VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other), result,
                    locals, argc, args);
 }

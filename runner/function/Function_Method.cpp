@@ -297,7 +297,6 @@ VMCodeDesc* Method_DirectCode(RValue* method, CInstance** self, CInstance** othe
         if (Options_Get().methodCallsSetOther) *other = *self;
         *self = reinterpret_cast<CInstance*>(ref->boundSelf.obj);
     }
-    code->desc.staticStruct = code->staticStruct;
     return &code->desc;
 }
 

@@ -75,7 +75,6 @@ bool RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int3
 // releases whatever it leaves instead of handing it over.
 inline void RunEventByteCode(CCode* c, CInstance* self)
 {
-    c->desc.staticStruct = c->staticStruct;
     VM_ExecuteCode(&c->desc, self, self, nullptr, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
 }
 

@@ -29,7 +29,6 @@ namespace {
 VMCodeDesc* ScriptDesc(CScript* s)
 {
     if (!s || !s->code || !s->code->code || s->code->code->size <= 0) return nullptr;
-    s->code->desc.staticStruct = s->code->staticStruct;
     return &s->code->desc;
 }
 

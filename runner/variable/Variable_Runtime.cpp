@@ -89,7 +89,6 @@ public:
         if (VMCodeDesc* d = m_next->GetScript(number)) return d;
         CScript* s = Script_Get(number);
         if (!s || !s->code || !s->code->code) return nullptr;
-        s->code->desc.staticStruct = s->code->staticStruct;
         return &s->code->desc;
     }
     bool CallExtension(int32_t id, KZObjectBase* self, KZObjectBase* other, int32_t argc, RValue* args,

@@ -43,6 +43,10 @@ void VM_ReleaseArgSlots(uint8_t* args, int32_t argc);
 // are read from the script's owner when they are used, VM_GetStaticStruct). Null: no byte code to
 // run.
 VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int32_t at);
+// A buffer's table of call sites by code word (entryBytes each) that holds for one generation of the
+// scope's script table: made zeroed on first use, zeroed again once the generation has moved on.
+// Returns the table to keep; *epoch is the generation it now holds for.
+void* VM_CallSiteTable(const VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes);
 inline VMCodeDesc* VM_MethodCode(VMExec* run, IVMScope* scope, void* script, int32_t at)
 {
     const VMBuffer* b = run->buffer;

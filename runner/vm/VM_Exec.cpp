@@ -591,7 +591,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 plainAt(o + 20) == VMOP_POP_SELF &&
                 (wordAt(o + 24) & 0x07FFFFFFu) == (wordAt(o + 4) & 0x07FFFFFFu) && (wordAt(o + 20) & 0xFFFF) == (w & 0xFFFF))
                 f = VMOP_SELF_ARITH;
-            else if ((cl = constLen(o + 8, &ct)) && typed(o + 8 + cl, 0x15, ct) && isBranch(o + 12 + cl))
+            else if (branchRecord(o + 8))
                 f = VMOP_SELFK_CMP_BR;
             else if (plainAt(o + 8) == VMOP_PUSH_BLTN && plainAt(o + 16) == VMOP_SET_VV)
                 f = VMOP_SELF_BLTN_CMP;
@@ -1086,10 +1086,7 @@ bool IsPlainOuterRun(const VMBuffer* buf, const KZObjectBase* locals, int32_t ar
 void RunPlainOuter(VMCodeDesc* code, VMBuffer* buf, KZObjectBase* self, KZObjectBase* other, RValue* result)
 {
     VMExec& run = ReuseOuterRun();
-    run.stack = s_outerStack;
-    s_outerStack = nullptr;
-    run.stackSize = kVMStackBlock;
-    run.fromPool = true;
+    AllocRunStack(run, kVMStackBlock); // the block the last outermost run kept
     uint8_t* area = run.stack + kVMStackBlock - 16;
     // The guard also ends the run when an exception leaves it.
     RunGuard guard{&run, g_VMArgs, g_VMArgCount, g_ArrayOwnerToken};
@@ -1259,12 +1256,19 @@ VMCodeDesc* VM_MethodCodeLookup(VMExec* run, IVMScope* scope, void* script, int3
     if (!d) return nullptr;
     VMBuffer* b = run->buffer;
     if (!b || at < 0 || at >= b->size) return d;
-    size_t words = size_t(b->size / 4) + 1;
-    if (!b->methodSites) b->methodSites = static_cast<VMBuffer::MethodSite*>(KZ_CALLOC(sizeof(VMBuffer::MethodSite) * words));
-    else if (b->methodSitesEpoch != g_VMCallTargetEpoch) memset(static_cast<void*>(b->methodSites), 0, sizeof(VMBuffer::MethodSite) * words);
-    b->methodSitesEpoch = g_VMCallTargetEpoch;
+    b->methodSites = static_cast<VMBuffer::MethodSite*>(
+        VM_CallSiteTable(b, b->methodSites, &b->methodSitesEpoch, sizeof(VMBuffer::MethodSite)));
     b->methodSites[at >> 2] = VMBuffer::MethodSite{script, d};
     return d;
+}
+
+void* VM_CallSiteTable(const VMBuffer* b, void* table, uint32_t* epoch, size_t entryBytes)
+{
+    const size_t bytes = entryBytes * (size_t(b->size / 4) + 1);
+    if (!table) table = KZ_CALLOC(bytes);
+    else if (*epoch != g_VMCallTargetEpoch) memset(table, 0, bytes);
+    *epoch = g_VMCallTargetEpoch;
+    return table;
 }
 
 void VM_FreeTryRecords(VMTryRecord* t)

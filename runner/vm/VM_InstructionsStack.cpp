@@ -984,11 +984,8 @@ VM_HANDLER(DoCallScriptFast)
     // The script a call site names is looked up once per scope generation and kept with the
     // calling buffer, by the call's code word.
     VMBuffer* b = run->buffer;
-    if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets) {
-        if (!b->callTargets) b->callTargets = static_cast<VMCodeDesc**>(KZ_CALLOC(sizeof(VMCodeDesc*) * (size_t(b->size / 4) + 1)));
-        else memset(b->callTargets, 0, sizeof(VMCodeDesc*) * (size_t(b->size / 4) + 1));
-        b->callTargetsEpoch = g_VMCallTargetEpoch;
-    }
+    if (b->callTargetsEpoch != g_VMCallTargetEpoch || !b->callTargets)
+        b->callTargets = static_cast<VMCodeDesc**>(VM_CallSiteTable(b, b->callTargets, &b->callTargetsEpoch, sizeof(VMCodeDesc*)));
     VMCodeDesc*& target = b->callTargets[run->start >> 2];
     if (!target) target = VM_GetScope()->GetScript(m - kFunctionIndexScript);
     return VM_CallScript(target, n, sp, run, nullptr);

@@ -1128,21 +1128,7 @@ L_SELFK_CMP_BR: {
         const int32_t var = VM_Get<int32_t>(operand) & 0x07FFFFFF;
         double x;
         RValue* box;
-        if (VM_SELF_REAL(h, var, &box, &x)) {
-            int32_t at;
-            double k = ConstantAt(code, pc, &at);
-            uint32_t ws, wb;
-            memcpy(&ws, code + at, 4);
-            memcpy(&wb, code + at + 4, 4);
-            int32_t res = CompareReals(ws, x, k, epsilon);
-            if (res >= 0) {
-                int32_t bstart = at + 4;
-                start = bstart;
-                pc = bstart + 4;
-                if (((wb >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(bstart, wb);
-                VM_NEXT_KEEP();
-            }
-        }
+        if (VM_SELF_REAL(h, var, &box, &x)) VM_CONST_BRANCH(pc, x, 0);
     }
     VM_FALL_BACK(L_PUSH_SELF_BODY);
 }
