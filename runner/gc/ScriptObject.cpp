@@ -11,16 +11,27 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <set>
 
 // ---- VarPool -----------------------------------------------------------------------------------
 //
 // Boxes are cut from 1 MiB pages (65,535 boxes each after a 32-byte header). Released boxes go to a
 // fast free list that only the main thread (and the collector's merge, on the main thread) touch;
 // the page list and the pool's own free list sit behind the pool lock.
+//
+// The fast free list keeps the boxes released one at a time as a stack of pointers, and the chains
+// the collector's thread hands back linked through the boxes' first words. Released boxes lie
+// scattered and cold: taking one from a linked list waits on the box itself to learn the next one,
+// a stall per box that a struct's members pay in series, while the stack is read in order and the
+// box is only written.
 namespace {
 constexpr size_t kPageBytes = 0x100000;
 constexpr size_t kPageHeader = 32;
 constexpr int32_t kBoxesPerPage = 65535;
+// Boxes moved from the pool to the fast free list at once, so the lock is taken once per batch.
+constexpr int32_t kRefillBatch = 256;
+// How far down the stack a box is fetched ahead of being handed out.
+constexpr int32_t kPrefetchAhead = 8;
 
 struct FreeBox {
     FreeBox* next;
@@ -32,6 +43,10 @@ struct VarPoolState {
     FreeBox* freeList = nullptr;
     int32_t inUse = 0;
     int32_t freeCount = 0;
+    // The fast free list: the stack of released boxes, then the spliced chain.
+    RValue** stack = nullptr;
+    int32_t stackCount = 0;
+    int32_t stackCapacity = 0;
     FreeBox* fastFree = nullptr;
     int32_t fastCount = 0;
     // Pages made ahead of need by the collector's thread (filled, not yet cut into boxes), linked
@@ -78,27 +93,54 @@ void AddPage(VarPoolState& p)
     }
     p.freeCount += kBoxesPerPage;
 }
+
+// Makes room for at least n more boxes on the fast stack.
+void GrowStack(VarPoolState& p, int32_t n)
+{
+    int32_t capacity = p.stackCapacity ? p.stackCapacity : 4096;
+    while (capacity - p.stackCount < n) capacity *= 2;
+    auto* grown = static_cast<RValue**>(KZ_ALLOC(sizeof(RValue*) * uint64_t(capacity)));
+    if (p.stackCount) std::memcpy(grown, p.stack, sizeof(RValue*) * size_t(p.stackCount));
+    KZ_FREE(p.stack);
+    p.stack = grown;
+    p.stackCapacity = capacity;
+}
+
+// The fast free list is empty: a batch of boxes moves from the pool to the stack under one lock,
+// in address order (a fresh page's boxes come out one after another).
+void Refill(VarPoolState& p)
+{
+    if (p.stackCapacity - p.stackCount < kRefillBatch) GrowStack(p, kRefillBatch);
+    std::lock_guard<std::mutex> g(p.lock);
+    for (int32_t i = kRefillBatch; i-- > 0;) {
+        if (!p.freeList) AddPage(p);
+        FreeBox* b = p.freeList;
+        p.freeList = b->next;
+        p.stack[p.stackCount + i] = reinterpret_cast<RValue*>(b);
+    }
+    p.stackCount += kRefillBatch;
+    p.freeCount -= kRefillBatch;
+    p.inUse += kRefillBatch;
+}
 } // namespace
 
 RValue* VarPool_Alloc()
 {
     VarPoolState& p = Pool();
-    FreeBox* b = p.fastFree;
-    if (b) {
+    RValue* box;
+    if (p.stackCount) {
+        box = p.stack[--p.stackCount];
+        if (p.stackCount >= kPrefetchAhead) __builtin_prefetch(p.stack[p.stackCount - kPrefetchAhead], 1);
+    } else if (FreeBox* b = p.fastFree) {
         p.fastFree = b->next;
         p.fastCount--;
-        // Released boxes lie scattered: the next one is fetched while this one is filled, so a
-        // run of allocations (a struct's members) does not wait on each box in turn.
+        // A chain is read box by box: the next one is fetched while this one is filled.
         if (p.fastFree) __builtin_prefetch(p.fastFree, 1);
+        box = reinterpret_cast<RValue*>(b);
     } else {
-        std::lock_guard<std::mutex> g(p.lock);
-        if (!p.freeList) AddPage(p);
-        b = p.freeList;
-        p.freeList = b->next;
-        p.freeCount--;
-        p.inUse++;
+        Refill(p);
+        box = p.stack[--p.stackCount];
     }
-    auto* box = reinterpret_cast<RValue*>(b);
     box->v64 = 0;
     box->flags = 0;
     box->kind = VALUE_UNDEFINED;
@@ -108,10 +150,8 @@ RValue* VarPool_Alloc()
 void VarPool_ReleaseBox(RValue* box)
 {
     VarPoolState& p = Pool();
-    auto* b = reinterpret_cast<FreeBox*>(box);
-    b->next = p.fastFree;
-    p.fastFree = b;
-    p.fastCount++;
+    if (p.stackCount == p.stackCapacity) GrowStack(p, 1);
+    p.stack[p.stackCount++] = box;
 }
 
 void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count)
@@ -159,7 +199,7 @@ int64_t VarPool_GetFreeBytes()
 {
     VarPoolState& p = Pool();
     std::lock_guard<std::mutex> g(p.lock);
-    return (int64_t(p.freeCount) + p.fastCount) * 16;
+    return (int64_t(p.freeCount) + p.fastCount + p.stackCount) * 16;
 }
 
 // Every free element must lie inside one of the pages.
@@ -178,6 +218,9 @@ bool VarPool_CheckFreeList()
     n = 0;
     for (FreeBox* b = p.fastFree; b; b = b->next)
         if (!inside(b) || ++n > p.fastCount) return false;
+    std::set<RValue*> stacked;
+    for (int32_t i = 0; i < p.stackCount; ++i)
+        if (!inside(p.stack[i]) || !stacked.insert(p.stack[i]).second) return false;
     return true;
 }
 
