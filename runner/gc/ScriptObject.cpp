@@ -229,6 +229,62 @@ namespace {
 KZObjectBase* g_pools[OBJECT_KIND_COUNT];
 int32_t g_disposeSlot = -1;
 
+// Freed variable maps of 8, 16 and 32 entries, kept per thread (in practice the main thread, which
+// frees structs outside the collector's thread) for the next struct that needs a map of that size:
+// a struct built with more than a few members reserves a map its pooled life cannot keep, and
+// taking it from here instead of the memory manager is a read of this stack (with the maps a few
+// places down fetched ahead) instead of two blocks taken from cold free lists and two freed.
+// Entries are cleared when a map is taken. Off in a plain-malloc build, so sanitizers see every
+// map's lifetime.
+constexpr int32_t kMapCacheClasses = 3;
+#ifdef KZ_PLAIN_MALLOC
+constexpr int32_t kMapCacheLimit = 0;
+#else
+constexpr int32_t kMapCacheLimit = 16384; // maps per size
+#endif
+struct MapCache {
+    SlotMap** maps;
+    int32_t count;
+    int32_t capacity;
+};
+constinit thread_local MapCache t_mapCache[kMapCacheClasses] = {};
+
+int32_t MapClass(int32_t capacity) { return capacity == 8 ? 0 : capacity == 16 ? 1 : capacity == 32 ? 2 : -1; }
+
+SlotMap* NewMap(int32_t capacity)
+{
+    int32_t c = MapClass(capacity);
+    if (c < 0 || !t_mapCache[c].count) return new SlotMap(capacity);
+    MapCache& cache = t_mapCache[c];
+    SlotMap* map = cache.maps[--cache.count];
+    // The map itself was fetched four takes ago, its entries are fetched now for four takes on.
+    if (cache.count >= 8) __builtin_prefetch(cache.maps[cache.count - 8], 1);
+    if (cache.count >= 4) __builtin_prefetch(cache.maps[cache.count - 4]->entries, 1);
+    map->Clear();
+    return map;
+}
+
+// Takes a map out of use; its boxes have been released.
+void DeleteMap(SlotMap* map)
+{
+    int32_t c = MapClass(map->capacity);
+    if (c < 0 || map->releaseHook) {
+        delete map;
+        return;
+    }
+    MapCache& cache = t_mapCache[c];
+    if (cache.count == cache.capacity) {
+        if (cache.capacity >= kMapCacheLimit) {
+            delete map;
+            return;
+        }
+        int32_t grown = cache.capacity ? cache.capacity * 2 : 256;
+        cache.maps = static_cast<SlotMap**>(KZ_REALLOC(cache.maps, sizeof(SlotMap*) * uint64_t(grown)));
+        cache.capacity = grown;
+    }
+    cache.maps[cache.count++] = map;
+}
+
 void ReleaseBoxValue(RValue* box)
 {
     RValue_Free(box);
@@ -282,7 +338,7 @@ KZObjectBase::~KZObjectBase()
 RValue* KZObjectBase::MapBox(int32_t slot)
 {
     // A new or empty map (a struct being built) has nothing to find.
-    if (!varMap) varMap = new SlotMap(8);
+    if (!varMap) varMap = NewMap(8);
     else if (varMap->count != 0) {
         if (RValue** found = varMap->Find(slot)) return *found;
     }
@@ -333,8 +389,11 @@ void KZObjectBase::ReserveMembers(int32_t count)
     // The map grows before an insertion that finds more than capacity x 0.6 entries.
     int32_t capacity = 8;
     while (int32_t(float(capacity) * 0.6f) + 1 < count && capacity < (1 << 24)) capacity *= 2;
-    if (!varMap) varMap = new SlotMap(capacity);
-    else if (varMap->capacity < capacity) varMap->Init(capacity);
+    if (varMap) {
+        if (varMap->capacity >= capacity) return;
+        DeleteMap(varMap);
+    }
+    varMap = NewMap(capacity);
 }
 
 RValue* KZObjectBase::FindMapVar(int32_t slot)
@@ -488,7 +547,9 @@ void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
         if (recycleMap && varMap->capacity <= 8) {
             varMap->Clear();
         } else {
-            delete varMap;
+            // Off the main thread (with a deferred list) the map goes straight back.
+            if (list) delete varMap;
+            else DeleteMap(varMap);
             varMap = nullptr;
         }
     }
@@ -719,6 +780,11 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
 
 void KZObjectBase_FreePools()
 {
+    for (MapCache& cache : t_mapCache) {
+        for (int32_t i = 0; i < cache.count; ++i) delete cache.maps[i];
+        KZ_FREE(cache.maps);
+        cache = {};
+    }
     for (auto& head : g_pools) {
         while (head) {
             KZObjectBase* next = head->poolNext;
@@ -737,7 +803,7 @@ void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* sour
 {
     if (!source->varMap || destination == source) return;
     if (!destination->varMap) {
-        destination->varMap = new SlotMap(8);
+        destination->varMap = NewMap(8);
     } else if (!merge) {
         destination->varMap->ForEach([&](SlotMap::Entry& e) {
             ReleaseBoxValue(e.value);
