@@ -234,8 +234,8 @@ int32_t g_disposeSlot = -1;
 // a struct built with more than a few members reserves a map its pooled life cannot keep, and
 // taking it from here instead of the memory manager is a read of this stack (with the maps a few
 // places down fetched ahead) instead of two blocks taken from cold free lists and two freed.
-// Entries are cleared when a map is taken. Off in a plain-malloc build, so sanitizers see every
-// map's lifetime.
+// A map comes here empty and leaves as it came. Off in a plain-malloc build, so sanitizers see
+// every map's lifetime.
 constexpr int32_t kMapCacheClasses = 3;
 #ifdef KZ_PLAIN_MALLOC
 constexpr int32_t kMapCacheLimit = 0;
@@ -259,16 +259,20 @@ SlotMap* NewMap(int32_t capacity)
     SlotMap* map = cache.maps[--cache.count];
     // The map itself was fetched four takes ago, its entries are fetched now for four takes on.
     if (cache.count >= 8) __builtin_prefetch(cache.maps[cache.count - 8], 1);
-    if (cache.count >= 4) __builtin_prefetch(cache.maps[cache.count - 4]->entries, 1);
-    map->Clear();
+    if (cache.count >= 4) {
+        const SlotMap* ahead = cache.maps[cache.count - 4];
+        const char* entries = reinterpret_cast<const char*>(ahead->entries);
+        for (int32_t line = 0; line < ahead->capacity * int32_t(sizeof(SlotMap::Entry)); line += 64)
+            __builtin_prefetch(entries + line, 1);
+    }
     return map;
 }
 
-// Takes a map out of use; its boxes have been released.
+// Takes an empty map (every entry's hash 0) out of use.
 void DeleteMap(SlotMap* map)
 {
     int32_t c = MapClass(map->capacity);
-    if (c < 0 || map->releaseHook) {
+    if (c < 0 || map->releaseHook || map->count) {
         delete map;
         return;
     }
@@ -534,8 +538,17 @@ void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
         numSlots = 0;
     }
     if (varMap) {
-        varMap->ForEach([&](SlotMap::Entry& e) {
-            RValue* box = e.value;
+        SlotMap::Entry* entries = varMap->entries;
+        const int32_t capacity = varMap->capacity;
+        // The boxes lie scattered: all are fetched before the first is read, so their misses
+        // overlap instead of coming one after another.
+        for (int32_t i = 0; i < capacity; ++i)
+            if (entries[i].hash) __builtin_prefetch(entries[i].value, 1);
+        // Each entry is emptied on its visit, so the map leaves empty whichever way it goes.
+        for (int32_t i = 0; i < capacity; ++i) {
+            if (!entries[i].hash) continue;
+            RValue* box = entries[i].value;
+            entries[i].hash = 0;
             uint32_t k = box->Kind();
             if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
                 list->AddValue(box, 1); // released and recycled on the main thread
@@ -543,10 +556,9 @@ void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
                 ReleaseBoxValue(box);
                 GCDeferredFreeList_AddBox(box, list);
             }
-        });
-        if (recycleMap && varMap->capacity <= 8) {
-            varMap->Clear();
-        } else {
+        }
+        varMap->count = 0;
+        if (!recycleMap || capacity > 8) {
             // Off the main thread (with a deferred list) the map goes straight back.
             if (list) delete varMap;
             else DeleteMap(varMap);
