@@ -72,6 +72,46 @@ TEST_F(GCTest, FreeWithRecycleKeepsOnlySmallMaps)
     EXPECT_GE(again->gcSlot, 0);
 }
 
+// A struct that reserves its members may take a map another struct left behind. Whatever that map
+// held, the new struct sees only its own members, laid out in its table as in a map made new for
+// the same insertions (member order is visible to scripts), for each size a builder reserves.
+TEST_F(GCTest, ReservedMapTakenAgainHoldsOnlyTheNewMembersInFreshOrder)
+{
+    auto name = [](const char* prefix, int i) { return std::string(prefix) + std::to_string(i); };
+    for (int before : {3, 7, 11, 20}) {
+        for (int after : {1, 5, 11, 14}) {
+            for (bool recycle : {true, false}) {
+                KZObjectBase* old = NewStruct();
+                old->ReserveMembers(before);
+                for (int i = 0; i < before; ++i) old->AddReal(name("old", i).c_str(), i, 7);
+                // Both share a few names, so a stale entry of the old map would show up as a value.
+                for (int i = 0; i < 3 && i < before; ++i) old->AddReal(name("new", i).c_str(), -1, 7);
+                GC_FreeObject(old, recycle);
+                KZObjectBase* s = NewStruct();
+                s->ReserveMembers(after);
+                for (int i = 0; i < after; ++i) s->AddReal(name("new", i).c_str(), 100 + i, 7);
+                SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(after) + (recycle ? " recycled" : ""));
+                ASSERT_NE(s->varMap, nullptr);
+                EXPECT_EQ(s->varMap->count, after);
+                for (int i = 0; i < before; ++i) EXPECT_EQ(s->FindMapVar(Slot(name("old", i).c_str())), nullptr);
+                for (int i = 0; i < after; ++i) {
+                    RValue* b = s->FindMapVar(Slot(name("new", i).c_str()));
+                    ASSERT_NE(b, nullptr);
+                    EXPECT_EQ(b->val, 100 + i);
+                }
+                SlotMap fresh(s->varMap->capacity);
+                for (int i = 0; i < after; ++i) fresh.Insert(Slot(name("new", i).c_str()), nullptr);
+                std::vector<int32_t> expected, actual;
+                fresh.ForEach([&](SlotMap::Entry& e) { expected.push_back(e.key); });
+                s->varMap->ForEach([&](SlotMap::Entry& e) { actual.push_back(e.key); });
+                EXPECT_EQ(actual, expected);
+                GC_FreeObject(s, true);
+            }
+        }
+    }
+    EXPECT_TRUE(VarPool_CheckFreeList());
+}
+
 // Whatever members come and go (past the map's growth, removed and added again), no box serves
 // two live members and each keeps its address; freeing the struct releases every value, leaves the
 // box pool's free list sound, and a struct taken again from its pool starts empty. A struct made a
