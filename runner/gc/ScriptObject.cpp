@@ -257,12 +257,12 @@ SlotMap* NewMap(int32_t capacity)
     if (c < 0 || !t_mapCache[c].count) return new SlotMap(capacity);
     MapCache& cache = t_mapCache[c];
     SlotMap* map = cache.maps[--cache.count];
-    // The map itself was fetched four takes ago, its entries are fetched now for four takes on.
+    // Maps are fetched eight takes ahead; four takes ahead a map's record is in (so reading its
+    // entries pointer does not wait) and its whole entry table is fetched.
     if (cache.count >= 8) __builtin_prefetch(cache.maps[cache.count - 8], 1);
     if (cache.count >= 4) {
-        const SlotMap* ahead = cache.maps[cache.count - 4];
-        const char* entries = reinterpret_cast<const char*>(ahead->entries);
-        for (int32_t line = 0; line < ahead->capacity * int32_t(sizeof(SlotMap::Entry)); line += 64)
+        const char* entries = reinterpret_cast<const char*>(cache.maps[cache.count - 4]->entries);
+        for (int32_t line = 0; line < capacity * int32_t(sizeof(SlotMap::Entry)); line += 64)
             __builtin_prefetch(entries + line, 1);
     }
     return map;
