@@ -75,11 +75,12 @@ inline void Code_SetReal(CInstance* self, VariableRef& ref, double value)
     if (const uint32_t objectFlags = object ? object->flags : 0; object && !(objectFlags & kObjectManaged)) {
         static_assert(kRealFieldY == kRealFieldX + 1, "x and y are tested as one range");
         if (uint8_t(ref.realField - kRealFieldX) <= 1) {
-            float& axis = self->*ref.instanceReal;
+            // A new value of the axis moves the instance as SetPosition moves it, the other axis
+            // kept.
             const float f = float(value);
-            if (!(f == axis) && !self->slots) {
-                axis = f;
-                self->MarkBoxDirty(objectFlags);
+            const bool isX = ref.realField == kRealFieldX;
+            if (!(f == (isX ? self->x : self->y)) && !self->slots) {
+                self->MoveTo(isX ? f : self->x, isX ? self->y : f, objectFlags);
                 return;
             }
         } else if (RValue* box = code_access::BlockNumber(self, ref)) {

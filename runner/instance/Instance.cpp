@@ -273,6 +273,51 @@ CInstance::CInstance(float px, float py, int32_t newId, int32_t objectIndex, boo
     className = "[[Instance]]";
 }
 
+// ---- the object's own-instance list ----
+
+void CObjectInstanceList::Append(CInstance* instance)
+{
+    if (!instance) return;
+    if (instance->ownList) instance->ownList->Remove(instance);
+    instance->ownList = this;
+    instance->ownNext = nullptr;
+    instance->ownPrevious = tail;
+    if (tail) tail->ownNext = instance;
+    else head = instance;
+    tail = instance;
+    ++count;
+}
+
+bool CObjectInstanceList::Remove(CInstance* instance)
+{
+    if (!instance || instance->ownList != this) return false;
+    CInstance* next = instance->ownNext;
+    CInstance* before = instance->ownPrevious;
+    if (before) before->ownNext = next;
+    else head = next;
+    if (next) next->ownPrevious = before;
+    else tail = before;
+    // ownNext stays: a walk standing on the instance goes on from where it was.
+    instance->ownPrevious = nullptr;
+    instance->ownList = nullptr;
+    --count;
+    return true;
+}
+
+bool CObjectInstanceList::Contains(const CInstance* instance) const { return instance && instance->ownList == this; }
+
+void CObjectInstanceList::Clear()
+{
+    for (CInstance* i = head; i;) {
+        CInstance* next = i->ownNext;
+        i->ownNext = i->ownPrevious = nullptr;
+        i->ownList = nullptr;
+        i = next;
+    }
+    head = tail = nullptr;
+    count = 0;
+}
+
 void CInstance::DestroyPhysics()
 {
     if (!physics) return;

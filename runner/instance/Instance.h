@@ -145,8 +145,9 @@ inline int32_t Instance_DrawableCount() { return g_InstanceDrawableCount; }
 class CInstance : public KZObjectBase {
 public:
     // Field order follows the walks over a room's instances. The base class ends with its kind and
-    // slot array; then come one line of what a compiled event reads (its object, the variable
-    // block's bookkeeping), one line with every field of the update's own walks (the link, flags,
+    // slot array; then come one line of what a compiled event and the walk over its object's
+    // instances read (its object, the variable block's bookkeeping, the link to the object's next
+    // instance), one line with every field of the update's own walks (the room link, flags,
     // position, image and motion) and the variable block: a compiled step reads four lines in a
     // row, and each of the update's walks reads one. Rarely used fields come after those.
     CObject* object = nullptr;
@@ -161,9 +162,10 @@ public:
     uint64_t inlinePresent = 0;
     int64_t createdStamp = 0;
     int32_t object_index = 0;
-    int32_t id = 0;
-    int32_t inlineCapacity = 0;
     float depth = 0;
+    // The next instance of its object's own list (InstanceOwnList.h), what a walk over the list
+    // reads to go on.
+    CInstance* ownNext = nullptr;
     CInstance* previous = nullptr;
 
     CInstance* next = nullptr;
@@ -182,6 +184,12 @@ public:
     static constexpr int32_t kOwnBlockBoxes = 8;
     RValue ownBlock[kOwnBlockBoxes];
 
+    int32_t id = 0;
+    int32_t inlineCapacity = 0;
+    // The rest of the own-list links: the instance before it and the list that holds it (null in
+    // none).
+    CInstance* ownPrevious = nullptr;
+    CObjectInstanceList* ownList = nullptr;
     CPhysicsObject* physics = nullptr;
     CSkeletonInstance* skeleton = nullptr;
     CSkeletonInstance* maskSkeleton = nullptr;
@@ -243,9 +251,16 @@ public:
     {
         // An instance posed by a skeleton is marked even when it stays put.
         if (nx == x && ny == y && !GetSkeletonInstance()) return;
+        MoveTo(nx, ny, object ? object->flags : 0);
+    }
+    // The move itself, for a caller that has decided it happens (SetPosition, the compiled code's
+    // typed writes of x and y) and has its object's flags at hand (0 without an object): the new
+    // place, and the box marked stale.
+    void MoveTo(float nx, float ny, uint32_t objectFlags)
+    {
         x = nx;
         y = ny;
-        MarkBoxDirty();
+        MarkBoxDirty(objectFlags);
     }
     // Sets or clears kInstVisible; every change of the flag goes through here (or is followed by
     // UpdateDrawCount) so that Instance_DrawableCount() stays right.
@@ -356,10 +371,14 @@ private:
 };
 
 // Instances are handed out in chunks that start on a 128-byte boundary (a pair of cache lines the
-// hardware fetches together): the instance's size rounded up to that, which is also the distance
-// between instances made one after another.
+// hardware fetches together), the instance kInstanceChunkOffset bytes into its chunk: the four lines
+// a compiled step reads (the base object's last, the instance's first two and its variable block)
+// are then two whole pairs, not parts of three. The chunk's size (the instance's and the offset,
+// rounded up to 128) is also the distance between instances made one after another.
 constexpr std::size_t kInstanceChunkAlign = 128;
-constexpr std::size_t kInstanceChunkBytes = (sizeof(CInstance) + kInstanceChunkAlign - 1) & ~(kInstanceChunkAlign - 1);
+constexpr std::size_t kInstanceChunkOffset = 64;
+constexpr std::size_t kInstanceChunkBytes =
+    (sizeof(CInstance) + kInstanceChunkOffset + kInstanceChunkAlign - 1) & ~(kInstanceChunkAlign - 1);
 
 // The depth of any script object: an instance's own, else the runner's default depth.
 float Instance_GetDepth(KZObjectBase* object);

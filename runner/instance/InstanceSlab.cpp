@@ -34,9 +34,11 @@
 
 namespace {
 
-// A chunk's 128-byte alignment gives the base object's fields and the instance's hot fields one
-// pair of cache lines each.
+// A chunk's 128-byte alignment and the instance's place in it (Instance.h) give the lines a step
+// reads two pairs of cache lines.
 constexpr std::size_t kChunkAlign = kInstanceChunkAlign;
+constexpr std::size_t kChunkOffset = kInstanceChunkOffset;
+static_assert(kChunkOffset % alignof(CInstance) == 0 && kChunkOffset >= sizeof(void*), "the free link fits before it");
 constexpr std::size_t kChunkSize = kInstanceChunkBytes;
 constexpr int32_t kChunksPerPage = 128;
 constexpr std::size_t kPageSize = kChunkSize * kChunksPerPage;
@@ -95,7 +97,7 @@ void* CInstance::operator new(std::size_t size)
     ++s.live;
     // Zeroed, as every block of the global operator new is.
     std::memset(p, 0, kChunkSize);
-    return p;
+    return static_cast<char*>(p) + kChunkOffset;
 }
 
 void CInstance::operator delete(void* p, std::size_t size)
@@ -105,6 +107,7 @@ void CInstance::operator delete(void* p, std::size_t size)
         ::operator delete(p);
         return;
     }
+    p = static_cast<char*>(p) - kChunkOffset;
     Slab& s = TheSlab();
     std::lock_guard<std::mutex> guard(s.lock);
     if (--s.live == 0 && s.pageCount > 1) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/gc/CHashMap.h"
+#include "runner/instance/InstanceOwnList.h"
 #include "runner/platform/SLinkedList.h"
 
 class CInstance;
@@ -95,7 +96,8 @@ public:
     int32_t collisionShape = 0, collisionGroup = 0;
     float density = 0.5f, restitution = 0.1f, linearDamping = 0.1f, angularDamping = 0.1f, friction = 0.2f;
     int32_t vertexCount = 0;
-    SLinkedList<CInstance*> ownInstances;
+    // Its own instances (not those of its children), linked through the instances.
+    CObjectInstanceList ownInstances;
     SLinkedList<CInstance*> allInstances;
     uint32_t flags = kObjectVisible | kObjectMayEnterTree;
     int32_t spriteIndex = -1;

@@ -6,6 +6,7 @@
 
 #include "runner/datafile/DataImage.h"
 #include "runner/object/Object.h"
+#include "runner/instance/Instance.h"
 
 // Shared with Object_Main.cpp: the loader's running totals, so that entries aliasing one another
 // cannot make the load build more events or vertices than the file could hold.
@@ -268,7 +269,9 @@ void CObject::RemoveInstance(CObject* object, CInstance* instance) {
     // Once the object table is freed (shutdown), instances the collector frees later have no lists
     // to leave, and their object pointers name freed memory.
     if (!object || Object_GetCount() == 0) return;
-    object->ownInstances.Remove(instance);
+    // It leaves the own list that holds it, also when that is not the named object's: an instance
+    // whose object change is pending is still listed under its old object.
+    if (instance && instance->ownList) instance->ownList->Remove(instance);
     int32_t guard = Object_GetCount() + 1;
     for (CObject* o = object; o && guard-- > 0; o = o->parent) o->allInstances.Remove(instance);
 }

@@ -198,17 +198,22 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
 }
 
 namespace {
-// How many instances ahead of the one running its event the walk asks for the next instances'
-// memory: a compiled step reads the line with the instance's kind, its first two lines and its
-// variable block (Instance.h), and fetched this far ahead they arrive before the walk gets there.
-constexpr int32_t kWalkLookahead = 6;
-inline void PrefetchForEvent(const CInstance* i)
+// How far ahead of the instance running its event the walk asks for memory, in instances. Instances
+// made one after another lie one after another in memory, one chunk each (InstanceSlab.cpp), and an
+// object's list keeps them in that order, so the instance that many places ahead is most often
+// that many chunks ahead. A prefetch never faults: an instance elsewhere only makes the hint
+// useless. A compiled step takes about as long as a memory access, so a few instances ahead is
+// enough.
+constexpr uintptr_t kWalkLookahead = 6;
+inline void PrefetchForEvent(const CInstance* current)
 {
-    // The line before the instance's first field ends the base object (kind and slot array).
-    __builtin_prefetch(reinterpret_cast<const char*>(&i->object) - 64);
-    __builtin_prefetch(&i->object);
-    __builtin_prefetch(&i->next);
-    __builtin_prefetch(i->ownBlock);
+    // What a compiled step reads: the line before the instance's first field, which ends the base
+    // object (kind and slot array), its first two lines and its variable block (Instance.h).
+    const uintptr_t a = reinterpret_cast<uintptr_t>(&current->object) + kWalkLookahead * kInstanceChunkBytes;
+    __builtin_prefetch(reinterpret_cast<const void*>(a - 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(a));
+    __builtin_prefetch(reinterpret_cast<const void*>(a + 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(a + 128));
 }
 
 // The context of the events a walk runs itself. The caller's context is saved at the walk's start
@@ -254,28 +259,18 @@ struct WalkContext {
 };
 }  // namespace
 
-void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t stamp, const EventPassTarget& t)
+void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t stamp, const EventPassTarget& t)
 {
-    // A second pointer runs a few nodes ahead. Nodes are only freed between passes (an instance
-    // destroyed or moved to another object leaves its list when the pass settles), so the nodes
-    // ahead stay valid while events run.
-    auto* ahead = instances.head;
-    for (int32_t d = 0; d < kWalkLookahead && ahead; ++d) ahead = ahead->next;
     // With a compiled unit or byte code the common case is run here: the same guards, context and
     // exception handling as Event_PerformResolved, with what is the same for every instance read
     // once. Anything else (another object, a room change, the depth limit) goes through it.
     WalkContext context;
     const bool direct = (t.unit || t.byteCode) && t.code && t.event && t.type != 12;
     const int32_t owner = t.event ? t.event->owner : -1;
-    for (auto* n = instances.head; n;) {
-        auto* next = n->next;
-        CInstance* inst = n->value;
-        if (!inst) break;
-        if (ahead) {
-            if (const CInstance* a = ahead->value) PrefetchForEvent(a);
-            ahead = ahead->next;
-        }
-        n = next;
+    for (CInstance *inst = instances.head, *next; inst; inst = next) {
+        // The next instance is read first: the event may take this one out of the list.
+        next = inst->ownNext;
+        PrefetchForEvent(inst);
         if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
         if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != t.objectIndex ||
             g_NewRoom != -1 || !g_RunRoom || context.depth >= kEventRecursionLimit) {

@@ -40,7 +40,7 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& target);
 // target's event on each instance it does not skip, as Event_PerformResolved does. A compiled
 // event unit or the event's byte code is run from the walk itself, the instances ahead fetched
 // while it runs.
-void Event_PerformResolvedWalk(const SLinkedList<CInstance*>& instances, int64_t stamp, const EventPassTarget& target);
+void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t stamp, const EventPassTarget& target);
 // Whether a test hook watches every performed event (Run_SetEventHook).
 bool Run_HasEventHook();
 
@@ -48,9 +48,8 @@ bool Run_HasEventHook();
 inline int64_t Run_TakePassStamp() { return g_EventPassCounter++; }
 
 // Walks the instances of every object in the (type, subtype) list, in list order, each object's own
-// instance list from its head with the next node read first (an event may destroy the instance it
-// runs on), stopping at a node without an instance. Skips gone and deactivated instances and those
-// created after `stamp`.
+// instance list from its head with the next instance read first (an event may destroy the instance
+// it runs on). Skips gone and deactivated instances and those created after `stamp`.
 template <typename Fn> void Run_WalkEventList(int32_t type, int32_t subtype, int64_t stamp, Fn&& fn)
 {
     const CObjectList* list = ObjectLists_Get(type, subtype);
@@ -58,12 +57,10 @@ template <typename Fn> void Run_WalkEventList(int32_t type, int32_t subtype, int
     for (int32_t k = 0; k < list->count; ++k) {
         CObject* obj = Object_Find(list->objects[k]);
         if (!obj) continue;
-        for (auto* n = obj->ownInstances.head; n;) {
-            auto* next = n->next;
-            CInstance* inst = n->value;
-            if (!inst) break;
+        for (CInstance* inst = obj->ownInstances.head; inst;) {
+            CInstance* next = inst->ownNext;
             if (!(inst->instFlags & kInstInactive) && inst->createdStamp <= stamp) fn(inst);
-            n = next;
+            inst = next;
         }
     }
 }

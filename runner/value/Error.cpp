@@ -2,19 +2,20 @@
 #include <cstdarg>
 #include <cstdio>
 
+bool g_VM_ErrorSeen = false;
+
 namespace {
 
 void DefaultHandler(const char* message) { std::fprintf(stderr, "ERROR!!! :: %s\n", message); }
 
 VMErrorHandler g_handler = DefaultHandler;
 bool g_muted = false;
-bool g_seen = false;
 
 // Hands a finished message to the handler unless the mute flag became set while it was made.
 void Deliver(const char* message)
 {
     if (g_muted) {
-        g_seen = true;
+        g_VM_ErrorSeen = true;
         return;
     }
     g_handler(message);
@@ -25,7 +26,7 @@ void Deliver(const char* message)
 void VM_Error(const char* format, ...)
 {
     if (g_muted) {
-        g_seen = true;
+        g_VM_ErrorSeen = true;
         return;
     }
     char message[1024];
@@ -39,7 +40,7 @@ void VM_Error(const char* format, ...)
 void VM_ErrorText(const char* text)
 {
     if (g_muted) {
-        g_seen = true;
+        g_VM_ErrorSeen = true;
         return;
     }
     Deliver(text ? text : "");
@@ -54,5 +55,3 @@ VMErrorHandler VM_SetErrorHandler(VMErrorHandler handler)
 
 bool VM_IsErrorMuted() { return g_muted; }
 void VM_SetErrorMuted(bool muted) { g_muted = muted; }
-bool VM_GetErrorSeen() { return g_seen; }
-void VM_SetErrorSeen(bool seen) { g_seen = seen; }

@@ -26,6 +26,7 @@ VMErrorHandler VM_SetErrorHandler(VMErrorHandler handler);
 // The error-mute flag: while set, a report only sets the error-seen flag.
 bool VM_IsErrorMuted();
 void VM_SetErrorMuted(bool muted);
-// The error-seen flag: set by every report made while muted.
-bool VM_GetErrorSeen();
-void VM_SetErrorSeen(bool seen);
+// The error-seen flag: set by every report made while muted. Inline: every event run resets it.
+extern bool g_VM_ErrorSeen;
+inline bool VM_GetErrorSeen() { return g_VM_ErrorSeen; }
+inline void VM_SetErrorSeen(bool seen) { g_VM_ErrorSeen = seen; }

@@ -172,6 +172,46 @@ TEST_F(InstanceTest, ObjectChangeIsQueuedUntilApplied)
     EXPECT_EQ(Object_Find(1)->ownInstances.count, 1);
 }
 
+// The object's own list is linked through the instances: it keeps the order instances joined in,
+// leaving it is one unlink wherever the instance stands (a walk standing on an instance that left
+// still goes on to the one after it), joining again puts an instance last and never lists it twice,
+// and an instance whose object change is pending leaves its old object's list when it goes.
+TEST_F(InstanceTest, OwnListKeepsJoinOrderThroughLeavingAndJoining)
+{
+    Load(Game());
+    CObject* o0 = Object_Find(0);
+    CObject* o1 = Object_Find(1);
+    CInstance* a = Make(0, 0, 0);
+    CInstance* b = Make(0, 0, 0);
+    CInstance* c = Make(0, 0, 0);
+    auto order = [&](CObject* o) {
+        std::vector<CInstance*> out;
+        for (CInstance* i = o->ownInstances.head; i; i = i->ownNext) out.push_back(i);
+        EXPECT_EQ(int32_t(out.size()), o->ownInstances.count);
+        EXPECT_EQ(o->ownInstances.tail, out.empty() ? nullptr : out.back());
+        return out;
+    };
+    EXPECT_EQ(order(o0), (std::vector<CInstance*>{a, b, c}));
+
+    CObject::RemoveInstance(o0, b);
+    EXPECT_EQ(order(o0), (std::vector<CInstance*>{a, c}));
+    EXPECT_EQ(b->ownNext, c);
+    EXPECT_FALSE(o0->ownInstances.Contains(b));
+    CObject::AddInstance(o0, b);
+    CObject::AddInstance(o0, b);
+    EXPECT_EQ(order(o0), (std::vector<CInstance*>{a, c, b}));
+    CObject::RemoveInstance(o0, a);
+    CObject::RemoveInstance(o0, b);
+    EXPECT_EQ(order(o0), (std::vector<CInstance*>{c}));
+    CObject::AddInstance(o0, a);
+    EXPECT_EQ(order(o0), (std::vector<CInstance*>{c, a}));
+
+    c->ChangeObject(1);
+    c->RemoveFromLists();
+    EXPECT_EQ(order(o0), (std::vector<CInstance*>{a}));
+    EXPECT_TRUE(order(o1).empty());
+}
+
 TEST_F(InstanceTest, ActivationQueuesOnlyAcrossTheListBoundary)
 {
     CInstance* i = Make();

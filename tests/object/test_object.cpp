@@ -2,8 +2,10 @@
 // internal object, the per-event object lists and the collision pairs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
 #include "runner/path/Path.h"
@@ -241,8 +243,11 @@ TEST_F(ObjectTest, CorruptEntriesFailCleanly) {
 TEST_F(ObjectTest, InstanceListsFollowTheParentChain) {
     CGame g = Game({Obj("root"), Obj("mid", 0), Obj("leaf", 1), Obj("other")});
     ASSERT_TRUE(Load(g));
-    CInstance* a = reinterpret_cast<CInstance*>(0x1000);
-    CInstance* b = reinterpret_cast<CInstance*>(0x2000);
+    // The lists touch only the instances' own-list links: zeroed stand-ins do for instances here.
+    alignas(CInstance) static unsigned char storage[2][sizeof(CInstance)];
+    std::memset(storage, 0, sizeof storage);
+    CInstance* a = reinterpret_cast<CInstance*>(storage[0]);
+    CInstance* b = reinterpret_cast<CInstance*>(storage[1]);
     CObject* leaf = Object_Find(2);
     CObject::AddInstance(leaf, a);
     CObject::AddInstance(Object_Find(1), b);

@@ -1,5 +1,6 @@
 // Event dispatch: the recursion guard, the pending-room-change rule, clean-up before create, the
 // saved event context, non-instance and destroyed targets, and timeline moments.
+#include "runner/run/EventPasses.h"
 #include "tests/instance/InstFixture.h"
 
 using namespace insttest;
@@ -165,6 +166,35 @@ TEST_F(EventTest, DestroyDuringAWalkKeepsTheWalkGoing)
     EXPECT_EQ(g_RunRoom->active.count, 3);
     CRoom::FlushDestroyed(g_RunRoom, false);
     EXPECT_EQ(g_RunRoom->active.count, 2);
+}
+
+// The step pass walks each object's own instances itself, in the order they joined: an instance
+// made during the pass and one deactivated during it are left out of that pass, and the new one
+// takes its steps from the next pass on, behind the others.
+TEST_F(EventTest, StepPassSkipsInstancesMadeOrDeactivatedDuringIt)
+{
+    CInstance* b = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    CInstance* c = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    CInstance* made = nullptr;
+    std::vector<CInstance*> stepped;
+    EventCode()[1] = [&](CInstance* self, CInstance*) {
+        stepped.push_back(self);
+        EXPECT_EQ(g_EventType, 3);
+        if (self == a && !made) {
+            made = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+            c->Deactivate();
+        }
+    };
+    ObjectLists_Build();
+    HandleStep(0);
+    // Object by object: obj_a's instances, then p (obj_p).
+    EXPECT_EQ(stepped, (std::vector<CInstance*>{a, b, p}));
+    stepped.clear();
+    HandleStep(0);
+    EXPECT_EQ(stepped, (std::vector<CInstance*>{a, b, made, p}));
+    EXPECT_EQ(g_EventType, 0);
+    EXPECT_EQ(g_EventDepth, 0);
+    ObjectLists_Free();
 }
 
 TEST_F(EventTest, UncaughtScriptExceptionsGoToTheHandler)
