@@ -240,7 +240,7 @@ constexpr int32_t kMapCacheClasses = 3;
 #ifdef KZ_PLAIN_MALLOC
 constexpr int32_t kMapCacheLimit = 0;
 #else
-constexpr int32_t kMapCacheLimit = 16384; // maps per size
+constexpr int32_t kMapCacheLimit = 4096; // maps per size
 #endif
 struct MapCache {
     SlotMap** maps;
