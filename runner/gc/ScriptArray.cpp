@@ -227,10 +227,14 @@ void Array_ForgetAllPropertyAccessors()
 
 int32_t Array_LivePropertyAccessorCount() { return int32_t(g_accessors.count); }
 
-bool Array_IsPropertyAccessor(const RValue* v)
+namespace {
+inline bool HoldsAccessor(const RValue* v)
 {
     return v->Kind() == VALUE_OBJECT && v->obj && AccessorListed(v->obj) && v->obj->objectKind == OBJECT_KIND_PROPERTY;
 }
+} // namespace
+
+bool Array_IsPropertyAccessor(const RValue* v) { return HoldsAccessor(v); }
 
 ScriptArray* Array_Create()
 {
@@ -319,7 +323,7 @@ RValue* RValue_ArrayElement(RValue* value, int32_t index)
 
 void Array_AssignElement(RValue* element, const RValue* newValue, KZObjectBase* self, int32_t index)
 {
-    if (Array_IsPropertyAccessor(element)) {
+    if (HoldsAccessor(element)) {
         CallSetter(element->obj, newValue, self, index);
         return;
     }
