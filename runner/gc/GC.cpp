@@ -273,6 +273,7 @@ void GC_Shutdown()
         }
     }
     g_ArrayCopyOnWrite = cow;
+    Array_ForgetAllPropertyAccessors();
     KZObjectBase_FreePools();
     KZ_FREE(t.objects);
     KZ_FREE(t.freeRanges);
@@ -372,6 +373,7 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
     object->prototype = nullptr;
     object->flags = kObjFlagExtensible;
     int32_t kind = object->objectKind;
+    if (kind == OBJECT_KIND_PROPERTY) Array_ForgetPropertyAccessor(object);
     if (kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY) {
         object->Free(recycleMap);
         KZObjectBase*& head = KZObjectBase_PoolHead(kind);
@@ -730,6 +732,7 @@ void SweepOne(KZObjectBase* o, int32_t i, int32_t g)
         // A plain struct without weak references has nothing to let go of (saves touching the
         // object's first cache line); every other class runs its own PreFree.
         if (o->weakRefCount || o->objectKind != OBJECT_KIND_STRUCT) o->PreFree();
+        if (o->objectKind == OBJECT_KIND_PROPERTY) Array_ForgetPropertyAccessor(o);
         s.table.Release(i);
         o->gcSlot = -1;
         GC_HandOver(o);

@@ -65,6 +65,11 @@ inline int32_t Array_GetLength(ScriptArray* array) { return array->length; }
 ScriptArray* Array_MakeValue(RValue* value, KZObjectBase* container);
 // True when the value is an object value whose object is a property accessor.
 bool Array_IsPropertyAccessor(const RValue* value);
+// The collector reports each property accessor it frees (on the main thread), and forgets them all
+// at shutdown; the count is of the accessors made and not yet reported freed.
+void Array_ForgetPropertyAccessor(const KZObjectBase* object);
+void Array_ForgetAllPropertyAccessors();
+int32_t Array_LivePropertyAccessorCount();
 
 // Installs the array hooks of the value core (copy, release, generation hint, length...).
 void Array_InstallValueHooks();

@@ -16,26 +16,24 @@
 namespace {
 std::thread::id g_mainThread;
 bool g_mainThreadKnown = false;
-// Each marking of the main thread gets a number; a thread that found itself to be the main thread
-// remembers the number, so the check every value copy makes is one comparison.
-std::atomic<uint32_t> g_mainThreadMark{0};
-__attribute__((tls_model("initial-exec"))) thread_local uint32_t t_mainThreadMark = 0;
 } // namespace
+std::atomic<uint32_t> g_GCMainThreadMark{0};
+__attribute__((tls_model("initial-exec"))) thread_local uint32_t t_GCMainThreadMark = 0;
 
 void GC_MarkMainThread()
 {
     g_mainThread = std::this_thread::get_id();
     g_mainThreadKnown = true;
-    t_mainThreadMark = g_mainThreadMark.fetch_add(1, std::memory_order_relaxed) + 1;
+    t_GCMainThreadMark = g_GCMainThreadMark.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-bool GC_CheckMainThread(const char* text)
+bool GC_CheckMainThreadSlow(const char* text)
 {
     if (!g_mainThreadKnown) return true;
-    uint32_t mark = g_mainThreadMark.load(std::memory_order_relaxed);
-    if (t_mainThreadMark == mark) return true;
+    uint32_t mark = g_GCMainThreadMark.load(std::memory_order_relaxed);
+    if (t_GCMainThreadMark == mark) return true;
     if (std::this_thread::get_id() == g_mainThread) {
-        t_mainThreadMark = mark;
+        t_GCMainThreadMark = mark;
         return true;
     }
     KZ_ERROR_PRINTF("THREAD SAFETY ERROR, this code can only be executed on the main thread:\n%s\n", text);
@@ -43,29 +41,15 @@ bool GC_CheckMainThread(const char* text)
 }
 
 // ---- write-container stack -------------------------------------------------------------------------
-namespace {
-struct WriteContainerStack {
-    KZObjectBase** items = nullptr;
-    int32_t capacity = 0;
-};
-WriteContainerStack g_writeStack;
-} // namespace
+GCWriteContainerStack g_GCWriteStack;
 int32_t g_GCWriteDepth = 0;
 
-void GC_PushWriteContainer(KZObjectBase* object)
+void GC_GrowWriteContainers()
 {
-    WriteContainerStack& s = g_writeStack;
-    if (g_GCWriteDepth >= s.capacity) {
-        s.capacity = s.capacity ? s.capacity * 2 : 1;
-        s.items = static_cast<KZObjectBase**>(KZ_REALLOC(s.items, sizeof(KZObjectBase*) * uint64_t(s.capacity)));
-    }
-    s.items[g_GCWriteDepth++] = object;
+    GCWriteContainerStack& s = g_GCWriteStack;
+    s.capacity = s.capacity ? s.capacity * 2 : 16;
+    s.items = static_cast<KZObjectBase**>(KZ_REALLOC(s.items, sizeof(KZObjectBase*) * uint64_t(s.capacity)));
 }
-
-void GC_PopWriteContainers(int32_t n) { g_GCWriteDepth = std::max(g_GCWriteDepth - n, 0); }
-
-KZObjectBase* GC_GetWriteContainer() { return g_GCWriteDepth ? g_writeStack.items[g_GCWriteDepth - 1] : nullptr; }
-int32_t GC_WriteContainerDepth() { return g_GCWriteDepth; }
 
 // A copy made with no write container (onto the interpreter's stack, into a temporary) stores the
 // object into nothing the collector traces: there is no barrier to run.

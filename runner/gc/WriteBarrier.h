@@ -13,14 +13,26 @@
 class GCArrayThing;
 
 void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value);
-void GC_PushWriteContainer(KZObjectBase* object);
-void GC_PopWriteContainers(int32_t n);
-KZObjectBase* GC_GetWriteContainer();
-int32_t GC_WriteContainerDepth();
 // The stack's depth (GC_WriteContainerDepth), for copies that test it inline: with no container on
 // the stack, a copy of an object stores it into nothing the collector traces (GC_ObjectCopied does
 // nothing then).
 extern int32_t g_GCWriteDepth;
+// The write-container stack's storage (main thread only). Every store into a struct or array
+// brackets itself with a push and a pop, so both are inline; only growth is out of line.
+struct GCWriteContainerStack {
+    KZObjectBase** items = nullptr;
+    int32_t capacity = 0;
+};
+extern GCWriteContainerStack g_GCWriteStack;
+void GC_GrowWriteContainers();
+inline void GC_PushWriteContainer(KZObjectBase* object)
+{
+    if (g_GCWriteDepth >= g_GCWriteStack.capacity) GC_GrowWriteContainers();
+    g_GCWriteStack.items[g_GCWriteDepth++] = object;
+}
+inline void GC_PopWriteContainers(int32_t n) { g_GCWriteDepth = g_GCWriteDepth > n ? g_GCWriteDepth - n : 0; }
+inline KZObjectBase* GC_GetWriteContainer() { return g_GCWriteDepth ? g_GCWriteStack.items[g_GCWriteDepth - 1] : nullptr; }
+inline int32_t GC_WriteContainerDepth() { return g_GCWriteDepth; }
 // The collector's value-copy hook (g_ValueObjectHooks.copied): the barrier with the current write
 // container, if any.
 void GC_ObjectCopied(KZObjectBase* object);
@@ -83,4 +95,14 @@ int32_t GC_ReturnedPoolCount(int32_t kind);
 
 // "You are ... on a thread" warnings: records the main thread (the one calling GC_Init).
 void GC_MarkMainThread();
-bool GC_CheckMainThread(const char* text);
+// Each marking of the main thread gets a number; a thread that found itself to be the main thread
+// remembers the number, so the check every registration and barrier makes is one comparison
+// (before any marking both are 0: every thread passes, as nothing is known yet).
+extern std::atomic<uint32_t> g_GCMainThreadMark;
+extern __attribute__((tls_model("initial-exec"))) thread_local uint32_t t_GCMainThreadMark;
+bool GC_CheckMainThreadSlow(const char* text);
+inline bool GC_CheckMainThread(const char* text)
+{
+    if (t_GCMainThreadMark == g_GCMainThreadMark.load(std::memory_order_relaxed)) return true;
+    return GC_CheckMainThreadSlow(text);
+}

@@ -103,6 +103,18 @@ protected:
         return wr;
     }
     static bool InRemembered(int32_t gen, KZObjectBase* o) { return g_GC.generations[gen].rememberedSet->Contains(o); }
+    // A property accessor whose setter counts its calls (its getter returns the real 7).
+    static int& SetterCalls()
+    {
+        static int n = 0;
+        return n;
+    }
+    static KZObjectBase* NewAccessor()
+    {
+        return Code_CreatePropertyAccessor(
+            nullptr, [](RValue& out, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&out, 7); },
+            [](RValue&, CInstance*, CInstance*, int32_t, RValue*) { SetterCalls()++; });
+    }
 
 private:
     VMErrorHandler previous_ = nullptr;

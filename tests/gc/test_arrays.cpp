@@ -178,3 +178,66 @@ TEST_F(GCTest, StringIndexedForWritingBecomesAnArray)
     EXPECT_EQ(s.arr->items[4].val, 0);
     EXPECT_EQ(s.arr->items[5].val, 2);
 }
+
+// Stores over elements that hold property accessors call the setter, whatever order the accessors
+// were made and freed in and whether they come from the pool of freed ones; stores over other
+// objects replace them.
+TEST_F(GCTest, StoresOverPropertyAccessorsCallTheSetterAcrossFreesAndReuse)
+{
+    const int32_t keepSlot = Slot("keep");
+    RValue empty;
+    global->AddSlotValue(keepSlot, &empty, 7);
+    RValue* keep = global->FindMapVar(keepSlot);
+    std::vector<KZObjectBase*> kept;
+    auto fill = [&](int32_t from, int32_t n) {
+        for (int32_t i = from; i < from + n; ++i) {
+            KZObjectBase* o = NewAccessor();
+            if (i % 3 == 1) continue; // garbage, interleaved with the kept ones
+            RValue v;
+            RValue_InitObject(&v, o);
+            Array_SetElement(keep, &v, global, int32_t(kept.size()));
+            kept.push_back(o);
+        }
+    };
+    auto storeOverAll = [&] {
+        SetterCalls() = 0;
+        RValue five = Real(5);
+        for (int32_t i = 0; i < int32_t(kept.size()); ++i) Array_SetElement(keep, &five, global, i);
+        EXPECT_EQ(SetterCalls(), int32_t(kept.size()));
+        for (int32_t i = 0; i < int32_t(kept.size()); ++i) {
+            ASSERT_EQ(keep->arr->items[i].Kind(), uint32_t(VALUE_OBJECT));
+            EXPECT_EQ(keep->arr->items[i].obj, kept[size_t(i)]);
+        }
+    };
+    int32_t before = Array_LivePropertyAccessorCount();
+    fill(0, 300);
+    GC_CollectAll();
+    EXPECT_EQ(Array_LivePropertyAccessorCount(), before + int32_t(kept.size()));
+    storeOverAll();
+    // The freed accessors come back from their pool as new ones.
+    int32_t pooled = KZObjectBase_PoolCount(OBJECT_KIND_PROPERTY);
+    EXPECT_GE(pooled, 100);
+    fill(300, 150);
+    EXPECT_LT(KZObjectBase_PoolCount(OBJECT_KIND_PROPERTY), pooled);
+    GC_CollectAll();
+    EXPECT_EQ(Array_LivePropertyAccessorCount(), before + int32_t(kept.size()));
+    storeOverAll();
+
+    // A struct in the element is replaced, and the stored accessor's own element a later store
+    // replaces once it holds a struct again.
+    KZObjectBase* plain = NewStruct();
+    RValue p;
+    RValue_InitObject(&p, plain);
+    Array_SetElement(keep, &p, global, int32_t(kept.size()));
+    RValue five = Real(5);
+    SetterCalls() = 0;
+    Array_SetElement(keep, &five, global, int32_t(kept.size()));
+    EXPECT_EQ(SetterCalls(), 0);
+    EXPECT_EQ(keep->arr->items[kept.size()].Kind(), uint32_t(VALUE_REAL));
+
+    // Explicit frees leave the set too.
+    KZObjectBase* loose = NewAccessor();
+    EXPECT_EQ(Array_LivePropertyAccessorCount(), before + int32_t(kept.size()) + 1);
+    GC_FreeObject(loose, false);
+    EXPECT_EQ(Array_LivePropertyAccessorCount(), before + int32_t(kept.size()));
+}

@@ -180,3 +180,26 @@ TEST_F(GCThreadTest, RandomGraphMutationStressUnderVerification)
     EXPECT_EQ(g_GC.verifyFailures, 0);
     EXPECT_EQ(GC_VerifyTable(), 0);
 }
+
+// Accessors the sweep hands to the thread leave the set of live accessors on the main thread; made
+// again from the returned pool, they are accessors again.
+TEST_F(GCThreadTest, AccessorsFreedByTheThreadLeaveTheLiveSetAndComeBackAsAccessors)
+{
+    int32_t before = Array_LivePropertyAccessorCount();
+    for (int i = 0; i < 200; ++i) NewAccessor();
+    EXPECT_EQ(Array_LivePropertyAccessorCount(), before + 200);
+    g_GC.gc_target_frame_time = 1000000;
+    GC_Collect(-1); // unforced: handed over
+    EXPECT_EQ(Array_LivePropertyAccessorCount(), before);
+    GC_WaitAndMerge();
+    ASSERT_GE(KZObjectBase_PoolCount(OBJECT_KIND_PROPERTY), 200);
+    KZObjectBase* again = NewAccessor();
+    RValue element;
+    RValue_InitObject(&element, again);
+    RValue one;
+    RValue_SetReal(&one, 1);
+    SetterCalls() = 0;
+    Array_SetElement(&element, &one, global, kArrayWholeValue);
+    EXPECT_EQ(SetterCalls(), 1);
+    EXPECT_EQ(element.obj, again);
+}
