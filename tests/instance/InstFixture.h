@@ -138,6 +138,9 @@ protected:
         Code_FreeTable();
         CompiledCodeLink_Register(nullptr);
         CompiledCodeLink_Free();
+        // Creating the link marked the data file as carrying compiled code; a game started later in
+        // the process would otherwise look for its events among units it does not have.
+        DataFile_SetCompiledCodePresent(false);
         Game_Unload();
         Path_FreeAll();
         Object_FreeAll();

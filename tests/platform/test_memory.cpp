@@ -442,9 +442,13 @@ TEST_F(MemoryPools, GlobalOperatorNewIsTheManager)
     ::operator delete(nothrowAligned, std::align_val_t(64), std::nothrow);
 
     ReportCapture capture;
-    EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
-    EXPECT_THROW((void)::operator new[](huge), std::bad_alloc);
-    EXPECT_THROW((void)::operator new(SIZE_MAX / 2, std::align_val_t(64)), std::bad_alloc);
+    // The results go to a volatile sink: the optimiser may drop an allocation whose result is
+    // unused, and then nothing would throw.
+    void* volatile sink = nullptr;
+    EXPECT_THROW(sink = ::operator new(huge), std::bad_alloc);
+    EXPECT_THROW(sink = ::operator new[](huge), std::bad_alloc);
+    EXPECT_THROW(sink = ::operator new(SIZE_MAX / 2, std::align_val_t(64)), std::bad_alloc);
+    EXPECT_EQ(sink, nullptr);
     EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
     EXPECT_EQ(::operator new[](huge, std::nothrow), nullptr);
     EXPECT_EQ(::operator new(SIZE_MAX / 2, std::align_val_t(64), std::nothrow), nullptr);
