@@ -215,6 +215,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         else if (t1 == 2 && t2 == 5) fast = VMOP_ARITH_IV;
         else if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_ARITH_NUM;
         break;
+    case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14:
+        if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_BIT_NUM;
+        break;
     case 0x15:
         if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;
         else if (t1 == 2 && t2 == 5) fast = VMOP_SET_IV;

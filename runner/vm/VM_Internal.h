@@ -96,6 +96,7 @@ enum VMFastOp : uint8_t {
     VMOP_SELF_BLTN_CMP,  // push.v self.a; pushbltn.v g; set.v.v cmp (and the bt/bf or b after it)
     VMOP_INC_B,          // an INC_LOCAL run followed by b: a top-tested loop's step, straight into its test
     VMOP_LOC_DUP_MEMBER, // pushloc.v o; dup.v 0; pushi.e -9; push.v stack.m: o and its member (a method call's target and function)
+    VMOP_BIT_NUM,        // and/or/xor/shl/shr over double, int32 and value items in any pair
     VMOP_COUNT
 };
 

@@ -509,6 +509,48 @@ __attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t
     }
 }
 
+// The bit instructions (0x0E and, 0x0F or, 0x10 xor, 0x13 shl, 0x14 shr; shr with bit 15 of the word
+// clears the sign) over two int32 items: an int32 result, the count of a shift taken mod 32.
+__attribute__((always_inline)) inline int32_t IntBits(uint32_t word, int32_t x, int32_t y)
+{
+    switch (word >> 24) {
+    case 0x0E: return x & y;
+    case 0x0F: return x | y;
+    case 0x10: return x ^ y;
+    case 0x13: return int32_t(uint32_t(x) << (y & 31));
+    default: return (word & 0x8000) ? (x >> (y & 31)) & 0x7FFFFFFF : x >> (y & 31);
+    }
+}
+// The same with a left operand that is not an int32 item (a real or bool value, a double item) and
+// a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
+// minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
+__attribute__((always_inline)) inline double RealBits(uint32_t word, double x, double y)
+{
+    int64_t a = TruncToInt64(x), b = TruncToInt64(y);
+    switch (word >> 24) {
+    case 0x0E: return double(a & b);
+    case 0x0F: return double(a | b);
+    case 0x10: return double(a ^ b);
+    case 0x13: return double(int64_t(uint64_t(a) << (b & 63)));
+    default: {
+        int64_t v = a >> (b & 63);
+        if (word & 0x8000) v &= INT64_MAX;
+        return double(uint64_t(v));
+    }
+    }
+}
+// An int32 item (left) with a right operand that is not one: and/or/xor as RealBits; a shift works
+// on the int32 (count mod 32) and gives its result as a real.
+__attribute__((always_inline)) inline double IntLeftBits(uint32_t word, int32_t x, double y)
+{
+    uint32_t op = word >> 24;
+    if (op != 0x13 && op != 0x14) return RealBits(word, double(x), y);
+    int32_t c = int32_t(TruncToInt64(y)) & 31;
+    int32_t v = op == 0x13 ? int32_t(uint32_t(x) << c) : x >> c;
+    if (op == 0x14 && (word & 0x8000)) v &= 0x7FFFFFFF;
+    return double(v);
+}
+
 // set over two numeric items of the types the word names (right on top): 1 or 0, or -1 when the
 // handler must decide. *popped gets the bytes of both operands.
 __attribute__((always_inline)) inline int32_t NumCompare(uint32_t word, const uint8_t* sp, const Tolerance& e, int32_t* popped)
@@ -681,7 +723,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
-        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -992,6 +1034,7 @@ next: __attribute__((unused));
     case VMOP_SELF_BLTN_CMP: goto L_SELF_BLTN_CMP;
     case VMOP_INC_B: goto L_INC_B;
     case VMOP_LOC_DUP_MEMBER: goto L_LOC_DUP_MEMBER;
+    case VMOP_BIT_NUM: goto L_BIT_NUM;
     default: goto L_GENERIC;
     }
 
@@ -1581,6 +1624,38 @@ L_ARITH_NUM: {
     } else if (!(op == 0x0A && t2 == 2)) {
         double y, x, z;
         if (NumOperand(t1, sp, &y) && NumOperand(t2, sp + g_VMItemSize[t1], &x) && RealOp(op, x, y, &z)) {
+            if (t1 == 5 || t2 == 5) {
+                sp += both - 16;
+                VM_PutReal(sp, z);
+            } else {
+                sp += both - 8;
+                VM_Put<double>(sp, z);
+            }
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_BIT_NUM: {
+    // and/or/xor/shl/shr over double, int32 and value items (a value holding a real or bool): a real
+    // value when either is a value, an int32 item for two int32s, else a double item.
+    VM_STEP(4);
+    uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    int32_t s1 = g_VMItemSize[t1], both = s1 + g_VMItemSize[t2];
+    if (t1 == 2 && t2 == 2) {
+        int32_t z = IntBits(word, VM_Get<int32_t>(sp + 4), VM_Get<int32_t>(sp));
+        sp += 4;
+        VM_Put<int32_t>(sp, z);
+        VM_NEXT_KEEP();
+    }
+    double y, x, z;
+    if (NumOperand(t1, sp, &y)) {
+        bool done = true;
+        if (t2 == 2) z = IntLeftBits(word, VM_Get<int32_t>(sp + s1), y);
+        else if (NumOperand(t2, sp + s1, &x)) z = RealBits(word, x, y);
+        else done = false;
+        if (done) {
             if (t1 == 5 || t2 == 5) {
                 sp += both - 16;
                 VM_PutReal(sp, z);

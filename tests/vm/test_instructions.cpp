@@ -232,6 +232,25 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.s \"9\"\nconv.s.v\npushi.e 4\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.s \"ab\"\nconv.s.v\npush.s \"c\"\nconv.s.v\nadd.v.v\nret.v", VALUE_STRING, 0, "abc"},
         {"push.l 9\nconv.l.v\npushi.e 2\nmod.i.v\nret.v", VALUE_INT64, 1, nullptr},
+        // Bit operations: two int32 items give an int32 (shift counts mod 32); otherwise both
+        // operands are truncated to int64 (shift counts mod 64, shr read unsigned, NaN and what is
+        // beyond int64 its minimum) and the result is a real, except a shift of an int32 item.
+        {"pushi.e 6\nconv.i.v\npushi.e 3\nand.i.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"pushi.e 6\nconv.i.v\npushi.e 3\nconv.i.v\nor.v.v\nret.v", VALUE_REAL, 7, nullptr},
+        {"push.d 6.9\nconv.d.v\npush.d 3.2\nconv.d.v\nxor.v.v\nret.v", VALUE_REAL, 5, nullptr},
+        {"push.d -8\nconv.d.v\npushi.e 1\nshr.i.v\nret.v", VALUE_REAL, 18446744073709551612.0, nullptr},
+        {"push.d -8\nconv.d.v\npushi.e 1\nshr.i.v 0x8000\nret.v", VALUE_REAL, 9223372036854775804.0, nullptr},
+        {"pushi.e 1\nconv.i.v\npushi.e 33\nshl.i.v\nret.v", VALUE_REAL, 8589934592.0, nullptr},
+        {"pushi.e 1\nconv.i.v\npushi.e 65\nshl.i.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i 1\npushi.e 33\nconv.i.v\nshl.v.i\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i -8\npush.d 1\nshr.d.i\nconv.d.v\nret.v", VALUE_REAL, -4, nullptr},
+        {"push.i -8\npush.i 1\nshr.i.i 0x8000\nconv.i.v\nret.v", VALUE_REAL, 2147483644, nullptr},
+        {"push.d 5.5\npush.i 2\nshl.i.d\nconv.d.v\nret.v", VALUE_REAL, 20, nullptr},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nor.i.v\nret.v", VALUE_REAL, -9223372036854775807.0, nullptr},
+        {"push.d 1e19\nconv.d.v\npushi.e 1\nand.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.b true\nconv.b.v\npushi.e 2\nor.i.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.l 12\nconv.l.v\npushi.e 10\nand.i.v\nret.v", VALUE_INT64, 8, nullptr},
+        {"push.s \"6\"\nconv.s.v\npushi.e 3\nand.i.v\nret.v", VALUE_REAL, 2, nullptr},
         // Compares of every typed pair, as values and deciding branches.
         {"pushi.e 3\nconv.i.v\npushi.e 5\nset.i.v lt\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
         {"pushi.e 5\nconv.i.v\npush.d 5.000001\nset.d.v eq\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
