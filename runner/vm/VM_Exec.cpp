@@ -103,6 +103,13 @@ static bool IsBranchWord(uint32_t word)
 static bool IsNumType(uint32_t t) { return t == 0 || t == 2 || t == 5; }
 // The arithmetic opcodes every fused step knows (add, sub, mul, div); rem and mod run alone.
 static bool IsBasicArith(uint32_t op) { return op == 0x08 || op == 0x09 || op == 0x0C || op == 0x0D; }
+// The arithmetic and bit instructions whose operation over two reals the fused steps make (RealOp
+// in the loop): all but shr with its sign-clearing flag.
+static bool IsRealOpWord(uint32_t w)
+{
+    uint32_t op = w >> 24;
+    return (op >= 0x08 && op <= 0x10) || op == 0x13 || (op == 0x14 && !(w & 0x8000));
+}
 
 // The local variable id an instruction names with its scope in the instruction (pushloc, and push
 // and pop of scope -7), or -1.
@@ -543,7 +550,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     };
     auto isArith = [&](int32_t at, uint32_t t1) {
         uint32_t op = wordAt(at) >> 24;
-        return op >= 0x08 && op <= 0x0D && typed(at, op, t1);
+        return IsRealOpWord(wordAt(at)) && typed(at, op, t1);
     };
     // A constant compare deciding a branch that preparation decoded (see VMConstBranch).
     auto branchRecord = [&](int32_t at) {
@@ -581,10 +588,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 f = VMOP_CONST_POPLOC;
             else if (branchRecord(o))
                 f = VMOP_K_CMP_BR;
-            else if (isPushLoc(o + cl) && o + cl + 12 <= b->size && (wordAt(o + cl + 8) >> 24) >= 0x08 &&
-                     (wordAt(o + cl + 8) >> 24) <= 0x0D && ((wordAt(o + cl + 8) >> 16) & 15) == 5 &&
-                     ((wordAt(o + cl + 8) >> 20) & 15) == ct && !((wordAt(o + cl + 8) >> 24) == 0x0A && ct == 2))
-                f = VMOP_K_LOC_ARITH; // (rem of an int32 left operand is the handler's)
+            else if (isPushLoc(o + cl) && o + cl + 12 <= b->size && IsRealOpWord(wordAt(o + cl + 8)) &&
+                     ((wordAt(o + cl + 8) >> 16) & 15) == 5 && ((wordAt(o + cl + 8) >> 20) & 15) == ct &&
+                     !(ct == 2 && ((wordAt(o + cl + 8) >> 24) == 0x0A || (wordAt(o + cl + 8) >> 24) >= 0x13)))
+                f = VMOP_K_LOC_ARITH; // (rem and shifts of an int32 left operand are not RealOp's)
         } else if (f == VMOP_PUSH_SELF && len == 8) {
             // a = a op b over variables of self or other, and a variable compared with a constant
             // deciding a branch (the single ids name the instructions; the store must name the

@@ -465,50 +465,6 @@ __attribute__((always_inline)) inline bool RemReals(double x, double y, double* 
     return true;
 }
 
-// x op y over reals for the arithmetic opcodes (0x08 mul, 0x09 div, 0x0A rem, 0x0B mod, 0x0C add,
-// 0x0D sub); false when the handler must decide.
-// The four plain operations are tested one by one before the rest: a jump table costs each step
-// more instructions than the tests it replaces.
-__attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
-{
-    if (__builtin_expect(op == 0x0C, 1)) {
-        *z = x + y;
-        return true;
-    }
-    if (op == 0x0D) {
-        *z = x - y;
-        return true;
-    }
-    if (op == 0x08) {
-        *z = x * y;
-        return true;
-    }
-    switch (op) {
-    case 0x09: *z = x / y; return true;
-    case 0x0B: return ModReals(x, y, z);
-    case 0x0A: return RemReals(x, y, z);
-    default: return false;
-    }
-}
-
-// The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
-// and the one quotient that overflows.
-__attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t y, int32_t* z)
-{
-    switch (op) {
-    case 0x0C: *z = int32_t(uint32_t(x) + uint32_t(y)); return true;
-    case 0x0D: *z = int32_t(uint32_t(x) - uint32_t(y)); return true;
-    case 0x08: *z = int32_t(uint32_t(x) * uint32_t(y)); return true;
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-        if (y == 0 || (y == -1 && x == INT32_MIN)) return false;
-        *z = op == 0x0B ? x % y : x / y;
-        return true;
-    default: return false;
-    }
-}
-
 // The bit instructions (0x0E and, 0x0F or, 0x10 xor, 0x13 shl, 0x14 shr; shr with bit 15 of the word
 // clears the sign) over two int32 items: an int32 result, the count of a shift taken mod 32.
 __attribute__((always_inline)) inline int32_t IntBits(uint32_t word, int32_t x, int32_t y)
@@ -549,6 +505,52 @@ __attribute__((always_inline)) inline double IntLeftBits(uint32_t word, int32_t 
     int32_t v = op == 0x13 ? int32_t(uint32_t(x) << c) : x >> c;
     if (op == 0x14 && (word & 0x8000)) v &= 0x7FFFFFFF;
     return double(v);
+}
+
+// x op y over reals for the arithmetic opcodes (0x08 mul, 0x09 div, 0x0A rem, 0x0B mod, 0x0C add,
+// 0x0D sub) and the bit ones (0x0E..0x10, 0x13, 0x14); false when the handler must decide.
+// The four plain operations are tested one by one before the rest: a jump table costs each step
+// more instructions than the tests it replaces.
+__attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
+{
+    if (__builtin_expect(op == 0x0C, 1)) {
+        *z = x + y;
+        return true;
+    }
+    if (op == 0x0D) {
+        *z = x - y;
+        return true;
+    }
+    if (op == 0x08) {
+        *z = x * y;
+        return true;
+    }
+    switch (op) {
+    case 0x09: *z = x / y; return true;
+    case 0x0B: return ModReals(x, y, z);
+    case 0x0A: return RemReals(x, y, z);
+    // Bit operations: preparation gives the steps that come here no shr that clears the sign.
+    case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14: *z = RealBits(op << 24, x, y); return true;
+    default: return false;
+    }
+}
+
+// The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
+// and the one quotient that overflows.
+__attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t y, int32_t* z)
+{
+    switch (op) {
+    case 0x0C: *z = int32_t(uint32_t(x) + uint32_t(y)); return true;
+    case 0x0D: *z = int32_t(uint32_t(x) - uint32_t(y)); return true;
+    case 0x08: *z = int32_t(uint32_t(x) * uint32_t(y)); return true;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+        if (y == 0 || (y == -1 && x == INT32_MIN)) return false;
+        *z = op == 0x0B ? x % y : x / y;
+        return true;
+    default: return false;
+    }
 }
 
 // set over two numeric items of the types the word names (right on top): 1 or 0, or -1 when the

@@ -752,6 +752,22 @@ TEST_F(VMInstr, LocalMovesAndMixedArithmeticTable)
         {"push.d 2\npop.v.d local.x\npushi.e 7\npushloc.v x\nrem.v.i\nret.v", VALUE_REAL, 3, nullptr},
         {"push.d 2\npop.v.d local.x\npushi.e -7\npushloc.v x\nmod.v.i\nret.v", VALUE_REAL, -1, nullptr},
         {"push.b true\npop.v.b local.x\npushi.e 3\npushloc.v x\nadd.v.i\nret.v", VALUE_REAL, 4, nullptr},
+        // Bit operations in the same shapes: x op k, x op y, (value) op x, k op x (an int32
+        // constant shifted is the handler's: a shift of the int32, its result a real), and shr
+        // with its sign-clearing flag.
+        {"push.d -8\npop.v.d local.x\npushloc.v x\npushi.e 1\nshr.i.v\nret.v", VALUE_REAL, 18446744073709551612.0, nullptr},
+        {"push.d -8\npop.v.d local.x\npushloc.v x\npushi.e 1\nshr.i.v 0x8000\nret.v", VALUE_REAL, 9223372036854775804.0, nullptr},
+        {"pushi.e 1\npop.v.i local.x\npushloc.v x\npushi.e 40\nshl.i.v\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL,
+         1099511627776.0, nullptr},
+        {"push.d 12.7\npop.v.d local.x\npushi.e 10\npop.v.i local.y\npushloc.v x\npushloc.v y\nand.v.v\nret.v", VALUE_REAL, 8,
+         nullptr},
+        {"pushi.e 5\npop.v.i local.x\npushi.e 3\nconv.i.v\npushloc.v x\nxor.v.v\npop.v.v local.x\npushloc.v x\nret.v", VALUE_REAL,
+         6, nullptr},
+        {"pushi.e 33\npop.v.i local.x\npushi.e 1\npushloc.v x\nshl.v.i\nret.v", VALUE_REAL, 2, nullptr},
+        {"pushi.e 33\npop.v.i local.x\npush.d 1\npushloc.v x\nshl.v.d\nret.v", VALUE_REAL, 8589934592.0, nullptr},
+        {"pushi.e 6\npop.v.i local.x\npushi.e 9\npushloc.v x\nor.v.i\nret.v", VALUE_REAL, 15, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.x\npushloc.v x\npushi.e 0\nor.i.v\nret.v", VALUE_REAL,
+         -9223372036854775808.0, nullptr},
         // x = 3 * x + 1 in a loop until x > 100 from 1: 1, 4, 13, 40, 121.
         {"pushi.e 1\npop.v.i local.x\ntop:\npushi.e 3\npushloc.v x\nmul.v.i\npushi.e 1\nadd.i.v\npop.v.v local.x\n"
          "pushloc.v x\npushi.e 100\nset.i.v le\nbt top\npushloc.v x\nret.v",
