@@ -290,6 +290,40 @@ TEST_F(TextAndDebugTest, EmptyTextsAndMissingArguments)
     EXPECT_EQ(S(CallBuiltin("string", {})), "undefined");
 }
 
+// Long texts with ASCII runs between multibyte characters (two, three and four bytes, a stray
+// continuation byte that starts two bytes, a lead byte cut short by the end): every position reads the character the
+// lead-byte rule steps to, whichever way the stepping goes over the runs.
+TEST_F(TextAndDebugTest, CharacterPositionsInLongMixedTexts)
+{
+    const std::string pieces[] = {"abcdefghij", "\xC3\xA9", "0123456789abcdefghijklmnop", "\xE2\x82\xAC", "xy",
+                                  "\xF0\x9F\x98\x80", "qrstuvwxyzABCDEFG", "\x80H", "IJKLMNOPQ"};
+    std::string text;
+    std::vector<std::string> chars;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& piece : pieces) {
+            text += piece;
+            if (piece[0] & 0x80) {
+                chars.push_back(piece);
+            } else {
+                for (char c : piece) chars.push_back(std::string(1, c));
+            }
+        }
+    }
+    for (const std::string& t : {text, text + "\xE2\x82"}) {
+        if (t.size() > text.size()) chars.push_back("\xE2\x82");
+        const int n = int(chars.size());
+        for (int i = 1; i <= n + 1; ++i) {
+            std::string want = i <= n ? chars[size_t(i - 1)] : "";
+            EXPECT_EQ(S(CallBuiltin("string_char_at", {Str(t.c_str()), Real(i)})), want) << i;
+            if (i + 2 <= n) {
+                EXPECT_EQ(S(CallBuiltin("string_copy", {Str(t.c_str()), Real(i), Real(3)})),
+                          chars[size_t(i - 1)] + chars[size_t(i)] + chars[size_t(i + 1)]) << i;
+            }
+        }
+        EXPECT_EQ(CallBuiltin("string_ord_at", {Str(t.c_str()), Real(n + 2)}).val, -1.0);
+    }
+}
+
 // Outside an object event there is no object whose parent to ask.
 TEST_F(TextAndDebugTest, EventInheritedOutsideAnObjectEvent)
 {
