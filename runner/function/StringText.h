@@ -44,10 +44,19 @@ inline const char* Skip(const char* p, int64_t count, int64_t* stepped = nullptr
     int64_t k = 0;
     if (count >= 16) {
         // The characters to step over lie within their count's four bytes each: ASCII runs there go
-        // eight bytes at a time (the bytes up to end hold no terminator).
+        // 32 or eight bytes at a time (the bytes up to end hold no terminator).
         const char* end = p + strnlen(p, size_t(count < (int64_t(1) << 40) ? count : (int64_t(1) << 40)) * 4);
         while (count - k >= 8 && end - p >= 8) {
             uint64_t w;
+            if (count - k >= 32 && end - p >= 32) {
+                uint64_t q[4];
+                std::memcpy(q, p, 32);
+                if (!((q[0] | q[1] | q[2] | q[3]) & 0x8080808080808080ull)) {
+                    p += 32;
+                    k += 32;
+                    continue;
+                }
+            }
             std::memcpy(&w, p, 8);
             if (w & 0x8080808080808080ull) {
                 p = Next(p);
