@@ -234,6 +234,12 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0x9E:
         if (t1 == 5) fast = VMOP_POPZ_V;
         break;
+    case 0xFF:
+        if (VM_InstrLength(word) == 4) {
+            int16_t sub = int16_t(word & 0xFFFF);
+            fast = sub == -2 ? VMOP_PUSHAF : sub == -4 ? VMOP_PUSHAC : sub == -3 ? VMOP_POPAF : fast;
+        }
+        break;
     case 0x86:
         if (((word >> 16) & 0xFF) == 5 && (word & 0xFFFF) == 0) fast = VMOP_DUP_V;
         break;

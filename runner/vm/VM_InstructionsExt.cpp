@@ -201,8 +201,9 @@ VM_HANDLER(DoPopEnv)
 
 // ---- the 0xFF family ---------------------------------------------------------------------------
 
-namespace {
 KZObjectBase* g_currentArrayOwner = nullptr;
+
+namespace {
 KZObjectBase* g_savedArrayOwner = nullptr;
 constexpr int32_t kStaticMarker = 99999;
 

@@ -725,7 +725,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
-        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1037,6 +1037,9 @@ next: __attribute__((unused));
     case VMOP_INC_B: goto L_INC_B;
     case VMOP_LOC_DUP_MEMBER: goto L_LOC_DUP_MEMBER;
     case VMOP_BIT_NUM: goto L_BIT_NUM;
+    case VMOP_PUSHAF: goto L_PUSHAF;
+    case VMOP_PUSHAC: goto L_PUSHAC;
+    case VMOP_POPAF: goto L_POPAF;
     default: goto L_GENERIC;
     }
 
@@ -1665,6 +1668,74 @@ L_BIT_NUM: {
                 sp += both - 8;
                 VM_Put<double>(sp, z);
             }
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSHAF: {
+    // pushaf over an array value (not a reference) of an owned record, the index in range: the
+    // element's copy takes the array value's place (the array's reference is dropped). A number,
+    // undefined, a string, an array or an object other than an accessor is copied as the handler's
+    // read copies it; anything else, and every error, goes to the handler.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_ARRAY) {
+        ScriptArray* a = VM_Get<ScriptArray*>(sp + 4);
+        uint32_t i = VM_Get<uint32_t>(sp);
+        if (a && a->owner != 0 && i < uint32_t(a->length)) {
+            const RValue* e = &a->items[i];
+            uint32_t ek = e->kind & kKindMask;
+            if (IsPlainNumber(ek) || ek == VALUE_UNDEFINED || ek == VALUE_ARRAY || ReadAsIs(e)) {
+                VMVal arr;
+                arr.Load(sp + 4);
+                sp += 4;
+                StackCopy(sp, e);
+                RValue_Free(arr.v());
+                VM_NEXT();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSHAC: {
+    // pushac over an array value whose element i (in range) is an array already, the record owned,
+    // writable and not due for a copy: a reference to the element replaces the array value.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_ARRAY) {
+        ScriptArray* a = VM_Get<ScriptArray*>(sp + 4);
+        uint32_t i = VM_Get<uint32_t>(sp);
+        if (a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
+            !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) && i < uint32_t(a->length) &&
+            (a->items[i].kind & kKindMask) == VALUE_ARRAY) {
+            RValue* e = &a->items[i];
+            VMVal arr;
+            arr.Load(sp + 4);
+            g_currentArrayOwner = reinterpret_cast<KZObjectBase*>(a->holder);
+            RValue_Free(arr.v());
+            sp += 4;
+            VM_PutValue(sp, VALUE_PTR, uint64_t(reinterpret_cast<uintptr_t>(e)));
+            VM_NEXT();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POPAF: {
+    // popaf of a number into element i (in range) of the referenced array where the element holds
+    // no reference, the record owned, writable and not due for a copy: stored in place.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_PTR && IsPlainNumber(VM_Get<uint32_t>(sp + 32) & kKindMask)) {
+        const RValue* r = VM_Get<const RValue*>(sp + 4);
+        ScriptArray* a = r && (r->kind & kKindMask) == VALUE_ARRAY ? r->arr : nullptr;
+        uint32_t i = VM_Get<uint32_t>(sp);
+        if (a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
+            !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) && i < uint32_t(a->length) &&
+            HoldsNoReference(a->items[i].kind & kKindMask)) {
+            VM_Move16(&a->items[i], sp + 20);
+            g_currentArrayOwner = nullptr;
+            sp += 36;
             VM_NEXT_KEEP();
         }
     }

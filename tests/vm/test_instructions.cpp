@@ -435,6 +435,72 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
     }
 }
 
+// Nested accessors (a[i][j] read through pushaf, written through pushac and popaf): rows made by
+// the first store, numbers and strings stored and read back, a number over a string element, an
+// index past the end, a value that is not an array.
+TEST_F(VMInstr, NestedArrayElementsTable)
+{
+    // g = [0]; g[1][2] = 7 (the row is made); g[1][0] = 3 (the row exists).
+    const std::string grid = "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.g[]\n"
+                             "pushi.e 7\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 2\npopaf\n"
+                             "pushi.e 3\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 0\npopaf\n";
+    auto read = [](int i, int j) {
+        return "pushloc.v g\npush.i " + std::to_string(i) + "\npushaf\npush.i " + std::to_string(j) + "\npushaf\n";
+    };
+    const std::string codes[] = {
+        grid + read(1, 2) + read(1, 0) + "add.v.v\nret.v",
+        // An element between the stores reads as what the growth left there.
+        grid + read(1, 1) + "ret.v",
+        // A string stored and read back; then a number over it.
+        grid + "push.s \"s\"\nconv.s.v\npushloc.v g\npush.i 1\npushac\npush.i 1\npopaf\n" + read(1, 1) + "ret.v",
+        grid + "push.s \"s\"\nconv.s.v\npushloc.v g\npush.i 1\npushac\npush.i 1\npopaf\n"
+               "pushi.e 4\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 1\npopaf\n" + read(1, 1) + "ret.v",
+        // Three levels: g[1][0] becomes an array through a deeper store.
+        grid + "pushi.e 9\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 0\npushac\npush.i 5\npopaf\n"
+               "pushloc.v g\npush.i 1\npushaf\npush.i 0\npushaf\npush.i 5\npushaf\nret.v",
+        // A number indexed: undefined.
+        "pushi.e 3\nconv.i.v\npush.i 0\npushaf\nret.v",
+    };
+    const Case cases[] = {
+        {codes[0].c_str(), VALUE_REAL, 10, nullptr}, {codes[1].c_str(), VALUE_REAL, 0, nullptr},
+        {codes[2].c_str(), VALUE_STRING, 0, "s"},    {codes[3].c_str(), VALUE_REAL, 4, nullptr},
+        {codes[4].c_str(), VALUE_REAL, 9, nullptr},  {codes[5].c_str(), VALUE_UNDEFINED, 0, nullptr},
+    };
+    KZObjectBase* self = NewStruct();
+    for (const Case& c : cases) {
+        Check(c);
+        Check(c, self);
+    }
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        VMScript& past = Script("past", grid + read(1, 9) + "ret.v");
+        EXPECT_NE(RunError(past).find("out of range [3]"), std::string::npos) << VMTest_LoopModeName(mode);
+        VMScript& neg = Script("neg", grid + read(1, -1) + "ret.v");
+        EXPECT_NE(RunError(neg), "") << VMTest_LoopModeName(mode);
+    }
+    // A grid another owner made, shared by the argument and the local: the nested store writes a
+    // private copy of the pushed grid, so neither the caller's rows nor the local's change.
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue shared, row, one;
+        ScriptArray* outer = Array_MakeValue(&shared, nullptr);
+        ScriptArray* inner = Array_MakeValue(&row, nullptr);
+        RValue_InitReal(&one, 1);
+        Array_SetElement(&row, &one, nullptr, 0);
+        Array_SetElement(&shared, &row, nullptr, 0);
+        RValue_Free(&row);
+        outer->owner = inner->owner = 0x5150; // not the run's owner token
+        VMScript& cow = Script("cow", "push.v arguments.argument0\npop.v.v local.g\n"
+                                      "pushi.e 9\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 0\npopaf\n" +
+                                          read(0, 0) + "ret.v");
+        RValue r = Run(cow, self, {shared});
+        EXPECT_EQ(r.val, 1) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(inner->items[0].val, 1) << "the shared row was written in place (" << VMTest_LoopModeName(mode) << ")";
+        RValue_Free(&shared);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMInstr, LocalArrayElementErrorsAndCopyOnWrite)
 {
     for (VMDispatch d : {VMDispatch::Goto, VMDispatch::Switch}) {
