@@ -237,7 +237,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
     case 0xFF:
         if (VM_InstrLength(word) == 4) {
             int16_t sub = int16_t(word & 0xFFFF);
-            fast = sub == -2 ? VMOP_PUSHAF : sub == -4 ? VMOP_PUSHAC : sub == -3 ? VMOP_POPAF : fast;
+            if (sub == -2) fast = VMOP_PUSHAF;
+            else if (sub == -4) fast = VMOP_PUSHAC;
+            else if (sub == -3) fast = VMOP_POPAF;
         }
         break;
     case 0x86:
