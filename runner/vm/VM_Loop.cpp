@@ -1211,24 +1211,19 @@ L_SELF_BLTN_CMP: {
     sp += 16;
     start = pc;
     pc += 4;
-    const uint32_t wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
+    uint32_t wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
+    if ((wn >> 24) == 0xB6) {
+        // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: taken here, and that
+        // bt/bf decided below as one right after the compare is.
+        start = pc;
+        VM_TAKE_BRANCH(start, wn);
+        wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
+    }
     if ((wn >> 24) == 0xB7 || (wn >> 24) == 0xB8) {
         start = pc;
         pc += 4;
         if (((wn >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wn);
         VM_NEXT_KEEP();
-    }
-    if ((wn >> 24) == 0xB6) {
-        // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: both are taken here.
-        start = pc;
-        VM_TAKE_BRANCH(start, wn);
-        const uint32_t wt = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
-        if ((wt >> 24) == 0xB7 || (wt >> 24) == 0xB8) {
-            start = pc;
-            pc += 4;
-            if (((wt >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wt);
-            VM_NEXT_KEEP();
-        }
     }
     sp -= 4;
     VM_Put<int32_t>(sp, res);
