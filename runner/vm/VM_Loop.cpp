@@ -1378,6 +1378,17 @@ L_PUSH_LOC_ELEM:
         VM_Move16(sp, static_cast<const void*>(e));
         VM_NEXT();
     }
+    {
+        // A string element (a table of names, say): its copy with the reference taken.
+        const RValue* box = LocalBox(lv, run, code, start);
+        const ScriptArray* a = box && (box->kind & kKindMask) == VALUE_ARRAY ? box->arr : nullptr;
+        uint32_t i = VM_Get<uint32_t>(sp);
+        if (a && a->owner != 0 && i < uint32_t(a->length) && (a->items[i].kind & kKindMask) == VALUE_STRING) {
+            sp -= 12;
+            StackCopy(sp, &a->items[i]);
+            VM_NEXT();
+        }
+    }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 L_POP_LOC_ELEM:
@@ -1866,6 +1877,11 @@ L_POPLOC_ITEM: {
 L_POPZ_V:
     VM_STEP(4);
     if (uint32_t k = VM_Get<uint32_t>(sp + 12) & kKindMask; IsPlainNumber(k) || k == VALUE_UNDEFINED || k == VALUE_OBJECT) {
+        sp += 16;
+        VM_NEXT_KEEP();
+    } else if (k == VALUE_STRING) {
+        // (a switch's string, say) its reference dropped
+        if (SharedString* str = VM_Get<SharedString*>(sp)) SharedString_Release(str);
         sp += 16;
         VM_NEXT_KEEP();
     }

@@ -381,8 +381,14 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
          "push.i 1\npushi.e 4\nconv.i.v\npop.i.v local.a[]\n"
          "push.i 1\npush.v local.a[]\nret.v",
          VALUE_REAL, 4, nullptr},
-        // A string element is read through the general path.
+        // A string element is read with its reference.
         {"push.i 0\npush.s \"hi\"\nconv.s.v\npop.i.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_STRING, 0, "hi"},
+        // A switch on a string element (dup, compares, the value dropped where a case starts):
+        // the element keeps its string.
+        {"push.i 0\npush.s \"b\"\nconv.s.v\npop.i.v local.a[]\npush.i 0\npush.v local.a[]\n"
+         "dup.v 0\npush.s \"a\"\nset.s.v eq\nbt A\ndup.v 0\npush.s \"b\"\nset.s.v eq\nbt B\npopz.v\npush.s \"none\"\nconv.s.v\nret.v\n"
+         "A:\npopz.v\npush.s \"A\"\nconv.s.v\nret.v\nB:\npopz.v\npush.i 0\npush.v local.a[]\npush.s \"!\"\nconv.s.v\nadd.v.v\nret.v",
+         VALUE_STRING, 0, "b!"},
         // A local real as an index: truncated towards zero; a numeric string converts too.
         {"push.d -2.7\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2, nullptr},
         {"push.d 3.9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
