@@ -600,6 +600,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
                      ((wordAt(o + cl + 8) >> 16) & 15) == 5 && ((wordAt(o + cl + 8) >> 20) & 15) == ct &&
                      !(ct == 2 && ((wordAt(o + cl + 8) >> 24) == 0x0A || (wordAt(o + cl + 8) >> 24) >= 0x13)))
                 f = VMOP_K_LOC_ARITH; // (rem and shifts of an int32 left operand are not RealOp's)
+            else if (o + cl + 4 <= b->size && IsRealOpWord(wordAt(o + cl)) && ((wordAt(o + cl) >> 16) & 15) == ct &&
+                     ((wordAt(o + cl) >> 20) & 15) == 5)
+                f = VMOP_K_ARITH;
         } else if (f == VMOP_PUSH_SELF && len == 8) {
             // a = a op b over variables of self or other, and a variable compared with a constant
             // deciding a branch (the single ids name the instructions; the store must name the

@@ -101,6 +101,7 @@ enum VMFastOp : uint8_t {
     VMOP_PUSHAF,         // pushaf: element i (int32 on top) of the array value below it
     VMOP_PUSHAC,         // pushac: a reference to the array at element i, for a deeper store
     VMOP_POPAF,          // popaf: the value below the reference stored at element i
+    VMOP_K_ARITH,        // constant; arithmetic or bit .T.v: the value on top op k (where pushi.e k; add/sub/mul is not a pair)
     VMOP_COUNT
 };
 

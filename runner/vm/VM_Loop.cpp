@@ -725,7 +725,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
-        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF, &&L_K_ARITH,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1040,6 +1040,7 @@ next: __attribute__((unused));
     case VMOP_PUSHAF: goto L_PUSHAF;
     case VMOP_PUSHAC: goto L_PUSHAC;
     case VMOP_POPAF: goto L_POPAF;
+    case VMOP_K_ARITH: goto L_K_ARITH;
     default: goto L_GENERIC;
     }
 
@@ -2096,6 +2097,18 @@ L_K_LOC_ARITH: {
     if (x && RealOp(uint32_t(code[at + 11]), k, x->val, &z)) {
         start = at + 8;
         VM_ARITH_RESULT(z, at + 12);
+    }
+    VM_PUSH_CONSTANT_AT_PC();
+}
+L_K_ARITH: {
+    // constant; arithmetic or bit .T.v over a real value on top: value op k takes the value's place
+    // (or goes where the next step takes it). Otherwise the constant is pushed on its own.
+    int32_t at;
+    double k = ConstantAt(code, pc, &at), z;
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[at + 3]), VM_Get<double>(sp), k, &z)) {
+        start = at;
+        sp += 16;
+        VM_ARITH_RESULT(z, at + 4);
     }
     VM_PUSH_CONSTANT_AT_PC();
 }
