@@ -303,6 +303,17 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.s \"a\"\npop.v.s local.x\npush.s \"b\"\npop.v.s local.x\npushloc.v x\nret.v", VALUE_STRING, 0, "b"},
         {"push.s \"a\"\npop.v.s local.x\npushi.e 3\npop.v.i local.x\npushloc.v x\nret.v", VALUE_REAL, 3, nullptr},
         {"push.e 7\npop.i.i local.x\npushloc.v x\nret.v", VALUE_REAL, 7, nullptr},
+        // A switch on a number: each case a dup compared with a constant deciding a bt; NaN
+        // matches no case; the value is dropped where a case starts.
+        {"push.d 2\nconv.d.v\ndup.v 0\npushi.e 1\nset.i.v eq\nbt A\ndup.v 0\npush.d 2\nset.d.v eq\nbt B\npopz.v\npushi.e 0\n"
+         "conv.i.v\nret.v\nA:\npopz.v\npushi.e 1\nconv.i.v\nret.v\nB:\npopz.v\npushi.e 2\nconv.i.v\nret.v",
+         VALUE_REAL, 2, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\ndup.v 0\npushi.e 1\nset.i.v ne\nbt A\npopz.v\npushi.e 0\nconv.i.v\nret.v\n"
+         "A:\npopz.v\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 0, nullptr},
+        {"push.s \"b\"\nconv.s.v\ndup.v 0\npush.s \"a\"\nset.s.v ne\nbf A\npopz.v\npushi.e 5\nconv.i.v\nret.v\nA:\npopz.v\n"
+         "pushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 5, nullptr},
         // popz and dup of values, numbers and not.
         {"pushi.e 4\nconv.i.v\ndup.v 0\nadd.v.v\nret.v", VALUE_REAL, 8, nullptr},
         {"push.s \"ab\"\nconv.s.v\ndup.v 0\nadd.v.v\nret.v", VALUE_STRING, 0, "abab"},
