@@ -347,6 +347,13 @@ __attribute__((always_inline)) inline const RValue* LocalElementToRead(const Loc
     const RValue* e = &a->items[index];
     return IsPlainNumber(e->kind & kKindMask) ? e : nullptr;
 }
+// An array record a store may write in place: owned, writable, and not due for a copy (its owner is
+// the running frame's, or no one else holds it).
+__attribute__((always_inline)) inline bool WritableInPlace(const ScriptArray* a)
+{
+    return a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
+           !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1);
+}
 // Stores a plain number into element index of a local array in place when the store needs nothing
 // else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
 // element holds no reference (no release, no accessor, no write barrier). False: not done.
@@ -358,8 +365,7 @@ __attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv
     RValue* box = LocalBox(lv, run, code, at);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
     ScriptArray* a = box->arr;
-    if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable)) return false;
-    if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    if (!WritableInPlace(a)) return false;
     if (uint32_t(index) >= uint32_t(a->length)) {
         // A store one past the end, within the item block's room, grows the array in place: the
         // room is real zeros already (a store further on, or one that must reallocate, takes the
@@ -551,6 +557,20 @@ __attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t
         return true;
     default: return false;
     }
+}
+
+// The result z of a two-operand step over numeric items, in place of both operands (`both` bytes):
+// a real value when either operand was a value, else a double item.
+__attribute__((always_inline)) inline uint8_t* PlaceNumResult(uint8_t* sp, bool asValue, int32_t both, double z)
+{
+    if (asValue) {
+        sp += both - 16;
+        VM_PutReal(sp, z);
+    } else {
+        sp += both - 8;
+        VM_Put<double>(sp, z);
+    }
+    return sp;
 }
 
 // set over two numeric items of the types the word names (right on top): 1 or 0, or -1 when the
@@ -1636,13 +1656,7 @@ L_ARITH_NUM: {
     } else if (!(op == 0x0A && t2 == 2)) {
         double y, x, z;
         if (NumOperand(t1, sp, &y) && NumOperand(t2, sp + g_VMItemSize[t1], &x) && RealOp(op, x, y, &z)) {
-            if (t1 == 5 || t2 == 5) {
-                sp += both - 16;
-                VM_PutReal(sp, z);
-            } else {
-                sp += both - 8;
-                VM_Put<double>(sp, z);
-            }
+            sp = PlaceNumResult(sp, t1 == 5 || t2 == 5, both, z);
             VM_NEXT_KEEP();
         }
     }
@@ -1668,13 +1682,7 @@ L_BIT_NUM: {
         else if (NumOperand(t2, sp + s1, &x)) z = RealBits(word, x, y);
         else done = false;
         if (done) {
-            if (t1 == 5 || t2 == 5) {
-                sp += both - 16;
-                VM_PutReal(sp, z);
-            } else {
-                sp += both - 8;
-                VM_Put<double>(sp, z);
-            }
+            sp = PlaceNumResult(sp, t1 == 5 || t2 == 5, both, z);
             VM_NEXT_KEEP();
         }
     }
@@ -1713,9 +1721,7 @@ L_PUSHAC: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_ARRAY) {
         ScriptArray* a = VM_Get<ScriptArray*>(sp + 4);
         uint32_t i = VM_Get<uint32_t>(sp);
-        if (a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
-            !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) && i < uint32_t(a->length) &&
-            (a->items[i].kind & kKindMask) == VALUE_ARRAY) {
+        if (WritableInPlace(a) && i < uint32_t(a->length) && (a->items[i].kind & kKindMask) == VALUE_ARRAY) {
             RValue* e = &a->items[i];
             VMVal arr;
             arr.Load(sp + 4);
@@ -1737,9 +1743,7 @@ L_POPAF: {
         const RValue* r = VM_Get<const RValue*>(sp + 4);
         ScriptArray* a = r && (r->kind & kKindMask) == VALUE_ARRAY ? r->arr : nullptr;
         uint32_t i = VM_Get<uint32_t>(sp);
-        if (a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
-            !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) && i < uint32_t(a->length) &&
-            HoldsNoReference(a->items[i].kind & kKindMask)) {
+        if (WritableInPlace(a) && i < uint32_t(a->length) && HoldsNoReference(a->items[i].kind & kKindMask)) {
             VM_Move16(&a->items[i], sp + 20);
             g_currentArrayOwner = nullptr;
             sp += 36;
