@@ -1895,31 +1895,6 @@ L_POPZ_V:
 L_DUP_V: {
     // dup.v 0: a copy of the top value with its reference (the handler's copy).
     VM_STEP(4);
-    {
-        // A switch's case test (dup.v 0 and a constant compared deciding a bt/bf): the value on top
-        // decides the branch where it lies, without the copy the compare would drop again.
-        const uint8_t nid = fastOps[pc >> 2];
-        const uint32_t tk = VM_Get<uint32_t>(sp + 12) & kKindMask;
-        if (nid == VMOP_K_CMP_BR && tk == VALUE_REAL) {
-            VM_CONST_BRANCH(pc, VM_Get<double>(sp), 0);
-        } else if (nid == VMOP_PUSH_S && tk == VALUE_STRING && pc + 16 <= run->buffer->size) {
-            // dup.v 0; push.s k; set.s.v eq/ne; bt/bf
-            uint32_t ws, wb;
-            memcpy(&ws, code + pc + 8, 4);
-            memcpy(&wb, code + pc + 12, 4);
-            const int32_t idx = VM_Get<int32_t>(code + pc + 4);
-            const uint32_t cmp = (ws >> 8) & 15;
-            if ((ws >> 24) == 0x15 && ((ws >> 16) & 15) == 6 && ((ws >> 20) & 15) == 5 && (cmp == 3 || cmp == 4) &&
-                ((wb >> 24) == 0xB7 || (wb >> 24) == 0xB8) && idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
-                const bool res = StringsEqual(VM_Get<SharedString*>(sp), VM_StringConstant(idx)) == (cmp == 3);
-                const int32_t bstart = pc + 12;
-                start = bstart;
-                pc = bstart + 4;
-                if (((wb >> 24) == 0xB7) == res) VM_TAKE_BRANCH(bstart, wb);
-                VM_NEXT_KEEP();
-            }
-        }
-    }
     VMVal top; // the stack is only 4-byte aligned: the value is copied out first
     top.Load(sp);
     sp -= 16;
