@@ -473,7 +473,9 @@ __attribute__((always_inline)) inline bool RemReals(double x, double y, double* 
 
 // The bit instructions (0x0E and, 0x0F or, 0x10 xor, 0x13 shl, 0x14 shr; shr with bit 15 of the word
 // clears the sign) over two int32 items: an int32 result, the count of a shift taken mod 32.
-__attribute__((always_inline)) inline int32_t IntBits(uint32_t word, int32_t x, int32_t y)
+// (The bit helpers stay out of line: inlined into every step that does arithmetic they would cost
+// the loop's common steps registers and code size.)
+__attribute__((noinline)) int32_t IntBits(uint32_t word, int32_t x, int32_t y)
 {
     switch (word >> 24) {
     case 0x0E: return x & y;
@@ -486,7 +488,7 @@ __attribute__((always_inline)) inline int32_t IntBits(uint32_t word, int32_t x, 
 // The same with a left operand that is not an int32 item (a real or bool value, a double item) and
 // a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
 // minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
-__attribute__((always_inline)) inline double RealBits(uint32_t word, double x, double y)
+__attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
 {
     int64_t a = TruncToInt64(x), b = TruncToInt64(y);
     switch (word >> 24) {
@@ -503,7 +505,7 @@ __attribute__((always_inline)) inline double RealBits(uint32_t word, double x, d
 }
 // An int32 item (left) with a right operand that is not one: and/or/xor as RealBits; a shift works
 // on the int32 (count mod 32) and gives its result as a real.
-__attribute__((always_inline)) inline double IntLeftBits(uint32_t word, int32_t x, double y)
+__attribute__((noinline)) double IntLeftBits(uint32_t word, int32_t x, double y)
 {
     uint32_t op = word >> 24;
     if (op != 0x13 && op != 0x14) return RealBits(word, double(x), y);
