@@ -116,11 +116,21 @@ inline const char* FindAtCharStart(const char* p, const char* end, const char* s
     return nullptr;
 }
 
+// The pinned record of the empty text (byte 0) or of one ASCII character (bytes 1..127), made once
+// for the process: strings are immutable and a pinned record is never counted nor freed, so every
+// one-character result of an ASCII text shares it instead of allocating a record and a text.
+SharedString* ShortAsciiString(unsigned char byte);
+
 // Sets result to a copy of len bytes of text.
 inline void SetResult(RValue& result, const char* text, size_t len)
 {
     RValue_Free(&result);
-    result.str = SharedString_CreateN(text, uint32_t(len));
+    if (len == 0)
+        result.str = ShortAsciiString(0);
+    else if (len == 1 && static_cast<unsigned char>(text[0]) - 1u < 0x7Fu)
+        result.str = ShortAsciiString(static_cast<unsigned char>(text[0]));
+    else
+        result.str = SharedString_CreateN(text, uint32_t(len));
     result.flags = 0;
     result.kind = VALUE_STRING;
 }

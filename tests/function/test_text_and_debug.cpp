@@ -324,6 +324,40 @@ TEST_F(TextAndDebugTest, CharacterPositionsInLongMixedTexts)
     }
 }
 
+// One string value read at many positions, forward and back, with reads of other strings in
+// between: a long ASCII run, the multibyte character after it, positions before the first and past
+// the last character, and the one-character and empty results every read shares.
+TEST_F(TextAndDebugTest, CharacterPositionsOfTextsReadAgainAndAgain)
+{
+    std::string run;
+    for (int i = 0; i < 150; ++i) run += char('!' + i % 90);
+    const std::string texts[] = {run, run + "\xC3\xA9z" + run, "hi", ""};
+    std::vector<RValue> values;
+    for (const std::string& t : texts) values.push_back(Str(t.c_str()));
+    auto expected = [&](size_t which, int pos) -> std::string {
+        const std::string& t = texts[which];
+        const size_t at = size_t(pos < 1 ? 0 : pos - 1);
+        if (which == 1 && at == run.size()) return "\xC3\xA9";
+        const size_t byte = which == 1 && at > run.size() ? at + 1 : at;
+        return byte < t.size() ? t.substr(byte, 1) : "";
+    };
+    std::vector<int> order;
+    for (int pos = -2; pos <= 310; ++pos) order.push_back(pos);
+    for (int pos = 310; pos >= -2; pos -= 7) order.push_back(pos);
+    for (int pos : order) {
+        for (size_t which = 0; which < values.size(); ++which) {
+            EXPECT_EQ(S(CallBuiltin("string_char_at", {values[which], Real(pos)})), expected(which, pos))
+                << which << " at " << pos;
+        }
+    }
+    for (RValue& v : values) RValue_Free(&v);
+    EXPECT_EQ(S(CallBuiltin("chr", {Real(65)})), "A");
+    EXPECT_EQ(S(CallBuiltin("chr", {Real(0)})), "");
+    EXPECT_EQ(S(CallBuiltin("chr", {Real(233)})), "\xC3\xA9");
+    EXPECT_EQ(S(CallBuiltin("ansi_char", {Real(127)})), "\x7F");
+    EXPECT_EQ(S(CallBuiltin("ansi_char", {Real(200)})), "\xC8");
+}
+
 // Outside an object event there is no object whose parent to ask.
 TEST_F(TextAndDebugTest, EventInheritedOutsideAnObjectEvent)
 {
