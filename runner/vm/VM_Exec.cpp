@@ -1292,11 +1292,52 @@ void* VM_CallSiteTable(const VMBuffer* b, void* table, uint32_t* epoch, size_t e
     return table;
 }
 
+namespace {
+// Try records ended lately, kept for the next try (a try in a loop allocates nothing after the
+// first); a few per thread, the rest go back to the memory manager.
+struct SpareTryRecords {
+    VMTryRecord* head = nullptr;
+    int32_t count = 0;
+    ~SpareTryRecords()
+    {
+        while (head) {
+            VMTryRecord* nx = head->next;
+            KZ_FREE(head);
+            head = nx;
+        }
+    }
+};
+thread_local SpareTryRecords t_spareTries;
+
+VMTryRecord* NewTryRecord()
+{
+    SpareTryRecords& spare = t_spareTries;
+    if (VMTryRecord* t = spare.head) {
+        spare.head = t->next;
+        --spare.count;
+        return t;
+    }
+    return static_cast<VMTryRecord*>(KZ_CALLOC(sizeof(VMTryRecord)));
+}
+
+void FreeTryRecord(VMTryRecord* t)
+{
+    SpareTryRecords& spare = t_spareTries;
+    if (spare.count >= 16) {
+        KZ_FREE(t);
+        return;
+    }
+    t->next = spare.head;
+    spare.head = t;
+    ++spare.count;
+}
+} // namespace
+
 void VM_FreeTryRecords(VMTryRecord* t)
 {
     while (t) {
         VMTryRecord* nx = t->next;
-        KZ_FREE(t);
+        FreeTryRecord(t);
         t = nx;
     }
 }
@@ -1338,7 +1379,11 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
         VM_Fatal(run, "invalid try block offsets");
         return;
     }
-    auto* t = static_cast<VMTryRecord*>(KZ_CALLOC(sizeof(VMTryRecord)));
+    VMTryRecord* t = NewTryRecord();
+    if (!t) {
+        VM_Fatal(run, "out of memory for a try block");
+        return;
+    }
     VMCallFrame f = VM_ReadFrame(run->frame);
     t->next = f.tryHead;
     t->catchOffset = catchOffset;
@@ -1363,7 +1408,7 @@ void VM_PopTry(VMExec* run)
     run->self = t->self;
     run->other = t->other;
     VM_WriteFrame(run->frame, f);
-    KZ_FREE(t);
+    FreeTryRecord(t);
 }
 
 bool VM_HasScriptHandler()
@@ -1401,7 +1446,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
             // A catch is entered only where the stack checker accepts the try position's layout.
             if (off < 0 || !VM_VerifyCatch(run->buffer, t->layoutInstr, VM_RunOffsetMap(run)[off >> 2])) {
-                KZ_FREE(t);
+                FreeTryRecord(t);
                 continue;
             }
             // The try position's layout ends with the hook's result slot, where the thrown value goes.
@@ -1413,7 +1458,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             v.Store(sp);
             g_VMArgCount = t->argc;
             g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
-            KZ_FREE(t);
+            FreeTryRecord(t);
             // The catch's layouts were checked just now: the frame's room may not cover them.
             int32_t need = StackNeed(run->buffer->verify) - kVMFrameSize - int32_t(run->frame - sp);
             if (sp - run->stack < need) sp = GrowBy(sp, run, need);
