@@ -730,6 +730,9 @@ template <bool Goto>
 // one shared jump costs the branch predictor most of what computed goto gains.
 __attribute__((optimize("no-crossjumping", "no-gcse", "sched-pressure", "schedule-insns", "ira-region=one")))
 #endif
+// Placed on a cache-line start: otherwise any change to code linked before it moves the step
+// bodies across fetch-block boundaries, and the plain steps' speed moves by 10-20% with it.
+__attribute__((aligned(64)))
 uint8_t* Loop(VMExec* run, uint8_t* sp)
 {
 #if KZ_VM_HAVE_GOTO
