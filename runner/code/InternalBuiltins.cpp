@@ -326,12 +326,7 @@ KZObjectBase* StaticOfRunningCode()
 {
     CCode* c = g_runningCode ? g_runningCode() : nullptr;
     if (!c) return nullptr;
-    if (!c->staticStruct) {
-        c->staticStruct = Code_CreateStaticStruct();
-        c->staticStruct->className = c->name;
-        if (CScript* s = Script_FindByCodeIndex(c->index)) s->staticStruct = c->staticStruct;
-    }
-    return c->staticStruct;
+    return c->staticStruct ? c->staticStruct : VM_SharedStaticStruct(c, Script_FindByCodeIndex(c->index), c->name);
 }
 
 void F_CopyStatic(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args)

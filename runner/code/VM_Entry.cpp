@@ -162,11 +162,7 @@ void VM_MakeMethod(RValue* out, void* function, KZObjectBase* boundSelf)
     ref->function = function;
     if (CScript* script = Script_FindByFunction(function)) {
         if (script->codeIndex & int32_t(0x80000000u)) ref->flags |= 4;
-        if (!script->staticStruct) {
-            script->staticStruct = Code_CreateStaticStruct();
-            script->staticStruct->className = script->name;
-        }
-        ref->staticStruct = script->staticStruct;
+        ref->staticStruct = VM_SharedStaticStruct(script->code, script, script->name);
         ref->script = script;
         GC_WriteBarrier(ref, script->staticStruct);
     }
@@ -198,24 +194,31 @@ KZObjectBase* VM_GetStaticStruct(int32_t functionIndex)
     if (KZObjectBase** hit = g_staticStructs->Find(key)) return *hit;
     KZObjectBase* result = nullptr;
     if (CScript* script = Script_Get(key)) {
-        // The script's code record owns the struct its statics live in (the interpreter makes it
-        // there on first use); the script shares it.
-        CCode* c = script->code;
-        if (c && c->staticStruct) script->staticStruct = c->staticStruct;
-        if (!script->staticStruct) script->staticStruct = Code_CreateStaticStruct();
-        if (c) c->staticStruct = script->staticStruct;
-        result = script->staticStruct;
+        result = VM_SharedStaticStruct(script->code, script, nullptr);
     } else {
         for (CCode* c = g_pFirstCode; c; c = c->next) {
             if (c->index == key) {
-                if (!c->staticStruct) c->staticStruct = Code_CreateStaticStruct();
-                result = c->staticStruct;
+                result = VM_SharedStaticStruct(c, nullptr, nullptr);
                 break;
             }
         }
     }
     g_staticStructs->Insert(key, result);
     return result;
+}
+
+KZObjectBase* VM_SharedStaticStruct(CCode* code, CScript* script, const char* name)
+{
+    // The interpreter makes its statics' struct on the code record too (VM_GetStaticStruct of a run,
+    // through the descriptor's staticSource), so the record's is the one every path must agree on.
+    KZObjectBase* s = code && code->staticStruct ? code->staticStruct : script ? script->staticStruct : nullptr;
+    if (!s) {
+        s = Code_CreateStaticStruct();
+        if (name) s->className = name;
+    }
+    if (code) code->staticStruct = s;
+    if (script) script->staticStruct = s;
+    return s;
 }
 
 void VM_ResetStaticStructCache()

@@ -18,6 +18,8 @@
 
 class KZObjectBase;
 class CInstance;
+class CCode;
+struct CScript;
 
 // ---- compiled unit signatures ----
 
@@ -103,6 +105,11 @@ KZObjectBase* VM_NewStruct(RValue* out);
 KZObjectBase* VM_NewScriptRef(RValue* out);
 // The static struct of function index (scripts only, cached); null for built-ins and unknowns.
 KZObjectBase* VM_GetStaticStruct(int32_t functionIndex);
+// The one static struct of a code record and its script record (either may be null, not both): the
+// code record owns it and the script record mirrors it (a script without a code record keeps its
+// own). A struct either side has is taken by both; else a new one is made (Code_CreateStaticStruct)
+// and given `name` as its class name when one is given.
+KZObjectBase* VM_SharedStaticStruct(CCode* code, CScript* script, const char* name);
 void VM_ResetStaticStructCache();
 // Constructor guard: first statement of every constructor body.
 void VM_BeginConstructor(KZObjectBase* self, KZObjectBase* staticStruct);

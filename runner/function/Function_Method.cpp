@@ -86,12 +86,7 @@ void MakeScriptMethod(RValue* out, CScript* script, KZObjectBase* boundSelf)
     RValue_Free(out);
     CScriptRef* ref = static_cast<CScriptRef*>(VM_NewScriptRef(out));
     ref->className = "method";
-    if (!script->staticStruct) {
-        script->staticStruct = script->code && script->code->staticStruct ? script->code->staticStruct : Code_CreateStaticStruct();
-        script->staticStruct->className = script->name;
-        if (script->code && !script->code->staticStruct) script->code->staticStruct = script->staticStruct;
-    }
-    ref->staticStruct = script->staticStruct;
+    ref->staticStruct = VM_SharedStaticStruct(script->code, script, script->name);
     GC_WriteBarrier(ref, script->staticStruct);
     KZObjectBase* proto = Method_GetPrototype();
     ref->prototype = proto;

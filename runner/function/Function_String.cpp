@@ -1,6 +1,7 @@
 // String conversion and formatting, character access and search.
 #include "runner/function/Function_String.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -73,6 +74,27 @@ double SearchBackward(const char* begin, const char* end, const char* p, int64_t
 }
 
 } // namespace
+
+SharedString* string_text::ShortAsciiString(unsigned char byte)
+{
+    // Static storage with constant text: nothing for the memory manager to account for or free.
+    struct Table {
+        char text[128][2];
+        SharedString records[128];
+        Table()
+        {
+            for (int i = 0; i < 128; ++i) {
+                text[i][0] = char(i);
+                text[i][1] = '\0';
+                records[i].text = text[i];
+                records[i].length = int32_t((i ? 1u : 0u) | kSharedStringConstBit);
+                SharedString_Pin(&records[i]);
+            }
+        }
+    };
+    static Table table;
+    return &table.records[byte & 0x7F];
+}
 
 // ---- conversion and formatting ------------------------------------------------------------------
 
@@ -203,11 +225,68 @@ void F_string_set_byte_at(RValue& result, CInstance*, CInstance*, int32_t argc, 
     SetResult(result, copy.c_str(), std::strlen(copy.c_str()));
 }
 
+namespace {
+
+// How many leading bytes of one string record are known to be ASCII (each byte a character), so
+// that stepping a loop through the same string by position costs no scan from its start per step.
+// The record is held by a reference while it is remembered: strings are immutable, and a record
+// that cannot be freed cannot be replaced by another at the same address.
+struct AsciiPrefix {
+    SharedString* record = nullptr;
+    int64_t known = 0;  // leading bytes checked: all ASCII, none zero
+    bool ended = false; // the byte at known is not ASCII or ends the text
+    ~AsciiPrefix()
+    {
+        if (record) SharedString_Release(record);
+    }
+
+    // The number of leading ASCII bytes of record's text, checked at least past byte want (fewer
+    // when the ASCII run ends first).
+    int64_t Reach(SharedString* s, int64_t want)
+    {
+        if (s != record) {
+            SharedString_AddRef(s);
+            if (record) SharedString_Release(record);
+            record = s;
+            known = 0;
+            ended = false;
+        }
+        if (known > want || ended) return known;
+        const auto* t = reinterpret_cast<const unsigned char*>(s->text);
+        const int64_t length = int64_t(SharedString_Length(s));
+        // Checks ahead of the position asked for (a loop stepping by one then finds it known), in
+        // whole words where the text has them.
+        const int64_t goal = std::min(length, std::max(want + 1, known * 2 + 64));
+        while (known + 8 <= goal) {
+            uint64_t w;
+            std::memcpy(&w, t + known, 8);
+            // A byte of 0x80 or more, or a zero byte (a text cut short), ends the run.
+            if ((w & 0x8080808080808080ull) || ((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull)) break;
+            known += 8;
+        }
+        while (known < goal && t[known] - 1u < 0x7Fu) ++known;
+        if (known < goal || known == length) ended = true;
+        return known;
+    }
+};
+
+thread_local AsciiPrefix t_asciiPrefix;
+
+} // namespace
+
 void F_string_char_at(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
     const char* s = KZGS(in.args, 0);
     const int64_t want = int64_t(KZGI32(in.args, 1)) - 1;
+    const RValue* text = &in.args[0];
+    if (text->Kind() == VALUE_STRING && text->str && text->str->text) {
+        const int64_t at = want > 0 ? want : 0;
+        if (at < t_asciiPrefix.Reach(text->str, at)) {
+            SetResult(result, s + at, 1);
+            return;
+        }
+    }
     int64_t stepped = 0;
     const char* p = Skip(s, want > 0 ? want : 0, &stepped);
     if (stepped < want || !*p) {

@@ -42,6 +42,31 @@ inline const char* Next(const char* p)
 inline const char* Skip(const char* p, int64_t count, int64_t* stepped = nullptr)
 {
     int64_t k = 0;
+    if (count >= 16) {
+        // The characters to step over lie within their count's four bytes each: ASCII runs there go
+        // 32 or eight bytes at a time (the bytes up to end hold no terminator).
+        const char* end = p + strnlen(p, size_t(count < (int64_t(1) << 40) ? count : (int64_t(1) << 40)) * 4);
+        while (count - k >= 8 && end - p >= 8) {
+            uint64_t w;
+            if (count - k >= 32 && end - p >= 32) {
+                uint64_t q[4];
+                std::memcpy(q, p, 32);
+                if (!((q[0] | q[1] | q[2] | q[3]) & 0x8080808080808080ull)) {
+                    p += 32;
+                    k += 32;
+                    continue;
+                }
+            }
+            std::memcpy(&w, p, 8);
+            if (w & 0x8080808080808080ull) {
+                p = Next(p);
+                ++k;
+            } else {
+                p += 8;
+                k += 8;
+            }
+        }
+    }
     while (k < count && *p) {
         p = Next(p);
         ++k;
@@ -91,11 +116,21 @@ inline const char* FindAtCharStart(const char* p, const char* end, const char* s
     return nullptr;
 }
 
+// The pinned record of the empty text (byte 0) or of one ASCII character (bytes 1..127), made once
+// for the process: strings are immutable and a pinned record is never counted nor freed, so every
+// one-character result of an ASCII text shares it instead of allocating a record and a text.
+SharedString* ShortAsciiString(unsigned char byte);
+
 // Sets result to a copy of len bytes of text.
 inline void SetResult(RValue& result, const char* text, size_t len)
 {
     RValue_Free(&result);
-    result.str = SharedString_CreateN(text, uint32_t(len));
+    if (len == 0)
+        result.str = ShortAsciiString(0);
+    else if (len == 1 && static_cast<unsigned char>(text[0]) - 1u < 0x7Fu)
+        result.str = ShortAsciiString(static_cast<unsigned char>(text[0]));
+    else
+        result.str = SharedString_CreateN(text, uint32_t(len));
     result.flags = 0;
     result.kind = VALUE_STRING;
 }

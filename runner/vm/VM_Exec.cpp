@@ -103,6 +103,13 @@ static bool IsBranchWord(uint32_t word)
 static bool IsNumType(uint32_t t) { return t == 0 || t == 2 || t == 5; }
 // The arithmetic opcodes every fused step knows (add, sub, mul, div); rem and mod run alone.
 static bool IsBasicArith(uint32_t op) { return op == 0x08 || op == 0x09 || op == 0x0C || op == 0x0D; }
+// The arithmetic and bit instructions whose operation over two reals the fused steps make (RealOp
+// in the loop): all but shr with its sign-clearing flag.
+static bool IsRealOpWord(uint32_t w)
+{
+    uint32_t op = w >> 24;
+    return (op >= 0x08 && op <= 0x10) || op == 0x13 || (op == 0x14 && !(w & 0x8000));
+}
 
 // The local variable id an instruction names with its scope in the instruction (pushloc, and push
 // and pop of scope -7), or -1.
@@ -215,6 +222,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         else if (t1 == 2 && t2 == 5) fast = VMOP_ARITH_IV;
         else if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_ARITH_NUM;
         break;
+    case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14:
+        if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_BIT_NUM;
+        break;
     case 0x15:
         if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;
         else if (t1 == 2 && t2 == 5) fast = VMOP_SET_IV;
@@ -223,6 +233,14 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         break;
     case 0x9E:
         if (t1 == 5) fast = VMOP_POPZ_V;
+        break;
+    case 0xFF:
+        if (VM_InstrLength(word) == 4) {
+            int16_t sub = int16_t(word & 0xFFFF);
+            if (sub == -2) fast = VMOP_PUSHAF;
+            else if (sub == -4) fast = VMOP_PUSHAC;
+            else if (sub == -3) fast = VMOP_POPAF;
+        }
         break;
     case 0x86:
         if (((word >> 16) & 0xFF) == 5 && (word & 0xFFFF) == 0) fast = VMOP_DUP_V;
@@ -540,7 +558,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     };
     auto isArith = [&](int32_t at, uint32_t t1) {
         uint32_t op = wordAt(at) >> 24;
-        return op >= 0x08 && op <= 0x0D && typed(at, op, t1);
+        return IsRealOpWord(wordAt(at)) && typed(at, op, t1);
     };
     // A constant compare deciding a branch that preparation decoded (see VMConstBranch).
     auto branchRecord = [&](int32_t at) {
@@ -578,10 +596,13 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 f = VMOP_CONST_POPLOC;
             else if (branchRecord(o))
                 f = VMOP_K_CMP_BR;
-            else if (isPushLoc(o + cl) && o + cl + 12 <= b->size && (wordAt(o + cl + 8) >> 24) >= 0x08 &&
-                     (wordAt(o + cl + 8) >> 24) <= 0x0D && ((wordAt(o + cl + 8) >> 16) & 15) == 5 &&
-                     ((wordAt(o + cl + 8) >> 20) & 15) == ct && !((wordAt(o + cl + 8) >> 24) == 0x0A && ct == 2))
-                f = VMOP_K_LOC_ARITH; // (rem of an int32 left operand is the handler's)
+            else if (isPushLoc(o + cl) && o + cl + 12 <= b->size && IsRealOpWord(wordAt(o + cl + 8)) &&
+                     ((wordAt(o + cl + 8) >> 16) & 15) == 5 && ((wordAt(o + cl + 8) >> 20) & 15) == ct &&
+                     !(ct == 2 && ((wordAt(o + cl + 8) >> 24) == 0x0A || (wordAt(o + cl + 8) >> 24) >= 0x13)))
+                f = VMOP_K_LOC_ARITH; // (rem and shifts of an int32 left operand are not RealOp's)
+            else if (o + cl + 4 <= b->size && IsRealOpWord(wordAt(o + cl)) && ((wordAt(o + cl) >> 16) & 15) == ct &&
+                     ((wordAt(o + cl) >> 20) & 15) == 5)
+                f = VMOP_K_ARITH;
         } else if (f == VMOP_PUSH_SELF && len == 8) {
             // a = a op b over variables of self or other, and a variable compared with a constant
             // deciding a branch (the single ids name the instructions; the store must name the
@@ -1271,11 +1292,52 @@ void* VM_CallSiteTable(const VMBuffer* b, void* table, uint32_t* epoch, size_t e
     return table;
 }
 
+namespace {
+// Try records ended lately, kept for the next try (a try in a loop allocates nothing after the
+// first); a few per thread, the rest go back to the memory manager.
+struct SpareTryRecords {
+    VMTryRecord* head = nullptr;
+    int32_t count = 0;
+    ~SpareTryRecords()
+    {
+        while (head) {
+            VMTryRecord* nx = head->next;
+            KZ_FREE(head);
+            head = nx;
+        }
+    }
+};
+thread_local SpareTryRecords t_spareTries;
+
+VMTryRecord* NewTryRecord()
+{
+    SpareTryRecords& spare = t_spareTries;
+    if (VMTryRecord* t = spare.head) {
+        spare.head = t->next;
+        --spare.count;
+        return t;
+    }
+    return static_cast<VMTryRecord*>(KZ_CALLOC(sizeof(VMTryRecord)));
+}
+
+void FreeTryRecord(VMTryRecord* t)
+{
+    SpareTryRecords& spare = t_spareTries;
+    if (spare.count >= 16) {
+        KZ_FREE(t);
+        return;
+    }
+    t->next = spare.head;
+    spare.head = t;
+    ++spare.count;
+}
+} // namespace
+
 void VM_FreeTryRecords(VMTryRecord* t)
 {
     while (t) {
         VMTryRecord* nx = t->next;
-        KZ_FREE(t);
+        FreeTryRecord(t);
         t = nx;
     }
 }
@@ -1317,7 +1379,11 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
         VM_Fatal(run, "invalid try block offsets");
         return;
     }
-    auto* t = static_cast<VMTryRecord*>(KZ_CALLOC(sizeof(VMTryRecord)));
+    VMTryRecord* t = NewTryRecord();
+    if (!t) {
+        VM_Fatal(run, "out of memory for a try block");
+        return;
+    }
     VMCallFrame f = VM_ReadFrame(run->frame);
     t->next = f.tryHead;
     t->catchOffset = catchOffset;
@@ -1342,7 +1408,7 @@ void VM_PopTry(VMExec* run)
     run->self = t->self;
     run->other = t->other;
     VM_WriteFrame(run->frame, f);
-    KZ_FREE(t);
+    FreeTryRecord(t);
 }
 
 bool VM_HasScriptHandler()
@@ -1380,7 +1446,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
             // A catch is entered only where the stack checker accepts the try position's layout.
             if (off < 0 || !VM_VerifyCatch(run->buffer, t->layoutInstr, VM_RunOffsetMap(run)[off >> 2])) {
-                KZ_FREE(t);
+                FreeTryRecord(t);
                 continue;
             }
             // The try position's layout ends with the hook's result slot, where the thrown value goes.
@@ -1392,7 +1458,7 @@ uint8_t* VM_ThrowValue(VMExec* run, const RValue& value)
             v.Store(sp);
             g_VMArgCount = t->argc;
             g_VMArgs = reinterpret_cast<RValue*>(FromTop(run, t->argsDistance));
-            KZ_FREE(t);
+            FreeTryRecord(t);
             // The catch's layouts were checked just now: the frame's room may not cover them.
             int32_t need = StackNeed(run->buffer->verify) - kVMFrameSize - int32_t(run->frame - sp);
             if (sp - run->stack < need) sp = GrowBy(sp, run, need);

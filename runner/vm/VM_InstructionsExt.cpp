@@ -91,10 +91,16 @@ VM_HANDLER(DoPushEnv)
             break;
         }
     }
-    std::vector<KZObjectBase*> targets;
     if (haveObject) {
-        if (objectTarget) targets.push_back(objectTarget);
-    } else if (t == -1 || t == -6) {
+        // One struct or instance (or none, which skips the body): no list of targets to build.
+        sp = PushFrame1(sp, oldSelf, oldOther);
+        if (!objectTarget) return VM_Branch(word, sp, run);
+        run->other = oldSelf;
+        run->self = objectTarget;
+        return sp;
+    }
+    std::vector<KZObjectBase*> targets;
+    if (t == -1 || t == -6) {
         sp = PushFrame1(sp, oldSelf, oldOther);
         run->other = oldSelf;
         return sp;
@@ -201,8 +207,9 @@ VM_HANDLER(DoPopEnv)
 
 // ---- the 0xFF family ---------------------------------------------------------------------------
 
-namespace {
 KZObjectBase* g_currentArrayOwner = nullptr;
+
+namespace {
 KZObjectBase* g_savedArrayOwner = nullptr;
 constexpr int32_t kStaticMarker = 99999;
 

@@ -96,8 +96,17 @@ enum VMFastOp : uint8_t {
     VMOP_SELF_BLTN_CMP,  // push.v self.a; pushbltn.v g; set.v.v cmp (and the bt/bf or b after it)
     VMOP_INC_B,          // an INC_LOCAL run followed by b: a top-tested loop's step, straight into its test
     VMOP_LOC_DUP_MEMBER, // pushloc.v o; dup.v 0; pushi.e -9; push.v stack.m: o and its member (a method call's target and function)
+    VMOP_BIT_NUM,        // and/or/xor/shl/shr over double, int32 and value items in any pair
+    // Elements of arrays on the stack (nested accessors: a[i][j] and its stores).
+    VMOP_PUSHAF,         // pushaf: element i (int32 on top) of the array value below it
+    VMOP_PUSHAC,         // pushac: a reference to the array at element i, for a deeper store
+    VMOP_POPAF,          // popaf: the value below the reference stored at element i
+    VMOP_K_ARITH,        // constant; arithmetic or bit .T.v: the value on top op k (where pushi.e k; add/sub/mul is not a pair)
     VMOP_COUNT
 };
+
+// The holder of the array a nested store (pushac, then popaf) writes into.
+extern KZObjectBase* g_currentArrayOwner;
 
 // ---- stack item access (the stack is only 4-byte aligned) --------------------------------------
 template <typename T>

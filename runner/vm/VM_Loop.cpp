@@ -347,6 +347,13 @@ __attribute__((always_inline)) inline const RValue* LocalElementToRead(const Loc
     const RValue* e = &a->items[index];
     return IsPlainNumber(e->kind & kKindMask) ? e : nullptr;
 }
+// An array record a store may write in place: owned, writable, and not due for a copy (its owner is
+// the running frame's, or no one else holds it).
+__attribute__((always_inline)) inline bool WritableInPlace(const ScriptArray* a)
+{
+    return a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
+           !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1);
+}
 // Stores a plain number into element index of a local array in place when the store needs nothing
 // else: the record is this frame's (or unshared) so no copy is due, writable, in range, and the
 // element holds no reference (no release, no accessor, no write barrier). False: not done.
@@ -358,8 +365,7 @@ __attribute__((always_inline)) inline bool LocalElementStore(const LocalView& lv
     RValue* box = LocalBox(lv, run, code, at);
     if (!box || (box->kind & kKindMask) != VALUE_ARRAY) return false;
     ScriptArray* a = box->arr;
-    if (!a || a->owner == 0 || (a->flags & kArrayFlagImmutable)) return false;
-    if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    if (!WritableInPlace(a)) return false;
     if (uint32_t(index) >= uint32_t(a->length)) {
         // A store one past the end, within the item block's room, grows the array in place: the
         // room is real zeros already (a store further on, or one that must reallocate, takes the
@@ -465,8 +471,52 @@ __attribute__((always_inline)) inline bool RemReals(double x, double y, double* 
     return true;
 }
 
+// The bit instructions (0x0E and, 0x0F or, 0x10 xor, 0x13 shl, 0x14 shr; shr with bit 15 of the word
+// clears the sign) over two int32 items: an int32 result, the count of a shift taken mod 32.
+// (The bit helpers stay out of line: inlined into every step that does arithmetic they would cost
+// the loop's common steps registers and code size.)
+__attribute__((noinline)) int32_t IntBits(uint32_t word, int32_t x, int32_t y)
+{
+    switch (word >> 24) {
+    case 0x0E: return x & y;
+    case 0x0F: return x | y;
+    case 0x10: return x ^ y;
+    case 0x13: return int32_t(uint32_t(x) << (y & 31));
+    default: return (word & 0x8000) ? (x >> (y & 31)) & 0x7FFFFFFF : x >> (y & 31);
+    }
+}
+// The same with a left operand that is not an int32 item (a real or bool value, a double item) and
+// a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
+// minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
+__attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
+{
+    int64_t a = TruncToInt64(x), b = TruncToInt64(y);
+    switch (word >> 24) {
+    case 0x0E: return double(a & b);
+    case 0x0F: return double(a | b);
+    case 0x10: return double(a ^ b);
+    case 0x13: return double(int64_t(uint64_t(a) << (b & 63)));
+    default: {
+        int64_t v = a >> (b & 63);
+        if (word & 0x8000) v &= INT64_MAX;
+        return double(uint64_t(v));
+    }
+    }
+}
+// An int32 item (left) with a right operand that is not one: and/or/xor as RealBits; a shift works
+// on the int32 (count mod 32) and gives its result as a real.
+__attribute__((noinline)) double IntLeftBits(uint32_t word, int32_t x, double y)
+{
+    uint32_t op = word >> 24;
+    if (op != 0x13 && op != 0x14) return RealBits(word, double(x), y);
+    int32_t c = int32_t(TruncToInt64(y)) & 31;
+    int32_t v = op == 0x13 ? int32_t(uint32_t(x) << c) : x >> c;
+    if (op == 0x14 && (word & 0x8000)) v &= 0x7FFFFFFF;
+    return double(v);
+}
+
 // x op y over reals for the arithmetic opcodes (0x08 mul, 0x09 div, 0x0A rem, 0x0B mod, 0x0C add,
-// 0x0D sub); false when the handler must decide.
+// 0x0D sub) and the bit ones (0x0E..0x10, 0x13, 0x14); false when the handler must decide.
 // The four plain operations are tested one by one before the rest: a jump table costs each step
 // more instructions than the tests it replaces.
 __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double y, double* z)
@@ -487,6 +537,8 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
     case 0x09: *z = x / y; return true;
     case 0x0B: return ModReals(x, y, z);
     case 0x0A: return RemReals(x, y, z);
+    // Bit operations: preparation gives the steps that come here no shr that clears the sign.
+    case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14: *z = RealBits(op << 24, x, y); return true;
     default: return false;
     }
 }
@@ -507,6 +559,20 @@ __attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t
         return true;
     default: return false;
     }
+}
+
+// The result z of a two-operand step over numeric items, in place of both operands (`both` bytes):
+// a real value when either operand was a value, else a double item.
+__attribute__((always_inline)) inline uint8_t* PlaceNumResult(uint8_t* sp, bool asValue, int32_t both, double z)
+{
+    if (asValue) {
+        sp += both - 16;
+        VM_PutReal(sp, z);
+    } else {
+        sp += both - 8;
+        VM_Put<double>(sp, z);
+    }
+    return sp;
 }
 
 // set over two numeric items of the types the word names (right on top): 1 or 0, or -1 when the
@@ -664,6 +730,9 @@ template <bool Goto>
 // one shared jump costs the branch predictor most of what computed goto gains.
 __attribute__((optimize("no-crossjumping", "no-gcse", "sched-pressure", "schedule-insns", "ira-region=one")))
 #endif
+// Placed on a cache-line start: otherwise any change to code linked before it moves the step
+// bodies across fetch-block boundaries, and the plain steps' speed moves by 10-20% with it.
+__attribute__((aligned(64)))
 uint8_t* Loop(VMExec* run, uint8_t* sp)
 {
 #if KZ_VM_HAVE_GOTO
@@ -681,7 +750,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOCK_CMP_BR, &&L_LOCL_CMP_BR, &&L_LOC_ARITH_K, &&L_LOCL_ARITH, &&L_CONST_POPLOC,
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
-        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER,
+        &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF, &&L_K_ARITH,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -992,6 +1061,11 @@ next: __attribute__((unused));
     case VMOP_SELF_BLTN_CMP: goto L_SELF_BLTN_CMP;
     case VMOP_INC_B: goto L_INC_B;
     case VMOP_LOC_DUP_MEMBER: goto L_LOC_DUP_MEMBER;
+    case VMOP_BIT_NUM: goto L_BIT_NUM;
+    case VMOP_PUSHAF: goto L_PUSHAF;
+    case VMOP_PUSHAC: goto L_PUSHAC;
+    case VMOP_POPAF: goto L_POPAF;
+    case VMOP_K_ARITH: goto L_K_ARITH;
     default: goto L_GENERIC;
     }
 
@@ -1163,24 +1237,19 @@ L_SELF_BLTN_CMP: {
     sp += 16;
     start = pc;
     pc += 4;
-    const uint32_t wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
+    uint32_t wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
+    if ((wn >> 24) == 0xB6) {
+        // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: taken here, and that
+        // bt/bf decided below as one right after the compare is.
+        start = pc;
+        VM_TAKE_BRANCH(start, wn);
+        wn = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
+    }
     if ((wn >> 24) == 0xB7 || (wn >> 24) == 0xB8) {
         start = pc;
         pc += 4;
         if (((wn >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wn);
         VM_NEXT_KEEP();
-    }
-    if ((wn >> 24) == 0xB6) {
-        // The b of an `||` or `&&` lands on the bt/bf that consumes the bool: both are taken here.
-        start = pc;
-        VM_TAKE_BRANCH(start, wn);
-        const uint32_t wt = pc < run->buffer->size ? VM_Get<uint32_t>(code + pc) : 0u;
-        if ((wt >> 24) == 0xB7 || (wt >> 24) == 0xB8) {
-            start = pc;
-            pc += 4;
-            if (((wt >> 24) == 0xB7) == (res != 0)) VM_TAKE_BRANCH(start, wt);
-            VM_NEXT_KEEP();
-        }
     }
     sp -= 4;
     VM_Put<int32_t>(sp, res);
@@ -1334,6 +1403,17 @@ L_PUSH_LOC_ELEM:
         sp -= 12;
         VM_Move16(sp, static_cast<const void*>(e));
         VM_NEXT();
+    }
+    {
+        // A string element (a table of names, say): its copy with the reference taken.
+        const RValue* box = LocalBox(lv, run, code, start);
+        const ScriptArray* a = box && (box->kind & kKindMask) == VALUE_ARRAY ? box->arr : nullptr;
+        uint32_t i = VM_Get<uint32_t>(sp);
+        if (a && a->owner != 0 && i < uint32_t(a->length) && (a->items[i].kind & kKindMask) == VALUE_STRING) {
+            sp -= 12;
+            StackCopy(sp, &a->items[i]);
+            VM_NEXT();
+        }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -1581,13 +1661,97 @@ L_ARITH_NUM: {
     } else if (!(op == 0x0A && t2 == 2)) {
         double y, x, z;
         if (NumOperand(t1, sp, &y) && NumOperand(t2, sp + g_VMItemSize[t1], &x) && RealOp(op, x, y, &z)) {
-            if (t1 == 5 || t2 == 5) {
-                sp += both - 16;
-                VM_PutReal(sp, z);
-            } else {
-                sp += both - 8;
-                VM_Put<double>(sp, z);
+            sp = PlaceNumResult(sp, t1 == 5 || t2 == 5, both, z);
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_BIT_NUM: {
+    // and/or/xor/shl/shr over double, int32 and value items (a value holding a real or bool): a real
+    // value when either is a value, an int32 item for two int32s, else a double item.
+    VM_STEP(4);
+    uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    int32_t s1 = g_VMItemSize[t1], both = s1 + g_VMItemSize[t2];
+    if (t1 == 2 && t2 == 2) {
+        int32_t z = IntBits(word, VM_Get<int32_t>(sp + 4), VM_Get<int32_t>(sp));
+        sp += 4;
+        VM_Put<int32_t>(sp, z);
+        VM_NEXT_KEEP();
+    }
+    double y, x, z;
+    if (NumOperand(t1, sp, &y)) {
+        bool done = true;
+        if (t2 == 2) z = IntLeftBits(word, VM_Get<int32_t>(sp + s1), y);
+        else if (NumOperand(t2, sp + s1, &x)) z = RealBits(word, x, y);
+        else done = false;
+        if (done) {
+            sp = PlaceNumResult(sp, t1 == 5 || t2 == 5, both, z);
+            VM_NEXT_KEEP();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSHAF: {
+    // pushaf over an array value (not a reference) of an owned record, the index in range: the
+    // element's copy takes the array value's place (the array's reference is dropped). A number,
+    // undefined, a string, an array or an object other than an accessor is copied as the handler's
+    // read copies it; anything else, and every error, goes to the handler.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_ARRAY) {
+        ScriptArray* a = VM_Get<ScriptArray*>(sp + 4);
+        uint32_t i = VM_Get<uint32_t>(sp);
+        if (a && a->owner != 0 && i < uint32_t(a->length)) {
+            const RValue* e = &a->items[i];
+            uint32_t ek = e->kind & kKindMask;
+            if (IsPlainNumber(ek) || ek == VALUE_UNDEFINED || ek == VALUE_ARRAY || ReadAsIs(e)) {
+                VMVal arr;
+                arr.Load(sp + 4);
+                sp += 4;
+                StackCopy(sp, e);
+                RValue_Free(arr.v());
+                VM_NEXT();
             }
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_PUSHAC: {
+    // pushac over an array value whose element i (in range) is an array already, the record owned,
+    // writable and not due for a copy: a reference to the element replaces the array value.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_ARRAY) {
+        ScriptArray* a = VM_Get<ScriptArray*>(sp + 4);
+        uint32_t i = VM_Get<uint32_t>(sp);
+        if (WritableInPlace(a) && i < uint32_t(a->length) && (a->items[i].kind & kKindMask) == VALUE_ARRAY) {
+            RValue* e = &a->items[i];
+            VMVal arr;
+            arr.Load(sp + 4);
+            g_currentArrayOwner = reinterpret_cast<KZObjectBase*>(a->holder);
+            RValue_Free(arr.v());
+            sp += 4;
+            VM_PutValue(sp, VALUE_PTR, uint64_t(reinterpret_cast<uintptr_t>(e)));
+            VM_NEXT();
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+L_POPAF: {
+    // popaf of a number into element i (in range) of the referenced array where the element holds
+    // no reference, the record owned, writable and not due for a copy: stored in place.
+    VM_STEP(4);
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_PTR && IsPlainNumber(VM_Get<uint32_t>(sp + 32) & kKindMask)) {
+        const RValue* r = VM_Get<const RValue*>(sp + 4);
+        ScriptArray* a = r && (r->kind & kKindMask) == VALUE_ARRAY ? r->arr : nullptr;
+        uint32_t i = VM_Get<uint32_t>(sp);
+        if (WritableInPlace(a) && i < uint32_t(a->length) && HoldsNoReference(a->items[i].kind & kKindMask)) {
+            VM_Move16(&a->items[i], sp + 20);
+            g_currentArrayOwner = nullptr;
+            sp += 36;
             VM_NEXT_KEEP();
         }
     }
@@ -1723,6 +1887,11 @@ L_POPLOC_ITEM: {
 L_POPZ_V:
     VM_STEP(4);
     if (uint32_t k = VM_Get<uint32_t>(sp + 12) & kKindMask; IsPlainNumber(k) || k == VALUE_UNDEFINED || k == VALUE_OBJECT) {
+        sp += 16;
+        VM_NEXT_KEEP();
+    } else if (k == VALUE_STRING) {
+        // (a switch's string, say) its reference dropped
+        if (SharedString* str = VM_Get<SharedString*>(sp)) SharedString_Release(str);
         sp += 16;
         VM_NEXT_KEEP();
     }
@@ -1937,6 +2106,18 @@ L_K_LOC_ARITH: {
     if (x && RealOp(uint32_t(code[at + 11]), k, x->val, &z)) {
         start = at + 8;
         VM_ARITH_RESULT(z, at + 12);
+    }
+    VM_PUSH_CONSTANT_AT_PC();
+}
+L_K_ARITH: {
+    // constant; arithmetic or bit .T.v over a real value on top: value op k takes the value's place
+    // (or goes where the next step takes it). Otherwise the constant is pushed on its own.
+    int32_t at;
+    double k = ConstantAt(code, pc, &at), z;
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[at + 3]), VM_Get<double>(sp), k, &z)) {
+        start = at;
+        sp += 16;
+        VM_ARITH_RESULT(z, at + 4);
     }
     VM_PUSH_CONSTANT_AT_PC();
 }

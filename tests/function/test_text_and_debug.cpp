@@ -290,6 +290,74 @@ TEST_F(TextAndDebugTest, EmptyTextsAndMissingArguments)
     EXPECT_EQ(S(CallBuiltin("string", {})), "undefined");
 }
 
+// Long texts with ASCII runs between multibyte characters (two, three and four bytes, a stray
+// continuation byte that starts two bytes, a lead byte cut short by the end): every position reads the character the
+// lead-byte rule steps to, whichever way the stepping goes over the runs.
+TEST_F(TextAndDebugTest, CharacterPositionsInLongMixedTexts)
+{
+    const std::string pieces[] = {"abcdefghij", "\xC3\xA9", "0123456789abcdefghijklmnop", "\xE2\x82\xAC", "xy",
+                                  "\xF0\x9F\x98\x80", "qrstuvwxyzABCDEFG", "\x80H", "IJKLMNOPQ"};
+    std::string text;
+    std::vector<std::string> chars;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& piece : pieces) {
+            text += piece;
+            if (piece[0] & 0x80) {
+                chars.push_back(piece);
+            } else {
+                for (char c : piece) chars.push_back(std::string(1, c));
+            }
+        }
+    }
+    for (const std::string& t : {text, text + "\xE2\x82"}) {
+        if (t.size() > text.size()) chars.push_back("\xE2\x82");
+        const int n = int(chars.size());
+        for (int i = 1; i <= n + 1; ++i) {
+            std::string want = i <= n ? chars[size_t(i - 1)] : "";
+            EXPECT_EQ(S(CallBuiltin("string_char_at", {Str(t.c_str()), Real(i)})), want) << i;
+            if (i + 2 <= n) {
+                EXPECT_EQ(S(CallBuiltin("string_copy", {Str(t.c_str()), Real(i), Real(3)})),
+                          chars[size_t(i - 1)] + chars[size_t(i)] + chars[size_t(i + 1)]) << i;
+            }
+        }
+        EXPECT_EQ(CallBuiltin("string_ord_at", {Str(t.c_str()), Real(n + 2)}).val, -1.0);
+    }
+}
+
+// One string value read at many positions, forward and back, with reads of other strings in
+// between: a long ASCII run, the multibyte character after it, positions before the first and past
+// the last character, and the one-character and empty results every read shares.
+TEST_F(TextAndDebugTest, CharacterPositionsOfTextsReadAgainAndAgain)
+{
+    std::string run;
+    for (int i = 0; i < 150; ++i) run += char('!' + i % 90);
+    const std::string texts[] = {run, run + "\xC3\xA9z" + run, "hi", ""};
+    std::vector<RValue> values;
+    for (const std::string& t : texts) values.push_back(Str(t.c_str()));
+    auto expected = [&](size_t which, int pos) -> std::string {
+        const std::string& t = texts[which];
+        const size_t at = size_t(pos < 1 ? 0 : pos - 1);
+        if (which == 1 && at == run.size()) return "\xC3\xA9";
+        const size_t byte = which == 1 && at > run.size() ? at + 1 : at;
+        return byte < t.size() ? t.substr(byte, 1) : "";
+    };
+    std::vector<int> order;
+    for (int pos = -2; pos <= 310; ++pos) order.push_back(pos);
+    for (int pos = 310; pos >= -2; pos -= 7) order.push_back(pos);
+    for (int pos : order) {
+        for (size_t which = 0; which < values.size(); ++which) {
+            EXPECT_EQ(S(CallBuiltin("string_char_at", {values[which], Real(pos)})), expected(which, pos))
+                << which << " at " << pos;
+        }
+    }
+    for (RValue& v : values) RValue_Free(&v);
+    EXPECT_EQ(S(CallBuiltin("chr", {Real(65)})), "A");
+    EXPECT_EQ(S(CallBuiltin("chr", {Real(0)})), "");
+    EXPECT_EQ(S(CallBuiltin("chr", {Real(233)})), "\xC3\xA9");
+    EXPECT_EQ(S(CallBuiltin("ansi_char", {Real(127)})), "\x7F");
+    EXPECT_EQ(S(CallBuiltin("ansi_char", {Real(200)})), "\xC8");
+}
+
 // Outside an object event there is no object whose parent to ask.
 TEST_F(TextAndDebugTest, EventInheritedOutsideAnObjectEvent)
 {

@@ -559,6 +559,27 @@ TEST_F(VMCalls, WithStatementTargets)
     global->AddSlotValue(Slot("order"), &e, 7);
     Run(u, me);
     EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("order"))), "no");
+    // A struct value as the target: the body runs once with it as self and the old self as other;
+    // a null object skips the body; self and other come back afterwards.
+    VMScript& sv = Script("structval",
+                          "push.v arguments.argument0\npushi.e -9\npushenv done\n"
+                          "body:\npush.v self.tag\npush.v other.tag\nadd.v.v\npop.v.v global.order\n"
+                          "done:\npopenv body\npush.v self.tag\nret.v\n");
+    KZObjectBase* target = mk("s");
+    RValue tv, nv;
+    tv.obj = target;
+    tv.flags = 0;
+    tv.kind = VALUE_OBJECT;
+    nv.obj = nullptr;
+    nv.flags = 0;
+    nv.kind = VALUE_OBJECT;
+    RValue r1 = Run(sv, me, {tv});
+    EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("order"))), "sme");
+    EXPECT_STREQ(RValue_StringOrEmpty(&r1), "me");
+    global->AddSlotString(Slot("order"), "no", 7);
+    RValue r2 = Run(sv, me, {nv});
+    EXPECT_STREQ(RValue_StringOrEmpty(global->FindMapVar(Slot("order"))), "no");
+    EXPECT_STREQ(RValue_StringOrEmpty(&r2), "me");
 }
 
 TEST_F(VMCalls, BreakFamily)

@@ -232,6 +232,25 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.s \"9\"\nconv.s.v\npushi.e 4\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.s \"ab\"\nconv.s.v\npush.s \"c\"\nconv.s.v\nadd.v.v\nret.v", VALUE_STRING, 0, "abc"},
         {"push.l 9\nconv.l.v\npushi.e 2\nmod.i.v\nret.v", VALUE_INT64, 1, nullptr},
+        // Bit operations: two int32 items give an int32 (shift counts mod 32); otherwise both
+        // operands are truncated to int64 (shift counts mod 64, shr read unsigned, NaN and what is
+        // beyond int64 its minimum) and the result is a real, except a shift of an int32 item.
+        {"pushi.e 6\nconv.i.v\npushi.e 3\nand.i.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"pushi.e 6\nconv.i.v\npushi.e 3\nconv.i.v\nor.v.v\nret.v", VALUE_REAL, 7, nullptr},
+        {"push.d 6.9\nconv.d.v\npush.d 3.2\nconv.d.v\nxor.v.v\nret.v", VALUE_REAL, 5, nullptr},
+        {"push.d -8\nconv.d.v\npushi.e 1\nshr.i.v\nret.v", VALUE_REAL, 18446744073709551612.0, nullptr},
+        {"push.d -8\nconv.d.v\npushi.e 1\nshr.i.v 0x8000\nret.v", VALUE_REAL, 9223372036854775804.0, nullptr},
+        {"pushi.e 1\nconv.i.v\npushi.e 33\nshl.i.v\nret.v", VALUE_REAL, 8589934592.0, nullptr},
+        {"pushi.e 1\nconv.i.v\npushi.e 65\nshl.i.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i 1\npushi.e 33\nconv.i.v\nshl.v.i\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i -8\npush.d 1\nshr.d.i\nconv.d.v\nret.v", VALUE_REAL, -4, nullptr},
+        {"push.i -8\npush.i 1\nshr.i.i 0x8000\nconv.i.v\nret.v", VALUE_REAL, 2147483644, nullptr},
+        {"push.d 5.5\npush.i 2\nshl.i.d\nconv.d.v\nret.v", VALUE_REAL, 20, nullptr},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nor.i.v\nret.v", VALUE_REAL, -9223372036854775807.0, nullptr},
+        {"push.d 1e19\nconv.d.v\npushi.e 1\nand.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.b true\nconv.b.v\npushi.e 2\nor.i.v\nret.v", VALUE_REAL, 3, nullptr},
+        {"push.l 12\nconv.l.v\npushi.e 10\nand.i.v\nret.v", VALUE_INT64, 8, nullptr},
+        {"push.s \"6\"\nconv.s.v\npushi.e 3\nand.i.v\nret.v", VALUE_REAL, 2, nullptr},
         // Compares of every typed pair, as values and deciding branches.
         {"pushi.e 3\nconv.i.v\npushi.e 5\nset.i.v lt\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
         {"pushi.e 5\nconv.i.v\npush.d 5.000001\nset.d.v eq\nconv.b.v\nret.v", VALUE_BOOL, 1, nullptr},
@@ -284,6 +303,17 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.s \"a\"\npop.v.s local.x\npush.s \"b\"\npop.v.s local.x\npushloc.v x\nret.v", VALUE_STRING, 0, "b"},
         {"push.s \"a\"\npop.v.s local.x\npushi.e 3\npop.v.i local.x\npushloc.v x\nret.v", VALUE_REAL, 3, nullptr},
         {"push.e 7\npop.i.i local.x\npushloc.v x\nret.v", VALUE_REAL, 7, nullptr},
+        // A switch on a number: each case a dup compared with a constant deciding a bt; NaN
+        // matches no case; the value is dropped where a case starts.
+        {"push.d 2\nconv.d.v\ndup.v 0\npushi.e 1\nset.i.v eq\nbt A\ndup.v 0\npush.d 2\nset.d.v eq\nbt B\npopz.v\npushi.e 0\n"
+         "conv.i.v\nret.v\nA:\npopz.v\npushi.e 1\nconv.i.v\nret.v\nB:\npopz.v\npushi.e 2\nconv.i.v\nret.v",
+         VALUE_REAL, 2, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\ndup.v 0\npushi.e 1\nset.i.v ne\nbt A\npopz.v\npushi.e 0\nconv.i.v\nret.v\n"
+         "A:\npopz.v\npushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 0, nullptr},
+        {"push.s \"b\"\nconv.s.v\ndup.v 0\npush.s \"a\"\nset.s.v ne\nbf A\npopz.v\npushi.e 5\nconv.i.v\nret.v\nA:\npopz.v\n"
+         "pushi.e 1\nconv.i.v\nret.v",
+         VALUE_REAL, 5, nullptr},
         // popz and dup of values, numbers and not.
         {"pushi.e 4\nconv.i.v\ndup.v 0\nadd.v.v\nret.v", VALUE_REAL, 8, nullptr},
         {"push.s \"ab\"\nconv.s.v\ndup.v 0\nadd.v.v\nret.v", VALUE_STRING, 0, "abab"},
@@ -362,8 +392,14 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
          "push.i 1\npushi.e 4\nconv.i.v\npop.i.v local.a[]\n"
          "push.i 1\npush.v local.a[]\nret.v",
          VALUE_REAL, 4, nullptr},
-        // A string element is read through the general path.
+        // A string element is read with its reference.
         {"push.i 0\npush.s \"hi\"\nconv.s.v\npop.i.v local.a[]\npush.i 0\npush.v local.a[]\nret.v", VALUE_STRING, 0, "hi"},
+        // A switch on a string element (dup, compares, the value dropped where a case starts):
+        // the element keeps its string.
+        {"push.i 0\npush.s \"b\"\nconv.s.v\npop.i.v local.a[]\npush.i 0\npush.v local.a[]\n"
+         "dup.v 0\npush.s \"a\"\nset.s.v eq\nbt A\ndup.v 0\npush.s \"b\"\nset.s.v eq\nbt B\npopz.v\npush.s \"none\"\nconv.s.v\nret.v\n"
+         "A:\npopz.v\npush.s \"A\"\nconv.s.v\nret.v\nB:\npopz.v\npush.i 0\npush.v local.a[]\npush.s \"!\"\nconv.s.v\nadd.v.v\nret.v",
+         VALUE_STRING, 0, "b!"},
         // A local real as an index: truncated towards zero; a numeric string converts too.
         {"push.d -2.7\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -2, nullptr},
         {"push.d 3.9\nconv.d.v\npop.v.v local.x\npushloc.v x\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 3, nullptr},
@@ -414,6 +450,72 @@ TEST_F(VMInstr, LocalArrayElementsAndIndexConversion)
             ADD_FAILURE() << c.code << ": " << e.what();
         }
     }
+}
+
+// Nested accessors (a[i][j] read through pushaf, written through pushac and popaf): rows made by
+// the first store, numbers and strings stored and read back, a number over a string element, an
+// index past the end, a value that is not an array.
+TEST_F(VMInstr, NestedArrayElementsTable)
+{
+    // g = [0]; g[1][2] = 7 (the row is made); g[1][0] = 3 (the row exists).
+    const std::string grid = "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.g[]\n"
+                             "pushi.e 7\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 2\npopaf\n"
+                             "pushi.e 3\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 0\npopaf\n";
+    auto read = [](int i, int j) {
+        return "pushloc.v g\npush.i " + std::to_string(i) + "\npushaf\npush.i " + std::to_string(j) + "\npushaf\n";
+    };
+    const std::string codes[] = {
+        grid + read(1, 2) + read(1, 0) + "add.v.v\nret.v",
+        // An element between the stores reads as what the growth left there.
+        grid + read(1, 1) + "ret.v",
+        // A string stored and read back; then a number over it.
+        grid + "push.s \"s\"\nconv.s.v\npushloc.v g\npush.i 1\npushac\npush.i 1\npopaf\n" + read(1, 1) + "ret.v",
+        grid + "push.s \"s\"\nconv.s.v\npushloc.v g\npush.i 1\npushac\npush.i 1\npopaf\n"
+               "pushi.e 4\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 1\npopaf\n" + read(1, 1) + "ret.v",
+        // Three levels: g[1][0] becomes an array through a deeper store.
+        grid + "pushi.e 9\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 0\npushac\npush.i 5\npopaf\n"
+               "pushloc.v g\npush.i 1\npushaf\npush.i 0\npushaf\npush.i 5\npushaf\nret.v",
+        // A number indexed: undefined.
+        "pushi.e 3\nconv.i.v\npush.i 0\npushaf\nret.v",
+    };
+    const Case cases[] = {
+        {codes[0].c_str(), VALUE_REAL, 10, nullptr}, {codes[1].c_str(), VALUE_REAL, 0, nullptr},
+        {codes[2].c_str(), VALUE_STRING, 0, "s"},    {codes[3].c_str(), VALUE_REAL, 4, nullptr},
+        {codes[4].c_str(), VALUE_REAL, 9, nullptr},  {codes[5].c_str(), VALUE_UNDEFINED, 0, nullptr},
+    };
+    KZObjectBase* self = NewStruct();
+    for (const Case& c : cases) {
+        Check(c);
+        Check(c, self);
+    }
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        VMScript& past = Script("past", grid + read(1, 9) + "ret.v");
+        EXPECT_NE(RunError(past).find("out of range [3]"), std::string::npos) << VMTest_LoopModeName(mode);
+        VMScript& neg = Script("neg", grid + read(1, -1) + "ret.v");
+        EXPECT_NE(RunError(neg), "") << VMTest_LoopModeName(mode);
+    }
+    // A grid another owner made, shared by the argument and the local: the nested store writes a
+    // private copy of the pushed grid, so neither the caller's rows nor the local's change.
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue shared, row, one;
+        ScriptArray* outer = Array_MakeValue(&shared, nullptr);
+        ScriptArray* inner = Array_MakeValue(&row, nullptr);
+        RValue_InitReal(&one, 1);
+        Array_SetElement(&row, &one, nullptr, 0);
+        Array_SetElement(&shared, &row, nullptr, 0);
+        RValue_Free(&row);
+        outer->owner = inner->owner = 0x5150; // not the run's owner token
+        VMScript& cow = Script("cow", "push.v arguments.argument0\npop.v.v local.g\n"
+                                      "pushi.e 9\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 0\npopaf\n" +
+                                          read(0, 0) + "ret.v");
+        RValue r = Run(cow, self, {shared});
+        EXPECT_EQ(r.val, 1) << VMTest_LoopModeName(mode);
+        EXPECT_EQ(inner->items[0].val, 1) << "the shared row was written in place (" << VMTest_LoopModeName(mode) << ")";
+        RValue_Free(&shared);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 TEST_F(VMInstr, LocalArrayElementErrorsAndCopyOnWrite)
@@ -733,6 +835,22 @@ TEST_F(VMInstr, LocalMovesAndMixedArithmeticTable)
         {"push.d 2\npop.v.d local.x\npushi.e 7\npushloc.v x\nrem.v.i\nret.v", VALUE_REAL, 3, nullptr},
         {"push.d 2\npop.v.d local.x\npushi.e -7\npushloc.v x\nmod.v.i\nret.v", VALUE_REAL, -1, nullptr},
         {"push.b true\npop.v.b local.x\npushi.e 3\npushloc.v x\nadd.v.i\nret.v", VALUE_REAL, 4, nullptr},
+        // Bit operations in the same shapes: x op k, x op y, (value) op x, k op x (an int32
+        // constant shifted is the handler's: a shift of the int32, its result a real), and shr
+        // with its sign-clearing flag.
+        {"push.d -8\npop.v.d local.x\npushloc.v x\npushi.e 1\nshr.i.v\nret.v", VALUE_REAL, 18446744073709551612.0, nullptr},
+        {"push.d -8\npop.v.d local.x\npushloc.v x\npushi.e 1\nshr.i.v 0x8000\nret.v", VALUE_REAL, 9223372036854775804.0, nullptr},
+        {"pushi.e 1\npop.v.i local.x\npushloc.v x\npushi.e 40\nshl.i.v\npop.v.v local.y\npushloc.v y\nret.v", VALUE_REAL,
+         1099511627776.0, nullptr},
+        {"push.d 12.7\npop.v.d local.x\npushi.e 10\npop.v.i local.y\npushloc.v x\npushloc.v y\nand.v.v\nret.v", VALUE_REAL, 8,
+         nullptr},
+        {"pushi.e 5\npop.v.i local.x\npushi.e 3\nconv.i.v\npushloc.v x\nxor.v.v\npop.v.v local.x\npushloc.v x\nret.v", VALUE_REAL,
+         6, nullptr},
+        {"pushi.e 33\npop.v.i local.x\npushi.e 1\npushloc.v x\nshl.v.i\nret.v", VALUE_REAL, 2, nullptr},
+        {"pushi.e 33\npop.v.i local.x\npush.d 1\npushloc.v x\nshl.v.d\nret.v", VALUE_REAL, 8589934592.0, nullptr},
+        {"pushi.e 6\npop.v.i local.x\npushi.e 9\npushloc.v x\nor.v.i\nret.v", VALUE_REAL, 15, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.x\npushloc.v x\npushi.e 0\nor.i.v\nret.v", VALUE_REAL,
+         -9223372036854775808.0, nullptr},
         // x = 3 * x + 1 in a loop until x > 100 from 1: 1, 4, 13, 40, 121.
         {"pushi.e 1\npop.v.i local.x\ntop:\npushi.e 3\npushloc.v x\nmul.v.i\npushi.e 1\nadd.i.v\npop.v.v local.x\n"
          "pushloc.v x\npushi.e 100\nset.i.v le\nbt top\npushloc.v x\nret.v",
