@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "runner/gc/GC.h"
+#include "runner/gc/VariableNames.h"
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -243,11 +245,11 @@ TEST_F(ObjectTest, CorruptEntriesFailCleanly) {
 TEST_F(ObjectTest, InstanceListsFollowTheParentChain) {
     CGame g = Game({Obj("root"), Obj("mid", 0), Obj("leaf", 1), Obj("other")});
     ASSERT_TRUE(Load(g));
-    // The lists touch only the instances' own-list links: zeroed stand-ins do for instances here.
-    alignas(CInstance) static unsigned char storage[2][sizeof(CInstance)];
-    std::memset(storage, 0, sizeof storage);
-    CInstance* a = reinterpret_cast<CInstance*>(storage[0]);
-    CInstance* b = reinterpret_cast<CInstance*>(storage[1]);
+    // Two instances of no object, added to the lists by hand.
+    Variable_InitNameTables(4, 16);
+    GC_Init();
+    CInstance* a = new CInstance(0, 0, 100001, -1, false);
+    CInstance* b = new CInstance(0, 0, 100002, -1, false);
     CObject* leaf = Object_Find(2);
     CObject::AddInstance(leaf, a);
     CObject::AddInstance(Object_Find(1), b);
@@ -263,4 +265,5 @@ TEST_F(ObjectTest, InstanceListsFollowTheParentChain) {
     Object_ClearInstanceLists();
     EXPECT_EQ(Object_Find(1)->allInstances.count, 0);
     EXPECT_EQ(Object_Find(0)->allInstances.head, nullptr);
+    GC_Shutdown();
 }
