@@ -256,6 +256,8 @@ int32_t KZAL_ReportError(int32_t status, const char* format, ...)
     return status;
 }
 
+int32_t KZAL_ReportMissing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
+
 const char* KZAL_GetLastError() { return t_lastError; }
 
 void* KZAL_Alloc(size_t size) { return g_alloc.alloc(size); }

@@ -115,6 +115,8 @@ void KZAL_GetClockFunction(KZAL_ClockFn* fn, void** user);
 // terminated) and returns the status unchanged.
 int32_t KZAL_ReportError(int32_t status, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// Reports a null pointer given for a required parameter (status KZAL_MISSING).
+int32_t KZAL_ReportMissing();
 // The calling thread's last-error text: never null, empty until its first report.
 const char* KZAL_GetLastError();
 // Size of the last-error buffer, terminator included.

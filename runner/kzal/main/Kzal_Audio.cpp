@@ -20,7 +20,6 @@ const char kVoiceText[] = "Index did not map to an existing sound instance\n";
 const char kGoneText[] = "Sound instance did not map to a valid audio asset\n";
 const char kQueueLoopText[] = "Audio queues do not support looping operations\n";
 
-int32_t Missing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
 bool IsVoiceId(int32_t id) { return id >= kAudioVoiceIdBase; }
 
 int32_t AssetLookup(int32_t id, AudioAsset** out)
@@ -60,7 +59,7 @@ void ForVoicesOf(int32_t soundId, F&& body)
 
 int32_t KZAL_AudioCreate(const AudioAssetDesc* desc, int32_t* index)
 {
-    if (!desc || !index) return Missing();
+    if (!desc || !index) return KZAL_ReportMissing();
     const auto& table = AudioAsset_DataTable();
     for (size_t i = 0; i < table.size(); ++i) {
         if (table[i]) continue;
@@ -105,7 +104,7 @@ int32_t KZAL_GroupSetAssetData(int32_t groupId, int32_t indexInGroup, const uint
 
 int32_t KZAL_AudioFind(const char* name, int32_t* index)
 {
-    if (!name || !index) return Missing();
+    if (!name || !index) return KZAL_ReportMissing();
     const int32_t slot = AudioAsset_FindName(name);
     if (slot < 0) return KZAL_ReportError(KZAL_BAD_VALUE, "Name did not map to an existing audio asset\n");
     *index = slot;
@@ -114,7 +113,7 @@ int32_t KZAL_AudioFind(const char* name, int32_t* index)
 
 int32_t KZAL_AudioExists(int32_t id, uint8_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     if (IsVoiceId(id))
         *out = Audio_NoiseIsPlaying(Audio_FindVoice(id)) ? 1 : 0;
     else
@@ -124,14 +123,14 @@ int32_t KZAL_AudioExists(int32_t id, uint8_t* out)
 
 int32_t KZAL_AudioGetNumIds(int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = AudioAsset_CountIds();
     return KZAL_OK;
 }
 
 int32_t KZAL_AudioGetIds(int32_t* out, int32_t capacity, int32_t* written)
 {
-    if (!out || !written) return Missing();
+    if (!out || !written) return KZAL_ReportMissing();
     std::vector<int32_t> ids;
     AudioAsset_ListIds(&ids);
     const size_t n = std::min(ids.size(), size_t(capacity > 0 ? capacity : 0));
@@ -142,7 +141,7 @@ int32_t KZAL_AudioGetIds(int32_t* out, int32_t capacity, int32_t* written)
 
 int32_t KZAL_AudioGetName(int32_t id, const char** out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     int32_t sound = id;
     if (IsVoiceId(id)) {
         AudioVoice* v;
@@ -158,7 +157,7 @@ int32_t KZAL_AudioGetName(int32_t id, const char** out)
 
 int32_t KZAL_AudioGetPath(int32_t id, const char** out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioAsset* a;
     if (int32_t s = AssetLookup(id, &a)) return s;
     *out = a->path.empty() ? nullptr : a->path.c_str();
@@ -167,7 +166,7 @@ int32_t KZAL_AudioGetPath(int32_t id, const char** out)
 
 int32_t KZAL_AudioGetType(int32_t id, int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioAsset* a;
     if (int32_t s = AssetLookup(id, &a)) return s;
     *out = a->streamed ? 1 : 0;
@@ -176,7 +175,7 @@ int32_t KZAL_AudioGetType(int32_t id, int32_t* out)
 
 int32_t KZAL_AudioGetDuration(int32_t id, float* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioAsset* a;
     AudioVoice* v;
     if (int32_t s = AssetOrVoice(id, &a, &v)) return s;
@@ -186,7 +185,7 @@ int32_t KZAL_AudioGetDuration(int32_t id, float* out)
 
 int32_t KZAL_AudioGetGroupId(int32_t id, int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioAsset* a;
     AudioVoice* v;
     if (int32_t s = AssetOrVoice(id, &a, &v)) return s;
@@ -196,7 +195,7 @@ int32_t KZAL_AudioGetGroupId(int32_t id, int32_t* out)
 
 int32_t KZAL_AudioGetIdFromVoice(int32_t voiceId, int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioVoice* v;
     if (int32_t s = VoiceLookup(voiceId, &v)) return s;
     *out = int32_t(v->soundId);
@@ -205,7 +204,7 @@ int32_t KZAL_AudioGetIdFromVoice(int32_t voiceId, int32_t* out)
 
 int32_t KZAL_AudioGetGain(int32_t id, float* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     if (IsVoiceId(id)) {
         AudioVoice* v;
         if (int32_t s = VoiceLookup(id, &v)) return s;
@@ -220,7 +219,7 @@ int32_t KZAL_AudioGetGain(int32_t id, float* out)
 
 int32_t KZAL_AudioGetPitch(int32_t id, float* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     if (IsVoiceId(id)) {
         AudioVoice* v;
         if (int32_t s = VoiceLookup(id, &v)) return s;
@@ -235,7 +234,7 @@ int32_t KZAL_AudioGetPitch(int32_t id, float* out)
 
 int32_t KZAL_AudioGetListenerMask(int32_t id, uint32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     if (!IsVoiceId(id)) return KZAL_OK;  // sounds have no mask: the out-value stays as it was
     AudioVoice* v;
     if (int32_t s = VoiceLookup(id, &v)) return s;
@@ -286,7 +285,7 @@ int32_t KZAL_AudioSetListenerMask(int32_t voiceId, uint32_t mask)
 
 int32_t KZAL_AudioPlay(const SoundPlayParams* params, int32_t* voiceId)
 {
-    if (!params || !voiceId) return Missing();
+    if (!params || !voiceId) return KZAL_ReportMissing();
     AudioStartParams p;
     PlayRequest_FromParams(&p, *params);
     *voiceId = AudioStartParams_Play(&p);
@@ -357,7 +356,7 @@ int32_t KZAL_AudioResumeAll()
 
 int32_t KZAL_AudioIsPaused(int32_t id, uint8_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     if (IsVoiceId(id)) {
         AudioVoice* v;
         if (int32_t s = VoiceLookup(id, &v)) return s;
@@ -372,7 +371,7 @@ int32_t KZAL_AudioIsPaused(int32_t id, uint8_t* out)
 
 int32_t KZAL_AudioIsPlaying(int32_t id, uint8_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     if (IsVoiceId(id)) {
         *out = Audio_NoiseIsPlaying(Audio_FindVoice(id)) ? 1 : 0;
         return KZAL_OK;
@@ -387,7 +386,7 @@ int32_t KZAL_AudioIsPlaying(int32_t id, uint8_t* out)
 
 int32_t KZAL_AudioGetPlaybackPosition(int32_t id, float* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioVoice* v = nullptr;
     if (!IsVoiceId(id)) {
         AudioAsset* a;
@@ -448,7 +447,7 @@ int32_t KZAL_AudioSetPlaybackPosition(int32_t id, float seconds)
 
 int32_t KZAL_AudioPopEndedEvent(AudioEndedEvent* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioEndRecord r;
     AudioEndTracker* t = Kzal_Layer().endTracker;
     if (!t || !t->Pop(&r)) return KZAL_NOTHING_MORE;
@@ -511,7 +510,7 @@ int32_t SetLoopPoint(int32_t id, double seconds, bool start)
 
 int32_t KZAL_LoopGetStart(int32_t id, double* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioAsset* a;
     AudioVoice* v;
     if (int32_t s = LoopTarget(id, &a, &v)) return s;
@@ -521,7 +520,7 @@ int32_t KZAL_LoopGetStart(int32_t id, double* out)
 
 int32_t KZAL_LoopGetEnd(int32_t id, double* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioAsset* a;
     AudioVoice* v;
     if (int32_t s = LoopTarget(id, &a, &v)) return s;
@@ -531,7 +530,7 @@ int32_t KZAL_LoopGetEnd(int32_t id, double* out)
 
 int32_t KZAL_LoopGetState(int32_t voiceId, uint8_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioVoice* v = IsVoiceId(voiceId) ? Audio_FindVoice(voiceId) : nullptr;
     if (!v) return KZAL_ReportError(KZAL_BAD_INSTANCE, "%s", kVoiceText);
     *out = AudioVoice_IsLooping(v) ? 1 : 0;

@@ -13,8 +13,6 @@ namespace {
 const char kBusText[] = "Handle did not map to an existing audio bus\n";
 const char kEffectText[] = "Handle did not map to an existing audio effect\n";
 
-int32_t Missing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
-
 // Every bus and effect entry first needs the bus manager.
 int32_t Manager(AudioBusManager** out)
 {
@@ -58,7 +56,7 @@ void KZAL_GetDeviceFormat(int32_t* rate, int32_t* channels)
 
 int32_t KZAL_BusCreate(int32_t* busId)
 {
-    if (!busId) return Missing();
+    if (!busId) return KZAL_ReportMissing();
     AudioBusManager* m;
     if (int32_t s = Manager(&m)) return s;
     *busId = m->CreateBus();
@@ -101,7 +99,7 @@ int32_t KZAL_BusClearEmitters(int32_t busId)
 
 int32_t KZAL_BusGetNumEmitters(int32_t busId, int32_t* count)
 {
-    if (!count) return Missing();
+    if (!count) return KZAL_ReportMissing();
     AudioBusManager* m;
     if (int32_t s = Manager(&m)) return s;
     AudioMixBus* bus;
@@ -112,7 +110,7 @@ int32_t KZAL_BusGetNumEmitters(int32_t busId, int32_t* count)
 
 int32_t KZAL_BusGetEmitterIds(int32_t busId, int32_t* out, int32_t capacity, int32_t* written)
 {
-    if (!out || !written) return Missing();
+    if (!out || !written) return KZAL_ReportMissing();
     AudioBusManager* m;
     if (int32_t s = Manager(&m)) return s;
     AudioMixBus* bus;
@@ -126,7 +124,7 @@ int32_t KZAL_BusGetEmitterIds(int32_t busId, int32_t* out, int32_t capacity, int
 
 int32_t KZAL_BusGetParameter(int32_t busId, int32_t param, double* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioBusManager* m;
     if (int32_t s = Manager(&m)) return s;
     AudioMixBus* bus;
@@ -149,7 +147,7 @@ int32_t KZAL_BusSetParameter(int32_t busId, int32_t param, double value)
 
 int32_t KZAL_BusGetEffect(int32_t busId, int32_t slot, int32_t* effectId)
 {
-    if (!effectId) return Missing();
+    if (!effectId) return KZAL_ReportMissing();
     AudioBusManager* m;
     if (int32_t s = Manager(&m)) return s;
     AudioMixBus* bus;
@@ -189,7 +187,7 @@ int32_t KZAL_BusClearEffect(int32_t busId, int32_t slot)
 
 int32_t KZAL_EffectCreate(int32_t type, const double* params, int32_t count, int32_t* effectId)
 {
-    if (!effectId || (!params && count > 0)) return Missing();
+    if (!effectId || (!params && count > 0)) return KZAL_ReportMissing();
     AudioBusManager* m;
     if (int32_t s = Manager(&m)) return s;
     int32_t rate, channels;

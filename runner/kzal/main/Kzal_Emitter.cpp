@@ -11,10 +11,8 @@
 namespace {
 
 const char kEmitterText[] = "Index did not map to an existing audio emitter\n";
-const char kBusText[] = "Handle did not map to an existing audio bus\n";
+const char kEmitterBusText[] = "Handle did not map to an existing audio bus\n";
 const char kListenerText[] = "Index did not map to an existing audio listener\n";
-
-int32_t Missing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
 
 int32_t EmitterLookup(int32_t index, AudioEmitter** out)
 {
@@ -46,14 +44,14 @@ int32_t ListenerCheck(int32_t index, AudioListener** out)
 
 int32_t KZAL_EmitterCreate(int32_t* index)
 {
-    if (!index) return Missing();
+    if (!index) return KZAL_ReportMissing();
     *index = AudioEmitter_Create();
     return KZAL_OK;
 }
 
 int32_t KZAL_EmitterExists(int32_t index, uint8_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = AudioEmitter_Lookup(index) ? 1 : 0;
     return KZAL_OK;
 }
@@ -90,7 +88,7 @@ int32_t KZAL_EmitterSetVelocity(int32_t index, double x, double y, double z)
 
 int32_t KZAL_EmitterGetPosition(int32_t index, float* xyz)
 {
-    if (!xyz) return Missing();
+    if (!xyz) return KZAL_ReportMissing();
     AudioEmitter* e;
     if (int32_t s = EmitterLookup(index, &e)) return s;
     for (int i = 0; i < 3; ++i) xyz[i] = e->position[i];
@@ -99,7 +97,7 @@ int32_t KZAL_EmitterGetPosition(int32_t index, float* xyz)
 
 int32_t KZAL_EmitterGetVelocity(int32_t index, float* xyz)
 {
-    if (!xyz) return Missing();
+    if (!xyz) return KZAL_ReportMissing();
     AudioEmitter* e;
     if (int32_t s = EmitterLookup(index, &e)) return s;
     for (int i = 0; i < 3; ++i) xyz[i] = e->velocity[i];
@@ -158,7 +156,7 @@ int32_t KZAL_EmitterSetListenerMask(int32_t index, uint32_t mask)
 
 int32_t KZAL_EmitterGetGain(int32_t index, float* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioEmitter* e;
     if (int32_t s = EmitterLookup(index, &e)) return s;
     *out = e->gain;
@@ -167,7 +165,7 @@ int32_t KZAL_EmitterGetGain(int32_t index, float* out)
 
 int32_t KZAL_EmitterGetPitch(int32_t index, float* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioEmitter* e;
     if (int32_t s = EmitterLookup(index, &e)) return s;
     *out = e->pitch;
@@ -176,7 +174,7 @@ int32_t KZAL_EmitterGetPitch(int32_t index, float* out)
 
 int32_t KZAL_EmitterGetListenerMask(int32_t index, uint32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioEmitter* e;
     if (int32_t s = EmitterLookup(index, &e)) return s;
     *out = e->listenerMask;
@@ -188,7 +186,7 @@ int32_t KZAL_EmitterSetBus(int32_t index, int32_t busId)
     AudioBusManager* m = Audio_MainMixBus();
     if (!m) return KZAL_ReportError(KZAL_NOT_INITIALISED, "Audio mixer has not been initialised\n");
     AudioMixBus* bus = m->FindBus(busId);
-    if (!bus) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kBusText);
+    if (!bus) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kEmitterBusText);
     AudioEmitter* e;
     if (int32_t s = EmitterLookup(index, &e)) return s;
     AudioEmitter_MoveToBus(m, e, bus);
@@ -197,10 +195,10 @@ int32_t KZAL_EmitterSetBus(int32_t index, int32_t busId)
 
 int32_t KZAL_EmitterGetBus(int32_t index, int32_t* busId)
 {
-    if (!busId) return Missing();
+    if (!busId) return KZAL_ReportMissing();
     AudioEmitter* e;
     if (int32_t s = EmitterLookup(index, &e)) return s;
-    if (!e->bus) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kBusText);
+    if (!e->bus) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kEmitterBusText);
     *busId = e->bus->Id();
     return KZAL_OK;
 }
@@ -209,14 +207,14 @@ int32_t KZAL_EmitterGetBus(int32_t index, int32_t* busId)
 
 int32_t KZAL_ListenerGetCount(int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = 1;
     return KZAL_OK;
 }
 
 int32_t KZAL_ListenerGetInfo(int32_t index, KzalListenerInfo* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     if (index != 0) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kListenerText);
     out->name = "default";
     out->mask = 1u << index;
@@ -226,7 +224,7 @@ int32_t KZAL_ListenerGetInfo(int32_t index, KzalListenerInfo* out)
 
 int32_t KZAL_ListenerGetData(int32_t index, KzalListenerData* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioListener* l;
     if (int32_t s = ListenerCheck(index, &l)) return s;
     for (int i = 0; i < 3; ++i) {
@@ -264,7 +262,7 @@ int32_t KZAL_ListenerSetOrientation(int32_t index, double ax, double ay, double 
 
 int32_t KZAL_ListenerGetGain(int32_t index, float* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioListener* l;
     if (int32_t s = ListenerCheck(index, &l)) return s;
     *out = l->Gain();
@@ -281,7 +279,7 @@ int32_t KZAL_ListenerSetGain(int32_t index, double gain)
 
 int32_t KZAL_ListenerGetGlobalMask(uint32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = Kzal_Layer().globalListenerMask;
     return KZAL_OK;
 }

@@ -25,8 +25,6 @@ namespace {
 
 KzalLayer g_layer;
 
-int32_t Missing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
-
 void OnSourcesFinished(void* user, const int32_t* ids, size_t count)
 {
     static_cast<AudioEndTracker*>(user)->AddFinished(ids, count);
@@ -250,14 +248,14 @@ int32_t KZAL_EngineSetFalloffModel(int32_t model)
 
 int32_t KZAL_EngineIsAvailable(uint8_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = 1;
     return KZAL_OK;
 }
 
 int32_t KZAL_EngineGetSampleRate(int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioContext* c = AudioContext_GetCurrent();
     if (!c || !c->device) return KZAL_ReportError(KZAL_NOT_INITIALISED, "Audio output device has not been initialised\n");
     *out = int32_t(c->device->frequency);
@@ -266,7 +264,7 @@ int32_t KZAL_EngineGetSampleRate(int32_t* out)
 
 int32_t KZAL_EngineGetNumSources(int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioContext* c = AudioContext_GetCurrent();
     if (!c) return KZAL_ReportError(KZAL_NOT_INITIALISED, "Audio context has not been initialised\n");
     HostLock lock(c->lock);
@@ -276,7 +274,7 @@ int32_t KZAL_EngineGetNumSources(int32_t* out)
 
 int32_t KZAL_EngineGetDebugInfo(KzalDebugRecord* out, int32_t capacity, int32_t* written)
 {
-    if (!out || !written) return Missing();
+    if (!out || !written) return KZAL_ReportMissing();
     AudioContext* c = AudioContext_GetCurrent();
     if (!c) return KZAL_ReportError(KZAL_NOT_INITIALISED, "The audio context has not been initialised\n");
     // The labels are copied: a buffer may be deleted once the lock is released.
@@ -305,7 +303,7 @@ int32_t KZAL_EngineGetDebugInfo(KzalDebugRecord* out, int32_t capacity, int32_t*
 
 int32_t KZAL_EngineGetNumEmitters(int32_t* lastIndex, int32_t* slotCount, int32_t* activeCount)
 {
-    if (!lastIndex || !slotCount || !activeCount) return Missing();
+    if (!lastIndex || !slotCount || !activeCount) return KZAL_ReportMissing();
     const auto& table = AudioEmitter_Table();
     int32_t last = -1, active = 0;
     for (size_t i = 0; i < table.size(); ++i) {
@@ -326,7 +324,7 @@ int32_t KZAL_EngineSetDebugMode(uint8_t on)
 
 int32_t KZAL_EngineAcquireDebugSignal(KzalDebugSignal* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     if (!AudioStreamingSystem_IsDebugCaptureOn())
         return KZAL_ReportError(KZAL_NOT_ALLOWED, "Debug mode is not enabled\n");
     const AudioBuffer* block = AudioStreamingSystem_AcquireDebugSignal();
@@ -363,14 +361,14 @@ int32_t KZAL_EngineStepDevice(uint32_t frames)
 
 int32_t KZAL_DbToLin(double db, double* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = std::pow(10.0, db / 20.0);
     return KZAL_OK;
 }
 
 int32_t KZAL_LinToDb(double value, double* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = 20.0 * std::log10(value);
     return KZAL_OK;
 }

@@ -6,8 +6,6 @@
 
 namespace {
 
-int32_t Missing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
-
 int32_t GroupLookup(int32_t id, AudioGroup** out)
 {
     *out = AudioGroup_Manager().Find(id);
@@ -18,7 +16,7 @@ int32_t GroupLookup(int32_t id, AudioGroup** out)
 
 int32_t KZAL_GroupCreate(const char* name, int32_t* groupId)
 {
-    if (!groupId) return Missing();
+    if (!groupId) return KZAL_ReportMissing();
     AudioGroup* g = AudioGroup_Manager().Create(name ? name : "");
     if (!g) return KZAL_ReportError(KZAL_FAILED, "Failed to create audio group\n");
     for (AudioAsset* a : AudioAsset_DataTable())
@@ -29,21 +27,21 @@ int32_t KZAL_GroupCreate(const char* name, int32_t* groupId)
 
 int32_t KZAL_GroupGetCount(int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = AudioGroup_Manager().Count();
     return KZAL_OK;
 }
 
 int32_t KZAL_GroupGetName(int32_t groupId, const char** out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = AudioGroup_Manager().Name(groupId);
     return KZAL_OK;
 }
 
 int32_t KZAL_GroupGetState(int32_t groupId, int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioGroup* g;
     if (int32_t s = GroupLookup(groupId, &g)) return s;
     *out = g->State();
@@ -52,14 +50,14 @@ int32_t KZAL_GroupGetState(int32_t groupId, int32_t* out)
 
 int32_t KZAL_GroupGetLoadProgress(int32_t groupId, double* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     *out = AudioGroup_Manager().Progress(groupId);
     return KZAL_OK;
 }
 
 int32_t KZAL_GroupGetNumAssets(int32_t groupId, int32_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioGroup* g;
     if (int32_t s = GroupLookup(groupId, &g)) return s;
     *out = int32_t(g->Sounds().size());
@@ -68,7 +66,7 @@ int32_t KZAL_GroupGetNumAssets(int32_t groupId, int32_t* out)
 
 int32_t KZAL_GroupGetAssetIds(int32_t groupId, int32_t* out, int32_t capacity, int32_t* written)
 {
-    if (!out || !written) return Missing();
+    if (!out || !written) return KZAL_ReportMissing();
     int32_t n = 0;
     const auto& table = AudioAsset_DataTable();
     for (size_t i = 0; i < table.size() && n < capacity; ++i)
@@ -79,7 +77,7 @@ int32_t KZAL_GroupGetAssetIds(int32_t groupId, int32_t* out, int32_t capacity, i
 
 int32_t KZAL_GroupGetGain(int32_t groupId, float* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     AudioGroup* g;
     if (int32_t s = GroupLookup(groupId, &g)) return s;
     *out = g->Gain();
@@ -116,7 +114,7 @@ int32_t KZAL_GroupStopAll(int32_t groupId)
 
 int32_t KZAL_GroupPopLoadedEvent(int32_t* groupId)
 {
-    if (!groupId) return Missing();
+    if (!groupId) return KZAL_ReportMissing();
     const int32_t id = AudioGroup_Manager().NextLoaded();
     if (id < 0) return KZAL_NOTHING_MORE;
     *groupId = id;
@@ -125,7 +123,7 @@ int32_t KZAL_GroupPopLoadedEvent(int32_t* groupId)
 
 int32_t KZAL_GroupPopFreedData(void** out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     void* p = AudioGroup_Manager().NextHandedBack();
     if (!p) return KZAL_NOTHING_MORE;
     *out = p;

@@ -24,8 +24,6 @@ const char kQueueText[] = "Index did not map to an existing audio queue\n";
 
 std::vector<AudioQueueEvent> g_events;
 
-int32_t Missing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
-
 size_t FirstEmptySlot(std::vector<AudioAsset*>& table)
 {
     size_t slot = 0;
@@ -78,7 +76,7 @@ void StopVoicesOf(int32_t soundId)
 int32_t KZAL_BufferSoundCreate(const uint8_t* bytes, int32_t runnerBufferId, int32_t format, int32_t sampleRate,
                                int32_t offset, int32_t length, int32_t layout, int32_t* soundId)
 {
-    if (!soundId) return Missing();
+    if (!soundId) return KZAL_ReportMissing();
     std::vector<AudioAsset*>& table = AudioAsset_BufferTable();
     const size_t slot = FirstEmptySlot(table);
     const int32_t id = kAudioBufferSoundBase + int32_t(slot);
@@ -125,7 +123,7 @@ int32_t KZAL_BufferSoundCreate(const uint8_t* bytes, int32_t runnerBufferId, int
 
 int32_t KZAL_BufferSoundFree(int32_t soundId, int32_t* runnerBufferId)
 {
-    if (!runnerBufferId) return Missing();
+    if (!runnerBufferId) return KZAL_ReportMissing();
     std::vector<AudioAsset*>& table = AudioAsset_BufferTable();
     const int64_t slot = int64_t(soundId) - kAudioBufferSoundBase;
     if (soundId < kAudioBufferSoundBase || soundId >= kAudioQueueBase || slot >= int64_t(table.size()) ||
@@ -141,7 +139,7 @@ int32_t KZAL_BufferSoundFree(int32_t soundId, int32_t* runnerBufferId)
 
 int32_t KZAL_QueueCreate(int32_t format, int32_t sampleRate, int32_t layout, uint8_t events, int32_t* queueId)
 {
-    if (!queueId) return Missing();
+    if (!queueId) return KZAL_ReportMissing();
     std::vector<AudioAsset*>& table = AudioAsset_QueueTable();
     const size_t slot = FirstEmptySlot(table);
     auto* a = new AudioAsset();
@@ -162,7 +160,7 @@ int32_t KZAL_QueueCreate(int32_t format, int32_t sampleRate, int32_t layout, uin
 int32_t KZAL_QueueBuffer(int32_t queueId, const uint8_t* bytes, int32_t runnerBufferId, int32_t offset,
                          int32_t length, int32_t* voiceId)
 {
-    if (!voiceId) return Missing();
+    if (!voiceId) return KZAL_ReportMissing();
     AudioAsset* q = QueueRecord(queueId);
     if (!q) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kQueueText);
     int32_t sound = -1;
@@ -218,7 +216,7 @@ int32_t KZAL_QueueFree(int32_t queueId)
 
 int32_t KZAL_QueueGetNumBuffers(int32_t queueId, int32_t* count)
 {
-    if (!count) return Missing();
+    if (!count) return KZAL_ReportMissing();
     AudioAsset* q = AudioAsset_IsQueueId(queueId) ? AudioAsset_Lookup(queueId) : nullptr;
     if (!q) return KZAL_ReportError(KZAL_BAD_HANDLE, "%s", kQueueText);
     *count = 0;
@@ -231,14 +229,14 @@ int32_t KZAL_QueueGetNumBuffers(int32_t queueId, int32_t* count)
 
 int32_t KZAL_QueueGetNumEvents(int32_t* count)
 {
-    if (!count) return Missing();
+    if (!count) return KZAL_ReportMissing();
     *count = int32_t(g_events.size());
     return KZAL_OK;
 }
 
 int32_t KZAL_QueueGetEvents(AudioQueueEvent* out, int32_t capacity, int32_t* written)
 {
-    if (!out || !written) return Missing();
+    if (!out || !written) return KZAL_ReportMissing();
     const size_t n = capacity > 0 ? std::min(size_t(capacity), g_events.size()) : 0;
     for (size_t i = 0; i < n; ++i) out[i] = g_events[i];
     g_events.erase(g_events.begin(), g_events.begin() + std::ptrdiff_t(n));
@@ -303,7 +301,7 @@ void AudioQueue_ClearEvents() { g_events.clear(); }
 
 int32_t KZAL_StreamCreate(const char* path, int32_t* streamId)
 {
-    if (!streamId || !path) return Missing();
+    if (!streamId || !path) return KZAL_ReportMissing();
     std::vector<AudioAsset*>& table = AudioAsset_StreamTable();
     const size_t slot = FirstEmptySlot(table);
     auto* a = new AudioAsset();

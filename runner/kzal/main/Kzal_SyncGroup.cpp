@@ -6,8 +6,6 @@
 
 namespace {
 
-int32_t Missing() { return KZAL_ReportError(KZAL_MISSING, "A given parameter was nullptr\n"); }
-
 int32_t Lookup(int32_t index, SyncGroup** out)
 {
     *out = SyncGroup_Slot(index);
@@ -27,7 +25,7 @@ int32_t With(int32_t index, F&& body)
 
 int32_t KZAL_SyncGroupCreate(uint8_t looping, int32_t* index)
 {
-    if (!index) return Missing();
+    if (!index) return KZAL_ReportMissing();
     *index = SyncGroup_Create(looping != 0);
     return KZAL_OK;
 }
@@ -41,7 +39,7 @@ int32_t KZAL_SyncGroupFree(int32_t index)
 
 int32_t KZAL_SyncGroupAddSound(int32_t index, int32_t soundId, int32_t* track)
 {
-    if (!track) return Missing();
+    if (!track) return KZAL_ReportMissing();
     AudioAsset* a = AudioAsset_Lookup(soundId);
     if (!a) return KZAL_ReportError(KZAL_BAD_HANDLE, "Index did not map to an existing audio asset\n");
     if (!AudioGroup_Manager().IsLoaded(int32_t(a->group)))
@@ -60,13 +58,13 @@ int32_t KZAL_SyncGroupStop(int32_t index) { return With(index, SyncGroup_Stop); 
 
 int32_t KZAL_SyncGroupGetPlaybackPosition(int32_t index, float* seconds)
 {
-    if (!seconds) return Missing();
+    if (!seconds) return KZAL_ReportMissing();
     return With(index, [&](SyncGroup* g) { *seconds = SyncGroup_GetPlaybackPosition(g); });
 }
 
 int32_t KZAL_SyncGroupIsPlaying(int32_t index, uint8_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     return With(index, [&](SyncGroup* g) {
         const int32_t s = SyncGroup_GetState(g);
         *out = s == kSyncPlaying || s == kSyncPaused ? 1 : 0;
@@ -75,6 +73,6 @@ int32_t KZAL_SyncGroupIsPlaying(int32_t index, uint8_t* out)
 
 int32_t KZAL_SyncGroupIsPaused(int32_t index, uint8_t* out)
 {
-    if (!out) return Missing();
+    if (!out) return KZAL_ReportMissing();
     return With(index, [&](SyncGroup* g) { *out = SyncGroup_GetState(g) == kSyncPaused ? 1 : 0; });
 }
