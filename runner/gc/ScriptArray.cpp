@@ -148,84 +148,33 @@ void Array_ClearIndexError() { ArrayIndexError = {false, 0, 0, 0, -1}; }
 // its object read, so an address left behind (an accessor freed by a path that does not report it)
 // costs one read, never a wrong answer; a live accessor missing from it would be.
 namespace {
-struct AccessorSet {
-    KZObjectBase** keys = nullptr; // open addressing, linear probing; null is empty
-    uint32_t mask = 0;             // capacity - 1 (capacity a power of two, 0 while empty)
-    uint32_t count = 0;
-};
-AccessorSet g_accessors;
-
-inline uint32_t AccessorHome(const KZObjectBase* o, uint32_t mask)
-{
-    return uint32_t((uint64_t(reinterpret_cast<uintptr_t>(o)) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-}
+// Made with the first accessor, so a game without any never builds it.
+ObjectSet* g_accessors = nullptr;
 
 inline bool AccessorListed(const KZObjectBase* o)
 {
-    const AccessorSet& s = g_accessors;
-    if (s.count == 0) return false;
-    for (uint32_t i = AccessorHome(o, s.mask);; i = (i + 1) & s.mask) {
-        const KZObjectBase* k = s.keys[i];
-        if (k == o) return true;
-        if (!k) return false;
-    }
+    return g_accessors && g_accessors->count && g_accessors->Contains(const_cast<KZObjectBase*>(o));
 }
 
 void AccessorInsert(KZObjectBase* o)
 {
-    AccessorSet& s = g_accessors;
-    if (AccessorListed(o)) return;
-    if ((s.count + 1) * 2 > s.mask + 1 || !s.keys) {
-        // At most half full, so every probe ends at an empty entry soon.
-        uint32_t capacity = s.keys ? (s.mask + 1) * 2 : 16;
-        auto* keys = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * capacity));
-        uint32_t mask = capacity - 1;
-        for (uint32_t i = 0; s.keys && i <= s.mask; ++i) {
-            if (!s.keys[i]) continue;
-            uint32_t j = AccessorHome(s.keys[i], mask);
-            while (keys[j]) j = (j + 1) & mask;
-            keys[j] = s.keys[i];
-        }
-        KZ_FREE(s.keys);
-        s.keys = keys;
-        s.mask = mask;
-    }
-    uint32_t i = AccessorHome(o, s.mask);
-    while (s.keys[i]) i = (i + 1) & s.mask;
-    s.keys[i] = o;
-    s.count++;
+    if (!g_accessors) g_accessors = new ObjectSet(16);
+    g_accessors->Insert(o, o);
 }
 } // namespace
 
 void Array_ForgetPropertyAccessor(const KZObjectBase* object)
 {
-    AccessorSet& s = g_accessors;
-    if (s.count == 0) return;
-    uint32_t i = AccessorHome(object, s.mask);
-    while (s.keys[i] != object) {
-        if (!s.keys[i]) return;
-        i = (i + 1) & s.mask;
-    }
-    // Backward-shift deletion: later members of the run move up so that no probe stops early.
-    for (uint32_t j = (i + 1) & s.mask; s.keys[j]; j = (j + 1) & s.mask) {
-        uint32_t home = AccessorHome(s.keys[j], s.mask);
-        // The member at j may fill the hole at i unless its home lies cyclically in (i, j].
-        bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-        if (stays) continue;
-        s.keys[i] = s.keys[j];
-        i = j;
-    }
-    s.keys[i] = nullptr;
-    s.count--;
+    if (g_accessors) g_accessors->Remove(const_cast<KZObjectBase*>(object));
 }
 
 void Array_ForgetAllPropertyAccessors()
 {
-    KZ_FREE(g_accessors.keys);
-    g_accessors = AccessorSet();
+    delete g_accessors;
+    g_accessors = nullptr;
 }
 
-int32_t Array_LivePropertyAccessorCount() { return int32_t(g_accessors.count); }
+int32_t Array_LivePropertyAccessorCount() { return g_accessors ? g_accessors->count : 0; }
 
 namespace {
 inline bool HoldsAccessor(const RValue* v)
