@@ -49,16 +49,19 @@ VariableRef* g_variables[] = {&g_x, &g_y, &g_roomW, &g_roomH, &g_vx, &g_vy, &g_b
 FunctionRef* g_functions[] = {nullptr};
 ScriptTraceFrame* g_traceHead = nullptr;
 
-inline double BuiltinReal(CInstance* self, VariableRef& v) { return Code_GetReal(self, v); }
-inline void SetBuiltinReal(CInstance* self, VariableRef& v, double d) { Code_SetReal(self, v, d); }
-inline double OwnReal(CInstance* self, VariableRef& v) { return Code_GetReal(self, v); }
-inline void SetOwnReal(CInstance* self, VariableRef& v, double d) { Code_SetReal(self, v, d); }
+// What the compiler knows of each name: a built-in number field, or a variable of the instance.
+template <uint8_t Field>
+inline double BuiltinReal(CInstance* self, VariableRef& v) { return Code_GetBuiltinReal<Field>(self, v); }
+template <uint8_t Field>
+inline void SetBuiltinReal(CInstance* self, VariableRef& v, double d) { Code_SetBuiltinReal<Field>(self, v, d); }
+inline double OwnReal(CInstance* self, VariableRef& v) { return Code_GetOwnReal(self, v); }
+inline void SetOwnReal(CInstance* self, VariableRef& v, double d) { Code_SetOwnReal(self, v, d); }
 
 // vx = (x mod 7) - 3 + 0.5; vy = (y mod 5) - 2 + 0.25; bounces = 0 (x and y are whole numbers).
 void Ball_Create(CInstance* self, CInstance*)
 {
     ScriptTraceScope trace("vxl_Object_obj_ball_Create_0", 1);
-    double x = BuiltinReal(self, g_x), y = BuiltinReal(self, g_y);
+    double x = BuiltinReal<kRealFieldX>(self, g_x), y = BuiltinReal<kRealFieldY>(self, g_y);
     SetOwnReal(self, g_vx, double(int64_t(x) % 7) - 3 + 0.5);
     SetOwnReal(self, g_vy, double(int64_t(y) % 5) - 2 + 0.25);
     SetOwnReal(self, g_bounces, 0);
@@ -67,20 +70,20 @@ void Ball_Create(CInstance* self, CInstance*)
 void Ball_Step(CInstance* self, CInstance*)
 {
     ScriptTraceScope trace("vxl_Object_obj_ball_Step_0", 1);
-    double x = BuiltinReal(self, g_x) + OwnReal(self, g_vx);
-    SetBuiltinReal(self, g_x, x);
+    double x = BuiltinReal<kRealFieldX>(self, g_x) + OwnReal(self, g_vx);
+    SetBuiltinReal<kRealFieldX>(self, g_x, x);
     trace.frame.line = 2;
-    double y = BuiltinReal(self, g_y) + OwnReal(self, g_vy);
-    SetBuiltinReal(self, g_y, y);
+    double y = BuiltinReal<kRealFieldY>(self, g_y) + OwnReal(self, g_vy);
+    SetBuiltinReal<kRealFieldY>(self, g_y, y);
     trace.frame.line = 3;
-    x = BuiltinReal(self, g_x);
-    if (x < 0 || x > BuiltinReal(self, g_roomW)) {
+    x = BuiltinReal<kRealFieldX>(self, g_x);
+    if (x < 0 || x > BuiltinReal<kRealFieldRoomWidth>(self, g_roomW)) {
         SetOwnReal(self, g_vx, -OwnReal(self, g_vx));
         SetOwnReal(self, g_bounces, OwnReal(self, g_bounces) + 1);
     }
     trace.frame.line = 4;
-    y = BuiltinReal(self, g_y);
-    if (y < 0 || y > BuiltinReal(self, g_roomH)) {
+    y = BuiltinReal<kRealFieldY>(self, g_y);
+    if (y < 0 || y > BuiltinReal<kRealFieldRoomHeight>(self, g_roomH)) {
         SetOwnReal(self, g_vy, -OwnReal(self, g_vy));
         SetOwnReal(self, g_bounces, OwnReal(self, g_bounces) + 1);
     }

@@ -35,34 +35,14 @@ void LearnBlockPlace(CInstance* self, VariableRef& ref)
     ref.blockBit = uint64_t(1) << i;
 }
 
-// The instance's own field a plain-number built-in reads (its getter returns the field as it is).
-float CInstance::*InstanceField(uint8_t field)
-{
-    switch (field) {
-    case kRealFieldX: return &CInstance::x;
-    case kRealFieldY: return &CInstance::y;
-    case kRealFieldXPrevious: return &CInstance::xprevious;
-    case kRealFieldYPrevious: return &CInstance::yprevious;
-    case kRealFieldXStart: return &CInstance::xstart;
-    case kRealFieldYStart: return &CInstance::ystart;
-    case kRealFieldHSpeed: return &CInstance::hspeed;
-    case kRealFieldVSpeed: return &CInstance::vspeed;
-    case kRealFieldDirection: return &CInstance::direction;
-    case kRealFieldSpeed: return &CInstance::speed;
-    case kRealFieldFriction: return &CInstance::friction;
-    case kRealFieldGravity: return &CInstance::gravity;
-    case kRealFieldGravityDirection: return &CInstance::gravity_direction;
-    case kRealFieldImageSpeed: return &CInstance::image_speed;
-    default: return nullptr;
-    }
-}
+using code_access::InstanceRealField;
 
 }  // namespace
 
 void Code_PrepareVariableRef(VariableRef* ref)
 {
     ref->realField = uint32_t(ref->slot) < uint32_t(kBuiltinVariableMax) ? g_BuiltinRealField[ref->slot] : uint8_t(kRealFieldNone);
-    ref->instanceReal = InstanceField(ref->realField);
+    ref->instanceReal = InstanceRealField(ref->realField);
     ref->blockIndex = 0;
     ref->blockLayout = nullptr;
     ref->blockBit = 0;
@@ -87,7 +67,7 @@ double Code_GetRealAny(CInstance* self, int32_t slot)
         if (uint32_t(slot) < uint32_t(kBuiltinVariableMax)) {
             // The plain-number built-ins: what their getters give, without the value.
             const uint8_t field = g_BuiltinRealField[slot];
-            if (const auto member = InstanceField(field)) return self->*member;
+            if (const auto member = InstanceRealField(field)) return self->*member;
             if (field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
             if (field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
         }

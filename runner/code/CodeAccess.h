@@ -47,6 +47,29 @@ inline RValue* BlockNumber(CInstance* self, const VariableRef& ref)
     RValue* box = &self->inlineBoxes[ref.blockIndex];
     return RValue_Kind(box) == VALUE_REAL ? box : nullptr;
 }
+
+// The instance's field a plain-number built-in reads (its getter returns the field as it is); null
+// for the room's size and every other variable.
+constexpr float CInstance::*InstanceRealField(uint8_t field)
+{
+    switch (field) {
+    case kRealFieldX: return &CInstance::x;
+    case kRealFieldY: return &CInstance::y;
+    case kRealFieldXPrevious: return &CInstance::xprevious;
+    case kRealFieldYPrevious: return &CInstance::yprevious;
+    case kRealFieldXStart: return &CInstance::xstart;
+    case kRealFieldYStart: return &CInstance::ystart;
+    case kRealFieldHSpeed: return &CInstance::hspeed;
+    case kRealFieldVSpeed: return &CInstance::vspeed;
+    case kRealFieldDirection: return &CInstance::direction;
+    case kRealFieldSpeed: return &CInstance::speed;
+    case kRealFieldFriction: return &CInstance::friction;
+    case kRealFieldGravity: return &CInstance::gravity;
+    case kRealFieldGravityDirection: return &CInstance::gravity_direction;
+    case kRealFieldImageSpeed: return &CInstance::image_speed;
+    default: return nullptr;
+    }
+}
 }  // namespace code_access
 
 // Small enough to inline into every unit: what they answer in place is a few loads; the rest is one
@@ -91,6 +114,67 @@ inline void Code_SetReal(CInstance* self, VariableRef& ref, double value)
             return;
         }
     }
+    Code_SetRealMiss(self, ref, value);
+}
+
+// The forms for a unit that knows what kind of variable a name is, as its compiler does: a built-in
+// number field (x, y, hspeed ..., room_width, room_height: Field is its kRealField value) or a
+// variable of the instance's own (any name that is not a built-in). Each answers in place only what
+// its kind allows, without the tests for the other kinds, and hands the rest to the Miss forms, so a
+// reference that turns out to be something else (another built-in than Field, a name the link gave
+// a built-in slot) still gets exactly what Code_GetReal / Code_SetReal give.
+template <uint8_t Field>
+inline double Code_GetBuiltinReal(CInstance* self, VariableRef& ref)
+{
+    static_assert(Field != kRealFieldNone && Field <= kRealFieldRoomHeight, "a plain-number built-in");
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE && ref.realField == Field) {
+        if constexpr (Field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
+        else if constexpr (Field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
+        else {
+            constexpr float CInstance::*member = code_access::InstanceRealField(Field);
+            return self->*member;
+        }
+    }
+    return Code_GetRealMiss(self, ref);
+}
+
+// x and y move the instance as Code_SetReal moves it; every other built-in takes Code_SetReal.
+template <uint8_t Field>
+inline void Code_SetBuiltinReal(CInstance* self, VariableRef& ref, double value)
+{
+    if constexpr (Field == kRealFieldX || Field == kRealFieldY) {
+        const CObject* object = self && self->objectKind == OBJECT_KIND_INSTANCE ? self->object : nullptr;
+        if (object && ref.realField == Field && !(object->flags & kObjectManaged) && !self->slots) {
+            const float f = float(value);
+            constexpr bool isX = Field == kRealFieldX;
+            if (!(f == (isX ? self->x : self->y))) {
+                self->MoveTo(isX ? f : self->x, isX ? self->y : f, object->flags);
+                return;
+            }
+        }
+        Code_SetRealMiss(self, ref, value);
+    } else {
+        Code_SetReal(self, ref, value);
+    }
+}
+
+// A variable of the instance's own: only its variable block is looked at in place.
+inline double Code_GetOwnReal(CInstance* self, VariableRef& ref)
+{
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE)
+        if (const RValue* box = code_access::BlockNumber(self, ref)) return box->val;
+    return Code_GetRealMiss(self, ref);
+}
+inline void Code_SetOwnReal(CInstance* self, VariableRef& ref, double value)
+{
+    // The instance carries its object's managed flag (Instance.h): no look at the object.
+    if (self && self->objectKind == OBJECT_KIND_INSTANCE && !(self->instFlags & kInstManaged))
+        if (RValue* box = code_access::BlockNumber(self, ref)) {
+            box->val = value;
+            box->flags = 0;
+            box->kind = VALUE_REAL;
+            return;
+        }
     Code_SetRealMiss(self, ref, value);
 }
 
