@@ -20,3 +20,26 @@ void PageMemory_Commit(void* p, size_t size)
     // Older kernels refuse the advice (EINVAL): the writes that follow fault the pages in instead.
     if (end > first) (void)madvise(reinterpret_cast<void*>(first), size_t(end - first), MADV_POPULATE_WRITE);
 }
+
+void* PageMemory_MapHuge(size_t size)
+{
+    if (size == 0 || size % kPageMemoryHugeBytes != 0) return nullptr;
+    // Mapped with one huge page of slack, the slack before and after the aligned block given back.
+    void* raw = mmap(nullptr, size + kPageMemoryHugeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kPageMemoryHugeBytes - 1) & ~uintptr_t(kPageMemoryHugeBytes - 1);
+    const uintptr_t end = start + size + kPageMemoryHugeBytes;
+    if (aligned > start) munmap(raw, aligned - start);
+    if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+#ifdef MADV_HUGEPAGE
+    // Without the advice (or without huge pages) the block is still good, in small pages.
+    (void)madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void PageMemory_Unmap(void* p, size_t size)
+{
+    if (p) munmap(p, size);
+}

@@ -6,3 +6,11 @@
 // Backs the whole pages inside [p, p + size) with memory now (their contents are unchanged).
 // A no-op where the system cannot; the pages are then faulted in when first written.
 void PageMemory_Commit(void* p, size_t size);
+
+// A block of `size` fresh zeroed bytes (a multiple of kPageMemoryHugeBytes) whose start is aligned to
+// kPageMemoryHugeBytes, mapped on its own and advised for huge pages, so that a walk over it takes
+// one address-translation entry per 2 MiB instead of one per 4 KiB. Null when the system refuses.
+constexpr size_t kPageMemoryHugeBytes = size_t(2) << 20;
+void* PageMemory_MapHuge(size_t size);
+// Gives back a block of PageMemory_MapHuge (the same size).
+void PageMemory_Unmap(void* p, size_t size);

@@ -144,12 +144,14 @@ inline int32_t Instance_DrawableCount() { return g_InstanceDrawableCount; }
 
 class CInstance : public KZObjectBase {
 public:
-    // Field order follows the walks over a room's instances. The base class ends with its kind and
-    // slot array; then come one line of what a compiled event and the walk over its object's
-    // instances read (its object, the variable block's bookkeeping, the link to the object's next
-    // instance), one line with every field of the update's own walks (the room link, flags,
-    // position, image and motion) and the variable block: a compiled step reads four lines in a
-    // row, and each of the update's walks reads one. Rarely used fields come after those.
+    // Field order follows the walks over a room's instances. The base object ends with its slot
+    // array and kind; the first fields here finish that cache line (the object number goes into the
+    // base's tail padding) with what a compiled event and the walk over its object's instances read
+    // (its object, the variable block's bookkeeping, the link to the object's next instance, the
+    // creation stamp). The next line holds every field of the update's own walks (the room link,
+    // flags, position, image and motion), then comes the variable block: a compiled step reads three
+    // lines in a row, and each of the update's walks reads one. Rarely used fields come after those.
+    int32_t object_index = 0;
     CObject* object = nullptr;
     // The boxes of the variables its layout knows (VarLayout.h), made at the first variable the
     // instance creates: block[i] is the variable with index i when bit i of inlinePresent is set
@@ -160,13 +162,10 @@ public:
     CVarLayout* varLayout = nullptr;
     RValue* inlineBoxes = nullptr;
     uint64_t inlinePresent = 0;
-    int64_t createdStamp = 0;
-    int32_t object_index = 0;
-    float depth = 0;
     // The next instance of its object's own list (InstanceOwnList.h), what a walk over the list
     // reads to go on.
     CInstance* ownNext = nullptr;
-    CInstance* previous = nullptr;
+    int64_t createdStamp = 0;
 
     CInstance* next = nullptr;
     InstancePathTimeline* pathTimeline = nullptr;
@@ -186,6 +185,8 @@ public:
 
     int32_t id = 0;
     int32_t inlineCapacity = 0;
+    float depth = 0;
+    CInstance* previous = nullptr;
     // The rest of the own-list links: the instance before it and the list that holds it (null in
     // none).
     CInstance* ownPrevious = nullptr;
@@ -371,12 +372,13 @@ private:
 };
 
 // Instances are handed out in chunks that start on a 128-byte boundary (a pair of cache lines the
-// hardware fetches together), the instance kInstanceChunkOffset bytes into its chunk: the four lines
-// a compiled step reads (the base object's last, the instance's first two and its variable block)
-// are then two whole pairs, not parts of three. The chunk's size (the instance's and the offset,
-// rounded up to 128) is also the distance between instances made one after another.
+// hardware fetches together), the instance kInstanceChunkOffset bytes into its chunk: the line that
+// ends the base object and starts the instance (see the field order) is then the first of a pair,
+// the update's walk line its second, and the variable block begins the next pair. The chunk's size
+// (the instance's and the offset, rounded up to 128) is also the distance between instances made one
+// after another.
 constexpr std::size_t kInstanceChunkAlign = 128;
-constexpr std::size_t kInstanceChunkOffset = 64;
+constexpr std::size_t kInstanceChunkOffset = 16;
 constexpr std::size_t kInstanceChunkBytes =
     (sizeof(CInstance) + kInstanceChunkOffset + kInstanceChunkAlign - 1) & ~(kInstanceChunkAlign - 1);
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <new>
 
+#include "host/system/PageMemory.h"
 #include "runner/instance/Instance.h"
 #include "runner/platform/MemoryManager.h"
 
@@ -40,8 +41,25 @@ constexpr std::size_t kChunkAlign = kInstanceChunkAlign;
 constexpr std::size_t kChunkOffset = kInstanceChunkOffset;
 static_assert(kChunkOffset % alignof(CInstance) == 0 && kChunkOffset >= sizeof(void*), "the free link fits before it");
 constexpr std::size_t kChunkSize = kInstanceChunkBytes;
-constexpr int32_t kChunksPerPage = 128;
-constexpr std::size_t kPageSize = kChunkSize * kChunksPerPage;
+// The lines of the field order (Instance.h): the line from the base object's slot array to the
+// creation stamp, the update's walk line, the variable block, each whole and starting a line, the
+// first two a pair. offsetof on a class with virtual functions is conditionally supported; GCC and
+// Clang give the layout they use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t kHotLine = offsetof(CInstance, slots);
+static_assert((kChunkOffset + kHotLine) % kChunkAlign == 0, "the hot line starts a pair");
+static_assert(offsetof(CInstance, object_index) < offsetof(CInstance, object), "the object number fills the base's tail");
+static_assert(offsetof(CInstance, objectKind) > kHotLine && offsetof(CInstance, createdStamp) + 8 <= kHotLine + 64,
+              "the kind, the block's bookkeeping, the own link and the stamp share one line");
+static_assert(offsetof(CInstance, next) == kHotLine + 64 && offsetof(CInstance, gravity) + 4 <= kHotLine + 128,
+              "the walks' fields are the next line");
+static_assert(offsetof(CInstance, ownBlock) == kHotLine + 128, "the variable block follows");
+#pragma GCC diagnostic pop
+// A page is one huge page of the system (PageMemory.h): a walk over tens of thousands of instances
+// then needs a few address-translation entries, not one per 4 KiB of instances.
+constexpr std::size_t kPageSize = kPageMemoryHugeBytes;
+constexpr int32_t kChunksPerPage = int32_t(kPageSize / kChunkSize);
 
 struct Slab {
     std::mutex lock;
@@ -70,7 +88,7 @@ bool AddPage(Slab& s)
         s.pages = grown;
         s.pageCapacity = cap;
     }
-    auto* page = static_cast<char*>(MemoryManager_AllocAligned(kPageSize, int(kChunkAlign), __FILE__, __LINE__));
+    auto* page = static_cast<char*>(PageMemory_MapHuge(kPageSize));
     if (!page) return false;
     SLAB_POISON(page, kPageSize);
     s.pages[s.pageCount++] = page;
@@ -115,7 +133,7 @@ void CInstance::operator delete(void* p, std::size_t size)
         // the next instances and give the rest back.
         for (int32_t k = 1; k < s.pageCount; ++k) {
             SLAB_UNPOISON(s.pages[k], kPageSize);
-            MemoryManager_Free(s.pages[k]);
+            PageMemory_Unmap(s.pages[k], kPageSize);
         }
         s.pageCount = 1;
         s.freeList = nullptr;

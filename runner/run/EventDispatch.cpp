@@ -207,10 +207,9 @@ namespace {
 constexpr uintptr_t kWalkLookahead = 6;
 inline void PrefetchForEvent(const CInstance* current)
 {
-    // What a compiled step reads: the line before the instance's first field, which ends the base
-    // object (kind and slot array), its first two lines and its variable block (Instance.h).
-    const uintptr_t a = reinterpret_cast<uintptr_t>(&current->object) + kWalkLookahead * kInstanceChunkBytes;
-    __builtin_prefetch(reinterpret_cast<const void*>(a - 64));
+    // What a compiled step reads: the line that ends the base object (kind and slot array) and
+    // starts the instance, the walk line after it and the variable block (Instance.h).
+    const uintptr_t a = reinterpret_cast<uintptr_t>(&current->slots) + kWalkLookahead * kInstanceChunkBytes;
     __builtin_prefetch(reinterpret_cast<const void*>(a));
     __builtin_prefetch(reinterpret_cast<const void*>(a + 64));
     __builtin_prefetch(reinterpret_cast<const void*>(a + 128));
