@@ -354,4 +354,76 @@ TEST_F(LayoutTest, ReferenceRemembersThePlaceOnlyForItsLayout)
     EXPECT_EQ(Code_GetReal(fresh, ref), 6);
 }
 
+// The forms a unit picks by what its compiler knows of a name (a built-in number field, a variable of
+// the instance's own) answer exactly as the general typed access does, also when the reference turns
+// out to be something else (another built-in, an own variable, a built-in for the own form) and when
+// self is a struct; the second round runs on the places the first one taught the references.
+TEST_F(LayoutTest, KindFormsAgreeWithTheGeneralForms)
+{
+    VariableRef refs[] = {{"x", Variable_BuiltIn_Find("x")},
+                          {"y", Variable_BuiltIn_Find("y")},
+                          {"room_width", Variable_BuiltIn_Find("room_width")},
+                          {"hspeed", Variable_BuiltIn_Find("hspeed")},
+                          {"hp", hp},
+                          {"name", name}};
+    for (VariableRef& r : refs) Code_PrepareVariableRef(&r);
+    g_RunRoom->width = 300;
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    auto general = [](KZObjectBase* self, int32_t slot) {
+        RValue out;
+        Variable_GetValueDirect(self, slot, kArrayWholeValue, &out, false, false);
+        return RValue_AsReal(&out);
+    };
+    using Get = double (*)(CInstance*, VariableRef&);
+    using Set = void (*)(CInstance*, VariableRef&, double);
+    const std::pair<const char*, Get> gets[] = {{"x", Code_GetBuiltinReal<kRealFieldX>},
+                                                {"y", Code_GetBuiltinReal<kRealFieldY>},
+                                                {"room_width", Code_GetBuiltinReal<kRealFieldRoomWidth>},
+                                                {"hspeed", Code_GetBuiltinReal<kRealFieldHSpeed>},
+                                                {"own", Code_GetOwnReal}};
+    const std::pair<const char*, Set> sets[] = {{"x", Code_SetBuiltinReal<kRealFieldX>},
+                                                {"y", Code_SetBuiltinReal<kRealFieldY>},
+                                                {"hspeed", Code_SetBuiltinReal<kRealFieldHSpeed>},
+                                                {"own", Code_SetOwnReal}};
+    CInstance* p = Make(0);
+    CInstance* c = Make(1);
+    Code_SetReal(c, mana, 1);  // another layout
+    Code_SetReal(p, hp, 4);
+    Code_SetReal(c, hp, 5);
+    SetString(c, name, "text");
+    RValue holder;
+    KZObjectBase* st = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    RValue_InitObject(&holder, st);
+    GC_AddPermanentRoot(st);
+    st->AddSlotReal(hp, 9, kMemberEnumerable | kMemberWritable);
+    for (int round = 0; round < 2; ++round) {
+        for (CInstance* self : {p, c, reinterpret_cast<CInstance*>(st)}) {
+            for (VariableRef& r : refs) {
+                if (self == reinterpret_cast<CInstance*>(st) && r.slot != hp) continue;
+                const double want = general(self, r.slot);
+                EXPECT_TRUE(same(Code_GetReal(self, r), want)) << r.name;
+                for (auto [form, get] : gets) EXPECT_TRUE(same(get(self, r), want)) << form << " " << r.name;
+            }
+        }
+        // A write through each form against the same write through the general form, on twins.
+        for (VariableRef& r : refs) {
+            if (r.slot == refs[2].slot) continue;  // a write of the room's size resizes the room
+            for (auto [form, set] : sets) {
+                CInstance* a = Make(1);
+                CInstance* b = Make(1);
+                for (CInstance* i : {a, b}) i->instFlags &= ~kInstBBoxStale;
+                Code_SetReal(a, r, 12.75 + round);
+                set(b, r, 12.75 + round);
+                EXPECT_EQ(general(a, r.slot), general(b, r.slot)) << form << " " << r.name;
+                EXPECT_EQ(a->x, b->x);
+                EXPECT_EQ(a->speed, b->speed) << form << " " << r.name;
+                EXPECT_EQ(a->instFlags & kInstBBoxStale, b->instFlags & kInstBBoxStale) << form << " " << r.name;
+            }
+        }
+    }
+    for (auto [form, set] : sets) set(reinterpret_cast<CInstance*>(st), refs[4], 3);
+    EXPECT_EQ(general(st, hp), 3);
+    GC_RemovePermanentRoot(st);
+}
+
 }  // namespace
