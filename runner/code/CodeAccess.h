@@ -40,10 +40,12 @@ void Code_PrepareVariableRef(VariableRef* ref);
 
 namespace code_access {
 // The box of self's block at the place the reference remembers when self's block has that layout,
-// holds the variable and the variable is a number; null otherwise. self is an instance.
+// holds the variable and the variable is a number; null otherwise. self is an instance, and an
+// instance never has a slot array (only structs made with one and the interpreter's locals do), so
+// its variables are its block's and its map's.
 inline RValue* BlockNumber(CInstance* self, const VariableRef& ref)
 {
-    if (self->varLayout != ref.blockLayout || !(self->inlinePresent & ref.blockBit) || self->slots) return nullptr;
+    if (self->varLayout != ref.blockLayout || !(self->inlinePresent & ref.blockBit)) return nullptr;
     RValue* box = &self->inlineBoxes[ref.blockIndex];
     return RValue_Kind(box) == VALUE_REAL ? box : nullptr;
 }
@@ -102,7 +104,7 @@ inline void Code_SetReal(CInstance* self, VariableRef& ref, double value)
             // kept.
             const float f = float(value);
             const bool isX = ref.realField == kRealFieldX;
-            if (!(f == (isX ? self->x : self->y)) && !self->slots) {
+            if (!(f == (isX ? self->x : self->y))) {
                 self->MoveTo(isX ? f : self->x, isX ? self->y : f, objectFlags);
                 return;
             }
@@ -144,7 +146,7 @@ inline void Code_SetBuiltinReal(CInstance* self, VariableRef& ref, double value)
 {
     if constexpr (Field == kRealFieldX || Field == kRealFieldY) {
         const CObject* object = self && self->objectKind == OBJECT_KIND_INSTANCE ? self->object : nullptr;
-        if (object && ref.realField == Field && !(object->flags & kObjectManaged) && !self->slots) {
+        if (object && ref.realField == Field && !(object->flags & kObjectManaged)) {
             const float f = float(value);
             constexpr bool isX = Field == kRealFieldX;
             if (!(f == (isX ? self->x : self->y))) {
