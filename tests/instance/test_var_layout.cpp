@@ -2,7 +2,9 @@
 // general paths (reads by id, removal, save and load, copies, the collector) and the fast ones
 // (compiled code's typed access, InlineBox) must always agree on what exists and what it holds.
 #include <cmath>
+#include <vector>
 
+#include "host/system/PageMemory.h"
 #include "runner/code/CodeAccess.h"
 #include "runner/function/Function_Variable.h"
 #include "runner/value/ValueConvert.h"
@@ -352,6 +354,30 @@ TEST_F(LayoutTest, ReferenceRemembersThePlaceOnlyForItsLayout)
     EXPECT_FALSE(Read(p, hp, &d));
     EXPECT_TRUE(same(Code_GetReal(p, ref), general(p, hp)));
     EXPECT_EQ(Code_GetReal(fresh, ref), 6);
+}
+
+// Instances come from pages of the system's huge-page size, a chunk each in creation order, and each
+// lies so that its hot line (the base object's slot array to the creation stamp) starts a 128-byte
+// pair, the walk line completes it and the variable block starts the next pair. More instances than
+// one page holds take a second page; the room's end gives them all back.
+TEST_F(LayoutTest, InstancesFillPagesInCreationOrder)
+{
+    const int32_t n = int32_t(kPageMemoryHugeBytes / kInstanceChunkBytes) + 10;
+    std::vector<CInstance*> made;
+    for (int32_t k = 0; k < n; ++k) made.push_back(Make(0));
+    int32_t adjacent = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const uintptr_t hot = reinterpret_cast<uintptr_t>(&made[k]->slots);
+        ASSERT_EQ(hot % kInstanceChunkAlign, 0u) << k;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->next), hot + 64);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&made[k]->ownBlock[0]), hot + 128);
+        if (k && reinterpret_cast<char*>(made[k]) - reinterpret_cast<char*>(made[k - 1]) == ptrdiff_t(kInstanceChunkBytes))
+            ++adjacent;
+    }
+    // Only the step to a new page (and chunks freed by earlier tests, taken first) breaks the order.
+    EXPECT_GE(adjacent, n - 16);
+    Code_SetReal(made.back(), hp, 3);
+    EXPECT_EQ(Code_GetReal(made.back(), hp), 3);
 }
 
 // The forms a unit picks by what its compiler knows of a name (a built-in number field, a variable of
