@@ -266,24 +266,29 @@ void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t sta
     WalkContext context;
     const bool direct = (t.unit || t.byteCode) && t.code && t.event && t.type != 12;
     const int32_t owner = t.event ? t.event->owner : -1;
+    // The target's fields in locals: a unit may write any memory, so fields read through the
+    // reference would be read again for every instance.
+    const int32_t objectIndex = t.objectIndex, type = t.type, subtype = t.subtype;
+    const auto unit = t.unit;
+    CCode* const byteCode = t.byteCode;
     for (CInstance *inst = instances.head, *next; inst; inst = next) {
         // The next instance is read first: the event may take this one out of the list.
         next = inst->ownNext;
         PrefetchForEvent(inst);
         if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
-        if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != t.objectIndex ||
+        if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != objectIndex ||
             g_NewRoom != -1 || !g_RunRoom || context.depth >= kEventRecursionLimit) {
             context.Leave();
             Event_PerformResolved(inst, t);
             context.Save();
             continue;
         }
-        context.Enter(t.type, t.subtype, owner);
+        context.Enter(type, subtype, owner);
         if (!Code_IsGameRunning()) continue;
         try {
             VM_SetErrorSeen(false);
-            if (t.unit) t.unit(inst, inst);
-            else RunEventByteCode(t.byteCode, inst);
+            if (unit) unit(inst, inst);
+            else RunEventByteCode(byteCode, inst);
         } catch (KZVXLException& e) {
             // The handler runs in the walk's caller's context, as after a scope per instance.
             context.Leave();

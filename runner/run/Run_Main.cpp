@@ -1185,14 +1185,14 @@ void Run_Update()
     }
     // Sprite messages left by a frame that ended early (a room change) are not delivered late.
     Sequence_ClearSpriteMessageEvents();
-    bool anyTimeline = false;
+    uint32_t anyFlags = 0;  // every instance's flags ORed: whether any timeline runs
     for (CInstance* i = room->active.head; i;) {
         PrefetchAhead(i);
         CInstance* next = i->next;
         i->xprevious = i->x;
         i->yprevious = i->y;
         if (i->pathTimeline) i->pathTimeline->path_positionprevious = i->pathTimeline->path_position;
-        anyTimeline |= (i->instFlags & kInstTimelineRunning) != 0;
+        anyFlags |= i->instFlags;
         // Without a sprite the image index just moves by the image speed.
         if (i->sprite_index < 0) i->image_index += i->image_speed;
         else Run_StepAnimation(i);
@@ -1203,7 +1203,7 @@ void Run_Update()
     HandleStep(1);
     if (Settle()) return;
     // Asynchronous networking events: no network module yet.
-    if (anyTimeline) {
+    if (anyFlags & kInstTimelineRunning) {
         TimeLine_StepAll();
         if (Settle()) return;
     }
