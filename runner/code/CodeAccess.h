@@ -12,7 +12,9 @@
 // Code_GetReal and Code_SetReal answer the common cases inline (reads of the built-ins that are
 // fields of the instance and of the room's size, writes of x and y, and a number in the instance's
 // own variable block at the place the reference remembers) and hand every other case to the
-// out-of-line forms, which answer all and remember the block place for next time.
+// out-of-line forms, which answer all and remember the block place for next time. A unit whose
+// compiler knows what a name is (a plain-number built-in, or a variable of the instance's own) uses
+// the kind forms below, which leave out the tests for the other kinds.
 //
 // Main thread only.
 #pragma once
