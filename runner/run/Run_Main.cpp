@@ -9,6 +9,7 @@
 #include "runner/run/Run.h"
 #include "runner/room/Room_Activation.h"
 
+#include <bit>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -1167,6 +1168,13 @@ inline void PrefetchAhead(const CInstance* i)
     // The one line these walks read: link, flags, position, image and motion (Instance.h).
     __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&i->next) + kPrefetchAhead * kInstanceChunkBytes), 1);
 }
+
+// a != 0 || b != 0 for floats (NaN counts as not 0, -0 as 0), read as their bits: one test instead of
+// two compares that each check for NaN, in a walk that asks it of every instance.
+inline bool EitherNonZero(float a, float b)
+{
+    return ((std::bit_cast<uint32_t>(a) | std::bit_cast<uint32_t>(b)) & 0x7FFFFFFFu) != 0;
+}
 }  // namespace
 
 // The update pass. Each pass is followed by settling (UpdateActiveLists); a room change requested
@@ -1234,9 +1242,9 @@ void Run_Update()
         CInstance* next = i->next;
         // A motionless instance (no friction, gravity, path or speed) costs only these tests.
         if (!(i->instFlags & kInstInactive)) {
-            if (i->friction != 0 || i->gravity != 0) i->ApplyFrictionGravity();
+            if (EitherNonZero(i->friction, i->gravity)) i->ApplyFrictionGravity();
             if (i->pathTimeline && i->AdvancePath() && i->createdStamp <= s) Run_PerformEvent(i, 7, 8);
-            if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+            if (EitherNonZero(i->hspeed, i->vspeed)) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
         }
         i = next;
     }

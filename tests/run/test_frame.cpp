@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -346,6 +347,31 @@ std::string DrawsOf(const Trace& t)
     for (const std::string& e : t)
         if (e.rfind("draw:", 0) == 0) s += (s.empty() ? "" : " ") + e;
     return s;
+}
+
+// The motion walk moves an instance whose speed, friction or gravity is not 0 as the float compares
+// say: NaN is not 0, -0 is 0.
+TEST_F(FrameTest, MotionRunsForEverySpeedThatIsNotZero)
+{
+    CInstance* p = Instance_Find(100001);
+    ASSERT_TRUE(p);
+    const float nan = std::nanf("");
+    struct Case {
+        float hspeed, vspeed, gravity;
+        bool moves;
+    } cases[] = {{0, 0, 0, false},          {-0.0f, -0.0f, -0.0f, false}, {-0.0f, 2, 0, true},   {3, -0.0f, 0, true},
+                 {nan, 0, 0, true},         {0, -INFINITY, 0, true},       {0, 0, 1, true},        {0, 0, nan, true},
+                 {-0.0f, 0, -0.0f, false}};
+    for (const Case& c : cases) {
+        p->friction = 0;
+        p->gravity = c.gravity;
+        p->gravity_direction = 270;
+        p->SetPosition(100, 100);
+        p->hspeed = c.hspeed;
+        p->vspeed = c.vspeed;
+        Run_Update();
+        EXPECT_EQ(!(p->x == 100 && p->y == 100), c.moves) << c.hspeed << " " << c.vspeed << " " << c.gravity;
+    }
 }
 
 TEST_F(FrameTest, TheDrawWalkSkipsInstancesOnlyWhileNoneCanDraw)
