@@ -574,7 +574,17 @@ bool VMBuffer_Prepare(VMBuffer* b)
         if (f == VMOP_PUSHLOC && isPushLoc(o)) {
             uint32_t k9 = wordAt(o + 8);
             bool minus9 = (k9 >> 24) == 0x84 && int16_t(k9 & 0xFFFF) == -9;
-            if (minus9 && idAt(o + 12) == VMOP_PUSH_STK) f = VMOP_LOC_MEMBER_GET;
+            // g[i][j] over locals: both indices, then the accessor after each (see VMOP_LOC_ROW_ELEM).
+            int32_t outer = VM_RowIndexLength(b->code, b->size, o + 8), inner = 0;
+            auto accessor = [&](int32_t at, int16_t sub) {
+                uint32_t x = wordAt(at);
+                return at < b->size && (x >> 24) == 0xFF && VM_InstrLength(x) == 4 && int16_t(x & 0xFFFF) == sub;
+            };
+            if (outer) inner = VM_RowIndexLength(b->code, b->size, o + 12 + outer);
+            int32_t first = o + 8 + outer, second = o + 12 + outer + inner;
+            if (inner && accessor(first, -2) && accessor(second, -2)) f = VMOP_LOC_ROW_ELEM;
+            else if (inner && accessor(first, -4) && accessor(second, -3)) f = VMOP_LOC_ROW_STORE;
+            else if (minus9 && idAt(o + 12) == VMOP_PUSH_STK) f = VMOP_LOC_MEMBER_GET;
             else if (minus9 && idAt(o + 12) == VMOP_POP_STK) f = VMOP_LOC_MEMBER_SET;
             else if (idAt(o + 8) == VMOP_DUP_V && (wordAt(o + 12) >> 24) == 0x84 && int16_t(wordAt(o + 12) & 0xFFFF) == -9 &&
                      idAt(o + 16) == VMOP_PUSH_STK)
