@@ -275,6 +275,16 @@ VM_HANDLER(DoCallScriptFast);
 // The stack position just above the arguments of the built-in call in progress (where its result
 // slot ends): a try record pushed from inside the call resumes there.
 extern uint8_t* g_VMBuiltinStackTop;
+// call.i of the try built-ins (@@try_hook@@ with its two offsets, @@try_unhook@@) with n arguments
+// at sp, done as the call would do it without the call around it: the new stack pointer (the
+// undefined result in place), or null when the call must run (other hooks installed, offsets the
+// record refuses or in another form). The run's position must be synchronised before.
+// call.i @@throw@@/1 with the value at sp, where the innermost try record lies in this run: what
+// the built-in's native exception and this run's loop catching it would do, without the exception
+// (the value pending, the frames above the record's popped, the value in the record's slot): the
+// stack pointer to resume at with the run's position there, or null when the call must run.
+uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp);
+uint8_t* VM_TryHookStep(VMExec* run, uint8_t* sp, void (*routine)(RValue&, CInstance*, CInstance*, int32_t, RValue*), int32_t n);
 // A new reference to the string record of entry idx of the data file's string table (which must
 // exist and be non-null): one record per entry, shared. Code that replaces the table calls
 // VM_ReleaseStringConstants first (a table of another size or address is noticed without it).

@@ -1570,6 +1570,25 @@ L_CALL_BUILTIN: {
         VM_PutReal(sp, g_BuiltinRealForms[bi](VM_Get<double>(sp)));
         VM_NEXT_KEEP();
     }
+    // A try block's entry and exit: the record made or dropped without the call around it.
+    if (bi < uint32_t(g_BuiltinFunctionCount)) {
+        auto routine = g_BuiltinFunctions[bi].routine;
+        if (routine == F_TryHook || routine == F_TryUnhook) {
+            VM_SYNC();
+            if (uint8_t* done = VM_TryHookStep(run, sp, routine, int32_t(word & 0xFFFF))) {
+                sp = done;
+                VM_NEXT_KEEP();
+            }
+        } else if (routine == F_Throw && (word & 0xFFFF) == 1) {
+            // A throw this run catches itself resumes at its record without a native exception.
+            VM_SYNC();
+            if (uint8_t* resumed = VM_ThrowStep(run, sp)) {
+                sp = resumed;
+                VM_RELOAD_ALL();
+                VM_NEXT();
+            }
+        }
+    }
     VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
     VM_NEXT();
 }
