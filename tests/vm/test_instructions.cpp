@@ -13,6 +13,20 @@ struct Case {
     const char* text;   // expected text for strings (null otherwise)
 };
 
+// A grid [[1]] made outside any run, its records given the owner tokens.
+RValue OneByOneGrid(ScriptArray** outer, ScriptArray** inner, int64_t outerOwner, int64_t innerOwner)
+{
+    RValue grid, row, one;
+    *outer = Array_MakeValue(&grid, nullptr);
+    *inner = Array_MakeValue(&row, nullptr);
+    RValue_InitReal(&one, 1);
+    Array_SetElement(&row, &one, nullptr, 0);
+    Array_SetElement(&grid, &row, nullptr, 0); // the grid's copy of the row stays when row goes
+    (*outer)->owner = outerOwner;
+    (*inner)->owner = innerOwner;
+    return grid;
+}
+
 class VMInstr : public VMTest {
 protected:
     // Runs the case in every loop mode (goto and switch dispatch, with and without fused steps, and
@@ -499,14 +513,8 @@ TEST_F(VMInstr, NestedArrayElementsTable)
     // private copy of the pushed grid, so neither the caller's rows nor the local's change.
     for (VMLoopMode mode : kVMLoopModes) {
         VMTest_SetLoopMode(mode);
-        RValue shared, row, one;
-        ScriptArray* outer = Array_MakeValue(&shared, nullptr);
-        ScriptArray* inner = Array_MakeValue(&row, nullptr);
-        RValue_InitReal(&one, 1);
-        Array_SetElement(&row, &one, nullptr, 0);
-        Array_SetElement(&shared, &row, nullptr, 0);
-        RValue_Free(&row);
-        outer->owner = inner->owner = 0x5150; // not the run's owner token
+        ScriptArray *outer, *inner;
+        RValue shared = OneByOneGrid(&outer, &inner, 0x5150, 0x5150); // not the run's owner token
         VMScript& cow = Script("cow", "push.v arguments.argument0\npop.v.v local.g\n"
                                       "pushi.e 9\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 0\npopaf\n" +
                                           read(0, 0) + "ret.v");
@@ -628,15 +636,8 @@ TEST_F(VMInstr, NestedArrayLocalIndexTable)
         std::string want;
         for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused}) {
             VMTest_SetLoopMode(mode);
-            RValue shared, row, one;
-            ScriptArray* outer = Array_MakeValue(&shared, nullptr);
-            ScriptArray* inner = Array_MakeValue(&row, nullptr);
-            RValue_InitReal(&one, 1);
-            Array_SetElement(&row, &one, nullptr, 0);
-            Array_SetElement(&shared, &row, nullptr, 0);
-            RValue_Free(&row);
-            outer->owner = owner;
-            inner->owner = rowOwner;
+            ScriptArray *outer, *inner;
+            RValue shared = OneByOneGrid(&outer, &inner, owner, rowOwner);
             const std::string load = "push.v arguments.argument0\npop.v.v local.g\n" + setLocal("y", real(0));
             const std::string reads = read(idx("y"), idx("y")) + read(idx("y"), idx("y", "mul", 3)) + "add.v.v\n";
             // What reads alone leave, then reads, a store and a read.
