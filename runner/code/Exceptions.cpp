@@ -106,6 +106,7 @@ void Exceptions_SetErrorDisplay(ErrorDisplayFn fn) { g_display = fn ? fn : Defau
 const char* Error_GetLastText() { return g_lastErrorText.c_str(); }
 void Exceptions_SetErrorContext(ErrorContextFn fn) { g_context = fn; }
 void Exceptions_SetInterpreter(const ExceptionInterpreterHooks* hooks) { g_interp = hooks; }
+const ExceptionInterpreterHooks* Exceptions_GetInterpreter() { return g_interp; }
 
 void Exceptions_MakeStruct(RValue* out, const char* message, const char* longMessage)
 {

@@ -76,6 +76,7 @@ struct ExceptionInterpreterHooks {
     void (*finishCatch)();
 };
 void Exceptions_SetInterpreter(const ExceptionInterpreterHooks* hooks); // null: none
+const ExceptionInterpreterHooks* Exceptions_GetInterpreter();
 
 // ---- the unhandled path ----
 

@@ -574,7 +574,17 @@ bool VMBuffer_Prepare(VMBuffer* b)
         if (f == VMOP_PUSHLOC && isPushLoc(o)) {
             uint32_t k9 = wordAt(o + 8);
             bool minus9 = (k9 >> 24) == 0x84 && int16_t(k9 & 0xFFFF) == -9;
-            if (minus9 && idAt(o + 12) == VMOP_PUSH_STK) f = VMOP_LOC_MEMBER_GET;
+            // g[i][j] over locals: both indices, then the accessor after each (see VMOP_LOC_ROW_ELEM).
+            int32_t outer = VM_RowIndexLength(b->code, b->size, o + 8), inner = 0;
+            auto accessor = [&](int32_t at, int16_t sub) {
+                uint32_t x = wordAt(at);
+                return at < b->size && (x >> 24) == 0xFF && VM_InstrLength(x) == 4 && int16_t(x & 0xFFFF) == sub;
+            };
+            if (outer) inner = VM_RowIndexLength(b->code, b->size, o + 12 + outer);
+            int32_t first = o + 8 + outer, second = o + 12 + outer + inner;
+            if (inner && accessor(first, -2) && accessor(second, -2)) f = VMOP_LOC_ROW_ELEM;
+            else if (inner && accessor(first, -4) && accessor(second, -3)) f = VMOP_LOC_ROW_STORE;
+            else if (minus9 && idAt(o + 12) == VMOP_PUSH_STK) f = VMOP_LOC_MEMBER_GET;
             else if (minus9 && idAt(o + 12) == VMOP_POP_STK) f = VMOP_LOC_MEMBER_SET;
             else if (idAt(o + 8) == VMOP_DUP_V && (wordAt(o + 12) >> 24) == 0x84 && int16_t(wordAt(o + 12) & 0xFFFF) == -9 &&
                      idAt(o + 16) == VMOP_PUSH_STK)
@@ -1384,8 +1394,8 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
         VM_Fatal(run, "out of memory for a try block");
         return;
     }
-    VMCallFrame f = VM_ReadFrame(run->frame);
-    t->next = f.tryHead;
+    // Only the record list of the frame changes: the rest of the frame is neither read nor written.
+    t->next = VM_FRAME_GET(run->frame, tryHead);
     t->catchOffset = catchOffset;
     t->finallyOffset = finallyOffset;
     t->stackDistance = DistanceFromTop(run, sp);
@@ -1394,20 +1404,17 @@ void VM_PushTry(VMExec* run, uint8_t* sp, int32_t catchOffset, int32_t finallyOf
     t->layoutInstr = run->instr;
     t->self = run->self;
     t->other = run->other;
-    f.tryHead = t;
-    VM_WriteFrame(run->frame, f);
+    VM_FRAME_PUT(run->frame, tryHead, t);
 }
 
 void VM_PopTry(VMExec* run)
 {
     if (!run || !run->frame) return;
-    VMCallFrame f = VM_ReadFrame(run->frame);
-    if (!f.tryHead) return;
-    VMTryRecord* t = f.tryHead;
-    f.tryHead = t->next;
+    VMTryRecord* t = VM_FRAME_GET(run->frame, tryHead);
+    if (!t) return;
+    VM_FRAME_PUT(run->frame, tryHead, t->next);
     run->self = t->self;
     run->other = t->other;
-    VM_WriteFrame(run->frame, f);
     FreeTryRecord(t);
 }
 
@@ -1568,6 +1575,74 @@ void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int32_t argc, R
 }
 
 void VM_InstallTryHooks() { Exceptions_SetInterpreter(&kVMTryHooks); }
+
+uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp)
+{
+    if (g_pCurrentExec != run || !run->stack || !run->frame || run->frame - sp < 16) return nullptr;
+    // The innermost record must lie in this run, with a catch or finally its frame's code accepts:
+    // the native exception would reach no other handler than this run's loop, which resumes there.
+    VMBuffer* code = run->buffer;
+    VMTryRecord* t = nullptr;
+    for (uint8_t* fr = run->frame;;) {
+        if (VM_FRAME_GET(fr, magic) != kVMFrameMagic) return nullptr;
+        if ((t = VM_FRAME_GET(fr, tryHead))) break;
+        VMBuffer* caller = VM_FRAME_GET(fr, buffer);
+        int32_t up = VM_FRAME_GET(fr, callerFrameDistance);
+        if (!caller || up < 0) return nullptr;
+        code = caller;
+        fr = FromTop(run, up);
+    }
+    int32_t off = t->catchOffset >= 0 ? t->catchOffset : t->finallyOffset;
+    if (off < 0 || !code || !code->offsetMap || off >= code->size || !VM_VerifyCatch(code, t->layoutInstr, code->offsetMap[off >> 2]))
+        return nullptr;
+    // What the built-in does: the value pending, then thrown as a copy of it; what the loop's catch
+    // does with the copy: the run resumes at the record, the value pending again.
+    g_VMBuiltinStackTop = sp + 16;
+    VMVal arg;
+    arg.Load(sp);
+    RValue_Assign(&g_VM_PendingException, arg.v());
+    g_VM_ExceptionPending = true;
+    g_VM_ExceptionUnwinding = false;
+    RValue thrown;
+    RValue_InitCopy(&thrown, &g_VM_PendingException);
+    uint8_t* resumed = VM_ThrowValue(run, thrown);
+    RValue_Assign(&g_VM_PendingException, &thrown);
+    g_VM_ExceptionPending = true;
+    RValue_Free(&thrown);
+    return resumed;
+}
+
+uint8_t* VM_TryHookStep(VMExec* run, uint8_t* sp, void (*routine)(RValue&, CInstance*, CInstance*, int32_t, RValue*), int32_t n)
+{
+    // The hooks the built-ins would call must be these, acting on this run.
+    if (Exceptions_GetInterpreter() != &kVMTryHooks || g_pCurrentExec != run || !run->frame || run->frame - sp < 16 * n)
+        return nullptr;
+    if (routine == F_TryUnhook && n == 0) {
+        VM_PopTry(run);
+    } else if (routine == F_TryHook && n == 2) {
+        // Offsets the record accepts, as reals holding them exactly (any other form, and a refused
+        // offset with its error, goes through the call).
+        int32_t offsets[2];
+        for (int32_t i = 0; i < 2; ++i) {
+            uint8_t* a = sp + 16 * i;
+            double d = VM_Get<double>(a);
+            if ((VM_Get<uint32_t>(a + 12) & kKindMask) != VALUE_REAL || !(d >= -1 && d < VM_RunCodeSize(run)) ||
+                double(int32_t(d)) != d)
+                return nullptr;
+            int32_t o = int32_t(d);
+            if (o != -1 && ((o & 3) || VM_RunOffsetMap(run)[o >> 2] < 0)) return nullptr;
+            offsets[i] = o;
+        }
+        VM_PushTry(run, sp + 32, offsets[0], offsets[1]);
+    } else {
+        return nullptr;
+    }
+    // As after the call: the built-ins' stack top, and the undefined result in the arguments' place.
+    g_VMBuiltinStackTop = sp + 16 * n;
+    sp = n > 0 ? sp + 16 * (n - 1) : sp - 16;
+    VM_PutUndefined(sp);
+    return sp;
+}
 
 // The interpreter's release step at the end of a game: the string records push.s shares.
 void VM_Release() { VM_ReleaseStringConstants(); }

@@ -102,11 +102,38 @@ enum VMFastOp : uint8_t {
     VMOP_PUSHAC,         // pushac: a reference to the array at element i, for a deeper store
     VMOP_POPAF,          // popaf: the value below the reference stored at element i
     VMOP_K_ARITH,        // constant; arithmetic or bit .T.v: the value on top op k (where pushi.e k; add/sub/mul is not a pair)
+    // g[i][j] over a local g whose indices are local reads (pushloc.v x; conv.v.i, or pushloc.v x;
+    // pushi.e k; add/sub/mul.i.v; conv.v.i): the outer index, then pushaf or pushac, the inner one,
+    // then pushaf or popaf (see VM_RowIndexLength).
+    VMOP_LOC_ROW_ELEM,   // pushloc.v g; index; pushaf; index; pushaf: the element read
+    VMOP_LOC_ROW_STORE,  // pushloc.v g; index; pushac; index; popaf: the value on top stored there
     VMOP_COUNT
 };
 
 // The holder of the array a nested store (pushac, then popaf) writes into.
 extern KZObjectBase* g_currentArrayOwner;
+
+// The length of the index at `at` of a nested access over locals: pushloc.v x; conv.v.i (12), or
+// pushloc.v x; pushi.e/push.e k; add/sub/mul.i.v; conv.v.i (20); 0 when the code there is neither.
+inline int32_t VM_RowIndexLength(const uint8_t* code, int32_t size, int32_t at)
+{
+    auto word = [&](int32_t o) {
+        uint32_t w = 0;
+        if (o >= 0 && o + 4 <= size) memcpy(&w, code + o, 4);
+        return w;
+    };
+    auto isConvVI = [](uint32_t w) { return (w >> 24) == 0x07 && ((w >> 16) & 0xFF) == 0x25 && VM_InstrLength(w) == 4; };
+    uint32_t p = word(at);
+    if ((p >> 24) != 0xC1 || ((p >> 16) & 15) != 5 || VM_InstrLength(p) != 8 || at + 8 > size) return 0;
+    if (isConvVI(word(at + 8))) return 12;
+    uint32_t k = word(at + 8), a = word(at + 12);
+    bool shortConst = ((k >> 24) == 0x84 || ((k >> 24) == 0xC0 && ((k >> 16) & 15) == 15)) && VM_InstrLength(k) == 4;
+    uint32_t op = a >> 24;
+    if (shortConst && (op == 0x08 || op == 0x0C || op == 0x0D) && ((a >> 16) & 15) == 2 && ((a >> 20) & 15) == 5 &&
+        VM_InstrLength(a) == 4 && isConvVI(word(at + 16)))
+        return 20;
+    return 0;
+}
 
 // ---- stack item access (the stack is only 4-byte aligned) --------------------------------------
 template <typename T>
@@ -248,6 +275,16 @@ VM_HANDLER(DoCallScriptFast);
 // The stack position just above the arguments of the built-in call in progress (where its result
 // slot ends): a try record pushed from inside the call resumes there.
 extern uint8_t* g_VMBuiltinStackTop;
+// call.i of the try built-ins (@@try_hook@@ with its two offsets, @@try_unhook@@) with n arguments
+// at sp, done as the call would do it without the call around it: the new stack pointer (the
+// undefined result in place), or null when the call must run (other hooks installed, offsets the
+// record refuses or in another form). The run's position must be synchronised before.
+// call.i @@throw@@/1 with the value at sp, where the innermost try record lies in this run: what
+// the built-in's native exception and this run's loop catching it would do, without the exception
+// (the value pending, the frames above the record's popped, the value in the record's slot): the
+// stack pointer to resume at with the run's position there, or null when the call must run.
+uint8_t* VM_ThrowStep(VMExec* run, uint8_t* sp);
+uint8_t* VM_TryHookStep(VMExec* run, uint8_t* sp, void (*routine)(RValue&, CInstance*, CInstance*, int32_t, RValue*), int32_t n);
 // A new reference to the string record of entry idx of the data file's string table (which must
 // exist and be non-null): one record per entry, shared. Code that replaces the table calls
 // VM_ReleaseStringConstants first (a table of another size or address is noticed without it).

@@ -385,6 +385,24 @@ inline double ArithImm(uint32_t w, double x, double k)
     uint32_t op = w >> 24;
     return op == 0x0C ? x + k : op == 0x0D ? x - k : x * k;
 }
+// The int32 index of a nested access over locals (the shapes of VM_RowIndexLength) as its steps
+// would make it from a real local; *at moves past the index. False, nothing done, when the local
+// holds no real.
+__attribute__((always_inline)) inline bool RowIndex(const LocalView& lv, VMExec* run, const uint8_t* code, intptr_t* at,
+                                                    int32_t* index)
+{
+    const RValue* x = RealLocal(lv, run, code, *at);
+    if (!x) return false;
+    double v = x->val;
+    uint32_t w = VM_Get<uint32_t>(code + *at + 8);
+    if ((w >> 24) != 0x07) {
+        v = ArithImm(VM_Get<uint32_t>(code + *at + 12), v, double(int16_t(w & 0xFFFF)));
+        *at += 8;
+    }
+    *index = int32_t(TruncToInt64(v));
+    *at += 12;
+    return true;
+}
 
 // x op y over two reals for the arithmetic opcodes the value steps take (0x08 mul, 0x09 div,
 // 0x0C add, 0x0D sub).
@@ -751,6 +769,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
         &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF, &&L_K_ARITH,
+        &&L_LOC_ROW_ELEM, &&L_LOC_ROW_STORE,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1066,6 +1085,8 @@ next: __attribute__((unused));
     case VMOP_PUSHAC: goto L_PUSHAC;
     case VMOP_POPAF: goto L_POPAF;
     case VMOP_K_ARITH: goto L_K_ARITH;
+    case VMOP_LOC_ROW_ELEM: goto L_LOC_ROW_ELEM;
+    case VMOP_LOC_ROW_STORE: goto L_LOC_ROW_STORE;
     default: goto L_GENERIC;
     }
 
@@ -1549,6 +1570,25 @@ L_CALL_BUILTIN: {
         VM_PutReal(sp, g_BuiltinRealForms[bi](VM_Get<double>(sp)));
         VM_NEXT_KEEP();
     }
+    // A try block's entry and exit: the record made or dropped without the call around it.
+    if (bi < uint32_t(g_BuiltinFunctionCount)) {
+        auto routine = g_BuiltinFunctions[bi].routine;
+        if (routine == F_TryHook || routine == F_TryUnhook) {
+            VM_SYNC();
+            if (uint8_t* done = VM_TryHookStep(run, sp, routine, int32_t(word & 0xFFFF))) {
+                sp = done;
+                VM_NEXT_KEEP();
+            }
+        } else if (routine == F_Throw && (word & 0xFFFF) == 1) {
+            // A throw this run catches itself resumes at its record without a native exception.
+            VM_SYNC();
+            if (uint8_t* resumed = VM_ThrowStep(run, sp)) {
+                sp = resumed;
+                VM_RELOAD_ALL();
+                VM_NEXT();
+            }
+        }
+    }
     VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
     VM_NEXT();
 }
@@ -1757,6 +1797,64 @@ L_POPAF: {
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
+}
+L_LOC_ROW_ELEM: {
+    // g[i][j] read from a local array of arrays at real local indices in range: the element's copy
+    // is pushed without g or the row reaching the stack. Their copies on the general path take and
+    // drop a reference with nothing able to run between (the indices are local reads and
+    // arithmetic), so leaving them out changes no count; an owner those copies would record must
+    // be there already. The element is copied as pushaf copies it; anything else runs one by one.
+    VM_STEP(8);
+    const RValue* gb = LocalBox(lv, run, code, start);
+    if (gb && (gb->kind & kKindMask) == VALUE_ARRAY) {
+        const ScriptArray* a = gb->arr;
+        intptr_t at = start + 8;
+        int32_t i, j;
+        if (a && a->owner != 0 && RowIndex(lv, run, code, &at, &i) && uint32_t(i) < uint32_t(a->length)) {
+            const RValue* r = &a->items[i];
+            const ScriptArray* row = (r->kind & kKindMask) == VALUE_ARRAY ? r->arr : nullptr;
+            at += 4;
+            if (row && row->owner != 0 && RowIndex(lv, run, code, &at, &j) && uint32_t(j) < uint32_t(row->length)) {
+                const RValue* e = &row->items[j];
+                uint32_t ek = e->kind & kKindMask;
+                if (IsPlainNumber(ek) || ek == VALUE_UNDEFINED || ek == VALUE_ARRAY || ReadAsIs(e)) {
+                    sp -= 16;
+                    StackCopy(sp, e);
+                    pc = at + 4;
+                    VM_NEXT();
+                }
+            }
+        }
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_LOC_ROW_STORE: {
+    // g[i][j] = number into a local array of arrays at real local indices in range, stored in the
+    // row in place where pushac and popaf would store it so: g writable with its pushed copy
+    // counted, the row writable, the element holding no reference. g's copy takes and drops its
+    // reference with nothing run between; its owner must be there already.
+    VM_STEP(8);
+    const RValue* gb = LocalBox(lv, run, code, start);
+    if (gb && (gb->kind & kKindMask) == VALUE_ARRAY && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
+        const ScriptArray* a = gb->arr;
+        intptr_t at = start + 8;
+        int32_t i, j;
+        if (a && a->owner != 0 && !(a->flags & kArrayFlagImmutable) &&
+            !(g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count + 1 != 1) && RowIndex(lv, run, code, &at, &i) &&
+            uint32_t(i) < uint32_t(a->length) && (a->items[i].kind & kKindMask) == VALUE_ARRAY) {
+            ScriptArray* row = a->items[i].arr;
+            at += 4;
+            if (WritableInPlace(row) && RowIndex(lv, run, code, &at, &j) && uint32_t(j) < uint32_t(row->length) &&
+                HoldsNoReference(row->items[j].kind & kKindMask)) {
+                VM_Move16(&row->items[j], sp);
+                g_currentArrayOwner = nullptr;
+                sp += 16;
+                pc = at + 4;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_SET_IV: {
     // set.i.v: a real value (left) against an int32 item (right, on top): the bool item takes the

@@ -535,6 +535,8 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
         return false;
     int32_t at = info->stateOf[size_t(tryInstr)];
     if (at < 0) return false;
+    uint64_t pair = uint64_t(uint32_t(tryInstr)) << 32 | uint32_t(catchInstr);
+    if (std::find(info->acceptedCatches.begin(), info->acceptedCatches.end(), pair) != info->acceptedCatches.end()) return true;
     // Entering the catch: the stack of the try position plus the thrown value.
     State s = info->states[size_t(at)];
     if (s.size() < 4 || (s.back() & 0xFF) != Tag(5, 0)) return false;
@@ -544,7 +546,10 @@ bool VM_VerifyCatch(VMBuffer* b, int32_t tryInstr, int32_t catchInstr)
     std::vector<int32_t> savedOf = info->stateOf;
     std::vector<std::vector<uint32_t>> savedStates = info->states;
     Checker c{b, info, nullptr, {}, 0};
-    if (c.Run(catchInstr, s)) return true;
+    if (c.Run(catchInstr, s)) {
+        info->acceptedCatches.push_back(pair);
+        return true;
+    }
     info->stateOf.swap(savedOf);
     info->states.swap(savedStates);
     return false;

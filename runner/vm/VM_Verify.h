@@ -18,6 +18,9 @@ struct VMVerifyInfo {
     std::vector<int32_t> offsets; // byte offset of each instruction
     std::vector<int32_t> keep;    // per instruction: stack cells it leaves untouched
     bool endTopIsValue = false;   // falling off the end leaves a value on top
+    // Catch entries accepted so far (try instruction << 32 | catch instruction): an entry checked
+    // once holds for good, the states it added staying as they are.
+    std::vector<uint64_t> acceptedCatches;
 };
 
 // Checks a buffer whose offset map and handlers are built; null (with *error) when refused.

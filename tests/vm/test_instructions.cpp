@@ -13,6 +13,20 @@ struct Case {
     const char* text;   // expected text for strings (null otherwise)
 };
 
+// A grid [[1]] made outside any run, its records given the owner tokens.
+RValue OneByOneGrid(ScriptArray** outer, ScriptArray** inner, int64_t outerOwner, int64_t innerOwner)
+{
+    RValue grid, row, one;
+    *outer = Array_MakeValue(&grid, nullptr);
+    *inner = Array_MakeValue(&row, nullptr);
+    RValue_InitReal(&one, 1);
+    Array_SetElement(&row, &one, nullptr, 0);
+    Array_SetElement(&grid, &row, nullptr, 0); // the grid's copy of the row stays when row goes
+    (*outer)->owner = outerOwner;
+    (*inner)->owner = innerOwner;
+    return grid;
+}
+
 class VMInstr : public VMTest {
 protected:
     // Runs the case in every loop mode (goto and switch dispatch, with and without fused steps, and
@@ -499,14 +513,8 @@ TEST_F(VMInstr, NestedArrayElementsTable)
     // private copy of the pushed grid, so neither the caller's rows nor the local's change.
     for (VMLoopMode mode : kVMLoopModes) {
         VMTest_SetLoopMode(mode);
-        RValue shared, row, one;
-        ScriptArray* outer = Array_MakeValue(&shared, nullptr);
-        ScriptArray* inner = Array_MakeValue(&row, nullptr);
-        RValue_InitReal(&one, 1);
-        Array_SetElement(&row, &one, nullptr, 0);
-        Array_SetElement(&shared, &row, nullptr, 0);
-        RValue_Free(&row);
-        outer->owner = inner->owner = 0x5150; // not the run's owner token
+        ScriptArray *outer, *inner;
+        RValue shared = OneByOneGrid(&outer, &inner, 0x5150, 0x5150); // not the run's owner token
         VMScript& cow = Script("cow", "push.v arguments.argument0\npop.v.v local.g\n"
                                       "pushi.e 9\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 0\npopaf\n" +
                                           read(0, 0) + "ret.v");
@@ -514,6 +522,142 @@ TEST_F(VMInstr, NestedArrayElementsTable)
         EXPECT_EQ(r.val, 1) << VMTest_LoopModeName(mode);
         EXPECT_EQ(inner->items[0].val, 1) << "the shared row was written in place (" << VMTest_LoopModeName(mode) << ")";
         RValue_Free(&shared);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// g[y][x] with both indices read from locals (alone, or with a constant added, taken away or
+// multiplied), the shape the fused loop reads and stores in one step. Every case must give in each
+// loop what the debug loop's handlers give (the value or the error text), and leave the rows'
+// reference counts and owners as they do: indices in range, at and past either end, negative,
+// NaN, a string and an int64 local as index; rows that are not arrays; elements of each kind;
+// stores of numbers, of a string and over a string; a grid shared with another owner.
+TEST_F(VMInstr, NestedArrayLocalIndexTable)
+{
+    auto setLocal = [](const char* name, const std::string& value) { return value + "pop.v.v local." + name + "\n"; };
+    auto real = [](double d) { return "push.d " + std::to_string(d) + "\nconv.d.v\n"; };
+    auto idx = [](const char* var, const char* op = nullptr, int k = 0) {
+        std::string s = std::string("pushloc.v ") + var + "\n";
+        if (op) s += "pushi.e " + std::to_string(k) + "\n" + op + ".i.v\n";
+        return s + "conv.v.i\n";
+    };
+    auto read = [](const std::string& iy, const std::string& ix) { return "pushloc.v g\n" + iy + "pushaf\n" + ix + "pushaf\n"; };
+    auto store = [](const std::string& value, const std::string& iy, const std::string& ix) {
+        return value + "pushloc.v g\n" + iy + "pushac\n" + ix + "popaf\n";
+    };
+    // g[r][c] = 10 * r + c + 1 for r, c in 0..2, through constant indices; y = 1, x = 2.
+    std::string grid = "push.i 0\npushi.e 0\nconv.i.v\npop.i.v local.g[]\n";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid += "pushi.e " + std::to_string(10 * r + c + 1) + "\nconv.i.v\npushloc.v g\npush.i " + std::to_string(r) +
+                    "\npushac\npush.i " + std::to_string(c) + "\npopaf\n";
+    grid += setLocal("y", real(1)) + setLocal("x", real(2));
+    const std::string constRead = "pushloc.v g\npush.i 1\npushaf\npush.i 2\npushaf\n";
+    struct Expect {
+        std::string code;
+        double value; // the expected real; NAN: only agreement with the debug loop is checked
+    };
+    const Expect cases[] = {
+        {grid + read(idx("y"), idx("x")) + "ret.v", 13},
+        {grid + read(idx("y", "sub", 1), idx("x")) + read(idx("y", "add", 1), idx("x", "sub", 2)) + "add.v.v\n" +
+             read(idx("y", "mul", 2), idx("x", "mul", 0)) + "add.v.v\nret.v",
+         3 + 21 + 21},
+        // Past the end of the row and of the grid, negative, a fraction, NaN, a string and an int64.
+        {grid + read(idx("y"), idx("x", "add", 1)) + "ret.v", NAN},
+        {grid + read(idx("y", "add", 2), idx("x")) + "ret.v", NAN},
+        {grid + read(idx("y", "sub", 2), idx("x")) + "ret.v", NAN},
+        {grid + read(idx("y"), idx("x", "sub", 3)) + "ret.v", NAN},
+        {grid + setLocal("x", real(1.75)) + read(idx("y"), idx("x")) + "ret.v", 12},
+        {grid + setLocal("x", "push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\n") + read(idx("y"), idx("x")) + "ret.v", NAN},
+        {grid + setLocal("x", "push.s \"1\"\nconv.s.v\n") + read(idx("y"), idx("x")) + "ret.v", NAN},
+        {grid + setLocal("x", "push.i 1\nconv.i.l\nconv.l.v\n") + read(idx("y"), idx("x")) + "ret.v", NAN},
+        // A row that is a number.
+        {grid + "pushi.e 5\nconv.i.v\npush.i 1\npop.i.v local.g[]\n" + read(idx("y"), idx("x")) + "ret.v", NAN},
+        // Elements: a string, an array (a third level read after it), a gap the growth left.
+        {grid + store("push.s \"s\"\nconv.s.v\n", idx("y"), idx("x")) + read(idx("y"), idx("x")) +
+             "pushi.e 1\nconv.i.v\nadd.v.v\nret.v",
+         NAN},
+        {grid + "pushi.e 9\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 2\npushac\npush.i 1\npopaf\n" +
+             read(idx("y"), idx("x")) + "push.i 1\npushaf\nret.v",
+         9},
+        {grid + "pushi.e 9\nconv.i.v\npushloc.v g\npush.i 1\npushac\npush.i 5\npopaf\n" + read(idx("y", "mul", 1), idx("x", "add", 2)) +
+             "ret.v",
+         0},
+        // Stores: a number (read back through constant indices), over a string, a string, out of range.
+        {grid + store(real(99), idx("y"), idx("x")) + constRead + "ret.v", 99},
+        {grid + store(real(99), idx("y", "sub", 1), idx("x", "sub", 2)) + "pushloc.v g\npush.i 0\npushaf\npush.i 0\npushaf\nret.v", 99},
+        {grid + store("push.s \"s\"\nconv.s.v\n", idx("y"), idx("x")) + store(real(7), idx("y"), idx("x")) + constRead + "ret.v", 7},
+        {grid + store("push.s \"t\"\nconv.s.v\n", idx("y"), idx("x")) + constRead + "pushi.e 1\nconv.i.v\nadd.v.v\nret.v", NAN},
+        {grid + store(real(8), idx("y"), idx("x", "add", 2)) + "pushloc.v g\npush.i 1\npushaf\npush.i 4\npushaf\nret.v", 8},
+        {grid + store(real(8), idx("y", "sub", 2), idx("x")) + "ret.v", NAN},
+    };
+    KZObjectBase* self = NewStruct();
+    auto outcome = [&](const std::string& code, KZObjectBase* s) {
+        VMScript& sc = Script("case", code);
+        std::string error = RunError(sc, s);
+        if (!error.empty()) return "error: " + error;
+        RValue r;
+        try {
+            r = Run(sc, s);
+        } catch (KZVXLException& e) {
+            return "second run: " + VMTest_ExceptionMessage(e.value);
+        }
+        if (r.Kind() == VALUE_STRING) return "string: " + std::string(RValue_StringOrEmpty(&r));
+        char t[64];
+        std::snprintf(t, sizeof t, "kind %u: %.17g", unsigned(r.Kind()), RValue_ToReal(&r));
+        return std::string(t);
+    };
+    for (const Expect& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (KZObjectBase* s : {static_cast<KZObjectBase*>(nullptr), self}) {
+            VMTest_SetLoopMode(VMLoopMode::Debug);
+            std::string want = outcome(c.code, s);
+            if (!std::isnan(c.value)) {
+                char t[64];
+                std::snprintf(t, sizeof t, "kind %u: %.17g", unsigned(VALUE_REAL), c.value);
+                EXPECT_EQ(want, t) << c.code;
+            }
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                EXPECT_EQ(outcome(c.code, s), want) << c.code << " (" << VMTest_LoopModeName(mode) << ")";
+            }
+        }
+    }
+    // A grid made elsewhere, passed in, its records without an owner or another's: reads leave the
+    // counts as they were. Records without an owner become this run's on the first read, so a
+    // store then writes them in place; another's grid is copied for the store (the copy is the
+    // pushed grid's: the local reads the old number after it, the caller's row keeps its number)
+    // but the copy shares the row, which is written in place when this run owns it.
+    const struct {
+        int64_t owner, rowOwner;
+        double result, rowAfter;
+    } shares[] = {{0, 0, 7, 5}, {0x5150, 0x5150, 3, 1}, {0x5150, 0, 7, 5}};
+    for (const auto& [owner, rowOwner, result, rowAfter] : shares) {
+        std::string want;
+        for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused}) {
+            VMTest_SetLoopMode(mode);
+            ScriptArray *outer, *inner;
+            RValue shared = OneByOneGrid(&outer, &inner, owner, rowOwner);
+            const std::string load = "push.v arguments.argument0\npop.v.v local.g\n" + setLocal("y", real(0));
+            const std::string reads = read(idx("y"), idx("y")) + read(idx("y"), idx("y", "mul", 3)) + "add.v.v\n";
+            // What reads alone leave, then reads, a store and a read.
+            Run(Script("reads", load + reads + "ret.v"), self, {shared});
+            char t[200];
+            int n = std::snprintf(t, sizeof t, "after reads: counts %d %d, owners set %d %d; ", outer->count, inner->count,
+                                  outer->owner != 0, inner->owner != 0);
+            RValue r = Run(Script("shared", load + reads + store(real(5), idx("y"), idx("y")) + read(idx("y"), idx("y")) +
+                                                "add.v.v\nret.v"),
+                           self, {shared});
+            std::snprintf(t + n, sizeof t - n, "%g; counts %d %d, owners set %d %d; row 0 %g", r.val, outer->count, inner->count,
+                          outer->owner != 0, inner->owner != 0, inner->items[0].val);
+            if (mode == VMLoopMode::Debug) {
+                want = t;
+                EXPECT_EQ(r.val, result);
+                EXPECT_EQ(inner->items[0].val, rowAfter);
+            }
+            EXPECT_EQ(t, want) << VMTest_LoopModeName(mode);
+            RValue_Free(&shared);
+        }
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }

@@ -8,6 +8,7 @@
 #include "runner/value/ValueConvert.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/platform/MemoryManager.h"
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,112 @@ TEST_F(VMRuntime, ContractFinallyRethrows)
     EXPECT_EQ(ScriptTrace_Head(), nullptr);
     EXPECT_EQ(g_pCurrentExec, nullptr);
     g_VM_ExceptionPending = false;
+}
+
+// try blocks through the exceptions module's built-ins, in every loop: a loop of calls to a script
+// that throws every other time, a built-in's error raised two calls deep, a nested try whose catch
+// throws on, a value thrown in the block itself, a finally that sends the exception on out of the
+// run, a throw whose only handler is in the run outside a nested run, and an exit inside a try
+// block. Each gives the expected result (or error text) and leaves no pending exception, trace
+// frame, current run or stack block behind.
+TEST_F(VMRuntime, TryBlocksTable)
+{
+    // may_fail(k): throws "fail" for even k, else returns k.
+    Script("may_fail", ".args 1\npush.v arguments.argument0\npushi.e 2\nmod.i.v\npushi.e 0\nset.i.v eq\nbf ok\n"
+                       "push.s \"fail\"\nconv.s.v\ncall.i internal_throw/1\npopz.v\n"
+                       "ok:\npush.v arguments.argument0\nret.v\n");
+    Script("deep_error", "push.s \"deep\"\nconv.s.v\ncall.i test_throw/1\npopz.v\nexit.e\n");
+    Script("calls_deep", "call.i deep_error/0\npopz.v\nexit.e\n");
+    Script("throws_five", "pushi.e 5\nconv.i.v\ncall.i internal_throw/1\npopz.v\nexit.e\n");
+    const std::string tryEnter = "push.i -1\nconv.i.v\npush.i &catch\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n";
+    const std::string tryLeave = "call.i internal_try_unhook/0\npopz.v\n";
+    const std::string caught = "catch:\npop.v.v local.e\ncall.i internal_finish_catch/0\npopz.v\n";
+    auto message = [](const char* local) { return std::string("pushloc.v ") + local + "\npushi.e -9\npush.v stack.message\n"; };
+    struct TryCase {
+        std::string code;
+        double value;      // the expected real (NAN: see text)
+        const char* text;  // a string result, or a part of the error's message, that must appear
+    };
+    const TryCase cases[] = {
+        // s = 0; for (i = 0; i < 5; i++) try { s += may_fail(i) } catch (e) { s += 100 }: 1 + 3 + 300.
+        {"pushi.e 0\nconv.i.v\npop.v.v local.s\npushi.e 0\nconv.i.v\npop.v.v local.i\n"
+         "loop:\npushloc.v i\npushi.e 5\nset.i.v lt\nbf done\n" +
+             tryEnter + "pushloc.v s\npushloc.v i\ncall.i may_fail/1\nadd.v.v\npop.v.v local.s\n" + tryLeave + "b next\n" + caught +
+             "pushloc.v s\npushi.e 100\nadd.i.v\npop.v.v local.s\n"
+             "next:\npushloc.v i\npushi.e 1\nadd.i.v\npop.v.v local.i\nb loop\n"
+             "done:\npushloc.v s\nret.v\n",
+         304, nullptr},
+        // A built-in's error two calls deep: the catch gets the exception struct.
+        {tryEnter + "call.i calls_deep/0\npopz.v\n" + tryLeave + "pushi.e 0\nconv.i.v\nret.v\n" + caught + message("e") + "ret.v\n",
+         NAN, "thrown from a built-in: deep"},
+        // Nested: the inner catch throws its value on; the outer catch gets it.
+        {"push.i -1\nconv.i.v\npush.i &outer\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n" + tryEnter +
+             "pushi.e 2\nconv.i.v\ncall.i may_fail/1\npopz.v\n" + tryLeave + tryLeave + "pushi.e 0\nconv.i.v\nret.v\n" + caught +
+             "pushloc.v e\ncall.i internal_throw/1\npopz.v\n"
+             "outer:\npop.v.v local.o\ncall.i internal_finish_catch/0\npopz.v\npushloc.v o\nret.v\n",
+         NAN, "fail"},
+        // A value thrown in the block itself, and one thrown by a called script.
+        {tryEnter + "pushi.e 7\nconv.i.v\ncall.i internal_throw/1\npopz.v\n" + tryLeave + "pushi.e 0\nconv.i.v\nret.v\n" + caught +
+             "pushloc.v e\npushi.e 1\nadd.i.v\nret.v\n",
+         8, nullptr},
+        {tryEnter + "call.i throws_five/0\npopz.v\n" + tryLeave + "pushi.e 0\nconv.i.v\nret.v\n" + caught +
+             "pushloc.v e\npushi.e 1\nadd.i.v\nret.v\n",
+         6, nullptr},
+        // No throw: the block ends through the unhook.
+        {tryEnter + "pushi.e 3\nconv.i.v\ncall.i may_fail/1\n" + tryLeave + "ret.v\n" + caught + "pushi.e 0\nconv.i.v\nret.v\n", 3,
+         nullptr},
+        // A finally-only record: the finally block runs, then the exception leaves the run.
+        {"push.i &fin\nconv.i.v\npush.i -1\nconv.i.v\ncall.i internal_try_hook/2\npopz.v\n"
+         "pushi.e 4\nconv.i.v\ncall.i may_fail/1\npopz.v\n" +
+             tryLeave + "pushi.e 0\nconv.i.v\nret.v\n"
+                        "fin:\npopz.v\ncall.i internal_finish_finally/0\npopz.v\npushi.e 0\nconv.i.v\nret.v\n",
+         NAN, "fail"},
+        // The handler is in this run; the throw in a nested run (run_script) must leave that run first.
+        {tryEnter + "pushi.e 6\nconv.i.v\npush.i NESTED\nconv.i.v\ncall.i run_script/2\npopz.v\n" + tryLeave +
+             "pushi.e 0\nconv.i.v\nret.v\n" + caught + "pushloc.v e\nret.v\n",
+         NAN, "fail"},
+        // exit inside a try block (its record goes with the frame); an error after it leaves the run.
+        {"call.i exits_in_try/0\npopz.v\npush.s \"after\"\nconv.s.v\ncall.i internal_throw/1\npopz.v\npushi.e 0\nconv.i.v\nret.v\n",
+         NAN, "after"},
+    };
+    Script("exits_in_try", tryEnter + "exit.e\n" + caught + "exit.e\n");
+    // The script the nested run runs: may_fail with its argument, as script number.
+    Script("nested", ".args 1\npush.v arguments.argument0\ncall.i may_fail/1\nret.v\n");
+    const std::string nested = std::to_string(scope.scriptNumbers.at("nested"));
+    for (const TryCase& c : cases) {
+        std::string code = c.code;
+        if (size_t at = code.find("NESTED"); at != std::string::npos) code.replace(at, 6, nested);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            const char* m = VMTest_LoopModeName(mode);
+            int32_t inUse0 = 0, free0 = 0;
+            VMStackPool_Trim();
+            MemoryManager_GetPoolCounts(32768, &inUse0, &free0);
+            VMScript& sc = Script("case", code);
+            std::string got;
+            try {
+                RValue r = Run(sc);
+                got = r.Kind() == VALUE_STRING ? RValue_StringOrEmpty(&r) : std::to_string(RValue_ToReal(&r));
+                if (!std::isnan(c.value)) EXPECT_EQ(r.val, c.value) << code << " (" << m << ")";
+            } catch (KZVXLException& e) {
+                got = "error: " + VMTest_ExceptionMessage(e.value);
+                if (e.value.Kind() != VALUE_OBJECT) got = "error: not a struct";
+                g_VM_ExceptionPending = false;
+            } catch (std::exception& e) {
+                got = std::string("error: ") + e.what();
+                g_VM_ExceptionPending = false;
+            }
+            if (c.text) EXPECT_NE(got.find(c.text), std::string::npos) << got << "\n" << code << " (" << m << ")";
+            EXPECT_FALSE(g_VM_ExceptionPending) << code << " (" << m << ")";
+            EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
+            EXPECT_EQ(g_pCurrentExec, nullptr) << m;
+            int32_t inUse1 = 0, free1 = 0;
+            VMStackPool_Trim();
+            MemoryManager_GetPoolCounts(32768, &inUse1, &free1);
+            EXPECT_EQ(inUse0, inUse1) << code << " (" << m << ")";
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
 // The trace lists the built-in in progress, the runs and the script a run has called, innermost
