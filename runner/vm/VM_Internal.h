@@ -102,6 +102,9 @@ enum VMFastOp : uint8_t {
     VMOP_PUSHAC,         // pushac: a reference to the array at element i, for a deeper store
     VMOP_POPAF,          // popaf: the value below the reference stored at element i
     VMOP_K_ARITH,        // constant; arithmetic or bit .T.v: the value on top op k (where pushi.e k; add/sub/mul is not a pair)
+    // A switch's case tests: the value on top copied, compared with a constant and the copy dropped.
+    VMOP_DUP_K_CMP_BR,   // dup.v 0; constant; set.T.v cmp; bt/bf
+    VMOP_DUP_S_CMP_BR,   // dup.v 0; push.s k; set.s.v eq/ne; bt/bf
     VMOP_COUNT
 };
 
