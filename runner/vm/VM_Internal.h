@@ -258,6 +258,17 @@ struct SharedString;
 SharedString* VM_StringConstant(int32_t idx);
 extern const char* const* g_VMStrings;
 extern int32_t g_VMStringCount;
+extern SharedString** g_VMConstantRecords;
+extern int32_t g_VMConstantCount;
+extern const char* const* g_VMConstantsTable;
+// VM_StringConstant for an index of the current table (0 <= idx < g_VMStringCount) whose record
+// exists already, without the call; the call makes the rest.
+inline SharedString* VM_StringConstantMade(int32_t idx)
+{
+    if (__builtin_expect(g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount, 1))
+        if (SharedString* r = g_VMConstantRecords[idx]) return r;
+    return VM_StringConstant(idx);
+}
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),

@@ -1972,7 +1972,7 @@ L_DUP_S_CMP_BR: {
             int32_t idx = VM_Get<int32_t>(code + pc + 8);
             if (idx < 0 || idx >= g_VMStringCount || !g_VMStrings || !g_VMStrings[idx]) goto L_DUP_V;
             uint32_t ws = VM_Get<uint32_t>(code + pc + 12), wb = VM_Get<uint32_t>(code + pc + 16);
-            bool res = StringsEqual(x, VM_StringConstant(idx)) == (((ws >> 8) & 15) == 3);
+            bool res = StringsEqual(x, VM_StringConstantMade(idx)) == (((ws >> 8) & 15) == 3);
             start = pc + 16;
             pc = start + 4;
             if (((wb >> 24) == 0xB7) == res) {
@@ -2122,7 +2122,7 @@ L_LOCS_CMP_BR: {
         uint32_t ws, wb;
         memcpy(&ws, code + start + 16, 4);
         memcpy(&wb, code + start + 20, 4);
-        bool eq = StringsEqual(x->str, VM_StringConstant(idx));
+        bool eq = StringsEqual(x->str, VM_StringConstantMade(idx));
         bool res = eq == (((ws >> 8) & 15) == 3);
         int32_t bstart = start + 20;
         start = bstart;
@@ -2357,7 +2357,7 @@ L_PUSH_S: {
     int32_t idx = VM_Get<int32_t>(operand);
     if (idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
         sp -= 8;
-        VM_Put<SharedString*>(sp, VM_StringConstant(idx));
+        VM_Put<SharedString*>(sp, VM_StringConstantMade(idx));
         VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
