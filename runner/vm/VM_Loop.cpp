@@ -613,7 +613,13 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
     if (a == b) return true;
     uint32_t la = a ? SharedString_Length(a) : 0, lb = b ? SharedString_Length(b) : 0;
     if (la != lb) return false;
-    return la == 0 || std::memcmp(a->text, b->text, la) == 0;
+    // Short texts (names, keys, a switch's cases) compared here: a call costs more than they do.
+    if (la <= 16) {
+        for (uint32_t i = 0; i < la; ++i)
+            if (a->text[i] != b->text[i]) return false;
+        return true;
+    }
+    return std::memcmp(a->text, b->text, la) == 0;
 }
 
 // The value hook a copy of an object calls. The collector's own hook does nothing without a write
