@@ -622,6 +622,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 f = VMOP_SELFK_CMP_BR;
             else if (plainAt(o + 8) == VMOP_PUSH_BLTN && plainAt(o + 16) == VMOP_SET_VV)
                 f = VMOP_SELF_BLTN_CMP;
+        } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
+                   typed(o + 16, 0x15, 5) && isBranch(o + 20)) {
+            f = VMOP_ARGL_CMP_BR;
         }
         o += len;
     }

@@ -105,6 +105,7 @@ enum VMFastOp : uint8_t {
     // A switch's case tests: the value on top copied, compared with a constant and the copy dropped.
     VMOP_DUP_K_CMP_BR,   // dup.v 0; constant; set.T.v cmp; bt/bf
     VMOP_DUP_S_CMP_BR,   // dup.v 0; push.s k; set.s.v eq/ne; bt/bf
+    VMOP_ARGL_CMP_BR,    // push.v argumentN; push.v argumentM; set.v.v cmp; bt/bf
     VMOP_COUNT
 };
 

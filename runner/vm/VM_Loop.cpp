@@ -764,7 +764,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
         &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF, &&L_K_ARITH,
-        &&L_DUP_K_CMP_BR, &&L_DUP_S_CMP_BR,
+        &&L_DUP_K_CMP_BR, &&L_DUP_S_CMP_BR, &&L_ARGL_CMP_BR,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1105,6 +1105,7 @@ next: __attribute__((unused));
     case VMOP_K_ARITH: goto L_K_ARITH;
     case VMOP_DUP_K_CMP_BR: goto L_DUP_K_CMP_BR;
     case VMOP_DUP_S_CMP_BR: goto L_DUP_S_CMP_BR;
+    case VMOP_ARGL_CMP_BR: goto L_ARGL_CMP_BR;
     default: goto L_GENERIC;
     }
 
@@ -2089,28 +2090,42 @@ L_LOCK_CMP_BR: {
     if (const RValue* x = RealLocal(lv, run, code, start)) VM_CONST_BRANCH(pc, x->val, 0);
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
+// Two reads of 8 bytes each from start, x and y real, compared by the set.v.v after them deciding
+// the bt/bf after that. NaN decides nothing: the code after the macro runs.
+#define VM_TWO_REALS_BRANCH(x, y)                                                                                    \
+    do {                                                                                                             \
+        uint32_t ws, wb;                                                                                             \
+        memcpy(&ws, code + start + 16, 4);                                                                           \
+        memcpy(&wb, code + start + 20, 4);                                                                           \
+        int32_t res = CompareReals(ws, (x), (y), epsilon);                                                           \
+        if (res >= 0) {                                                                                              \
+            int32_t bstart = start + 20;                                                                             \
+            pc = bstart + 4;                                                                                         \
+            if (((wb >> 24) == 0xB7) == (res != 0)) {                                                                \
+                start = bstart;                                                                                      \
+                VM_TAKE_BRANCH(bstart, wb);                                                                          \
+            }                                                                                                        \
+            VM_NEXT_KEEP();                                                                                          \
+        }                                                                                                            \
+    } while (0)
 L_LOCL_CMP_BR: {
     // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf over two real locals.
     VM_STEP(8);
     const RValue* x = RealLocal(lv, run, code, start);
     const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
-    if (y) {
-        uint32_t ws, wb;
-        memcpy(&ws, code + start + 16, 4);
-        memcpy(&wb, code + start + 20, 4);
-        int32_t res = CompareReals(ws, x->val, y->val, epsilon);
-        if (res >= 0) {
-            int32_t bstart = start + 20;
-            pc = bstart + 4;
-            if (((wb >> 24) == 0xB7) == (res != 0)) {
-                start = bstart;
-                VM_TAKE_BRANCH(bstart, wb);
-            }
-            VM_NEXT_KEEP();
-        }
-    }
+    if (y) VM_TWO_REALS_BRANCH(x->val, y->val);
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
+L_ARGL_CMP_BR: {
+    // push.v argumentN; push.v argumentM; set.v.v cmp; bt/bf over two real arguments (a recursion's
+    // test, say).
+    VM_STEP(8);
+    const RValue* x = RealArgument(run, operand, argBase);
+    const RValue* y = x ? RealArgument(run, code + start + 12, argBase) : nullptr;
+    if (y) VM_TWO_REALS_BRANCH(x->val, y->val);
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
+}
+#undef VM_TWO_REALS_BRANCH
 L_K_CMP_BR: {
     // constant; set.T.v cmp; bt/bf with a real (or bool) value on top: the branch is decided
     // without pushing the constant or the bool. Anything else pushes the constant on its own.

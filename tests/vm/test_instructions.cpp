@@ -1074,3 +1074,50 @@ TEST_F(VMInstr, BitAndArithmeticChains)
     Check({"push.s \"12\"\nconv.s.v\npop.v.v local.x\npushloc.v x\npushi.e 1\nshl.i.v\npush.i 255\nand.i.v\nret.v", VALUE_REAL, 24,
            nullptr});
 }
+
+// Two arguments compared deciding a branch (a recursion's test): reals within and outside the
+// tolerance, NaN (false every way), a bool and undefined (the general compare's),
+// each comparison kind with bt and bf, in every loop mode.
+TEST_F(VMInstr, ArgumentPairBranches)
+{
+    struct Pair {
+        RValue x, y;
+        int order; // x against y: -1, 0, 1; 2: every comparison false; 3: only ne holds
+    };
+    RValue yes, undefined;
+    RValue_SetBool(&yes, true);
+    RValue_SetUndefined(&undefined);
+    const Pair pairs[] = {
+        {VMTest_Real(3), VMTest_Real(5), -1},
+        {VMTest_Real(5), VMTest_Real(5.000004), 0},
+        {VMTest_Real(-1), VMTest_Real(-2), 1},
+        {VMTest_Real(std::nan("")), VMTest_Real(1), 2},
+        {yes, VMTest_Real(1), 0},
+        {VMTest_Real(2), yes, 1},
+        {undefined, VMTest_Real(5), 3},
+    };
+    const char* kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+    for (const Pair& p : pairs) {
+        for (int k = 0; k < 6; ++k) {
+            bool lt = p.order == -1, eq = p.order == 0, gt = p.order == 1;
+            bool expect = p.order == 3 ? k == 3
+                                       : (k == 0 ? lt : k == 1 ? lt || eq : k == 2 ? eq : k == 3 ? lt || gt : k == 4 ? gt || eq : gt);
+            for (const char* br : {"bt", "bf"}) {
+                char code[512];
+                snprintf(code, sizeof code,
+                         ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nset.v.v %s\n%s yes\n"
+                         "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+                         kinds[k], br);
+                bool taken = br[1] == 't' ? expect : !expect;
+                for (VMLoopMode mode : kVMLoopModes) {
+                    VMTest_SetLoopMode(mode);
+                    VMScript& s = Script("pair", code);
+                    RValue r = Run(s, nullptr, {p.x, p.y});
+                    EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
+                    EXPECT_EQ(r.val, taken ? 1.0 : 0.0) << code << " order " << p.order << " (" << VMTest_LoopModeName(mode) << ")";
+                }
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
