@@ -982,28 +982,31 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 VM_PutReal(sp, aw);                                                                                  \
                 VM_NEXT_KEEP();                                                                                      \
             }                                                                                                        \
-        } else if (nid == VMOP_K_ARITH) {                                                                            \
-            /* z op k: the result goes on the same way */                                                            \
-            int32_t kat;                                                                                             \
-            double kk = ConstantAt(code, pc, &kat);                                                                  \
-            if (RealOp(uint32_t(code[kat + 3]), (z), kk, &chainZ)) {                                                 \
-                start = kat;                                                                                         \
-                pc = kat + 4;                                                                                        \
+        } else if (uint32_t(nid) - VMOP_BIT_NUM <= uint32_t(VMOP_DUP_K_CMP_BR - VMOP_BIT_NUM)) {                     \
+            /* (the ids below in one test: steps that take no part here pay one compare) */                          \
+            if (nid == VMOP_K_ARITH) {                                                                               \
+                /* z op k: the result goes on the same way */                                                        \
+                int32_t kat;                                                                                         \
+                double kk = ConstantAt(code, pc, &kat);                                                              \
+                if (RealOp(uint32_t(code[kat + 3]), (z), kk, &chainZ)) {                                             \
+                    start = kat;                                                                                     \
+                    pc = kat + 4;                                                                                    \
+                    goto arith_chain;                                                                                \
+                }                                                                                                    \
+            } else if (nid == VMOP_BIT_NUM && code[pc + 2] == 0x55 && IsRealBitWord(VM_Get<uint32_t>(code + pc)) &&  \
+                       (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                      \
+                /* value op z over the real value on top: the result goes on the same way */                         \
+                chainZ = RealBits(VM_Get<uint32_t>(code + pc), VM_Get<double>(sp), (z));                             \
+                sp += 16;                                                                                            \
+                start = pc;                                                                                          \
+                pc += 4;                                                                                             \
                 goto arith_chain;                                                                                    \
+            } else if (nid == VMOP_DUP_K_CMP_BR) {                                                                   \
+                /* a switch on z: its case tests without a dispatch */                                               \
+                sp -= 16;                                                                                            \
+                VM_PutReal(sp, (z));                                                                                 \
+                goto L_DUP_K_CMP_BR;                                                                                 \
             }                                                                                                        \
-        } else if (nid == VMOP_BIT_NUM && code[pc + 2] == 0x55 && IsRealBitWord(VM_Get<uint32_t>(code + pc)) &&      \
-                   (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                          \
-            /* value op z over the real value on top: the result goes on the same way */                             \
-            chainZ = RealBits(VM_Get<uint32_t>(code + pc), VM_Get<double>(sp), (z));                                 \
-            sp += 16;                                                                                                \
-            start = pc;                                                                                              \
-            pc += 4;                                                                                                 \
-            goto arith_chain;                                                                                        \
-        } else if (nid == VMOP_DUP_K_CMP_BR) {                                                                       \
-            /* a switch on z: its case tests without a dispatch */                                                   \
-            sp -= 16;                                                                                                \
-            VM_PutReal(sp, (z));                                                                                     \
-            goto L_DUP_K_CMP_BR;                                                                                     \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
