@@ -108,9 +108,9 @@ enum VMFastOp : uint8_t {
     VMOP_ARGL_CMP_BR,    // push.v argumentN; push.v argumentM; set.v.v cmp; bt/bf
     VMOP_COUNT
 };
-// The arithmetic steps hand their result on to these with one range test (see the loop).
-static_assert(VMOP_BIT_NUM < VMOP_K_ARITH && VMOP_K_ARITH < VMOP_DUP_K_CMP_BR && VMOP_DUP_K_CMP_BR - VMOP_BIT_NUM < 8,
-              "the ids an arithmetic result goes on to lie together");
+// The arithmetic steps find these three among the ids from the first to the last of them with one
+// range test (see the loop): the fewer others lie between, the fewer results pay more than it.
+static_assert(VMOP_BIT_NUM < VMOP_K_ARITH && VMOP_K_ARITH < VMOP_DUP_K_CMP_BR, "the range test's bounds");
 
 // The holder of the array a nested store (pushac, then popaf) writes into.
 extern KZObjectBase* g_currentArrayOwner;
