@@ -613,6 +613,12 @@ bool VMBuffer_Prepare(VMBuffer* b)
             else if (o + cl + 4 <= b->size && IsRealOpWord(wordAt(o + cl)) && ((wordAt(o + cl) >> 16) & 15) == ct &&
                      ((wordAt(o + cl) >> 20) & 15) == 5)
                 f = VMOP_K_ARITH;
+        } else if (f == VMOP_DUP_V) {
+            // A switch's case test: the value on top compared with a number or a string constant.
+            if (branchRecord(o + 4)) f = VMOP_DUP_K_CMP_BR;
+            else if (idAt(o + 4) == VMOP_PUSH_S && typed(o + 12, 0x15, 6) && ((wordAt(o + 12) >> 8) & 15) - 3 < 2 &&
+                     isBranch(o + 16))
+                f = VMOP_DUP_S_CMP_BR;
         } else if (f == VMOP_PUSH_SELF && len == 8) {
             // a = a op b over variables of self or other, and a variable compared with a constant
             // deciding a branch (the single ids name the instructions; the store must name the
@@ -626,6 +632,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
                 f = VMOP_SELFK_CMP_BR;
             else if (plainAt(o + 8) == VMOP_PUSH_BLTN && plainAt(o + 16) == VMOP_SET_VV)
                 f = VMOP_SELF_BLTN_CMP;
+        } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
+                   typed(o + 16, 0x15, 5) && isBranch(o + 20)) {
+            f = VMOP_ARGL_CMP_BR;
         }
         o += len;
     }

@@ -31,13 +31,12 @@ bool g_VMNoInstance = false;
 // new game, a test) calls VM_ReleaseStringConstants first: values made from the old table may still
 // hold its records, uncounted, so the records are retired (kept, reachable, for the life of the
 // process) rather than freed. That costs one record per distinct constant a table used.
+// The records made so far by index, the count and the table they were made for (the loop's steps
+// read them through VM_StringConstantMade).
+SharedString** g_VMConstantRecords = nullptr;
+int32_t g_VMConstantCount = 0;
+const char* const* g_VMConstantsTable = nullptr;
 namespace {
-struct StringConstant {
-    SharedString* record;
-};
-StringConstant* g_constants = nullptr;
-int32_t g_constantCount = 0;
-const char* const* g_constantsTable = nullptr;
 std::vector<SharedString*>& RetiredConstants()
 {
     static auto* retired = new std::vector<SharedString*>();
@@ -47,29 +46,29 @@ std::vector<SharedString*>& RetiredConstants()
 
 void VM_ReleaseStringConstants()
 {
-    for (int32_t i = 0; i < g_constantCount; ++i)
-        if (g_constants[i].record) RetiredConstants().push_back(g_constants[i].record);
-    KZ_FREE(g_constants);
-    g_constants = nullptr;
-    g_constantCount = 0;
-    g_constantsTable = nullptr;
+    for (int32_t i = 0; i < g_VMConstantCount; ++i)
+        if (g_VMConstantRecords[i]) RetiredConstants().push_back(g_VMConstantRecords[i]);
+    KZ_FREE(g_VMConstantRecords);
+    g_VMConstantRecords = nullptr;
+    g_VMConstantCount = 0;
+    g_VMConstantsTable = nullptr;
 }
 
 SharedString* VM_StringConstant(int32_t idx)
 {
-    if (g_constantCount != g_VMStringCount || g_constantsTable != g_VMStrings) {
+    if (g_VMConstantCount != g_VMStringCount || g_VMConstantsTable != g_VMStrings) {
         VM_ReleaseStringConstants();
         if (g_VMStringCount <= 0) return SharedString_Create(g_VMStrings[idx]);
-        g_constants = static_cast<StringConstant*>(KZ_CALLOC(sizeof(StringConstant) * uint64_t(g_VMStringCount)));
-        g_constantCount = g_VMStringCount;
-        g_constantsTable = g_VMStrings;
+        g_VMConstantRecords = static_cast<SharedString**>(KZ_CALLOC(sizeof(SharedString*) * uint64_t(g_VMStringCount)));
+        g_VMConstantCount = g_VMStringCount;
+        g_VMConstantsTable = g_VMStrings;
     }
-    StringConstant& c = g_constants[idx];
-    if (!c.record) {
-        c.record = SharedString_Create(g_VMStrings[idx]);
-        SharedString_Pin(c.record);
+    SharedString*& record = g_VMConstantRecords[idx];
+    if (!record) {
+        record = SharedString_Create(g_VMStrings[idx]);
+        SharedString_Pin(record);
     }
-    return c.record;
+    return record;
 }
 // Treats unresolved push/pop targets as undefined reads and skipped stores (watch evaluation).
 bool g_VMBadReferencesOk = false;

@@ -102,6 +102,10 @@ enum VMFastOp : uint8_t {
     VMOP_PUSHAC,         // pushac: a reference to the array at element i, for a deeper store
     VMOP_POPAF,          // popaf: the value below the reference stored at element i
     VMOP_K_ARITH,        // constant; arithmetic or bit .T.v: the value on top op k (where pushi.e k; add/sub/mul is not a pair)
+    // A switch's case tests: the value on top copied, compared with a constant and the copy dropped.
+    VMOP_DUP_K_CMP_BR,   // dup.v 0; constant; set.T.v cmp; bt/bf
+    VMOP_DUP_S_CMP_BR,   // dup.v 0; push.s k; set.s.v eq/ne; bt/bf
+    VMOP_ARGL_CMP_BR,    // push.v argumentN; push.v argumentM; set.v.v cmp; bt/bf
     // g[i][j] over a local g whose indices are local reads (pushloc.v x; conv.v.i, or pushloc.v x;
     // pushi.e k; add/sub/mul.i.v; conv.v.i): the outer index, then pushaf or pushac, the inner one,
     // then pushaf or popaf (see VM_RowIndexLength).
@@ -109,6 +113,9 @@ enum VMFastOp : uint8_t {
     VMOP_LOC_ROW_STORE,  // pushloc.v g; index; pushac; index; popaf: the value on top stored there
     VMOP_COUNT
 };
+// The arithmetic steps find these three among the ids from the first to the last of them with one
+// range test (see the loop): the fewer others lie between, the fewer results pay more than it.
+static_assert(VMOP_BIT_NUM < VMOP_K_ARITH && VMOP_K_ARITH < VMOP_DUP_K_CMP_BR, "the range test's bounds");
 
 // The holder of the array a nested store (pushac, then popaf) writes into.
 extern KZObjectBase* g_currentArrayOwner;
@@ -292,6 +299,17 @@ struct SharedString;
 SharedString* VM_StringConstant(int32_t idx);
 extern const char* const* g_VMStrings;
 extern int32_t g_VMStringCount;
+extern SharedString** g_VMConstantRecords;
+extern int32_t g_VMConstantCount;
+extern const char* const* g_VMConstantsTable;
+// VM_StringConstant for an index of the current table (0 <= idx < g_VMStringCount) whose record
+// exists already, without the call; the call makes the rest.
+inline SharedString* VM_StringConstantMade(int32_t idx)
+{
+    if (__builtin_expect(g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount, 1))
+        if (SharedString* r = g_VMConstantRecords[idx]) return r;
+    return VM_StringConstant(idx);
+}
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),

@@ -533,6 +533,13 @@ __attribute__((noinline)) double IntLeftBits(uint32_t word, int32_t x, double y)
     return double(v);
 }
 
+// A bit instruction RealBits makes as it is: all but shr with its sign-clearing flag.
+inline bool IsRealBitWord(uint32_t w)
+{
+    uint32_t op = w >> 24;
+    return op == 0x0E || op == 0x0F || op == 0x10 || op == 0x13 || (op == 0x14 && !(w & 0x8000));
+}
+
 // x op y over reals for the arithmetic opcodes (0x08 mul, 0x09 div, 0x0A rem, 0x0B mod, 0x0C add,
 // 0x0D sub) and the bit ones (0x0E..0x10, 0x13, 0x14); false when the handler must decide.
 // The four plain operations are tested one by one before the rest: a jump table costs each step
@@ -624,7 +631,13 @@ inline bool StringsEqual(const SharedString* a, const SharedString* b)
     if (a == b) return true;
     uint32_t la = a ? SharedString_Length(a) : 0, lb = b ? SharedString_Length(b) : 0;
     if (la != lb) return false;
-    return la == 0 || std::memcmp(a->text, b->text, la) == 0;
+    // Short texts (names, keys, a switch's cases) compared here: a call costs more than they do.
+    if (la <= 16) {
+        for (uint32_t i = 0; i < la; ++i)
+            if (a->text[i] != b->text[i]) return false;
+        return true;
+    }
+    return std::memcmp(a->text, b->text, la) == 0;
 }
 
 // The value hook a copy of an object calls. The collector's own hook does nothing without a write
@@ -769,6 +782,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_PUSH_S, &&L_SET_STR, &&L_CALL_V, &&L_PUSH_BLTN, &&L_CONV_SV, &&L_LOC_MEMBER_GET, &&L_LOC_MEMBER_SET,
         &&L_K_CMP_BR, &&L_LOCS_CMP_BR, &&L_LOC_MOVE, &&L_LOC_ARITH_TOP, &&L_K_LOC_ARITH,
         &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF, &&L_K_ARITH,
+        &&L_DUP_K_CMP_BR, &&L_DUP_S_CMP_BR, &&L_ARGL_CMP_BR,
         &&L_LOC_ROW_ELEM, &&L_LOC_ROW_STORE,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
@@ -987,6 +1001,31 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 VM_PutReal(sp, aw);                                                                                  \
                 VM_NEXT_KEEP();                                                                                      \
             }                                                                                                        \
+        } else if (uint32_t(nid) - VMOP_BIT_NUM <= uint32_t(VMOP_DUP_K_CMP_BR - VMOP_BIT_NUM)) {                     \
+            /* (the ids below in one test: steps that take no part here pay one compare) */                          \
+            if (nid == VMOP_K_ARITH) {                                                                               \
+                /* z op k: the result goes on the same way */                                                        \
+                int32_t kat;                                                                                         \
+                double kk = ConstantAt(code, pc, &kat);                                                              \
+                if (RealOp(uint32_t(code[kat + 3]), (z), kk, &chainZ)) {                                             \
+                    start = kat;                                                                                     \
+                    pc = kat + 4;                                                                                    \
+                    goto arith_chain;                                                                                \
+                }                                                                                                    \
+            } else if (nid == VMOP_BIT_NUM && code[pc + 2] == 0x55 && IsRealBitWord(VM_Get<uint32_t>(code + pc)) &&  \
+                       (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL) {                                      \
+                /* value op z over the real value on top: the result goes on the same way */                         \
+                chainZ = RealBits(VM_Get<uint32_t>(code + pc), VM_Get<double>(sp), (z));                             \
+                sp += 16;                                                                                            \
+                start = pc;                                                                                          \
+                pc += 4;                                                                                             \
+                goto arith_chain;                                                                                    \
+            } else if (nid == VMOP_DUP_K_CMP_BR) {                                                                   \
+                /* a switch on z: its case tests without a dispatch */                                               \
+                sp -= 16;                                                                                            \
+                VM_PutReal(sp, (z));                                                                                 \
+                goto L_DUP_K_CMP_BR;                                                                                 \
+            }                                                                                                        \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
@@ -995,6 +1034,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
+    double chainZ = 0; // an arithmetic result handed on to the step after it (arith_chain)
     VM_RELOAD_ALL();
 
 #if KZ_VM_HAVE_GOTO
@@ -1085,6 +1125,9 @@ next: __attribute__((unused));
     case VMOP_PUSHAC: goto L_PUSHAC;
     case VMOP_POPAF: goto L_POPAF;
     case VMOP_K_ARITH: goto L_K_ARITH;
+    case VMOP_DUP_K_CMP_BR: goto L_DUP_K_CMP_BR;
+    case VMOP_DUP_S_CMP_BR: goto L_DUP_S_CMP_BR;
+    case VMOP_ARGL_CMP_BR: goto L_ARGL_CMP_BR;
     case VMOP_LOC_ROW_ELEM: goto L_LOC_ROW_ELEM;
     case VMOP_LOC_ROW_STORE: goto L_LOC_ROW_STORE;
     default: goto L_GENERIC;
@@ -2004,6 +2047,51 @@ L_DUP_V: {
     StackCopy(sp, top.v());
     VM_NEXT();
 }
+L_DUP_K_CMP_BR: {
+    // dup.v 0; constant; set.T.v cmp; bt/bf (a switch's case test) over a real or bool on top: the
+    // branch is decided without the copy, the constant or the bool. The case tests that follow in
+    // the same shape run here as well, until one branch is taken. On NaN the dup runs on its own.
+    uint32_t vk = VM_Get<uint32_t>(sp + 12) & kKindMask;
+    if (vk == VALUE_REAL || vk == VALUE_BOOL) {
+        const double x = VM_Get<double>(sp);
+        do {
+            const VMConstBranch& cb = lv.run->buffer->constBranches[lv.aux[(pc + 4) >> 2]];
+            double cd = x - cb.k;
+            if (__builtin_expect(std::isnan(cd), 0)) goto L_DUP_V;
+            uint32_t cstate = uint32_t(cd < epsilon.below) | (uint32_t(cd > epsilon.e) << 1);
+            start = ConstantEnd(code, pc + 4) + 4;
+            pc = start + 4;
+            if ((cb.takeMask >> cstate) & 1) {
+                VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+                VM_NEXT_KEEP();
+            }
+        } while (fastOps[pc >> 2] == VMOP_DUP_K_CMP_BR);
+        VM_NEXT_KEEP();
+    }
+    goto L_DUP_V;
+}
+L_DUP_S_CMP_BR: {
+    // dup.v 0; push.s k; set.s.v eq/ne; bt/bf over a string value on top: compared with the
+    // constant where both lie (no reference taken or dropped); the case tests that follow in the
+    // same shape run here as well. Anything else runs the dup on its own.
+    if ((VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_STRING) {
+        const SharedString* x = VM_Get<SharedString*>(sp);
+        do {
+            int32_t idx = VM_Get<int32_t>(code + pc + 8);
+            if (idx < 0 || idx >= g_VMStringCount || !g_VMStrings || !g_VMStrings[idx]) goto L_DUP_V;
+            uint32_t ws = VM_Get<uint32_t>(code + pc + 12), wb = VM_Get<uint32_t>(code + pc + 16);
+            bool res = StringsEqual(x, VM_StringConstantMade(idx)) == (((ws >> 8) & 15) == 3);
+            start = pc + 16;
+            pc = start + 4;
+            if (((wb >> 24) == 0xB7) == res) {
+                VM_TAKE_BRANCH(start, wb);
+                VM_NEXT_KEEP();
+            }
+        } while (fastOps[pc >> 2] == VMOP_DUP_S_CMP_BR);
+        VM_NEXT_KEEP();
+    }
+    goto L_DUP_V;
+}
 L_PUSH_ARG:
     VM_STEP(8);
 L_PUSH_ARG_BODY: {
@@ -2103,28 +2191,42 @@ L_LOCK_CMP_BR: {
     if (const RValue* x = RealLocal(lv, run, code, start)) VM_CONST_BRANCH(pc, x->val, 0);
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
+// Two reads of 8 bytes each from start, x and y real, compared by the set.v.v after them deciding
+// the bt/bf after that. NaN decides nothing: the code after the macro runs.
+#define VM_TWO_REALS_BRANCH(x, y)                                                                                    \
+    do {                                                                                                             \
+        uint32_t ws, wb;                                                                                             \
+        memcpy(&ws, code + start + 16, 4);                                                                           \
+        memcpy(&wb, code + start + 20, 4);                                                                           \
+        int32_t res = CompareReals(ws, (x), (y), epsilon);                                                           \
+        if (res >= 0) {                                                                                              \
+            int32_t bstart = start + 20;                                                                             \
+            pc = bstart + 4;                                                                                         \
+            if (((wb >> 24) == 0xB7) == (res != 0)) {                                                                \
+                start = bstart;                                                                                      \
+                VM_TAKE_BRANCH(bstart, wb);                                                                          \
+            }                                                                                                        \
+            VM_NEXT_KEEP();                                                                                          \
+        }                                                                                                            \
+    } while (0)
 L_LOCL_CMP_BR: {
     // pushloc.v x; pushloc.v y; set.v.v cmp; bt/bf over two real locals.
     VM_STEP(8);
     const RValue* x = RealLocal(lv, run, code, start);
     const RValue* y = x ? RealLocal(lv, run, code, start + 8) : nullptr;
-    if (y) {
-        uint32_t ws, wb;
-        memcpy(&ws, code + start + 16, 4);
-        memcpy(&wb, code + start + 20, 4);
-        int32_t res = CompareReals(ws, x->val, y->val, epsilon);
-        if (res >= 0) {
-            int32_t bstart = start + 20;
-            pc = bstart + 4;
-            if (((wb >> 24) == 0xB7) == (res != 0)) {
-                start = bstart;
-                VM_TAKE_BRANCH(bstart, wb);
-            }
-            VM_NEXT_KEEP();
-        }
-    }
+    if (y) VM_TWO_REALS_BRANCH(x->val, y->val);
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
+L_ARGL_CMP_BR: {
+    // push.v argumentN; push.v argumentM; set.v.v cmp; bt/bf over two real arguments (a recursion's
+    // test, say).
+    VM_STEP(8);
+    const RValue* x = RealArgument(run, operand, argBase);
+    const RValue* y = x ? RealArgument(run, code + start + 12, argBase) : nullptr;
+    if (y) VM_TWO_REALS_BRANCH(x->val, y->val);
+    VM_FALL_BACK(L_PUSH_ARG_BODY);
+}
+#undef VM_TWO_REALS_BRANCH
 L_K_CMP_BR: {
     // constant; set.T.v cmp; bt/bf with a real (or bool) value on top: the branch is decided
     // without pushing the constant or the bool. Anything else pushes the constant on its own.
@@ -2142,7 +2244,7 @@ L_LOCS_CMP_BR: {
         uint32_t ws, wb;
         memcpy(&ws, code + start + 16, 4);
         memcpy(&wb, code + start + 20, 4);
-        bool eq = StringsEqual(x->str, VM_StringConstant(idx));
+        bool eq = StringsEqual(x->str, VM_StringConstantMade(idx));
         bool res = eq == (((ws >> 8) & 15) == 3);
         int32_t bstart = start + 20;
         start = bstart;
@@ -2219,6 +2321,9 @@ L_K_ARITH: {
     }
     VM_PUSH_CONSTANT_AT_PC();
 }
+arith_chain:
+    // An arithmetic result made without its instruction's own step, pc at the instruction after it.
+    VM_ARITH_RESULT(chainZ, pc);
 L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
     VM_STEP(8);
@@ -2374,7 +2479,7 @@ L_PUSH_S: {
     int32_t idx = VM_Get<int32_t>(operand);
     if (idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
         sp -= 8;
-        VM_Put<SharedString*>(sp, VM_StringConstant(idx));
+        VM_Put<SharedString*>(sp, VM_StringConstantMade(idx));
         VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());

@@ -3,6 +3,8 @@
 #include "VMTestSupport.h"
 #include "runner/value/ValueConvert.h"
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -173,6 +175,8 @@ TEST_F(VMInstr, ErrorTexts)
         {"push.v arguments.argument0\npush.i 2\nmul.i.v\n", "undefined value"},
         {".locals 1\npushloc.v q\npushi.e 2\nadd.i.v\n", "local variable q(%q) not set before reading it."},
         {".locals 1\npushloc.v q\npushi.e 2\nset.i.v lt\nbt x\nx:\n", "local variable q(%q) not set before reading it."},
+        // An arithmetic result handed on to a constant operation that fails: the handler reports it.
+        {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 1\nadd.i.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
     };
     int32_t nothing = Variable_GetOrAddSlot("nothing");
     int32_t q = Variable_GetOrAddSlot("q"); // locals are numbered by the game's variable table
@@ -1085,4 +1089,179 @@ TEST_F(VMInstr, ElementComparesAndComputedIndices)
         SCOPED_TRACE(code);
         Check({code, VALUE_REAL, x[1], nullptr}, self);
     }
+}
+
+// A switch's case tests (dup of the value on top, a constant, a compare, a branch) over values of
+// every kind: numbers within the comparison tolerance, a bool, NaN and undefined (no case), a
+// string against numbers (parsed) and strings (same record, equal text in another record, other
+// text of the same and another length, the empty text), each test written as eq/bt and as ne/bf.
+// The value stays on the stack for the case body, which drops it. The value comes pushed, from a
+// local, and as the result of arithmetic.
+TEST_F(VMInstr, SwitchCaseTests)
+{
+    struct Value {
+        const char* code;
+        double eqCase, neCase; // the case the numeric switch takes, its tests as eq/bt and ne/bf (99:
+                               // default; -1: not run, a text whose failed parse an order compare reports)
+        double stringCase;     // the case the string switch takes
+        bool number;           // arithmetic takes it
+    };
+    // NaN compares false every way (ne/bf takes the first case); undefined is only not equal (the
+    // order test's ge/bf takes its case).
+    const Value values[] = {
+        {"pushi.e 0\nconv.i.v", 10, 10, 99, true},
+        {"push.d 2.5\nconv.d.v", 11, 11, 99, true},
+        {"push.d 2.500004\nconv.d.v", 11, 11, 99, true},
+        {"push.i 70000\nconv.i.v", 12, 12, 99, true},
+        {"pushi.e 1\nconv.i.v", 13, 13, 99, true},
+        {"push.b true\nconv.b.v", 13, 13, 99, true},
+        {"pushi.e -3\nconv.i.v", 14, 14, 99, true},
+        {"pushi.e 5\nconv.i.v", 99, 99, 99, true},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v", 99, 10, 99, true},
+        {"push.v arguments.argument0", 99, 14, 99, false},
+        {"push.s \"2.5\"\nconv.s.v", 11, 11, 99, false},
+        {"push.s \"add\"\nconv.s.v", -1, -1, 1, false},
+        {"push.s \"ad\"\nconv.s.v\npush.s \"d\"\nconv.s.v\nadd.v.v", -1, -1, 1, false},
+        {"push.s \"sub\"\nconv.s.v", -1, -1, 2, false},
+        {"push.s \"mul\"\nconv.s.v", -1, -1, 99, false},
+        {"push.s \"adds\"\nconv.s.v", -1, -1, 99, false},
+        {"push.s \"\"\nconv.s.v", -1, -1, 3, false},
+    };
+    const char* shapes[] = {"%s\n", "%s\npop.v.v local.x\npushloc.v x\n", "%s\npop.v.v local.x\npushloc.v x\npushi.e 0\nadd.i.v\n"};
+    // One test per case: its constant, the type of its compare, its kind and its target.
+    const char* numberTests[] = {"pushi.e 0\nset.i.v %s\n%s c10", "push.d 2.5\nset.d.v %s\n%s c11",
+                                 "push.i 70000\nset.i.v %s\n%s c12", "push.e 1\nset.i.v %s\n%s c13"};
+    const char* stringTests[] = {"push.s \"add\"\nset.s.v %s\n%s c1", "push.s \"sub\"\nset.s.v %s\n%s c2",
+                                 "push.s \"\"\nset.s.v %s\n%s c3"};
+    const char* bodies = "b c99\n"
+                         "c1:\npopz.v\npushi.e 1\nconv.i.v\nret.v\nc2:\npopz.v\npushi.e 2\nconv.i.v\nret.v\n"
+                         "c3:\npopz.v\npushi.e 3\nconv.i.v\nret.v\nc10:\npopz.v\npushi.e 10\nconv.i.v\nret.v\n"
+                         "c11:\npopz.v\npushi.e 11\nconv.i.v\nret.v\nc12:\npopz.v\npushi.e 12\nconv.i.v\nret.v\n"
+                         "c13:\npopz.v\npushi.e 13\nconv.i.v\nret.v\nc14:\npopz.v\npushi.e 14\nconv.i.v\nret.v\n"
+                         "c99:\npopz.v\npushi.e 99\nconv.i.v\nret.v";
+    for (const Value& v : values) {
+        for (const char* shape : shapes) {
+            if (shape == shapes[2] && !v.number) continue;
+            char value[256];
+            snprintf(value, sizeof value, shape, v.code);
+            for (bool negated : {false, true}) {
+                const char* kind = negated ? "ne" : "eq";
+                const char* br = negated ? "bf" : "bt";
+                std::string numeric = value, text = value;
+                char test[128];
+                for (const char* t : numberTests) {
+                    snprintf(test, sizeof test, t, kind, br);
+                    numeric += std::string("dup.v 0\n") + test + "\n";
+                }
+                // Negative values: an order comparison among the cases.
+                numeric += negated ? "dup.v 0\npushi.e 0\nset.i.v ge\nbf c14\n" : "dup.v 0\npushi.e 0\nset.i.v lt\nbt c14\n";
+                if (v.eqCase >= 0) {
+                    SCOPED_TRACE(numeric + bodies);
+                    Check({(numeric + bodies).c_str(), VALUE_REAL, negated ? v.neCase : v.eqCase, nullptr});
+                }
+                for (const char* t : stringTests) {
+                    snprintf(test, sizeof test, t, kind, br);
+                    text += std::string("dup.v 0\n") + test + "\n";
+                }
+                SCOPED_TRACE(text + bodies);
+                Check({(text + bodies).c_str(), VALUE_REAL, v.stringCase, nullptr});
+            }
+        }
+    }
+}
+
+// Chains of bit operations and arithmetic over a real local, each result going on into the next
+// constant or value operation (x = x ^ ((x << 5) & 0xFFFFF); x ^ (x >> 3); (x | 1) & 0xFFFFF; x div
+// 7 + x & 255): the operands truncated to int64 (NaN and what lies beyond become its minimum), each
+// result a real before the next operation takes it, shr read unsigned, shr with its sign-clearing flag, a bool and a string local (the handlers').
+TEST_F(VMInstr, BitAndArithmeticChains)
+{
+    auto trunc = [](double d) -> int64_t {
+        return std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0 ? INT64_MIN : int64_t(d);
+    };
+    auto shr = [&](double x, int n, bool clearSign) {
+        int64_t v = trunc(x) >> n;
+        if (clearSign) v &= INT64_MAX;
+        return double(uint64_t(v));
+    };
+    const double xs[] = {12345, -7.9, 3.7, 1099511627779.0, -8, NAN, 1e30};
+    struct Shape {
+        const char* code; // over local x, leaves the result on top
+        std::function<double(double)> expect;
+    };
+    const Shape shapes[] = {
+        {"pushloc.v x\npushloc.v x\npushi.e 5\nshl.i.v\npush.i 1048575\nand.i.v\nxor.v.v\n",
+         [&](double x) { return double(trunc(x) ^ (trunc(double(int64_t(uint64_t(trunc(x)) << 5))) & 0xFFFFF)); }},
+        {"pushloc.v x\npushloc.v x\npushi.e 3\nshr.i.v\nxor.v.v\n", [&](double x) { return double(trunc(x) ^ trunc(shr(x, 3, false))); }},
+        {"pushloc.v x\npushi.e 1\nor.i.v\npush.i 1048575\nand.i.v\n", [&](double x) { return double(trunc(double(trunc(x) | 1)) & 1048575); }},
+        {"pushloc.v x\npushi.e 1\nadd.i.v\npushi.e 2\nshr.i.v 0x8000\n", [&](double x) { return shr(x + 1, 2, true); }},
+        {"pushloc.v x\npushloc.v x\npushloc.v x\nadd.v.v\nshr.v.v 0x8000\n",
+         [&](double x) { return shr(x, int(trunc(x + x) & 63), true); }},
+        {"pushloc.v x\npushloc.v x\npushi.e 7\nrem.i.v\nadd.v.v\npushloc.v x\npushi.e 255\nand.i.v\nadd.v.v\n",
+         [&](double x) { return x + double(trunc(x) / 7) + double(trunc(x) & 255); }},
+    };
+    for (double x : xs) {
+        for (const Shape& s : shapes) {
+            double want = s.expect(x);
+            if (std::isnan(want) || std::isinf(want) || std::fabs(x) > 1e20) {
+                if (s.code == shapes[5].code) continue; // rem of NaN and huge values is the handler's error
+            }
+            char code[512];
+            snprintf(code, sizeof code, "push.d %.17g\npop.v.d local.x\n%sret.v", x, s.code);
+            if (std::isnan(x)) snprintf(code, sizeof code, "push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.x\n%sret.v", s.code);
+            SCOPED_TRACE(code);
+            Check({code, VALUE_REAL, want, nullptr});
+        }
+    }
+    // A bool and a numeric string in x: their own handlers, the same results as the real 1 and 12.
+    Check({"push.b true\nconv.b.v\npop.v.v local.x\npushloc.v x\npushi.e 1\nor.i.v\npush.i 6\nxor.i.v\nret.v", VALUE_REAL, 7, nullptr});
+    Check({"push.s \"12\"\nconv.s.v\npop.v.v local.x\npushloc.v x\npushi.e 1\nshl.i.v\npush.i 255\nand.i.v\nret.v", VALUE_REAL, 24,
+           nullptr});
+}
+
+// Two arguments compared deciding a branch (a recursion's test): reals within and outside the
+// tolerance, NaN (false every way), a bool and undefined (the general compare's),
+// each comparison kind with bt and bf, in every loop mode.
+TEST_F(VMInstr, ArgumentPairBranches)
+{
+    struct Pair {
+        RValue x, y;
+        int order; // x against y: -1, 0, 1; 2: every comparison false; 3: only ne holds
+    };
+    RValue yes, undefined;
+    RValue_SetBool(&yes, true);
+    RValue_SetUndefined(&undefined);
+    const Pair pairs[] = {
+        {VMTest_Real(3), VMTest_Real(5), -1},
+        {VMTest_Real(5), VMTest_Real(5.000004), 0},
+        {VMTest_Real(-1), VMTest_Real(-2), 1},
+        {VMTest_Real(std::nan("")), VMTest_Real(1), 2},
+        {yes, VMTest_Real(1), 0},
+        {VMTest_Real(2), yes, 1},
+        {undefined, VMTest_Real(5), 3},
+    };
+    const char* kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+    for (const Pair& p : pairs) {
+        for (int k = 0; k < 6; ++k) {
+            bool lt = p.order == -1, eq = p.order == 0, gt = p.order == 1;
+            bool expect = p.order == 3 ? k == 3
+                                       : (k == 0 ? lt : k == 1 ? lt || eq : k == 2 ? eq : k == 3 ? lt || gt : k == 4 ? gt || eq : gt);
+            for (const char* br : {"bt", "bf"}) {
+                char code[512];
+                snprintf(code, sizeof code,
+                         ".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nset.v.v %s\n%s yes\n"
+                         "pushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
+                         kinds[k], br);
+                bool taken = br[1] == 't' ? expect : !expect;
+                for (VMLoopMode mode : kVMLoopModes) {
+                    VMTest_SetLoopMode(mode);
+                    VMScript& s = Script("pair", code);
+                    RValue r = Run(s, nullptr, {p.x, p.y});
+                    EXPECT_EQ(r.Kind(), VALUE_REAL) << code << " (" << VMTest_LoopModeName(mode) << ")";
+                    EXPECT_EQ(r.val, taken ? 1.0 : 0.0) << code << " order " << p.order << " (" << VMTest_LoopModeName(mode) << ")";
+                }
+            }
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
 }
