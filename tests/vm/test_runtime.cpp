@@ -193,7 +193,9 @@ TEST_F(VMRuntime, TryBlocksTable)
             try {
                 RValue r = Run(sc);
                 got = r.Kind() == VALUE_STRING ? RValue_StringOrEmpty(&r) : std::to_string(RValue_ToReal(&r));
-                if (!std::isnan(c.value)) EXPECT_EQ(r.val, c.value) << code << " (" << m << ")";
+                if (!std::isnan(c.value)) {
+                    EXPECT_EQ(r.val, c.value) << code << " (" << m << ")";
+                }
             } catch (KZVXLException& e) {
                 got = "error: " + VMTest_ExceptionMessage(e.value);
                 if (e.value.Kind() != VALUE_OBJECT) got = "error: not a struct";
@@ -202,7 +204,9 @@ TEST_F(VMRuntime, TryBlocksTable)
                 got = std::string("error: ") + e.what();
                 g_VM_ExceptionPending = false;
             }
-            if (c.text) EXPECT_NE(got.find(c.text), std::string::npos) << got << "\n" << code << " (" << m << ")";
+            if (c.text) {
+                EXPECT_NE(got.find(c.text), std::string::npos) << got << "\n" << code << " (" << m << ")";
+            }
             EXPECT_FALSE(g_VM_ExceptionPending) << code << " (" << m << ")";
             EXPECT_EQ(ScriptTrace_Head(), nullptr) << m;
             EXPECT_EQ(g_pCurrentExec, nullptr) << m;
