@@ -19,11 +19,11 @@
 // fast free list that only the main thread (and the collector's merge, on the main thread) touch;
 // the page list and the pool's own free list sit behind the pool lock.
 //
-// The fast free list is a stack of pointers to released boxes, those released one at a time and
-// those the collector's thread hands back as arrays alike. Released boxes lie scattered and cold:
-// taken from a list linked through the boxes, each would wait on the box itself to learn the next
-// one, a stall per box that a struct's members pay in series; the stack is read in order, a box is
-// fetched some takes ahead of being handed out, and then only written.
+// The fast free list keeps the boxes released one at a time as a stack of pointers, and the chains
+// the collector's thread hands back linked through the boxes' first words. Released boxes lie
+// scattered and cold: taking one from a linked list waits on the box itself to learn the next one,
+// a stall per box that a struct's members pay in series, while the stack is read in order and the
+// box is only written.
 namespace {
 constexpr size_t kPageBytes = 0x100000;
 constexpr size_t kPageHeader = 32;
@@ -43,10 +43,12 @@ struct VarPoolState {
     FreeBox* freeList = nullptr;
     int32_t inUse = 0;
     int32_t freeCount = 0;
-    // The fast free list: the stack of released boxes.
+    // The fast free list: the stack of released boxes, then the spliced chain.
     RValue** stack = nullptr;
     int32_t stackCount = 0;
     int32_t stackCapacity = 0;
+    FreeBox* fastFree = nullptr;
+    int32_t fastCount = 0;
     // Pages made ahead of need by the collector's thread (filled, not yet cut into boxes), linked
     // through their first word; wanted is raised whenever the pool takes a page.
     char* ready = nullptr;
@@ -129,6 +131,12 @@ RValue* VarPool_Alloc()
     if (p.stackCount) {
         box = p.stack[--p.stackCount];
         if (p.stackCount >= kPrefetchAhead) __builtin_prefetch(p.stack[p.stackCount - kPrefetchAhead], 1);
+    } else if (FreeBox* b = p.fastFree) {
+        p.fastFree = b->next;
+        p.fastCount--;
+        // A chain is read box by box: the next one is fetched while this one is filled.
+        if (p.fastFree) __builtin_prefetch(p.fastFree, 1);
+        box = reinterpret_cast<RValue*>(b);
     } else {
         Refill(p);
         box = p.stack[--p.stackCount];
@@ -146,13 +154,13 @@ void VarPool_ReleaseBox(RValue* box)
     p.stack[p.stackCount++] = box;
 }
 
-void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count)
+void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count)
 {
-    if (count <= 0) return;
+    if (!head) return;
     VarPoolState& p = Pool();
-    if (p.stackCapacity - p.stackCount < count) GrowStack(p, count);
-    std::memcpy(p.stack + p.stackCount, boxes, sizeof(RValue*) * size_t(count));
-    p.stackCount += count;
+    reinterpret_cast<FreeBox*>(tail)->next = p.fastFree;
+    p.fastFree = reinterpret_cast<FreeBox*>(head);
+    p.fastCount += count;
 }
 
 // Off the main thread (the collector's thread): when the pool took a page since its ready pages
@@ -191,7 +199,7 @@ int64_t VarPool_GetFreeBytes()
 {
     VarPoolState& p = Pool();
     std::lock_guard<std::mutex> g(p.lock);
-    return (int64_t(p.freeCount) + p.stackCount) * 16;
+    return (int64_t(p.freeCount) + p.fastCount + p.stackCount) * 16;
 }
 
 // Every free element must lie inside one of the pages.
@@ -207,6 +215,9 @@ bool VarPool_CheckFreeList()
     int32_t n = 0;
     for (FreeBox* b = p.freeList; b; b = b->next)
         if (!inside(b) || ++n > p.freeCount) return false;
+    n = 0;
+    for (FreeBox* b = p.fastFree; b; b = b->next)
+        if (!inside(b) || ++n > p.fastCount) return false;
     std::set<RValue*> stacked;
     for (int32_t i = 0; i < p.stackCount; ++i)
         if (!inside(p.stack[i]) || !stacked.insert(p.stack[i]).second) return false;

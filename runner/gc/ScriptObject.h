@@ -207,8 +207,8 @@ int64_t VarPool_GetFreeBytes();
 // most); answers 1 when a page was made.
 int32_t VarPool_PreparePage();
 bool VarPool_PagesWanted();
-// Returns count released boxes (values already freed) to the fast free list at once.
-void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count);
+// Splices a chain of boxes (linked through their first word) onto the fast free list.
+void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count);
 // Checks the pool's free list lies inside its pages (debug verification); returns false on corruption.
 bool VarPool_CheckFreeList();
 

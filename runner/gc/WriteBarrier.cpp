@@ -135,11 +135,10 @@ void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list)
         VarPool_ReleaseBox(box);
         return;
     }
-    if (list->boxCount >= list->boxCapacity) {
-        list->boxCapacity = list->boxCapacity ? list->boxCapacity * 2 : 1024;
-        list->boxes = static_cast<RValue**>(KZ_REALLOC(list->boxes, sizeof(RValue*) * uint64_t(list->boxCapacity)));
-    }
-    list->boxes[list->boxCount++] = box;
+    *reinterpret_cast<RValue**>(box) = list->boxHead;
+    if (!list->boxHead) list->boxTail = box;
+    list->boxHead = box;
+    list->boxCount++;
 }
 
 // ---- the collector's thread --------------------------------------------------------------------------
@@ -374,7 +373,8 @@ void GC_MergeFreed()
         v->kind = VALUE_UNSET;
         if (l.recycleBox[i] == 1) GCDeferredFreeList_AddBox(v, &l);
     }
-    VarPool_ReleaseBoxes(l.boxes, l.boxCount);
+    if (l.boxHead) VarPool_SpliceFastFree(l.boxHead, l.boxTail, l.boxCount);
+    l.boxHead = l.boxTail = nullptr;
     l.boxCount = 0;
     l.valueCount = 0;
     t.handOver.clear();

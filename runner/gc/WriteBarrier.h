@@ -46,11 +46,9 @@ struct GCWriteScope {
 };
 
 struct GCDeferredFreeList {
-    // Released boxes as an array of pointers: the main thread takes them back into its free stack
-    // in one copy, and hands them out in order with each fetched ahead of its use.
-    RValue** boxes = nullptr;
+    RValue* boxHead = nullptr;
+    RValue* boxTail = nullptr;
     int32_t boxCount = 0;
-    int32_t boxCapacity = 0;
     RValue** values = nullptr;
     uint8_t* recycleBox = nullptr;
     int32_t valueCapacity = 0;
@@ -62,7 +60,7 @@ struct GCDeferredFreeList {
     void AddValue(RValue* value, uint8_t recycle);
     void AddHolder(GCArrayThing* holder);
 };
-// Frees a released box: onto the list's box array, or the fast free list without a list.
+// Frees a released box: onto the list's box chain, or the fast free list without a list.
 void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list);
 
 // Thread side: frees one handed-over object.
