@@ -110,10 +110,7 @@ TEST_F(GCTest, DisposeThatResurrectsClearsTheFlagWhenMarkedAgain)
 
 TEST_F(GCTest, YoungObjectHeldOnlyByAnOldOneSurvivesAYoungCollection)
 {
-    GC_SetAllocationGeneration(3);
-    KZObjectBase* old = NewStruct();
-    GC_SetAllocationGeneration(0);
-    SetObj(global, "old", old);
+    KZObjectBase* old = OldStructInGlobal();
     KZObjectBase* young = NewStruct();
     SetObj(old, "y", young);
     for (int g : {1, 2}) EXPECT_TRUE(InRemembered(g, old)) << g;
@@ -138,10 +135,7 @@ TEST_F(GCTest, YoungObjectHeldOnlyByAnOldOneSurvivesAYoungCollection)
 // with its own prototype dies with it.
 TEST_F(GCTest, YoungStructKeepsItsPrototypeAndArrayElementsAlive)
 {
-    GC_SetAllocationGeneration(3);
-    KZObjectBase* old = NewStruct();
-    GC_SetAllocationGeneration(0);
-    SetObj(global, "old", old);
+    KZObjectBase* old = OldStructInGlobal();
     KZObjectBase* held = NewStruct();
     KZObjectBase* proto = NewStruct();
     held->prototype = proto;
