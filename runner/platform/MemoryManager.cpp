@@ -504,7 +504,6 @@ bool CBucket<B, P, T>::Free(void* p)
     return true;
 }
 
-// Moves the newest kept chain onto the (empty) free list. Called with the pool's lock held.
 // Takes the most recent whole batch given back: from the array, else from the stack kept in the
 // blocks. Called with the pool's lock held.
 template <int B, int P, bool T>
@@ -523,6 +522,7 @@ bool CBucket<B, P, T>::PopChain(Chain* out)
     return true;
 }
 
+// Moves the newest kept chain onto the (empty) free list. Called with the pool's lock held.
 template <int B, int P, bool T>
 bool CBucket<B, P, T>::PopChainToFreeList()
 {
