@@ -134,6 +134,39 @@ BENCHMARK(BM_GCStep)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Marking of young structs: an old array (a member of the global object) holds `count` young
+// structs of two plain members each, so a young collection marks every one of them through the
+// array (the remembered container). Each iteration refills the array with new structs (untimed)
+// and times one collection of generation 0: all survive, so it is the marking that is measured.
+void BM_MarkYoungStructs(benchmark::State& state)
+{
+    const int32_t count = int32_t(state.range(0));
+    World w;
+    g_GC.threadRequested = g_GC.threadInUse = false;
+    RValue* ring = w.global->GetOrAddVarRef(w.tmp);
+    Array_MakeValue(ring, w.global);
+    auto refill = [&] {
+        for (int32_t i = 0; i < count; ++i) {
+            KZObjectBase* o = World::New();
+            o->AddSlotReal(w.left, double(i), 7);
+            o->AddSlotReal(w.right, double(i), 7);
+            RValue v;
+            RValue_InitObject(&v, o);
+            Array_StoreElement(ring, &v, nullptr, i);
+        }
+    };
+    refill();
+    GC_CollectAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        refill();
+        state.ResumeTiming();
+        GC_Collect(0);
+    }
+    state.counters["ns_per_struct"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MarkYoungStructs)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
 // ---- binary trees -------------------------------------------------------------------------------
 
 struct Trees {

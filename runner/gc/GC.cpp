@@ -415,16 +415,18 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
         // its collector fields), so its marking does not wait on memory. Its variable map, entry
         // table and value boxes hang off it in turn: each is fetched at a shorter distance, once
         // the pointer leading to it has come in.
+        // A plain struct is marked from its second line alone (no virtual call, see below): its
+        // first line is fetched only for the other kinds, once the kind is known.
         size_t queued = s.markQueue.size();
         if (s.markResume + kMarkPrefetchDistance < queued) {
-            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkPrefetchDistance].object) {
-                __builtin_prefetch(ahead, 1);
+            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkPrefetchDistance].object)
                 __builtin_prefetch(&ahead->generation, 1);
-            }
         }
         if (s.markResume + kMarkMapDistance < queued) {
-            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkMapDistance].object)
+            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkMapDistance].object) {
                 if (ahead->varMap) __builtin_prefetch(ahead->varMap, 0);
+                if (ahead->objectKind != OBJECT_KIND_STRUCT) __builtin_prefetch(ahead, 0);
+            }
         }
         if (s.markResume + kMarkEntriesDistance < queued) {
             KZObjectBase* ahead = s.markQueue[s.markResume + kMarkEntriesDistance].object;
@@ -444,7 +446,10 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
         if (!e.object) continue;
         if (e.forced) s.markForce = true;
         s.markYoungestChild = kGCGenerations;
-        bool marked = e.object->Mark(bits, bitCount);
+        // Only plain objects have the struct kind (every subclass sets its own), so the base
+        // class's marking is theirs.
+        bool marked = e.object->objectKind == OBJECT_KIND_STRUCT ? e.object->KZObjectBase::Mark(bits, bitCount)
+                                                                 : e.object->Mark(bits, bitCount);
         s.markForce = false;
         e.object->flags &= ~kObjFlagQueued;
         // A remembered container that no longer refers to anything of the collected generations

@@ -84,19 +84,20 @@ public:
 };
 
 // Field order: the pool and hook fields fill the first cache line; the second holds what every
-// variable access tests (the kind and the slot array, last, so that they lie next to an instance's
-// first fields) with the collector's bookkeeping.
+// variable access tests (the map, the prototype the look-up walks on to, and the kind and the slot
+// array, last, so that they lie next to an instance's first fields) with the collector's
+// bookkeeping. Marking a plain struct reads the second line only.
 class KZObjectBase : public CInstanceBase {
 public:
     KZObjectBase* poolNext = nullptr;
     KZObjectBase* poolPrev = nullptr;
-    KZObjectBase* prototype = nullptr;
+    CWeakRef** weakRefs = nullptr;
     const char* className = nullptr;
     ObjectGetHook getHook = nullptr;
     ObjectHasHook hasHook = nullptr;
     ObjectPutHook putHook = nullptr;
     SlotMap* varMap = nullptr;
-    CWeakRef** weakRefs = nullptr;
+    KZObjectBase* prototype = nullptr;
     uint32_t weakRefCount = 0;
     int32_t numSlots = 0;
     uint32_t flags = kObjFlagExtensible;

@@ -94,6 +94,12 @@ private:
         int32_t count;
     };
     static constexpr int kMaxChains = 32;
+    // Batches given back beyond kMaxChains stay whole as well, stacked through their own blocks
+    // (pools of 32-byte blocks and up): a batch's head block holds its tail and its count after
+    // the link word, and its tail's link word the head of the batch below. A refill then reads two
+    // blocks instead of walking one cold block after another.
+    static constexpr bool kStacksChains = BlockSize >= 32;
+    bool PopChain(Chain* out);
     bool PopChainToFreeList();
 
     PageHeader* m_pPages = nullptr;
@@ -103,6 +109,7 @@ private:
     SRWLock m_lock;
     int32_t m_chainCount = 0;
     Chain m_chains[kMaxChains] = {};
+    void* m_chainStack = nullptr;
     // Pages made ahead of need, filled but not yet cut into blocks (linked through their first
     // word); the next page the pool needs is taken from here. m_wanted is raised whenever the
     // pool takes a page, so only pools that are growing have pages made ahead.

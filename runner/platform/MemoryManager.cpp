@@ -504,12 +504,30 @@ bool CBucket<B, P, T>::Free(void* p)
     return true;
 }
 
+// Takes the most recent whole batch given back: from the array, else from the stack kept in the
+// blocks. Called with the pool's lock held.
+template <int B, int P, bool T>
+bool CBucket<B, P, T>::PopChain(Chain* out)
+{
+    if (m_chainCount > 0) {
+        *out = m_chains[--m_chainCount];
+        return true;
+    }
+    if (!kStacksChains || !m_chainStack) return false;
+    void** head = static_cast<void**>(m_chainStack);
+    out->head = head;
+    out->tail = head[1];
+    out->count = int32_t(reinterpret_cast<intptr_t>(head[2]));
+    m_chainStack = *static_cast<void**>(out->tail);
+    return true;
+}
+
 // Moves the newest kept chain onto the (empty) free list. Called with the pool's lock held.
 template <int B, int P, bool T>
 bool CBucket<B, P, T>::PopChainToFreeList()
 {
-    if (m_chainCount == 0) return false;
-    Chain& c = m_chains[--m_chainCount];
+    Chain c;
+    if (!PopChain(&c)) return false;
     *static_cast<void**>(c.tail) = m_pFreeList;
     m_pFreeList = c.head;
     return true;
@@ -519,8 +537,7 @@ template <int B, int P, bool T>
 int CBucket<B, P, T>::TakeBatch(void** chain, int n, bool* pageFailed)
 {
     SRWLockGuard guard(m_lock);
-    if (m_chainCount > 0) {
-        Chain& c = m_chains[--m_chainCount];
+    if (Chain c; PopChain(&c)) {
         *static_cast<void**>(c.tail) = nullptr;
         *chain = c.head;
         m_free -= c.count;
@@ -552,6 +569,12 @@ void CBucket<B, P, T>::GiveBatch(void* head, void* tail, int n)
     SRWLockGuard guard(m_lock);
     if (m_chainCount < kMaxChains) {
         m_chains[m_chainCount++] = {head, tail, n};
+    } else if (kStacksChains) {
+        void** h = static_cast<void**>(head);
+        h[1] = tail;
+        h[2] = reinterpret_cast<void*>(intptr_t(n));
+        *static_cast<void**>(tail) = m_chainStack;
+        m_chainStack = head;
     } else {
         *static_cast<void**>(tail) = m_pFreeList;
         m_pFreeList = head;
@@ -565,17 +588,27 @@ int64_t CBucket<B, P, T>::CheckFreeList()
 {
     SRWLockGuard guard(m_lock);
     int64_t visited = 0;
+    auto check = [&](void* block) {
+        bool inside = false;
+        for (PageHeader* page = m_pPages; page && !inside; page = page->next)
+            inside = InPage(page, reinterpret_cast<uintptr_t>(block));
+        if (!inside) HeapCorrupt("Memory manager: a pool's free list points outside its pages; the heap is corrupt\n");
+    };
     auto walk = [&](void* block, int64_t limit) {
         for (int64_t n = 0; block && n < limit; block = *static_cast<void**>(block), ++n) {
-            bool inside = false;
-            for (PageHeader* page = m_pPages; page && !inside; page = page->next)
-                inside = InPage(page, reinterpret_cast<uintptr_t>(block));
-            if (!inside) HeapCorrupt("Memory manager: a pool's free list points outside its pages; the heap is corrupt\n");
+            check(block);
             ++visited;
         }
     };
     walk(m_pFreeList, INT64_MAX);
     for (int i = 0; i < m_chainCount; ++i) walk(m_chains[i].head, m_chains[i].count);
+    for (void* head = m_chainStack; head;) {
+        // The batch's blocks, head to tail, then the link to the batch below from its tail.
+        void** h = static_cast<void**>(head);
+        walk(head, reinterpret_cast<intptr_t>(h[2]));
+        check(h[1]);
+        head = *static_cast<void**>(h[1]);
+    }
     return visited;
 }
 
@@ -716,6 +749,8 @@ void* Cache_Alloc(int index, bool clear, bool* pageFailed)
     void* block = bin.head;
     bin.head = *static_cast<void**>(block);
     --bin.count;
+    // Blocks given back lie scattered: the next one is fetched while this one is in use.
+    if (bin.head) __builtin_prefetch(bin.head, 1);
     if (clear) std::memset(block, 0, size_t(kCacheBlockSize[index]));
     return block;
 }

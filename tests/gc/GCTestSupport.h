@@ -72,6 +72,15 @@ protected:
     }
 
     static KZObjectBase* NewStruct() { return KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false); }
+    // A struct of generation 3 held by the global object as "old"; objects made after it are young.
+    KZObjectBase* OldStructInGlobal()
+    {
+        GC_SetAllocationGeneration(3);
+        KZObjectBase* old = NewStruct();
+        GC_SetAllocationGeneration(0);
+        SetObj(global, "old", old);
+        return old;
+    }
     static int32_t Slot(const char* name) { return Variable_GetOrAddSlot(name); }
 
     // container.name = object (through the value copy, so the write barrier runs).

@@ -110,10 +110,7 @@ TEST_F(GCTest, DisposeThatResurrectsClearsTheFlagWhenMarkedAgain)
 
 TEST_F(GCTest, YoungObjectHeldOnlyByAnOldOneSurvivesAYoungCollection)
 {
-    GC_SetAllocationGeneration(3);
-    KZObjectBase* old = NewStruct();
-    GC_SetAllocationGeneration(0);
-    SetObj(global, "old", old);
+    KZObjectBase* old = OldStructInGlobal();
     KZObjectBase* young = NewStruct();
     SetObj(old, "y", young);
     for (int g : {1, 2}) EXPECT_TRUE(InRemembered(g, old)) << g;
@@ -131,6 +128,34 @@ TEST_F(GCTest, YoungObjectHeldOnlyByAnOldOneSurvivesAYoungCollection)
     SetObj(old, "y", nullptr);
     GC_Collect(1);
     EXPECT_FALSE(Alive(young));
+}
+
+// A young struct reached through an old one keeps its young prototype and, through an array
+// member (marked by the array's own class), a young struct element alive; an unreachable one
+// with its own prototype dies with it.
+TEST_F(GCTest, YoungStructKeepsItsPrototypeAndArrayElementsAlive)
+{
+    KZObjectBase* old = OldStructInGlobal();
+    KZObjectBase* held = NewStruct();
+    KZObjectBase* proto = NewStruct();
+    held->prototype = proto;
+    GC_WriteBarrier(held, proto);
+    KZObjectBase* element = NewStruct();
+    RValue* list = held->GetOrAddVarRef(Slot("list"));
+    Array_MakeValue(list, held);
+    RValue e;
+    RValue_InitObject(&e, element);
+    Array_StoreElement(list, &e, nullptr, 3);
+    KZObjectBase* holder = list->arr->holder;
+    SetObj(old, "held", held);
+    KZObjectBase* lost = NewStruct();
+    KZObjectBase* lostProto = NewStruct();
+    lost->prototype = lostProto;
+    GC_WriteBarrier(lost, lostProto);
+    GC_Collect(0);
+    for (KZObjectBase* o : {held, proto, element, holder}) EXPECT_TRUE(Alive(o));
+    EXPECT_FALSE(Alive(lost));
+    EXPECT_FALSE(Alive(lostProto));
 }
 
 TEST_F(GCTest, DisabledCollectorStillRunsARequestedCollection)

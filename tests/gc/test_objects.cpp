@@ -202,10 +202,7 @@ TEST_F(GCTest, CopyMapVariablesReplacesOldVariablesWithoutLeaking)
 
 TEST_F(GCTest, FreedObjectLeavesRememberedSetsAndTheMarkQueue)
 {
-    GC_SetAllocationGeneration(3);
-    KZObjectBase* old = NewStruct();
-    GC_SetAllocationGeneration(0);
-    SetObj(global, "old", old);
+    KZObjectBase* old = OldStructInGlobal();
     KZObjectBase* young = NewStruct();
     SetObj(old, "child", young);
     EXPECT_TRUE(InRemembered(0, old));

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <set>
 #include <vector>
 
 // The out-of-memory tests ask the heap for absurd sizes; the sanitizers must answer null then.
@@ -144,6 +145,47 @@ TEST_F(MemoryPools, PagesMadeAheadAreTakenNext)
     for (void* p : taken) EXPECT_TRUE(pool.Free(p));
     EXPECT_EQ(pool.InUseCount(), 0);
     EXPECT_EQ(pool.CheckFreeList(), 90);
+}
+
+// Batches the thread caches give back come out whole again, however many there are (beyond the
+// pool's fixed array they are kept in their own blocks), and the free-list check walks them all.
+TEST_F(MemoryPools, EveryBatchGivenBackIsTakenWhole)
+{
+    static CBucket<32, 262144, true> pool; // 8191 blocks a page; the smallest block that stacks batches
+    bool failed = false;
+    auto blocksOf = [](void* head) {
+        std::vector<void*> blocks;
+        for (void* p = head; p; p = *static_cast<void**>(p)) blocks.push_back(p);
+        return blocks;
+    };
+    std::vector<std::vector<void*>> batches;
+    for (int b = 0; b < 80; ++b) {
+        void* head = nullptr;
+        ASSERT_EQ(pool.TakeBatch(&head, 3 + b % 5, &failed), 3 + b % 5);
+        batches.push_back(blocksOf(head));
+    }
+    for (auto& blocks : batches) {
+        for (size_t i = 0; i + 1 < blocks.size(); ++i) *static_cast<void**>(blocks[i]) = blocks[i + 1];
+        pool.GiveBatch(blocks.front(), blocks.back(), int(blocks.size()));
+    }
+    EXPECT_EQ(pool.InUseCount(), 0);
+    EXPECT_EQ(pool.CheckFreeList(), 8191);
+    std::set<std::vector<void*>> given(batches.begin(), batches.end());
+    std::set<void*> seen;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        void* head = nullptr;
+        int n = pool.TakeBatch(&head, 1, &failed);
+        std::vector<void*> blocks = blocksOf(head);
+        EXPECT_EQ(given.erase(blocks), 1u) << b;
+        EXPECT_EQ(n, int(blocks.size()));
+        for (void* p : blocks) EXPECT_TRUE(seen.insert(p).second);
+        if (b == 40) EXPECT_EQ(pool.CheckFreeList(), pool.FreeCount());
+    }
+    // With every batch out, blocks come from the page's free list again.
+    void* single = pool.Alloc(false, &failed);
+    EXPECT_FALSE(seen.count(single));
+    EXPECT_EQ(pool.InUseCount() + pool.FreeCount(), 8191);
+    EXPECT_EQ(pool.CheckFreeList(), pool.FreeCount());
 }
 
 TEST_F(MemoryPools, EarlyBlockIsFreedAsLargeBlock)
