@@ -179,7 +179,9 @@ TEST_F(MemoryPools, EveryBatchGivenBackIsTakenWhole)
         EXPECT_EQ(given.erase(blocks), 1u) << b;
         EXPECT_EQ(n, int(blocks.size()));
         for (void* p : blocks) EXPECT_TRUE(seen.insert(p).second);
-        if (b == 40) EXPECT_EQ(pool.CheckFreeList(), pool.FreeCount());
+        if (b == 40) {
+            EXPECT_EQ(pool.CheckFreeList(), pool.FreeCount());
+        }
     }
     // With every batch out, blocks come from the page's free list again.
     void* single = pool.Alloc(false, &failed);
