@@ -82,7 +82,8 @@ function(kz_unity_write file text)
 endfunction()
 
 # kz_unity_batches(<out-var> <batch-prefix> <size> <source>...): write the given .cpp sources into
-# batches of <size> (<batch-prefix>_<n>.cpp) and set <out-var> to the batch files.
+# batches of <size> (<batch-prefix>_<n>.cpp) and set <out-var> to the batch files. A source's
+# KZ_UNITY_DEFINES property (NAME=VALUE items) is defined around its include alone.
 function(kz_unity_batches out prefix size)
   set(batches)
   set(text "")
@@ -93,7 +94,19 @@ function(kz_unity_batches out prefix size)
   foreach(src ${srcs})
     if(NOT src STREQUAL "<end>")
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      get_source_file_property(wrap ${src} KZ_UNITY_DEFINES)
+      if(NOT wrap)
+        set(wrap)
+      endif()
+      foreach(def ${wrap})
+        string(REPLACE "=" " " def ${def})
+        string(APPEND text "#define ${def}\n")
+      endforeach()
       string(APPEND text "#include \"${rel}\"\n")
+      foreach(def ${wrap})
+        string(REGEX REPLACE "=.*" "" name ${def})
+        string(APPEND text "#undef ${name}\n")
+      endforeach()
       file(READ ${src} body)
       string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z_0-9]*" defines "${body}")
       set(names)
@@ -122,7 +135,7 @@ endfunction()
 # The runtime's own sources in batches of KZ_UNITY_BATCH files per folder (0: one object per file).
 # The sanitizer builds only run tests, and there most of each file's compile time is header parsing:
 # they batch. The plain build keeps one object per file, so the benchmarks measure the code as a
-# developer's incremental build compiles it.
+# developer's incremental build compiles it; CI's plain build (scripts/test.sh) batches as well.
 if(KZ_SANITIZE OR KZ_TSAN)
   set(kz_unity_default 8)
 else()

@@ -27,7 +27,10 @@ phase "plain build"
 # Line tables only (-g1), as in the sanitizer builds: failures and backtraces still name file and
 # line, while full debug information (types, variables) costs about a sixth of every optimised
 # compile and is never read here.
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The runtime compiles in unity batches of 8 sources (KZ_UNITY_BATCH) here as in the sanitizer
+# builds: about a third of its compile time file by file. A build configured by hand keeps one
+# object per source, the code the benchmarks measure and an edit recompiles.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_UNITY_BATCH=8 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$root/build" -j "$jobs"
 phase "plain tests"

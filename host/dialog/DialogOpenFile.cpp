@@ -14,7 +14,7 @@
 namespace {
 
 // The first of the names that is an executable file on PATH.
-std::string FindOnPath(const char* name)
+std::string FindDialogProgram(const char* name)
 {
     const char* path = std::getenv("PATH");
     if (!path) return std::string();
@@ -77,9 +77,9 @@ std::string Dialog_AskOpenFile(const char* title, const char* prompt)
 {
     const std::string caption = title ? title : "";
     if (Dialog_UsesSystemBoxes()) {
-        std::string zenity = FindOnPath("zenity");
+        std::string zenity = FindDialogProgram("zenity");
         if (!zenity.empty()) return RunChooser(zenity, {"--file-selection", "--title=" + caption});
-        std::string kdialog = FindOnPath("kdialog");
+        std::string kdialog = FindDialogProgram("kdialog");
         if (!kdialog.empty()) return RunChooser(kdialog, {"--getopenfilename", ".", "*", "--title", caption});
     }
     Dialog_ShowMessage(caption.c_str(), prompt ? prompt : "");

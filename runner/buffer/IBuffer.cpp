@@ -27,7 +27,7 @@ void* NewBlock(int64_t size, int32_t alignment)
     return MemoryManager_Alloc(uint64_t(size) + uint64_t(alignment), __FILE__, __LINE__, true);
 }
 
-inline int64_t Mod(int64_t a, int64_t m)
+inline int64_t PhaseMod(int64_t a, int64_t m)
 {
     const int64_t r = a % m;
     return r < 0 ? r + m : r;
@@ -231,7 +231,7 @@ int64_t IBuffer::AlignSeek()
     if (m_Type == eBuffer_Wrap && m_Size > 0 && p >= m_Size) {
         // Each pass of the size carries size mod alignment into the phase.
         const int64_t laps = p / m_Size;
-        m_Phase = int32_t(Mod(m_Phase + (laps % m_Alignment) * (m_Size % m_Alignment), m_Alignment));
+        m_Phase = int32_t(PhaseMod(m_Phase + (laps % m_Alignment) * (m_Size % m_Alignment), m_Alignment));
         p -= laps * m_Size;
     }
     if (p <= INT32_MAX) m_Seek = int32_t(p);
@@ -336,7 +336,7 @@ void IBuffer::WrapWrite(int64_t p, const uint8_t* bytes, int64_t n)
         p += chunk;
         if (p >= m_Size) {
             p = 0;
-            m_Phase = int32_t(Mod(int64_t(m_Phase) + m_Size, m_Alignment));
+            m_Phase = int32_t(PhaseMod(int64_t(m_Phase) + m_Size, m_Alignment));
         }
     }
     m_Seek = int32_t(p);
@@ -477,7 +477,7 @@ int IBuffer::ReadGeneral(int type, RValue* out)
         local[i] = m_pData[q++];
         if (q >= m_Size) {
             q = 0;
-            m_Phase = int32_t(Mod(int64_t(m_Phase) + m_Size, m_Alignment));
+            m_Phase = int32_t(PhaseMod(int64_t(m_Phase) + m_Size, m_Alignment));
         }
     }
     m_Seek = int32_t(q);
@@ -566,12 +566,12 @@ int32_t IBuffer::Seek(int base, int64_t offset)
             const int64_t step = m_Size % a;
             if (target < 0) {
                 const int64_t laps = (-target + m_Size - 1) / m_Size;
-                m_Phase = int32_t(Mod(m_Phase - (laps % a) * step, a));
+                m_Phase = int32_t(PhaseMod(m_Phase - (laps % a) * step, a));
                 target += laps * m_Size;
             }
             if (target >= m_Size) {
                 const int64_t laps = target / m_Size;
-                m_Phase = int32_t(Mod(m_Phase + (laps % a) * step, a));
+                m_Phase = int32_t(PhaseMod(m_Phase + (laps % a) * step, a));
                 target -= laps * m_Size;
             }
         } else {
@@ -628,7 +628,7 @@ int32_t IBuffer::ReadBytes(void* destination, int32_t elementSize, int32_t count
     if (n <= 0) return 0;
     uint8_t* out = static_cast<uint8_t*>(destination);
     if (m_Type == eBuffer_Wrap && m_Size > 0) {
-        int64_t p = Mod(m_Seek, m_Size);
+        int64_t p = PhaseMod(m_Seek, m_Size);
         int64_t left = n;
         while (left > 0) {
             const int64_t chunk = left < m_Size - p ? left : m_Size - p;
@@ -665,7 +665,7 @@ int32_t IBuffer::WriteBytes(const void* source, int32_t elementSize, int32_t cou
     }
     if (m_Size <= 0) return 0;
     if (m_Type == eBuffer_Wrap) {
-        int64_t p = Mod(m_Seek, m_Size);
+        int64_t p = PhaseMod(m_Seek, m_Size);
         int64_t left = n;
         while (left > 0) {
             const int64_t chunk = left < m_Size - p ? left : m_Size - p;

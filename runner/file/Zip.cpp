@@ -31,7 +31,7 @@ std::atomic<int32_t> s_pendingJobs{0};
 std::atomic<uint64_t> s_maxTotal{kZipMaxTotalBytes};
 std::atomic<uint32_t> s_maxEntries{kZipMaxEntries};
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Builds "destination/name" into `full`; false when the path does not fit (it is then skipped
 // rather than written under a cut-off name).
@@ -237,18 +237,18 @@ bool Zip_IsSafePath(const char* destination, const char* full)
     if (!destination || !full) return false;
     const size_t dl = std::strlen(destination);
     const size_t fl = std::strlen(full);
-    if (fl <= dl || !IsSeparator(full[dl])) return false;
+    if (fl <= dl || !IsPathSeparator(full[dl])) return false;
     for (size_t i = 0; i < dl; ++i)
         if (std::tolower((unsigned char)destination[i]) != std::tolower((unsigned char)full[i])) return false;
     // rest = separator + entry name. A name that itself begins with a separator is absolute.
     const char* rest = full + dl + 1;
-    if (*rest == '\0' || IsSeparator(*rest)) return false;
+    if (*rest == '\0' || IsPathSeparator(*rest)) return false;
     // Walk the components of the name: "..", and drive prefixes such as "C:" or "c:x", leave the
     // destination on some system; refuse them wherever they appear.
     const char* p = rest;
     while (*p) {
         const char* start = p;
-        while (*p && !IsSeparator(*p)) ++p;
+        while (*p && !IsPathSeparator(*p)) ++p;
         const size_t len = (size_t)(p - start);
         if (len == 2 && start[0] == '.' && start[1] == '.') return false;
         if (len >= 2 && std::isalpha((unsigned char)start[0]) && start[1] == ':') return false;

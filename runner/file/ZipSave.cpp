@@ -44,7 +44,7 @@ void ForgetArchive(KZZipFile* zip)
 }
 
 // The job manager of the builds and of the built-in loads and saves (the unpacker's).
-JobManager* Jobs()
+JobManager* SaveJobs()
 {
     JobManager* jm = Zip_GetJobManager();
     return jm ? jm : &JobManager_Global();
@@ -159,7 +159,7 @@ void BuildRun(void* user)
     job->ok = Zip_BuildInMemory(job->entries, &job->output, &error);
     if (!job->ok) KZ_DEBUG_PRINTF("%s\n", error.c_str());
     job->entries.clear();
-    if (Jobs()->AddJob(BuildDone, job, -1, nullptr, 0, true) < 0) {
+    if (SaveJobs()->AddJob(BuildDone, job, -1, nullptr, 0, true) < 0) {
         KZ_DEBUG_PRINTF("Unable to start job to write zip file %s\n", job->zip->outputPath.c_str());
         delete job;
     }
@@ -185,7 +185,7 @@ void StartBuild(KZZipFile* zip, uint64_t serial)
         if (n > 0) m.bytes.assign(b->Data(), b->Data() + n);
         job->entries.push_back(std::move(m));
     }
-    if (Jobs()->AddJob(BuildRun, job, -1, nullptr, 0, false) < 0) {
+    if (SaveJobs()->AddJob(BuildRun, job, -1, nullptr, 0, false) < 0) {
         KZ_DEBUG_PRINTF("Couldn't start creation of zip: %s\n", zip->outputPath.c_str());
         delete job;
         zip->status = -1;
@@ -280,7 +280,7 @@ void IoRun(void* user)
         job->bytes.clear();
     }
     // The completion belongs to the main thread. A manager refuses only a job without a callback.
-    Jobs()->AddJob(IoFinish, job, -1, nullptr, 0, true);
+    SaveJobs()->AddJob(IoFinish, job, -1, nullptr, 0, true);
 }
 
 int32_t DefaultLoad(int32_t buffer, const char* name, ZipIoDone done, void* user)
@@ -290,7 +290,7 @@ int32_t DefaultLoad(int32_t buffer, const char* name, ZipIoDone done, void* user
     IoJob* job = new IoJob{buffer, File_ResolveExisting(name), {}, false, true, done, user};
     const int32_t id = Async_NextRequestId();
     ++b->m_AsyncRefCount;
-    if (Jobs()->AddJob(IoRun, job, -1, nullptr, 0, false) < 0) {
+    if (SaveJobs()->AddJob(IoRun, job, -1, nullptr, 0, false) < 0) {
         --b->m_AsyncRefCount;
         delete job;
         return -1;
@@ -305,7 +305,7 @@ int32_t DefaultSave(int32_t buffer, const char* name, ZipIoDone done, void* user
     IoJob* job = new IoJob{buffer, File_ResolveForWrite(name), {}, false, false, done, user};
     if (b->UsedSize() > 0) job->bytes.assign(b->Data(), b->Data() + b->UsedSize());
     const int32_t id = Async_NextRequestId();
-    if (Jobs()->AddJob(IoRun, job, -1, nullptr, 0, false) < 0) {
+    if (SaveJobs()->AddJob(IoRun, job, -1, nullptr, 0, false) < 0) {
         delete job;
         return -1;
     }

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kMember = 7; // member flags of the structs written here
+constexpr uint32_t kPanelMember = 7; // member flags of the structs written here
 
 struct Word {
     const char* text;
@@ -353,7 +353,7 @@ bool FlexPanel_StructToNode(FlexNode node, RValue* value)
 void FlexPanel_AddLengthValue(KZObjectBase* object, const char* key, float value, int32_t unit)
 {
     if (unit != YGUnitPercent) {
-        object->AddReal(key, double(value), kMember);
+        object->AddReal(key, double(value), kPanelMember);
         return;
     }
     char text[64];
@@ -361,7 +361,7 @@ void FlexPanel_AddLengthValue(KZObjectBase* object, const char* key, float value
         std::snprintf(text, sizeof text, "%d%%", int32_t(value));
     else
         std::snprintf(text, sizeof text, "%.2f%%", double(value));
-    object->AddString(key, text, kMember);
+    object->AddString(key, text, kPanelMember);
 }
 
 namespace {
@@ -374,11 +374,11 @@ void AddLength(KZObjectBase* o, const char* key, YGValue v)
 }
 void AddNumber(KZObjectBase* o, const char* key, float v)
 {
-    if (!std::isnan(v)) o->AddReal(key, double(v), kMember);
+    if (!std::isnan(v)) o->AddReal(key, double(v), kPanelMember);
 }
 void AddWord(KZObjectBase* o, const char* key, const WordTable& t, int32_t value, int32_t fallback)
 {
-    if (value != fallback) o->AddString(key, ValueWord(t, value), kMember);
+    if (value != fallback) o->AddString(key, ValueWord(t, value), kPanelMember);
 }
 
 } // namespace
@@ -393,8 +393,8 @@ void FlexPanel_NodeToStruct(FlexNode node, RValue* out)
     if (!node || !info) return;
     FlexPanel_EnsureKeyIds();
 
-    if (info->name) o->AddString("name", info->name, kMember);
-    if (info->data) o->AddObject("data", info->data, kMember);
+    if (info->name) o->AddString("name", info->name, kPanelMember);
+    if (info->data) o->AddObject("data", info->data, kPanelMember);
     AddWord(o, "alignContent", kAlign, YGNodeStyleGetAlignContent(node), YGAlignFlexStart);
     AddWord(o, "alignItems", kAlign, YGNodeStyleGetAlignItems(node), YGAlignStretch);
     AddWord(o, "alignSelf", kAlign, YGNodeStyleGetAlignSelf(node), YGAlignAuto);
@@ -441,13 +441,13 @@ void FlexPanel_NodeToStruct(FlexNode node, RValue* out)
             FlexPanel_NodeToStruct(YGNodeGetChild(node, i), &child);
             Array_SetElement(&children, &child, nullptr, int32_t(i));
         }
-        o->AddValue("nodes", &children, kMember);
+        o->AddValue("nodes", &children, kPanelMember);
     }
     if (info->uiObject) {
         RValue elements;
         info->uiObject->ElementsToArray(&elements);
-        o->AddValue("layerElements", &elements, kMember);
-        o->AddBool("clipContent", info->uiObject->GetClipContent() ? 1 : 0, kMember);
+        o->AddValue("layerElements", &elements, kPanelMember);
+        o->AddBool("clipContent", info->uiObject->GetClipContent() ? 1 : 0, kPanelMember);
     }
 }
 

@@ -17,11 +17,11 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/run/Console.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
 using R = RValue;
-constexpr int64_t kRefTagSurface = 0x8000004;
 constexpr int64_t kRefTagVertexBuffer = 0x8000002;
 
 // A buffer argument decoded to its index: a number is taken as an index, a reference must be a

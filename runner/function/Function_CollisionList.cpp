@@ -23,11 +23,11 @@
 
 namespace {
 
-KZObjectBase* AsObject(CInstance* p) { return reinterpret_cast<KZObjectBase*>(p); }
+KZObjectBase* CollisionListAsObject(CInstance* p) { return reinterpret_cast<KZObjectBase*>(p); }
 
 int SelfSpace(CInstance* self)
 {
-    KZObjectBase* s = AsObject(self);
+    KZObjectBase* s = CollisionListAsObject(self);
     return s && s->objectKind == OBJECT_KIND_INSTANCE ? Command_SpaceOf(self) : 0;
 }
 
@@ -132,7 +132,7 @@ void F_CollisionPointList(RValue& r, CInstance* self, CInstance*, int32_t argc, 
     const float x = KZGF(a, 0), y = KZGF(a, 1);
     const bool precise = KZGB(a, 3), notme = KZGB(a, 4);
     ListForm(r, &a[2], "collision_point_list", 5, KZGB(a, 6), x, y, a, [&](int32_t t, std::vector<CInstance*>& hits) {
-        Command_CollisionPoint(AsObject(self), x, y, t, precise, notme, &hits);
+        Command_CollisionPoint(CollisionListAsObject(self), x, y, t, precise, notme, &hits);
     }, [&](int32_t map) { return Tilemap_PointPlace(x, y, map); });
 }
 
@@ -145,7 +145,7 @@ void F_CollisionRectangleList(RValue& r, CInstance* self, CInstance*, int32_t ar
     const int space = SelfSpace(self);
     ListForm(r, &a[4], "collision_rectangle_list", 7, KZGB(a, 8), (x1 + x2) / 2, (y1 + y2) / 2, a,
              [&](int32_t t, std::vector<CInstance*>& hits) {
-                 Command_CollisionRectangle(AsObject(self), x1, y1, x2, y2, space, t, precise, notme, &hits);
+                 Command_CollisionRectangle(CollisionListAsObject(self), x1, y1, x2, y2, space, t, precise, notme, &hits);
              },
              [&](int32_t map) { return Tilemap_CollisionRect(x1, y1, x2, y2, map, precise); });
 }
@@ -160,7 +160,7 @@ void F_CollisionCircleList(RValue& r, CInstance* self, CInstance*, int32_t argc,
     const bool precise = KZGB(a, 4), notme = KZGB(a, 5);
     ListForm(r, &a[3], "Collision test", 6, KZGB(a, 7), (x1 + x2) / 2, (y1 + y2) / 2, a,
              [&](int32_t t, std::vector<CInstance*>& hits) {
-                 Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
+                 Command_CollisionEllipse(CollisionListAsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
              },
              [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
 }
@@ -173,7 +173,7 @@ void F_CollisionEllipseList(RValue& r, CInstance* self, CInstance*, int32_t argc
     const bool precise = KZGB(a, 5), notme = KZGB(a, 6);
     ListForm(r, &a[4], "Collision test", 7, KZGB(a, 8), (x1 + x2) / 2, (y1 + y2) / 2, a,
              [&](int32_t t, std::vector<CInstance*>& hits) {
-                 Command_CollisionEllipse(AsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
+                 Command_CollisionEllipse(CollisionListAsObject(self), x1, y1, x2, y2, t, precise, notme, &hits);
              },
              [&](int32_t map) { return Tilemap_CollisionEllipse(x1, y1, x2, y2, map, precise); });
 }
@@ -186,7 +186,7 @@ void F_CollisionLineList(RValue& r, CInstance* self, CInstance*, int32_t argc, R
     const bool precise = KZGB(a, 5), notme = KZGB(a, 6);
     const int space = SelfSpace(self);
     ListForm(r, &a[4], "collision_line_list", 7, KZGB(a, 8), x1, y1, a, [&](int32_t t, std::vector<CInstance*>& hits) {
-        Command_CollisionLine(AsObject(self), x1, y1, x2, y2, space, t, precise, notme, &hits);
+        Command_CollisionLine(CollisionListAsObject(self), x1, y1, x2, y2, space, t, precise, notme, &hits);
     }, [&](int32_t map) { return Tilemap_CollisionLine(x1, y1, x2, y2, map, precise); });
 }
 
@@ -207,9 +207,9 @@ void F_InstancePlaceList(RValue& r, CInstance* self, CInstance*, int32_t argc, R
     RValue* a = in.args;
     const float x = KZGF(a, 0), y = KZGF(a, 1);
     ListForm(r, &a[2], "instance_place_list", 3, KZGB(a, 4), x, y, a, [&](int32_t t, std::vector<CInstance*>& hits) {
-        Command_InstancePlace(AsObject(self), x, y, t, &hits);
+        Command_InstancePlace(CollisionListAsObject(self), x, y, t, &hits);
     }, [&](int32_t map) {
-        KZObjectBase* s = AsObject(self);
+        KZObjectBase* s = CollisionListAsObject(self);
         return s && s->objectKind == OBJECT_KIND_INSTANCE && Tilemap_InstancePlace(self, x, y, map, true);
     });
 }

@@ -213,7 +213,7 @@ DS_BUILTIN(F_ds_map_find_value, 2)
     ReturnItem(r, n ? &n->value : nullptr);
 }
 
-void MarkTest(RValue& r, const RValue* a, uint32_t mark)
+void DSMapMarkTest(RValue& r, const RValue* a, uint32_t mark)
 {
     DSLockScope lock;
     CDS_Map* m = MapArg(a, 0);
@@ -222,8 +222,8 @@ void MarkTest(RValue& r, const RValue* a, uint32_t mark)
     if (n) ReturnBool(r, (n->value.kind & mark) != 0);
     else RValue_SetUndefined(&r);
 }
-DS_BUILTIN(F_ds_map_is_map, 2) { MarkTest(r, a, kDSMarkMap); }
-DS_BUILTIN(F_ds_map_is_list, 2) { MarkTest(r, a, kDSMarkList); }
+DS_BUILTIN(F_ds_map_is_map, 2) { DSMapMarkTest(r, a, kDSMarkMap); }
+DS_BUILTIN(F_ds_map_is_list, 2) { DSMapMarkTest(r, a, kDSMarkList); }
 
 void ReturnKey(RValue& r, const DSMapNode* n) { ReturnItem(r, n ? &n->key : nullptr); }
 DS_BUILTIN(F_ds_map_find_previous, 2)

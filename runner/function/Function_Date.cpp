@@ -36,7 +36,7 @@ bool BreakArg(RValue* args, int index, std::tm* out)
     return Date_Breakdown(Date_ToSeconds(KZGR(args, index)), out);
 }
 
-inline void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
+inline void DateSetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // The stepping built-ins: a failed breakdown gives -1; a failed build gives the value of -1 seconds.
 void Step(RValue& result, RValue* args, int32_t argc, int std::tm::*field, int32_t factor)
@@ -44,12 +44,12 @@ void Step(RValue& result, RValue* args, int32_t argc, int std::tm::*field, int32
     BuiltinArgs<2> in(argc, args);
     std::tm t{};
     if (!BreakArg(in.args, 0, &t)) {
-        SetReal(result, -1.0);
+        DateSetReal(result, -1.0);
         return;
     }
     t.*field += KZGI32(in.args, 1) * factor;
     t.tm_isdst = -1;
-    SetReal(result, Date_FromSeconds(Date_Build(&t)));
+    DateSetReal(result, Date_FromSeconds(Date_Build(&t)));
 }
 
 // The field getters: -1 when the value cannot be broken down.
@@ -57,7 +57,7 @@ void Field(RValue& result, RValue* args, int32_t argc, int (*get)(const std::tm&
 {
     BuiltinArgs<1> in(argc, args);
     std::tm t{};
-    SetReal(result, BreakArg(in.args, 0, &t) ? double(get(t)) : -1.0);
+    DateSetReal(result, BreakArg(in.args, 0, &t) ? double(get(t)) : -1.0);
 }
 
 int32_t SecondsOfYear(const std::tm& t, int32_t dayAdd)
@@ -69,13 +69,13 @@ void OfYear(RValue& result, RValue* args, int32_t argc, int32_t dayAdd, int32_t 
 {
     BuiltinArgs<1> in(argc, args);
     std::tm t{};
-    SetReal(result, BreakArg(in.args, 0, &t) ? double(SecondsOfYear(t, dayAdd) / divisor) : 0.0);
+    DateSetReal(result, BreakArg(in.args, 0, &t) ? double(SecondsOfYear(t, dayAdd) / divisor) : 0.0);
 }
 
 void Span(RValue& result, RValue* args, int32_t argc, double factor)
 {
     BuiltinArgs<2> in(argc, args);
-    SetReal(result, std::fabs((KZGR(in.args, 0) - KZGR(in.args, 1)) * factor));
+    DateSetReal(result, std::fabs((KZGR(in.args, 0) - KZGR(in.args, 1)) * factor));
 }
 
 void Format(RValue& result, RValue* args, int32_t argc, const char* format)
@@ -156,7 +156,7 @@ int32_t Date_SecondsOfYear(int32_t year, int32_t month, int32_t day, int32_t hou
 
 void F_date_current_datetime(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
-    SetReal(result, Date_FromSeconds(int64_t(std::time(nullptr))));
+    DateSetReal(result, Date_FromSeconds(int64_t(std::time(nullptr))));
 }
 
 void F_date_create_datetime(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -176,7 +176,7 @@ void F_date_create_datetime(RValue& result, CInstance*, CInstance*, int32_t argc
         VM_Error("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
         return;
     }
-    SetReal(result, Date_FromSeconds(s));
+    DateSetReal(result, Date_FromSeconds(s));
 }
 
 void F_date_valid_datetime(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -186,7 +186,7 @@ void F_date_valid_datetime(RValue& result, CInstance*, CInstance*, int32_t argc,
     const int32_t hour = KZGI32(in.args, 3), minute = KZGI32(in.args, 4), second = KZGI32(in.args, 5);
     const bool valid = year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month - 1) &&
                        hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
-    SetReal(result, valid ? 1.0 : 0.0);
+    DateSetReal(result, valid ? 1.0 : 0.0);
 }
 
 void F_date_inc_year(RValue& r, CInstance*, CInstance*, int32_t c, RValue* a) { Step(r, a, c, &std::tm::tm_year, 1); }
@@ -248,20 +248,20 @@ void F_date_second_span(RValue& r, CInstance*, CInstance*, int32_t c, RValue* a)
 void F_date_compare_datetime(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
-    SetReal(result, Compare(KZGR(in.args, 0), KZGR(in.args, 1)));
+    DateSetReal(result, Compare(KZGR(in.args, 0), KZGR(in.args, 1)));
 }
 
 // The whole days of the values, whatever the timezone.
 void F_date_compare_date(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
-    SetReal(result, Compare(double(Real_TruncToInt32(KZGR(in.args, 0))), double(Real_TruncToInt32(KZGR(in.args, 1)))));
+    DateSetReal(result, Compare(double(Real_TruncToInt32(KZGR(in.args, 0))), double(Real_TruncToInt32(KZGR(in.args, 1)))));
 }
 
 void F_date_compare_time(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
-    SetReal(result, Compare(double(SecondOfDay(in.args, 0)), double(SecondOfDay(in.args, 1))));
+    DateSetReal(result, Compare(double(SecondOfDay(in.args, 0)), double(SecondOfDay(in.args, 1))));
 }
 
 void F_date_date_of(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -269,12 +269,12 @@ void F_date_date_of(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
     BuiltinArgs<1> in(argc, args);
     std::tm t{};
     if (!BreakArg(in.args, 0, &t)) {
-        SetReal(result, -1.0);
+        DateSetReal(result, -1.0);
         return;
     }
     t.tm_hour = t.tm_min = t.tm_sec = 0;
     t.tm_isdst = -1;
-    SetReal(result, Date_FromSeconds(Date_Build(&t)));
+    DateSetReal(result, Date_FromSeconds(Date_Build(&t)));
 }
 
 // The time of day on 1 January 1970.
@@ -283,7 +283,7 @@ void F_date_time_of(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
     BuiltinArgs<1> in(argc, args);
     std::tm t{};
     if (!BreakArg(in.args, 0, &t)) {
-        SetReal(result, -1.0);
+        DateSetReal(result, -1.0);
         return;
     }
     t.tm_year = 70;
@@ -292,7 +292,7 @@ void F_date_time_of(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
     t.tm_wday = 4;
     t.tm_yday = 0;
     t.tm_isdst = -1;
-    SetReal(result, Date_FromSeconds(Date_Build(&t)));
+    DateSetReal(result, Date_FromSeconds(Date_Build(&t)));
 }
 
 void F_date_datetime_string(RValue& r, CInstance*, CInstance*, int32_t c, RValue* a) { Format(r, a, c, "%c"); }
@@ -303,21 +303,21 @@ void F_date_days_in_month(RValue& result, CInstance*, CInstance*, int32_t argc, 
 {
     BuiltinArgs<1> in(argc, args);
     std::tm t{};
-    SetReal(result, BreakArg(in.args, 0, &t) ? double(DaysInMonth(t.tm_year + 1900, t.tm_mon)) : 0.0);
+    DateSetReal(result, BreakArg(in.args, 0, &t) ? double(DaysInMonth(t.tm_year + 1900, t.tm_mon)) : 0.0);
 }
 
 void F_date_days_in_year(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
     std::tm t{};
-    SetReal(result, BreakArg(in.args, 0, &t) && IsLeap(t.tm_year + 1900) ? 366.0 : 365.0);
+    DateSetReal(result, BreakArg(in.args, 0, &t) && IsLeap(t.tm_year + 1900) ? 366.0 : 365.0);
 }
 
 void F_date_leap_year(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
     std::tm t{};
-    SetReal(result, BreakArg(in.args, 0, &t) && IsLeap(t.tm_year + 1900) ? 1.0 : 0.0);
+    DateSetReal(result, BreakArg(in.args, 0, &t) && IsLeap(t.tm_year + 1900) ? 1.0 : 0.0);
 }
 
 void F_date_is_today(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -329,17 +329,17 @@ void F_date_is_today(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
         const std::tm now = Date_CurrentTime();
         today = t.tm_year == now.tm_year && t.tm_mon == now.tm_mon && t.tm_yday == now.tm_yday;
     }
-    SetReal(result, today ? 1.0 : 0.0);
+    DateSetReal(result, today ? 1.0 : 0.0);
 }
 
 void F_date_set_timezone(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
     Date_SetUTC(KZGI32(in.args, 0) != 0);
-    SetReal(result, 0.0);
+    DateSetReal(result, 0.0);
 }
 
 void F_date_get_timezone(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
-    SetReal(result, s_utc ? 1.0 : 0.0);
+    DateSetReal(result, s_utc ? 1.0 : 0.0);
 }

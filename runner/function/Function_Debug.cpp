@@ -40,7 +40,7 @@ ResourceCounter s_counters[kResourceFamilyCount] = {};
 uint32_t& Windows() { return Runner_Settings().debugOverlay[0]; }
 uint32_t& Collapsed() { return Runner_Settings().debugOverlay[1]; }
 
-inline bool Given(int32_t argc, const RValue* args, int32_t i)
+inline bool DebugGiven(int32_t argc, const RValue* args, int32_t i)
 {
     return i < argc && RValue_Kind(&args[i]) != VALUE_UNDEFINED;
 }
@@ -238,12 +238,12 @@ void F_show_debug_overlay(RValue& result, CInstance*, CInstance*, int32_t argc, 
     } else {
         Windows() &= ~kOverlayOpen;
     }
-    if (Given(argc, args, 1)) {
+    if (DebugGiven(argc, args, 1)) {
         if (KZGB(args, 1)) Collapsed() |= kOverlayFPS;
         else Collapsed() &= ~kOverlayFPS;
     }
-    if (Given(argc, args, 2)) s_overlayScale = std::min(std::max(KZGF(args, 2), 0.5f), 4.0f);
-    if (Given(argc, args, 3)) s_overlayAlpha = std::min(std::max(KZGF(args, 3), 0.0f), 1.0f);
+    if (DebugGiven(argc, args, 2)) s_overlayScale = std::min(std::max(KZGF(args, 2), 0.5f), 4.0f);
+    if (DebugGiven(argc, args, 3)) s_overlayAlpha = std::min(std::max(KZGF(args, 3), 0.0f), 1.0f);
 }
 
 void F_show_debug_log(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

@@ -38,8 +38,8 @@ std::vector<DebugFontRequest>& FontQueue() {
     return *q;
 }
 
-// Given: present and not undefined.
-bool Given(int32_t argc, const R* a, int32_t i) { return i < argc && a[i].Kind() != VALUE_UNDEFINED; }
+// DebugViewGiven: present and not undefined.
+bool DebugViewGiven(int32_t argc, const R* a, int32_t i) { return i < argc && a[i].Kind() != VALUE_UNDEFINED; }
 
 int64_t RefTag(const R& v) { return v.Kind() == VALUE_REF ? (v.v64 >> 32) : 0; }
 bool IsDbgRef(const R& v) { return RefTag(v) == kRefTagDbgRef; }
@@ -130,7 +130,7 @@ void Add(std::unique_ptr<DbgControl> c) {
 // The controls of one kind over a "ref or array" argument with an optional label.
 void Simple(int32_t argc, R* a, DbgControlKind kind, int32_t labelAt) {
     if (argc < 1) return;
-    const std::string label = Given(argc, a, labelAt) ? Text(&a[labelAt]) : std::string();
+    const std::string label = DebugViewGiven(argc, a, labelAt) ? Text(&a[labelAt]) : std::string();
     for (DbgRef* ref : RefsArg(a, 0)) Add(NewControl(kind, ref, label));
 }
 
@@ -145,12 +145,12 @@ int32_t ToInt32Bound(double d) {
 void Slider(int32_t argc, R* a, bool integer) {
     if (argc < 1) return;
     double minimum = DBL_MIN, maximum = DBL_MAX, step = -1;
-    if (Given(argc, a, 1)) minimum = KZGR(a, 1);
-    if (Given(argc, a, 2)) maximum = KZGR(a, 2);
+    if (DebugViewGiven(argc, a, 1)) minimum = KZGR(a, 1);
+    if (DebugViewGiven(argc, a, 2)) maximum = KZGR(a, 2);
     std::string label;
     if (argc >= 4) {
-        if (Given(argc, a, 3)) label = Text(&a[3]);
-        if (Given(argc, a, 4)) step = KZGR(a, 4);
+        if (DebugViewGiven(argc, a, 3)) label = Text(&a[3]);
+        if (DebugViewGiven(argc, a, 4)) step = KZGR(a, 4);
     }
     if (integer) {
         // The largest double has no 32-bit value: the integer slider's "no upper limit" is
@@ -257,10 +257,10 @@ void F_dbg_view(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
     R* a = in.args;
     const std::string name = Text(&a[0]);
     const bool visible = KZGB(a, 1);
-    const int32_t x = Given(argc, a, 2) ? KZGI32(a, 2) : -1;
-    const int32_t y = Given(argc, a, 3) ? KZGI32(a, 3) : -1;
-    const int32_t w = Given(argc, a, 4) ? KZGI32(a, 4) : 500;
-    const int32_t h = Given(argc, a, 5) ? KZGI32(a, 5) : 400;
+    const int32_t x = DebugViewGiven(argc, a, 2) ? KZGI32(a, 2) : -1;
+    const int32_t y = DebugViewGiven(argc, a, 3) ? KZGI32(a, 3) : -1;
+    const int32_t w = DebugViewGiven(argc, a, 4) ? KZGI32(a, 4) : 500;
+    const int32_t h = DebugViewGiven(argc, a, 5) ? KZGI32(a, 5) : 400;
     SetPointer(r, DebugView_Create(name.c_str(), visible, x, y, w, h));
     ShowDebugViews();
 }
@@ -269,7 +269,7 @@ void F_dbg_section(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
     BuiltinArgs<1> in(argc, given);
     R* a = in.args;
     const std::string name = Text(&a[0]);
-    const bool open = Given(argc, a, 1) ? KZGB(a, 1) : true;
+    const bool open = DebugViewGiven(argc, a, 1) ? KZGB(a, 1) : true;
     SetPointer(r, DebugView_AddSection(name.c_str(), open));
     ShowDebugViews();
 }
@@ -300,8 +300,8 @@ void F_dbg_button(R&, CInstance*, CInstance*, int32_t argc, R* a) {
     auto c = NewControl(DbgControlKind::kButton, nullptr, label);
     c->callable = callable;
     c->fullWidth = true;
-    c->width = Given(argc, a, 2) ? KZGI32(a, 2) : 150;
-    c->height = Given(argc, a, 3) ? KZGI32(a, 3) : 25;
+    c->width = DebugViewGiven(argc, a, 2) ? KZGI32(a, 2) : 150;
+    c->height = DebugViewGiven(argc, a, 3) ? KZGI32(a, 3) : 25;
     Add(std::move(c));
 }
 
@@ -320,9 +320,9 @@ void F_dbg_sprite_button(R&, CInstance*, CInstance*, int32_t argc, R* a) {
     c->sprite = sprite;
     c->frame = frame;
     int32_t* fields[] = {&c->width, &c->height, &c->xOffset, &c->yOffset, &c->sourceWidth, &c->sourceHeight};
-    for (int32_t k = 0; k < 6; ++k) *fields[k] = Given(argc, a, 3 + k) ? KZGI32(a, 3 + k) : 0;
-    if (Given(argc, a, 9)) c->background = uint32_t(KZGI32(a, 9));
-    if (Given(argc, a, 10)) c->tint = uint32_t(KZGI32(a, 10));
+    for (int32_t k = 0; k < 6; ++k) *fields[k] = DebugViewGiven(argc, a, 3 + k) ? KZGI32(a, 3 + k) : 0;
+    if (DebugViewGiven(argc, a, 9)) c->background = uint32_t(KZGI32(a, 9));
+    if (DebugViewGiven(argc, a, 10)) c->tint = uint32_t(KZGI32(a, 10));
     // The label is an identity of the control itself (no text is shown).
     char id[32];
     std::snprintf(id, sizeof id, "##%p", static_cast<void*>(c.get()));
@@ -346,8 +346,8 @@ void F_dbg_drop_down(R&, CInstance*, CInstance*, int32_t argc, R* a) {
     }
     std::string label;
     if (labelArray) {
-        if (Given(argc, a, 3)) label = Text(&a[3]);
-    } else if (Given(argc, a, 2)) {
+        if (DebugViewGiven(argc, a, 3)) label = Text(&a[3]);
+    } else if (DebugViewGiven(argc, a, 2)) {
         label = Text(&a[2]);
     }
     std::vector<std::string> names;
@@ -377,8 +377,8 @@ void F_dbg_drop_down(R&, CInstance*, CInstance*, int32_t argc, R* a) {
 
 void F_dbg_text_input(R&, CInstance*, CInstance*, int32_t argc, R* a) {
     if (argc < 1) return;
-    const std::string label = Given(argc, a, 1) ? Text(&a[1]) : std::string();
-    const std::string type = Given(argc, a, 2) ? Text(&a[2]) : std::string("s");
+    const std::string label = DebugViewGiven(argc, a, 1) ? Text(&a[1]) : std::string();
+    const std::string type = DebugViewGiven(argc, a, 2) ? Text(&a[2]) : std::string("s");
     int32_t kind = kDbgTextString;
     switch (type.empty() ? 's' : type[0]) {
         case 'd':
@@ -418,15 +418,15 @@ void TextLines(int32_t argc, R* a, DbgControlKind kind, float alignment) {
 void F_dbg_text(R&, CInstance*, CInstance*, int32_t argc, R* a) { TextLines(argc, a, DbgControlKind::kText, 0); }
 
 void F_dbg_text_separator(R&, CInstance*, CInstance*, int32_t argc, R* a) {
-    const int32_t kind = Given(argc, a, 1) ? KZGI32(a, 1) : 0;
+    const int32_t kind = DebugViewGiven(argc, a, 1) ? KZGI32(a, 1) : 0;
     TextLines(argc, a, DbgControlKind::kTextSeparator, kind == 1 ? 0.5f : kind == 2 ? 1.0f : 0.0f);
 }
 
 void F_dbg_sprite(R&, CInstance*, CInstance*, int32_t argc, R* a) {
     if (argc < 2) return;
-    const std::string label = Given(argc, a, 2) ? Text(&a[2]) : std::string();
-    const int32_t w = Given(argc, a, 3) ? KZGI32(a, 3) : -1;
-    const int32_t h = Given(argc, a, 4) ? KZGI32(a, 4) : -1;
+    const std::string label = DebugViewGiven(argc, a, 2) ? Text(&a[2]) : std::string();
+    const int32_t w = DebugViewGiven(argc, a, 3) ? KZGI32(a, 3) : -1;
+    const int32_t h = DebugViewGiven(argc, a, 4) ? KZGI32(a, 4) : -1;
     std::vector<std::pair<DbgRef*, DbgRef*>> pairs;
     if (a[0].Kind() == VALUE_ARRAY && a[1].Kind() == VALUE_ARRAY) {
         const std::vector<DbgRef*> sprites = RefsArg(a, 0), frames = RefsArg(a, 1);
@@ -461,8 +461,8 @@ void F_dbg_add_font_glyphs(R&, CInstance*, CInstance*, int32_t argc, R* a) {
     if (!in) return;
     DebugFontRequest req;
     req.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    req.size = Given(argc, a, 1) ? KZGF(a, 1) : 8.0f;
-    req.ranges = Given(argc, a, 2) ? KZGI32(a, 2) : -1;
+    req.size = DebugViewGiven(argc, a, 1) ? KZGF(a, 1) : 8.0f;
+    req.ranges = DebugViewGiven(argc, a, 2) ? KZGI32(a, 2) : -1;
     FontQueue().push_back(std::move(req));
 }
 

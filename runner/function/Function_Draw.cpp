@@ -26,7 +26,7 @@ float s_swfAALevel = 1.0f, s_svgAALevel = 1.0f;
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 // An argument counts as given when it was passed and is not undefined.
-bool Given(int32_t argc, const RValue* args, int index) {
+bool DrawGiven(int32_t argc, const RValue* args, int index) {
   return index < argc && args[index].kind != VALUE_UNDEFINED && args[index].kind != VALUE_UNSET;
 }
 
@@ -161,8 +161,8 @@ void F_DrawClearStencil(RValue&, CInstance*, CInstance*, int32_t argc, RValue* a
 }
 
 void F_DrawClearExt(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
-  const bool hasColour = Given(argc, args, 0), hasAlpha = Given(argc, args, 1);
-  const bool hasDepth = Given(argc, args, 2), hasStencil = Given(argc, args, 3);
+  const bool hasColour = DrawGiven(argc, args, 0), hasAlpha = DrawGiven(argc, args, 1);
+  const bool hasDepth = DrawGiven(argc, args, 2), hasStencil = DrawGiven(argc, args, 3);
   if (hasColour && !hasAlpha) {
     VM_ErrorText("draw_clear_ext() - argument alpha must be specified if argument col is not undefined");
     return;

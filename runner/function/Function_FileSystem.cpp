@@ -26,7 +26,7 @@ using R = RValue;
 FileFindList s_findList;
 bool s_findActive = false;
 
-void SetText(R& r, const std::string& text) { RValue_SetString(&r, text.c_str()); }
+void FileSystemSetText(R& r, const std::string& text) { RValue_SetString(&r, text.c_str()); }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -162,16 +162,16 @@ void F_file_find_first(R& r, CInstance*, CInstance*, int32_t, R* a)
     const std::string save = File_ResolveForWrite(mask);
     const std::string bundle = File_ResolveForRead(mask);
     FileFind_Collect(&s_findList, save.c_str(), bundle.c_str(), attr);
-    if (s_findList.names.empty()) return SetText(r, "");
+    if (s_findList.names.empty()) return FileSystemSetText(r, "");
     s_findActive = true;
     s_findList.position = 1;
-    SetText(r, s_findList.names[0]);
+    FileSystemSetText(r, s_findList.names[0]);
 }
 
 void F_file_find_next(R& r, CInstance*, CInstance*, int32_t, R*)
 {
-    if (!s_findActive || s_findList.position >= int32_t(s_findList.names.size())) return SetText(r, "");
-    SetText(r, s_findList.names[size_t(s_findList.position++)]);
+    if (!s_findActive || s_findList.position >= int32_t(s_findList.names.size())) return FileSystemSetText(r, "");
+    FileSystemSetText(r, s_findList.names[size_t(s_findList.position++)]);
 }
 
 void F_file_find_close(R&, CInstance*, CInstance*, int32_t, R*)
@@ -187,9 +187,9 @@ void F_file_attributes(R& r, CInstance*, CInstance*, int32_t, R* a)
 
 // ---- file names ----
 
-void F_filename_name(R& r, CInstance*, CInstance*, int32_t, R* a) { SetText(r, File_GetName(KZGS(a, 0))); }
-void F_filename_ext(R& r, CInstance*, CInstance*, int32_t, R* a) { SetText(r, File_GetExtension(KZGS(a, 0))); }
-void F_filename_drive(R& r, CInstance*, CInstance*, int32_t, R* a) { SetText(r, File_GetDrive(KZGS(a, 0))); }
+void F_filename_name(R& r, CInstance*, CInstance*, int32_t, R* a) { FileSystemSetText(r, File_GetName(KZGS(a, 0))); }
+void F_filename_ext(R& r, CInstance*, CInstance*, int32_t, R* a) { FileSystemSetText(r, File_GetExtension(KZGS(a, 0))); }
+void F_filename_drive(R& r, CInstance*, CInstance*, int32_t, R* a) { FileSystemSetText(r, File_GetDrive(KZGS(a, 0))); }
 
 // filename_change_ext(fname, newext): the text before the last "." (anywhere) and newext as given;
 // without a dot, "name.ext" unless newext is empty or begins with its own dot.
@@ -198,9 +198,9 @@ void F_filename_change_ext(R& r, CInstance*, CInstance*, int32_t, R* a)
     const std::string name = KZGS(a, 0);
     const std::string ext = KZGS(a, 1);
     const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos) return SetText(r, name.substr(0, dot) + ext);
-    if (!ext.empty() && ext[0] != '.') return SetText(r, name + "." + ext);
-    SetText(r, name + ext);
+    if (dot != std::string::npos) return FileSystemSetText(r, name.substr(0, dot) + ext);
+    if (!ext.empty() && ext[0] != '.') return FileSystemSetText(r, name + "." + ext);
+    FileSystemSetText(r, name + ext);
 }
 
 // filename_dir(fname): the folder part without its separator; a bare name is looked up (save area,
@@ -214,7 +214,7 @@ void F_filename_dir(R& r, CInstance*, CInstance*, int32_t, R* a)
         dir = found.empty() ? std::string() : FolderPart(found.c_str(), false);
     }
     if (dir.size() > 1 && IsSeparator(dir.back())) dir.pop_back();
-    SetText(r, dir);
+    FileSystemSetText(r, dir);
 }
 
 // filename_path(fname): the folder part with its separator; a bare name is looked up as for
@@ -222,13 +222,13 @@ void F_filename_dir(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_filename_path(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     const char* name = KZGS(a, 0);
-    if (!*name) return SetText(r, "");
-    if (HasFolderPart(name)) return SetText(r, FolderPart(name, true));
+    if (!*name) return FileSystemSetText(r, "");
+    if (HasFolderPart(name)) return FileSystemSetText(r, FolderPart(name, true));
     const std::string found = ExistingPath(name);
-    if (found.empty()) return SetText(r, "");
+    if (found.empty()) return FileSystemSetText(r, "");
     std::string dir = FolderPart(found.c_str(), false);
     if (dir.empty() || !IsSeparator(dir.back())) dir += '/';
-    SetText(r, dir);
+    FileSystemSetText(r, dir);
 }
 
 // ---- command line and environment ----
@@ -256,5 +256,5 @@ void F_parameter_string(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_environment_get_variable(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
     const char* value = std::getenv(KZGS(a, 0));
-    SetText(r, value ? value : "");
+    FileSystemSetText(r, value ? value : "");
 }

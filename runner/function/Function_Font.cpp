@@ -17,10 +17,9 @@
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
-
-constexpr int64_t kRefTagSprite = 0x1000001;
 
 // A font argument read against the table (an index outside it is reported).
 int32_t FontArg(const RValue* args, int index) { return KZGRef(args, index, kRefTagFont, Font_Count()); }

@@ -7,7 +7,7 @@
 #include "runner/value/RValue.h"
 
 namespace {
-int32_t BufferArg(const RValue* args) { return KZGRefCheck(args, 0, kRefTagBuffer, nullptr, true, false); }
+int32_t SaveBufferArg(const RValue* args) { return KZGRefCheck(args, 0, kRefTagBuffer, nullptr, true, false); }
 }  // namespace
 
 void F_game_save(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
@@ -24,10 +24,10 @@ void F_game_load(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
 
 void F_game_save_buffer(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
 {
-    RValue_SetBool(&r, GameSave_SaveToBuffer(BufferArg(a)));
+    RValue_SetBool(&r, GameSave_SaveToBuffer(SaveBufferArg(a)));
 }
 
 void F_game_load_buffer(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
 {
-    RValue_SetBool(&r, GameSave_QueueLoadFromBuffer(BufferArg(a)));
+    RValue_SetBool(&r, GameSave_QueueLoadFromBuffer(SaveBufferArg(a)));
 }

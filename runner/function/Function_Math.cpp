@@ -17,7 +17,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr float kPiF = 3.1415927f;
 
-void SetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
+void MathSetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
 
 // The inverse sine and cosine take arguments up to the epsilon outside [-1, 1] (rounding errors of
 // the caller's arithmetic) and clamp them; further out is an error.
@@ -82,7 +82,7 @@ RValue& ExtremeOfArgs(RValue& result, int32_t argc, RValue* args, bool wantMax)
     void fn(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)                                        \
     {                                                                                                                   \
         BuiltinArgs<1> in(argc, args);                                                                                  \
-        SetReal(result, fn##_Real(KZGR(in.args, 0)));                                                                   \
+        MathSetReal(result, fn##_Real(KZGR(in.args, 0)));                                                                   \
     }
 #define MATH_2(fn, expr)                                                                                                \
     void fn(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)                                        \
@@ -90,7 +90,7 @@ RValue& ExtremeOfArgs(RValue& result, int32_t argc, RValue* args, bool wantMax)
         BuiltinArgs<2> in(argc, args);                                                                                  \
         const double a = KZGR(in.args, 0);                                                                              \
         const double b = KZGR(in.args, 1);                                                                              \
-        SetReal(result, (expr));                                                                                        \
+        MathSetReal(result, (expr));                                                                                        \
     }
 
 } // namespace
@@ -197,39 +197,39 @@ void F_sqrt(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
         VM_Error("Cannot apply sqrt to negative number.");
         return;
     }
-    SetReal(result, std::sqrt(x > 0.0 ? x : 0.0));
+    MathSetReal(result, std::sqrt(x > 0.0 ? x : 0.0));
 }
 
 void F_arcsin(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
-    SetReal(result, 0.0);
+    MathSetReal(result, 0.0);
     double x = double(KZGF(in.args, 0));
-    if (InverseDomain(x, "Error in function arcsin().")) SetReal(result, std::asin(x));
+    if (InverseDomain(x, "Error in function arcsin().")) MathSetReal(result, std::asin(x));
 }
 
 void F_arccos(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
-    SetReal(result, 0.0);
+    MathSetReal(result, 0.0);
     double x = KZGR(in.args, 0);
-    if (InverseDomain(x, "Error in function arccos().")) SetReal(result, std::acos(x));
+    if (InverseDomain(x, "Error in function arccos().")) MathSetReal(result, std::acos(x));
 }
 
 void F_darcsin(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
-    SetReal(result, 0.0);
+    MathSetReal(result, 0.0);
     double x = KZGR(in.args, 0);
-    if (InverseDomain(x, "Error in function arcsin().")) SetReal(result, std::asin(x) * 180.0 / kPi);
+    if (InverseDomain(x, "Error in function arcsin().")) MathSetReal(result, std::asin(x) * 180.0 / kPi);
 }
 
 void F_darccos(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
-    SetReal(result, 0.0);
+    MathSetReal(result, 0.0);
     double x = KZGR(in.args, 0);
-    if (InverseDomain(x, "Error in function arccos().")) SetReal(result, std::acos(x) * 180.0 / kPi);
+    if (InverseDomain(x, "Error in function arccos().")) MathSetReal(result, std::acos(x) * 180.0 / kPi);
 }
 
 // ---- aggregates ----
@@ -247,12 +247,12 @@ void F_max(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 void F_mean(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     if (argc <= 0) {
-        SetReal(result, 0.0);
+        MathSetReal(result, 0.0);
         return;
     }
     double sum = 0.0;
     for (int32_t i = 0; i < argc; ++i) sum += KZGR(args, i);
-    SetReal(result, sum / double(argc));
+    MathSetReal(result, sum / double(argc));
 }
 
 // The upper middle value for an even count. A comparison involving a NaN counts the first of the
@@ -260,7 +260,7 @@ void F_mean(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 void F_median(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     if (argc <= 0) {
-        SetReal(result, 0.0);
+        MathSetReal(result, 0.0);
         return;
     }
     std::vector<double> values(static_cast<size_t>(argc));
@@ -269,20 +269,20 @@ void F_median(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args
         if (std::isnan(a) || std::isnan(b)) return false; // a counts as the greater: never before b
         return a < b;
     });
-    SetReal(result, values[size_t(argc / 2)]);
+    MathSetReal(result, values[size_t(argc / 2)]);
 }
 
 void F_clamp(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<3> in(argc, args);
-    SetReal(result, Builtin_Clamp(KZGR(in.args, 0), KZGR(in.args, 1), KZGR(in.args, 2)));
+    MathSetReal(result, Builtin_Clamp(KZGR(in.args, 0), KZGR(in.args, 1), KZGR(in.args, 2)));
 }
 
 void F_lerp(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<3> in(argc, args);
     const double a = KZGR(in.args, 0), b = KZGR(in.args, 1), t = KZGR(in.args, 2);
-    SetReal(result, a + (b - a) * t);
+    MathSetReal(result, a + (b - a) * t);
 }
 
 // ---- geometry ----
@@ -292,7 +292,7 @@ void F_point_distance(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     BuiltinArgs<4> in(argc, args);
     const float dx = KZGF(in.args, 2) - KZGF(in.args, 0);
     const float dy = KZGF(in.args, 3) - KZGF(in.args, 1);
-    SetReal(result, double(std::sqrt(dx * dx + dy * dy)));
+    MathSetReal(result, double(std::sqrt(dx * dx + dy * dy)));
 }
 
 void F_point_distance_3d(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -301,38 +301,38 @@ void F_point_distance_3d(RValue& result, CInstance*, CInstance*, int32_t argc, R
     const float dx = KZGF(in.args, 3) - KZGF(in.args, 0);
     const float dy = KZGF(in.args, 4) - KZGF(in.args, 1);
     const float dz = KZGF(in.args, 5) - KZGF(in.args, 2);
-    SetReal(result, double(std::sqrt(dx * dx + dy * dy + dz * dz)));
+    MathSetReal(result, double(std::sqrt(dx * dx + dy * dy + dz * dz)));
 }
 
 void F_point_direction(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<4> in(argc, args);
-    SetReal(result, double(Builtin_PointDirection(KZGF(in.args, 0), KZGF(in.args, 1), KZGF(in.args, 2),
+    MathSetReal(result, double(Builtin_PointDirection(KZGF(in.args, 0), KZGF(in.args, 1), KZGF(in.args, 2),
                                                   KZGF(in.args, 3))));
 }
 
 void F_lengthdir_x(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
-    SetReal(result, double(Builtin_LengthdirX(KZGF(in.args, 0), KZGF(in.args, 1))));
+    MathSetReal(result, double(Builtin_LengthdirX(KZGF(in.args, 0), KZGF(in.args, 1))));
 }
 
 void F_lengthdir_y(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
-    SetReal(result, double(Builtin_LengthdirY(KZGF(in.args, 0), KZGF(in.args, 1))));
+    MathSetReal(result, double(Builtin_LengthdirY(KZGF(in.args, 0), KZGF(in.args, 1))));
 }
 
 void F_dot_product(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<4> in(argc, args);
-    SetReal(result, KZGR(in.args, 0) * KZGR(in.args, 2) + KZGR(in.args, 1) * KZGR(in.args, 3));
+    MathSetReal(result, KZGR(in.args, 0) * KZGR(in.args, 2) + KZGR(in.args, 1) * KZGR(in.args, 3));
 }
 
 void F_dot_product_3d(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<6> in(argc, args);
-    SetReal(result, KZGR(in.args, 0) * KZGR(in.args, 3) + KZGR(in.args, 1) * KZGR(in.args, 4) +
+    MathSetReal(result, KZGR(in.args, 0) * KZGR(in.args, 3) + KZGR(in.args, 1) * KZGR(in.args, 4) +
                         KZGR(in.args, 2) * KZGR(in.args, 5));
 }
 
@@ -342,7 +342,7 @@ void F_dot_product_normalised(RValue& result, CInstance*, CInstance*, int32_t ar
     BuiltinArgs<4> in(argc, args);
     const float x1 = KZGF(in.args, 0), y1 = KZGF(in.args, 1), x2 = KZGF(in.args, 2), y2 = KZGF(in.args, 3);
     const float dot = x1 * x2 + y1 * y2;
-    SetReal(result, double(dot / (std::sqrt(x2 * x2 + y2 * y2) * std::sqrt(x1 * x1 + y1 * y1))));
+    MathSetReal(result, double(dot / (std::sqrt(x2 * x2 + y2 * y2) * std::sqrt(x1 * x1 + y1 * y1))));
 }
 
 void F_dot_product_3d_normalised(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -351,7 +351,7 @@ void F_dot_product_3d_normalised(RValue& result, CInstance*, CInstance*, int32_t
     const float x1 = KZGF(in.args, 0), y1 = KZGF(in.args, 1), z1 = KZGF(in.args, 2);
     const float x2 = KZGF(in.args, 3), y2 = KZGF(in.args, 4), z2 = KZGF(in.args, 5);
     const float dot = x1 * x2 + y1 * y2 + z1 * z2;
-    SetReal(result, double(dot / (std::sqrt(x2 * x2 + y2 * y2 + z2 * z2) * std::sqrt(x1 * x1 + y1 * y1 + z1 * z1))));
+    MathSetReal(result, double(dot / (std::sqrt(x2 * x2 + y2 * y2 + z2 * z2) * std::sqrt(x1 * x1 + y1 * y1 + z1 * z1))));
 }
 
 // The signed shortest turn from b to a, in [-180, 180).
@@ -359,7 +359,7 @@ void F_angle_difference(RValue& result, CInstance*, CInstance*, int32_t argc, RV
 {
     BuiltinArgs<2> in(argc, args);
     const float a = KZGF(in.args, 0), b = KZGF(in.args, 1);
-    SetReal(result, double(std::fmod(std::fmod(a - b, 360.0f) + 540.0f, 360.0f) - 180.0f));
+    MathSetReal(result, double(std::fmod(std::fmod(a - b, 360.0f) + 540.0f, 360.0f) - 180.0f));
 }
 
 // ---- the comparison epsilon ----
@@ -374,5 +374,5 @@ void F_math_set_epsilon(RValue& result, CInstance*, CInstance*, int32_t argc, RV
 
 void F_math_get_epsilon(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 {
-    SetReal(result, Compare_GetEpsilon());
+    MathSetReal(result, Compare_GetEpsilon());
 }

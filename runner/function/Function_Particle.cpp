@@ -21,6 +21,7 @@
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ namespace {
               [[maybe_unused]] RValue* args)
 
 constexpr int64_t kRefTagSpriteAsset = 0x1000001;
-constexpr int64_t kRefTagLayer = 0x8000006;
 constexpr uint32_t kMember = 7;  // member flags of the info structs' members
 
 void SetRef(RValue& out, int64_t tag, int32_t index)

@@ -12,7 +12,7 @@ namespace {
 // The index of a path argument: strict reads report an index outside the table, lenient reads
 // never report. An empty slot inside the table is not reported by either (it names no path).
 int32_t StrictIndex(const RValue* args, int k = 0) { return KZGRef(args, k, kRefTagPath, Path_GetCount()); }
-int32_t LenientIndex(const RValue* args) { return KZGRef(args, 0, kRefTagPath, 0, nullptr, true, true); }
+int32_t PathLenientIndex(const RValue* args) { return KZGRef(args, 0, kRefTagPath, 0, nullptr, true, true); }
 CPath* StrictPath(const RValue* args, int k = 0) { return Path_GetByIndex(StrictIndex(args, k)); }
 
 // A control point outside the path reads as this one: at the origin with the normal speed.
@@ -43,12 +43,12 @@ void Edit(const RValue* args, F edit)
 
 void F_path_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
-    RValue_SetReal(&result, Path_Exists(LenientIndex(args)) ? 1.0 : 0.0);
+    RValue_SetReal(&result, Path_Exists(PathLenientIndex(args)) ? 1.0 : 0.0);
 }
 
 void F_path_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
-    const int32_t index = LenientIndex(args);
+    const int32_t index = PathLenientIndex(args);
     RValue_SetString(&result, Path_Exists(index) ? Path_GetName(index) : "<undefined>");
 }
 

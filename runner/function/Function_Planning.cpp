@@ -22,7 +22,7 @@
 
 namespace {
 
-bool IsInstance(const CInstance* p)
+bool PlanningIsInstance(const CInstance* p)
 {
     const auto* o = reinterpret_cast<const KZObjectBase*>(p);
     return o && o->objectKind == OBJECT_KIND_INSTANCE;
@@ -77,7 +77,7 @@ private:
 // Self for the planners, or a report.
 CInstance* Agent(CInstance* self)
 {
-    if (IsInstance(self)) return self;
+    if (PlanningIsInstance(self)) return self;
     VM_Error("current self is not an instance");
     return nullptr;
 }
@@ -110,7 +110,7 @@ void Bool(RValue& r, bool b) { RValue_InitReal(&r, b ? 1 : 0); }
 void F_PathStart(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
 {
     r.kind = VALUE_UNDEFINED;
-    if (!IsInstance(self)) {
+    if (!PlanningIsInstance(self)) {
         VM_Error("path_start :: function cannot be called from outside the scope of an instance");
         return;
     }
@@ -121,7 +121,7 @@ void F_PathStart(RValue& r, CInstance* self, CInstance*, int32_t, RValue* a)
 void F_PathEnd(RValue& r, CInstance* self, CInstance*, int32_t, RValue*)
 {
     r.kind = VALUE_UNDEFINED;
-    if (!IsInstance(self)) {
+    if (!PlanningIsInstance(self)) {
         VM_Error("path_end :: function cannot be called from outside the scope of an instance");
         return;
     }

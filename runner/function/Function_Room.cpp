@@ -11,7 +11,7 @@
 
 namespace {
 
-int32_t LenientIndex(const RValue* args) { return KZGRef(args, 0, kRefTagRoom, 0, nullptr, true, true); }
+int32_t RoomLenientIndex(const RValue* args) { return KZGRef(args, 0, kRefTagRoom, 0, nullptr, true, true); }
 CRoom* StrictRoom(const RValue* args) { return Room_GetByIndex(KZGRef(args, 0, kRefTagRoom, Room_GetCount())); }
 
 // The view vind of the room, or null when the index is outside 0..7 or the slot is empty.
@@ -25,12 +25,12 @@ RoomView* ViewArg(CRoom* room, const RValue* args)
 
 void F_room_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
-    RValue_SetReal(&result, Room_Exists(LenientIndex(args)) ? 1.0 : 0.0);
+    RValue_SetReal(&result, Room_Exists(RoomLenientIndex(args)) ? 1.0 : 0.0);
 }
 
 void F_room_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
 {
-    const int32_t index = LenientIndex(args);
+    const int32_t index = RoomLenientIndex(args);
     const char* name = Room_Exists(index) ? Room_GetName(index) : nullptr;
     RValue_SetString(&result, name ? name : "<undefined>");
 }

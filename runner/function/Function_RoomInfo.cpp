@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr uint32_t kMember = 7;
+constexpr uint32_t kRoomInfoMember = 7;
 constexpr int64_t kRefTagInstanceId = 0x4000001;
-constexpr int64_t kRefTagSpriteAsset = 0x1000001;
+constexpr int64_t kRoomInfoRefTagSpriteAsset = 0x1000001;
 constexpr int64_t kRefTagFontAsset = 0x1000006;
 constexpr int64_t kRefTagShaderAsset = 0x1000008;
 constexpr int64_t kRefTagSequenceAsset = 0x1000009;
@@ -38,7 +38,7 @@ void AddObject(KZObjectBase* into, const char* name, KZObjectBase* member)
 {
     RValue v;
     RValue_InitObject(&v, member);
-    into->AddValue(name, &v, kMember);
+    into->AddValue(name, &v, kRoomInfoMember);
 }
 
 // An array value of the structs in order, stored under name.
@@ -51,13 +51,13 @@ void AddStructArray(KZObjectBase* into, const char* name, const std::vector<KZOb
         RValue_InitObject(&v, items[i]);
         Array_StoreElement(&array, &v, nullptr, int32_t(i));
     }
-    into->AddValue(name, &array, kMember);
+    into->AddValue(name, &array, kRoomInfoMember);
     RValue_Free(&array);
 }
 
-void AddInt(KZObjectBase* s, const char* name, int32_t v) { s->AddReal(name, double(v), kMember); }
-void AddReal(KZObjectBase* s, const char* name, double v) { s->AddReal(name, v, kMember); }
-void AddBool(KZObjectBase* s, const char* name, bool v) { s->AddBool(name, v ? 1 : 0, kMember); }
+void AddInt(KZObjectBase* s, const char* name, int32_t v) { s->AddReal(name, double(v), kRoomInfoMember); }
+void AddReal(KZObjectBase* s, const char* name, double v) { s->AddReal(name, v, kRoomInfoMember); }
+void AddBool(KZObjectBase* s, const char* name, bool v) { s->AddBool(name, v ? 1 : 0, kRoomInfoMember); }
 
 // The function number a layer's script or effect slot names: a method's own index, a number or a
 // script reference as it is stored; -1 when the slot holds nothing callable.
@@ -96,7 +96,7 @@ KZObjectBase* ViewInfo(const RoomView* view)
     AddInt(s, "hspeed", v.speedH);
     AddInt(s, "vspeed", v.speedV);
     // A plain 64-bit integer, not a reference: an object index below 100000, else an instance id.
-    s->AddInt64("object", Ref(v.follow < 100000 ? kRefTagObject : kRefTagInstanceId, v.follow), kMember);
+    s->AddInt64("object", Ref(v.follow < 100000 ? kRefTagObject : kRefTagInstanceId, v.follow), kRoomInfoMember);
     AddInt(s, "cameraID", v.cameraId);
     return s;
 }
@@ -104,13 +104,13 @@ KZObjectBase* ViewInfo(const RoomView* view)
 void AddEffectInfo(KZObjectBase* into, const LayerEffectInfo* info)
 {
     KZObjectBase* s = Struct_NewPlain();
-    s->AddString("name", info->type ? info->type : "", kMember);
+    s->AddString("name", info->type ? info->type : "", kRoomInfoMember);
     AddBool(s, "singleLayerOnly", info->singleLayerOnly);
     std::vector<KZObjectBase*> params;
     for (int32_t p = 0; p < info->paramCount; ++p) {
         const LayerEffectParam& param = info->params[p];
         KZObjectBase* ps = Struct_NewPlain();
-        ps->AddString("name", param.name ? param.name : "", kMember);
+        ps->AddString("name", param.name ? param.name : "", kRoomInfoMember);
         RValue values;
         Array_MakeValue(&values, nullptr);
         for (int32_t k = param.count; k-- > 0;) {
@@ -129,7 +129,7 @@ void AddEffectInfo(KZObjectBase* into, const LayerEffectInfo* info)
             Array_StoreElement(&values, &v, nullptr, k);
             RValue_Free(&v);
         }
-        ps->AddValue("values", &values, kMember);
+        ps->AddValue("values", &values, kRoomInfoMember);
         RValue_Free(&values);
         params.push_back(ps);
     }
@@ -158,14 +158,14 @@ void AddTiles(KZObjectBase* into, const CLayerTilemapElement* t)
             Array_StoreElement(&array, &v, nullptr, int32_t(i));
         }
     }
-    into->AddValue("tiles", &array, kMember);
+    into->AddValue("tiles", &array, kRoomInfoMember);
     RValue_Free(&array);
 }
 
 KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
 {
     KZObjectBase* s = Struct_NewPlain();
-    if (e->name) s->AddString("name", e->name, kMember);
+    if (e->name) s->AddString("name", e->name, kRoomInfoMember);
     AddInt(s, "id", e->id);
     AddInt(s, "type", e->type);
     switch (e->type) {
@@ -174,7 +174,7 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
         const auto* el = static_cast<const CLayerBackgroundElement*>(e);
         const LayerBackground& b = el->background ? *el->background : kNone;
         AddBool(s, "visible", b.visible);
-        s->AddRef("sprite_index", Ref(kRefTagSpriteAsset, b.sprite_index), kMember);
+        s->AddRef("sprite_index", Ref(kRoomInfoRefTagSpriteAsset, b.sprite_index), kRoomInfoMember);
         AddBool(s, "htiled", b.htiled);
         AddBool(s, "vtiled", b.vtiled);
         AddReal(s, "xscale", b.xscale);
@@ -188,11 +188,11 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
         break;
     }
     case kLayerElementInstance:
-        s->AddRef("inst_id", Ref(kRefTagInstanceId, static_cast<const CLayerInstanceElement*>(e)->inst_id), kMember);
+        s->AddRef("inst_id", Ref(kRefTagInstanceId, static_cast<const CLayerInstanceElement*>(e)->inst_id), kRoomInfoMember);
         break;
     case kLayerElementSprite: {
         const auto* el = static_cast<const CLayerSpriteElement*>(e);
-        s->AddRef("sprite_index", Ref(kRefTagSpriteAsset, el->sprite_index), kMember);
+        s->AddRef("sprite_index", Ref(kRoomInfoRefTagSpriteAsset, el->sprite_index), kRoomInfoMember);
         AddReal(s, "image_index", el->image_index);
         AddReal(s, "image_speed", el->image_speed);
         AddInt(s, "speed_type", el->speed_type);
@@ -212,7 +212,7 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
         AddInt(s, "width", el->width);
         AddInt(s, "height", el->height);
         AddInt(s, "data_mask", int32_t(el->data_mask));
-        s->AddRef("tileset_index", Ref(kRefTagTileSetAsset, el->tileset_index), kMember);
+        s->AddRef("tileset_index", Ref(kRefTagTileSetAsset, el->tileset_index), kRoomInfoMember);
         if (tilemapData) AddTiles(s, el);
         break;
     }
@@ -220,7 +220,7 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
         const auto* el = static_cast<const CLayerParticleElement*>(e);
         AddReal(s, "x", el->x);
         AddReal(s, "y", el->y);
-        s->AddRef("ps", Ref(kRefTagParticleSystem, el->ps), kMember);
+        s->AddRef("ps", Ref(kRefTagParticleSystem, el->ps), kRoomInfoMember);
         AddReal(s, "xscale", el->xscale);
         AddReal(s, "yscale", el->yscale);
         AddReal(s, "angle", el->angle);
@@ -231,7 +231,7 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
     case kLayerElementTile: {
         const auto* el = static_cast<const CLayerTileElement*>(e);
         AddBool(s, "visible", el->visible);
-        s->AddRef("sprite_index", Ref(kRefTagSpriteAsset, el->sprite_index), kMember);
+        s->AddRef("sprite_index", Ref(kRoomInfoRefTagSpriteAsset, el->sprite_index), kRoomInfoMember);
         AddReal(s, "x", el->x);
         AddReal(s, "y", el->y);
         AddInt(s, "width", el->width);
@@ -247,7 +247,7 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
     }
     case kLayerElementSequence: {
         const auto* el = static_cast<const CLayerSequenceElement*>(e);
-        s->AddRef("seq_id", Ref(kRefTagSequenceAsset, el->seq_id), kMember);
+        s->AddRef("seq_id", Ref(kRefTagSequenceAsset, el->seq_id), kRoomInfoMember);
         AddReal(s, "image_speed", el->image_speed);
         AddInt(s, "speedType", el->speedType);
         AddReal(s, "image_xscale", el->image_xscale);
@@ -264,7 +264,7 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
         const auto* el = static_cast<const CLayerTextElement*>(e);
         AddReal(s, "x", el->x);
         AddReal(s, "y", el->y);
-        s->AddRef("font_index", Ref(kRefTagFontAsset, el->font_index), kMember);
+        s->AddRef("font_index", Ref(kRefTagFontAsset, el->font_index), kRoomInfoMember);
         AddReal(s, "xscale", el->xscale);
         AddReal(s, "yscale", el->yscale);
         AddReal(s, "angle", el->angle);
@@ -272,7 +272,7 @@ KZObjectBase* ElementInfo(const CLayerElementBase* e, bool tilemapData)
         AddReal(s, "alpha", el->alpha);
         AddReal(s, "xorigin", el->xorigin);
         AddReal(s, "yorigin", el->yorigin);
-        s->AddString("text", el->text ? el->text : "", kMember);
+        s->AddString("text", el->text ? el->text : "", kRoomInfoMember);
         AddInt(s, "h_align", int32_t(el->alignment & 0xFF));
         AddInt(s, "v_align", int32_t((el->alignment >> 8) & 0xFF));
         AddReal(s, "char_spacing", el->char_spacing);
@@ -291,7 +291,7 @@ KZObjectBase* LayerInfo(const CLayer* l, bool elements, bool tilemapData)
 {
     KZObjectBase* s = Struct_NewPlain();
     AddInt(s, "id", l->id);
-    s->AddString("name", l->name ? l->name : "", kMember);
+    s->AddString("name", l->name ? l->name : "", kRoomInfoMember);
     AddInt(s, "depth", l->depth);
     AddReal(s, "xoffset", l->xoffset);
     AddReal(s, "yoffset", l->yoffset);
@@ -303,7 +303,7 @@ KZObjectBase* LayerInfo(const CLayer* l, bool elements, bool tilemapData)
     AddInt(s, "effect", CallableIndex(l->effect));
     AddBool(s, "effectEnabled", l->effectEnabled);
     AddBool(s, "effectToBeEnabled", l->effectToBeEnabled);
-    s->AddRef("shaderID", Ref(kRefTagShaderAsset, l->shaderID), kMember);
+    s->AddRef("shaderID", Ref(kRefTagShaderAsset, l->shaderID), kRoomInfoMember);
     if (l->effectInfo) AddEffectInfo(s, l->effectInfo);
     if (elements) {
         std::vector<KZObjectBase*> items;
@@ -318,7 +318,7 @@ KZObjectBase* InstanceInfo(const RoomInstanceRecord& r)
     KZObjectBase* s = Struct_NewPlain();
     AddInt(s, "x", r.x);
     AddInt(s, "y", r.y);
-    s->AddString("object_index", Object_GetName(r.objectIndex), kMember);
+    s->AddString("object_index", Object_GetName(r.objectIndex), kRoomInfoMember);
     AddInt(s, "creation_code", CodeNumber(r.creationCode));
     AddInt(s, "pre_creation_code", CodeNumber(r.preCreateCode));
     AddReal(s, "xscale", r.xscale);
@@ -327,7 +327,7 @@ KZObjectBase* InstanceInfo(const RoomInstanceRecord& r)
     AddInt(s, "image_index", r.imageIndex);
     AddInt(s, "colour", int32_t(r.colour));
     AddReal(s, "angle", r.angle);
-    s->AddRef("id", Ref(kRefTagInstanceId, r.id), kMember);
+    s->AddRef("id", Ref(kRefTagInstanceId, r.id), kRoomInfoMember);
     return s;
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int64_t kRefTagSequenceAsset = 0x1000009;
+constexpr int64_t kSequenceResRefTagSequenceAsset = 0x1000009;
 
 bool IsKind(const RValue& v, int32_t kind) { return v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == kind; }
 
@@ -31,10 +31,10 @@ CSequence* SequenceArg(const RValue* args)
         return IsKind(v, OBJECT_KIND_SEQUENCE) && SequenceManager::ContainsSequence(v.obj) ? static_cast<CSequence*>(v.obj)
                                                                                             : nullptr;
     if (v.Kind() == VALUE_STRING) return SequenceManager::FindSequenceByName(KZGS(args, 0));
-    return SequenceManager::GetSequenceFromID(KZGRef(args, 0, kRefTagSequenceAsset, 0, nullptr, true));
+    return SequenceManager::GetSequenceFromID(KZGRef(args, 0, kSequenceResRefTagSequenceAsset, 0, nullptr, true));
 }
 
-void SetObject(RValue& result, KZObjectBase* object)
+void SequenceResSetObject(RValue& result, KZObjectBase* object)
 {
     RValue_Free(&result);
     RValue_InitObject(&result, object);
@@ -91,7 +91,7 @@ void F_sequence_create(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
         VM_Error("sequence_create() - could not create new sequence");
         return;
     }
-    SetObject(result, sequence);
+    SequenceResSetObject(result, sequence);
 }
 
 void F_sequence_destroy(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -125,7 +125,7 @@ void F_sequence_get(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
         VM_Error("sequence_get() - specified sequence not valid");
         return;
     }
-    SetObject(result, sequence);
+    SequenceResSetObject(result, sequence);
 }
 
 void F_sequence_exists(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -140,7 +140,7 @@ void F_sequence_exists(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
         exists = IsKind(args[0], OBJECT_KIND_SEQUENCE) && SequenceManager::ContainsSequence(args[0].obj);
     else
         exists = SequenceManager::GetSequenceFromID(
-                     KZGRef(args, 0, kRefTagSequenceAsset, SequenceManager::Capacity(), nullptr, true)) != nullptr;
+                     KZGRef(args, 0, kSequenceResRefTagSequenceAsset, SequenceManager::Capacity(), nullptr, true)) != nullptr;
     RValue_SetReal(&result, exists ? 1.0 : 0.0);
 }
 
@@ -200,7 +200,7 @@ void F_sequence_keyframe_new(RValue& result, CInstance*, CInstance*, int32_t arg
         VM_Error("Unsupported keyframe type");
         return;
     }
-    SetObject(result, keyframe);
+    SequenceResSetObject(result, keyframe);
 }
 
 void F_sequence_keyframedata_new(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -216,7 +216,7 @@ void F_sequence_keyframedata_new(RValue& result, CInstance*, CInstance*, int32_t
         VM_Error("Unsupported keyframe type");
         return;
     }
-    SetObject(result, key);
+    SequenceResSetObject(result, key);
 }
 
 void F_sequence_track_new(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -231,5 +231,5 @@ void F_sequence_track_new(RValue& result, CInstance*, CInstance*, int32_t argc, 
         VM_Error("Unsupported track type");
         return;
     }
-    SetObject(result, track);
+    SequenceResSetObject(result, track);
 }

@@ -25,12 +25,12 @@
 
 namespace {
 
-bool IsInstance(const CInstance* self) { return self && self->objectKind == OBJECT_KIND_INSTANCE; }
+bool SkeletonIsInstance(const CInstance* self) { return self && self->objectKind == OBJECT_KIND_INSTANCE; }
 
 // The calling instance's skeleton state; null (after the script error) outside an instance, and
 // null for an instance whose sprite is not a skeleton sprite.
 CSkeletonInstance* StateOf(CInstance* self, const char* name, bool* inContext) {
-    *inContext = IsInstance(self);
+    *inContext = SkeletonIsInstance(self);
     if (!*inContext) {
         VM_Error("%s() must be called in an instance context", name);
         return nullptr;
@@ -52,11 +52,11 @@ const char* NameOrNull(const RValue* args, int i) {
 }
 void SetString(RValue& r, const std::string& s) { RValue_SetString(&r, s.c_str()); }
 
-CSprite* SpriteArg(const RValue* args, int i) {
+CSprite* SkeletonSpriteOf(const RValue* args, int i) {
     return Sprite_GetByIndex(KZGRef(args, i, kRefTagSprite, 0, nullptr, true));
 }
 CSprite* SkeletonSpriteArg(const RValue* args, int i) {
-    CSprite* s = SpriteArg(args, i);
+    CSprite* s = SkeletonSpriteOf(args, i);
     return s && s->type == SPRITE_SKELETON && s->skeletonData && s->skeletonData->IsValid() ? s : nullptr;
 }
 
@@ -280,7 +280,7 @@ void F_SkeletonAttachmentSet(RValue& r, CInstance* self, CInstance*, int32_t arg
     } else if (v.Kind() != VALUE_REF && KZGR(a.args, 1) == -1) {
         clear = true;
     } else {
-        CSprite* spr = SpriteArg(a.args, 1);
+        CSprite* spr = SkeletonSpriteOf(a.args, 1);
         if (!spr || !spr->name) return;
         name = spr->name;
         if (!sk->FindCustomAttachment(name.c_str()) &&
@@ -315,7 +315,7 @@ void CreateAttachment(RValue& r, CInstance* self, int32_t argc, RValue* given, c
     RValue_SetReal(&r, -1);
     SKELETON_STATE(fn);
     if (!sk) return;
-    CSprite* spr = SpriteArg(a.args, 1);
+    CSprite* spr = SkeletonSpriteOf(a.args, 1);
     const int32_t sub = KZGI32(a.args, 2);
     if (!spr || sub < 0) return;
     if (spr->type != SPRITE_BITMAP) {
@@ -545,7 +545,7 @@ void F_DrawSkeleton(RValue& r, CInstance* self, CInstance*, int32_t argc, RValue
     CSprite* s = SkeletonSpriteArg(a.args, 0);
     if (!s) return;
     const Placement p = PlacementAt(a.args, 4);
-    CInstance* inst = IsInstance(self) && self->sprite_index == s->index ? self : nullptr;
+    CInstance* inst = SkeletonIsInstance(self) && self->sprite_index == s->index ? self : nullptr;
     SkeletonSprite_DrawWith(s, NameOrNull(a.args, 1), NameOrNull(a.args, 2), KZGF(a.args, 3), p.x, p.y, p.xs, p.ys,
                             p.rot, KZGU32(a.args, 9) & 0xFFFFFFu, KZGF(a.args, 10), inst);
 }

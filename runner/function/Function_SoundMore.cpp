@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int64_t kRefTagSound = 0x1000002;
+constexpr int64_t kSoundMoreRefTagSound = 0x1000002;
 constexpr int64_t kRefTagMap = 0x2000002;
 
 void SetI32(RValue& r, int32_t v)
@@ -41,7 +41,7 @@ void SetSoundRef(RValue& r, int32_t id)
         return;
     }
     RValue_Free(&r);
-    r.v64 = int64_t((uint64_t(kRefTagSound) << 32) | uint64_t(uint32_t(id)));
+    r.v64 = int64_t((uint64_t(kSoundMoreRefTagSound) << 32) | uint64_t(uint32_t(id)));
     r.flags = 0;
     r.kind = VALUE_REF;
 }
@@ -63,9 +63,9 @@ void SetIntArray(RValue& r, const std::vector<int32_t>& ids, bool asInt32)
     }
 }
 
-int32_t SoundArg(const RValue* args, int i) { return KZGRefCheck(args, i, kRefTagSound, Audio_SoundExists, true); }
+int32_t SoundArg(const RValue* args, int i) { return KZGRefCheck(args, i, kSoundMoreRefTagSound, Audio_SoundExists, true); }
 
-bool RefusedInWallpaper(const char* name)
+bool SoundMoreRefusedInWallpaper(const char* name)
 {
     if (!Runner_Settings().wallpaper) return false;
     VM_Error("Error :: %s invalid in a Live Wallpaper\n", name);
@@ -557,19 +557,19 @@ AUDIO_BUILTIN(F_AudioGetRecorderCount)
 }
 AUDIO_BUILTIN(F_AudioGetRecorderInfo)
 {
-    if (RefusedInWallpaper("audio_get_recorder_info")) return;
+    if (SoundMoreRefusedInWallpaper("audio_get_recorder_info")) return;
     BuiltinArgs<1> a(argc, given);
     DS_SetHandle(&result, kRefTagMap, Audio_InputGetInfo(KZGI32(a.args, 0)));
 }
 AUDIO_BUILTIN(F_AudioStartRecording)
 {
-    if (RefusedInWallpaper("audio_start_recording")) return;
+    if (SoundMoreRefusedInWallpaper("audio_start_recording")) return;
     BuiltinArgs<1> a(argc, given);
     SetI32(result, Audio_InputStart(KZGI32(a.args, 0)));
 }
 AUDIO_BUILTIN(F_AudioStopRecording)
 {
-    if (RefusedInWallpaper("audio_stop_recording")) return;
+    if (SoundMoreRefusedInWallpaper("audio_stop_recording")) return;
     BuiltinArgs<1> a(argc, given);
     SetI32(result, Audio_InputStop(KZGI32(a.args, 0)));
 }

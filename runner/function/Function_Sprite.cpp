@@ -12,19 +12,18 @@
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
-constexpr int64_t kRefTagSprite = 0x1000001;
-
 // An index outside the table raises the reference error.
-int32_t StrictIndex(const RValue* args, int i) { return KZGRef(args, i, kRefTagSprite, Sprite_Count()); }
+int32_t SpriteStrictIndex(const RValue* args, int i) { return KZGRef(args, i, kRefTagSprite, Sprite_Count()); }
 // An index outside the table is simply a missing sprite.
 int32_t LenientIndex(const RValue* args, int i) {
   return KZGRef(args, i, kRefTagSprite, Sprite_Count(), nullptr, true);
 }
 
-CSprite* Strict(const RValue* args, int i = 0) { return Sprite_GetByIndex(StrictIndex(args, i)); }
+CSprite* Strict(const RValue* args, int i = 0) { return Sprite_GetByIndex(SpriteStrictIndex(args, i)); }
 
 void NotFound(int32_t index) { KZ_DEBUG_PRINTF("Sprite id %d not found\n", index); }
 
@@ -111,7 +110,7 @@ void F_SpriteGetBBoxBottom(RValue& result, CInstance*, CInstance*, int32_t argc,
 // The driving sequence's playback values win over the sprite's own.
 void F_SpriteGetSpeed(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<1> a(argc, given);
-  const int32_t index = StrictIndex(a.args, 0);
+  const int32_t index = SpriteStrictIndex(a.args, 0);
   const CSprite* s = Sprite_GetByIndex(index);
   if (!s) {
     NotFound(index);
@@ -123,7 +122,7 @@ void F_SpriteGetSpeed(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
 
 void F_SpriteGetSpeedType(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<1> a(argc, given);
-  const int32_t index = StrictIndex(a.args, 0);
+  const int32_t index = SpriteStrictIndex(a.args, 0);
   const CSprite* s = Sprite_GetByIndex(index);
   if (!s) {
     NotFound(index);
@@ -136,7 +135,7 @@ void F_SpriteGetSpeedType(RValue& result, CInstance*, CInstance*, int32_t argc, 
 void F_SpriteGetTpe(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<2> a(argc, given);
   RValue_SetReal(&result, 0.0);
-  StrictIndex(a.args, 0);
+  SpriteStrictIndex(a.args, 0);
   if ((a.args[1].kind & kKindMask) != VALUE_REAL) VM_Error("%s argument %d should be a Real!", "sprite_get_tpe", 1);
 }
 
@@ -147,7 +146,7 @@ void F_SpriteGetNineSlice(RValue& result, CInstance*, CInstance*, int32_t argc, 
     VM_ErrorText("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
     return;
   }
-  const int32_t index = StrictIndex(args, 0);
+  const int32_t index = SpriteStrictIndex(args, 0);
   CSprite* s = Sprite_GetByIndex(index);
   if (!s) {
     NotFound(index);
@@ -161,7 +160,7 @@ void F_SpriteGetNineSlice(RValue& result, CInstance*, CInstance*, int32_t argc, 
 
 void F_SpriteSetOffset(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<3> a(argc, given);
-  const int32_t index = StrictIndex(a.args, 0);
+  const int32_t index = SpriteStrictIndex(a.args, 0);
   CSprite* s = Sprite_GetByIndex(index);
   if (!s) return;
   s->xOrigin = KZGI32(a.args, 1);
@@ -172,7 +171,7 @@ void F_SpriteSetOffset(RValue&, CInstance*, CInstance*, int32_t argc, RValue* gi
 
 void F_SpriteSetBBoxMode(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<2> a(argc, given);
-  const int32_t index = StrictIndex(a.args, 0);
+  const int32_t index = SpriteStrictIndex(a.args, 0);
   CSprite* s = Sprite_GetByIndex(index);
   if (!s) return;
   const int32_t mode = KZGI32(a.args, 1);
@@ -188,7 +187,7 @@ void F_SpriteSetBBoxMode(RValue&, CInstance*, CInstance*, int32_t argc, RValue* 
 // Only a manual box takes the new edges.
 void F_SpriteSetBBox(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<5> a(argc, given);
-  const int32_t index = StrictIndex(a.args, 0);
+  const int32_t index = SpriteStrictIndex(a.args, 0);
   CSprite* s = Sprite_GetByIndex(index);
   if (!s) return;
   s->SetBBox(KZGF(a.args, 1), KZGF(a.args, 2), KZGF(a.args, 3), KZGF(a.args, 4));
@@ -216,7 +215,7 @@ void F_SpriteSetAlphaFromSprite(RValue&, CInstance*, CInstance*, int32_t argc, R
 void F_SpriteCollisionMask(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<9> a(argc, given);
   const RValue* v = a.args;
-  const int32_t index = StrictIndex(v, 0);
+  const int32_t index = SpriteStrictIndex(v, 0);
   const int32_t separate = KZGI32(v, 1);
   const int32_t boxMode = KZGI32(v, 2);
   float left = KZGF(v, 3), top = KZGF(v, 4), right = KZGF(v, 5), bottom = KZGF(v, 6);
@@ -257,7 +256,7 @@ void F_SpriteCollisionMask(RValue&, CInstance*, CInstance*, int32_t argc, RValue
 // The speed goes to the sprite and to the sequence that drives it, so both readings agree.
 void F_SpriteSetSpeed(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<3> a(argc, given);
-  const int32_t index = StrictIndex(a.args, 0);
+  const int32_t index = SpriteStrictIndex(a.args, 0);
   CSprite* s = Sprite_GetByIndex(index);
   if (!s) {
     NotFound(index);
@@ -279,7 +278,7 @@ void F_SpriteSetNineSlice(RValue& result, CInstance*, CInstance*, int32_t argc, 
     VM_ErrorText("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
     return;
   }
-  const int32_t index = StrictIndex(args, 0);
+  const int32_t index = SpriteStrictIndex(args, 0);
   CSprite* s = Sprite_GetByIndex(index);
   if (!s) {
     NotFound(index);

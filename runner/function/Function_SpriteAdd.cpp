@@ -6,10 +6,9 @@
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
-
-constexpr int64_t kRefTagSprite = 0x1000001;
 
 void SpriteRef(RValue* out, int32_t index) {
   RValue_Free(out);

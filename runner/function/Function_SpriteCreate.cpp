@@ -20,15 +20,13 @@
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
-constexpr int64_t kRefTagSprite = 0x1000001;
-constexpr int64_t kRefTagSurface = 0x8000004;
-
-int32_t StrictIndex(const RValue* args, int i) { return KZGRef(args, i, kRefTagSprite, Sprite_Count()); }
+int32_t SpriteCreateStrictIndex(const RValue* args, int i) { return KZGRef(args, i, kRefTagSprite, Sprite_Count()); }
 int32_t SurfaceId(const RValue* args, int i) { return KZGRef(args, i, kRefTagSurface, 0, nullptr, true); }
-bool Flag(const RValue* args, int i) { return KZGI32(args, i) > 0; }
+bool SpriteCreateFlag(const RValue* args, int i) { return KZGI32(args, i) > 0; }
 
 bool IsVector(const CSprite* s) { return s->type == SPRITE_SWF || s->type == SPRITE_SVG; }
 
@@ -99,7 +97,7 @@ void F_SpriteCreateFromSurface(RValue& result, CInstance*, CInstance*, int32_t a
   const RValue* v = a.args;
   const int32_t surface = SurfaceId(v, 0);
   const int32_t x = KZGI32(v, 1), y = KZGI32(v, 2), w = KZGI32(v, 3), h = KZGI32(v, 4);
-  const bool removeBack = Flag(v, 5), smooth = Flag(v, 6);
+  const bool removeBack = SpriteCreateFlag(v, 5), smooth = SpriteCreateFlag(v, 6);
   const int32_t xo = KZGI32(v, 7), yo = KZGI32(v, 8);
   if (w <= 0 || h <= 0) {
     Value_SetRef(&result, kRefTagSprite, -1);
@@ -116,7 +114,7 @@ void F_SpriteCreateFromSurface(RValue& result, CInstance*, CInstance*, int32_t a
 void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<8> a(argc, given);
   const RValue* v = a.args;
-  CSprite* s = Sprite_GetByIndex(StrictIndex(v, 0));
+  CSprite* s = Sprite_GetByIndex(SpriteCreateStrictIndex(v, 0));
   if (!s) return;
   if (s->type != SPRITE_BITMAP) {
     VM_ErrorText("sprite_add_from_surface: not supported with vector sprites");
@@ -128,12 +126,12 @@ void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int32_t argc, RValu
   }
   std::unique_ptr<TBitmap> part = SurfacePart(SurfaceId(v, 1), KZGI32(v, 2), KZGI32(v, 3), KZGI32(v, 4), KZGI32(v, 5));
   if (!part) return;
-  s->AddFromBitmap(part.get(), Flag(v, 6), Flag(v, 7), true);
+  s->AddFromBitmap(part.get(), SpriteCreateFlag(v, 6), SpriteCreateFlag(v, 7), true);
 }
 
 void F_SpriteDuplicate(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<1> a(argc, given);
-  const int32_t index = StrictIndex(a.args, 0);
+  const int32_t index = SpriteCreateStrictIndex(a.args, 0);
   const CSprite* s = Sprite_GetByIndex(index);
   if (s && IsVector(s)) {
     VM_ErrorText("sprite_duplicate: not supported for vector sprites");
@@ -148,7 +146,7 @@ void F_SpriteDuplicate(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
 
 void F_SpriteAssign(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<2> a(argc, given);
-  const int32_t destination = StrictIndex(a.args, 0), source = StrictIndex(a.args, 1);
+  const int32_t destination = SpriteCreateStrictIndex(a.args, 0), source = SpriteCreateStrictIndex(a.args, 1);
   if (!CheckPair(Sprite_GetByIndex(destination), Sprite_GetByIndex(source), "sprite_assign",
                  "Cannot assign to or from non-existing sprite"))
     return;
@@ -161,7 +159,7 @@ void F_SpriteAssign(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given
 
 void F_SpriteMerge(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<2> a(argc, given);
-  const int32_t destination = StrictIndex(a.args, 0), source = StrictIndex(a.args, 1);
+  const int32_t destination = SpriteCreateStrictIndex(a.args, 0), source = SpriteCreateStrictIndex(a.args, 1);
   CSprite* d = Sprite_GetByIndex(destination);
   const CSprite* s = Sprite_GetByIndex(source);
   if (!CheckPair(d, s, "sprite_merge", "Cannot merge to or from non-existing sprite")) return;
@@ -171,7 +169,7 @@ void F_SpriteMerge(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given)
 // 1 deleted, -1 missing (a sprite that exists is always deleted).
 void F_SpriteDelete(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<1> a(argc, given);
-  const int32_t index = StrictIndex(a.args, 0);
+  const int32_t index = SpriteCreateStrictIndex(a.args, 0);
   if (!Sprite_Exists(index)) {
     RValue_SetReal(&result, -1.0);
     return;
@@ -182,7 +180,7 @@ void F_SpriteDelete(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
 void F_SpriteSave(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<3> a(argc, given);
   const RValue* v = a.args;
-  const CSprite* s = Sprite_GetByIndex(StrictIndex(v, 0));
+  const CSprite* s = Sprite_GetByIndex(SpriteCreateStrictIndex(v, 0));
   const int32_t subimg = KZGI32(v, 1);
   const std::string name = KZGS(v, 2);
   if (!s) return;
@@ -209,7 +207,7 @@ void F_SpriteSave(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) 
 // The frames side by side on opaque black, from the sprite's own frame bitmaps.
 void F_SpriteSaveStrip(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<2> a(argc, given);
-  const CSprite* s = Sprite_GetByIndex(StrictIndex(a.args, 0));
+  const CSprite* s = Sprite_GetByIndex(SpriteCreateStrictIndex(a.args, 0));
   const std::string name = KZGS(a.args, 1);
   if (!s || s->frameCount <= 0) return;
   if (s->type != SPRITE_BITMAP) {

@@ -17,12 +17,12 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-bool IsInstance(const CInstance* self) { return self && self->objectKind == OBJECT_KIND_INSTANCE; }
+bool SpriteDrawIsInstance(const CInstance* self) { return self && self->objectKind == OBJECT_KIND_INSTANCE; }
 
 // A negative subimage from an instance is its current image index.
 double Subimage(CInstance* self, const RValue* v) {
   double sub = KZGF(v, 1);
-  if (sub < 0 && IsInstance(self)) sub = self->GetImageIndex();
+  if (sub < 0 && SpriteDrawIsInstance(self)) sub = self->GetImageIndex();
   return sub;
 }
 
@@ -54,7 +54,7 @@ float DrawAlpha() { return float(GR_Draw_Get_Alpha_Byte()) / 255.0f; }
 void DrawExtAsInstance(CInstance* self, CSprite* s, double frame, float x, float y, float xs, float ys, float rot,
                        uint32_t colour, float alpha) {
   CInstance* previous = Run_GetDrawingInstance();
-  Run_SetDrawingInstance(IsInstance(self) && self->sprite_index == s->index ? self : nullptr);
+  Run_SetDrawingInstance(SpriteDrawIsInstance(self) && self->sprite_index == s->index ? self : nullptr);
   s->Draw(frame, x, y, xs, ys, rot, colour, alpha);
   Run_SetDrawingInstance(previous);
 }
@@ -83,7 +83,7 @@ void Builtin_DrawSelf(CInstance* self) {
 }
 
 void Builtin_DrawSprite(CInstance* self, int32_t sprite, double subimg, double x, double y) {
-  if (subimg < 0 && IsInstance(self)) subimg = self->GetImageIndex();
+  if (subimg < 0 && SpriteDrawIsInstance(self)) subimg = self->GetImageIndex();
   CSprite* s = Sprite_GetByIndex(sprite);
   if (!s) {
     VM_Error(kUnableToRender, sprite);
@@ -94,7 +94,7 @@ void Builtin_DrawSprite(CInstance* self, int32_t sprite, double subimg, double x
 
 int32_t Builtin_DrawSpriteExt(CInstance* self, int32_t sprite, double subimg, double x, double y, double xscale,
                               double yscale, double rot, int32_t colour, double alpha) {
-  if (subimg < 0 && IsInstance(self)) subimg = self->GetImageIndex();
+  if (subimg < 0 && SpriteDrawIsInstance(self)) subimg = self->GetImageIndex();
   CSprite* s = Sprite_GetByIndex(sprite);
   if (!s) {
     VM_Error(kUnableToRender, sprite);

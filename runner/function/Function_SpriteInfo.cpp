@@ -23,11 +23,11 @@
 #include "runner/sprite/Sprite_Main.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
-constexpr int64_t kRefTagSprite = 0x1000001;
-constexpr uint32_t kMember = 7;
+constexpr uint32_t kSpriteInfoMember = 7;
 
 // An array value of n elements made by fill(i) from n - 1 down to 0, added under name.
 template <class Fill>
@@ -40,7 +40,7 @@ void AddArray(KZObjectBase* owner, const char* name, int32_t n, Fill fill) {
     Array_StoreElement(&array, &element, nullptr, i);
     RValue_Free(&element);
   }
-  owner->AddValue(name, &array, kMember);
+  owner->AddValue(name, &array, kSpriteInfoMember);
   RValue_Free(&array);
 }
 
@@ -76,16 +76,16 @@ void AddFrames(KZObjectBase* info, const CSprite& s, int32_t count) {
     const double values[11] = {double(e->srcX),  double(e->srcY),  double(e->srcW),   double(e->srcH),
                                double(e->drawX), double(e->drawY), double(e->drawW),  double(e->drawH),
                                double(e->frameW), double(e->frameH), double(int16_t(e->page))};
-    for (int k = 0; k < 11; ++k) f->AddSlotReal(slot[k], values[k], kMember);
+    for (int k = 0; k < 11; ++k) f->AddSlotReal(slot[k], values[k], kSpriteInfoMember);
   });
 }
 
 void AddSkeleton(KZObjectBase* info, const CSkeletonSprite& sk) {
   const int32_t pages = sk.GetNumAtlasPages();
-  info->AddReal("num_atlas", pages, kMember);
+  info->AddReal("num_atlas", pages, kSpriteInfoMember);
   AddArray(info, "atlas_textures", pages,
            [&](int32_t i, RValue* out) { RValue_InitReal(out, double(sk.GetAtlasTextureID(i))); });
-  info->AddBool("premultiplied", sk.IsPremultiplied(), kMember);
+  info->AddBool("premultiplied", sk.IsPremultiplied(), kSpriteInfoMember);
   const kzskel::CSkeletonData* data = sk.data;
   if (!data) return;
   AddStrings(info, "animation_names", sk.ListAnimations());
@@ -98,43 +98,43 @@ void AddSkeleton(KZObjectBase* info, const CSkeletonSprite& sk) {
     StructElement(out, &b);
     const kzskel::CBoneData& d = *data->bones[size_t(i)];
     if (const char* parent = boneName(d.parent)) {
-      b->AddString("parent", parent, kMember);
+      b->AddString("parent", parent, kSpriteInfoMember);
     } else {
       RValue none;
       RValue_InitUndefined(&none);
-      b->AddValue("parent", &none, kMember);
+      b->AddValue("parent", &none, kSpriteInfoMember);
     }
-    b->AddString("name", d.name.c_str(), kMember);
-    b->AddReal("index", d.index, kMember);
-    b->AddReal("length", d.length, kMember);
-    b->AddReal("x", d.x, kMember);
-    b->AddReal("y", d.y, kMember);
-    b->AddReal("rotation", d.rotation, kMember);
-    b->AddReal("scale_x", d.scaleX, kMember);
-    b->AddReal("scale_y", d.scaleY, kMember);
-    b->AddReal("shear_x", d.shearX, kMember);
-    b->AddReal("shear_y", d.shearY, kMember);
-    b->AddReal("transform_mode", double(int32_t(d.transformMode)), kMember);
+    b->AddString("name", d.name.c_str(), kSpriteInfoMember);
+    b->AddReal("index", d.index, kSpriteInfoMember);
+    b->AddReal("length", d.length, kSpriteInfoMember);
+    b->AddReal("x", d.x, kSpriteInfoMember);
+    b->AddReal("y", d.y, kSpriteInfoMember);
+    b->AddReal("rotation", d.rotation, kSpriteInfoMember);
+    b->AddReal("scale_x", d.scaleX, kSpriteInfoMember);
+    b->AddReal("scale_y", d.scaleY, kSpriteInfoMember);
+    b->AddReal("shear_x", d.shearX, kSpriteInfoMember);
+    b->AddReal("shear_y", d.shearY, kSpriteInfoMember);
+    b->AddReal("transform_mode", double(int32_t(d.transformMode)), kSpriteInfoMember);
   });
   AddArray(info, "slots", int32_t(data->slots.size()), [&](int32_t i, RValue* out) {
     KZObjectBase* s;
     StructElement(out, &s);
     const kzskel::CSlotData& d = *data->slots[size_t(i)];
-    s->AddString("name", d.name.c_str(), kMember);
-    s->AddReal("index", d.index, kMember);
+    s->AddString("name", d.name.c_str(), kSpriteInfoMember);
+    s->AddReal("index", d.index, kSpriteInfoMember);
     const char* bone = boneName(d.bone);
-    s->AddString("bone", bone ? bone : "(none)", kMember);
-    s->AddString("attachment", d.attachmentName.c_str(), kMember);
-    s->AddReal("red", d.color.r, kMember);
-    s->AddReal("green", d.color.g, kMember);
-    s->AddReal("blue", d.color.b, kMember);
-    s->AddReal("alpha", d.color.a, kMember);
-    s->AddReal("blend_mode", double(int32_t(d.blendMode)), kMember);
+    s->AddString("bone", bone ? bone : "(none)", kSpriteInfoMember);
+    s->AddString("attachment", d.attachmentName.c_str(), kSpriteInfoMember);
+    s->AddReal("red", d.color.r, kSpriteInfoMember);
+    s->AddReal("green", d.color.g, kSpriteInfoMember);
+    s->AddReal("blue", d.color.b, kSpriteInfoMember);
+    s->AddReal("alpha", d.color.a, kSpriteInfoMember);
+    s->AddReal("blend_mode", double(int32_t(d.blendMode)), kSpriteInfoMember);
     if (d.hasDark) {
-      s->AddReal("dark_red", d.dark.r, kMember);
-      s->AddReal("dark_green", d.dark.g, kMember);
-      s->AddReal("dark_blue", d.dark.b, kMember);
-      s->AddReal("dark_alpha", d.dark.a, kMember);
+      s->AddReal("dark_red", d.dark.r, kSpriteInfoMember);
+      s->AddReal("dark_green", d.dark.g, kSpriteInfoMember);
+      s->AddReal("dark_blue", d.dark.b, kSpriteInfoMember);
+      s->AddReal("dark_alpha", d.dark.a, kSpriteInfoMember);
     }
     AddStrings(s, "attachments", sk.GetSlotAttachmentNames(d.name));
   });
@@ -143,7 +143,7 @@ void AddSkeleton(KZObjectBase* info, const CSkeletonSprite& sk) {
 void AddUndefined(KZObjectBase* info, const char* name) {
   RValue none;
   RValue_InitUndefined(&none);
-  info->AddValue(name, &none, kMember);
+  info->AddValue(name, &none, kSpriteInfoMember);
 }
 
 // One struct per message of every key of the sequence's message track, in key order.
@@ -165,8 +165,8 @@ void AddMessages(KZObjectBase* info, const CSequence& seq) {
   AddArray(info, "messages", int32_t(list.size()), [&](int32_t i, RValue* out) {
     KZObjectBase* s;
     StructElement(out, &s);
-    s->AddReal("frame", list[size_t(i)].frame, kMember);
-    s->AddString("message", list[size_t(i)].text, kMember);
+    s->AddReal("frame", list[size_t(i)].frame, kSpriteInfoMember);
+    s->AddString("message", list[size_t(i)].text, kSpriteInfoMember);
   });
 }
 
@@ -179,9 +179,9 @@ void AddFrameInfo(KZObjectBase* info, const CSequence& seq) {
     StructElement(out, &s);
     const KeyframeBase* kf = store->items[i];
     const auto* key = static_cast<const CSpriteFramesTrackKey*>(kf->FirstKey());
-    s->AddReal("frame", kf->frame, kMember);
-    s->AddReal("duration", kf->length, kMember);
-    s->AddReal("image_index", key ? key->imageIndex : 0, kMember);
+    s->AddReal("frame", kf->frame, kSpriteInfoMember);
+    s->AddReal("duration", kf->length, kSpriteInfoMember);
+    s->AddReal("image_index", key ? key->imageIndex : 0, kSpriteInfoMember);
   });
 }
 
@@ -197,26 +197,26 @@ void F_SpriteGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
   RValue_InitObject(&result, info);
   // The members below plus the lists of the sprite's kind.
   info->ReserveMembers(s->type == SPRITE_SKELETON ? 30 : 24);
-  info->AddReal("width", s->width, kMember);
-  info->AddReal("height", s->height, kMember);
-  info->AddReal("xoffset", s->xOrigin, kMember);
-  info->AddReal("yoffset", s->yOrigin, kMember);
-  info->AddBool("transparent", s->transparent, kMember);
-  info->AddBool("smooth", s->smooth, kMember);
-  info->AddBool("preload", s->preload, kMember);
-  info->AddReal("type", s->type, kMember);
-  info->AddReal("bbox_left", s->bboxLeft, kMember);
-  info->AddReal("bbox_top", s->bboxTop, kMember);
-  info->AddReal("bbox_right", s->bboxRight, kMember);
-  info->AddReal("bbox_bottom", s->bboxBottom, kMember);
-  info->AddString("name", s->name ? s->name : "", kMember);
+  info->AddReal("width", s->width, kSpriteInfoMember);
+  info->AddReal("height", s->height, kSpriteInfoMember);
+  info->AddReal("xoffset", s->xOrigin, kSpriteInfoMember);
+  info->AddReal("yoffset", s->yOrigin, kSpriteInfoMember);
+  info->AddBool("transparent", s->transparent, kSpriteInfoMember);
+  info->AddBool("smooth", s->smooth, kSpriteInfoMember);
+  info->AddBool("preload", s->preload, kSpriteInfoMember);
+  info->AddReal("type", s->type, kSpriteInfoMember);
+  info->AddReal("bbox_left", s->bboxLeft, kSpriteInfoMember);
+  info->AddReal("bbox_top", s->bboxTop, kSpriteInfoMember);
+  info->AddReal("bbox_right", s->bboxRight, kSpriteInfoMember);
+  info->AddReal("bbox_bottom", s->bboxBottom, kSpriteInfoMember);
+  info->AddString("name", s->name ? s->name : "", kSpriteInfoMember);
   const int32_t subimages = SubimageCount(*s);
-  info->AddReal("num_subimages", subimages, kMember);
-  info->AddReal("frame_speed", s->sequence ? s->sequence->playbackSpeed : s->speed, kMember);
-  info->AddReal("frame_type", s->sequence ? s->sequence->playbackSpeedType : s->speedType, kMember);
-  info->AddBool("use_mask", s->collisionKind == COLLISION_PRECISE, kMember);
-  info->AddBool("rotated_bounds", s->collisionKind == COLLISION_ROTATED_RECT, kMember);
-  info->AddReal("num_masks", s->masks.empty() ? s->storedMaskCount : int32_t(s->masks.size()), kMember);
+  info->AddReal("num_subimages", subimages, kSpriteInfoMember);
+  info->AddReal("frame_speed", s->sequence ? s->sequence->playbackSpeed : s->speed, kSpriteInfoMember);
+  info->AddReal("frame_type", s->sequence ? s->sequence->playbackSpeedType : s->speedType, kSpriteInfoMember);
+  info->AddBool("use_mask", s->collisionKind == COLLISION_PRECISE, kSpriteInfoMember);
+  info->AddBool("rotated_bounds", s->collisionKind == COLLISION_ROTATED_RECT, kSpriteInfoMember);
+  info->AddReal("num_masks", s->masks.empty() ? s->storedMaskCount : int32_t(s->masks.size()), kSpriteInfoMember);
   if (s->type == SPRITE_BITMAP) {
     AddFrames(info, *s, subimages);
   } else if (s->type == SPRITE_SKELETON && s->skeletonData) {
@@ -225,7 +225,7 @@ void F_SpriteGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
   if (s->nineSlice) {
     RValue v;
     RValue_InitObject(&v, s->nineSlice);
-    info->AddValue("nineslice", &v, kMember);
+    info->AddValue("nineslice", &v, kSpriteInfoMember);
   } else {
     AddUndefined(info, "nineslice");
   }

@@ -53,7 +53,7 @@ std::vector<std::string> ArgumentTexts(RValue* args, int32_t first, int32_t argc
     return values;
 }
 
-inline void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
+inline void StringSetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // The n bytes of sub stand at p, inside [p, end).
 inline bool MatchAt(const char* p, const char* end, const char* sub, size_t n)
@@ -186,13 +186,13 @@ void F_typeof(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args
 void F_string_length(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
-    SetReal(result, double(UTF8_Length(KZGS(in.args, 0))));
+    StringSetReal(result, double(UTF8_Length(KZGS(in.args, 0))));
 }
 
 void F_string_byte_length(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
-    SetReal(result, double(std::strlen(KZGS(in.args, 0))));
+    StringSetReal(result, double(std::strlen(KZGS(in.args, 0))));
 }
 
 // Positions below 1 read the first byte, positions past the end the last one; the empty text has no
@@ -205,7 +205,7 @@ void F_string_byte_at(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     int64_t i = int64_t(KZGI32(in.args, 1)) - 1;
     if (i < 0) i = 0;
     if (i > n - 1) i = n - 1;
-    SetReal(result, i < 0 ? 0.0 : double(static_cast<unsigned char>(s[i])));
+    StringSetReal(result, i < 0 ? 0.0 : double(static_cast<unsigned char>(s[i])));
 }
 
 // A zero byte written into the copy ends the text there (texts hold no zero bytes).
@@ -300,13 +300,13 @@ void F_string_char_at(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
 void F_string_ord_at(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<2> in(argc, args);
-    SetReal(result, -1.0);
+    StringSetReal(result, -1.0);
     const char* s = KZGS(in.args, 0);
     const int64_t want = int64_t(KZGI32(in.args, 1)) - 1;
     int64_t stepped = 0;
     const char* p = Skip(s, want > 0 ? want : 0, &stepped);
     if (stepped < want) return;
-    SetReal(result, double(UTF8_PeekChar(p)));
+    StringSetReal(result, double(UTF8_PeekChar(p)));
 }
 
 void F_chr(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -328,7 +328,7 @@ void F_ansi_char(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* a
 void F_ord(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     BuiltinArgs<1> in(argc, args);
-    SetReal(result, double(UTF8_PeekChar(KZGS(in.args, 0))));
+    StringSetReal(result, double(UTF8_PeekChar(KZGS(in.args, 0))));
 }
 
 // ---- search (the substring comes first, the searched text second) ----------------------------------
@@ -340,12 +340,12 @@ void F_string_pos(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* 
     const char* s = KZGS(in.args, 1);
     const size_t n = std::strlen(sub);
     const char* end = s + std::strlen(s);
-    SetReal(result, 0.0);
+    StringSetReal(result, 0.0);
     const char* at = FindAtCharStart(s, end, sub, n);
     if (!at) return;
     int64_t pos = 1;
     for (const char* p = s; p < at; p = Next(p)) ++pos;
-    SetReal(result, double(pos));
+    StringSetReal(result, double(pos));
 }
 
 void F_string_pos_ext(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -354,7 +354,7 @@ void F_string_pos_ext(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     const char* sub = KZGS(in.args, 0);
     const char* s = KZGS(in.args, 1);
     int64_t start = KZGI32(in.args, 2);
-    SetReal(result, 0.0);
+    StringSetReal(result, 0.0);
     const size_t n = std::strlen(sub);
     const size_t len = std::strlen(s);
     if (start < 0 || len < n) return;
@@ -365,7 +365,7 @@ void F_string_pos_ext(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     const char* end = s + len;
     for (;;) {
         if (MatchAt(p, end, sub, n)) {
-            SetReal(result, double(pos));
+            StringSetReal(result, double(pos));
             return;
         }
         if (!*p) return;
@@ -379,12 +379,12 @@ void F_string_last_pos(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
     BuiltinArgs<2> in(argc, args);
     const char* sub = KZGS(in.args, 0);
     const char* s = KZGS(in.args, 1);
-    SetReal(result, 0.0);
+    StringSetReal(result, 0.0);
     const size_t n = std::strlen(sub);
     const size_t len = std::strlen(s);
     if (len == 0 || len < n) return;
     const char* end = s + len;
-    SetReal(result, SearchBackward(s, end, Prev(s, end), UTF8_Length(s), sub, n));
+    StringSetReal(result, SearchBackward(s, end, Prev(s, end), UTF8_Length(s), sub, n));
 }
 
 void F_string_last_pos_ext(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -393,13 +393,13 @@ void F_string_last_pos_ext(RValue& result, CInstance*, CInstance*, int32_t argc,
     const char* sub = KZGS(in.args, 0);
     const char* s = KZGS(in.args, 1);
     const int64_t start = KZGI32(in.args, 2);
-    SetReal(result, 0.0);
+    StringSetReal(result, 0.0);
     const size_t n = std::strlen(sub);
     const size_t len = std::strlen(s);
     if (start < 0 || len < n) return;
     int64_t stepped = 0;
     const char* p = Skip(s, start > 1 ? start - 1 : 0, &stepped);
-    SetReal(result, SearchBackward(s, s + len, p, stepped + 1, sub, n));
+    StringSetReal(result, SearchBackward(s, s + len, p, stepped + 1, sub, n));
 }
 
 // Matches may overlap; an empty substring matches at every character.
@@ -416,7 +416,7 @@ void F_string_count(RValue& result, CInstance*, CInstance*, int32_t argc, RValue
     } else {
         for (const char* p = s; (p = FindAtCharStart(p, end, sub, n)) != nullptr; p = Next(p)) ++count;
     }
-    SetReal(result, double(count));
+    StringSetReal(result, double(count));
 }
 
 void F_string_starts_with(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)

@@ -18,7 +18,7 @@ using namespace string_text;
 namespace {
 
 // An optional argument: given and not undefined.
-inline bool Given(int32_t argc, const RValue* args, int32_t i)
+inline bool StringEditGiven(int32_t argc, const RValue* args, int32_t i)
 {
     return i < argc && RValue_Kind(&args[i]) != VALUE_UNDEFINED;
 }
@@ -231,8 +231,8 @@ struct SplitOptions {
 SplitOptions ReadSplitOptions(int32_t argc, RValue* args)
 {
     SplitOptions o;
-    if (Given(argc, args, 2)) o.removeEmpty = KZGB(args, 2);
-    if (Given(argc, args, 3)) {
+    if (StringEditGiven(argc, args, 2)) o.removeEmpty = KZGB(args, 2);
+    if (StringEditGiven(argc, args, 3)) {
         o.maxGiven = true;
         o.maxSplits = int64_t(KZGR(args, 3));
     }
@@ -423,8 +423,8 @@ void F_string_concat_ext(RValue& result, CInstance*, CInstance*, int32_t argc, R
     }
     ScriptArray* array = in.args[0].arr;
     const int32_t n = array ? Array_GetLength(array) : 0;
-    const double offset = Given(argc, args, 1) ? KZGR(args, 1) : 0.0;
-    const double length = Given(argc, args, 2) ? KZGR(args, 2) : double(n);
+    const double offset = StringEditGiven(argc, args, 1) ? KZGR(args, 1) : 0.0;
+    const double length = StringEditGiven(argc, args, 2) ? KZGR(args, 2) : double(n);
     const ArrayRange range = Array_RangeOf(n, offset, length);
     Output out;
     for (int32_t k = 0; k < range.count; ++k)
@@ -462,8 +462,8 @@ void F_string_join_ext(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
     const size_t dlen = std::strlen(delimiter);
     ScriptArray* array = args[1].arr;
     const int32_t n = array ? Array_GetLength(array) : 0;
-    const double offset = Given(argc, args, 2) ? KZGR(args, 2) : 0.0;
-    const double length = Given(argc, args, 3) ? KZGR(args, 3) : double(n);
+    const double offset = StringEditGiven(argc, args, 2) ? KZGR(args, 2) : 0.0;
+    const double length = StringEditGiven(argc, args, 3) ? KZGR(args, 3) : double(n);
     const ArrayRange range = Array_RangeOf(n, offset, length);
     Output out;
     for (int32_t k = 0; k < range.count; ++k) {
@@ -569,9 +569,9 @@ void F_string_foreach(RValue& result, CInstance* self, CInstance* other, int32_t
     starts.push_back(s + std::strlen(s));
     const int32_t n = int32_t(starts.size() - 1);
     if (n == 0) return;
-    double pos = Given(argc, args, 2) ? KZGR(args, 2) : 0.0;
+    double pos = StringEditGiven(argc, args, 2) ? KZGR(args, 2) : 0.0;
     if (pos > 0) pos -= 1;
-    const double length = Given(argc, args, 3) ? KZGR(args, 3) : double(n);
+    const double length = StringEditGiven(argc, args, 3) ? KZGR(args, 3) : double(n);
     const ArrayRange range = Array_RangeOf(n, pos, length);
     for (int32_t k = 0; k < range.count; ++k) {
         const int32_t i = range.At(k);

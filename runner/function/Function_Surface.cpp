@@ -62,7 +62,7 @@ GPUTexture* ColourTexture(int32_t id) {
   return r && r->colourTexture >= 0 ? Texture_GetGPUTexture(r->colourTexture) : nullptr;
 }
 
-float DrawAlpha() { return float(GR_Draw_Get_Alpha_Byte()) / 255.0f; }
+float SurfaceDrawAlpha() { return float(GR_Draw_Get_Alpha_Byte()) / 255.0f; }
 
 void Copy(int32_t dst, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys, int32_t ws, int32_t hs) {
   GPUTexture* from = ColourTexture(src);
@@ -369,7 +369,7 @@ void F_SurfaceSavePart(RValue&, CInstance*, CInstance*, int32_t argc, RValue* gi
 void F_DrawSurface(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   BuiltinArgs<3> a(argc, given);
   const int32_t id = ExistingSurface(a.args, 0);
-  if (id >= 0) Surface_DrawExt(id, KZGF(a.args, 1), KZGF(a.args, 2), 1, 1, 0, 0xFFFFFF, DrawAlpha());
+  if (id >= 0) Surface_DrawExt(id, KZGF(a.args, 1), KZGF(a.args, 2), 1, 1, 0, 0xFFFFFF, SurfaceDrawAlpha());
 }
 
 void F_DrawSurfaceExt(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
@@ -397,7 +397,7 @@ void F_DrawSurfacePart(RValue&, CInstance*, CInstance*, int32_t argc, RValue* gi
   const int32_t id = ExistingSurface(v, 0);
   if (id >= 0)
     Surface_DrawPart(id, KZGF(v, 1), KZGF(v, 2), KZGF(v, 3), KZGF(v, 4), KZGF(v, 5), KZGF(v, 6), 1, 1, 0xFFFFFF,
-                     DrawAlpha());
+                     SurfaceDrawAlpha());
 }
 
 void F_DrawSurfacePartExt(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
@@ -413,7 +413,7 @@ void F_DrawSurfaceStretched(RValue&, CInstance*, CInstance*, int32_t argc, RValu
   BuiltinArgs<5> a(argc, given);
   const RValue* v = a.args;
   const int32_t id = ExistingSurface(v, 0);
-  if (id >= 0) Surface_DrawStretched(id, KZGF(v, 1), KZGF(v, 2), KZGF(v, 3), KZGF(v, 4), 0xFFFFFF, DrawAlpha());
+  if (id >= 0) Surface_DrawStretched(id, KZGF(v, 1), KZGF(v, 2), KZGF(v, 3), KZGF(v, 4), 0xFFFFFF, SurfaceDrawAlpha());
 }
 
 void F_DrawSurfaceStretchedExt(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
@@ -428,7 +428,7 @@ void F_DrawSurfaceStretchedExt(RValue&, CInstance*, CInstance*, int32_t argc, RV
 void F_DrawSurfaceTiled(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {
   if (!g_RunRoom) return;
   BuiltinArgs<3> a(argc, given);
-  Tiled(a.args, 1, 1, 0xFFFFFF, DrawAlpha());
+  Tiled(a.args, 1, 1, 0xFFFFFF, SurfaceDrawAlpha());
 }
 
 void F_DrawSurfaceTiledExt(RValue&, CInstance*, CInstance*, int32_t argc, RValue* given) {

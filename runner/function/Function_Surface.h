@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "runner/function/FunctionTable.h"
-
-// The surface reference type tag.
-constexpr int64_t kRefTagSurface = 0x8000004;
+#include "runner/variable/Variable_Instance.h"  // kRefTagSurface, the surface reference type tag
 
 KZ_BUILTIN(F_SurfaceCreate);
 KZ_BUILTIN(F_SurfaceCreateExt);

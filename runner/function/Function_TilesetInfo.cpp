@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int64_t kRefTagTileSet = 0x100000D;
-constexpr uint32_t kMember = 7;
+constexpr uint32_t kTilesetInfoMember = 7;
 
 int32_t TilesetIndex(const RValue* args) { return KZGRef(args, 0, kRefTagTileSet, 0, nullptr, true, true); }
 
@@ -49,21 +49,21 @@ void F_tileset_get_info(RValue& result, CInstance*, CInstance*, int32_t, RValue*
     }
     KZObjectBase* s = Struct_NewPlain();
     RValue_InitObject(&result, s);
-    s->AddReal("width", set->width, kMember);
-    s->AddReal("height", set->height, kMember);
-    s->AddReal("texture", set->entry ? double(int16_t(set->entry->page)) : double(set->texture), kMember);
-    s->AddReal("tile_width", set->tile_width, kMember);
-    s->AddReal("tile_height", set->tile_height, kMember);
-    s->AddReal("tile_horizontal_separator", set->tile_horizontal_separator, kMember);
-    s->AddReal("tile_vertical_separator", set->tile_vertical_separator, kMember);
-    s->AddReal("tile_columns", set->tile_columns, kMember);
-    s->AddReal("tile_count", set->tile_count, kMember);
-    s->AddReal("frame_count", set->frame_count, kMember);
-    s->AddReal("frame_length_ms", double(set->frameLength) / 1000.0, kMember);
+    s->AddReal("width", set->width, kTilesetInfoMember);
+    s->AddReal("height", set->height, kTilesetInfoMember);
+    s->AddReal("texture", set->entry ? double(int16_t(set->entry->page)) : double(set->texture), kTilesetInfoMember);
+    s->AddReal("tile_width", set->tile_width, kTilesetInfoMember);
+    s->AddReal("tile_height", set->tile_height, kTilesetInfoMember);
+    s->AddReal("tile_horizontal_separator", set->tile_horizontal_separator, kTilesetInfoMember);
+    s->AddReal("tile_vertical_separator", set->tile_vertical_separator, kTilesetInfoMember);
+    s->AddReal("tile_columns", set->tile_columns, kTilesetInfoMember);
+    s->AddReal("tile_count", set->tile_count, kTilesetInfoMember);
+    s->AddReal("frame_count", set->frame_count, kTilesetInfoMember);
+    s->AddReal("frame_length_ms", double(set->frameLength) / 1000.0, kTilesetInfoMember);
     KZObjectBase* frames = Struct_NewPlain();
     RValue framesValue;
     RValue_InitObject(&framesValue, frames);
-    s->AddValue("frames", &framesValue, kMember);
+    s->AddValue("frames", &framesValue, kTilesetInfoMember);
     if (!set->frames || set->frame_count <= 0) return;
     for (int32_t i = 0; i < set->tile_count; ++i) {
         const int32_t n = AnimatedFrames(*set, i);
@@ -78,7 +78,7 @@ void F_tileset_get_info(RValue& result, CInstance*, CInstance*, int32_t, RValue*
         }
         char key[16];
         std::snprintf(key, sizeof key, "%d", i);
-        frames->AddValue(key, &array, kMember);
+        frames->AddValue(key, &array, kTilesetInfoMember);
         RValue_Free(&array);
     }
 }

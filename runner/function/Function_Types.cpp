@@ -25,16 +25,16 @@
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"
 #include "runner/script/Script.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
 constexpr int64_t kRefTagDbgRef = 0x4000002;
-constexpr int64_t kRefTagParticleSystem = 0x4000004;
+constexpr int64_t kTypesRefTagParticleSystem = 0x4000004;
 constexpr int64_t kRefTagParticleType = 0x4000010;
 constexpr int64_t kRefTagBuffer = 0x8000001;
-constexpr int64_t kRefTagVertexBuffer = 0x8000002;
-constexpr int64_t kRefTagVertexFormat = 0x8000003;
-constexpr int64_t kRefTagSurface = 0x8000004;
+constexpr int64_t kTypesRefTagVertexBuffer = 0x8000002;
+constexpr int64_t kTypesRefTagVertexFormat = 0x8000003;
 constexpr const char kScriptPrefix[] = "vxl_Script_";
 constexpr size_t kScriptPrefixLength = sizeof(kScriptPrefix) - 1;
 
@@ -43,9 +43,9 @@ struct SlotCount {
     int64_t tag;
     int32_t (*count)();
 };
-SlotCount g_slotCounts[] = {{kRefTagDbgRef, nullptr},        {kRefTagParticleSystem, nullptr},
+SlotCount g_slotCounts[] = {{kRefTagDbgRef, nullptr},        {kTypesRefTagParticleSystem, nullptr},
                             {kRefTagParticleType, nullptr},  {kRefTagBuffer, nullptr},
-                            {kRefTagVertexBuffer, nullptr},  {kRefTagSurface, nullptr}};
+                            {kTypesRefTagVertexBuffer, nullptr},  {kRefTagSurface, nullptr}};
 
 void SetBool(RValue& r, bool b) { RValue_SetBool(&r, b); }
 
@@ -149,7 +149,7 @@ bool Handle_IsValid(int64_t tag, int32_t index)
         return index == -4 || (index >= 100000 && uint32_t(index) <= Room_GetNextInstanceId());
     }
     if (tag == kRefTagTimeSource) return TimeSource_Exists(index);
-    if (tag == kRefTagVertexFormat) return index < 0 || VertexFormat_Find(uint32_t(index)) != nullptr;
+    if (tag == kTypesRefTagVertexFormat) return index < 0 || VertexFormat_Find(uint32_t(index)) != nullptr;
     for (const SlotCount& s : g_slotCounts)
         if (s.tag == tag) return index < (s.count ? s.count() : 0);
     return true;

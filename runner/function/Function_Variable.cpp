@@ -53,7 +53,7 @@ bool IsLiveInstance(const KZObjectBase* o)
     return IsInstance(o) && !(static_cast<const CInstance*>(o)->instFlags & kInstInactive);
 }
 
-inline KZObjectBase* AsObject(CInstance* i) { return reinterpret_cast<KZObjectBase*>(i); }
+inline KZObjectBase* VariableAsObject(CInstance* i) { return reinterpret_cast<KZObjectBase*>(i); }
 
 // The one object a getter or setter works on, or null.
 KZObjectBase* FirstTarget(const RValue* args, int index, CInstance* self, CInstance* other)
@@ -61,7 +61,7 @@ KZObjectBase* FirstTarget(const RValue* args, int index, CInstance* self, CInsta
     const RValue* v = &args[index];
     if (v->Kind() == VALUE_OBJECT) return v->obj;
     CWithIterator it;
-    it.Init(KZGI32(args, index), AsObject(self), AsObject(other), false);
+    it.Init(KZGI32(args, index), VariableAsObject(self), VariableAsObject(other), false);
     return it.Current();
 }
 
@@ -95,7 +95,7 @@ bool TargetHas(const RValue* args, int index, int32_t id, CInstance* self, CInst
     const RValue* v = &args[index];
     if (v->Kind() == VALUE_OBJECT) return ExistsOn(v->obj, id);
     CWithIterator it;
-    it.Init(KZGI32(args, index), AsObject(self), AsObject(other), false);
+    it.Init(KZGI32(args, index), VariableAsObject(self), VariableAsObject(other), false);
     for (KZObjectBase* o = it.Current(); o; it.Next(), o = it.Current()) {
         if (IsInstance(o) && !IsLiveInstance(o)) continue;
         if (ExistsOn(o, id)) return true;

@@ -27,7 +27,7 @@ void SetBufferRef(R& result, int32_t index) {
   result.kind = VALUE_REF;
 }
 
-int32_t BufferArg(const R* args, int i) { return KZGRefCheck(args, i, kRefTagVertexBuffer, nullptr, true, false); }
+int32_t VertexBufferArg(const R* args, int i) { return KZGRefCheck(args, i, kRefTagVertexBuffer, nullptr, true, false); }
 int32_t ByteBufferArg(const R* args, int i) { return KZGRefCheck(args, i, kRefTagBuffer, nullptr, true, false); }
 uint32_t FormatArg(const R* args, int i) {
   return uint32_t(KZGRefCheck(args, i, kRefTagVertexFormat, nullptr, true, false));
@@ -166,7 +166,7 @@ void Submit(R& result, int32_t argc, R* args, bool ext) {
     VM_Error("%s: Illegal argument count", name);
     return;
   }
-  VertexBuffer* v = VertexBuffer_Get(BufferArg(args, 0));
+  VertexBuffer* v = VertexBuffer_Get(VertexBufferArg(args, 0));
   if (!v) {
     VM_Error("%s: Illegal vertex buffer specified.", name);
     return;
@@ -244,7 +244,7 @@ void FreezeChecked(R& result, CInstance*, CInstance*, int32_t argc, R* args) {
     VM_ErrorText("vertex_freeze: Illegal argument count");
     return;
   }
-  VertexBuffer* v = VertexBuffer_Get(BufferArg(args, 0));
+  VertexBuffer* v = VertexBuffer_Get(VertexBufferArg(args, 0));
   if (!v || v->frozen) {
     VM_ErrorText("vertex_freeze: Illegal vertex buffer specified.");
     return;
@@ -320,7 +320,7 @@ void F_VertexDeleteBuffer(R&, CInstance*, CInstance*, int32_t argc, R* args) {
     VM_ErrorText("vertex_delete_buffer: Illegal argument count");
     return;
   }
-  const int32_t index = BufferArg(args, 0);
+  const int32_t index = VertexBufferArg(args, 0);
   if (!VertexBuffer_Get(index)) {
     VM_ErrorText("vertex_delete_buffer: Invalid vertex buffer specified");
     return;
@@ -330,7 +330,7 @@ void F_VertexDeleteBuffer(R&, CInstance*, CInstance*, int32_t argc, R* args) {
 
 void F_VertexBegin(R&, CInstance*, CInstance*, int32_t argc, R* args) {
   if (argc < 2) return;
-  VertexBuffer* v = VertexBuffer_Get(BufferArg(args, 0));
+  VertexBuffer* v = VertexBuffer_Get(VertexBufferArg(args, 0));
   if (!v || v->frozen) {
     VM_ErrorText("Illegal vertex buffer specified");
     return;
@@ -345,7 +345,7 @@ void F_VertexBegin(R&, CInstance*, CInstance*, int32_t argc, R* args) {
 
 void F_VertexEnd(R&, CInstance*, CInstance*, int32_t argc, R* args) {
   if (argc < 1) return;
-  VertexBuffer* v = VertexBuffer_Get(BufferArg(args, 0));
+  VertexBuffer* v = VertexBuffer_Get(VertexBufferArg(args, 0));
   if (!v || v->frozen) {
     VM_ErrorText("Illegal vertex buffer specified.");
     return;
@@ -365,7 +365,7 @@ void F_VertexGetNumber(R& result, CInstance*, CInstance*, int32_t argc, R* args)
     VM_ErrorText("vertex_get_number: Illegal argument count");
     return;
   }
-  const VertexBuffer* v = VertexBuffer_Get(BufferArg(args, 0));
+  const VertexBuffer* v = VertexBuffer_Get(VertexBufferArg(args, 0));
   if (!v) {
     VM_ErrorText("vertex_get_number: specified vertex buffer doesn't exists");
     return;
@@ -375,7 +375,7 @@ void F_VertexGetNumber(R& result, CInstance*, CInstance*, int32_t argc, R* args)
 
 void F_VertexGetBufferSize(R& result, CInstance*, CInstance*, int32_t argc, R* args) {
   RValue_SetReal(&result, -1.0);
-  const VertexBuffer* v = argc >= 1 ? VertexBuffer_Get(BufferArg(args, 0)) : nullptr;
+  const VertexBuffer* v = argc >= 1 ? VertexBuffer_Get(VertexBufferArg(args, 0)) : nullptr;
   if (!v) {
     VM_ErrorText("Vertex Buffer index is out of range");
     return;
@@ -441,7 +441,7 @@ void F_VertexUpdateBufferFromBuffer(R&, CInstance*, CInstance*, int32_t argc, R*
     VM_ErrorText("vertex_update_buffer_from_buffer: Illegal argument count");
     return;
   }
-  VertexBuffer* v = VertexBuffer_Get(BufferArg(args, 0));
+  VertexBuffer* v = VertexBuffer_Get(VertexBufferArg(args, 0));
   if (!v) {
     VM_ErrorText("vertex_update_buffer_from_buffer: Vertex Buffer index is out of range");
     return;
@@ -498,7 +498,7 @@ void F_VertexUpdateBufferFromVertex(R&, CInstance*, CInstance*, int32_t argc, R*
     VM_ErrorText("vertex_update_buffer_from_vertex: Illegal argument count");
     return;
   }
-  const int32_t di = BufferArg(args, 0);
+  const int32_t di = VertexBufferArg(args, 0);
   VertexBuffer* d = VertexBuffer_Get(di);
   if (!d) {
     VM_ErrorText("vertex_update_buffer_from_vertex: destination vertex buffer index is out of range");
@@ -509,7 +509,7 @@ void F_VertexUpdateBufferFromVertex(R&, CInstance*, CInstance*, int32_t argc, R*
     VM_ErrorText("vertex_update_buffer_from_vertex: destination vertex must be a positive number");
     return;
   }
-  const int32_t si = BufferArg(args, 2);
+  const int32_t si = VertexBufferArg(args, 2);
   VertexBuffer* s = VertexBuffer_Get(si);
   if (!s) {
     VM_ErrorText("vertex_update_buffer_from_vertex: source vertex buffer index is out of range");

@@ -19,7 +19,7 @@ void Report(const char* error)
 }
 
 // A format argument: a vertex-format reference or its plain id number.
-uint32_t FormatArg(const RValue* args, int index)
+uint32_t VertexFormatFormatArg(const RValue* args, int index)
 {
     return uint32_t(KZGRefCheck(args, index, kRefTagVertexFormat, nullptr, true, false));
 }
@@ -85,14 +85,14 @@ void F_VertexFormatEnd(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
 void F_VertexFormatDelete(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     if (argc < 1) return;
-    VertexFormat_Delete(FormatArg(args, 0));
+    VertexFormat_Delete(VertexFormatFormatArg(args, 0));
 }
 
 // {stride, num_elements, elements: [{usage, type, size, offset}...]}; undefined for an unknown id.
 void F_VertexFormatGetInfo(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     if (argc < 1) return;
-    const VertexFormat* f = VertexFormat_Find(FormatArg(args, 0));
+    const VertexFormat* f = VertexFormat_Find(VertexFormatFormatArg(args, 0));
     if (!f) return;
     KZObjectBase* info = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     Struct_MakePlain(info);

@@ -202,19 +202,19 @@ void F_show_message(R& r, CInstance*, CInstance*, int32_t, R* a) {
     IO_Clear();
 }
 
-struct Entry {
+struct WindowEntry {
     const char* name;
     BuiltinRoutine routine;
     int32_t argc;
 };
 
 // The first of the interaction family (messages, questions and high scores).
-const Entry kInteractionFunctions[] = {
+const WindowEntry kInteractionFunctions[] = {
     {"show_message", F_show_message, 1},
 };
 
 }  // namespace
 
 void Function_Window_RegisterMessages() {
-    for (const Entry& e : kInteractionFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
+    for (const WindowEntry& e : kInteractionFunctions) Code_Function_Add(e.name, e.routine, e.argc, false);
 }

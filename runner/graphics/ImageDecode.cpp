@@ -23,7 +23,7 @@ uint8_t* AllocTexels(int w, int h, bool clear) {
 }
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t DecodeLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 constexpr uint8_t kTagPlain[4] = {'f', 'i', 'o', 'q'};
 constexpr uint8_t kTagBz2[4] = {'2', 'z', 'o', 'q'};
@@ -237,7 +237,7 @@ uint8_t* QoiDecode(const uint8_t* data, size_t size, int* width, int* height) {
   size_t imageSize = size;
   std::vector<uint8_t> unpacked;
   if (std::memcmp(data, kTagBz2, 4) == 0) {
-    const uint64_t w = Le16(data + 4), h = Le16(data + 6), block = Le32(data + 8);
+    const uint64_t w = Le16(data + 4), h = Le16(data + 6), block = DecodeLe32(data + 8);
     if (w == 0 || h == 0 || w > uint64_t(kImageMaxSide) || h > uint64_t(kImageMaxSide)) return nullptr;
     // No fioq image of w x h texels needs more than the header and five bytes a texel.
     if (block < kQoiHeader || block > kQoiHeader + w * h * kQoiMaxOpBytes) return nullptr;

@@ -24,7 +24,7 @@
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 constexpr uint32_t FourCC(char a, char b, char c, char d) {
   return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
@@ -270,25 +270,25 @@ bool QueueFormatJob(JobCallback body, const uint8_t* data, size_t size, ImageDec
 
 bool DDS_ReadHeader(const uint8_t* data, size_t size, int* width, int* height, int* mipCount, uint32_t* format,
                     uint32_t* extraA, uint32_t* extraB) {
-  if (!data || size < kDDSHeaderSize || Le32(data + 4) != 124) return false;
-  *height = ClampInt(Le32(data + 12));
-  *width = ClampInt(Le32(data + 16));
-  *mipCount = ClampInt(Le32(data + 28));
-  if (Le32(data + 76) != 32 || Le32(data + 80) != 4) return false;
-  const uint32_t code = Le32(data + 84);
+  if (!data || size < kDDSHeaderSize || ReadLe32(data + 4) != 124) return false;
+  *height = ClampInt(ReadLe32(data + 12));
+  *width = ClampInt(ReadLe32(data + 16));
+  *mipCount = ClampInt(ReadLe32(data + 28));
+  if (ReadLe32(data + 76) != 32 || ReadLe32(data + 80) != 4) return false;
+  const uint32_t code = ReadLe32(data + 84);
   if (code == FourCC('D', 'X', 'T', '5')) {
     *format = 5;
     return true;
   }
   if (code == 0xFFFFFFFFu) {
     *format = kDDSFormatExtra;
-    if (extraA) *extraA = Le32(data + 32);
-    if (extraB) *extraB = Le32(data + 36);
+    if (extraA) *extraA = ReadLe32(data + 32);
+    if (extraB) *extraB = ReadLe32(data + 36);
     return true;
   }
   if (code == FourCC('D', 'X', '1', '0')) {
     if (size < kDDSHeaderSize + kDDSExtendedSize) return false;
-    switch (Le32(data + 128)) {
+    switch (ReadLe32(data + 128)) {
       case 98: case 99: *format = 16; break;
       case 71: case 72: *format = 1; break;
       case 74: case 75: *format = 3; break;
@@ -302,7 +302,7 @@ bool DDS_ReadHeader(const uint8_t* data, size_t size, int* width, int* height, i
 
 size_t DDS_DataOffset(const uint8_t* data, size_t size) {
   if (!data || size < kDDSHeaderSize) return 0;
-  if (Le32(data + 84) == FourCC('D', 'X', '1', '0')) return size >= kDDSHeaderSize + kDDSExtendedSize ? kDDSHeaderSize + kDDSExtendedSize : 0;
+  if (ReadLe32(data + 84) == FourCC('D', 'X', '1', '0')) return size >= kDDSHeaderSize + kDDSExtendedSize ? kDDSHeaderSize + kDDSExtendedSize : 0;
   return kDDSHeaderSize;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 std::vector<TextureGroup> g_groups;
 
-bool Owns(const TextureRecord* r) { return r && r->texture && !r->borrowed; }
+bool GroupOwns(const TextureRecord* r) { return r && r->texture && !r->borrowed; }
 
 bool IsInternal(const TextureGroup& g) { return g.name && std::strncmp(g.name, "__KZ__", 6) == 0; }
 
@@ -170,7 +170,7 @@ void TextureGroup_UpdateStatus(int32_t group) {
   for (int32_t k = 0; k < g->textureCount; ++k) {
     const TextureRecord* r = Texture_GetRecord(g->textures[k]);
     if (r && r->loadError) g->loadError = 1;
-    if (!Owns(r)) {
+    if (!GroupOwns(r)) {
       g->loaded = g->fetched = 0;
       return;
     }

@@ -35,7 +35,7 @@ void StoreState(TextureLoadRequest* r, int32_t state) {
   std::atomic_ref<int32_t>(r->state).store(state, std::memory_order_release);
 }
 
-bool Owns(const TextureRecord* r) { return r && r->texture && !r->borrowed; }
+bool LoadOwns(const TextureRecord* r) { return r && r->texture && !r->borrowed; }
 
 // The whole file as a malloc'd block (textures take their source over and release it with free()).
 uint8_t* ReadWholeMalloc(const std::string& path, uint32_t* size) {
@@ -271,7 +271,7 @@ bool TextureStep(TextureLoadManager* m, TextureLoadRequest* r, bool queue) {
       } else if (!rec) {
         FreeHeld(r);
         r->state = TEXREQ_NO_RECORD;
-      } else if (Owns(rec)) {
+      } else if (LoadOwns(rec)) {
         r->state = AlreadyLoaded(r);
         if (state == TEXREQ_CREATE_PIXELS) r->state = TEXREQ_DONE;
       } else if (r->uploading) {

@@ -21,7 +21,7 @@ constexpr int kWithLink = 2;
 InstanceLink g_withHead = {&g_withHead, &g_withHead, nullptr};
 std::vector<CInstance*> g_withList;
 
-bool Active(const CInstance* i) {
+bool WithActive(const CInstance* i) {
     return (i->instFlags & kInstCreated) && !(i->instFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending));
 }
 
@@ -47,13 +47,13 @@ int ObjectTarget(WithIterator* it, KZObjectBase** self, KZObjectBase** other, in
     if (!obj) return 0;
     WithList_Clear();
     for (auto* node = obj->allInstances.head; node && node->value; node = node->next)
-        if (Active(node->value)) WithList_Append(node->value);
+        if (WithActive(node->value)) WithList_Append(node->value);
     InstanceList& changes = ActiveLists_ObjectChange();
     for (int32_t i = 0; i < changes.count; ++i)
-        if (Active(changes.items[i]) && Instance_IsOfObject(changes.items[i], n)) WithList_Append(changes.items[i]);
+        if (WithActive(changes.items[i]) && Instance_IsOfObject(changes.items[i], n)) WithList_Append(changes.items[i]);
     InstanceList& acts = ActiveLists_Activation();
     for (int32_t i = 0; i < acts.count; ++i)
-        if (Active(acts.items[i]) && Instance_IsOfObject(acts.items[i], n)) WithList_Append(acts.items[i]);
+        if (WithActive(acts.items[i]) && Instance_IsOfObject(acts.items[i], n)) WithList_Append(acts.items[i]);
     int j = (int)g_withList.size();
     if (j == 0) return 0;
     FillBlock(it, j);
@@ -115,13 +115,13 @@ int VM_WithBegin(WithIterator* it, KZObjectBase** self, KZObjectBase** other, RV
         if (!g_RunRoom) return 0;
         int count = 0;
         for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
-            if (Active(i)) ++count;
+            if (WithActive(i)) ++count;
         if (count == 0) return 0;
         FillBlock(it, count);
         KZObjectBase** w = it->list + 1;
         CInstance* last = nullptr;
         for (CInstance* i = g_RunRoom->active.head; i; i = i->next) {
-            if (!Active(i)) continue;
+            if (!WithActive(i)) continue;
             if (last) *w++ = last;
             last = i;
         }
@@ -134,7 +134,7 @@ int VM_WithBegin(WithIterator* it, KZObjectBase** self, KZObjectBase** other, RV
     if (n < 0) return 0;  // -8, -9 and every other negative number: nothing to visit
     if (n >= 100000) {
         CInstance* i = Instance_Find(n);
-        if (!i || !Active(i)) return 0;
+        if (!i || !WithActive(i)) return 0;
         return SingleTarget(it, self, other, i);
     }
     return ObjectTarget(it, self, other, n);

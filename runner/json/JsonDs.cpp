@@ -10,14 +10,12 @@
 #include "runner/ds/DS_List.h"
 #include "runner/ds/DS_Map.h"
 #include "runner/json/Json.h"
+#include "runner/json/JsonInternal.h"
 #include "runner/value/RValue.h"
 
 namespace {
 
-struct JsonPut {
-    void operator()(json_object* o) const { json_object_put(o); }
-};
-using JsonPtr = std::unique_ptr<json_object, JsonPut>;
+using json_internal::JsonPtr;
 
 int32_t NewMap()
 {

@@ -81,7 +81,7 @@ struct Registry {
     int32_t lastHit = -1;
     int32_t defaultId = -1;
 };
-Registry& R()
+Registry& CameraRegistry()
 {
     static Registry r;
     return r;
@@ -489,7 +489,7 @@ void CCamera::Load(IBuffer* b)
 CCamera* CameraManager::AddCamera()
 {
     auto* c = new CCamera();
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     int32_t slot = -1;
     for (int32_t k = r.searchStart; k < (int32_t)r.slots.size(); ++k)
         if (!r.slots[k]) {
@@ -509,7 +509,7 @@ CCamera* CameraManager::AddCamera()
 void CameraManager::AddCameraAt(CCamera* camera, int32_t index)
 {
     if (!camera) return;
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     if (index == -1) {
         int32_t slot = -1;
         for (int32_t k = r.searchStart; k < (int32_t)r.slots.size() && slot < 0; ++k)
@@ -539,7 +539,7 @@ void CameraManager::AddCameraAt(CCamera* camera, int32_t index)
 
 CCamera* CameraManager::GetCamera(int32_t id)
 {
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     if (r.lastHit >= 0 && r.lastHit < (int32_t)r.slots.size() && r.slots[r.lastHit] && r.slots[r.lastHit]->id == id)
         return r.slots[r.lastHit];
     for (CCamera* c : r.viewSlots)
@@ -556,7 +556,7 @@ CCamera* CameraManager::GetCamera(int32_t id)
 int32_t CameraManager::FindIndex(int32_t id)
 {
     if (id == -1) return -1;
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     for (int32_t k = 0; k < (int32_t)r.slots.size(); ++k)
         if (r.slots[k] && r.slots[k]->id == id) return k;
     return -1;
@@ -566,7 +566,7 @@ void CameraManager::DestroyCamera(int32_t id)
 {
     const int32_t slot = FindIndex(id);
     if (slot < 0) return;
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     CCamera* c = r.slots[slot];
     if (r.active == c) r.active = nullptr;
     if (r.fallback == c) r.fallback = nullptr;
@@ -579,26 +579,26 @@ void CameraManager::DestroyCamera(int32_t id)
     RefreshViewCameras();
 }
 
-CCamera* CameraManager::GetActiveCamera() { return R().active; }
-void CameraManager::SetActiveCamera(int32_t id) { R().active = id == -1 ? nullptr : GetCamera(id); }
+CCamera* CameraManager::GetActiveCamera() { return CameraRegistry().active; }
+void CameraManager::SetActiveCamera(int32_t id) { CameraRegistry().active = id == -1 ? nullptr : GetCamera(id); }
 
 CCamera* CameraManager::GetFallbackCamera()
 {
-    if (!R().fallback) R().fallback = AddCamera();
-    return R().fallback;
+    if (!CameraRegistry().fallback) CameraRegistry().fallback = AddCamera();
+    return CameraRegistry().fallback;
 }
 
-void CameraManager::CreateDefaultCamera() { R().defaultId = AddCamera()->id; }
-int32_t CameraManager::GetDefaultCameraId() { return R().defaultId; }
-void CameraManager::SetDefaultCameraId(int32_t id) { R().defaultId = id; }
+void CameraManager::CreateDefaultCamera() { CameraRegistry().defaultId = AddCamera()->id; }
+int32_t CameraManager::GetDefaultCameraId() { return CameraRegistry().defaultId; }
+void CameraManager::SetDefaultCameraId(int32_t id) { CameraRegistry().defaultId = id; }
 
 CCamera* CameraManager::SetDefaultView(float x, float y, float width, float height, float angle)
 {
-    CCamera* before = R().active;
-    CCamera* c = GetCamera(R().defaultId);
+    CCamera* before = CameraRegistry().active;
+    CCamera* c = GetCamera(CameraRegistry().defaultId);
     if (!c) c = GetFallbackCamera();
     CCamera::SetViewRect(x, y, width, height, angle, c);
-    R().active = c;
+    CameraRegistry().active = c;
     return before;
 }
 
@@ -606,7 +606,7 @@ void CameraManager::RefreshViewCameras()
 {
     CRoom* room = g_RunRoom;
     if (!room) return;
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     auto find = [&](int32_t id) -> CCamera* {
         if (id == -1) return nullptr;
         for (CCamera* c : r.slots)
@@ -639,7 +639,7 @@ void CameraManager::CleanUpRoomCameras()
         if (g_GC.phase == 0) host->Free(false);
     }
     s_scriptHost = nullptr;
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     for (int32_t k = r.searchStart; k < (int32_t)r.slots.size(); ++k)
         if (r.slots[k] && r.slots[k]->temporary && !r.slots[k]->kept) DestroyCamera(r.slots[k]->id);
     for (CCamera*& v : r.viewSlots) v = nullptr;
@@ -703,17 +703,17 @@ CCamera* CameraManager::Clone(int32_t id)
 
 void CameraManager::FixSearchStart()
 {
-    if (R().lastHit >= 0) R().searchStart = R().lastHit;
+    if (CameraRegistry().lastHit >= 0) CameraRegistry().searchStart = CameraRegistry().lastHit;
 }
 
 int32_t CameraManager::Count()
 {
     int32_t n = 0;
-    for (CCamera* c : R().slots) n += c != nullptr;
+    for (CCamera* c : CameraRegistry().slots) n += c != nullptr;
     return n;
 }
 
-int32_t CameraManager::Capacity() { return (int32_t)R().slots.size(); }
+int32_t CameraManager::Capacity() { return (int32_t)CameraRegistry().slots.size(); }
 
 void CameraManager::Save(IBuffer* b)
 {
@@ -722,7 +722,7 @@ void CameraManager::Save(IBuffer* b)
         RValue_SetReal(&v, n);
         b->Write(eBuffer_S32, &v);
     };
-    const auto& slots = R().slots;
+    const auto& slots = CameraRegistry().slots;
     s32((int32_t)slots.size());
     for (CCamera* c : slots) {
         s32(c ? 1 : 0);
@@ -732,7 +732,7 @@ void CameraManager::Save(IBuffer* b)
 
 bool CameraManager::Load(IBuffer* b)
 {
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     for (int32_t k = 0; k < (int32_t)r.slots.size(); ++k)
         if (r.slots[k]) DestroyCamera(r.slots[k]->id);
     RValue v;
@@ -755,7 +755,7 @@ bool CameraManager::Load(IBuffer* b)
 
 void CameraManager_Reset()
 {
-    Registry& r = R();
+    Registry& r = CameraRegistry();
     for (CCamera*& c : r.slots) {
         if (c) Surface_ForgetCamera(c->id);
         delete c;

@@ -9,6 +9,7 @@
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/Transform.h"
 #include "runner/layer/Camera.h"
+#include "runner/layer/Layer_ElementArgs.h"
 #include "runner/room/Room_Class.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
@@ -21,16 +22,10 @@ namespace {
 
 constexpr int64_t kRefTagSurface = 0x8000004;
 
-void SetRef(RValue& r, int64_t tag, int32_t index)
-{
-    RValue_Free(&r);
-    r.flags = 0;
-    r.kind = VALUE_REF;
-    r.v64 = (int64_t)(((uint64_t)tag << 32) | (uint64_t)(uint32_t)index);
-}
+using layer_args::SetRef;
 
 // False (after the error) when the count is not the registered one.
-bool Count(const char* name, int32_t argc, int32_t want)
+bool CameraCount(const char* name, int32_t argc, int32_t want)
 {
     if (argc == want) return true;
     VM_Error("%s() - wrong number of arguments", name);
@@ -55,7 +50,7 @@ template <float CCamera::*Field>
 void Getter(const char* name, RValue& result, int32_t argc, RValue* args)
 {
     RValue_SetReal(&result, -1);
-    if (!Count(name, argc, 1)) return;
+    if (!CameraCount(name, argc, 1)) return;
     if (CCamera* c = CameraArg(args, 0)) RValue_SetReal(&result, c->*Field);
 }
 
@@ -77,7 +72,7 @@ template <float CCamera::*A, float CCamera::*B>
 void SetPair(const char* name, RValue& result, int32_t argc, RValue* args, bool dirty)
 {
     RValue_SetReal(&result, -1);
-    if (!Count(name, argc, 3)) return;
+    if (!CameraCount(name, argc, 3)) return;
     if (CCamera* c = CameraArg(args, 0)) {
         c->*A = KZGF(args, 1);
         c->*B = KZGF(args, 2);
@@ -104,7 +99,7 @@ CAMERA_BUILTIN(F_CameraSetViewBorder)
 CAMERA_BUILTIN(F_CameraSetViewAngle)
 {
     RValue_SetReal(&result, -1);
-    if (!Count("camera_set_view_angle", argc, 2)) return;
+    if (!CameraCount("camera_set_view_angle", argc, 2)) return;
     if (CCamera* c = CameraArg(args, 0)) {
         c->angle = KZGF(args, 1);
         c->dirty = true;
@@ -113,14 +108,14 @@ CAMERA_BUILTIN(F_CameraSetViewAngle)
 CAMERA_BUILTIN(F_CameraSetViewTarget)
 {
     RValue_SetReal(&result, -1);
-    if (!Count("camera_set_view_target", argc, 2)) return;
+    if (!CameraCount("camera_set_view_target", argc, 2)) return;
     if (CCamera* c = CameraArg(args, 0)) c->followObject = KZGI32(args, 1);
 }
 
 void SetScript(const char* name, RValue& result, int32_t argc, RValue* args, void (CCamera::*set)(const RValue*))
 {
     RValue_SetReal(&result, -1);
-    if (!Count(name, argc, 2)) return;
+    if (!CameraCount(name, argc, 2)) return;
     if (CCamera* c = CameraArg(args, 0)) (c->*set)(&args[1]);
 }
 CAMERA_BUILTIN(F_CameraSetBeginScript) { SetScript("camera_set_begin_script", result, argc, args, &CCamera::SetBeginScript); }
@@ -134,7 +129,7 @@ CAMERA_BUILTIN(F_CameraSetUpdateScript)
 void GetScript(const char* name, RValue& result, int32_t argc, RValue* args, RValue CCamera::*field)
 {
     RValue_SetReal(&result, -1);
-    if (!Count(name, argc, 1)) return;
+    if (!CameraCount(name, argc, 1)) return;
     if (CCamera* c = CameraArg(args, 0)) RValue_Assign(&result, &(c->*field));
 }
 CAMERA_BUILTIN(F_CameraGetBeginScript) { GetScript("camera_get_begin_script", result, argc, args, &CCamera::beginScript); }
@@ -245,7 +240,7 @@ CAMERA_BUILTIN(F_CameraCreateView)
 CAMERA_BUILTIN(F_CameraDestroy)
 {
     RValue_SetReal(&result, -1);
-    if (!Count("camera_destroy", argc, 1)) return;
+    if (!CameraCount("camera_destroy", argc, 1)) return;
     CCamera* c = CameraArg(args, 0);
     if (!c) return;
     if (CameraManager::GetActiveCamera() == c) CameraManager::SetActiveCamera(-1);
@@ -255,14 +250,14 @@ CAMERA_BUILTIN(F_CameraDestroy)
 CAMERA_BUILTIN(F_CameraApply)
 {
     RValue_SetReal(&result, -1);
-    if (!Count("camera_apply", argc, 1)) return;
+    if (!CameraCount("camera_apply", argc, 1)) return;
     if (CCamera* c = CameraArg(args, 0)) c->ApplyMatrices();
 }
 
 CAMERA_BUILTIN(F_CameraCopyTransforms)
 {
     RValue_SetReal(&result, -1);
-    if (!Count("camera_copy_transforms", argc, 2)) return;
+    if (!CameraCount("camera_copy_transforms", argc, 2)) return;
     CCamera* to = CameraArg(args, 0);
     if (!to) {
         VM_Error("camera_copy_transforms() - camera to copy to doesn't exist");
@@ -310,7 +305,7 @@ CAMERA_BUILTIN(F_CameraSetDefault)
 void SetMatrix(const char* name, RValue& result, int32_t argc, RValue* args, bool view)
 {
     RValue_SetReal(&result, -1);
-    if (!Count(name, argc, 2)) return;
+    if (!CameraCount(name, argc, 2)) return;
     CCamera* c = CameraArg(args, 0);
     if (!c) return;
     if (RValue_Kind(&args[1]) != VALUE_ARRAY || !args[1].arr) {
@@ -336,7 +331,7 @@ CAMERA_BUILTIN(F_CameraSetProjMat) { SetMatrix("camera_set_proj_mat", result, ar
 CAMERA_BUILTIN(F_CameraGetViewMat)
 {
     RValue_SetReal(&result, -1);
-    if (!Count("camera_get_view_mat", argc, 1)) return;
+    if (!CameraCount("camera_get_view_mat", argc, 1)) return;
     CCamera* c = CameraArg(args, 0);
     if (!c) return;
     RebuildIfDirty(c);
@@ -347,7 +342,7 @@ CAMERA_BUILTIN(F_CameraGetViewMat)
 CAMERA_BUILTIN(F_CameraGetProjMat)
 {
     RValue_SetReal(&result, -1);
-    if (!Count("camera_get_proj_mat", argc, 1)) return;
+    if (!CameraCount("camera_get_proj_mat", argc, 1)) return;
     CCamera* c = CameraArg(args, 0);
     if (!c) return;
     RebuildIfDirty(c);
@@ -359,7 +354,7 @@ CAMERA_BUILTIN(F_CameraGetProjMat)
 CAMERA_BUILTIN(F_CameraGetViewTarget)
 {
     RValue_SetReal(&result, -1);
-    if (!Count("camera_get_view_target", argc, 1)) return;
+    if (!CameraCount("camera_get_view_target", argc, 1)) return;
     CCamera* c = CameraArg(args, 0);
     if (!c) return;
     if (c->followObject < 0)

@@ -41,12 +41,12 @@ namespace {
 
 int64_t s_drawnElements = 0;
 
-bool IsMethod(const RValue* v)
+bool DrawIsMethod(const RValue* v)
 {
     return RValue_Kind(v) == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_METHOD;
 }
 
-int64_t ScriptNumber(const RValue* v)
+int64_t DrawScriptNumber(const RValue* v)
 {
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
@@ -58,7 +58,7 @@ int64_t ScriptNumber(const RValue* v)
     }
 }
 
-bool HasScript(const RValue& v) { return IsMethod(&v) || ScriptNumber(&v) != -1; }
+bool HasScript(const RValue& v) { return DrawIsMethod(&v) || DrawScriptNumber(&v) != -1; }
 
 // Visible, alive, not drawn by a sequence, with an object.
 bool Drawable(const CInstance* i)
@@ -293,14 +293,14 @@ void Layer_RunScript(int32_t layerId, const RValue& value, int32_t type, int32_t
     g_EventObject = layerId;
     g_EventType = type;
     g_EventNumber = subtype;
-    if (IsMethod(&value)) {
+    if (DrawIsMethod(&value)) {
         if (CInstance* host = CameraManager::GetScriptInstance()) {
             RValue result, method = value;
             JS_CallMethodOnSelf(host, &result, &method, 0, nullptr);
             RValue_Free(&result);
         }
     } else {
-        int64_t index = ScriptNumber(&value);
+        int64_t index = DrawScriptNumber(&value);
         if (index >= 0) {
             if (index < 100000) index += 100000;
             LayerManager::EnsureScriptInstance();

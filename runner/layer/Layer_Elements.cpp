@@ -42,7 +42,7 @@ float s_forcedDepth = 0;
 uint32_t s_globalTileMask = kTileDataMask;
 
 // The integer a script value stands for (-1 for kinds that are not numbers or references).
-int64_t ScriptNumber(const RValue* v)
+int64_t ElementsScriptNumber(const RValue* v)
 {
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
@@ -54,7 +54,7 @@ int64_t ScriptNumber(const RValue* v)
     }
 }
 
-bool IsMethod(const RValue* v)
+bool ElementsIsMethod(const RValue* v)
 {
     return RValue_Kind(v) == VALUE_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_METHOD;
 }
@@ -66,13 +66,13 @@ bool ValidScriptReference(const RValue* v)
     case VALUE_INT32:
     case VALUE_INT64:
     case VALUE_BOOL: return true;
-    case VALUE_OBJECT: return IsMethod(v);
+    case VALUE_OBJECT: return ElementsIsMethod(v);
     case VALUE_REF: return (uint64_t)v->v64 >> 32 == (uint64_t)kRefTagScript;
     default: return false;
     }
 }
 
-bool HasScript(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT ? IsMethod(v) : ScriptNumber(v) >= 0; }
+bool HasScript(const RValue* v) { return RValue_Kind(v) == VALUE_OBJECT ? ElementsIsMethod(v) : ElementsScriptNumber(v) >= 0; }
 
 // Stores a layer value with the collector rules: an object value gets the layer's proxy, and the
 // store passes the write barrier with the proxy as container.

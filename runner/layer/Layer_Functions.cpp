@@ -16,6 +16,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/instance/InstanceIteration.h"
 #include "runner/layer/Layer.h"
+#include "runner/layer/Layer_ElementArgs.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/Console.h"
 #include "runner/value/ArgGetters.h"
@@ -33,18 +34,11 @@ constexpr int64_t kRefTagShader = 0x1000008;
 
 using R = RValue;
 
-void SetReal(R& r, double v) { RValue_SetReal(&r, v); }
-
-void SetRef(R& r, int64_t tag, int32_t index)
-{
-    RValue_Free(&r);
-    r.flags = 0;
-    r.kind = VALUE_REF;
-    r.v64 = (int64_t)(((uint64_t)tag << 32) | (uint64_t)(uint32_t)index);
-}
+using layer_args::SetReal;
+using layer_args::SetRef;
 
 // A layer argument: a string names a layer (first match ignoring case), anything else is an id.
-CLayer* LayerArg(CRoom* room, R* args, int index)
+CLayer* FunctionsLayerArg(CRoom* room, R* args, int index)
 {
     if (!room) return nullptr;
     if (RValue_Kind(&args[index]) == VALUE_STRING) return LayerManager::GetLayerFromName(room, RValue_StringOrNull(&args[index]));
@@ -57,7 +51,7 @@ CLayerElementBase* ElementArg(CRoom* room, R* args, int index)
 }
 
 // Checks the count; false (after the error report) on a mismatch.
-bool Count(int32_t argc, int32_t want, const char* message)
+bool CheckCount(int32_t argc, int32_t want, const char* message)
 {
     if (argc == want) return true;
     VM_Error("%s", message);
@@ -70,8 +64,8 @@ std::string Wrong(const char* name) { return std::string(name) + "() - wrong num
 // missing (no message).
 CLayer* CommonLayer(const char* name, int32_t argc, int32_t want, R* args)
 {
-    if (!Count(argc, want, Wrong(name).c_str())) return nullptr;
-    return LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    if (!CheckCount(argc, want, Wrong(name).c_str())) return nullptr;
+    return FunctionsLayerArg(LayerManager::GetTargetRoom(), args, 0);
 }
 
 void CopyValue(R& result, const R* v)
@@ -89,13 +83,13 @@ LAYER_BUILTIN(F_LayerGetId)
     SetRef(result, kRefTagLayer, -1);
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) return;
-    if (!Count(argc, 1, "layer_get_id() - takes a single argument")) return;
+    if (!CheckCount(argc, 1, "layer_get_id() - takes a single argument")) return;
     if (CLayer* l = LayerManager::GetLayerFromName(room, KZGS(args, 0))) SetRef(result, kRefTagLayer, l->id);
 }
 
 LAYER_BUILTIN(F_LayerGetIdAtDepth)
 {
-    if (!Count(argc, 1, "layer_get_id_at_depth() - takes a single argument")) return;
+    if (!CheckCount(argc, 1, "layer_get_id_at_depth() - takes a single argument")) return;
     int32_t depth = KZGI32(args, 0);
     CRoom* room = LayerManager::GetTargetRoom();
     Array_MakeValue(&result, nullptr);
@@ -137,9 +131,9 @@ LAYER_BUILTIN(F_LayerCreate)
 LAYER_BUILTIN(F_LayerDestroy)
 {
     SetReal(result, -1);
-    if (!Count(argc, 1, "layer_destroy() - wrong number of arguments")) return;
+    if (!CheckCount(argc, 1, "layer_destroy() - wrong number of arguments")) return;
     CRoom* room = LayerManager::GetTargetRoom();
-    CLayer* l = LayerArg(room, args, 0);
+    CLayer* l = FunctionsLayerArg(room, args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_destroy() - layer not found in current room\n");
         return;
@@ -156,7 +150,7 @@ LAYER_BUILTIN(F_LayerExists)
 LAYER_BUILTIN(F_LayerGetAll)
 {
     SetReal(result, -1);
-    if (!Count(argc, 0, "layer_get_all() - doesn't take any arguments")) return;
+    if (!CheckCount(argc, 0, "layer_get_all() - doesn't take any arguments")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) return;
     Array_MakeValue(&result, nullptr);
@@ -168,10 +162,10 @@ LAYER_BUILTIN(F_LayerGetAll)
 LAYER_BUILTIN(F_LayerGetName)
 {
     SetReal(result, -1);
-    if (!Count(argc, 1, "layer_get_name() - takes a layer name or ID")) return;
+    if (!CheckCount(argc, 1, "layer_get_name() - takes a layer name or ID")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) return;
-    CLayer* l = LayerArg(room, args, 0);
+    CLayer* l = FunctionsLayerArg(room, args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_get_name() - can't find specified layer\n");
         return;
@@ -182,8 +176,8 @@ LAYER_BUILTIN(F_LayerGetName)
 LAYER_BUILTIN(F_LayerGetDepth)
 {
     SetReal(result, -1);
-    if (!Count(argc, 1, "layer_get_depth() - wrong number of arguments")) return;
-    CLayer* l = LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    if (!CheckCount(argc, 1, "layer_get_depth() - wrong number of arguments")) return;
+    CLayer* l = FunctionsLayerArg(LayerManager::GetTargetRoom(), args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_get_depth() - layer not found in current room\n");
         return;
@@ -196,10 +190,10 @@ LAYER_BUILTIN(F_LayerGetDepth)
 LAYER_BUILTIN(F_LayerDepth)
 {
     SetReal(result, -1);
-    if (!Count(argc, 2, "layer_depth() - wrong number of parameters")) return;
+    if (!CheckCount(argc, 2, "layer_depth() - wrong number of parameters")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) return;
-    CLayer* l = LayerArg(room, args, 0);
+    CLayer* l = FunctionsLayerArg(room, args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_depth() - can't find specified layer\n");
         return;
@@ -220,7 +214,7 @@ LAYER_BUILTIN(F_LayerGetType)
 {
     SetReal(result, -1);
     BuiltinArgs<1> a(argc, args);
-    if (CLayer* l = LayerArg(LayerManager::GetTargetRoom(), a.args, 0)) SetReal(result, l->kind);
+    if (CLayer* l = FunctionsLayerArg(LayerManager::GetTargetRoom(), a.args, 0)) SetReal(result, l->kind);
 }
 
 LAYER_BUILTIN(F_LayerX)
@@ -287,8 +281,8 @@ LAYER_BUILTIN(F_LayerGetVSpeed)
 LAYER_BUILTIN(F_LayerSetVisible)
 {
     SetReal(result, -1);
-    if (!Count(argc, 2, "layer_set_visible() - wrong number of arguments")) return;
-    CLayer* l = LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    if (!CheckCount(argc, 2, "layer_set_visible() - wrong number of arguments")) return;
+    CLayer* l = FunctionsLayerArg(LayerManager::GetTargetRoom(), args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_set_visible() - could not find specified layer in current room\n");
         return;
@@ -307,8 +301,8 @@ LAYER_BUILTIN(F_LayerSetVisible)
 LAYER_BUILTIN(F_LayerGetVisible)
 {
     SetReal(result, 0);
-    if (!Count(argc, 1, "layer_get_visible() - wrong number of arguments")) return;
-    CLayer* l = LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    if (!CheckCount(argc, 1, "layer_get_visible() - wrong number of arguments")) return;
+    CLayer* l = FunctionsLayerArg(LayerManager::GetTargetRoom(), args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_get_visible() - could not find specified layer in current room\n");
         return;
@@ -362,7 +356,7 @@ LAYER_BUILTIN(F_LayerGetShader)
 LAYER_BUILTIN(F_LayerGetFlexpanelNode)
 {
     RValue_SetUndefined(&result);
-    if (!Count(argc, 1, "layer_get_flexpanel_node() - wrong number of arguments")) return;
+    if (!CheckCount(argc, 1, "layer_get_flexpanel_node() - wrong number of arguments")) return;
     const vx::uilayer::UILayer* ui = UILayer_FindByName(KZGS(args, 0));
     if (ui && ui->node) SetRef(result, kRefTagFlexPanel, FlexPanel_GetNodeId(ui->node));
 }
@@ -382,7 +376,7 @@ LAYER_BUILTIN(F_LayerResetTargetRoom) { LayerManager::SetTargetRoomIndex(-1); }
 // Both values are stored even when forcing is turned off.
 LAYER_BUILTIN(F_LayerForceDrawDepth)
 {
-    if (!Count(argc, 2, "layer_force_draw_depth() - takes two parameters")) return;
+    if (!CheckCount(argc, 2, "layer_force_draw_depth() - takes two parameters")) return;
     bool forced = KZGB(args, 0);
     float depth = (float)Graphics_ClampDepth(KZGI32(args, 1));
     Layer_SetForcedDepth(forced, depth);
@@ -398,10 +392,10 @@ LAYER_BUILTIN(F_LayerGetForcedDepth) { SetReal(result, Layer_GetForcedDepth()); 
 LAYER_BUILTIN(F_LayerGetAllElements)
 {
     SetReal(result, -1);
-    if (!Count(argc, 1, "layer_get_all_elements() - takes one argument")) return;
+    if (!CheckCount(argc, 1, "layer_get_all_elements() - takes one argument")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) return;
-    CLayer* l = LayerArg(room, args, 0);
+    CLayer* l = FunctionsLayerArg(room, args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_get_all_elements() - can't find specified layer\n");
         return;
@@ -422,7 +416,7 @@ LAYER_BUILTIN(F_LayerGetAllElements)
 LAYER_BUILTIN(F_LayerGetElementLayer)
 {
     SetReal(result, -1);
-    if (!Count(argc, 1, "layer_get_element_layer() - takes a single parameter")) return;
+    if (!CheckCount(argc, 1, "layer_get_element_layer() - takes a single parameter")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) {
         KZ_DEBUG_PRINTF("layer_get_element_layer() - room is invalid\n");
@@ -443,7 +437,7 @@ LAYER_BUILTIN(F_LayerGetElementLayer)
 LAYER_BUILTIN(F_LayerGetElementType)
 {
     SetReal(result, -1);
-    if (!Count(argc, 1, "layer_get_element_type() - takes a single parameter")) return;
+    if (!CheckCount(argc, 1, "layer_get_element_type() - takes a single parameter")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) {
         KZ_DEBUG_PRINTF("layer_get_element_type() - room is invalid\n");
@@ -460,7 +454,7 @@ LAYER_BUILTIN(F_LayerGetElementType)
 LAYER_BUILTIN(F_LayerElementMove)
 {
     SetReal(result, -1);
-    if (!Count(argc, 2, "layer_element_move() - takes two parameters")) return;
+    if (!CheckCount(argc, 2, "layer_element_move() - takes two parameters")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) {
         KZ_DEBUG_PRINTF("layer_element_move() - room is invalid\n");
@@ -471,7 +465,7 @@ LAYER_BUILTIN(F_LayerElementMove)
         KZ_DEBUG_PRINTF("layer_element_move() - can't find specified element\n");
         return;
     }
-    CLayer* target = LayerArg(room, args, 1);
+    CLayer* target = FunctionsLayerArg(room, args, 1);
     if (!target) {
         KZ_DEBUG_PRINTF("layer_element_move() - can't find target layer\n");
         return;
@@ -494,7 +488,7 @@ LAYER_BUILTIN(F_LayerElementMove)
 LAYER_BUILTIN(F_LayerInstanceGetInstance)
 {
     SetRef(result, kRefTagInstance, -4);
-    if (!Count(argc, 1, "layer_instance_get_instance() - wrong number of arguments")) return;
+    if (!CheckCount(argc, 1, "layer_instance_get_instance() - wrong number of arguments")) return;
     CLayerElementBase* e = ElementArg(LayerManager::GetTargetRoom(), args, 0);
     if (e && e->type == kLayerElementInstance)
         SetRef(result, kRefTagInstance, static_cast<CLayerInstanceElement*>(e)->inst_id);
@@ -504,7 +498,7 @@ LAYER_BUILTIN(F_LayerInstanceGetInstance)
 LAYER_BUILTIN(F_SequenceInstanceExists)
 {
     RValue_SetBool(&result, false);
-    if (!Count(argc, 1, "sequence_instance_exists() - wrong number of arguments")) return;
+    if (!CheckCount(argc, 1, "sequence_instance_exists() - wrong number of arguments")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) return;
     int32_t value = KZGI32(args, 0);
@@ -522,9 +516,9 @@ LAYER_BUILTIN(F_SequenceInstanceExists)
 LAYER_BUILTIN(F_LayerAddInstance)
 {
     SetReal(result, -1);
-    if (!Count(argc, 2, "layer_add_instance() - wrong number of arguments")) return;
+    if (!CheckCount(argc, 2, "layer_add_instance() - wrong number of arguments")) return;
     CRoom* room = LayerManager::GetTargetRoom();
-    CLayer* l = LayerArg(room, args, 0);
+    CLayer* l = FunctionsLayerArg(room, args, 0);
     if (!l) {
         VM_Error("layer_add_instance() - could not find specified layer in current room");
         return;
@@ -562,8 +556,8 @@ LAYER_BUILTIN(F_LayerAddInstance)
 LAYER_BUILTIN(F_LayerHasInstance)
 {
     RValue_SetBool(&result, false);
-    if (!Count(argc, 2, "layer_has_instance() - wrong number of arguments")) return;
-    CLayer* l = LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    if (!CheckCount(argc, 2, "layer_has_instance() - wrong number of arguments")) return;
+    CLayer* l = FunctionsLayerArg(LayerManager::GetTargetRoom(), args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_has_instance() - could not find specified layer in current room\n");
         return;
@@ -593,10 +587,10 @@ LAYER_BUILTIN(F_LayerHasInstance)
 LAYER_BUILTIN(F_LayerDestroyInstances)
 {
     SetReal(result, -1);
-    if (!Count(argc, 1, "layer_destroy_instances() - takes one argument")) return;
+    if (!CheckCount(argc, 1, "layer_destroy_instances() - takes one argument")) return;
     CRoom* room = LayerManager::GetTargetRoom();
     if (!room) return;
-    CLayer* l = LayerArg(room, args, 0);
+    CLayer* l = FunctionsLayerArg(room, args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_destroy_instances() - can't find specified layer\n");
         return;
@@ -629,8 +623,8 @@ LAYER_BUILTIN(F_LayerDestroyInstances)
 LAYER_BUILTIN(F_InstanceDeactivateLayer)
 {
     SetReal(result, 0);
-    if (!Count(argc, 1, "instance_deactivate_layer() - wrong number of arguments")) return;
-    CLayer* l = LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    if (!CheckCount(argc, 1, "instance_deactivate_layer() - wrong number of arguments")) return;
+    CLayer* l = FunctionsLayerArg(LayerManager::GetTargetRoom(), args, 0);
     if (!l) return;
     for (CLayerElementBase* e = l->elements.first; e; e = e->next) {
         if (e->type != kLayerElementInstance) continue;
@@ -645,8 +639,8 @@ LAYER_BUILTIN(F_InstanceDeactivateLayer)
 LAYER_BUILTIN(F_InstanceActivateLayer)
 {
     SetReal(result, 0);
-    if (!Count(argc, 1, "instance_activate_layer() - wrong number of arguments")) return;
-    CLayer* l = LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    if (!CheckCount(argc, 1, "instance_activate_layer() - wrong number of arguments")) return;
+    CLayer* l = FunctionsLayerArg(LayerManager::GetTargetRoom(), args, 0);
     if (!l) return;
     for (CLayerElementBase* e = l->elements.last; e; e = e->prev) {
         if (e->type != kLayerElementInstance) continue;

@@ -25,8 +25,8 @@
 namespace {
 
 // Render-state values (comparison and stencil-op numbers).
-constexpr uint32_t kCmpEqual = 3, kCmpGreater = 5;
-constexpr uint32_t kOpKeep = 1, kOpIncr = 7, kOpDecr = 8;
+constexpr uint32_t kSequenceDrawCmpEqual = 3, kSequenceDrawCmpGreater = 5;
+constexpr uint32_t kSequenceDrawOpKeep = 1, kOpIncr = 7, kOpDecr = 8;
 
 int32_t s_clipLevel = 0;
 SequenceDrawObserver s_observer = nullptr;
@@ -287,9 +287,9 @@ void DrawClipMask(const DrawContext& cx, CSequenceBaseTrack* t, SequenceDrawNode
     };
     SetState(RS_ALPHATESTENABLE, 1);
     SetState(RS_ALPHAREF, 0);
-    SetState(RS_ALPHAFUNC, kCmpGreater);
+    SetState(RS_ALPHAFUNC, kSequenceDrawCmpGreater);
     SetState(RS_STENCILENABLE, 1);
-    SetState(RS_STENCILFUNC, kCmpEqual);
+    SetState(RS_STENCILFUNC, kSequenceDrawCmpEqual);
     SetState(RS_COLORWRITEENABLE, 0);
     SetState(RS_ZWRITEENABLE, 0);
     SetState(RS_STENCILREF, uint32_t(s_clipLevel));
@@ -298,7 +298,7 @@ void DrawClipMask(const DrawContext& cx, CSequenceBaseTrack* t, SequenceDrawNode
     if (s_clipLevel == 0)
         for (int id : {RS_COLORWRITEENABLE, RS_ZWRITEENABLE, RS_ALPHATESTENABLE, RS_ALPHAREF, RS_ALPHAFUNC}) RestoreSaved(id);
     SetState(RS_STENCILREF, uint32_t(s_clipLevel + 1));
-    SetState(RS_STENCILPASS, kOpKeep);
+    SetState(RS_STENCILPASS, kSequenceDrawOpKeep);
     if (subject && subjectNode) DrawTracks(cx, subjectNode->firstChild, h, prev, dir, subject->firstSubTrack, seq);
     VertexBuilder_Flush();
     SetState(RS_STENCILPASS, kOpDecr);
@@ -306,7 +306,7 @@ void DrawClipMask(const DrawContext& cx, CSequenceBaseTrack* t, SequenceDrawNode
     SetState(RS_ZWRITEENABLE, 0);
     SetState(RS_ALPHATESTENABLE, 1);
     SetState(RS_ALPHAREF, 0);
-    SetState(RS_ALPHAFUNC, kCmpGreater);
+    SetState(RS_ALPHAFUNC, kSequenceDrawCmpGreater);
     drawMask();
     if (s_clipLevel == 0) g_RenderStateManager.PopState(false);
 }

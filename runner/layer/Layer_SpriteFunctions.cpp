@@ -19,7 +19,7 @@ CLayerSpriteElement* SpriteOf(int32_t id)
     return ElementOfKind<CLayerSpriteElement>(LayerManager::GetTargetRoom(), id, kLayerElementSprite);
 }
 
-CLayerSpriteElement* SetterTarget(const char* name, RValue& result, int32_t argc, RValue* args)
+CLayerSpriteElement* SpriteSetterTarget(const char* name, RValue& result, int32_t argc, RValue* args)
 {
     SetReal(result, -1);
     if (!Count(name, argc, 2)) return nullptr;
@@ -27,7 +27,7 @@ CLayerSpriteElement* SetterTarget(const char* name, RValue& result, int32_t argc
     return SpriteOf(id);
 }
 
-CLayerSpriteElement* GetterTarget(const char* name, RValue& result, int32_t argc, RValue* args, double missing)
+CLayerSpriteElement* SpriteGetterTarget(const char* name, RValue& result, int32_t argc, RValue* args, double missing)
 {
     SetReal(result, -1);
     if (!Count(name, argc, 1)) return nullptr;
@@ -113,7 +113,7 @@ ELEMENT_BUILTIN(F_LayerSpriteIndex)
 #define SPRITE_SETTER(fn, name, stmt)                                                         \
     ELEMENT_BUILTIN(fn)                                                                       \
     {                                                                                         \
-        if (CLayerSpriteElement* e = SetterTarget(name, result, argc, args)) { stmt; } \
+        if (CLayerSpriteElement* e = SpriteSetterTarget(name, result, argc, args)) { stmt; } \
     }
 
 SPRITE_SETTER(F_LayerSpriteChange, "layer_sprite_change", e->sprite_index = KZGI32(args, 1))
@@ -129,7 +129,7 @@ SPRITE_SETTER(F_LayerSpriteY, "layer_sprite_y", e->y = KZGF(args, 1))
 #define SPRITE_GETTER(fn, name, missing, expr)                                                        \
     ELEMENT_BUILTIN(fn)                                                                               \
     {                                                                                                 \
-        if (CLayerSpriteElement* e = GetterTarget(name, result, argc, args, missing)) SetReal(result, expr); \
+        if (CLayerSpriteElement* e = SpriteGetterTarget(name, result, argc, args, missing)) SetReal(result, expr); \
     }
 
 SPRITE_GETTER(F_LayerSpriteGetSprite, "layer_sprite_get_sprite", -1, e->sprite_index)

@@ -24,7 +24,7 @@ bool QuotedCount(const char* name, int32_t argc, int32_t want)
     return false;
 }
 
-CLayerTileElement* SetterTarget(const char* name, RValue& result, int32_t argc, RValue* args)
+CLayerTileElement* TileSetterTarget(const char* name, RValue& result, int32_t argc, RValue* args)
 {
     SetReal(result, -1);
     if (!QuotedCount(name, argc, 2)) return nullptr;
@@ -32,7 +32,7 @@ CLayerTileElement* SetterTarget(const char* name, RValue& result, int32_t argc, 
     return TileOf(id);
 }
 
-CLayerTileElement* GetterTarget(const char* name, RValue& result, int32_t argc, RValue* args, double missing)
+CLayerTileElement* TileGetterTarget(const char* name, RValue& result, int32_t argc, RValue* args, double missing)
 {
     SetReal(result, -1);
     if (!QuotedCount(name, argc, 1)) return nullptr;
@@ -122,7 +122,7 @@ ELEMENT_BUILTIN(F_LayerTileGetRegion)
 #define TILE_SETTER(fn, name, stmt)                                                         \
     ELEMENT_BUILTIN(fn)                                                                     \
     {                                                                                       \
-        if (CLayerTileElement* e = SetterTarget(name, result, argc, args)) { stmt; } \
+        if (CLayerTileElement* e = TileSetterTarget(name, result, argc, args)) { stmt; } \
     }
 
 TILE_SETTER(F_LayerTileChange, "layer_tile_change", e->sprite_index = KZGI32(args, 1))
@@ -138,7 +138,7 @@ TILE_SETTER(F_LayerTileVisible, "layer_tile_visible", e->visible = KZGF(args, 1)
 #define TILE_GETTER(fn, name, missing, expr)                                                        \
     ELEMENT_BUILTIN(fn)                                                                             \
     {                                                                                               \
-        if (CLayerTileElement* e = GetterTarget(name, result, argc, args, missing)) SetReal(result, expr); \
+        if (CLayerTileElement* e = TileGetterTarget(name, result, argc, args, missing)) SetReal(result, expr); \
     }
 
 TILE_GETTER(F_LayerTileGetSprite, "layer_tile_get_sprite", -1, e->sprite_index)

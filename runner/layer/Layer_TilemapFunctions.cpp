@@ -8,6 +8,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/layer/Layer.h"
 #include "runner/layer/Layer_Functions.h"
+#include "runner/layer/Layer_ElementArgs.h"
 #include "runner/room/Room_Class.h"
 #include "runner/room/Room_View.h"
 #include "runner/run/Console.h"
@@ -23,26 +24,14 @@ namespace {
 
 constexpr int64_t kRefTagTilemap = 0x100000C;
 
-void SetRef(RValue& r, int64_t tag, int32_t index)
-{
-    RValue_Free(&r);
-    r.flags = 0;
-    r.kind = VALUE_REF;
-    r.v64 = (int64_t)(((uint64_t)tag << 32) | (uint64_t)(uint32_t)index);
-}
+using layer_args::Count;
+using layer_args::SetRef;
 
 void SetBool(RValue& r, bool b)
 {
     RValue_Free(&r);
     r.kind = VALUE_BOOL;
     r.val = b ? 1.0 : 0.0;
-}
-
-bool Count(const char* name, int32_t argc, int32_t want)
-{
-    if (argc == want) return true;
-    VM_Error("%s() - wrong number of arguments", name);
-    return false;
 }
 
 // The word of a tile data argument (a real made from the signed 32-bit word comes back).
@@ -63,7 +52,7 @@ CLayerTilemapElement* TilemapArg(RValue* args, int i, CLayer** layer = nullptr)
 
 // A layer argument of the target room: a string names the first layer matching ignoring case,
 // anything else is a layer id or reference.
-CLayer* LayerArg(CRoom* room, RValue* args, int i)
+CLayer* TilemapLayerArg(CRoom* room, RValue* args, int i)
 {
     if (!room) return nullptr;
     if (RValue_Kind(&args[i]) == VALUE_STRING) return LayerManager::GetLayerFromName(room, RValue_StringOrNull(&args[i]));
@@ -120,7 +109,7 @@ TILE_BUILTIN(F_LayerTilemapGetId)
 {
     SetRef(result, kRefTagTilemap, -1);
     if (!Count("layer_tilemap_get_id", argc, 1)) return;
-    CLayer* l = LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    CLayer* l = TilemapLayerArg(LayerManager::GetTargetRoom(), args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_tilemap_get_id() - specified tilemap not found\n");
         return;
@@ -256,7 +245,7 @@ TILE_BUILTIN(F_LayerTilemapCreate)
     SetRef(result, kRefTagTilemap, -1);
     if (!Count("layer_tilemap_create", argc, 6)) return;
     CRoom* room = LayerManager::GetTargetRoom();
-    CLayer* l = LayerArg(room, args, 0);
+    CLayer* l = TilemapLayerArg(room, args, 0);
     if (!l) {
         VM_Error("layer_tilemap_create() - could not find specified layer in current room\n");
         return;
@@ -293,7 +282,7 @@ TILE_BUILTIN(F_LayerTilemapExists)
 {
     RValue_SetReal(&result, 0);
     if (!Count("layer_tilemap_exists", argc, 2)) return;
-    CLayer* l = LayerArg(LayerManager::GetTargetRoom(), args, 0);
+    CLayer* l = TilemapLayerArg(LayerManager::GetTargetRoom(), args, 0);
     if (!l) {
         KZ_DEBUG_PRINTF("layer_tilemap_exists() - specified tilemap not found\n");
         return;

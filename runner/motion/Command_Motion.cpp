@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kMotionPi = 3.1415927f;
 
 bool Live(const CInstance* i) { return i && !(i->instFlags & kInstInactive); }
 

@@ -9,7 +9,7 @@ namespace {
 
 MPPotentialSettings g_settings;
 
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kPotentialDegToRad = 3.14159265358979f / 180.0f;
 
 float Normalise(float a) {
     a = std::fmod(a, 360.0f);
@@ -42,7 +42,7 @@ bool TryDirection(float a, IMPAgent& inst, float step, int object, bool checkAll
     if (diff > 180) diff = 360 - diff;
     if (diff > g_settings.maxRotation) return false;
     float x = inst.GetX(), y = inst.GetY();
-    float c = std::cos(a * kDegToRad), s = std::sin(a * kDegToRad);
+    float c = std::cos(a * kPotentialDegToRad), s = std::sin(a * kPotentialDegToRad);
     float ahead = step * g_settings.lookAhead;
     if (!inst.IsFree(x + c * ahead, y - s * ahead, object, checkAll)) return false;
     float sx = x + c * step, sy = y - s * step;
@@ -84,7 +84,7 @@ void StartPath(CPath* path, float x, float y) {
 float MP_PointDirection(float x1, float y1, float x2, float y2) {
     float dx = x2 - x1, dy = y2 - y1;
     if (dx == 0) return dy > 0 ? 270.0f : dy < 0 ? 90.0f : 0.0f;
-    float a = std::atan2(dy, dx) / kDegToRad;
+    float a = std::atan2(dy, dx) / kPotentialDegToRad;
     return a <= 0 ? -a : 360.0f - a;
 }
 

@@ -42,7 +42,7 @@ CObject* Unlink(int32_t key) {
     return nullptr;
 }
 
-int64_t Microseconds() {
+int64_t CollisionMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -130,12 +130,12 @@ void Object_LinkAll() {
         o->parent = p;
         p->children.Insert(o->index, o);
     });
-    const int64_t start = Microseconds();
+    const int64_t start = CollisionMicroseconds();
     Object_ForEach([](CObject* o) {
         if (o->parentIndex >= 0) o->InheritEvents();
     });
     Object_ForEach([](CObject* o) { o->SpreadCollisionEvents(); });
-    KZ_INFO_PRINTF("Collision Event time(microsecs)=%ld\n", (long)(Microseconds() - start));
+    KZ_INFO_PRINTF("Collision Event time(microsecs)=%ld\n", (long)(CollisionMicroseconds() - start));
 }
 
 CObject* Object_Find(int32_t index) {

@@ -10,12 +10,12 @@
 
 namespace {
 
-std::vector<CParticleType*> g_types;
+std::vector<CParticleType*> g_particleTypes;
 
-CParticleType* Get(int32_t t)
+CParticleType* TypeAt(int32_t t)
 {
-    if (t < 0 || size_t(t) >= g_types.size()) return nullptr;
-    return g_types[size_t(t)];
+    if (t < 0 || size_t(t) >= g_particleTypes.size()) return nullptr;
+    return g_particleTypes[size_t(t)];
 }
 
 // The defaults of a type. Colour parameters 4-6 and the additive flag are not touched: a fresh
@@ -114,61 +114,61 @@ uint32_t Particle_ComputeColour(int32_t mode, const uint32_t params[6], int32_t 
 int32_t ParticleType_Create()
 {
     size_t slot = 0;
-    while (slot < g_types.size() && g_types[slot]) ++slot;
-    if (slot == g_types.size()) g_types.push_back(nullptr);
+    while (slot < g_particleTypes.size() && g_particleTypes[slot]) ++slot;
+    if (slot == g_particleTypes.size()) g_particleTypes.push_back(nullptr);
     auto* p = new CParticleType;
     std::memset(p, 0, sizeof *p);
     SetDefaults(p);
-    g_types[slot] = p;
+    g_particleTypes[slot] = p;
     return int32_t(slot);
 }
 
 void ParticleType_Destroy(int32_t type)
 {
-    CParticleType* p = Get(type);
+    CParticleType* p = TypeAt(type);
     if (!p) return;
     delete p;
-    g_types[size_t(type)] = nullptr;
+    g_particleTypes[size_t(type)] = nullptr;
 }
 
 void ParticleType_DestroyAll()
 {
-    for (CParticleType*& p : g_types) {
+    for (CParticleType*& p : g_particleTypes) {
         delete p;
         p = nullptr;
     }
-    g_types.clear();
-    g_types.shrink_to_fit();
+    g_particleTypes.clear();
+    g_particleTypes.shrink_to_fit();
     Effect_TypesDestroyed();
 }
 
-bool ParticleType_Exists(int32_t type) { return Get(type) != nullptr; }
-int32_t ParticleType_Count() { return int32_t(g_types.size()); }
-CParticleType* ParticleType_Get(int32_t type) { return Get(type); }
+bool ParticleType_Exists(int32_t type) { return TypeAt(type) != nullptr; }
+int32_t ParticleType_Count() { return int32_t(g_particleTypes.size()); }
+CParticleType* ParticleType_Get(int32_t type) { return TypeAt(type); }
 
 int32_t ParticleType_Stats(int32_t* highest, int32_t* length)
 {
     int32_t live = 0, top = -1;
-    for (size_t i = 0; i < g_types.size(); ++i) {
-        if (!g_types[i]) continue;
+    for (size_t i = 0; i < g_particleTypes.size(); ++i) {
+        if (!g_particleTypes[i]) continue;
         ++live;
         top = int32_t(i);
     }
     if (highest) *highest = top;
-    if (length) *length = int32_t(g_types.size());
+    if (length) *length = int32_t(g_particleTypes.size());
     return live;
 }
 
 void ParticleType_Clear(int32_t type)
 {
-    if (CParticleType* p = Get(type)) SetDefaults(p);
+    if (CParticleType* p = TypeAt(type)) SetDefaults(p);
 }
 
 // ---- setters -------------------------------------------------------------------------------------------
 
 void ParticleType_Shape(int32_t type, int32_t shape)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->shape = shape;
         p->sprite = -1;
     }
@@ -176,7 +176,7 @@ void ParticleType_Shape(int32_t type, int32_t shape)
 
 void ParticleType_Sprite(int32_t type, int32_t sprite, bool animate, bool stretch, bool random)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->sprite = sprite;
         p->animate = animate;
         p->stretch = stretch;
@@ -186,7 +186,7 @@ void ParticleType_Sprite(int32_t type, int32_t sprite, bool animate, bool stretc
 
 void ParticleType_Subimage(int32_t type, int32_t frame)
 {
-    if (CParticleType* p = Get(type)) p->subimage = frame;
+    if (CParticleType* p = TypeAt(type)) p->subimage = frame;
 }
 
 void ParticleType_Size(int32_t type, float min, float max, float incr, float wiggle)
@@ -197,7 +197,7 @@ void ParticleType_Size(int32_t type, float min, float max, float incr, float wig
 
 void ParticleType_SizeX(int32_t type, float min, float max, float incr, float wiggle)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->sizeXMin = min;
         p->sizeXMax = max;
         p->sizeXIncr = incr;
@@ -207,7 +207,7 @@ void ParticleType_SizeX(int32_t type, float min, float max, float incr, float wi
 
 void ParticleType_SizeY(int32_t type, float min, float max, float incr, float wiggle)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->sizeYMin = min;
         p->sizeYMax = max;
         p->sizeYIncr = incr;
@@ -217,7 +217,7 @@ void ParticleType_SizeY(int32_t type, float min, float max, float incr, float wi
 
 void ParticleType_Scale(int32_t type, float x, float y)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->xScale = x;
         p->yScale = y;
     }
@@ -225,7 +225,7 @@ void ParticleType_Scale(int32_t type, float x, float y)
 
 void ParticleType_Life(int32_t type, int32_t min, int32_t max)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->lifeMin = min;
         p->lifeMax = max;
     }
@@ -233,7 +233,7 @@ void ParticleType_Life(int32_t type, int32_t min, int32_t max)
 
 void ParticleType_Step(int32_t type, int32_t number, int32_t stepType)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->stepNumber = number;
         p->stepType = stepType;
     }
@@ -241,7 +241,7 @@ void ParticleType_Step(int32_t type, int32_t number, int32_t stepType)
 
 void ParticleType_Death(int32_t type, int32_t number, int32_t deathType)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->deathNumber = number;
         p->deathType = deathType;
     }
@@ -249,7 +249,7 @@ void ParticleType_Death(int32_t type, int32_t number, int32_t deathType)
 
 void ParticleType_Speed(int32_t type, float min, float max, float incr, float wiggle)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->speedMin = min;
         p->speedMax = max;
         p->speedIncr = incr;
@@ -259,7 +259,7 @@ void ParticleType_Speed(int32_t type, float min, float max, float incr, float wi
 
 void ParticleType_Direction(int32_t type, float min, float max, float incr, float wiggle)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->dirMin = min;
         p->dirMax = max;
         p->dirIncr = incr;
@@ -269,7 +269,7 @@ void ParticleType_Direction(int32_t type, float min, float max, float incr, floa
 
 void ParticleType_Orientation(int32_t type, float min, float max, float incr, float wiggle, bool relative)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->angMin = min;
         p->angMax = max;
         p->angIncr = incr;
@@ -280,7 +280,7 @@ void ParticleType_Orientation(int32_t type, float min, float max, float incr, fl
 
 void ParticleType_Gravity(int32_t type, float amount, float direction)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->gravAmount = amount;
         p->gravDir = direction;
     }
@@ -288,7 +288,7 @@ void ParticleType_Gravity(int32_t type, float amount, float direction)
 
 void ParticleType_Colour1(int32_t type, uint32_t c1)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->colour[0] = c1;
         p->colourMode = 0;
     }
@@ -296,7 +296,7 @@ void ParticleType_Colour1(int32_t type, uint32_t c1)
 
 void ParticleType_Colour2(int32_t type, uint32_t c1, uint32_t c2)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->colour[0] = c1;
         p->colour[1] = c2;
         p->colourMode = 1;
@@ -305,7 +305,7 @@ void ParticleType_Colour2(int32_t type, uint32_t c1, uint32_t c2)
 
 void ParticleType_Colour3(int32_t type, uint32_t c1, uint32_t c2, uint32_t c3)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->colour[0] = c1;
         p->colour[1] = c2;
         p->colour[2] = c3;
@@ -316,7 +316,7 @@ void ParticleType_Colour3(int32_t type, uint32_t c1, uint32_t c2, uint32_t c3)
 namespace {
 void SetSix(int32_t type, int32_t mode, const int32_t v[6])
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         for (int i = 0; i < 6; ++i) p->colour[i] = uint32_t(v[i]);
         p->colourMode = mode;
     }
@@ -339,7 +339,7 @@ void ParticleType_ColourHSV(int32_t type, int32_t hmin, int32_t hmax, int32_t sm
 
 void ParticleType_ColourMix(int32_t type, uint32_t c1, uint32_t c2)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->colour[0] = c1;
         p->colour[1] = c2;
         p->colourMode = 5;
@@ -358,7 +358,7 @@ void ParticleType_Alpha2(int32_t type, float a1, float a2)
 
 void ParticleType_Alpha3(int32_t type, float a1, float a2, float a3)
 {
-    if (CParticleType* p = Get(type)) {
+    if (CParticleType* p = TypeAt(type)) {
         p->alpha1 = a1;
         p->alpha2 = a2;
         p->alpha3 = a3;
@@ -367,5 +367,5 @@ void ParticleType_Alpha3(int32_t type, float a1, float a2, float a3)
 
 void ParticleType_Blend(int32_t type, bool additive)
 {
-    if (CParticleType* p = Get(type)) p->additive = additive;
+    if (CParticleType* p = TypeAt(type)) p->additive = additive;
 }

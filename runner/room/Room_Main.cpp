@@ -21,7 +21,7 @@ uint32_t s_nextInstanceId = 0;
 uint32_t s_secondIdCounter = 0;
 CRoomGuiSettings s_gui;
 
-char* CopyText(const char* text) {
+char* CopyRoomText(const char* text) {
     if (!text) return nullptr;
     const size_t n = strlen(text) + 1;
     char* copy = (char*)malloc(n);
@@ -32,7 +32,7 @@ char* CopyText(const char* text) {
 char* NewRoomName(int32_t index) {
     char name[32];
     snprintf(name, sizeof(name), "__newroom%d", index);
-    return CopyText(name);
+    return CopyRoomText(name);
 }
 
 void FreeTable() {
@@ -85,7 +85,7 @@ bool Room_Load(const CChunk& chunk) {
             continue;
         }
         s_rooms[i] = room;
-        s_names[i] = CopyText(name);
+        s_names[i] = CopyRoomText(name);
     }
     // Cameras of the stored rooms' views keep their slots for the whole run.
     CameraManager::FixSearchStart();

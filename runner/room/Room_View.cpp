@@ -34,38 +34,38 @@ void Graphics_SetViewMatrices(float x, float y, float width, float height, float
 // ---- the GUI pass's matrices ----
 
 namespace {
-GuiSettings s_gui;
+GuiSettings s_viewGui;
 }
 
-GuiSettings& GUI_Settings() { return s_gui; }
+GuiSettings& GUI_Settings() { return s_viewGui; }
 
 void GUI_SetSize(float width, float height)
 {
-    s_gui.width = width;
-    s_gui.height = height;
-    s_gui.maximise = false;
+    s_viewGui.width = width;
+    s_viewGui.height = height;
+    s_viewGui.maximise = false;
 }
 
 void GUI_SetMaximise(float xscale, float yscale, double xoffset, double yoffset)
 {
-    s_gui.maximise = true;
-    s_gui.xscale = xscale;
-    s_gui.yscale = yscale;
-    s_gui.xoffset = xoffset;
-    s_gui.yoffset = yoffset;
+    s_viewGui.maximise = true;
+    s_viewGui.xscale = xscale;
+    s_viewGui.yscale = yscale;
+    s_viewGui.xoffset = xoffset;
+    s_viewGui.yoffset = yoffset;
 }
 
 void GUI_BuildMatricesFor(int32_t W, int32_t H, int32_t appW, int32_t appH, const int32_t area[4], Matrix4x4* view,
                           Matrix4x4* inverse, float* sx, float* sy, float* ox, float* oy)
 {
-    const float gw = s_gui.width >= 0 ? s_gui.width : float(appW);
-    const float gh = s_gui.height >= 0 ? s_gui.height : float(appH);
-    if (s_gui.maximise) {
-        *sx = s_gui.xscale;
-        *sy = s_gui.yscale;
+    const float gw = s_viewGui.width >= 0 ? s_viewGui.width : float(appW);
+    const float gh = s_viewGui.height >= 0 ? s_viewGui.height : float(appH);
+    if (s_viewGui.maximise) {
+        *sx = s_viewGui.xscale;
+        *sy = s_viewGui.yscale;
         const float hw = std::floor(float(W) / 2), hh = std::floor(float(H) / 2);
-        *ox = s_gui.xoffset != 2147483648.0 ? float(s_gui.xoffset) - hw : -hw;
-        *oy = s_gui.yoffset != 2147483648.0 ? float(s_gui.yoffset) - hh : -hh;
+        *ox = s_viewGui.xoffset != 2147483648.0 ? float(s_viewGui.xoffset) - hw : -hw;
+        *oy = s_viewGui.yoffset != 2147483648.0 ? float(s_viewGui.yoffset) - hh : -hh;
     } else {
         const float aw = float(area[2] - area[0]), ah = float(area[3] - area[1]);
         *sx = gw != 0 ? aw / gw : 1.0f;

@@ -14,7 +14,7 @@ namespace {
 DIALOG_REQ_CONTEXT* s_queue = nullptr;  // newest first; main thread
 DialogOpenHook s_hook = nullptr;
 
-char* Dup(const char* text)
+char* DupDialogText(const char* text)
 {
     if (!text) return nullptr;
     const size_t n = std::strlen(text) + 1;
@@ -135,9 +135,9 @@ void Finish(HTTP_REQ_CONTEXT* r, int32_t status, const char* text, int32_t block
 DIALOG_REQ_CONTEXT::DIALOG_REQ_CONTEXT(AsyncProcessCallback process, int32_t kind, const char* caption,
                                        const char* prompt, const char* defaultText)
     : HTTP_REQ_CONTEXT(nullptr, 0, process, nullptr, nullptr, false),
-      m_pCaption(Dup(caption)),
-      m_pPrompt(Dup(prompt)),
-      m_pDefault(Dup(defaultText)),
+      m_pCaption(DupDialogText(caption)),
+      m_pPrompt(DupDialogText(prompt)),
+      m_pDefault(DupDialogText(defaultText)),
       m_Kind(kind)
 {
     m_Marker = 1;

@@ -27,7 +27,7 @@ std::atomic<bool> s_abort{false};
 bool s_used = false;
 int32_t s_connectTimeout = 60000;
 
-char* Dup(const char* text)
+char* DupRequestText(const char* text)
 {
     if (!text) return nullptr;
     const size_t n = std::strlen(text) + 1;
@@ -162,7 +162,7 @@ HTTP_REQ_CONTEXT_FULL::HTTP_REQ_CONTEXT_FULL(const char* url, int32_t blockSize,
                                              const void* body, int32_t bodyLength, const char* method,
                                              const char* headers, bool noCookies)
     : HTTP_REQ_CONTEXT_WIN32(url, blockSize, process, cleanup, userData, connectTimeout, body, bodyLength),
-      m_pMethod(Dup(method)), m_pHeaders(Dup(headers)), m_NoCookies(noCookies)
+      m_pMethod(DupRequestText(method)), m_pHeaders(DupRequestText(headers)), m_NoCookies(noCookies)
 {
     m_Kind = HttpRequestKind::kRequest;
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kResizeFrames = 10;
 
-IWindow* s_window = nullptr;
+IWindow* s_runnerWindow = nullptr;
 std::string s_caption;
 uint32_t s_colour = 0xFF000000u;
 int32_t s_resizeCountdown = 0;
@@ -46,7 +46,7 @@ SharedRunnerBlock* Block() { return SharedBlock_Get(); }
 
 void ClientSize(int32_t* w, int32_t* h) {
     *w = *h = 0;
-    if (s_window) s_window->GetClientSize(*w, *h);
+    if (s_runnerWindow) s_runnerWindow->GetClientSize(*w, *h);
 }
 
 void BackBuffer(int32_t* w, int32_t* h) {
@@ -95,20 +95,20 @@ bool Candidate(int32_t v) { return s_ports[v].active && s_ports[v].surface == -1
 void ApplyCursor() {
     const int32_t image = Window_CursorImageForKind(s_cursorKind, s_mouseLocked);
     if (image < 0) return;
-    if (Options_Get().showCursor && s_window) s_window->SetCursor((WindowCursor)image);
+    if (Options_Get().showCursor && s_runnerWindow) s_runnerWindow->SetCursor((WindowCursor)image);
 }
 
 // Restyle keeping the client area where it is: the host window keeps the client origin itself.
 void Restyle(uint32_t style) {
     s_resizeCountdown = kResizeFrames;
-    if (s_window) s_window->SetBordered(style == kWindowStyleCaptioned);
+    if (s_runnerWindow) s_runnerWindow->SetBordered(style == kWindowStyleCaptioned);
 }
 
 void ApplyLimits() {
-    if (!s_window) return;
+    if (!s_runnerWindow) return;
     const SharedRunnerBlock* b = Block();
-    s_window->SetMinSize(b->minWidth, b->minHeight);
-    s_window->SetMaxSize(b->maxWidth, b->maxHeight);
+    s_runnerWindow->SetMinSize(b->minWidth, b->minHeight);
+    s_runnerWindow->SetMaxSize(b->maxWidth, b->maxHeight);
 }
 
 }  // namespace
@@ -186,8 +186,8 @@ CRunnerWindowInputSink s_inputSink;
 }  // namespace
 
 void RunnerWindow_SetWindow(IWindow* window) {
-    if (s_window && s_window != window && s_window->GetSink() == &s_inputSink) s_window->SetSink(s_inputSink.next);
-    s_window = window;
+    if (s_runnerWindow && s_runnerWindow != window && s_runnerWindow->GetSink() == &s_inputSink) s_runnerWindow->SetSink(s_inputSink.next);
+    s_runnerWindow = window;
     if (!window) {
         s_inputSink.next = nullptr;
         return;
@@ -200,19 +200,19 @@ void RunnerWindow_SetWindow(IWindow* window) {
     IOWindowHooks hooks;
     hooks.clientSize = [](int32_t* w, int32_t* h) {
         *w = *h = 0;
-        if (s_window) s_window->GetClientSize(*w, *h);
+        if (s_runnerWindow) s_runnerWindow->GetClientSize(*w, *h);
     };
     hooks.warpMouse = [](int32_t x, int32_t y) {
-        if (s_window) s_window->SetMousePosition(x, y);
+        if (s_runnerWindow) s_runnerWindow->SetMousePosition(x, y);
     };
     hooks.cursorScreen = [](int32_t* x, int32_t* y) {
         *x = *y = 0;
-        if (s_window) s_window->GetGlobalMousePosition(*x, *y);
+        if (s_runnerWindow) s_runnerWindow->GetGlobalMousePosition(*x, *y);
     };
-    hooks.systemKeyDown = [](int32_t vk) { return s_window && s_window->IsKeyDownNow(vk); };
+    hooks.systemKeyDown = [](int32_t vk) { return s_runnerWindow && s_runnerWindow->IsKeyDownNow(vk); };
     IO_SetWindowHooks(hooks);
 }
-IWindow* RunnerWindow_GetWindow() { return s_window; }
+IWindow* RunnerWindow_GetWindow() { return s_runnerWindow; }
 
 void RunnerWindow_Reset() {
     s_caption.clear();
@@ -236,11 +236,11 @@ void RunnerWindow_Reset() {
 }
 
 void Window_Center() {
-    if (!s_window || Block()->fullscreen) return;
+    if (!s_runnerWindow || Block()->fullscreen) return;
     int32_t sw, sh, w, h;
-    s_window->GetScreenSize(sw, sh);
+    s_runnerWindow->GetScreenSize(sw, sh);
     ClientSize(&w, &h);
-    s_window->SetPosition((sw - w) / 2, (sh - h) / 2);
+    s_runnerWindow->SetPosition((sw - w) / 2, (sh - h) / 2);
 }
 
 bool Window_GetFullscreen() { return Block()->fullscreen != 0; }
@@ -260,7 +260,7 @@ void Window_SetFullscreen(bool on) {
         s_resizeFlag = true;
     } else {
         s_resizeCountdown = kResizeFrames;
-        if (s_window) s_window->SetFullscreen(on, true);
+        if (s_runnerWindow) s_runnerWindow->SetFullscreen(on, true);
     }
 }
 
@@ -268,7 +268,7 @@ void Window_SetBorderlessFullscreen(bool on) { Block()->borderlessFullscreen = o
 bool Window_GetBorderlessFullscreen() { return Block()->borderlessFullscreen != 0; }
 
 int32_t Window_GetClientWidth() {
-    if (!s_window) {
+    if (!s_runnerWindow) {
         KZ_ERROR_PRINTF("GetClientRect failed (%d)\n", 0);
         return 0;
     }
@@ -283,35 +283,35 @@ int32_t Window_GetClientHeight() {
 }
 int32_t Window_GetX() {
     int32_t x = 0, y = 0;
-    if (s_window) s_window->GetPosition(x, y);
+    if (s_runnerWindow) s_runnerWindow->GetPosition(x, y);
     return x;
 }
 int32_t Window_GetY() {
     int32_t x = 0, y = 0;
-    if (s_window) s_window->GetPosition(x, y);
+    if (s_runnerWindow) s_runnerWindow->GetPosition(x, y);
     return y;
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
-    if (Block()->fullscreen || !s_window) return;
-    s_window->SetPosition(x, y);
+    if (Block()->fullscreen || !s_runnerWindow) return;
+    s_runnerWindow->SetPosition(x, y);
 }
 
 void Window_SetSize(int32_t w, int32_t h) {
     if (w <= 0 || h <= 0) return;
     s_requestedW = w;
     s_requestedH = h;
-    if (!s_window) KZ_ERROR_PRINTF("GetClientRect failed (%d)\n", 0);
+    if (!s_runnerWindow) KZ_ERROR_PRINTF("GetClientRect failed (%d)\n", 0);
     int32_t cw, ch;
     ClientSize(&cw, &ch);
-    if (s_window && cw == w && ch == h) return;
+    if (s_runnerWindow && cw == w && ch == h) return;
     if (Block()->fullscreen) return;
     if (s_resizeCountdown != 1) s_resizeCountdown = std::max(s_resizeCountdown, kResizeFrames);
     s_resizeFlag = true;
     if (s_restoreWindowedSize)
         s_restoreWindowedSize(w, h);
-    else if (s_window)
-        s_window->SetClientSize(w, h);
+    else if (s_runnerWindow)
+        s_runnerWindow->SetClientSize(w, h);
 }
 
 void Window_SetRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -331,19 +331,19 @@ void Window_SetShowBorder(bool show) {
     Restyle(style);
 }
 
-bool Window_GetVisible() { return s_window && s_window->IsVisible(); }
+bool Window_GetVisible() { return s_runnerWindow && s_runnerWindow->IsVisible(); }
 
 void Window_Minimise() {
-    if (s_window) s_window->Minimise();
+    if (s_runnerWindow) s_runnerWindow->Minimise();
 }
 void Window_Restore() {
-    if (s_window) s_window->Restore();
+    if (s_runnerWindow) s_runnerWindow->Restore();
 }
 
 const char* Window_GetCaption() { return s_caption.c_str(); }
 void Window_SetCaption(const char* caption) {
     s_caption = caption ? caption : "";
-    if (s_window) s_window->SetCaption(s_caption.c_str());
+    if (s_runnerWindow) s_runnerWindow->SetCaption(s_caption.c_str());
 }
 
 int32_t Window_GetColour() { return (int32_t)(s_colour & 0xFFFFFFu); }
@@ -378,8 +378,8 @@ int32_t Window_GetMouseY() {
 }
 
 void Window_SetMousePosition(int32_t x, int32_t y) {
-    if (!Block()->active || !s_window) return;
-    s_window->SetMousePosition(x, y);
+    if (!Block()->active || !s_runnerWindow) return;
+    s_runnerWindow->SetMousePosition(x, y);
 }
 
 int32_t Window_GetMouseDeltaX() {
@@ -399,7 +399,7 @@ void Window_SetMouseLocked(bool locked) {
     s_mouseLocked = locked;
     s_mouseLockCountdown = kResizeFrames;
     IO_SetMouseLocked(locked);
-    if (s_window) s_window->SetMouseLocked(locked);
+    if (s_runnerWindow) s_runnerWindow->SetMouseLocked(locked);
     ApplyCursor();
 }
 
@@ -441,7 +441,7 @@ void Window_GetMouseRoom(int32_t device, int32_t* x, int32_t* y) {
 
 std::vector<double> Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     std::vector<WindowRect> displays;
-    if (s_window) s_window->GetDisplays(displays);
+    if (s_runnerWindow) s_runnerWindow->GetDisplays(displays);
     std::vector<double> out(displays.size() * 8, 0.0);
     for (size_t i = 0; i < displays.size(); ++i) {
         const WindowRect& d = displays[i];
@@ -634,11 +634,11 @@ int32_t Window_ChooseDisplay(int32_t x, int32_t y, int32_t w, int32_t h, const s
 }
 
 void Window_KeepOnDisplay() {
-    if (!s_window) return;
+    if (!s_runnerWindow) return;
     const int32_t x = Window_GetX(), y = Window_GetY();
     const int32_t w = Block()->clientWidth, h = Block()->clientHeight;
     std::vector<WindowRect> list;
-    s_window->GetDisplays(list);
+    s_runnerWindow->GetDisplays(list);
     std::vector<WindowDisplayRect> displays;
     for (const WindowRect& r : list) displays.push_back({r.left, r.top, r.right, r.bottom});
     if (Window_ChooseDisplay(x, y, w, h, displays, false) >= 0) return;

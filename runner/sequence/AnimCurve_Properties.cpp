@@ -11,10 +11,10 @@
 #include <vector>
 
 namespace {
-int64_t IndexArg(const RValue* args, int32_t i) { return args ? args[i].v64 : kArrayWholeValue; }
+int64_t AnimCurvePropertiesIndexArg(const RValue* args, int32_t i) { return args ? args[i].v64 : kArrayWholeValue; }
 
 // Scalar properties take no element index.
-bool WholeOnly(int64_t index)
+bool AnimCurvePropertiesWholeOnly(int64_t index)
 {
     if (index == kArrayWholeValue) return true;
     VM_Error("trying to index a property which is not an array");
@@ -44,7 +44,7 @@ template <class T> void ReadList(RValue& result, T* const* items, int32_t count,
 template <class T>
 bool CheckList(const RValue* args, const char* property, int32_t kind, const char* what, std::vector<T*>& out)
 {
-    if (IndexArg(args, 1) != kArrayWholeValue) {
+    if (AnimCurvePropertiesIndexArg(args, 1) != kArrayWholeValue) {
         VM_Error("Can't currently set an individual element of the %s property", property);
         return false;
     }
@@ -67,7 +67,7 @@ bool CheckList(const RValue* args, const char* property, int32_t kind, const cha
     return true;
 }
 
-void SetText(RValue& result, const char* text)
+void AnimCurvePropertiesSetText(RValue& result, const char* text)
 {
     RValue_SetString(&result, text ? text : "");
 }
@@ -77,13 +77,13 @@ void SetText(RValue& result, const char* text)
 
 void AnimCurve_GetName(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!WholeOnly(IndexArg(args, 0))) return;
-    SetText(result, Self<CAnimCurve>(self)->name);
+    if (!AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 0))) return;
+    AnimCurvePropertiesSetText(result, Self<CAnimCurve>(self)->name);
 }
 
 void AnimCurve_SetName(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!args || !WholeOnly(IndexArg(args, 1))) return;
+    if (!args || !AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 1))) return;
     auto* curve = Self<CAnimCurve>(self);
     curve->SetName(KZGS(args, 0));
     curve->IsChangedSince(curve->changeStamp);
@@ -93,7 +93,7 @@ void AnimCurve_SetName(RValue&, CInstance* self, CInstance*, int32_t, RValue* ar
 void AnimCurve_GetChannels(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     auto* curve = Self<CAnimCurve>(self);
-    ReadList(result, curve->channels, curve->channelCount, IndexArg(args, 0));
+    ReadList(result, curve->channels, curve->channelCount, AnimCurvePropertiesIndexArg(args, 0));
 }
 
 void AnimCurve_SetChannels(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
@@ -110,13 +110,13 @@ void AnimCurve_SetChannels(RValue&, CInstance* self, CInstance*, int32_t, RValue
 
 void AnimCurveChannel_GetName(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!WholeOnly(IndexArg(args, 0))) return;
-    SetText(result, Self<CAnimCurveChannel>(self)->name);
+    if (!AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 0))) return;
+    AnimCurvePropertiesSetText(result, Self<CAnimCurveChannel>(self)->name);
 }
 
 void AnimCurveChannel_SetName(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!args || !WholeOnly(IndexArg(args, 1))) return;
+    if (!args || !AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 1))) return;
     auto* channel = Self<CAnimCurveChannel>(self);
     channel->SetName(KZGS(args, 0));
     if (channel->NeedsBake()) channel->Bake();
@@ -125,13 +125,13 @@ void AnimCurveChannel_SetName(RValue&, CInstance* self, CInstance*, int32_t, RVa
 
 void AnimCurveChannel_GetType(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!WholeOnly(IndexArg(args, 0))) return;
+    if (!AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 0))) return;
     RValue_SetReal(&result, double(Self<CAnimCurveChannel>(self)->type));
 }
 
 void AnimCurveChannel_SetType(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!args || !WholeOnly(IndexArg(args, 1))) return;
+    if (!args || !AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 1))) return;
     auto* channel = Self<CAnimCurveChannel>(self);
     channel->type = RValue_ToInt32(&args[0]);
     channel->sampleCount = 0;
@@ -140,13 +140,13 @@ void AnimCurveChannel_SetType(RValue&, CInstance* self, CInstance*, int32_t, RVa
 
 void AnimCurveChannel_GetIterations(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!WholeOnly(IndexArg(args, 0))) return;
+    if (!AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 0))) return;
     RValue_SetReal(&result, double(Self<CAnimCurveChannel>(self)->iterations));
 }
 
 void AnimCurveChannel_SetIterations(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!args || !WholeOnly(IndexArg(args, 1))) return;
+    if (!args || !AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 1))) return;
     auto* channel = Self<CAnimCurveChannel>(self);
     channel->iterations = RValue_ToInt32(&args[0]);
     channel->sampleCount = 0;
@@ -156,7 +156,7 @@ void AnimCurveChannel_SetIterations(RValue&, CInstance* self, CInstance*, int32_
 void AnimCurveChannel_GetPoints(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     auto* channel = Self<CAnimCurveChannel>(self);
-    ReadList(result, channel->points, channel->pointCount, IndexArg(args, 0));
+    ReadList(result, channel->points, channel->pointCount, AnimCurvePropertiesIndexArg(args, 0));
 }
 
 void AnimCurveChannel_SetPoints(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
@@ -173,13 +173,13 @@ void AnimCurveChannel_SetPoints(RValue&, CInstance* self, CInstance*, int32_t, R
 
 void CurvePoint_GetPosX(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!WholeOnly(IndexArg(args, 0))) return;
+    if (!AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 0))) return;
     RValue_SetReal(&result, double(Self<CCurvePoint>(self)->posx));
 }
 
 void CurvePoint_SetPosX(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!args || !WholeOnly(IndexArg(args, 1))) return;
+    if (!args || !AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 1))) return;
     auto* point = Self<CCurvePoint>(self);
     point->posx = float(RValue_ToReal(&args[0]));
     point->MarkChanged();
@@ -187,13 +187,13 @@ void CurvePoint_SetPosX(RValue&, CInstance* self, CInstance*, int32_t, RValue* a
 
 void CurvePoint_GetValue(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!WholeOnly(IndexArg(args, 0))) return;
+    if (!AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 0))) return;
     RValue_SetReal(&result, double(Self<CCurvePoint>(self)->value));
 }
 
 void CurvePoint_SetValue(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (!args || !WholeOnly(IndexArg(args, 1))) return;
+    if (!args || !AnimCurvePropertiesWholeOnly(AnimCurvePropertiesIndexArg(args, 1))) return;
     auto* point = Self<CCurvePoint>(self);
     point->value = float(RValue_ToReal(&args[0]));
     point->MarkChanged();

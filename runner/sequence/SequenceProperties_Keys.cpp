@@ -20,7 +20,7 @@
 using namespace seqprop;
 
 namespace {
-template <class T> T* Self(CInstance* self) { return reinterpret_cast<T*>(self); }
+template <class T> T* KeysSelf(CInstance* self) { return reinterpret_cast<T*>(self); }
 
 bool SetArgs(const RValue* args) { return args && WholeOnly(IndexArg(args, 1)); }
 
@@ -55,14 +55,14 @@ uint32_t Byte(double component) { return uint32_t(int64_t(component * 255.0)) & 
     void cls##_Get##prop(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)                 \
     {                                                                                                        \
         if (!WholeOnly(IndexArg(args, 0))) return;                                                           \
-        auto* o = Self<type>(self);                                                                          \
+        auto* o = KeysSelf<type>(self);                                                                          \
         SetReal(result, double(expr));                                                                       \
     }
 #define KZ_KEY_SET(cls, prop, type, stmt)                                                                    \
     void cls##_Set##prop(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)                        \
     {                                                                                                        \
         if (!SetArgs(args)) return;                                                                          \
-        auto* o = Self<type>(self);                                                                          \
+        auto* o = KeysSelf<type>(self);                                                                          \
         const RValue* v = &args[0];                                                                          \
         stmt;                                                                                                \
     }
@@ -81,7 +81,7 @@ KZ_KEY_SET(KeyframeProp, Disabled, KeyframeBase, o->disabled = RValue_ToBool(v))
 
 void KeyframeProp_GetChannels(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    std::vector<KZObjectBase*> keys = SortedChannels(Self<KeyframeBase>(self));
+    std::vector<KZObjectBase*> keys = SortedChannels(KeysSelf<KeyframeBase>(self));
     ReadList(result, keys.data(), int32_t(keys.size()), IndexArg(args, 0));
 }
 
@@ -92,7 +92,7 @@ void KeyframeProp_SetChannels(RValue&, CInstance* self, CInstance*, int32_t, RVa
         VM_Error("Can't currently set an individual element of the channels property");
         return;
     }
-    auto* k = Self<KeyframeBase>(self);
+    auto* k = KeysSelf<KeyframeBase>(self);
     const RValue& value = args[0];
     if (value.Kind() != VALUE_ARRAY || !value.arr) return;
     const ScriptArray* a = value.arr;
@@ -147,7 +147,7 @@ KZ_KEY_GET(KeyProp, RealValue, CCurveTrackKey, o->keyClass == KEY_CLASS_REAL ? s
 void KeyProp_SetRealValue(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!SetArgs(args)) return;
-    auto* key = Self<CCurveTrackKey>(self);
+    auto* key = KeysSelf<CCurveTrackKey>(self);
     float v = float(RValue_AsReal(&args[0]));
     if (key->keyClass == KEY_CLASS_REAL) static_cast<CRealTrackKey*>(key)->value = v;
     else if (key->keyClass == KEY_CLASS_AUDIO_EFFECT) static_cast<CAudioEffectTrackKey*>(key)->value = v;
@@ -158,13 +158,13 @@ void KeyProp_SetRealValue(RValue&, CInstance* self, CInstance*, int32_t, RValue*
 void KeyProp_GetAlignmentV(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetInt32(result, Self<CTextTrackKey>(self)->alignment >> 8);
+    SetInt32(result, KeysSelf<CTextTrackKey>(self)->alignment >> 8);
 }
 
 void KeyProp_GetAlignmentH(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetInt32(result, Self<CTextTrackKey>(self)->alignment & 0xFF);
+    SetInt32(result, KeysSelf<CTextTrackKey>(self)->alignment & 0xFF);
 }
 
 namespace {
@@ -179,26 +179,26 @@ void ReplaceText(char*& field, const RValue* args)
 void KeyProp_GetStringValue(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetText(result, Self<CStringTrackKey>(self)->value);
+    SetText(result, KeysSelf<CStringTrackKey>(self)->value);
 }
 void KeyProp_SetStringValue(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (SetArgs(args)) ReplaceText(Self<CStringTrackKey>(self)->value, args);
+    if (SetArgs(args)) ReplaceText(KeysSelf<CStringTrackKey>(self)->value, args);
 }
 void KeyProp_GetText(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetText(result, Self<CTextTrackKey>(self)->text);
+    SetText(result, KeysSelf<CTextTrackKey>(self)->text);
 }
 void KeyProp_SetText(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    if (SetArgs(args)) ReplaceText(Self<CTextTrackKey>(self)->text, args);
+    if (SetArgs(args)) ReplaceText(KeysSelf<CTextTrackKey>(self)->text, args);
 }
 
 void KeyProp_GetSequence(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetObjectOr(result, SequenceManager::GetSequenceFromID(Self<CSequenceTrackKey>(self)->sequence));
+    SetObjectOr(result, SequenceManager::GetSequenceFromID(KeysSelf<CSequenceTrackKey>(self)->sequence));
 }
 
 // A sequence track key may name any sequence, its own included: every walk into nested sequences
@@ -214,14 +214,14 @@ void KeyProp_SetSequence(RValue&, CInstance* self, CInstance*, int32_t, RValue* 
         VM_Error("Invalid sequence passed to sequence property of keyframe channel");
         return;
     }
-    auto* key = Self<CSequenceTrackKey>(self);
+    auto* key = KeysSelf<CSequenceTrackKey>(self);
     key->sequence = s->index;
     GC_WriteBarrier(key, s);
 }
 
 void KeyProp_GetEvents(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    auto* key = Self<CMessageEventKey>(self);
+    auto* key = KeysSelf<CMessageEventKey>(self);
     int64_t index = IndexArg(args, 0);
     if (index == kArrayWholeValue) {
         RValue_Free(&result);
@@ -261,7 +261,7 @@ void KeyProp_SetEvents(RValue&, CInstance* self, CInstance*, int32_t, RValue* ar
             return;
         }
     }
-    auto* key = Self<CMessageEventKey>(self);
+    auto* key = KeysSelf<CMessageEventKey>(self);
     if (key->events) {
         for (int32_t i = 0; i < key->eventCount; ++i) KZ_FREE(key->events[i]);
         KZ_FREE(key->events);
@@ -277,7 +277,7 @@ void KeyProp_SetEvents(RValue&, CInstance* self, CInstance*, int32_t, RValue* ar
 void KeyProp_GetCurve(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    auto* key = Self<CCurveTrackKey>(self);
+    auto* key = KeysSelf<CCurveTrackKey>(self);
     if (key->hasEmbeddedCurve && key->embeddedCurve) {
         SetObjectOr(result, key->embeddedCurve);
         return;
@@ -291,7 +291,7 @@ void KeyProp_GetCurve(RValue& result, CInstance* self, CInstance*, int32_t, RVal
 void KeyProp_SetCurve(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!SetArgs(args)) return;
-    auto* key = Self<CCurveTrackKey>(self);
+    auto* key = KeysSelf<CCurveTrackKey>(self);
     const RValue& v = args[0];
     CAnimCurve* curve = nullptr;
     if (v.Kind() == VALUE_OBJECT && v.obj && v.obj->objectKind == OBJECT_KIND_ANIMCURVE) {
@@ -322,7 +322,7 @@ void KeyProp_SetCurve(RValue&, CInstance* self, CInstance*, int32_t, RValue* arg
 // alpha in the top one.
 void KeyProp_GetColour(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    uint32_t c = Self<CColorTrackKey>(self)->colour;
+    uint32_t c = KeysSelf<CColorTrackKey>(self)->colour;
     const double parts[4] = {double(c >> 24) / 255.0, double(c & 0xFF) / 255.0, double((c >> 8) & 0xFF) / 255.0,
                              double((c >> 16) & 0xFF) / 255.0};
     int64_t index = IndexArg(args, 0);
@@ -346,7 +346,7 @@ void KeyProp_GetColour(RValue& result, CInstance* self, CInstance*, int32_t, RVa
 void KeyProp_SetColour(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!SetArgs(args)) return;
-    auto* key = Self<CColorTrackKey>(self);
+    auto* key = KeysSelf<CColorTrackKey>(self);
     const RValue& v = args[0];
     uint32_t c;
     if (v.Kind() == VALUE_ARRAY) {

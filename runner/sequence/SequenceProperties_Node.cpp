@@ -337,7 +337,7 @@ void GetEffectColour(RValue& result, const TrackEvalNode* n, uint32_t SequenceTe
     SetReal(result, values[index]);
 }
 
-uint32_t Byte(double component) { return uint32_t(int64_t(component * 255.0)) & 0xFFu; }
+uint32_t NodeByte(double component) { return uint32_t(int64_t(component * 255.0)) & 0xFFu; }
 
 void SetEffectColour(TrackEvalNode* n, uint32_t SequenceTextEffects::*word, float SequenceTextEffects::*alpha,
                      RValue* args, const char* name, int32_t kind)
@@ -356,7 +356,7 @@ void SetEffectColour(TrackEvalNode* n, uint32_t SequenceTextEffects::*word, floa
             e->*alpha = float(RValue_AsReal(&v));
         } else {
             int32_t shift = 8 * (i - 1);
-            e->*word = (e->*word & ~(0xFFu << shift)) | Byte(RValue_AsReal(&v)) << shift;
+            e->*word = (e->*word & ~(0xFFu << shift)) | NodeByte(RValue_AsReal(&v)) << shift;
         }
     } else if (v.Kind() == VALUE_ARRAY) {
         const ScriptArray* a = ArrayOf(v, 4);
@@ -366,8 +366,8 @@ void SetEffectColour(TrackEvalNode* n, uint32_t SequenceTextEffects::*word, floa
         }
         SequenceTextEffects* e = n->TextEffects();
         e->*alpha = float(RValue_ToReal(&a->items[0]));
-        e->*word = Byte(RValue_ToReal(&a->items[1])) | Byte(RValue_ToReal(&a->items[2])) << 8 |
-                   Byte(RValue_ToReal(&a->items[3])) << 16;
+        e->*word = NodeByte(RValue_ToReal(&a->items[1])) | NodeByte(RValue_ToReal(&a->items[2])) << 8 |
+                   NodeByte(RValue_ToReal(&a->items[3])) << 16;
     } else {
         uint32_t w = uint32_t(RValue_ToInt32(&v));
         SequenceTextEffects* e = n->TextEffects();

@@ -83,7 +83,7 @@ ScriptArray* ArrayOf(const RValue& value, int32_t n)
 } // namespace seqprop
 
 namespace {
-template <class T> T* Self(CInstance* self) { return reinterpret_cast<T*>(self); }
+template <class T> T* ObjectsSelf(CInstance* self) { return reinterpret_cast<T*>(self); }
 
 bool Listed(const CSequenceBaseTrack* first, const CSequenceBaseTrack* track)
 {
@@ -216,7 +216,7 @@ char* CopyText(const RValue* args) { return String_Dup(KZGS(args, 0)); }
     void cls##_Get##prop(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)                 \
     {                                                                                                        \
         if (!WholeOnly(IndexArg(args, 0))) return;                                                           \
-        auto* o = Self<type>(self);                                                                          \
+        auto* o = ObjectsSelf<type>(self);                                                                          \
         SetReal(result, double(expr));                                                                       \
     }
 
@@ -231,13 +231,13 @@ KZ_SEQ_GET(SequenceProp, Volume, CSequence, o->volume)
 void SequenceProp_GetName(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetText(result, Self<CSequence>(self)->name);
+    SetText(result, ObjectsSelf<CSequence>(self)->name);
 }
 
 void SequenceProp_SetName(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args || !WholeOnly(IndexArg(args, 1))) return;
-    auto* s = Self<CSequence>(self);
+    auto* s = ObjectsSelf<CSequence>(self);
     char* text = CopyText(args);
     KZ_FREE(s->name);
     s->name = text;
@@ -246,40 +246,40 @@ void SequenceProp_SetName(RValue&, CInstance* self, CInstance*, int32_t, RValue*
 void SequenceProp_SetLoopMode(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args || !WholeOnly(IndexArg(args, 1))) return;
-    EnumValue(args, 2, "loopmode property of sequence", Self<CSequence>(self)->loopmode);
+    EnumValue(args, 2, "loopmode property of sequence", ObjectsSelf<CSequence>(self)->loopmode);
 }
 
 void SequenceProp_SetPlaybackSpeedType(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args || !WholeOnly(IndexArg(args, 1))) return;
-    EnumValue(args, 1, "playbackSpeedType property of sequence", Self<CSequence>(self)->playbackSpeedType);
+    EnumValue(args, 1, "playbackSpeedType property of sequence", ObjectsSelf<CSequence>(self)->playbackSpeedType);
 }
 
 void SequenceProp_SetPlaybackSpeed(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    FloatArg(args, Self<CSequence>(self)->playbackSpeed);
+    FloatArg(args, ObjectsSelf<CSequence>(self)->playbackSpeed);
 }
 
 void SequenceProp_SetLength(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     float v;
-    if (FloatArg(args, v)) Self<CSequence>(self)->length = v < 0.0f ? 0.0f : v;
+    if (FloatArg(args, v)) ObjectsSelf<CSequence>(self)->length = v < 0.0f ? 0.0f : v;
 }
 
 void SequenceProp_SetXOrigin(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    FloatArg(args, Self<CSequence>(self)->xorigin);
+    FloatArg(args, ObjectsSelf<CSequence>(self)->xorigin);
 }
 
 void SequenceProp_SetYOrigin(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    FloatArg(args, Self<CSequence>(self)->yorigin);
+    FloatArg(args, ObjectsSelf<CSequence>(self)->yorigin);
 }
 
 void SequenceProp_SetVolume(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     float v;
-    if (FloatArg(args, v)) Self<CSequence>(self)->volume = v > 0.0f ? v : 0.0f;
+    if (FloatArg(args, v)) ObjectsSelf<CSequence>(self)->volume = v > 0.0f ? v : 0.0f;
 }
 
 namespace {
@@ -310,24 +310,24 @@ void SetSequenceStore(RValue& result, IKeyframeStore* store, RValue* args)
 
 void SequenceProp_GetMessageEventKeyframes(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    GetSequenceStore(result, Self<CSequence>(self)->messageEventKeyframes, args);
+    GetSequenceStore(result, ObjectsSelf<CSequence>(self)->messageEventKeyframes, args);
 }
 void SequenceProp_SetMessageEventKeyframes(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    SetSequenceStore(result, Self<CSequence>(self)->messageEventKeyframes, args);
+    SetSequenceStore(result, ObjectsSelf<CSequence>(self)->messageEventKeyframes, args);
 }
 void SequenceProp_GetMomentKeyframes(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    GetSequenceStore(result, Self<CSequence>(self)->momentKeyframes, args);
+    GetSequenceStore(result, ObjectsSelf<CSequence>(self)->momentKeyframes, args);
 }
 void SequenceProp_SetMomentKeyframes(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    SetSequenceStore(result, Self<CSequence>(self)->momentKeyframes, args);
+    SetSequenceStore(result, ObjectsSelf<CSequence>(self)->momentKeyframes, args);
 }
 
 void SequenceProp_GetTracks(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    ReadLinked(result, Self<CSequence>(self)->firstTrack, IndexArg(args, 0));
+    ReadLinked(result, ObjectsSelf<CSequence>(self)->firstTrack, IndexArg(args, 0));
 }
 
 // The array's tracks each go to the head of the list in array order, so the list holds them
@@ -335,7 +335,7 @@ void SequenceProp_GetTracks(RValue& result, CInstance* self, CInstance*, int32_t
 void SequenceProp_SetTracks(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args) return;
-    auto* s = Self<CSequence>(self);
+    auto* s = ObjectsSelf<CSequence>(self);
     std::vector<CSequenceBaseTrack*> list;
     if (!CheckTrackArray(args, nullptr, s->firstTrack, list)) return;
     UnlinkList(s->firstTrack, nullptr);
@@ -355,13 +355,13 @@ KZ_SEQ_GET(TrackProp, Interpolation, CSequenceParameterTrack, o->interpolation)
 void TrackProp_GetName(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetText(result, Self<CSequenceBaseTrack>(self)->name);
+    SetText(result, ObjectsSelf<CSequenceBaseTrack>(self)->name);
 }
 
 void TrackProp_SetName(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args || !WholeOnly(IndexArg(args, 1))) return;
-    auto* t = Self<CSequenceBaseTrack>(self);
+    auto* t = ObjectsSelf<CSequenceBaseTrack>(self);
     char* text = CopyText(args);
     KZ_FREE(t->name);
     t->name = text;
@@ -371,18 +371,18 @@ void TrackProp_SetName(RValue&, CInstance* self, CInstance*, int32_t, RValue* ar
 void TrackProp_GetTraits(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetInt32(result, Self<CSequenceBaseTrack>(self)->traits);
+    SetInt32(result, ObjectsSelf<CSequenceBaseTrack>(self)->traits);
 }
 
 void TrackProp_SetTraits(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args || !WholeOnly(IndexArg(args, 1))) return;
-    Self<CSequenceBaseTrack>(self)->traits = RValue_ToInt32(&args[0]);
+    ObjectsSelf<CSequenceBaseTrack>(self)->traits = RValue_ToInt32(&args[0]);
 }
 
 void TrackProp_GetTracks(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    ReadLinked(result, Self<CSequenceBaseTrack>(self)->firstSubTrack, IndexArg(args, 0));
+    ReadLinked(result, ObjectsSelf<CSequenceBaseTrack>(self)->firstSubTrack, IndexArg(args, 0));
 }
 
 // The list takes the array's order: the array is walked from its end, each track linked at the
@@ -390,7 +390,7 @@ void TrackProp_GetTracks(RValue& result, CInstance* self, CInstance*, int32_t, R
 void TrackProp_SetTracks(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args) return;
-    auto* owner = Self<CSequenceBaseTrack>(self);
+    auto* owner = ObjectsSelf<CSequenceBaseTrack>(self);
     std::vector<CSequenceBaseTrack*> list;
     if (!CheckTrackArray(args, owner, owner->firstSubTrack, list)) return;
     UnlinkList(owner->firstSubTrack, owner);
@@ -417,23 +417,23 @@ void SetTagState(CSequenceBaseTrack* t, RValue* args, int32_t kind)
 
 void TrackProp_SetVisible(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    SetTagState(Self<CSequenceBaseTrack>(self), args, TAG_INVISIBLE);
+    SetTagState(ObjectsSelf<CSequenceBaseTrack>(self), args, TAG_INVISIBLE);
 }
 
 void TrackProp_SetEnabled(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    SetTagState(Self<CSequenceBaseTrack>(self), args, TAG_DISABLE);
+    SetTagState(ObjectsSelf<CSequenceBaseTrack>(self), args, TAG_DISABLE);
 }
 
 void TrackProp_GetLinkedTrack(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetObjectOr(result, Self<CSequenceBaseTrack>(self)->GetLinkedTrack());
+    SetObjectOr(result, ObjectsSelf<CSequenceBaseTrack>(self)->GetLinkedTrack());
 }
 
 void TrackProp_GetKeyframes(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    IKeyframeStore* store = Self<CSequenceBaseTrack>(self)->GetEffectiveKeyframeStore();
+    IKeyframeStore* store = ObjectsSelf<CSequenceBaseTrack>(self)->GetEffectiveKeyframeStore();
     if (!store) {
         SetReal(result, -1.0);
         return;
@@ -448,7 +448,7 @@ void TrackProp_SetKeyframes(RValue& result, CInstance* self, CInstance*, int32_t
         VM_Error("Can't currently set an individual element of the keyframes property");
         return;
     }
-    IKeyframeStore* store = Self<CSequenceBaseTrack>(self)->GetEffectiveKeyframeStore();
+    IKeyframeStore* store = ObjectsSelf<CSequenceBaseTrack>(self)->GetEffectiveKeyframeStore();
     if (!store) {
         VM_Error("Track data is corrupted");
         return;
@@ -459,7 +459,7 @@ void TrackProp_SetKeyframes(RValue& result, CInstance* self, CInstance*, int32_t
 void TrackProp_SetInterpolation(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args || !WholeOnly(IndexArg(args, 1))) return;
-    EnumValue(args, 1, "interpolation property of track", Self<CSequenceParameterTrack>(self)->interpolation);
+    EnumValue(args, 1, "interpolation property of track", ObjectsSelf<CSequenceParameterTrack>(self)->interpolation);
 }
 
 namespace {
@@ -498,20 +498,20 @@ void SetPart(CSequenceBaseTrack* owner, RValue* args, int32_t type, const char* 
 void TrackProp_GetMask(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetObjectOr(result, FirstOfType(Self<CSequenceBaseTrack>(self), TRACK_TYPE_CLIP_MASK_MASK));
+    SetObjectOr(result, FirstOfType(ObjectsSelf<CSequenceBaseTrack>(self), TRACK_TYPE_CLIP_MASK_MASK));
 }
 void TrackProp_SetMask(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    SetPart(Self<CSequenceBaseTrack>(self), args, TRACK_TYPE_CLIP_MASK_MASK, "Attempting to set mask track to an invalid value");
+    SetPart(ObjectsSelf<CSequenceBaseTrack>(self), args, TRACK_TYPE_CLIP_MASK_MASK, "Attempting to set mask track to an invalid value");
 }
 void TrackProp_GetSubject(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    SetObjectOr(result, FirstOfType(Self<CSequenceBaseTrack>(self), TRACK_TYPE_CLIP_MASK_SUBJECT));
+    SetObjectOr(result, FirstOfType(ObjectsSelf<CSequenceBaseTrack>(self), TRACK_TYPE_CLIP_MASK_SUBJECT));
 }
 void TrackProp_SetSubject(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    SetPart(Self<CSequenceBaseTrack>(self), args, TRACK_TYPE_CLIP_MASK_SUBJECT,
+    SetPart(ObjectsSelf<CSequenceBaseTrack>(self), args, TRACK_TYPE_CLIP_MASK_SUBJECT,
             "Attempting to set subject track to an invalid value");
 }
 
@@ -530,7 +530,7 @@ KZ_SEQ_GET(InstanceProp, EventData, CSequenceInstance, (void(o), g_EventDataMap)
 void InstanceProp_GetSequence(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!WholeOnly(IndexArg(args, 0))) return;
-    auto* inst = Self<CSequenceInstance>(self);
+    auto* inst = ObjectsSelf<CSequenceInstance>(self);
     if (CSequence* s = SequenceManager::GetSequenceFromID(inst->sequenceIndex)) {
         SetObjectOr(result, s);
         return;
@@ -541,7 +541,7 @@ void InstanceProp_GetSequence(RValue& result, CInstance* self, CInstance*, int32
 void InstanceProp_SetSequence(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (!args || !WholeOnly(IndexArg(args, 1))) return;
-    auto* inst = Self<CSequenceInstance>(self);
+    auto* inst = ObjectsSelf<CSequenceInstance>(self);
     const RValue& v = args[0];
     CSequence* s = nullptr;
     if (v.Kind() == VALUE_OBJECT) {
@@ -572,7 +572,7 @@ void InstanceProp_SetHeadPosition(RValue&, CInstance* self, CInstance*, int32_t,
 {
     float v;
     if (!FloatArg(args, v)) return;
-    auto* inst = Self<CSequenceInstance>(self);
+    auto* inst = ObjectsSelf<CSequenceInstance>(self);
     if (!(v > 0.0f)) v = 0.0f;
     if (CSequence* s = SequenceManager::GetSequenceFromID(inst->sequenceIndex))
         if (!(v < s->length)) v = s->length;
@@ -584,25 +584,25 @@ void InstanceProp_SetHeadDirection(RValue&, CInstance* self, CInstance*, int32_t
 {
     float v;
     if (!FloatArg(args, v)) return;
-    auto* inst = Self<CSequenceInstance>(self);
+    auto* inst = ObjectsSelf<CSequenceInstance>(self);
     if (v > 0.0f) inst->headDirection = 1.0f;
     else if (v < 0.0f) inst->headDirection = -1.0f;
 }
 
 void InstanceProp_SetSpeedScale(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    FloatArg(args, Self<CSequenceInstance>(self)->speedScale);
+    FloatArg(args, ObjectsSelf<CSequenceInstance>(self)->speedScale);
 }
 
 void InstanceProp_SetVolume(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     float v;
-    if (FloatArg(args, v)) Self<CSequenceInstance>(self)->volume = v > 0.0f ? v : 0.0f;
+    if (FloatArg(args, v)) ObjectsSelf<CSequenceInstance>(self)->volume = v > 0.0f ? v : 0.0f;
 }
 
 void InstanceProp_GetActiveTracks(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args)
 {
-    ReadLinked(result, Self<CSequenceInstance>(self)->rootNode, IndexArg(args, 0));
+    ReadLinked(result, ObjectsSelf<CSequenceInstance>(self)->rootNode, IndexArg(args, 0));
 }
 
 namespace {
@@ -618,7 +618,7 @@ void InstanceProp_GetElementID(RValue& result, CInstance* self, CInstance*, int3
 {
     SetReal(result, -1.0);
     if (!WholeOnly(IndexArg(args, 0))) return;
-    auto* inst = Self<CSequenceInstance>(self);
+    auto* inst = ObjectsSelf<CSequenceInstance>(self);
     CRoom* room = g_RunRoom;
     if (!room) {
         inst->elementID = -1;

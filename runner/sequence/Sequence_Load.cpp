@@ -26,8 +26,8 @@
 
 namespace {
 constexpr int32_t kMaxTrackDepth = 64;
-constexpr int32_t kMaxIterations = 65536;
-constexpr uint64_t kMaxBakedSamples = 1u << 22;
+constexpr int32_t kLoadMaxIterations = 65536;
+constexpr uint64_t kLoadMaxBakedSamples = 1u << 22;
 constexpr uint64_t kPointWords = 6;
 
 struct ModelRow {
@@ -207,14 +207,14 @@ bool SeqnReader::ReadCurve(CAnimCurve** out, bool registered)
         const char* name;
         if (!Words(fields, 4, "a curve channel") || !Text(fields[0], &name, "a curve channel's name")) return false;
         const int32_t iterations = int32_t(fields[2]);
-        if (iterations < 0 || iterations > kMaxIterations) return Fail("a curve channel's iterations", at_ - 8);
+        if (iterations < 0 || iterations > kLoadMaxIterations) return Fail("a curve channel's iterations", at_ - 8);
         if (!Count(fields[3], kPointWords, "a curve channel's point count")) return false;
         const uint64_t segments = fields[3] > 1 ? uint64_t(fields[3]) - 1 : 0;
         const int32_t type = int32_t(fields[1]);
         const uint64_t baked = type == ANIMCURVE_SMOOTH   ? segments * uint64_t(iterations) + 1
                                : type == ANIMCURVE_BEZIER ? segments * uint64_t(iterations) * 2 + 1
                                                           : uint64_t(fields[3]);
-        if (baked > kMaxBakedSamples) return Fail("a curve channel that bakes too many samples", at_ - 16);
+        if (baked > kLoadMaxBakedSamples) return Fail("a curve channel that bakes too many samples", at_ - 16);
         const uint8_t* p = DataImage_At(uint32_t(at_), uint64_t(fields[3]) * kPointWords * 4);
         if (!p) return Fail("a curve channel's points", at_);
         at_ += uint64_t(fields[3]) * kPointWords * 4;

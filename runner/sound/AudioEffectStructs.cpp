@@ -54,11 +54,11 @@ void GetType(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
 {
     if (AudioEffectStruct* e = AsEffect(self)) RValue_SetInt32(&result, e->type);
 }
-void GetBypass(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
+void GetStructBypass(RValue& result, CInstance* self, CInstance*, int32_t, RValue*)
 {
     if (AudioEffectStruct* e = AsEffect(self)) RValue_SetBool(&result, !e->params.empty() && e->params[0] != 0.0);
 }
-void SetBypass(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
+void SetStructBypass(RValue&, CInstance* self, CInstance*, int32_t, RValue* args)
 {
     if (AudioEffectStruct* e = AsEffect(self); e && args) e->SetParam(0, RValue_ToBool(&args[0]) ? 1.0 : 0.0);
 }
@@ -111,7 +111,7 @@ const std::vector<KZObjectBase::NativeAccessor>& Properties(int32_t type)
     std::vector<KZObjectBase::NativeAccessor>& list = lists[type];
     if (list.empty()) {
         list.push_back({"type", reinterpret_cast<void*>(&GetType), nullptr});
-        list.push_back({"bypass", reinterpret_cast<void*>(&GetBypass), reinterpret_cast<void*>(&SetBypass)});
+        list.push_back({"bypass", reinterpret_cast<void*>(&GetStructBypass), reinterpret_cast<void*>(&SetStructBypass)});
         if (type == kAudioEffect_EQ) {
             for (int32_t i = 0; i < EQEffectStruct::kChildren; ++i)
                 list.push_back({EQEffectStruct::kChildNames[i], kGetChild[i], nullptr});

@@ -43,7 +43,7 @@ void Act(const char* name, F&& entry)
     AudioGuard_Act(name, static_cast<F&&>(entry));
 }
 
-bool Guard(const char* name) { return AudioGuard_Pass(name); }
+bool InterfaceGuard(const char* name) { return AudioGuard_Pass(name); }
 
 void FreeHandedBackBlocks()
 {
@@ -134,7 +134,7 @@ void Audio_Init()
 
 void Audio_Quit()
 {
-    if (!Guard("Audio_Quit")) return;
+    if (!InterfaceGuard("Audio_Quit")) return;
     Audio_CheckError(KZAL_Quit());
     FreeHandedBackBlocks();
     Audio_DropPendingGroups();
@@ -190,7 +190,7 @@ AudioEmitterCounts Audio_EngineGetNumEmitters()
 void Audio_EngineSetDebugMode(bool on)
 {
     // The overlay's flags first (the audio window and the overlay itself), then the layer.
-    if (!Guard("Audio_EngineSetDebugMode")) return;
+    if (!InterfaceGuard("Audio_EngineSetDebugMode")) return;
     Runner_Settings().debugOverlay[0] = on ? 0x40000010u : 0u;
     Audio_CheckError(KZAL_EngineSetDebugMode(on ? 1 : 0));
 }
@@ -206,7 +206,7 @@ void Audio_EngineReleaseDebugSignal()
 std::vector<KzalDebugRecord> Audio_EngineGetDebugInfo()
 {
     std::vector<KzalDebugRecord> records;
-    if (!Guard("Audio_EngineGetDebugInfo")) return records;
+    if (!InterfaceGuard("Audio_EngineGetDebugInfo")) return records;
     int32_t n = 0;
     if (Audio_CheckError(KZAL_EngineGetNumSources(&n)) != KZAL_OK || n <= 0) return records;
     records.resize(size_t(n));
@@ -231,7 +231,7 @@ void SoundPlayParams_Init(SoundPlayParams* p) { *p = SoundPlayParams(); }
 
 int32_t Audio_SoundPlay(const SoundPlayParams& params)
 {
-    if (!Guard("Audio_SoundPlay")) return -1;
+    if (!InterfaceGuard("Audio_SoundPlay")) return -1;
     // Sounds held in memory have no path; one streamed from a file must find its file.
     const char* path = nullptr;
     if (KZAL_AudioGetPath(params.sound, &path) == KZAL_OK && path && !s_streamed.count(params.sound)) {
@@ -248,7 +248,7 @@ int32_t Audio_SoundPlay(const SoundPlayParams& params)
 
 int32_t Audio_StreamCreate(const char* fileName)
 {
-    if (!Guard("Audio_StreamCreate")) return -1;
+    if (!InterfaceGuard("Audio_StreamCreate")) return -1;
     char path[1024];
     const char* name = fileName ? fileName : "";
     int resolved = -1;
@@ -269,7 +269,7 @@ int32_t Audio_StreamCreate(const char* fileName)
 
 int32_t Audio_StreamFree(int32_t soundId)
 {
-    if (!Guard("Audio_StreamFree")) return -1;
+    if (!InterfaceGuard("Audio_StreamFree")) return -1;
     if (Audio_CheckError(KZAL_StreamFree(soundId)) != KZAL_OK) return -1;
     s_streamed.erase(soundId);
     return 1;
@@ -277,7 +277,7 @@ int32_t Audio_StreamFree(int32_t soundId)
 
 int32_t Audio_Find(const char* name)
 {
-    if (!Guard("Audio_Find")) return -1;
+    if (!InterfaceGuard("Audio_Find")) return -1;
     int32_t index = -1;
     return KZAL_AudioFind(name, &index) == KZAL_OK ? index : -1;
 }
@@ -360,7 +360,7 @@ void Audio_SoundSetPlaybackPosition(int32_t id, float seconds)
 std::vector<int32_t> Audio_SoundList()
 {
     std::vector<int32_t> ids;
-    if (!Guard("Audio_SoundList")) return ids;
+    if (!InterfaceGuard("Audio_SoundList")) return ids;
     int32_t n = 0;
     if (Audio_CheckError(KZAL_AudioGetNumIds(&n)) != KZAL_OK || n <= 0) return ids;
     ids.resize(size_t(n));
@@ -466,12 +466,12 @@ int32_t Audio_ListenerGetCount()
 }
 bool Audio_ListenerGetInfo(int32_t index, KzalListenerInfo* out)
 {
-    if (!Guard("Audio_ListenerGetInfo")) return false;
+    if (!InterfaceGuard("Audio_ListenerGetInfo")) return false;
     return Audio_CheckError(KZAL_ListenerGetInfo(index, out)) == KZAL_OK;
 }
 bool Audio_ListenerGetData(int32_t index, KzalListenerData* out)
 {
-    if (!Guard("Audio_ListenerGetData")) return false;
+    if (!InterfaceGuard("Audio_ListenerGetData")) return false;
     return Audio_CheckError(KZAL_ListenerGetData(index, out)) == KZAL_OK;
 }
 void Audio_ListenerSetPosition(int32_t index, double x, double y, double z)
@@ -531,13 +531,13 @@ void Audio_GroupSetGain(int32_t groupId, float gain, int32_t timeMs)
 void Audio_GroupStopAll(int32_t groupId) { Act("Audio_GroupStopAll", [&] { return KZAL_GroupStopAll(groupId); }); }
 bool Audio_GroupUnload(int32_t groupId)
 {
-    if (!Guard("Audio_GroupUnload")) return false;
+    if (!InterfaceGuard("Audio_GroupUnload")) return false;
     return Audio_CheckError(KZAL_GroupUnload(groupId)) == KZAL_OK;
 }
 std::vector<int32_t> Audio_GroupGetAssetIds(int32_t groupId)
 {
     std::vector<int32_t> ids;
-    if (!Guard("Audio_GroupGetAssetIds")) return ids;
+    if (!InterfaceGuard("Audio_GroupGetAssetIds")) return ids;
     int32_t n = 0;
     if (Audio_CheckError(KZAL_GroupGetNumAssets(groupId, &n)) != KZAL_OK || n <= 0) return ids;
     ids.resize(size_t(n));

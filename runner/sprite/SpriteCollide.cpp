@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kCollideDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kUnrotated = 0.0001f;
 // Samples per axis beyond this are not walked (no room is that large; the float steps would no
 // longer advance).
@@ -44,7 +44,7 @@ struct Mapping {
     rx = refX;
     ry = refY;
     rotated = rotate;
-    const float t = -p.angle * kDegToRad;
+    const float t = -p.angle * kCollideDegToRad;
     c = rotate ? std::cos(t) : 1.0f;
     s = rotate ? std::sin(t) : 0.0f;
     isx = 1.0f / p.xscale;

@@ -121,15 +121,15 @@ void PostRequestEvent(const SpriteLoadRequest* r, int32_t status) {
   PostResult(r->fileName, r->spriteIndex, r->httpStatus, status);
 }
 
-struct HookInstaller {
-  HookInstaller() {
+struct AddHookInstaller {
+  AddHookInstaller() {
     SpriteRequestHooks h;
     h.spriteExists = Sprite_Exists;
     h.finish = FinishRequest;
     h.postEvent = PostRequestEvent;
     SpriteLoadRequest_SetHooks(h);
   }
-} g_installer;
+} g_addHookInstaller;
 
 }  // namespace
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kFormatRGBA8 = 6;
+constexpr uint32_t kBuildFormatRGBA8 = 6;
 constexpr uint16_t kNoPage = 0xFFFF;
 
 const char* SurfaceFormatName(uint32_t format) {
@@ -50,7 +50,7 @@ int32_t TextureFromBitmap(const CBitmap32* b, bool preload) {
     rgba[4 * i + 2] = uint8_t(px[i]);
     rgba[4 * i + 3] = uint8_t(px[i] >> 24);
   }
-  const int32_t t = Texture_CreateFromMemory(w, h, rgba.get(), uint32_t(size_t(w) * size_t(h) * 4), kFormatRGBA8);
+  const int32_t t = Texture_CreateFromMemory(w, h, rgba.get(), uint32_t(size_t(w) * size_t(h) * 4), kBuildFormatRGBA8);
   if (t >= 0 && preload) Texture_Preload(t);
   return t;
 }
@@ -63,7 +63,7 @@ int32_t CopyTexture(int32_t source) {
   const int32_t w = r->texture->width, h = r->texture->height;
   std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
   if (!Texture_ReadPixels(source, 0, 0, w, h, px.data())) return -1;
-  return Texture_CreateFromMemory(w, h, px.data(), uint32_t(px.size()), kFormatRGBA8);
+  return Texture_CreateFromMemory(w, h, px.data(), uint32_t(px.size()), kBuildFormatRGBA8);
 }
 
 // Copies of a source's textures and owned copies of its entries, each entry's page remapped from the
@@ -142,9 +142,9 @@ CBitmap32* CSprite::GenerateBitmapDataForFrame(int32_t frame) const {
   // Only a page that is there can be read: one still loading lends another's texture.
   TextureRecord* r = Texture_GetRecord(page);
   if (!r || !r->texture || r->borrowed) return nullptr;
-  if (r->texture->format != kFormatRGBA8) {
+  if (r->texture->format != kBuildFormatRGBA8) {
     VM_Error("GenerateBitmapDataForFrame() - can't use texture with format %s, must be %s",
-             SurfaceFormatName(r->texture->format), SurfaceFormatName(kFormatRGBA8));
+             SurfaceFormatName(r->texture->format), SurfaceFormatName(kBuildFormatRGBA8));
     return nullptr;
   }
   const int32_t sw = int32_t(srcW), sh = int32_t(srcH);

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct V16 {
+struct VectorV16 {
   float x, y, z;
   uint32_t colour;
 };
@@ -85,7 +85,7 @@ inline void Put(const Batch& b, uint16_t k, bool outside, float z, void* out, ui
   const float* p = outside ? b.fringePos : b.pos;
   const uint32_t colour = (outside ? b.outer : b.inner)[b.perVertex ? k : 0];
   if (!b.wide) {
-    static_cast<V16*>(out)[i] = V16{p[2 * k], p[2 * k + 1], z, colour};
+    static_cast<VectorV16*>(out)[i] = VectorV16{p[2 * k], p[2 * k + 1], z, colour};
     return;
   }
   float u = b.pageU, v = b.pageV;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr uint32_t kFormatRGBA8 = 6;
+constexpr uint32_t kVectorFormatRGBA8 = 6;
 
 // Stencil functions and operations (the render-state numbering).
 constexpr uint32_t kCmpEqual = 3, kCmpAlways = 8;
@@ -55,7 +55,7 @@ void GradientRamp(VectorFill* f) {
     return;
   }
   f->rampTexture =
-      Texture_CreateFromMemory(w, h, reinterpret_cast<const uint8_t*>(px.data()), uint32_t(px.size() * 4), kFormatRGBA8);
+      Texture_CreateFromMemory(w, h, reinterpret_cast<const uint8_t*>(px.data()), uint32_t(px.size() * 4), kVectorFormatRGBA8);
 }
 
 void MakeRamps(VectorShape& shape) {
@@ -104,7 +104,7 @@ void TakeMasks(CSprite* s, const VectorMasks& m, int32_t noMaskWidth, int32_t no
   }
 }
 
-Matrix4x4 Mul(const Matrix4x4& a, const Matrix4x4& b) {
+Matrix4x4 MulMatrix(const Matrix4x4& a, const Matrix4x4& b) {
   Matrix4x4 out;
   Matrix_Multiply(&out, &a, &b);
   return out;
@@ -120,7 +120,7 @@ Matrix4x4 PlacementMatrix(float xo, float yo, float xs, float ys, float angle, f
   Matrix_BuildRotationZ(&rot, angle);
   Matrix_Identity(&t1);
   t1.m[12] = x, t1.m[13] = y;
-  return Mul(Mul(Mul(t0, sc), rot), t1);
+  return MulMatrix(MulMatrix(MulMatrix(t0, sc), rot), t1);
 }
 
 // Half the larger viewport distance covered by one unit along x or y from the object's origin.
@@ -128,7 +128,7 @@ float ScreenHalfUnit(const Matrix4x4& world) {
   const Matrix4x4* wvp = Graphics_GetMatrixPointer(MATRIX_WORLD_VIEW_PROJECTION);
   int vx = 0, vy = 0, vw = 0, vh = 0;
   Graphics_GetViewport(&vx, &vy, &vw, &vh);
-  const Matrix4x4 full = Mul(world, *wvp);
+  const Matrix4x4 full = MulMatrix(world, *wvp);
   auto project = [&](float x, float y, float out[2]) {
     const float in[4] = {x, y, 0, 1};
     float o[4];
@@ -287,7 +287,7 @@ void CSprite::DecodeSWFBitmap(VectorBitmap* b, const uint8_t* tables, size_t tab
   }
   const uint8_t* pixels = px ? px : own.empty() ? nullptr : own.data();
   if (pixels && w > 0 && h > 0) {
-    b->texture = Texture_CreateFromMemory(w, h, pixels, uint32_t(size_t(w) * size_t(h) * 4), kFormatRGBA8);
+    b->texture = Texture_CreateFromMemory(w, h, pixels, uint32_t(size_t(w) * size_t(h) * 4), kVectorFormatRGBA8);
     b->width = w, b->height = h;
   }
   if (px) Image_Free(px);
@@ -452,7 +452,7 @@ void CSprite::DrawSWFFrame(int32_t frame, float xo, float yo, float x, float y, 
     if (!o.present) continue;
     Matrix4x4 placed;
     std::memcpy(placed.m, o.matrix, sizeof placed.m);
-    const Matrix4x4 world = Mul(placed, m);
+    const Matrix4x4 world = MulMatrix(placed, m);
     const bool isMask = o.clipDepth > 0;
     if (isMask) {
       SavedStates::MaskWrite(kOpIncrement);

@@ -28,7 +28,7 @@ enum : uint32_t {
     I = VALUE_INT32, L = VALUE_INT64, B = VALUE_BOOL, F = VALUE_REF,
 };
 
-inline int32_t Low32(const RValue* v) { return int32_t(uint32_t(uint64_t(v->v64))); }
+inline int32_t CompareLow32(const RValue* v) { return int32_t(uint32_t(uint64_t(v->v64))); }
 
 template <class T> inline int Sign(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -137,25 +137,25 @@ int RValue_Compare(const RValue* a, const RValue* b, double epsilon, bool orderi
         return Tolerant(d, epsilon);
     }
     case P(R, I): case P(R, F):
-        return Tolerant(double(Real_ToFloat(a->val) - float(Low32(b))), epsilon);
+        return Tolerant(double(Real_ToFloat(a->val) - float(CompareLow32(b))), epsilon);
     case P(I, R): case P(F, R):
-        return Tolerant(double(float(Low32(a)) - Real_ToFloat(b->val)), epsilon);
+        return Tolerant(double(float(CompareLow32(a)) - Real_ToFloat(b->val)), epsilon);
     case P(R, L):
         return Tolerant(a->val - double(b->v64), epsilon);
     case P(L, R):
         return Tolerant(double(a->v64) - b->val, epsilon);
     case P(I, I): case P(I, F): case P(F, I):
-        return Sign(Low32(a), Low32(b));
+        return Sign(CompareLow32(a), CompareLow32(b));
     case P(I, L): case P(F, L):
-        return Sign(int64_t(Low32(a)), b->v64);
+        return Sign(int64_t(CompareLow32(a)), b->v64);
     case P(L, I): case P(L, F):
-        return Sign(a->v64, int64_t(Low32(b)));
+        return Sign(a->v64, int64_t(CompareLow32(b)));
     case P(L, L): case P(F, F):
         return Sign(a->v64, b->v64);
     case P(B, I): case P(B, F):
-        return Sign(Real_TruncToInt32(a->val), Low32(b));
+        return Sign(Real_TruncToInt32(a->val), CompareLow32(b));
     case P(I, B): case P(F, B):
-        return Sign(Low32(a), Real_TruncToInt32(b->val));
+        return Sign(CompareLow32(a), Real_TruncToInt32(b->val));
     case P(B, L):
         return Sign(Real_TruncToInt64(a->val), b->v64);
     case P(L, B):
@@ -171,12 +171,12 @@ int RValue_Compare(const RValue* a, const RValue* b, double epsilon, bool orderi
     case P(S, I): case P(S, F): {
         int64_t n;
         if (!ParseTextInt64(a, ordering, &n)) return 1;
-        return Sign(int32_t(uint32_t(uint64_t(n))), Low32(b));
+        return Sign(int32_t(uint32_t(uint64_t(n))), CompareLow32(b));
     }
     case P(I, S): case P(F, S): {
         int64_t n;
         if (!ParseTextInt64(b, ordering, &n)) return 1;
-        return Sign(Low32(a), int32_t(uint32_t(uint64_t(n))));
+        return Sign(CompareLow32(a), int32_t(uint32_t(uint64_t(n))));
     }
     case P(S, L): {
         int64_t n;

@@ -9,7 +9,7 @@
 
 namespace {
 
-inline int32_t Low32(const RValue* v) { return int32_t(uint32_t(uint64_t(v->v64))); }
+inline int32_t ConvertLow32(const RValue* v) { return int32_t(uint32_t(uint64_t(v->v64))); }
 
 // An object converts through the script runtime's number conversion; the converted value is then
 // converted again. Returns false (nothing more to do) when the conversion did not give a primitive.
@@ -45,7 +45,7 @@ bool RValue_ToBool(const RValue* v)
         return false;
     case VALUE_INT32:
     case VALUE_REF:
-        return Low32(v) > 0;
+        return ConvertLow32(v) > 0;
     case VALUE_INT64:
         return v->v64 > 0;
     case VALUE_UNSET:
@@ -78,7 +78,7 @@ int32_t RValue_ToInt32(const RValue* v)
     case VALUE_INT32:
     case VALUE_REF:
     case VALUE_INT64:
-        return Low32(v);
+        return ConvertLow32(v);
     case VALUE_UNDEFINED:
         VM_Error("I32 argument is undefined");
         return 0;
@@ -121,7 +121,7 @@ int64_t RValue_ToInt64(const RValue* v)
         return v->v64;
     case VALUE_INT32:
     case VALUE_REF:
-        return int64_t(Low32(v));
+        return int64_t(ConvertLow32(v));
     case VALUE_UNDEFINED:
         VM_Error("I64 argument is undefined");
         return 0;
@@ -154,7 +154,7 @@ double RValue_ToReal(const RValue* v)
     }
     case VALUE_INT32:
     case VALUE_REF:
-        return double(Low32(v));
+        return double(ConvertLow32(v));
     case VALUE_INT64:
         return double(v->v64);
     case VALUE_OBJECT: {
@@ -187,7 +187,7 @@ int64_t RValue_ToPointer(const RValue* v)
         return v->v64;
     case VALUE_INT32:
     case VALUE_REF:
-        return int64_t(Low32(v));
+        return int64_t(ConvertLow32(v));
     case VALUE_UNDEFINED:
         VM_Error("PTR argument is undefined");
         return 0;

@@ -56,13 +56,13 @@ CInstance* Need(CInstance* self, const char* name)
     return nullptr;
 }
 
-void Real(RValue* out, double d)
+void SetInstanceReal(RValue* out, double d)
 {
     out->flags = 0;
     out->kind = VALUE_REAL;
     out->val = d;
 }
-void Flag(RValue* out, const CInstance* i, uint32_t bit) { Real(out, (i->instFlags & bit) ? 1.0 : 0.0); }
+void Flag(RValue* out, const CInstance* i, uint32_t bit) { SetInstanceReal(out, (i->instFlags & bit) ? 1.0 : 0.0); }
 void SetFlag(CInstance* i, uint32_t bit, bool on) { i->instFlags = on ? (i->instFlags | bit) : (i->instFlags & ~bit); }
 
 int32_t AlarmIndex(int32_t arrayIndex) { return (arrayIndex >= 0 && arrayIndex <= 11) ? arrayIndex : 0; }
@@ -73,7 +73,7 @@ int32_t AlarmIndex(int32_t arrayIndex) { return (arrayIndex >= 0 && arrayIndex <
     {                                                                                    \
         CInstance* i = Need(self, #field);                                               \
         if (!i) return false;                                                            \
-        Real(out, i->field);                                                             \
+        SetInstanceReal(out, i->field);                                                             \
         return true;                                                                     \
     }                                                                                    \
     bool Set_##field(CInstance* self, int32_t, const RValue* v)                          \
@@ -90,7 +90,7 @@ int32_t AlarmIndex(int32_t arrayIndex) { return (arrayIndex >= 0 && arrayIndex <
     {                                                                                    \
         CInstance* i = Need(self, #field);                                               \
         if (!i) return false;                                                            \
-        Real(out, i->field);                                                             \
+        SetInstanceReal(out, i->field);                                                             \
         return true;                                                                     \
     }                                                                                    \
     bool Set_##field(CInstance* self, int32_t, const RValue* v)                          \
@@ -148,7 +148,7 @@ bool Get_id(CInstance* self, int32_t, RValue* out)
 {
     if (self && self->objectKind != OBJECT_KIND_INSTANCE && self->className &&
         std::string_view(self->className) == "Object") {
-        Real(out, -1.0);
+        SetInstanceReal(out, -1.0);
         return true;
     }
     CInstance* i = Need(self, "id");
@@ -161,7 +161,7 @@ bool Get_alarm(CInstance* self, int32_t index, RValue* out)
 {
     CInstance* i = Need(self, "alarm");
     if (!i) return false;
-    Real(out, i->GetAlarm(AlarmIndex(index)));
+    SetInstanceReal(out, i->GetAlarm(AlarmIndex(index)));
     return true;
 }
 bool Set_alarm(CInstance* self, int32_t index, const RValue* v)
@@ -209,7 +209,7 @@ bool Get_depth(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "depth");
     if (!i) return false;
-    Real(out, i->depth);
+    SetInstanceReal(out, i->depth);
     return true;
 }
 bool Set_depth(CInstance* self, int32_t, const RValue* v)
@@ -232,7 +232,7 @@ bool Set_depth(CInstance* self, int32_t, const RValue* v)
         if (!i) return false;                                                            \
         auto compute = Variable_BuiltIn_Hooks().computeBoundingBox;                      \
         if ((i->instFlags & kInstBBoxStale) && compute) compute(i);                      \
-        Real(out, i->field);                                                             \
+        SetInstanceReal(out, i->field);                                                             \
         return true;                                                                     \
     }
 BBOX_GETTER(bbox_left)
@@ -258,7 +258,7 @@ bool Get_image_index(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "image_index");
     if (!i) return false;
-    Real(out, i->GetImageIndex());
+    SetInstanceReal(out, i->GetImageIndex());
     return true;
 }
 bool Set_image_index(CInstance* self, int32_t, const RValue* v)
@@ -273,7 +273,7 @@ bool Get_image_single(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "image_single");
     if (!i) return false;
-    Real(out, i->image_speed == 0 ? i->GetImageIndex() : -1.0);
+    SetInstanceReal(out, i->image_speed == 0 ? i->GetImageIndex() : -1.0);
     return true;
 }
 bool Set_image_single(CInstance* self, int32_t, const RValue* v)
@@ -293,7 +293,7 @@ bool Get_image_number(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "image_number");
     if (!i) return false;
-    Real(out, i->GetImageNumber());
+    SetInstanceReal(out, i->GetImageNumber());
     return true;
 }
 // The sprite's size and origin come from the sprite module, scaled by the instance's scales in
@@ -314,7 +314,7 @@ bool SpriteMeasureGetter(CInstance* self, RValue* out, const char* name, SpriteM
         case kSpriteOriginY: v = oy * i->image_yscale; break;
         }
     }
-    Real(out, v);
+    SetInstanceReal(out, v);
     return true;
 }
 #define SPRITE_SIZE_GETTER(name, which)                                                  \
@@ -330,7 +330,7 @@ bool Get_image_angle(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "image_angle");
     if (!i) return false;
-    Real(out, i->image_angle);
+    SetInstanceReal(out, i->image_angle);
     return true;
 }
 bool Set_image_angle(CInstance* self, int32_t, const RValue* v)
@@ -350,7 +350,7 @@ bool Get_image_blend(CInstance* self, int32_t, RValue* out)
 {
     CInstance* i = Need(self, "image_blend");
     if (!i) return false;
-    Real(out, (double)i->image_blend);
+    SetInstanceReal(out, (double)i->image_blend);
     return true;
 }
 bool Set_image_blend(CInstance* self, int32_t, const RValue* v)
@@ -396,7 +396,7 @@ bool Get_path_index(CInstance* self, int32_t, RValue* out)
         CInstance* i = Need(self, #name);                                                \
         if (!i) return false;                                                            \
         const InstancePathTimeline* p = i->pathTimeline;                                 \
-        Real(out, p ? (double)(expr) : (double)(fallback));                              \
+        SetInstanceReal(out, p ? (double)(expr) : (double)(fallback));                              \
         return true;                                                                     \
     }
 #define PT_SETTER(name, apply)                                                           \
@@ -442,7 +442,7 @@ bool Get_event_data(CInstance*, int32_t, RValue* out)
 }
 bool Get_display_aa(CInstance*, int32_t, RValue* out)
 {
-    Real(out, g_DisplayAAMask);
+    SetInstanceReal(out, g_DisplayAAMask);
     return true;
 }
 bool Get_delta_time(CInstance*, int32_t, RValue* out)
@@ -454,7 +454,7 @@ bool Get_delta_time(CInstance*, int32_t, RValue* out)
 }
 bool Get_webgl_enabled(CInstance*, int32_t, RValue* out)
 {
-    Real(out, 1.0);
+    SetInstanceReal(out, 1.0);
     return true;
 }
 
@@ -513,7 +513,7 @@ constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
             return true;                                                                 \
         }                                                                                \
         (void)scale;                                                                     \
-        Real(out, (double)(expr));                                                       \
+        SetInstanceReal(out, (double)(expr));                                                       \
         return true;                                                                     \
     }
 PHY_GETTER(phy_rotation, false, (float)(b.angle * kRadToDeg))
@@ -603,7 +603,7 @@ bool Get_phy_collision_points(CInstance* self, int32_t, RValue* out)
         return true;
     }
     auto count = Variable_BuiltIn_Hooks().contactCount;
-    Real(out, count ? count(g_RunRoom, i) : 0);
+    SetInstanceReal(out, count ? count(g_RunRoom, i) : 0);
     return true;
 }
 // Contact points and normals: without a room undefined; a negative index a report; without a world
@@ -628,7 +628,7 @@ bool ContactGetter(CInstance* self, int32_t index, RValue* out, const char* name
     const BuiltinVariableHooks& h = Variable_BuiltIn_Hooks();
     auto get = normal ? h.contactNormal : h.contactPoint;
     float x = 0, y = 0;
-    if (get && get(g_RunRoom, i, index, &x, &y)) Real(out, wantY ? y : x);
+    if (get && get(g_RunRoom, i, index, &x, &y)) SetInstanceReal(out, wantY ? y : x);
     return true;
 }
 bool Get_phy_collision_x(CInstance* s, int32_t i, RValue* o) { return ContactGetter(s, i, o, "phy_collision_x", false, false); }
@@ -687,7 +687,7 @@ bool Get_on_ui_layer(CInstance* self, int32_t, RValue* out)
     bool dynamic;
     int32_t type;
     bool ui = Variable_BuiltIn_Hooks().findLayer && InstanceLayer(i, &dynamic, &type) && (type == 2 || type == 4);
-    Real(out, ui ? 1 : 0);
+    SetInstanceReal(out, ui ? 1 : 0);
     return true;
 }
 bool Get_sequence_instance(CInstance* self, int32_t, RValue* out)

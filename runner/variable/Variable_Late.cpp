@@ -40,7 +40,7 @@ double Variable_BuiltIn_OsVersion()
 
 namespace {
 
-void Real(RValue* out, double d)
+void SetLateReal(RValue* out, double d)
 {
     out->flags = 0;
     out->kind = VALUE_REAL;
@@ -57,34 +57,34 @@ void Int64(RValue* out, int64_t n)
 
 bool Get_os_type(CInstance*, int32_t, RValue* out)
 {
-    Real(out, kOsTypeLinux);
+    SetLateReal(out, kOsTypeLinux);
     return true;
 }
 bool Get_os_device(CInstance*, int32_t, RValue* out)
 {
-    Real(out, -1);
+    SetLateReal(out, -1);
     return true;
 }
 bool Get_os_version(CInstance*, int32_t, RValue* out)
 {
     static const double version = Variable_BuiltIn_OsVersion();
-    Real(out, version);
+    SetLateReal(out, version);
     return true;
 }
 bool Get_os_browser(CInstance*, int32_t, RValue* out)
 {
-    Real(out, -1);
+    SetLateReal(out, -1);
     return true;
 }
 // The game window's client area; 0 before the window exists.
 bool Get_browser_width(CInstance*, int32_t, RValue* out)
 {
-    Real(out, RunnerWindow_GetWindow() ? Window_GetClientWidth() : 0);
+    SetLateReal(out, RunnerWindow_GetWindow() ? Window_GetClientWidth() : 0);
     return true;
 }
 bool Get_browser_height(CInstance*, int32_t, RValue* out)
 {
-    Real(out, RunnerWindow_GetWindow() ? Window_GetClientHeight() : 0);
+    SetLateReal(out, RunnerWindow_GetWindow() ? Window_GetClientHeight() : 0);
     return true;
 }
 

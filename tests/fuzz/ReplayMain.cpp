@@ -1,6 +1,8 @@
-// Corpus replay for the fuzz targets without libFuzzer: linked into a target's sources in a build
-// that is not the clang fuzzing build (the sanitizer build), it runs the target once on each saved
-// input, the way `fuzz_<name> -runs=0 <folders>` does under libFuzzer.
+// Corpus replay for the fuzz targets without libFuzzer: in a build that is not the clang fuzzing
+// build (the sanitizer build), every target links into one program with this main, and
+// `fuzz_replay <name> -runs=0 <folders>` runs the target <name> once on each saved input, the way
+// `fuzz_<name> -runs=0 <folders>` does under libFuzzer. The target sees the command line without
+// its name, as libFuzzer would pass it.
 //
 //   * LLVMFuzzerInitialize, when the target defines it, gets the whole command line first (it may
 //     fill an empty generated seed folder named there);
@@ -17,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,8 +29,14 @@
 #include <utility>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// The targets' entry points (extern "C", so declared outside any unnamed namespace) and their table.
+struct FuzzTarget {
+    const char* name;
+    int (*one)(const uint8_t* data, size_t size);
+    int (*init)(int* argc, char*** argv);  // null when the target has none
+};
+
+#include "FuzzTargets.inc"
 
 // Defaults under the address sanitizer; ASAN_OPTIONS from the environment still overrides them.
 extern "C" const char* __asan_default_options()
@@ -47,19 +56,33 @@ bool ReadFile(const fs::path& path, std::vector<char>& out)
     return !in.bad();
 }
 
-void RunOne(const char* bytes, size_t size)
+void RunOne(const FuzzTarget& target, const char* bytes, size_t size)
 {
     // new[] of the exact size (also for size 0): nothing after the input is addressable.
     std::unique_ptr<uint8_t[]> block(new uint8_t[size]);
     std::copy(bytes, bytes + size, block.get());
-    LLVMFuzzerTestOneInput(block.get(), size);
+    target.one(block.get(), size);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    const FuzzTarget* target = nullptr;
+    if (argc >= 2)
+        for (const FuzzTarget& t : kFuzzTargets)
+            if (std::strcmp(t.name, argv[1]) == 0) target = &t;
+    if (!target) {
+        std::fprintf(stderr, "usage: %s <target> [-flags] <corpus folder or input>...; targets:", argv[0]);
+        for (const FuzzTarget& t : kFuzzTargets) std::fprintf(stderr, " %s", t.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    // The target's own command line: the program, then the arguments after the target's name.
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+    if (target->init) target->init(&argc, &argv);
 
     std::vector<std::pair<uintmax_t, fs::path>> inputs;
     for (int i = 1; i < argc; ++i) {
@@ -84,14 +107,14 @@ int main(int argc, char** argv)
     }
     std::sort(inputs.begin(), inputs.end());
 
-    RunOne(nullptr, 0);
+    RunOne(*target, nullptr, 0);
     std::vector<char> bytes;
     for (const auto& [size, path] : inputs) {
         if (!ReadFile(path, bytes)) {
             std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
             return 2;
         }
-        RunOne(bytes.data(), bytes.size());
+        RunOne(*target, bytes.data(), bytes.size());
     }
     std::printf("replay: %zu inputs and the empty one ran\n", inputs.size());
     return 0;

@@ -22,6 +22,8 @@
 #include "runner/sequence/SequenceModule.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_acrv {
+
 namespace {
 
 DummyConsole s_quiet;
@@ -128,3 +130,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_acrv

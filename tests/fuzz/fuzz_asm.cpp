@@ -5,6 +5,8 @@
 
 #include "tools/datawin/Assembler.h"
 
+namespace fuzz_asm {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -20,3 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kztools::Asm_Assemble(text, pool, opt, out, error);
   return 0;
 }
+
+}  // namespace fuzz_asm

@@ -24,6 +24,8 @@
 #include "tools/datawin/AudioEncode.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_audio_chunks {
+
 namespace {
 
 DummyConsole s_quiet;
@@ -132,3 +134,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_audio_chunks

@@ -22,6 +22,8 @@
 #include "FuzzSeeds.h"
 #include "runner/kzal/bus/AudioEffects.h"
 
+namespace fuzz_audio_effects {
+
 namespace {
 
 struct Reader {
@@ -130,3 +132,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+}  // namespace fuzz_audio_effects

@@ -19,6 +19,8 @@
 #include "tools/datawin/AudioEncode.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_audio_group_file {
+
 namespace {
 
 DummyConsole s_quiet;
@@ -81,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AudioAsset_FreeAll();
     return 0;
 }
+
+}  // namespace fuzz_audio_group_file

@@ -21,6 +21,8 @@
 #include "runner/kzal/openal/KzalSources.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_audio_queue {
+
 namespace {
 
 AudioContext* s_context = nullptr;
@@ -121,3 +123,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AudioAsset_BufferTable().clear();
     return 0;
 }
+
+}  // namespace fuzz_audio_queue

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace fuzz_base64 {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ErrorHook_SetReport([](const char*) {});
@@ -60,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+}  // namespace fuzz_base64

@@ -17,6 +17,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_bgnd {
+
 namespace {
 
 DummyConsole s_quiet;
@@ -110,3 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_bgnd

@@ -17,6 +17,8 @@
 #include "runner/kzal/openal/ALCcapture.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_capture {
+
 namespace {
 
 void Quiet(int, const char*, ...) {}
@@ -91,3 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+}  // namespace fuzz_capture

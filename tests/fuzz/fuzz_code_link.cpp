@@ -14,6 +14,8 @@
 #include "runner/script/Script.h"
 #include "runner/value/Error.h"
 
+namespace fuzz_code_link {
+
 namespace {
 void Noop(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
 } // namespace
@@ -50,3 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_code_link

@@ -37,6 +37,8 @@
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/TextureEncode.h"
 
+namespace fuzz_datafile {
+
 namespace {
 
 DummyConsole s_quiet;
@@ -295,3 +297,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s_sink = sink;
     return 0;
 }
+
+}  // namespace fuzz_datafile

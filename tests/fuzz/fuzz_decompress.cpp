@@ -14,6 +14,8 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 
+namespace fuzz_decompress {
+
 namespace {
 DummyConsole s_quiet;
 
@@ -87,3 +89,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryManager_Free(out);
     return 0;
 }
+
+}  // namespace fuzz_decompress

@@ -24,6 +24,8 @@
 #include "runner/value/Error.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_ds_text {
+
 namespace {
 
 std::string ToHex(const uint8_t* p, size_t n)
@@ -200,3 +202,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (++runs % 512 == 0) GC_CollectAll();
     return 0;
 }
+
+}  // namespace fuzz_ds_text

@@ -8,6 +8,8 @@
 #include "runner/effect/Effects.h"
 #include "runner/graphics/GraphicsConsole.h"
 
+namespace fuzz_effect_json {
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Graphics_SetDebugSink([](const char*) {});
   return 0;
@@ -34,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete info;
   return 0;
 }
+
+}  // namespace fuzz_effect_json

@@ -15,6 +15,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_feds {
+
 namespace {
 
 std::vector<uint8_t> Seed(int variant) {
@@ -70,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataImage_Clear();
   return 0;
 }
+
+}  // namespace fuzz_feds

@@ -19,6 +19,8 @@
 #include "runner/value/RValue.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_flex_json {
+
 namespace {
 
 bool SameJson(const std::string& a, const std::string& b)
@@ -99,3 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (++runs % 256 == 0) GC_CollectAll();
     return 0;
 }
+
+}  // namespace fuzz_flex_json

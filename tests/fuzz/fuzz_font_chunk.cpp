@@ -26,6 +26,8 @@
 #include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_font_chunk {
+
 namespace {
 DummyConsole s_quiet;
 
@@ -122,3 +124,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataImage_Clear();
   return 0;
 }
+
+}  // namespace fuzz_font_chunk

@@ -21,6 +21,8 @@
 #include "runner/run/Console.h"
 #include "runner/value/Error.h"
 
+namespace fuzz_font_file {
+
 namespace {
 DummyConsole s_quiet;
 
@@ -68,3 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Font_SetTexturePageSize(1024);
   return 0;
 }
+
+}  // namespace fuzz_font_file

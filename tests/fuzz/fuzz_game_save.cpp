@@ -20,6 +20,8 @@
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
 
+namespace fuzz_game_save {
+
 namespace {
 
 bool StartGame()
@@ -108,3 +110,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::free(block);
     return 0;
 }
+
+}  // namespace fuzz_game_save

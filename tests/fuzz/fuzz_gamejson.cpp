@@ -8,6 +8,8 @@
 #include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
 
+namespace fuzz_gamejson {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   kztools::CGame game;
@@ -20,3 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kztools::DataWin_BuildDebugFile(game);
   return 0;
 }
+
+}  // namespace fuzz_gamejson

@@ -7,6 +7,8 @@
 
 #include "runner/io/GamepadMapping.h"
 
+namespace fuzz_gamepad_mapping {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
@@ -31,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GamepadMappingDB_Clear();
     return 0;
 }
+
+}  // namespace fuzz_gamepad_mapping

@@ -9,6 +9,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/TextureEncode.h"
 
+namespace fuzz_gif {
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Graphics_SetDebugSink([](const char*) {});
     fuzzseeds::FromArguments(*argc, *argv, "gif", [](const std::string& dir) {
@@ -35,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_gif

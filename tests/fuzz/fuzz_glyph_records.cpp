@@ -24,6 +24,8 @@
 #include "runner/run/Console.h"
 #include "runner/value/Error.h"
 
+namespace fuzz_glyph_records {
+
 namespace {
 DummyConsole s_quiet;
 constexpr uint32_t kRecord = 16, kEntry = 120, kName = 8, kGlyphs = 160;
@@ -106,3 +108,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataImage_Clear();
   return 0;
 }
+
+}  // namespace fuzz_glyph_records

@@ -8,6 +8,8 @@
 #include "runner/file/Highscore.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_hiscore {
+
 namespace {
 
 std::vector<std::pair<std::string, int32_t>> Snapshot()
@@ -56,3 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Snapshot() != loaded) std::abort();
     return 0;
 }
+
+}  // namespace fuzz_hiscore

@@ -13,6 +13,8 @@
 #include "runner/run/HttpRequest.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_http_response {
+
 namespace {
 
 void MakeSeeds(const std::string& folder)
@@ -68,3 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+}  // namespace fuzz_http_response

@@ -6,6 +6,8 @@
 
 #include "runner/file/IniFile.h"
 
+namespace fuzz_ini {
+
 namespace {
 
 bool Carried(const IniFile& ini)
@@ -46,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (again.Serialise() != written) __builtin_trap();
     return 0;
 }
+
+}  // namespace fuzz_ini

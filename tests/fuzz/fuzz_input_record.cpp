@@ -11,6 +11,8 @@
 #include "runner/io/IO_VirtualKey.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_input_record {
+
 namespace {
 
 void MakeSeeds(const std::string& folder)
@@ -78,3 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InputRecorder_Reset();
     return 0;
 }
+
+}  // namespace fuzz_input_record

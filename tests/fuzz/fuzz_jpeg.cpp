@@ -9,6 +9,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/TextureEncode.h"
 
+namespace fuzz_jpeg {
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Graphics_SetDebugSink([](const char*) {});
     fuzzseeds::FromArguments(*argc, *argv, "jpeg", [](const std::string& dir) {
@@ -31,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Image_Free(px);
     return 0;
 }
+
+}  // namespace fuzz_jpeg

@@ -20,6 +20,8 @@
 #include "runner/value/RValue.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_json {
+
 namespace {
 
 // The two texts hold the same JSON (objects compared without regard to member order).
@@ -107,3 +109,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (++runs % 256 == 0) GC_CollectAll();
     return 0;
 }
+
+}  // namespace fuzz_json

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace fuzz_parse_number {
+
 namespace {
 
 void Quiet(const char*) {}
@@ -60,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RValue_ToBool(&s);
     return 0;
 }
+
+}  // namespace fuzz_parse_number

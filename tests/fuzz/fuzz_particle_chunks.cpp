@@ -22,6 +22,8 @@
 #include "runner/value/Error.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_particle_chunks {
+
 namespace {
 
 DummyConsole s_quiet;
@@ -179,3 +181,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_particle_chunks

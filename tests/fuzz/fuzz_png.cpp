@@ -13,6 +13,8 @@
 
 #include "host/gpu/GpuPng.h"
 
+namespace fuzz_png {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(data, size, kGpuPngSplashLimits);
     return 0;
 }
+
+}  // namespace fuzz_png

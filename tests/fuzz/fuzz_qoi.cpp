@@ -8,6 +8,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/TextureEncode.h"
 
+namespace fuzz_qoi {
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzzseeds::FromArguments(*argc, *argv, "qoi", [](const std::string& dir) {
         int n = 0;
@@ -33,3 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Image_Free(px);
     return 0;
 }
+
+}  // namespace fuzz_qoi

@@ -18,6 +18,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_room_record {
+
 namespace {
 DummyConsole s_quiet;
 volatile int64_t s_sink;
@@ -137,3 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_room_record

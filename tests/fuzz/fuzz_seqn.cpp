@@ -27,6 +27,8 @@
 #include "runner/sequence/SequenceModule.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_seqn {
+
 namespace {
 
 DummyConsole s_quiet;
@@ -210,3 +212,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_seqn

@@ -5,6 +5,8 @@
 
 #include "host/gpu/GpuShaderBlob.h"
 
+namespace fuzz_shader_blob {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GpuShaderBlobInfo info;
   std::string err;
@@ -15,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_shader_blob

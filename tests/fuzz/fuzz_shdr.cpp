@@ -21,6 +21,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_shdr {
+
 namespace {
 
 const char* kVS = R"(
@@ -120,3 +122,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataImage_Clear();
   return 0;
 }
+
+}  // namespace fuzz_shdr

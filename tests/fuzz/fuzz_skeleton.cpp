@@ -8,6 +8,8 @@
 
 #include "host/skeleton/Skeleton.h"
 
+namespace fuzz_skeleton {
+
 using namespace kzskel;
 
 namespace {
@@ -74,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bone_SetYDown(false);
     return 0;
 }
+
+}  // namespace fuzz_skeleton

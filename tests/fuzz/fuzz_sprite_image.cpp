@@ -21,6 +21,8 @@
 #include "runner/value/Error.h"
 #include "tools/datawin/Png.h"
 
+namespace fuzz_sprite_image {
+
 namespace {
 DummyConsole s_quiet;
 }  // namespace
@@ -59,3 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GC_Shutdown();
   return 0;
 }
+
+}  // namespace fuzz_sprite_image

@@ -18,6 +18,8 @@
 #include "runner/sprite/Sprite_Main.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_sprite_masks {
+
 namespace {
 DummyConsole s_quiet;
 volatile int64_t s_sink;
@@ -110,3 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_sprite_masks

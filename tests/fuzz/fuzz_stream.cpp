@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace fuzz_stream {
+
 namespace {
 
 // Every stream diagnostic goes to the consoles, which print to standard output; keep it quiet.
@@ -125,3 +127,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(hex.GetSize() <= static_cast<int64_t>(size / 2));
     return 0;
 }
+
+}  // namespace fuzz_stream

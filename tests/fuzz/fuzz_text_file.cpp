@@ -18,6 +18,8 @@
 #include "runner/value/RValue.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_text_file {
+
 namespace {
 
 void MakeSeeds(const std::string& folder)
@@ -86,3 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     F_file_text_close(r, nullptr, nullptr, 1, &arg);
     return 0;
 }
+
+}  // namespace fuzz_text_file

@@ -14,6 +14,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/TextureEncode.h"
 
+namespace fuzz_texture_file {
+
 namespace {
 CGpuNullDevice* g_device = nullptr;
 }
@@ -63,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Graphics_FreeTexture(t);
     return 0;
 }
+
+}  // namespace fuzz_texture_file

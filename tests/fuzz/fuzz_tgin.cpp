@@ -17,6 +17,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_tgin {
+
 namespace {
 
 std::vector<uint8_t> Seed(int variant) {
@@ -97,3 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataImage_Clear();
   return 0;
 }
+
+}  // namespace fuzz_tgin

@@ -16,6 +16,8 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/datawin/DataWinWriter.h"
 
+namespace fuzz_uilr {
+
 namespace {
 
 kztools::SUINode Node(uint32_t kind, std::vector<kztools::SUINode> children = {})
@@ -91,3 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataImage_Clear();
     return 0;
 }
+
+}  // namespace fuzz_uilr

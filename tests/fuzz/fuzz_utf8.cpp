@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace fuzz_utf8 {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The first byte (when present) picks the code points searched for and the compare length.
@@ -36,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UTF8_CompareN(s, half, control);
     return 0;
 }
+
+}  // namespace fuzz_utf8

@@ -7,6 +7,8 @@
 #include "tests/common/BufferBytes.h"
 #include <cstdlib>
 
+namespace fuzz_value_buffer {
+
 namespace {
 void Quiet(const char*) {}
 } // namespace
@@ -31,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (UsedBytes(out2) != UsedBytes(out)) std::abort();
     return 0;
 }
+
+}  // namespace fuzz_value_buffer

@@ -10,6 +10,8 @@
 #include "runner/sprite/VectorData.h"
 #include "tools/datawin/VectorWrite.h"
 
+namespace fuzz_vector {
+
 namespace {
 
 void Check(bool ok) {
@@ -110,3 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (o.present) Check(o.item >= 0 && size_t(o.item) < d.items.size());
     return 0;
 }
+
+}  // namespace fuzz_vector

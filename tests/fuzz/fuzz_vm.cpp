@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace fuzz_vm {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool init = false;
@@ -49,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VM_SetBranchLimit(0);
     return 0;
 }
+
+}  // namespace fuzz_vm

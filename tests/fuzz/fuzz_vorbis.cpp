@@ -16,6 +16,8 @@
 #include "runner/kzal/stream/VorbisStream.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_vorbis {
+
 namespace {
 
 void Quiet(int, const char*, ...) {}
@@ -74,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+}  // namespace fuzz_vorbis

@@ -15,6 +15,8 @@
 #include "runner/kzal/stream/VorbisStream.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
+namespace fuzz_vorbis_info {
+
 namespace {
 
 void Quiet(int, const char*, ...) {}
@@ -50,3 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (info.sampleRate <= 0 || info.channels <= 0 || !(info.duration > 0.0)) abort();
     return 0;
 }
+
+}  // namespace fuzz_vorbis_info

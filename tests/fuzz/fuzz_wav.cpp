@@ -19,6 +19,8 @@
 #include "runner/kzal/openal/KzalSources.h"
 #include "tools/datawin/AudioEncode.h"
 
+namespace fuzz_wav {
+
 namespace {
 
 AudioContext* s_context = nullptr;
@@ -98,3 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (id) kzalDeleteBuffers(1, &id);
     return 0;
 }
+
+}  // namespace fuzz_wav

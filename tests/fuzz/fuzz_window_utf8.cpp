@@ -6,6 +6,8 @@
 
 #include "host/window/Utf8.h"
 
+namespace fuzz_window_utf8 {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Window_DecodeUtf8(reinterpret_cast<const char*>(data), size,
                     [](uint32_t c, void*) {
@@ -14,3 +16,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     nullptr);
   return 0;
 }
+
+}  // namespace fuzz_window_utf8

@@ -18,6 +18,8 @@
 #include "runner/file/Zip.h"
 #include "tests/file/ZipFixture.h"
 
+namespace fuzz_zip {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -105,3 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_zip

@@ -9,7 +9,7 @@ bool Chunk_HasParticles(const CGame& game) { return !game.particleEmitters.empty
 
 namespace {
 
-void NameOrNone(CChunkContext& ctx, const std::string& text)
+void ParticleNameOrNone(CChunkContext& ctx, const std::string& text)
 {
   if (text.empty()) ctx.out.U32(0);
   else ctx.Name(text);
@@ -43,7 +43,7 @@ void Chunk_WritePSEM(CChunkContext& ctx)
     const SParticleEmitter& e = list[i];
     if (e.absent) continue;
     out.BindHere(labels[i]);
-    NameOrNone(ctx, e.name);            // 0x00
+    ParticleNameOrNone(ctx, e.name);            // 0x00
     out.U32(e.enabled ? 1 : 0);          // 0x04
     out.I32(e.mode);                     // 0x08
     out.F32(e.number);                   // 0x0C
@@ -96,7 +96,7 @@ void Chunk_WritePSYS(CChunkContext& ctx)
     const SParticleSystem& s = list[i];
     if (s.absent) continue;
     out.BindHere(labels[i]);
-    NameOrNone(ctx, s.name);
+    ParticleNameOrNone(ctx, s.name);
     out.I32(s.xOrigin);
     out.I32(s.yOrigin);
     out.I32(s.drawOrder);

@@ -23,7 +23,7 @@ void Flex(CByteBuffer& out, const SUIFlex& f) {
   out.I32(f.direction);
 }
 
-void OptionalName(CChunkContext& ctx, const std::string& name) {
+void UiOptionalName(CChunkContext& ctx, const std::string& name) {
   if (name.empty()) ctx.out.U32(0);
   else ctx.Name(name);
 }
@@ -60,7 +60,7 @@ void Node(CChunkContext& ctx, const SUINode& n) {
   switch (n.kind) {
     case 1:
       Container(ctx, 1, n.children, [&] {
-        OptionalName(ctx, n.name);
+        UiOptionalName(ctx, n.name);
         for (int i = 0; i < 10; ++i) Length(out, n.sizes[i]);
         Flags(out, {n.clipContent});
         out.I32(n.positionType);
@@ -96,7 +96,7 @@ void Node(CChunkContext& ctx, const SUINode& n) {
       out.U32(n.kind);
       out.U32(0);
       out.U32(0);
-      OptionalName(ctx, n.name);
+      UiOptionalName(ctx, n.name);
       out.I32(n.asset);
       out.I32(n.x);
       out.I32(n.y);
@@ -115,7 +115,7 @@ void Node(CChunkContext& ctx, const SUINode& n) {
       out.U32(6);
       out.U32(0);
       out.U32(0);
-      OptionalName(ctx, n.name);
+      UiOptionalName(ctx, n.name);
       out.I32(n.x);
       out.I32(n.y);
       out.I32(n.asset);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const AudioEffectParamInfo& Row(int32_t type, int32_t index) { return *AudioEffect_ParamInfo(type, index); }
+const AudioEffectParamInfo& TimeRow(int32_t type, int32_t index) { return *AudioEffect_ParamInfo(type, index); }
 
 float Clamp01(float v) { return v > 1.0f ? 1.0f : v > 0.0f ? v : 0.0f; }
 
@@ -56,9 +56,9 @@ DelayEffect::DelayEffect(const double* params, int32_t count, int32_t sampleRate
 {
     auto p = [&](int32_t i) { return AudioEffect_ParamOrDefault(kAudioEffect_Delay, params, count, i); };
     AudioEffect_SetBypass(this, p(0));
-    m_time.Init(float(AudioEffect_ClampParam(Row(kAudioEffect_Delay, 1), p(1))));
-    m_feedback.Init(float(AudioEffect_ClampParam(Row(kAudioEffect_Delay, 2), p(2))));
-    m_mix.Init(float(AudioEffect_ClampParam(Row(kAudioEffect_Delay, 3), p(3))));
+    m_time.Init(float(AudioEffect_ClampParam(TimeRow(kAudioEffect_Delay, 1), p(1))));
+    m_feedback.Init(float(AudioEffect_ClampParam(TimeRow(kAudioEffect_Delay, 2), p(2))));
+    m_mix.Init(float(AudioEffect_ClampParam(TimeRow(kAudioEffect_Delay, 3), p(3))));
     m_line.Resize(channels, LineFrames(m_rate));
 }
 
@@ -66,9 +66,9 @@ void DelayEffect::SetParam(int32_t index, double value)
 {
     switch (index) {
         case 0: AudioEffect_SetBypass(this, value); break;
-        case 1: m_time.Request(AudioEffect_ClampParam(Row(kAudioEffect_Delay, 1), value)); break;
-        case 2: m_feedback.Request(AudioEffect_ClampParam(Row(kAudioEffect_Delay, 2), value)); break;
-        case 3: m_mix.Request(AudioEffect_ClampParam(Row(kAudioEffect_Delay, 3), value)); break;
+        case 1: m_time.Request(AudioEffect_ClampParam(TimeRow(kAudioEffect_Delay, 1), value)); break;
+        case 2: m_feedback.Request(AudioEffect_ClampParam(TimeRow(kAudioEffect_Delay, 2), value)); break;
+        case 3: m_mix.Request(AudioEffect_ClampParam(TimeRow(kAudioEffect_Delay, 3), value)); break;
         default: break;
     }
 }
@@ -137,7 +137,7 @@ Reverb1Effect::Reverb1Effect(const double* params, int32_t count, int32_t sample
     AudioEffect_SetBypass(this, p(0));
     SetParam(1, p(1));
     SetParam(2, p(2));
-    m_mix.Init(float(AudioEffect_ClampParam(Row(kAudioEffect_Reverb1, 3), p(3))));
+    m_mix.Init(float(AudioEffect_ClampParam(TimeRow(kAudioEffect_Reverb1, 3), p(3))));
     m_channels = 0;
     OnDeviceChanged(sampleRate, channels);
     m_appliedVersion = m_tuningVersion.load();
@@ -153,16 +153,16 @@ void Reverb1Effect::SetParam(int32_t index, double value)
     switch (index) {
         case 0: AudioEffect_SetBypass(this, value); return;
         case 1: {
-            const double v = AudioEffect_ClampParam(Row(kAudioEffect_Reverb1, 1), value);
+            const double v = AudioEffect_ClampParam(TimeRow(kAudioEffect_Reverb1, 1), value);
             m_roomSize.store(float(v * double(0.28f) + double(0.7f)), std::memory_order_relaxed);
             break;
         }
         case 2: {
-            const double v = AudioEffect_ClampParam(Row(kAudioEffect_Reverb1, 2), value);
+            const double v = AudioEffect_ClampParam(TimeRow(kAudioEffect_Reverb1, 2), value);
             m_damping.store(float(v * double(0.4f)), std::memory_order_relaxed);
             break;
         }
-        case 3: m_mix.Request(AudioEffect_ClampParam(Row(kAudioEffect_Reverb1, 3), value)); return;
+        case 3: m_mix.Request(AudioEffect_ClampParam(TimeRow(kAudioEffect_Reverb1, 3), value)); return;
         default: return;
     }
     m_tuningVersion.fetch_add(1, std::memory_order_release);

@@ -26,11 +26,11 @@ int32_t SourceState(int32_t source)
 
 bool IsQueueVoice(const AudioVoice* v) { return AudioAsset_IsQueueId(v->soundId); }
 
-AudioAsset* AssetOf(const AudioVoice* v) { return AudioAsset_Lookup(int32_t(v->soundId)); }
+AudioAsset* VoiceAsset(const AudioVoice* v) { return AudioAsset_Lookup(int32_t(v->soundId)); }
 
 bool SoundIsQueue(const AudioVoice* v)
 {
-    const AudioAsset* a = AssetOf(v);
+    const AudioAsset* a = VoiceAsset(v);
     return a ? a->isPlayQueue != 0 : IsQueueVoice(v);
 }
 
@@ -265,7 +265,7 @@ void Audio_SetSoundGain(AudioAsset* a, float gain, int32_t timeMs)
     }
     a->gain.Set(gain, 0.0);
     for (AudioVoice* v : g_voices)
-        if (v->active && !v->stopping && v->slot >= 0 && AssetOf(v) == a) Audio_PushVoiceGain(v);
+        if (v->active && !v->stopping && v->slot >= 0 && VoiceAsset(v) == a) Audio_PushVoiceGain(v);
 }
 
 void Audio_SetVoiceGain(AudioVoice* v, float gain, int32_t timeMs)
@@ -298,7 +298,7 @@ bool Audio_GroupIsSilent(int32_t groupId)
 {
     for (const AudioVoice* v : g_voices) {
         if (!v->active) continue;
-        const AudioAsset* a = AssetOf(v);
+        const AudioAsset* a = VoiceAsset(v);
         if (a && int32_t(a->group) == groupId) return false;
     }
     return true;
@@ -308,7 +308,7 @@ void Audio_StopGroupVoices(int32_t groupId)
 {
     for (AudioVoice* v : g_voices) {
         if (!v->active) continue;
-        const AudioAsset* a = AssetOf(v);
+        const AudioAsset* a = VoiceAsset(v);
         if (a && int32_t(a->group) == groupId) Audio_StopSoundNoise(v, false);
     }
 }
