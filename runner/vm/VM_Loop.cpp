@@ -563,7 +563,11 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
     case 0x0B: return ModReals(x, y, z);
     case 0x0A: return RemReals(x, y, z);
     // Bit operations: preparation gives the steps that come here no shr that clears the sign.
-    case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14: *z = RealBits(op << 24, x, y); return true;
+    // and/or/xor are RealBits' own few instructions, made here without the call; shifts go out.
+    case 0x0E: *z = double(TruncToInt64(x) & TruncToInt64(y)); return true;
+    case 0x0F: *z = double(TruncToInt64(x) | TruncToInt64(y)); return true;
+    case 0x10: *z = double(TruncToInt64(x) ^ TruncToInt64(y)); return true;
+    case 0x13: case 0x14: *z = RealBits(op << 24, x, y); return true;
     default: return false;
     }
 }
