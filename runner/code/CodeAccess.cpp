@@ -115,9 +115,7 @@ void Code_SetRealAny(CInstance* self, int32_t slot, double value)
         // A number over a number of the instance itself: no reference changes hands.
         if (!IsBuiltin(slot))
             if (RValue* box = OwnBox(self, slot); box && RValue_Kind(box) == VALUE_REAL) {
-                box->val = value;
-                box->flags = 0;
-                box->kind = VALUE_REAL;
+                code_access::StoreNumber(box, value);
                 return;
             }
     }

@@ -74,6 +74,24 @@ constexpr float CInstance::*InstanceRealField(uint8_t field)
     default: return nullptr;
     }
 }
+
+// A new value of x or y (isX) moves the instance as SetPosition moves it, the other axis kept;
+// false when the axis already holds it (staying put goes through the Miss form, which still marks a
+// posed skeleton).
+inline bool MoveAxis(CInstance* self, bool isX, float f, uint32_t objectFlags)
+{
+    if (f == (isX ? self->x : self->y)) return false;
+    self->MoveTo(isX ? f : self->x, isX ? self->y : f, objectFlags);
+    return true;
+}
+
+// A number stored over a number in place: no reference changes hands.
+inline void StoreNumber(RValue* box, double value)
+{
+    box->val = value;
+    box->flags = 0;
+    box->kind = VALUE_REAL;
+}
 }  // namespace code_access
 
 // Small enough to inline into every unit: what they answer in place is a few loads; the rest is one
@@ -102,19 +120,9 @@ inline void Code_SetReal(CInstance* self, VariableRef& ref, double value)
     if (const uint32_t objectFlags = object ? object->flags : 0; object && !(objectFlags & kObjectManaged)) {
         static_assert(kRealFieldY == kRealFieldX + 1, "x and y are tested as one range");
         if (uint8_t(ref.realField - kRealFieldX) <= 1) {
-            // A new value of the axis moves the instance as SetPosition moves it, the other axis
-            // kept.
-            const float f = float(value);
-            const bool isX = ref.realField == kRealFieldX;
-            if (!(f == (isX ? self->x : self->y))) {
-                self->MoveTo(isX ? f : self->x, isX ? self->y : f, objectFlags);
-                return;
-            }
+            if (code_access::MoveAxis(self, ref.realField == kRealFieldX, float(value), objectFlags)) return;
         } else if (RValue* box = code_access::BlockNumber(self, ref)) {
-            // A number over a number: no reference changes hands.
-            box->val = value;
-            box->flags = 0;
-            box->kind = VALUE_REAL;
+            code_access::StoreNumber(box, value);
             return;
         }
     }
@@ -148,14 +156,9 @@ inline void Code_SetBuiltinReal(CInstance* self, VariableRef& ref, double value)
 {
     if constexpr (Field == kRealFieldX || Field == kRealFieldY) {
         const CObject* object = self && self->objectKind == OBJECT_KIND_INSTANCE ? self->object : nullptr;
-        if (object && ref.realField == Field && !(object->flags & kObjectManaged)) {
-            const float f = float(value);
-            constexpr bool isX = Field == kRealFieldX;
-            if (!(f == (isX ? self->x : self->y))) {
-                self->MoveTo(isX ? f : self->x, isX ? self->y : f, object->flags);
-                return;
-            }
-        }
+        if (object && ref.realField == Field && !(object->flags & kObjectManaged) &&
+            code_access::MoveAxis(self, Field == kRealFieldX, float(value), object->flags))
+            return;
         Code_SetRealMiss(self, ref, value);
     } else {
         Code_SetReal(self, ref, value);
@@ -174,9 +177,7 @@ inline void Code_SetOwnReal(CInstance* self, VariableRef& ref, double value)
     // The instance carries its object's managed flag (Instance.h): no look at the object.
     if (self && self->objectKind == OBJECT_KIND_INSTANCE && !(self->instFlags & kInstManaged))
         if (RValue* box = code_access::BlockNumber(self, ref)) {
-            box->val = value;
-            box->flags = 0;
-            box->kind = VALUE_REAL;
+            code_access::StoreNumber(box, value);
             return;
         }
     Code_SetRealMiss(self, ref, value);
