@@ -50,26 +50,29 @@ FunctionRef* g_functions[] = {nullptr};
 ScriptTraceFrame* g_traceHead = nullptr;
 
 // What the compiler knows of each name: a built-in number field, or a variable of the instance.
+// Each unit looks at its self's kind once on entry (CodeSelf).
 template <uint8_t Field>
-inline double BuiltinReal(CInstance* self, VariableRef& v) { return Code_GetBuiltinReal<Field>(self, v); }
+inline double BuiltinReal(const CodeSelf& self, VariableRef& v) { return Code_GetBuiltinReal<Field>(self, v); }
 template <uint8_t Field>
-inline void SetBuiltinReal(CInstance* self, VariableRef& v, double d) { Code_SetBuiltinReal<Field>(self, v, d); }
-inline double OwnReal(CInstance* self, VariableRef& v) { return Code_GetOwnReal(self, v); }
-inline void SetOwnReal(CInstance* self, VariableRef& v, double d) { Code_SetOwnReal(self, v, d); }
+inline void SetBuiltinReal(const CodeSelf& self, VariableRef& v, double d) { Code_SetBuiltinReal<Field>(self, v, d); }
+inline double OwnReal(const CodeSelf& self, VariableRef& v) { return Code_GetOwnReal(self, v); }
+inline void SetOwnReal(const CodeSelf& self, VariableRef& v, double d) { Code_SetOwnReal(self, v, d); }
 
 // vx = (x mod 7) - 3 + 0.5; vy = (y mod 5) - 2 + 0.25; bounces = 0 (x and y are whole numbers).
-void Ball_Create(CInstance* self, CInstance*)
+void Ball_Create(CInstance* instance, CInstance*)
 {
     ScriptTraceScope trace("vxl_Object_obj_ball_Create_0", 1);
+    const CodeSelf self(instance);
     double x = BuiltinReal<kRealFieldX>(self, g_x), y = BuiltinReal<kRealFieldY>(self, g_y);
     SetOwnReal(self, g_vx, double(int64_t(x) % 7) - 3 + 0.5);
     SetOwnReal(self, g_vy, double(int64_t(y) % 5) - 2 + 0.25);
     SetOwnReal(self, g_bounces, 0);
 }
 
-void Ball_Step(CInstance* self, CInstance*)
+void Ball_Step(CInstance* instance, CInstance*)
 {
     ScriptTraceScope trace("vxl_Object_obj_ball_Step_0", 1);
+    const CodeSelf self(instance);
     double x = BuiltinReal<kRealFieldX>(self, g_x) + OwnReal(self, g_vx);
     SetBuiltinReal<kRealFieldX>(self, g_x, x);
     trace.frame.line = 2;

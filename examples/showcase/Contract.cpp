@@ -87,10 +87,12 @@ RValue GetAt(CInstance* self, const Variable& var, int32_t index)
 
 void Set(CInstance* self, const Variable& var, const Arg& value)
 {
-    if (RValue_Kind(&value.v) == VALUE_REAL) {
-        Code_SetReal(self, var.ref, value.v.val);
-        return;
-    }
+    if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetReal(self, var.ref, value.v.val);
+    else SetValue(self, var, value);
+}
+
+void SetValue(CInstance* self, const Variable& var, const Arg& value)
+{
     Variable_SetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, kWhole, const_cast<RValue*>(&value.v));
 }
 

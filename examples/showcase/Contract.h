@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/value/RValue.h"
@@ -28,6 +29,16 @@ struct Builtin {
 struct Variable {
     mutable VariableRef ref;
     explicit Variable(const char* name);
+};
+// A variable whose kind the compiler knows: one of the instance's own (no built-in has its name), or
+// a plain-number built-in (Field is its kRealField value). Number reads and writes of these on self
+// take the kind forms of the typed access.
+struct OwnVariable : Variable {
+    using Variable::Variable;
+};
+template <uint8_t Field>
+struct BuiltinNumber : Variable {
+    using Variable::Variable;
 };
 
 // The link's null-terminated tables of every reference declared.
@@ -53,6 +64,26 @@ double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initi
 double GetReal(CInstance* self, const Variable& var);
 RValue Get(CInstance* self, const Variable& var);
 void Set(CInstance* self, const Variable& var, const Arg& value);
+// A value that is not a number, stored by the general write.
+void SetValue(CInstance* self, const Variable& var, const Arg& value);
+
+inline double GetReal(CInstance* self, const OwnVariable& var) { return Code_GetOwnReal(self, var.ref); }
+template <uint8_t Field>
+inline double GetReal(CInstance* self, const BuiltinNumber<Field>& var)
+{
+    return Code_GetBuiltinReal<Field>(self, var.ref);
+}
+inline void Set(CInstance* self, const OwnVariable& var, const Arg& value)
+{
+    if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetOwnReal(self, var.ref, value.v.val);
+    else SetValue(self, var, value);
+}
+template <uint8_t Field>
+inline void Set(CInstance* self, const BuiltinNumber<Field>& var, const Arg& value)
+{
+    if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetBuiltinReal<Field>(self, var.ref, value.v.val);
+    else SetValue(self, var, value);
+}
 // An element of a built-in array variable (view_camera[0]).
 RValue GetAt(CInstance* self, const Variable& var, int32_t index);
 // target.name: target is an object number (its first instance) or an instance id.

@@ -58,16 +58,18 @@ Builtin fn_json_parse("json_parse"), fn_struct_get("struct_get"), fn_flexpanel_c
 Builtin fn_flexpanel_node_get_child("flexpanel_node_get_child"), fn_flexpanel_calculate_layout("flexpanel_calculate_layout");
 Builtin fn_flexpanel_node_layout_get_position("flexpanel_node_layout_get_position");
 
-// Built-in variables.
-Variable v_x("x"), v_y("y"), v_image_angle("image_angle"), v_image_speed("image_speed");
-Variable v_image_alpha("image_alpha"), v_image_index("image_index");
+// Built-in variables: the plain-number ones by their field, the others by name only.
+BuiltinNumber<kRealFieldX> v_x("x");
+BuiltinNumber<kRealFieldY> v_y("y");
+BuiltinNumber<kRealFieldImageSpeed> v_image_speed("image_speed");
+Variable v_image_angle("image_angle"), v_image_alpha("image_alpha"), v_image_index("image_index");
 // Instance variables (none named like a built-in variable: "score" and "lives" are the runner's own).
-Variable v_vx("vx"), v_vy("vy"), v_life("life"), v_cooldown("cooldown"), v_invuln("invuln"), v_facing("facing");
-Variable v_speed("spd"), v_score("points"), v_lives("ships"), v_wave("wave"), v_state("state"), v_menu("menu");
-Variable v_psys("psys"), v_spark("spark"), v_smoke("smoke"), v_hiscores("hiscores"), v_font("font");
-Variable v_frame("frame"), v_pause_wait("pause_wait"), v_autoplay("autoplay"), v_best("best"), v_cleared("cleared");
-Variable v_respawn("respawn"), v_banner("banner");
-Variable v_pause_ui("pause_ui");
+OwnVariable v_vx("vx"), v_vy("vy"), v_life("life"), v_cooldown("cooldown"), v_invuln("invuln"), v_facing("facing");
+OwnVariable v_speed("spd"), v_score("points"), v_lives("ships"), v_wave("wave"), v_state("state"), v_menu("menu");
+OwnVariable v_psys("psys"), v_spark("spark"), v_smoke("smoke"), v_hiscores("hiscores"), v_font("font");
+OwnVariable v_frame("frame"), v_pause_wait("pause_wait"), v_autoplay("autoplay"), v_best("best"), v_cleared("cleared");
+OwnVariable v_respawn("respawn"), v_banner("banner");
+OwnVariable v_pause_ui("pause_ui");
 
 // Key codes.
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kSpace = 32, kEnter = 13, kEscape = 27;

@@ -129,59 +129,77 @@ inline void Code_SetReal(CInstance* self, VariableRef& ref, double value)
     Code_SetRealMiss(self, ref, value);
 }
 
+// A unit's self as the forms below see it: self as given, and self again when it is an instance
+// (null for a struct or null). An object's kind is fixed for its life, so a unit takes this once on
+// entry and each access then tests one register instead of reading self's kind again (a store of a
+// number may alias the kind word, so the compiler cannot keep it across the unit's own writes).
+struct CodeSelf {
+    CInstance* self;
+    CInstance* instance;
+    explicit CodeSelf(CInstance* s) : self(s), instance(s && s->objectKind == OBJECT_KIND_INSTANCE ? s : nullptr) {}
+};
+
 // The forms for a unit that knows what kind of variable a name is, as its compiler does: a built-in
 // number field (x, y, hspeed ..., room_width, room_height: Field is its kRealField value) or a
 // variable of the instance's own (any name that is not a built-in). Each answers in place only what
 // its kind allows, without the tests for the other kinds, and hands the rest to the Miss forms, so a
 // reference that turns out to be something else (another built-in than Field, a name the link gave
-// a built-in slot) still gets exactly what Code_GetReal / Code_SetReal give.
+// a built-in slot) still gets exactly what Code_GetReal / Code_SetReal give. Each takes the unit's
+// CodeSelf, or self itself (one look at its kind per access).
 template <uint8_t Field>
-inline double Code_GetBuiltinReal(CInstance* self, VariableRef& ref)
+inline double Code_GetBuiltinReal(const CodeSelf& s, VariableRef& ref)
 {
     static_assert(Field != kRealFieldNone && Field <= kRealFieldRoomHeight, "a plain-number built-in");
-    if (self && self->objectKind == OBJECT_KIND_INSTANCE && ref.realField == Field) {
+    if (s.instance && ref.realField == Field) {
         if constexpr (Field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
         else if constexpr (Field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
         else {
             constexpr float CInstance::*member = code_access::InstanceRealField(Field);
-            return self->*member;
+            return s.instance->*member;
         }
     }
-    return Code_GetRealMiss(self, ref);
+    return Code_GetRealMiss(s.self, ref);
 }
 
 // x and y move the instance as Code_SetReal moves it; every other built-in takes Code_SetReal.
 template <uint8_t Field>
-inline void Code_SetBuiltinReal(CInstance* self, VariableRef& ref, double value)
+inline void Code_SetBuiltinReal(const CodeSelf& s, VariableRef& ref, double value)
 {
     if constexpr (Field == kRealFieldX || Field == kRealFieldY) {
-        const CObject* object = self && self->objectKind == OBJECT_KIND_INSTANCE ? self->object : nullptr;
+        const CObject* object = s.instance ? s.instance->object : nullptr;
         if (object && ref.realField == Field && !(object->flags & kObjectManaged) &&
-            code_access::MoveAxis(self, Field == kRealFieldX, float(value), object->flags))
+            code_access::MoveAxis(s.instance, Field == kRealFieldX, float(value), object->flags))
             return;
-        Code_SetRealMiss(self, ref, value);
+        Code_SetRealMiss(s.self, ref, value);
     } else {
-        Code_SetReal(self, ref, value);
+        Code_SetReal(s.self, ref, value);
     }
 }
 
 // A variable of the instance's own: only its variable block is looked at in place.
-inline double Code_GetOwnReal(CInstance* self, VariableRef& ref)
+inline double Code_GetOwnReal(const CodeSelf& s, VariableRef& ref)
 {
-    if (self && self->objectKind == OBJECT_KIND_INSTANCE)
-        if (const RValue* box = code_access::BlockNumber(self, ref)) return box->val;
-    return Code_GetRealMiss(self, ref);
+    if (s.instance)
+        if (const RValue* box = code_access::BlockNumber(s.instance, ref)) return box->val;
+    return Code_GetRealMiss(s.self, ref);
 }
-inline void Code_SetOwnReal(CInstance* self, VariableRef& ref, double value)
+inline void Code_SetOwnReal(const CodeSelf& s, VariableRef& ref, double value)
 {
     // The instance carries its object's managed flag (Instance.h): no look at the object.
-    if (self && self->objectKind == OBJECT_KIND_INSTANCE && !(self->instFlags & kInstManaged))
-        if (RValue* box = code_access::BlockNumber(self, ref)) {
+    if (s.instance && !(s.instance->instFlags & kInstManaged))
+        if (RValue* box = code_access::BlockNumber(s.instance, ref)) {
             code_access::StoreNumber(box, value);
             return;
         }
-    Code_SetRealMiss(self, ref, value);
+    Code_SetRealMiss(s.self, ref, value);
 }
+
+template <uint8_t Field>
+inline double Code_GetBuiltinReal(CInstance* self, VariableRef& ref) { return Code_GetBuiltinReal<Field>(CodeSelf(self), ref); }
+template <uint8_t Field>
+inline void Code_SetBuiltinReal(CInstance* self, VariableRef& ref, double value) { Code_SetBuiltinReal<Field>(CodeSelf(self), ref, value); }
+inline double Code_GetOwnReal(CInstance* self, VariableRef& ref) { return Code_GetOwnReal(CodeSelf(self), ref); }
+inline void Code_SetOwnReal(CInstance* self, VariableRef& ref, double value) { Code_SetOwnReal(CodeSelf(self), ref, value); }
 
 // The same for a caller that holds only the slot.
 inline double Code_GetReal(CInstance* self, int32_t slot)
