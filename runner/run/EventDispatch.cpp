@@ -258,17 +258,18 @@ struct WalkContext {
 };
 }  // namespace
 
-void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t stamp, const EventPassTarget& t)
+namespace {
+// The walk over an object's own list for a target with a compiled unit (kUnit) or byte code: the same
+// guards, context and exception handling as Event_PerformResolved, with what is the same for every
+// instance read once and the choice between unit and byte code made once for the pass. Anything
+// else (an instance changing object, a room change, the depth limit) goes through
+// Event_PerformResolved. The list holds instances only, so the kind needs no test here.
+template <bool kUnit>
+void WalkDirect(const CObjectInstanceList& instances, int64_t stamp, const EventPassTarget& t, WalkContext& context)
 {
-    // With a compiled unit or byte code the common case is run here: the same guards, context and
-    // exception handling as Event_PerformResolved, with what is the same for every instance read
-    // once. Anything else (another object, a room change, the depth limit) goes through it.
-    WalkContext context;
-    const bool direct = (t.unit || t.byteCode) && t.code && t.event && t.type != 12;
-    const int32_t owner = t.event ? t.event->owner : -1;
     // The target's fields in locals: a unit may write any memory, so fields read through the
     // reference would be read again for every instance.
-    const int32_t objectIndex = t.objectIndex, type = t.type, subtype = t.subtype;
+    const int32_t objectIndex = t.objectIndex, type = t.type, subtype = t.subtype, owner = t.event->owner;
     const auto unit = t.unit;
     CCode* const byteCode = t.byteCode;
     for (CInstance *inst = instances.head, *next; inst; inst = next) {
@@ -276,8 +277,7 @@ void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t sta
         next = inst->ownNext;
         PrefetchForEvent(inst);
         if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
-        if (!direct || inst->objectKind != OBJECT_KIND_INSTANCE || inst->object_index != objectIndex ||
-            g_NewRoom != -1 || !g_RunRoom || context.depth >= kEventRecursionLimit) {
+        if (inst->object_index != objectIndex || g_NewRoom != -1 || !g_RunRoom || context.depth >= kEventRecursionLimit) {
             context.Leave();
             Event_PerformResolved(inst, t);
             context.Save();
@@ -287,7 +287,7 @@ void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t sta
         if (!Code_IsGameRunning()) continue;
         try {
             VM_SetErrorSeen(false);
-            if (unit) unit(inst, inst);
+            if constexpr (kUnit) unit(inst, inst);
             else RunEventByteCode(byteCode, inst);
         } catch (KZVXLException& e) {
             // The handler runs in the walk's caller's context, as after a scope per instance.
@@ -296,6 +296,21 @@ void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t sta
             else VM_UnhandledException(e);
             context.Save();
         }
+    }
+}
+}  // namespace
+
+void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t stamp, const EventPassTarget& t)
+{
+    WalkContext context;
+    if (t.code && t.event && t.type != 12) {
+        if (t.unit) return WalkDirect<true>(instances, stamp, t, context);
+        if (t.byteCode) return WalkDirect<false>(instances, stamp, t, context);
+    }
+    // Neither: every instance through the general path, the caller's context untouched.
+    for (CInstance *inst = instances.head, *next; inst; inst = next) {
+        next = inst->ownNext;
+        if (!(inst->instFlags & kInstInactive) && inst->createdStamp <= stamp) Event_PerformResolved(inst, t);
     }
 }
 
