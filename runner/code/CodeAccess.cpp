@@ -105,8 +105,8 @@ void Code_SetRealAny(CInstance* self, int32_t slot, double value)
             case kRealFieldVSpeed: self->SetVSpeed(f); return;
             case kRealFieldDirection: self->SetDirection(f); return;
             case kRealFieldSpeed: self->SetSpeed(f); return;
-            case kRealFieldFriction: self->friction = f; return;
-            case kRealFieldGravity: self->gravity = f; return;
+            case kRealFieldFriction: self->SetFriction(f); return;
+            case kRealFieldGravity: self->SetGravity(f); return;
             case kRealFieldGravityDirection: self->gravity_direction = f; return;
             case kRealFieldImageSpeed: self->image_speed = f; return;
             default: break;

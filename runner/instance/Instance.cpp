@@ -24,6 +24,7 @@ float g_DefaultDepth = 0.0f;
 bool g_InstanceListsChanged = false;
 bool g_InstanceListsChangedDraw = false;
 int32_t g_InstanceDrawableCount = 0;
+bool g_InstanceMotionNoted = true;
 CollisionTreeCounters g_CollisionTreeCounters;
 
 namespace {
@@ -562,6 +563,7 @@ void CInstance::ApplyObjectChange()
 
 void CInstance::Activate()
 {
+    Instance_NoteMotion();
     uint32_t before = instFlags;
     if (instFlags & kInstInDeactivatedList) s_activation.AddOnce(this);
     if (instFlags & kInstDeactivated) CollisionMarkDirty();
@@ -585,6 +587,7 @@ void CInstance::SetDeactivated(bool on)
     } else {
         if (instFlags & kInstDeactivated) CollisionMarkDirty();
         instFlags &= ~kInstDeactivated;
+        Instance_NoteMotion();
     }
     if (before != instFlags) g_InstanceListsChanged = g_InstanceListsChangedDraw = true;
 }
@@ -651,6 +654,7 @@ void CInstance::DeriveComponents()
     double rad = direction * kDegToRad;
     hspeed = Snap(std::cos(rad) * speed);
     vspeed = Snap(-std::sin(rad) * speed);
+    Instance_NoteMotion();
     instFlags |= kInstBBoxStale;
     CollisionMarkDirty();
 }
@@ -669,6 +673,8 @@ void CInstance::DeriveSpeedDirection()
     double snapped = Snap(dir);
     direction = (float)std::fmod(snapped, 360.0);
     speed = Snap(std::sqrt((double)hspeed * hspeed + (double)vspeed * vspeed));
+    // Every writer of hspeed and vspeed ends here or in DeriveComponents.
+    Instance_NoteMotion();
     instFlags |= kInstBBoxStale;
     CollisionMarkDirty();
 }
@@ -736,7 +742,10 @@ void CInstance::ApplyFrictionGravity()
 
 InstancePathTimeline* CInstance::PathTimeline()
 {
-    if (!pathTimeline) pathTimeline = new InstancePathTimeline();
+    if (!pathTimeline) {
+        pathTimeline = new InstancePathTimeline();
+        Instance_NoteMotion();
+    }
     return pathTimeline;
 }
 
@@ -1084,6 +1093,7 @@ void CInstance::WriteToBuffer(IBuffer* b)
 // so far are kept (the room reader then discards the instance).
 bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
 {
+    Instance_NoteMotion();  // the motion fields are read in place
     bool ok = true;
     id = GetS32(b, &ok);
     // Whether this instance stands on a layer and on the pending depth-change list is its own
@@ -1143,6 +1153,7 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList)
 
 void CInstance::CopyFrom(CInstance* s, bool addToObjectList)
 {
+    Instance_NoteMotion();  // the motion fields are copied in place
     CObject::RemoveInstance(object, this);
     id = s->id;
     sprite_index = s->sprite_index;

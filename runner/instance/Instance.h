@@ -136,6 +136,14 @@ struct InstanceServices {
 };
 extern InstanceServices g_InstanceServices;
 
+// Whether an instance may have been set moving since the update's first walk of the frame looked
+// at every instance: set by every change of an instance's speed components, friction or gravity, by
+// a path or timeline record made, by a copy or a read of an instance and by an activation. That walk
+// clears it and notes whether any instance moves; the motion pass runs when either says so (without
+// both, it would find nothing to do in any instance).
+extern bool g_InstanceMotionNoted;
+inline void Instance_NoteMotion() { g_InstanceMotionNoted = true; }
+
 // How many instances could draw: visible ones of a game object (the runner's script hosts, of its
 // internal object, are never drawn). While it is 0 the draw walks skip instance elements without
 // looking at them.
@@ -290,6 +298,16 @@ public:
     void SetDirection(float v);
     void SetHSpeed(float v);
     void SetVSpeed(float v);
+    void SetFriction(float v)
+    {
+        friction = v;
+        Instance_NoteMotion();
+    }
+    void SetGravity(float v)
+    {
+        gravity = v;
+        Instance_NoteMotion();
+    }
     void AddMotion(float dir, float spd);
     void ApplyFrictionGravity();
     void DeriveComponents();

@@ -1194,6 +1194,10 @@ void Run_Update()
     // Sprite messages left by a frame that ended early (a room change) are not delivered late.
     Sequence_ClearSpriteMessageEvents();
     uint32_t anyFlags = 0;  // every instance's flags ORed: whether any timeline runs
+    // Whether any instance has what the motion pass acts on (the same tests, on the line read here
+    // anyway); changes from here on are noted by the instances (Instance_NoteMotion).
+    g_InstanceMotionNoted = false;
+    bool anyMotion = false;
     for (CInstance* i = room->active.head; i;) {
         PrefetchAhead(i);
         CInstance* next = i->next;
@@ -1201,6 +1205,7 @@ void Run_Update()
         i->yprevious = i->y;
         if (i->pathTimeline) i->pathTimeline->path_positionprevious = i->pathTimeline->path_position;
         anyFlags |= i->instFlags;
+        anyMotion |= EitherNonZero(i->friction, i->gravity) || i->pathTimeline || EitherNonZero(i->hspeed, i->vspeed);
         // Without a sprite the image index just moves by the image speed.
         if (i->sprite_index < 0) i->image_index += i->image_speed;
         else Run_StepAnimation(i);
@@ -1235,9 +1240,10 @@ void Run_Update()
     Sequence_DeliverSpriteMessageEvents();
     Sequence_ClearSpriteMessageEvents();
     if (Settle()) return;
-    // Motion: friction, gravity, paths and speed (no physics worlds yet).
+    // Motion: friction, gravity, paths and speed (no physics worlds yet). Without an instance in
+    // motion at the frame's start and without a change since, no instance has anything to do here.
     int64_t s = s_pathStepCounter++;
-    for (CInstance* i = g_RunRoom->active.head; i;) {
+    for (CInstance* i = anyMotion || g_InstanceMotionNoted ? g_RunRoom->active.head : nullptr; i;) {
         PrefetchAhead(i);
         CInstance* next = i->next;
         // A motionless instance (no friction, gravity, path or speed) costs only these tests.

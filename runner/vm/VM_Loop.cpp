@@ -278,8 +278,8 @@ __attribute__((always_inline)) inline bool WriteRealField(CInstance* i, int32_t 
     case kRealFieldVSpeed: i->SetVSpeed(f); return true;
     case kRealFieldDirection: i->SetDirection(f); return true;
     case kRealFieldSpeed: i->SetSpeed(f); return true;
-    case kRealFieldFriction: i->friction = f; return true;
-    case kRealFieldGravity: i->gravity = f; return true;
+    case kRealFieldFriction: i->SetFriction(f); return true;
+    case kRealFieldGravity: i->SetGravity(f); return true;
     case kRealFieldGravityDirection: i->gravity_direction = f; return true;
     case kRealFieldImageSpeed: i->image_speed = f; return true;
     default: return false;

@@ -24,6 +24,7 @@
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/layer/Layer_Draw.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/value/ValueConvert.h"
@@ -232,8 +233,8 @@ TEST_F(FrameTest, ThirtyFramesGoldenTraceWithInputOtherAndDrawEvents)
          }},
         {9, [] { AsyncCompletion_Post({kAsyncEventSaveLoad, 1, 0}); }},
     };
-    g_actions["step:10"] = [](CInstance* self) { self->hspeed = 150; };
-    g_actions["step:11"] = [](CInstance* self) { self->hspeed = 0; };
+    g_actions["step:10"] = [](CInstance* self) { self->SetHSpeed(150); };
+    g_actions["step:11"] = [](CInstance* self) { self->SetHSpeed(0); };
     const int presents = Graphics_GetPresentCount();
     for (int f = 1; f <= 30; ++f) {
         if (before.count(f)) before[f]();
@@ -371,6 +372,50 @@ TEST_F(FrameTest, MotionRunsForEverySpeedThatIsNotZero)
         p->vspeed = c.vspeed;
         Run_Update();
         EXPECT_EQ(!(p->x == 100 && p->y == 100), c.moves) << c.hspeed << " " << c.vspeed << " " << c.gravity;
+    }
+}
+
+// Motion given during the frame, after its first walk found nothing moving, still moves the
+// instance in that frame's motion pass, whichever way the game gives it.
+TEST_F(FrameTest, MotionGivenDuringTheFrameMovesInThatFrame)
+{
+    CInstance* p = Instance_Find(100001);
+    CInstance* q = Instance_Find(100002);
+    ASSERT_TRUE(p && q);
+    auto set = [](CInstance* self, const char* name, double v) {
+        RValue value;
+        RValue_SetReal(&value, v);
+        Variable_SetValueDirect(self, Variable_BuiltIn_Find(name), kArrayWholeValue, &value);
+    };
+    struct Case {
+        const char* how;
+        std::function<void(CInstance*)> give;
+        CInstance* mover;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"hspeed", [&](CInstance* self) { set(self, "hspeed", 3); }, p, 103, 100},
+        {"vspeed", [&](CInstance* self) { set(self, "vspeed", -2); }, p, 100, 98},
+        {"speed", [&](CInstance* self) { set(self, "speed", 4); }, p, 104, 100},
+        {"gravity", [&](CInstance* self) { set(self, "gravity", 1); }, p, 100, 101},
+        {"motion_add", [](CInstance* self) { CallBuiltin("motion_add", {Real(0), Real(5)}, self); }, p, 105, 100},
+        {"activation", [&](CInstance*) { CallBuiltin("instance_activate_object", {Real(q->id)}); }, q, 7, 0},
+    };
+    // q waits deactivated, already moving: the frame's first walk does not see it.
+    CallBuiltin("instance_deactivate_object", {Real(q->id)});
+    Frame();
+    q->SetPosition(0, 0);
+    q->hspeed = 7;
+    for (const Case& c : cases) {
+        p->SetPosition(100, 100);
+        p->hspeed = p->vspeed = p->speed = p->direction = p->friction = p->gravity = 0;
+        p->gravity_direction = 270;
+        Frame();  // at rest through a whole frame
+        ASSERT_EQ(p->x, 100) << c.how;
+        g_actions["step:" + std::to_string(g_frame + 1)] = c.give;
+        Frame();
+        EXPECT_EQ(c.mover->x, c.x) << c.how;
+        EXPECT_EQ(c.mover->y, c.y) << c.how;
     }
 }
 
