@@ -183,6 +183,8 @@ public:
     int32_t sprite_index = -1;
     float image_index = 0;
     float image_speed = 1.0f;
+    // Written through the methods (SetHSpeed ... SetGravity, AddMotion, DeriveComponents), or followed
+    // by Instance_NoteMotion: the update skips its motion pass when nothing noted a change.
     float hspeed = 0, vspeed = 0;
     float friction = 0;
     float gravity = 0;
