@@ -304,16 +304,6 @@ void GC_Shutdown()
 
 // ---- marking -------------------------------------------------------------------------------------
 
-void GC_QueueForMark(KZObjectBase* object, bool forced)
-{
-    if (!object) return;
-    if (object->generation < g_GC.markYoungestChild) g_GC.markYoungestChild = object->generation;
-    if ((object->flags & kObjFlagQueued) || object->markEpoch == g_GC.epoch) return;
-    if (!forced && object->generation > g_GC.markLimitGeneration) return;
-    object->flags |= kObjFlagQueued;
-    g_GC.markQueue.push_back({object, uint8_t(forced)});
-}
-
 void RValue_QueueForMark(const RValue* value, KZObjectBase*)
 {
     uint32_t k = value->kind & kKindMask;
@@ -400,9 +390,12 @@ constexpr size_t kMarkBoxDistance = 4;
 // How many table entries ahead the promotion pass fetches an object it will promote.
 constexpr int32_t kPromotePrefetchDistance = 24;
 
-// Processes the mark queue from the resume position. Unforced runs stop once the minimum batch is
-// done, on a multiple of 32 entries, when the deadline has passed. Returns false when it stopped
-// early.
+// Processes the mark queue. Unforced runs stop once the minimum batch is done, on a multiple of 32
+// entries, when the deadline has passed. Returns false when it stopped early.
+// Entries are taken from the top (last queued first): what was queued last was touched last, so the
+// children an object has just queued, and the objects made since the previous step (queued at their
+// birth), are marked while they are still in the cache. Everything below the top is waiting, so the
+// resume position stays at the bottom (0) and an abandoned collection unflags the whole queue.
 bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
 {
     GCState& s = g_GC;
@@ -410,39 +403,41 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
     int32_t bitCount = s.table.capacity;
     uint32_t* bits = s.markBits.data();
     if (int32_t(s.markBits.size() * 32) < bitCount) bitCount = int32_t(s.markBits.size() * 32);
-    while (s.markResume < s.markQueue.size()) {
-        // Queued objects lie scattered: the one some entries on is fetched now (its header and
-        // its collector fields), so its marking does not wait on memory. Its variable map, entry
-        // table and value boxes hang off it in turn: each is fetched at a shorter distance, once
-        // the pointer leading to it has come in.
+    std::vector<GCMarkEntry>& q = s.markQueue;
+    while (q.size() > s.markResume) {
+        // Queued objects lie scattered: the one some entries further down is fetched now (its
+        // header and its collector fields), so its marking does not wait on memory. Its variable
+        // map, entry table and value boxes hang off it in turn: each is fetched at a shorter
+        // distance, once the pointer leading to it has come in.
         // A plain struct is marked from its second line alone (no virtual call, see below): its
         // first line is fetched only for the other kinds, once the kind is known.
-        size_t queued = s.markQueue.size();
-        if (s.markResume + kMarkPrefetchDistance < queued) {
-            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkPrefetchDistance].object)
-                __builtin_prefetch(&ahead->generation, 1);
+        size_t waiting = q.size() - s.markResume;
+        GCMarkEntry* top = q.data() + q.size() - 1;
+        if (kMarkPrefetchDistance < waiting) {
+            if (KZObjectBase* ahead = top[-ptrdiff_t(kMarkPrefetchDistance)].object) __builtin_prefetch(&ahead->generation, 1);
         }
-        if (s.markResume + kMarkMapDistance < queued) {
-            if (KZObjectBase* ahead = s.markQueue[s.markResume + kMarkMapDistance].object) {
+        if (kMarkMapDistance < waiting) {
+            if (KZObjectBase* ahead = top[-ptrdiff_t(kMarkMapDistance)].object) {
                 if (ahead->varMap) __builtin_prefetch(ahead->varMap, 0);
                 if (ahead->objectKind != OBJECT_KIND_STRUCT) __builtin_prefetch(ahead, 0);
             }
         }
-        if (s.markResume + kMarkEntriesDistance < queued) {
-            KZObjectBase* ahead = s.markQueue[s.markResume + kMarkEntriesDistance].object;
+        if (kMarkEntriesDistance < waiting) {
+            KZObjectBase* ahead = top[-ptrdiff_t(kMarkEntriesDistance)].object;
             if (SlotMap* m = ahead ? ahead->varMap : nullptr) {
                 __builtin_prefetch(m->entries, 0);
                 __builtin_prefetch(reinterpret_cast<const char*>(m->entries) + 64, 0);
             }
         }
-        if (s.markResume + kMarkBoxDistance < queued) {
-            KZObjectBase* ahead = s.markQueue[s.markResume + kMarkBoxDistance].object;
+        if (kMarkBoxDistance < waiting) {
+            KZObjectBase* ahead = top[-ptrdiff_t(kMarkBoxDistance)].object;
             SlotMap* m = ahead ? ahead->varMap : nullptr;
             if (m && m->capacity <= 8)
                 for (int32_t i = 0; i < m->capacity; ++i)
                     if (m->entries[i].hash) __builtin_prefetch(m->entries[i].value, 0);
         }
-        GCMarkEntry e = s.markQueue[s.markResume++];
+        GCMarkEntry e = *top;
+        q.pop_back();
         if (!e.object) continue;
         if (e.forced) s.markForce = true;
         s.markYoungestChild = kGCGenerations;
@@ -460,7 +455,7 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
         ++processed;
         if (!forced && processed >= minBatch && (processed & 31) == 0 && Now() > deadline) return false;
     }
-    s.markQueue.clear();
+    q.clear();
     s.markResume = 0;
     return true;
 }
@@ -540,6 +535,23 @@ bool TakeRange(int32_t g, int32_t& E, int32_t& H)
     if (H < 0) return false;
     H = std::min(H, s.table.capacity - 1);
     return true;
+}
+
+// After a young collection (generation 0 or 1) that does not slide: no object changes generation,
+// so each collected generation's range only shrinks to its first and last object. Both lie inside
+// the old range; they are found by scanning in from its two ends, without walking what lies between.
+void ShrinkYoungRanges(int32_t g)
+{
+    GCState& s = g_GC;
+    GCObjectTable& t = s.table;
+    for (int32_t j = 0; j <= g; ++j) {
+        GCGeneration& G = s.generations[j];
+        int32_t first = std::max(G.slotMin, 0), last = std::min(G.slotMax, t.capacity - 1);
+        while (first <= last && !(t.objects[first] && t.gens[first] == j)) ++first;
+        while (last > first && !(t.objects[last] && t.gens[last] == j)) --last;
+        G.slotMin = first <= last ? first : INT32_MAX;
+        G.slotMax = first <= last ? last : -1;
+    }
 }
 
 void Compact(int32_t g, bool slide)
@@ -856,8 +868,10 @@ void FinishCollection(int32_t g, int32_t frame, bool unlimited)
     bool sparse = (survivors > 0 && double(hi - lo) / survivors > 2.0) || (survivors == 0 && hi > lo);
     if (sparse || g > 1) {
         bool slide = sparse && g <= 1 && survivors <= kSlideSurvivorLimit;
-        if (slide || unlimited) {
-            Compact(g, slide);
+        // A young collection that does not slide promotes nothing: its ranges are only narrowed.
+        if (slide || unlimited || g <= 1) {
+            if (slide || g > 1) Compact(g, slide);
+            else ShrinkYoungRanges(g);
             s.lastCompactTime = Now() - tCompact;
             if (s.verify) s.verifyFailures += GC_VerifyTable();
         } else {

@@ -183,8 +183,27 @@ void GC_Collect(int32_t generation);
 void GC_CollectAll();
 void GC_Reset();
 void GC_ReleaseRoots();
-void GC_QueueForMark(KZObjectBase* object, bool forced);
+// Queues an object for marking unless it is queued or marked already, or (unforced) older than the
+// collection traces. Inline: the marking loops call it for every reference they meet, and most of
+// those find their object already marked.
+inline void GC_QueueForMark(KZObjectBase* object, bool forced)
+{
+    if (!object) return;
+    GCState& s = g_GC;
+    if (object->generation < s.markYoungestChild) s.markYoungestChild = object->generation;
+    if ((object->flags & kObjFlagQueued) || object->markEpoch == s.epoch) return;
+    if (!forced && object->generation > s.markLimitGeneration) return;
+    object->flags |= kObjFlagQueued;
+    s.markQueue.push_back({object, uint8_t(forced)});
+}
 void RValue_QueueForMark(const RValue* value, KZObjectBase* owner = nullptr);
+// RValue_QueueForMark with the object kinds handled inline (arrays go out of line).
+inline void GC_QueueValueForMark(const RValue* value)
+{
+    uint32_t k = value->kind & kKindMask;
+    if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) GC_QueueForMark(value->obj, false);
+    else if (k == VALUE_ARRAY) RValue_QueueForMark(value);
+}
 void GC_FreeObject(KZObjectBase* object, bool recycleMap);
 void GC_HintGeneration(KZObjectBase* object);
 // True for an unreachable object that a sweep in progress has not freed yet. Weak references read

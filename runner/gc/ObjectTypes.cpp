@@ -174,7 +174,7 @@ bool GCArrayThing::Mark(uint32_t* markBits, int32_t bitCount)
                 if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && a.obj)
                     __builtin_prefetch(&a.obj->generation, 0);
             }
-            RValue_QueueForMark(&items[i], this);
+            GC_QueueValueForMark(&items[i]);
         }
     }
     return true;

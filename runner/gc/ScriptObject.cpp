@@ -472,10 +472,10 @@ bool KZObjectBase::Mark(uint32_t* markBits, int32_t bitCount)
     if (varMap) {
         SlotMap::Entry* e = varMap->entries;
         for (int32_t i = 0, n = varMap->capacity; i < n; ++i)
-            if (e[i].hash) RValue_QueueForMark(e[i].value, this);
+            if (e[i].hash) GC_QueueValueForMark(e[i].value);
     }
     if (slots)
-        for (int32_t i = 0; i < numSlots; ++i) RValue_QueueForMark(&slots[i], this);
+        for (int32_t i = 0; i < numSlots; ++i) GC_QueueValueForMark(&slots[i]);
     for (uint32_t i = 0; i < weakRefCount; ++i) GC_QueueForMark(reinterpret_cast<KZObjectBase*>(weakRefs[i]), false);
     return true;
 }

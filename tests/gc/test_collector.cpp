@@ -423,3 +423,45 @@ TEST_F(GCTest, ForcedCollectionFinishesAPromotionPassFirst)
     EXPECT_TRUE(Alive(keeper));
     EXPECT_EQ(GC_VerifyTable(), 0);
 }
+
+// A young collection with too many survivors to slide keeps every object where it is and only
+// narrows the young ranges: to exactly the first and last survivor, with garbage at both ends of
+// the old range and holes between; a generation left without objects gets an empty range.
+TEST_F(GCTest, YoungCollectionWithoutSlidingNarrowsTheRangesToTheSurvivors)
+{
+    GC_SetVerify(true);
+    for (int i = 0; i < 5000; ++i) NewStruct();
+    // A chain of survivors, one in three structs, held by the global object.
+    KZObjectBase* head = nullptr;
+    KZObjectBase* tail = nullptr;
+    int32_t first = INT32_MAX, last = -1;
+    for (int i = 0; i < 3 * 17000; ++i) {
+        KZObjectBase* o = NewStruct();
+        if (i % 3 != 1) continue;
+        if (tail) SetObj(tail, "next", o);
+        else head = o;
+        tail = o;
+        first = std::min(first, o->gcSlot);
+        last = std::max(last, o->gcSlot);
+    }
+    SetObj(global, "chain", head);
+    for (int i = 0; i < 5000; ++i) NewStruct();
+    ASSERT_LT(g_GC.generations[0].slotMin, first);
+    ASSERT_GT(g_GC.generations[0].slotMax, last);
+    int32_t headSlot = head->gcSlot, tailSlot = tail->gcSlot;
+
+    for (int32_t g : {0, 1}) {
+        GC_Collect(g);
+        EXPECT_EQ(head->gcSlot, headSlot) << "generation " << g << ": a survivor moved";
+        EXPECT_EQ(tail->gcSlot, tailSlot) << "generation " << g << ": a survivor moved";
+        EXPECT_EQ(g_GC.generations[0].slotMin, first) << "generation " << g;
+        EXPECT_EQ(g_GC.generations[0].slotMax, last) << "generation " << g;
+        EXPECT_EQ(g_GC.generations[1].slotMin, INT32_MAX) << "generation " << g;
+        EXPECT_EQ(g_GC.generations[1].slotMax, -1) << "generation " << g;
+        EXPECT_EQ(head->generation, 0);
+        EXPECT_EQ(tail->generation, 0);
+        EXPECT_TRUE(Alive(tail));
+        EXPECT_EQ(GC_VerifyTable(), 0);
+    }
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+}
