@@ -652,6 +652,37 @@ __attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o)
     if (o && hook && (hook != GC_ObjectCopied || g_GCWriteDepth != 0)) hook(o);
 }
 
+// The array value hooks for a copy and a release, made inline where the collector's own hooks are
+// installed: the copy-on-write count and owner, and the write barrier, which with no write
+// container (a copy onto the stack) does nothing but its thread check. Other hooks, a container
+// or another thread take the call.
+__attribute__((always_inline)) inline void ArrayCopied(ScriptArray* a)
+{
+    void (*hook)(ScriptArray*) = g_ValueArrayHooks.copied;
+    if (__builtin_expect(hook == Array_ValueCopied && g_GCWriteDepth == 0 &&
+                             t_GCMainThreadMark == g_GCMainThreadMark.load(std::memory_order_relaxed),
+                         1)) {
+        if (g_ArrayCopyOnWrite) {
+            a->count++;
+            if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+        }
+    } else if (hook) {
+        hook(a);
+    }
+}
+__attribute__((always_inline)) inline void ArrayReleased(ScriptArray* a)
+{
+    void (*hook)(ScriptArray*) = g_ValueArrayHooks.released;
+    if (__builtin_expect(hook == Array_ValueReleased, 1)) {
+        if (g_ArrayCopyOnWrite) {
+            a->count--;
+            if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+        }
+    } else if (hook) {
+        hook(a);
+    }
+}
+
 // A copy of s with its reference written straight into a stack slot (the copy's bytes are s's own:
 // only the reference is taken apart). Building the value elsewhere and moving it costs a store
 // forwarding stall on every push.
@@ -665,7 +696,7 @@ __attribute__((always_inline)) inline void StackCopy(uint8_t* p, const RValue* s
         // The reference the copy stands for (the bytes already lie at p).
         ObjectCopied(s->obj);
     } else if (k == VALUE_ARRAY) {
-        if (s->arr && g_ValueArrayHooks.copied) g_ValueArrayHooks.copied(s->arr);
+        if (s->arr) ArrayCopied(s->arr);
     }
 }
 
@@ -1794,11 +1825,10 @@ L_PUSHAF: {
             const RValue* e = &a->items[i];
             uint32_t ek = e->kind & kKindMask;
             if (IsPlainNumber(ek) || ek == VALUE_UNDEFINED || ek == VALUE_ARRAY || ReadAsIs(e)) {
-                VMVal arr;
-                arr.Load(sp + 4);
+                // The copy first: the element may be the array's only holder of what it refers to.
                 sp += 4;
                 StackCopy(sp, e);
-                RValue_Free(arr.v());
+                ArrayReleased(a);
                 VM_NEXT();
             }
         }
@@ -1815,10 +1845,8 @@ L_PUSHAC: {
         uint32_t i = VM_Get<uint32_t>(sp);
         if (WritableInPlace(a) && i < uint32_t(a->length) && (a->items[i].kind & kKindMask) == VALUE_ARRAY) {
             RValue* e = &a->items[i];
-            VMVal arr;
-            arr.Load(sp + 4);
             g_currentArrayOwner = reinterpret_cast<KZObjectBase*>(a->holder);
-            RValue_Free(arr.v());
+            ArrayReleased(a);
             sp += 4;
             VM_PutValue(sp, VALUE_PTR, uint64_t(reinterpret_cast<uintptr_t>(e)));
             VM_NEXT();
