@@ -949,7 +949,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #if KZ_VM_HAVE_GOTO
 #define VM_NEXT()                                                                                                    \
     do {                                                                                                             \
-        if constexpr (Goto) goto* labels[fastOps[pc >> 2]];                                                          \
+        if constexpr (Goto) goto* labels[fastOps[pc]];                                                                  \
         else goto next;                                                                                              \
     } while (0)
 #else
@@ -993,7 +993,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_ARITH_RESULT(z, next)                                                                                     \
     do {                                                                                                             \
         pc = (next);                                                                                                 \
-        uint8_t nid = fastOps[pc >> 2];                                                                              \
+        uint8_t nid = fastOps[pc];                                                                                      \
         if (nid == VMOP_POPLOC) {                                                                                    \
             if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
                 RValue* ds = LocalBox(lv, run, code, pc);                                                            \
@@ -1076,7 +1076,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     if constexpr (Goto) VM_NEXT();
 #endif
 next: __attribute__((unused));
-    switch (fastOps[pc >> 2]) {
+    switch (fastOps[pc]) {
     case VMOP_PUSHI: goto L_PUSHI;
     case VMOP_PUSH_I: goto L_PUSH_I;
     case VMOP_PUSH_D: goto L_PUSH_D;
@@ -1210,7 +1210,7 @@ L_INC_B: {
     IncrementInPlace(s, code + pc);
     start += 24;
     VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
-    uint8_t test = fastOps[pc >> 2];
+    uint8_t test = fastOps[pc];
     if (test == VMOP_LOCK_CMP_BR) goto L_LOCK_CMP_BR;
     if (test == VMOP_LOCL_CMP_BR) goto L_LOCL_CMP_BR;
     VM_NEXT_KEEP();
@@ -1391,7 +1391,7 @@ cmp_constant: {
         VM_NEXT_KEEP();
     }
     // NaN: the instructions run one by one.
-    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) VM_FALL_BACK(L_PUSHLOC_BODY);
+    if ((fastOps[start]) == VMOP_LOC_CMP_BR) VM_FALL_BACK(L_PUSHLOC_BODY);
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_ARG_ARITH: {
@@ -1425,7 +1425,7 @@ L_LOC_ELEM:
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(TruncToInt64(s->val)))) {
             pc = start + 20;
             // a[i] against a constant deciding a branch: the element is not pushed.
-            if (fastOps[pc >> 2] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
+            if (fastOps[pc] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
             sp -= 16;
             VM_Move16(sp, static_cast<const void*>(e));
             VM_NEXT();
@@ -2097,7 +2097,7 @@ L_DUP_K_CMP_BR: {
                 VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
                 VM_NEXT_KEEP();
             }
-        } while (fastOps[pc >> 2] == VMOP_DUP_K_CMP_BR);
+        } while (fastOps[pc] == VMOP_DUP_K_CMP_BR);
         VM_NEXT_KEEP();
     }
     goto L_DUP_V;
@@ -2119,7 +2119,7 @@ L_DUP_S_CMP_BR: {
                 VM_TAKE_BRANCH(start, wb);
                 VM_NEXT_KEEP();
             }
-        } while (fastOps[pc >> 2] == VMOP_DUP_S_CMP_BR);
+        } while (fastOps[pc] == VMOP_DUP_S_CMP_BR);
         VM_NEXT_KEEP();
     }
     goto L_DUP_V;
@@ -2312,7 +2312,7 @@ L_LOC_ARITH_TOP: {
     if (x && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[start + 11]), VM_Get<double>(sp), x->val, &z)) {
         start += 8;
         pc = start + 4;
-        if (fastOps[pc >> 2] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
+        if (fastOps[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
             RValue* s = LocalBox(lv, run, code, pc);
             uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
             if (HoldsNoReference(sk)) {
@@ -2431,8 +2431,8 @@ L_LOC_MEMBER_GET: {
         // o.x = o.x op k (pushi.e k; add/sub/mul.i.v; then the store of the same member of the
         // same local) over a real member: updated in place.
         const int32_t setAt = at + 16;
-        if (s && (s->kind & kKindMask) == VALUE_REAL && fastOps[(at + 8) >> 2] == VMOP_PUSHI_ARITH &&
-            fastOps[setAt >> 2] == VMOP_LOC_MEMBER_SET && VM_Get<uint64_t>(code + setAt) == VM_Get<uint64_t>(code + start) &&
+        if (s && (s->kind & kKindMask) == VALUE_REAL && fastOps[at + 8] == VMOP_PUSHI_ARITH &&
+            fastOps[setAt] == VMOP_LOC_MEMBER_SET && VM_Get<uint64_t>(code + setAt) == VM_Get<uint64_t>(code + start) &&
             VM_Get<uint32_t>(code + setAt + 16) == VM_Get<uint32_t>(code + at + 4)) {
             IncrementInPlace(s, code + at + 8);
             start = setAt + 12;
