@@ -158,10 +158,10 @@ inline int32_t CompareReals(uint32_t word, double x, double y, const Tolerance& 
     if (std::isnan(v)) return -1;
     // Without a jump: the difference is below, within or above the tolerance (states 1, 0, 2),
     // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
-    // of those states, one nibble per kind.
+    // of those states, one nibble per kind (its top bit clear): the state's bit of the kind's
+    // nibble, picked by one shift.
     uint32_t state = uint32_t(v < e.below) | (uint32_t(v > e.e) << 1);
-    uint32_t holds = uint32_t(0x4561320ull >> (((word >> 8) & 15) * 4)) & 7;
-    return int32_t((holds >> state) & 1);
+    return int32_t((0x4561320ull >> (((word >> 6) & 0x3C) + state)) & 1);
 }
 inline int32_t RealCompare(uint32_t word, const uint8_t* sp, const Tolerance& e)
 {
