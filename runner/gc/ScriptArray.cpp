@@ -443,8 +443,7 @@ KZObjectBase* Code_CreatePropertyAccessor(void* store, BuiltinRoutine getter, Bu
 }
 
 // ---- value-core hooks ------------------------------------------------------------------------------
-namespace {
-void HookCopied(ScriptArray* a)
+void Array_ValueCopied(ScriptArray* a)
 {
     if (g_ArrayCopyOnWrite) {
         a->count++;
@@ -452,13 +451,14 @@ void HookCopied(ScriptArray* a)
     }
     GC_WriteBarrier(GC_GetWriteContainer(), a->holder);
 }
-void HookReleased(ScriptArray* a)
+void Array_ValueReleased(ScriptArray* a)
 {
     if (g_ArrayCopyOnWrite) {
         a->count--;
         if (a->owner == 0) a->owner = g_ArrayOwnerToken;
     }
 }
+namespace {
 void HookHint(ScriptArray* a) { GC_HintGeneration(a->holder); }
 int64_t HookLength(ScriptArray* a) { return a->length; }
 RValue* HookElements(ScriptArray* a) { return a->items; }
@@ -474,8 +474,8 @@ ScriptArray* HookCreate(RValue* value, int64_t length)
 
 void Array_InstallValueHooks()
 {
-    g_ValueArrayHooks.copied = HookCopied;
-    g_ValueArrayHooks.released = HookReleased;
+    g_ValueArrayHooks.copied = Array_ValueCopied;
+    g_ValueArrayHooks.released = Array_ValueReleased;
     g_ValueArrayHooks.hintGeneration = HookHint;
     g_ValueArrayHooks.length = HookLength;
     g_ValueArrayHooks.elements = HookElements;

@@ -33,6 +33,12 @@ constexpr int32_t kArrayMaxLength = 0x8000000;
 
 extern bool g_ArrayCopyOnWrite;   // the game option, on by default
 extern int64_t g_ArrayOwnerToken; // current owner token (set per call frame by the interpreter)
+// The value hooks Array_InstallValueHooks installs (g_ValueArrayHooks.copied and .released): a
+// copy of an array value counts its reference and passes the write barrier with the current write
+// container; a release drops the count. Callers that make the same steps inline compare the
+// installed hooks with these first.
+void Array_ValueCopied(ScriptArray* a);
+void Array_ValueReleased(ScriptArray* a);
 
 struct ArrayIndexErrorState {
     bool raised;

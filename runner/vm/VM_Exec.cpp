@@ -334,6 +334,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->offsetMap = o->offsetMap;
         b->fastOps = o->fastOps;
         b->fastOpsPlain = o->fastOpsPlain;
+        b->dispatch = o->dispatch;
+        b->dispatchPlain = o->dispatchPlain;
         b->aux = o->aux;
         b->localIds = o->localIds;
         b->localSlotCount = o->localSlotCount;
@@ -348,6 +350,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
             b->offsetMap = nullptr;
             b->fastOps = nullptr;
             b->fastOpsPlain = nullptr;
+            b->dispatch = nullptr;
+            b->dispatchPlain = nullptr;
             b->aux = nullptr;
             b->localIds = nullptr;
             b->localSlotCount = 0;
@@ -415,7 +419,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
     size_t idsAt = (auxAt + 2 * idBytes + 3) & ~size_t(3);
     size_t sitesAt = idsAt + 4 * localIds.size();
     size_t branchesAt = (sitesAt + 4 * size_t(siteCount) + 7) & ~size_t(7);
-    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount)));
+    size_t dispatchAt = branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount);
+    size_t dispatchBytes = size_t(b->size) + 4;
+    auto* fast = static_cast<uint8_t*>(KZ_CALLOC(dispatchAt + 2 * dispatchBytes));
     fast[words] = VMOP_END;
     auto* aux = reinterpret_cast<uint16_t*>(fast + auxAt);
     for (size_t i = 0; i < idBytes; ++i) aux[i] = kVMNoAux;
@@ -664,6 +670,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->offsetMap = nullptr;
         b->fastOps = nullptr;
         b->fastOpsPlain = nullptr;
+        b->dispatch = nullptr;
+        b->dispatchPlain = nullptr;
         b->aux = nullptr;
         b->localIds = nullptr;
         b->localSlotCount = 0;
@@ -688,6 +696,15 @@ bool VMBuffer_Prepare(VMBuffer* b)
         }
         o += VM_InstrLength(w);
     }
+    // The ids by byte offset, now that they are final.
+    uint8_t* dispatch = fast + dispatchAt;
+    uint8_t* dispatchPlain = dispatch + dispatchBytes;
+    for (int32_t w = 0; w <= words; ++w) {
+        dispatch[size_t(w) * 4] = fast[w];
+        dispatchPlain[size_t(w) * 4] = plain[w];
+    }
+    b->dispatch = dispatch;
+    b->dispatchPlain = dispatchPlain;
     if (it == cache.end()) cache.emplace(b->code, b);
     return true;
 }
@@ -727,6 +744,8 @@ void VMBuffer_FreePrepared(VMBuffer* b)
     b->offsetMap = nullptr;
     b->fastOps = nullptr;
     b->fastOpsPlain = nullptr;
+    b->dispatch = nullptr;
+    b->dispatchPlain = nullptr;
     b->aux = nullptr;
     b->localIds = nullptr;
     b->localSlotCount = 0;

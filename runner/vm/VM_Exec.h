@@ -72,6 +72,11 @@ struct VMBuffer {
     int32_t* offsetMap = nullptr;  // one per word plus one: instruction number at that word, -1 inside operands
     uint8_t* fastOps = nullptr;    // one dispatch id per code word plus one (see VM_Loop.cpp)
     uint8_t* fastOpsPlain = nullptr; // the same without fused steps (inside the fastOps block)
+    // The same two id arrays by byte offset (inside the fastOps block): the id of the word at byte
+    // o is at [o], the bytes between unused. The loop reads these with its byte offsets as they are
+    // (no shift on every dispatch).
+    uint8_t* dispatch = nullptr;
+    uint8_t* dispatchPlain = nullptr;
     // Per code word (inside the fastOps block): the dense slot of the local an instruction names
     // (kVMNoAux for none). Preparation numbers the distinct local variable ids the code names in
     // its instructions 0..localSlotCount-1, in increasing id order (localIds, inside the block), so
@@ -227,7 +232,7 @@ struct VMExec {
     int32_t instr = 0;
     int32_t callDepth = 0;
     int32_t start = 0;
-    uint8_t* fastOps = nullptr;
+    uint8_t* fastOps = nullptr; // the buffer's dispatch ids by byte offset (VM_DispatchIds)
     // The current frame's locals as dense slots (the locals object's slot array, laid out by the
     // buffer's localIds), or null when the frame's locals are reached by id through the object's
     // variable map (no locals, or a caller's locals object with another layout).
@@ -371,7 +376,7 @@ VMDispatch VM_GetDispatch();
 void VM_SetFusion(bool on);
 bool VM_GetFusion();
 extern bool g_VMFusion;
-inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return g_VMFusion ? b->fastOps : b->fastOpsPlain; }
+inline uint8_t* VM_DispatchIds(const VMBuffer* b) { return g_VMFusion ? b->dispatch : b->dispatchPlain; }
 
 // The window-message pump run every 4096th branch (null: none).
 using VMPumpHook = void (*)();

@@ -158,10 +158,10 @@ inline int32_t CompareReals(uint32_t word, double x, double y, const Tolerance& 
     if (std::isnan(v)) return -1;
     // Without a jump: the difference is below, within or above the tolerance (states 1, 0, 2),
     // and each comparison kind (1 lt, 2 le, 3 eq, 4 ne, 5 ge, 6 gt; others false) holds in a set
-    // of those states, one nibble per kind.
+    // of those states, one nibble per kind (its top bit clear): the state's bit of the kind's
+    // nibble, picked by one shift.
     uint32_t state = uint32_t(v < e.below) | (uint32_t(v > e.e) << 1);
-    uint32_t holds = uint32_t(0x4561320ull >> (((word >> 8) & 15) * 4)) & 7;
-    return int32_t((holds >> state) & 1);
+    return int32_t((0x4561320ull >> (((word >> 6) & 0x3C) + state)) & 1);
 }
 inline int32_t RealCompare(uint32_t word, const uint8_t* sp, const Tolerance& e)
 {
@@ -652,6 +652,37 @@ __attribute__((always_inline)) inline void ObjectCopied(KZObjectBase* o)
     if (o && hook && (hook != GC_ObjectCopied || g_GCWriteDepth != 0)) hook(o);
 }
 
+// The array value hooks for a copy and a release, made inline where the collector's own hooks are
+// installed: the copy-on-write count and owner, and the write barrier, which with no write
+// container (a copy onto the stack) does nothing but its thread check. Other hooks, a container
+// or another thread take the call.
+__attribute__((always_inline)) inline void ArrayCopied(ScriptArray* a)
+{
+    void (*hook)(ScriptArray*) = g_ValueArrayHooks.copied;
+    if (__builtin_expect(hook == Array_ValueCopied && g_GCWriteDepth == 0 &&
+                             t_GCMainThreadMark == g_GCMainThreadMark.load(std::memory_order_relaxed),
+                         1)) {
+        if (g_ArrayCopyOnWrite) {
+            a->count++;
+            if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+        }
+    } else if (hook) {
+        hook(a);
+    }
+}
+__attribute__((always_inline)) inline void ArrayReleased(ScriptArray* a)
+{
+    void (*hook)(ScriptArray*) = g_ValueArrayHooks.released;
+    if (__builtin_expect(hook == Array_ValueReleased, 1)) {
+        if (g_ArrayCopyOnWrite) {
+            a->count--;
+            if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+        }
+    } else if (hook) {
+        hook(a);
+    }
+}
+
 // A copy of s with its reference written straight into a stack slot (the copy's bytes are s's own:
 // only the reference is taken apart). Building the value elsewhere and moving it costs a store
 // forwarding stall on every push.
@@ -665,7 +696,7 @@ __attribute__((always_inline)) inline void StackCopy(uint8_t* p, const RValue* s
         // The reference the copy stands for (the bytes already lie at p).
         ObjectCopied(s->obj);
     } else if (k == VALUE_ARRAY) {
-        if (s->arr && g_ValueArrayHooks.copied) g_ValueArrayHooks.copied(s->arr);
+        if (s->arr) ArrayCopied(s->arr);
     }
 }
 
@@ -918,7 +949,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #if KZ_VM_HAVE_GOTO
 #define VM_NEXT()                                                                                                    \
     do {                                                                                                             \
-        if constexpr (Goto) goto* labels[fastOps[pc >> 2]];                                                          \
+        if constexpr (Goto) goto* labels[fastOps[pc]];                                                                  \
         else goto next;                                                                                              \
     } while (0)
 #else
@@ -962,7 +993,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #define VM_ARITH_RESULT(z, next)                                                                                     \
     do {                                                                                                             \
         pc = (next);                                                                                                 \
-        uint8_t nid = fastOps[pc >> 2];                                                                              \
+        uint8_t nid = fastOps[pc];                                                                                      \
         if (nid == VMOP_POPLOC) {                                                                                    \
             if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
                 RValue* ds = LocalBox(lv, run, code, pc);                                                            \
@@ -1045,7 +1076,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     if constexpr (Goto) VM_NEXT();
 #endif
 next: __attribute__((unused));
-    switch (fastOps[pc >> 2]) {
+    switch (fastOps[pc]) {
     case VMOP_PUSHI: goto L_PUSHI;
     case VMOP_PUSH_I: goto L_PUSH_I;
     case VMOP_PUSH_D: goto L_PUSH_D;
@@ -1179,7 +1210,7 @@ L_INC_B: {
     IncrementInPlace(s, code + pc);
     start += 24;
     VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
-    uint8_t test = fastOps[pc >> 2];
+    uint8_t test = fastOps[pc];
     if (test == VMOP_LOCK_CMP_BR) goto L_LOCK_CMP_BR;
     if (test == VMOP_LOCL_CMP_BR) goto L_LOCL_CMP_BR;
     VM_NEXT_KEEP();
@@ -1360,7 +1391,7 @@ cmp_constant: {
         VM_NEXT_KEEP();
     }
     // NaN: the instructions run one by one.
-    if ((fastOps[start >> 2]) == VMOP_LOC_CMP_BR) VM_FALL_BACK(L_PUSHLOC_BODY);
+    if ((fastOps[start]) == VMOP_LOC_CMP_BR) VM_FALL_BACK(L_PUSHLOC_BODY);
     VM_FALL_BACK(L_PUSH_ARG_BODY);
 }
 L_ARG_ARITH: {
@@ -1394,7 +1425,7 @@ L_LOC_ELEM:
         if (const RValue* e = LocalElementToRead(lv, run, code, start + 12, int32_t(TruncToInt64(s->val)))) {
             pc = start + 20;
             // a[i] against a constant deciding a branch: the element is not pushed.
-            if (fastOps[pc >> 2] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
+            if (fastOps[pc] == VMOP_K_CMP_BR && (e->kind & kKindMask) == VALUE_REAL) VM_CONST_BRANCH(pc, e->val, 0);
             sp -= 16;
             VM_Move16(sp, static_cast<const void*>(e));
             VM_NEXT();
@@ -1794,11 +1825,10 @@ L_PUSHAF: {
             const RValue* e = &a->items[i];
             uint32_t ek = e->kind & kKindMask;
             if (IsPlainNumber(ek) || ek == VALUE_UNDEFINED || ek == VALUE_ARRAY || ReadAsIs(e)) {
-                VMVal arr;
-                arr.Load(sp + 4);
+                // The copy first: the element may be the array's only holder of what it refers to.
                 sp += 4;
                 StackCopy(sp, e);
-                RValue_Free(arr.v());
+                ArrayReleased(a);
                 VM_NEXT();
             }
         }
@@ -1815,10 +1845,8 @@ L_PUSHAC: {
         uint32_t i = VM_Get<uint32_t>(sp);
         if (WritableInPlace(a) && i < uint32_t(a->length) && (a->items[i].kind & kKindMask) == VALUE_ARRAY) {
             RValue* e = &a->items[i];
-            VMVal arr;
-            arr.Load(sp + 4);
             g_currentArrayOwner = reinterpret_cast<KZObjectBase*>(a->holder);
-            RValue_Free(arr.v());
+            ArrayReleased(a);
             sp += 4;
             VM_PutValue(sp, VALUE_PTR, uint64_t(reinterpret_cast<uintptr_t>(e)));
             VM_NEXT();
@@ -2069,7 +2097,7 @@ L_DUP_K_CMP_BR: {
                 VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
                 VM_NEXT_KEEP();
             }
-        } while (fastOps[pc >> 2] == VMOP_DUP_K_CMP_BR);
+        } while (fastOps[pc] == VMOP_DUP_K_CMP_BR);
         VM_NEXT_KEEP();
     }
     goto L_DUP_V;
@@ -2091,7 +2119,7 @@ L_DUP_S_CMP_BR: {
                 VM_TAKE_BRANCH(start, wb);
                 VM_NEXT_KEEP();
             }
-        } while (fastOps[pc >> 2] == VMOP_DUP_S_CMP_BR);
+        } while (fastOps[pc] == VMOP_DUP_S_CMP_BR);
         VM_NEXT_KEEP();
     }
     goto L_DUP_V;
@@ -2284,7 +2312,7 @@ L_LOC_ARITH_TOP: {
     if (x && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL && RealOp(uint32_t(code[start + 11]), VM_Get<double>(sp), x->val, &z)) {
         start += 8;
         pc = start + 4;
-        if (fastOps[pc >> 2] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
+        if (fastOps[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {
             RValue* s = LocalBox(lv, run, code, pc);
             uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
             if (HoldsNoReference(sk)) {
@@ -2403,8 +2431,8 @@ L_LOC_MEMBER_GET: {
         // o.x = o.x op k (pushi.e k; add/sub/mul.i.v; then the store of the same member of the
         // same local) over a real member: updated in place.
         const int32_t setAt = at + 16;
-        if (s && (s->kind & kKindMask) == VALUE_REAL && fastOps[(at + 8) >> 2] == VMOP_PUSHI_ARITH &&
-            fastOps[setAt >> 2] == VMOP_LOC_MEMBER_SET && VM_Get<uint64_t>(code + setAt) == VM_Get<uint64_t>(code + start) &&
+        if (s && (s->kind & kKindMask) == VALUE_REAL && fastOps[at + 8] == VMOP_PUSHI_ARITH &&
+            fastOps[setAt] == VMOP_LOC_MEMBER_SET && VM_Get<uint64_t>(code + setAt) == VM_Get<uint64_t>(code + start) &&
             VM_Get<uint32_t>(code + setAt + 16) == VM_Get<uint32_t>(code + at + 4)) {
             IncrementInPlace(s, code + at + 8);
             start = setAt + 12;

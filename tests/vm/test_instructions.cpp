@@ -666,6 +666,60 @@ TEST_F(VMInstr, NestedArrayLocalIndexTable)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// The array value hooks as every loop meets them: a hook other than the collector's own is called
+// for the copies and releases the steps make (the loops count inline only for the collector's own
+// hooks), each copy released again; the records' counts end where they began, with copy-on-write
+// on or off. (How many copies a loop makes differs: fused steps leave out copies they need not make.)
+namespace {
+int g_arrayHookCopies = 0, g_arrayHookReleases = 0;
+void ArrayHookCountCopied(ScriptArray* a)
+{
+    ++g_arrayHookCopies;
+    Array_ValueCopied(a);
+}
+void ArrayHookCountReleased(ScriptArray* a)
+{
+    ++g_arrayHookReleases;
+    Array_ValueReleased(a);
+}
+} // namespace
+
+TEST_F(VMInstr, ArrayValueHooksInEveryLoop)
+{
+    KZObjectBase* self = NewStruct();
+    // g[0][0] and g[y][x] read, then g[0][0] = 5 and read back: rows reached by pushloc, pushaf,
+    // pushac and popaf, with constant and local indices.
+    const std::string code = "push.v arguments.argument0\npop.v.v local.g\npushi.e 0\nconv.i.v\npop.v.v local.y\n"
+                             "pushloc.v g\npush.i 0\npushaf\npush.i 0\npushaf\n"
+                             "pushloc.v g\npushloc.v y\nconv.v.i\npushaf\npushloc.v y\nconv.v.i\npushaf\nadd.v.v\n"
+                             "pushi.e 5\nconv.i.v\npushloc.v g\npush.i 0\npushac\npush.i 0\npopaf\n"
+                             "pushloc.v g\npush.i 0\npushaf\npush.i 0\npushaf\nadd.v.v\nret.v";
+    const ValueArrayHooks saved = g_ValueArrayHooks;
+    for (bool copyOnWrite : {true, false}) {
+        g_ArrayCopyOnWrite = copyOnWrite;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            ScriptArray *outer, *inner;
+            RValue grid = OneByOneGrid(&outer, &inner, 0, 0);
+            const int32_t outerCount = outer->count, innerCount = inner->count;
+            g_arrayHookCopies = g_arrayHookReleases = 0;
+            g_ValueArrayHooks.copied = ArrayHookCountCopied;
+            g_ValueArrayHooks.released = ArrayHookCountReleased;
+            RValue r = Run(Script("hooks", code), self, {grid});
+            g_ValueArrayHooks = saved;
+            const std::string name = std::string(VMTest_LoopModeName(mode)) + (copyOnWrite ? "" : ", copy-on-write off");
+            EXPECT_EQ(r.val, 7) << name;
+            EXPECT_GT(g_arrayHookCopies, 0) << name;
+            EXPECT_EQ(g_arrayHookCopies, g_arrayHookReleases) << name;
+            EXPECT_EQ(outer->count, outerCount) << name;
+            EXPECT_EQ(inner->count, innerCount) << name;
+            RValue_Free(&grid);
+        }
+    }
+    g_ArrayCopyOnWrite = true;
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 TEST_F(VMInstr, LocalArrayElementErrorsAndCopyOnWrite)
 {
     for (VMDispatch d : {VMDispatch::Goto, VMDispatch::Switch}) {
