@@ -298,12 +298,17 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* a
         references = kind == VALUE_ARRAY || kind == VALUE_OBJECT;
     }
     if (references) GC_PushWriteContainer(o);
-    RValue undefinedValue;
-    for (int32_t i = 0; i < argc; i += 2) {
-        RValue* box = o->GetOrAddVarRef(MemberSlot(&args[i]));
-        if (!box) continue;
-        RValue_Assign(box, i + 1 < argc ? &args[i + 1] : &undefinedValue);
-        box->flags = 7;
+    // Members go in by batches (a literal's whole list at once, as a rule).
+    constexpr int32_t kBatch = 8;
+    int32_t memberSlots[kBatch];
+    const RValue* values[kBatch];
+    for (int32_t i = 0; i < argc;) {
+        int32_t n = 0;
+        for (; n < kBatch && i < argc; ++n, i += 2) {
+            memberSlots[n] = MemberSlot(&args[i]);
+            values[n] = i + 1 < argc ? &args[i + 1] : nullptr;
+        }
+        o->AddLiteralMembers(memberSlots, values, n, 7);
     }
     if (references) GC_PopWriteContainers(1);
 }

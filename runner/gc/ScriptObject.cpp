@@ -400,6 +400,100 @@ void KZObjectBase::ReserveMembers(int32_t count)
     varMap = NewMap(capacity);
 }
 
+namespace {
+// Entry layouts of literals built the general way: structs made by the same literal name the same
+// members in the same order, and from an empty table of one capacity Robin-Hood insertion of the
+// same keys in the same order always ends in the same layout, so the next such literal writes its
+// entries straight to their places instead of hashing and probing each key. Each struct still gets
+// its own map and boxes; only the layout is reused. A few layouts are kept, chosen by the first
+// key and the count, so that literals made in turn (nested ones, say) keep theirs. Main thread
+// only (a literal is built there).
+constexpr int32_t kShapeMembers = 8;
+constexpr int32_t kShapeCacheSize = 16;
+struct LiteralShape {
+    int32_t count = -1;
+    int32_t capacity = 0;
+    int32_t slots[kShapeMembers] = {};
+    int32_t index[kShapeMembers] = {};
+};
+LiteralShape g_shapes[kShapeCacheSize];
+
+LiteralShape& ShapeFor(const int32_t* memberSlots, int32_t count)
+{
+    uint32_t key = (count > 0 ? uint32_t(memberSlots[0]) * 8u : 0u) + uint32_t(count);
+    return g_shapes[key & (kShapeCacheSize - 1)];
+}
+
+bool ShapeMatches(const LiteralShape& shape, const int32_t* memberSlots, int32_t count, int32_t capacity)
+{
+    if (shape.count != count || shape.capacity != capacity) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (shape.slots[i] != memberSlots[i] || memberSlots[i] == g_VariableDisposeSlot) return false;
+    return true;
+}
+
+void AssignMember(RValue* box, const RValue* value, uint32_t memberFlags)
+{
+    if (value) {
+        RValue_Assign(box, value);
+    } else {
+        RValue undefinedValue;
+        RValue_Assign(box, &undefinedValue);
+    }
+    box->flags = memberFlags;
+}
+} // namespace
+
+void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* const* values, int32_t count, uint32_t memberFlags)
+{
+    // Only a plain struct's empty map of its own takes or leaves a shape.
+    SlotMap* map = (!slots && objectKind == OBJECT_KIND_STRUCT && count <= kShapeMembers) ? varMap : nullptr;
+    if (map && (map->count != 0 || map->releaseHook)) map = nullptr;
+    LiteralShape& cached = ShapeFor(memberSlots, count);
+    if (map && ShapeMatches(cached, memberSlots, count, map->capacity)) {
+        SlotMap::Entry* entries = map->entries;
+        // The entries are only written, never read: the table may still be on its way in.
+        RValue* boxes[kShapeMembers];
+        for (int32_t i = 0; i < count; ++i) {
+            RValue* box = VarPool_Alloc();
+            SlotMap::Entry& e = entries[cached.index[i]];
+            e.value = box;
+            e.key = memberSlots[i];
+            e.hash = SlotMapTraits::Hash(memberSlots[i]);
+            boxes[i] = box;
+        }
+        map->count = count;
+        // Each box is fresh (it holds nothing) and named once, so the value is copied in.
+        for (int32_t i = 0; i < count; ++i) {
+            RValue* box = boxes[i];
+            if (const RValue* value = values[i]) {
+                if (RValue_HoldsReference(value)) {
+                    RValue_InitCopy(box, value);
+                } else {
+                    box->v64 = value->v64;
+                    box->kind = value->kind;
+                }
+            }
+            box->flags = memberFlags;
+        }
+        return;
+    }
+    const int32_t capacity = map ? map->capacity : 0;
+    for (int32_t i = 0; i < count; ++i) AssignMember(GetOrAddVarRef(memberSlots[i]), values[i], memberFlags);
+    // Kept as the key list's layout when every member went in once, into the same table, none of
+    // them the dispose variable (which the collector must hear of).
+    if (!map || varMap != map || map->capacity != capacity || map->count != count) return;
+    LiteralShape shape;
+    shape.count = count;
+    shape.capacity = capacity;
+    for (int32_t i = 0; i < count; ++i) {
+        if (memberSlots[i] == g_VariableDisposeSlot) return;
+        shape.slots[i] = memberSlots[i];
+        shape.index[i] = map->FindIndex(memberSlots[i]);
+    }
+    cached = shape;
+}
+
 RValue* KZObjectBase::FindMapVar(int32_t slot)
 {
     if (!varMap) return nullptr;

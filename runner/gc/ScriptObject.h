@@ -131,6 +131,11 @@ public:
     // that knows how many members it adds calls it first). No effect on an object with a slot
     // array or with members already.
     void ReserveMembers(int32_t count);
+    // Adds the members of a literal to a struct being built: slot memberSlots[i] receives a copy of
+    // *values[i] (undefined for a null value) with memberFlags, in order (a slot named twice keeps
+    // its last value). The caller reserves the members first and sets up the write container when
+    // a value is a reference.
+    void AddLiteralMembers(const int32_t* memberSlots, const RValue* const* values, int32_t count, uint32_t memberFlags);
     // Takes a box out of use after it left the map (its value already released): a box of the
     // object's own block stays with the object and reads as absent, any other goes back to the pool.
     void ReleaseMapBox(RValue* box)

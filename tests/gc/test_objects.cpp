@@ -315,3 +315,98 @@ TEST_F(GCTest, BoxesSurviveMixedReleaseSpliceAndAllocation)
     ASSERT_TRUE(VarPool_CheckFreeList());
     for (RValue* b : held) VarPool_ReleaseBox(b);
 }
+
+// A literal's members go in by the batch builder, which lays the entries of a key list it built
+// before straight into place: for each key list (repeats, the growth edge, past the layout's size,
+// the dispose variable, a string, undefined) the struct built first, the ones built after it from
+// the kept layout (fresh or taken again from the pool) and one built member by member agree on the
+// table layout, every value and flag, and the collector's dispose note; no box is shared.
+TEST_F(GCTest, LiteralMembersMatchMemberByMemberBuildingWhateverTheKeyList)
+{
+    RValue text;
+    RValue_InitString(&text, "text");
+    RValue real;
+    RValue_SetReal(&real, 2.5);
+    RValue wide;
+    RValue_SetInt64(&wide, int64_t(1) << 40);
+    KZObjectBase* target = NewStruct();
+    global->AddObject("target", target, 7);
+    RValue ref;
+    ref.obj = target;
+    ref.kind = VALUE_OBJECT;
+    const RValue* kinds[] = {&real, &text, nullptr, &wide, &ref};
+    const std::vector<std::vector<const char*>> lists = {
+        {},
+        {"v", "w"},
+        {"w", "v"},                     // same keys, other order: another layout
+        {"v", "w", "v"},                // a repeat keeps the last value in the first box
+        {"a", "b", "c", "d", "e"},      // the most an eight-entry table holds, every kind of value
+        {"a", "b", "c", "d", "e", "f"}, // reserves a larger table
+        {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8"},
+        {"v", "@@Dispose@@"},
+    };
+    for (const auto& names : lists) {
+        SCOPED_TRACE(std::to_string(names.size()) + " names, first " + (names.empty() ? "-" : names[0]));
+        std::vector<int32_t> slots;
+        std::vector<const RValue*> values;
+        for (size_t i = 0; i < names.size(); ++i) {
+            slots.push_back(Slot(names[i]));
+            values.push_back(kinds[i % 5]);
+        }
+        const int32_t n = int32_t(names.size());
+        KZObjectBase* reference = NewStruct();
+        reference->ReserveMembers(n);
+        {
+            GCWriteScope scope(reference);
+            for (int32_t i = 0; i < n; ++i) {
+                RValue* box = reference->GetOrAddVarRef(slots[size_t(i)]);
+                RValue undefinedValue;
+                RValue_Assign(box, values[size_t(i)] ? values[size_t(i)] : &undefinedValue);
+                box->flags = 7;
+            }
+        }
+        std::vector<KZObjectBase*> built;
+        for (int round = 0; round < 4; ++round) {
+            KZObjectBase* s = NewStruct();
+            s->ReserveMembers(n);
+            {
+                GCWriteScope scope(s);
+                s->AddLiteralMembers(slots.data(), values.data(), n, 7);
+            }
+            built.push_back(s);
+            if (round == 1) { // the next is taken again from the pool, its emptied map with it
+                GC_FreeObject(s, true);
+                built.pop_back();
+            }
+        }
+        std::set<RValue*> boxes;
+        for (KZObjectBase* s : built) {
+            EXPECT_EQ(s->flags & kObjFlagDisposable, reference->flags & kObjFlagDisposable);
+            if (!reference->varMap) {
+                EXPECT_TRUE(!s->varMap || s->varMap->count == 0);
+                continue;
+            }
+            ASSERT_NE(s->varMap, nullptr);
+            ASSERT_EQ(s->varMap->capacity, reference->varMap->capacity);
+            EXPECT_EQ(s->varMap->count, reference->varMap->count);
+            for (int32_t i = 0; i < s->varMap->capacity; ++i) {
+                const SlotMap::Entry& got = s->varMap->entries[i];
+                const SlotMap::Entry& want = reference->varMap->entries[i];
+                ASSERT_EQ(got.hash, want.hash) << "entry " << i;
+                if (!want.hash) continue;
+                EXPECT_EQ(got.key, want.key);
+                EXPECT_TRUE(boxes.insert(got.value).second) << "box shared";
+                EXPECT_EQ(got.value->kind, want.value->kind);
+                EXPECT_EQ(got.value->flags, want.value->flags);
+                if (want.value->Kind() == VALUE_STRING) EXPECT_EQ(got.value->str, want.value->str);
+                else EXPECT_EQ(got.value->v64, want.value->v64);
+            }
+        }
+        for (KZObjectBase* s : built) GC_FreeObject(s, true);
+        GC_FreeObject(reference, true);
+    }
+    // Every copy of the string was released with its struct.
+    EXPECT_EQ(text.str->count.load(), 1);
+    RValue_Free(&text);
+    EXPECT_TRUE(VarPool_CheckFreeList());
+}
