@@ -111,6 +111,8 @@ enum VMFastOp : uint8_t {
     // then pushaf or popaf (see VM_RowIndexLength).
     VMOP_LOC_ROW_ELEM,   // pushloc.v g; index; pushaf; index; pushaf: the element read
     VMOP_LOC_ROW_STORE,  // pushloc.v g; index; pushac; index; popaf: the value on top stored there
+    // Statements over locals and constants decoded by preparation (see VMExprStep).
+    VMOP_EXPR_POPLOC,    // pushloc.v x; ...bit and arithmetic operations...; pop.v.v local.y
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

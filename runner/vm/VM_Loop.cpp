@@ -506,20 +506,22 @@ __attribute__((noinline)) int32_t IntBits(uint32_t word, int32_t x, int32_t y)
 // The same with a left operand that is not an int32 item (a real or bool value, a double item) and
 // a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
 // minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
-__attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
+// (op: the bit opcode, 0x94 for shr with the sign-clearing flag.)
+__attribute__((always_inline)) inline double Int64Bits(uint32_t op, int64_t a, int64_t b)
 {
-    int64_t a = TruncToInt64(x), b = TruncToInt64(y);
-    switch (word >> 24) {
+    switch (op) {
     case 0x0E: return double(a & b);
     case 0x0F: return double(a | b);
     case 0x10: return double(a ^ b);
     case 0x13: return double(int64_t(uint64_t(a) << (b & 63)));
-    default: {
-        int64_t v = a >> (b & 63);
-        if (word & 0x8000) v &= INT64_MAX;
-        return double(uint64_t(v));
+    case 0x14: return double(uint64_t(a >> (b & 63)));
+    default: return double(uint64_t((a >> (b & 63)) & INT64_MAX));
     }
-    }
+}
+__attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
+{
+    uint32_t op = (word >> 24) == 0x14 && (word & 0x8000) ? 0x94 : word >> 24;
+    return Int64Bits(op, TruncToInt64(x), TruncToInt64(y));
 }
 // An int32 item (left) with a right operand that is not one: and/or/xor as RealBits; a shift works
 // on the int32 (count mod 32) and gives its result as a real.
@@ -570,6 +572,147 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
     case 0x13: case 0x14: *z = RealBits(op << 24, x, y); return true;
     default: return false;
     }
+}
+
+// Runs an expression statement (see VMExprStep) over the dense local slots: true when it stored its
+// result, false with nothing written when the general path must run it (a local read that is not a
+// real, a rem or mod the handler reports, a store over a reference). Every register holds its real
+// and that real truncated as the bit operations take it, so consecutive bit operations keep their
+// int64 results (a result beyond 2^53 in size is truncated again from its real); the result of the
+// operation before stays in registers. Out of line, with a dispatch per operation (threaded), so
+// that the loop's registers and the prediction of its steps stay.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping")))
+#endif
+__attribute__((noinline)) bool RunExprStep(const VMExprStep& e, RValue* slots)
+{
+    double rd[kVMExprRegs];
+    int64_t ri[kVMExprRegs];
+    for (int32_t i = 0; i < e.localCount; ++i) {
+        const RValue& s = slots[e.localSlot[i]];
+        if ((s.kind & kKindMask) != VALUE_REAL) return false;
+        rd[i] = s.val;
+        ri[i] = TruncToInt64(s.val);
+    }
+    const uint8_t* o = e.ops[0];
+    int64_t a, b, v, lastInt = 0;
+    double x, y, last = 0;
+    // The operands: the left one a register or the last result, the right one a register, a
+    // constant or the last result (see VMExprStep).
+#define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? e.intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
+#define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? e.consts[o[3]] : (R) == 2 ? last : rd[o[3]])
+#if KZ_VM_HAVE_GOTO
+#define EX_LABELS(N) &&X_##N##_00, &&X_##N##_01, &&X_##N##_02, &&X_##N##_10, &&X_##N##_11, &&X_END,
+    static const void* const labels[6 * VMEX_END + 1] = {
+        EX_LABELS(ADD) EX_LABELS(SUB) EX_LABELS(MUL) EX_LABELS(DIV) EX_LABELS(REM) EX_LABELS(MOD)
+        EX_LABELS(AND) EX_LABELS(OR) EX_LABELS(XOR) EX_LABELS(SHL) EX_LABELS(SHR) EX_LABELS(SHRC) &&X_END,
+    };
+#define EX_CASE(N, L, R, code) X_##N##_##L##R:
+#define EX_NEXT() goto* labels[o[0]]
+#else
+#define EX_CASE(N, L, R, code) case 6 * (code) + 3 * (L) + (R):
+#define EX_NEXT() goto dispatch
+#endif
+    // Each operation ends in its own copy of the dispatch, its result kept as the last one too.
+#define EX_STORE()                                                                                                   \
+    rd[o[1]] = last;                                                                                                 \
+    ri[o[1]] = lastInt;                                                                                              \
+    o += 4;                                                                                                          \
+    EX_NEXT()
+#define EX_ARITH(N, code, L, R, expr)                                                                                \
+    EX_CASE(N, L, R, code)                                                                                           \
+    {                                                                                                                \
+        EX_REALS(L, R);                                                                                              \
+        last = (expr);                                                                                               \
+        lastInt = TruncToInt64(last);                                                                                \
+        EX_STORE();                                                                                                  \
+    }
+    // (The real of an int64 result; its truncation is the result itself within 2^53 in size.)
+#define EX_BITS(N, code, L, R, expr)                                                                                 \
+    EX_CASE(N, L, R, code)                                                                                           \
+    {                                                                                                                \
+        EX_INTS(L, R);                                                                                               \
+        v = (expr);                                                                                                  \
+        last = double(v);                                                                                            \
+        lastInt = __builtin_expect(uint64_t(v) + (uint64_t(1) << 53) <= (uint64_t(1) << 54), 1) ? v : TruncToInt64(last); \
+        EX_STORE();                                                                                                  \
+    }
+    // (shr's result is read unsigned.)
+#define EX_SHIFTR(N, code, L, R, expr)                                                                               \
+    EX_CASE(N, L, R, code)                                                                                           \
+    {                                                                                                                \
+        EX_INTS(L, R);                                                                                               \
+        v = (expr);                                                                                                  \
+        last = double(uint64_t(v));                                                                                  \
+        lastInt = __builtin_expect(uint64_t(v) < (uint64_t(1) << 53), 1) ? v : TruncToInt64(last);                  \
+        EX_STORE();                                                                                                  \
+    }
+    // rem: RemReals over the truncations the registers hold already.
+#define EX_REM(N, code, L, R, expr)                                                                                  \
+    EX_CASE(N, L, R, code)                                                                                           \
+    {                                                                                                                \
+        EX_REALS(L, R);                                                                                              \
+        EX_INTS(L, R);                                                                                               \
+        if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return false;            \
+        last = double(IntQuotient(a, b));                                                                            \
+        lastInt = TruncToInt64(last);                                                                                \
+        EX_STORE();                                                                                                  \
+    }
+#define EX_MOD(N, code, L, R, expr)                                                                                  \
+    EX_CASE(N, L, R, code)                                                                                           \
+    {                                                                                                                \
+        EX_REALS(L, R);                                                                                              \
+        if (!ModReals(x, y, &last)) return false;                                                                    \
+        lastInt = TruncToInt64(last);                                                                                \
+        EX_STORE();                                                                                                  \
+    }
+#define EX_FORMS(M, N, code, expr) M(N, code, 0, 0, expr) M(N, code, 0, 1, expr) M(N, code, 0, 2, expr) M(N, code, 1, 0, expr) M(N, code, 1, 1, expr)
+#if KZ_VM_HAVE_GOTO
+    EX_NEXT();
+#else
+dispatch:
+    switch (o[0]) {
+#endif
+    EX_FORMS(EX_ARITH, ADD, VMEX_ADD, x + y)
+    EX_FORMS(EX_ARITH, SUB, VMEX_SUB, x - y)
+    EX_FORMS(EX_ARITH, MUL, VMEX_MUL, x * y)
+    EX_FORMS(EX_ARITH, DIV, VMEX_DIV, x / y)
+    EX_FORMS(EX_REM, REM, VMEX_REM, 0)
+    EX_FORMS(EX_MOD, MOD, VMEX_MOD, 0)
+    EX_FORMS(EX_BITS, AND, VMEX_AND, a & b)
+    EX_FORMS(EX_BITS, OR, VMEX_OR, a | b)
+    EX_FORMS(EX_BITS, XOR, VMEX_XOR, a ^ b)
+    EX_FORMS(EX_BITS, SHL, VMEX_SHL, int64_t(uint64_t(a) << (b & 63)))
+    EX_FORMS(EX_SHIFTR, SHR, VMEX_SHR, a >> (b & 63))
+    EX_FORMS(EX_SHIFTR, SHRC, VMEX_SHR_CLEAR, (a >> (b & 63)) & INT64_MAX)
+#if KZ_VM_HAVE_GOTO
+X_END:
+#else
+    case 6 * VMEX_END:
+#endif
+    {
+        // The last operation's result is the statement's.
+        RValue* ds = &slots[e.storeSlot];
+        if (!HoldsNoReference(ds->kind & kKindMask)) return false;
+        VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);
+        return true;
+    }
+#if !KZ_VM_HAVE_GOTO
+    default: return false;
+    }
+#endif
+#undef EX_INTS
+#undef EX_REALS
+#undef EX_LABELS
+#undef EX_CASE
+#undef EX_NEXT
+#undef EX_STORE
+#undef EX_ARITH
+#undef EX_BITS
+#undef EX_SHIFTR
+#undef EX_REM
+#undef EX_MOD
+#undef EX_FORMS
 }
 
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
@@ -788,6 +931,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF, &&L_K_ARITH,
         &&L_DUP_K_CMP_BR, &&L_DUP_S_CMP_BR, &&L_ARGL_CMP_BR,
         &&L_LOC_ROW_ELEM, &&L_LOC_ROW_STORE,
+        &&L_EXPR_POPLOC,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1134,6 +1278,7 @@ next: __attribute__((unused));
     case VMOP_ARGL_CMP_BR: goto L_ARGL_CMP_BR;
     case VMOP_LOC_ROW_ELEM: goto L_LOC_ROW_ELEM;
     case VMOP_LOC_ROW_STORE: goto L_LOC_ROW_STORE;
+    case VMOP_EXPR_POPLOC: goto L_EXPR_POPLOC;
     default: goto L_GENERIC;
     }
 
@@ -1901,6 +2046,21 @@ L_LOC_ROW_STORE: {
             }
         }
     }
+    VM_FALL_BACK(L_PUSHLOC_BODY);
+}
+L_EXPR_POPLOC: {
+    // A statement over real locals and constants computed out of line (RunExprStep); otherwise it
+    // runs from its first pushloc as its instructions' own steps.
+    if (lv.slots) {
+        const VMExprStep& e = run->buffer->exprSteps[lv.aux[(pc + 4) >> 2]];
+        if (RunExprStep(e, lv.slots)) {
+            start = e.storeAt;
+            pc = start + 8;
+            VM_NEXT_KEEP();
+        }
+    }
+    start = pc;
+    pc += 8;
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_SET_IV: {
