@@ -765,6 +765,12 @@ bool VMBuffer_Prepare(VMBuffer* b)
         }
         o += VM_InstrLength(wordAt(o));
     }
+    for (int32_t k = 0; k < exprCount; ++k) {
+        VMExprStep& e = b->exprSteps[k];
+        int32_t after = e.storeAt + 8;
+        bool chained = after < b->size && fast[after >> 2] == VMOP_EXPR_POPLOC;
+        e.next = chained ? aux[(after + 4) >> 2] : kVMNoAux;
+    }
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;
     // Branch targets must be instruction starts (or the end of the code).

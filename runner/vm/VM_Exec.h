@@ -81,6 +81,7 @@ struct VMExprStep {
     uint16_t localSlot[kVMExprLocals]; // their dense slots (see VMBuffer::aux)
     int32_t storeAt;                   // the pop.v.v local.y
     uint16_t storeSlot;
+    uint16_t next; // the statement right after the store when it is one too (fused), else kVMNoAux
     uint8_t localCount, opCount;
     uint8_t ops[kVMExprOps + 1][4];
 };

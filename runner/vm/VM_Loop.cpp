@@ -574,9 +574,10 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
     }
 }
 
-// Runs an expression statement (see VMExprStep) over the dense local slots: true when it stored its
-// result, false with nothing written when the general path must run it (a local read that is not a
-// real, a rem or mod the handler reports, a store over a reference). Every register holds its real
+// Runs expression statement k (see VMExprStep) over the dense local slots, and the statements that
+// follow it straight after: the offset after the last one stored, or -1 with nothing written when
+// the general path must run statement k (a local read that is not a real, a rem or mod the handler
+// reports, a store over a reference; a statement after it stops the same way). Every register holds its real
 // and that real truncated as the bit operations take it, so consecutive bit operations keep their
 // int64 results (a result beyond 2^53 in size is truncated again from its real); the result of the
 // operation before stays in registers. Out of line, with a dispatch per operation (threaded), so
@@ -584,23 +585,27 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-crossjumping")))
 #endif
-__attribute__((noinline)) bool RunExprStep(const VMExprStep& e, RValue* slots)
+__attribute__((noinline)) int32_t RunExprStep(const VMExprStep* steps, int32_t k, RValue* slots)
 {
     double rd[kVMExprRegs];
     int64_t ri[kVMExprRegs];
-    for (int32_t i = 0; i < e.localCount; ++i) {
-        const RValue& s = slots[e.localSlot[i]];
-        if ((s.kind & kKindMask) != VALUE_REAL) return false;
+    const VMExprStep* e = &steps[k];
+    int32_t done = -1;
+    const uint8_t* o;
+    int64_t a, b, v, lastInt = 0;
+    double x, y, last = 0;
+statement:
+    for (int32_t i = 0; i < e->localCount; ++i) {
+        const RValue& s = slots[e->localSlot[i]];
+        if ((s.kind & kKindMask) != VALUE_REAL) return done;
         rd[i] = s.val;
         ri[i] = TruncToInt64(s.val);
     }
-    const uint8_t* o = e.ops[0];
-    int64_t a, b, v, lastInt = 0;
-    double x, y, last = 0;
+    o = e->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
     // constant or the last result (see VMExprStep).
-#define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? e.intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
-#define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? e.consts[o[3]] : (R) == 2 ? last : rd[o[3]])
+#define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? e->intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
+#define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? e->consts[o[3]] : (R) == 2 ? last : rd[o[3]])
 #if KZ_VM_HAVE_GOTO
 #define EX_LABELS(N) &&X_##N##_00, &&X_##N##_01, &&X_##N##_02, &&X_##N##_10, &&X_##N##_11, &&X_END,
     static const void* const labels[6 * VMEX_END + 1] = {
@@ -653,7 +658,7 @@ __attribute__((noinline)) bool RunExprStep(const VMExprStep& e, RValue* slots)
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
         EX_INTS(L, R);                                                                                               \
-        if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return false;            \
+        if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return done;             \
         last = double(IntQuotient(a, b));                                                                            \
         lastInt = TruncToInt64(last);                                                                                \
         EX_STORE();                                                                                                  \
@@ -662,7 +667,7 @@ __attribute__((noinline)) bool RunExprStep(const VMExprStep& e, RValue* slots)
     EX_CASE(N, L, R, code)                                                                                           \
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
-        if (!ModReals(x, y, &last)) return false;                                                                    \
+        if (!ModReals(x, y, &last)) return done;                                                                     \
         lastInt = TruncToInt64(last);                                                                                \
         EX_STORE();                                                                                                  \
     }
@@ -692,13 +697,16 @@ X_END:
 #endif
     {
         // The last operation's result is the statement's.
-        RValue* ds = &slots[e.storeSlot];
-        if (!HoldsNoReference(ds->kind & kKindMask)) return false;
+        RValue* ds = &slots[e->storeSlot];
+        if (!HoldsNoReference(ds->kind & kKindMask)) return done;
         VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);
-        return true;
+        done = e->storeAt + 8;
+        if (e->next == kVMNoAux) return done;
+        e = &steps[e->next];
+        goto statement;
     }
 #if !KZ_VM_HAVE_GOTO
-    default: return false;
+    default: return done;
     }
 #endif
 #undef EX_INTS
@@ -713,6 +721,14 @@ X_END:
 #undef EX_REM
 #undef EX_MOD
 #undef EX_FORMS
+}
+
+// RunExprStep for the statement whose first pushloc is at byte `at` of the running code: -1 when
+// the frame has no dense locals.
+__attribute__((noinline)) int32_t RunExprSteps(VMExec* run, int32_t at)
+{
+    const VMBuffer* b = run->buffer;
+    return run->localSlots ? RunExprStep(b->exprSteps, b->aux[(at + 4) >> 2], run->localSlots) : -1;
 }
 
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
@@ -2049,15 +2065,13 @@ L_LOC_ROW_STORE: {
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_EXPR_POPLOC: {
-    // A statement over real locals and constants computed out of line (RunExprStep); otherwise it
-    // runs from its first pushloc as its instructions' own steps.
-    if (lv.slots) {
-        const VMExprStep& e = run->buffer->exprSteps[lv.aux[(pc + 4) >> 2]];
-        if (RunExprStep(e, lv.slots)) {
-            start = e.storeAt;
-            pc = start + 8;
-            VM_NEXT_KEEP();
-        }
+    // Statements over real locals and constants computed out of line (RunExprStep), this one and
+    // those right after it; otherwise this one runs from its first pushloc as its instructions' own
+    // steps.
+    if (int32_t end = RunExprSteps(run, int32_t(pc)); end >= 0) {
+        start = end - 8;
+        pc = end;
+        VM_NEXT_KEEP();
     }
     start = pc;
     pc += 8;
