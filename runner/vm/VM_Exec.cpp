@@ -761,7 +761,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
             bool dense = (e.storeSlot = aux[e.storeAt >> 2]) != kVMNoAux;
             for (int32_t i = 0; i < e.localCount; ++i) dense &= (e.localSlot[i] = aux[e.localAt[i] >> 2]) != kVMNoAux;
             aux[(o + 4) >> 2] = uint16_t(k++);
-            if (dense) fast[o >> 2] = VMOP_EXPR_POPLOC;
+            if (dense) {
+                fast[o >> 2] = VMOP_EXPR_POPLOC;
+                handlers[map[o >> 2]] = VM_DoExprStatements;
+            }
         }
         o += VM_InstrLength(wordAt(o));
     }

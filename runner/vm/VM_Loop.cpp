@@ -506,22 +506,20 @@ __attribute__((noinline)) int32_t IntBits(uint32_t word, int32_t x, int32_t y)
 // The same with a left operand that is not an int32 item (a real or bool value, a double item) and
 // a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
 // minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
-// (op: the bit opcode, 0x94 for shr with the sign-clearing flag.)
-__attribute__((always_inline)) inline double Int64Bits(uint32_t op, int64_t a, int64_t b)
+__attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
 {
-    switch (op) {
+    int64_t a = TruncToInt64(x), b = TruncToInt64(y);
+    switch (word >> 24) {
     case 0x0E: return double(a & b);
     case 0x0F: return double(a | b);
     case 0x10: return double(a ^ b);
     case 0x13: return double(int64_t(uint64_t(a) << (b & 63)));
-    case 0x14: return double(uint64_t(a >> (b & 63)));
-    default: return double(uint64_t((a >> (b & 63)) & INT64_MAX));
+    default: {
+        int64_t v = a >> (b & 63);
+        if (word & 0x8000) v &= INT64_MAX;
+        return double(uint64_t(v));
     }
-}
-__attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
-{
-    uint32_t op = (word >> 24) == 0x14 && (word & 0x8000) ? 0x94 : word >> 24;
-    return Int64Bits(op, TruncToInt64(x), TruncToInt64(y));
+    }
 }
 // An int32 item (left) with a right operand that is not one: and/or/xor as RealBits; a shift works
 // on the int32 (count mod 32) and gives its result as a real.
@@ -721,14 +719,6 @@ X_END:
 #undef EX_REM
 #undef EX_MOD
 #undef EX_FORMS
-}
-
-// RunExprStep for the statement whose first pushloc is at byte `at` of the running code: -1 when
-// the frame has no dense locals.
-__attribute__((noinline)) int32_t RunExprSteps(VMExec* run, int32_t at)
-{
-    const VMBuffer* b = run->buffer;
-    return run->localSlots ? RunExprStep(b->exprSteps, b->aux[(at + 4) >> 2], run->localSlots) : -1;
 }
 
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
@@ -947,7 +937,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF, &&L_K_ARITH,
         &&L_DUP_K_CMP_BR, &&L_DUP_S_CMP_BR, &&L_ARGL_CMP_BR,
         &&L_LOC_ROW_ELEM, &&L_LOC_ROW_STORE,
-        &&L_EXPR_POPLOC,
+        &&L_GENERIC, // (VMOP_EXPR_POPLOC: its handler runs the statements; see VM_DoExprStatements)
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1294,7 +1284,6 @@ next: __attribute__((unused));
     case VMOP_ARGL_CMP_BR: goto L_ARGL_CMP_BR;
     case VMOP_LOC_ROW_ELEM: goto L_LOC_ROW_ELEM;
     case VMOP_LOC_ROW_STORE: goto L_LOC_ROW_STORE;
-    case VMOP_EXPR_POPLOC: goto L_EXPR_POPLOC;
     default: goto L_GENERIC;
     }
 
@@ -2062,19 +2051,6 @@ L_LOC_ROW_STORE: {
             }
         }
     }
-    VM_FALL_BACK(L_PUSHLOC_BODY);
-}
-L_EXPR_POPLOC: {
-    // Statements over real locals and constants computed out of line (RunExprStep), this one and
-    // those right after it; otherwise this one runs from its first pushloc as its instructions' own
-    // steps.
-    if (int32_t end = RunExprSteps(run, int32_t(pc)); end >= 0) {
-        start = end - 8;
-        pc = end;
-        VM_NEXT_KEEP();
-    }
-    start = pc;
-    pc += 8;
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_SET_IV: {
@@ -2998,6 +2974,24 @@ void VM_RunFast(VMExec* run, RValue* result)
 #endif
         sp = RunLoop<false>(run);
     FinishRun(run, sp, result, savedArgc);
+}
+
+// The handler of an expression statement's first pushloc.v in the fused loops (see VMOP_EXPR_POPLOC):
+// the statement and those right after it from their records, the position moved past the last one
+// stored; otherwise (no dense locals, or the first statement must go the general way) the pushloc
+// by itself. It runs out of line as the generic step does, a call that a few statements share.
+VM_HANDLER(VM_DoExprStatements)
+{
+    const VMBuffer* b = run->buffer;
+    if (run->localSlots) {
+        int32_t end = RunExprStep(b->exprSteps, b->aux[(run->start + 4) >> 2], run->localSlots);
+        if (end >= 0) {
+            run->pc = end;
+            run->start = end - 8;
+            return sp;
+        }
+    }
+    return DoPushLocal(word, sp, operand, run);
 }
 
 // ---- debug loop ----------------------------------------------------------------------------------
