@@ -352,8 +352,11 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
     int32_t localIds[kVMExprLocals];
     const uint8_t kConst = 0x80; // (a constant's mark on the operand stack below)
     uint8_t last = 0xFF;         // the register the operation before wrote
-    // The operands on the stack: their register and item type.
+    // The operands on the stack: their register, item type and the operation that made them (-1: a
+    // local or constant); each operation's code before its result form and what its result is for.
     uint8_t reg[kVMExprTemps], type[kVMExprTemps];
+    int8_t made[kVMExprTemps];
+    uint8_t form[kVMExprOps], kept[kVMExprOps];
     int32_t depth = 0, consts = 0;
     bool bitOrRem = false;
     for (int32_t o = at; o < size;) {
@@ -371,6 +374,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
             }
             if (depth == kVMExprTemps) return false;
             reg[depth] = uint8_t(k);
+            made[depth] = -1;
             type[depth++] = 5;
             o += 8;
         } else if ((cl = ConstPushLength(code, size, o, &ct)) > 0) {
@@ -379,6 +383,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
             e->consts[consts] = k;
             e->intConsts[consts] = Real_TruncToInt64(k);
             reg[depth] = uint8_t(kConst + consts++);
+            made[depth] = -1;
             type[depth++] = uint8_t(ct);
             o += cl;
         } else if (((op >= 0x08 && op <= 0x10) || op == 0x13 || op == 0x14) && VM_InstrLength(w) == 4 &&
@@ -388,24 +393,35 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
                 return false;
             static const uint8_t kOpcode[] = {VMEX_MUL, VMEX_DIV, VMEX_REM, VMEX_MOD, VMEX_ADD, VMEX_SUB, VMEX_AND,
                                               VMEX_OR,  VMEX_XOR, 0,        0,        VMEX_SHL, VMEX_SHR};
-            uint8_t* x = e->ops[e->opCount++];
+            int32_t j = e->opCount++;
+            uint8_t* x = e->ops[j];
             uint8_t left = reg[depth - 2], right = reg[depth - 1];
             int32_t leftLast = left == last, rightKind = right >= kConst ? 1 : right == last ? 2 : 0;
             uint32_t code = op == 0x14 && (w & 0x8000) ? uint32_t(VMEX_SHR_CLEAR) : kOpcode[op - 0x08];
-            x[0] = uint8_t(6 * code + 3 * leftLast + rightKind);
+            form[j] = uint8_t(3 * code);
+            x[0] = uint8_t(3 * leftLast + rightKind);
+            // What the operations whose results these are must keep: only the int64 for a bit
+            // operation that takes it as the last result, only the real for an arithmetic one (rem
+            // takes both), else both in their registers.
+            uint32_t taken = code >= VMEX_AND ? 0 : code == VMEX_REM ? 2 : 1;
+            if (made[depth - 2] >= 0) kept[made[depth - 2]] = uint8_t(leftLast ? taken : 2);
+            if (made[depth - 1] >= 0) kept[made[depth - 1]] = uint8_t(rightKind == 2 ? taken : 2);
             x[1] = uint8_t(kVMExprTemp + depth - 2);
             x[2] = reg[depth - 2];
             x[3] = uint8_t(right & ~kConst);
             bitOrRem |= op >= 0x0E || op == 0x0A;
             --depth;
             reg[depth - 1] = last = x[1];
+            made[depth - 1] = int8_t(j);
             type[depth - 1] = 5;
             o += 4;
         } else if (op == 0x45 && t1 == 5 && t2 == 5 && VM_InstrLength(w) == 8 && int16_t(w & 0xFFFF) == -7 &&
                    (wordAt(o + 4) & 0xA0000000u) == 0xA0000000u) {
             // The store of a whole local: the statement ends here.
             if (depth != 1 || e->opCount < 2 || !bitOrRem) return false;
-            e->ops[e->opCount][0] = 6 * VMEX_END;
+            kept[e->opCount - 1] = 1; // the store takes the last result's real
+            for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
+            e->ops[e->opCount][0] = 18 * VMEX_END;
             e->storeAt = o;
             return true;
         } else {

@@ -63,10 +63,12 @@ struct VMConstBranch {
 // x ... pop.v.v local.y, the expression made of bit and arithmetic instructions whose left operand
 // is a value), decoded once by preparation so the step that runs it reads no instruction word.
 // Each operation is {code, destination, left, right}: registers 0..3 hold the locals read,
-// kVMExprTemp.. the intermediates (one per stack depth). The code is 6 * VMExprOpcode, plus 3 when
-// the left operand is the result of the operation before (kept at hand rather than read back),
-// plus 1 when the right operand is a constant (an index into consts and intConsts) or 2 when it is
-// that result. The operations end with one of code 6 * VMEX_END.
+// kVMExprTemp.. the intermediates (one per stack depth). The code is 6 * (3 * VMExprOpcode + what
+// the result is kept as: 0 its int64 only, for a bit operation right after that takes it as the
+// last result; 1 its real only, for an arithmetic one or the store; 2 both, in its registers too),
+// plus 3 when the left operand is the result of the operation before (kept at hand rather than read
+// back), plus 1 when the right operand is a constant (an index into consts and intConsts) or 2 when
+// it is that result. The operations end with one of code 18 * VMEX_END.
 enum VMExprOpcode : uint8_t {
     VMEX_ADD, VMEX_SUB, VMEX_MUL, VMEX_DIV, VMEX_REM, VMEX_MOD,
     VMEX_AND, VMEX_OR, VMEX_XOR, VMEX_SHL, VMEX_SHR, VMEX_SHR_CLEAR, // (shr with the sign-clearing flag)

@@ -605,71 +605,76 @@ statement:
 #define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? e->intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
 #define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? e->consts[o[3]] : (R) == 2 ? last : rd[o[3]])
 #if KZ_VM_HAVE_GOTO
-#define EX_LABELS(N) &&X_##N##_00, &&X_##N##_01, &&X_##N##_02, &&X_##N##_10, &&X_##N##_11, &&X_END,
-    static const void* const labels[6 * VMEX_END + 1] = {
+#define EX_FORM_LABELS(N, K) &&X_##N##_##K##00, &&X_##N##_##K##01, &&X_##N##_##K##02, &&X_##N##_##K##10, &&X_##N##_##K##11, &&X_END,
+#define EX_LABELS(N) EX_FORM_LABELS(N, 0) EX_FORM_LABELS(N, 1) EX_FORM_LABELS(N, 2)
+    static const void* const labels[18 * VMEX_END + 1] = {
         EX_LABELS(ADD) EX_LABELS(SUB) EX_LABELS(MUL) EX_LABELS(DIV) EX_LABELS(REM) EX_LABELS(MOD)
         EX_LABELS(AND) EX_LABELS(OR) EX_LABELS(XOR) EX_LABELS(SHL) EX_LABELS(SHR) EX_LABELS(SHRC) &&X_END,
     };
-#define EX_CASE(N, L, R, code) X_##N##_##L##R:
+#define EX_CASE(N, K, L, R, code) X_##N##_##K##L##R:
 #define EX_NEXT() goto* labels[o[0]]
 #else
-#define EX_CASE(N, L, R, code) case 6 * (code) + 3 * (L) + (R):
+#define EX_CASE(N, K, L, R, code) case 6 * (3 * (code) + (K)) + 3 * (L) + (R):
 #define EX_NEXT() goto dispatch
 #endif
-    // Each operation ends in its own copy of the dispatch, its result kept as the last one too.
-#define EX_STORE()                                                                                                   \
-    rd[o[1]] = last;                                                                                                 \
-    ri[o[1]] = lastInt;                                                                                              \
+    // Each operation ends in its own copy of the dispatch, its result kept as the last one (as an
+    // int64, a real or both) and, when a later operation reads it back, in its registers too.
+#define EX_KEEP(K, real, wide)                                                                                       \
+    if ((K) != 0) last = (real);                                                                                     \
+    if ((K) != 1) lastInt = (wide);                                                                                  \
+    if ((K) == 2) {                                                                                                  \
+        rd[o[1]] = last;                                                                                             \
+        ri[o[1]] = lastInt;                                                                                          \
+    }                                                                                                                \
     o += 4;                                                                                                          \
     EX_NEXT()
-#define EX_ARITH(N, code, L, R, expr)                                                                                \
-    EX_CASE(N, L, R, code)                                                                                           \
+#define EX_ARITH(N, code, K, L, R, expr)                                                                             \
+    EX_CASE(N, K, L, R, code)                                                                                        \
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
-        last = (expr);                                                                                               \
-        lastInt = TruncToInt64(last);                                                                                \
-        EX_STORE();                                                                                                  \
+        double z = (expr);                                                                                           \
+        EX_KEEP(K, z, TruncToInt64(z));                                                                              \
     }
     // (The real of an int64 result; its truncation is the result itself within 2^53 in size.)
-#define EX_BITS(N, code, L, R, expr)                                                                                 \
-    EX_CASE(N, L, R, code)                                                                                           \
+#define EX_BITS(N, code, K, L, R, expr)                                                                              \
+    EX_CASE(N, K, L, R, code)                                                                                        \
     {                                                                                                                \
         EX_INTS(L, R);                                                                                               \
         v = (expr);                                                                                                  \
-        last = double(v);                                                                                            \
-        lastInt = __builtin_expect(uint64_t(v) + (uint64_t(1) << 53) <= (uint64_t(1) << 54), 1) ? v : TruncToInt64(last); \
-        EX_STORE();                                                                                                  \
+        EX_KEEP(K, double(v),                                                                                        \
+                __builtin_expect(uint64_t(v) + (uint64_t(1) << 53) <= (uint64_t(1) << 54), 1) ? v : TruncToInt64(double(v))); \
     }
     // (shr's result is read unsigned.)
-#define EX_SHIFTR(N, code, L, R, expr)                                                                               \
-    EX_CASE(N, L, R, code)                                                                                           \
+#define EX_SHIFTR(N, code, K, L, R, expr)                                                                            \
+    EX_CASE(N, K, L, R, code)                                                                                        \
     {                                                                                                                \
         EX_INTS(L, R);                                                                                               \
         v = (expr);                                                                                                  \
-        last = double(uint64_t(v));                                                                                  \
-        lastInt = __builtin_expect(uint64_t(v) < (uint64_t(1) << 53), 1) ? v : TruncToInt64(last);                  \
-        EX_STORE();                                                                                                  \
+        EX_KEEP(K, double(uint64_t(v)),                                                                              \
+                __builtin_expect(uint64_t(v) < (uint64_t(1) << 53), 1) ? v : TruncToInt64(double(uint64_t(v))));    \
     }
     // rem: RemReals over the truncations the registers hold already.
-#define EX_REM(N, code, L, R, expr)                                                                                  \
-    EX_CASE(N, L, R, code)                                                                                           \
+#define EX_REM(N, code, K, L, R, expr)                                                                               \
+    EX_CASE(N, K, L, R, code)                                                                                        \
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
         EX_INTS(L, R);                                                                                               \
         if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return done;             \
-        last = double(IntQuotient(a, b));                                                                            \
-        lastInt = TruncToInt64(last);                                                                                \
-        EX_STORE();                                                                                                  \
+        double z = double(IntQuotient(a, b));                                                                        \
+        EX_KEEP(K, z, TruncToInt64(z));                                                                              \
     }
-#define EX_MOD(N, code, L, R, expr)                                                                                  \
-    EX_CASE(N, L, R, code)                                                                                           \
+#define EX_MOD(N, code, K, L, R, expr)                                                                               \
+    EX_CASE(N, K, L, R, code)                                                                                        \
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
-        if (!ModReals(x, y, &last)) return done;                                                                     \
-        lastInt = TruncToInt64(last);                                                                                \
-        EX_STORE();                                                                                                  \
+        double z;                                                                                                    \
+        if (!ModReals(x, y, &z)) return done;                                                                        \
+        EX_KEEP(K, z, TruncToInt64(z));                                                                              \
     }
-#define EX_FORMS(M, N, code, expr) M(N, code, 0, 0, expr) M(N, code, 0, 1, expr) M(N, code, 0, 2, expr) M(N, code, 1, 0, expr) M(N, code, 1, 1, expr)
+#define EX_KEPT(M, N, code, K, expr)                                                                                 \
+    M(N, code, K, 0, 0, expr) M(N, code, K, 0, 1, expr) M(N, code, K, 0, 2, expr) M(N, code, K, 1, 0, expr)          \
+    M(N, code, K, 1, 1, expr)
+#define EX_FORMS(M, N, code, expr) EX_KEPT(M, N, code, 0, expr) EX_KEPT(M, N, code, 1, expr) EX_KEPT(M, N, code, 2, expr)
 #if KZ_VM_HAVE_GOTO
     EX_NEXT();
 #else
@@ -691,7 +696,7 @@ dispatch:
 #if KZ_VM_HAVE_GOTO
 X_END:
 #else
-    case 6 * VMEX_END:
+    case 18 * VMEX_END:
 #endif
     {
         // The last operation's result is the statement's.
@@ -712,7 +717,9 @@ X_END:
 #undef EX_LABELS
 #undef EX_CASE
 #undef EX_NEXT
-#undef EX_STORE
+#undef EX_FORM_LABELS
+#undef EX_KEEP
+#undef EX_KEPT
 #undef EX_ARITH
 #undef EX_BITS
 #undef EX_SHIFTR
