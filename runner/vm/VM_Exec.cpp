@@ -512,19 +512,14 @@ bool VMBuffer_Prepare(VMBuffer* b)
         o += len;
     }
     if (siteCount > int32_t(kVMNoAux)) siteCount = 0; // too many: every site reads without a cache
-    int32_t constBranchCount = 0;
+    // The records the block holds: constant compares deciding branches, expression statements.
+    int32_t constBranchCount = 0, exprCount = 0;
     for (int32_t o = 0; o < b->size;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
         VMConstBranch c;
-        if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c)) ++constBranchCount;
-        o += VM_InstrLength(w);
-    }
-    int32_t exprCount = 0;
-    for (int32_t o = 0; o < b->size;) {
-        uint32_t w;
-        memcpy(&w, b->code + o, 4);
         VMExprStep e;
+        if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c)) ++constBranchCount;
         if (exprCount < int32_t(kVMNoAux) && ExprStepAt(b->code, b->size, o, &e)) ++exprCount;
         o += VM_InstrLength(w);
     }
