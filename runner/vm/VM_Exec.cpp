@@ -5,6 +5,7 @@
 #include "runner/vm/VM_Verify.h"
 #include "runner/code/Exceptions.h"
 #include "runner/gc/GC.h"
+#include "runner/value/RealCast.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -314,6 +315,122 @@ static bool ConstBranchAt(const uint8_t* code, int32_t size, int32_t at, VMConst
     return true;
 }
 
+// The numeric constant a push of `len` bytes at `at` makes (see ConstPushLength), as a real.
+static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
+{
+    uint32_t cw;
+    memcpy(&cw, code + at, 4);
+    if (len == 4) return double(int16_t(cw & 0xFFFF));
+    if (len == 8) {
+        int32_t n;
+        memcpy(&n, code + at + 4, 4);
+        return double(n);
+    }
+    double d;
+    memcpy(&d, code + at + 4, 8);
+    return d;
+}
+// Whether the code at `at` is an expression statement a VMExprStep stands for: pushloc.v x, then
+// pushloc.v reads of locals, numeric constants and arithmetic or bit instructions (add, sub, mul,
+// div, rem, mod, and, or, xor, shl, shr) whose left operand is a value and whose right operand has
+// the type the instruction names, ending in pop.v.v of a whole local with the one value left. Only
+// statements of two or more operations with a bit operation or rem among them are taken (one
+// operation is a pair the other fused steps run). *e gets the decoded record.
+static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep* e)
+{
+    auto wordAt = [&](int32_t o) {
+        uint32_t w = 0;
+        if (o >= 0 && o + 4 <= size) memcpy(&w, code + o, 4);
+        return w;
+    };
+    auto isPushLoc = [&](int32_t o) {
+        uint32_t w = wordAt(o);
+        return o + 8 <= size && (w >> 24) == 0xC1 && ((w >> 16) & 15) == 5 && VM_InstrLength(w) == 8;
+    };
+    if (!isPushLoc(at)) return false;
+    memset(e, 0, sizeof *e);
+    int32_t localIds[kVMExprLocals];
+    const uint8_t kConst = 0x80; // (a constant's mark on the operand stack below)
+    uint8_t last = 0xFF;         // the register the operation before wrote
+    // The operands on the stack: their register, item type and the operation that made them (-1: a
+    // local or constant); each operation's code before its result form and what its result is for.
+    uint8_t reg[kVMExprTemps], type[kVMExprTemps];
+    int8_t made[kVMExprTemps];
+    uint8_t form[kVMExprOps], kept[kVMExprOps];
+    int32_t depth = 0, consts = 0;
+    bool bitOrRem = false;
+    for (int32_t o = at; o < size;) {
+        uint32_t w = wordAt(o), op = w >> 24, t1 = (w >> 16) & 15, t2 = (w >> 20) & 15;
+        uint32_t ct = 0;
+        int32_t cl = 0;
+        if (isPushLoc(o)) {
+            int32_t id = int32_t(wordAt(o + 4) & 0x07FFFFFFu), k = 0;
+            while (k < e->localCount && localIds[k] != id) ++k;
+            if (k == e->localCount) {
+                if (k == kVMExprLocals) return false;
+                localIds[k] = id;
+                e->localAt[k] = o;
+                e->localCount++;
+            }
+            if (depth == kVMExprTemps) return false;
+            reg[depth] = uint8_t(k);
+            made[depth] = -1;
+            type[depth++] = 5;
+            o += 8;
+        } else if ((cl = ConstPushLength(code, size, o, &ct)) > 0) {
+            if (depth == kVMExprTemps || consts == kVMExprConsts) return false;
+            double k = ConstPushValue(code, o, cl);
+            e->consts[consts] = k;
+            e->intConsts[consts] = Real_TruncToInt64(k);
+            reg[depth] = uint8_t(kConst + consts++);
+            made[depth] = -1;
+            type[depth++] = uint8_t(ct);
+            o += cl;
+        } else if (((op >= 0x08 && op <= 0x10) || op == 0x13 || op == 0x14) && VM_InstrLength(w) == 4 &&
+                   ((w & 0xFFFF) == 0 || (op == 0x14 && (w & 0xFFFF) == 0x8000))) {
+            if (depth < 2 || t2 != 5 || type[depth - 2] != 5 || t1 != type[depth - 1] || (reg[depth - 2] & kConst) ||
+                e->opCount == kVMExprOps)
+                return false;
+            static const uint8_t kOpcode[] = {VMEX_MUL, VMEX_DIV, VMEX_REM, VMEX_MOD, VMEX_ADD, VMEX_SUB, VMEX_AND,
+                                              VMEX_OR,  VMEX_XOR, 0,        0,        VMEX_SHL, VMEX_SHR};
+            int32_t j = e->opCount++;
+            uint8_t* x = e->ops[j];
+            uint8_t left = reg[depth - 2], right = reg[depth - 1];
+            int32_t leftLast = left == last, rightKind = right >= kConst ? 1 : right == last ? 2 : 0;
+            uint32_t code = op == 0x14 && (w & 0x8000) ? uint32_t(VMEX_SHR_CLEAR) : kOpcode[op - 0x08];
+            form[j] = uint8_t(3 * code);
+            x[0] = uint8_t(3 * leftLast + rightKind);
+            // What the operations whose results these are must keep: only the int64 for a bit
+            // operation that takes it as the last result, only the real for an arithmetic one (rem
+            // takes both), else both in their registers.
+            uint32_t taken = code >= VMEX_AND ? 0 : code == VMEX_REM ? 2 : 1;
+            if (made[depth - 2] >= 0) kept[made[depth - 2]] = uint8_t(leftLast ? taken : 2);
+            if (made[depth - 1] >= 0) kept[made[depth - 1]] = uint8_t(rightKind == 2 ? taken : 2);
+            x[1] = uint8_t(kVMExprTemp + depth - 2);
+            x[2] = reg[depth - 2];
+            x[3] = uint8_t(right & ~kConst);
+            bitOrRem |= op >= 0x0E || op == 0x0A;
+            --depth;
+            reg[depth - 1] = last = x[1];
+            made[depth - 1] = int8_t(j);
+            type[depth - 1] = 5;
+            o += 4;
+        } else if (op == 0x45 && t1 == 5 && t2 == 5 && VM_InstrLength(w) == 8 && int16_t(w & 0xFFFF) == -7 &&
+                   (wordAt(o + 4) & 0xA0000000u) == 0xA0000000u) {
+            // The store of a whole local: the statement ends here.
+            if (depth != 1 || e->opCount < 2 || !bitOrRem) return false;
+            kept[e->opCount - 1] = 1; // the store takes the last result's real
+            for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
+            e->ops[e->opCount][0] = 18 * VMEX_END;
+            e->storeAt = o;
+            return true;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 // The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
 static int32_t StackNeed(const VMVerifyInfo* v) { return kVMFrameSize + VM_MaxLayoutBytes(v) + kVMStackMargin; }
 
@@ -341,6 +458,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->localSlotCount = o->localSlotCount;
         b->sites = o->sites;
         b->constBranches = o->constBranches;
+        b->exprSteps = o->exprSteps;
         b->siteCount = o->siteCount;
         b->verify = o->verify;
         b->instructionCount = o->instructionCount;
@@ -358,6 +476,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
             b->sites = nullptr;
             b->siteCount = 0;
             b->constBranches = nullptr;
+            b->exprSteps = nullptr;
             b->verify = nullptr;
             b->error = "entry offset is inside an instruction";
             return false;
@@ -397,12 +516,15 @@ bool VMBuffer_Prepare(VMBuffer* b)
         o += len;
     }
     if (siteCount > int32_t(kVMNoAux)) siteCount = 0; // too many: every site reads without a cache
-    int32_t constBranchCount = 0;
+    // The records the block holds: constant compares deciding branches, expression statements.
+    int32_t constBranchCount = 0, exprCount = 0;
     for (int32_t o = 0; o < b->size;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
         VMConstBranch c;
+        VMExprStep e;
         if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c)) ++constBranchCount;
+        if (exprCount < int32_t(kVMNoAux) && ExprStepAt(b->code, b->size, o, &e)) ++exprCount;
         o += VM_InstrLength(w);
     }
     std::sort(localIds.begin(), localIds.end());
@@ -419,7 +541,8 @@ bool VMBuffer_Prepare(VMBuffer* b)
     size_t idsAt = (auxAt + 2 * idBytes + 3) & ~size_t(3);
     size_t sitesAt = idsAt + 4 * localIds.size();
     size_t branchesAt = (sitesAt + 4 * size_t(siteCount) + 7) & ~size_t(7);
-    size_t dispatchAt = branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount);
+    size_t exprAt = (branchesAt + sizeof(VMConstBranch) * size_t(constBranchCount) + 7) & ~size_t(7);
+    size_t dispatchAt = exprAt + sizeof(VMExprStep) * size_t(exprCount);
     size_t dispatchBytes = size_t(b->size) + 4;
     auto* fast = static_cast<uint8_t*>(KZ_CALLOC(dispatchAt + 2 * dispatchBytes));
     fast[words] = VMOP_END;
@@ -433,6 +556,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
     b->sites = reinterpret_cast<uint32_t*>(fast + sitesAt);
     b->siteCount = siteCount;
     b->constBranches = reinterpret_cast<VMConstBranch*>(fast + branchesAt);
+    b->exprSteps = reinterpret_cast<VMExprStep*>(fast + exprAt);
     for (int32_t i = 0; i < words; ++i) map[i] = -1;
     map[words] = count;
     b->handlers = handlers;
@@ -644,6 +768,29 @@ bool VMBuffer_Prepare(VMBuffer* b)
         }
         o += len;
     }
+    // Expression statements, numbered at their first pushloc's operand word (an operand word has
+    // no aux entry of its own). They take the place of whatever run began there: their step falls
+    // back to the single pushloc (the instructions after it keep their own ids).
+    for (int32_t o = 0, k = 0; o < b->size && k < exprCount;) {
+        VMExprStep& e = b->exprSteps[k];
+        if (ExprStepAt(b->code, b->size, o, &e)) {
+            // The step reads and stores dense slots only (code without them keeps its runs).
+            bool dense = (e.storeSlot = aux[e.storeAt >> 2]) != kVMNoAux;
+            for (int32_t i = 0; i < e.localCount; ++i) dense &= (e.localSlot[i] = aux[e.localAt[i] >> 2]) != kVMNoAux;
+            aux[(o + 4) >> 2] = uint16_t(k++);
+            if (dense) {
+                fast[o >> 2] = VMOP_EXPR_POPLOC;
+                handlers[map[o >> 2]] = VM_DoExprStatements;
+            }
+        }
+        o += VM_InstrLength(wordAt(o));
+    }
+    for (int32_t k = 0; k < exprCount; ++k) {
+        VMExprStep& e = b->exprSteps[k];
+        int32_t after = e.storeAt + 8;
+        bool chained = after < b->size && fast[after >> 2] == VMOP_EXPR_POPLOC;
+        e.next = chained ? aux[(after + 4) >> 2] : kVMNoAux;
+    }
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;
     // Branch targets must be instruction starts (or the end of the code).
@@ -678,6 +825,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         b->sites = nullptr;
         b->siteCount = 0;
         b->constBranches = nullptr;
+        b->exprSteps = nullptr;
         b->instructionCount = 0;
         b->error = error;
         return false;
@@ -752,6 +900,7 @@ void VMBuffer_FreePrepared(VMBuffer* b)
     b->sites = nullptr;
     b->siteCount = 0;
     b->constBranches = nullptr;
+    b->exprSteps = nullptr;
     b->verify = nullptr;
 }
 

@@ -59,6 +59,35 @@ struct VMConstBranch {
     uint32_t takeMask; // bit s set: taken in state s of the difference (0 within the tolerance, 1 below, 2 above)
 };
 
+// A statement that stores an expression over locals and numeric constants into a local (pushloc.v
+// x ... pop.v.v local.y, the expression made of bit and arithmetic instructions whose left operand
+// is a value), decoded once by preparation so the step that runs it reads no instruction word.
+// Each operation is {code, destination, left, right}: registers 0..3 hold the locals read,
+// kVMExprTemp.. the intermediates (one per stack depth). The code is 6 * (3 * VMExprOpcode + what
+// the result is kept as: 0 its int64 only, for a bit operation right after that takes it as the
+// last result; 1 its real only, for an arithmetic one or the store; 2 both, in its registers too),
+// plus 3 when the left operand is the result of the operation before (kept at hand rather than read
+// back), plus 1 when the right operand is a constant (an index into consts and intConsts) or 2 when
+// it is that result. The operations end with one of code 18 * VMEX_END.
+enum VMExprOpcode : uint8_t {
+    VMEX_ADD, VMEX_SUB, VMEX_MUL, VMEX_DIV, VMEX_REM, VMEX_MOD,
+    VMEX_AND, VMEX_OR, VMEX_XOR, VMEX_SHL, VMEX_SHR, VMEX_SHR_CLEAR, // (shr with the sign-clearing flag)
+    VMEX_END
+};
+constexpr int32_t kVMExprLocals = 4, kVMExprTemps = 8, kVMExprConsts = 8, kVMExprOps = 14;
+constexpr int32_t kVMExprTemp = kVMExprLocals, kVMExprRegs = kVMExprTemp + kVMExprTemps;
+struct VMExprStep {
+    double consts[kVMExprConsts];
+    int64_t intConsts[kVMExprConsts]; // the same truncated as the bit operations take them
+    int32_t localAt[kVMExprLocals];    // a pushloc.v naming each local read
+    uint16_t localSlot[kVMExprLocals]; // their dense slots (see VMBuffer::aux)
+    int32_t storeAt;                   // the pop.v.v local.y
+    uint16_t storeSlot;
+    uint16_t next; // the statement right after the store when it is one too (fused), else kVMNoAux
+    uint8_t localCount, opCount;
+    uint8_t ops[kVMExprOps + 1][4];
+};
+
 // One code buffer: the bytes of a code entry plus what preparation adds.
 struct VMBuffer {
     const uint8_t* code = nullptr;
@@ -91,6 +120,9 @@ struct VMBuffer {
     // Constant compares deciding a branch, numbered by the aux array at the constant's word (inside
     // the block too; kVMNoAux there: none).
     VMConstBranch* constBranches = nullptr;
+    // Expression statements, numbered by the aux array at the operand word of their first pushloc.v
+    // (inside the block too).
+    VMExprStep* exprSteps = nullptr;
     VMVerifyInfo* verify = nullptr; // the stack checker's facts (see VM_Verify.cpp)
     int32_t instructionCount = 0;
     const char* error = nullptr;   // why preparation refused the code (null when it is valid)

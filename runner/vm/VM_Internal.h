@@ -111,6 +111,9 @@ enum VMFastOp : uint8_t {
     // then pushaf or popaf (see VM_RowIndexLength).
     VMOP_LOC_ROW_ELEM,   // pushloc.v g; index; pushaf; index; pushaf: the element read
     VMOP_LOC_ROW_STORE,  // pushloc.v g; index; pushac; index; popaf: the value on top stored there
+    // Statements over locals and constants decoded by preparation (see VMExprStep), run through the
+    // generic step: the first pushloc's handler is VM_DoExprStatements.
+    VMOP_EXPR_POPLOC,    // pushloc.v x; ...bit and arithmetic operations...; pop.v.v local.y
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one
@@ -244,6 +247,7 @@ inline int32_t VM_BranchOffset(uint32_t word) { return int32_t(word << 9) >> 9; 
 #define VM_HANDLER(name) uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* run)
 VM_HANDLER(DoPush);
 VM_HANDLER(DoPushLocal);
+VM_HANDLER(VM_DoExprStatements);
 VM_HANDLER(DoPushGlobal);
 VM_HANDLER(DoPushBuiltin);
 VM_HANDLER(DoPushI);

@@ -572,6 +572,162 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
     }
 }
 
+// Runs expression statement k (see VMExprStep) over the dense local slots, and the statements that
+// follow it straight after: the offset after the last one stored, or -1 with nothing written when
+// the general path must run statement k (a local read that is not a real, a rem or mod the handler
+// reports, a store over a reference; a statement after it stops the same way). Every register holds its real
+// and that real truncated as the bit operations take it, so consecutive bit operations keep their
+// int64 results (a result beyond 2^53 in size is truncated again from its real); the result of the
+// operation before stays in registers. Out of line, with a dispatch per operation (threaded), so
+// that the loop's registers and the prediction of its steps stay.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping")))
+#endif
+__attribute__((noinline)) int32_t RunExprStep(const VMExprStep* steps, int32_t k, RValue* slots)
+{
+    double rd[kVMExprRegs];
+    int64_t ri[kVMExprRegs];
+    const VMExprStep* e = &steps[k];
+    int32_t done = -1;
+    const uint8_t* o;
+    int64_t a, b, v, lastInt = 0;
+    double x, y, last = 0;
+statement:
+    for (int32_t i = 0; i < e->localCount; ++i) {
+        const RValue& s = slots[e->localSlot[i]];
+        if ((s.kind & kKindMask) != VALUE_REAL) return done;
+        rd[i] = s.val;
+        ri[i] = TruncToInt64(s.val);
+    }
+    o = e->ops[0];
+    // The operands: the left one a register or the last result, the right one a register, a
+    // constant or the last result (see VMExprStep).
+#define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? e->intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
+#define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? e->consts[o[3]] : (R) == 2 ? last : rd[o[3]])
+#if KZ_VM_HAVE_GOTO
+#define EX_FORM_LABELS(N, K) &&X_##N##_##K##00, &&X_##N##_##K##01, &&X_##N##_##K##02, &&X_##N##_##K##10, &&X_##N##_##K##11, &&X_END,
+#define EX_LABELS(N) EX_FORM_LABELS(N, 0) EX_FORM_LABELS(N, 1) EX_FORM_LABELS(N, 2)
+    static const void* const labels[18 * VMEX_END + 1] = {
+        EX_LABELS(ADD) EX_LABELS(SUB) EX_LABELS(MUL) EX_LABELS(DIV) EX_LABELS(REM) EX_LABELS(MOD)
+        EX_LABELS(AND) EX_LABELS(OR) EX_LABELS(XOR) EX_LABELS(SHL) EX_LABELS(SHR) EX_LABELS(SHRC) &&X_END,
+    };
+#define EX_CASE(N, K, L, R, code) X_##N##_##K##L##R:
+#define EX_NEXT() goto* labels[o[0]]
+#else
+#define EX_CASE(N, K, L, R, code) case 6 * (3 * (code) + (K)) + 3 * (L) + (R):
+#define EX_NEXT() goto dispatch
+#endif
+    // Each operation ends in its own copy of the dispatch, its result kept as the last one (as an
+    // int64, a real or both) and, when a later operation reads it back, in its registers too.
+#define EX_KEEP(K, real, wide)                                                                                       \
+    if ((K) != 0) last = (real);                                                                                     \
+    if ((K) != 1) lastInt = (wide);                                                                                  \
+    if ((K) == 2) {                                                                                                  \
+        rd[o[1]] = last;                                                                                             \
+        ri[o[1]] = lastInt;                                                                                          \
+    }                                                                                                                \
+    o += 4;                                                                                                          \
+    EX_NEXT()
+#define EX_ARITH(N, code, K, L, R, expr)                                                                             \
+    EX_CASE(N, K, L, R, code)                                                                                        \
+    {                                                                                                                \
+        EX_REALS(L, R);                                                                                              \
+        double z = (expr);                                                                                           \
+        EX_KEEP(K, z, TruncToInt64(z));                                                                              \
+    }
+    // (The real of an int64 result; its truncation is the result itself within 2^53 in size.)
+#define EX_BITS(N, code, K, L, R, expr)                                                                              \
+    EX_CASE(N, K, L, R, code)                                                                                        \
+    {                                                                                                                \
+        EX_INTS(L, R);                                                                                               \
+        v = (expr);                                                                                                  \
+        EX_KEEP(K, double(v),                                                                                        \
+                __builtin_expect(uint64_t(v) + (uint64_t(1) << 53) <= (uint64_t(1) << 54), 1) ? v : TruncToInt64(double(v))); \
+    }
+    // (shr's result is read unsigned.)
+#define EX_SHIFTR(N, code, K, L, R, expr)                                                                            \
+    EX_CASE(N, K, L, R, code)                                                                                        \
+    {                                                                                                                \
+        EX_INTS(L, R);                                                                                               \
+        v = (expr);                                                                                                  \
+        EX_KEEP(K, double(uint64_t(v)),                                                                              \
+                __builtin_expect(uint64_t(v) < (uint64_t(1) << 53), 1) ? v : TruncToInt64(double(uint64_t(v))));    \
+    }
+    // rem: RemReals over the truncations the registers hold already.
+#define EX_REM(N, code, K, L, R, expr)                                                                               \
+    EX_CASE(N, K, L, R, code)                                                                                        \
+    {                                                                                                                \
+        EX_REALS(L, R);                                                                                              \
+        EX_INTS(L, R);                                                                                               \
+        if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return done;             \
+        double z = double(IntQuotient(a, b));                                                                        \
+        EX_KEEP(K, z, TruncToInt64(z));                                                                              \
+    }
+#define EX_MOD(N, code, K, L, R, expr)                                                                               \
+    EX_CASE(N, K, L, R, code)                                                                                        \
+    {                                                                                                                \
+        EX_REALS(L, R);                                                                                              \
+        double z;                                                                                                    \
+        if (!ModReals(x, y, &z)) return done;                                                                        \
+        EX_KEEP(K, z, TruncToInt64(z));                                                                              \
+    }
+#define EX_KEPT(M, N, code, K, expr)                                                                                 \
+    M(N, code, K, 0, 0, expr) M(N, code, K, 0, 1, expr) M(N, code, K, 0, 2, expr) M(N, code, K, 1, 0, expr)          \
+    M(N, code, K, 1, 1, expr)
+#define EX_FORMS(M, N, code, expr) EX_KEPT(M, N, code, 0, expr) EX_KEPT(M, N, code, 1, expr) EX_KEPT(M, N, code, 2, expr)
+#if KZ_VM_HAVE_GOTO
+    EX_NEXT();
+#else
+dispatch:
+    switch (o[0]) {
+#endif
+    EX_FORMS(EX_ARITH, ADD, VMEX_ADD, x + y)
+    EX_FORMS(EX_ARITH, SUB, VMEX_SUB, x - y)
+    EX_FORMS(EX_ARITH, MUL, VMEX_MUL, x * y)
+    EX_FORMS(EX_ARITH, DIV, VMEX_DIV, x / y)
+    EX_FORMS(EX_REM, REM, VMEX_REM, 0)
+    EX_FORMS(EX_MOD, MOD, VMEX_MOD, 0)
+    EX_FORMS(EX_BITS, AND, VMEX_AND, a & b)
+    EX_FORMS(EX_BITS, OR, VMEX_OR, a | b)
+    EX_FORMS(EX_BITS, XOR, VMEX_XOR, a ^ b)
+    EX_FORMS(EX_BITS, SHL, VMEX_SHL, int64_t(uint64_t(a) << (b & 63)))
+    EX_FORMS(EX_SHIFTR, SHR, VMEX_SHR, a >> (b & 63))
+    EX_FORMS(EX_SHIFTR, SHRC, VMEX_SHR_CLEAR, (a >> (b & 63)) & INT64_MAX)
+#if KZ_VM_HAVE_GOTO
+X_END:
+#else
+    case 18 * VMEX_END:
+#endif
+    {
+        // The last operation's result is the statement's.
+        RValue* ds = &slots[e->storeSlot];
+        if (!HoldsNoReference(ds->kind & kKindMask)) return done;
+        VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);
+        done = e->storeAt + 8;
+        if (e->next == kVMNoAux) return done;
+        e = &steps[e->next];
+        goto statement;
+    }
+#if !KZ_VM_HAVE_GOTO
+    default: return done;
+    }
+#endif
+#undef EX_INTS
+#undef EX_REALS
+#undef EX_LABELS
+#undef EX_CASE
+#undef EX_NEXT
+#undef EX_FORM_LABELS
+#undef EX_KEEP
+#undef EX_KEPT
+#undef EX_ARITH
+#undef EX_BITS
+#undef EX_SHIFTR
+#undef EX_REM
+#undef EX_MOD
+#undef EX_FORMS
+}
+
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
 // and the one quotient that overflows.
 __attribute__((always_inline)) inline bool IntOp(uint32_t op, int32_t x, int32_t y, int32_t* z)
@@ -819,6 +975,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_SELF_ARITH, &&L_SELFK_CMP_BR, &&L_SELF_BLTN_CMP, &&L_INC_B, &&L_LOC_DUP_MEMBER, &&L_BIT_NUM, &&L_PUSHAF, &&L_PUSHAC, &&L_POPAF, &&L_K_ARITH,
         &&L_DUP_K_CMP_BR, &&L_DUP_S_CMP_BR, &&L_ARGL_CMP_BR,
         &&L_LOC_ROW_ELEM, &&L_LOC_ROW_STORE,
+        &&L_GENERIC, // (VMOP_EXPR_POPLOC: its handler runs the statements; see VM_DoExprStatements)
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -2852,6 +3009,24 @@ void VM_RunFast(VMExec* run, RValue* result)
 #endif
         sp = RunLoop<false>(run);
     FinishRun(run, sp, result, savedArgc);
+}
+
+// The handler of an expression statement's first pushloc.v in the fused loops (see VMOP_EXPR_POPLOC):
+// the statement and those right after it from their records, the position moved past the last one
+// stored; otherwise (no dense locals, or the first statement must go the general way) the pushloc
+// by itself. It runs out of line as the generic step does, a call that a few statements share.
+VM_HANDLER(VM_DoExprStatements)
+{
+    const VMBuffer* b = run->buffer;
+    if (run->localSlots) {
+        int32_t end = RunExprStep(b->exprSteps, b->aux[(run->start + 4) >> 2], run->localSlots);
+        if (end >= 0) {
+            run->pc = end;
+            run->start = end - 8;
+            return sp;
+        }
+    }
+    return DoPushLocal(word, sp, operand, run);
 }
 
 // ---- debug loop ----------------------------------------------------------------------------------

@@ -177,6 +177,12 @@ TEST_F(VMInstr, ErrorTexts)
         {".locals 1\npushloc.v q\npushi.e 2\nset.i.v lt\nbt x\nx:\n", "local variable q(%q) not set before reading it."},
         // An arithmetic result handed on to a constant operation that fails: the handler reports it.
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 1\nadd.i.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
+        // A statement of bit operations whose rem or mod fails, or whose local is undefined or unset.
+        {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 3\nand.i.v\npushi.e 0\nrem.i.v\npop.v.v local.x\n", "DoRem :: Divide by zero"},
+        {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 3\nor.i.v\npushi.e 0\nmod.i.v\npop.v.v local.x\n", "DoMod :: Divide by zero"},
+        {"push.v arguments.argument0\npop.v.v local.x\npushloc.v x\npushi.e 1\nand.i.v\npushi.e 2\nor.i.v\npop.v.v local.x\n",
+         "DoAnd :2: undefined value"},
+        {".locals 1\npushloc.v q\npushi.e 1\nand.i.v\npushi.e 2\nxor.i.v\npop.v.v local.q\n", "local variable q(%q) not set before reading it."},
     };
     int32_t nothing = Variable_GetOrAddSlot("nothing");
     int32_t q = Variable_GetOrAddSlot("q"); // locals are numbered by the game's variable table
@@ -380,6 +386,57 @@ TEST_F(VMInstr, PlainShapesTable)
         {nanLocal, VALUE_REAL, 7, nullptr},
     };
     for (const Case& c : cases) Check(c);
+}
+
+// Statements of bit and arithmetic operations over locals and constants stored into a local (run
+// from one prepared record when fused): int64 intermediates agree with the reals the instructions
+// make one by one (results beyond 2^53, shr read unsigned, the sign-clearing flag, shift counts of
+// 64 and more or negative, NaN and values beyond int64); locals that are not reals and stores over
+// a string go the general way.
+TEST_F(VMInstr, BitStatementsTable)
+{
+    auto run = [](const std::string& setup, const std::string& statement) {
+        return setup + statement + "pop.v.v local.y\npushloc.v y\nret.v";
+    };
+    const std::string one = "pushi.e 1\npop.v.i local.x\n", minus8 = "pushi.e -8\npop.v.i local.x\n";
+    const std::string shl = "pushloc.v x\npushi.e 60\nshl.i.v\n";
+    const std::string cases[][2] = {
+        // x ^ ((x << 5) & 0xFFFFF) and (h + x div 7 + (x & 255)) & 0xFFFFFF.
+        {"push.i 12345\npop.v.i local.x\n", "pushloc.v x\npushloc.v x\npushi.e 5\nshl.i.v\npush.i 1048575\nand.i.v\nxor.v.v\n"},
+        {"pushi.e 10\npop.v.i local.h\npushi.e -100\npop.v.i local.x\n",
+         "pushloc.v h\npushloc.v x\npushi.e 7\nrem.i.v\nadd.v.v\npushloc.v x\npushi.e 255\nand.i.v\nadd.v.v\npush.i 16777215\nand.i.v\n"},
+        // 2^60 + 1 is 2^60 as a real, so its low bit is gone for the next operation.
+        {one, shl + "pushi.e 1\nor.i.v\npushi.e 1\nand.i.v\n"},
+        // shr read unsigned: 2^64 - 4 truncates to the int64 minimum; with the flag, 2^63 - 4 is 2^63.
+        {minus8, "pushloc.v x\npushi.e 1\nshr.i.v\npushi.e 0\nor.i.v\n"},
+        {minus8, "pushloc.v x\npushi.e 1\nshr.i.v 0x8000\npushi.e 255\nand.i.v\n"},
+        // Shift counts mod 64: (x << 65) + (x << 64), and a negative count.
+        {one, "pushloc.v x\npushi.e 65\nshl.i.v\npushloc.v x\npushi.e 64\nshl.i.v\nadd.v.v\n"},
+        {one, "pushloc.v x\npushi.e -1\nshl.i.v\npushi.e 0\nxor.i.v\n"},
+        // NaN and 1e19 truncate to the int64 minimum (plus one is the minimum again as a real).
+        {"push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.x\n", "pushloc.v x\npushi.e 1\nor.i.v\npushi.e 3\nand.i.v\n"},
+        {"push.d 1e19\npop.v.d local.x\n", "pushloc.v x\npushi.e -1\nand.i.v\npushi.e 0\nxor.i.v\n"},
+        // Real constants, real division, mod of a negative, two locals with both operands results.
+        {"pushi.e 7\npop.v.i local.x\n", "pushloc.v x\npush.d 3.9\nand.d.v\npush.d 2.5\nmul.d.v\n"},
+        {"pushi.e 7\npop.v.i local.x\n", "pushloc.v x\npushi.e 2\ndiv.i.v\npush.d 0.5\nsub.d.v\npushi.e 1\nxor.i.v\n"},
+        {"pushi.e -7\npop.v.i local.x\n", "pushloc.v x\npushi.e 4\nmod.i.v\npushi.e 8\nor.i.v\n"},
+        {"pushi.e 6\npop.v.i local.x\npushi.e 3\npop.v.i local.z\n",
+         "pushloc.v x\npushloc.v z\nand.v.v\npushloc.v x\npushloc.v z\nxor.v.v\nor.v.v\n"},
+        // A bool and a string local, and a store over a string.
+        {"push.b true\npop.v.b local.x\n", "pushloc.v x\npushi.e 2\nor.i.v\npushi.e 1\nxor.i.v\n"},
+        {"push.s \"6\"\npop.v.s local.x\n", "pushloc.v x\npushi.e 3\nand.i.v\npushi.e 8\nor.i.v\n"},
+        {"pushi.e 7\npop.v.i local.x\npush.s \"s\"\npop.v.s local.y\n", "pushloc.v x\npushi.e 3\nand.i.v\npushi.e 4\nor.i.v\n"},
+    };
+    const double expected[] = {407321, 152, 0, -9223372036854775808.0, 0, 3, -9223372036854775808.0, 0,
+                               -9223372036854775808.0, 7.5, 2, -3, 7, 2, 10, 7};
+    static_assert(sizeof expected / sizeof expected[0] == sizeof cases / sizeof cases[0], "a result per case");
+    for (size_t i = 0; i < sizeof expected / sizeof expected[0]; ++i) {
+        std::string code = run(cases[i][0], cases[i][1]);
+        Check({code.c_str(), VALUE_REAL, expected[i], nullptr});
+    }
+    // An int64 local: the handlers keep int64.
+    std::string wide = run("push.l 12\nconv.l.v\npop.v.v local.x\n", "pushloc.v x\npushi.e 10\nand.i.v\npushi.e 1\nor.i.v\n");
+    Check({wide.c_str(), VALUE_INT64, 9, nullptr});
 }
 
 TEST_F(VMInstr, ChkindexAcceptsBounds)
