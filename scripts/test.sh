@@ -30,7 +30,10 @@ phase "plain build"
 # The runtime compiles in unity batches of 8 sources (KZ_UNITY_BATCH) here as in the sanitizer
 # builds: about a third of its compile time file by file. A build configured by hand keeps one
 # object per source, the code the benchmarks measure and an edit recompiles.
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_UNITY_BATCH=8 \
+# Each test executable runs once as one ctest entry (KZ_TEST_PER_CASE=OFF), as in the sanitizer
+# build: started case by case, the ~2,000 processes spent about ten times the tests' own CPU time in
+# the dynamic loader. A failing entry's log names the failing case.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_UNITY_BATCH=8 -DKZ_TEST_PER_CASE=OFF \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$root/build" -j "$jobs"
 phase "plain tests"

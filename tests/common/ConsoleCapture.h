@@ -11,7 +11,7 @@ public:
     explicit CConsoleCapture(bool withDebug = true) : m_debug(withDebug) {
         Text().clear();
 #ifdef KZ_TEST_BINARY_DIR
-        if (m_debug) Console_SetDebugOutputFile(KZ_TEST_BINARY_DIR "/console_capture.log");
+        if (m_debug) Console_SetDebugOutputFile((std::string(KZ_TEST_BINARY_DIR) + "/console_capture.log").c_str());
 #endif
         Console_SetOutputHook(&Hook);
     }

@@ -59,7 +59,7 @@ struct PrintLog {
     explicit PrintLog(bool withDebug)
     {
         Texts().clear();
-        if (withDebug) Console_SetDebugOutputFile(KZ_TEST_BINARY_DIR "/text_and_debug.log");
+        if (withDebug) Console_SetDebugOutputFile((std::string(KZ_TEST_BINARY_DIR) + "/text_and_debug.log").c_str());
         Console_SetOutputHook([](const char* text) { Texts().push_back(text); });
     }
     ~PrintLog()
