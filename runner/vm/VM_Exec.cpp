@@ -335,8 +335,10 @@ static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
 // div, rem, mod, and, or, xor, shl, shr) whose left operand is a value and whose right operand has
 // the type the instruction names, ending in pop.v.v of a whole local with the one value left. Only
 // statements of two or more operations with a bit operation or rem among them are taken (one
-// operation is a pair the other fused steps run). *e gets the decoded record.
-static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep* e)
+// operation is a pair the other fused steps run), or any, such as a counter's increment, that
+// starts right after the store of one taken (`follows`): the chain runs it without going back to
+// the loop. *e gets the decoded record.
+static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep* e, bool follows)
 {
     auto wordAt = [&](int32_t o) {
         uint32_t w = 0;
@@ -418,7 +420,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
         } else if (op == 0x45 && t1 == 5 && t2 == 5 && VM_InstrLength(w) == 8 && int16_t(w & 0xFFFF) == -7 &&
                    (wordAt(o + 4) & 0xA0000000u) == 0xA0000000u) {
             // The store of a whole local: the statement ends here.
-            if (depth != 1 || e->opCount < 2 || !bitOrRem) return false;
+            if (depth != 1 || (!follows && (e->opCount < 2 || !bitOrRem))) return false;
             kept[e->opCount - 1] = 1; // the store takes the last result's real
             for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
             e->ops[e->opCount][0] = 18 * VMEX_END;
@@ -518,13 +520,16 @@ bool VMBuffer_Prepare(VMBuffer* b)
     if (siteCount > int32_t(kVMNoAux)) siteCount = 0; // too many: every site reads without a cache
     // The records the block holds: constant compares deciding branches, expression statements.
     int32_t constBranchCount = 0, exprCount = 0;
-    for (int32_t o = 0; o < b->size;) {
+    for (int32_t o = 0, after = -1; o < b->size;) {
         uint32_t w;
         memcpy(&w, b->code + o, 4);
         VMConstBranch c;
         VMExprStep e;
         if (constBranchCount < int32_t(kVMNoAux) && ConstBranchAt(b->code, b->size, o, &c)) ++constBranchCount;
-        if (exprCount < int32_t(kVMNoAux) && ExprStepAt(b->code, b->size, o, &e)) ++exprCount;
+        if (exprCount < int32_t(kVMNoAux) && ExprStepAt(b->code, b->size, o, &e, o == after)) {
+            ++exprCount;
+            after = e.storeAt + 8;
+        }
         o += VM_InstrLength(w);
     }
     std::sort(localIds.begin(), localIds.end());
@@ -771,9 +776,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
     // Expression statements, numbered at their first pushloc's operand word (an operand word has
     // no aux entry of its own). They take the place of whatever run began there: their step falls
     // back to the single pushloc (the instructions after it keep their own ids).
-    for (int32_t o = 0, k = 0; o < b->size && k < exprCount;) {
+    for (int32_t o = 0, k = 0, after = -1; o < b->size && k < exprCount;) {
         VMExprStep& e = b->exprSteps[k];
-        if (ExprStepAt(b->code, b->size, o, &e)) {
+        if (ExprStepAt(b->code, b->size, o, &e, o == after)) {
+            after = e.storeAt + 8;
             // The step reads and stores dense slots only (code without them keeps its runs).
             bool dense = (e.storeSlot = aux[e.storeAt >> 2]) != kVMNoAux;
             for (int32_t i = 0; i < e.localCount; ++i) dense &= (e.localSlot[i] = aux[e.localAt[i] >> 2]) != kVMNoAux;
@@ -790,6 +796,9 @@ bool VMBuffer_Prepare(VMBuffer* b)
         int32_t after = e.storeAt + 8;
         bool chained = after < b->size && fast[after >> 2] == VMOP_EXPR_POPLOC;
         e.next = chained ? aux[(after + 4) >> 2] : kVMNoAux;
+        bool tail = !chained && after < b->size && fast[after >> 2] == VMOP_LOCK_CMP_BR && aux[after >> 2] != kVMNoAux;
+        e.tailBranch = tail ? aux[(after + 8) >> 2] : kVMNoAux;
+        e.tailSlot = tail ? aux[after >> 2] : kVMNoAux;
     }
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;

@@ -84,6 +84,9 @@ struct VMExprStep {
     int32_t storeAt;                   // the pop.v.v local.y
     uint16_t storeSlot;
     uint16_t next; // the statement right after the store when it is one too (fused), else kVMNoAux
+    // Else, when a constant compare of a dense local deciding a branch follows the store: its
+    // record (see VMBuffer::constBranches) and the local's slot (kVMNoAux: none).
+    uint16_t tailBranch, tailSlot;
     uint8_t localCount, opCount;
     uint8_t ops[kVMExprOps + 1][4];
 };

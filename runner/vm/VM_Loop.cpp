@@ -583,11 +583,13 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-crossjumping")))
 #endif
-__attribute__((noinline)) int32_t RunExprStep(const VMExprStep* steps, int32_t k, RValue* slots)
+__attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k, RValue* slots)
 {
     double rd[kVMExprRegs];
     int64_t ri[kVMExprRegs];
+    const VMExprStep* steps = buffer->exprSteps;
     const VMExprStep* e = &steps[k];
+    const int32_t loopAt = e->localAt[0]; // (the first statement begins with its first local's read)
     int32_t done = -1;
     const uint8_t* o;
     int64_t a, b, v, lastInt = 0;
@@ -704,9 +706,31 @@ X_END:
         if (!HoldsNoReference(ds->kind & kKindMask)) return done;
         VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);
         done = e->storeAt + 8;
-        if (e->next == kVMNoAux) return done;
-        e = &steps[e->next];
-        goto statement;
+        if (e->next != kVMNoAux) {
+            e = &steps[e->next];
+            goto statement;
+        }
+        // A loop whose body is these statements and whose test compares a real local with a
+        // constant: a taken branch back to the first statement runs it again here. The count of
+        // taken branches moves as the loop's own step moves it; when that step would do more (every
+        // 4096th branch, a branch limit), or anything else follows, the loop takes over at the test.
+        if (e->tailBranch != kVMNoAux) {
+            const RValue& s = slots[e->tailSlot];
+            const VMConstBranch& cb = buffer->constBranches[e->tailBranch];
+            double cd = s.val - cb.k;
+            if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd) && cb.target == loopAt &&
+                ((g_VMBranchCount + 1) & 0xFFF) != 0 && !g_VMBranchLimitOn) {
+                double t = Compare_GetEpsilon();
+                uint32_t cstate = uint32_t(cd < -t) | (uint32_t(cd > t) << 1);
+                if ((cb.takeMask >> cstate) & 1) {
+                    ++g_VMBranchCount;
+                    done = loopAt;
+                    e = &steps[k];
+                    goto statement;
+                }
+            }
+        }
+        return done;
     }
 #if !KZ_VM_HAVE_GOTO
     default: return done;
@@ -3019,7 +3043,7 @@ VM_HANDLER(VM_DoExprStatements)
 {
     const VMBuffer* b = run->buffer;
     if (run->localSlots) {
-        int32_t end = RunExprStep(b->exprSteps, b->aux[(run->start + 4) >> 2], run->localSlots);
+        int32_t end = RunExprStep(b, b->aux[(run->start + 4) >> 2], run->localSlots);
         if (end >= 0) {
             run->pc = end;
             run->start = end - 8;

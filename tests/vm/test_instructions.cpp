@@ -437,6 +437,33 @@ TEST_F(VMInstr, BitStatementsTable)
     // An int64 local: the handlers keep int64.
     std::string wide = run("push.l 12\nconv.l.v\npop.v.v local.x\n", "pushloc.v x\npushi.e 10\nand.i.v\npushi.e 1\nor.i.v\n");
     Check({wide.c_str(), VALUE_INT64, 9, nullptr});
+    // Whole loops of them: the counter's increment and the test after the statements. 5000 turns
+    // pass the every-4096th-branch check; an int64 counter (its increment stays int64), a counter
+    // a string and a test that leaves the loop at once take the general steps part of the way.
+    const std::string body = "body:\n"
+                             "pushloc.v x\npushloc.v x\npushi.e 5\nshl.i.v\npush.i 1048575\nand.i.v\nxor.v.v\npop.v.v local.x\n"
+                             "pushloc.v x\npushloc.v x\npushi.e 3\nshr.i.v\nxor.v.v\npop.v.v local.x\n"
+                             "pushloc.v x\npushi.e 1\nor.i.v\npush.i 1048575\nand.i.v\npop.v.v local.x\n"
+                             "pushloc.v h\npushloc.v x\npushi.e 7\nrem.i.v\nadd.v.v\npushloc.v x\npushi.e 255\nand.i.v\n"
+                             "add.v.v\npush.i 16777215\nand.i.v\npop.v.v local.h\n"
+                             "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\npushloc.v i\n";
+    auto loop = [&](const std::string& counter, const std::string& test) {
+        return "push.i 12345\npop.v.i local.x\npushi.e 0\npop.v.i local.h\n" + counter + body + test +
+               "pushloc.v h\nret.v";
+    };
+    const std::string zero = "pushi.e 0\npop.v.i local.i\n";
+    const struct {
+        std::string code;
+        double h;
+    } loops[] = {
+        {loop(zero, "push.i 5000\nset.i.v ge\nbf body\n"), 8506339},
+        {loop(zero, "push.i 5000\nset.i.v lt\nbt body\n"), 8506339},
+        {loop(zero, "pushi.e 3\nset.i.v lt\nbt body\n"), 189010},
+        {loop(zero, "pushi.e 1\nset.i.v ge\nbf body\n"), 65274},
+        {loop("push.l 0\nconv.l.v\npop.v.v local.i\n", "push.i 3\nset.i.v ge\nbf body\n"), 189010},
+        {loop("push.d -0.5\npop.v.d local.i\n", "push.d 2.5\nset.d.v lt\nbt body\n"), 189010},
+    };
+    for (const auto& l : loops) Check({l.code.c_str(), VALUE_REAL, l.h, nullptr});
 }
 
 TEST_F(VMInstr, ChkindexAcceptsBounds)
