@@ -336,8 +336,9 @@ static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
 // the type the instruction names, ending in pop.v.v of a whole local with the one value left. Only
 // statements of two or more operations with a bit operation or rem among them are taken (one
 // operation is a pair the other fused steps run), or any, such as a counter's increment, that
-// starts right after the store of one taken (`follows`): the chain runs it without going back to
-// the loop. *e gets the decoded record.
+// starts right after the store of one taken (`follows`) and is followed by a constant compare of a
+// local deciding a branch: the chain runs it and the loop's test without going back to the loop.
+// *e gets the decoded record.
 static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep* e, bool follows)
 {
     auto wordAt = [&](int32_t o) {
@@ -420,7 +421,13 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
         } else if (op == 0x45 && t1 == 5 && t2 == 5 && VM_InstrLength(w) == 8 && int16_t(w & 0xFFFF) == -7 &&
                    (wordAt(o + 4) & 0xA0000000u) == 0xA0000000u) {
             // The store of a whole local: the statement ends here.
-            if (depth != 1 || (!follows && (e->opCount < 2 || !bitOrRem))) return false;
+            if (depth != 1 || e->opCount == 0) return false;
+            if (e->opCount < 2 || !bitOrRem) {
+                // Otherwise only a statement the loop's test follows (see VMExprStep::tailBranch):
+                // without it the loop's own steps run it in fewer instructions.
+                VMConstBranch c;
+                if (!follows || !isPushLoc(o + 8) || !ConstBranchAt(code, size, o + 16, &c)) return false;
+            }
             kept[e->opCount - 1] = 1; // the store takes the last result's real
             for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
             e->ops[e->opCount][0] = 18 * VMEX_END;

@@ -464,6 +464,10 @@ TEST_F(VMInstr, BitStatementsTable)
         {loop("push.d -0.5\npop.v.d local.i\n", "push.d 2.5\nset.d.v lt\nbt body\n"), 189010},
     };
     for (const auto& l : loops) Check({l.code.c_str(), VALUE_REAL, l.h, nullptr});
+    // A copy of another local between a statement and a test: no operation, so no statement.
+    Check({"push.i 12345\npop.v.i local.x\npushloc.v x\npushi.e 1\nor.i.v\npushi.e 3\nand.i.v\npop.v.v local.y\n"
+           "pushloc.v x\npop.v.v local.z\npushloc.v z\npush.i 5\nset.i.v gt\nbt done\ndone:\npushloc.v z\nret.v",
+           VALUE_REAL, 12345, nullptr});
 }
 
 TEST_F(VMInstr, ChkindexAcceptsBounds)
