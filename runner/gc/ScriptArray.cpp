@@ -445,19 +445,10 @@ KZObjectBase* Code_CreatePropertyAccessor(void* store, BuiltinRoutine getter, Bu
 // ---- value-core hooks ------------------------------------------------------------------------------
 void Array_ValueCopied(ScriptArray* a)
 {
-    if (g_ArrayCopyOnWrite) {
-        a->count++;
-        if (a->owner == 0) a->owner = g_ArrayOwnerToken;
-    }
+    Array_CountCopy(a);
     GC_WriteBarrier(GC_GetWriteContainer(), a->holder);
 }
-void Array_ValueReleased(ScriptArray* a)
-{
-    if (g_ArrayCopyOnWrite) {
-        a->count--;
-        if (a->owner == 0) a->owner = g_ArrayOwnerToken;
-    }
-}
+void Array_ValueReleased(ScriptArray* a) { Array_CountRelease(a); }
 namespace {
 void HookHint(ScriptArray* a) { GC_HintGeneration(a->holder); }
 int64_t HookLength(ScriptArray* a) { return a->length; }

@@ -39,6 +39,22 @@ extern int64_t g_ArrayOwnerToken; // current owner token (set per call frame by 
 // installed hooks with these first.
 void Array_ValueCopied(ScriptArray* a);
 void Array_ValueReleased(ScriptArray* a);
+// The copy-on-write count a copy or a release of an array value moves (and the owner a value
+// without one takes): the hooks' own step, shared with the callers that make it inline.
+inline void Array_CountCopy(ScriptArray* a)
+{
+    if (g_ArrayCopyOnWrite) {
+        a->count++;
+        if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+    }
+}
+inline void Array_CountRelease(ScriptArray* a)
+{
+    if (g_ArrayCopyOnWrite) {
+        a->count--;
+        if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+    }
+}
 
 struct ArrayIndexErrorState {
     bool raised;

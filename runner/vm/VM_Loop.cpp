@@ -842,10 +842,7 @@ __attribute__((always_inline)) inline void ArrayCopied(ScriptArray* a)
     if (__builtin_expect(hook == Array_ValueCopied && g_GCWriteDepth == 0 &&
                              t_GCMainThreadMark == g_GCMainThreadMark.load(std::memory_order_relaxed),
                          1)) {
-        if (g_ArrayCopyOnWrite) {
-            a->count++;
-            if (a->owner == 0) a->owner = g_ArrayOwnerToken;
-        }
+        Array_CountCopy(a);
     } else if (hook) {
         hook(a);
     }
@@ -854,10 +851,7 @@ __attribute__((always_inline)) inline void ArrayReleased(ScriptArray* a)
 {
     void (*hook)(ScriptArray*) = g_ValueArrayHooks.released;
     if (__builtin_expect(hook == Array_ValueReleased, 1)) {
-        if (g_ArrayCopyOnWrite) {
-            a->count--;
-            if (a->owner == 0) a->owner = g_ArrayOwnerToken;
-        }
+        Array_CountRelease(a);
     } else if (hook) {
         hook(a);
     }
