@@ -413,28 +413,26 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
         // first line is fetched only for the other kinds, once the kind is known.
         size_t waiting = q.size() - s.markResume;
         GCMarkEntry* top = q.data() + q.size() - 1;
-        if (kMarkPrefetchDistance < waiting) {
+        // Near the bottom of the queue there is nothing far enough ahead to fetch.
+        if (waiting > kMarkPrefetchDistance) {
             if (KZObjectBase* ahead = top[-ptrdiff_t(kMarkPrefetchDistance)].object) __builtin_prefetch(&ahead->generation, 1);
-        }
-        if (kMarkMapDistance < waiting) {
             if (KZObjectBase* ahead = top[-ptrdiff_t(kMarkMapDistance)].object) {
                 if (ahead->varMap) __builtin_prefetch(ahead->varMap, 0);
                 if (ahead->objectKind != OBJECT_KIND_STRUCT) __builtin_prefetch(ahead, 0);
             }
-        }
-        if (kMarkEntriesDistance < waiting) {
             KZObjectBase* ahead = top[-ptrdiff_t(kMarkEntriesDistance)].object;
             if (SlotMap* m = ahead ? ahead->varMap : nullptr) {
                 __builtin_prefetch(m->entries, 0);
                 __builtin_prefetch(reinterpret_cast<const char*>(m->entries) + 64, 0);
             }
-        }
-        if (kMarkBoxDistance < waiting) {
-            KZObjectBase* ahead = top[-ptrdiff_t(kMarkBoxDistance)].object;
+            ahead = top[-ptrdiff_t(kMarkBoxDistance)].object;
             SlotMap* m = ahead ? ahead->varMap : nullptr;
             if (m && m->capacity <= 8)
-                for (int32_t i = 0; i < m->capacity; ++i)
-                    if (m->entries[i].hash) __builtin_prefetch(m->entries[i].value, 0);
+                for (int32_t i = 0, left = m->count; i < m->capacity && left > 0; ++i)
+                    if (m->entries[i].hash) {
+                        __builtin_prefetch(m->entries[i].value, 0);
+                        --left;
+                    }
         }
         GCMarkEntry e = *top;
         q.pop_back();

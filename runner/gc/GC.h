@@ -186,7 +186,7 @@ void GC_ReleaseRoots();
 // Queues an object for marking unless it is queued or marked already, or (unforced) older than the
 // collection traces. Inline: the marking loops call it for every reference they meet, and most of
 // those find their object already marked.
-inline void GC_QueueForMark(KZObjectBase* object, bool forced)
+inline __attribute__((always_inline)) void GC_QueueForMark(KZObjectBase* object, bool forced)
 {
     if (!object) return;
     GCState& s = g_GC;
@@ -198,7 +198,7 @@ inline void GC_QueueForMark(KZObjectBase* object, bool forced)
 }
 void RValue_QueueForMark(const RValue* value, KZObjectBase* owner = nullptr);
 // RValue_QueueForMark with the object kinds handled inline (arrays go out of line).
-inline void GC_QueueValueForMark(const RValue* value)
+inline __attribute__((always_inline)) void GC_QueueValueForMark(const RValue* value)
 {
     uint32_t k = value->kind & kKindMask;
     if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) GC_QueueForMark(value->obj, false);

@@ -564,9 +564,13 @@ bool KZObjectBase::Mark(uint32_t* markBits, int32_t bitCount)
     if (gcSlot >= 0 && gcSlot < bitCount) markBits[gcSlot >> 5] |= 1u << (gcSlot & 31);
     GC_QueueForMark(prototype, false);
     if (varMap) {
+        // The walk stops at the last member: a small struct's members rarely fill its map.
         SlotMap::Entry* e = varMap->entries;
-        for (int32_t i = 0, n = varMap->capacity; i < n; ++i)
-            if (e[i].hash) GC_QueueValueForMark(e[i].value);
+        for (int32_t i = 0, n = varMap->capacity, left = varMap->count; i < n && left > 0; ++i)
+            if (e[i].hash) {
+                GC_QueueValueForMark(e[i].value);
+                --left;
+            }
     }
     if (slots)
         for (int32_t i = 0; i < numSlots; ++i) GC_QueueValueForMark(&slots[i]);
