@@ -382,11 +382,10 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
 }
 
 namespace {
-// How many mark-queue entries ahead an object, its map, the map's entries and its boxes are fetched.
+// How many mark-queue entries ahead an object, its map and the map's entries are fetched.
 constexpr size_t kMarkPrefetchDistance = 32;
 constexpr size_t kMarkMapDistance = 20;
 constexpr size_t kMarkEntriesDistance = 10;
-constexpr size_t kMarkBoxDistance = 4;
 // How many table entries ahead the promotion pass fetches an object it will promote.
 constexpr int32_t kPromotePrefetchDistance = 24;
 
@@ -407,8 +406,10 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
     while (q.size() > s.markResume) {
         // Queued objects lie scattered: the one some entries further down is fetched now (its
         // header and its collector fields), so its marking does not wait on memory. Its variable
-        // map, entry table and value boxes hang off it in turn: each is fetched at a shorter
-        // distance, once the pointer leading to it has come in.
+        // map and entry table hang off it in turn: each is fetched at a shorter distance, once the
+        // pointer leading to it has come in. The value boxes are left to the hardware: a struct's
+        // boxes are taken from the pool together and lie side by side, and walking the entry table
+        // a second time to fetch them cost more than it saved.
         // A plain struct is marked from its second line alone (no virtual call, see below): its
         // first line is fetched only for the other kinds, once the kind is known.
         size_t waiting = q.size() - s.markResume;
@@ -425,14 +426,6 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
                 __builtin_prefetch(m->entries, 0);
                 __builtin_prefetch(reinterpret_cast<const char*>(m->entries) + 64, 0);
             }
-            ahead = top[-ptrdiff_t(kMarkBoxDistance)].object;
-            SlotMap* m = ahead ? ahead->varMap : nullptr;
-            if (m && m->capacity <= 8)
-                for (int32_t i = 0, left = m->count; i < m->capacity && left > 0; ++i)
-                    if (m->entries[i].hash) {
-                        __builtin_prefetch(m->entries[i].value, 0);
-                        --left;
-                    }
         }
         GCMarkEntry e = *top;
         q.pop_back();
