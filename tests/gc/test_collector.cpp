@@ -130,6 +130,34 @@ TEST_F(GCTest, YoungObjectHeldOnlyByAnOldOneSurvivesAYoungCollection)
     EXPECT_FALSE(Alive(young));
 }
 
+// Marking walks a struct's map only as far as its last member: a reference member is found
+// whatever its place in the map, before and after members ahead of it are removed, and in a map
+// that has grown past its first capacity.
+TEST_F(GCTest, ReferenceMemberIsMarkedWhereverItSitsInTheMap)
+{
+    for (int32_t plain : {0, 1, 3, 4, 7}) {
+        KZObjectBase* holder = NewStruct();
+        SetObj(OldStructInGlobal(), "holder", holder);
+        std::vector<int32_t> slots;
+        for (int32_t i = 0; i < plain; ++i) {
+            slots.push_back(Slot(("m" + std::to_string(i)).c_str()));
+            holder->AddSlotReal(slots.back(), i, 7);
+        }
+        KZObjectBase* child = NewStruct();
+        SetObj(holder, "child", child);
+        for (int32_t removed = 0; removed <= plain; ++removed) {
+            GC_Collect(0);
+            ASSERT_TRUE(Alive(child)) << plain << " plain members, " << removed << " removed";
+            if (removed == plain) break;
+            RValue* box = *holder->varMap->Find(slots[size_t(removed)]);
+            RValue_Free(box);
+            holder->ReleaseMapBox(box);
+            holder->varMap->Remove(slots[size_t(removed)]);
+        }
+        EXPECT_EQ(holder->varMap->count, 1);
+    }
+}
+
 // A young struct reached through an old one keeps its young prototype and, through an array
 // member (marked by the array's own class), a young struct element alive; an unreachable one
 // with its own prototype dies with it.
