@@ -283,6 +283,7 @@ VM_HANDLER(DoPopLocalFast);
 VM_HANDLER(DoConvIntToVar);
 VM_HANDLER(DoCallBuiltinFast);
 VM_HANDLER(DoCallScriptFast);
+VM_HANDLER(DoPopElementFast);
 // The stack position just above the arguments of the built-in call in progress (where its result
 // slot ends): a try record pushed from inside the call resumes there.
 extern uint8_t* g_VMBuiltinStackTop;

@@ -3017,6 +3017,32 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
 
 } // namespace
 
+// pop.v.v self.x[], other.x[] or global.x[] (the int32 index on top, the value below it): a number,
+// string or struct stored into an element of the array the variable holds moves into the element
+// without the scope's store around it, when the scope's plain slots are the holders' own storage
+// (whose element store is exactly Array_SetElement on that slot). Anything else takes the
+// instruction's general handler.
+VM_HANDLER(DoPopElementFast)
+{
+    IVMScope* scope = VM_GetScope();
+    const ScopeFacts& facts = FactsOf(scope);
+    int32_t target = int16_t(word & 0xFFFF);
+    KZObjectBase* h = target == -5 ? scope->GlobalObject() : target == -1 ? run->self : run->other;
+    if (h && facts.objectStorage) {
+        uint32_t op = VM_Get<uint32_t>(operand);
+        uint32_t scratch = 0;
+        RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), ViewOf(run, run->buffer), run->start, &scratch,
+                                  std::min(10000, facts.builtinCount));
+        if (slot) {
+            VMVal value;
+            value.Load(sp + 4);
+            if (op & 0x10000000u) value.v()->flags &= ~2u;
+            if (Array_MoveIntoElement(slot, value.v(), VM_Get<int32_t>(sp))) return sp + 20;
+        }
+    }
+    return DoPop(word, sp, operand, run);
+}
+
 void VM_RunFast(VMExec* run, RValue* result)
 {
     int32_t savedArgc = g_VMArgCount;
