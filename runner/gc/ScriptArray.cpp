@@ -167,11 +167,13 @@ inline void AccessorFilterAdd(const void* o)
     g_accessorFilter[b >> 6] |= uint64_t(1) << (b & 63);
 }
 
+// The set's probe, apart: kept out of the callers, which mostly never reach it.
+__attribute__((noinline)) bool AccessorInSet(const KZObjectBase* o) { return g_accessors->Contains(const_cast<KZObjectBase*>(o)); }
 inline bool AccessorListed(const KZObjectBase* o)
 {
     if (!g_accessors || !g_accessors->count) return false;
     uint32_t b = AccessorFilterBit(o);
-    return ((g_accessorFilter[b >> 6] >> (b & 63)) & 1u) && g_accessors->Contains(const_cast<KZObjectBase*>(o));
+    return ((g_accessorFilter[b >> 6] >> (b & 63)) & 1u) && AccessorInSet(o);
 }
 
 void AccessorInsert(KZObjectBase* o)
@@ -356,10 +358,10 @@ bool Array_MoveIntoElement(RValue* slot, const RValue* value, int32_t index)
     if (object && g_ValueObjectHooks.copied != GC_ObjectCopied) return false;
     if (ArrayIndexError.raised) Array_ClearIndexError();
     if (a->owner == 0) a->owner = g_ArrayOwnerToken;
-    if (object) GC_WriteBarrier(a->holder, object);
     SharedString* oldText = ek == VALUE_STRING ? e->str : nullptr;
     memcpy(static_cast<void*>(e), value, sizeof(RValue));
     if (oldText) SharedString_Release(oldText);
+    if (object) GC_WriteBarrier(a->holder, object);
     return true;
 }
 

@@ -201,7 +201,7 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             fast = VMOP_POP_STK;
         } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u &&
                    (int16_t(word & 0xFFFF) == -1 || int16_t(word & 0xFFFF) == -2 || int16_t(word & 0xFFFF) == -5)) {
-            h = DoPopElementFast; // an element of a self, other or global variable
+            fast = VMOP_POP_ELEM; // an element of a self, other or global variable
         } else if (t1 == 2 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
             fast = VMOP_POP_LOC_ELEM;
         } else if ((t1 == 2 || t1 == 5) && (t2 == 0 || t2 == 2 || t2 == 4 || t2 == 6) && hasOperand &&

@@ -956,6 +956,30 @@ inline const ScopeFacts& FactsOf(IVMScope* scope)
     return f;
 }
 
+// pop.v.v self.x[], other.x[] or global.x[] (the int32 index at sp, the value below it), the run's
+// position synchronised: where the scope's plain slots are the holders' own storage (whose element
+// store is then exactly Array_SetElement on that slot) and the variable holds an array, a number,
+// string or struct moves into the element (see Array_MoveIntoElement). False, with nothing
+// changed, for anything else, which the instruction's general handler does. Out of the loop, where
+// its locals would cost the other steps registers.
+__attribute__((noinline)) bool ElementStoreMoved(VMExec* run, const uint8_t* sp, uint32_t word, const uint8_t* operand)
+{
+    IVMScope* scope = VM_GetScope();
+    const ScopeFacts& facts = FactsOf(scope);
+    int32_t target = int16_t(word & 0xFFFF);
+    KZObjectBase* h = target == -5 ? scope->GlobalObject() : target == -1 ? run->self : run->other;
+    if (!h || !facts.objectStorage) return false;
+    uint32_t op = VM_Get<uint32_t>(operand);
+    uint32_t scratch = 0;
+    RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), ViewOf(run, run->buffer), run->start, &scratch,
+                              std::min(10000, facts.builtinCount));
+    if (!slot) return false;
+    VMVal value;
+    value.Load(sp + 4);
+    if (op & 0x10000000u) value.v()->flags &= ~2u;
+    return Array_MoveIntoElement(slot, value.v(), VM_Get<int32_t>(sp));
+}
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 //
@@ -994,6 +1018,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_DUP_K_CMP_BR, &&L_DUP_S_CMP_BR, &&L_ARGL_CMP_BR,
         &&L_LOC_ROW_ELEM, &&L_LOC_ROW_STORE,
         &&L_GENERIC, // (VMOP_EXPR_POPLOC: its handler runs the statements; see VM_DoExprStatements)
+        &&L_POP_ELEM,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1340,6 +1365,7 @@ next: __attribute__((unused));
     case VMOP_ARGL_CMP_BR: goto L_ARGL_CMP_BR;
     case VMOP_LOC_ROW_ELEM: goto L_LOC_ROW_ELEM;
     case VMOP_LOC_ROW_STORE: goto L_LOC_ROW_STORE;
+    case VMOP_POP_ELEM: goto L_POP_ELEM;
     default: goto L_GENERIC;
     }
 
@@ -2927,6 +2953,17 @@ L_CODE_END: {
     }
     goto L_END;
 }
+L_POP_ELEM:
+    // pop.v.v self.x[], other.x[] or global.x[]: the element store moved in one step (nothing to
+    // reload after it: it runs no script code and changes no scope), else the general handler.
+    VM_STEP(8);
+    VM_SYNC();
+    if (ElementStoreMoved(run, sp, word, operand)) {
+        sp += 20;
+        VM_NEXT_KEEP();
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK
 #undef VM_NEXT
@@ -3016,32 +3053,6 @@ void FinishRun(VMExec* run, uint8_t* sp, RValue* result, int32_t savedArgc)
 }
 
 } // namespace
-
-// pop.v.v self.x[], other.x[] or global.x[] (the int32 index on top, the value below it): a number,
-// string or struct stored into an element of the array the variable holds moves into the element
-// without the scope's store around it, when the scope's plain slots are the holders' own storage
-// (whose element store is exactly Array_SetElement on that slot). Anything else takes the
-// instruction's general handler.
-VM_HANDLER(DoPopElementFast)
-{
-    IVMScope* scope = VM_GetScope();
-    const ScopeFacts& facts = FactsOf(scope);
-    int32_t target = int16_t(word & 0xFFFF);
-    KZObjectBase* h = target == -5 ? scope->GlobalObject() : target == -1 ? run->self : run->other;
-    if (h && facts.objectStorage) {
-        uint32_t op = VM_Get<uint32_t>(operand);
-        uint32_t scratch = 0;
-        RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), ViewOf(run, run->buffer), run->start, &scratch,
-                                  std::min(10000, facts.builtinCount));
-        if (slot) {
-            VMVal value;
-            value.Load(sp + 4);
-            if (op & 0x10000000u) value.v()->flags &= ~2u;
-            if (Array_MoveIntoElement(slot, value.v(), VM_Get<int32_t>(sp))) return sp + 20;
-        }
-    }
-    return DoPop(word, sp, operand, run);
-}
 
 void VM_RunFast(VMExec* run, RValue* result)
 {

@@ -531,4 +531,34 @@ TEST_F(VMSites, ElementStoresIntoVariableArrays)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A young struct stored into an element of an old array held by a global is kept by the next young
+// collection (the store remembers the array's holder), in every loop mode.
+TEST_F(VMSites, YoungStructStoredIntoAnOldGlobalArraySurvivesAYoungCollection)
+{
+    VMScript& s = Script("keep", ".args 1\npush.v arguments.argument0\npushi.e 1\npop.v.v global.ring[]\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        GC_SetAllocationGeneration(3);
+        RValue* ring = GC_GetGlobalObject()->GetOrAddVarRef(Variable_GetOrAddSlot("ring"));
+        RValue_Free(ring);
+        RValue_InitUndefined(ring);
+        RValue zero = VMTest_Real(0);
+        for (int32_t i = 0; i < 3; ++i) Array_SetElement(ring, &zero, GC_GetGlobalObject(), i);
+        GC_SetAllocationGeneration(0);
+        KZObjectBase* holder = ring->arr->holder;
+        ASSERT_EQ(holder->generation, 3);
+        KZObjectBase* young = NewStruct();
+        VMTest_SetMember(young, "m", VMTest_Real(7));
+        RValue arg = VMTest_Object(young);
+        RValue result;
+        VM_ExecuteCode(&s.desc, nullptr, nullptr, &result, nullptr, 1, &arg);
+        const char* m = VMTest_LoopModeName(mode);
+        EXPECT_TRUE(InRemembered(0, holder)) << m;
+        GC_Collect(0);
+        EXPECT_TRUE(Alive(young)) << m;
+        ASSERT_EQ(ring->arr->items[1].Kind(), uint32_t(VALUE_OBJECT)) << m;
+        EXPECT_EQ(ring->arr->items[1].obj, young) << m;
+    }
+}
+
 } // namespace
