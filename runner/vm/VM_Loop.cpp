@@ -66,9 +66,16 @@ void VM_ReleaseSlot(uint8_t* p)
 
 uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result)
 {
+    // The argument slots are left behind (the result takes the uppermost), so a released one is
+    // not cleared. Numbers hold nothing; a string (mostly a constant, pinned) drops its count here.
     for (int32_t i = 0; i < n; ++i) {
-        uint32_t k = VM_Get<uint32_t>(sp + 16 * i + 12) & kKindMask;
-        if (k >= 32 || ((1u << k) & kReleaseMask) != 0) VM_ReleaseSlot(sp + 16 * i); // numbers hold nothing
+        uint8_t* p = sp + 16 * i;
+        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
+        if (k == VALUE_STRING) {
+            if (SharedString* s = VM_Get<SharedString*>(p)) SharedString_Release(s);
+        } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
+            VM_ReleaseSlot(p);
+        }
     }
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
     VM_Move16(slot, result);
@@ -956,24 +963,13 @@ inline const ScopeFacts& FactsOf(IVMScope* scope)
     return f;
 }
 
-// pop.v.v self.x[], other.x[] or global.x[] (the int32 index at sp, the value below it), the run's
-// position synchronised: where the scope's plain slots are the holders' own storage (whose element
-// store is then exactly Array_SetElement on that slot) and the variable holds an array, a number,
-// string or struct moves into the element (see Array_MoveIntoElement). False, with nothing
-// changed, for anything else, which the instruction's general handler does. Out of the loop, where
-// its locals would cost the other steps registers.
-__attribute__((noinline)) bool ElementStoreMoved(VMExec* run, const uint8_t* sp, uint32_t word, const uint8_t* operand)
+// The element store of pop.v.v self.x[], other.x[] or global.x[] (the int32 index at sp, the
+// value below it) into the array held by slot, the variable's own storage: a number, string or
+// struct moves into the element (see Array_MoveIntoElement). False, with nothing changed, for
+// anything else, which the instruction's general handler does. Out of the loop, where its locals
+// would cost the other steps registers.
+__attribute__((noinline)) bool MoveIntoElement(RValue* slot, const uint8_t* sp, uint32_t op)
 {
-    IVMScope* scope = VM_GetScope();
-    const ScopeFacts& facts = FactsOf(scope);
-    int32_t target = int16_t(word & 0xFFFF);
-    KZObjectBase* h = target == -5 ? scope->GlobalObject() : target == -1 ? run->self : run->other;
-    if (!h || !facts.objectStorage) return false;
-    uint32_t op = VM_Get<uint32_t>(operand);
-    uint32_t scratch = 0;
-    RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), ViewOf(run, run->buffer), run->start, &scratch,
-                              std::min(10000, facts.builtinCount));
-    if (!slot) return false;
     VMVal value;
     value.Load(sp + 4);
     if (op & 0x10000000u) value.v()->flags &= ~2u;
@@ -2953,17 +2949,34 @@ L_CODE_END: {
     }
     goto L_END;
 }
-L_POP_ELEM:
-    // pop.v.v self.x[], other.x[] or global.x[]: the element store moved in one step (nothing to
-    // reload after it: it runs no script code and changes no scope), else the general handler.
+L_POP_ELEM: {
+    // pop.v.v self.x[], other.x[] or global.x[] into an array the variable holds, where the scope's
+    // plain slots are the holders' own storage (whose element store is then exactly
+    // Array_SetElement on that slot): the move runs no script code and changes no scope, so
+    // nothing is reloaded after it. Anything else takes the general handler.
     VM_STEP(8);
-    VM_SYNC();
-    if (ElementStoreMoved(run, sp, word, operand)) {
-        sp += 20;
-        VM_NEXT_KEEP();
+    int32_t target = int16_t(word & 0xFFFF);
+    KZObjectBase* h = target == -1 ? run->self : run->other;
+    if (target == -5) {
+        if (!globalKnown) {
+            globalObject = scope->GlobalObject();
+            globalKnown = true;
+        }
+        h = globalObject;
+    }
+    if (h && objectStorage) {
+        uint32_t op = VM_Get<uint32_t>(operand);
+        if (RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, &scratchSite, builtinLimit)) {
+            VM_SYNC(); // the barrier's thread check may report, which reads the position
+            if (MoveIntoElement(slot, sp, op)) {
+                sp += 20;
+                VM_NEXT_KEEP();
+            }
+        }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
+}
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK
 #undef VM_NEXT
