@@ -498,6 +498,8 @@ TEST_F(VMSites, ElementStoresIntoVariableArrays)
                     // (The replaced element's string count: the store must release it.)
                     std::string state = describe(box) + " kept " + describe(&kept) + " setter " + std::to_string(SetterCalls()) +
                                         " error '" + error + "' old " + describe(&elems[1]);
+                    // Every store leaves the write-container stack as it found it, a raised error too.
+                    EXPECT_EQ(GC_WriteContainerDepth(), 0) << target << " " << row.layout << " " << VMTest_LoopModeName(mode);
                     for (RValue* v : {&args[0], &args[1], &elems[0], &elems[1], &elems[2], &kept}) RValue_Free(v);
                     RValue_Free(box);
                     RValue_InitUndefined(box);
