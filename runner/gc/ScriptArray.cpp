@@ -150,28 +150,56 @@ void Array_ClearIndexError() { ArrayIndexError = {false, 0, 0, 0, -1}; }
 namespace {
 // Made with the first accessor, so a game without any never builds it.
 ObjectSet* g_accessors = nullptr;
+// In front of the set, one bit per address hash: a clear bit proves an address is no live accessor
+// without the set's probe. The bit of a freed accessor stays set (a later lookup of an address
+// sharing it asks the set) until enough have been freed that the filter is made again from the set.
+constexpr uint32_t kAccessorFilterBits = 4096;
+uint64_t g_accessorFilter[kAccessorFilterBits / 64];
+int32_t g_accessorsForgotten = 0; // freed since the filter was last made
 
+inline uint32_t AccessorFilterBit(const void* o)
+{
+    return uint32_t((uint64_t(reinterpret_cast<uintptr_t>(o) >> 6) * 0x9E3779B97F4A7C15ull) >> 52);
+}
+inline void AccessorFilterAdd(const void* o)
+{
+    uint32_t b = AccessorFilterBit(o);
+    g_accessorFilter[b >> 6] |= uint64_t(1) << (b & 63);
+}
+
+// The set's probe, apart: kept out of the callers, which mostly never reach it.
+__attribute__((noinline)) bool AccessorInSet(const KZObjectBase* o) { return g_accessors->Contains(const_cast<KZObjectBase*>(o)); }
 inline bool AccessorListed(const KZObjectBase* o)
 {
-    return g_accessors && g_accessors->count && g_accessors->Contains(const_cast<KZObjectBase*>(o));
+    if (!g_accessors || !g_accessors->count) return false;
+    uint32_t b = AccessorFilterBit(o);
+    return ((g_accessorFilter[b >> 6] >> (b & 63)) & 1u) && AccessorInSet(o);
 }
 
 void AccessorInsert(KZObjectBase* o)
 {
     if (!g_accessors) g_accessors = new ObjectSet(16);
     g_accessors->Insert(o, o);
+    AccessorFilterAdd(o);
 }
 } // namespace
 
 void Array_ForgetPropertyAccessor(const KZObjectBase* object)
 {
-    if (g_accessors) g_accessors->Remove(const_cast<KZObjectBase*>(object));
+    if (!g_accessors || !g_accessors->Remove(const_cast<KZObjectBase*>(object))) return;
+    if (++g_accessorsForgotten > g_accessors->count + 64) {
+        std::memset(g_accessorFilter, 0, sizeof g_accessorFilter);
+        g_accessors->ForEach([](ObjectSet::Entry& e) { AccessorFilterAdd(e.key); });
+        g_accessorsForgotten = 0;
+    }
 }
 
 void Array_ForgetAllPropertyAccessors()
 {
     delete g_accessors;
     g_accessors = nullptr;
+    std::memset(g_accessorFilter, 0, sizeof g_accessorFilter);
+    g_accessorsForgotten = 0;
 }
 
 int32_t Array_LivePropertyAccessorCount() { return g_accessors ? g_accessors->count : 0; }
@@ -306,6 +334,35 @@ void Array_StoreElement(RValue* value, const RValue* newValue, KZObjectBase* sel
     }
     GCWriteScope scope(a->holder);
     Array_AssignElement(&a->items[index], newValue, self, index);
+}
+
+namespace {
+// Kinds an element may be replaced from, and a stored value may have, in Array_MoveIntoElement.
+constexpr uint32_t kMoveNumberKinds = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL);
+constexpr uint32_t kMoveStoredKinds = kMoveNumberKinds | (1u << VALUE_STRING) | (1u << VALUE_OBJECT);
+constexpr uint32_t kMoveReplacedKinds = kMoveStoredKinds | (1u << VALUE_UNDEFINED);
+} // namespace
+
+bool Array_MoveIntoElement(RValue* slot, const RValue* value, int32_t index)
+{
+    if (slot->Kind() != VALUE_ARRAY || !slot->arr) return false;
+    ScriptArray* a = slot->arr;
+    if (index < 0 || index >= a->length || (a->flags & kArrayFlagImmutable)) return false;
+    if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    RValue* e = &a->items[index];
+    uint32_t ek = e->Kind(), vk = value->Kind();
+    bool replaced = ek == VALUE_UNSET || (ek < 32 && ((kMoveReplacedKinds >> ek) & 1u) != 0);
+    if (!replaced || vk >= 32 || ((kMoveStoredKinds >> vk) & 1u) == 0) return false;
+    if (ek == VALUE_OBJECT && HoldsAccessor(e)) return false;
+    KZObjectBase* object = vk == VALUE_OBJECT ? value->obj : nullptr;
+    if (object && g_ValueObjectHooks.copied != GC_ObjectCopied) return false;
+    if (ArrayIndexError.raised) Array_ClearIndexError();
+    if (a->owner == 0) a->owner = g_ArrayOwnerToken;
+    SharedString* oldText = ek == VALUE_STRING ? e->str : nullptr;
+    memcpy(static_cast<void*>(e), value, sizeof(RValue));
+    if (oldText) SharedString_Release(oldText);
+    if (object) GC_WriteBarrier(a->holder, object);
+    return true;
 }
 
 void Array_SetElement(RValue* value, const RValue* newValue, KZObjectBase* self, int32_t index)

@@ -75,6 +75,14 @@ RValue* RValue_ArrayElement(RValue* value, int32_t index);
 void Array_SetElement(RValue* value, const RValue* newValue, KZObjectBase* self, int32_t index);
 void Array_StoreElement(RValue* value, const RValue* newValue, KZObjectBase* self, int32_t index);
 void Array_AssignElement(RValue* element, const RValue* newValue, KZObjectBase* self, int32_t index);
+// The element store `slot[index] = *value` where the element takes over the value's own reference
+// (the caller forgets its copy without releasing it): what Array_SetElement followed by releasing
+// the value does, for the common store only. That is an array held by slot, writable without a
+// private copy, the index within its length, an old element that is a number, undefined, unset, a
+// string or an object other than a property accessor, and a number, string or object stored (an
+// object passes the write barrier with the array's holder, as the copy hook does). False, with
+// nothing changed, for anything else: the caller takes the general path.
+bool Array_MoveIntoElement(RValue* slot, const RValue* value, int32_t index);
 bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t index, bool byReference, bool grow);
 void Array_GetProperty(RValue* out, RValue* source, KZObjectBase* self, int32_t index);
 RValue* Array_GetElementNoCheck(RValue* value, int32_t index);

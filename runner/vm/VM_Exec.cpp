@@ -137,9 +137,11 @@ static bool IsVariableSite(uint32_t word, const uint8_t* operand, bool hasOperan
     memcpy(&imm, operand, 4);
     if (op == 0xC2) return true;
     bool value = (op == 0xC0 && t1 == 5) || (op == 0x45 && t1 == 5 && t2 == 5);
+    int16_t scope = int16_t(word & 0xFFFF);
+    // An element store into a self, other or global variable finds the variable as a whole store does.
+    if (op == 0x45 && t1 == 5 && t2 == 5 && (imm & 0xE0000000u) == 0x20000000u) return scope == -1 || scope == -2 || scope == -5;
     if (!value || !(imm & 0x80000000u) || (imm & 0x40000000u)) return false;
     if (!(imm & 0x20000000u)) return true; // the scope comes from the stack
-    int16_t scope = int16_t(word & 0xFFFF);
     return scope == -1 || scope == -2 || scope == -5;
 }
 
@@ -197,6 +199,9 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             fast = VMOP_POP_GLB;
         } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x80000000u) {
             fast = VMOP_POP_STK;
+        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u &&
+                   (int16_t(word & 0xFFFF) == -1 || int16_t(word & 0xFFFF) == -2 || int16_t(word & 0xFFFF) == -5)) {
+            fast = VMOP_POP_ELEM; // an element of a self, other or global variable
         } else if (t1 == 2 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
             fast = VMOP_POP_LOC_ELEM;
         } else if ((t1 == 2 || t1 == 5) && (t2 == 0 || t2 == 2 || t2 == 4 || t2 == 6) && hasOperand &&

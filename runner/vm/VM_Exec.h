@@ -216,8 +216,10 @@ public:
     // array entry when var < numSlots, else its map box, null when absent) for every id except the
     // built-in variables of instances (ids below 10000 and below BuiltinCount() on an object of
     // kind instance), for which it is null; and whether GetDirect/SetDirect of a whole variable in
-    // that storage only copy and assign it. The interpreter then finds those slots itself, with a
-    // cache per instruction; false sends every inline access through PlainSlot.
+    // that storage only copy and assign it, and SetDirect of an element of an array held there is
+    // Array_SetElement on that slot (with the holder as the write container). The interpreter then
+    // finds those slots itself, with a cache per instruction; false sends every inline access
+    // through PlainSlot.
     virtual bool PlainSlotIsObjectStorage() { return false; }
     // The built-in variables as direct calls, one entry per id below BuiltinCount(), where
     // BuiltinGet(var, self, index, out) is exactly `get(self, index, out)` (null: it reads nothing)

@@ -364,9 +364,8 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
         }
         Array_ClearIndexError();
         {
-            GC_PushWriteContainer(g_currentArrayOwner);
+            GCWriteScope scope(g_currentArrayOwner);
             Array_SetElement(a, value.v(), nullptr, i);
-            GC_PopWriteContainers(1);
         }
         g_currentArrayOwner = nullptr;
         RValue_Free(value.v());

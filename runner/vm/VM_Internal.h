@@ -114,6 +114,7 @@ enum VMFastOp : uint8_t {
     // Statements over locals and constants decoded by preparation (see VMExprStep), run through the
     // generic step: the first pushloc's handler is VM_DoExprStatements.
     VMOP_EXPR_POPLOC,    // pushloc.v x; ...bit and arithmetic operations...; pop.v.v local.y
+    VMOP_POP_ELEM,       // pop.v.v self.x[], other.x[] or global.x[] (int32 index on top, the value below)
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

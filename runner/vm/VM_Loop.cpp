@@ -66,9 +66,16 @@ void VM_ReleaseSlot(uint8_t* p)
 
 uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result)
 {
+    // The argument slots are left behind (the result takes the uppermost), so a released one is
+    // not cleared. Numbers hold nothing; a string (mostly a constant, pinned) drops its count here.
     for (int32_t i = 0; i < n; ++i) {
-        uint32_t k = VM_Get<uint32_t>(sp + 16 * i + 12) & kKindMask;
-        if (k >= 32 || ((1u << k) & kReleaseMask) != 0) VM_ReleaseSlot(sp + 16 * i); // numbers hold nothing
+        uint8_t* p = sp + 16 * i;
+        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
+        if (k == VALUE_STRING) {
+            if (SharedString* s = VM_Get<SharedString*>(p)) SharedString_Release(s);
+        } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
+            VM_ReleaseSlot(p);
+        }
     }
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
     VM_Move16(slot, result);
@@ -956,6 +963,19 @@ inline const ScopeFacts& FactsOf(IVMScope* scope)
     return f;
 }
 
+// The element store of pop.v.v self.x[], other.x[] or global.x[] (the int32 index at sp, the
+// value below it) into the array held by slot, the variable's own storage: a number, string or
+// struct moves into the element (see Array_MoveIntoElement). False, with nothing changed, for
+// anything else, which the instruction's general handler does. Out of the loop, where its locals
+// would cost the other steps registers.
+__attribute__((noinline)) bool MoveIntoElement(RValue* slot, const uint8_t* sp, uint32_t op)
+{
+    VMVal value;
+    value.Load(sp + 4);
+    if (op & 0x10000000u) value.v()->flags &= ~2u;
+    return Array_MoveIntoElement(slot, value.v(), VM_Get<int32_t>(sp));
+}
+
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
 // unwinding must leave this run). Goto selects computed-goto dispatch.
 //
@@ -994,6 +1014,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_DUP_K_CMP_BR, &&L_DUP_S_CMP_BR, &&L_ARGL_CMP_BR,
         &&L_LOC_ROW_ELEM, &&L_LOC_ROW_STORE,
         &&L_GENERIC, // (VMOP_EXPR_POPLOC: its handler runs the statements; see VM_DoExprStatements)
+        &&L_POP_ELEM,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1340,6 +1361,7 @@ next: __attribute__((unused));
     case VMOP_ARGL_CMP_BR: goto L_ARGL_CMP_BR;
     case VMOP_LOC_ROW_ELEM: goto L_LOC_ROW_ELEM;
     case VMOP_LOC_ROW_STORE: goto L_LOC_ROW_STORE;
+    case VMOP_POP_ELEM: goto L_POP_ELEM;
     default: goto L_GENERIC;
     }
 
@@ -2926,6 +2948,34 @@ L_CODE_END: {
         VM_NEXT_KEEP();
     }
     goto L_END;
+}
+L_POP_ELEM: {
+    // pop.v.v self.x[], other.x[] or global.x[] into an array the variable holds, where the scope's
+    // plain slots are the holders' own storage (whose element store is then exactly
+    // Array_SetElement on that slot): the move runs no script code and changes no scope, so
+    // nothing is reloaded after it. Anything else takes the general handler.
+    VM_STEP(8);
+    int32_t target = int16_t(word & 0xFFFF);
+    KZObjectBase* h = target == -1 ? run->self : run->other;
+    if (target == -5) {
+        if (!globalKnown) {
+            globalObject = scope->GlobalObject();
+            globalKnown = true;
+        }
+        h = globalObject;
+    }
+    if (h && objectStorage) {
+        uint32_t op = VM_Get<uint32_t>(operand);
+        if (RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, &scratchSite, builtinLimit)) {
+            VM_SYNC(); // the barrier's thread check may report, which reads the position
+            if (MoveIntoElement(slot, sp, op)) {
+                sp += 20;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
 }
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK

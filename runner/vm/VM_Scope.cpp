@@ -90,9 +90,9 @@ public:
         if (!b) b = PrototypeAccessor(h, var);
         if (!b) b = Box(h, var, true);
         if (!b) return false;
-        GC_PushWriteContainer(h);
+        // (Scoped: a refused store, an immutable array, raises through it.)
+        GCWriteScope scope(h);
         Array_SetElement(b, value, h, index);
-        GC_PopWriteContainers(1);
         return true;
     }
     RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }

@@ -222,6 +222,11 @@ TEST_F(GCTest, StoresOverPropertyAccessorsCallTheSetterAcrossFreesAndReuse)
     GC_CollectAll();
     EXPECT_EQ(Array_LivePropertyAccessorCount(), before + int32_t(kept.size()));
     storeOverAll();
+    // More freed than kept: the lookup's filter is made again from the live ones alone.
+    for (int32_t i = 0; i < 600; ++i) NewAccessor();
+    GC_CollectAll();
+    EXPECT_EQ(Array_LivePropertyAccessorCount(), before + int32_t(kept.size()));
+    storeOverAll();
 
     // A struct in the element is replaced, and the stored accessor's own element a later store
     // replaces once it holds a struct again.

@@ -60,9 +60,8 @@ public:
     {
         RValue* b = Box(h, var, true);
         if (!b) return false;
-        GC_PushWriteContainer(h);
+        GCWriteScope scope(h);
         Array_SetElement(b, value, h, index);
-        GC_PopWriteContainers(1);
         return true;
     }
     RValue* PlainSlot(KZObjectBase* h, int32_t var) override { return Box(h, var, false); }

@@ -7,7 +7,9 @@
 #include "runner/value/SharedString.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/value/ValueHooks.h"
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -377,6 +379,188 @@ TEST_F(VMSites, StringConstantsAreSharedAndFollowTheTable)
     EXPECT_STREQ(RValue_StringOrEmpty(&gamma), "gamma");
     EXPECT_STREQ(RValue_StringOrEmpty(&first), "alpha") << "a value keeps its text";
     for (RValue* v : {&first, &again, &other, &gamma}) RValue_Free(v);
+}
+
+// v[i] = x for v a variable of self, other or the global object holding an array: every loop mode
+// (the debug loop runs the instruction's general handler) leaves the same arrays, string counts and
+// error texts, for values and old elements of every kind, indices in range, at and past the end
+// and refused, arrays shared with another owner (copy-on-write on and off), an immutable array, a
+// property accessor element, and a variable holding no array.
+TEST_F(VMSites, ElementStoresIntoVariableArrays)
+{
+    // The element stored and the one it replaces (index 1 of [0, old, 2]).
+    enum Kind { Real, Text, Int64, Bool, Undefined, Struct, Array, NaN, Accessor };
+    auto make = [&](Kind k, RValue* out) {
+        switch (k) {
+        case Real: RValue_InitReal(out, 2.5); break;
+        case Text: RValue_InitString(out, "text"); break;
+        case Int64: RValue_InitInt64(out, int64_t(1) << 40); break;
+        case Bool: RValue_InitBool(out, 1); break;
+        case Undefined: RValue_InitUndefined(out); break;
+        case Struct: {
+            KZObjectBase* o = NewStruct();
+            VMTest_SetMember(o, "m", VMTest_Real(7));
+            *out = VMTest_Object(o);
+            break;
+        }
+        case Array: {
+            RValue_InitUndefined(out);
+            RValue one = VMTest_Real(1);
+            Array_SetElement(out, &one, nullptr, 0);
+            break;
+        }
+        case NaN: RValue_InitReal(out, std::nan("")); break;
+        case Accessor: *out = VMTest_Object(NewAccessor()); break;
+        }
+    };
+    // The array's state after the store: its elements, then the other holder's (when shared).
+    std::function<std::string(const RValue*)> describe = [&](const RValue* v) -> std::string {
+        char b[64];
+        switch (v->Kind()) {
+        case VALUE_REAL: snprintf(b, sizeof b, "%g", v->val); return b;
+        case VALUE_STRING: snprintf(b, sizeof b, "'%s'#%d", RValue_StringOrEmpty(v), int(v->str ? v->str->count.load() : 0)); return b;
+        case VALUE_INT64: return "i" + std::to_string(v->v64);
+        case VALUE_BOOL: return v->val ? "true" : "false";
+        case VALUE_UNDEFINED: return "undefined";
+        case VALUE_OBJECT:
+            if (v->obj && v->obj->objectKind == OBJECT_KIND_PROPERTY) return "accessor";
+            snprintf(b, sizeof b, "struct m=%g", Member(v->obj, "m"));
+            return b;
+        case VALUE_ARRAY: {
+            std::string s = "[";
+            for (int32_t i = 0; v->arr && i < v->arr->length; ++i) s += (i ? "," : "") + describe(&v->arr->items[i]);
+            return s + "]";
+        }
+        default: return "kind " + std::to_string(v->Kind());
+        }
+    };
+    struct Row {
+        Kind value, old;
+        int32_t index;
+        const char* layout; // "" an array of the run's own, "shared", "immutable", "number", "undefined"
+        bool copyOnWrite;
+    };
+    const Row rows[] = {
+        {Real, Real, 1, "", true},         {Text, Text, 1, "", true},          {Struct, Struct, 1, "", true},
+        {Int64, Undefined, 1, "", true},   {Bool, Array, 1, "", true},         {Undefined, Struct, 1, "", true},
+        {Array, Real, 1, "", true},        {NaN, Text, 1, "", true},           {Struct, Accessor, 1, "", true},
+        {Real, Real, 3, "", true},         {Text, Real, 6, "", true},          {Real, Real, -1, "", true},
+        {Real, Real, 0x8000000, "", true}, {Struct, Real, 1, "shared", true},  {Text, Real, 1, "shared", false},
+        {Real, Real, 1, "immutable", true}, {Struct, Real, 2, "number", true}, {Text, Real, 0, "undefined", true},
+    };
+    const char* targets[] = {"self", "other", "global"};
+    for (const Row& row : rows) {
+        for (const char* target : targets) {
+            std::string code = std::string(".args 2\npush.v arguments.argument0\npush.v arguments.argument1\nconv.v.i\npop.v.v ") +
+                               target + ".v[]\n";
+            VMScript& s = Script("store", code);
+            std::string reference;
+            for (bool objectStorage : {true, false}) {
+                scope.objectStorage = objectStorage;
+                for (VMLoopMode mode : {VMLoopMode::Debug, VMLoopMode::Goto, VMLoopMode::Switch, VMLoopMode::GotoUnfused,
+                                        VMLoopMode::SwitchUnfused}) {
+                    VMTest_SetLoopMode(mode);
+                    g_ArrayCopyOnWrite = row.copyOnWrite;
+                    SetterCalls() = 0;
+                    KZObjectBase* self = NewStruct();
+                    KZObjectBase* other = NewStruct();
+                    KZObjectBase* holder = target[0] == 's' ? self : target[0] == 'o' ? other : GC_GetGlobalObject();
+                    RValue* box = holder->GetOrAddVarRef(Variable_GetOrAddSlot("v"));
+                    RValue_Free(box);
+                    RValue_InitUndefined(box);
+                    RValue elems[3], kept;
+                    RValue_InitReal(&elems[0], 0);
+                    make(row.old, &elems[1]);
+                    RValue_InitReal(&elems[2], 2);
+                    RValue_InitUndefined(&kept);
+                    std::string layout = row.layout;
+                    if (layout == "number") {
+                        RValue_SetReal(box, 4);
+                    } else if (layout != "undefined") {
+                        for (int32_t i = 0; i < 3; ++i) Array_SetElement(box, &elems[i], holder, i);
+                        if (layout == "shared") {
+                            RValue_Assign(&kept, box);
+                            box->arr->owner = 0x5150; // made by another frame
+                        } else if (layout == "immutable") {
+                            box->arr->flags |= kArrayFlagImmutable;
+                        }
+                    }
+                    RValue args[2];
+                    make(row.value, &args[0]);
+                    RValue_InitReal(&args[1], row.index);
+                    std::string error;
+                    try {
+                        RValue result;
+                        VM_ExecuteCode(&s.desc, self, other, &result, nullptr, 2, args);
+                    } catch (KZVXLException& e) {
+                        error = VMTest_ExceptionMessage(e.value);
+                    }
+                    // (The replaced element's string count: the store must release it.)
+                    std::string state = describe(box) + " kept " + describe(&kept) + " setter " + std::to_string(SetterCalls()) +
+                                        " error '" + error + "' old " + describe(&elems[1]);
+                    // Every store leaves the write-container stack as it found it, a raised error too.
+                    EXPECT_EQ(GC_WriteContainerDepth(), 0) << target << " " << row.layout << " " << VMTest_LoopModeName(mode);
+                    for (RValue* v : {&args[0], &args[1], &elems[0], &elems[1], &elems[2], &kept}) RValue_Free(v);
+                    RValue_Free(box);
+                    RValue_InitUndefined(box);
+                    if (mode == VMLoopMode::Debug && objectStorage) reference = state;
+                    EXPECT_EQ(state, reference) << target << " " << row.index << " " << row.layout << " " << VMTest_LoopModeName(mode)
+                                                << (objectStorage ? "" : " (slots through the scope)");
+                }
+            }
+            if (row.index == 1 && std::string(row.layout).empty() && row.value == Real && row.old == Real) {
+                EXPECT_EQ(reference, "[0,2.5,2] kept undefined setter 0 error '' old 2.5");
+            }
+            if (row.index == 1 && std::string(row.layout).empty() && row.value == Text) {
+                EXPECT_EQ(reference, "[0,'text'#2,2] kept undefined setter 0 error '' old 'text'#1") << "the element and the argument hold it";
+            }
+            std::string layout = row.layout;
+            if (row.old == Accessor) {
+                EXPECT_NE(reference.find("setter 1"), std::string::npos) << "the accessor's setter ran";
+            }
+            if (layout == "shared" && row.copyOnWrite) {
+                EXPECT_EQ(reference, "[0,struct m=7,2] kept [0,2.5,2] setter 0 error '' old 2.5");
+            }
+            if (layout == "shared" && !row.copyOnWrite) {
+                EXPECT_EQ(reference, "[0,'text'#2,2] kept [0,'text'#2,2] setter 0 error '' old 2.5");
+            }
+            if (row.index < 0) {
+                EXPECT_NE(reference.find("Variable Index [-1] out of range [3]"), std::string::npos) << reference;
+            }
+        }
+    }
+    g_ArrayCopyOnWrite = true;
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// A young struct stored into an element of an old array held by a global is kept by the next young
+// collection (the store remembers the array's holder), in every loop mode.
+TEST_F(VMSites, YoungStructStoredIntoAnOldGlobalArraySurvivesAYoungCollection)
+{
+    VMScript& s = Script("keep", ".args 1\npush.v arguments.argument0\npushi.e 1\npop.v.v global.ring[]\n");
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        GC_SetAllocationGeneration(3);
+        RValue* ring = GC_GetGlobalObject()->GetOrAddVarRef(Variable_GetOrAddSlot("ring"));
+        RValue_Free(ring);
+        RValue_InitUndefined(ring);
+        RValue zero = VMTest_Real(0);
+        for (int32_t i = 0; i < 3; ++i) Array_SetElement(ring, &zero, GC_GetGlobalObject(), i);
+        GC_SetAllocationGeneration(0);
+        KZObjectBase* holder = ring->arr->holder;
+        ASSERT_EQ(holder->generation, 3);
+        KZObjectBase* young = NewStruct();
+        VMTest_SetMember(young, "m", VMTest_Real(7));
+        RValue arg = VMTest_Object(young);
+        RValue result;
+        VM_ExecuteCode(&s.desc, nullptr, nullptr, &result, nullptr, 1, &arg);
+        const char* m = VMTest_LoopModeName(mode);
+        EXPECT_TRUE(InRemembered(0, holder)) << m;
+        GC_Collect(0);
+        EXPECT_TRUE(Alive(young)) << m;
+        ASSERT_EQ(ring->arr->items[1].Kind(), uint32_t(VALUE_OBJECT)) << m;
+        EXPECT_EQ(ring->arr->items[1].obj, young) << m;
+    }
 }
 
 } // namespace
