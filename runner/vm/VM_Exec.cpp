@@ -330,14 +330,28 @@ static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
     memcpy(&d, code + at + 4, 8);
     return d;
 }
+// The offset of the loop test a statement's store is followed by (a constant compare of a local
+// deciding a branch: pushloc.v x; constant; set.T.v; bt/bf), there or at the target of a jump back
+// (b) there, as a top-tested loop's bottom makes it; -1 when neither.
+static int32_t LoopTestAt(const uint8_t* code, int32_t size, int32_t at)
+{
+    uint32_t w = 0;
+    if (at >= 0 && at + 4 <= size) memcpy(&w, code + at, 4);
+    if ((w >> 24) == 0xB6 && VM_InstrLength(w) == 4) at = int32_t(int64_t(at) + int64_t(VM_BranchOffset(w)) * 4);
+    VMConstBranch c;
+    if (at < 0 || at + 8 > size || (at & 3)) return -1;
+    memcpy(&w, code + at, 4);
+    bool pushLoc = (w >> 24) == 0xC1 && ((w >> 16) & 15) == 5 && VM_InstrLength(w) == 8;
+    return pushLoc && ConstBranchAt(code, size, at + 8, &c) ? at : -1;
+}
 // Whether the code at `at` is an expression statement a VMExprStep stands for: pushloc.v x, then
 // pushloc.v reads of locals, numeric constants and arithmetic or bit instructions (add, sub, mul,
 // div, rem, mod, and, or, xor, shl, shr) whose left operand is a value and whose right operand has
 // the type the instruction names, ending in pop.v.v of a whole local with the one value left. Only
 // statements of two or more operations with a bit operation or rem among them are taken (one
 // operation is a pair the other fused steps run), or any, such as a counter's increment, that
-// starts right after the store of one taken (`follows`) and is followed by a constant compare of a
-// local deciding a branch: the chain runs it and the loop's test without going back to the loop.
+// starts right after the store of one taken (`follows`) and is followed by a loop's test (see
+// LoopTestAt): the chain runs it and the loop's test without going back to the loop.
 // *e gets the decoded record.
 static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep* e, bool follows)
 {
@@ -425,8 +439,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
             if (e->opCount < 2 || !bitOrRem) {
                 // Otherwise only a statement the loop's test follows (see VMExprStep::tailBranch):
                 // without it the loop's own steps run it in fewer instructions.
-                VMConstBranch c;
-                if (!follows || !isPushLoc(o + 8) || !ConstBranchAt(code, size, o + 16, &c)) return false;
+                if (!follows || !LoopTestAt(code, size, o + 8)) return false;
             }
             kept[e->opCount - 1] = 1; // the store takes the last result's real
             for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
@@ -803,9 +816,11 @@ bool VMBuffer_Prepare(VMBuffer* b)
         int32_t after = e.storeAt + 8;
         bool chained = after < b->size && fast[after >> 2] == VMOP_EXPR_POPLOC;
         e.next = chained ? aux[(after + 4) >> 2] : kVMNoAux;
-        bool tail = !chained && after < b->size && fast[after >> 2] == VMOP_LOCK_CMP_BR && aux[after >> 2] != kVMNoAux;
-        e.tailBranch = tail ? aux[(after + 8) >> 2] : kVMNoAux;
-        e.tailSlot = tail ? aux[after >> 2] : kVMNoAux;
+        int32_t test = chained ? -1 : LoopTestAt(b->code, b->size, after);
+        bool tail = test >= 0 && fast[test >> 2] == VMOP_LOCK_CMP_BR && aux[test >> 2] != kVMNoAux;
+        e.tailBranch = tail ? aux[(test + 8) >> 2] : kVMNoAux;
+        e.tailSlot = tail ? aux[test >> 2] : kVMNoAux;
+        e.tailJump = tail && test != after ? test : -1;
     }
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;

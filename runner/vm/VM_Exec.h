@@ -84,9 +84,11 @@ struct VMExprStep {
     int32_t storeAt;                   // the pop.v.v local.y
     uint16_t storeSlot;
     uint16_t next; // the statement right after the store when it is one too (fused), else kVMNoAux
-    // Else, when a constant compare of a dense local deciding a branch follows the store: its
-    // record (see VMBuffer::constBranches) and the local's slot (kVMNoAux: none).
+    // Else, when a constant compare of a dense local deciding a branch follows the store (or a
+    // jump back to one does): its record (see VMBuffer::constBranches) and the local's slot
+    // (kVMNoAux: none).
     uint16_t tailBranch, tailSlot;
+    int32_t tailJump; // the test's offset when a jump back (b) leads there from the store, else -1
     uint8_t localCount, opCount;
     uint8_t ops[kVMExprOps + 1][4];
 };

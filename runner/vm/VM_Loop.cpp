@@ -711,19 +711,27 @@ X_END:
             goto statement;
         }
         // A loop whose body is these statements and whose test compares a real local with a
-        // constant: a taken branch back to the first statement runs it again here. The count of
-        // taken branches moves as the loop's own step moves it; when that step would do more (every
-        // 4096th branch, a branch limit), or anything else follows, the loop takes over at the test.
+        // constant, at the bottom (a taken branch back to the first statement) or at the top (a
+        // jump back to it, and the branch out not taken when the first statement follows it): the
+        // next turn runs here. The count of taken branches moves as the loop's own steps move it;
+        // when they would do more (every 4096th branch, a branch limit), or the test decides
+        // anything else (the loop's end, NaN, a local that is not a real), the loop takes over at
+        // the jump or the test.
         if (e->tailBranch != kVMNoAux) {
+            if (((g_VMBranchCount + 1) & 0xFFF) == 0 || g_VMBranchLimitOn) return done;
+            if (e->tailJump >= 0) {
+                ++g_VMBranchCount;
+                done = e->tailJump;
+            }
             const RValue& s = slots[e->tailSlot];
             const VMConstBranch& cb = buffer->constBranches[e->tailBranch];
             double cd = s.val - cb.k;
-            if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd) && cb.target == loopAt &&
-                ((g_VMBranchCount + 1) & 0xFFF) != 0 && !g_VMBranchLimitOn) {
+            if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
                 double t = Compare_GetEpsilon();
                 uint32_t cstate = uint32_t(cd < -t) | (uint32_t(cd > t) << 1);
-                if ((cb.takeMask >> cstate) & 1) {
-                    ++g_VMBranchCount;
+                bool taken = (cb.takeMask >> cstate) & 1;
+                if (taken ? cb.target == loopAt && ((g_VMBranchCount + 1) & 0xFFF) != 0 : cb.branchAt + 4 == loopAt) {
+                    g_VMBranchCount += taken;
                     done = loopAt;
                     e = &steps[k];
                     goto statement;
