@@ -365,7 +365,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
         return o + 8 <= size && (w >> 24) == 0xC1 && ((w >> 16) & 15) == 5 && VM_InstrLength(w) == 8;
     };
     if (!isPushLoc(at)) return false;
-    memset(e, 0, sizeof *e);
+    memset(e, 0, offsetof(VMExprStep, prog)); // (the program is laid out later)
     int32_t localIds[kVMExprLocals];
     const uint8_t kConst = 0x80; // (a constant's mark on the operand stack below)
     uint8_t last = 0xFF;         // the register the operation before wrote
@@ -451,6 +451,88 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
         }
     }
     return false;
+}
+
+// Lays out the program statement k runs (see VMExprStep::Program): its statement and those chained
+// after it while they fit, each local's load placed before the first statement that reads it
+// (where the statements read them one by one, so a local that is not a real stops the chain at
+// the same statement), and the forms of each load and store set to what the reads after it take.
+static void BuildExprProgram(VMExprStep* steps, int32_t k)
+{
+    VMExprStep::Program& p = steps[k].prog;
+    int32_t nOps = 0, nConsts = 0, nLocals = 0, nStores = 0;
+    int32_t def[kVMExprProgLocals];  // the load or store that last gave each local register
+    uint8_t need[kVMExprProgOps] = {}; // by load or store: bit 0 its real is read, bit 1 its int64
+    p.tail = kVMNoAux;
+    for (int32_t j = k;;) {
+        const VMExprStep& e = steps[j];
+        int32_t consts = 0;
+        for (int32_t i = 0; i < e.opCount; ++i)
+            if (e.ops[i][0] % 3 == 1) consts = std::max(consts, e.ops[i][3] + 1);
+        if (nOps + e.localCount + e.opCount + 2 > kVMExprProgOps || nConsts + consts > kVMExprProgConsts ||
+            nLocals + e.localCount + 1 > kVMExprProgLocals || nStores == kVMExprProgStores)
+            break; // (the first statement always fits)
+        auto regOf = [&](uint16_t slot) {
+            int32_t r = 0;
+            while (r < nLocals && p.slot[r] != slot) ++r;
+            if (r == nLocals) {
+                p.slot[nLocals++] = slot;
+                def[r] = -1;
+            }
+            return r;
+        };
+        uint8_t reg[kVMExprLocals];
+        for (int32_t i = 0; i < e.localCount; ++i) {
+            int32_t r = regOf(e.localSlot[i]);
+            reg[i] = uint8_t(r);
+            if (def[r] < 0) {
+                def[r] = nOps;
+                uint8_t* y = p.ops[nOps++];
+                y[0] = kVMExprLoad;
+                y[1] = uint8_t(r);
+                y[2] = y[3] = 0;
+            }
+        }
+        for (int32_t i = 0; i < consts; ++i) {
+            p.consts[nConsts + i] = e.consts[i];
+            p.intConsts[nConsts + i] = e.intConsts[i];
+        }
+        for (int32_t i = 0; i < e.opCount; ++i) {
+            const uint8_t* x = e.ops[i];
+            uint8_t* y = p.ops[nOps++];
+            int32_t code = x[0] / 18, left = x[0] % 6 / 3, right = x[0] % 3;
+            uint8_t reads = code >= VMEX_AND ? 2 : code == VMEX_REM ? 3 : 1;
+            auto operand = [&](uint8_t r) {
+                if (r >= kVMExprTemp) return uint8_t(kVMExprProgLocals + r - kVMExprTemp);
+                need[def[reg[r]]] |= reads;
+                return reg[r];
+            };
+            y[0] = x[0];
+            y[1] = uint8_t(kVMExprProgLocals + x[1] - kVMExprTemp);
+            y[2] = left ? 0 : operand(x[2]);
+            y[3] = right == 1 ? uint8_t(nConsts + x[3]) : right == 2 ? 0 : operand(x[3]);
+        }
+        nConsts += consts;
+        int32_t r = regOf(e.storeSlot);
+        def[r] = nOps;
+        uint8_t* y = p.ops[nOps++];
+        y[0] = kVMExprStore;
+        y[1] = uint8_t(r);
+        y[2] = uint8_t(nStores);
+        y[3] = 0;
+        p.doneAt[nStores++] = e.storeAt + 8;
+        if (e.next == kVMNoAux) {
+            p.tail = uint16_t(j);
+            break;
+        }
+        j = e.next;
+    }
+    p.ops[nOps][0] = 18 * VMEX_END;
+    for (int32_t i = 0; i < nOps; ++i) {
+        uint8_t& c = p.ops[i][0];
+        if (c == kVMExprLoad) c = uint8_t(kVMExprLoad + (need[i] ? need[i] - 1 : 0));
+        else if (c == kVMExprStore) c = uint8_t(kVMExprStore + need[i]);
+    }
 }
 
 // The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
@@ -822,6 +904,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         e.tailSlot = tail ? aux[test >> 2] : kVMNoAux;
         e.tailJump = tail && test != after ? test : -1;
     }
+    for (int32_t k = 0; k < exprCount; ++k) BuildExprProgram(b->exprSteps, k);
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;
     // Branch targets must be instruction starts (or the end of the code).

@@ -573,50 +573,48 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
 }
 
 // Runs expression statement k (see VMExprStep) over the dense local slots, and the statements that
-// follow it straight after: the offset after the last one stored, or -1 with nothing written when
-// the general path must run statement k (a local read that is not a real, a rem or mod the handler
-// reports, a store over a reference; a statement after it stops the same way). Every register holds its real
-// and that real truncated as the bit operations take it, so consecutive bit operations keep their
-// int64 results (a result beyond 2^53 in size is truncated again from its real); the result of the
-// operation before stays in registers. Out of line, with a dispatch per operation (threaded), so
-// that the loop's registers and the prediction of its steps stay.
+// follow it straight after, from the program preparation laid out for it: the offset after the
+// last one stored, or -1 with nothing written when the general path must run statement k (a local
+// read that is not a real, a rem or mod the handler reports, a store over a reference; a statement
+// after it stops the same way). Every register holds the forms of its value the operations after
+// it take: its real and that real truncated as the bit operations take it, so consecutive bit
+// operations keep their int64 results (a result beyond 2^53 in size is truncated again from its
+// real); the result of the operation before stays in registers. Out of line, with a dispatch per
+// operation (threaded), so that the loop's registers and the prediction of its steps stay.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-crossjumping")))
 #endif
 __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k, RValue* slots)
 {
-    double rd[kVMExprRegs];
-    int64_t ri[kVMExprRegs];
+    double rd[kVMExprProgRegs];
+    int64_t ri[kVMExprProgRegs];
     const VMExprStep* steps = buffer->exprSteps;
-    const VMExprStep* e = &steps[k];
-    const int32_t loopAt = e->localAt[0]; // (the first statement begins with its first local's read)
+    const VMExprStep::Program* p = &steps[k].prog;
+    const int32_t loopAt = steps[k].localAt[0]; // (the first statement begins with its first local's read)
     int32_t done = -1;
     const uint8_t* o;
     int64_t a, b, v, lastInt = 0;
     double x, y, last = 0;
-statement:
-    for (int32_t i = 0; i < e->localCount; ++i) {
-        const RValue& s = slots[e->localSlot[i]];
-        if ((s.kind & kKindMask) != VALUE_REAL) return done;
-        rd[i] = s.val;
-        ri[i] = TruncToInt64(s.val);
-    }
-    o = e->ops[0];
+turn:
+    o = p->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
     // constant or the last result (see VMExprStep).
-#define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? e->intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
-#define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? e->consts[o[3]] : (R) == 2 ? last : rd[o[3]])
+#define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? p->intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
+#define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? p->consts[o[3]] : (R) == 2 ? last : rd[o[3]])
 #if KZ_VM_HAVE_GOTO
 #define EX_FORM_LABELS(N, K) &&X_##N##_##K##00, &&X_##N##_##K##01, &&X_##N##_##K##02, &&X_##N##_##K##10, &&X_##N##_##K##11, &&X_END,
 #define EX_LABELS(N) EX_FORM_LABELS(N, 0) EX_FORM_LABELS(N, 1) EX_FORM_LABELS(N, 2)
-    static const void* const labels[18 * VMEX_END + 1] = {
+    static const void* const labels[kVMExprCodes] = {
         EX_LABELS(ADD) EX_LABELS(SUB) EX_LABELS(MUL) EX_LABELS(DIV) EX_LABELS(REM) EX_LABELS(MOD)
         EX_LABELS(AND) EX_LABELS(OR) EX_LABELS(XOR) EX_LABELS(SHL) EX_LABELS(SHR) EX_LABELS(SHRC) &&X_END,
+        &&X_LOAD_1, &&X_LOAD_2, &&X_LOAD_3, &&X_STORE_0, &&X_STORE_1, &&X_STORE_2, &&X_STORE_3,
     };
 #define EX_CASE(N, K, L, R, code) X_##N##_##K##L##R:
+#define EX_LABEL(name, code) X_##name:
 #define EX_NEXT() goto* labels[o[0]]
 #else
 #define EX_CASE(N, K, L, R, code) case 6 * (3 * (code) + (K)) + 3 * (L) + (R):
+#define EX_LABEL(name, code) case code:
 #define EX_NEXT() goto dispatch
 #endif
     // Each operation ends in its own copy of the dispatch, its result kept as the last one (as an
@@ -677,6 +675,32 @@ statement:
     M(N, code, K, 0, 0, expr) M(N, code, K, 0, 1, expr) M(N, code, K, 0, 2, expr) M(N, code, K, 1, 0, expr)          \
     M(N, code, K, 1, 1, expr)
 #define EX_FORMS(M, N, code, expr) EX_KEPT(M, N, code, 0, expr) EX_KEPT(M, N, code, 1, expr) EX_KEPT(M, N, code, 2, expr)
+    // A local's load (the forms its reads take: 1 the real, 2 the int64, 3 both), where the chain
+    // first reads it; a local that is not a real ends the run before the statement that reads it.
+#define EX_LOAD(F)                                                                                                   \
+    EX_LABEL(LOAD_##F, kVMExprLoad + (F) - 1)                                                                        \
+    {                                                                                                                \
+        const RValue& s = slots[p->slot[o[1]]];                                                                      \
+        if ((s.kind & kKindMask) != VALUE_REAL) return done;                                                         \
+        if ((F) & 1) rd[o[1]] = s.val;                                                                               \
+        if ((F) & 2) ri[o[1]] = TruncToInt64(s.val);                                                                 \
+        o += 4;                                                                                                      \
+        EX_NEXT();                                                                                                   \
+    }
+    // A statement's store: the last operation's result, kept in the local's register in the forms
+    // the reads after it take (F as above, 0 none).
+#define EX_STORE(F)                                                                                                  \
+    EX_LABEL(STORE_##F, kVMExprStore + (F))                                                                          \
+    {                                                                                                                \
+        RValue* ds = &slots[p->slot[o[1]]];                                                                          \
+        if (!HoldsNoReference(ds->kind & kKindMask)) return done;                                                    \
+        VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);                                                            \
+        done = p->doneAt[o[2]];                                                                                      \
+        if ((F) & 1) rd[o[1]] = last;                                                                                \
+        if ((F) & 2) ri[o[1]] = TruncToInt64(last);                                                                  \
+        o += 4;                                                                                                      \
+        EX_NEXT();                                                                                                   \
+    }
 #if KZ_VM_HAVE_GOTO
     EX_NEXT();
 #else
@@ -695,21 +719,19 @@ dispatch:
     EX_FORMS(EX_BITS, SHL, VMEX_SHL, int64_t(uint64_t(a) << (b & 63)))
     EX_FORMS(EX_SHIFTR, SHR, VMEX_SHR, a >> (b & 63))
     EX_FORMS(EX_SHIFTR, SHRC, VMEX_SHR_CLEAR, (a >> (b & 63)) & INT64_MAX)
+    EX_LOAD(1)
+    EX_LOAD(2)
+    EX_LOAD(3)
+    EX_STORE(0)
+    EX_STORE(1)
+    EX_STORE(2)
+    EX_STORE(3)
 #if KZ_VM_HAVE_GOTO
 X_END:
 #else
     case 18 * VMEX_END:
 #endif
     {
-        // The last operation's result is the statement's.
-        RValue* ds = &slots[e->storeSlot];
-        if (!HoldsNoReference(ds->kind & kKindMask)) return done;
-        VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);
-        done = e->storeAt + 8;
-        if (e->next != kVMNoAux) {
-            e = &steps[e->next];
-            goto statement;
-        }
         // A loop whose body is these statements and whose test compares a real local with a
         // constant, at the bottom (a taken branch back to the first statement) or at the top (a
         // jump back to it, and the branch out not taken when the first statement follows it): the
@@ -717,6 +739,8 @@ X_END:
         // when they would do more (every 4096th branch, a branch limit), or the test decides
         // anything else (the loop's end, NaN, a local that is not a real), the loop takes over at
         // the jump or the test.
+        if (p->tail == kVMNoAux) return done;
+        const VMExprStep* e = &steps[p->tail];
         if (e->tailBranch != kVMNoAux) {
             if (((g_VMBranchCount + 1) & 0xFFF) == 0 || g_VMBranchLimitOn) return done;
             if (e->tailJump >= 0) {
@@ -733,8 +757,7 @@ X_END:
                 if (taken ? cb.target == loopAt && ((g_VMBranchCount + 1) & 0xFFF) != 0 : cb.branchAt + 4 == loopAt) {
                     g_VMBranchCount += taken;
                     done = loopAt;
-                    e = &steps[k];
-                    goto statement;
+                    goto turn;
                 }
             }
         }
@@ -758,6 +781,9 @@ X_END:
 #undef EX_REM
 #undef EX_MOD
 #undef EX_FORMS
+#undef EX_LABEL
+#undef EX_LOAD
+#undef EX_STORE
 }
 
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
