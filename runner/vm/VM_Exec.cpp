@@ -457,13 +457,15 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
 // after it while they fit, each local's load placed before the first statement that reads it
 // (where the statements read them one by one, so a local that is not a real stops the chain at
 // the same statement), and the forms of each load and store set to what the reads after it take.
-static void BuildExprProgram(VMExprStep* steps, int32_t k)
+static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, int32_t k)
 {
     VMExprStep::Program& p = steps[k].prog;
     int32_t nOps = 0, nConsts = 0, nLocals = 0, nStores = 0;
     int32_t def[kVMExprProgLocals];  // the load or store that last gave each local register
     uint8_t need[kVMExprProgOps] = {}; // by load or store: bit 0 its real is read, bit 1 its int64
-    p.tail = kVMNoAux;
+    p.tailBranch = p.tailSlot = kVMNoAux;
+    p.tailJump = -1;
+    p.tailTurn = 0;
     for (int32_t j = k;;) {
         const VMExprStep& e = steps[j];
         int32_t consts = 0;
@@ -522,7 +524,14 @@ static void BuildExprProgram(VMExprStep* steps, int32_t k)
         y[3] = 0;
         p.doneAt[nStores++] = e.storeAt + 8;
         if (e.next == kVMNoAux) {
-            p.tail = uint16_t(j);
+            p.tailJump = e.tailJump;
+            p.tailBranch = e.tailBranch;
+            p.tailSlot = e.tailSlot;
+            if (e.tailBranch != kVMNoAux) {
+                const VMConstBranch& cb = branches[e.tailBranch];
+                int32_t loopAt = steps[k].localAt[0];
+                p.tailTurn = cb.target == loopAt ? 1 : cb.branchAt + 4 == loopAt ? 2 : 0;
+            }
             break;
         }
         j = e.next;
@@ -904,7 +913,7 @@ bool VMBuffer_Prepare(VMBuffer* b)
         e.tailSlot = tail ? aux[test >> 2] : kVMNoAux;
         e.tailJump = tail && test != after ? test : -1;
     }
-    for (int32_t k = 0; k < exprCount; ++k) BuildExprProgram(b->exprSteps, k);
+    for (int32_t k = 0; k < exprCount; ++k) BuildExprProgram(b->exprSteps, b->constBranches, k);
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;
     // Branch targets must be instruction starts (or the end of the code).

@@ -106,9 +106,12 @@ struct VMExprStep {
         int64_t intConsts[kVMExprProgConsts];
         int32_t doneAt[kVMExprProgStores]; // by store: the offset after it
         uint16_t slot[kVMExprProgLocals];  // by local register: its dense slot
-        // The statement whose loop test follows the last one (see tailBranch), or kVMNoAux when
-        // the program ends before the chain does.
-        uint16_t tail;
+        // The loop test after the last statement (see tailBranch; kVMNoAux: none, or the program
+        // ends before the chain does), the jump before it (-1: none), and what of the test leads
+        // back to this statement: 1 its branch taken, 2 not taken (0: neither).
+        int32_t tailJump;
+        uint16_t tailBranch, tailSlot;
+        uint8_t tailTurn;
         uint8_t ops[kVMExprProgOps][4];
     } prog;
 };

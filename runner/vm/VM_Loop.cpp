@@ -594,7 +594,8 @@ __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k,
     int32_t done = -1;
     const uint8_t* o;
     int64_t a, b, v, lastInt = 0;
-    double x, y, last = 0;
+    double x, y, last = 0, tolerance = 0;
+    bool haveTolerance = false;
 turn:
     o = p->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
@@ -739,26 +740,26 @@ X_END:
         // when they would do more (every 4096th branch, a branch limit), or the test decides
         // anything else (the loop's end, NaN, a local that is not a real), the loop takes over at
         // the jump or the test.
-        if (p->tail == kVMNoAux) return done;
-        const VMExprStep* e = &steps[p->tail];
-        if (e->tailBranch != kVMNoAux) {
-            if (((g_VMBranchCount + 1) & 0xFFF) == 0 || g_VMBranchLimitOn) return done;
-            if (e->tailJump >= 0) {
-                ++g_VMBranchCount;
-                done = e->tailJump;
+        if (p->tailTurn == 0 || ((g_VMBranchCount + 1) & 0xFFF) == 0 || g_VMBranchLimitOn) return done;
+        if (p->tailJump >= 0) {
+            ++g_VMBranchCount;
+            done = p->tailJump;
+        }
+        const RValue& s = slots[p->tailSlot];
+        const VMConstBranch& cb = buffer->constBranches[p->tailBranch];
+        double cd = s.val - cb.k;
+        if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
+            // (The tolerance changes only in built-ins, which none of this runs.)
+            if (!haveTolerance) {
+                tolerance = Compare_GetEpsilon();
+                haveTolerance = true;
             }
-            const RValue& s = slots[e->tailSlot];
-            const VMConstBranch& cb = buffer->constBranches[e->tailBranch];
-            double cd = s.val - cb.k;
-            if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
-                double t = Compare_GetEpsilon();
-                uint32_t cstate = uint32_t(cd < -t) | (uint32_t(cd > t) << 1);
-                bool taken = (cb.takeMask >> cstate) & 1;
-                if (taken ? cb.target == loopAt && ((g_VMBranchCount + 1) & 0xFFF) != 0 : cb.branchAt + 4 == loopAt) {
-                    g_VMBranchCount += taken;
-                    done = loopAt;
-                    goto turn;
-                }
+            uint32_t cstate = uint32_t(cd < -tolerance) | (uint32_t(cd > tolerance) << 1);
+            uint32_t taken = (cb.takeMask >> cstate) & 1;
+            if (taken + p->tailTurn == 2 && (!taken || ((g_VMBranchCount + 1) & 0xFFF) != 0)) {
+                g_VMBranchCount += taken;
+                done = loopAt;
+                goto turn;
             }
         }
         return done;

@@ -493,6 +493,26 @@ TEST_F(VMInstr, BitStatementsTable)
         {topTested(zero, lt5000, inc, "pushloc.v h\npop.v.v local.z\n"), 8506339},
     };
     for (const auto& l : topLoops) Check({l.code.c_str(), VALUE_REAL, l.h, nullptr});
+    // A chain over more locals than one run of them holds (eleven): it stops part of the way and
+    // the loop takes it on from there, in a loop tested at the bottom and one tested at the top.
+    std::string wideChain;
+    for (int j = 0; j < 10; ++j)
+        wideChain += "pushloc.v l" + std::to_string(j) + "\npushloc.v l" + std::to_string(j) + "\npushi.e " +
+                     std::to_string(j + 1) + "\nshl.i.v\nxor.v.v\npush.i 1023\nand.i.v\npop.v.v local.l" +
+                     std::to_string(j + 1) + "\n";
+    wideChain += "pushloc.v l10\npushi.e 7\nadd.i.v\npushi.e 0\nor.i.v\npop.v.v local.l0\npushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n";
+    const std::string start = "pushi.e 5\npop.v.i local.l0\npushi.e 0\npop.v.i local.i\n";
+    const std::string bottom = start + "body:\n" + wideChain + "pushloc.v i\npush.i 5000\nset.i.v lt\nbt body\npushloc.v l0\nret.v";
+    const std::string top = start + "test:\npushloc.v i\npush.i 5000\nset.i.v lt\nbf done\n" + wideChain +
+                            "b test\ndone:\npushloc.v l0\nret.v";
+    double l0 = 5;
+    for (int turn = 0; turn < 5000; ++turn) {
+        int64_t l = int64_t(l0);
+        for (int j = 0; j < 10; ++j) l = (l ^ (l << (j + 1))) & 1023;
+        l0 = double(l + 7);
+    }
+    Check({bottom.c_str(), VALUE_REAL, l0, nullptr});
+    Check({top.c_str(), VALUE_REAL, l0, nullptr});
     // A copy of another local between a statement and a test: no operation, so no statement.
     Check({"push.i 12345\npop.v.i local.x\npushloc.v x\npushi.e 1\nor.i.v\npushi.e 3\nand.i.v\npop.v.v local.y\n"
            "pushloc.v x\npop.v.v local.z\npushloc.v z\npush.i 5\nset.i.v gt\nbt done\ndone:\npushloc.v z\nret.v",
