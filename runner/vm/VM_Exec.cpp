@@ -463,7 +463,7 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
     int32_t nOps = 0, nConsts = 0, nLocals = 0, nStores = 0;
     int32_t def[kVMExprProgLocals];  // the load or store that last gave each local register
     uint8_t need[kVMExprProgOps] = {}; // by load or store: bit 0 its real is read, bit 1 its int64
-    p.tailBranch = p.tailSlot = kVMNoAux;
+    p.tailSlot = kVMNoAux;
     p.tailJump = -1;
     p.tailTurn = 0;
     for (int32_t j = k;;) {
@@ -525,18 +525,20 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
         p.doneAt[nStores++] = e.storeAt + 8;
         if (e.next == kVMNoAux) {
             p.tailJump = e.tailJump;
-            p.tailBranch = e.tailBranch;
             p.tailSlot = e.tailSlot;
             if (e.tailBranch != kVMNoAux) {
                 const VMConstBranch& cb = branches[e.tailBranch];
                 int32_t loopAt = steps[k].localAt[0];
                 p.tailTurn = cb.target == loopAt ? 1 : cb.branchAt + 4 == loopAt ? 2 : 0;
+                p.tailStates = uint8_t(p.tailTurn == 1 ? cb.takeMask : ~cb.takeMask & 7);
+                p.tailK = cb.k;
             }
             break;
         }
         j = e.next;
     }
     p.ops[nOps][0] = 18 * VMEX_END;
+    p.stores = uint8_t(nStores);
     for (int32_t i = 0; i < nOps; ++i) {
         uint8_t& c = p.ops[i][0];
         if (c == kVMExprLoad) c = uint8_t(kVMExprLoad + (need[i] ? need[i] - 1 : 0));

@@ -106,12 +106,15 @@ struct VMExprStep {
         int64_t intConsts[kVMExprProgConsts];
         int32_t doneAt[kVMExprProgStores]; // by store: the offset after it
         uint16_t slot[kVMExprProgLocals];  // by local register: its dense slot
-        // The loop test after the last statement (see tailBranch; kVMNoAux: none, or the program
-        // ends before the chain does), the jump before it (-1: none), and what of the test leads
-        // back to this statement: 1 its branch taken, 2 not taken (0: neither).
+        // The loop test after the last statement (see tailBranch): its local's slot, the jump
+        // before it (-1: none), and what of the test leads back to this statement: 1 its branch
+        // taken, 2 not taken (0: neither, no test, or the program ends before the chain does).
         int32_t tailJump;
-        uint16_t tailBranch, tailSlot;
+        uint16_t tailSlot;
         uint8_t tailTurn;
+        uint8_t tailStates; // the states of the test's difference that lead back (see takeMask)
+        double tailK;       // the test's constant
+        uint8_t stores; // (at least one: the first statement's)
         uint8_t ops[kVMExprProgOps][4];
     } prog;
 };

@@ -581,6 +581,15 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
 // operations keep their int64 results (a result beyond 2^53 in size is truncated again from its
 // real); the result of the operation before stays in registers. Out of line, with a dispatch per
 // operation (threaded), so that the loop's registers and the prediction of its steps stay.
+// The offset after the last store before operation o of program p (see RunExprStep), else `begun`.
+__attribute__((noinline, cold)) int32_t ExprStopAt(const VMExprStep::Program* p, const uint8_t* o, int32_t begun)
+{
+    for (const uint8_t* q = o; q > p->ops[0];) {
+        q -= 4;
+        if (q[0] >= kVMExprStore && q[0] < kVMExprCodes) return p->doneAt[q[2]];
+    }
+    return begun;
+}
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-crossjumping")))
 #endif
@@ -618,6 +627,9 @@ turn:
 #define EX_LABEL(name, code) case code:
 #define EX_NEXT() goto dispatch
 #endif
+    // Where the general path takes over when operation o cannot run here: after the last store
+    // before it in this turn (stores leave the offset to this), else where the turn began.
+#define EX_STOP() return ExprStopAt(p, o, done)
     // Each operation ends in its own copy of the dispatch, its result kept as the last one (as an
     // int64, a real or both) and, when a later operation reads it back, in its registers too.
 #define EX_KEEP(K, real, wide)                                                                                       \
@@ -660,7 +672,7 @@ turn:
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
         EX_INTS(L, R);                                                                                               \
-        if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return done;             \
+        if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) EX_STOP();              \
         double z = double(IntQuotient(a, b));                                                                        \
         EX_KEEP(K, z, TruncToInt64(z));                                                                              \
     }
@@ -669,7 +681,7 @@ turn:
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
         double z;                                                                                                    \
-        if (!ModReals(x, y, &z)) return done;                                                                        \
+        if (!ModReals(x, y, &z)) EX_STOP();                                                                         \
         EX_KEEP(K, z, TruncToInt64(z));                                                                              \
     }
 #define EX_KEPT(M, N, code, K, expr)                                                                                 \
@@ -682,7 +694,7 @@ turn:
     EX_LABEL(LOAD_##F, kVMExprLoad + (F) - 1)                                                                        \
     {                                                                                                                \
         const RValue& s = slots[p->slot[o[1]]];                                                                      \
-        if ((s.kind & kKindMask) != VALUE_REAL) return done;                                                         \
+        if ((s.kind & kKindMask) != VALUE_REAL) EX_STOP();                                                          \
         if ((F) & 1) rd[o[1]] = s.val;                                                                               \
         if ((F) & 2) ri[o[1]] = TruncToInt64(s.val);                                                                 \
         o += 4;                                                                                                      \
@@ -694,9 +706,8 @@ turn:
     EX_LABEL(STORE_##F, kVMExprStore + (F))                                                                          \
     {                                                                                                                \
         RValue* ds = &slots[p->slot[o[1]]];                                                                          \
-        if (!HoldsNoReference(ds->kind & kKindMask)) return done;                                                    \
+        if (!HoldsNoReference(ds->kind & kKindMask)) EX_STOP();                                                     \
         VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);                                                            \
-        done = p->doneAt[o[2]];                                                                                      \
         if ((F) & 1) rd[o[1]] = last;                                                                                \
         if ((F) & 2) ri[o[1]] = TruncToInt64(last);                                                                  \
         o += 4;                                                                                                      \
@@ -740,14 +751,14 @@ X_END:
         // when they would do more (every 4096th branch, a branch limit), or the test decides
         // anything else (the loop's end, NaN, a local that is not a real), the loop takes over at
         // the jump or the test.
+        done = p->doneAt[p->stores - 1];
         if (p->tailTurn == 0 || ((g_VMBranchCount + 1) & 0xFFF) == 0 || g_VMBranchLimitOn) return done;
         if (p->tailJump >= 0) {
             ++g_VMBranchCount;
             done = p->tailJump;
         }
         const RValue& s = slots[p->tailSlot];
-        const VMConstBranch& cb = buffer->constBranches[p->tailBranch];
-        double cd = s.val - cb.k;
+        double cd = s.val - p->tailK;
         if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
             // (The tolerance changes only in built-ins, which none of this runs.)
             if (!haveTolerance) {
@@ -755,8 +766,8 @@ X_END:
                 haveTolerance = true;
             }
             uint32_t cstate = uint32_t(cd < -tolerance) | (uint32_t(cd > tolerance) << 1);
-            uint32_t taken = (cb.takeMask >> cstate) & 1;
-            if (taken + p->tailTurn == 2 && (!taken || ((g_VMBranchCount + 1) & 0xFFF) != 0)) {
+            uint32_t taken = p->tailTurn == 1;
+            if (((p->tailStates >> cstate) & 1) && (!taken || ((g_VMBranchCount + 1) & 0xFFF) != 0)) {
                 g_VMBranchCount += taken;
                 done = loopAt;
                 goto turn;
@@ -785,6 +796,7 @@ X_END:
 #undef EX_LABEL
 #undef EX_LOAD
 #undef EX_STORE
+#undef EX_STOP
 }
 
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor
