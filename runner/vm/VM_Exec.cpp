@@ -439,7 +439,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
             if (e->opCount < 2 || !bitOrRem) {
                 // Otherwise only a statement the loop's test follows (see VMExprStep::tailBranch):
                 // without it the loop's own steps run it in fewer instructions.
-                if (!follows || !LoopTestAt(code, size, o + 8)) return false;
+                if (!follows || LoopTestAt(code, size, o + 8) < 0) return false;
             }
             kept[e->opCount - 1] = 1; // the store takes the last result's real
             for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
@@ -465,7 +465,8 @@ static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, i
     uint8_t need[kVMExprProgOps] = {}; // by load or store: bit 0 its real is read, bit 1 its int64
     p.tailSlot = kVMNoAux;
     p.tailJump = -1;
-    p.tailTurn = 0;
+    p.tailTurn = p.tailStates = 0;
+    p.tailK = 0;
     for (int32_t j = k;;) {
         const VMExprStep& e = steps[j];
         int32_t consts = 0;
