@@ -335,14 +335,28 @@ static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
     memcpy(&d, code + at + 4, 8);
     return d;
 }
+// The offset of the loop test a statement's store is followed by (a constant compare of a local
+// deciding a branch: pushloc.v x; constant; set.T.v; bt/bf), there or at the target of a jump back
+// (b) there, as a top-tested loop's bottom makes it; -1 when neither.
+static int32_t LoopTestAt(const uint8_t* code, int32_t size, int32_t at)
+{
+    uint32_t w = 0;
+    if (at >= 0 && at + 4 <= size) memcpy(&w, code + at, 4);
+    if ((w >> 24) == 0xB6 && VM_InstrLength(w) == 4) at = int32_t(int64_t(at) + int64_t(VM_BranchOffset(w)) * 4);
+    VMConstBranch c;
+    if (at < 0 || at + 8 > size || (at & 3)) return -1;
+    memcpy(&w, code + at, 4);
+    bool pushLoc = (w >> 24) == 0xC1 && ((w >> 16) & 15) == 5 && VM_InstrLength(w) == 8;
+    return pushLoc && ConstBranchAt(code, size, at + 8, &c) ? at : -1;
+}
 // Whether the code at `at` is an expression statement a VMExprStep stands for: pushloc.v x, then
 // pushloc.v reads of locals, numeric constants and arithmetic or bit instructions (add, sub, mul,
 // div, rem, mod, and, or, xor, shl, shr) whose left operand is a value and whose right operand has
 // the type the instruction names, ending in pop.v.v of a whole local with the one value left. Only
 // statements of two or more operations with a bit operation or rem among them are taken (one
 // operation is a pair the other fused steps run), or any, such as a counter's increment, that
-// starts right after the store of one taken (`follows`) and is followed by a constant compare of a
-// local deciding a branch: the chain runs it and the loop's test without going back to the loop.
+// starts right after the store of one taken (`follows`) and is followed by a loop's test (see
+// LoopTestAt): the chain runs it and the loop's test without going back to the loop.
 // *e gets the decoded record.
 static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep* e, bool follows)
 {
@@ -356,7 +370,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
         return o + 8 <= size && (w >> 24) == 0xC1 && ((w >> 16) & 15) == 5 && VM_InstrLength(w) == 8;
     };
     if (!isPushLoc(at)) return false;
-    memset(e, 0, sizeof *e);
+    memset(e, 0, offsetof(VMExprStep, prog)); // (the program is laid out later)
     int32_t localIds[kVMExprLocals];
     const uint8_t kConst = 0x80; // (a constant's mark on the operand stack below)
     uint8_t last = 0xFF;         // the register the operation before wrote
@@ -430,8 +444,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
             if (e->opCount < 2 || !bitOrRem) {
                 // Otherwise only a statement the loop's test follows (see VMExprStep::tailBranch):
                 // without it the loop's own steps run it in fewer instructions.
-                VMConstBranch c;
-                if (!follows || !isPushLoc(o + 8) || !ConstBranchAt(code, size, o + 16, &c)) return false;
+                if (!follows || LoopTestAt(code, size, o + 8) < 0) return false;
             }
             kept[e->opCount - 1] = 1; // the store takes the last result's real
             for (int32_t j = 0; j < e->opCount; ++j) e->ops[j][0] = uint8_t(6 * (form[j] + kept[j]) + e->ops[j][0]);
@@ -443,6 +456,100 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
         }
     }
     return false;
+}
+
+// Lays out the program statement k runs (see VMExprStep::Program): its statement and those chained
+// after it while they fit, each local's load placed before the first statement that reads it
+// (where the statements read them one by one, so a local that is not a real stops the chain at
+// the same statement), and the forms of each load and store set to what the reads after it take.
+static void BuildExprProgram(VMExprStep* steps, const VMConstBranch* branches, int32_t k)
+{
+    VMExprStep::Program& p = steps[k].prog;
+    int32_t nOps = 0, nConsts = 0, nLocals = 0, nStores = 0;
+    int32_t def[kVMExprProgLocals];  // the load or store that last gave each local register
+    uint8_t need[kVMExprProgOps] = {}; // by load or store: bit 0 its real is read, bit 1 its int64
+    p.tailSlot = kVMNoAux;
+    p.tailJump = -1;
+    p.tailTurn = p.tailStates = 0;
+    p.tailK = 0;
+    for (int32_t j = k;;) {
+        const VMExprStep& e = steps[j];
+        int32_t consts = 0;
+        for (int32_t i = 0; i < e.opCount; ++i)
+            if (e.ops[i][0] % 3 == 1) consts = std::max(consts, e.ops[i][3] + 1);
+        if (nOps + e.localCount + e.opCount + 2 > kVMExprProgOps || nConsts + consts > kVMExprProgConsts ||
+            nLocals + e.localCount + 1 > kVMExprProgLocals || nStores == kVMExprProgStores)
+            break; // (the first statement always fits)
+        auto regOf = [&](uint16_t slot) {
+            int32_t r = 0;
+            while (r < nLocals && p.slot[r] != slot) ++r;
+            if (r == nLocals) {
+                p.slot[nLocals++] = slot;
+                def[r] = -1;
+            }
+            return r;
+        };
+        uint8_t reg[kVMExprLocals];
+        for (int32_t i = 0; i < e.localCount; ++i) {
+            int32_t r = regOf(e.localSlot[i]);
+            reg[i] = uint8_t(r);
+            if (def[r] < 0) {
+                def[r] = nOps;
+                uint8_t* y = p.ops[nOps++];
+                y[0] = kVMExprLoad;
+                y[1] = uint8_t(r);
+                y[2] = y[3] = 0;
+            }
+        }
+        for (int32_t i = 0; i < consts; ++i) {
+            p.consts[nConsts + i] = e.consts[i];
+            p.intConsts[nConsts + i] = e.intConsts[i];
+        }
+        for (int32_t i = 0; i < e.opCount; ++i) {
+            const uint8_t* x = e.ops[i];
+            uint8_t* y = p.ops[nOps++];
+            int32_t code = x[0] / 18, left = x[0] % 6 / 3, right = x[0] % 3;
+            uint8_t reads = code >= VMEX_AND ? 2 : code == VMEX_REM ? 3 : 1;
+            auto operand = [&](uint8_t r) {
+                if (r >= kVMExprTemp) return uint8_t(kVMExprProgLocals + r - kVMExprTemp);
+                need[def[reg[r]]] |= reads;
+                return reg[r];
+            };
+            y[0] = x[0];
+            y[1] = uint8_t(kVMExprProgLocals + x[1] - kVMExprTemp);
+            y[2] = left ? 0 : operand(x[2]);
+            y[3] = right == 1 ? uint8_t(nConsts + x[3]) : right == 2 ? 0 : operand(x[3]);
+        }
+        nConsts += consts;
+        int32_t r = regOf(e.storeSlot);
+        def[r] = nOps;
+        uint8_t* y = p.ops[nOps++];
+        y[0] = kVMExprStore;
+        y[1] = uint8_t(r);
+        y[2] = uint8_t(nStores);
+        y[3] = 0;
+        p.doneAt[nStores++] = e.storeAt + 8;
+        if (e.next == kVMNoAux) {
+            p.tailJump = e.tailJump;
+            p.tailSlot = e.tailSlot;
+            if (e.tailBranch != kVMNoAux) {
+                const VMConstBranch& cb = branches[e.tailBranch];
+                int32_t loopAt = steps[k].localAt[0];
+                p.tailTurn = cb.target == loopAt ? 1 : cb.branchAt + 4 == loopAt ? 2 : 0;
+                p.tailStates = uint8_t(p.tailTurn == 1 ? cb.takeMask : ~cb.takeMask & 7);
+                p.tailK = cb.k;
+            }
+            break;
+        }
+        j = e.next;
+    }
+    p.ops[nOps][0] = 18 * VMEX_END;
+    p.stores = uint8_t(nStores);
+    for (int32_t i = 0; i < nOps; ++i) {
+        uint8_t& c = p.ops[i][0];
+        if (c == kVMExprLoad) c = uint8_t(kVMExprLoad + (need[i] ? need[i] - 1 : 0));
+        else if (c == kVMExprStore) c = uint8_t(kVMExprStore + need[i]);
+    }
 }
 
 // The room a frame of checked code needs below its arguments (see VMBuffer::stackNeed).
@@ -808,10 +915,13 @@ bool VMBuffer_Prepare(VMBuffer* b)
         int32_t after = e.storeAt + 8;
         bool chained = after < b->size && fast[after >> 2] == VMOP_EXPR_POPLOC;
         e.next = chained ? aux[(after + 4) >> 2] : kVMNoAux;
-        bool tail = !chained && after < b->size && fast[after >> 2] == VMOP_LOCK_CMP_BR && aux[after >> 2] != kVMNoAux;
-        e.tailBranch = tail ? aux[(after + 8) >> 2] : kVMNoAux;
-        e.tailSlot = tail ? aux[after >> 2] : kVMNoAux;
+        int32_t test = chained ? -1 : LoopTestAt(b->code, b->size, after);
+        bool tail = test >= 0 && fast[test >> 2] == VMOP_LOCK_CMP_BR && aux[test >> 2] != kVMNoAux;
+        e.tailBranch = tail ? aux[(test + 8) >> 2] : kVMNoAux;
+        e.tailSlot = tail ? aux[test >> 2] : kVMNoAux;
+        e.tailJump = tail && test != after ? test : -1;
     }
+    for (int32_t k = 0; k < exprCount; ++k) BuildExprProgram(b->exprSteps, b->constBranches, k);
     // The end of the code: a called script that gets there returns from the loop's own step.
     fast[words] = VMOP_CODE_END;
     // Branch targets must be instruction starts (or the end of the code).

@@ -76,6 +76,9 @@ enum VMExprOpcode : uint8_t {
 };
 constexpr int32_t kVMExprLocals = 4, kVMExprTemps = 8, kVMExprConsts = 8, kVMExprOps = 14;
 constexpr int32_t kVMExprTemp = kVMExprLocals, kVMExprRegs = kVMExprTemp + kVMExprTemps;
+constexpr int32_t kVMExprProgLocals = 8, kVMExprProgRegs = kVMExprProgLocals + kVMExprTemps;
+constexpr int32_t kVMExprProgOps = 64, kVMExprProgConsts = 32, kVMExprProgStores = 16;
+constexpr uint8_t kVMExprLoad = 18 * VMEX_END + 1, kVMExprStore = kVMExprLoad + 3, kVMExprCodes = kVMExprStore + 4;
 struct VMExprStep {
     double consts[kVMExprConsts];
     int64_t intConsts[kVMExprConsts]; // the same truncated as the bit operations take them
@@ -84,11 +87,36 @@ struct VMExprStep {
     int32_t storeAt;                   // the pop.v.v local.y
     uint16_t storeSlot;
     uint16_t next; // the statement right after the store when it is one too (fused), else kVMNoAux
-    // Else, when a constant compare of a dense local deciding a branch follows the store: its
-    // record (see VMBuffer::constBranches) and the local's slot (kVMNoAux: none).
+    // Else, when a constant compare of a dense local deciding a branch follows the store (or a
+    // jump back to one does): its record (see VMBuffer::constBranches) and the local's slot
+    // (kVMNoAux: none).
     uint16_t tailBranch, tailSlot;
+    int32_t tailJump; // the test's offset when a jump back (b) leads there from the store, else -1
     uint8_t localCount, opCount;
     uint8_t ops[kVMExprOps + 1][4];
+    // What runs from this statement: its operations and those of the statements chained after it,
+    // laid out by preparation as one program over a register per local the chain names (0..) and
+    // the intermediates (kVMExprProgLocals..). A local is read from its slot once, where the chain
+    // first reads it, in the forms its reads take (kVMExprLoad + 0 its real, 1 its int64, 2 both),
+    // and a store keeps what the chain reads of the local after it (kVMExprStore + 0 nothing,
+    // 1 the real, 2 the int64, 3 both); operations as above, their constants in the program's
+    // pool. One of code 18 * VMEX_END ends it.
+    struct Program {
+        double consts[kVMExprProgConsts];
+        int64_t intConsts[kVMExprProgConsts];
+        int32_t doneAt[kVMExprProgStores]; // by store: the offset after it
+        uint16_t slot[kVMExprProgLocals];  // by local register: its dense slot
+        // The loop test after the last statement (see tailBranch): its local's slot, the jump
+        // before it (-1: none), and what of the test leads back to this statement: 1 its branch
+        // taken, 2 not taken (0: neither, no test, or the program ends before the chain does).
+        int32_t tailJump;
+        uint16_t tailSlot;
+        uint8_t tailTurn;
+        uint8_t tailStates; // the states of the test's difference that lead back (see takeMask)
+        double tailK;       // the test's constant
+        uint8_t stores; // (at least one: the first statement's)
+        uint8_t ops[kVMExprProgOps][4];
+    } prog;
 };
 
 // One code buffer: the bytes of a code entry plus what preparation adds.

@@ -580,52 +580,63 @@ __attribute__((always_inline)) inline bool RealOp(uint32_t op, double x, double 
 }
 
 // Runs expression statement k (see VMExprStep) over the dense local slots, and the statements that
-// follow it straight after: the offset after the last one stored, or -1 with nothing written when
-// the general path must run statement k (a local read that is not a real, a rem or mod the handler
-// reports, a store over a reference; a statement after it stops the same way). Every register holds its real
-// and that real truncated as the bit operations take it, so consecutive bit operations keep their
-// int64 results (a result beyond 2^53 in size is truncated again from its real); the result of the
-// operation before stays in registers. Out of line, with a dispatch per operation (threaded), so
-// that the loop's registers and the prediction of its steps stay.
+// follow it straight after, from the program preparation laid out for it: the offset after the
+// last one stored, or -1 with nothing written when the general path must run statement k (a local
+// read that is not a real, a rem or mod the handler reports, a store over a reference; a statement
+// after it stops the same way). Every register holds the forms of its value the operations after
+// it take: its real and that real truncated as the bit operations take it, so consecutive bit
+// operations keep their int64 results (a result beyond 2^53 in size is truncated again from its
+// real); the result of the operation before stays in registers. Out of line, with a dispatch per
+// operation (threaded), so that the loop's registers and the prediction of its steps stay.
+// The offset after the last store before operation o of program p (see RunExprStep), else `begun`.
+__attribute__((noinline, cold)) int32_t ExprStopAt(const VMExprStep::Program* p, const uint8_t* o, int32_t begun)
+{
+    for (const uint8_t* q = o; q > p->ops[0];) {
+        q -= 4;
+        if (q[0] >= kVMExprStore && q[0] < kVMExprCodes) return p->doneAt[q[2]];
+    }
+    return begun;
+}
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-crossjumping")))
 #endif
 __attribute__((noinline)) int32_t RunExprStep(const VMBuffer* buffer, int32_t k, RValue* slots)
 {
-    double rd[kVMExprRegs];
-    int64_t ri[kVMExprRegs];
+    double rd[kVMExprProgRegs];
+    int64_t ri[kVMExprProgRegs];
     const VMExprStep* steps = buffer->exprSteps;
-    const VMExprStep* e = &steps[k];
-    const int32_t loopAt = e->localAt[0]; // (the first statement begins with its first local's read)
+    const VMExprStep::Program* p = &steps[k].prog;
+    const int32_t loopAt = steps[k].localAt[0]; // (the first statement begins with its first local's read)
     int32_t done = -1;
     const uint8_t* o;
     int64_t a, b, v, lastInt = 0;
-    double x, y, last = 0;
-statement:
-    for (int32_t i = 0; i < e->localCount; ++i) {
-        const RValue& s = slots[e->localSlot[i]];
-        if ((s.kind & kKindMask) != VALUE_REAL) return done;
-        rd[i] = s.val;
-        ri[i] = TruncToInt64(s.val);
-    }
-    o = e->ops[0];
+    double x, y, last = 0, tolerance = 0;
+    bool haveTolerance = false;
+turn:
+    o = p->ops[0];
     // The operands: the left one a register or the last result, the right one a register, a
     // constant or the last result (see VMExprStep).
-#define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? e->intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
-#define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? e->consts[o[3]] : (R) == 2 ? last : rd[o[3]])
+#define EX_INTS(L, R) (a = (L) ? lastInt : ri[o[2]], b = (R) == 1 ? p->intConsts[o[3]] : (R) == 2 ? lastInt : ri[o[3]])
+#define EX_REALS(L, R) (x = (L) ? last : rd[o[2]], y = (R) == 1 ? p->consts[o[3]] : (R) == 2 ? last : rd[o[3]])
 #if KZ_VM_HAVE_GOTO
 #define EX_FORM_LABELS(N, K) &&X_##N##_##K##00, &&X_##N##_##K##01, &&X_##N##_##K##02, &&X_##N##_##K##10, &&X_##N##_##K##11, &&X_END,
 #define EX_LABELS(N) EX_FORM_LABELS(N, 0) EX_FORM_LABELS(N, 1) EX_FORM_LABELS(N, 2)
-    static const void* const labels[18 * VMEX_END + 1] = {
+    static const void* const labels[kVMExprCodes] = {
         EX_LABELS(ADD) EX_LABELS(SUB) EX_LABELS(MUL) EX_LABELS(DIV) EX_LABELS(REM) EX_LABELS(MOD)
         EX_LABELS(AND) EX_LABELS(OR) EX_LABELS(XOR) EX_LABELS(SHL) EX_LABELS(SHR) EX_LABELS(SHRC) &&X_END,
+        &&X_LOAD_1, &&X_LOAD_2, &&X_LOAD_3, &&X_STORE_0, &&X_STORE_1, &&X_STORE_2, &&X_STORE_3,
     };
 #define EX_CASE(N, K, L, R, code) X_##N##_##K##L##R:
+#define EX_LABEL(name, code) X_##name:
 #define EX_NEXT() goto* labels[o[0]]
 #else
 #define EX_CASE(N, K, L, R, code) case 6 * (3 * (code) + (K)) + 3 * (L) + (R):
+#define EX_LABEL(name, code) case code:
 #define EX_NEXT() goto dispatch
 #endif
+    // Where the general path takes over when operation o cannot run here: after the last store
+    // before it in this turn (stores leave the offset to this), else where the turn began.
+#define EX_STOP() return ExprStopAt(p, o, done)
     // Each operation ends in its own copy of the dispatch, its result kept as the last one (as an
     // int64, a real or both) and, when a later operation reads it back, in its registers too.
 #define EX_KEEP(K, real, wide)                                                                                       \
@@ -668,7 +679,7 @@ statement:
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
         EX_INTS(L, R);                                                                                               \
-        if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) return done;             \
+        if (!(std::fabs(y) >= 1.0) || !(std::fabs(x) < 9.0e18) || !(std::fabs(y) < 9.0e18)) EX_STOP();              \
         double z = double(IntQuotient(a, b));                                                                        \
         EX_KEEP(K, z, TruncToInt64(z));                                                                              \
     }
@@ -677,13 +688,38 @@ statement:
     {                                                                                                                \
         EX_REALS(L, R);                                                                                              \
         double z;                                                                                                    \
-        if (!ModReals(x, y, &z)) return done;                                                                        \
+        if (!ModReals(x, y, &z)) EX_STOP();                                                                         \
         EX_KEEP(K, z, TruncToInt64(z));                                                                              \
     }
 #define EX_KEPT(M, N, code, K, expr)                                                                                 \
     M(N, code, K, 0, 0, expr) M(N, code, K, 0, 1, expr) M(N, code, K, 0, 2, expr) M(N, code, K, 1, 0, expr)          \
     M(N, code, K, 1, 1, expr)
 #define EX_FORMS(M, N, code, expr) EX_KEPT(M, N, code, 0, expr) EX_KEPT(M, N, code, 1, expr) EX_KEPT(M, N, code, 2, expr)
+    // A local's load (the forms its reads take: 1 the real, 2 the int64, 3 both), where the chain
+    // first reads it; a local that is not a real ends the run before the statement that reads it.
+#define EX_LOAD(F)                                                                                                   \
+    EX_LABEL(LOAD_##F, kVMExprLoad + (F) - 1)                                                                        \
+    {                                                                                                                \
+        const RValue& s = slots[p->slot[o[1]]];                                                                      \
+        if ((s.kind & kKindMask) != VALUE_REAL) EX_STOP();                                                          \
+        if ((F) & 1) rd[o[1]] = s.val;                                                                               \
+        if ((F) & 2) ri[o[1]] = TruncToInt64(s.val);                                                                 \
+        o += 4;                                                                                                      \
+        EX_NEXT();                                                                                                   \
+    }
+    // A statement's store: the last operation's result, kept in the local's register in the forms
+    // the reads after it take (F as above, 0 none).
+#define EX_STORE(F)                                                                                                  \
+    EX_LABEL(STORE_##F, kVMExprStore + (F))                                                                          \
+    {                                                                                                                \
+        RValue* ds = &slots[p->slot[o[1]]];                                                                          \
+        if (!HoldsNoReference(ds->kind & kKindMask)) EX_STOP();                                                     \
+        VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);                                                            \
+        if ((F) & 1) rd[o[1]] = last;                                                                                \
+        if ((F) & 2) ri[o[1]] = TruncToInt64(last);                                                                  \
+        o += 4;                                                                                                      \
+        EX_NEXT();                                                                                                   \
+    }
 #if KZ_VM_HAVE_GOTO
     EX_NEXT();
 #else
@@ -702,39 +738,46 @@ dispatch:
     EX_FORMS(EX_BITS, SHL, VMEX_SHL, int64_t(uint64_t(a) << (b & 63)))
     EX_FORMS(EX_SHIFTR, SHR, VMEX_SHR, a >> (b & 63))
     EX_FORMS(EX_SHIFTR, SHRC, VMEX_SHR_CLEAR, (a >> (b & 63)) & INT64_MAX)
+    EX_LOAD(1)
+    EX_LOAD(2)
+    EX_LOAD(3)
+    EX_STORE(0)
+    EX_STORE(1)
+    EX_STORE(2)
+    EX_STORE(3)
 #if KZ_VM_HAVE_GOTO
 X_END:
 #else
     case 18 * VMEX_END:
 #endif
     {
-        // The last operation's result is the statement's.
-        RValue* ds = &slots[e->storeSlot];
-        if (!HoldsNoReference(ds->kind & kKindMask)) return done;
-        VM_PutReal(reinterpret_cast<uint8_t*>(ds), last);
-        done = e->storeAt + 8;
-        if (e->next != kVMNoAux) {
-            e = &steps[e->next];
-            goto statement;
-        }
         // A loop whose body is these statements and whose test compares a real local with a
-        // constant: a taken branch back to the first statement runs it again here. The count of
-        // taken branches moves as the loop's own step moves it; when that step would do more (every
-        // 4096th branch, a branch limit), or anything else follows, the loop takes over at the test.
-        if (e->tailBranch != kVMNoAux) {
-            const RValue& s = slots[e->tailSlot];
-            const VMConstBranch& cb = buffer->constBranches[e->tailBranch];
-            double cd = s.val - cb.k;
-            if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd) && cb.target == loopAt &&
-                ((g_VMBranchCount + 1) & 0xFFF) != 0 && !g_VMBranchLimitOn) {
-                double t = Compare_GetEpsilon();
-                uint32_t cstate = uint32_t(cd < -t) | (uint32_t(cd > t) << 1);
-                if ((cb.takeMask >> cstate) & 1) {
-                    ++g_VMBranchCount;
-                    done = loopAt;
-                    e = &steps[k];
-                    goto statement;
-                }
+        // constant, at the bottom (a taken branch back to the first statement) or at the top (a
+        // jump back to it, and the branch out not taken when the first statement follows it): the
+        // next turn runs here. The count of taken branches moves as the loop's own steps move it;
+        // when they would do more (every 4096th branch, a branch limit), or the test decides
+        // anything else (the loop's end, NaN, a local that is not a real), the loop takes over at
+        // the jump or the test.
+        done = p->doneAt[p->stores - 1];
+        if (p->tailTurn == 0 || ((g_VMBranchCount + 1) & 0xFFF) == 0 || g_VMBranchLimitOn) return done;
+        if (p->tailJump >= 0) {
+            ++g_VMBranchCount;
+            done = p->tailJump;
+        }
+        const RValue& s = slots[p->tailSlot];
+        double cd = s.val - p->tailK;
+        if ((s.kind & kKindMask) == VALUE_REAL && !std::isnan(cd)) {
+            // (The tolerance changes only in built-ins, which none of this runs.)
+            if (!haveTolerance) {
+                tolerance = Compare_GetEpsilon();
+                haveTolerance = true;
+            }
+            uint32_t cstate = uint32_t(cd < -tolerance) | (uint32_t(cd > tolerance) << 1);
+            uint32_t taken = p->tailTurn == 1;
+            if (((p->tailStates >> cstate) & 1) && (!taken || ((g_VMBranchCount + 1) & 0xFFF) != 0)) {
+                g_VMBranchCount += taken;
+                done = loopAt;
+                goto turn;
             }
         }
         return done;
@@ -757,6 +800,10 @@ X_END:
 #undef EX_REM
 #undef EX_MOD
 #undef EX_FORMS
+#undef EX_LABEL
+#undef EX_LOAD
+#undef EX_STORE
+#undef EX_STOP
 }
 
 // The same over two int32 items (an int32 result; sums and products wrap); false for a zero divisor

@@ -464,6 +464,55 @@ TEST_F(VMInstr, BitStatementsTable)
         {loop("push.d -0.5\npop.v.d local.i\n", "push.d 2.5\nset.d.v lt\nbt body\n"), 189010},
     };
     for (const auto& l : loops) Check({l.code.c_str(), VALUE_REAL, l.h, nullptr});
+    // The same loops tested at the top, as a for loop is written: the test, the statements, the
+    // counter's step and a jump back to the test. Both branch forms; a test that ends the loop at
+    // once; 5000 turns across the every-4096th-branch check; an int64 counter; a counter that
+    // becomes NaN (-inf - -inf) after the first turn; a body whose first statement is not one of
+    // them (the test then leads elsewhere than the chain's start).
+    const std::string statements = body.substr(5, body.find("pushloc.v i\npush.e 1") - 5);
+    auto topTested = [&](const std::string& counter, const std::string& test, const std::string& step,
+                         const std::string& first) {
+        return "push.i 12345\npop.v.i local.x\npushi.e 0\npop.v.i local.h\n" + counter + "test:\npushloc.v i\n" + test +
+               first + statements + step + "b test\ndone:\npushloc.v h\nret.v";
+    };
+    const std::string inc = "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n";
+    const std::string lt5000 = "push.i 5000\nset.i.v lt\nbf done\n";
+    const struct {
+        std::string code;
+        double h;
+    } topLoops[] = {
+        {topTested(zero, lt5000, inc, ""), 8506339},
+        {topTested(zero, "push.i 5000\nset.i.v ge\nbt done\n", inc, ""), 8506339},
+        {topTested(zero, "pushi.e 0\nset.i.v lt\nbf done\n", inc, ""), 0},
+        {topTested(zero, "pushi.e 3\nset.i.v lt\nbf done\n", inc, ""), 189010},
+        {topTested("push.l 0\nconv.l.v\npop.v.v local.i\n", "push.i 3\nset.i.v lt\nbf done\n", inc, ""), 189010},
+        {topTested("push.d -0.5\npop.v.d local.i\n", "push.d 2.5\nset.d.v lt\nbf done\n", inc, ""), 189010},
+        {topTested("push.d -1e308\npush.d 1e308\nmul.d.d\npop.v.d local.i\n", "pushi.e 3\nset.i.v lt\nbf done\n",
+                   "pushloc.v i\npushloc.v i\nsub.v.v\npop.v.v local.i\n", ""),
+         65274},
+        {topTested(zero, lt5000, inc, "pushloc.v h\npop.v.v local.z\n"), 8506339},
+    };
+    for (const auto& l : topLoops) Check({l.code.c_str(), VALUE_REAL, l.h, nullptr});
+    // A chain over more locals than one run of them holds (eleven): it stops part of the way and
+    // the loop takes it on from there, in a loop tested at the bottom and one tested at the top.
+    std::string wideChain;
+    for (int j = 0; j < 10; ++j)
+        wideChain += "pushloc.v l" + std::to_string(j) + "\npushloc.v l" + std::to_string(j) + "\npushi.e " +
+                     std::to_string(j + 1) + "\nshl.i.v\nxor.v.v\npush.i 1023\nand.i.v\npop.v.v local.l" +
+                     std::to_string(j + 1) + "\n";
+    wideChain += "pushloc.v l10\npushi.e 7\nadd.i.v\npushi.e 0\nor.i.v\npop.v.v local.l0\npushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\n";
+    const std::string start = "pushi.e 5\npop.v.i local.l0\npushi.e 0\npop.v.i local.i\n";
+    const std::string bottom = start + "body:\n" + wideChain + "pushloc.v i\npush.i 5000\nset.i.v lt\nbt body\npushloc.v l0\nret.v";
+    const std::string top = start + "test:\npushloc.v i\npush.i 5000\nset.i.v lt\nbf done\n" + wideChain +
+                            "b test\ndone:\npushloc.v l0\nret.v";
+    double l0 = 5;
+    for (int turn = 0; turn < 5000; ++turn) {
+        int64_t l = int64_t(l0);
+        for (int j = 0; j < 10; ++j) l = (l ^ (l << (j + 1))) & 1023;
+        l0 = double(l + 7);
+    }
+    Check({bottom.c_str(), VALUE_REAL, l0, nullptr});
+    Check({top.c_str(), VALUE_REAL, l0, nullptr});
     // A copy of another local between a statement and a test: no operation, so no statement.
     Check({"push.i 12345\npop.v.i local.x\npushloc.v x\npushi.e 1\nor.i.v\npushi.e 3\nand.i.v\npop.v.v local.y\n"
            "pushloc.v x\npop.v.v local.z\npushloc.v z\npush.i 5\nset.i.v gt\nbt done\ndone:\npushloc.v z\nret.v",
