@@ -185,8 +185,10 @@ inline double Code_GetOwnReal(const CodeSelf& s, VariableRef& ref)
 }
 inline void Code_SetOwnReal(const CodeSelf& s, VariableRef& ref, double value)
 {
-    // The instance carries its object's managed flag (Instance.h): no look at the object.
-    if (s.instance && !(s.instance->instFlags & kInstManaged))
+    // Instances of managed objects take the Miss form for the rollback checks. The object decides,
+    // as in the general write: an instance changed into another object keeps its own managed flag.
+    const CObject* object = s.instance ? s.instance->object : nullptr;
+    if (object && !(object->flags & kObjectManaged))
         if (RValue* box = code_access::BlockNumber(s.instance, ref)) {
             code_access::StoreNumber(box, value);
             return;

@@ -1170,7 +1170,8 @@ inline void PrefetchAhead(const CInstance* i)
 }
 
 // a != 0 || b != 0 for floats (NaN counts as not 0, -0 as 0), read as their bits: one test instead of
-// two compares that each check for NaN, in a walk that asks it of every instance.
+// two compares that each check for NaN, in a walk that asks it of every instance. The bits of any
+// number of floats ORed, the sign masked off, answer the same for all of them at once.
 inline bool EitherNonZero(float a, float b)
 {
     return ((std::bit_cast<uint32_t>(a) | std::bit_cast<uint32_t>(b)) & 0x7FFFFFFFu) != 0;
@@ -1197,20 +1198,28 @@ void Run_Update()
     // Whether any instance has what the motion pass acts on (the same tests, on the line read here
     // anyway); changes from here on are noted by the instances (Instance_NoteMotion).
     g_InstanceMotionNoted = false;
-    bool anyMotion = false;
+    // Gathered over the walk and tested once after it (as EitherNonZero tests): the bits of every
+    // instance's speed components, friction and gravity ORed, and whether any has a path record.
+    uint32_t motionBits = 0;
+    bool anyPath = false;
     for (CInstance* i = room->active.head; i;) {
         PrefetchAhead(i);
         CInstance* next = i->next;
         i->xprevious = i->x;
         i->yprevious = i->y;
-        if (i->pathTimeline) i->pathTimeline->path_positionprevious = i->pathTimeline->path_position;
+        if (InstancePathTimeline* p = i->pathTimeline) {
+            p->path_positionprevious = p->path_position;
+            anyPath = true;
+        }
         anyFlags |= i->instFlags;
-        anyMotion |= EitherNonZero(i->friction, i->gravity) || i->pathTimeline || EitherNonZero(i->hspeed, i->vspeed);
+        motionBits |= std::bit_cast<uint32_t>(i->friction) | std::bit_cast<uint32_t>(i->gravity) |
+                      std::bit_cast<uint32_t>(i->hspeed) | std::bit_cast<uint32_t>(i->vspeed);
         // Without a sprite the image index just moves by the image speed.
         if (i->sprite_index < 0) i->image_index += i->image_speed;
         else Run_StepAnimation(i);
         i = next;
     }
+    const bool anyMotion = anyPath || (motionBits & 0x7FFFFFFFu) != 0;
     Room_AnimateLayers(room, float(g_FrameTimer.GetFPS()));
     SequenceManager::PerformEvent(g_RunRoom, 3, 1);
     HandleStep(1);

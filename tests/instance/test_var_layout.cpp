@@ -452,4 +452,51 @@ TEST_F(LayoutTest, KindFormsAgreeWithTheGeneralForms)
     GC_RemovePermanentRoot(st);
 }
 
+// The rollback checks follow the instance's object: an instance changed into a managed object keeps
+// its own managed flag clear, and every typed write to it is refused as the general write refuses it
+// (and the reverse change makes its writes plain again).
+TEST_F(LayoutTest, TypedWritesFollowTheManagedFlagOfTheCurrentObject)
+{
+    VariableRef hpRef = {"hp", hp}, xRef = {"x", Variable_BuiltIn_Find("x")};
+    Code_PrepareVariableRef(&hpRef);
+    Code_PrepareVariableRef(&xRef);
+    Object_Find(2)->flags |= kObjectManaged;
+    g_VariableServices.rollbackReadOnlyCount = [] { return 1; };
+    using Set = void (*)(CInstance*, VariableRef&, double);
+    const struct {
+        const char* form;
+        Set set;
+        VariableRef& ref;
+    } writes[] = {{"any", [](CInstance* i, VariableRef& r, double d) { Code_SetReal(i, r, d); }, hpRef},
+                  {"own", [](CInstance* i, VariableRef& r, double d) { Code_SetOwnReal(i, r, d); }, hpRef},
+                  {"x", Code_SetBuiltinReal<kRealFieldX>, xRef}};
+    for (const auto& w : writes) {
+        g_VariableServices.rollbackActive = nullptr;
+        CInstance* changed = Make(1);
+        Code_SetReal(changed, hp, 4);
+        Code_SetReal(changed, hpRef, 4);  // the reference learns the block place
+        changed->ChangeObject(2);
+        ASSERT_FALSE(changed->instFlags & kInstManaged);
+        CInstance* plain = Make(2);  // managed from the start
+        Code_SetReal(plain, hp, 4);
+        g_VariableServices.rollbackActive = [] { return true; };
+        for (CInstance* i : {changed, plain}) {
+            Log::Errors().clear();
+            w.set(i, w.ref, 9);
+            EXPECT_TRUE(Log::Has("in managed object 'obj_other' which is read-only")) << w.form;
+            double v = 0;
+            Read(i, w.ref.slot, &v);
+            EXPECT_EQ(v, w.ref.slot == hp ? 4 : 10) << w.form;
+        }
+        // Back into an object that is not managed: the write is made, without a report.
+        changed->ChangeObject(1);
+        Log::Errors().clear();
+        w.set(changed, w.ref, 9);
+        double v = 0;
+        Read(changed, w.ref.slot, &v);
+        EXPECT_EQ(v, 9) << w.form;
+        EXPECT_TRUE(Log::Errors().empty()) << w.form;
+    }
+}
+
 }  // namespace
