@@ -366,11 +366,7 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
     if (kind == OBJECT_KIND_PROPERTY) Array_ForgetPropertyAccessor(object);
     if (kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY) {
         object->Free(recycleMap);
-        KZObjectBase*& head = KZObjectBase_PoolHead(kind);
-        object->poolPrev = nullptr;
-        object->poolNext = head;
-        if (head) head->poolPrev = object;
-        head = object;
+        KZObjectBase_PoolPush(kind, object);
     } else if (typeid(*object) == typeid(KZObjectBase)) {
         // A plain object of another kind (a prototype made at run time): no subclass Free deletes
         // it, so it goes here.

@@ -89,6 +89,8 @@ public:
 // bookkeeping. Marking a plain struct reads the second line only.
 class KZObjectBase : public CInstanceBase {
 public:
+    // Pool links: null (the free pools are stacks of pointers, KZObjectBase_PoolPush); the fields
+    // keep the record's layout.
     KZObjectBase* poolNext = nullptr;
     KZObjectBase* poolPrev = nullptr;
     CWeakRef** weakRefs = nullptr;
@@ -196,8 +198,13 @@ RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);
 bool KZObjectBase_HasVariable(KZObjectBase* object, const char* name);
 void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* source, bool merge);
 void KZObjectBase_FreePools();
-// Pool of kind k (head); for the collector's merge and tests.
-KZObjectBase*& KZObjectBase_PoolHead(int32_t kind);
+// The per-kind free pools are stacks of object pointers: the top is the pool's head, the object
+// the next allocation of that kind takes. Push puts one object on top; PushMany puts objects[0..n)
+// on in order, so objects[n - 1] becomes the head (the collector's merge hands back what its
+// thread freed this way). PoolHead is the top or null.
+void KZObjectBase_PoolPush(int32_t kind, KZObjectBase* object);
+void KZObjectBase_PoolPushMany(int32_t kind, KZObjectBase* const* objects, int32_t n);
+KZObjectBase* KZObjectBase_PoolHead(int32_t kind);
 int32_t KZObjectBase_PoolCount(int32_t kind);
 
 // Permanent roots: objects the runner keeps alive on its own. Roots asked for before the root
@@ -213,8 +220,8 @@ int64_t VarPool_GetFreeBytes();
 // most); answers 1 when a page was made.
 int32_t VarPool_PreparePage();
 bool VarPool_PagesWanted();
-// Splices a chain of boxes (linked through their first word) onto the fast free list.
-void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count);
+// Puts released boxes (values already freed) on the fast free list, the last one on top.
+void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count);
 // Checks the pool's free list lies inside its pages (debug verification); returns false on corruption.
 bool VarPool_CheckFreeList();
 
