@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <type_traits>
 
 // ---- VarPool -----------------------------------------------------------------------------------
 //
@@ -54,11 +55,11 @@ struct VarPoolState {
     std::atomic<bool> wanted{false};
 };
 constexpr int32_t kReadyPages = 2;
-VarPoolState& Pool()
-{
-    static VarPoolState* s = new VarPoolState(); // never destroyed: boxes may be released at exit
-    return *s;
-}
+// Constant-initialised and trivially destroyed: boxes may be taken and released before main and
+// at exit.
+constinit VarPoolState g_varPool;
+static_assert(std::is_trivially_destructible_v<VarPoolState>);
+inline VarPoolState& Pool() { return g_varPool; }
 
 // A page's memory, filled: fresh memory is faulted in here, the costly part of a page.
 char* MakePageMemory()
@@ -122,21 +123,25 @@ void Refill(VarPoolState& p)
 }
 } // namespace
 
-RValue* VarPool_Alloc()
+namespace {
+inline RValue* TakeBox(VarPoolState& p)
 {
-    VarPoolState& p = Pool();
-    RValue* box;
-    if (p.stackCount) {
-        box = p.stack[--p.stackCount];
-        if (p.stackCount >= kPrefetchAhead) __builtin_prefetch(p.stack[p.stackCount - kPrefetchAhead], 1);
-    } else {
-        Refill(p);
-        box = p.stack[--p.stackCount];
-    }
+    if (!p.stackCount) Refill(p);
+    RValue* box = p.stack[--p.stackCount];
+    if (p.stackCount >= kPrefetchAhead) __builtin_prefetch(p.stack[p.stackCount - kPrefetchAhead], 1);
     box->v64 = 0;
     box->flags = 0;
     box->kind = VALUE_UNDEFINED;
     return box;
+}
+} // namespace
+
+RValue* VarPool_Alloc() { return TakeBox(Pool()); }
+
+void VarPool_AllocBoxes(RValue** out, int32_t count)
+{
+    VarPoolState& p = Pool();
+    for (int32_t i = 0; i < count; ++i) out[i] = TakeBox(p);
 }
 
 void VarPool_ReleaseBox(RValue* box)
@@ -408,7 +413,7 @@ RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot)
     return object->GetOwnVarRef(slot);
 }
 
-void KZObjectBase::ReserveMembers(int32_t count)
+void KZObjectBase::ReserveMembersSlow(int32_t count)
 {
     if (slots || (varMap && varMap->count)) return;
     // The map grows before an insertion that finds more than capacity x 0.6 entries.
@@ -475,13 +480,12 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
         SlotMap::Entry* entries = map->entries;
         // The entries are only written, never read: the table may still be on its way in.
         RValue* boxes[kShapeMembers];
+        VarPool_AllocBoxes(boxes, count);
         for (int32_t i = 0; i < count; ++i) {
-            RValue* box = VarPool_Alloc();
             SlotMap::Entry& e = entries[cached.index[i]];
-            e.value = box;
+            e.value = boxes[i];
             e.key = memberSlots[i];
             e.hash = SlotMapTraits::Hash(memberSlots[i]);
-            boxes[i] = box;
         }
         map->count = count;
         // Each box is fresh (it holds nothing) and named once, so the value is copied in.

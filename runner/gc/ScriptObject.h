@@ -132,7 +132,14 @@ public:
     // Sizes an empty variable map so that count members go in without the map growing (a builder
     // that knows how many members it adds calls it first). No effect on an object with a slot
     // array or with members already.
-    void ReserveMembers(int32_t count);
+    void ReserveMembers(int32_t count)
+    {
+        // An empty map of the smallest size holds up to 5 members without growing: a pooled
+        // struct's recycled map serves a small literal as it is.
+        if (varMap && count <= 5 && !slots && varMap->count == 0 && varMap->capacity >= 8) return;
+        ReserveMembersSlow(count);
+    }
+    void ReserveMembersSlow(int32_t count);
     // Adds the members of a literal to a struct being built: slot memberSlots[i] receives a copy of
     // *values[i] (undefined for a null value) with memberFlags, in order (a slot named twice keeps
     // its last value). The caller reserves the members first and sets up the write container when
@@ -214,6 +221,8 @@ void GC_RemovePermanentRoot(KZObjectBase* object);
 
 // Value boxes.
 RValue* VarPool_Alloc();
+// count boxes at once (holding undefined), into out[0..count).
+void VarPool_AllocBoxes(RValue** out, int32_t count);
 // Returns a released box (value already freed) to the fast free list (declared above).
 int64_t VarPool_GetFreeBytes();
 // For the collector's thread: one page made ahead of need while the pool is growing (two kept at
