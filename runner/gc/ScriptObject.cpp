@@ -841,10 +841,10 @@ void KZObjectBase::InitNativeClass(KZObjectBase** prototypeCache, const char* na
 namespace {
 // How many allocations ahead a pooled object is fetched. Its record and its recycled map are
 // chained (object -> map record -> entry table), so each step is fetched from a line that an
-// earlier allocation fetched: the object kPoolAhead takes ahead, its map record two ahead, the
-// entry table one ahead (a linked pool reached one object ahead, and read that object's line to
-// get there).
-constexpr int32_t kPoolAhead = 4;
+// earlier allocation fetched: the object kPoolAhead takes ahead, its map record half as far, the
+// entry table a quarter as far. A step read too soon after its fetch waits on it (a linked pool
+// reached one object ahead, and read that object's line to get there).
+constexpr int32_t kPoolAhead = 8;
 
 void PrefetchPooled(KZObjectBase* const* items, int32_t n)
 {
@@ -855,10 +855,10 @@ void PrefetchPooled(KZObjectBase* const* items, int32_t n)
         __builtin_prefetch(ahead + 64, 1);
         __builtin_prefetch(ahead + sizeof(KZObjectBase) - 1, 1);
     }
-    if (n >= 2)
-        if (SlotMap* m = items[n - 2]->varMap) __builtin_prefetch(m, 1);
-    if (n >= 1)
-        if (SlotMap* m = items[n - 1]->varMap) {
+    if (n >= kPoolAhead / 2)
+        if (SlotMap* m = items[n - kPoolAhead / 2]->varMap) __builtin_prefetch(m, 1);
+    if (n >= kPoolAhead / 4)
+        if (SlotMap* m = items[n - kPoolAhead / 4]->varMap) {
             __builtin_prefetch(m->entries, 1);
             __builtin_prefetch(reinterpret_cast<char*>(m->entries) + 64, 1);
         }
