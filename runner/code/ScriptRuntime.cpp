@@ -179,7 +179,7 @@ KZObjectBase* JS_CreateObjectPrototype()
 
 KZObjectBase* JS_NewObject(RValue* out)
 {
-    KZObjectBase* proto = JS_CreateObjectPrototype();
+    KZObjectBase* proto = g_objectProto ? g_objectProto : JS_CreateObjectPrototype();
     KZObjectBase* o = KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     o->prototype = proto;
     o->className = "Object";

@@ -58,60 +58,76 @@ void GCObjectTable::PushRange(int32_t first, int32_t last)
     freeRanges[freeRangeCount++] = last;
 }
 
+namespace {
+// The free-slot search past the free pairs: from the hint, wrapping once, else the table grows.
+[[gnu::noinline]] int32_t SearchOrGrow(GCObjectTable& t)
+{
+    int32_t slot = -1;
+    if (t.count < t.capacity) {
+        // Linear search from the hint, wrapping once.
+        int32_t start = std::clamp(t.searchHint, 0, t.capacity - 1);
+        for (int32_t n = 0; n < t.capacity && slot < 0; ++n) {
+            int32_t i = start + n;
+            if (i >= t.capacity) i -= t.capacity;
+            if (!t.objects[i]) slot = i;
+        }
+    }
+    if (slot < 0) {
+        int32_t newCap = int32_t(std::min<int64_t>(int64_t(t.capacity) * 3 / 2 + 128, INT32_MAX / 2));
+        t.objects = static_cast<KZObjectBase**>(KZ_REALLOC(t.objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
+        std::memset(static_cast<void*>(t.objects + t.capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - t.capacity));
+        t.gens = static_cast<uint8_t*>(KZ_REALLOC(t.gens, uint64_t(newCap)));
+        t.attention = static_cast<uint8_t*>(KZ_REALLOC(t.attention, uint64_t(newCap)));
+        slot = t.capacity;
+        if (t.capacity + 1 <= newCap - 1) t.PushRange(t.capacity + 1, newCap - 1);
+        t.capacity = newCap;
+    }
+    return slot;
+}
+
 // Hands out a free slot: from the free pairs, else by a search from the hint, else by growing the
 // table. A slot inside the range of a running collection is as good as any other (GC_RegisterObject
 // makes the object there safe from that collection); keeping new objects out of the range would make
 // the table grow at every collection that spans it, its capacity without bound while the live
-// count stays put.
-int32_t GCObjectTable::Add(KZObjectBase* object)
+// count stays put. Inlined into the registration of every new object.
+[[gnu::always_inline]] inline int32_t AddToTable(GCObjectTable& t, KZObjectBase* object)
 {
     GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
     int32_t slot = -1;
-    while (freeRangeCount >= 2 && slot < 0) {
-        int32_t& first = freeRanges[freeRangeCount - 2];
-        int32_t last = std::min(freeRanges[freeRangeCount - 1], capacity - 1);
-        if (first > last) {
-            freeRangeCount -= 2;
-            continue;
-        }
+    int32_t top = t.freeRangeCount;
+    while (top >= 2) {
+        int32_t& first = t.freeRanges[top - 2];
+        int32_t last = std::min(t.freeRanges[top - 1], t.capacity - 1);
         int32_t c = first++;
-        if (first > last) freeRangeCount -= 2;
-        if (!objects[c]) slot = c;
-    }
-    if (slot >= 0 && freeRangeCount >= 2) {
-        // The slot the next allocation takes lies apart from this one (a sweep frees scattered
-        // entries): its entry and generation bytes are fetched now.
-        int32_t next = freeRanges[freeRangeCount - 2];
-        if (next >= 0 && next < capacity) {
-            __builtin_prefetch(&objects[next], 1);
-            __builtin_prefetch(&gens[next], 1);
-            __builtin_prefetch(&attention[next], 1);
+        if (c >= last) top -= 2; // exhausted (or past the table's end)
+        if (c <= last && !t.objects[c]) {
+            slot = c;
+            break;
         }
     }
-    if (slot < 0 && count < capacity) {
-        // Linear search from the hint, wrapping once.
-        int32_t start = std::clamp(searchHint, 0, capacity - 1);
-        for (int32_t n = 0; n < capacity && slot < 0; ++n) {
-            int32_t i = start + n;
-            if (i >= capacity) i -= capacity;
-            if (!objects[i]) slot = i;
+    t.freeRangeCount = top;
+    if (slot >= 0) {
+        if (top >= 2) {
+            // The slot the next allocation takes lies apart from this one (a sweep frees scattered
+            // entries): its entry and generation bytes are fetched now.
+            uint32_t next = uint32_t(t.freeRanges[top - 2]);
+            if (next < uint32_t(t.capacity)) {
+                __builtin_prefetch(&t.objects[next], 1);
+                __builtin_prefetch(&t.gens[next], 1);
+                __builtin_prefetch(&t.attention[next], 1);
+            }
         }
+    } else {
+        slot = SearchOrGrow(t);
     }
-    if (slot < 0) {
-        int32_t newCap = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2 + 128, INT32_MAX / 2));
-        objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
-        std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
-        gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
-        attention = static_cast<uint8_t*>(KZ_REALLOC(attention, uint64_t(newCap)));
-        slot = capacity;
-        if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
-        capacity = newCap;
-    }
-    objects[slot] = object;
-    count++;
-    searchHint = slot;
+    t.objects[slot] = object;
+    t.count++;
+    t.searchHint = slot;
     return slot;
 }
+} // namespace
+
+int32_t GCObjectTable::Add(KZObjectBase* object) { return AddToTable(*this, object); }
 
 void GCObjectTable::Release(int32_t slot)
 {
@@ -151,7 +167,7 @@ void GCGeneration::ClearRemembered()
 void GC_RegisterObject(KZObjectBase* object)
 {
     g_GC.allocatedSinceStep++;
-    int32_t slot = g_GC.table.Add(object);
+    int32_t slot = AddToTable(g_GC.table, object);
     object->gcSlot = slot;
     object->generation = g_GC.allocationGeneration;
     g_GC.table.gens[slot] = uint8_t(object->generation);
@@ -366,11 +382,7 @@ void GC_FreeObject(KZObjectBase* object, bool recycleMap)
     if (kind == OBJECT_KIND_PROPERTY) Array_ForgetPropertyAccessor(object);
     if (kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY) {
         object->Free(recycleMap);
-        KZObjectBase*& head = KZObjectBase_PoolHead(kind);
-        object->poolPrev = nullptr;
-        object->poolNext = head;
-        if (head) head->poolPrev = object;
-        head = object;
+        KZObjectBase_PoolPush(kind, object);
     } else if (typeid(*object) == typeid(KZObjectBase)) {
         // A plain object of another kind (a prototype made at run time): no subclass Free deletes
         // it, so it goes here.

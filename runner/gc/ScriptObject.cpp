@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <type_traits>
 
 // ---- VarPool -----------------------------------------------------------------------------------
 //
@@ -19,11 +20,11 @@
 // fast free list that only the main thread (and the collector's merge, on the main thread) touch;
 // the page list and the pool's own free list sit behind the pool lock.
 //
-// The fast free list keeps the boxes released one at a time as a stack of pointers, and the chains
-// the collector's thread hands back linked through the boxes' first words. Released boxes lie
-// scattered and cold: taking one from a linked list waits on the box itself to learn the next one,
-// a stall per box that a struct's members pay in series, while the stack is read in order and the
-// box is only written.
+// The fast free list is a stack of pointers, for the boxes released one at a time and for the
+// batches the collector's thread hands back alike. Released boxes lie scattered and cold: taking
+// one from a list linked through the boxes would wait on the box itself to learn the next one, a
+// stall per box that a struct's members pay in series, while the stack is read in order, the boxes
+// a few takes ahead are fetched early and the box in hand is only written.
 namespace {
 constexpr size_t kPageBytes = 0x100000;
 constexpr size_t kPageHeader = 32;
@@ -43,12 +44,10 @@ struct VarPoolState {
     FreeBox* freeList = nullptr;
     int32_t inUse = 0;
     int32_t freeCount = 0;
-    // The fast free list: the stack of released boxes, then the spliced chain.
+    // The fast free list: the stack of released boxes.
     RValue** stack = nullptr;
     int32_t stackCount = 0;
     int32_t stackCapacity = 0;
-    FreeBox* fastFree = nullptr;
-    int32_t fastCount = 0;
     // Pages made ahead of need by the collector's thread (filled, not yet cut into boxes), linked
     // through their first word; wanted is raised whenever the pool takes a page.
     char* ready = nullptr;
@@ -56,11 +55,11 @@ struct VarPoolState {
     std::atomic<bool> wanted{false};
 };
 constexpr int32_t kReadyPages = 2;
-VarPoolState& Pool()
-{
-    static VarPoolState* s = new VarPoolState(); // never destroyed: boxes may be released at exit
-    return *s;
-}
+// Constant-initialised and trivially destroyed: boxes may be taken and released before main and
+// at exit.
+constinit VarPoolState g_varPool;
+static_assert(std::is_trivially_destructible_v<VarPoolState>);
+inline VarPoolState& Pool() { return g_varPool; }
 
 // A page's memory, filled: fresh memory is faulted in here, the costly part of a page.
 char* MakePageMemory()
@@ -124,27 +123,25 @@ void Refill(VarPoolState& p)
 }
 } // namespace
 
-RValue* VarPool_Alloc()
+namespace {
+inline RValue* TakeBox(VarPoolState& p)
 {
-    VarPoolState& p = Pool();
-    RValue* box;
-    if (p.stackCount) {
-        box = p.stack[--p.stackCount];
-        if (p.stackCount >= kPrefetchAhead) __builtin_prefetch(p.stack[p.stackCount - kPrefetchAhead], 1);
-    } else if (FreeBox* b = p.fastFree) {
-        p.fastFree = b->next;
-        p.fastCount--;
-        // A chain is read box by box: the next one is fetched while this one is filled.
-        if (p.fastFree) __builtin_prefetch(p.fastFree, 1);
-        box = reinterpret_cast<RValue*>(b);
-    } else {
-        Refill(p);
-        box = p.stack[--p.stackCount];
-    }
+    if (!p.stackCount) Refill(p);
+    RValue* box = p.stack[--p.stackCount];
+    if (p.stackCount >= kPrefetchAhead) __builtin_prefetch(p.stack[p.stackCount - kPrefetchAhead], 1);
     box->v64 = 0;
     box->flags = 0;
     box->kind = VALUE_UNDEFINED;
     return box;
+}
+} // namespace
+
+RValue* VarPool_Alloc() { return TakeBox(Pool()); }
+
+void VarPool_AllocBoxes(RValue** out, int32_t count)
+{
+    VarPoolState& p = Pool();
+    for (int32_t i = 0; i < count; ++i) out[i] = TakeBox(p);
 }
 
 void VarPool_ReleaseBox(RValue* box)
@@ -154,13 +151,13 @@ void VarPool_ReleaseBox(RValue* box)
     p.stack[p.stackCount++] = box;
 }
 
-void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count)
+void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count)
 {
-    if (!head) return;
+    if (count <= 0) return;
     VarPoolState& p = Pool();
-    reinterpret_cast<FreeBox*>(tail)->next = p.fastFree;
-    p.fastFree = reinterpret_cast<FreeBox*>(head);
-    p.fastCount += count;
+    if (p.stackCapacity - p.stackCount < count) GrowStack(p, count);
+    std::memcpy(p.stack + p.stackCount, boxes, sizeof(RValue*) * size_t(count));
+    p.stackCount += count;
 }
 
 // Off the main thread (the collector's thread): when the pool took a page since its ready pages
@@ -199,7 +196,7 @@ int64_t VarPool_GetFreeBytes()
 {
     VarPoolState& p = Pool();
     std::lock_guard<std::mutex> g(p.lock);
-    return (int64_t(p.freeCount) + p.fastCount + p.stackCount) * 16;
+    return (int64_t(p.freeCount) + p.stackCount) * 16;
 }
 
 // Every free element must lie inside one of the pages.
@@ -215,9 +212,6 @@ bool VarPool_CheckFreeList()
     int32_t n = 0;
     for (FreeBox* b = p.freeList; b; b = b->next)
         if (!inside(b) || ++n > p.freeCount) return false;
-    n = 0;
-    for (FreeBox* b = p.fastFree; b; b = b->next)
-        if (!inside(b) || ++n > p.fastCount) return false;
     std::set<RValue*> stacked;
     for (int32_t i = 0; i < p.stackCount; ++i)
         if (!inside(p.stack[i]) || !stacked.insert(p.stack[i]).second) return false;
@@ -226,8 +220,25 @@ bool VarPool_CheckFreeList()
 
 // ---- per-kind free pools -------------------------------------------------------------------------
 namespace {
-KZObjectBase* g_pools[OBJECT_KIND_COUNT];
+// A pooled object is cold (emptied by the collector's thread, on another core, or long ago). Kept
+// as a stack of pointers, the objects a few allocations ahead are known without touching the one
+// in hand, so they are fetched early enough to have arrived when their turn comes.
+struct ObjectPool {
+    KZObjectBase** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+ObjectPool g_pools[OBJECT_KIND_COUNT];
 int32_t g_disposeSlot = -1;
+
+void ReservePool(ObjectPool& p, int32_t more)
+{
+    if (p.capacity - p.count >= more) return;
+    int32_t capacity = p.capacity ? p.capacity : 256;
+    while (capacity - p.count < more) capacity *= 2;
+    p.items = static_cast<KZObjectBase**>(KZ_REALLOC(p.items, sizeof(KZObjectBase*) * uint64_t(capacity)));
+    p.capacity = capacity;
+}
 
 // Freed variable maps of 8, 16 and 32 entries, kept per thread (in practice the main thread, which
 // frees structs outside the collector's thread) for the next struct that needs a map of that size:
@@ -298,13 +309,28 @@ void ReleaseBoxValue(RValue* box)
 }
 } // namespace
 
-KZObjectBase*& KZObjectBase_PoolHead(int32_t kind) { return g_pools[kind]; }
-int32_t KZObjectBase_PoolCount(int32_t kind)
+void KZObjectBase_PoolPush(int32_t kind, KZObjectBase* object)
 {
-    int32_t n = 0;
-    for (KZObjectBase* o = g_pools[kind]; o; o = o->poolNext) ++n;
-    return n;
+    ObjectPool& p = g_pools[kind];
+    ReservePool(p, 1);
+    p.items[p.count++] = object;
 }
+
+void KZObjectBase_PoolPushMany(int32_t kind, KZObjectBase* const* objects, int32_t n)
+{
+    if (n <= 0) return;
+    ObjectPool& p = g_pools[kind];
+    ReservePool(p, n);
+    std::memcpy(p.items + p.count, objects, sizeof(KZObjectBase*) * size_t(n));
+    p.count += n;
+}
+
+KZObjectBase* KZObjectBase_PoolHead(int32_t kind)
+{
+    const ObjectPool& p = g_pools[kind];
+    return p.count ? p.items[p.count - 1] : nullptr;
+}
+int32_t KZObjectBase_PoolCount(int32_t kind) { return g_pools[kind].count; }
 
 int32_t Object_GetDisposeSlot()
 {
@@ -387,7 +413,7 @@ RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot)
     return object->GetOwnVarRef(slot);
 }
 
-void KZObjectBase::ReserveMembers(int32_t count)
+void KZObjectBase::ReserveMembersSlow(int32_t count)
 {
     if (slots || (varMap && varMap->count)) return;
     // The map grows before an insertion that finds more than capacity x 0.6 entries.
@@ -454,13 +480,12 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
         SlotMap::Entry* entries = map->entries;
         // The entries are only written, never read: the table may still be on its way in.
         RValue* boxes[kShapeMembers];
+        VarPool_AllocBoxes(boxes, count);
         for (int32_t i = 0; i < count; ++i) {
-            RValue* box = VarPool_Alloc();
             SlotMap::Entry& e = entries[cached.index[i]];
-            e.value = box;
+            e.value = boxes[i];
             e.key = memberSlots[i];
             e.hash = SlotMapTraits::Hash(memberSlots[i]);
-            boxes[i] = box;
         }
         map->count = count;
         // Each box is fresh (it holds nothing) and named once, so the value is copied in.
@@ -818,44 +843,40 @@ void KZObjectBase::InitNativeClass(KZObjectBase** prototypeCache, const char* na
 // ---- pooled allocation -----------------------------------------------------------------------------
 
 namespace {
-// Pooled objects are cold (last touched by the collector's thread, on another core): the next one
-// is fetched while this one is filled, so a run of struct allocations does not wait on each object
-// in turn. A sweep hands structs back in table order, which for structs made in a run is mostly
-// address order, so the lines after the next object are often the objects that follow it
-// (measured: fetching those too did better than the next object's two lines alone, and better than
-// following the next objects' maps and entry tables).
-constexpr int32_t kPrefetchLines = 6;
-void PrefetchPooled(KZObjectBase* next)
-{
-    for (int32_t line = 0; line < kPrefetchLines; ++line) __builtin_prefetch(reinterpret_cast<char*>(next) + line * 64, 1);
-}
+// How many allocations ahead a pooled object is fetched. Its record and its recycled map are
+// chained (object -> map record -> entry table), so each step is fetched from a line that an
+// earlier allocation fetched: the object kPoolAhead takes ahead, its map record half as far, the
+// entry table a quarter as far. A step read too soon after its fetch waits on it (a linked pool
+// reached one object ahead, and read that object's line to get there).
+constexpr int32_t kPoolAhead = 8;
 
-// A pooled struct's recycled map and its entry table lie elsewhere, as cold as the object. Each
-// step of the chain is fetched one allocation after the pointer leading to it was: the map of the
-// next pooled object (whose own lines were fetched by the previous allocation) now, the entry table
-// of this object's map (fetched by the previous allocation) now too, so neither dereference here
-// waits on memory, and the builder's first insertion finds the entries on their way in.
-void PrefetchPooledMaps(KZObjectBase* o, KZObjectBase* next)
+void PrefetchPooled(KZObjectBase* const* items, int32_t n)
 {
-    if (next && next->varMap) __builtin_prefetch(next->varMap, 1);
-    if (SlotMap* m = o->varMap) {
-        __builtin_prefetch(m->entries, 1);
-        __builtin_prefetch(reinterpret_cast<char*>(m->entries) + 64, 1);
+    // items[n] was just taken; items[n - 1] is the next.
+    if (n >= kPoolAhead) {
+        const char* ahead = reinterpret_cast<const char*>(items[n - kPoolAhead]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+        __builtin_prefetch(ahead + sizeof(KZObjectBase) - 1, 1);
     }
+    if (n >= kPoolAhead / 2)
+        if (SlotMap* m = items[n - kPoolAhead / 2]->varMap) __builtin_prefetch(m, 1);
+    if (n >= kPoolAhead / 4)
+        if (SlotMap* m = items[n - kPoolAhead / 4]->varMap) {
+            __builtin_prefetch(m->entries, 1);
+            __builtin_prefetch(reinterpret_cast<char*>(m->entries) + 64, 1);
+        }
 }
 } // namespace
 
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray)
 {
     KZObjectBase* o = nullptr;
-    if (objectKind >= 0 && objectKind < OBJECT_KIND_COUNT && g_pools[objectKind]) {
-        o = g_pools[objectKind];
-        g_pools[objectKind] = o->poolNext;
-        if (o->poolNext) {
-            o->poolNext->poolPrev = nullptr;
-            PrefetchPooled(o->poolNext);
-        }
-        PrefetchPooledMaps(o, o->poolNext);
+    if (objectKind >= 0 && objectKind < OBJECT_KIND_COUNT && g_pools[objectKind].count) {
+        ObjectPool& pool = g_pools[objectKind];
+        int32_t n = --pool.count;
+        o = pool.items[n];
+        PrefetchPooled(pool.items, n);
         if (o->slotCapacity < numSlots) {
             if (o->slots) { // the slot array grows with the capacity so both stay in step
                 o->slots = static_cast<RValue*>(KZ_REALLOC(o->slots, sizeof(RValue) * uint64_t(numSlots)));
@@ -866,7 +887,6 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
         o->numSlots = numSlots;
         o->defaultKind = defaultKind;
         o->objectKind = objectKind;
-        o->poolNext = o->poolPrev = nullptr;
         o->prototype = nullptr;
         if (defaultKind != VALUE_UNDEFINED && o->slots)
             for (int32_t i = 0; i < numSlots; ++i) o->slots[i].kind = defaultKind;
@@ -895,12 +915,10 @@ void KZObjectBase_FreePools()
         KZ_FREE(cache.maps);
         cache = {};
     }
-    for (auto& head : g_pools) {
-        while (head) {
-            KZObjectBase* next = head->poolNext;
-            delete head;
-            head = next;
-        }
+    for (ObjectPool& p : g_pools) {
+        while (p.count) delete p.items[--p.count];
+        KZ_FREE(p.items);
+        p = {};
     }
 }
 

@@ -89,6 +89,8 @@ public:
 // bookkeeping. Marking a plain struct reads the second line only.
 class KZObjectBase : public CInstanceBase {
 public:
+    // Pool links: null (the free pools are stacks of pointers, KZObjectBase_PoolPush); the fields
+    // keep the record's layout.
     KZObjectBase* poolNext = nullptr;
     KZObjectBase* poolPrev = nullptr;
     CWeakRef** weakRefs = nullptr;
@@ -130,7 +132,14 @@ public:
     // Sizes an empty variable map so that count members go in without the map growing (a builder
     // that knows how many members it adds calls it first). No effect on an object with a slot
     // array or with members already.
-    void ReserveMembers(int32_t count);
+    void ReserveMembers(int32_t count)
+    {
+        // An empty map of the smallest size holds up to 5 members without growing: a pooled
+        // struct's recycled map serves a small literal as it is.
+        if (varMap && count <= 5 && !slots && varMap->count == 0 && varMap->capacity >= 8) return;
+        ReserveMembersSlow(count);
+    }
+    void ReserveMembersSlow(int32_t count);
     // Adds the members of a literal to a struct being built: slot memberSlots[i] receives a copy of
     // *values[i] (undefined for a null value) with memberFlags, in order (a slot named twice keeps
     // its last value). The caller reserves the members first and sets up the write container when
@@ -196,8 +205,13 @@ RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);
 bool KZObjectBase_HasVariable(KZObjectBase* object, const char* name);
 void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* source, bool merge);
 void KZObjectBase_FreePools();
-// Pool of kind k (head); for the collector's merge and tests.
-KZObjectBase*& KZObjectBase_PoolHead(int32_t kind);
+// The per-kind free pools are stacks of object pointers: the top is the pool's head, the object
+// the next allocation of that kind takes. Push puts one object on top; PushMany puts objects[0..n)
+// on in order, so objects[n - 1] becomes the head (the collector's merge hands back what its
+// thread freed this way). PoolHead is the top or null.
+void KZObjectBase_PoolPush(int32_t kind, KZObjectBase* object);
+void KZObjectBase_PoolPushMany(int32_t kind, KZObjectBase* const* objects, int32_t n);
+KZObjectBase* KZObjectBase_PoolHead(int32_t kind);
 int32_t KZObjectBase_PoolCount(int32_t kind);
 
 // Permanent roots: objects the runner keeps alive on its own. Roots asked for before the root
@@ -207,14 +221,16 @@ void GC_RemovePermanentRoot(KZObjectBase* object);
 
 // Value boxes.
 RValue* VarPool_Alloc();
+// count boxes at once (holding undefined), into out[0..count).
+void VarPool_AllocBoxes(RValue** out, int32_t count);
 // Returns a released box (value already freed) to the fast free list (declared above).
 int64_t VarPool_GetFreeBytes();
 // For the collector's thread: one page made ahead of need while the pool is growing (two kept at
 // most); answers 1 when a page was made.
 int32_t VarPool_PreparePage();
 bool VarPool_PagesWanted();
-// Splices a chain of boxes (linked through their first word) onto the fast free list.
-void VarPool_SpliceFastFree(RValue* head, RValue* tail, int32_t count);
+// Puts released boxes (values already freed) on the fast free list, the last one on top.
+void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count);
 // Checks the pool's free list lies inside its pages (debug verification); returns false on corruption.
 bool VarPool_CheckFreeList();
 

@@ -135,17 +135,21 @@ void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list)
         VarPool_ReleaseBox(box);
         return;
     }
-    *reinterpret_cast<RValue**>(box) = list->boxHead;
-    if (!list->boxHead) list->boxTail = box;
-    list->boxHead = box;
-    list->boxCount++;
+    if (list->boxCount == list->boxCapacity) {
+        list->boxCapacity = list->boxCapacity ? list->boxCapacity * 2 : 256;
+        list->boxes = static_cast<RValue**>(KZ_REALLOC(list->boxes, sizeof(RValue*) * uint64_t(list->boxCapacity)));
+    }
+    list->boxes[list->boxCount++] = box;
 }
 
 // ---- the collector's thread --------------------------------------------------------------------------
 namespace {
+// Objects of a pooled kind the thread emptied in this batch, in the order freed; the merge puts
+// them on their kind's pool, the last one on top.
 struct ReturnedPool {
-    KZObjectBase* head = nullptr;
-    KZObjectBase* tail = nullptr;
+    KZObjectBase** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
 };
 
 struct GCThreadState {
@@ -252,10 +256,11 @@ void GC_FreeObjectDeferred(KZObjectBase* object, bool recycleMap, GCDeferredFree
         object->generation = 0;
         object->flags = kObjFlagExtensible;
         ReturnedPool& p = Thread().returned[kind];
-        object->poolPrev = nullptr;
-        object->poolNext = p.head;
-        if (!p.head) p.tail = object;
-        p.head = object;
+        if (p.count == p.capacity) {
+            p.capacity = p.capacity ? p.capacity * 2 : 256;
+            p.items = static_cast<KZObjectBase**>(KZ_REALLOC(p.items, sizeof(KZObjectBase*) * uint64_t(p.capacity)));
+        }
+        p.items[p.count++] = object;
     } else {
         object->FreeDeferred(recycleMap, list);
     }
@@ -350,12 +355,8 @@ void GC_MergeFreed()
     if (GC_ThreadBusy()) return;
     for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
         ReturnedPool& p = t.returned[k];
-        if (!p.head || !p.tail) continue;
-        KZObjectBase*& head = KZObjectBase_PoolHead(k);
-        p.tail->poolNext = head;
-        if (head) head->poolPrev = p.tail;
-        head = p.head;
-        p.head = p.tail = nullptr;
+        KZObjectBase_PoolPushMany(k, p.items, p.count);
+        p.count = 0;
     }
     GCDeferredFreeList& l = t.list;
     for (int32_t i = l.valueCount - 1; i >= 0; --i) {
@@ -373,8 +374,7 @@ void GC_MergeFreed()
         v->kind = VALUE_UNSET;
         if (l.recycleBox[i] == 1) GCDeferredFreeList_AddBox(v, &l);
     }
-    if (l.boxHead) VarPool_SpliceFastFree(l.boxHead, l.boxTail, l.boxCount);
-    l.boxHead = l.boxTail = nullptr;
+    VarPool_ReleaseBoxes(l.boxes, l.boxCount);
     l.boxCount = 0;
     l.valueCount = 0;
     t.handOver.clear();
@@ -390,7 +390,5 @@ int32_t GC_BatchesDone() { return Thread().done.load(std::memory_order_acquire);
 int32_t GC_ReturnedPoolCount(int32_t kind)
 {
     if (GC_ThreadBusy()) return -1;
-    int32_t n = 0;
-    for (KZObjectBase* o = Thread().returned[kind].head; o; o = o->poolNext) ++n;
-    return n;
+    return Thread().returned[kind].count;
 }

@@ -46,8 +46,9 @@ struct GCWriteScope {
 };
 
 struct GCDeferredFreeList {
-    RValue* boxHead = nullptr;
-    RValue* boxTail = nullptr;
+    // Boxes released during the batch, in order; the merge puts them on the fast free list.
+    RValue** boxes = nullptr;
+    int32_t boxCapacity = 0;
     int32_t boxCount = 0;
     RValue** values = nullptr;
     uint8_t* recycleBox = nullptr;
@@ -60,7 +61,7 @@ struct GCDeferredFreeList {
     void AddValue(RValue* value, uint8_t recycle);
     void AddHolder(GCArrayThing* holder);
 };
-// Frees a released box: onto the list's box chain, or the fast free list without a list.
+// Frees a released box: onto the list's boxes, or the fast free list without a list.
 void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list);
 
 // Thread side: frees one handed-over object.

@@ -263,10 +263,10 @@ TEST_F(GCTest, AccessorPrototypeOfNativeClassReadsThroughGetter)
     Nursery_Reset();
 }
 
-// Boxes leave the fast free list one at a time at its head and come back one at a time or as
-// spliced chains; the allocator also keeps a place further down the list to fetch boxes early.
-// Whatever the mix, no box is handed out twice and the list (that place included) stays sound.
-TEST_F(GCTest, BoxesSurviveMixedReleaseSpliceAndAllocation)
+// Boxes leave the fast free list one at a time at its top and come back one at a time or in
+// batches; the allocator also fetches boxes further down the list early. Whatever the mix, no box
+// is handed out twice and the list stays sound.
+TEST_F(GCTest, BoxesSurviveMixedReleaseBatchesAndAllocation)
 {
     std::mt19937 rng(7);
     std::vector<RValue*> held;
@@ -295,17 +295,10 @@ TEST_F(GCTest, BoxesSurviveMixedReleaseSpliceAndAllocation)
             for (int n = int(rng() % 12); n-- > 0 && !held.empty();) VarPool_ReleaseBox(giveBack());
             break;
         default: {
-            // A chain linked through the boxes' first words, as the collector's thread hands back.
-            RValue* head = nullptr;
-            RValue* tail = nullptr;
-            int32_t count = 0;
-            for (int n = int(rng() % 20); n-- > 0 && !held.empty(); ++count) {
-                RValue* b = giveBack();
-                *reinterpret_cast<RValue**>(b) = head;
-                head = b;
-                if (!tail) tail = b;
-            }
-            VarPool_SpliceFastFree(head, tail, count);
+            // A batch at once, as the collector's merge hands back what its thread freed.
+            std::vector<RValue*> batch;
+            for (int n = int(rng() % 20); n-- > 0 && !held.empty();) batch.push_back(giveBack());
+            VarPool_ReleaseBoxes(batch.data(), int32_t(batch.size()));
         }
         }
         if (round % 64 == 0) {

@@ -58,6 +58,35 @@ TEST_F(GCThreadTest, ThreadFreesHandedOverObjectsAndStructsReturnToTheirPool)
     EXPECT_EQ(GC_PendingHandOver(), 0);
 }
 
+// What the thread freed goes back above the structs already pooled: the next allocations take
+// each of the thread's structs once before one freed earlier on the main thread.
+TEST_F(GCThreadTest, StructsTheThreadFreedAreTakenBeforeOlderPooledOnes)
+{
+    const int n = 64;
+    std::set<KZObjectBase*> dropped;
+    for (int i = 0; i < n; ++i) {
+        KZObjectBase* s = NewStruct();
+        s->AddReal("v", i, 7);
+        dropped.insert(s);
+    }
+    KZObjectBase* earlier = NewStruct();
+    GC_FreeObject(earlier, true);
+    ASSERT_EQ(KZObjectBase_PoolHead(OBJECT_KIND_STRUCT), earlier);
+    int32_t batches = GC_BatchesDone();
+    g_GC.gc_target_frame_time = 1000000;
+    GC_Collect(-1);
+    WaitForBatches(batches + 1);
+    GC_WaitAndMerge();
+    ASSERT_EQ(GC_ReturnedPoolCount(OBJECT_KIND_STRUCT), 0);
+    for (int i = 0; i < n; ++i) {
+        KZObjectBase* again = NewStruct();
+        ASSERT_EQ(dropped.erase(again), 1u) << "allocation " << i;
+        EXPECT_EQ(again->varMap ? again->varMap->count : 0, 0);
+        EXPECT_EQ(again->prototype, nullptr);
+    }
+    EXPECT_EQ(NewStruct(), earlier);
+}
+
 TEST_F(GCThreadTest, UnforcedCollectionWaitsWhileTheThreadIsBusy)
 {
     for (int i = 0; i < 100; ++i) NewStruct();
