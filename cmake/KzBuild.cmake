@@ -7,11 +7,16 @@ if(KZ_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
-# LLVM's linker (Debian lld) when installed: every test and benchmark executable links the whole
-# runtime, and the GNU linker took more than twice the CPU time and about three times as long for
-# each of those links.
+# Every test and benchmark executable links the whole runtime. mold (Debian mold) links them in a
+# little over half the CPU time LLVM's linker takes and in under half its time; lld (Debian lld) in
+# turn took less than half the GNU linker's. The first of them installed is used. mold works in a
+# forked process by default: --no-fork keeps the link in the build's own process, where the CPU
+# time the build reports (scripts/test.sh) counts it.
+find_program(KZ_MOLD mold)
 find_program(KZ_LLD ld.lld)
-if(KZ_LLD)
+if(KZ_MOLD)
+  add_link_options(-fuse-ld=mold -Wl,--no-fork)
+elseif(KZ_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 # The built-in tables register their rows through one fold expression each (FunctionTable.h); the
@@ -23,6 +28,13 @@ endif()
 if(KZ_SANITIZE OR KZ_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's object-size check asks the optimiser for the size of the object behind a pointer; an
+  # unoptimised build never knows it, so at -O0 the check finds nothing, yet it cost about a fifth
+  # of each runtime object's compile time there. Optimised builds keep it.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" kz_config)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${kz_config}}" MATCHES "-O[1-3sgz]|-Ofast")
+    add_compile_options(-fno-sanitize=object-size)
+  endif()
 endif()
 if(KZ_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
