@@ -7,16 +7,11 @@ if(KZ_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
-# Every test and benchmark executable links the whole runtime. mold (Debian mold) links them in a
-# little over half the CPU time LLVM's linker takes and in under half its time; lld (Debian lld) in
-# turn took less than half the GNU linker's. The first of them installed is used. mold works in a
-# forked process by default: --no-fork keeps the link in the build's own process, where the CPU
-# time the build reports (scripts/test.sh) counts it.
-find_program(KZ_MOLD mold)
+# LLVM's linker (Debian lld) when installed: every test and benchmark executable links the whole
+# runtime, and the GNU linker took more than twice the CPU time and about three times as long for
+# each of those links.
 find_program(KZ_LLD ld.lld)
-if(KZ_MOLD)
-  add_link_options(-fuse-ld=mold -Wl,--no-fork)
-elseif(KZ_LLD)
+if(KZ_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 # The built-in tables register their rows through one fold expression each (FunctionTable.h); the
