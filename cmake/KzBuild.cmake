@@ -23,6 +23,13 @@ endif()
 if(KZ_SANITIZE OR KZ_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's object-size check asks the optimiser for the size of the object behind a pointer; an
+  # unoptimised build never knows it, so at -O0 the check finds nothing, yet it cost about a fifth
+  # of each runtime object's compile time there. Optimised builds keep it.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" kz_config)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${kz_config}}" MATCHES "-O[1-3sgz]|-Ofast")
+    add_compile_options(-fno-sanitize=object-size)
+  endif()
 endif()
 if(KZ_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -54,11 +54,12 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
   ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900
 
-  # -O1: the sanitizer's own checks dominate these suites' run time, and -O1 compiles markedly faster
-  # than -O2 while still optimising (a value kept in a register, a reordered store) as races need.
+  # Unoptimised (-O0): the sanitizer then sees every load and store the source makes (an optimised
+  # build may keep a value in a register and never show the access), and the runtime compiles in
+  # about two fifths of its time at -O1. The suites' own run is a small part of this phase.
   phase "ThreadSanitizer build (the suites with threaded stress tests)"
   cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_TSAN=ON -DKZ_BUILD_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG"
   tsan_suites="test_platform test_value test_gc test_audio test_async"
   cmake --build "$root/build-tsan" -j "$jobs" --target $tsan_suites
   phase "ThreadSanitizer tests"

@@ -16,4 +16,5 @@ target_compile_definitions(test_showcase PRIVATE
   KZ_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 add_dependencies(test_showcase showcase)
 add_test(NAME showcase_autoplay COMMAND test_showcase)
-set_tests_properties(showcase_autoplay PROPERTIES LABELS example TIMEOUT 600)
+# One of the longest entries (minutes under the sanitizers): started among the first (COST).
+set_tests_properties(showcase_autoplay PROPERTIES LABELS example TIMEOUT 600 COST 1000)

@@ -24,7 +24,7 @@ TEST(GameChange, AHeadlessChildRunnerTakesOverTheSharedBlock)
     EXPECT_EXIT(
         {
             GC_Init();
-            Game_Change(KZ_RUNNER_EXE, "-game \"" KZ_HELLO_DATA "\" -headless", "");
+            Game_Change(KZ_RUNNER_EXE, (std::string("-game \"") + KZ_HELLO_DATA + "\" -headless").c_str(), "");
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_NE(block->shownCounter, before);  // the new runner took over

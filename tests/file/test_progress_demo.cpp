@@ -18,8 +18,8 @@ namespace {
 
 std::vector<std::string> RunDemo(const fs::path& dataHome, int* code)
 {
-    const std::string cmd = "XDG_DATA_HOME='" + dataHome.string() + "' '" KZ_RUNNER_EXE "' -game '" KZ_PROGRESS_DATA
-                            "' -headless -frames 5 2>&1";
+    const std::string cmd = "XDG_DATA_HOME='" + dataHome.string() + "' '" + KZ_RUNNER_EXE + "' -game '" +
+                            KZ_PROGRESS_DATA + "' -headless -frames 5 2>&1";
     std::vector<std::string> lines;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return lines;

@@ -1,7 +1,7 @@
 # The runner-side audio tests run the runner executable on the audio demo.
 add_dependencies(test_${name} runner audio_data)
-target_compile_definitions(test_${name} PRIVATE
-  KZ_RUNNER_EXE="$<TARGET_FILE:runner>"
-  KZ_AUDIO_DEMO="${PROJECT_BINARY_DIR}/examples/audio/data.win")
+kz_test_paths(test_${name}
+  KZ_RUNNER_EXE $<TARGET_FILE:runner>
+  KZ_AUDIO_DEMO ${PROJECT_BINARY_DIR}/examples/audio/data.win)
 # The demo's Ogg files, decoded by the test for the expected music and jingle.
-target_compile_definitions(test_${name} PRIVATE KZ_AUDIO_DEMO_DIR="${PROJECT_BINARY_DIR}/examples/audio")
+kz_test_paths(test_${name} KZ_AUDIO_DEMO_DIR ${PROJECT_BINARY_DIR}/examples/audio)

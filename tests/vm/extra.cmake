@@ -17,9 +17,11 @@ foreach(f ${kz_vm_golden_bundle_files})
   configure_file(${f} ${CMAKE_CURRENT_BINARY_DIR}/vm_golden/${rel} COPYONLY)
 endforeach()
 add_dependencies(test_vm runner hello_data)
-target_compile_definitions(test_vm PRIVATE
-  KZ_RUNNER_EXE="$<TARGET_FILE:runner>"
-  KZ_VM_GOLDEN_SRC="${dir}/golden"
-  KZ_VM_GOLDEN_RUNNER_SRC="${dir}/golden_runner"
-  KZ_VM_GOLDEN_BIN="${CMAKE_CURRENT_BINARY_DIR}/vm_golden"
-  KZ_HELLO_DATA="${PROJECT_BINARY_DIR}/examples/hello/data.win")
+kz_test_paths(test_vm
+  KZ_RUNNER_EXE $<TARGET_FILE:runner>
+  KZ_VM_GOLDEN_SRC ${dir}/golden
+  KZ_VM_GOLDEN_RUNNER_SRC ${dir}/golden_runner
+  KZ_VM_GOLDEN_BIN ${CMAKE_CURRENT_BINARY_DIR}/vm_golden
+  KZ_HELLO_DATA ${PROJECT_BINARY_DIR}/examples/hello/data.win)
+# About a third of the sanitizer build's test time, mostly runner processes: four ctest entries.
+set_property(TARGET test_vm PROPERTY KZ_TEST_SHARDS 4)
