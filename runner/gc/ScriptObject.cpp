@@ -1,6 +1,7 @@
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/Nursery.h"
+#include "runner/gc/PointerStack.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
@@ -223,22 +224,9 @@ namespace {
 // A pooled object is cold (emptied by the collector's thread, on another core, or long ago). Kept
 // as a stack of pointers, the objects a few allocations ahead are known without touching the one
 // in hand, so they are fetched early enough to have arrived when their turn comes.
-struct ObjectPool {
-    KZObjectBase** items = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
-};
+using ObjectPool = PointerStack<KZObjectBase>;
 ObjectPool g_pools[OBJECT_KIND_COUNT];
 int32_t g_disposeSlot = -1;
-
-void ReservePool(ObjectPool& p, int32_t more)
-{
-    if (p.capacity - p.count >= more) return;
-    int32_t capacity = p.capacity ? p.capacity : 256;
-    while (capacity - p.count < more) capacity *= 2;
-    p.items = static_cast<KZObjectBase**>(KZ_REALLOC(p.items, sizeof(KZObjectBase*) * uint64_t(capacity)));
-    p.capacity = capacity;
-}
 
 // Freed variable maps of 8, 16 and 32 entries, kept per thread (in practice the main thread, which
 // frees structs outside the collector's thread) for the next struct that needs a map of that size:
@@ -309,21 +297,9 @@ void ReleaseBoxValue(RValue* box)
 }
 } // namespace
 
-void KZObjectBase_PoolPush(int32_t kind, KZObjectBase* object)
-{
-    ObjectPool& p = g_pools[kind];
-    ReservePool(p, 1);
-    p.items[p.count++] = object;
-}
+void KZObjectBase_PoolPush(int32_t kind, KZObjectBase* object) { g_pools[kind].Push(object); }
 
-void KZObjectBase_PoolPushMany(int32_t kind, KZObjectBase* const* objects, int32_t n)
-{
-    if (n <= 0) return;
-    ObjectPool& p = g_pools[kind];
-    ReservePool(p, n);
-    std::memcpy(p.items + p.count, objects, sizeof(KZObjectBase*) * size_t(n));
-    p.count += n;
-}
+void KZObjectBase_PoolPushMany(int32_t kind, KZObjectBase* const* objects, int32_t n) { g_pools[kind].PushMany(objects, n); }
 
 KZObjectBase* KZObjectBase_PoolHead(int32_t kind)
 {
@@ -917,8 +893,7 @@ void KZObjectBase_FreePools()
     }
     for (ObjectPool& p : g_pools) {
         while (p.count) delete p.items[--p.count];
-        KZ_FREE(p.items);
-        p = {};
+        p.Release();
     }
 }
 

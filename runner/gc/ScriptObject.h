@@ -83,16 +83,15 @@ public:
     virtual RValue* GetOwnVarRef(int32_t slot) = 0;
 };
 
-// Field order: the pool and hook fields fill the first cache line; the second holds what every
-// variable access tests (the map, the prototype the look-up walks on to, and the kind and the slot
-// array, last, so that they lie next to an instance's first fields) with the collector's
-// bookkeeping. Marking a plain struct reads the second line only.
+// Field order: the reserved words and the hook fields fill the first cache line; the second holds
+// what every variable access tests (the map, the prototype the look-up walks on to, and the kind
+// and the slot array, last, so that they lie next to an instance's first fields) with the
+// collector's bookkeeping. Marking a plain struct reads the second line only.
 class KZObjectBase : public CInstanceBase {
 public:
-    // Pool links: null (the free pools are stacks of pointers, KZObjectBase_PoolPush); the fields
-    // keep the record's layout.
-    KZObjectBase* poolNext = nullptr;
-    KZObjectBase* poolPrev = nullptr;
+    // Unused (the free pools are stacks of pointers, KZObjectBase_PoolPush): it keeps the fields
+    // after it on the lines the order above gives.
+    void* reserved_[2] = {};
     CWeakRef** weakRefs = nullptr;
     const char* className = nullptr;
     ObjectGetHook getHook = nullptr;

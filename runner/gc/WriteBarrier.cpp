@@ -135,22 +135,14 @@ void GCDeferredFreeList_AddBox(RValue* box, GCDeferredFreeList* list)
         VarPool_ReleaseBox(box);
         return;
     }
-    if (list->boxCount == list->boxCapacity) {
-        list->boxCapacity = list->boxCapacity ? list->boxCapacity * 2 : 256;
-        list->boxes = static_cast<RValue**>(KZ_REALLOC(list->boxes, sizeof(RValue*) * uint64_t(list->boxCapacity)));
-    }
-    list->boxes[list->boxCount++] = box;
+    list->boxes.Push(box);
 }
 
 // ---- the collector's thread --------------------------------------------------------------------------
 namespace {
 // Objects of a pooled kind the thread emptied in this batch, in the order freed; the merge puts
 // them on their kind's pool, the last one on top.
-struct ReturnedPool {
-    KZObjectBase** items = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
-};
+using ReturnedPool = PointerStack<KZObjectBase>;
 
 struct GCThreadState {
     std::thread thread;
@@ -255,12 +247,7 @@ void GC_FreeObjectDeferred(KZObjectBase* object, bool recycleMap, GCDeferredFree
         object->className = nullptr;
         object->generation = 0;
         object->flags = kObjFlagExtensible;
-        ReturnedPool& p = Thread().returned[kind];
-        if (p.count == p.capacity) {
-            p.capacity = p.capacity ? p.capacity * 2 : 256;
-            p.items = static_cast<KZObjectBase**>(KZ_REALLOC(p.items, sizeof(KZObjectBase*) * uint64_t(p.capacity)));
-        }
-        p.items[p.count++] = object;
+        Thread().returned[kind].Push(object);
     } else {
         object->FreeDeferred(recycleMap, list);
     }
@@ -374,8 +361,8 @@ void GC_MergeFreed()
         v->kind = VALUE_UNSET;
         if (l.recycleBox[i] == 1) GCDeferredFreeList_AddBox(v, &l);
     }
-    VarPool_ReleaseBoxes(l.boxes, l.boxCount);
-    l.boxCount = 0;
+    VarPool_ReleaseBoxes(l.boxes.items, l.boxes.count);
+    l.boxes.count = 0;
     l.valueCount = 0;
     t.handOver.clear();
     t.handedCount = 0;

@@ -6,6 +6,7 @@
 // values of freed objects come back to the main thread on the deferred-free list and are released
 // in GC_MergeFreed.
 #pragma once
+#include "runner/gc/PointerStack.h"
 #include "runner/gc/ScriptObject.h"
 #include <atomic>
 #include <cstdint>
@@ -47,9 +48,7 @@ struct GCWriteScope {
 
 struct GCDeferredFreeList {
     // Boxes released during the batch, in order; the merge puts them on the fast free list.
-    RValue** boxes = nullptr;
-    int32_t boxCapacity = 0;
-    int32_t boxCount = 0;
+    PointerStack<RValue> boxes;
     RValue** values = nullptr;
     uint8_t* recycleBox = nullptr;
     int32_t valueCapacity = 0;
