@@ -127,6 +127,15 @@ static int32_t LocalIdOf(uint32_t word, const uint8_t* operand, bool hasOperand)
     return -1;
 }
 
+// Whether an instruction is the element store pop.v.v self.x[], other.x[] or global.x[] (the scope
+// in the instruction).
+static bool IsVariableElementStore(uint32_t word, uint32_t imm)
+{
+    uint32_t op = word >> 24, t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    int16_t scope = int16_t(word & 0xFFFF);
+    return op == 0x45 && t1 == 5 && t2 == 5 && (imm & 0xE0000000u) == 0x20000000u && (scope == -1 || scope == -2 || scope == -5);
+}
+
 // Whether an instruction reads or writes a whole variable of self, other, the global object or a
 // target taken from the stack: such a site keeps a cache of where it found its variable.
 static bool IsVariableSite(uint32_t word, const uint8_t* operand, bool hasOperand)
@@ -139,7 +148,7 @@ static bool IsVariableSite(uint32_t word, const uint8_t* operand, bool hasOperan
     bool value = (op == 0xC0 && t1 == 5) || (op == 0x45 && t1 == 5 && t2 == 5);
     int16_t scope = int16_t(word & 0xFFFF);
     // An element store into a self, other or global variable finds the variable as a whole store does.
-    if (op == 0x45 && t1 == 5 && t2 == 5 && (imm & 0xE0000000u) == 0x20000000u) return scope == -1 || scope == -2 || scope == -5;
+    if (IsVariableElementStore(word, imm)) return true;
     if (!value || !(imm & 0x80000000u) || (imm & 0x40000000u)) return false;
     if (!(imm & 0x20000000u)) return true; // the scope comes from the stack
     return scope == -1 || scope == -2 || scope == -5;
@@ -199,8 +208,7 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
             fast = VMOP_POP_GLB;
         } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x80000000u) {
             fast = VMOP_POP_STK;
-        } else if (t1 == 5 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u &&
-                   (int16_t(word & 0xFFFF) == -1 || int16_t(word & 0xFFFF) == -2 || int16_t(word & 0xFFFF) == -5)) {
+        } else if (hasOperand && IsVariableElementStore(word, uint32_t(imm))) {
             fast = VMOP_POP_ELEM; // an element of a self, other or global variable
         } else if (t1 == 2 && t2 == 5 && hasOperand && (uint32_t(imm) & 0xE0000000u) == 0x20000000u && int16_t(word & 0xFFFF) == -7) {
             fast = VMOP_POP_LOC_ELEM;
@@ -335,6 +343,14 @@ static double ConstPushValue(const uint8_t* code, int32_t at, int32_t len)
     memcpy(&d, code + at + 4, 8);
     return d;
 }
+// Whether the code at `at` is pushloc.v of a local, its operand within the code.
+static bool IsLocalValuePush(const uint8_t* code, int32_t size, int32_t at)
+{
+    if (at < 0 || at + 8 > size) return false;
+    uint32_t w;
+    memcpy(&w, code + at, 4);
+    return (w >> 24) == 0xC1 && ((w >> 16) & 15) == 5 && VM_InstrLength(w) == 8;
+}
 // The offset of the loop test a statement's store is followed by (a constant compare of a local
 // deciding a branch: pushloc.v x; constant; set.T.v; bt/bf), there or at the target of a jump back
 // (b) there, as a top-tested loop's bottom makes it; -1 when neither.
@@ -344,10 +360,7 @@ static int32_t LoopTestAt(const uint8_t* code, int32_t size, int32_t at)
     if (at >= 0 && at + 4 <= size) memcpy(&w, code + at, 4);
     if ((w >> 24) == 0xB6 && VM_InstrLength(w) == 4) at = int32_t(int64_t(at) + int64_t(VM_BranchOffset(w)) * 4);
     VMConstBranch c;
-    if (at < 0 || at + 8 > size || (at & 3)) return -1;
-    memcpy(&w, code + at, 4);
-    bool pushLoc = (w >> 24) == 0xC1 && ((w >> 16) & 15) == 5 && VM_InstrLength(w) == 8;
-    return pushLoc && ConstBranchAt(code, size, at + 8, &c) ? at : -1;
+    return (at & 3) == 0 && IsLocalValuePush(code, size, at) && ConstBranchAt(code, size, at + 8, &c) ? at : -1;
 }
 // Whether the code at `at` is an expression statement a VMExprStep stands for: pushloc.v x, then
 // pushloc.v reads of locals, numeric constants and arithmetic or bit instructions (add, sub, mul,
@@ -365,11 +378,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
         if (o >= 0 && o + 4 <= size) memcpy(&w, code + o, 4);
         return w;
     };
-    auto isPushLoc = [&](int32_t o) {
-        uint32_t w = wordAt(o);
-        return o + 8 <= size && (w >> 24) == 0xC1 && ((w >> 16) & 15) == 5 && VM_InstrLength(w) == 8;
-    };
-    if (!isPushLoc(at)) return false;
+    if (!IsLocalValuePush(code, size, at)) return false;
     memset(e, 0, offsetof(VMExprStep, prog)); // (the program is laid out later)
     int32_t localIds[kVMExprLocals];
     const uint8_t kConst = 0x80; // (a constant's mark on the operand stack below)
@@ -385,7 +394,7 @@ static bool ExprStepAt(const uint8_t* code, int32_t size, int32_t at, VMExprStep
         uint32_t w = wordAt(o), op = w >> 24, t1 = (w >> 16) & 15, t2 = (w >> 20) & 15;
         uint32_t ct = 0;
         int32_t cl = 0;
-        if (isPushLoc(o)) {
+        if (IsLocalValuePush(code, size, o)) {
             int32_t id = int32_t(wordAt(o + 4) & 0x07FFFFFFu), k = 0;
             while (k < e->localCount && localIds[k] != id) ++k;
             if (k == e->localCount) {

@@ -1090,6 +1090,14 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         if (pc > rb->size || pc < 0) pc = rb->size;                                                                  \
         if (start > rb->size || start < 0) start = 0;                                                                \
     } while (0)
+// The global object, asked of the scope once until something that may change it (see VM_RELOAD_ALL).
+#define VM_KNOW_GLOBAL()                                                                                             \
+    do {                                                                                                             \
+        if (!globalKnown) {                                                                                          \
+            globalObject = scope->GlobalObject();                                                                    \
+            globalKnown = true;                                                                                      \
+        }                                                                                                            \
+    } while (0)
 // After anything that may have run a built-in (which may set the tolerance), the tolerance too.
 #define VM_RELOAD_ALL()                                                                                              \
     do {                                                                                                             \
@@ -2782,10 +2790,7 @@ L_SET_STR: {
 L_PUSH_GLB: {
     // A global holding a number.
     VM_STEP(8);
-    if (!globalKnown) {
-        globalObject = scope->GlobalObject();
-        globalKnown = true;
-    }
+    VM_KNOW_GLOBAL();
     if (globalObject) {
         const RValue* s = VM_HOLDER_SLOT(globalObject, VM_Get<int32_t>(operand) & 0x07FFFFFF);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
@@ -2800,10 +2805,7 @@ L_PUSH_GLB: {
 L_POP_GLB: {
     // A number stored into a global holding a number (or nothing yet).
     VM_STEP(8);
-    if (!globalKnown) {
-        globalObject = scope->GlobalObject();
-        globalKnown = true;
-    }
+    VM_KNOW_GLOBAL();
     if (globalObject && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         int32_t op = VM_Get<int32_t>(operand);
         RValue* s = VM_HOLDER_SLOT(globalObject, op & 0x07FFFFFF);
@@ -3005,10 +3007,7 @@ L_POP_ELEM: {
     int32_t target = int16_t(word & 0xFFFF);
     KZObjectBase* h = target == -1 ? run->self : run->other;
     if (target == -5) {
-        if (!globalKnown) {
-            globalObject = scope->GlobalObject();
-            globalKnown = true;
-        }
+        VM_KNOW_GLOBAL();
         h = globalObject;
     }
     if (h && objectStorage) {
@@ -3032,6 +3031,7 @@ L_POP_ELEM: {
 #undef VM_SYNC
 #undef VM_RELOAD_CODE
 #undef VM_RELOAD_ALL
+#undef VM_KNOW_GLOBAL
 #undef VM_OUT_OF_LINE_CODE
 #undef VM_TAKE_BRANCH
 #undef VM_OUT_OF_LINE
