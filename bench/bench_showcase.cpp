@@ -5,8 +5,9 @@
 //   if (x < 0 || x > room_width) { vx = -vx; bounces += 1; }
 //   if (y < 0 || y > room_height) { vy = -vy; bounces += 1; }
 // once as a compiled unit written the way the game's units are written (built-in and instance
-// variables through the contract's typed number access, CodeAccess.h, its trace frame kept) and once as the byte code a compiler plainly emits (the same code
-// as bench_gameloop). Reported per frame (mean CPU time over 300 frames): `update_ms`, the whole
+// variables through the contract's typed number access, CodeAccess.h, self tested once on entry by
+// CodeUnitSelf, its trace frame kept) and once as the byte code a compiler plainly emits (the same
+// code as bench_gameloop). Reported per frame (mean CPU time over 300 frames): `update_ms`, the whole
 // update pass of the runner (event dispatch included); `units_ms` (compiled only), the step units
 // alone run over every instance, the work the unit itself does. Both end with the same bounce count.
 //
@@ -69,26 +70,29 @@ void Ball_Create(CInstance* instance, CInstance*)
     SetOwnReal(self, g_bounces, 0);
 }
 
+// The step names its own variables on entry (CodeUnitSelf): what the accesses need of self is tested
+// once there, and as the step calls nothing, every access after it is a load or a store.
+enum { kVx, kVy, kBounces };
 void Ball_Step(CInstance* instance, CInstance*)
 {
     ScriptTraceScope trace("vxl_Object_obj_ball_Step_0", 1);
-    const CodeSelf self(instance);
-    double x = BuiltinReal<kRealFieldX>(self, g_x) + OwnReal(self, g_vx);
-    SetBuiltinReal<kRealFieldX>(self, g_x, x);
+    CodeUnitSelf<g_vx, g_vy, g_bounces> self(instance);
+    double x = self.Get<kRealFieldX>(g_x) + self.GetOwn<kVx>();
+    self.Set<kRealFieldX>(g_x, x);
     trace.frame.line = 2;
-    double y = BuiltinReal<kRealFieldY>(self, g_y) + OwnReal(self, g_vy);
-    SetBuiltinReal<kRealFieldY>(self, g_y, y);
+    double y = self.Get<kRealFieldY>(g_y) + self.GetOwn<kVy>();
+    self.Set<kRealFieldY>(g_y, y);
     trace.frame.line = 3;
-    x = BuiltinReal<kRealFieldX>(self, g_x);
-    if (x < 0 || x > BuiltinReal<kRealFieldRoomWidth>(self, g_roomW)) {
-        SetOwnReal(self, g_vx, -OwnReal(self, g_vx));
-        SetOwnReal(self, g_bounces, OwnReal(self, g_bounces) + 1);
+    x = self.Get<kRealFieldX>(g_x);
+    if (x < 0 || x > self.Get<kRealFieldRoomWidth>(g_roomW)) {
+        self.SetOwn<kVx>(-self.GetOwn<kVx>());
+        self.SetOwn<kBounces>(self.GetOwn<kBounces>() + 1);
     }
     trace.frame.line = 4;
-    y = BuiltinReal<kRealFieldY>(self, g_y);
-    if (y < 0 || y > BuiltinReal<kRealFieldRoomHeight>(self, g_roomH)) {
-        SetOwnReal(self, g_vy, -OwnReal(self, g_vy));
-        SetOwnReal(self, g_bounces, OwnReal(self, g_bounces) + 1);
+    y = self.Get<kRealFieldY>(g_y);
+    if (y < 0 || y > self.Get<kRealFieldRoomHeight>(g_roomH)) {
+        self.SetOwn<kVy>(-self.GetOwn<kVy>());
+        self.SetOwn<kBounces>(self.GetOwn<kBounces>() + 1);
     }
 }
 

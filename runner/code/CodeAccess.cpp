@@ -30,8 +30,10 @@ void LearnBlockPlace(CInstance* self, VariableRef& ref)
     const CVarLayout* layout = self->varLayout;
     const int32_t i = layout ? layout->Find(ref.slot) : -1;
     if (i < 0) return;
+    if (ref.blockLayout == layout && ref.blockBit == uint64_t(1) << i) return;
+    ++g_CodePlaceEpoch;
     ref.blockLayout = layout;
-    ref.blockIndex = i;
+    ref.blockOffset = uint64_t(i) * sizeof(RValue);
     ref.blockBit = uint64_t(1) << i;
 }
 
@@ -39,11 +41,14 @@ using code_access::InstanceRealField;
 
 }  // namespace
 
+uint64_t g_CodePlaceEpoch = 1;
+
 void Code_PrepareVariableRef(VariableRef* ref)
 {
+    ++g_CodePlaceEpoch;
     ref->realField = uint32_t(ref->slot) < uint32_t(kBuiltinVariableMax) ? g_BuiltinRealField[ref->slot] : uint8_t(kRealFieldNone);
     ref->instanceReal = InstanceRealField(ref->realField);
-    ref->blockIndex = 0;
+    ref->blockOffset = 0;
     ref->blockLayout = nullptr;
     ref->blockBit = 0;
 }

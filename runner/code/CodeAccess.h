@@ -36,6 +36,10 @@ void Code_SetRealAny(CInstance* self, int32_t slot, double value);
 [[gnu::cold]] double Code_GetRealMiss(CInstance* self, VariableRef& ref);
 [[gnu::cold]] void Code_SetRealMiss(CInstance* self, VariableRef& ref, double value);
 
+// Counts the changes of any reference's block place (a place learnt anew, a reference prepared): a
+// unit that tested its references' places on an earlier run knows them unchanged while it is the same.
+extern uint64_t g_CodePlaceEpoch;
+
 // Fills what the typed access reads from the reference's slot (its built-in field) and forgets any
 // remembered block place: the link calls it whenever it sets a slot.
 void Code_PrepareVariableRef(VariableRef* ref);
@@ -48,7 +52,7 @@ namespace code_access {
 inline RValue* BlockNumber(CInstance* self, const VariableRef& ref)
 {
     if (self->varLayout != ref.blockLayout || !(self->inlinePresent & ref.blockBit)) return nullptr;
-    RValue* box = &self->inlineBoxes[ref.blockIndex];
+    RValue* box = reinterpret_cast<RValue*>(reinterpret_cast<char*>(self->inlineBoxes) + ref.blockOffset);
     return RValue_Kind(box) == VALUE_REAL ? box : nullptr;
 }
 
@@ -80,8 +84,10 @@ constexpr float CInstance::*InstanceRealField(uint8_t field)
 // posed skeleton).
 inline bool MoveAxis(CInstance* self, bool isX, float f, uint32_t objectFlags)
 {
-    if (f == (isX ? self->x : self->y)) return false;
-    self->MoveTo(isX ? f : self->x, isX ? self->y : f, objectFlags);
+    float& axis = isX ? self->x : self->y;
+    if (f == axis) return false;
+    axis = f;
+    self->MarkBoxDirty(objectFlags);
     return true;
 }
 
@@ -166,10 +172,13 @@ template <uint8_t Field>
 inline void Code_SetBuiltinReal(const CodeSelf& s, VariableRef& ref, double value)
 {
     if constexpr (Field == kRealFieldX || Field == kRealFieldY) {
-        const CObject* object = s.instance ? s.instance->object : nullptr;
-        if (object && ref.realField == Field && !(object->flags & kObjectManaged) &&
-            code_access::MoveAxis(s.instance, Field == kRealFieldX, float(value), object->flags))
-            return;
+        // The reference first: it is known before self's memory arrives.
+        if (ref.realField == Field && s.instance) {
+            const CObject* object = s.instance->object;
+            const uint32_t objectFlags = object ? object->flags : kObjectManaged;
+            if (!(objectFlags & kObjectManaged) && code_access::MoveAxis(s.instance, Field == kRealFieldX, float(value), objectFlags))
+                return;
+        }
         Code_SetRealMiss(s.self, ref, value);
     } else {
         Code_SetReal(s.self, ref, value);
@@ -216,3 +225,145 @@ inline void Code_SetReal(CInstance* self, int32_t slot, double value)
     Code_PrepareVariableRef(&ref);
     Code_SetReal(self, ref, value);
 }
+
+// ---- a unit's self, checked once on entry ----
+//
+// The forms above test at every access what only changes when something else runs: that self is an
+// instance of an object without rollback checks, that a move of it needs no call to the collision
+// module, that an own variable has its place in self's block. A unit that names its own variables on
+// entry can have all of that tested once there, with CodeUnitSelf; while nothing else runs, its
+// accesses are then a load or a store and one test each, with the results of the forms above.
+//
+// Anything the unit calls (a built-in, a method, another unit, a general read or write) may change
+// what was tested: the unit calls Leave() before such a call, and from then on each access takes the
+// form above, as every access does when the test on entry failed. An access that needs its
+// out-of-line form leaves by itself. What stays tested until then:
+//  - self is an instance whose object is not managed, and neither the object's flags nor the
+//    instance's (with the stale box mark) are ones the collision module watches moves for: a move of
+//    x or y stores the axis and marks the box stale, as MarkBoxDirty would; staying put takes the
+//    form above (which still marks a posed skeleton);
+//  - every own variable named has its place in self's block (self's layout is the reference's and
+//    the variable is there). Its kind is tested at each access: a number is read and written in
+//    place, anything else takes the form above.
+//
+// The own variables are the class's arguments (references of static storage, as the link's are), and
+// are named by position: GetOwn<0>() is the first.
+template <VariableRef&... Own>
+class CodeUnitSelf {
+    static constexpr int N = int(sizeof...(Own));
+
+public:
+    explicit CodeUnitSelf(CInstance* self) : checked_(self)
+    {
+        CInstance* const i = checked_.instance;
+        const CObject* const object = i ? i->object : nullptr;
+        if (!object) return;
+        const uint32_t objectFlags = object->flags;
+        const InstanceServices& services = g_InstanceServices;
+        if ((objectFlags & (kObjectManaged | services.collisionWatchObjectFlags)) |
+            ((i->instFlags | kInstBBoxStale) & services.collisionWatchInstanceFlags))
+            return;
+        // Every place is the one of self's layout and self has each variable. The places are the
+        // same for every instance of a layout until a reference learns another: what they share is
+        // kept from the run that last looked at them.
+        const CVarLayout* const layout = i->varLayout;
+        if (s_places.epoch != g_CodePlaceEpoch || s_places.layout != layout) [[unlikely]]
+            if (!TestPlaces(layout)) return;
+        if ((i->inlinePresent & s_places.bits) != s_places.bits) return;
+        block_ = reinterpret_cast<char*>(i->inlineBoxes);
+        fast_ = i;
+    }
+    CodeUnitSelf(const CodeUnitSelf&) = delete;
+    CodeUnitSelf& operator=(const CodeUnitSelf&) = delete;
+
+    // Before anything else runs: the accesses take the forms above from here on.
+    void Leave() { fast_ = nullptr; }
+    // Whether the accesses still run on what the entry tested.
+    bool Tested() const { return fast_ != nullptr; }
+    const CodeSelf& Checked() const { return checked_; }
+
+    template <uint8_t Field>
+    double Get(VariableRef& ref)
+    {
+        if (fast_ && ref.realField == Field) {
+            if constexpr (Field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
+            else if constexpr (Field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
+            else {
+                constexpr float CInstance::*member = code_access::InstanceRealField(Field);
+                return fast_->*member;
+            }
+        }
+        fast_ = nullptr;
+        return Code_GetBuiltinReal<Field>(checked_, ref);
+    }
+    template <uint8_t Field>
+    void Set(VariableRef& ref, double value)
+    {
+        if constexpr (Field == kRealFieldX || Field == kRealFieldY) {
+            if (fast_ && ref.realField == Field) {
+                const float f = float(value);
+                float& axis = Field == kRealFieldX ? fast_->x : fast_->y;
+                if (f != axis) {
+                    axis = f;
+                    fast_->instFlags |= kInstBBoxStale;
+                    return;
+                }
+            }
+        }
+        fast_ = nullptr;
+        Code_SetBuiltinReal<Field>(checked_, ref, value);
+    }
+    template <int K>
+    double GetOwn()
+    {
+        if (fast_)
+            if (const RValue* box = Box<K>(); RValue_Kind(box) == VALUE_REAL) return box->val;
+        fast_ = nullptr;
+        return Code_GetOwnReal(checked_, Ref<K>());
+    }
+    template <int K>
+    void SetOwn(double value)
+    {
+        if (fast_)
+            if (RValue* box = Box<K>(); RValue_Kind(box) == VALUE_REAL) {
+                code_access::StoreNumber(box, value);
+                return;
+            }
+        fast_ = nullptr;
+        Code_SetOwnReal(checked_, Ref<K>(), value);
+    }
+
+private:
+    // What the references' places share: one layout (null when they have none in common) and the
+    // presence bits of them all, as of a place epoch.
+    struct Places {
+        uint64_t epoch = 0;
+        const CVarLayout* layout = nullptr;
+        uint64_t bits = 0;
+    };
+    static inline Places s_places;
+    // Looks at the references' places afresh for self's layout (a reference that learnt no place has
+    // no bit and matches no instance).
+    [[gnu::noinline]] static bool TestPlaces(const CVarLayout* layout)
+    {
+        const bool shared = N == 0 || (layout && ((Own.blockLayout == layout && Own.blockBit != 0) && ... && true));
+        // Places that do not fit are looked at again on the next run (epoch 0 matches none).
+        s_places = {shared ? g_CodePlaceEpoch : 0, layout, (Own.blockBit | ... | 0)};
+        return shared;
+    }
+    template <int K>
+    static VariableRef& Ref()
+    {
+        static_assert(K >= 0 && K < N, "an own variable named on entry");
+        VariableRef* const refs[] = {&Own...};
+        return *refs[K];
+    }
+    // The reference's place is still the one tested on entry: it learns another only while something
+    // else runs, and the accesses do not come here after that.
+    template <int K>
+    RValue* Box() const { return reinterpret_cast<RValue*>(block_ + Ref<K>().blockOffset); }
+
+    const CodeSelf checked_;
+    CInstance* fast_ = nullptr;
+    char* block_ = nullptr;
+};

@@ -23,18 +23,23 @@ struct FunctionRef {
 // the slot). Set with the slot: `realField`, the plain-number built-in the slot names
 // (kRealFieldNone for any other variable), and `instanceReal`, the instance's own field that
 // built-in reads, when it reads one. Learnt as the units run: where the variable was last found in
-// an instance's variable block (the block's layout, the variable's index in it and that index's
+// an instance's variable block (the block's layout, the variable's place in it and its index's
 // presence bit; a bit of 0 matches no instance). A layout never moves an index and lives for the
 // process (VarLayout.h), so the place stays right for every instance with that layout; the link
 // prepares every reference again whenever it resolves them.
+//
+// The runner's fields have types that no store of a unit's numbers (doubles, floats, 32-bit words)
+// can alias, so that a unit compiled with its accesses inline keeps them in registers across its own
+// writes instead of reading them again after each (a one-byte field would alias every store). The
+// block place is a byte offset from the block's start.
 struct VariableRef {
     const char* name;
     int32_t slot;
-    uint8_t realField = 0;
-    int32_t blockIndex = 0;
+    uint16_t realField = 0;
     float CInstance::*instanceReal = nullptr;
     const CVarLayout* blockLayout = nullptr;
     uint64_t blockBit = 0;
+    uint64_t blockOffset = 0;
 };
 struct CompiledFunctionEntry {
     const char* name;

@@ -359,7 +359,8 @@ public:
     {
         instFlags |= kInstBBoxStale;
         const InstanceServices& s = g_InstanceServices;
-        if ((objectFlags & s.collisionWatchObjectFlags) || (instFlags & s.collisionWatchInstanceFlags)) CollisionMarkDirty();
+        if ((objectFlags & s.collisionWatchObjectFlags) | (instFlags & s.collisionWatchInstanceFlags)) [[unlikely]]
+            CollisionMarkDirty();
     }
     void CollisionMarkDirty()
     {

@@ -17,6 +17,10 @@ using namespace insttest;
 
 namespace {
 
+// A unit's references live for the process, as the link's do (CodeUnitSelf names them as template
+// arguments); each test prepares them for its own slots.
+VariableRef g_unitHp = {"hp", -1}, g_unitMana = {"mana", -1}, g_unitX = {"x", -1}, g_unitY = {"y", -1};
+
 class LayoutTest : public InstTest {
 protected:
     int32_t hp = 0, name = 0, mana = 0;
@@ -497,6 +501,144 @@ TEST_F(LayoutTest, TypedWritesFollowTheManagedFlagOfTheCurrentObject)
         EXPECT_EQ(v, 9) << w.form;
         EXPECT_TRUE(Log::Errors().empty()) << w.form;
     }
+}
+
+// A unit that tests self once on entry (CodeUnitSelf) gives what the same unit through the checked
+// forms gives, on twins in every situation the entry test must see: its fast accesses are taken only
+// for an instance of a plain, unwatched object whose layout holds both variables (a string there
+// makes the access leave), and a move of a watched instance still reaches the collision hook.
+TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
+{
+    g_unitHp.slot = hp;
+    g_unitMana.slot = mana;
+    g_unitX.slot = Variable_BuiltIn_Find("x");
+    g_unitY.slot = Variable_BuiltIn_Find("y");
+    for (VariableRef* r : {&g_unitHp, &g_unitMana, &g_unitX, &g_unitY}) Code_PrepareVariableRef(r);
+    static int32_t hookCalls;
+    hookCalls = 0;
+    const InstanceServices savedServices = g_InstanceServices;
+    g_InstanceServices.collisionMarkDirty = [](CInstance*) { ++hookCalls; };
+    g_InstanceServices.collisionWatchObjectFlags = kObjectCollides;
+    g_InstanceServices.collisionWatchInstanceFlags = kInstSolid;
+
+    auto general = [](KZObjectBase* self, int32_t slot) {
+        RValue out;
+        Variable_GetValueDirect(self, slot, kArrayWholeValue, &out, false, false);
+        return RValue_AsReal(&out);
+    };
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    // x += 1; hp = hp + mana; mana = x; then y written with its own value (staying put leaves).
+    struct Outcome {
+        double hp, mana;
+        bool testedOnEntry, testedBeforeStay;
+    };
+    auto unitTested = [](CInstance* self) {
+        CodeUnitSelf<g_unitHp, g_unitMana> u(self);
+        const bool onEntry = u.Tested();
+        u.Set<kRealFieldX>(g_unitX, u.Get<kRealFieldX>(g_unitX) + 1);
+        const double h = u.GetOwn<0>(), m = u.GetOwn<1>();
+        u.SetOwn<0>(h + m);
+        u.SetOwn<1>(u.Get<kRealFieldX>(g_unitX));
+        const bool beforeStay = u.Tested();
+        u.Set<kRealFieldY>(g_unitY, u.Get<kRealFieldY>(g_unitY));
+        EXPECT_FALSE(u.Tested());
+        return Outcome{h, m, onEntry, beforeStay};
+    };
+    auto unitChecked = [](CInstance* self) {
+        const CodeSelf s(self);
+        Code_SetBuiltinReal<kRealFieldX>(s, g_unitX, Code_GetBuiltinReal<kRealFieldX>(s, g_unitX) + 1);
+        const double h = Code_GetOwnReal(s, g_unitHp), m = Code_GetOwnReal(s, g_unitMana);
+        Code_SetOwnReal(s, g_unitHp, h + m);
+        Code_SetOwnReal(s, g_unitMana, Code_GetBuiltinReal<kRealFieldX>(s, g_unitX));
+        Code_SetBuiltinReal<kRealFieldY>(s, g_unitY, Code_GetBuiltinReal<kRealFieldY>(s, g_unitY));
+        return Outcome{h, m, false, false};
+    };
+
+    CObject* parent = Object_Find(0);
+    const uint32_t parentFlags = parent->flags;
+    const struct Case {
+        const char* name;
+        int32_t object;
+        bool hasHp, hpText, watched, solid;
+        bool testedOnEntry, testedBeforeStay;
+    } cases[] = {
+        {"plain", 0, true, false, false, false, true, true},
+        {"variable missing", 0, false, false, false, false, false, false},
+        {"text in the variable", 0, true, true, false, false, true, false},
+        {"object watched", 0, true, false, true, false, false, false},
+        {"instance watched", 0, true, false, false, true, false, false},
+        {"another layout", 1, true, false, false, false, false, false},
+        {"plain again", 0, true, false, false, false, true, true},
+    };
+    CInstance* teacher = Make(0);  // teaches the references obj_parent's places
+    Code_SetReal(teacher, hp, 0);
+    Code_SetReal(teacher, mana, 0);
+    unitChecked(teacher);
+    for (const Case& c : cases) {
+        parent->flags = c.watched ? parentFlags | kObjectCollides : parentFlags;
+        CInstance* twins[2];
+        for (CInstance*& t : twins) {
+            t = Make(c.object);
+            if (c.object == 1) Code_SetReal(t, Variable_GetOrAddSlot("other"), 1);  // the child's own order
+            Code_SetReal(t, mana, 2.5);
+            if (c.hpText) SetString(t, hp, "12");
+            else if (c.hasHp) Code_SetReal(t, hp, 4);
+            if (c.solid) t->instFlags |= kInstSolid;
+            t->instFlags &= ~kInstBBoxStale;
+        }
+        // The tested form first: the checked one teaches the references the places of the layout it
+        // runs on.
+        hookCalls = 0;
+        const Outcome got = unitTested(twins[1]);
+        const int32_t gotCalls = hookCalls;
+        hookCalls = 0;
+        const Outcome want = unitChecked(twins[0]);
+        EXPECT_EQ(got.testedOnEntry, c.testedOnEntry) << c.name;
+        EXPECT_EQ(got.testedBeforeStay, c.testedBeforeStay) << c.name;
+        EXPECT_TRUE(same(got.hp, want.hp)) << c.name;
+        EXPECT_TRUE(same(got.mana, want.mana)) << c.name;
+        EXPECT_EQ(gotCalls, hookCalls) << c.name;
+        for (int32_t slot : {hp, mana}) EXPECT_TRUE(same(general(twins[1], slot), general(twins[0], slot))) << c.name;
+        EXPECT_EQ(twins[1]->x, twins[0]->x) << c.name;
+        EXPECT_EQ(twins[1]->y, twins[0]->y) << c.name;
+        EXPECT_EQ(twins[1]->instFlags & kInstBBoxStale, twins[0]->instFlags & kInstBBoxStale) << c.name;
+        // The runs on the other layout taught the references its places: the parent's are learnt
+        // back, and the next tested run on the parent's layout must look at them again.
+        if (c.object == 1) unitChecked(teacher);
+    }
+    parent->flags = parentFlags;
+
+    // A struct as self takes the checked forms throughout.
+    RValue holder;
+    KZObjectBase* st = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    RValue_InitObject(&holder, st);
+    GC_AddPermanentRoot(st);
+    st->AddSlotReal(hp, 9, kMemberEnumerable | kMemberWritable);
+    {
+        CodeUnitSelf<g_unitHp> u(reinterpret_cast<CInstance*>(st));
+        EXPECT_FALSE(u.Tested());
+        EXPECT_EQ(u.GetOwn<0>(), 9);
+        u.SetOwn<0>(10);
+    }
+    EXPECT_EQ(general(st, hp), 10);
+    GC_RemovePermanentRoot(st);
+
+    // Leave(): what runs after it may change a variable the entry tested; the accesses see it.
+    CInstance* i = Make(0);
+    Code_SetReal(i, hp, 1);
+    Code_SetReal(i, mana, 1);
+    {
+        CodeUnitSelf<g_unitHp, g_unitMana> u(i);
+        ASSERT_TRUE(u.Tested());
+        u.Leave();
+        Remove(i, hp);
+        SetString(i, mana, "text");
+        EXPECT_TRUE(same(u.GetOwn<0>(), general(i, hp)));
+        EXPECT_TRUE(same(u.GetOwn<1>(), general(i, mana)));
+        u.SetOwn<1>(3);
+    }
+    EXPECT_EQ(general(i, mana), 3);
+    g_InstanceServices = savedServices;
 }
 
 }  // namespace
