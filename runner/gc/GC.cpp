@@ -550,8 +550,10 @@ void ShrinkYoungRanges(int32_t g)
     for (int32_t j = 0; j <= g; ++j) {
         GCGeneration& G = s.generations[j];
         int32_t first = std::max(G.slotMin, 0), last = std::min(G.slotMax, t.capacity - 1);
-        while (first <= last && !(t.objects[first] && t.gens[first] == j)) ++first;
-        while (last > first && !(t.objects[last] && t.gens[last] == j)) --last;
+        // The generation bytes first: a run of other generations' entries is passed without
+        // reading the (eight times larger) object pointers.
+        while (first <= last && !(t.gens[first] == j && t.objects[first])) ++first;
+        while (last > first && !(t.gens[last] == j && t.objects[last])) --last;
         G.slotMin = first <= last ? first : INT32_MAX;
         G.slotMax = first <= last ? last : -1;
     }
@@ -570,7 +572,13 @@ void Compact(int32_t g, bool slide)
     }
     int32_t place = E; // lowest candidate for the next survivor
     int32_t lastPlaced = E - 1;
+    // Each move touches the object (its slot field). The range also holds objects the collection
+    // did not count as survivors (made meanwhile, or of older generations): once the moves reach
+    // the limit the rest stay where they are, and the free slots from place on are reused in place.
+    int32_t movesLeft = kSlideSurvivorLimit;
     for (int32_t i = E; i <= H; ++i) {
+        if (movesLeft > 0 && i + kPromotePrefetchDistance <= H)
+            if (KZObjectBase* a = t.objects[i + kPromotePrefetchDistance]) __builtin_prefetch(&a->gcSlot, 1);
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
         int32_t gen = t.gens[i];
@@ -582,23 +590,28 @@ void Compact(int32_t g, bool slide)
             o->generation = ++gen;
         }
         int32_t dest = i;
-        while (place < i && t.objects[place]) ++place;
-        if (place < i) {
-            dest = place;
-            t.objects[dest] = o;
-            t.gens[dest] = uint8_t(gen);
-            t.attention[dest] = t.attention[i];
-            t.objects[i] = nullptr;
-            o->gcSlot = dest;
+        if (movesLeft > 0) {
+            while (place < i && t.objects[place]) ++place;
+            if (place < i) {
+                dest = place;
+                t.objects[dest] = o;
+                t.gens[dest] = uint8_t(gen);
+                t.attention[dest] = t.attention[i];
+                t.objects[i] = nullptr;
+                o->gcSlot = dest;
+                --movesLeft;
+            }
+            place = dest + 1;
         }
-        place = dest + 1;
         t.gens[dest] = uint8_t(gen);
         lastPlaced = dest;
         s.generations[gen].NoteSlot(dest);
     }
+    // Past the last move the range keeps its holes: the free pair starts at the first of them.
+    int32_t freeFrom = movesLeft > 0 ? std::max(lastPlaced, 0) : place;
     t.freeRangeCount = 0;
-    if (lastPlaced < t.capacity) t.PushRange(std::max(lastPlaced, 0), t.capacity - 1);
-    if (t.searchHint > lastPlaced + 1) t.searchHint = std::max(lastPlaced, 0);
+    if (freeFrom < t.capacity) t.PushRange(freeFrom, t.capacity - 1);
+    if (t.searchHint > freeFrom + 1) t.searchHint = freeFrom;
 }
 } // namespace
 

@@ -493,3 +493,52 @@ TEST_F(GCTest, YoungCollectionWithoutSlidingNarrowsTheRangesToTheSurvivors)
     }
     EXPECT_EQ(g_GC.verifyFailures, 0);
 }
+
+// A young compaction over a range that also holds many objects of an older generation behind a
+// hole: it moves a bounded number of them and leaves the rest where they are. Everything stays
+// alive at its slot, and the holes left behind are handed out again (the table does not grow).
+TEST_F(GCTest, YoungCompactionMovesABoundedNumberAndReusesTheHolesItLeaves)
+{
+    GC_SetVerify(true);
+    const int n = 40000;
+    std::vector<KZObjectBase*> elements;
+    KZObjectBase* garbage = NewStruct(); // the hole at the bottom of the young range
+    GC_SetAllocationGeneration(2);
+    RValue* list = global->GetOrAddVarRef(Slot("old"));
+    Array_MakeValue(list, global);
+    KZObjectBase* holder = list->arr->holder;
+    GC_SetAllocationGeneration(0);
+    for (int i = 0; i < n; ++i) {
+        NewStruct(); // young garbage between the old ones
+        GC_SetAllocationGeneration(2);
+        KZObjectBase* o = NewStruct();
+        GC_SetAllocationGeneration(0);
+        elements.push_back(o);
+        RValue e;
+        RValue_InitObject(&e, o);
+        Array_StoreElement(list, &e, nullptr, i);
+    }
+    KZObjectBase* young = NewStruct();
+    SetObj(global, "young", young);
+    ASSERT_LT(garbage->gcSlot, elements[0]->gcSlot);
+    std::vector<int32_t> slotsBefore;
+    for (KZObjectBase* o : elements) slotsBefore.push_back(o->gcSlot);
+
+    GC_Collect(0);
+    int moved = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        KZObjectBase* o = elements[i];
+        ASSERT_TRUE(o->gcSlot >= 0 && o->gcSlot < g_GC.table.capacity && g_GC.table.objects[o->gcSlot] == o) << i;
+        moved += o->gcSlot != slotsBefore[i];
+    }
+    EXPECT_TRUE(Alive(young));
+    EXPECT_TRUE(Alive(holder));
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, n / 2);
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+
+    int32_t capacity = g_GC.table.capacity;
+    for (int i = 0; i < n; ++i) SetObj(global, ("k" + std::to_string(i % 64)).c_str(), NewStruct());
+    EXPECT_EQ(g_GC.table.capacity, capacity) << "the holes behind the last move were not reused";
+    EXPECT_EQ(GC_VerifyTable(), 0);
+}
