@@ -513,20 +513,22 @@ __attribute__((noinline)) int32_t IntBits(uint32_t word, int32_t x, int32_t y)
 // The same with a left operand that is not an int32 item (a real or bool value, a double item) and
 // a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
 // minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
+// RealBits over the two truncations already made. The plain operations are tested one by one:
+// a jump table costs the single bit step more than the tests.
+__attribute__((always_inline)) inline double IntsBits(uint32_t word, int64_t a, int64_t b)
+{
+    uint32_t op = word >> 24;
+    if (op == 0x0E) return double(a & b);
+    if (op == 0x0F) return double(a | b);
+    if (op == 0x10) return double(a ^ b);
+    if (op == 0x13) return double(int64_t(uint64_t(a) << (b & 63)));
+    int64_t v = a >> (b & 63);
+    if (word & 0x8000) v &= INT64_MAX;
+    return double(uint64_t(v));
+}
 __attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
 {
-    int64_t a = TruncToInt64(x), b = TruncToInt64(y);
-    switch (word >> 24) {
-    case 0x0E: return double(a & b);
-    case 0x0F: return double(a | b);
-    case 0x10: return double(a ^ b);
-    case 0x13: return double(int64_t(uint64_t(a) << (b & 63)));
-    default: {
-        int64_t v = a >> (b & 63);
-        if (word & 0x8000) v &= INT64_MAX;
-        return double(uint64_t(v));
-    }
-    }
+    return IntsBits(word, TruncToInt64(x), TruncToInt64(y));
 }
 // An int32 item (left) with a right operand that is not one: and/or/xor as RealBits; a shift works
 // on the int32 (count mod 32) and gives its result as a real.
@@ -1317,6 +1319,43 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_PutReal(sp, (z));                                                                                         \
         VM_NEXT();                                                                                                   \
     } while (0)
+// The real z a single arithmetic step made, its operands gone from the stack and pc at the next
+// instruction: a whole local stored next takes z straight when it holds a number or nothing yet
+// (what the store would do with the pushed real), saving the push, the store's own dispatch and
+// its kind tests; otherwise z is pushed.
+#define VM_REAL_RESULT(z)                                                                                            \
+    do {                                                                                                             \
+        if (fastOps[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {                                      \
+            RValue* rs = LocalBox(lv, run, code, pc);                                                                \
+            if (rs && HoldsNoReference(rs->kind & kKindMask)) {                                                      \
+                VM_PutReal(reinterpret_cast<uint8_t*>(rs), (z));                                                     \
+                start = pc;                                                                                          \
+                pc += 8;                                                                                             \
+                VM_NEXT_KEEP();                                                                                      \
+            }                                                                                                        \
+        }                                                                                                            \
+        sp -= 16;                                                                                                    \
+        VM_PutReal(sp, (z));                                                                                         \
+        VM_NEXT_KEEP();                                                                                              \
+    } while (0)
+// The result (0 or 1) of a single comparison, its operands gone from the stack and pc at the next
+// instruction: a bt or bf there is decided from the register (its step's pop and dispatch saved);
+// otherwise the bool item is pushed.
+#define VM_COMPARE_RESULT(res)                                                                                       \
+    do {                                                                                                             \
+        uint32_t bsel = uint32_t(fastOps[pc]) - VMOP_BT;                                                             \
+        static_assert(VMOP_BF == VMOP_BT + 1, "bt and bf told apart by one subtraction");                           \
+        if (bsel <= 1) {                                                                                             \
+            start = pc;                                                                                              \
+            pc += 4;                                                                                                 \
+            /* bt (0) is taken on true, bf (1) on false */                                                           \
+            if ((uint32_t(res) ^ bsel) != 0) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));                  \
+            VM_NEXT_KEEP();                                                                                          \
+        }                                                                                                            \
+        sp -= 4;                                                                                                     \
+        VM_Put<int32_t>(sp, (res));                                                                                  \
+        VM_NEXT_KEEP();                                                                                              \
+    } while (0)
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
@@ -1993,9 +2032,8 @@ L_ARITH_VV: {
     if (TopTwoReal(sp)) {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16), z;
         if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
-            sp += 16;
-            VM_PutReal(sp, z);
-            VM_NEXT_KEEP();
+            sp += 32;
+            VM_REAL_RESULT(z);
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -2007,9 +2045,8 @@ L_ARITH_IV: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
         double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4), z;
         if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
-            sp += 4;
-            VM_PutReal(sp, z);
-            VM_NEXT_KEEP();
+            sp += 20;
+            VM_REAL_RESULT(z);
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -2043,6 +2080,18 @@ L_BIT_NUM: {
     // value when either is a value, an int32 item for two int32s, else a double item.
     VM_STEP(4);
     uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    // A real value on the left with an int32 item or a real value on top (what a compiler emits
+    // for bit operations on variables): RealBits' result over the two truncations, without the
+    // item-size table, the operand decoding or the call.
+    if (t2 == 5 && (t1 == 2 || (t1 == 5 && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL))) {
+        uint8_t* left = sp + (t1 == 2 ? 4 : 16);
+        if ((VM_Get<uint32_t>(left + 12) & kKindMask) == VALUE_REAL) {
+            int64_t b = t1 == 2 ? int64_t(VM_Get<int32_t>(sp)) : TruncToInt64(VM_Get<double>(sp));
+            double z = IntsBits(word, TruncToInt64(VM_Get<double>(left)), b);
+            sp = left + 16;
+            VM_REAL_RESULT(z);
+        }
+    }
     int32_t s1 = g_VMItemSize[t1], both = s1 + g_VMItemSize[t2];
     if (t1 == 2 && t2 == 2) {
         int32_t z = IntBits(word, VM_Get<int32_t>(sp + 4), VM_Get<int32_t>(sp));
@@ -2190,9 +2239,8 @@ L_SET_IV: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
         int32_t res = CompareReals(word, VM_Get<double>(sp + 4), double(VM_Get<int32_t>(sp)), epsilon);
         if (res >= 0) {
-            sp += 16;
-            VM_Put<int32_t>(sp, res);
-            VM_NEXT_KEEP();
+            sp += 20;
+            VM_COMPARE_RESULT(res);
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -2203,9 +2251,8 @@ L_SET_NUM: {
     int32_t popped = 0;
     int32_t res = NumCompare(word, sp, epsilon, &popped);
     if (res >= 0) {
-        sp += popped - 4;
-        VM_Put<int32_t>(sp, res);
-        VM_NEXT_KEEP();
+        sp += popped;
+        VM_COMPARE_RESULT(res);
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -2868,9 +2915,8 @@ L_SET_VV: {
     VM_STEP(4);
     int32_t res = RealCompare(word, sp, epsilon);
     if (res >= 0) {
-        sp += 28;
-        VM_Put<int32_t>(sp, res);
-        VM_NEXT_KEEP();
+        sp += 32;
+        VM_COMPARE_RESULT(res);
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
