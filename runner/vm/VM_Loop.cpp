@@ -1208,6 +1208,16 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #else
 #define VM_NEXT() goto next
 #endif
+// The dispatch on the id of the word at pc, read already by the step.
+#if KZ_VM_HAVE_GOTO
+#define VM_DISPATCH_ID(id)                                                                                           \
+    do {                                                                                                             \
+        if constexpr (Goto) goto* labels[(id)];                                                                      \
+        else goto next;                                                                                              \
+    } while (0)
+#else
+#define VM_DISPATCH_ID(id) goto next
+#endif
 // The same dispatch: no step checks the room below the stack pointer, since entering a frame made
 // room for the deepest layout its code can reach (VMBuffer::stackNeed).
 #define VM_NEXT_KEEP() VM_NEXT()
@@ -1325,7 +1335,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // its kind tests; otherwise z is pushed.
 #define VM_REAL_RESULT(z)                                                                                            \
     do {                                                                                                             \
-        if (fastOps[pc] == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {                                      \
+        uint8_t rid = fastOps[pc];                                                                                   \
+        if (rid == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {                                              \
             RValue* rs = LocalBox(lv, run, code, pc);                                                                \
             if (rs && HoldsNoReference(rs->kind & kKindMask)) {                                                      \
                 VM_PutReal(reinterpret_cast<uint8_t*>(rs), (z));                                                     \
@@ -1336,30 +1347,36 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
-        VM_NEXT_KEEP();                                                                                              \
+        VM_DISPATCH_ID(rid);                                                                                         \
     } while (0)
 // The result (0 or 1) of a single comparison, its operands gone from the stack and pc at the next
-// instruction: a bt or bf there is decided from the register (its step's pop and dispatch saved);
-// otherwise the bool item is pushed.
+// instruction: a bt or bf there is decided from the register (its step's pop and dispatch saved),
+// and so is one a b leads to (the join of a short-circuit && or ||, where both sides' results
+// meet a single test); otherwise the bool item is pushed.
 #define VM_COMPARE_RESULT(res)                                                                                       \
     do {                                                                                                             \
-        uint32_t bsel = uint32_t(fastOps[pc]) - VMOP_BT;                                                             \
+        uint8_t bid = fastOps[pc];                                                                                   \
+        if (bid == VMOP_B) {                                                                                         \
+            joinRes = (res);                                                                                         \
+            goto compare_join;                                                                                       \
+        }                                                                                                            \
         static_assert(VMOP_BF == VMOP_BT + 1, "bt and bf told apart by one subtraction");                           \
-        if (bsel <= 1) {                                                                                             \
+        if (uint32_t(bid) - VMOP_BT <= 1) {                                                                          \
             start = pc;                                                                                              \
             pc += 4;                                                                                                 \
             /* bt (0) is taken on true, bf (1) on false */                                                           \
-            if ((uint32_t(res) ^ bsel) != 0) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));                  \
+            if ((uint32_t(res) ^ (uint32_t(bid) - VMOP_BT)) != 0) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start)); \
             VM_NEXT_KEEP();                                                                                          \
         }                                                                                                            \
         sp -= 4;                                                                                                     \
         VM_Put<int32_t>(sp, (res));                                                                                  \
-        VM_NEXT_KEEP();                                                                                              \
+        VM_DISPATCH_ID(bid);                                                                                         \
     } while (0)
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
     double chainZ = 0; // an arithmetic result handed on to the step after it (arith_chain)
+    int32_t joinRes = 0; // a comparison's result carried over a b (compare_join)
     VM_RELOAD_ALL();
 
 #if KZ_VM_HAVE_GOTO
@@ -2032,8 +2049,9 @@ L_ARITH_VV: {
     if (TopTwoReal(sp)) {
         double y = VM_Get<double>(sp), x = VM_Get<double>(sp + 16), z;
         if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
-            sp += 32;
-            VM_REAL_RESULT(z);
+            sp += 16;
+            VM_PutReal(sp, z);
+            VM_NEXT_KEEP();
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -2827,9 +2845,8 @@ L_SET_STR: {
         bool eq = StringsEqual(l, r);
         if (r) SharedString_Release(r);
         if (l) SharedString_Release(l);
-        sp += s1 + s2 - 4;
-        VM_Put<int32_t>(sp, int32_t(eq == (cmp == 3)));
-        VM_NEXT_KEEP();
+        sp += s1 + s2;
+        VM_COMPARE_RESULT(int32_t(eq == (cmp == 3)));
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -2909,6 +2926,22 @@ L_POP_STK: {
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
+    VM_NEXT();
+}
+compare_join: {
+    // A comparison's result followed by b: the jump taken, then the test at its target decided
+    // from the register as VM_COMPARE_RESULT decides it (or the bool item pushed there).
+    start = pc;
+    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+    uint32_t jsel = uint32_t(fastOps[pc]) - VMOP_BT;
+    if (jsel <= 1) {
+        start = pc;
+        pc += 4;
+        if ((uint32_t(joinRes) ^ jsel) != 0) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+        VM_NEXT_KEEP();
+    }
+    sp -= 4;
+    VM_Put<int32_t>(sp, joinRes);
     VM_NEXT();
 }
 L_SET_VV: {
