@@ -1250,6 +1250,19 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // SelfReal for the variable site in progress.
 #define VM_SELF_REAL(h, var, box, out)                                                                               \
     SelfReal((h), (var), (box), (out), objectStorage, builtinLimit, builtins, scope, lv, start, &scratchSite)
+// The real z stored straight into the whole local the pop.v.v at pc names when the local holds a
+// number or nothing yet (what the store does with z pushed), the step after the store next;
+// otherwise nothing is done.
+#define VM_REAL_INTO_LOCAL_AT_PC(z)                                                                                  \
+    do {                                                                                                             \
+        RValue* ls = LocalBox(lv, run, code, pc);                                                                    \
+        if (ls && HoldsNoReference(ls->kind & kKindMask)) {                                                          \
+            VM_PutReal(reinterpret_cast<uint8_t*>(ls), (z));                                                         \
+            start = pc;                                                                                              \
+            pc += 8;                                                                                                 \
+            VM_NEXT_KEEP();                                                                                          \
+        }                                                                                                            \
+    } while (0)
 // The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
 // next takes z straight (when it holds a number or nothing yet), a constant compared next
 // decides its branch with z; otherwise z is pushed and the next step runs as it is.
@@ -1259,14 +1272,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         uint8_t nid = fastOps[pc];                                                                                      \
         if (nid == VMOP_POPLOC) {                                                                                    \
             if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
-                RValue* ds = LocalBox(lv, run, code, pc);                                                            \
-                uint32_t dk = ds ? ds->kind & kKindMask : VALUE_ARRAY;                                               \
-                if (HoldsNoReference(dk)) {                                                                          \
-                    VM_PutReal(reinterpret_cast<uint8_t*>(ds), (z));                                                 \
-                    start = pc;                                                                                      \
-                    pc += 8;                                                                                         \
-                    VM_NEXT_KEEP();                                                                                  \
-                }                                                                                                    \
+                VM_REAL_INTO_LOCAL_AT_PC(z);                                                                         \
             }                                                                                                        \
         } else if (nid == VMOP_K_CMP_BR) {                                                                           \
             VM_CONST_BRANCH(pc, (z), 0);                                                                             \
@@ -1337,13 +1343,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     do {                                                                                                             \
         uint8_t rid = fastOps[pc];                                                                                   \
         if (rid == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {                                              \
-            RValue* rs = LocalBox(lv, run, code, pc);                                                                \
-            if (rs && HoldsNoReference(rs->kind & kKindMask)) {                                                      \
-                VM_PutReal(reinterpret_cast<uint8_t*>(rs), (z));                                                     \
-                start = pc;                                                                                          \
-                pc += 8;                                                                                             \
-                VM_NEXT_KEEP();                                                                                      \
-            }                                                                                                        \
+            VM_REAL_INTO_LOCAL_AT_PC(z);                                                                             \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
