@@ -1908,7 +1908,9 @@ L_POPLOC: {
         uint32_t sk = s->kind & kKindMask;
         // A real into a real (both kinds zero) asked first, in one test.
         if (__builtin_expect((vk | sk) == VALUE_REAL, 1) || (IsPlainNumber(vk) && HoldsNoReference(sk))) {
-            VM_StoreValue(s, sp, uint32_t(op));
+            // (A store whose operand keeps the value's flags, the usual one, is a plain copy.)
+            if (__builtin_expect((op & 0x10000000) == 0, 1)) VM_Move16(s, sp);
+            else VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             VM_NEXT_KEEP();
         }
