@@ -510,11 +510,9 @@ __attribute__((noinline)) int32_t IntBits(uint32_t word, int32_t x, int32_t y)
     default: return (word & 0x8000) ? (x >> (y & 31)) & 0x7FFFFFFF : x >> (y & 31);
     }
 }
-// The same with a left operand that is not an int32 item (a real or bool value, a double item) and
-// a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
-// minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
-// RealBits over the two truncations already made. The plain operations are tested one by one:
-// a jump table costs the single bit step more than the tests.
+// A bit instruction over two int64 operands, the result a real (a shift's count taken mod 64, shr's
+// result read unsigned): RealBits once both are truncated. The plain operations are tested one by
+// one: a jump table costs the single bit step more than the tests.
 __attribute__((always_inline)) inline double IntsBits(uint32_t word, int64_t a, int64_t b)
 {
     uint32_t op = word >> 24;
@@ -526,6 +524,9 @@ __attribute__((always_inline)) inline double IntsBits(uint32_t word, int64_t a, 
     if (word & 0x8000) v &= INT64_MAX;
     return double(uint64_t(v));
 }
+// IntBits with a left operand that is not an int32 item (a real or bool value, a double item) and
+// a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
+// minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
 __attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
 {
     return IntsBits(word, TruncToInt64(x), TruncToInt64(y));
