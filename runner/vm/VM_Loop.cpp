@@ -510,23 +510,26 @@ __attribute__((noinline)) int32_t IntBits(uint32_t word, int32_t x, int32_t y)
     default: return (word & 0x8000) ? (x >> (y & 31)) & 0x7FFFFFFF : x >> (y & 31);
     }
 }
-// The same with a left operand that is not an int32 item (a real or bool value, a double item) and
+// A bit instruction over two int64 operands, the result a real (a shift's count taken mod 64, shr's
+// result read unsigned): RealBits once both are truncated. The plain operations are tested one by
+// one: a jump table costs the single bit step more than the tests.
+__attribute__((always_inline)) inline double IntsBits(uint32_t word, int64_t a, int64_t b)
+{
+    uint32_t op = word >> 24;
+    if (op == 0x0E) return double(a & b);
+    if (op == 0x0F) return double(a | b);
+    if (op == 0x10) return double(a ^ b);
+    if (op == 0x13) return double(int64_t(uint64_t(a) << (b & 63)));
+    int64_t v = a >> (b & 63);
+    if (word & 0x8000) v &= INT64_MAX;
+    return double(uint64_t(v));
+}
+// IntBits with a left operand that is not an int32 item (a real or bool value, a double item) and
 // a right one of any numeric kind: both truncated to int64 (NaN and what is beyond int64 become its
 // minimum), the result a real; a shift's count is taken mod 64 and shr's result read unsigned.
 __attribute__((noinline)) double RealBits(uint32_t word, double x, double y)
 {
-    int64_t a = TruncToInt64(x), b = TruncToInt64(y);
-    switch (word >> 24) {
-    case 0x0E: return double(a & b);
-    case 0x0F: return double(a | b);
-    case 0x10: return double(a ^ b);
-    case 0x13: return double(int64_t(uint64_t(a) << (b & 63)));
-    default: {
-        int64_t v = a >> (b & 63);
-        if (word & 0x8000) v &= INT64_MAX;
-        return double(uint64_t(v));
-    }
-    }
+    return IntsBits(word, TruncToInt64(x), TruncToInt64(y));
 }
 // An int32 item (left) with a right operand that is not one: and/or/xor as RealBits; a shift works
 // on the int32 (count mod 32) and gives its result as a real.
@@ -1206,6 +1209,16 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 #else
 #define VM_NEXT() goto next
 #endif
+// The dispatch on the id of the word at pc, read already by the step.
+#if KZ_VM_HAVE_GOTO
+#define VM_DISPATCH_ID(id)                                                                                           \
+    do {                                                                                                             \
+        if constexpr (Goto) goto* labels[(id)];                                                                      \
+        else goto next;                                                                                              \
+    } while (0)
+#else
+#define VM_DISPATCH_ID(id) goto next
+#endif
 // The same dispatch: no step checks the room below the stack pointer, since entering a frame made
 // room for the deepest layout its code can reach (VMBuffer::stackNeed).
 #define VM_NEXT_KEEP() VM_NEXT()
@@ -1238,6 +1251,19 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // SelfReal for the variable site in progress.
 #define VM_SELF_REAL(h, var, box, out)                                                                               \
     SelfReal((h), (var), (box), (out), objectStorage, builtinLimit, builtins, scope, lv, start, &scratchSite)
+// The real z stored straight into the whole local the pop.v.v at pc names when the local holds a
+// number or nothing yet (what the store does with z pushed), the step after the store next;
+// otherwise nothing is done.
+#define VM_REAL_INTO_LOCAL_AT_PC(z)                                                                                  \
+    do {                                                                                                             \
+        RValue* ls = LocalBox(lv, run, code, pc);                                                                    \
+        if (ls && HoldsNoReference(ls->kind & kKindMask)) {                                                          \
+            VM_PutReal(reinterpret_cast<uint8_t*>(ls), (z));                                                         \
+            start = pc;                                                                                              \
+            pc += 8;                                                                                                 \
+            VM_NEXT_KEEP();                                                                                          \
+        }                                                                                                            \
+    } while (0)
 // The real z an arithmetic step made, the instruction after it at `next`: a whole local stored
 // next takes z straight (when it holds a number or nothing yet), a constant compared next
 // decides its branch with z; otherwise z is pushed and the next step runs as it is.
@@ -1247,14 +1273,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         uint8_t nid = fastOps[pc];                                                                                      \
         if (nid == VMOP_POPLOC) {                                                                                    \
             if (VM_Get<int32_t>(code + pc + 4) < 0) {                                                                \
-                RValue* ds = LocalBox(lv, run, code, pc);                                                            \
-                uint32_t dk = ds ? ds->kind & kKindMask : VALUE_ARRAY;                                               \
-                if (HoldsNoReference(dk)) {                                                                          \
-                    VM_PutReal(reinterpret_cast<uint8_t*>(ds), (z));                                                 \
-                    start = pc;                                                                                      \
-                    pc += 8;                                                                                         \
-                    VM_NEXT_KEEP();                                                                                  \
-                }                                                                                                    \
+                VM_REAL_INTO_LOCAL_AT_PC(z);                                                                         \
             }                                                                                                        \
         } else if (nid == VMOP_K_CMP_BR) {                                                                           \
             VM_CONST_BRANCH(pc, (z), 0);                                                                             \
@@ -1317,10 +1336,48 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_PutReal(sp, (z));                                                                                         \
         VM_NEXT();                                                                                                   \
     } while (0)
+// The real z a single arithmetic step made, its operands gone from the stack and pc at the next
+// instruction: a whole local stored next takes z straight when it holds a number or nothing yet
+// (what the store would do with the pushed real), saving the push, the store's own dispatch and
+// its kind tests; otherwise z is pushed.
+#define VM_REAL_RESULT(z)                                                                                            \
+    do {                                                                                                             \
+        uint8_t rid = fastOps[pc];                                                                                   \
+        if (rid == VMOP_POPLOC && VM_Get<int32_t>(code + pc + 4) < 0) {                                              \
+            VM_REAL_INTO_LOCAL_AT_PC(z);                                                                             \
+        }                                                                                                            \
+        sp -= 16;                                                                                                    \
+        VM_PutReal(sp, (z));                                                                                         \
+        VM_DISPATCH_ID(rid);                                                                                         \
+    } while (0)
+// The result (0 or 1) of a single comparison, its operands gone from the stack and pc at the next
+// instruction: a bt or bf there is decided from the register (its step's pop and dispatch saved),
+// and so is one a b leads to (the join of a short-circuit && or ||, where both sides' results
+// meet a single test); otherwise the bool item is pushed.
+#define VM_COMPARE_RESULT(res)                                                                                       \
+    do {                                                                                                             \
+        uint8_t bid = fastOps[pc];                                                                                   \
+        if (bid == VMOP_B) {                                                                                         \
+            joinRes = (res);                                                                                         \
+            goto compare_join;                                                                                       \
+        }                                                                                                            \
+        static_assert(VMOP_BF == VMOP_BT + 1, "bt and bf told apart by one subtraction");                           \
+        if (uint32_t(bid) - VMOP_BT <= 1) {                                                                          \
+            start = pc;                                                                                              \
+            pc += 4;                                                                                                 \
+            /* bt (0) is taken on true, bf (1) on false */                                                           \
+            if ((uint32_t(res) ^ (uint32_t(bid) - VMOP_BT)) != 0) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start)); \
+            VM_NEXT_KEEP();                                                                                          \
+        }                                                                                                            \
+        sp -= 4;                                                                                                     \
+        VM_Put<int32_t>(sp, (res));                                                                                  \
+        VM_DISPATCH_ID(bid);                                                                                         \
+    } while (0)
     // Shared tails of the compare-and-branch steps.
     const RValue* cmpValue = nullptr;
     bool branchOnTrue = false;
     double chainZ = 0; // an arithmetic result handed on to the step after it (arith_chain)
+    int32_t joinRes = 0; // a comparison's result carried over a b (compare_join)
     VM_RELOAD_ALL();
 
 #if KZ_VM_HAVE_GOTO
@@ -1852,7 +1909,9 @@ L_POPLOC: {
         uint32_t sk = s->kind & kKindMask;
         // A real into a real (both kinds zero) asked first, in one test.
         if (__builtin_expect((vk | sk) == VALUE_REAL, 1) || (IsPlainNumber(vk) && HoldsNoReference(sk))) {
-            VM_StoreValue(s, sp, uint32_t(op));
+            // (A store whose operand keeps the value's flags, the usual one, is a plain copy.)
+            if (__builtin_expect((op & 0x10000000) == 0, 1)) VM_Move16(s, sp);
+            else VM_StoreValue(s, sp, uint32_t(op));
             sp += 16;
             VM_NEXT_KEEP();
         }
@@ -2007,9 +2066,8 @@ L_ARITH_IV: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
         double y = double(VM_Get<int32_t>(sp)), x = VM_Get<double>(sp + 4), z;
         if (__builtin_expect(RealOp(word >> 24, x, y, &z), 1)) {
-            sp += 4;
-            VM_PutReal(sp, z);
-            VM_NEXT_KEEP();
+            sp += 20;
+            VM_REAL_RESULT(z);
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -2043,6 +2101,18 @@ L_BIT_NUM: {
     // value when either is a value, an int32 item for two int32s, else a double item.
     VM_STEP(4);
     uint32_t t1 = (word >> 16) & 15, t2 = (word >> 20) & 15;
+    // A real value on the left with an int32 item or a real value on top (what a compiler emits
+    // for bit operations on variables): RealBits' result over the two truncations, without the
+    // item-size table, the operand decoding or the call.
+    if (t2 == 5 && (t1 == 2 || (t1 == 5 && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_REAL))) {
+        uint8_t* left = sp + (t1 == 2 ? 4 : 16);
+        if ((VM_Get<uint32_t>(left + 12) & kKindMask) == VALUE_REAL) {
+            int64_t b = t1 == 2 ? int64_t(VM_Get<int32_t>(sp)) : TruncToInt64(VM_Get<double>(sp));
+            double z = IntsBits(word, TruncToInt64(VM_Get<double>(left)), b);
+            sp = left + 16;
+            VM_REAL_RESULT(z);
+        }
+    }
     int32_t s1 = g_VMItemSize[t1], both = s1 + g_VMItemSize[t2];
     if (t1 == 2 && t2 == 2) {
         int32_t z = IntBits(word, VM_Get<int32_t>(sp + 4), VM_Get<int32_t>(sp));
@@ -2190,9 +2260,8 @@ L_SET_IV: {
     if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {
         int32_t res = CompareReals(word, VM_Get<double>(sp + 4), double(VM_Get<int32_t>(sp)), epsilon);
         if (res >= 0) {
-            sp += 16;
-            VM_Put<int32_t>(sp, res);
-            VM_NEXT_KEEP();
+            sp += 20;
+            VM_COMPARE_RESULT(res);
         }
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -2203,9 +2272,8 @@ L_SET_NUM: {
     int32_t popped = 0;
     int32_t res = NumCompare(word, sp, epsilon, &popped);
     if (res >= 0) {
-        sp += popped - 4;
-        VM_Put<int32_t>(sp, res);
-        VM_NEXT_KEEP();
+        sp += popped;
+        VM_COMPARE_RESULT(res);
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -2780,9 +2848,8 @@ L_SET_STR: {
         bool eq = StringsEqual(l, r);
         if (r) SharedString_Release(r);
         if (l) SharedString_Release(l);
-        sp += s1 + s2 - 4;
-        VM_Put<int32_t>(sp, int32_t(eq == (cmp == 3)));
-        VM_NEXT_KEEP();
+        sp += s1 + s2;
+        VM_COMPARE_RESULT(int32_t(eq == (cmp == 3)));
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
@@ -2864,13 +2931,28 @@ L_POP_STK: {
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
+compare_join: {
+    // A comparison's result followed by b: the jump taken, then the test at its target decided
+    // from the register as VM_COMPARE_RESULT decides it (or the bool item pushed there).
+    start = pc;
+    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+    uint32_t jsel = uint32_t(fastOps[pc]) - VMOP_BT;
+    if (jsel <= 1) {
+        start = pc;
+        pc += 4;
+        if ((uint32_t(joinRes) ^ jsel) != 0) VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+        VM_NEXT_KEEP();
+    }
+    sp -= 4;
+    VM_Put<int32_t>(sp, joinRes);
+    VM_NEXT();
+}
 L_SET_VV: {
     VM_STEP(4);
     int32_t res = RealCompare(word, sp, epsilon);
     if (res >= 0) {
-        sp += 28;
-        VM_Put<int32_t>(sp, res);
-        VM_NEXT_KEEP();
+        sp += 32;
+        VM_COMPARE_RESULT(res);
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();

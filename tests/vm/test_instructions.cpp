@@ -1456,3 +1456,90 @@ TEST_F(VMInstr, ArgumentPairBranches)
     }
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
+
+// `a > 5 || b op k` as a compiler emits it: the second comparison's result jumps to the join
+// where the first arm's constant meets it, and one test there decides. The second comparison
+// over an int32, a real value, a double and a string constant; b a real, NaN (the general
+// compare's false), a string and undefined; the join testing with bf, with bt, or taking the
+// result as a value.
+TEST_F(VMInstr, ComparisonResultsCarriedToAJoin)
+{
+    struct Second {
+        const char* code; // compares b (the local on top) with its constant
+        bool isString;
+    };
+    const Second seconds[] = {
+        {"pushi.e 0\nset.i.v lt", false},
+        {"push.d 0\nconv.d.v\nset.v.v lt", false},
+        {"push.d 0\nset.d.v lt", false},
+        {"push.s \"s\"\nset.s.v eq", true},
+    };
+    struct B {
+        const char* code;
+        double x;      // NaN: no order comparison holds
+        const char* s; // the text (null: not a string)
+        bool undefinedValue;
+    };
+    const B bs[] = {
+        {"push.d -1\npop.v.d local.b", -1, nullptr, false},
+        {"push.d 1\npop.v.d local.b", 1, nullptr, false},
+        {"push.d 0\npush.d 0\ndiv.d.d\npop.v.d local.b", NAN, nullptr, false},
+        {"push.s \"s\"\npop.v.s local.b", 0, "s", false},
+        {"push.s \"t\"\npop.v.s local.b", 0, "t", false},
+        {"push.v arguments.argument0\npop.v.v local.b", 0, nullptr, true},
+    };
+    const char* joins[] = {"bf no\npushi.e 1\nconv.i.v\nret.v\nno:\npushi.e 0\nconv.i.v\nret.v",
+                           "bt yes\npushi.e 0\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v", "conv.b.v\nret.v"};
+    for (double a : {3.0, 6.0}) {
+        for (const Second& second : seconds) {
+            for (const B& b : bs) {
+                // Order comparisons of a string with a number, and string equality with a
+                // number, are the handler's errors or rules: only the shapes the program means.
+                if (second.isString != (b.s != nullptr || b.undefinedValue)) continue;
+                bool secondHolds = second.isString ? b.s && std::string(b.s) == "s" : b.x < 0;
+                bool expect = a > 5 || secondHolds;
+                for (int j = 0; j < 3; ++j) {
+                    char code[1024];
+                    snprintf(code, sizeof code,
+                             "push.d %g\npop.v.d local.a\n%s\npushloc.v a\npushi.e 5\nset.i.v gt\nbt first\npushloc.v b\n%s\nb join\n"
+                             "first:\npush.e 1\njoin:\n%s",
+                             a, b.code, second.code, joins[j]);
+                    SCOPED_TRACE(code);
+                    Check({code, j == 2 ? VALUE_BOOL : VALUE_REAL, expect ? 1.0 : 0.0, nullptr});
+                }
+            }
+        }
+    }
+}
+
+// Bit operations over two real values (each operand truncated towards zero to int64, shift
+// counts mod 64, NaN truncating to the int64 minimum), a bool on top going the general way, and
+// results stored into a local holding a number, a string or nothing yet.
+TEST_F(VMInstr, BitOperationsOverTwoValues)
+{
+    auto two = [](const char* x, const char* y, const char* op) {
+        return std::string("push.d ") + x + "\npop.v.d local.x\n" + y + "\npop.v.v local.y\npushloc.v x\npushloc.v y\n" + op +
+               "\nret.v";
+    };
+    struct T {
+        std::string code;
+        double expect;
+    };
+    const T cases[] = {
+        {two("12", "push.d 10.9\nconv.d.v", "and.v.v"), 8},
+        {two("-12.5", "push.d 3\nconv.d.v", "or.v.v"), -9},
+        {two("1", "push.d 65.7\nconv.d.v", "shl.v.v"), 2},
+        {two("1", "push.d -1\nconv.d.v", "shl.v.v"), -9223372036854775808.0},
+        {two("5", "push.d 0\npush.d 0\ndiv.d.d\nconv.d.v", "shl.v.v"), 5},
+        {two("-8", "push.d 1\nconv.d.v", "shr.v.v"), 18446744073709551612.0},
+        {two("6", "push.b true\nconv.b.v", "or.v.v"), 7},
+        {two("6", "push.d 3\nconv.d.v", "xor.v.v"), 5},
+        // x = x & 3 over a number, y = x ^ 5 over a string and z = x | 8 over a local never set.
+        {"push.d 14\npop.v.d local.x\npushloc.v x\npushi.e 3\nand.i.v\npop.v.v local.x\npushloc.v x\nret.v", 2},
+        {"push.d 6\npop.v.d local.x\npush.s \"s\"\npop.v.s local.y\npushloc.v x\npushi.e 5\nxor.i.v\npop.v.v local.y\n"
+         "pushloc.v y\nret.v",
+         3},
+        {".locals 3\npush.d 6\npop.v.d local.x\npushloc.v x\npushi.e 8\nor.i.v\npop.v.v local.z\npushloc.v z\nret.v", 14},
+    };
+    for (const T& c : cases) Check({c.code.c_str(), VALUE_REAL, c.expect, nullptr});
+}
