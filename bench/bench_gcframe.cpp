@@ -20,6 +20,7 @@
 #include "runner/gc/GC.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/vm/VM_Exec.h"
 #include "tools/datawin/GameJson.h"
 
 namespace {
@@ -109,6 +110,8 @@ void BM_GameFrame(benchmark::State& state)
     StartGame();
     // KZ_BENCH_GC_THREAD=0: the collector frees on the main thread (comparison).
     if (const char* e = std::getenv("KZ_BENCH_GC_THREAD"); e && e[0] == '0') g_GC.threadRequested = g_GC.threadInUse = false;
+    // KZ_BENCH_NOFUSION=1: the events run without fused steps (every instruction on its own step).
+    if (std::getenv("KZ_BENCH_NOFUSION")) VM_SetFusion(false);
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     if (luaL_loadstring(L, kLua) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {

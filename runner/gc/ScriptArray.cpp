@@ -343,23 +343,34 @@ constexpr uint32_t kMoveStoredKinds = kMoveNumberKinds | (1u << VALUE_STRING) | 
 constexpr uint32_t kMoveReplacedKinds = kMoveStoredKinds | (1u << VALUE_UNDEFINED);
 } // namespace
 
-bool Array_MoveIntoElement(RValue* slot, const RValue* value, int32_t index)
+bool Array_MoveIntoElement(RValue* slot, const void* value, int32_t index, uint32_t dropFlags)
 {
     if (slot->Kind() != VALUE_ARRAY || !slot->arr) return false;
     ScriptArray* a = slot->arr;
     if (index < 0 || index >= a->length || (a->flags & kArrayFlagImmutable)) return false;
     if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
+    // The value is read and copied as two 8-byte halves, the way the interpreter writes its stack
+    // slots: one 16-byte load over two 8-byte stores still in flight cannot be forwarded from them
+    // and waits for both to reach the cache.
+    uint64_t payload, high;
+    memcpy(&payload, value, 8);
+    memcpy(&high, static_cast<const unsigned char*>(value) + 8, 8);
+#if defined(__GNUC__)
+    __asm__("" : "+r"(payload), "+r"(high)); // not merged into one 16-byte move
+#endif
     RValue* e = &a->items[index];
-    uint32_t ek = e->Kind(), vk = value->Kind();
+    uint32_t ek = e->Kind(), vk = uint32_t(high >> 32) & kKindMask;
     bool replaced = ek == VALUE_UNSET || (ek < 32 && ((kMoveReplacedKinds >> ek) & 1u) != 0);
     if (!replaced || vk >= 32 || ((kMoveStoredKinds >> vk) & 1u) == 0) return false;
     if (ek == VALUE_OBJECT && HoldsAccessor(e)) return false;
-    KZObjectBase* object = vk == VALUE_OBJECT ? value->obj : nullptr;
+    KZObjectBase* object = vk == VALUE_OBJECT ? reinterpret_cast<KZObjectBase*>(uintptr_t(payload)) : nullptr;
     if (object && g_ValueObjectHooks.copied != GC_ObjectCopied) return false;
     if (ArrayIndexError.raised) Array_ClearIndexError();
     if (a->owner == 0) a->owner = g_ArrayOwnerToken;
     SharedString* oldText = ek == VALUE_STRING ? e->str : nullptr;
-    memcpy(static_cast<void*>(e), value, sizeof(RValue));
+    high &= ~uint64_t(dropFlags);
+    memcpy(static_cast<void*>(e), &payload, 8);
+    memcpy(reinterpret_cast<unsigned char*>(e) + 8, &high, 8);
     if (oldText) SharedString_Release(oldText);
     if (object) GC_WriteBarrier(a->holder, object);
     return true;

@@ -81,8 +81,10 @@ void Array_AssignElement(RValue* element, const RValue* newValue, KZObjectBase* 
 // private copy, the index within its length, an old element that is a number, undefined, unset, a
 // string or an object other than a property accessor, and a number, string or object stored (an
 // object passes the write barrier with the array's holder, as the copy hook does). False, with
-// nothing changed, for anything else: the caller takes the general path.
-bool Array_MoveIntoElement(RValue* slot, const RValue* value, int32_t index);
+// nothing changed, for anything else: the caller takes the general path. The value's 16 bytes may
+// lie at any 4-byte position (an interpreter stack slot); the element takes them with the bits of
+// dropFlags cleared from its flags word.
+bool Array_MoveIntoElement(RValue* slot, const void* value, int32_t index, uint32_t dropFlags);
 bool Array_GetElement(RValue* out, RValue* value, KZObjectBase* self, int32_t index, bool byReference, bool grow);
 void Array_GetProperty(RValue* out, RValue* source, KZObjectBase* self, int32_t index);
 RValue* Array_GetElementNoCheck(RValue* value, int32_t index);

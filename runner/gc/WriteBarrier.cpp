@@ -60,18 +60,13 @@ void GC_ObjectCopied(KZObjectBase* o)
 
 // ---- write barrier -----------------------------------------------------------------------------------
 
-// container now holds a reference to value. While marking, a value stored behind the wavefront (into
-// a marked container, or one the collection does not trace) is queued. When an older object comes to
-// refer to a younger one, the container becomes a root of the collections of every generation from
-// the value's up to (not including) its own.
-void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
+namespace {
+// The barrier's work once the common cases are out of the way (see GC_WriteBarrier): a store during
+// marking or a promotion pass, or an old container that is not yet in every remembered set the
+// value's generation needs. Out of line, so the common case saves no registers for it.
+__attribute__((noinline)) void WriteBarrierSlow(KZObjectBase* container, KZObjectBase* value)
 {
-    GC_CheckMainThread("You are copying a struct/array to another struct/array or a data structure on a thread");
-    if (!container || !value) return;
     GCState& s = g_GC;
-    // Outside marking and promotion, a store into a container no older than the value needs
-    // nothing (the usual store: a new struct's members, a young object into a young one).
-    if (s.phase != 1 && s.phase != 4 && container->generation <= value->generation) return;
     bool queued = false;
     bool valueCandidate = false;
     if (s.phase == 1) {
@@ -104,6 +99,29 @@ void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
         if ((container->flags & need) == need) return;
         for (int32_t i = value->generation; i < containerGeneration; ++i) s.generations[i].AddRemembered(container);
     }
+}
+} // namespace
+
+// container now holds a reference to value. While marking, a value stored behind the wavefront (into
+// a marked container, or one the collection does not trace) is queued. When an older object comes to
+// refer to a younger one, the container becomes a root of the collections of every generation from
+// the value's up to (not including) its own.
+void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
+{
+    GC_CheckMainThread("You are copying a struct/array to another struct/array or a data structure on a thread");
+    if (!container || !value) return;
+    // Outside marking and promotion, a store into a container no older than the value needs
+    // nothing (the usual store: a new struct's members, a young object into a young one), nor does
+    // one into an old container already in every set the value's generation needs (a ring of
+    // young objects held by an old array).
+    int32_t phase = g_GC.phase;
+    if (phase != 1 && phase != 4) {
+        int32_t cg = container->generation, vg = value->generation;
+        if (cg <= vg) return;
+        uint32_t need = ((kObjFlagRememberedGen0 << cg) - 1) & ~((kObjFlagRememberedGen0 << vg) - 1);
+        if ((container->flags & need) == need) return;
+    }
+    WriteBarrierSlow(container, value);
 }
 
 // ---- deferred-free list ------------------------------------------------------------------------------

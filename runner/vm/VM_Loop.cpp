@@ -1020,10 +1020,7 @@ inline const ScopeFacts& FactsOf(IVMScope* scope)
 // would cost the other steps registers.
 __attribute__((noinline)) bool MoveIntoElement(RValue* slot, const uint8_t* sp, uint32_t op)
 {
-    VMVal value;
-    value.Load(sp + 4);
-    if (op & 0x10000000u) value.v()->flags &= ~2u;
-    return Array_MoveIntoElement(slot, value.v(), VM_Get<int32_t>(sp));
+    return Array_MoveIntoElement(slot, sp + 4, VM_Get<int32_t>(sp), (op & 0x10000000u) ? 2u : 0u);
 }
 
 // One pass of the loop body. Returns the stack pointer when the run's code has ended (or an
@@ -1099,6 +1096,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         if (!globalKnown) {                                                                                          \
             globalObject = scope->GlobalObject();                                                                    \
             globalKnown = true;                                                                                      \
+            glbVar = -1;                                                                                             \
         }                                                                                                            \
     } while (0)
 // After anything that may have run a built-in (which may set the tolerance), the tolerance too.
@@ -1244,6 +1242,26 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     // The scope's global object, asked for when first needed after out-of-line work.
     KZObjectBase* globalObject = nullptr;
     bool globalKnown = false;
+    // The global variable the last global step looked up (glbVar, -1 for none) and its stored
+    // box, forgotten with the global object: no inline step adds or removes a variable, so the box
+    // stays where it is until out-of-line work. Only where the plain slots are the object's own
+    // storage (ObjectSlot), whose boxes do not move.
+    int32_t glbVar = -1;
+    RValue* glbSlot = nullptr;
+// The stored global variable var (see VM_HOLDER_SLOT), from the last global step's when it is the same.
+#define VM_GLOBAL_SLOT(var, out)                                                                                     \
+    do {                                                                                                             \
+        int32_t gv = (var);                                                                                          \
+        if (gv == glbVar) {                                                                                          \
+            out = glbSlot;                                                                                           \
+        } else {                                                                                                     \
+            out = VM_HOLDER_SLOT(globalObject, gv);                                                                  \
+            if (objectStorage) {                                                                                     \
+                glbVar = gv;                                                                                         \
+                glbSlot = out;                                                                                       \
+            }                                                                                                        \
+        }                                                                                                            \
+    } while (0)
     uint32_t scratchSite = 0;
 // The stored variable var of holder h for the variable site in progress (see ObjectSlot).
 #define VM_HOLDER_SLOT(h, var)                                                                                       \
@@ -2859,7 +2877,8 @@ L_PUSH_GLB: {
     VM_STEP(8);
     VM_KNOW_GLOBAL();
     if (globalObject) {
-        const RValue* s = VM_HOLDER_SLOT(globalObject, VM_Get<int32_t>(operand) & 0x07FFFFFF);
+        RValue* s;
+        VM_GLOBAL_SLOT(VM_Get<int32_t>(operand) & 0x07FFFFFF, s);
         if (s && IsPlainNumber(s->kind & kKindMask)) {
             sp -= 16;
             VM_Move16(sp, s);
@@ -2875,7 +2894,8 @@ L_POP_GLB: {
     VM_KNOW_GLOBAL();
     if (globalObject && IsPlainNumber(VM_Get<uint32_t>(sp + 12) & kKindMask)) {
         int32_t op = VM_Get<int32_t>(operand);
-        RValue* s = VM_HOLDER_SLOT(globalObject, op & 0x07FFFFFF);
+        RValue* s;
+        VM_GLOBAL_SLOT(op & 0x07FFFFFF, s);
         uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
         if (HoldsNoReference(sk)) {
             VM_StoreValue(s, sp, uint32_t(op));
@@ -3121,6 +3141,7 @@ L_POP_ELEM: {
 #undef VM_REDECODE
 #undef VM_HANDLER_CALL
 #undef VM_HOLDER_SLOT
+#undef VM_GLOBAL_SLOT
 #undef VM_SELF_REAL
 #undef VM_STEP
 #undef VM_STEP_ANY

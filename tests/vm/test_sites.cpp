@@ -214,6 +214,49 @@ TEST_F(VMSites, SelfOtherAndGlobals)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// A built-in that makes the global gx anew in another box holding 42 (the old box released last,
+// so the two never share an address), as removing and adding the variable again would.
+void Bi_RemakeGlobal(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_InitUndefined(&result);
+    KZObjectBase* g = GC_GetGlobalObject();
+    int32_t id = Variable_GetOrAddSlot("gx");
+    RValue** old = g->varMap ? g->varMap->Find(id) : nullptr;
+    RValue* box = old ? *old : nullptr;
+    if (box) g->varMap->Remove(id);
+    *g->GetOrAddVarRef(id) = VMTest_Real(42);
+    if (box) {
+        *box = VMTest_Real(-1);
+        g->ReleaseMapBox(box);
+    }
+}
+
+// Globals read and written one after another, two of them in turn, and one made anew by a built-in
+// between two reads: each read gives the variable's current value.
+TEST_F(VMSites, GlobalsInTurnAndOneMadeAnewBetweenReads)
+{
+    if (BuiltinIndex("test_remake_global") < 0) Code_Function_Add("test_remake_global", Bi_RemakeGlobal, 0, false);
+    const char* code = "pushi.e 5\nconv.i.v\npop.v.v global.gx\npushi.e 7\nconv.i.v\npop.v.v global.gy\n"
+                       // gy = gx - gy; gx = gy * gx (in turn, no out-of-line step between them)
+                       "pushglb.v gx\npushglb.v gy\nsub.v.v\npop.v.v global.gy\n"
+                       "pushglb.v gy\npushglb.v gx\nmul.v.v\npop.v.v global.gx\n"
+                       "call.i test_remake_global/0\npopz.v\n"
+                       // gx (42) + gx (42) + gy (-2)
+                       "pushglb.v gx\npushglb.v gx\nadd.v.v\npushglb.v gy\nadd.v.v\nret.v\n";
+    for (bool objectStorage : {true, false}) {
+        scope.objectStorage = objectStorage;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            RValue result = Run(Script("remake", code));
+            const char* m = VMTest_LoopModeName(mode);
+            EXPECT_EQ(result.Kind(), uint32_t(VALUE_REAL)) << m;
+            EXPECT_EQ(result.val, 82) << m;
+            EXPECT_EQ(Member(GC_GetGlobalObject(), "gy"), -2) << m;
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // o.add(k) on a struct (an unbound method: self is the struct), and the same method bound to
 // another struct (self is the bound one).
 TEST_F(VMSites, MethodCallsOnStructs)
