@@ -486,6 +486,13 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
         map->count = count;
         return;
     }
+    AddLiteralMembersSlow(memberSlots, values, count, memberFlags, map);
+}
+
+// The general way, member by member; map is the struct's empty map when its layout may be kept.
+void KZObjectBase::AddLiteralMembersSlow(const int32_t* memberSlots, const RValue* const* values, int32_t count,
+                                         uint32_t memberFlags, SlotMap* map)
+{
     const int32_t capacity = map ? map->capacity : 0;
     for (int32_t i = 0; i < count; ++i) AssignMember(GetOrAddVarRef(memberSlots[i]), values[i], memberFlags);
     // Kept as the key list's layout when every member went in once, into the same table, none of
@@ -500,7 +507,7 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
         shape.index[i] = map->FindIndex(memberSlots[i]);
         shape.hash[i] = SlotMapTraits::Hash(memberSlots[i]);
     }
-    cached = shape;
+    ShapeFor(memberSlots, count) = shape;
 }
 
 RValue* KZObjectBase::FindMapVar(int32_t slot)
@@ -834,7 +841,9 @@ namespace {
 // reached one object ahead, and read that object's line to get there).
 constexpr int32_t kPoolAhead = 8;
 
-void PrefetchPooled(KZObjectBase* const* items, int32_t n)
+// Always inlined: a function that does nothing but fetch ahead counts as free of side effects to
+// the compiler, which then drops the call whose result nobody uses.
+[[gnu::always_inline]] inline void PrefetchPooled(KZObjectBase* const* items, int32_t n)
 {
     // items[n] was just taken; items[n - 1] is the next.
     if (n >= kPoolAhead) {
