@@ -257,12 +257,13 @@ void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int32_t ar
 // The variable slot of a member name. A struct literal names its members with string constants,
 // which arrive as the same records every time: the slot found for a record is kept, with the name,
 // and used again when the record and its text are the same (a freed record's address may come
-// back with another text, so the text is compared).
+// back with another text, so the text is compared) and the name registry has not started over.
 int32_t MemberSlot(const RValue* name)
 {
     struct Entry {
         const SharedString* record = nullptr;
         int32_t slot = -1;
+        uint32_t epoch = 0;
         char text[40] = {};
     };
     static Entry cache[64];
@@ -270,7 +271,7 @@ int32_t MemberSlot(const RValue* name)
     const char* text = rec && rec->text ? rec->text : nullptr;
     if (!text) return Variable_GetOrAddSlot(KZGS(name, 0));
     Entry& e = cache[(reinterpret_cast<uintptr_t>(rec) >> 4) & 63];
-    if (e.record == rec && e.slot >= 0) {
+    if (e.record == rec && e.slot >= 0 && e.epoch == g_VariableNamesEpoch) {
         // Member names are short: compared here rather than through a library call.
         const char* a = e.text;
         const char* b = text;
@@ -281,6 +282,7 @@ int32_t MemberSlot(const RValue* name)
     if (std::strlen(text) < sizeof e.text) {
         e.record = rec;
         e.slot = slot;
+        e.epoch = g_VariableNamesEpoch;
         std::strcpy(e.text, text);
     }
     return slot;
@@ -292,9 +294,10 @@ constexpr int32_t kLiteralBatch = 8;
 // The names of literals made before: the records of their name constants with the slots found for
 // them. A literal names its members with string constants, whose records are pinned (never freed,
 // their text never changing), so a literal made again is known by its name records alone, without
-// looking at any text. Kept per first record and member count.
+// looking at any text. Kept per first record and member count, for the name registry of the time.
 struct LiteralNames {
     int32_t count = 0;
+    uint32_t epoch = 0;
     const SharedString* records[kLiteralBatch] = {};
     int32_t slots[kLiteralBatch] = {};
 };
@@ -312,6 +315,7 @@ void NoteLiteralSlots(const RValue* args, int32_t count, const int32_t* slots)
 {
     LiteralNames names;
     names.count = count;
+    names.epoch = g_VariableNamesEpoch;
     for (int32_t i = 0; i < count; ++i) {
         const SharedString* record = NameRecord(args[2 * i]);
         if (!record || !SharedString_IsPinned(record)) return;
@@ -336,7 +340,7 @@ bool AddKnownLiteral(KZObjectBase* o, const RValue* args, int32_t argc)
     if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return false;
     const int32_t count = argc / 2;
     const LiteralNames& known = LiteralNamesFor(args, count);
-    if (known.count != count) return false;
+    if (known.count != count || known.epoch != g_VariableNamesEpoch) return false;
     const RValue* values[kLiteralBatch];
     bool references = false;
     for (int32_t i = 0; i < count; ++i) {

@@ -171,6 +171,19 @@ TEST_F(RuntimeTest, RepeatedLiteralsWithConstantNames)
     // Every struct's copy of the string went with it.
     cases.clear();
     EXPECT_EQ(text.str->count.load(), 1);
+    // A name registry that starts over (another game) may give the same names other slots, and
+    // the slots these names had to other names.
+    Variable_InitNameTables(0, 16);
+    const int32_t taken[] = {Variable_GetOrAddSlot("first"), Variable_GetOrAddSlot("second"), Variable_GetOrAddSlot("third")};
+    for (int round = 0; round < 2; ++round) {
+        RValue again = Call("@@NewObject@@", {a, Real(1), b, Real(2)});
+        for (int32_t slot : taken) EXPECT_EQ(again.obj->FindMapVar(slot), nullptr);
+        ASSERT_NE(KZObjectBase_FindVarByName(again.obj, "a"), nullptr);
+        ASSERT_NE(KZObjectBase_FindVarByName(again.obj, "b"), nullptr);
+        EXPECT_EQ(KZObjectBase_FindVarByName(again.obj, "a")->val, 1.0);
+        EXPECT_EQ(KZObjectBase_FindVarByName(again.obj, "b")->val, 2.0);
+        GC_FreeObject(again.obj, true);
+    }
 }
 
 TEST_F(RuntimeTest, ArrayLiteral)
