@@ -257,12 +257,13 @@ void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int32_t ar
 // The variable slot of a member name. A struct literal names its members with string constants,
 // which arrive as the same records every time: the slot found for a record is kept, with the name,
 // and used again when the record and its text are the same (a freed record's address may come
-// back with another text, so the text is compared).
+// back with another text, so the text is compared) and the name registry has not started over.
 int32_t MemberSlot(const RValue* name)
 {
     struct Entry {
         const SharedString* record = nullptr;
         int32_t slot = -1;
+        uint32_t epoch = 0;
         char text[40] = {};
     };
     static Entry cache[64];
@@ -270,7 +271,7 @@ int32_t MemberSlot(const RValue* name)
     const char* text = rec && rec->text ? rec->text : nullptr;
     if (!text) return Variable_GetOrAddSlot(KZGS(name, 0));
     Entry& e = cache[(reinterpret_cast<uintptr_t>(rec) >> 4) & 63];
-    if (e.record == rec && e.slot >= 0) {
+    if (e.record == rec && e.slot >= 0 && e.epoch == g_VariableNamesEpoch) {
         // Member names are short: compared here rather than through a library call.
         const char* a = e.text;
         const char* b = text;
@@ -281,33 +282,97 @@ int32_t MemberSlot(const RValue* name)
     if (std::strlen(text) < sizeof e.text) {
         e.record = rec;
         e.slot = slot;
+        e.epoch = g_VariableNamesEpoch;
         std::strcpy(e.text, text);
     }
     return slot;
+}
+
+// A literal passes its members in batches of this many (its whole list at once, as a rule).
+constexpr int32_t kLiteralBatch = 8;
+
+// The names of literals made before: the records of their name constants with the slots found for
+// them. A literal names its members with string constants, whose records are pinned (never freed,
+// their text never changing), so a literal made again is known by its name records alone, without
+// looking at any text. Kept per first record and member count, for the name registry of the time.
+struct LiteralNames {
+    int32_t count = 0;
+    uint32_t epoch = 0;
+    const SharedString* records[kLiteralBatch] = {};
+    int32_t slots[kLiteralBatch] = {};
+};
+LiteralNames g_literalNames[16];
+
+inline const SharedString* NameRecord(const RValue& name) { return name.Kind() == VALUE_STRING ? name.str : nullptr; }
+
+LiteralNames& LiteralNamesFor(const RValue* args, int32_t count)
+{
+    return g_literalNames[((reinterpret_cast<uintptr_t>(NameRecord(args[0])) >> 4) + uint32_t(count)) & 15];
+}
+
+// Keeps a name list whose records are all pinned.
+void NoteLiteralSlots(const RValue* args, int32_t count, const int32_t* slots)
+{
+    LiteralNames names;
+    names.count = count;
+    names.epoch = g_VariableNamesEpoch;
+    for (int32_t i = 0; i < count; ++i) {
+        const SharedString* record = NameRecord(args[2 * i]);
+        if (!record || !SharedString_IsPinned(record)) return;
+        names.records[i] = record;
+        names.slots[i] = slots[i];
+    }
+    LiteralNamesFor(args, count) = names;
+}
+
+// Only array and struct values are references the collector must see stored into the new struct
+// (through the write container); a literal of plain values needs no container.
+inline bool HoldsCollectedReference(const RValue& value)
+{
+    uint32_t kind = value.Kind();
+    return kind == VALUE_ARRAY || kind == VALUE_OBJECT;
+}
+
+// A literal whose name list was seen before: its members go in with the slots kept for it. False
+// (nothing done) for any other.
+bool AddKnownLiteral(KZObjectBase* o, const RValue* args, int32_t argc)
+{
+    if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return false;
+    const int32_t count = argc / 2;
+    const LiteralNames& known = LiteralNamesFor(args, count);
+    if (known.count != count || known.epoch != g_VariableNamesEpoch) return false;
+    const RValue* values[kLiteralBatch];
+    bool references = false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (NameRecord(args[2 * i]) != known.records[i]) return false;
+        values[i] = &args[2 * i + 1];
+        references |= HoldsCollectedReference(*values[i]);
+    }
+    if (references) GC_PushWriteContainer(o);
+    o->AddLiteralMembers(known.slots, values, count, 7);
+    if (references) GC_PopWriteContainers(1);
+    return true;
 }
 
 void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     KZObjectBase* o = JS_NewObject(&result);
     o->ReserveMembers((argc + 1) / 2);
-    // Only array and struct values are references the collector must see stored into the new
-    // struct (through the write container); a literal of plain values needs no container.
+    if (AddKnownLiteral(o, args, argc)) return;
     bool references = false;
-    for (int32_t i = 1; i < argc && !references; i += 2) {
-        uint32_t kind = args[i].Kind();
-        references = kind == VALUE_ARRAY || kind == VALUE_OBJECT;
-    }
+    for (int32_t i = 1; i < argc && !references; i += 2) references = HoldsCollectedReference(args[i]);
     if (references) GC_PushWriteContainer(o);
-    // Members go in by batches (a literal's whole list at once, as a rule).
-    constexpr int32_t kBatch = 8;
-    int32_t memberSlots[kBatch];
-    const RValue* values[kBatch];
+    int32_t memberSlots[kLiteralBatch];
+    const RValue* values[kLiteralBatch];
+    // A whole list of pairs in one batch is kept for the next time (its names pinned records).
+    const bool oneBatch = argc > 0 && (argc & 1) == 0 && argc <= 2 * kLiteralBatch;
     for (int32_t i = 0; i < argc;) {
         int32_t n = 0;
-        for (; n < kBatch && i < argc; ++n, i += 2) {
+        for (; n < kLiteralBatch && i < argc; ++n, i += 2) {
             memberSlots[n] = MemberSlot(&args[i]);
             values[n] = i + 1 < argc ? &args[i + 1] : nullptr;
         }
+        if (oneBatch) NoteLiteralSlots(args, n, memberSlots);
         o->AddLiteralMembers(memberSlots, values, n, 7);
     }
     if (references) GC_PopWriteContainers(1);

@@ -183,9 +183,11 @@ KZObjectBase* JS_NewObject(RValue* out)
     KZObjectBase* o = KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     o->prototype = proto;
     o->className = "Object";
-    o->flags |= kObjFlagExtensible;
     o->getHook = JS_StandardGetHook;
-    GC_WriteBarrier(o, proto);
+    // The barrier's own first test, made here because every struct passes it: outside marking and
+    // a promotion pass, a struct no older than its prototype (the usual case) needs nothing.
+    const int32_t phase = g_GC.phase;
+    if (phase == 1 || phase == 4 || o->generation > proto->generation) GC_WriteBarrier(o, proto);
     SetObject(out, o);
     return o;
 }

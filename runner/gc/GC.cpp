@@ -166,32 +166,36 @@ void GCGeneration::ClearRemembered()
 
 void GC_RegisterObject(KZObjectBase* object)
 {
-    g_GC.allocatedSinceStep++;
-    int32_t slot = AddToTable(g_GC.table, object);
+    GCState& s = g_GC;
+    s.allocatedSinceStep++;
+    // Read before the byte stores below, which the compiler must assume may alias anything.
+    const int32_t generation = s.allocationGeneration;
+    const bool attention = object->objectKind != OBJECT_KIND_STRUCT;
+    const int32_t slot = AddToTable(s.table, object);
     object->gcSlot = slot;
-    object->generation = g_GC.allocationGeneration;
-    g_GC.table.gens[slot] = uint8_t(object->generation);
-    g_GC.table.attention[slot] = object->objectKind != OBJECT_KIND_STRUCT;
-    g_GC.generations[object->generation].NoteSlot(slot);
+    object->generation = generation;
     // A new life starts unmarked (a pooled object may still carry the epoch of its last marking).
     object->markEpoch = 0;
-    GCState& s = g_GC;
-    if (s.phase == 4) {
+    s.generations[generation].NoteSlot(slot);
+    s.table.gens[slot] = uint8_t(generation);
+    s.table.attention[slot] = attention;
+    const int32_t phase = s.phase;
+    if (phase == 0) return;
+    if (phase == 4) {
         // A promotion pass is under way: this object is not one of the survivors it promotes.
         size_t w = size_t(slot >> 5);
         if (w >= s.compactNewBits.size()) s.compactNewBits.resize(w + 1, 0u);
         s.compactNewBits[w] |= 1u << (slot & 31);
         return;
     }
-    if (s.phase == 0 || slot < s.collectRangeLo || slot >= s.collectRangeHi || object->generation > s.collectedGeneration)
-        return;
-    if (s.phase == 1) {
+    if (slot < s.collectRangeLo || slot >= s.collectRangeHi || generation > s.collectedGeneration) return;
+    if (phase == 1) {
         // Marking: the object is queued (grey), not marked outright. Whatever it holds when the
         // marker reaches it is traced then, including references its maker put in without the
         // barrier (copies, literals built before it was handed out); later stores into it pass
         // the barrier, as for any marked object.
         GC_QueueForMark(object, true);
-    } else if (s.phase == 3) {
+    } else if (phase == 3) {
         // Sweeping: marking is over, so everything the object can come to hold is marked or new
         // itself; marking it keeps it from the sweep. One ahead of the cursor is one more entry the
         // sweep will meet.

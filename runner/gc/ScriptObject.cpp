@@ -125,11 +125,18 @@ void Refill(VarPoolState& p)
 } // namespace
 
 namespace {
-inline RValue* TakeBox(VarPoolState& p)
+// A box off the fast free list, its contents left as they were: the caller writes all of it.
+inline RValue* TakeRawBox(VarPoolState& p)
 {
     if (!p.stackCount) Refill(p);
     RValue* box = p.stack[--p.stackCount];
     if (p.stackCount >= kPrefetchAhead) __builtin_prefetch(p.stack[p.stackCount - kPrefetchAhead], 1);
+    return box;
+}
+
+inline RValue* TakeBox(VarPoolState& p)
+{
+    RValue* box = TakeRawBox(p);
     box->v64 = 0;
     box->flags = 0;
     box->kind = VALUE_UNDEFINED;
@@ -417,6 +424,7 @@ struct LiteralShape {
     int32_t capacity = 0;
     int32_t slots[kShapeMembers] = {};
     int32_t index[kShapeMembers] = {};
+    uint32_t hash[kShapeMembers] = {};
 };
 LiteralShape g_shapes[kShapeCacheSize];
 
@@ -453,32 +461,38 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
     if (map && (map->count != 0 || map->releaseHook)) map = nullptr;
     LiteralShape& cached = ShapeFor(memberSlots, count);
     if (map && ShapeMatches(cached, memberSlots, count, map->capacity)) {
+        // The entries are only written, never read: the table may still be on its way in. Each box
+        // is fresh and named once, so it is written whole, the value copied straight in.
         SlotMap::Entry* entries = map->entries;
-        // The entries are only written, never read: the table may still be on its way in.
-        RValue* boxes[kShapeMembers];
-        VarPool_AllocBoxes(boxes, count);
+        VarPoolState& pool = Pool();
         for (int32_t i = 0; i < count; ++i) {
+            RValue* box = TakeRawBox(pool);
             SlotMap::Entry& e = entries[cached.index[i]];
-            e.value = boxes[i];
+            e.value = box;
             e.key = memberSlots[i];
-            e.hash = SlotMapTraits::Hash(memberSlots[i]);
-        }
-        map->count = count;
-        // Each box is fresh (it holds nothing) and named once, so the value is copied in.
-        for (int32_t i = 0; i < count; ++i) {
-            RValue* box = boxes[i];
-            if (const RValue* value = values[i]) {
-                if (RValue_HoldsReference(value)) {
-                    RValue_InitCopy(box, value);
-                } else {
-                    box->v64 = value->v64;
-                    box->kind = value->kind;
-                }
+            e.hash = cached.hash[i];
+            const RValue* value = values[i];
+            if (!value) {
+                box->v64 = 0;
+                box->kind = VALUE_UNDEFINED;
+            } else if (RValue_HoldsReference(value)) {
+                RValue_InitCopy(box, value);
+            } else {
+                box->v64 = value->v64;
+                box->kind = value->kind;
             }
             box->flags = memberFlags;
         }
+        map->count = count;
         return;
     }
+    AddLiteralMembersSlow(memberSlots, values, count, memberFlags, map);
+}
+
+// The general way, member by member; map is the struct's empty map when its layout may be kept.
+void KZObjectBase::AddLiteralMembersSlow(const int32_t* memberSlots, const RValue* const* values, int32_t count,
+                                         uint32_t memberFlags, SlotMap* map)
+{
     const int32_t capacity = map ? map->capacity : 0;
     for (int32_t i = 0; i < count; ++i) AssignMember(GetOrAddVarRef(memberSlots[i]), values[i], memberFlags);
     // Kept as the key list's layout when every member went in once, into the same table, none of
@@ -491,8 +505,9 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
         if (memberSlots[i] == g_VariableDisposeSlot) return;
         shape.slots[i] = memberSlots[i];
         shape.index[i] = map->FindIndex(memberSlots[i]);
+        shape.hash[i] = SlotMapTraits::Hash(memberSlots[i]);
     }
-    cached = shape;
+    ShapeFor(memberSlots, count) = shape;
 }
 
 RValue* KZObjectBase::FindMapVar(int32_t slot)
@@ -826,7 +841,9 @@ namespace {
 // reached one object ahead, and read that object's line to get there).
 constexpr int32_t kPoolAhead = 8;
 
-void PrefetchPooled(KZObjectBase* const* items, int32_t n)
+// Always inlined: a function that does nothing but fetch ahead counts as free of side effects to
+// the compiler, which then drops the call whose result nobody uses.
+[[gnu::always_inline]] inline void PrefetchPooled(KZObjectBase* const* items, int32_t n)
 {
     // items[n] was just taken; items[n - 1] is the next.
     if (n >= kPoolAhead) {
@@ -880,7 +897,7 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
     o->flags = kObjFlagExtensible;
     GC_RegisterObject(o);
     if (o->slots && g_VariableDisposeSlot >= 0 && g_VariableDisposeSlot < o->numSlots) GC_NoteVariable(o, g_VariableDisposeSlot);
-    else if (o->varMap && g_VariableDisposeSlot >= 0 && o->FindMapVar(g_VariableDisposeSlot)) GC_NoteVariable(o, g_VariableDisposeSlot);
+    else if (o->varMap && o->varMap->count && g_VariableDisposeSlot >= 0 && o->FindMapVar(g_VariableDisposeSlot)) GC_NoteVariable(o, g_VariableDisposeSlot);
     return o;
 }
 

@@ -194,6 +194,8 @@ protected:
     virtual RValue* NewOwnBox(int32_t slot);
     virtual bool ReleaseOwnBox(RValue* box);
     RValue* PrepareBox(RValue* box, uint32_t memberFlags);
+    [[gnu::noinline]] void AddLiteralMembersSlow(const int32_t* memberSlots, const RValue* const* values, int32_t count,
+                                                 uint32_t memberFlags, SlotMap* map);
 };
 
 // Pooled allocator (structs and the other kinds that are recycled through per-kind pools).

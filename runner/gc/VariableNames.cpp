@@ -7,6 +7,7 @@
 uint32_t Hash_Murmur3(const char* text) { return MurmurHash3_x86_32(text, int(std::strlen(text)), 0); }
 
 int32_t g_VariableDisposeSlot = -1;
+uint32_t g_VariableNamesEpoch = 0;
 
 namespace {
 void NoteId(const char* name, int32_t id)
@@ -103,6 +104,7 @@ void Variable_InitNameTables(int32_t globalCount, int32_t instanceVariableCount)
     }
     g_reg.map = new NameMap(8);
     g_VariableDisposeSlot = -1;
+    ++g_VariableNamesEpoch;
 }
 
 void Variable_AddGlobalName(const char* name) { AppendGrowing(g_reg.globals, DupName(name)); }

@@ -12,6 +12,9 @@ constexpr int32_t kVariableFirstUserId = 100000;
 // The id of "@@Dispose@@" once the registry has given it one, else -1 (the collector keeps the
 // objects that have this variable in a set of their own).
 extern int32_t g_VariableDisposeSlot;
+// Changes each time the registry starts over (Variable_InitNameTables): a slot kept from before
+// may name another variable since, so whoever keeps slots by name keeps this with them.
+extern uint32_t g_VariableNamesEpoch;
 
 // The built-in variable table is owned by the built-in variable module; it hands the registry its
 // name lookup here when it registers its table (before the game data is read).

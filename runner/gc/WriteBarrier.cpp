@@ -18,7 +18,7 @@ std::thread::id g_mainThread;
 bool g_mainThreadKnown = false;
 } // namespace
 std::atomic<uint32_t> g_GCMainThreadMark{0};
-__attribute__((tls_model("initial-exec"))) thread_local uint32_t t_GCMainThreadMark = 0;
+constinit __attribute__((tls_model("initial-exec"))) thread_local uint32_t t_GCMainThreadMark = 0;
 
 void GC_MarkMainThread()
 {

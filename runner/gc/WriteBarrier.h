@@ -99,7 +99,8 @@ void GC_MarkMainThread();
 // remembers the number, so the check every registration and barrier makes is one comparison
 // (before any marking both are 0: every thread passes, as nothing is known yet).
 extern std::atomic<uint32_t> g_GCMainThreadMark;
-extern __attribute__((tls_model("initial-exec"))) thread_local uint32_t t_GCMainThreadMark;
+// Constant-initialised, so reading it needs no call to a thread-local initialiser.
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local uint32_t t_GCMainThreadMark;
 bool GC_CheckMainThreadSlow(const char* text);
 inline bool GC_CheckMainThread(const char* text)
 {

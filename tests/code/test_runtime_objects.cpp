@@ -124,6 +124,68 @@ TEST_F(RuntimeTest, StructLiteralAndPrinter)
     json_object_put(j);
 }
 
+// A literal made again with the same name constants (pinned records, as the interpreter's string
+// constants are) takes its names from what the first one found; it must build the same struct.
+TEST_F(RuntimeTest, RepeatedLiteralsWithConstantNames)
+{
+    // Pinned records are never freed: kept reachable here for the life of the process.
+    static auto* records = new std::vector<SharedString*>();
+    auto constant = [](const char* text) {
+        SharedString* record = SharedString_Create(text);
+        SharedString_Pin(record);
+        records->push_back(record);
+        RValue v;
+        v.str = record;
+        v.flags = 0;
+        v.kind = VALUE_STRING;
+        return v;
+    };
+    const RValue a = constant("a"), b = constant("b"), c = constant("c"), a2 = constant("a");
+    RValue text = Str("text");
+    RValue inner = Call("@@NewObject@@", {constant("x"), Real(5)});
+    struct Case {
+        const char* what;
+        std::vector<RValue> args;
+        const char* printed;
+    };
+    std::vector<Case> cases = {
+        {"two plain members", {a, Real(1), b, Real(2)}, "{ a : 1, b : 2 }"},
+        {"same first name and count, another second", {a, Real(3), c, Real(4)}, "{ a : 3, c : 4 }"},
+        {"the same text in another record", {a2, Real(5), b, Real(6)}, "{ a : 5, b : 6 }"},
+        {"reversed (printed in map order)", {b, Real(7), a, Real(8)}, "{ a : 8, b : 7 }"},
+        {"a string and a struct", {a, text, b, inner}, "{ a : \"text\", b : { x : 5 } }"},
+        {"a name given twice", {a, Real(1), a, Real(9)}, "{ a : 9 }"},
+        {"a name without a value", {a, Real(1), b}, "{ a : 1, b : undefined }"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        // The first of each goes the general way; the others reuse its names.
+        for (int round = 0; round < 3; ++round) {
+            RValue made = Call("@@NewObject@@", test.args);
+            ASSERT_EQ(made.Kind(), uint32_t(VALUE_OBJECT));
+            EXPECT_EQ(Print(made), test.printed) << "round " << round;
+            made.obj->varMap->ForEach([](SlotMap::Entry& e) { EXPECT_EQ(e.value->flags, 7u); });
+            GC_FreeObject(made.obj, true);
+        }
+    }
+    // Every struct's copy of the string went with it.
+    cases.clear();
+    EXPECT_EQ(text.str->count.load(), 1);
+    // A name registry that starts over (another game) may give the same names other slots, and
+    // the slots these names had to other names.
+    Variable_InitNameTables(0, 16);
+    const int32_t taken[] = {Variable_GetOrAddSlot("first"), Variable_GetOrAddSlot("second"), Variable_GetOrAddSlot("third")};
+    for (int round = 0; round < 2; ++round) {
+        RValue again = Call("@@NewObject@@", {a, Real(1), b, Real(2)});
+        for (int32_t slot : taken) EXPECT_EQ(again.obj->FindMapVar(slot), nullptr);
+        ASSERT_NE(KZObjectBase_FindVarByName(again.obj, "a"), nullptr);
+        ASSERT_NE(KZObjectBase_FindVarByName(again.obj, "b"), nullptr);
+        EXPECT_EQ(KZObjectBase_FindVarByName(again.obj, "a")->val, 1.0);
+        EXPECT_EQ(KZObjectBase_FindVarByName(again.obj, "b")->val, 2.0);
+        GC_FreeObject(again.obj, true);
+    }
+}
+
 TEST_F(RuntimeTest, ArrayLiteral)
 {
     RValue a = Call("@@NewVXLArray@@", {Real(1), Str("two"), Real(3)}, NewStruct());
