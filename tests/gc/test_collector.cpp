@@ -186,6 +186,46 @@ TEST_F(GCTest, YoungStructKeepsItsPrototypeAndArrayElementsAlive)
     EXPECT_FALSE(Alive(lostProto));
 }
 
+// A young struct follows every kind of reference it can hold: a map member, object and accessor
+// values in a slot array, an array member, and the weak references to it (kept alive by their
+// target). Nothing it holds is lost, and a young collection leaves nothing unreachable behind.
+TEST_F(GCTest, StructMarkingFollowsEveryKindOfReferenceItHolds)
+{
+    KZObjectBase* old = OldStructInGlobal();
+    KZObjectBase* held = NewStruct();
+    KZObjectBase* slotted = KZObjectBase_Alloc(4, VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+    ASSERT_NE(slotted->slots, nullptr);
+    KZObjectBase* inMap = NewStruct();
+    KZObjectBase* inSlot = NewStruct();
+    KZObjectBase* accessor = NewAccessor();
+    KZObjectBase* element = NewStruct();
+    SetObj(held, "m", inMap);
+    SetObj(held, "slotted", slotted);
+    RValue_InitObject(&slotted->slots[1], inSlot);
+    RValue_InitObject(&slotted->slots[3], accessor);
+    slotted->slots[3].kind = (slotted->slots[3].kind & ~kKindMask) | VALUE_ACCESSOR;
+    RValue* list = held->GetOrAddVarRef(Slot("list"));
+    Array_MakeValue(list, held);
+    RValue e;
+    RValue_InitObject(&e, element);
+    Array_StoreElement(list, &e, nullptr, 0);
+    auto* weak = new CWeakRef();
+    weak->SetTarget(held);
+    held->AddWeakRef(weak);
+    // The struct refers to itself too: it is marked once, not queued again.
+    SetObj(held, "self", held);
+    SetObj(old, "held", held);
+    GC_Collect(0);
+    for (KZObjectBase* o : {held, slotted, inMap, inSlot, accessor, element, static_cast<KZObjectBase*>(list->arr->holder), static_cast<KZObjectBase*>(weak)})
+        EXPECT_TRUE(Alive(o));
+    EXPECT_EQ(weak->target, held);
+    // Cut loose, all of it goes in the next young collection, the weak reference included.
+    SetObj(old, "held", nullptr);
+    GC_Collect(0);
+    for (KZObjectBase* o : {held, slotted, inMap, inSlot, element}) EXPECT_FALSE(Alive(o));
+    EXPECT_FALSE(Alive(weak));
+}
+
 TEST_F(GCTest, DisabledCollectorStillRunsARequestedCollection)
 {
     KZObjectBase* garbage = NewStruct();
