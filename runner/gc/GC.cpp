@@ -1,4 +1,5 @@
 #include "runner/gc/GC.h"
+#include "runner/gc/GCMarker.h"
 
 #include <typeinfo>
 #include "runner/gc/ScriptArray.h"
@@ -405,58 +406,6 @@ constexpr size_t kMarkEntriesDistance = 10;
 // How many table entries ahead the promotion pass fetches an object it will promote.
 constexpr int32_t kPromotePrefetchDistance = 24;
 
-// KZObjectBase::Mark for a plain struct, inlined into the drain loop: the collector's epoch and
-// generation limit stay in registers, and so does the youngest generation the object's children
-// belong to (stored once at the end) instead of being kept in the collector's state per child.
-// Marks, counts and queues exactly what the general routine does.
-struct StructMarker {
-    GCState& s;
-    const uint32_t epoch;
-    const int32_t limit;
-    int32_t youngest;
-
-    // GC_QueueForMark(child, false) with the state above.
-    void Queue(KZObjectBase* child)
-    {
-        if (!child) return;
-        if (child->generation < youngest) youngest = child->generation;
-        if ((child->flags & kObjFlagQueued) || child->markEpoch == epoch) return;
-        if (child->generation > limit) return;
-        child->flags |= kObjFlagQueued;
-        s.markQueue.push_back({child, 0});
-    }
-    void QueueValue(const RValue* value)
-    {
-        uint32_t k = value->kind & kKindMask;
-        if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) Queue(value->obj);
-        else if (k == VALUE_ARRAY && value->arr) Queue(value->arr->holder);
-    }
-    bool Mark(KZObjectBase* o, bool forced, uint32_t* markBits, int32_t bitCount)
-    {
-        if (!forced && o->generation > limit) return false;
-        if (o->markEpoch >= epoch) return false;
-        o->markEpoch = epoch;
-        s.markCount++;
-        if (!s.keepDisposeFlags) o->flags &= ~kObjFlagDisposed;
-        const int32_t slot = o->gcSlot;
-        if (slot >= 0 && slot < bitCount) markBits[slot >> 5] |= 1u << (slot & 31);
-        Queue(o->prototype);
-        if (const SlotMap* map = o->varMap) {
-            // The walk stops at the last member: a small struct's members rarely fill its map.
-            const SlotMap::Entry* e = map->entries;
-            for (int32_t i = 0, n = map->capacity, left = map->count; i < n && left > 0; ++i)
-                if (e[i].hash) {
-                    QueueValue(e[i].value);
-                    --left;
-                }
-        }
-        if (RValue* slots = o->slots)
-            for (int32_t i = 0, n = o->numSlots; i < n; ++i) QueueValue(&slots[i]);
-        for (uint32_t i = 0; i < o->weakRefCount; ++i) Queue(reinterpret_cast<KZObjectBase*>(o->weakRefs[i]));
-        return true;
-    }
-};
-
 // Processes the mark queue. Unforced runs stop once the minimum batch is done, on a multiple of 32
 // entries, when the deadline has passed. Returns false when it stopped early.
 // Entries are taken from the top (last queued first): what was queued last was touched last, so the
@@ -507,7 +456,8 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
         // class's marking is theirs.
         bool marked;
         if (e.object->objectKind == OBJECT_KIND_STRUCT) {
-            StructMarker m{s, s.epoch, s.markLimitGeneration, kGCGenerations};
+            // Inlined here: the epoch, the generation limit and the youngest child stay in registers.
+            GCMarker m{s, s.epoch, s.markLimitGeneration, kGCGenerations};
             marked = m.Mark(e.object, e.forced, bits, bitCount);
             s.markYoungestChild = m.youngest;
         } else {

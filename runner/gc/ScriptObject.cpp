@@ -1,5 +1,6 @@
 #include "runner/gc/ScriptObject.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/GCMarker.h"
 #include "runner/gc/Nursery.h"
 #include "runner/gc/PointerStack.h"
 #include "runner/gc/ScriptArray.h"
@@ -565,33 +566,19 @@ bool KZObjectBase::MarkChildren(uint32_t* markBits, int32_t bitCount)
 // traced unless forced (they are roots through the remembered sets instead).
 bool KZObjectBase::Mark(uint32_t* markBits, int32_t bitCount)
 {
-    if (!g_GC.markForce && generation > g_GC.markLimitGeneration) return false;
-    g_GC.markForce = false;
-    if (markEpoch >= g_GC.epoch) return false;
-    markEpoch = g_GC.epoch;
-    g_GC.markCount++;
-    if (!g_GC.keepDisposeFlags) flags &= ~kObjFlagDisposed;
-    if (objectKind == OBJECT_KIND_METHOD) {
-        auto* m = static_cast<CScriptRef*>(this);
-        RValue_QueueForMark(&m->heldValue, this);
-        RValue_QueueForMark(&m->boundSelf, this);
-        GC_QueueForMark(m->staticStruct, false);
+    GCState& s = g_GC;
+    const bool forced = s.markForce;
+    s.markForce = false;
+    GCMarker m{s, s.epoch, s.markLimitGeneration, s.markYoungestChild};
+    const bool marked = m.Mark(this, forced, markBits, bitCount);
+    if (marked && objectKind == OBJECT_KIND_METHOD) {
+        auto* method = static_cast<CScriptRef*>(this);
+        m.QueueValue(&method->heldValue);
+        m.QueueValue(&method->boundSelf);
+        m.Queue(method->staticStruct);
     }
-    if (gcSlot >= 0 && gcSlot < bitCount) markBits[gcSlot >> 5] |= 1u << (gcSlot & 31);
-    GC_QueueForMark(prototype, false);
-    if (varMap) {
-        // The walk stops at the last member: a small struct's members rarely fill its map.
-        SlotMap::Entry* e = varMap->entries;
-        for (int32_t i = 0, n = varMap->capacity, left = varMap->count; i < n && left > 0; ++i)
-            if (e[i].hash) {
-                GC_QueueValueForMark(e[i].value);
-                --left;
-            }
-    }
-    if (slots)
-        for (int32_t i = 0; i < numSlots; ++i) GC_QueueValueForMark(&slots[i]);
-    for (uint32_t i = 0; i < weakRefCount; ++i) GC_QueueForMark(reinterpret_cast<KZObjectBase*>(weakRefs[i]), false);
-    return true;
+    s.markYoungestChild = m.youngest;
+    return marked;
 }
 
 namespace {
