@@ -13,7 +13,7 @@ struct GCMarker {
     int32_t youngest;
 
     // GC_QueueForMark(child, false) with the state above.
-    void Queue(KZObjectBase* child)
+    [[gnu::always_inline]] void Queue(KZObjectBase* child)
     {
         if (!child) return;
         if (child->generation < youngest) youngest = child->generation;
@@ -22,7 +22,7 @@ struct GCMarker {
         child->flags |= kObjFlagQueued;
         s.markQueue.push_back({child, 0});
     }
-    void QueueValue(const RValue* value)
+    [[gnu::always_inline]] void QueueValue(const RValue* value)
     {
         uint32_t k = value->kind & kKindMask;
         if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) Queue(value->obj);
@@ -31,7 +31,7 @@ struct GCMarker {
     // Marks o (unless it lies beyond the collected generations and is not forced, or is marked
     // already), counts it and queues its prototype, members, slot array values and weak
     // references. Answers whether it marked o.
-    bool Mark(KZObjectBase* o, bool forced, uint32_t* markBits, int32_t bitCount)
+    [[gnu::always_inline]] bool Mark(KZObjectBase* o, bool forced, uint32_t* markBits, int32_t bitCount)
     {
         if (!forced && o->generation > limit) return false;
         if (o->markEpoch >= epoch) return false;
