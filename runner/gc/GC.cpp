@@ -427,8 +427,8 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
         // pointer leading to it has come in. The value boxes are left to the hardware: a struct's
         // boxes are taken from the pool together and lie side by side, and walking the entry table
         // a second time to fetch them cost more than it saved.
-        // A plain struct is marked from its second line alone (no virtual call, see below): its
-        // first line is fetched only for the other kinds, once the kind is known.
+        // A plain struct is marked from the fields in its second 64 bytes alone (no call, see
+        // below): its first 64 bytes are fetched only for the other kinds, once the kind is known.
         size_t waiting = q.size() - s.markResume;
         GCMarkEntry* top = q.data() + q.size() - 1;
         // Near the bottom of the queue there is nothing far enough ahead to fetch.
