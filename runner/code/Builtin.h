@@ -18,10 +18,17 @@ struct BuiltinFunction {
     int32_t argc;
 };
 
-// The current built-in, or null when none is being called.
-const BuiltinFunction* Code_GetCurrentBuiltin();
+// The current built-in, or null when none is being called. Set around every call from byte code,
+// so kept where the setter inlines (use the functions below).
+extern const BuiltinFunction* g_CodeCurrentBuiltin;
+inline const BuiltinFunction* Code_GetCurrentBuiltin() { return g_CodeCurrentBuiltin; }
 // Makes a record the current built-in; returns the previous one so callers can restore it.
-const BuiltinFunction* Code_SetCurrentBuiltin(const BuiltinFunction* function);
+inline const BuiltinFunction* Code_SetCurrentBuiltin(const BuiltinFunction* function)
+{
+    const BuiltinFunction* old = g_CodeCurrentBuiltin;
+    g_CodeCurrentBuiltin = function;
+    return old;
+}
 // The record's name, or "Unknown Function" for a null record or a record without a name.
 const char* Code_GetFunctionName(const BuiltinFunction* function);
 // The name of the current built-in (as above).

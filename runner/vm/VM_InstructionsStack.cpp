@@ -964,7 +964,7 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
         if (copied) memcpy(sp, local, size_t(16) * n);
     }
     g_pCurrentExec = run;
-    return VM_PlaceResult(sp, n, result.v());
+    return VM_PlaceResultInline(sp, n, result.v());
 }
 
 VM_HANDLER(DoCallBuiltinFast)

@@ -219,6 +219,25 @@ inline void VM_PutUndefined(uint8_t* p) { VM_PutValue(p, VALUE_UNDEFINED, 0); }
 uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need);
 // Releases the value held in a stack slot and leaves it undefined.
 void VM_ReleaseSlot(uint8_t* p);
+// VM_PlaceResult in line, for the calls made most. The argument slots are left behind (the result
+// takes the uppermost), so a released one is not cleared. Numbers hold nothing and are passed
+// over first; a string (mostly a constant, pinned) drops its count here.
+__attribute__((always_inline)) inline uint8_t* VM_PlaceResultInline(uint8_t* sp, int32_t n, const RValue* result)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t* p = sp + 16 * i;
+        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
+        if (__builtin_expect(k == VALUE_REAL, 1)) continue;
+        if (k == VALUE_STRING) {
+            if (SharedString* s = VM_Get<SharedString*>(p)) SharedString_Release(s);
+        } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
+            VM_ReleaseSlot(p);
+        }
+    }
+    uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
+    VM_Move16(slot, result);
+    return slot;
+}
 
 // The stack checker's facts about the instruction being executed.
 inline uint8_t VM_InstrFlags(const VMExec* run)

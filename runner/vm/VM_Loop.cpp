@@ -64,23 +64,7 @@ void VM_ReleaseSlot(uint8_t* p)
     VM_PutUndefined(p);
 }
 
-uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result)
-{
-    // The argument slots are left behind (the result takes the uppermost), so a released one is
-    // not cleared. Numbers hold nothing; a string (mostly a constant, pinned) drops its count here.
-    for (int32_t i = 0; i < n; ++i) {
-        uint8_t* p = sp + 16 * i;
-        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
-        if (k == VALUE_STRING) {
-            if (SharedString* s = VM_Get<SharedString*>(p)) SharedString_Release(s);
-        } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
-            VM_ReleaseSlot(p);
-        }
-    }
-    uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
-    VM_Move16(slot, result);
-    return slot;
-}
+uint8_t* VM_PlaceResult(uint8_t* sp, int32_t n, const RValue* result) { return VM_PlaceResultInline(sp, n, result); }
 
 VM_HANDLER(DoB)
 {
@@ -1106,6 +1090,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         epsilon.Set(Compare_GetEpsilon());                                                                           \
         globalKnown = false;                                                                                         \
         {                                                                                                            \
+            factsEpoch = g_VMCallTargetEpoch;                                                                        \
             const ScopeFacts& facts = FactsOf(scope);                                                                \
             argBase = facts.argBase;                                                                                 \
             builtinCount = facts.builtinCount;                                                                       \
@@ -1113,6 +1098,27 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             objectStorage = facts.objectStorage;                                                                     \
             builtins = facts.builtins;                                                                               \
         }                                                                                                            \
+    } while (0)
+// After a built-in call from this run's own step: the call leaves the run's code and frame where
+// they were (a script it runs has a run of its own) unless it changed scope or tables, so only
+// what a built-in may change is read again: the position (an error under a debugger watch ends
+// the run), the locals' storage, the tolerance and the global object.
+#define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
+    do {                                                                                                             \
+        const VMBuffer* rb = run->buffer;                                                                            \
+        if (__builtin_expect(rb->code != code || rb->aux != lv.aux || run->fastOps != fastOps ||                   \
+                             factsEpoch != g_VMCallTargetEpoch,                                                      \
+                             0)) {                                                                                   \
+            VM_RELOAD_ALL();                                                                                         \
+            break;                                                                                                   \
+        }                                                                                                            \
+        lv.slots = run->localSlots;                                                                                  \
+        pc = run->pc;                                                                                                \
+        start = run->start;                                                                                          \
+        if (pc > rb->size || pc < 0) pc = rb->size;                                                                  \
+        if (start > rb->size || start < 0) start = 0;                                                                \
+        epsilon.Set(Compare_GetEpsilon());                                                                           \
+        globalKnown = false;                                                                                         \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
@@ -1237,6 +1243,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     IVMScope* const scope = VM_GetScope();
     // The scope's facts (read again after out-of-line work, which may change them).
     int32_t argBase, builtinCount, builtinLimit;
+    uint32_t factsEpoch; // the call-target epoch they were read at
     bool objectStorage;
     const IVMScope::BuiltinAccess* builtins;
     // The scope's global object, asked for when first needed after out-of-line work.
@@ -1996,7 +2003,10 @@ L_CALL_BUILTIN: {
             }
         }
     }
-    VM_OUT_OF_LINE(DoCallBuiltinFast(word, sp, operand, run));
+    VM_REDECODE();
+    VM_SYNC();
+    sp = VM_CallBuiltin(VM_Get<int32_t>(operand), int32_t(word & 0xFFFF), sp, run, true);
+    VM_RELOAD_AFTER_BUILTIN();
     VM_NEXT();
 }
 L_CALL_SCRIPT: {

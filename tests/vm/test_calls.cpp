@@ -8,6 +8,7 @@
 #include "runner/value/ArgGetters.h"
 #include <cmath>
 #include "runner/value/ValueConvert.h"
+#include "runner/value/Compare.h"
 
 
 namespace {
@@ -818,4 +819,34 @@ TEST_F(VMCalls, BuiltinNumericFormKeepsTheCallsResults)
     VMTest_SetLoopMode(VMLoopMode::Goto);
     RValue_Free(&text);
     RValue_Free(&word);
+}
+
+namespace {
+// test_set_tolerance(t): sets the comparison tolerance, as a game's built-in does mid-run.
+void Bi_SetTolerance(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    Compare_SetEpsilon(argc > 0 ? KZGR(args, 0) : 0.0);
+    RValue_SetReal(&result, 0);
+}
+} // namespace
+
+TEST_F(VMCalls, ComparisonsAfterABuiltinUseTheToleranceItSet)
+{
+    if (BuiltinIndex("test_set_tolerance") < 0) Code_Function_Add("test_set_tolerance", Bi_SetTolerance, 1, false);
+    // 1 = 1.2 within 0.5, then not within 0.00001, in one run: 1 when both hold, 2 or 3 otherwise.
+    VMScript& s = Script("tolerance", "push.d 0.5\nconv.d.v\ncall.i test_set_tolerance/1\npopz.v\n"
+                                      "push.d 1.0\nconv.d.v\npush.d 1.2\nconv.d.v\nset.v.v eq\nbf apart\n"
+                                      "push.d 1e-05\nconv.d.v\ncall.i test_set_tolerance/1\npopz.v\n"
+                                      "push.d 1.0\nconv.d.v\npush.d 1.2\nconv.d.v\nset.v.v eq\nbt close\n"
+                                      "push.d 1.0\nconv.d.v\nret.v\n"
+                                      "apart:\npush.d 2.0\nconv.d.v\nret.v\n"
+                                      "close:\npush.d 3.0\nconv.d.v\nret.v\n");
+    double saved = Compare_GetEpsilon();
+    for (VMLoopMode mode : kVMLoopModes) {
+        VMTest_SetLoopMode(mode);
+        RValue r = Run(s, nullptr, {});
+        EXPECT_EQ(r.val, 1.0) << VMTest_LoopModeName(mode);
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    Compare_SetEpsilon(saved);
 }
