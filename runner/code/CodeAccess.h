@@ -79,6 +79,18 @@ constexpr float CInstance::*InstanceRealField(uint8_t field)
     }
 }
 
+// The plain-number built-in Field of instance i (the room's size for the room fields).
+template <uint8_t Field>
+inline double RealField(const CInstance* i)
+{
+    if constexpr (Field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
+    else if constexpr (Field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
+    else {
+        constexpr float CInstance::*member = InstanceRealField(Field);
+        return i->*member;
+    }
+}
+
 // A new value of x or y (isX) moves the instance as SetPosition moves it, the other axis kept;
 // false when the axis already holds it (staying put goes through the Miss form, which still marks a
 // posed skeleton).
@@ -156,14 +168,7 @@ template <uint8_t Field>
 inline double Code_GetBuiltinReal(const CodeSelf& s, VariableRef& ref)
 {
     static_assert(Field != kRealFieldNone && Field <= kRealFieldRoomHeight, "a plain-number built-in");
-    if (s.instance && ref.realField == Field) {
-        if constexpr (Field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
-        else if constexpr (Field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
-        else {
-            constexpr float CInstance::*member = code_access::InstanceRealField(Field);
-            return s.instance->*member;
-        }
-    }
+    if (s.instance && ref.realField == Field) return code_access::RealField<Field>(s.instance);
     return Code_GetRealMiss(s.self, ref);
 }
 
@@ -285,14 +290,7 @@ public:
     template <uint8_t Field>
     double Get(VariableRef& ref)
     {
-        if (fast_ && ref.realField == Field) {
-            if constexpr (Field == kRealFieldRoomWidth) return g_RunRoom ? g_RunRoom->width : -1;
-            else if constexpr (Field == kRealFieldRoomHeight) return g_RunRoom ? g_RunRoom->height : -1;
-            else {
-                constexpr float CInstance::*member = code_access::InstanceRealField(Field);
-                return fast_->*member;
-            }
-        }
+        if (fast_ && ref.realField == Field) return code_access::RealField<Field>(fast_);
         fast_ = nullptr;
         return Code_GetBuiltinReal<Field>(checked_, ref);
     }

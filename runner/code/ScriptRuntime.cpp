@@ -186,8 +186,7 @@ KZObjectBase* JS_NewObject(RValue* out)
     o->getHook = JS_StandardGetHook;
     // The barrier's own first test, made here because every struct passes it: outside marking and
     // a promotion pass, a struct no older than its prototype (the usual case) needs nothing.
-    const int32_t phase = g_GC.phase;
-    if (phase == 1 || phase == 4 || o->generation > proto->generation) GC_WriteBarrier(o, proto);
+    if (GC_BarrierPhase() || o->generation > proto->generation) GC_WriteBarrier(o, proto);
     SetObject(out, o);
     return o;
 }

@@ -170,6 +170,14 @@ struct GCState {
 };
 extern GCState g_GC;
 
+// Whether a collection is marking (phase 1) or in its promotion pass (phase 4): the phases in which
+// the write barrier has work even for a store into a container no older than the value.
+inline bool GC_BarrierPhase()
+{
+    const int32_t phase = g_GC.phase;
+    return phase == 1 || phase == 4;
+}
+
 // Start-up: the table of 128 entries, generation records, value hooks. Safe to call again after
 // GC_Shutdown (tests).
 void GC_Init();

@@ -1063,16 +1063,21 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         run->start = start;                                                                                          \
         run->instr = run->buffer->offsetMap[start >> 2] + 1;                                                         \
     } while (0)
+// The run's position in buffer rb, kept inside its code.
+#define VM_RELOAD_POSITION(rb)                                                                                       \
+    do {                                                                                                             \
+        pc = run->pc;                                                                                                \
+        start = run->start;                                                                                          \
+        if (pc > (rb)->size || pc < 0) pc = (rb)->size;                                                              \
+        if (start > (rb)->size || start < 0) start = 0;                                                              \
+    } while (0)
 #define VM_RELOAD_CODE()                                                                                             \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
         code = rb->code;                                                                                             \
         fastOps = run->fastOps;                                                                                      \
         lv = ViewOf(run, rb);                                                                                        \
-        pc = run->pc;                                                                                                \
-        start = run->start;                                                                                          \
-        if (pc > rb->size || pc < 0) pc = rb->size;                                                                  \
-        if (start > rb->size || start < 0) start = 0;                                                                \
+        VM_RELOAD_POSITION(rb);                                                                                      \
     } while (0)
 // The global object, asked of the scope once until something that may change it (see VM_RELOAD_ALL).
 #define VM_KNOW_GLOBAL()                                                                                             \
@@ -1113,10 +1118,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             break;                                                                                                   \
         }                                                                                                            \
         lv.slots = run->localSlots;                                                                                  \
-        pc = run->pc;                                                                                                \
-        start = run->start;                                                                                          \
-        if (pc > rb->size || pc < 0) pc = rb->size;                                                                  \
-        if (start > rb->size || start < 0) start = 0;                                                                \
+        VM_RELOAD_POSITION(rb);                                                                                      \
         epsilon.Set(Compare_GetEpsilon());                                                                           \
         globalKnown = false;                                                                                         \
     } while (0)
