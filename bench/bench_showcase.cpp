@@ -7,9 +7,11 @@
 // once as a compiled unit written the way the game's units are written (built-in and instance
 // variables through the contract's typed number access, CodeAccess.h, self tested once on entry by
 // CodeUnitSelf, its trace frame kept) and once as the byte code a compiler plainly emits (the same
-// code as bench_gameloop). Reported per frame (mean CPU time over 300 frames): `update_ms`, the whole
-// update pass of the runner (event dispatch included); `units_ms` (compiled only), the step units
-// alone run over every instance, the work the unit itself does. Both end with the same bounce count.
+// code as bench_gameloop). The compiled step is written as a body over its self, which gives the link
+// its pass form: the walk enters it once per run of instances (CodePass.h). Reported per frame (mean
+// CPU time over 300 frames): `update_ms`, the whole update pass of the runner (event dispatch
+// included); `units_ms` (compiled only), the step's per-instance entry alone run over every instance,
+// the work the unit itself does. Both end with the same bounce count.
 //
 // BM_ShowcaseFrame: whole frames of the showcase in attract mode on the null device (headless),
 // with at least 500 chasers and 2,000 particles alive (topped up before each frame).
@@ -26,6 +28,7 @@
 #include "host/window/Window.h"
 #include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
+#include "runner/code/CodePass.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/instance/Instance.h"
@@ -71,33 +74,38 @@ void Ball_Create(CInstance* instance, CInstance*)
 }
 
 // The step names its own variables on entry (CodeUnitSelf): what the accesses need of self is tested
-// once there, and as the step calls nothing, every access after it is a load or a store.
+// once there, and as the step calls nothing, every access after it is a load or a store. Written as
+// a body over its self, it gives the link the per-instance entry and the pass form (CodePass.h).
 enum { kVx, kVy, kBounces };
-void Ball_Step(CInstance* instance, CInstance*)
-{
-    ScriptTraceScope trace("vxl_Object_obj_ball_Step_0", 1);
-    CodeUnitSelf<g_vx, g_vy, g_bounces> self(instance);
-    double x = self.Get<kRealFieldX>(g_x) + self.GetOwn<kVx>();
-    self.Set<kRealFieldX>(g_x, x);
-    trace.frame.line = 2;
-    double y = self.Get<kRealFieldY>(g_y) + self.GetOwn<kVy>();
-    self.Set<kRealFieldY>(g_y, y);
-    trace.frame.line = 3;
-    x = self.Get<kRealFieldX>(g_x);
-    if (x < 0 || x > self.Get<kRealFieldRoomWidth>(g_roomW)) {
-        self.SetOwn<kVx>(-self.GetOwn<kVx>());
-        self.SetOwn<kBounces>(self.GetOwn<kBounces>() + 1);
+struct BallStep {
+    static constexpr const char* kName = "vxl_Object_obj_ball_Step_0";
+    using Self = CodeUnitSelf<g_vx, g_vy, g_bounces>;
+    static void Body(Self& self, CInstance*, ScriptTraceFrame& trace)
+    {
+        double x = self.Get<kRealFieldX>(g_x) + self.GetOwn<kVx>();
+        self.Set<kRealFieldX>(g_x, x);
+        trace.line = 2;
+        double y = self.Get<kRealFieldY>(g_y) + self.GetOwn<kVy>();
+        self.Set<kRealFieldY>(g_y, y);
+        trace.line = 3;
+        x = self.Get<kRealFieldX>(g_x);
+        if (x < 0 || x > self.Get<kRealFieldRoomWidth>(g_roomW)) {
+            self.SetOwn<kVx>(-self.GetOwn<kVx>());
+            self.SetOwn<kBounces>(self.GetOwn<kBounces>() + 1);
+        }
+        trace.line = 4;
+        y = self.Get<kRealFieldY>(g_y);
+        if (y < 0 || y > self.Get<kRealFieldRoomHeight>(g_roomH)) {
+            self.SetOwn<kVy>(-self.GetOwn<kVy>());
+            self.SetOwn<kBounces>(self.GetOwn<kBounces>() + 1);
+        }
     }
-    trace.frame.line = 4;
-    y = self.Get<kRealFieldY>(g_y);
-    if (y < 0 || y > self.Get<kRealFieldRoomHeight>(g_roomH)) {
-        self.SetOwn<kVy>(-self.GetOwn<kVy>());
-        self.SetOwn<kBounces>(self.GetOwn<kBounces>() + 1);
-    }
-}
+};
+constexpr CompiledEventFn Ball_Step = &Code_UnitEntry<BallStep>;
 
 CompiledFunctionEntry g_units[] = {{"vxl_Object_obj_ball_Create_0", reinterpret_cast<void*>(&Ball_Create), nullptr},
-                                   {"vxl_Object_obj_ball_Step_0", reinterpret_cast<void*>(&Ball_Step), nullptr}};
+                                   {BallStep::kName, reinterpret_cast<void*>(Ball_Step), nullptr}};
+CompiledPassFn g_unitPasses[] = {nullptr, &Code_UnitPass<BallStep>};
 
 void FillLink(CompiledCodeLink* link)
 {
@@ -107,6 +115,7 @@ void FillLink(CompiledCodeLink* link)
     link->functions = g_functions;
     link->instanceVariableCount = 8;
     link->traceHead = &g_traceHead;
+    link->unitPasses = g_unitPasses;
 }
 
 // ---- The byte code (as bench_gameloop) ----

@@ -258,28 +258,44 @@ class CodeUnitSelf {
     static constexpr int N = int(sizeof...(Own));
 
 public:
-    explicit CodeUnitSelf(CInstance* self) : checked_(self)
+    explicit CodeUnitSelf(CInstance* self) : checked_(self) { Bind(self); }
+    // Bound to nothing (a pass form's, bound to each instance in turn): every access takes the forms
+    // above until Bind.
+    CodeUnitSelf() : checked_(nullptr) {}
+    CodeUnitSelf(const CodeUnitSelf&) = delete;
+    CodeUnitSelf& operator=(const CodeUnitSelf&) = delete;
+
+    // Self tested afresh: as on entry.
+    void Bind(CInstance* self)
     {
+        checked_ = CodeSelf(self);
+        fast_ = nullptr;
         CInstance* const i = checked_.instance;
         const CObject* const object = i ? i->object : nullptr;
         if (!object) return;
         const uint32_t objectFlags = object->flags;
         const InstanceServices& services = g_InstanceServices;
-        if ((objectFlags & (kObjectManaged | services.collisionWatchObjectFlags)) |
-            ((i->instFlags | kInstBBoxStale) & services.collisionWatchInstanceFlags))
-            return;
+        if (objectFlags & (kObjectManaged | services.collisionWatchObjectFlags)) return;
+        object_ = object;
+        watchedInstanceFlags_ = services.collisionWatchInstanceFlags;
         // Every place is the one of self's layout and self has each variable. The places are the
         // same for every instance of a layout until a reference learns another: what they share is
         // kept from the run that last looked at them.
         const CVarLayout* const layout = i->varLayout;
         if (s_places.epoch != g_CodePlaceEpoch || s_places.layout != layout) [[unlikely]]
             if (!TestPlaces(layout)) return;
-        if ((i->inlinePresent & s_places.bits) != s_places.bits) return;
-        block_ = reinterpret_cast<char*>(i->inlineBoxes);
-        fast_ = i;
+        BindTested(i);
     }
-    CodeUnitSelf(const CodeUnitSelf&) = delete;
-    CodeUnitSelf& operator=(const CodeUnitSelf&) = delete;
+    // The next instance of a pass, after a run that stayed tested to its end (nothing else has run
+    // since that Bind): the object's flags, the collision module's and the references' places are as
+    // they were then, so only what differs between instances is tested. `instance` is an instance.
+    void BindNext(CInstance* instance)
+    {
+        checked_.self = checked_.instance = instance;
+        fast_ = nullptr;
+        if (instance->object != object_ || instance->varLayout != s_places.layout) return;
+        BindTested(instance);
+    }
 
     // Before anything else runs: the accesses take the forms above from here on.
     void Leave() { fast_ = nullptr; }
@@ -332,6 +348,15 @@ public:
     }
 
 private:
+    // The tests of self that depend on the instance alone, its layout's places known to hold.
+    void BindTested(CInstance* i)
+    {
+        if (((i->instFlags | kInstBBoxStale) & watchedInstanceFlags_) | ((i->inlinePresent & s_places.bits) ^ s_places.bits))
+            return;
+        block_ = reinterpret_cast<char*>(i->inlineBoxes);
+        fast_ = i;
+    }
+
     // What the references' places share: one layout (null when they have none in common) and the
     // presence bits of them all, as of a place epoch.
     struct Places {
@@ -361,7 +386,10 @@ private:
     template <int K>
     RValue* Box() const { return reinterpret_cast<RValue*>(block_ + Ref<K>().blockOffset); }
 
-    const CodeSelf checked_;
+    CodeSelf checked_;
     CInstance* fast_ = nullptr;
     char* block_ = nullptr;
+    // As of the last Bind that got past the object's test.
+    const CObject* object_ = nullptr;
+    uint32_t watchedInstanceFlags_ = 0;
 };

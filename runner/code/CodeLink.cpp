@@ -107,6 +107,13 @@ CompiledFunctionEntry* CompiledCodeLink_Unit(int32_t index)
     return &g_link->units[index];
 }
 
+CompiledPassFn CompiledCodeLink_UnitPass(const CompiledFunctionEntry* unit)
+{
+    if (!g_link || !g_link->unitPasses || !unit || unit < g_link->units || unit >= g_link->units + g_link->unitCount)
+        return nullptr;
+    return g_link->unitPasses[unit - g_link->units];
+}
+
 bool Functions_Resolve(const CChunk& chunk, bool newFormat)
 {
     uint32_t count = 0, base = 0;

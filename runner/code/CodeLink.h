@@ -49,6 +49,11 @@ struct CompiledFunctionEntry {
 static_assert(sizeof(FunctionRef) == 16, "FunctionRef is a 16-byte record");
 static_assert(sizeof(CompiledFunctionEntry) == 24, "CompiledFunctionEntry is a 24-byte record");
 
+// A unit's pass form (CodePass.h): runs the unit as the event of a run of an object's instances from
+// `first`, and returns the first instance it hands back to the walk (null at the list's end).
+struct CodePassRun;
+using CompiledPassFn = CInstance* (*)(CInstance* first, CodePassRun& run);
+
 struct CompiledCodeLink {
     const uint8_t* embeddedImage = nullptr;
     uint32_t embeddedImageSize = 0;
@@ -59,6 +64,9 @@ struct CompiledCodeLink {
     FunctionRef** functions = nullptr;  // null-terminated
     CompiledFunctionEntry* units = nullptr;
     ScriptTraceFrame** traceHead = nullptr;
+    // Optional: the units' pass forms, one per unit in the units' order (null where a unit has
+    // none). The walk over an object's instances calls a step unit's pass form when it has one.
+    CompiledPassFn* unitPasses = nullptr;
 };
 
 // The executable's link routine: fills the record from its own tables.
@@ -74,6 +82,8 @@ CompiledCodeLink* CompiledCodeLink_Get();
 // Compiled unit by index; null outside the table or without a link.
 CompiledFunctionEntry* CompiledCodeLink_Unit(int32_t index);
 int32_t CompiledCodeLink_UnitCount();
+// The pass form of a unit of the current link's table; null when it has none.
+CompiledPassFn CompiledCodeLink_UnitPass(const CompiledFunctionEntry* unit);
 
 // FUNC chains: resolves every function name and patches its uses in the image. A name that
 // resolves to nothing reports "Error on load\nUnable to find function %s\n" and exits with 1. A

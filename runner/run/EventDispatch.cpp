@@ -6,6 +6,7 @@
 
 #include "runner/code/CodeRecord.h"
 #include "runner/code/CodeLink.h"
+#include "runner/code/CodePass.h"
 #include "runner/code/Exceptions.h"
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
@@ -150,9 +151,10 @@ bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, Ev
     out->event = object ? object->FindEvent(type, subtype) : nullptr;
     out->code = Event_GetCode(out->event);
     const CCode* c = out->code;
-    if (c && (c->kind == 1 || c->kind == 2) && c->compiled && c->compiled->function && !c->signature)
+    if (c && (c->kind == 1 || c->kind == 2) && c->compiled && c->compiled->function && !c->signature) {
         out->unit = reinterpret_cast<CompiledEventFn>(c->compiled->function);
-    else if (c && (c->kind == 1 || c->kind == 2) && !(c->compiled && c->compiled->function) && c->code && c->code->size != 0)
+        out->pass = CompiledCodeLink_UnitPass(c->compiled);
+    } else if (c && (c->kind == 1 || c->kind == 2) && !(c->compiled && c->compiled->function) && c->code && c->code->size != 0)
         out->byteCode = out->code;
     return out->event != nullptr;
 }
@@ -198,114 +200,49 @@ void Event_PerformResolved(CInstance* self, const EventPassTarget& t)
 }
 
 namespace {
-// How far ahead of the instance running its event the walk asks for memory, in instances. Instances
-// made one after another lie one after another in memory, one chunk each (InstanceSlab.cpp), and an
-// object's list keeps them in that order, so the instance that many places ahead is most often
-// that many chunks ahead. A prefetch never faults: an instance elsewhere only makes the hint
-// useless. A compiled step takes about as long as a memory access, so a few instances ahead is
-// enough.
-constexpr uintptr_t kWalkLookahead = 6;
-inline void PrefetchForEvent(const CInstance* current)
+// The walk over an object's own list for a target with a compiled unit or byte code (CodePass.h):
+// the same guards, context and exception handling as Event_PerformResolved, with what is the same
+// for every instance read once and the choice of what runs made once for the pass. The loop hands
+// back what it does not run itself (an instance changing object, a room change, the depth limit),
+// which goes through Event_PerformResolved. The list holds instances only, so the kind needs no test.
+template <class Pass>
+void WalkDirect(CInstance* inst, const EventPassTarget& t, CodePassRun& run, Pass&& pass)
 {
-    // What a compiled step reads: the line that ends the base object (kind and slot array) and
-    // starts the instance, the walk line after it and the variable block (Instance.h).
-    const uintptr_t a = reinterpret_cast<uintptr_t>(&current->slots) + kWalkLookahead * kInstanceChunkBytes;
-    __builtin_prefetch(reinterpret_cast<const void*>(a));
-    __builtin_prefetch(reinterpret_cast<const void*>(a + 64));
-    __builtin_prefetch(reinterpret_cast<const void*>(a + 128));
-}
-
-// The context of the events a walk runs itself. The caller's context is saved at the walk's start
-// and again after anything else has run (the general path, an exception's handler), and put back
-// before anything else runs and at the walk's end, on every way out. Each unit gets the walk's
-// context set afresh (a unit may leave any of it changed). Between two units nothing reads it, so
-// this is what a scope per instance gives, without a save and a restore for each.
-struct WalkContext {
-    int32_t type = 0, number = 0, object = 0, depth = 0;
-    bool relative = false;
-    bool entered = false;
-    WalkContext() { Save(); }
-    WalkContext(const WalkContext&) = delete;
-    WalkContext& operator=(const WalkContext&) = delete;
-    ~WalkContext() { Leave(); }
-    void Save()
-    {
-        type = g_EventType;
-        number = g_EventNumber;
-        object = g_EventObject;
-        depth = g_EventDepth;
-        relative = g_ArgumentRelative;
-    }
-    void Enter(int32_t t, int32_t n, int32_t o)
-    {
-        entered = true;
-        g_EventType = t;
-        g_EventNumber = n;
-        g_EventObject = o;
-        g_EventDepth = depth + 1;
-        g_ArgumentRelative = false;
-    }
-    void Leave()
-    {
-        if (!entered) return;
-        entered = false;
-        g_EventType = type;
-        g_EventNumber = number;
-        g_EventObject = object;
-        g_EventDepth = depth;
-        g_ArgumentRelative = relative;
-    }
-};
-}  // namespace
-
-namespace {
-// The walk over an object's own list for a target with a compiled unit (kUnit) or byte code: the same
-// guards, context and exception handling as Event_PerformResolved, with what is the same for every
-// instance read once and the choice between unit and byte code made once for the pass. Anything
-// else (an instance changing object, a room change, the depth limit) goes through
-// Event_PerformResolved. The list holds instances only, so the kind needs no test here.
-template <bool kUnit>
-void WalkDirect(const CObjectInstanceList& instances, int64_t stamp, const EventPassTarget& t, WalkContext& context)
-{
-    // The target's fields in locals: a unit may write any memory, so fields read through the
-    // reference would be read again for every instance.
-    const int32_t objectIndex = t.objectIndex, type = t.type, subtype = t.subtype, owner = t.event->owner;
-    const auto unit = t.unit;
-    CCode* const byteCode = t.byteCode;
-    for (CInstance *inst = instances.head, *next; inst; inst = next) {
-        // The next instance is read first: the event may take this one out of the list.
-        next = inst->ownNext;
-        PrefetchForEvent(inst);
-        if ((inst->instFlags & kInstInactive) || inst->createdStamp > stamp) continue;
-        if (inst->object_index != objectIndex || g_NewRoom != -1 || !g_RunRoom || context.depth >= kEventRecursionLimit) {
-            context.Leave();
-            Event_PerformResolved(inst, t);
-            context.Save();
-            continue;
-        }
-        context.Enter(type, subtype, owner);
-        if (!Code_IsGameRunning()) continue;
+    while (inst) {
         try {
-            VM_SetErrorSeen(false);
-            if constexpr (kUnit) unit(inst, inst);
-            else RunEventByteCode(byteCode, inst);
+            CInstance* const general = pass(inst);
+            if (!general) return;
+            run.Leave();
+            Event_PerformResolved(general, t);
+            run.Save();
         } catch (KZVXLException& e) {
             // The handler runs in the walk's caller's context, as after a scope per instance.
-            context.Leave();
+            run.Leave();
             if (s_uncaught) s_uncaught(e);
             else VM_UnhandledException(e);
-            context.Save();
+            run.Save();
         }
+        inst = run.next;
     }
 }
 }  // namespace
 
 void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t stamp, const EventPassTarget& t)
 {
-    WalkContext context;
-    if (t.code && t.event && t.type != 12) {
-        if (t.unit) return WalkDirect<true>(instances, stamp, t, context);
-        if (t.byteCode) return WalkDirect<false>(instances, stamp, t, context);
+    if (t.code && t.event && t.type != 12 && (t.unit || t.byteCode)) {
+        // The target's fields in locals: a unit may write any memory, so fields read through the
+        // reference would be read again for every instance.
+        CodePassRun run(stamp, t.objectIndex, t.type, t.subtype, t.event->owner);
+        if (const CompiledPassFn pass = t.pass)
+            return WalkDirect(instances.head, t, run, [pass, &run](CInstance* i) { return pass(i, run); });
+        if (const auto unit = t.unit)
+            return WalkDirect(instances.head, t, run, [unit, &run](CInstance* first) {
+                return CodePass_Loop(first, run, [unit](CInstance* i) { unit(i, i); });
+            });
+        CCode* const byteCode = t.byteCode;
+        return WalkDirect(instances.head, t, run, [byteCode, &run](CInstance* first) {
+            return CodePass_Loop(first, run, [byteCode](CInstance* i) { RunEventByteCode(byteCode, i); });
+        });
     }
     // Neither: every instance through the general path, the caller's context untouched.
     for (CInstance *inst = instances.head, *next; inst; inst = next) {

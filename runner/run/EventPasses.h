@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/code/CodeLink.h"
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -30,6 +31,8 @@ struct EventPassTarget {
     void (*unit)(CInstance* self, CInstance* other) = nullptr;
     // The event's byte code when it runs in the interpreter (entered directly, no result kept).
     CCode* byteCode = nullptr;
+    // The unit's pass form, when the link gives it one (CodePass.h).
+    CompiledPassFn pass = nullptr;
 };
 // Fills the target for (objectIndex, type, subtype); false when the object has no such event.
 bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, EventPassTarget* out);
@@ -38,8 +41,8 @@ bool Event_ResolveForPass(int32_t objectIndex, int32_t type, int32_t subtype, Ev
 void Event_PerformResolved(CInstance* self, const EventPassTarget& target);
 // A pass's walk over one object's own instance list (see Run_WalkEventList) performing the
 // target's event on each instance it does not skip, as Event_PerformResolved does. A compiled
-// event unit or the event's byte code is run from the walk itself, the instances ahead fetched
-// while it runs.
+// event unit (through its pass form when it has one) or the event's byte code is run from the walk
+// itself (CodePass.h), the instances ahead fetched while it runs.
 void Event_PerformResolvedWalk(const CObjectInstanceList& instances, int64_t stamp, const EventPassTarget& target);
 // Whether a test hook watches every performed event (Run_SetEventHook).
 bool Run_HasEventHook();

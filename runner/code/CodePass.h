@@ -1,0 +1,186 @@
+// A pass over an object's instances with one compiled event, run by the update's walk (the step
+// passes, EventPasses.h): the shared loop of the walk, and the pass forms a link may give its event
+// units, so that a unit is entered once for a run of instances rather than once for each.
+//
+// What the walk does for each instance of the object's own list, in list order, the next instance
+// read before the event runs (the event may take this one out of the list): an instance gone,
+// deactivated or made after the pass began is skipped; one that changed object, or met while a room
+// change is pending, without a room or at the depth limit goes to the general path (the walk's caller
+// runs it through Event_PerformResolved: the loop hands it back); every other one runs the event in
+// the walk's context (type, subtype, owner, one level deeper, argument-relative mode off), with the
+// error flag cleared, while the game runs. An exception leaving the event goes to the walk, which
+// reports it and goes on with the instance after it (run.next).
+//
+// A pass form (CompiledPassFn) is that loop with the unit's body inlined. A unit written as a body
+// over its self (Code_UnitEntry / Code_UnitPass below) gives the link both forms from that one body:
+// the per-instance entry every other caller uses, and the pass form, which keeps the unit's trace
+// frame on the script trace for the whole run (its line starts at 1 for each instance, so the trace
+// reads as with an entry per instance) and, after an instance whose run tested nothing out (nothing
+// else ran: no call, no out-of-line access), leaves out what only something else could have changed:
+// the walk's context and guards, and the self tests that are the same for every instance of the
+// object.
+//
+// Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "runner/code/CodeAccess.h"
+#include "runner/code/CodeRecord.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/instance/Instance.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/EventDispatch.h"
+#include "runner/value/Error.h"
+
+// The walk's state for one pass of one object's event.
+struct CodePassRun {
+    // Fixed for the pass.
+    int64_t stamp = 0;
+    int32_t objectIndex = -1, type = 0, subtype = 0, owner = 0;
+    // The caller's context (Save), put back by Leave before anything but the event runs.
+    int32_t savedType = 0, savedNumber = 0, savedObject = 0, savedDepth = 0;
+    bool savedRelative = false;
+    bool entered = false;
+    // The instance after the one the loop is at: where the walk goes on after handing an instance to
+    // the general path or after an exception.
+    CInstance* next = nullptr;
+
+    CodePassRun(int64_t passStamp, int32_t object, int32_t eventType, int32_t eventSubtype, int32_t eventOwner)
+        : stamp(passStamp), objectIndex(object), type(eventType), subtype(eventSubtype), owner(eventOwner)
+    {
+        Save();
+    }
+    CodePassRun(const CodePassRun&) = delete;
+    CodePassRun& operator=(const CodePassRun&) = delete;
+    ~CodePassRun() { Leave(); }
+
+    void Save()
+    {
+        savedType = g_EventType;
+        savedNumber = g_EventNumber;
+        savedObject = g_EventObject;
+        savedDepth = g_EventDepth;
+        savedRelative = g_ArgumentRelative;
+    }
+    // The event's context, set afresh for each event the loop runs (an event may leave it changed).
+    void Enter()
+    {
+        entered = true;
+        g_EventType = type;
+        g_EventNumber = subtype;
+        g_EventObject = owner;
+        g_EventDepth = savedDepth + 1;
+        g_ArgumentRelative = false;
+    }
+    void Leave()
+    {
+        if (!entered) return;
+        entered = false;
+        g_EventType = savedType;
+        g_EventNumber = savedNumber;
+        g_EventObject = savedObject;
+        g_EventDepth = savedDepth;
+        g_ArgumentRelative = savedRelative;
+    }
+
+    // An instance the pass leaves out.
+    bool Skips(const CInstance* i) const { return (i->instFlags & kInstInactive) || i->createdStamp > stamp; }
+    // An instance whose event the loop runs itself (else: the general path).
+    bool RunsHere(const CInstance* i) const
+    {
+        return i->object_index == objectIndex && g_NewRoom == -1 && g_RunRoom && savedDepth < kEventRecursionLimit;
+    }
+};
+
+namespace code_pass {
+// How far ahead of the instance running its event the loop asks for memory, in instances. Instances
+// made one after another lie one after another in memory, one chunk each (InstanceSlab.cpp), and an
+// object's list keeps them in that order, so the instance that many places ahead is most often that
+// many chunks ahead. A prefetch never faults: an instance elsewhere only makes the hint useless.
+constexpr uintptr_t kLookahead = 6;
+inline void Prefetch(const CInstance* current)
+{
+    // What a compiled step reads: the line that ends the base object and starts the instance, the
+    // walk line after it and the variable block (Instance.h).
+    const uintptr_t a = reinterpret_cast<uintptr_t>(&current->slots) + kLookahead * kInstanceChunkBytes;
+    __builtin_prefetch(reinterpret_cast<const void*>(a));
+    __builtin_prefetch(reinterpret_cast<const void*>(a + 64));
+    __builtin_prefetch(reinterpret_cast<const void*>(a + 128));
+}
+}  // namespace code_pass
+
+// The walk's loop from `inst` on, running body(instance) as the event of each instance that runs
+// here. Returns the first instance for the general path (run.next is the one after it), or null at
+// the list's end.
+template <class Body>
+inline CInstance* CodePass_Loop(CInstance* inst, CodePassRun& run, Body&& body)
+{
+    for (; inst; inst = run.next) {
+        run.next = inst->ownNext;
+        code_pass::Prefetch(inst);
+        if (run.Skips(inst)) continue;
+        if (!run.RunsHere(inst)) return inst;
+        run.Enter();
+        if (!Code_IsGameRunning()) continue;
+        VM_SetErrorSeen(false);
+        body(inst);
+    }
+    return nullptr;
+}
+
+// The pass form of a plain event unit (self and other the instance).
+template <CompiledEventFn Unit>
+CInstance* Code_EventPass(CInstance* first, CodePassRun& run)
+{
+    return CodePass_Loop(first, run, [](CInstance* i) { Unit(i, i); });
+}
+
+// ---- units written as a body over their self ----
+//
+// The unit is a type U with
+//   static constexpr const char* kName;  the unit's name (its trace frame's)
+//   using Self = CodeUnitSelf<...>;      the own variables it names (CodeAccess.h)
+//   static void Body(Self& self, CInstance* other, ScriptTraceFrame& trace);
+// The body reads and writes through self, sets trace.line before each statement, and calls
+// self.Leave() before anything else runs, as any unit with a CodeUnitSelf does. Both forms take the
+// body with everything inline it calls compiled into them (flatten): what the body's accesses read of
+// self and of the pass stays in registers across instances.
+
+// The per-instance entry (a CompiledEventFn).
+template <class U>
+[[gnu::flatten]] void Code_UnitEntry(CInstance* self, CInstance* other)
+{
+    ScriptTraceScope trace(U::kName, 1);
+    typename U::Self s(self);
+    U::Body(s, other, trace.frame);
+}
+
+// The pass form (a CompiledPassFn).
+template <class U>
+[[gnu::flatten]] CInstance* Code_UnitPass(CInstance* inst, CodePassRun& run)
+{
+    ScriptTraceScope trace(U::kName, 1);
+    typename U::Self self;
+    // Whether the last event run tested nothing out: then nothing else has run since it entered.
+    bool settled = false;
+    for (CInstance* next; inst; inst = next) {
+        // Kept in a register as well: the body's stores may alias the run's.
+        next = run.next = inst->ownNext;
+        code_pass::Prefetch(inst);
+        if (run.Skips(inst)) continue;
+        if (settled) {
+            if (inst->object_index != run.objectIndex) return inst;
+            self.BindNext(inst);
+        } else {
+            if (!run.RunsHere(inst)) return inst;
+            run.Enter();
+            if (!Code_IsGameRunning()) continue;
+            VM_SetErrorSeen(false);
+            self.Bind(inst);
+        }
+        trace.frame.line = 1;
+        U::Body(self, inst, trace.frame);
+        settled = self.Tested();
+    }
+    return nullptr;
+}
