@@ -7,9 +7,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/code/CodeLink.h"
+#include "runner/code/CodePass.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Code_Function.h"
 #include "runner/value/Error.h"
@@ -72,12 +74,20 @@ inline CompiledFunctionEntry* Units()
     };
     return units;
 }
+// Every unit's pass form: the step walks of these tests run the units through them.
+template <int... N>
+inline CompiledPassFn* MakePasses(std::integer_sequence<int, N...>)
+{
+    static CompiledPassFn passes[kUnits] = {&Code_EventPass<&Unit<N>>...};
+    return passes;
+}
 inline void FillLink(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
     link->unitCount = kUnits;
     link->units = Units();
+    link->unitPasses = MakePasses(std::make_integer_sequence<int, kUnits>{});
     link->variables = noVars;
     link->functions = noFns;
 }

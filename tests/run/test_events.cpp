@@ -1,6 +1,10 @@
 // Event dispatch: the recursion guard, the pending-room-change rule, clean-up before create, the
 // saved event context, non-instance and destroyed targets, and timeline moments.
+#include <algorithm>
+
+#include "runner/variable/Variable_Instance.h"
 #include "runner/run/EventPasses.h"
+#include "runner/variable/BuiltinVariables.h"
 #include "tests/instance/InstFixture.h"
 
 using namespace insttest;
@@ -230,4 +234,172 @@ TEST_F(EventTest, TimelineMomentsSetTheirContext)
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(g_EventDepth, 0);
     Event_SetTimelineSource({nullptr});
+}
+
+// ---- a unit's pass form ----
+
+namespace {
+// A step written as a body over its self (CodePass.h): n += 1 and x += 1 through the tested accesses,
+// then, after Leave(), what the scenario gives the instance to do. Each run logs what the unit finds
+// on entry: the instance, the event context, the error flag, the trace's top frame and whether the
+// self tests passed.
+VariableRef g_passN = {"n", -1}, g_passX = {"x", -1};
+struct PassScenario {
+    std::map<CInstance*, std::string> names;
+    std::map<std::string, std::function<void(CInstance*)>> actions;  // by name, first pass only
+    std::vector<std::string> log;
+    bool firstPass = true;
+};
+PassScenario* g_pass = nullptr;
+
+struct CountingStep {
+    static constexpr const char* kName = "counting_step";
+    using Self = CodeUnitSelf<g_passN>;
+    static void Body(Self& self, CInstance* other, ScriptTraceFrame& trace)
+    {
+        CInstance* const me = self.Checked().self;
+        const ScriptTraceFrame* top = ScriptTrace_Head();
+        const std::string name = g_pass->names.count(me) ? g_pass->names[me] : "?";
+        g_pass->log.push_back(name + (other == me ? "" : " other") + " " + std::to_string(g_EventType) + "/" +
+                              std::to_string(g_EventNumber) + "/" + std::to_string(g_EventObject) + " d" +
+                              std::to_string(g_EventDepth) + (g_ArgumentRelative ? " rel" : "") +
+                              (VM_GetErrorSeen() ? " err" : "") + " " + (top ? top->name : "-") + ":" +
+                              std::to_string(top ? top->line : -1) + (self.Tested() ? " T" : ""));
+        self.SetOwn<0>(self.GetOwn<0>() + 1);
+        trace.line = 2;
+        self.Set<kRealFieldX>(g_passX, self.Get<kRealFieldX>(g_passX) + 1);
+        if (!g_pass->firstPass) return;
+        auto it = g_pass->actions.find(name);
+        if (it == g_pass->actions.end()) return;
+        self.Leave();
+        it->second(me);
+    }
+};
+
+// What a scenario leaves: the logs of two step passes, each instance's n and x, and how often the
+// collision module heard of a move (the solid instance's moves among them).
+std::vector<std::string> RunPassScenario(bool passForms, int32_t* handled)
+{
+    PassScenario scenario;
+    g_pass = &scenario;
+    Variable_BuiltIn_InstallGroups();
+    Variable_BuiltIn_Init();
+    g_passN.slot = Variable_GetOrAddSlot("n");
+    g_passX.slot = Variable_BuiltIn_Find("x");
+    Code_PrepareVariableRef(&g_passN);
+    Code_PrepareVariableRef(&g_passX);
+    // Moves of these instances need no word to the collision module (as in a game without solids).
+    g_InstanceServices.collisionWatchObjectFlags = kObjectCollides;
+    g_InstanceServices.collisionWatchInstanceFlags = kInstSolid;
+    static int32_t s_marks;
+    s_marks = 0;
+    g_InstanceServices.collisionMarkDirty = [](CInstance*) { ++s_marks; };
+    // Unit 1 (the step of obj_a, inherited by obj_child, and of obj_p) is the counting step.
+    static CompiledFunctionEntry units[kUnits];
+    static CompiledPassFn passes[kUnits];
+    std::copy(Units(), Units() + kUnits, units);
+    units[1].function = reinterpret_cast<void*>(&Code_UnitEntry<CountingStep>);
+    passes[1] = &Code_UnitPass<CountingStep>;
+    CompiledCodeLink* link = CompiledCodeLink_Get();
+    link->units = units;
+    link->unitPasses = passForms ? passes : nullptr;
+
+    for (CInstance* i = g_RunRoom->active.head; i; i = i->next) scenario.names[i] = i->object_index == 0 ? "a" : "p";
+    std::vector<CInstance*> m;
+    for (int k = 0; k < 15; ++k) {
+        CInstance* i = CRoom::CreateInstance(g_RunRoom, float(k), 0, 0);
+        scenario.names[i] = "m" + std::to_string(k);
+        if (k == 3) {
+            RValue text;
+            RValue_InitString(&text, "text");
+            Variable_SetValueDirect(i, g_passN.slot, kArrayWholeValue, &text);
+            RValue_Free(&text);
+        } else {
+            Code_SetReal(i, g_passN.slot, 10 * k);
+        }
+        m.push_back(i);
+    }
+    // A solid one after a plain one: the move must reach the collision module.
+    m[1]->instFlags |= kInstSolid;
+    auto& act = scenario.actions;
+    act["m1"] = [&](CInstance*) {
+        m[2]->instFlags |= kInstDestroyed;
+        ++g_RoomDestroyedCount;
+    };
+    act["m4"] = [&](CInstance*) { scenario.names[CRoom::CreateInstance(g_RunRoom, 0, 0, 0)] = "new"; };
+    act["m5"] = [&](CInstance*) { m[6]->Deactivate(); };
+    act["m7"] = [&](CInstance*) { m[8]->ChangeObject(2); };
+    act["m9"] = [](CInstance* self) { self->ChangeObject(2); };
+    act["m10"] = [](CInstance*) { throw KZVXLException(RValue()); };
+    act["m11"] = [](CInstance*) {
+        g_EventType = 99;
+        g_ArgumentRelative = true;
+        VM_SetErrorSeen(true);
+    };
+    act["m13"] = [](CInstance*) { g_NewRoom = 5; };
+
+    static int32_t* s_handled;
+    s_handled = handled;
+    Event_SetUncaughtHandler([](KZVXLException&) { ++*s_handled; });
+    ObjectLists_Build();
+    std::vector<std::string> out;
+    for (int pass = 0; pass < 2; ++pass) {
+        scenario.log.clear();
+        HandleStep(0);
+        g_NewRoom = -1;
+        scenario.firstPass = false;
+        out.push_back(::testing::PrintToString(scenario.log));
+        // Nothing of the pass is left in the context or on the trace.
+        out.push_back(std::to_string(g_EventType) + " " + std::to_string(g_EventDepth) + " " +
+                      std::to_string(g_ArgumentRelative) + " " + (ScriptTrace_Head() ? "frame left" : "no frame"));
+    }
+    for (CInstance* i : m) out.push_back(scenario.names[i] + " " + std::to_string(Code_GetReal(i, g_passN.slot)) + " " +
+                                         std::to_string(i->x));
+    out.push_back("collision marks " + std::to_string(s_marks));
+    ObjectLists_Free();
+    Event_SetUncaughtHandler(nullptr);
+    Variable_BuiltIn_Free();
+    Variable_BuiltIn_SetGroups({nullptr, nullptr, nullptr});
+    g_pass = nullptr;
+    return out;
+}
+}  // namespace
+
+// The pass form gives what the entry per instance gives, whatever the units do to the instances ahead
+// (destroy, create, deactivate, change object), to themselves (change object), to the context or
+// the error flag, with an exception or a room change in the middle of the pass: the same instances
+// run, in the same order, each in the same context with the same trace, and leave the same values.
+TEST_F(EventTest, UnitPassFormRunsAsTheEntryPerInstance)
+{
+    int32_t handledWithPass = 0, handledPerInstance = 0;
+    const std::vector<std::string> withPass = RunPassScenario(true, &handledWithPass);
+    TearDown();
+    SetUp();
+    const std::vector<std::string> perInstance = RunPassScenario(false, &handledPerInstance);
+    EXPECT_EQ(withPass, perInstance);
+    EXPECT_EQ(handledWithPass, 1);
+    EXPECT_EQ(handledPerInstance, 1);
+
+    // The scenario did what it says: m2 and m6 are left out; m8, changed by m7, runs through the
+    // general path (obj_child's inherited step); m12 runs in a fresh context after m11's changes; the
+    // room change from m13 stops the rest of the pass; the instance made in the first pass runs in
+    // the second, after the others.
+    ASSERT_EQ(withPass.size(), 4u + 15u + 1u);
+    const std::string first = withPass[0], second = withPass[2];
+    auto order = [](const std::string& log) {
+        std::string names;
+        for (size_t at = log.find('"'); at != std::string::npos; at = log.find('"', log.find('"', at + 1) + 1))
+            names += log.substr(at + 1, log.find(' ', at) - at - 1) + " ";
+        return names;
+    };
+    EXPECT_EQ(order(first), "a m0 m1 m3 m4 m5 m7 m8 m9 m10 m11 m12 m13 ");
+    EXPECT_EQ(order(second), "a m0 m1 m3 m4 m5 m7 m8 m9 m10 m11 m12 m13 m14 new p ");
+    EXPECT_NE(first.find("\"m12 3/0/0 d1 counting_step:1 T\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"m0 3/0/0 d1 counting_step:1 T\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"m1 3/0/0 d1 counting_step:1\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"a 3/0/0 d1 counting_step:1\""), std::string::npos) << first;
+    EXPECT_EQ(withPass[1], "0 0 0 no frame");
+    EXPECT_EQ(withPass[4 + 2], "m2 20.000000 2.000000");   // never stepped
+    EXPECT_EQ(withPass[4 + 0], "m0 2.000000 2.000000");     // two steps
+    EXPECT_EQ(withPass[4 + 14], "m14 141.000000 15.000000");  // the second pass only
 }
