@@ -37,10 +37,10 @@ struct CodePassRun {
     // Fixed for the pass.
     int64_t stamp = 0;
     int32_t objectIndex = -1, type = 0, subtype = 0, owner = 0;
-    // The caller's context (Save), put back by Leave before anything but the event runs.
+    // The caller's context (Save), put back by Leave before anything but the event runs (as nothing
+    // runs between a Save and the next Enter but the loop, putting it back unentered changes nothing).
     int32_t savedType = 0, savedNumber = 0, savedObject = 0, savedDepth = 0;
     bool savedRelative = false;
-    bool entered = false;
     // The instance after the one the loop is at: where the walk goes on after handing an instance to
     // the general path or after an exception.
     CInstance* next = nullptr;
@@ -63,19 +63,16 @@ struct CodePassRun {
         savedRelative = g_ArgumentRelative;
     }
     // The event's context, set afresh for each event the loop runs (an event may leave it changed).
-    void Enter()
+    void Enter() const
     {
-        entered = true;
         g_EventType = type;
         g_EventNumber = subtype;
         g_EventObject = owner;
         g_EventDepth = savedDepth + 1;
         g_ArgumentRelative = false;
     }
-    void Leave()
+    void Leave() const
     {
-        if (!entered) return;
-        entered = false;
         g_EventType = savedType;
         g_EventNumber = savedNumber;
         g_EventObject = savedObject;
@@ -83,13 +80,17 @@ struct CodePassRun {
         g_ArgumentRelative = savedRelative;
     }
 
-    // An instance the pass leaves out.
-    bool Skips(const CInstance* i) const { return (i->instFlags & kInstInactive) || i->createdStamp > stamp; }
-    // An instance whose event the loop runs itself (else: the general path).
-    bool RunsHere(const CInstance* i) const
-    {
-        return i->object_index == objectIndex && g_NewRoom == -1 && g_RunRoom && savedDepth < kEventRecursionLimit;
-    }
+    // What the loops test of every instance, taken into locals (the event's stores may alias the
+    // run's fields): whether the pass leaves it out, and whether it is still of the pass's object.
+    struct Key {
+        int64_t stamp;
+        int32_t objectIndex;
+        bool Skips(const CInstance* i) const { return (i->instFlags & kInstInactive) || i->createdStamp > stamp; }
+        bool SameObject(const CInstance* i) const { return i->object_index == objectIndex; }
+    };
+    Key GetKey() const { return {stamp, objectIndex}; }
+    // Whether the loop runs events itself now (else the general path takes the instance).
+    bool Open() const { return g_NewRoom == -1 && g_RunRoom && savedDepth < kEventRecursionLimit; }
 };
 
 namespace code_pass {
@@ -115,11 +116,13 @@ inline void Prefetch(const CInstance* current)
 template <class Body>
 inline CInstance* CodePass_Loop(CInstance* inst, CodePassRun& run, Body&& body)
 {
-    for (; inst; inst = run.next) {
-        run.next = inst->ownNext;
+    const CodePassRun::Key key = run.GetKey();
+    for (CInstance* next; inst; inst = next) {
+        // Kept in a register as well: the event's stores may alias the run's.
+        next = run.next = inst->ownNext;
         code_pass::Prefetch(inst);
-        if (run.Skips(inst)) continue;
-        if (!run.RunsHere(inst)) return inst;
+        if (key.Skips(inst)) continue;
+        if (!key.SameObject(inst) || !run.Open()) return inst;
         run.Enter();
         if (!Code_IsGameRunning()) continue;
         VM_SetErrorSeen(false);
@@ -163,16 +166,17 @@ template <class U>
     typename U::Self self;
     // Whether the last event run tested nothing out: then nothing else has run since it entered.
     bool settled = false;
+    const CodePassRun::Key key = run.GetKey();
     for (CInstance* next; inst; inst = next) {
         // Kept in a register as well: the body's stores may alias the run's.
         next = run.next = inst->ownNext;
         code_pass::Prefetch(inst);
-        if (run.Skips(inst)) continue;
+        if (key.Skips(inst)) continue;
+        if (!key.SameObject(inst)) return inst;
         if (settled) {
-            if (inst->object_index != run.objectIndex) return inst;
             self.BindNext(inst);
         } else {
-            if (!run.RunsHere(inst)) return inst;
+            if (!run.Open()) return inst;
             run.Enter();
             if (!Code_IsGameRunning()) continue;
             VM_SetErrorSeen(false);
