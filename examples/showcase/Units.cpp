@@ -14,6 +14,7 @@
 
 #include "examples/showcase/Contract.h"
 #include "examples/showcase/ShowcaseIds.h"
+#include "runner/code/CodePass.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/value/ValueConvert.h"
 
@@ -600,6 +601,16 @@ void Shot_HitEnemy(CInstance* self, CInstance* other)
     {"vxl_Object_" #obj "_" #event "_" #subtype, reinterpret_cast<void*>(&fn), nullptr},
 CompiledFunctionEntry g_units[] = {SHOWCASE_UNITS(SHOWCASE_UNIT_ENTRY)};
 
+// The step units' pass forms (the walk over an object's instances enters each once per run).
+template <int Type, CompiledEventFn Unit>
+constexpr CompiledPassFn StepPass()
+{
+    if constexpr (Type == 3) return &Code_EventPass<Unit>;
+    else return nullptr;
+}
+#define SHOWCASE_UNIT_PASS(obj, number, event, type, subtype, fn) StepPass<type, &fn>(),
+CompiledPassFn g_unitPasses[] = {SHOWCASE_UNITS(SHOWCASE_UNIT_PASS)};
+
 ScriptTraceFrame* g_traceHead = nullptr;
 
 void FillLink(CompiledCodeLink* link)
@@ -610,6 +621,7 @@ void FillLink(CompiledCodeLink* link)
     link->variables = Contract_Variables();
     link->instanceVariableCount = Contract_VariableCount();
     link->traceHead = &g_traceHead;
+    link->unitPasses = g_unitPasses;
 }
 
 }  // namespace

@@ -247,6 +247,7 @@ inline void Code_SetReal(CInstance* self, int32_t slot, double value)
 //    instance's (with the stale box mark) are ones the collision module watches moves for: a move of
 //    x or y stores the axis and marks the box stale, as MarkBoxDirty would; staying put takes the
 //    form above (which still marks a posed skeleton);
+//  - there is a current room (the room's size is read from it, as its getters read it);
 //  - every own variable named has its place in self's block (self's layout is the reference's and
 //    the variable is there). Its kind is tested at each access: a number is read and written in
 //    place, anything else takes the form above.
@@ -276,6 +277,8 @@ public:
         const uint32_t objectFlags = object->flags;
         const InstanceServices& services = g_InstanceServices;
         if (objectFlags & (kObjectManaged | services.collisionWatchObjectFlags)) return;
+        room_ = g_RunRoom;
+        if (!room_) return;
         object_ = object;
         watchedInstanceFlags_ = services.collisionWatchInstanceFlags;
         // Every place is the one of self's layout and self has each variable. The places are the
@@ -287,8 +290,8 @@ public:
         BindTested(i);
     }
     // The next instance of a pass, after a run that stayed tested to its end (nothing else has run
-    // since that Bind): the object's flags, the collision module's and the references' places are as
-    // they were then, so only what differs between instances is tested. `instance` is an instance.
+    // since that Bind): the room, the object's flags, the collision module's and the references'
+    // places are as they were then, so only what differs between instances is tested. `instance` is an instance.
     void BindNext(CInstance* instance)
     {
         checked_.self = checked_.instance = instance;
@@ -306,7 +309,11 @@ public:
     template <uint8_t Field>
     double Get(VariableRef& ref)
     {
-        if (fast_ && ref.realField == Field) return code_access::RealField<Field>(fast_);
+        if (fast_ && ref.realField == Field) {
+            if constexpr (Field == kRealFieldRoomWidth) return room_->width;
+            else if constexpr (Field == kRealFieldRoomHeight) return room_->height;
+            else return code_access::RealField<Field>(fast_);
+        }
         fast_ = nullptr;
         return Code_GetBuiltinReal<Field>(checked_, ref);
     }
@@ -389,7 +396,8 @@ private:
     CodeSelf checked_;
     CInstance* fast_ = nullptr;
     char* block_ = nullptr;
-    // As of the last Bind that got past the object's test.
+    // As of the last Bind that got past the object's and the room's tests.
+    const CRoom* room_ = nullptr;
     const CObject* object_ = nullptr;
     uint32_t watchedInstanceFlags_ = 0;
 };

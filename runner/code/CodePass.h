@@ -97,8 +97,10 @@ namespace code_pass {
 // How far ahead of the instance running its event the loop asks for memory, in instances. Instances
 // made one after another lie one after another in memory, one chunk each (InstanceSlab.cpp), and an
 // object's list keeps them in that order, so the instance that many places ahead is most often that
-// many chunks ahead. A prefetch never faults: an instance elsewhere only makes the hint useless.
-constexpr uintptr_t kLookahead = 6;
+// many chunks ahead. A compiled step takes a fraction of a memory access, so the hint must run about
+// a dozen instances ahead (measured at 50,000 instances). A prefetch never faults: an instance
+// elsewhere only makes the hint useless.
+constexpr uintptr_t kLookahead = 12;
 inline void Prefetch(const CInstance* current)
 {
     // What a compiled step reads: the line that ends the base object and starts the instance, the
