@@ -73,13 +73,17 @@ void Ball_Create(CInstance* instance, CInstance*)
     SetOwnReal(self, g_bounces, 0);
 }
 
-// The step names its own variables on entry (CodeUnitSelf): what the accesses need of self is tested
-// once there, and as the step calls nothing, every access after it is a load or a store. Written as
+// The step names its own variables and the built-ins it uses on entry (CodeUnitSelfOf): what the
+// accesses need of self and of the references is tested once there, and as the step calls nothing,
+// every access after it is a load or a store. Written as
 // a body over its self, it gives the link the per-instance entry and the pass form (CodePass.h).
 enum { kVx, kVy, kBounces };
 struct BallStep {
     static constexpr const char* kName = "vxl_Object_obj_ball_Step_0";
-    using Self = CodeUnitSelf<g_vx, g_vy, g_bounces>;
+    using Self = CodeUnitSelfOf<CodeBuiltins<CodeBuiltinName{kRealFieldX, &g_x}, CodeBuiltinName{kRealFieldY, &g_y},
+                                             CodeBuiltinName{kRealFieldRoomWidth, &g_roomW},
+                                             CodeBuiltinName{kRealFieldRoomHeight, &g_roomH}>,
+                                g_vx, g_vy, g_bounces>;
     static void Body(Self& self, CInstance*, ScriptTraceFrame& trace)
     {
         double x = self.Get<kRealFieldX>(g_x) + self.GetOwn<kVx>();

@@ -250,21 +250,43 @@ inline void Code_SetReal(CInstance* self, int32_t slot, double value)
 //  - there is a current room (the room's size is read from it, as its getters read it);
 //  - every own variable named has its place in self's block (self's layout is the reference's and
 //    the variable is there). Its kind is tested at each access: a number is read and written in
-//    place, anything else takes the form above.
+//    place, anything else takes the form above;
+//  - every built-in named (below) is the one its field says (the reference's slot is that built-in's).
 //
 // The own variables are the class's arguments (references of static storage, as the link's are), and
-// are named by position: GetOwn<0>() is the first.
-template <VariableRef&... Own>
-class CodeUnitSelf {
+// are named by position: GetOwn<0>() is the first. A unit may also name the plain-number built-ins it
+// reads and writes, each with the field its compiler knows it to be (CodeUnitSelfOf with
+// CodeBuiltins): that each reference is that built-in is then tested on entry with the places, and
+// the accesses through those references leave the test out (a reference not named is tested at its
+// access, as before).
+
+// A plain-number built-in a unit names: the field (its kRealField value) and the reference.
+struct CodeBuiltinName {
+    uint8_t field;
+    VariableRef* ref;
+};
+template <CodeBuiltinName... Names>
+struct CodeBuiltins {
+    // Whether the reference is named here as built-in Field: a constant wherever the reference is.
+    static constexpr bool Named(const VariableRef& ref, uint8_t field)
+    {
+        return ((Names.ref == &ref && Names.field == field) || ... || false);
+    }
+    // Whether every reference named is the built-in its name says.
+    static bool Hold() { return ((Names.ref->realField == Names.field) && ... && true); }
+};
+
+template <class Builtins, VariableRef&... Own>
+class CodeUnitSelfOf {
     static constexpr int N = int(sizeof...(Own));
 
 public:
-    explicit CodeUnitSelf(CInstance* self) : checked_(self) { Bind(self); }
+    explicit CodeUnitSelfOf(CInstance* self) : checked_(self) { Bind(self); }
     // Bound to nothing (a pass form's, bound to each instance in turn): every access takes the forms
     // above until Bind.
-    CodeUnitSelf() : checked_(nullptr) {}
-    CodeUnitSelf(const CodeUnitSelf&) = delete;
-    CodeUnitSelf& operator=(const CodeUnitSelf&) = delete;
+    CodeUnitSelfOf() : checked_(nullptr) {}
+    CodeUnitSelfOf(const CodeUnitSelfOf&) = delete;
+    CodeUnitSelfOf& operator=(const CodeUnitSelfOf&) = delete;
 
     // Self tested afresh: as on entry.
     void Bind(CInstance* self)
@@ -309,7 +331,7 @@ public:
     template <uint8_t Field>
     double Get(VariableRef& ref)
     {
-        if (fast_ && ref.realField == Field) {
+        if (fast_ && (Builtins::Named(ref, Field) || ref.realField == Field)) {
             if constexpr (Field == kRealFieldRoomWidth) return room_->width;
             else if constexpr (Field == kRealFieldRoomHeight) return room_->height;
             else return code_access::RealField<Field>(fast_);
@@ -321,7 +343,7 @@ public:
     void Set(VariableRef& ref, double value)
     {
         if constexpr (Field == kRealFieldX || Field == kRealFieldY) {
-            if (fast_ && ref.realField == Field) {
+            if (fast_ && (Builtins::Named(ref, Field) || ref.realField == Field)) {
                 const float f = float(value);
                 float& axis = Field == kRealFieldX ? fast_->x : fast_->y;
                 if (f != axis) {
@@ -373,10 +395,12 @@ private:
     };
     static inline Places s_places;
     // Looks at the references' places afresh for self's layout (a reference that learnt no place has
-    // no bit and matches no instance).
+    // no bit and matches no instance), and at the built-ins named (a reference's built-in changes only
+    // when the link prepares it, which starts a new place epoch).
     [[gnu::noinline]] static bool TestPlaces(const CVarLayout* layout)
     {
-        const bool shared = N == 0 || (layout && ((Own.blockLayout == layout && Own.blockBit != 0) && ... && true));
+        const bool shared = (N == 0 || (layout && ((Own.blockLayout == layout && Own.blockBit != 0) && ... && true))) &&
+                            Builtins::Hold();
         // Places that do not fit are looked at again on the next run (epoch 0 matches none).
         s_places = {shared ? g_CodePlaceEpoch : 0, layout, (Own.blockBit | ... | 0)};
         return shared;
@@ -401,3 +425,5 @@ private:
     const CObject* object_ = nullptr;
     uint32_t watchedInstanceFlags_ = 0;
 };
+template <VariableRef&... Own>
+using CodeUnitSelf = CodeUnitSelfOf<CodeBuiltins<>, Own...>;

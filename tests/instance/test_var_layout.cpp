@@ -638,6 +638,26 @@ TEST_F(LayoutTest, UnitSelfTestedOnceAgreesWithTheCheckedForms)
         u.SetOwn<1>(3);
     }
     EXPECT_EQ(general(i, mana), 3);
+
+    // Built-ins named with their fields are tested on entry: a reference named as another built-in
+    // than its slot's fails the test, and the access still reads the variable the slot names.
+    using Named = CodeUnitSelfOf<CodeBuiltins<CodeBuiltinName{kRealFieldX, &g_unitX}>, g_unitHp>;
+    using Misnamed = CodeUnitSelfOf<CodeBuiltins<CodeBuiltinName{kRealFieldY, &g_unitX}>, g_unitHp>;
+    CInstance* j = Make(0);  // at (10, 20)
+    Code_SetReal(j, hp, 1);
+    j->instFlags &= ~kInstBBoxStale;
+    {
+        Named u(j);
+        ASSERT_TRUE(u.Tested());
+        u.Set<kRealFieldX>(g_unitX, u.Get<kRealFieldX>(g_unitX) + 1);
+        EXPECT_TRUE(u.Tested());
+    }
+    EXPECT_EQ(j->x, 11);
+    {
+        Misnamed u(j);
+        EXPECT_FALSE(u.Tested());
+        EXPECT_EQ(u.Get<kRealFieldY>(g_unitX), 11);
+    }
     g_InstanceServices = savedServices;
 }
 

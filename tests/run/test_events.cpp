@@ -254,7 +254,7 @@ PassScenario* g_pass = nullptr;
 
 struct CountingStep {
     static constexpr const char* kName = "counting_step";
-    using Self = CodeUnitSelf<g_passN>;
+    using Self = CodeUnitSelfOf<CodeBuiltins<CodeBuiltinName{kRealFieldX, &g_passX}>, g_passN>;
     static void Body(Self& self, CInstance* other, ScriptTraceFrame& trace)
     {
         CInstance* const me = self.Checked().self;
