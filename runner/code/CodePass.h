@@ -98,9 +98,9 @@ namespace code_pass {
 // made one after another lie one after another in memory, one chunk each (InstanceSlab.cpp), and an
 // object's list keeps them in that order, so the instance that many places ahead is most often that
 // many chunks ahead. A compiled step takes a fraction of a memory access, so the hint must run about
-// a dozen instances ahead (measured at 50,000 instances). A prefetch never faults: an instance
+// eighteen instances ahead (measured best at 50,000 instances). A prefetch never faults: an instance
 // elsewhere only makes the hint useless.
-constexpr uintptr_t kLookahead = 12;
+constexpr uintptr_t kLookahead = 18;
 inline void Prefetch(const CInstance* current)
 {
     // What a compiled step reads: the line that ends the base object and starts the instance, the
