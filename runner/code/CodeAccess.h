@@ -313,7 +313,8 @@ public:
     }
     // The next instance of a pass, after a run that stayed tested to its end (nothing else has run
     // since that Bind): the room, the object's flags, the collision module's and the references'
-    // places are as they were then, so only what differs between instances is tested. `instance` is an instance.
+    // places are as they were then, so only what differs between instances is tested. `instance`
+    // is an instance.
     void BindNext(CInstance* instance)
     {
         checked_.self = checked_.instance = instance;
@@ -380,8 +381,8 @@ private:
     // The tests of self that depend on the instance alone, its layout's places known to hold.
     void BindTested(CInstance* i)
     {
-        if (((i->instFlags | kInstBBoxStale) & watchedInstanceFlags_) | ((i->inlinePresent & s_places.bits) ^ s_places.bits))
-            return;
+        const uint64_t missing = (i->inlinePresent & s_places.bits) ^ s_places.bits;
+        if (((i->instFlags | kInstBBoxStale) & watchedInstanceFlags_) | missing) return;
         block_ = reinterpret_cast<char*>(i->inlineBoxes);
         fast_ = i;
     }
