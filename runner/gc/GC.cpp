@@ -440,11 +440,11 @@ bool DrainQueue(bool forced, int32_t minBatch, int64_t deadline)
                 __builtin_prefetch(&ahead->objectKind, 1);
             }
             if (KZObjectBase* ahead = top[-ptrdiff_t(kMarkMapDistance)].object) {
-                if (ahead->varMap) __builtin_prefetch(ahead->varMap, 0);
+                if (ahead->varMap && !(ahead->flags & kObjFlagNoRefs)) __builtin_prefetch(ahead->varMap, 0);
                 if (ahead->objectKind != OBJECT_KIND_STRUCT) __builtin_prefetch(ahead, 0);
             }
             KZObjectBase* ahead = top[-ptrdiff_t(kMarkEntriesDistance)].object;
-            if (SlotMap* m = ahead ? ahead->varMap : nullptr) {
+            if (SlotMap* m = ahead && !(ahead->flags & kObjFlagNoRefs) ? ahead->varMap : nullptr) {
                 __builtin_prefetch(m->entries, 0);
                 __builtin_prefetch(reinterpret_cast<const char*>(m->entries) + 64, 0);
             }
@@ -1170,8 +1170,27 @@ KZObjectBase* GC_GetGlobalObject() { return g_globalObject; }
 
 void GC_SetVerify(bool on) { g_GC.verify = on; }
 
+namespace {
+// Whether o's members or slot array hold a reference the marker would follow.
+bool HoldsMemberReference(const KZObjectBase* o)
+{
+    auto traced = [](const RValue* v) {
+        uint32_t k = v->Kind();
+        return k < 32 && ((kTracedValueKinds >> k) & 1u) && v->v64 != 0;
+    };
+    if (const SlotMap* map = o->varMap)
+        for (int32_t i = 0; i < map->capacity; ++i)
+            if (map->entries[i].hash && traced(map->entries[i].value)) return true;
+    if (o->slots)
+        for (int32_t i = 0; i < o->numSlots; ++i)
+            if (traced(&o->slots[i])) return true;
+    return false;
+}
+} // namespace
+
 // Table invariants: every entry names its own slot, lies inside its generation's slot range, the
-// count matches, and the box pool's free list lies inside its pages.
+// count matches, no struct flagged as holding no reference holds one, and the box pool's free list
+// lies inside its pages.
 int32_t GC_VerifyTable()
 {
     GCObjectTable& t = g_GC.table;
@@ -1180,6 +1199,8 @@ int32_t GC_VerifyTable()
         KZObjectBase* o = t.objects[i];
         if (!o) continue;
         ++live;
+        if ((o->flags & kObjFlagNoRefs) && HoldsMemberReference(o) && problems++ < 10)
+            KZ_ERROR_PRINTF("GC verify: struct %p (slot %d) is flagged as holding no reference but holds one\n", static_cast<void*>(o), i);
         bool bad = o->gcSlot != i || o->generation < 0 || o->generation >= kGCGenerations || t.gens[i] != o->generation;
         // Entries a promotion pass under way has not reached yet get their range when it does.
         bool ranged = g_GC.phase != 4 || i < g_GC.compactCursor || i > g_GC.compactEnd;

@@ -22,11 +22,19 @@ struct GCMarker {
         child->flags |= kObjFlagQueued;
         s.markQueue.push_back({child, 0});
     }
-    [[gnu::always_inline]] void QueueValue(const RValue* value)
+    // Answers whether the value is a reference (null ones are not).
+    [[gnu::always_inline]] bool QueueValue(const RValue* value)
     {
         uint32_t k = value->kind & kKindMask;
-        if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) Queue(value->obj);
-        else if (k == VALUE_ARRAY && value->arr) Queue(value->arr->holder);
+        if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) {
+            Queue(value->obj);
+            return value->obj != nullptr;
+        }
+        if (k == VALUE_ARRAY && value->arr) {
+            Queue(value->arr->holder);
+            return true;
+        }
+        return false;
     }
     // Marks o (unless it lies beyond the collected generations and is not forced, or is marked
     // already), counts it and queues its prototype, members, slot array values and weak
@@ -41,17 +49,23 @@ struct GCMarker {
         const int32_t slot = o->gcSlot;
         if (slot >= 0 && slot < bitCount) markBits[slot >> 5] |= 1u << (slot & 31);
         Queue(o->prototype);
-        if (const SlotMap* map = o->varMap) {
-            // The walk stops at the last member: a small struct's members rarely fill its map.
-            const SlotMap::Entry* e = map->entries;
-            for (int32_t i = 0, n = map->capacity, left = map->count; i < n && left > 0; ++i)
-                if (e[i].hash) {
-                    QueueValue(e[i].value);
-                    --left;
-                }
+        // A plain struct found to hold no reference keeps a flag until a reference is stored into
+        // it: its map, entries and value boxes are then not read at all.
+        if (!(o->flags & kObjFlagNoRefs)) {
+            bool references = false;
+            if (const SlotMap* map = o->varMap) {
+                // The walk stops at the last member: a small struct's members rarely fill its map.
+                const SlotMap::Entry* e = map->entries;
+                for (int32_t i = 0, n = map->capacity, left = map->count; i < n && left > 0; ++i)
+                    if (e[i].hash) {
+                        references |= QueueValue(e[i].value);
+                        --left;
+                    }
+            }
+            if (RValue* slots = o->slots)
+                for (int32_t i = 0, n = o->numSlots; i < n; ++i) references |= QueueValue(&slots[i]);
+            if (!references && o->objectKind == OBJECT_KIND_STRUCT) o->flags |= kObjFlagNoRefs;
         }
-        if (RValue* slots = o->slots)
-            for (int32_t i = 0, n = o->numSlots; i < n; ++i) QueueValue(&slots[i]);
         for (uint32_t i = 0; i < o->weakRefCount; ++i) Queue(reinterpret_cast<KZObjectBase*>(o->weakRefs[i]));
         return true;
     }

@@ -453,6 +453,19 @@ void AssignMember(RValue* box, const RValue* value, uint32_t memberFlags)
     }
     box->flags = memberFlags;
 }
+// Bit k set for a value of kind k (none for undefined, a missing value, or the unset kind).
+uint32_t KindBit(const RValue* value)
+{
+    const uint32_t k = value ? value->kind & kKindMask : VALUE_UNDEFINED;
+    return k < 32 ? 1u << k : 0u;
+}
+// After a literal's members went in (kinds: their KindBit): a struct that was empty holds a
+// reference only if one of them is one; any other keeps its flag unless one of them is one.
+void NoteLiteralKinds(KZObjectBase* o, uint32_t kinds, bool wasEmpty)
+{
+    if (kinds & kTracedValueKinds) o->flags &= ~kObjFlagNoRefs;
+    else if (wasEmpty && o->objectKind == OBJECT_KIND_STRUCT) o->flags |= kObjFlagNoRefs;
+}
 } // namespace
 
 void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* const* values, int32_t count, uint32_t memberFlags)
@@ -466,6 +479,7 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
         // is fresh and named once, so it is written whole, the value copied straight in.
         SlotMap::Entry* entries = map->entries;
         VarPoolState& pool = Pool();
+        uint32_t kinds = 0;
         for (int32_t i = 0; i < count; ++i) {
             RValue* box = TakeRawBox(pool);
             SlotMap::Entry& e = entries[cached.index[i]];
@@ -473,6 +487,7 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
             e.key = memberSlots[i];
             e.hash = cached.hash[i];
             const RValue* value = values[i];
+            kinds |= KindBit(value);
             if (!value) {
                 box->v64 = 0;
                 box->kind = VALUE_UNDEFINED;
@@ -485,6 +500,7 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
             box->flags = memberFlags;
         }
         map->count = count;
+        NoteLiteralKinds(this, kinds, true); // the map was empty
         return;
     }
     AddLiteralMembersSlow(memberSlots, values, count, memberFlags, map);
@@ -495,7 +511,13 @@ void KZObjectBase::AddLiteralMembersSlow(const int32_t* memberSlots, const RValu
                                          uint32_t memberFlags, SlotMap* map)
 {
     const int32_t capacity = map ? map->capacity : 0;
-    for (int32_t i = 0; i < count; ++i) AssignMember(GetOrAddVarRef(memberSlots[i]), values[i], memberFlags);
+    const bool wasEmpty = !slots && (!varMap || varMap->count == 0);
+    uint32_t kinds = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        kinds |= KindBit(values[i]);
+        AssignMember(GetOrAddVarRef(memberSlots[i]), values[i], memberFlags);
+    }
+    NoteLiteralKinds(this, kinds, wasEmpty);
     // Kept as the key list's layout when every member went in once, into the same table, none of
     // them the dispose variable (which the collector must hear of).
     if (!map || varMap != map || map->capacity != capacity || map->count != count) return;

@@ -25,6 +25,12 @@ constexpr uint32_t kObjFlagDisposed = 0x2;   // dispose method called; cleared w
 constexpr uint32_t kObjFlagQueued = 0x10;    // on the mark queue
 constexpr uint32_t kObjFlagRemembered = 0x20; // member of at least one remembered set
 constexpr uint32_t kObjFlagDisposable = 0x40; // has a dispose variable (in the collector's set)
+// Set on a plain struct whose members and slot array hold no reference, by the marker when its walk
+// finds none and by a literal built of plain values; every store of a reference into an object
+// clears it (the write barrier), so marking skips the member walk only while it holds.
+constexpr uint32_t kObjFlagNoRefs = 0x80;
+// The value kinds the marker follows (bit k for kind k): arrays, objects and accessors.
+constexpr uint32_t kTracedValueKinds = (1u << VALUE_ARRAY) | (1u << VALUE_OBJECT) | (1u << VALUE_ACCESSOR);
 // Bit 8 + g: member of generation g's remembered set (g = 0..4), so that a write barrier that finds
 // the container already remembered there skips the set.
 constexpr uint32_t kObjFlagRememberedGen0 = 0x100;

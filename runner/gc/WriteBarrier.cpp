@@ -116,6 +116,8 @@ void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
 {
     GC_CheckMainThread("You are copying a struct/array to another struct/array or a data structure on a thread");
     if (!container || !value) return;
+    // The container holds a reference now: the marker walks its members again.
+    container->flags &= ~kObjFlagNoRefs;
     // Outside marking and promotion, a store into a container no older than the value needs
     // nothing (the usual store: a new struct's members, a young object into a young one), nor does
     // one into an old container already in every set the value's generation needs (a ring of

@@ -226,6 +226,102 @@ TEST_F(GCTest, StructMarkingFollowsEveryKindOfReferenceItHolds)
     EXPECT_FALSE(Alive(weak));
 }
 
+// A struct whose walk found only plain values is not walked again until a reference is stored into
+// it: every way a reference can arrive must bring the walk back, or what it refers to is freed.
+TEST_F(GCTest, StructFoundToHoldNoReferenceIsWalkedAgainOnceOneIsStored)
+{
+    GC_SetVerify(true);
+    struct Case {
+        const char* name;
+        void (*store)(KZObjectBase* s, KZObjectBase* young);
+    };
+    const Case cases[] = {
+        {"member copy", [](KZObjectBase* s, KZObjectBase* young) { SetObj(s, "m", young); }},
+        {"AddObject", [](KZObjectBase* s, KZObjectBase* young) { s->AddObject("m", young, 7); }},
+        {"merged struct copy",
+         [](KZObjectBase* s, KZObjectBase* young) {
+             KZObjectBase* source = NewStruct();
+             SetObj(source, "m", young);
+             KZObjectBase_CopyMapVariables(s, source, true);
+         }},
+        {"new array member",
+         [](KZObjectBase* s, KZObjectBase* young) {
+             RValue* list = s->GetOrAddVarRef(Slot("list"));
+             Array_MakeValue(list, s);
+             RValue e;
+             RValue_InitObject(&e, young);
+             Array_StoreElement(list, &e, nullptr, 0);
+         }},
+        {"slot array",
+         [](KZObjectBase* s, KZObjectBase* young) {
+             // Through the value copy with s as the write container, as every store into a struct.
+             GCWriteScope scope(s);
+             RValue v;
+             RValue_InitObject(&v, young);
+             RValue_Assign(&s->slots[1], &v);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool slotted = std::string(c.name) == "slot array";
+        KZObjectBase* s = slotted ? KZObjectBase_Alloc(2, VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true) : NewStruct();
+        if (slotted) RValue_SetReal(&s->slots[0], 1);
+        else s->AddSlotReal(Slot("n"), 1, 7);
+        SetObj(global, "s", s);
+        GC_Collect(0);
+        const int32_t touched = g_GC.markCount;
+        ASSERT_TRUE(s->flags & kObjFlagNoRefs) << "the walk found no reference";
+        // Skipping the walk changes nothing that is marked or counted.
+        GC_Collect(0);
+        EXPECT_EQ(g_GC.markCount, touched);
+        KZObjectBase* young = NewStruct();
+        CWeakRef* w = Watch(young);
+        c.store(s, young);
+        GC_Collect(0);
+        GC_Collect(0);
+        EXPECT_TRUE(Alive(young));
+        EXPECT_EQ(w->target, young);
+        // Let go of again, it is freed.
+        SetObj(global, "s", nullptr);
+        GC_Collect(0);
+        EXPECT_FALSE(Alive(young));
+    }
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+}
+
+// A literal of plain values holds no reference from birth; one with a reference keeps it alive.
+TEST_F(GCTest, LiteralsAreWalkedOnlyWhenTheyHoldAReference)
+{
+    GC_SetVerify(true);
+    KZObjectBase* young = NewStruct();
+    CWeakRef* w = Watch(young);
+    RValue number, text, object;
+    RValue_SetReal(&number, 3);
+    RValue_SetString(&text, "x");
+    RValue_InitObject(&object, young);
+    const int32_t slots[2] = {Slot("a"), Slot("b")};
+    auto build = [&](const RValue* second) {
+        KZObjectBase* s = NewStruct();
+        const RValue* values[2] = {&number, second};
+        s->ReserveMembers(2);
+        GCWriteScope scope(s);
+        s->AddLiteralMembers(slots, values, 2, 7);
+        return s;
+    };
+    KZObjectBase* plain = build(&text);
+    KZObjectBase* holding = build(&object);
+    EXPECT_TRUE(plain->flags & kObjFlagNoRefs);
+    EXPECT_FALSE(holding->flags & kObjFlagNoRefs);
+    SetObj(global, "plain", plain);
+    SetObj(global, "holding", holding);
+    GC_Collect(0);
+    GC_Collect(0);
+    EXPECT_TRUE(Alive(plain));
+    EXPECT_TRUE(Alive(young));
+    EXPECT_EQ(w->target, young);
+    EXPECT_EQ(g_GC.verifyFailures, 0);
+}
+
 TEST_F(GCTest, DisabledCollectorStillRunsARequestedCollection)
 {
     KZObjectBase* garbage = NewStruct();
