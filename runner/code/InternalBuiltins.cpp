@@ -334,9 +334,9 @@ inline bool HoldsCollectedReference(const RValue& value)
     return kind == VALUE_ARRAY || kind == VALUE_OBJECT;
 }
 
-// A literal whose name list was seen before: its members go in with the slots kept for it. False
-// (nothing done) for any other.
-bool AddKnownLiteral(KZObjectBase* o, const RValue* args, int32_t argc)
+// A literal whose name list was seen before: made with its members by the slots and layout kept
+// for it. False (nothing done) for any other.
+bool NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
 {
     if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return false;
     const int32_t count = argc / 2;
@@ -347,17 +347,23 @@ bool AddKnownLiteral(KZObjectBase* o, const RValue* args, int32_t argc)
         if (NameRecord(args[2 * i]) != known.records[i]) return false;
         references |= HoldsCollectedReference(args[2 * i + 1]);
     }
-    if (references) GC_PushWriteContainer(o);
+    if (!references) {
+        JS_NewObjectLiteral(&result, known.layout, args, count, 7);
+        return true;
+    }
+    KZObjectBase* o = JS_NewObject(&result);
+    o->ReserveMembers(count);
+    GC_PushWriteContainer(o);
     o->AddLiteralPairs(known.layout, args, count, 7);
-    if (references) GC_PopWriteContainers(1);
+    GC_PopWriteContainers(1);
     return true;
 }
 
 void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
+    if (NewKnownLiteral(result, args, argc)) return;
     KZObjectBase* o = JS_NewObject(&result);
     o->ReserveMembers((argc + 1) / 2);
-    if (AddKnownLiteral(o, args, argc)) return;
     bool references = false;
     for (int32_t i = 1; i < argc && !references; i += 2) references = HoldsCollectedReference(args[i]);
     if (references) GC_PushWriteContainer(o);

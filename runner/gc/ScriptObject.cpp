@@ -916,6 +916,37 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
     return o;
 }
 
+KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout, const RValue* pairs, int32_t count,
+                                        uint32_t memberFlags)
+{
+    ObjectPool& pool = g_pools[OBJECT_KIND_STRUCT];
+    if (pool.count) {
+        // The usual case, done here without the general steps' tests: the pooled struct at the
+        // head has no slot array and keeps its empty map of the capacity the layout is for, which
+        // ReserveMembers(count) keeps as it is.
+        KZObjectBase* o = pool.items[pool.count - 1];
+        SlotMap* map = o->varMap;
+        if (map && !o->slots && o->slotCapacity >= numSlots && map->capacity == layout.capacity && count == layout.count &&
+            map->count == 0 && count <= map->growThreshold + 1 && !map->releaseHook) {
+            const int32_t n = --pool.count;
+            PrefetchPooled(pool.items, n);
+            o->numSlots = numSlots;
+            o->defaultKind = VALUE_UNSET;
+            o->objectKind = OBJECT_KIND_STRUCT;
+            o->prototype = nullptr;
+            o->flags = kObjFlagExtensible;
+            GC_CheckMainThread(kGCThreadAllocationWarning);
+            GC_RegisterObjectInline(o);
+            WriteLaidOut(map, layout, count, memberFlags, [pairs](int32_t i) { return &pairs[2 * i + 1]; });
+            return o;
+        }
+    }
+    KZObjectBase* o = KZObjectBase_Alloc(numSlots, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    o->ReserveMembers(count);
+    o->AddLiteralPairs(layout, pairs, count, memberFlags);
+    return o;
+}
+
 void KZObjectBase_FreePools()
 {
     for (MapCache& cache : t_mapCache) {

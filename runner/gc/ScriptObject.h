@@ -220,6 +220,11 @@ protected:
 
 // Pooled allocator (structs and the other kinds that are recycled through per-kind pools).
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray);
+// A plain struct (kind 0, default kind unset, no slot array) with a literal's members, as
+// KZObjectBase_Alloc, ReserveMembers(count) and AddLiteralPairs(layout, pairs, count, memberFlags)
+// make it, in one. The caller sets up the write container when a value is an array or a struct.
+KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout, const RValue* pairs, int32_t count,
+                                        uint32_t memberFlags);
 RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot);
 RValue* KZObjectBase_GetVarRefByName(KZObjectBase* object, const char* name);
 RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);
