@@ -292,15 +292,16 @@ int32_t MemberSlot(const RValue* name)
 constexpr int32_t kLiteralBatch = 8;
 
 // The names of literals made before: the records of their name constants with the slots found for
-// them. A literal names its members with string constants, whose records are pinned (never freed,
-// their text never changing), so a literal made again is known by its name records alone, without
-// looking at any text. Kept per first record and member count, for the name registry of the time.
+// them and where those members lie in a struct's map. A literal names its members with string
+// constants, whose records are pinned (never freed, their text never changing), so a literal made
+// again is known by its name records alone, without looking at any text. Kept per first record and
+// member count, for the name registry of the time.
 struct LiteralNames {
-    int32_t count = 0;
     uint32_t epoch = 0;
     const SharedString* records[kLiteralBatch] = {};
-    int32_t slots[kLiteralBatch] = {};
+    LiteralLayout layout; // count: the member count; slots: their slots
 };
+static_assert(kLiteralBatch <= kLiteralLayoutMembers);
 LiteralNames g_literalNames[16];
 
 inline const SharedString* NameRecord(const RValue& name) { return name.Kind() == VALUE_STRING ? name.str : nullptr; }
@@ -310,17 +311,17 @@ LiteralNames& LiteralNamesFor(const RValue* args, int32_t count)
     return g_literalNames[((reinterpret_cast<uintptr_t>(NameRecord(args[0])) >> 4) + uint32_t(count)) & 15];
 }
 
-// Keeps a name list whose records are all pinned.
+// Keeps a name list whose records are all pinned (its layout is learnt the next time).
 void NoteLiteralSlots(const RValue* args, int32_t count, const int32_t* slots)
 {
     LiteralNames names;
-    names.count = count;
     names.epoch = g_VariableNamesEpoch;
+    names.layout.count = count;
     for (int32_t i = 0; i < count; ++i) {
         const SharedString* record = NameRecord(args[2 * i]);
         if (!record || !SharedString_IsPinned(record)) return;
         names.records[i] = record;
-        names.slots[i] = slots[i];
+        names.layout.slots[i] = slots[i];
     }
     LiteralNamesFor(args, count) = names;
 }
@@ -333,32 +334,36 @@ inline bool HoldsCollectedReference(const RValue& value)
     return kind == VALUE_ARRAY || kind == VALUE_OBJECT;
 }
 
-// A literal whose name list was seen before: its members go in with the slots kept for it. False
-// (nothing done) for any other.
-bool AddKnownLiteral(KZObjectBase* o, const RValue* args, int32_t argc)
+// A literal whose name list was seen before: made with its members by the slots and layout kept
+// for it. False (nothing done) for any other.
+bool NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
 {
     if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return false;
     const int32_t count = argc / 2;
-    const LiteralNames& known = LiteralNamesFor(args, count);
-    if (known.count != count || known.epoch != g_VariableNamesEpoch) return false;
-    const RValue* values[kLiteralBatch];
+    LiteralNames& known = LiteralNamesFor(args, count);
+    if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return false;
     bool references = false;
     for (int32_t i = 0; i < count; ++i) {
         if (NameRecord(args[2 * i]) != known.records[i]) return false;
-        values[i] = &args[2 * i + 1];
-        references |= HoldsCollectedReference(*values[i]);
+        references |= HoldsCollectedReference(args[2 * i + 1]);
     }
-    if (references) GC_PushWriteContainer(o);
-    o->AddLiteralMembers(known.slots, values, count, 7);
-    if (references) GC_PopWriteContainers(1);
+    if (!references) {
+        JS_NewObjectLiteral(&result, known.layout, args, count, 7);
+        return true;
+    }
+    KZObjectBase* o = JS_NewObject(&result);
+    o->ReserveMembers(count);
+    GC_PushWriteContainer(o);
+    o->AddLiteralPairs(known.layout, args, count, 7);
+    GC_PopWriteContainers(1);
     return true;
 }
 
 void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
+    if (NewKnownLiteral(result, args, argc)) return;
     KZObjectBase* o = JS_NewObject(&result);
     o->ReserveMembers((argc + 1) / 2);
-    if (AddKnownLiteral(o, args, argc)) return;
     bool references = false;
     for (int32_t i = 1; i < argc && !references; i += 2) references = HoldsCollectedReference(args[i]);
     if (references) GC_PushWriteContainer(o);

@@ -177,10 +177,11 @@ KZObjectBase* JS_CreateObjectPrototype()
     return p;
 }
 
-KZObjectBase* JS_NewObject(RValue* out)
+namespace {
+// A new struct becomes a runtime object: the root prototype, class "Object", the standard get hook;
+// stored in out.
+inline KZObjectBase* InitNewObject(KZObjectBase* o, KZObjectBase* proto, RValue* out)
 {
-    KZObjectBase* proto = g_objectProto ? g_objectProto : JS_CreateObjectPrototype();
-    KZObjectBase* o = KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     o->prototype = proto;
     o->className = "Object";
     o->getHook = JS_StandardGetHook;
@@ -189,6 +190,19 @@ KZObjectBase* JS_NewObject(RValue* out)
     if (GC_BarrierPhase() || o->generation > proto->generation) GC_WriteBarrier(o, proto);
     SetObject(out, o);
     return o;
+}
+} // namespace
+
+KZObjectBase* JS_NewObject(RValue* out)
+{
+    KZObjectBase* proto = g_objectProto ? g_objectProto : JS_CreateObjectPrototype();
+    return InitNewObject(KZObjectBase_Alloc(g_VM_VariableSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT, false), proto, out);
+}
+
+KZObjectBase* JS_NewObjectLiteral(RValue* out, LiteralLayout& layout, const RValue* pairs, int32_t count, uint32_t memberFlags)
+{
+    KZObjectBase* proto = g_objectProto ? g_objectProto : JS_CreateObjectPrototype();
+    return InitNewObject(KZObjectBase_AllocLiteral(g_VM_VariableSlotCount, layout, pairs, count, memberFlags), proto, out);
 }
 
 CScriptRef* JS_CreateBuiltinFunction(BuiltinRoutine routine, int32_t length, bool isConstructor)

@@ -11,6 +11,8 @@
 #include "runner/code/Builtin.h"
 #include "runner/value/RValue.h"
 
+struct LiteralLayout;
+
 class KZObjectBase;
 class CScriptRef;
 class CInstance;
@@ -31,6 +33,9 @@ KZObjectBase* JS_GetFunctionPrototype();
 void JS_SetFunctionPrototype(KZObjectBase* prototype);
 // A new extensible struct with the root prototype, class "Object" and the standard get hook.
 KZObjectBase* JS_NewObject(RValue* out);
+// JS_NewObject with a literal's members (KZObjectBase_AllocLiteral: the caller sets up the write
+// container when a value is an array or a struct).
+KZObjectBase* JS_NewObjectLiteral(RValue* out, LiteralLayout& layout, const RValue* pairs, int32_t count, uint32_t memberFlags);
 CScriptRef* JS_CreateBuiltinFunction(BuiltinRoutine routine, int32_t length, bool isConstructor);
 // Forgets the runtime's prototypes (after the collector was reset; tests and restarts).
 void JS_ResetRuntimeObjects();

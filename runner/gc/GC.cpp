@@ -59,76 +59,36 @@ void GCObjectTable::PushRange(int32_t first, int32_t last)
     freeRanges[freeRangeCount++] = last;
 }
 
-namespace {
-// The free-slot search past the free pairs: from the hint, wrapping once, else the table grows.
-[[gnu::noinline]] int32_t SearchOrGrow(GCObjectTable& t)
+// From the hint, wrapping once; else the table grows.
+int32_t GCObjectTable::SearchOrGrow()
 {
     int32_t slot = -1;
-    if (t.count < t.capacity) {
-        // Linear search from the hint, wrapping once.
-        int32_t start = std::clamp(t.searchHint, 0, t.capacity - 1);
-        for (int32_t n = 0; n < t.capacity && slot < 0; ++n) {
+    if (count < capacity) {
+        int32_t start = std::clamp(searchHint, 0, capacity - 1);
+        for (int32_t n = 0; n < capacity && slot < 0; ++n) {
             int32_t i = start + n;
-            if (i >= t.capacity) i -= t.capacity;
-            if (!t.objects[i]) slot = i;
+            if (i >= capacity) i -= capacity;
+            if (!objects[i]) slot = i;
         }
     }
     if (slot < 0) {
-        int32_t newCap = int32_t(std::min<int64_t>(int64_t(t.capacity) * 3 / 2 + 128, INT32_MAX / 2));
-        t.objects = static_cast<KZObjectBase**>(KZ_REALLOC(t.objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
-        std::memset(static_cast<void*>(t.objects + t.capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - t.capacity));
-        t.gens = static_cast<uint8_t*>(KZ_REALLOC(t.gens, uint64_t(newCap)));
-        t.attention = static_cast<uint8_t*>(KZ_REALLOC(t.attention, uint64_t(newCap)));
-        slot = t.capacity;
-        if (t.capacity + 1 <= newCap - 1) t.PushRange(t.capacity + 1, newCap - 1);
-        t.capacity = newCap;
+        int32_t newCap = int32_t(std::min<int64_t>(int64_t(capacity) * 3 / 2 + 128, INT32_MAX / 2));
+        objects = static_cast<KZObjectBase**>(KZ_REALLOC(objects, sizeof(KZObjectBase*) * uint64_t(newCap)));
+        std::memset(static_cast<void*>(objects + capacity), 0, sizeof(KZObjectBase*) * size_t(newCap - capacity));
+        gens = static_cast<uint8_t*>(KZ_REALLOC(gens, uint64_t(newCap)));
+        attention = static_cast<uint8_t*>(KZ_REALLOC(attention, uint64_t(newCap)));
+        slot = capacity;
+        if (capacity + 1 <= newCap - 1) PushRange(capacity + 1, newCap - 1);
+        capacity = newCap;
     }
     return slot;
 }
 
-// Hands out a free slot: from the free pairs, else by a search from the hint, else by growing the
-// table. A slot inside the range of a running collection is as good as any other (GC_RegisterObject
-// makes the object there safe from that collection); keeping new objects out of the range would make
-// the table grow at every collection that spans it, its capacity without bound while the live
-// count stays put. Inlined into the registration of every new object.
-[[gnu::always_inline]] inline int32_t AddToTable(GCObjectTable& t, KZObjectBase* object)
+int32_t GCObjectTable::Add(KZObjectBase* object)
 {
-    GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
-    int32_t slot = -1;
-    int32_t top = t.freeRangeCount;
-    while (top >= 2) {
-        int32_t& first = t.freeRanges[top - 2];
-        int32_t last = std::min(t.freeRanges[top - 1], t.capacity - 1);
-        int32_t c = first++;
-        if (c >= last) top -= 2; // exhausted (or past the table's end)
-        if (c <= last && !t.objects[c]) {
-            slot = c;
-            break;
-        }
-    }
-    t.freeRangeCount = top;
-    if (slot >= 0) {
-        if (top >= 2) {
-            // The slot the next allocation takes lies apart from this one (a sweep frees scattered
-            // entries): its entry and generation bytes are fetched now.
-            uint32_t next = uint32_t(t.freeRanges[top - 2]);
-            if (next < uint32_t(t.capacity)) {
-                __builtin_prefetch(&t.objects[next], 1);
-                __builtin_prefetch(&t.gens[next], 1);
-                __builtin_prefetch(&t.attention[next], 1);
-            }
-        }
-    } else {
-        slot = SearchOrGrow(t);
-    }
-    t.objects[slot] = object;
-    t.count++;
-    t.searchHint = slot;
-    return slot;
+    GC_CheckMainThread(kGCThreadAllocationWarning);
+    return AddUnchecked(object);
 }
-} // namespace
-
-int32_t GCObjectTable::Add(KZObjectBase* object) { return AddToTable(*this, object); }
 
 void GCObjectTable::Release(int32_t slot)
 {
@@ -167,43 +127,16 @@ void GCGeneration::ClearRemembered()
 
 void GC_RegisterObject(KZObjectBase* object)
 {
+    GC_CheckMainThread(kGCThreadAllocationWarning);
+    GC_RegisterObjectInline(object);
+}
+
+void GC_NoteRegisteredDuringPromotion(int32_t slot)
+{
     GCState& s = g_GC;
-    s.allocatedSinceStep++;
-    // Read before the byte stores below, which the compiler must assume may alias anything.
-    const int32_t generation = s.allocationGeneration;
-    const bool attention = object->objectKind != OBJECT_KIND_STRUCT;
-    const int32_t slot = AddToTable(s.table, object);
-    object->gcSlot = slot;
-    object->generation = generation;
-    // A new life starts unmarked (a pooled object may still carry the epoch of its last marking).
-    object->markEpoch = 0;
-    s.generations[generation].NoteSlot(slot);
-    s.table.gens[slot] = uint8_t(generation);
-    s.table.attention[slot] = attention;
-    const int32_t phase = s.phase;
-    if (phase == 0) return;
-    if (phase == 4) {
-        // A promotion pass is under way: this object is not one of the survivors it promotes.
-        size_t w = size_t(slot >> 5);
-        if (w >= s.compactNewBits.size()) s.compactNewBits.resize(w + 1, 0u);
-        s.compactNewBits[w] |= 1u << (slot & 31);
-        return;
-    }
-    if (slot < s.collectRangeLo || slot >= s.collectRangeHi || generation > s.collectedGeneration) return;
-    if (phase == 1) {
-        // Marking: the object is queued (grey), not marked outright. Whatever it holds when the
-        // marker reaches it is traced then, including references its maker put in without the
-        // barrier (copies, literals built before it was handed out); later stores into it pass
-        // the barrier, as for any marked object.
-        GC_QueueForMark(object, true);
-    } else if (phase == 3) {
-        // Sweeping: marking is over, so everything the object can come to hold is marked or new
-        // itself; marking it keeps it from the sweep. One ahead of the cursor is one more entry the
-        // sweep will meet.
-        if (size_t(slot >> 5) < s.markBits.size()) s.markBits[size_t(slot >> 5)] |= 1u << (slot & 31);
-        object->markEpoch = s.epoch;
-        if (slot >= s.sweepCursor) s.sweepStartCount++;
-    }
+    const size_t w = size_t(slot >> 5);
+    if (w >= s.compactNewBits.size()) s.compactNewBits.resize(w + 1, 0u);
+    s.compactNewBits[w] |= 1u << (slot & 31);
 }
 
 void GC_SetAllocationGeneration(int32_t generation) { g_GC.allocationGeneration = std::clamp(generation, 0, 4); }

@@ -41,9 +41,57 @@ struct GCObjectTable {
     int32_t freeRangeCapacity = 0;
 
     int32_t Add(KZObjectBase* object);
+    // Add without the check that the caller is the main thread (GC_RegisterObjectInline's callers
+    // make it): inline for the allocators.
+    inline int32_t AddUnchecked(KZObjectBase* object);
     void Release(int32_t slot);
     void PushRange(int32_t first, int32_t last);
+    // The free-slot search past the free pairs: from the hint, wrapping once, else the table grows.
+    int32_t SearchOrGrow();
 };
+
+// Hands out a free slot: from the free pairs, else by a search from the hint, else by growing the
+// table. A slot inside the range of a running collection is as good as any other (registration
+// makes the object there safe from that collection); keeping new objects out of the range would make
+// the table grow at every collection that spans it, its capacity without bound while the live
+// count stays put.
+inline __attribute__((always_inline)) int32_t GCObjectTable::AddUnchecked(KZObjectBase* object)
+{
+    int32_t slot = -1;
+    int32_t top = freeRangeCount;
+    while (top >= 2) {
+        int32_t& first = freeRanges[top - 2];
+        const int32_t last = freeRanges[top - 1] < capacity - 1 ? freeRanges[top - 1] : capacity - 1;
+        int32_t c = first;
+        // Entries a pair still covers may have been taken since it was pushed: passed over here.
+        while (c < last && objects[c]) ++c;
+        first = c + 1;
+        if (c >= last) top -= 2; // exhausted (or past the table's end)
+        if (c <= last && !objects[c]) {
+            slot = c;
+            break;
+        }
+    }
+    freeRangeCount = top;
+    if (slot >= 0) {
+        if (top >= 2) {
+            // The slot the next allocation takes lies apart from this one (a sweep frees scattered
+            // entries): its entry and generation bytes are fetched now.
+            const uint32_t next = uint32_t(freeRanges[top - 2]);
+            if (next < uint32_t(capacity)) {
+                __builtin_prefetch(&objects[next], 1);
+                __builtin_prefetch(&gens[next], 1);
+                __builtin_prefetch(&attention[next], 1);
+            }
+        }
+    } else {
+        slot = SearchOrGrow();
+    }
+    objects[slot] = object;
+    count++;
+    searchHint = slot;
+    return slot;
+}
 
 struct GCGeneration {
     ObjectSet* rememberedSet = nullptr;
@@ -226,6 +274,50 @@ void GC_SetAllocationGeneration(int32_t generation);
 // Registers a new object in the table with the allocation generation and widens that generation's
 // slot range (every constructor and the pooled allocator call it).
 void GC_RegisterObject(KZObjectBase* object);
+// A promotion pass is under way: the object registered at slot is not one of the survivors it
+// promotes (its bit in compactNewBits, which grows to hold it).
+void GC_NoteRegisteredDuringPromotion(int32_t slot);
+// GC_RegisterObject inline, for the pooled allocator: the caller has made the main-thread check.
+inline __attribute__((always_inline)) void GC_RegisterObjectInline(KZObjectBase* object)
+{
+    GCState& s = g_GC;
+    s.allocatedSinceStep++;
+    // Read before the byte stores below, which the compiler must assume may alias anything.
+    const int32_t generation = s.allocationGeneration;
+    const bool attention = object->objectKind != OBJECT_KIND_STRUCT;
+    const int32_t slot = s.table.AddUnchecked(object);
+    object->gcSlot = slot;
+    object->generation = generation;
+    // A new life starts unmarked (a pooled object may still carry the epoch of its last marking).
+    object->markEpoch = 0;
+    s.generations[generation].NoteSlot(slot);
+    s.table.gens[slot] = uint8_t(generation);
+    s.table.attention[slot] = attention;
+    const int32_t phase = s.phase;
+    if (phase == 0) return;
+    const size_t word = size_t(slot >> 5);
+    const uint32_t bit = 1u << (slot & 31);
+    if (phase == 4) {
+        if (word < s.compactNewBits.size()) s.compactNewBits[word] |= bit;
+        else GC_NoteRegisteredDuringPromotion(slot);
+        return;
+    }
+    if (slot < s.collectRangeLo || slot >= s.collectRangeHi || generation > s.collectedGeneration) return;
+    if (phase == 1) {
+        // Marking: the object is queued (grey), not marked outright. Whatever it holds when the
+        // marker reaches it is traced then, including references its maker put in without the
+        // barrier (copies, literals built before it was handed out); later stores into it pass
+        // the barrier, as for any marked object.
+        GC_QueueForMark(object, true);
+    } else if (phase == 3) {
+        // Sweeping: marking is over, so everything the object can come to hold is marked or new
+        // itself; marking it keeps it from the sweep. One ahead of the cursor is one more entry the
+        // sweep will meet.
+        if (word < s.markBits.size()) s.markBits[word] |= bit;
+        object->markEpoch = s.epoch;
+        if (slot >= s.sweepCursor) s.sweepStartCount++;
+    }
+}
 
 // The loader's step once the global variables object exists: creates the permanent-root container
 // (stored in the global object as "@@ObjectContainer@@"), roots the global object in generation 4,

@@ -412,34 +412,26 @@ void KZObjectBase::ReserveMembersSlow(int32_t count)
 
 namespace {
 // Entry layouts of literals built the general way: structs made by the same literal name the same
-// members in the same order, and from an empty table of one capacity Robin-Hood insertion of the
-// same keys in the same order always ends in the same layout, so the next such literal writes its
-// entries straight to their places instead of hashing and probing each key. Each struct still gets
-// its own map and boxes; only the layout is reused. A few layouts are kept, chosen by the first
-// key and the count, so that literals made in turn (nested ones, say) keep theirs. Main thread
-// only (a literal is built there).
-constexpr int32_t kShapeMembers = 8;
-constexpr int32_t kShapeCacheSize = 16;
-struct LiteralShape {
-    int32_t count = -1;
-    int32_t capacity = 0;
-    int32_t slots[kShapeMembers] = {};
-    int32_t index[kShapeMembers] = {};
-    uint32_t hash[kShapeMembers] = {};
-};
-LiteralShape g_shapes[kShapeCacheSize];
+// members in the same order, so the next such literal writes its entries straight to their places
+// (LiteralLayout). Each struct still gets its own map and boxes; only the layout is reused. A few
+// layouts are kept, chosen by the first key and the count, so that literals made in turn (nested
+// ones, say) keep theirs. Main thread only (a literal is built there).
+constexpr int32_t kLayoutCacheSize = 16;
+LiteralLayout g_layouts[kLayoutCacheSize];
 
-LiteralShape& ShapeFor(const int32_t* memberSlots, int32_t count)
+LiteralLayout& LayoutFor(const int32_t* memberSlots, int32_t count)
 {
     uint32_t key = (count > 0 ? uint32_t(memberSlots[0]) * 8u : 0u) + uint32_t(count);
-    return g_shapes[key & (kShapeCacheSize - 1)];
+    return g_layouts[key & (kLayoutCacheSize - 1)];
 }
 
-bool ShapeMatches(const LiteralShape& shape, const int32_t* memberSlots, int32_t count, int32_t capacity)
+// The dispose variable is never laid out (the collector must hear of it), and the registry may have
+// given its slot to a key list laid out under an earlier one.
+bool LayoutMatches(const LiteralLayout& layout, const int32_t* memberSlots, int32_t count, int32_t capacity)
 {
-    if (shape.count != count || shape.capacity != capacity) return false;
+    if (layout.count != count || layout.capacity != capacity) return false;
     for (int32_t i = 0; i < count; ++i)
-        if (shape.slots[i] != memberSlots[i] || memberSlots[i] == g_VariableDisposeSlot) return false;
+        if (layout.slots[i] != memberSlots[i] || memberSlots[i] == g_VariableDisposeSlot) return false;
     return true;
 }
 
@@ -466,49 +458,87 @@ void NoteLiteralKinds(KZObjectBase* o, uint32_t kinds, bool wasEmpty)
     if (kinds & kTracedValueKinds) o->flags &= ~kObjFlagNoRefs;
     else if (wasEmpty && o->objectKind == OBJECT_KIND_STRUCT) o->flags |= kObjFlagNoRefs;
 }
+
+// Writes a literal's members into an empty map by the layout; valueAt(i) is member i's value (null:
+// undefined). The entries are only written, never read: the table may still be on its way in. Each
+// box is fresh and named once, so it is written whole, the value copied straight in. The boxes are
+// taken off the fast free list together, each fetching the one kPrefetchAhead further down. Answers
+// the values' kinds (KindBit).
+template <class ValueAt>
+[[gnu::always_inline]] inline uint32_t WriteLaidOut(SlotMap* map, const LiteralLayout& layout, int32_t count, uint32_t memberFlags,
+                                                ValueAt valueAt)
+{
+    SlotMap::Entry* entries = map->entries;
+    VarPoolState& pool = Pool();
+    if (pool.stackCount < count) Refill(pool);
+    RValue** stack = pool.stack;
+    const int32_t top = pool.stackCount;
+    pool.stackCount = top - count;
+    uint32_t kinds = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t n = top - 1 - i;
+        RValue* box = stack[n];
+        if (n >= kPrefetchAhead) __builtin_prefetch(stack[n - kPrefetchAhead], 1);
+        SlotMap::Entry& e = entries[layout.index[i]];
+        e.value = box;
+        e.key = layout.slots[i];
+        e.hash = layout.hash[i];
+        const RValue* value = valueAt(i);
+        kinds |= KindBit(value);
+        if (!value) {
+            box->v64 = 0;
+            box->kind = VALUE_UNDEFINED;
+        } else if (RValue_HoldsReference(value)) {
+            RValue_InitCopy(box, value);
+        } else {
+            box->v64 = value->v64;
+            box->kind = value->kind;
+        }
+        box->flags = memberFlags;
+    }
+    map->count = count;
+    return kinds;
+}
 } // namespace
+
+SlotMap* KZObjectBase::LiteralMap(int32_t count) const
+{
+    SlotMap* map = (!slots && objectKind == OBJECT_KIND_STRUCT && count <= kLiteralLayoutMembers) ? varMap : nullptr;
+    return map && map->count == 0 && !map->releaseHook ? map : nullptr;
+}
 
 void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* const* values, int32_t count, uint32_t memberFlags)
 {
-    // Only a plain struct's empty map of its own takes or leaves a shape.
-    SlotMap* map = (!slots && objectKind == OBJECT_KIND_STRUCT && count <= kShapeMembers) ? varMap : nullptr;
-    if (map && (map->count != 0 || map->releaseHook)) map = nullptr;
-    LiteralShape& cached = ShapeFor(memberSlots, count);
-    if (map && ShapeMatches(cached, memberSlots, count, map->capacity)) {
-        // The entries are only written, never read: the table may still be on its way in. Each box
-        // is fresh and named once, so it is written whole, the value copied straight in.
-        SlotMap::Entry* entries = map->entries;
-        VarPoolState& pool = Pool();
-        uint32_t kinds = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            RValue* box = TakeRawBox(pool);
-            SlotMap::Entry& e = entries[cached.index[i]];
-            e.value = box;
-            e.key = memberSlots[i];
-            e.hash = cached.hash[i];
-            const RValue* value = values[i];
-            kinds |= KindBit(value);
-            if (!value) {
-                box->v64 = 0;
-                box->kind = VALUE_UNDEFINED;
-            } else if (RValue_HoldsReference(value)) {
-                RValue_InitCopy(box, value);
-            } else {
-                box->v64 = value->v64;
-                box->kind = value->kind;
-            }
-            box->flags = memberFlags;
-        }
-        map->count = count;
+    // Only a plain struct's empty map of its own takes or leaves a layout.
+    SlotMap* map = LiteralMap(count);
+    LiteralLayout& cached = LayoutFor(memberSlots, count);
+    if (map && LayoutMatches(cached, memberSlots, count, map->capacity)) {
+        const uint32_t kinds = WriteLaidOut(map, cached, count, memberFlags, [values](int32_t i) { return values[i]; });
         NoteLiteralKinds(this, kinds, true); // the map was empty
         return;
     }
-    AddLiteralMembersSlow(memberSlots, values, count, memberFlags, map);
+    AddLiteralMembersSlow(memberSlots, values, count, memberFlags, map, &cached);
 }
 
-// The general way, member by member; map is the struct's empty map when its layout may be kept.
+void KZObjectBase::AddLiteralPairs(LiteralLayout& layout, const RValue* pairs, int32_t count, uint32_t memberFlags)
+{
+    SlotMap* map = varMap;
+    if (map && map->capacity == layout.capacity && count == layout.count && map->count == 0 && !slots &&
+        objectKind == OBJECT_KIND_STRUCT && !map->releaseHook) {
+        const uint32_t kinds = WriteLaidOut(map, layout, count, memberFlags, [pairs](int32_t i) { return &pairs[2 * i + 1]; });
+        NoteLiteralKinds(this, kinds, true); // the map was empty
+        return;
+    }
+    if (count > kLiteralLayoutMembers) count = kLiteralLayoutMembers; // the most a layout names
+    const RValue* values[kLiteralLayoutMembers];
+    for (int32_t i = 0; i < count; ++i) values[i] = &pairs[2 * i + 1];
+    AddLiteralMembersSlow(layout.slots, values, count, memberFlags, LiteralMap(count), &layout);
+}
+
+// The general way, member by member; map is the struct's empty map when its layout may be kept (in
+// *layout).
 void KZObjectBase::AddLiteralMembersSlow(const int32_t* memberSlots, const RValue* const* values, int32_t count,
-                                         uint32_t memberFlags, SlotMap* map)
+                                         uint32_t memberFlags, SlotMap* map, LiteralLayout* layout)
 {
     const int32_t capacity = map ? map->capacity : 0;
     const bool wasEmpty = !slots && (!varMap || varMap->count == 0);
@@ -521,16 +551,16 @@ void KZObjectBase::AddLiteralMembersSlow(const int32_t* memberSlots, const RValu
     // Kept as the key list's layout when every member went in once, into the same table, none of
     // them the dispose variable (which the collector must hear of).
     if (!map || varMap != map || map->capacity != capacity || map->count != count) return;
-    LiteralShape shape;
-    shape.count = count;
-    shape.capacity = capacity;
+    LiteralLayout laid;
+    laid.count = count;
+    laid.capacity = capacity;
     for (int32_t i = 0; i < count; ++i) {
         if (memberSlots[i] == g_VariableDisposeSlot) return;
-        shape.slots[i] = memberSlots[i];
-        shape.index[i] = map->FindIndex(memberSlots[i]);
-        shape.hash[i] = SlotMapTraits::Hash(memberSlots[i]);
+        laid.slots[i] = memberSlots[i];
+        laid.index[i] = map->FindIndex(memberSlots[i]);
+        laid.hash[i] = SlotMapTraits::Hash(memberSlots[i]);
     }
-    ShapeFor(memberSlots, count) = shape;
+    *layout = laid;
 }
 
 RValue* KZObjectBase::FindMapVar(int32_t slot)
@@ -904,9 +934,42 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
             for (int32_t i = 0; i < numSlots; ++i) o->slots[i].kind = defaultKind;
     }
     o->flags = kObjFlagExtensible;
-    GC_RegisterObject(o);
+    GC_CheckMainThread(kGCThreadAllocationWarning);
+    GC_RegisterObjectInline(o);
     if (o->slots && g_VariableDisposeSlot >= 0 && g_VariableDisposeSlot < o->numSlots) GC_NoteVariable(o, g_VariableDisposeSlot);
     else if (o->varMap && o->varMap->count && g_VariableDisposeSlot >= 0 && o->FindMapVar(g_VariableDisposeSlot)) GC_NoteVariable(o, g_VariableDisposeSlot);
+    return o;
+}
+
+KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout, const RValue* pairs, int32_t count,
+                                        uint32_t memberFlags)
+{
+    ObjectPool& pool = g_pools[OBJECT_KIND_STRUCT];
+    if (pool.count) {
+        // The usual case, done here without the general steps' tests: the pooled struct at the
+        // head has no slot array and keeps its empty map of the capacity the layout is for, which
+        // ReserveMembers(count) keeps as it is.
+        KZObjectBase* o = pool.items[pool.count - 1];
+        SlotMap* map = o->varMap;
+        if (map && !o->slots && o->slotCapacity >= numSlots && map->capacity == layout.capacity && count == layout.count &&
+            map->count == 0 && count <= map->growThreshold + 1 && !map->releaseHook) {
+            const int32_t n = --pool.count;
+            PrefetchPooled(pool.items, n);
+            o->numSlots = numSlots;
+            o->defaultKind = VALUE_UNSET;
+            o->objectKind = OBJECT_KIND_STRUCT;
+            o->prototype = nullptr;
+            o->flags = kObjFlagExtensible;
+            GC_CheckMainThread(kGCThreadAllocationWarning);
+            GC_RegisterObjectInline(o);
+            const uint32_t kinds = WriteLaidOut(map, layout, count, memberFlags, [pairs](int32_t i) { return &pairs[2 * i + 1]; });
+            NoteLiteralKinds(o, kinds, true); // the map was empty
+            return o;
+        }
+    }
+    KZObjectBase* o = KZObjectBase_Alloc(numSlots, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+    o->ReserveMembers(count);
+    o->AddLiteralPairs(layout, pairs, count, memberFlags);
     return o;
 }
 
@@ -963,7 +1026,7 @@ void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* sour
 
 void GC_AddPermanentRoot(KZObjectBase* object)
 {
-    GC_CheckMainThread("You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread");
+    GC_CheckMainThread(kGCThreadAllocationWarning);
     if (!object) return;
     if (!g_pObjectContainer) {
         // Before the global object exists (assets made while the data file loads): held aside

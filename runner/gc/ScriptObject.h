@@ -78,6 +78,19 @@ struct SlotMapTraits {
 };
 using SlotMap = CHashMap<int32_t, RValue*, SlotMapTraits>;
 
+// Where the members of a struct literal lie in an empty map: from an empty table of one capacity,
+// Robin-Hood insertion of the same keys in the same order always ends in the same layout, so a
+// literal made again writes each member's entry straight to its place (index, with its hash)
+// instead of hashing and probing its key. capacity 0: no layout known for the key list yet.
+constexpr int32_t kLiteralLayoutMembers = 8;
+struct LiteralLayout {
+    int32_t count = -1;
+    int32_t capacity = 0;
+    int32_t slots[kLiteralLayoutMembers] = {};
+    int32_t index[kLiteralLayoutMembers] = {};
+    uint32_t hash[kLiteralLayoutMembers] = {};
+};
+
 using ObjectGetHook = void (*)(KZObjectBase* object, RValue* out, const char* name);
 using ObjectHasHook = void (*)(KZObjectBase* object, RValue* out, const char* name, int32_t flags);
 using ObjectPutHook = void (*)(KZObjectBase* object, const char* name, RValue* value, int32_t flags);
@@ -150,6 +163,11 @@ public:
     // its last value). The caller reserves the members first and sets up the write container when
     // a value is a reference.
     void AddLiteralMembers(const int32_t* memberSlots, const RValue* const* values, int32_t count, uint32_t memberFlags);
+    // The same for a key list its caller keeps the layout of: layout.slots[0..count) are the member
+    // slots (count at most kLiteralLayoutMembers) and member i's value is pairs[2 * i + 1] (the
+    // literal's name, value, ... list). A literal that cannot take the layout goes in the general
+    // way, which lays layout out anew when it can.
+    void AddLiteralPairs(LiteralLayout& layout, const RValue* pairs, int32_t count, uint32_t memberFlags);
     // Takes a box out of use after it left the map (its value already released): a box of the
     // object's own block stays with the object and reads as absent, any other goes back to the pool.
     void ReleaseMapBox(RValue* box)
@@ -201,11 +219,18 @@ protected:
     virtual bool ReleaseOwnBox(RValue* box);
     RValue* PrepareBox(RValue* box, uint32_t memberFlags);
     [[gnu::noinline]] void AddLiteralMembersSlow(const int32_t* memberSlots, const RValue* const* values, int32_t count,
-                                                 uint32_t memberFlags, SlotMap* map);
+                                                 uint32_t memberFlags, SlotMap* map, LiteralLayout* layout);
+    // The empty map of its own a plain struct's literal may be laid out in, or null.
+    SlotMap* LiteralMap(int32_t count) const;
 };
 
 // Pooled allocator (structs and the other kinds that are recycled through per-kind pools).
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray);
+// A plain struct (kind 0, default kind unset, no slot array) with a literal's members, as
+// KZObjectBase_Alloc, ReserveMembers(count) and AddLiteralPairs(layout, pairs, count, memberFlags)
+// make it, in one. The caller sets up the write container when a value is an array or a struct.
+KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout, const RValue* pairs, int32_t count,
+                                        uint32_t memberFlags);
 RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot);
 RValue* KZObjectBase_GetVarRefByName(KZObjectBase* object, const char* name);
 RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);

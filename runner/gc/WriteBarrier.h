@@ -102,6 +102,9 @@ extern std::atomic<uint32_t> g_GCMainThreadMark;
 // Constant-initialised, so reading it needs no call to a thread-local initialiser.
 extern constinit __attribute__((tls_model("initial-exec"))) thread_local uint32_t t_GCMainThreadMark;
 bool GC_CheckMainThreadSlow(const char* text);
+// The warning of an object made (or rooted) off the main thread.
+inline constexpr char kGCThreadAllocationWarning[] =
+    "You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread";
 inline bool GC_CheckMainThread(const char* text)
 {
     if (t_GCMainThreadMark == g_GCMainThreadMark.load(std::memory_order_relaxed)) return true;

@@ -141,6 +141,7 @@ TEST_F(RuntimeTest, RepeatedLiteralsWithConstantNames)
         return v;
     };
     const RValue a = constant("a"), b = constant("b"), c = constant("c"), a2 = constant("a");
+    const RValue d = constant("d"), e = constant("e"), f = constant("f"), dispose = constant("@@Dispose@@");
     RValue text = Str("text");
     RValue inner = Call("@@NewObject@@", {constant("x"), Real(5)});
     struct Case {
@@ -156,6 +157,11 @@ TEST_F(RuntimeTest, RepeatedLiteralsWithConstantNames)
         {"a string and a struct", {a, text, b, inner}, "{ a : \"text\", b : { x : 5 } }"},
         {"a name given twice", {a, Real(1), a, Real(9)}, "{ a : 9 }"},
         {"a name without a value", {a, Real(1), b}, "{ a : 1, b : undefined }"},
+        {"five members, the most a small map holds", {e, Real(5), d, Real(4), c, Real(3), b, Real(2), a, Real(1)},
+         "{ e : 5, d : 4, a : 1, b : 2, c : 3 }"},
+        {"six members, a larger map", {a, Real(1), b, Real(2), c, Real(3), d, Real(4), e, Real(5), f, Real(6)},
+         "{ a : 1, b : 2, c : 3, e : 5, d : 4, f : 6 }"},
+        {"the dispose variable (not printed)", {a, Real(1), dispose, Real(2)}, "{ a : 1 }"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -164,6 +170,8 @@ TEST_F(RuntimeTest, RepeatedLiteralsWithConstantNames)
             RValue made = Call("@@NewObject@@", test.args);
             ASSERT_EQ(made.Kind(), uint32_t(VALUE_OBJECT));
             EXPECT_EQ(Print(made), test.printed) << "round " << round;
+            // The collector hears of a dispose variable however the struct was built.
+            EXPECT_EQ((made.obj->flags & kObjFlagDisposable) != 0, test.args.size() > 2 && test.args[2].str == dispose.str);
             made.obj->varMap->ForEach([](SlotMap::Entry& e) { EXPECT_EQ(e.value->flags, 7u); });
             GC_FreeObject(made.obj, true);
         }

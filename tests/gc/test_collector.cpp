@@ -678,3 +678,45 @@ TEST_F(GCTest, YoungCompactionMovesABoundedNumberAndReusesTheHolesItLeaves)
     EXPECT_EQ(g_GC.table.capacity, capacity) << "the holes behind the last move were not reused";
     EXPECT_EQ(GC_VerifyTable(), 0);
 }
+
+// Which entry a new object gets: the free pairs are taken last pushed first, entries a pair still
+// covers that were taken since are passed over, a pair past the table's end is dropped, and with no
+// pair left the table grows (its new entries becoming one pair). The entry decides the object's
+// place in the generations' slot ranges, so the order is part of the table's behaviour.
+TEST(GCObjectTableTest, FreeEntriesAreHandedOutInPairOrder)
+{
+    static char dummy;
+    KZObjectBase* taken = reinterpret_cast<KZObjectBase*>(&dummy);
+    GCObjectTable t;
+    t.capacity = 32;
+    t.objects = static_cast<KZObjectBase**>(KZ_CALLOC(sizeof(KZObjectBase*) * 32));
+    t.gens = static_cast<uint8_t*>(KZ_CALLOC(32));
+    t.attention = static_cast<uint8_t*>(KZ_CALLOC(32));
+    t.PushRange(0, 31);
+    auto take = [&](int32_t first, int32_t last) {
+        for (int32_t i = first; i <= last; ++i) t.objects[i] = taken, t.count++;
+    };
+    take(0, 3);
+    EXPECT_EQ(t.Add(taken), 4) << "the pair's taken entries are passed over";
+    EXPECT_EQ(t.Add(taken), 5);
+    t.Release(1);
+    t.Release(4);
+    EXPECT_EQ(t.searchHint, 1);
+    EXPECT_EQ(t.Add(taken), 4) << "the last freed entry first";
+    EXPECT_EQ(t.Add(taken), 1);
+    EXPECT_EQ(t.Add(taken), 6) << "then the pair under them";
+    take(7, 31);
+    EXPECT_EQ(t.Add(taken), 32) << "a full table grows";
+    EXPECT_EQ(t.capacity, 32 * 3 / 2 + 128);
+    t.PushRange(t.capacity + 4, t.capacity + 9);
+    t.PushRange(40, 40);
+    t.objects[40] = taken;
+    t.count++;
+    EXPECT_EQ(t.Add(taken), 33) << "a pair whose only entry was taken, and one past the end, are dropped";
+    EXPECT_EQ(t.Add(taken), 34);
+    EXPECT_EQ(t.count, 36);
+    KZ_FREE(t.objects);
+    KZ_FREE(t.gens);
+    KZ_FREE(t.attention);
+    KZ_FREE(t.freeRanges);
+}
