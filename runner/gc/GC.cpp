@@ -1150,6 +1150,7 @@ void GC_ReleaseRoots()
     }
     g_globalObject = nullptr;
     g_pObjectContainer = nullptr;
+    Object_NoteBoxesMoved();
 }
 
 void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread)
@@ -1157,6 +1158,7 @@ void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread)
     int32_t gen = g_GC.allocationGeneration;
     g_GC.allocationGeneration = 4;
     g_globalObject = globalObject;
+    Object_NoteBoxesMoved();
     g_pObjectContainer = new GCObjectContainer(0);
     globalObject->AddObject("@@ObjectContainer@@", g_pObjectContainer, kMemberConfigurable | kMemberWritable);
     for (KZObjectBase* o : g_GC.pendingRoots) g_pObjectContainer->AddObject(o);

@@ -1085,6 +1085,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         if (!globalKnown) {                                                                                          \
             globalObject = scope->GlobalObject();                                                                    \
             globalKnown = true;                                                                                      \
+            globalEpoch = g_ObjectBoxEpoch.load(std::memory_order_relaxed);                                          \
             glbVar = -1;                                                                                             \
         }                                                                                                            \
     } while (0)
@@ -1107,7 +1108,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // After a built-in call from this run's own step: the call leaves the run's code and frame where
 // they were (a script it runs has a run of its own) unless it changed scope or tables, so only
 // what a built-in may change is read again: the position (an error under a debugger watch ends
-// the run), the locals' storage, the tolerance and the global object.
+// the run), the locals' storage, the tolerance, and the global object when a box may have moved
+// (see globalEpoch).
 #define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
@@ -1120,7 +1122,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         lv.slots = run->localSlots;                                                                                  \
         VM_RELOAD_POSITION(rb);                                                                                      \
         epsilon.Set(Compare_GetEpsilon());                                                                           \
-        globalKnown = false;                                                                                         \
+        if (!objectStorage || globalEpoch != g_ObjectBoxEpoch.load(std::memory_order_relaxed)) globalKnown = false;  \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
@@ -1254,9 +1256,13 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     // The global variable the last global step looked up (glbVar, -1 for none) and its stored
     // box, forgotten with the global object: no inline step adds or removes a variable, so the box
     // stays where it is until out-of-line work. Only where the plain slots are the object's own
-    // storage (ObjectSlot), whose boxes do not move.
+    // storage (ObjectSlot), whose boxes stay put while they hold the variable.
     int32_t glbVar = -1;
     RValue* glbSlot = nullptr;
+    // The box epoch (g_ObjectBoxEpoch) when the global object was asked for: where the plain slots
+    // are object storage the global object is the collector's, and it and the kept box hold across
+    // a built-in call that left the epoch as it was.
+    uint32_t globalEpoch = 0;
 // The stored global variable var (see VM_HOLDER_SLOT), from the last global step's when it is the same.
 #define VM_GLOBAL_SLOT(var, out)                                                                                     \
     do {                                                                                                             \
