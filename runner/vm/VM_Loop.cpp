@@ -3133,7 +3133,8 @@ L_POP_ELEM: {
     if (h && objectStorage) {
         uint32_t op = VM_Get<uint32_t>(operand);
         if (RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, &scratchSite, builtinLimit)) {
-            VM_SYNC(); // the barrier's thread check may report, which reads the position
+            // (No report can come from it, which would read the position: a store off the main
+            // thread, which the barrier reports, is left to the handler.)
             if (MoveIntoElement(slot, sp, op)) {
                 sp += 20;
                 VM_NEXT_KEEP();
