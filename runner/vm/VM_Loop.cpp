@@ -1086,7 +1086,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
             globalObject = scope->GlobalObject();                                                                    \
             globalKnown = true;                                                                                      \
             globalEpoch = g_ObjectBoxEpoch.load(std::memory_order_relaxed);                                          \
-            glbVar = -1;                                                                                             \
+            glbVar = glbVar2 = -1;                                                                                   \
         }                                                                                                            \
     } while (0)
 // After anything that may have run a built-in (which may set the tolerance), the tolerance too.
@@ -1253,12 +1253,13 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     // The scope's global object, asked for when first needed after out-of-line work.
     KZObjectBase* globalObject = nullptr;
     bool globalKnown = false;
-    // The global variable the last global step looked up (glbVar, -1 for none) and its stored
-    // box, forgotten with the global object: no inline step adds or removes a variable, so the box
-    // stays where it is until out-of-line work. Only where the plain slots are the object's own
-    // storage (ObjectSlot), whose boxes stay put while they hold the variable.
-    int32_t glbVar = -1;
-    RValue* glbSlot = nullptr;
+    // The global variables the last two global steps looked up (glbVar the latest, glbVar2 the one
+    // before; -1 for none) and their stored boxes, forgotten with the global object: no inline step
+    // adds or removes a variable, so a box stays where it is until out-of-line work. Only where the
+    // plain slots are the object's own storage (ObjectSlot), whose boxes stay put while they hold
+    // the variable. (Two, for a loop over a global array indexed by a global counter.)
+    int32_t glbVar = -1, glbVar2 = -1;
+    RValue *glbSlot = nullptr, *glbSlot2 = nullptr;
     // The box epoch (g_ObjectBoxEpoch) when the global object was asked for: where the plain slots
     // are object storage the global object is the collector's, and it and the kept box hold across
     // a built-in call that left the epoch as it was.
@@ -1269,9 +1270,13 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         int32_t gv = (var);                                                                                          \
         if (gv == glbVar) {                                                                                          \
             out = glbSlot;                                                                                           \
+        } else if (gv == glbVar2) {                                                                                  \
+            out = glbSlot2;                                                                                          \
         } else {                                                                                                     \
             out = VM_HOLDER_SLOT(globalObject, gv);                                                                  \
             if (objectStorage) {                                                                                     \
+                glbVar2 = glbVar;                                                                                    \
+                glbSlot2 = glbSlot;                                                                                  \
                 glbVar = gv;                                                                                         \
                 glbSlot = out;                                                                                       \
             }                                                                                                        \
@@ -2862,12 +2867,21 @@ L_CONV_SV: {
     VM_NEXT();
 }
 L_PUSH_S: {
-    // push.s: a reference to the shared record of the string constant.
+    // push.s: a reference to the shared record of the string constant; with conv.s.v next (a
+    // constant string as a value: an argument, a member name), the value it makes, in one step.
     VM_STEP(8);
     int32_t idx = VM_Get<int32_t>(operand);
     if (idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
+        SharedString* str = VM_StringConstantMade(idx);
+        if (fastOps[pc] == VMOP_CONV_SV) {
+            start = pc;
+            pc += 4;
+            sp -= 16;
+            VM_PutValue(sp, VALUE_STRING, uint64_t(reinterpret_cast<uintptr_t>(str)));
+            VM_NEXT();
+        }
         sp -= 8;
-        VM_Put<SharedString*>(sp, VM_StringConstantMade(idx));
+        VM_Put<SharedString*>(sp, str);
         VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -3132,7 +3146,10 @@ L_POP_ELEM: {
     }
     if (h && objectStorage) {
         uint32_t op = VM_Get<uint32_t>(operand);
-        if (RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, &scratchSite, builtinLimit)) {
+        RValue* slot;
+        if (target == -5) VM_GLOBAL_SLOT(int32_t(op & 0x07FFFFFF), slot);
+        else slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, &scratchSite, builtinLimit);
+        if (slot) {
             // (No report can come from it, which would read the position: a store off the main
             // thread, which the barrier reports, is left to the handler.)
             if (MoveIntoElement(slot, sp, op)) {
