@@ -328,6 +328,49 @@ TEST_F(VMSites, GlobalReadAgainAfterABuiltInChangedIt)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// Three globals read and written in rotation (more than the loop keeps boxes of) with a fourth as
+// the index of element stores into a global array, over three turns: every read gives the value
+// the last store left.
+TEST_F(VMSites, GlobalsInRotationAndAGlobalArrayIndexedByAGlobal)
+{
+    const char* code = "pushi.e 0\npop.v.i local.k\n"
+                       "c:\npushloc.v k\npushi.e 3\nset.i.v lt\nbf d\n"
+                       "pushglb.v ga\npushglb.v gb\nadd.v.v\npop.v.v global.ga\n"
+                       "pushglb.v gb\npushglb.v gc\nadd.v.v\npop.v.v global.gb\n"
+                       "pushglb.v gc\npushglb.v ga\nadd.v.v\npop.v.v global.gc\n"
+                       "pushglb.v ga\npushglb.v gh\nconv.v.i\npop.v.v global.ring[]\n"
+                       "pushglb.v gh\npushi.e 1\nadd.i.v\npop.v.v global.gh\n"
+                       "pushloc.v k\npush.e 1\nadd.i.v\npop.v.v local.k\nb c\n"
+                       "d:\npushglb.v gc\nret.v\n";
+    KZObjectBase* g = GC_GetGlobalObject();
+    for (bool objectStorage : {true, false}) {
+        scope.objectStorage = objectStorage;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            const char* names[] = {"ga", "gb", "gc", "gh"};
+            const double starts[] = {1, 2, 3, 0};
+            for (int32_t i = 0; i < 4; ++i) VMTest_SetMember(g, names[i], VMTest_Real(starts[i]));
+            RValue* ring = g->GetOrAddVarRef(Variable_GetOrAddSlot("ring"));
+            RValue_Free(ring);
+            RValue_InitUndefined(ring);
+            RValue zero = VMTest_Real(0);
+            for (int32_t i = 0; i < 3; ++i) Array_SetElement(ring, &zero, g, i);
+            RValue result = Run(Script("rotate", code));
+            const char* m = VMTest_LoopModeName(mode);
+            // (1, 2, 3) -> (3, 5, 6) -> (8, 11, 14) -> (19, 25, 33); ring gets ga of each turn.
+            EXPECT_EQ(result.val, 33) << m;
+            EXPECT_EQ(Member(g, "ga"), 19) << m;
+            EXPECT_EQ(Member(g, "gb"), 25) << m;
+            EXPECT_EQ(Member(g, "gh"), 3) << m;
+            ASSERT_EQ(ring->Kind(), uint32_t(VALUE_ARRAY)) << m;
+            EXPECT_EQ(ring->arr->items[0].val, 3) << m;
+            EXPECT_EQ(ring->arr->items[1].val, 8) << m;
+            EXPECT_EQ(ring->arr->items[2].val, 19) << m;
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // o.add(k) on a struct (an unbound method: self is the struct), and the same method bound to
 // another struct (self is the bound one).
 TEST_F(VMSites, MethodCallsOnStructs)
