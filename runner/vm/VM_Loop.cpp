@@ -1122,7 +1122,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         lv.slots = run->localSlots;                                                                                  \
         VM_RELOAD_POSITION(rb);                                                                                      \
         epsilon.Set(Compare_GetEpsilon());                                                                           \
-        if (!objectStorage || globalEpoch != g_ObjectBoxEpoch.load(std::memory_order_relaxed)) globalKnown = false;  \
+        if (globalKnown && (!objectStorage || globalEpoch != g_ObjectBoxEpoch.load(std::memory_order_relaxed)))     \
+            globalKnown = false;                                                                                     \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
@@ -2869,11 +2870,15 @@ L_CONV_SV: {
 L_PUSH_S: {
     // push.s: a reference to the shared record of the string constant; with conv.s.v next (a
     // constant string as a value: an argument, a member name), the value it makes, in one step.
+    // The record is taken where it was made for this table already (only ever for an index in
+    // range with a text); the handler makes it the first time, or reports the bad index.
     VM_STEP(8);
-    int32_t idx = VM_Get<int32_t>(operand);
-    if (idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
-        SharedString* str = VM_StringConstantMade(idx);
-        if (fastOps[pc] == VMOP_CONV_SV) {
+    uint32_t idx = VM_Get<uint32_t>(operand);
+    SharedString* str;
+    if (g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount && idx < uint32_t(g_VMConstantCount) &&
+        (str = g_VMConstantRecords[idx])) {
+        uint8_t nid = fastOps[pc];
+        if (nid == VMOP_CONV_SV) {
             start = pc;
             pc += 4;
             sp -= 16;
@@ -2882,7 +2887,7 @@ L_PUSH_S: {
         }
         sp -= 8;
         VM_Put<SharedString*>(sp, str);
-        VM_NEXT();
+        VM_DISPATCH_ID(nid);
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
