@@ -1080,13 +1080,19 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_RELOAD_POSITION(rb);                                                                                      \
     } while (0)
 // The global object, asked of the scope once until something that may change it (see VM_RELOAD_ALL).
+// Where the plain slots are object storage it is the collector's global object: while the box
+// epoch stays where it was when it was asked for, neither it nor a kept box has moved, and the
+// out-of-line work in between leaves both as they were.
 #define VM_KNOW_GLOBAL()                                                                                             \
     do {                                                                                                             \
         if (!globalKnown) {                                                                                          \
-            globalObject = scope->GlobalObject();                                                                    \
+            uint32_t ge = g_ObjectBoxEpoch.load(std::memory_order_relaxed);                                          \
+            if (!(objectStorage && globalObject && ge == globalEpoch)) {                                             \
+                globalObject = scope->GlobalObject();                                                                \
+                globalEpoch = ge;                                                                                    \
+                glbVar = glbVar2 = -1;                                                                               \
+            }                                                                                                        \
             globalKnown = true;                                                                                      \
-            globalEpoch = g_ObjectBoxEpoch.load(std::memory_order_relaxed);                                          \
-            glbVar = glbVar2 = -1;                                                                                   \
         }                                                                                                            \
     } while (0)
 // After anything that may have run a built-in (which may set the tolerance), the tolerance too.
@@ -1108,8 +1114,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // After a built-in call from this run's own step: the call leaves the run's code and frame where
 // they were (a script it runs has a run of its own) unless it changed scope or tables, so only
 // what a built-in may change is read again: the position (an error under a debugger watch ends
-// the run), the locals' storage, the tolerance, and the global object when a box may have moved
-// (see globalEpoch).
+// the run), the locals' storage, the tolerance and the global object (see VM_KNOW_GLOBAL).
 #define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
@@ -1122,8 +1127,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         lv.slots = run->localSlots;                                                                                  \
         VM_RELOAD_POSITION(rb);                                                                                      \
         epsilon.Set(Compare_GetEpsilon());                                                                           \
-        if (globalKnown && (!objectStorage || globalEpoch != g_ObjectBoxEpoch.load(std::memory_order_relaxed)))     \
-            globalKnown = false;                                                                                     \
+        globalKnown = false;                                                                                         \
     } while (0)
 // A taken branch (the offset is relative to the branch instruction at `from`).
 #define VM_TAKE_BRANCH(from, w)                                                                                      \
@@ -1261,9 +1265,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     // the variable. (Two, for a loop over a global array indexed by a global counter.)
     int32_t glbVar = -1, glbVar2 = -1;
     RValue *glbSlot = nullptr, *glbSlot2 = nullptr;
-    // The box epoch (g_ObjectBoxEpoch) when the global object was asked for: where the plain slots
-    // are object storage the global object is the collector's, and it and the kept box hold across
-    // a built-in call that left the epoch as it was.
+    // The box epoch (g_ObjectBoxEpoch) when the global object was asked for (see VM_KNOW_GLOBAL).
     uint32_t globalEpoch = 0;
 // The stored global variable var (see VM_HOLDER_SLOT), from the last global step's when it is the same.
 #define VM_GLOBAL_SLOT(var, out)                                                                                     \
@@ -2877,8 +2879,7 @@ L_PUSH_S: {
     SharedString* str;
     if (g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount && idx < uint32_t(g_VMConstantCount) &&
         (str = g_VMConstantRecords[idx])) {
-        uint8_t nid = fastOps[pc];
-        if (nid == VMOP_CONV_SV) {
+        if (fastOps[pc] == VMOP_CONV_SV) {
             start = pc;
             pc += 4;
             sp -= 16;
@@ -2887,7 +2888,7 @@ L_PUSH_S: {
         }
         sp -= 8;
         VM_Put<SharedString*>(sp, str);
-        VM_DISPATCH_ID(nid);
+        VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
