@@ -265,6 +265,7 @@ void GC_Init()
     s.verifyFailures = 0;
     s.initCount++;
     g_globalObject = nullptr;
+    Object_NoteBoxesMoved();
     g_pObjectContainer = nullptr;
     Object_ResetDisposeSlot();
     g_ValueObjectHooks.kind = HookObjectKind;
@@ -319,6 +320,7 @@ void GC_Shutdown()
     g_GC.phase = 0;
     g_GC.collectRangeLo = g_GC.collectRangeHi = 0;
     g_globalObject = nullptr;
+    Object_NoteBoxesMoved();
     g_pObjectContainer = nullptr;
     g_initialised = false;
 }

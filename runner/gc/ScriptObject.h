@@ -201,10 +201,11 @@ protected:
 
 // Moves on whenever a box may stop being where a reader found a live object's variable: a box
 // going back to the pool (its variable removed, its object freed), a slot array freed with its
-// object's members, the global object replaced. A reader that keeps a box across work it cannot
-// see into (the interpreter's last global box across a built-in call) keeps the value it read
-// with the box and finds the box still good while the value is the same. Main thread only (the
-// collector's thread frees only objects nothing reaches, whose boxes no reader keeps).
+// object's members, the global object replaced or dropped. A reader that keeps a box across work
+// it cannot see into (the interpreter's kept global boxes across its out-of-line steps) keeps the
+// value it read with the box and finds the box still good while the value is the same. Main
+// thread only (the collector's thread frees only objects nothing reaches, whose boxes no reader
+// keeps).
 extern std::atomic<uint32_t> g_ObjectBoxEpoch;
 inline void Object_NoteBoxesMoved()
 {
