@@ -198,6 +198,7 @@ void GC_Init()
     s.verifyFailures = 0;
     s.initCount++;
     g_globalObject = nullptr;
+    Object_NoteBoxesMoved();
     g_pObjectContainer = nullptr;
     Object_ResetDisposeSlot();
     g_ValueObjectHooks.kind = HookObjectKind;
@@ -252,6 +253,7 @@ void GC_Shutdown()
     g_GC.phase = 0;
     g_GC.collectRangeLo = g_GC.collectRangeHi = 0;
     g_globalObject = nullptr;
+    Object_NoteBoxesMoved();
     g_pObjectContainer = nullptr;
     g_initialised = false;
 }
@@ -1083,6 +1085,7 @@ void GC_ReleaseRoots()
     }
     g_globalObject = nullptr;
     g_pObjectContainer = nullptr;
+    Object_NoteBoxesMoved();
 }
 
 void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread)
@@ -1090,6 +1093,7 @@ void GC_InitGameRoots(KZObjectBase* globalObject, bool startThread)
     int32_t gen = g_GC.allocationGeneration;
     g_GC.allocationGeneration = 4;
     g_globalObject = globalObject;
+    Object_NoteBoxesMoved();
     g_pObjectContainer = new GCObjectContainer(0);
     globalObject->AddObject("@@ObjectContainer@@", g_pObjectContainer, kMemberConfigurable | kMemberWritable);
     for (KZObjectBase* o : g_GC.pendingRoots) g_pObjectContainer->AddObject(o);

@@ -343,11 +343,38 @@ constexpr uint32_t kMoveStoredKinds = kMoveNumberKinds | (1u << VALUE_STRING) | 
 constexpr uint32_t kMoveReplacedKinds = kMoveStoredKinds | (1u << VALUE_UNDEFINED);
 } // namespace
 
+namespace {
+// The calls an element store may end with, made last so that each is a jump: the store's fast
+// path then keeps no register across a call. The old element's text is released, then the barrier
+// runs for a stored object (null: none).
+__attribute__((noinline)) bool ElementBarrier(KZObjectBase* container, KZObjectBase* object)
+{
+    GC_WriteBarrier(container, object);
+    return true;
+}
+__attribute__((noinline)) bool ReleaseTextThenBarrier(SharedString* oldText, KZObjectBase* container, KZObjectBase* object)
+{
+    SharedString_Release(oldText);
+    if (object) GC_WriteBarrier(container, object);
+    return true;
+}
+// Whether the accessor filter lets v be a property accessor: a clear bit proves it is not one; a
+// set bit (an accessor, or another address sharing the bit) leaves the store to the general path,
+// which asks the set.
+inline bool MayHoldAccessor(const RValue* v)
+{
+    if (!v->obj || !g_accessors || !g_accessors->count) return false;
+    uint32_t b = AccessorFilterBit(v->obj);
+    return ((g_accessorFilter[b >> 6] >> (b & 63)) & 1u) != 0;
+}
+} // namespace
+
 bool Array_MoveIntoElement(RValue* slot, const void* value, int32_t index, uint32_t dropFlags)
 {
-    if (slot->Kind() != VALUE_ARRAY || !slot->arr) return false;
+    if (slot->Kind() != VALUE_ARRAY) return false;
     ScriptArray* a = slot->arr;
-    if (index < 0 || index >= a->length || (a->flags & kArrayFlagImmutable)) return false;
+    // (A length is never negative: one unsigned test refuses a negative index too.)
+    if (!a || uint32_t(index) >= uint32_t(a->length) || (a->flags & kArrayFlagImmutable)) return false;
     if (g_ArrayCopyOnWrite && a->owner != g_ArrayOwnerToken && a->count != 1) return false;
     // The value is read and copied as two 8-byte halves, the way the interpreter writes its stack
     // slots: one 16-byte load over two 8-byte stores still in flight cannot be forwarded from them
@@ -362,18 +389,20 @@ bool Array_MoveIntoElement(RValue* slot, const void* value, int32_t index, uint3
     uint32_t ek = e->Kind(), vk = uint32_t(high >> 32) & kKindMask;
     bool replaced = ek == VALUE_UNSET || (ek < 32 && ((kMoveReplacedKinds >> ek) & 1u) != 0);
     if (!replaced || vk >= 32 || ((kMoveStoredKinds >> vk) & 1u) == 0) return false;
-    if (ek == VALUE_OBJECT && HoldsAccessor(e)) return false;
+    if (ek == VALUE_OBJECT && MayHoldAccessor(e)) return false;
     KZObjectBase* object = vk == VALUE_OBJECT ? reinterpret_cast<KZObjectBase*>(uintptr_t(payload)) : nullptr;
-    if (object && g_ValueObjectHooks.copied != GC_ObjectCopied) return false;
+    // An object stored off the main thread is left to the general path, whose barrier reports it.
+    if (object && (g_ValueObjectHooks.copied != GC_ObjectCopied || !GC_KnownMainThread())) return false;
     if (ArrayIndexError.raised) Array_ClearIndexError();
     if (a->owner == 0) a->owner = g_ArrayOwnerToken;
     SharedString* oldText = ek == VALUE_STRING ? e->str : nullptr;
     high &= ~uint64_t(dropFlags);
     memcpy(static_cast<void*>(e), &payload, 8);
     memcpy(reinterpret_cast<unsigned char*>(e) + 8, &high, 8);
-    if (oldText) SharedString_Release(oldText);
-    if (object) GC_WriteBarrier(a->holder, object);
-    return true;
+    KZObjectBase* holder = a->holder;
+    if (object && (!holder || GC_WriteBarrierDone(holder, object, GC_BarrierPhase()))) object = nullptr;
+    if (oldText) return ReleaseTextThenBarrier(oldText, holder, object);
+    return object ? ElementBarrier(holder, object) : true;
 }
 
 void Array_SetElement(RValue* value, const RValue* newValue, KZObjectBase* self, int32_t index)

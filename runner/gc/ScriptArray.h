@@ -80,8 +80,9 @@ void Array_AssignElement(RValue* element, const RValue* newValue, KZObjectBase* 
 // the value does, for the common store only. That is an array held by slot, writable without a
 // private copy, the index within its length, an old element that is a number, undefined, unset, a
 // string or an object other than a property accessor, and a number, string or object stored (an
-// object passes the write barrier with the array's holder, as the copy hook does). False, with
-// nothing changed, for anything else: the caller takes the general path. The value's 16 bytes may
+// object passes the write barrier with the array's holder, as the copy hook does, on a thread
+// known to be the main thread). False, with nothing changed, for anything else: the caller takes
+// the general path. The value's 16 bytes may
 // lie at any 4-byte position (an interpreter stack slot); the element takes them with the bits of
 // dropFlags cleared from its flags word.
 bool Array_MoveIntoElement(RValue* slot, const void* value, int32_t index, uint32_t dropFlags);

@@ -155,6 +155,7 @@ void VarPool_AllocBoxes(RValue** out, int32_t count)
 
 void VarPool_ReleaseBox(RValue* box)
 {
+    Object_NoteBoxesMoved();
     VarPoolState& p = Pool();
     if (p.stackCount == p.stackCapacity) GrowStack(p, 1);
     p.stack[p.stackCount++] = box;
@@ -163,6 +164,7 @@ void VarPool_ReleaseBox(RValue* box)
 void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count)
 {
     if (count <= 0) return;
+    Object_NoteBoxesMoved();
     VarPoolState& p = Pool();
     if (p.stackCapacity - p.stackCount < count) GrowStack(p, count);
     std::memcpy(p.stack + p.stackCount, boxes, sizeof(RValue*) * size_t(count));
@@ -315,6 +317,8 @@ KZObjectBase* KZObjectBase_PoolHead(int32_t kind)
     return p.count ? p.items[p.count - 1] : nullptr;
 }
 int32_t KZObjectBase_PoolCount(int32_t kind) { return g_pools[kind].count; }
+
+std::atomic<uint32_t> g_ObjectBoxEpoch{0};
 
 int32_t Object_GetDisposeSlot()
 {
@@ -681,6 +685,7 @@ RValue* KZObjectBase::FindDisposeMethod()
 void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
 {
     if (slots) {
+        if (!list) Object_NoteBoxesMoved(); // (through a list: an object nothing reaches)
         for (int32_t i = 0; i < slotCapacity; ++i) {
             RValue_Free(&slots[i]);
             slots[i].kind = VALUE_UNDEFINED;

@@ -12,6 +12,7 @@
 #pragma once
 #include "runner/gc/CHashMap.h"
 #include "runner/value/RValue.h"
+#include <atomic>
 #include <cstdint>
 
 class KZObjectBase;
@@ -223,6 +224,19 @@ protected:
     // The empty map of its own a plain struct's literal may be laid out in, or null.
     SlotMap* LiteralMap(int32_t count) const;
 };
+
+// Moves on whenever a box may stop being where a reader found a live object's variable: a box
+// going back to the pool (its variable removed, its object freed), a slot array freed with its
+// object's members, the global object replaced or dropped. A reader that keeps a box across work
+// it cannot see into (the interpreter's kept global boxes across its out-of-line steps) keeps the
+// value it read with the box and finds the box still good while the value is the same. Main
+// thread only (the collector's thread frees only objects nothing reaches, whose boxes no reader
+// keeps).
+extern std::atomic<uint32_t> g_ObjectBoxEpoch;
+inline void Object_NoteBoxesMoved()
+{
+    g_ObjectBoxEpoch.store(g_ObjectBoxEpoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 // Pooled allocator (structs and the other kinds that are recycled through per-kind pools).
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray);

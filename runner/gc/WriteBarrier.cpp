@@ -61,12 +61,6 @@ void GC_ObjectCopied(KZObjectBase* o)
 // ---- write barrier -----------------------------------------------------------------------------------
 
 namespace {
-// The membership bits of the remembered sets of generations from up to (not including) to.
-inline uint32_t RememberedSetBits(int32_t from, int32_t to)
-{
-    return ((kObjFlagRememberedGen0 << to) - 1) & ~((kObjFlagRememberedGen0 << from) - 1);
-}
-
 // The barrier's work once the common cases are out of the way (see GC_WriteBarrier): a store during
 // marking or a promotion pass, or an old container that is not yet in every remembered set the
 // value's generation needs. Out of line, so the common case saves no registers for it.
@@ -101,7 +95,7 @@ __attribute__((noinline)) void WriteBarrierSlow(KZObjectBase* container, KZObjec
         if (valueCandidate && !queued) GC_QueueForMark(value, false);
         // Stores into an old container that is already in every set needed (an array of young
         // objects filled element by element) stop here.
-        uint32_t need = RememberedSetBits(value->generation, containerGeneration);
+        uint32_t need = GC_RememberedSetBits(value->generation, containerGeneration);
         if ((container->flags & need) == need) return;
         for (int32_t i = value->generation; i < containerGeneration; ++i) s.generations[i].AddRemembered(container);
     }
@@ -122,12 +116,7 @@ void GC_WriteBarrier(KZObjectBase* container, KZObjectBase* value)
     // nothing (the usual store: a new struct's members, a young object into a young one), nor does
     // one into an old container already in every set the value's generation needs (a ring of
     // young objects held by an old array).
-    if (!GC_BarrierPhase()) {
-        int32_t cg = container->generation, vg = value->generation;
-        if (cg <= vg) return;
-        uint32_t need = RememberedSetBits(vg, cg);
-        if ((container->flags & need) == need) return;
-    }
+    if (GC_WriteBarrierDone(container, value, GC_BarrierPhase())) return;
     WriteBarrierSlow(container, value);
 }
 

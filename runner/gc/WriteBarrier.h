@@ -105,8 +105,30 @@ bool GC_CheckMainThreadSlow(const char* text);
 // The warning of an object made (or rooted) off the main thread.
 inline constexpr char kGCThreadAllocationWarning[] =
     "You are allocating a struct/array on a thread - this can also be caused by putting an object\\array into a data structure (i.e. a ds_map) on a thread";
+// The check's quiet answer: true on a thread known to be the main thread (false may still be the
+// main thread, not yet known as such: GC_CheckMainThread finds out, and reports otherwise).
+inline bool GC_KnownMainThread() { return t_GCMainThreadMark == g_GCMainThreadMark.load(std::memory_order_relaxed); }
 inline bool GC_CheckMainThread(const char* text)
 {
-    if (t_GCMainThreadMark == g_GCMainThreadMark.load(std::memory_order_relaxed)) return true;
+    if (GC_KnownMainThread()) return true;
     return GC_CheckMainThreadSlow(text);
+}
+
+// The membership bits of the remembered sets of generations from up to (not including) to.
+inline uint32_t GC_RememberedSetBits(int32_t from, int32_t to)
+{
+    return ((kObjFlagRememberedGen0 << to) - 1) & ~((kObjFlagRememberedGen0 << from) - 1);
+}
+// The barrier's common answers (see GC_WriteBarrier), for a store on the main thread: outside
+// marking and promotion (barrierPhase false), a container no older than the value needs nothing,
+// nor does an old one already in every remembered set the value's generation needs. True: the
+// store needs nothing more; false: GC_WriteBarrier decides (it also clears a struct's no-reference
+// flag, which the marker trusts). Both objects non-null.
+inline bool GC_WriteBarrierDone(const KZObjectBase* container, const KZObjectBase* value, bool barrierPhase)
+{
+    if (barrierPhase || (container->flags & kObjFlagNoRefs)) return false;
+    int32_t cg = container->generation, vg = value->generation;
+    if (cg <= vg) return true;
+    uint32_t need = GC_RememberedSetBits(vg, cg);
+    return (container->flags & need) == need;
 }

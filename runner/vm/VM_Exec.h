@@ -247,7 +247,7 @@ public:
     // that storage only copy and assign it, and SetDirect of an element of an array held there is
     // Array_SetElement on that slot (with the holder as the write container). The interpreter then
     // finds those slots itself, with a cache per instruction; false sends every inline access
-    // through PlainSlot.
+    // through PlainSlot. Such a scope's GlobalObject() is the collector's (GC_GetGlobalObject).
     virtual bool PlainSlotIsObjectStorage() { return false; }
     // The built-in variables as direct calls, one entry per id below BuiltinCount(), where
     // BuiltinGet(var, self, index, out) is exactly `get(self, index, out)` (null: it reads nothing)

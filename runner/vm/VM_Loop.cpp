@@ -1080,12 +1080,19 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_RELOAD_POSITION(rb);                                                                                      \
     } while (0)
 // The global object, asked of the scope once until something that may change it (see VM_RELOAD_ALL).
+// Where the plain slots are object storage it is the collector's global object: while the box
+// epoch stays where it was when it was asked for, neither it nor a kept box has moved, and the
+// out-of-line work in between leaves both as they were.
 #define VM_KNOW_GLOBAL()                                                                                             \
     do {                                                                                                             \
         if (!globalKnown) {                                                                                          \
-            globalObject = scope->GlobalObject();                                                                    \
+            uint32_t ge = g_ObjectBoxEpoch.load(std::memory_order_relaxed);                                          \
+            if (!(objectStorage && globalObject && ge == globalEpoch)) {                                             \
+                globalObject = scope->GlobalObject();                                                                \
+                globalEpoch = ge;                                                                                    \
+                glbVar = glbVar2 = -1;                                                                               \
+            }                                                                                                        \
             globalKnown = true;                                                                                      \
-            glbVar = -1;                                                                                             \
         }                                                                                                            \
     } while (0)
 // After anything that may have run a built-in (which may set the tolerance), the tolerance too.
@@ -1107,7 +1114,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
 // After a built-in call from this run's own step: the call leaves the run's code and frame where
 // they were (a script it runs has a run of its own) unless it changed scope or tables, so only
 // what a built-in may change is read again: the position (an error under a debugger watch ends
-// the run), the locals' storage, the tolerance and the global object.
+// the run), the locals' storage, the tolerance and the global object (see VM_KNOW_GLOBAL).
 #define VM_RELOAD_AFTER_BUILTIN()                                                                                    \
     do {                                                                                                             \
         const VMBuffer* rb = run->buffer;                                                                            \
@@ -1251,21 +1258,28 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
     // The scope's global object, asked for when first needed after out-of-line work.
     KZObjectBase* globalObject = nullptr;
     bool globalKnown = false;
-    // The global variable the last global step looked up (glbVar, -1 for none) and its stored
-    // box, forgotten with the global object: no inline step adds or removes a variable, so the box
-    // stays where it is until out-of-line work. Only where the plain slots are the object's own
-    // storage (ObjectSlot), whose boxes do not move.
-    int32_t glbVar = -1;
-    RValue* glbSlot = nullptr;
+    // The global variables the last two global steps looked up (glbVar the latest, glbVar2 the one
+    // before; -1 for none) and their stored boxes, forgotten with the global object: no inline step
+    // adds or removes a variable, so a box stays where it is until out-of-line work. Only where the
+    // plain slots are the object's own storage (ObjectSlot), whose boxes stay put while they hold
+    // the variable. (Two, for a loop over a global array indexed by a global counter.)
+    int32_t glbVar = -1, glbVar2 = -1;
+    RValue *glbSlot = nullptr, *glbSlot2 = nullptr;
+    // The box epoch (g_ObjectBoxEpoch) when the global object was asked for (see VM_KNOW_GLOBAL).
+    uint32_t globalEpoch = 0;
 // The stored global variable var (see VM_HOLDER_SLOT), from the last global step's when it is the same.
 #define VM_GLOBAL_SLOT(var, out)                                                                                     \
     do {                                                                                                             \
         int32_t gv = (var);                                                                                          \
         if (gv == glbVar) {                                                                                          \
             out = glbSlot;                                                                                           \
+        } else if (gv == glbVar2) {                                                                                  \
+            out = glbSlot2;                                                                                          \
         } else {                                                                                                     \
             out = VM_HOLDER_SLOT(globalObject, gv);                                                                  \
             if (objectStorage) {                                                                                     \
+                glbVar2 = glbVar;                                                                                    \
+                glbSlot2 = glbSlot;                                                                                  \
                 glbVar = gv;                                                                                         \
                 glbSlot = out;                                                                                       \
             }                                                                                                        \
@@ -2856,12 +2870,24 @@ L_CONV_SV: {
     VM_NEXT();
 }
 L_PUSH_S: {
-    // push.s: a reference to the shared record of the string constant.
+    // push.s: a reference to the shared record of the string constant; with conv.s.v next (a
+    // constant string as a value: an argument, a member name), the value it makes, in one step.
+    // The record is taken where it was made for this table already (only ever for an index in
+    // range with a text); the handler makes it the first time, or reports the bad index.
     VM_STEP(8);
-    int32_t idx = VM_Get<int32_t>(operand);
-    if (idx >= 0 && idx < g_VMStringCount && g_VMStrings && g_VMStrings[idx]) {
+    uint32_t idx = VM_Get<uint32_t>(operand);
+    SharedString* str;
+    if (g_VMConstantsTable == g_VMStrings && g_VMConstantCount == g_VMStringCount && idx < uint32_t(g_VMConstantCount) &&
+        (str = g_VMConstantRecords[idx])) {
+        if (fastOps[pc] == VMOP_CONV_SV) {
+            start = pc;
+            pc += 4;
+            sp -= 16;
+            VM_PutValue(sp, VALUE_STRING, uint64_t(reinterpret_cast<uintptr_t>(str)));
+            VM_NEXT();
+        }
         sp -= 8;
-        VM_Put<SharedString*>(sp, VM_StringConstantMade(idx));
+        VM_Put<SharedString*>(sp, str);
         VM_NEXT();
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
@@ -3126,8 +3152,12 @@ L_POP_ELEM: {
     }
     if (h && objectStorage) {
         uint32_t op = VM_Get<uint32_t>(operand);
-        if (RValue* slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, &scratchSite, builtinLimit)) {
-            VM_SYNC(); // the barrier's thread check may report, which reads the position
+        RValue* slot;
+        if (target == -5) VM_GLOBAL_SLOT(int32_t(op & 0x07FFFFFF), slot);
+        else slot = ObjectSlot(h, int32_t(op & 0x07FFFFFF), lv, start, &scratchSite, builtinLimit);
+        if (slot) {
+            // (No report can come from it, which would read the position: a store off the main
+            // thread, which the barrier reports, is left to the handler.)
             if (MoveIntoElement(slot, sp, op)) {
                 sp += 20;
                 VM_NEXT_KEEP();

@@ -257,6 +257,120 @@ TEST_F(VMSites, GlobalsInTurnAndOneMadeAnewBetweenReads)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// What the built-in test_change_global does to the global gx (held as 5) between two reads.
+enum class GlobalChange { None, Grow, Text, Remove, Replace };
+GlobalChange g_globalChange = GlobalChange::None;
+void Bi_ChangeGlobal(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
+{
+    RValue_InitUndefined(&result);
+    KZObjectBase* g = GC_GetGlobalObject();
+    int32_t id = Variable_GetOrAddSlot("gx");
+    switch (g_globalChange) {
+    case GlobalChange::None: break;
+    case GlobalChange::Grow: // the map grows round gx's box many times over
+        for (int32_t i = 0; i < 200; ++i) *g->GetOrAddVarRef(Variable_GetOrAddSlot(("grow" + std::to_string(i)).c_str())) = VMTest_Real(i);
+        break;
+    case GlobalChange::Text: RValue_SetString(g->GetOrAddVarRef(id), "text"); break;
+    case GlobalChange::Remove: {
+        RValue** found = g->varMap->Find(id);
+        RValue* box = *found;
+        g->varMap->Remove(id);
+        *box = VMTest_Real(-1);
+        g->ReleaseMapBox(box);
+        break;
+    }
+    case GlobalChange::Replace: { // another global object, holding its own gx
+        KZObjectBase* other = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        *other->GetOrAddVarRef(id) = VMTest_Real(99);
+        GC_ReleaseRoots();
+        GC_InitGameRoots(other, false);
+        break;
+    }
+    }
+}
+
+// A global read, a built-in call that changes it (or something round it), and the global read
+// again: the second read sees the change whatever the first one kept.
+TEST_F(VMSites, GlobalReadAgainAfterABuiltInChangedIt)
+{
+    if (BuiltinIndex("test_change_global") < 0) Code_Function_Add("test_change_global", Bi_ChangeGlobal, 0, false);
+    const char* code = "pushi.e 5\nconv.i.v\npop.v.v global.gx\npushglb.v gx\npopz.v\n"
+                       "call.i test_change_global/0\npopz.v\npushglb.v gx\nret.v\n";
+    struct Case {
+        GlobalChange change;
+        const char* expected; // the result, or "error" for a read that fails
+    } cases[] = {
+        {GlobalChange::None, "5"},
+        {GlobalChange::Grow, "5"},
+        {GlobalChange::Text, "text"},
+        {GlobalChange::Remove, "error"},
+        {GlobalChange::Replace, "99"},
+    };
+    for (const Case& c : cases) {
+        for (bool objectStorage : {true, false}) {
+            scope.objectStorage = objectStorage;
+            for (VMLoopMode mode : kVMLoopModes) {
+                VMTest_SetLoopMode(mode);
+                g_globalChange = c.change;
+                std::string got;
+                try {
+                    RValue r = Run(Script("change", code));
+                    got = r.Kind() == VALUE_STRING ? RValue_StringOrEmpty(&r) : r.Kind() == VALUE_REAL ? std::to_string(int(r.val)) : "?";
+                    RValue_Free(&r);
+                } catch (const std::exception&) {
+                    got = "error";
+                }
+                EXPECT_EQ(got, c.expected) << int(c.change) << " " << VMTest_LoopModeName(mode) << " " << objectStorage;
+            }
+        }
+    }
+    g_globalChange = GlobalChange::None;
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
+// Three globals read and written in rotation (more than the loop keeps boxes of) with a fourth as
+// the index of element stores into a global array, over three turns: every read gives the value
+// the last store left.
+TEST_F(VMSites, GlobalsInRotationAndAGlobalArrayIndexedByAGlobal)
+{
+    const char* code = "pushi.e 0\npop.v.i local.k\n"
+                       "c:\npushloc.v k\npushi.e 3\nset.i.v lt\nbf d\n"
+                       "pushglb.v ga\npushglb.v gb\nadd.v.v\npop.v.v global.ga\n"
+                       "pushglb.v gb\npushglb.v gc\nadd.v.v\npop.v.v global.gb\n"
+                       "pushglb.v gc\npushglb.v ga\nadd.v.v\npop.v.v global.gc\n"
+                       "pushglb.v ga\npushglb.v gh\nconv.v.i\npop.v.v global.ring[]\n"
+                       "pushglb.v gh\npushi.e 1\nadd.i.v\npop.v.v global.gh\n"
+                       "pushloc.v k\npush.e 1\nadd.i.v\npop.v.v local.k\nb c\n"
+                       "d:\npushglb.v gc\nret.v\n";
+    KZObjectBase* g = GC_GetGlobalObject();
+    for (bool objectStorage : {true, false}) {
+        scope.objectStorage = objectStorage;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            const char* names[] = {"ga", "gb", "gc", "gh"};
+            const double starts[] = {1, 2, 3, 0};
+            for (int32_t i = 0; i < 4; ++i) VMTest_SetMember(g, names[i], VMTest_Real(starts[i]));
+            RValue* ring = g->GetOrAddVarRef(Variable_GetOrAddSlot("ring"));
+            RValue_Free(ring);
+            RValue_InitUndefined(ring);
+            RValue zero = VMTest_Real(0);
+            for (int32_t i = 0; i < 3; ++i) Array_SetElement(ring, &zero, g, i);
+            RValue result = Run(Script("rotate", code));
+            const char* m = VMTest_LoopModeName(mode);
+            // (1, 2, 3) -> (3, 5, 6) -> (8, 11, 14) -> (19, 25, 33); ring gets ga of each turn.
+            EXPECT_EQ(result.val, 33) << m;
+            EXPECT_EQ(Member(g, "ga"), 19) << m;
+            EXPECT_EQ(Member(g, "gb"), 25) << m;
+            EXPECT_EQ(Member(g, "gh"), 3) << m;
+            ASSERT_EQ(ring->Kind(), uint32_t(VALUE_ARRAY)) << m;
+            EXPECT_EQ(ring->arr->items[0].val, 3) << m;
+            EXPECT_EQ(ring->arr->items[1].val, 8) << m;
+            EXPECT_EQ(ring->arr->items[2].val, 19) << m;
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // o.add(k) on a struct (an unbound method: self is the struct), and the same method bound to
 // another struct (self is the bound one).
 TEST_F(VMSites, MethodCallsOnStructs)
