@@ -144,12 +144,12 @@ void BM_GameFrame(benchmark::State& state)
                 std::printf("[%ld.%09ld] frame %d: events %.3f ms, collector %.3f ms, object table %d of %d, generation %d, phase %d\n",
                             long(m0.tv_sec), long(m0.tv_nsec), f, (t1 - t0) * 1e3, (t2 - t1) * 1e3, g_GC.table.count, g_GC.table.capacity,
                             g_GC.generation_collected, g_GC.phase);
-            // KZ_BENCH_TRACE=steps: every frame's collector step with the state it left (where a
+            // KZ_BENCH_TRACE=steps: every frame's events time and collector step with the state it left (where a
             // collection spends its frames: marking, sweep or promotion pass).
             if (const char* e = std::getenv("KZ_BENCH_TRACE"); e && std::string(e) == "steps")
-                std::printf("frame %d: collector %.3f ms, generation %d, phase %d, marked %d, queued %zu, swept %d of %d, "
+                std::printf("frame %d: events %.3f ms, collector %.3f ms, generation %d, phase %d, marked %d, queued %zu, swept %d of %d, "
                             "promotion pass %d to %d, object table %d of %d\n",
-                            f, (t2 - t1) * 1e3, g_GC.collectedGeneration, g_GC.phase, g_GC.markCount, g_GC.markQueue.size(),
+                            f, (t1 - t0) * 1e3, (t2 - t1) * 1e3, g_GC.collectedGeneration, g_GC.phase, g_GC.markCount, g_GC.markQueue.size(),
                             g_GC.sweepSeen, g_GC.sweepStartCount, g_GC.compactCursor, g_GC.compactEnd, g_GC.table.count,
                             g_GC.table.capacity);
             if (f < kWarmup) continue;
