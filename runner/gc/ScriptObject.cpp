@@ -526,17 +526,16 @@ void KZObjectBase::AddLiteralMembers(const int32_t* memberSlots, const RValue* c
 
 void KZObjectBase::AddLiteralPairs(LiteralLayout& layout, const RValue* pairs, int32_t count, uint32_t memberFlags)
 {
-    SlotMap* map = varMap;
-    if (map && map->capacity == layout.capacity && count == layout.count && map->count == 0 && !slots &&
-        objectKind == OBJECT_KIND_STRUCT && !map->releaseHook) {
+    if (count > kLiteralLayoutMembers) count = kLiteralLayoutMembers; // the most a layout names
+    SlotMap* map = LiteralMap(count);
+    if (map && map->capacity == layout.capacity && count == layout.count) {
         const uint32_t kinds = WriteLaidOut(map, layout, count, memberFlags, [pairs](int32_t i) { return &pairs[2 * i + 1]; });
         NoteLiteralKinds(this, kinds, true); // the map was empty
         return;
     }
-    if (count > kLiteralLayoutMembers) count = kLiteralLayoutMembers; // the most a layout names
     const RValue* values[kLiteralLayoutMembers];
     for (int32_t i = 0; i < count; ++i) values[i] = &pairs[2 * i + 1];
-    AddLiteralMembersSlow(layout.slots, values, count, memberFlags, LiteralMap(count), &layout);
+    AddLiteralMembersSlow(layout.slots, values, count, memberFlags, map, &layout);
 }
 
 // The general way, member by member; map is the struct's empty map when its layout may be kept (in
