@@ -359,30 +359,6 @@ bool NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
     return true;
 }
 
-void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
-{
-    if (NewKnownLiteral(result, args, argc)) return;
-    KZObjectBase* o = JS_NewObject(&result);
-    o->ReserveMembers((argc + 1) / 2);
-    bool references = false;
-    for (int32_t i = 1; i < argc && !references; i += 2) references = HoldsCollectedReference(args[i]);
-    if (references) GC_PushWriteContainer(o);
-    int32_t memberSlots[kLiteralBatch];
-    const RValue* values[kLiteralBatch];
-    // A whole list of pairs in one batch is kept for the next time (its names pinned records).
-    const bool oneBatch = argc > 0 && (argc & 1) == 0 && argc <= 2 * kLiteralBatch;
-    for (int32_t i = 0; i < argc;) {
-        int32_t n = 0;
-        for (; n < kLiteralBatch && i < argc; ++n, i += 2) {
-            memberSlots[n] = MemberSlot(&args[i]);
-            values[n] = i + 1 < argc ? &args[i + 1] : nullptr;
-        }
-        if (oneBatch) NoteLiteralSlots(args, n, memberSlots);
-        o->AddLiteralMembers(memberSlots, values, n, 7);
-    }
-    if (references) GC_PopWriteContainers(1);
-}
-
 void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
 {
     KZObjectBase* p = KZObjectBase_Alloc(2, VALUE_UNSET, OBJECT_KIND_ACCESSOR, true);
@@ -427,6 +403,35 @@ void F_SetStatic(RValue&, CInstance* self, CInstance*, int32_t, RValue*)
 }
 
 } // namespace
+
+void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    if (NewKnownLiteral(result, args, argc)) return;
+    KZObjectBase* o = JS_NewObject(&result);
+    o->ReserveMembers((argc + 1) / 2);
+    bool references = false;
+    for (int32_t i = 1; i < argc && !references; i += 2) references = HoldsCollectedReference(args[i]);
+    if (references) GC_PushWriteContainer(o);
+    int32_t memberSlots[kLiteralBatch];
+    const RValue* values[kLiteralBatch];
+    // A whole list of pairs in one batch is kept for the next time (its names pinned records).
+    const bool oneBatch = argc > 0 && (argc & 1) == 0 && argc <= 2 * kLiteralBatch;
+    for (int32_t i = 0; i < argc;) {
+        int32_t n = 0;
+        for (; n < kLiteralBatch && i < argc; ++n, i += 2) {
+            memberSlots[n] = MemberSlot(&args[i]);
+            values[n] = i + 1 < argc ? &args[i + 1] : nullptr;
+        }
+        if (oneBatch) NoteLiteralSlots(args, n, memberSlots);
+        o->AddLiteralMembers(memberSlots, values, n, 7);
+    }
+    if (references) GC_PopWriteContainers(1);
+}
+
+bool InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc)
+{
+    return NewKnownLiteral(*result, args, argc);
+}
 
 void InternalBuiltins_SetRunningCodeQuery(CCode* (*query)()) { g_runningCode = query; }
 

@@ -7,6 +7,7 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/InternalBuiltins.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -915,6 +916,16 @@ VM_HANDLER(DoDup)
 
 uint8_t* VM_PlaceResultHere(uint8_t* sp, int32_t n, RValue* result) { return VM_PlaceResult(sp, n, result); }
 
+uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run)
+{
+    // Arguments the built-in could not read in place go through the call, which lends them from
+    // aligned room.
+    if ((reinterpret_cast<uintptr_t>(sp) & 7) || run->frame - sp < 16 * n) return nullptr;
+    VMVal result;
+    if (!InternalBuiltins_NewKnownLiteral(result.v(), reinterpret_cast<const RValue*>(sp), n)) return nullptr;
+    return VM_PlaceResultInline(sp, n, result.v());
+}
+
 // Calls built-in `index` with the n values at sp; the result replaces the arguments.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
 {
@@ -927,6 +938,8 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
         return sp;
     }
     const BuiltinFunction* f = &g_BuiltinFunctions[index];
+    if (f->routine == F_NewObject)
+        if (uint8_t* done = VM_NewStructStep(sp, n, run)) return done;
     VMVal result;
     result.v()->v64 = 0;
     result.v()->flags = 0;
