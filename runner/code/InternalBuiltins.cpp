@@ -334,29 +334,34 @@ inline bool HoldsCollectedReference(const RValue& value)
     return kind == VALUE_ARRAY || kind == VALUE_OBJECT;
 }
 
-// A literal whose name list was seen before: made with its members by the slots and layout kept
-// for it. False (nothing done) for any other.
-bool NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
+// A known literal with an array or a struct among its values: the struct is the write container
+// while they go in.
+[[gnu::noinline]] KZObjectBase* NewKnownLiteralWithReferences(RValue& result, LiteralLayout& layout, const RValue* args, int32_t count)
 {
-    if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return false;
-    const int32_t count = argc / 2;
-    LiteralNames& known = LiteralNamesFor(args, count);
-    if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return false;
-    bool references = false;
-    for (int32_t i = 0; i < count; ++i) {
-        if (NameRecord(args[2 * i]) != known.records[i]) return false;
-        references |= HoldsCollectedReference(args[2 * i + 1]);
-    }
-    if (!references) {
-        JS_NewObjectLiteral(&result, known.layout, args, count, 7);
-        return true;
-    }
     KZObjectBase* o = JS_NewObject(&result);
     o->ReserveMembers(count);
     GC_PushWriteContainer(o);
-    o->AddLiteralPairs(known.layout, args, count, 7);
+    o->AddLiteralPairs(layout, args, count, 7);
     GC_PopWriteContainers(1);
-    return true;
+    return o;
+}
+
+// A literal whose name list was seen before: made with its members by the slots and layout kept
+// for it. Null (nothing done) for any other. (Both ways end in a call of their own, which leaves
+// this one's frame behind.)
+KZObjectBase* NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
+{
+    if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return nullptr;
+    const int32_t count = argc / 2;
+    LiteralNames& known = LiteralNamesFor(args, count);
+    if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return nullptr;
+    bool references = false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (NameRecord(args[2 * i]) != known.records[i]) return nullptr;
+        references |= HoldsCollectedReference(args[2 * i + 1]);
+    }
+    if (references) return NewKnownLiteralWithReferences(result, known.layout, args, count);
+    return JS_NewObjectLiteral(&result, known.layout, args, count, 7);
 }
 
 void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -428,7 +433,7 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* a
     if (references) GC_PopWriteContainers(1);
 }
 
-bool InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc)
+KZObjectBase* InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc)
 {
     return NewKnownLiteral(*result, args, argc);
 }

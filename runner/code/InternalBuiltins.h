@@ -20,8 +20,8 @@ void InternalBuiltins_SetRunningCodeQuery(CCode* (*query)());
 void F_NewObject(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 // The struct of a literal whose name list was made before (the names the same string constants,
 // in the same order), made as F_NewObject makes it: stored in *result, which holds nothing, and
-// true; its names are then pinned string records (whose release does nothing). Nothing on this
+// returned; its names are then pinned string records (whose release does nothing). Nothing on this
 // path can raise an error or run script code, so the interpreter takes it without the call around
-// it. False, with nothing done, for any other argument list: the call
-// then makes it (and reports what is wrong with it).
-bool InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc);
+// it. Null, with nothing done, for any other argument list: the call then makes it (and reports
+// what is wrong with it).
+KZObjectBase* InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc);

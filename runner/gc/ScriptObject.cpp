@@ -488,11 +488,12 @@ template <class ValueAt>
         e.key = layout.slots[i];
         e.hash = layout.hash[i];
         const RValue* value = valueAt(i);
-        kinds |= KindBit(value);
+        const uint32_t bit = KindBit(value);
+        kinds |= bit;
         if (!value) {
             box->v64 = 0;
             box->kind = VALUE_UNDEFINED;
-        } else if (RValue_HoldsReference(value)) {
+        } else if (bit & kReleaseMask) { // RValue_HoldsReference
             RValue_InitCopy(box, value);
         } else {
             box->v64 = value->v64;
