@@ -503,7 +503,7 @@ TEST_F(VMRuntime, StructLiteralsInEveryLoop)
     RValue_InitString(&text, "text");
     RValue name;
     RValue_InitString(&name, "v");
-    const RValue values[] = {VMTest_Real(3), text, VMTest_Object(held), RValue()};
+    const RValue values[] = {VMTest_Real(3), VMTest_Real(std::nan("")), text, VMTest_Object(held), RValue()};
     const int32_t textCount = text.str->count.load(); // this function's references
     for (const Site& site : sites) {
         std::string code = ".args 2\n";
