@@ -334,53 +334,34 @@ inline bool HoldsCollectedReference(const RValue& value)
     return kind == VALUE_ARRAY || kind == VALUE_OBJECT;
 }
 
-// A literal whose name list was seen before: made with its members by the slots and layout kept
-// for it. False (nothing done) for any other.
-bool NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
+// A known literal with an array or a struct among its values: the struct is the write container
+// while they go in.
+[[gnu::noinline]] KZObjectBase* NewKnownLiteralWithReferences(RValue& result, LiteralLayout& layout, const RValue* args, int32_t count)
 {
-    if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return false;
-    const int32_t count = argc / 2;
-    LiteralNames& known = LiteralNamesFor(args, count);
-    if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return false;
-    bool references = false;
-    for (int32_t i = 0; i < count; ++i) {
-        if (NameRecord(args[2 * i]) != known.records[i]) return false;
-        references |= HoldsCollectedReference(args[2 * i + 1]);
-    }
-    if (!references) {
-        JS_NewObjectLiteral(&result, known.layout, args, count, 7);
-        return true;
-    }
     KZObjectBase* o = JS_NewObject(&result);
     o->ReserveMembers(count);
     GC_PushWriteContainer(o);
-    o->AddLiteralPairs(known.layout, args, count, 7);
+    o->AddLiteralPairs(layout, args, count, 7);
     GC_PopWriteContainers(1);
-    return true;
+    return o;
 }
 
-void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+// A literal whose name list was seen before: made with its members by the slots and layout kept
+// for it. Null (nothing done) for any other. (Both ways end in a call of their own, which leaves
+// this one's frame behind.)
+KZObjectBase* NewKnownLiteral(RValue& result, const RValue* args, int32_t argc)
 {
-    if (NewKnownLiteral(result, args, argc)) return;
-    KZObjectBase* o = JS_NewObject(&result);
-    o->ReserveMembers((argc + 1) / 2);
+    if (argc <= 0 || (argc & 1) != 0 || argc > 2 * kLiteralBatch) return nullptr;
+    const int32_t count = argc / 2;
+    LiteralNames& known = LiteralNamesFor(args, count);
+    if (known.layout.count != count || known.epoch != g_VariableNamesEpoch) return nullptr;
     bool references = false;
-    for (int32_t i = 1; i < argc && !references; i += 2) references = HoldsCollectedReference(args[i]);
-    if (references) GC_PushWriteContainer(o);
-    int32_t memberSlots[kLiteralBatch];
-    const RValue* values[kLiteralBatch];
-    // A whole list of pairs in one batch is kept for the next time (its names pinned records).
-    const bool oneBatch = argc > 0 && (argc & 1) == 0 && argc <= 2 * kLiteralBatch;
-    for (int32_t i = 0; i < argc;) {
-        int32_t n = 0;
-        for (; n < kLiteralBatch && i < argc; ++n, i += 2) {
-            memberSlots[n] = MemberSlot(&args[i]);
-            values[n] = i + 1 < argc ? &args[i + 1] : nullptr;
-        }
-        if (oneBatch) NoteLiteralSlots(args, n, memberSlots);
-        o->AddLiteralMembers(memberSlots, values, n, 7);
+    for (int32_t i = 0; i < count; ++i) {
+        if (NameRecord(args[2 * i]) != known.records[i]) return nullptr;
+        references |= HoldsCollectedReference(args[2 * i + 1]);
     }
-    if (references) GC_PopWriteContainers(1);
+    if (references) return NewKnownLiteralWithReferences(result, known.layout, args, count);
+    return JS_NewObjectLiteral(&result, known.layout, args, count, 7);
 }
 
 void F_NewProperty(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
@@ -427,6 +408,35 @@ void F_SetStatic(RValue&, CInstance* self, CInstance*, int32_t, RValue*)
 }
 
 } // namespace
+
+void F_NewObject(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    if (NewKnownLiteral(result, args, argc)) return;
+    KZObjectBase* o = JS_NewObject(&result);
+    o->ReserveMembers((argc + 1) / 2);
+    bool references = false;
+    for (int32_t i = 1; i < argc && !references; i += 2) references = HoldsCollectedReference(args[i]);
+    if (references) GC_PushWriteContainer(o);
+    int32_t memberSlots[kLiteralBatch];
+    const RValue* values[kLiteralBatch];
+    // A whole list of pairs in one batch is kept for the next time (its names pinned records).
+    const bool oneBatch = argc > 0 && (argc & 1) == 0 && argc <= 2 * kLiteralBatch;
+    for (int32_t i = 0; i < argc;) {
+        int32_t n = 0;
+        for (; n < kLiteralBatch && i < argc; ++n, i += 2) {
+            memberSlots[n] = MemberSlot(&args[i]);
+            values[n] = i + 1 < argc ? &args[i + 1] : nullptr;
+        }
+        if (oneBatch) NoteLiteralSlots(args, n, memberSlots);
+        o->AddLiteralMembers(memberSlots, values, n, 7);
+    }
+    if (references) GC_PopWriteContainers(1);
+}
+
+KZObjectBase* InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc)
+{
+    return NewKnownLiteral(*result, args, argc);
+}
 
 void InternalBuiltins_SetRunningCodeQuery(CCode* (*query)()) { g_runningCode = query; }
 

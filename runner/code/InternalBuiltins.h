@@ -7,9 +7,21 @@
 
 class KZObjectBase;
 class CCode;
+class CInstance;
+struct RValue;
 
 void InternalBuiltins_Register();
 
 // The code the interpreter is running (for @@CopyStatic@@ and @@SetStatic@@): installed by the
 // interpreter; null when no interpreted code runs.
 void InternalBuiltins_SetRunningCodeQuery(CCode* (*query)());
+
+// @@NewObject@@: a struct literal, its arguments the members' name, value, ... pairs.
+void F_NewObject(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+// The struct of a literal whose name list was made before (the names the same string constants,
+// in the same order), made as F_NewObject makes it: stored in *result, which holds nothing, and
+// returned; its names are then pinned string records (whose release does nothing). Nothing on this
+// path can raise an error or run script code, so the interpreter takes it without the call around
+// it. Null, with nothing done, for any other argument list: the call then makes it (and reports
+// what is wrong with it).
+KZObjectBase* InternalBuiltins_NewKnownLiteral(RValue* result, const RValue* args, int32_t argc);

@@ -202,7 +202,10 @@ KZObjectBase* JS_NewObject(RValue* out)
 KZObjectBase* JS_NewObjectLiteral(RValue* out, LiteralLayout& layout, const RValue* pairs, int32_t count, uint32_t memberFlags)
 {
     KZObjectBase* proto = g_objectProto ? g_objectProto : JS_CreateObjectPrototype();
-    return InitNewObject(KZObjectBase_AllocLiteral(g_VM_VariableSlotCount, layout, pairs, count, memberFlags), proto, out);
+    KZObjectBase* o = KZObjectBase_AllocLiteral(g_VM_VariableSlotCount, layout, pairs, count, memberFlags,
+                                                {proto, "Object", JS_StandardGetHook});
+    SetObject(out, o);
+    return o;
 }
 
 CScriptRef* JS_CreateBuiltinFunction(BuiltinRoutine routine, int32_t length, bool isConstructor)

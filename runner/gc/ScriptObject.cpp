@@ -488,11 +488,12 @@ template <class ValueAt>
         e.key = layout.slots[i];
         e.hash = layout.hash[i];
         const RValue* value = valueAt(i);
-        kinds |= KindBit(value);
+        const uint32_t bit = KindBit(value);
+        kinds |= bit;
         if (!value) {
             box->v64 = 0;
             box->kind = VALUE_UNDEFINED;
-        } else if (RValue_HoldsReference(value)) {
+        } else if (bit & kReleaseMask) { // RValue_HoldsReference
             RValue_InitCopy(box, value);
         } else {
             box->v64 = value->v64;
@@ -945,8 +946,20 @@ KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t
     return o;
 }
 
+namespace {
+// The identity's fields, then its prototype through the barrier's own first test: outside marking
+// and a promotion pass, a struct no older than its prototype (the usual case) needs nothing.
+[[gnu::always_inline]] inline void GiveIdentity(KZObjectBase* o, const StructIdentity& identity)
+{
+    o->prototype = identity.prototype;
+    o->className = identity.className;
+    o->getHook = identity.getHook;
+    if (GC_BarrierPhase() || o->generation > identity.prototype->generation) GC_WriteBarrier(o, identity.prototype);
+}
+} // namespace
+
 KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout, const RValue* pairs, int32_t count,
-                                        uint32_t memberFlags)
+                                        uint32_t memberFlags, const StructIdentity& identity)
 {
     ObjectPool& pool = g_pools[OBJECT_KIND_STRUCT];
     if (pool.count) {
@@ -962,18 +975,19 @@ KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout,
             o->numSlots = numSlots;
             o->defaultKind = VALUE_UNSET;
             o->objectKind = OBJECT_KIND_STRUCT;
-            o->prototype = nullptr;
             o->flags = kObjFlagExtensible;
             GC_CheckMainThread(kGCThreadAllocationWarning);
             GC_RegisterObjectInline(o);
             const uint32_t kinds = WriteLaidOut(map, layout, count, memberFlags, [pairs](int32_t i) { return &pairs[2 * i + 1]; });
             NoteLiteralKinds(o, kinds, true); // the map was empty
+            GiveIdentity(o, identity);
             return o;
         }
     }
     KZObjectBase* o = KZObjectBase_Alloc(numSlots, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     o->ReserveMembers(count);
     o->AddLiteralPairs(layout, pairs, count, memberFlags);
+    GiveIdentity(o, identity);
     return o;
 }
 

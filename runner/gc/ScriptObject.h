@@ -240,11 +240,18 @@ inline void Object_NoteBoxesMoved()
 
 // Pooled allocator (structs and the other kinds that are recycled through per-kind pools).
 KZObjectBase* KZObjectBase_Alloc(int32_t numSlots, uint32_t defaultKind, int32_t objectKind, bool withSlotArray);
+// What a runtime gives each plain struct it makes: its prototype, class name and get hook.
+struct StructIdentity {
+    KZObjectBase* prototype;
+    const char* className;
+    ObjectGetHook getHook;
+};
 // A plain struct (kind 0, default kind unset, no slot array) with a literal's members, as
 // KZObjectBase_Alloc, ReserveMembers(count) and AddLiteralPairs(layout, pairs, count, memberFlags)
-// make it, in one. The caller sets up the write container when a value is an array or a struct.
+// make it, given the identity afterwards (the prototype through the write barrier), in one. The
+// caller sets up the write container when a value is an array or a struct.
 KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout, const RValue* pairs, int32_t count,
-                                        uint32_t memberFlags);
+                                        uint32_t memberFlags, const StructIdentity& identity);
 RValue* KZObjectBase_GetOrAddMapVarRef(KZObjectBase* object, int32_t slot);
 RValue* KZObjectBase_GetVarRefByName(KZObjectBase* object, const char* name);
 RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);

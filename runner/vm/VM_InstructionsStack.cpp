@@ -7,6 +7,7 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/InternalBuiltins.h"
 #include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -915,6 +916,30 @@ VM_HANDLER(DoDup)
 
 uint8_t* VM_PlaceResultHere(uint8_t* sp, int32_t n, RValue* result) { return VM_PlaceResult(sp, n, result); }
 
+uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run)
+{
+    // Arguments the built-in could not read in place go through the call, which lends them from
+    // aligned room.
+    if ((reinterpret_cast<uintptr_t>(sp) & 7) || run->frame - sp < 16 * n) return nullptr;
+    VMVal result; // written whole by the literal
+    if (!InternalBuiltins_NewKnownLiteral(result.v(), reinterpret_cast<const RValue*>(sp), n)) return nullptr;
+    // The names are pinned constants, which a release leaves as they are: only the values go, as
+    // VM_PlaceResultInline releases them.
+    for (int32_t i = 1; i < n; i += 2) {
+        uint8_t* p = sp + 16 * i;
+        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
+        if (__builtin_expect(k == VALUE_REAL, 1)) continue;
+        if (k == VALUE_STRING) {
+            if (SharedString* str = VM_Get<SharedString*>(p)) SharedString_Release(str);
+        } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
+            VM_ReleaseSlot(p);
+        }
+    }
+    uint8_t* slot = sp + 16 * (n - 1);
+    VM_Move16(slot, result.v());
+    return slot;
+}
+
 // Calls built-in `index` with the n values at sp; the result replaces the arguments.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer)
 {
@@ -927,6 +952,8 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
         return sp;
     }
     const BuiltinFunction* f = &g_BuiltinFunctions[index];
+    if (f->routine == F_NewObject)
+        if (uint8_t* done = VM_NewStructStep(sp, n, run)) return done;
     VMVal result;
     result.v()->v64 = 0;
     result.v()->flags = 0;

@@ -334,6 +334,10 @@ inline SharedString* VM_StringConstantMade(int32_t idx)
         if (SharedString* r = g_VMConstantRecords[idx]) return r;
     return VM_StringConstant(idx);
 }
+// call.i @@NewObject@@/n with the pairs at sp, for a literal made before: the struct made and put in
+// place of the arguments as the call would, without the call around it (nothing it does can raise
+// an error, run script code or move the run). The new stack pointer, or null when the call must run.
+uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run);
 // Calls built-in i with the n arguments at sp; returns the new stack pointer.
 uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool writeContainer);
 // Puts a call's result into the uppermost argument slot (pushing it when there are no arguments),

@@ -8,6 +8,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/BuiltinRealForm.h"
 #include "runner/code/Exceptions.h"
+#include "runner/code/InternalBuiltins.h"
 #include "runner/vm/VM_Verify.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/ScriptObject.h"
@@ -2003,7 +2004,13 @@ L_CALL_BUILTIN: {
     // A try block's entry and exit: the record made or dropped without the call around it.
     if (bi < uint32_t(g_BuiltinFunctionCount)) {
         auto routine = g_BuiltinFunctions[bi].routine;
-        if (routine == F_TryHook || routine == F_TryUnhook) {
+        if (routine == F_NewObject) {
+            // A struct literal: nothing the run keeps can change under it.
+            if (uint8_t* done = VM_NewStructStep(sp, int32_t(word & 0xFFFF), run)) {
+                sp = done;
+                VM_NEXT_KEEP();
+            }
+        } else if (routine == F_TryHook || routine == F_TryUnhook) {
             VM_SYNC();
             if (uint8_t* done = VM_TryHookStep(run, sp, routine, int32_t(word & 0xFFFF))) {
                 sp = done;

@@ -475,3 +475,81 @@ TEST_F(VMRuntime, StringArgumentErrorInCalleeLeaks)
 }
 
 } // namespace
+
+// Struct literals as a compiler emits them (name constant, value, ... then the call), run again and
+// again in every loop, so that the ones made before take the way without the call around it: the
+// same struct as the call makes, the arguments released, the collector told. Sites that share a
+// first name and member count, a stack the arguments do not lie aligned on, names that are not
+// constants and an odd argument count go through the call and must come out right as well.
+TEST_F(VMRuntime, StructLiteralsInEveryLoop)
+{
+    struct Site {
+        const char* what;
+        const char* first;  // the name pushed last (argument 0 of the call)
+        const char* second; // the other name; null: the literal names one member and no second value
+        bool misaligned;    // an int pushed under the arguments
+        bool nameFromArgument; // the first name is argument 1 (a string that is no constant)
+    } sites[] = {
+        {"v and w", "v", "w", false, false},
+        {"the same first name and count, another second name", "v", "x", false, false},
+        {"the names the other way round", "w", "v", false, false},
+        {"arguments off the 8-byte grid", "v", "w", true, false},
+        {"a name that is no constant", "v", "w", false, true},
+        {"an odd argument count", "v", nullptr, false, false},
+    };
+    KZObjectBase* held = NewStruct();
+    GC_AddPermanentRoot(held);
+    RValue text;
+    RValue_InitString(&text, "text");
+    RValue name;
+    RValue_InitString(&name, "v");
+    const RValue values[] = {VMTest_Real(3), VMTest_Real(std::nan("")), text, VMTest_Object(held), RValue()};
+    const int32_t textCount = text.str->count.load(); // this function's references
+    for (const Site& site : sites) {
+        std::string code = ".args 2\n";
+        if (site.misaligned) code += "pushi.e 7\n";
+        if (site.second) code += std::string("pushi.e 2\nconv.i.v\npush.s \"") + site.second + "\"\nconv.s.v\n";
+        code += "push.v arguments.argument0\n";
+        code += site.nameFromArgument ? std::string("push.v arguments.argument1\n") : std::string("push.s \"") + site.first + "\"\nconv.s.v\n";
+        code += site.second ? "call.i internal_NewObject/4\n" : "call.i internal_NewObject/2\n";
+        code += site.misaligned ? "pop.v.v local.made\npopz.i\npushloc.v made\nret.v\n" : "ret.v\n";
+        VMScript& s = Script("literal", code);
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            for (const RValue& value : values) {
+                SCOPED_TRACE(std::string(site.what) + ", " + VMTest_LoopModeName(mode) + ", value kind " + std::to_string(value.Kind()));
+                for (int round = 0; round < 3; ++round) {
+                    RValue made = Run(s, nullptr, {value, name});
+                    ASSERT_EQ(made.Kind(), uint32_t(VALUE_OBJECT));
+                    KZObjectBase* o = made.obj;
+                    ASSERT_EQ(o->varMap->count, site.second ? 2 : 1);
+                    RValue* v = KZObjectBase_FindVarByName(o, site.first);
+                    ASSERT_NE(v, nullptr);
+                    EXPECT_EQ(v->Kind(), value.Kind());
+                    EXPECT_EQ(v->v64, value.v64);
+                    EXPECT_EQ(v->flags, 7u);
+                    if (site.second) {
+                        RValue* w = KZObjectBase_FindVarByName(o, site.second);
+                        ASSERT_NE(w, nullptr);
+                        EXPECT_EQ(w->val, 2.0);
+                    }
+                    // Registered in the table with the allocation generation; only a struct that
+                    // holds no reference skips the marker's walk.
+                    ASSERT_GE(o->gcSlot, 0);
+                    EXPECT_EQ(g_GC.table.objects[o->gcSlot], o);
+                    EXPECT_EQ(o->generation, GC_GetAllocationGeneration());
+                    EXPECT_EQ((o->flags & kObjFlagNoRefs) != 0, value.Kind() != VALUE_OBJECT);
+                    EXPECT_NE(o->prototype, nullptr);
+                    EXPECT_STREQ(o->className, "Object");
+                    GC_FreeObject(o, true);
+                }
+            }
+        }
+        // Each struct's copy of the string went with it, and the run kept none.
+        EXPECT_EQ(text.str->count.load(), textCount) << site.what;
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+    RValue_Free(&text);
+    RValue_Free(&name);
+    GC_RemovePermanentRoot(held);
+}
