@@ -233,11 +233,15 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         break;
     case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
         if (t1 == 5 && t2 == 5) fast = VMOP_ARITH_VV;
-        else if (t1 == 2 && t2 == 5) fast = VMOP_ARITH_IV;
+        else if (t1 == 2 && t2 == 5) fast = op == 0x0B ? VMOP_MOD_IV : op == 0x0A ? VMOP_REM_IV : VMOP_ARITH_IV;
         else if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_ARITH_NUM;
         break;
     case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14:
-        if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_BIT_NUM;
+        if (t1 == 2 && t2 == 5 && !(op == 0x14 && (word & 0x8000))) {
+            fast = op == 0x0E ? VMOP_AND_IV : op == 0x0F ? VMOP_OR_IV : op == 0x10 ? VMOP_XOR_IV : op == 0x13 ? VMOP_SHL_IV : VMOP_SHR_IV;
+        } else if (IsNumType(t1) && IsNumType(t2)) {
+            fast = VMOP_BIT_NUM;
+        }
         break;
     case 0x15:
         if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;

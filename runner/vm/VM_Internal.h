@@ -115,6 +115,15 @@ enum VMFastOp : uint8_t {
     // generic step: the first pushloc's handler is VM_DoExprStatements.
     VMOP_EXPR_POPLOC,    // pushloc.v x; ...bit and arithmetic operations...; pop.v.v local.y
     VMOP_POP_ELEM,       // pop.v.v self.x[], other.x[] or global.x[] (int32 index on top, the value below)
+    // A value (left) and an int32 item (right, on top), the commonest operand pair of mod, rem and
+    // the bit operations a compiler emits (x mod 7, x & 255): each operation its own step.
+    VMOP_MOD_IV,         // mod.i.v
+    VMOP_REM_IV,         // rem.i.v
+    VMOP_AND_IV,         // and.i.v
+    VMOP_OR_IV,          // or.i.v
+    VMOP_XOR_IV,         // xor.i.v
+    VMOP_SHL_IV,         // shl.i.v
+    VMOP_SHR_IV,         // shr.i.v (not the one that clears the sign)
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -51,6 +51,8 @@ protected:
                 EXPECT_EQ(r.v64, int64_t(c.real)) << c.code << " (" << m << ")";
             } else if (std::isinf(c.real)) {
                 EXPECT_TRUE(std::isinf(r.val)) << c.code << " (" << m << ")";
+            } else if (std::isnan(c.real)) {
+                EXPECT_TRUE(std::isnan(r.val)) << c.code << " (" << m << ")";
             } else {
                 EXPECT_DOUBLE_EQ(r.val, c.real) << c.code << " (" << m << ")";
                 EXPECT_EQ(std::signbit(r.val), std::signbit(c.real)) << c.code << " (" << m << ")";
@@ -172,6 +174,10 @@ TEST_F(VMInstr, ErrorTexts)
         {"pushi.e 7\nconv.i.v\npushi.e 0\nrem.i.v\n", "DoRem :: Divide by zero"},
         {"push.d 7\nconv.d.v\npush.d 0.5\nconv.d.v\nrem.v.v\n", "DoRem :: Divide by zero"},
         {"push.v arguments.argument0\npushi.e 2\nmod.i.v\n", "DoMod :2: undefined value"},
+        {"push.v arguments.argument0\npushi.e 2\nrem.i.v\n", "DoRem :2: undefined value"},
+        {"push.v arguments.argument0\npushi.e 2\nshl.i.v\n", "DoShl :2: undefined value"},
+        {"push.v arguments.argument0\npushi.e 2\nxor.i.v\n", "DoXor :2: undefined value"},
+        {"push.d 7.5\nconv.d.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
         {"push.v arguments.argument0\npush.i 2\nmul.i.v\n", "undefined value"},
         {".locals 1\npushloc.v q\npushi.e 2\nadd.i.v\n", "local variable q(%q) not set before reading it."},
         {".locals 1\npushloc.v q\npushi.e 2\nset.i.v lt\nbt x\nx:\n", "local variable q(%q) not set before reading it."},
@@ -219,6 +225,15 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d -7.5\nconv.d.v\npushi.e 2\nmod.i.v\nret.v", VALUE_REAL, -1.5, nullptr},
         {"push.d 6000000000\nconv.d.v\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, 6000000000.0 - 7.0 * 857142857.0, nullptr},
         {"push.d 10\nconv.d.v\npush.d 4\nmod.d.v\nret.v", VALUE_REAL, 2, nullptr},
+        // The int32 range's edges, as left operand and as divisor; NaN and a zero's sign kept; a bool.
+        {"push.d -2147483648\nconv.d.v\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, -2, nullptr},
+        {"push.d 2147483648\nconv.d.v\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i 5\nconv.i.v\npush.i -2147483648\nmod.i.v\nret.v", VALUE_REAL, 5, nullptr},
+        {"push.d -2147483648\nconv.d.v\npush.i -2147483648\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, NAN, nullptr},
+        {"push.d -0.0\nconv.d.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.d 7\nconv.d.v\npush.d 2.5\nconv.d.v\nmod.v.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.b true\nconv.b.v\npushi.e 2\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.i 7\npush.i 3\nmod.i.i\nconv.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.d 7.5\npush.i 2\nmod.i.d\nconv.d.v\nret.v", VALUE_REAL, 1.5, nullptr},
         // Divisors of power-of-two size take masks instead of a division: the same signs and zeros.
@@ -240,6 +255,9 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d 7.9\nconv.d.v\npush.d 2.5\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.i 7\npush.d 2.9\nrem.d.i\nconv.d.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.i -7\npush.i 2\nrem.i.i\nconv.i.v\nret.v", VALUE_REAL, -3, nullptr},
+        {"push.d 7.9\nconv.d.v\npush.i -2\nrem.i.v\nret.v", VALUE_REAL, -3, nullptr},
+        {"push.d -2147483648\nconv.d.v\npush.i -1\nrem.i.v\nret.v", VALUE_REAL, 2147483648.0, nullptr},
+        {"push.d 8000000000\nconv.d.v\npush.i -2147483648\nrem.i.v\nret.v", VALUE_REAL, -3, nullptr},
         // div: a real for reals whatever the types (no zero test), an int32 quotient for two int32s.
         {"pushi.e 7\nconv.i.v\npushi.e 2\ndiv.i.v\nret.v", VALUE_REAL, 3.5, nullptr},
         {"pushi.e 1\nconv.i.v\npushi.e 0\ndiv.i.v\nret.v", VALUE_REAL, INFINITY, nullptr},
@@ -272,6 +290,10 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d 5.5\npush.i 2\nshl.i.d\nconv.d.v\nret.v", VALUE_REAL, 20, nullptr},
         {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nor.i.v\nret.v", VALUE_REAL, -9223372036854775807.0, nullptr},
         {"push.d 1e19\nconv.d.v\npushi.e 1\nand.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.d -6.5\nconv.d.v\npushi.e 3\nxor.i.v\nret.v", VALUE_REAL, -7, nullptr},
+        {"push.d -6.5\nconv.d.v\npushi.e 3\nor.i.v\nret.v", VALUE_REAL, -5, nullptr},
+        {"push.d 3\nconv.d.v\npush.i -62\nshl.i.v\nret.v", VALUE_REAL, 12, nullptr},
+        {"push.d -16\nconv.d.v\npush.i 66\nshr.i.v\nret.v", VALUE_REAL, 18446744073709551612.0, nullptr},
         {"push.b true\nconv.b.v\npushi.e 2\nor.i.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.l 12\nconv.l.v\npushi.e 10\nand.i.v\nret.v", VALUE_INT64, 8, nullptr},
         {"push.s \"6\"\nconv.s.v\npushi.e 3\nand.i.v\nret.v", VALUE_REAL, 2, nullptr},
