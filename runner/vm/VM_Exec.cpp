@@ -902,6 +902,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
                    typed(o + 16, 0x15, 5) && isBranch(o + 20)) {
             f = VMOP_ARGL_CMP_BR;
+        } else if (f == VMOP_PUSH_GLB && len == 8 && o + 8 < b->size) {
+            // A global made an index, or a global op a constant (g = (g + 1) mod n, say).
+            if (plain[(o + 8) >> 2] == VMOP_CONV_VI) f = VMOP_GLB_INT;
+            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_GLB_ARITH_K;
         }
         o += len;
     }

@@ -124,6 +124,8 @@ enum VMFastOp : uint8_t {
     VMOP_XOR_IV,         // xor.i.v
     VMOP_SHL_IV,         // shl.i.v
     VMOP_SHR_IV,         // shr.i.v (not the one that clears the sign)
+    VMOP_GLB_INT,        // pushglb.v x / push.v global.x; conv.v.i: the int32 of a real global (an index)
+    VMOP_GLB_ARITH_K,    // the same push; constant; arithmetic or bit .T.v: x op k
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -1076,6 +1076,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GENERIC, // (VMOP_EXPR_POPLOC: its handler runs the statements; see VM_DoExprStatements)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
+        &&L_GLB_INT, &&L_GLB_ARITH_K,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1402,6 +1403,19 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 VM_PutReal(sp, (z));                                                                                 \
                 goto L_DUP_K_CMP_BR;                                                                                 \
             }                                                                                                        \
+        } else if (nid == VMOP_POP_GLB) {                                                                            \
+            /* a global holding a number (or nothing yet) takes z as the store would */                              \
+            start = pc;                                                                                              \
+            VM_KNOW_GLOBAL();                                                                                        \
+            if (globalObject) {                                                                                      \
+                RValue* gs;                                                                                          \
+                VM_GLOBAL_SLOT(VM_Get<int32_t>(code + pc + 4) & 0x07FFFFFF, gs);                                     \
+                if (gs && HoldsNoReference(gs->kind & kKindMask)) {                                                  \
+                    VM_PutReal(reinterpret_cast<uint8_t*>(gs), (z));                                                 \
+                    pc += 8;                                                                                         \
+                    VM_NEXT_KEEP();                                                                                  \
+                }                                                                                                    \
+            }                                                                                                        \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
@@ -1552,6 +1566,8 @@ next: __attribute__((unused));
     case VMOP_XOR_IV: goto L_XOR_IV;
     case VMOP_SHL_IV: goto L_SHL_IV;
     case VMOP_SHR_IV: goto L_SHR_IV;
+    case VMOP_GLB_INT: goto L_GLB_INT;
+    case VMOP_GLB_ARITH_K: goto L_GLB_ARITH_K;
     default: goto L_GENERIC;
     }
 
@@ -2947,9 +2963,10 @@ L_SET_STR: {
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
-L_PUSH_GLB: {
-    // A global holding a number.
+L_PUSH_GLB:
     VM_STEP(8);
+L_PUSH_GLB_BODY: {
+    // A global holding a number.
     VM_KNOW_GLOBAL();
     if (globalObject) {
         RValue* s;
@@ -3249,6 +3266,42 @@ L_SHL_IV:
 L_SHR_IV:
     VM_BIT_IV(double(uint64_t(a >> (b & 63))));
 #undef VM_BIT_IV
+L_GLB_INT: {
+    // pushglb.v x; conv.v.i over a real global: its int32 in one step. Otherwise one by one.
+    VM_STEP(8);
+    VM_KNOW_GLOBAL();
+    if (globalObject) {
+        RValue* s;
+        VM_GLOBAL_SLOT(VM_Get<int32_t>(operand) & 0x07FFFFFF, s);
+        if (s && (s->kind & kKindMask) == VALUE_REAL) {
+            sp -= 4;
+            VM_Put<int32_t>(sp, int32_t(TruncToInt64(s->val)));
+            start = pc;
+            pc += 4;
+            VM_NEXT();
+        }
+    }
+    VM_FALL_BACK(L_PUSH_GLB_BODY);
+}
+L_GLB_ARITH_K: {
+    // pushglb.v x; constant; arithmetic .T.v over a real global: x op k made as one real, which
+    // goes on as an arithmetic step's result does. Otherwise one by one.
+    VM_STEP(8);
+    VM_KNOW_GLOBAL();
+    if (globalObject) {
+        RValue* s;
+        VM_GLOBAL_SLOT(VM_Get<int32_t>(operand) & 0x07FFFFFF, s);
+        if (s && (s->kind & kKindMask) == VALUE_REAL) {
+            int32_t at;
+            double k = ConstantAt(code, pc, &at), z;
+            if (RealOp(uint32_t(code[at + 3]), s->val, k, &z)) {
+                start = at;
+                VM_ARITH_RESULT(z, at + 4);
+            }
+        }
+    }
+    VM_FALL_BACK(L_PUSH_GLB_BODY);
+}
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK
 #undef VM_NEXT

@@ -1237,9 +1237,27 @@ TEST_F(VMInstr, ArithmeticResultsStoredOrCompared)
         {"pushi.e 7\npop.v.i local.x\npush.s \"s\"\npop.v.s local.y\npushloc.v x\npushi.e 4\nrem.i.v\npop.v.v local.y\n"
          "pushloc.v y\nret.v",
          VALUE_REAL, 1, nullptr},
-        // The result left for a store that is not a whole local: a global.
+        // The result left for a store that is not a whole local: a global (over a number, and over a
+        // string, which the general store releases).
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 4\nmul.i.v\npop.v.v global.g\npush.v global.g\nret.v", VALUE_REAL, 28,
          nullptr},
+        {"push.s \"s\"\nconv.s.v\npop.v.v global.g\npushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 4\nmul.i.v\n"
+         "pop.v.v global.g\npush.v global.g\nret.v",
+         VALUE_REAL, 28, nullptr},
+        // g = (g + 1) mod n over a real, a bool and NaN; a global made an index (truncated), and a
+        // string one (the general conversion).
+        {"push.i 49999\nconv.i.v\npop.v.v global.g\npushglb.v g\npushi.e 1\nadd.i.v\npush.i 50000\nmod.i.v\npop.v.v global.g\n"
+         "pushglb.v g\nret.v",
+         VALUE_REAL, 0.0, nullptr},
+        {"push.b true\nconv.b.v\npop.v.v global.g\npushglb.v g\npushi.e 1\nadd.i.v\npush.i 50000\nmod.i.v\npop.v.v global.g\n"
+         "pushglb.v g\nret.v",
+         VALUE_REAL, 2, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npop.v.v global.g\npushglb.v g\npushi.e 1\nadd.i.v\npush.i 7\nmod.i.v\n"
+         "pop.v.v global.g\npushglb.v g\nret.v",
+         VALUE_REAL, NAN, nullptr},
+        {"push.d -7.9\nconv.d.v\npop.v.v global.g\npushglb.v g\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -7, nullptr},
+        {"push.s \"12\"\nconv.s.v\npop.v.v global.g\npushglb.v g\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 12, nullptr},
+        {"push.d 2.5\nconv.d.v\npop.v.v global.g\npush.v global.g\npush.d 2\nmul.d.v\nret.v", VALUE_REAL, 5, nullptr},
         // x / z == 0 with x = z = 0: NaN, not equal; x - z == 0 with x = z: equal.
         {"pushi.e 0\npop.v.i local.x\npushi.e 0\npop.v.i local.z\npushloc.v x\npushloc.v z\ndiv.v.v\npushi.e 0\nset.i.v eq\n"
          "bt yes\npushi.e 2\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",
