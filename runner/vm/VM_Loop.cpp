@@ -1611,10 +1611,28 @@ L_INC_B: {
     RValue* s = RealLocal(lv, run, code, start);
     if (!s) VM_FALL_BACK(L_PUSHLOC_BODY);
     IncrementInPlace(s, code + pc);
+    const uint32_t incremented = VM_Get<uint32_t>(operand);
     start += 24;
-    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+    pc = start + VM_BranchOffset(VM_Get<uint32_t>(code + start)) * 4;
+    if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {
+        // (The branch count's rare work may run anything: the test then runs as its own step.)
+        VM_SYNC();
+        VM_BranchCountSlow(run);
+        VM_RELOAD_ALL();
+        VM_NEXT_KEEP();
+    }
     uint8_t test = fastOps[pc];
-    if (test == VMOP_LOCK_CMP_BR) goto L_LOCK_CMP_BR;
+    if (test == VMOP_LOCK_CMP_BR) {
+        // The test reads the local just incremented (the same operand): the real it now holds
+        // decides it, without finding the local again. NaN leaves it to the test's own step.
+        if (VM_Get<uint32_t>(code + pc + 4) == incremented) {
+            start = pc;
+            pc += 8;
+            VM_CONST_BRANCH(pc, s->val, 0);
+            pc = start;
+        }
+        goto L_LOCK_CMP_BR;
+    }
     if (test == VMOP_LOCL_CMP_BR) goto L_LOCL_CMP_BR;
     VM_NEXT_KEEP();
 }

@@ -978,6 +978,20 @@ TEST_F(VMInstr, LoopStepIntoItsTest)
                "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
                "d:\npushloc.v n\nret.v";
     };
+    // The jump back from i's increment to a test of another local: counts i and j to 3.
+    const char* otherLocal =
+        "pushi.e 0\npop.v.i local.i\npushi.e 0\npop.v.i local.j\n"
+        "c:\npushloc.v j\npushi.e 3\nset.i.v lt\nbf d\n"
+        "pushloc.v j\npush.e 1\nadd.i.v\npop.v.v local.j\n"
+        "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+        "d:\npushloc.v i\npushi.e 10\nmul.i.v\npushloc.v j\nadd.v.v\nret.v";
+    // The step makes the counter NaN (infinity times 0): NaN != 3 is false, so one pass.
+    const char* becomesNaN =
+        "push.d 1\npush.d 0\ndiv.d.d\npop.v.d local.x\npushi.e 0\npop.v.i local.n\n"
+        "c:\npushloc.v x\npushi.e 3\nset.i.v ne\nbf d\n"
+        "pushloc.v n\npush.e 1\nadd.i.v\npop.v.v local.n\n"
+        "pushloc.v x\npushi.e 0\nmul.i.v\npop.v.v local.x\nb c\n"
+        "d:\npushloc.v n\nret.v";
     const std::string fromInt64 = counted("push.l 0\nconv.l.v\n");
     const std::string fromNaN = counted("push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\n");
     const Case cases[] = {
@@ -985,6 +999,8 @@ TEST_F(VMInstr, LoopStepIntoItsTest)
         {notATest, VALUE_REAL, 40 + 3, nullptr},
         {fromInt64.c_str(), VALUE_REAL, 3, nullptr},
         {fromNaN.c_str(), VALUE_REAL, 0, nullptr}, // NaN < 3 is false: no pass
+        {otherLocal, VALUE_REAL, 33, nullptr},
+        {becomesNaN, VALUE_REAL, 1, nullptr},
     };
     for (const Case& c : cases) {
         Check(c);
