@@ -868,8 +868,12 @@ bool VMBuffer_Prepare(VMBuffer* b)
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
             uint32_t pw = wordAt(o + cl), pop = pw >> 24, pt1 = (pw >> 16) & 15, pt2 = (pw >> 20) & 15;
             uint32_t op = wordAt(o + cl + 4);
-            if (pop == 0x45 && (pt1 == 2 || pt1 == 5) && pt2 == ct && (pw & 0x40000000u) && (op & 0xE0000000u) == 0xA0000000u &&
-                int16_t(pw & 0xFFFF) == -7)
+            if (f == VMOP_PUSHI && cl == 4 && int16_t(w & 0xFFFF) == -9 && idAt(o + 4) == VMOP_PUSH_STK)
+                f = VMOP_K9_PUSH_STK; // (the step asks again whether the checker kept the read's own step)
+            else if (f == VMOP_PUSHI && cl == 4 && int16_t(w & 0xFFFF) == -9 && idAt(o + 4) == VMOP_POP_STK)
+                f = VMOP_K9_POP_STK;
+            else if (pop == 0x45 && (pt1 == 2 || pt1 == 5) && pt2 == ct && (pw & 0x40000000u) && (op & 0xE0000000u) == 0xA0000000u &&
+                     int16_t(pw & 0xFFFF) == -7)
                 f = VMOP_CONST_POPLOC;
             else if (branchRecord(o))
                 f = VMOP_K_CMP_BR;

@@ -126,6 +126,9 @@ enum VMFastOp : uint8_t {
     VMOP_SHR_IV,         // shr.i.v (not the one that clears the sign)
     VMOP_GLB_INT,        // pushglb.v x / push.v global.x; conv.v.i: the int32 of a real global (an index)
     VMOP_GLB_ARITH_K,    // the same push; constant; arithmetic or bit .T.v: x op k
+    // A member of the struct or instance value on top (the links of a chain a.b.c after the first).
+    VMOP_K9_PUSH_STK,    // pushi.e -9; push.v stack.x
+    VMOP_K9_POP_STK,     // pushi.e -9; pop.v.v stack.x
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

@@ -1076,7 +1076,7 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_GENERIC, // (VMOP_EXPR_POPLOC: its handler runs the statements; see VM_DoExprStatements)
         &&L_POP_ELEM,
         &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
-        &&L_GLB_INT, &&L_GLB_ARITH_K,
+        &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1568,6 +1568,8 @@ next: __attribute__((unused));
     case VMOP_SHR_IV: goto L_SHR_IV;
     case VMOP_GLB_INT: goto L_GLB_INT;
     case VMOP_GLB_ARITH_K: goto L_GLB_ARITH_K;
+    case VMOP_K9_PUSH_STK: goto L_K9_PUSH_STK;
+    case VMOP_K9_POP_STK: goto L_K9_POP_STK;
     default: goto L_GENERIC;
     }
 
@@ -3284,6 +3286,48 @@ L_SHL_IV:
 L_SHR_IV:
     VM_BIT_IV(double(uint64_t(a >> (b & 63))));
 #undef VM_BIT_IV
+L_K9_PUSH_STK: {
+    // pushi.e -9; push.v stack.x over a struct or instance value on top: the member takes the
+    // value's slot as the two steps leave it (the scope is never pushed), where the checker kept
+    // the read's own step. Otherwise the constant is pushed on its own.
+    if (fastOps[pc + 4] == VMOP_PUSH_STK && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT) {
+        if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp)) {
+            start = pc + 4; // the read's site
+            const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(code + start + 4) & 0x07FFFFFF);
+            if (s && IsPlainNumber(s->kind & kKindMask)) {
+                VM_Move16(sp, s);
+                pc = start + 8;
+                VM_NEXT_KEEP();
+            }
+            if (s && ReadAsIs(s)) {
+                StackCopy(sp, s);
+                pc = start + 8;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    goto L_PUSHI;
+}
+L_K9_POP_STK: {
+    // pushi.e -9; pop.v.v stack.x: a number (below the target) stored over a number, or nothing
+    // yet, of the struct or instance value on top, as the two steps store it.
+    if (fastOps[pc + 4] == VMOP_POP_STK && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT &&
+        IsPlainNumber(VM_Get<uint32_t>(sp + 28) & kKindMask)) {
+        if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp)) {
+            start = pc + 4;
+            int32_t op = VM_Get<int32_t>(code + start + 4);
+            RValue* s = VM_HOLDER_SLOT(h, op & 0x07FFFFFF);
+            uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+            if (HoldsNoReference(sk)) {
+                VM_StoreValue(s, sp + 16, uint32_t(op));
+                sp += 32;
+                pc = start + 8;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    goto L_PUSHI;
+}
 L_GLB_INT: {
     // pushglb.v x; conv.v.i over a real global: its int32 in one step. Otherwise one by one.
     VM_STEP(8);
