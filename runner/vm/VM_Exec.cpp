@@ -233,11 +233,15 @@ static void PickHandler(VMBuffer* b, int32_t n, int32_t at, uint32_t word, const
         break;
     case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
         if (t1 == 5 && t2 == 5) fast = VMOP_ARITH_VV;
-        else if (t1 == 2 && t2 == 5) fast = VMOP_ARITH_IV;
+        else if (t1 == 2 && t2 == 5) fast = op == 0x0B ? VMOP_MOD_IV : op == 0x0A ? VMOP_REM_IV : VMOP_ARITH_IV;
         else if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_ARITH_NUM;
         break;
     case 0x0E: case 0x0F: case 0x10: case 0x13: case 0x14:
-        if (IsNumType(t1) && IsNumType(t2)) fast = VMOP_BIT_NUM;
+        if (t1 == 2 && t2 == 5 && !(op == 0x14 && (word & 0x8000))) {
+            fast = op == 0x0E ? VMOP_AND_IV : op == 0x0F ? VMOP_OR_IV : op == 0x10 ? VMOP_XOR_IV : op == 0x13 ? VMOP_SHL_IV : VMOP_SHR_IV;
+        } else if (IsNumType(t1) && IsNumType(t2)) {
+            fast = VMOP_BIT_NUM;
+        }
         break;
     case 0x15:
         if (t1 == 5 && t2 == 5) fast = VMOP_SET_VV;
@@ -864,8 +868,12 @@ bool VMBuffer_Prepare(VMBuffer* b)
         } else if ((f == VMOP_PUSHI || f == VMOP_PUSH_I || f == VMOP_PUSH_D) && (cl = constLen(o, &ct)) && o + cl < b->size) {
             uint32_t pw = wordAt(o + cl), pop = pw >> 24, pt1 = (pw >> 16) & 15, pt2 = (pw >> 20) & 15;
             uint32_t op = wordAt(o + cl + 4);
-            if (pop == 0x45 && (pt1 == 2 || pt1 == 5) && pt2 == ct && (pw & 0x40000000u) && (op & 0xE0000000u) == 0xA0000000u &&
-                int16_t(pw & 0xFFFF) == -7)
+            if (f == VMOP_PUSHI && cl == 4 && int16_t(w & 0xFFFF) == -9 && idAt(o + 4) == VMOP_PUSH_STK)
+                f = VMOP_K9_PUSH_STK; // (the step asks again whether the checker kept the read's own step)
+            else if (f == VMOP_PUSHI && cl == 4 && int16_t(w & 0xFFFF) == -9 && idAt(o + 4) == VMOP_POP_STK)
+                f = VMOP_K9_POP_STK;
+            else if (pop == 0x45 && (pt1 == 2 || pt1 == 5) && pt2 == ct && (pw & 0x40000000u) && (op & 0xE0000000u) == 0xA0000000u &&
+                     int16_t(pw & 0xFFFF) == -7)
                 f = VMOP_CONST_POPLOC;
             else if (branchRecord(o))
                 f = VMOP_K_CMP_BR;
@@ -898,6 +906,10 @@ bool VMBuffer_Prepare(VMBuffer* b)
         } else if (f == VMOP_PUSH_ARG && len == 8 && o + 16 < b->size && plain[(o + 8) >> 2] == VMOP_PUSH_ARG &&
                    typed(o + 16, 0x15, 5) && isBranch(o + 20)) {
             f = VMOP_ARGL_CMP_BR;
+        } else if (f == VMOP_PUSH_GLB && len == 8 && o + 8 < b->size) {
+            // A global made an index, or a global op a constant (g = (g + 1) mod n, say).
+            if (plain[(o + 8) >> 2] == VMOP_CONV_VI) f = VMOP_GLB_INT;
+            else if ((cl = constLen(o + 8, &ct)) && isArith(o + 8 + cl, ct)) f = VMOP_GLB_ARITH_K;
         }
         o += len;
     }

@@ -115,6 +115,20 @@ enum VMFastOp : uint8_t {
     // generic step: the first pushloc's handler is VM_DoExprStatements.
     VMOP_EXPR_POPLOC,    // pushloc.v x; ...bit and arithmetic operations...; pop.v.v local.y
     VMOP_POP_ELEM,       // pop.v.v self.x[], other.x[] or global.x[] (int32 index on top, the value below)
+    // A value (left) and an int32 item (right, on top), the commonest operand pair of mod, rem and
+    // the bit operations a compiler emits (x mod 7, x & 255): each operation its own step.
+    VMOP_MOD_IV,         // mod.i.v
+    VMOP_REM_IV,         // rem.i.v
+    VMOP_AND_IV,         // and.i.v
+    VMOP_OR_IV,          // or.i.v
+    VMOP_XOR_IV,         // xor.i.v
+    VMOP_SHL_IV,         // shl.i.v
+    VMOP_SHR_IV,         // shr.i.v (not the one that clears the sign)
+    VMOP_GLB_INT,        // pushglb.v x / push.v global.x; conv.v.i: the int32 of a real global (an index)
+    VMOP_GLB_ARITH_K,    // the same push; constant; arithmetic or bit .T.v: x op k
+    // A member of the struct or instance value on top (the links of a chain a.b.c after the first).
+    VMOP_K9_PUSH_STK,    // pushi.e -9; push.v stack.x
+    VMOP_K9_POP_STK,     // pushi.e -9; pop.v.v stack.x
     VMOP_COUNT
 };
 // The arithmetic steps find these three among the ids from the first to the last of them with one

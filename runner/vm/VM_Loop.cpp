@@ -129,6 +129,16 @@ inline int64_t TruncToInt64(double d)
     return Real_TruncToInt64(d);
 #endif
 }
+// A double truncated to int32, INT32_MIN for NaN and everything outside int32 (as the processor's
+// truncation gives it).
+inline int32_t TruncToInt32(double d)
+{
+#if defined(__x86_64__) && defined(__SSE2__)
+    return _mm_cvttsd_si32(_mm_set_sd(d));
+#else
+    return d > -2147483649.0 && d < 2147483648.0 ? int32_t(d) : INT32_MIN;
+#endif
+}
 // The two values on top of the stack are both reals.
 static_assert(VALUE_REAL == 0, "the loop tests two kinds for real at once by or-ing them");
 inline bool TopTwoReal(const uint8_t* sp) { return ((VM_Get<uint32_t>(sp + 12) | VM_Get<uint32_t>(sp + 28)) & kKindMask) == VALUE_REAL; }
@@ -459,19 +469,38 @@ __attribute__((always_inline)) inline int64_t IntQuotient(int64_t a, int64_t b)
 // reports as a division by zero.
 __attribute__((always_inline)) inline bool ModReals(double x, double y, double* z)
 {
-    if (!(std::fabs(y) >= 1e-10)) return false;
-    if (std::fabs(x) < 2147483648.0 && std::fabs(y) < 2147483648.0) {
-        int32_t a = int32_t(x), b = int32_t(y);
-        if (double(a) == x && double(b) == y) {
-            int32_t r = IntMod(a, b);
-            *z = r == 0 ? std::copysign(0.0, x) : double(r);
-            return true;
-        }
+    // Whole operands within int32 (the truncation's round trip gives them back; NaN and anything
+    // outside give its minimum, which is only given back by -2^31 itself, where the remainder is
+    // exact either way) with a nonzero divisor: the integer remainder.
+    int32_t a = TruncToInt32(x), b = TruncToInt32(y);
+    if (double(a) == x && double(b) == y && b != 0) {
+        int32_t r = IntMod(a, b);
+        *z = r == 0 ? std::copysign(0.0, x) : double(r);
+        return true;
     }
+    if (!(std::fabs(y) >= 1e-10)) return false;
     *z = std::fmod(x, y);
     return true;
 }
+// mod of a real by an int32 divisor (an int32 item): ModReals' result where x is whole within
+// int32 and k is not 0; false leaves it to the general step (which takes fmod's or the handler's).
+__attribute__((always_inline)) inline bool ModRealByInt(double x, int32_t k, double* z)
+{
+    int32_t a = TruncToInt32(x);
+    if (double(a) != x || k == 0) return false;
+    int32_t r = IntMod(a, k);
+    *z = r == 0 ? std::copysign(0.0, x) : double(r);
+    return true;
+}
 
+// rem of a real by an int32 divisor (an int32 item): RemReals' result where k is not 0; false leaves
+// it to the general step.
+__attribute__((always_inline)) inline bool RemRealByInt(double x, int32_t k, double* z)
+{
+    if (k == 0 || !(std::fabs(x) < 9.0e18)) return false;
+    *z = double(IntQuotient(int64_t(x), int64_t(k)));
+    return true;
+}
 // rem of two reals: the quotient of both truncated to int64, as a real. False where the handler
 // decides (a right operand below 1 in size, which it reports, or operands beyond int64).
 __attribute__((always_inline)) inline bool RemReals(double x, double y, double* z)
@@ -1047,6 +1076,8 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         &&L_LOC_ROW_ELEM, &&L_LOC_ROW_STORE,
         &&L_GENERIC, // (VMOP_EXPR_POPLOC: its handler runs the statements; see VM_DoExprStatements)
         &&L_POP_ELEM,
+        &&L_MOD_IV, &&L_REM_IV, &&L_AND_IV, &&L_OR_IV, &&L_XOR_IV, &&L_SHL_IV, &&L_SHR_IV,
+        &&L_GLB_INT, &&L_GLB_ARITH_K, &&L_K9_PUSH_STK, &&L_K9_POP_STK,
     };
     static_assert(sizeof labels / sizeof labels[0] == VMOP_COUNT, "a label for every dispatch id");
 #endif
@@ -1373,6 +1404,19 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
                 VM_PutReal(sp, (z));                                                                                 \
                 goto L_DUP_K_CMP_BR;                                                                                 \
             }                                                                                                        \
+        } else if (nid == VMOP_POP_GLB) {                                                                            \
+            /* a global holding a number (or nothing yet) takes z as the store would */                              \
+            start = pc;                                                                                              \
+            VM_KNOW_GLOBAL();                                                                                        \
+            if (globalObject) {                                                                                      \
+                RValue* gs;                                                                                          \
+                VM_GLOBAL_SLOT(VM_Get<int32_t>(code + pc + 4) & 0x07FFFFFF, gs);                                     \
+                if (gs && HoldsNoReference(gs->kind & kKindMask)) {                                                  \
+                    VM_PutReal(reinterpret_cast<uint8_t*>(gs), (z));                                                 \
+                    pc += 8;                                                                                         \
+                    VM_NEXT_KEEP();                                                                                  \
+                }                                                                                                    \
+            }                                                                                                        \
         }                                                                                                            \
         sp -= 16;                                                                                                    \
         VM_PutReal(sp, (z));                                                                                         \
@@ -1516,6 +1560,17 @@ next: __attribute__((unused));
     case VMOP_LOC_ROW_ELEM: goto L_LOC_ROW_ELEM;
     case VMOP_LOC_ROW_STORE: goto L_LOC_ROW_STORE;
     case VMOP_POP_ELEM: goto L_POP_ELEM;
+    case VMOP_MOD_IV: goto L_MOD_IV;
+    case VMOP_REM_IV: goto L_REM_IV;
+    case VMOP_AND_IV: goto L_AND_IV;
+    case VMOP_OR_IV: goto L_OR_IV;
+    case VMOP_XOR_IV: goto L_XOR_IV;
+    case VMOP_SHL_IV: goto L_SHL_IV;
+    case VMOP_SHR_IV: goto L_SHR_IV;
+    case VMOP_GLB_INT: goto L_GLB_INT;
+    case VMOP_GLB_ARITH_K: goto L_GLB_ARITH_K;
+    case VMOP_K9_PUSH_STK: goto L_K9_PUSH_STK;
+    case VMOP_K9_POP_STK: goto L_K9_POP_STK;
     default: goto L_GENERIC;
     }
 
@@ -1559,10 +1614,28 @@ L_INC_B: {
     RValue* s = RealLocal(lv, run, code, start);
     if (!s) VM_FALL_BACK(L_PUSHLOC_BODY);
     IncrementInPlace(s, code + pc);
+    const uint32_t incremented = VM_Get<uint32_t>(operand);
     start += 24;
-    VM_TAKE_BRANCH(start, VM_Get<uint32_t>(code + start));
+    pc = start + VM_BranchOffset(VM_Get<uint32_t>(code + start)) * 4;
+    if (__builtin_expect(((++g_VMBranchCount & 0xFFF) == 0) | g_VMBranchLimitOn, 0)) {
+        // (The branch count's rare work may run anything: the test then runs as its own step.)
+        VM_SYNC();
+        VM_BranchCountSlow(run);
+        VM_RELOAD_ALL();
+        VM_NEXT_KEEP();
+    }
     uint8_t test = fastOps[pc];
-    if (test == VMOP_LOCK_CMP_BR) goto L_LOCK_CMP_BR;
+    if (test == VMOP_LOCK_CMP_BR) {
+        // The test reads the local just incremented (the same operand): the real it now holds
+        // decides it, without finding the local again. NaN leaves it to the test's own step.
+        if (VM_Get<uint32_t>(code + pc + 4) == incremented) {
+            start = pc;
+            pc += 8;
+            VM_CONST_BRANCH(pc, s->val, 0);
+            pc = start;
+        }
+        goto L_LOCK_CMP_BR;
+    }
     if (test == VMOP_LOCL_CMP_BR) goto L_LOCL_CMP_BR;
     VM_NEXT_KEEP();
 }
@@ -2917,9 +2990,10 @@ L_SET_STR: {
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
 }
-L_PUSH_GLB: {
-    // A global holding a number.
+L_PUSH_GLB:
     VM_STEP(8);
+L_PUSH_GLB_BODY: {
+    // A global holding a number.
     VM_KNOW_GLOBAL();
     if (globalObject) {
         RValue* s;
@@ -3173,6 +3247,129 @@ L_POP_ELEM: {
     }
     VM_OUT_OF_LINE(VM_HANDLER_CALL());
     VM_NEXT();
+}
+// A real value (left) and an int32 item (right, on top): mod and rem over a whole x, and the bit
+// operations (as BIT_NUM's step makes them: x truncated to int64, shift counts mod 64, shr read
+// unsigned), without decoding the operand types or the operation. The result goes on as a single
+// arithmetic step's does. Anything else (another kind, a zero divisor, a mod of a fraction, NaN)
+// runs as the general step of its kind.
+L_MOD_IV: {
+    double z;
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL && ModRealByInt(VM_Get<double>(sp + 4), VM_Get<int32_t>(sp), &z)) {
+        VM_STEP(4);
+        sp += 20;
+        VM_REAL_RESULT(z);
+    }
+    goto L_ARITH_IV;
+}
+L_REM_IV: {
+    double z;
+    if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL && RemRealByInt(VM_Get<double>(sp + 4), VM_Get<int32_t>(sp), &z)) {
+        VM_STEP(4);
+        sp += 20;
+        VM_REAL_RESULT(z);
+    }
+    goto L_ARITH_IV;
+}
+#define VM_BIT_IV(expr)                                                                                              \
+    do {                                                                                                             \
+        if ((VM_Get<uint32_t>(sp + 16) & kKindMask) == VALUE_REAL) {                                                 \
+            int64_t a = TruncToInt64(VM_Get<double>(sp + 4)), b = int64_t(VM_Get<int32_t>(sp));                      \
+            double z = (expr);                                                                                       \
+            VM_STEP(4);                                                                                              \
+            sp += 20;                                                                                                \
+            VM_REAL_RESULT(z);                                                                                       \
+        }                                                                                                            \
+        goto L_BIT_NUM;                                                                                              \
+    } while (0)
+L_AND_IV:
+    VM_BIT_IV(double(a & b));
+L_OR_IV:
+    VM_BIT_IV(double(a | b));
+L_XOR_IV:
+    VM_BIT_IV(double(a ^ b));
+L_SHL_IV:
+    VM_BIT_IV(double(int64_t(uint64_t(a) << (b & 63))));
+L_SHR_IV:
+    VM_BIT_IV(double(uint64_t(a >> (b & 63))));
+#undef VM_BIT_IV
+L_K9_PUSH_STK: {
+    // pushi.e -9; push.v stack.x over a struct or instance value on top: the member takes the
+    // value's slot as the two steps leave it (the scope is never pushed), where the checker kept
+    // the read's own step. Otherwise the constant is pushed on its own.
+    if (fastOps[pc + 4] == VMOP_PUSH_STK && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT) {
+        if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp)) {
+            start = pc + 4; // the read's site
+            const RValue* s = VM_HOLDER_SLOT(h, VM_Get<int32_t>(code + start + 4) & 0x07FFFFFF);
+            if (s && IsPlainNumber(s->kind & kKindMask)) {
+                VM_Move16(sp, s);
+                pc = start + 8;
+                VM_NEXT_KEEP();
+            }
+            if (s && ReadAsIs(s)) {
+                StackCopy(sp, s);
+                pc = start + 8;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    goto L_PUSHI;
+}
+L_K9_POP_STK: {
+    // pushi.e -9; pop.v.v stack.x: a number (below the target) stored over a number, or nothing
+    // yet, of the struct or instance value on top, as the two steps store it.
+    if (fastOps[pc + 4] == VMOP_POP_STK && (VM_Get<uint32_t>(sp + 12) & kKindMask) == VALUE_OBJECT &&
+        IsPlainNumber(VM_Get<uint32_t>(sp + 28) & kKindMask)) {
+        if (KZObjectBase* h = VM_Get<KZObjectBase*>(sp)) {
+            start = pc + 4;
+            int32_t op = VM_Get<int32_t>(code + start + 4);
+            RValue* s = VM_HOLDER_SLOT(h, op & 0x07FFFFFF);
+            uint32_t sk = s ? s->kind & kKindMask : VALUE_ARRAY;
+            if (HoldsNoReference(sk)) {
+                VM_StoreValue(s, sp + 16, uint32_t(op));
+                sp += 32;
+                pc = start + 8;
+                VM_NEXT_KEEP();
+            }
+        }
+    }
+    goto L_PUSHI;
+}
+L_GLB_INT: {
+    // pushglb.v x; conv.v.i over a real global: its int32 in one step. Otherwise one by one.
+    VM_STEP(8);
+    VM_KNOW_GLOBAL();
+    if (globalObject) {
+        RValue* s;
+        VM_GLOBAL_SLOT(VM_Get<int32_t>(operand) & 0x07FFFFFF, s);
+        if (s && (s->kind & kKindMask) == VALUE_REAL) {
+            sp -= 4;
+            VM_Put<int32_t>(sp, int32_t(TruncToInt64(s->val)));
+            start = pc;
+            pc += 4;
+            VM_NEXT();
+        }
+    }
+    VM_FALL_BACK(L_PUSH_GLB_BODY);
+}
+L_GLB_ARITH_K: {
+    // pushglb.v x; constant; arithmetic .T.v over a real global: x op k made as one real, which
+    // goes on as an arithmetic step's result does. Otherwise one by one.
+    VM_STEP(8);
+    VM_KNOW_GLOBAL();
+    if (globalObject) {
+        RValue* s;
+        VM_GLOBAL_SLOT(VM_Get<int32_t>(operand) & 0x07FFFFFF, s);
+        if (s && (s->kind & kKindMask) == VALUE_REAL) {
+            int32_t at;
+            double k = ConstantAt(code, pc, &at), z;
+            if (RealOp(uint32_t(code[at + 3]), s->val, k, &z)) {
+                start = at;
+                VM_ARITH_RESULT(z, at + 4);
+            }
+        }
+    }
+    VM_FALL_BACK(L_PUSH_GLB_BODY);
 }
 #undef VM_RESUME_CALLER
 #undef VM_CALL_FRAME_OK

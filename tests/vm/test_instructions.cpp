@@ -51,6 +51,8 @@ protected:
                 EXPECT_EQ(r.v64, int64_t(c.real)) << c.code << " (" << m << ")";
             } else if (std::isinf(c.real)) {
                 EXPECT_TRUE(std::isinf(r.val)) << c.code << " (" << m << ")";
+            } else if (std::isnan(c.real)) {
+                EXPECT_TRUE(std::isnan(r.val)) << c.code << " (" << m << ")";
             } else {
                 EXPECT_DOUBLE_EQ(r.val, c.real) << c.code << " (" << m << ")";
                 EXPECT_EQ(std::signbit(r.val), std::signbit(c.real)) << c.code << " (" << m << ")";
@@ -172,6 +174,10 @@ TEST_F(VMInstr, ErrorTexts)
         {"pushi.e 7\nconv.i.v\npushi.e 0\nrem.i.v\n", "DoRem :: Divide by zero"},
         {"push.d 7\nconv.d.v\npush.d 0.5\nconv.d.v\nrem.v.v\n", "DoRem :: Divide by zero"},
         {"push.v arguments.argument0\npushi.e 2\nmod.i.v\n", "DoMod :2: undefined value"},
+        {"push.v arguments.argument0\npushi.e 2\nrem.i.v\n", "DoRem :2: undefined value"},
+        {"push.v arguments.argument0\npushi.e 2\nshl.i.v\n", "DoShl :2: undefined value"},
+        {"push.v arguments.argument0\npushi.e 2\nxor.i.v\n", "DoXor :2: undefined value"},
+        {"push.d 7.5\nconv.d.v\npushi.e 0\nmod.i.v\n", "DoMod :: Divide by zero"},
         {"push.v arguments.argument0\npush.i 2\nmul.i.v\n", "undefined value"},
         {".locals 1\npushloc.v q\npushi.e 2\nadd.i.v\n", "local variable q(%q) not set before reading it."},
         {".locals 1\npushloc.v q\npushi.e 2\nset.i.v lt\nbt x\nx:\n", "local variable q(%q) not set before reading it."},
@@ -219,6 +225,15 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d -7.5\nconv.d.v\npushi.e 2\nmod.i.v\nret.v", VALUE_REAL, -1.5, nullptr},
         {"push.d 6000000000\nconv.d.v\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, 6000000000.0 - 7.0 * 857142857.0, nullptr},
         {"push.d 10\nconv.d.v\npush.d 4\nmod.d.v\nret.v", VALUE_REAL, 2, nullptr},
+        // The int32 range's edges, as left operand and as divisor; NaN and a zero's sign kept; a bool.
+        {"push.d -2147483648\nconv.d.v\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, -2, nullptr},
+        {"push.d 2147483648\nconv.d.v\npush.i 7\nmod.i.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.i 5\nconv.i.v\npush.i -2147483648\nmod.i.v\nret.v", VALUE_REAL, 5, nullptr},
+        {"push.d -2147483648\nconv.d.v\npush.i -2147483648\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, NAN, nullptr},
+        {"push.d -0.0\nconv.d.v\npushi.e 3\nmod.i.v\nret.v", VALUE_REAL, -0.0, nullptr},
+        {"push.d 7\nconv.d.v\npush.d 2.5\nconv.d.v\nmod.v.v\nret.v", VALUE_REAL, 2, nullptr},
+        {"push.b true\nconv.b.v\npushi.e 2\nmod.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.i 7\npush.i 3\nmod.i.i\nconv.i.v\nret.v", VALUE_REAL, 1, nullptr},
         {"push.d 7.5\npush.i 2\nmod.i.d\nconv.d.v\nret.v", VALUE_REAL, 1.5, nullptr},
         // Divisors of power-of-two size take masks instead of a division: the same signs and zeros.
@@ -240,6 +255,9 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d 7.9\nconv.d.v\npush.d 2.5\nconv.d.v\nrem.v.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.i 7\npush.d 2.9\nrem.d.i\nconv.d.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.i -7\npush.i 2\nrem.i.i\nconv.i.v\nret.v", VALUE_REAL, -3, nullptr},
+        {"push.d 7.9\nconv.d.v\npush.i -2\nrem.i.v\nret.v", VALUE_REAL, -3, nullptr},
+        {"push.d -2147483648\nconv.d.v\npush.i -1\nrem.i.v\nret.v", VALUE_REAL, 2147483648.0, nullptr},
+        {"push.d 8000000000\nconv.d.v\npush.i -2147483648\nrem.i.v\nret.v", VALUE_REAL, -3, nullptr},
         // div: a real for reals whatever the types (no zero test), an int32 quotient for two int32s.
         {"pushi.e 7\nconv.i.v\npushi.e 2\ndiv.i.v\nret.v", VALUE_REAL, 3.5, nullptr},
         {"pushi.e 1\nconv.i.v\npushi.e 0\ndiv.i.v\nret.v", VALUE_REAL, INFINITY, nullptr},
@@ -272,6 +290,10 @@ TEST_F(VMInstr, TypedStepsTable)
         {"push.d 5.5\npush.i 2\nshl.i.d\nconv.d.v\nret.v", VALUE_REAL, 20, nullptr},
         {"push.d 0\nconv.d.v\npush.d 0\nconv.d.v\ndiv.v.v\npushi.e 1\nor.i.v\nret.v", VALUE_REAL, -9223372036854775807.0, nullptr},
         {"push.d 1e19\nconv.d.v\npushi.e 1\nand.i.v\nret.v", VALUE_REAL, 0, nullptr},
+        {"push.d -6.5\nconv.d.v\npushi.e 3\nxor.i.v\nret.v", VALUE_REAL, -7, nullptr},
+        {"push.d -6.5\nconv.d.v\npushi.e 3\nor.i.v\nret.v", VALUE_REAL, -5, nullptr},
+        {"push.d 3\nconv.d.v\npush.i -62\nshl.i.v\nret.v", VALUE_REAL, 12, nullptr},
+        {"push.d -16\nconv.d.v\npush.i 66\nshr.i.v\nret.v", VALUE_REAL, 18446744073709551612.0, nullptr},
         {"push.b true\nconv.b.v\npushi.e 2\nor.i.v\nret.v", VALUE_REAL, 3, nullptr},
         {"push.l 12\nconv.l.v\npushi.e 10\nand.i.v\nret.v", VALUE_INT64, 8, nullptr},
         {"push.s \"6\"\nconv.s.v\npushi.e 3\nand.i.v\nret.v", VALUE_REAL, 2, nullptr},
@@ -956,6 +978,20 @@ TEST_F(VMInstr, LoopStepIntoItsTest)
                "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
                "d:\npushloc.v n\nret.v";
     };
+    // The jump back from i's increment to a test of another local: counts i and j to 3.
+    const char* otherLocal =
+        "pushi.e 0\npop.v.i local.i\npushi.e 0\npop.v.i local.j\n"
+        "c:\npushloc.v j\npushi.e 3\nset.i.v lt\nbf d\n"
+        "pushloc.v j\npush.e 1\nadd.i.v\npop.v.v local.j\n"
+        "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+        "d:\npushloc.v i\npushi.e 10\nmul.i.v\npushloc.v j\nadd.v.v\nret.v";
+    // The step makes the counter NaN (infinity times 0): NaN != 3 is false, so one pass.
+    const char* becomesNaN =
+        "push.d 1\npush.d 0\ndiv.d.d\npop.v.d local.x\npushi.e 0\npop.v.i local.n\n"
+        "c:\npushloc.v x\npushi.e 3\nset.i.v ne\nbf d\n"
+        "pushloc.v n\npush.e 1\nadd.i.v\npop.v.v local.n\n"
+        "pushloc.v x\npushi.e 0\nmul.i.v\npop.v.v local.x\nb c\n"
+        "d:\npushloc.v n\nret.v";
     const std::string fromInt64 = counted("push.l 0\nconv.l.v\n");
     const std::string fromNaN = counted("push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\n");
     const Case cases[] = {
@@ -963,6 +999,8 @@ TEST_F(VMInstr, LoopStepIntoItsTest)
         {notATest, VALUE_REAL, 40 + 3, nullptr},
         {fromInt64.c_str(), VALUE_REAL, 3, nullptr},
         {fromNaN.c_str(), VALUE_REAL, 0, nullptr}, // NaN < 3 is false: no pass
+        {otherLocal, VALUE_REAL, 33, nullptr},
+        {becomesNaN, VALUE_REAL, 1, nullptr},
     };
     for (const Case& c : cases) {
         Check(c);
@@ -1215,9 +1253,27 @@ TEST_F(VMInstr, ArithmeticResultsStoredOrCompared)
         {"pushi.e 7\npop.v.i local.x\npush.s \"s\"\npop.v.s local.y\npushloc.v x\npushi.e 4\nrem.i.v\npop.v.v local.y\n"
          "pushloc.v y\nret.v",
          VALUE_REAL, 1, nullptr},
-        // The result left for a store that is not a whole local: a global.
+        // The result left for a store that is not a whole local: a global (over a number, and over a
+        // string, which the general store releases).
         {"pushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 4\nmul.i.v\npop.v.v global.g\npush.v global.g\nret.v", VALUE_REAL, 28,
          nullptr},
+        {"push.s \"s\"\nconv.s.v\npop.v.v global.g\npushi.e 7\npop.v.i local.x\npushloc.v x\npushi.e 4\nmul.i.v\n"
+         "pop.v.v global.g\npush.v global.g\nret.v",
+         VALUE_REAL, 28, nullptr},
+        // g = (g + 1) mod n over a real, a bool and NaN; a global made an index (truncated), and a
+        // string one (the general conversion).
+        {"push.i 49999\nconv.i.v\npop.v.v global.g\npushglb.v g\npushi.e 1\nadd.i.v\npush.i 50000\nmod.i.v\npop.v.v global.g\n"
+         "pushglb.v g\nret.v",
+         VALUE_REAL, 0.0, nullptr},
+        {"push.b true\nconv.b.v\npop.v.v global.g\npushglb.v g\npushi.e 1\nadd.i.v\npush.i 50000\nmod.i.v\npop.v.v global.g\n"
+         "pushglb.v g\nret.v",
+         VALUE_REAL, 2, nullptr},
+        {"push.d 0\npush.d 0\ndiv.d.d\nconv.d.v\npop.v.v global.g\npushglb.v g\npushi.e 1\nadd.i.v\npush.i 7\nmod.i.v\n"
+         "pop.v.v global.g\npushglb.v g\nret.v",
+         VALUE_REAL, NAN, nullptr},
+        {"push.d -7.9\nconv.d.v\npop.v.v global.g\npushglb.v g\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, -7, nullptr},
+        {"push.s \"12\"\nconv.s.v\npop.v.v global.g\npushglb.v g\nconv.v.i\nconv.i.v\nret.v", VALUE_REAL, 12, nullptr},
+        {"push.d 2.5\nconv.d.v\npop.v.v global.g\npush.v global.g\npush.d 2\nmul.d.v\nret.v", VALUE_REAL, 5, nullptr},
         // x / z == 0 with x = z = 0: NaN, not equal; x - z == 0 with x = z: equal.
         {"pushi.e 0\npop.v.i local.x\npushi.e 0\npop.v.i local.z\npushloc.v x\npushloc.v z\ndiv.v.v\npushi.e 0\nset.i.v eq\n"
          "bt yes\npushi.e 2\nconv.i.v\nret.v\nyes:\npushi.e 1\nconv.i.v\nret.v",

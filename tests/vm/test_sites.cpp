@@ -143,6 +143,45 @@ TEST_F(VMSites, MemberUpdateInPlaceOnlyForTheSameMember)
     VMTest_SetLoopMode(VMLoopMode::Goto);
 }
 
+// a.b.c.n = a.b.c.n + i over a chain of structs (each link after the first read from the struct
+// value on top), a string member at the end of a chain, and a link that is no struct (an error).
+TEST_F(VMSites, MemberChains)
+{
+    const char* code = ".args 1\npush.v arguments.argument0\npop.v.v local.a\npushi.e 0\npop.v.i local.i\n"
+                       "c:\npushloc.v i\npushi.e 3\nset.i.v lt\nbf d\n"
+                       "pushloc.v a\npushi.e -9\npush.v stack.b\npushi.e -9\npush.v stack.c\npushi.e -9\npush.v stack.n\n"
+                       "pushloc.v i\nadd.v.v\n"
+                       "pushloc.v a\npushi.e -9\npush.v stack.b\npushi.e -9\npush.v stack.c\npushi.e -9\npop.v.v stack.n\n"
+                       "pushloc.v i\npush.e 1\nadd.i.v\npop.v.v local.i\nb c\n"
+                       "d:\npushloc.v a\npushi.e -9\npush.v stack.b\npushi.e -9\npush.v stack.c\npushi.e -9\npush.v stack.n\n"
+                       "pushloc.v a\npushi.e -9\npush.v stack.b\npushi.e -9\npush.v stack.name\nadd.v.v\nret.v\n";
+    for (bool objectStorage : {true, false}) {
+        scope.objectStorage = objectStorage;
+        for (VMLoopMode mode : kVMLoopModes) {
+            VMTest_SetLoopMode(mode);
+            const char* m = VMTest_LoopModeName(mode);
+            KZObjectBase* c = Struct({{"m", 0}, {"n", 1}});
+            KZObjectBase* b = Struct({{"k", 0}});
+            VMTest_SetMember(b, "c", VMTest_Object(c));
+            RValue text;
+            RValue_SetString(&text, "7");
+            VMTest_SetMember(b, "name", text);
+            RValue_Free(&text);
+            KZObjectBase* a = NewStruct();
+            VMTest_SetMember(a, "b", VMTest_Object(b));
+            RValue r = Run(Script("chain", code), nullptr, {VMTest_Object(a)});
+            EXPECT_EQ(r.Kind(), VALUE_REAL) << m;
+            EXPECT_EQ(r.val, 1 + 0 + 1 + 2 + 7) << m; // n, plus the string "7" as a number
+            EXPECT_EQ(Member(c, "n"), 4) << m;
+            EXPECT_EQ(Member(c, "m"), 0) << m;
+            // a.b a number: its member is read from no struct.
+            KZObjectBase* bad = Struct({{"b", 3}});
+            EXPECT_NE(ErrorOf(Script("chain", code), VMTest_Object(bad)), "") << m;
+        }
+    }
+    VMTest_SetLoopMode(VMLoopMode::Goto);
+}
+
 // Members that are not numbers: a string is read as a copy with its reference, a missing member
 // is an error, a string stored over a number goes through the general store.
 TEST_F(VMSites, StackScopeMembersOfOtherKinds)
