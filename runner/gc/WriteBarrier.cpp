@@ -312,6 +312,10 @@ void GC_WakeThreadForPages()
 bool GC_ThreadRunning() { return Thread().running.load(std::memory_order_acquire); }
 
 void GC_HandOver(KZObjectBase* object) { Thread().handOver.push_back(object); }
+void GC_HandOverMany(KZObjectBase* const* objects, int32_t n)
+{
+    if (n > 0) Thread().handOver.insert(Thread().handOver.end(), objects, objects + n);
+}
 
 bool GC_PublishBatch()
 {

@@ -349,7 +349,9 @@ TEST(PointerStackTest, TakeOverPutsTheOtherStackOnTopInOrder)
         // Both go on working: pushes past the capacity keep what they hold.
         for (int32_t i = 0; i < 600; ++i) low.Push(&cells[0]);
         high.Push(&cells[1]);
-        if (c.below + c.above > 0) EXPECT_EQ(low.items[c.below + c.above - 1], &cells[c.below + c.above - 1]);
+        if (c.below + c.above > 0) {
+            EXPECT_EQ(low.items[c.below + c.above - 1], &cells[c.below + c.above - 1]);
+        }
         EXPECT_EQ(high.items[0], &cells[1]);
         low.Release();
         high.Release();
