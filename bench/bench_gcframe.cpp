@@ -18,6 +18,8 @@
 
 #include "BenchLua.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
 #include "runner/vm/VM_Exec.h"
@@ -98,6 +100,27 @@ void StartGame()
     std::remove(path.c_str());
 }
 
+// KZ_BENCH_TRACE=pages: every 100 frames, the memory the heap holds: blocks of each pool size (in
+// use and free), the value-box pool's pages, the pooled structs, the object table and the RSS.
+void PrintPages(int frame)
+{
+    std::printf("frame %d pages:", frame);
+    for (int size : {16, 32, 64, 128, 256, 512}) {
+        int32_t inUse = 0, free = 0;
+        MemoryManager_GetPoolCounts(size, &inUse, &free);
+        std::printf(" %d:%d+%d", size, inUse, free);
+    }
+    long rssPages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        long total = 0;
+        if (std::fscanf(f, "%ld %ld", &total, &rssPages) != 2) rssPages = 0;
+        std::fclose(f);
+    }
+    std::printf(", box pages %d, pooled structs %d, object table %d of %d, rss %.1f MB\n", VarPool_GetPageCount(),
+                KZObjectBase_PoolCount(OBJECT_KIND_STRUCT), g_GC.table.count, g_GC.table.capacity,
+                double(rssPages) * double(sysconf(_SC_PAGESIZE)) / 1048576.0);
+}
+
 double Percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -120,7 +143,13 @@ void BM_GameFrame(benchmark::State& state)
     }
     for (auto _ : state) {
         std::vector<double> work, collector, update, lua;
-        for (int f = 0; f < kWarmup + kFrames; ++f) {
+        // KZ_BENCH_FRAMES=n: n measured frames instead of 600 (a long run shows whether the heap settles).
+        int frames = kFrames;
+        if (const char* e = std::getenv("KZ_BENCH_FRAMES")) frames = std::max(1, std::atoi(e));
+        const char* traceEnv = std::getenv("KZ_BENCH_TRACE");
+        bool tracePages = traceEnv && std::string(traceEnv) == "pages";
+        for (int f = 0; f < kWarmup + frames; ++f) {
+            if (tracePages && f % 100 == 0) PrintPages(f);
             // Ours: the update pass, then the collector's step, as the frame runs them.
             timespec m0{};
             clock_gettime(CLOCK_MONOTONIC, &m0);
@@ -140,7 +169,7 @@ void BM_GameFrame(benchmark::State& state)
             // KZ_BENCH_TRACE=1: the frames whose events take over 5 ms, with the object table's size.
             // KZ_BENCH_TRACE=1 also shows the frames whose collector step takes over 1 ms, with the
             // generation collected and the phase the step left.
-            if (std::getenv("KZ_BENCH_TRACE") && ((t1 - t0) > 0.005 || (t2 - t1) > 0.001))
+            if (traceEnv && !tracePages && ((t1 - t0) > 0.005 || (t2 - t1) > 0.001))
                 std::printf("[%ld.%09ld] frame %d: events %.3f ms, collector %.3f ms, object table %d of %d, generation %d, phase %d\n",
                             long(m0.tv_sec), long(m0.tv_nsec), f, (t1 - t0) * 1e3, (t2 - t1) * 1e3, g_GC.table.count, g_GC.table.capacity,
                             g_GC.generation_collected, g_GC.phase);

@@ -874,32 +874,61 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
     int64_t deadline = start + s.gc_target_frame_time;
     bool unlimited = forced || s.sweepForced;
     int32_t hi = std::min(s.collectRangeHi, s.table.capacity);
-    KZObjectBase** objects = s.table.objects;
+    GCObjectTable& t = s.table;
+    KZObjectBase** objects = t.objects;
+    const uint8_t* gens = t.gens;
+    const uint8_t* attention = t.attention;
+    const uint32_t* bits = s.markBits.data();
+    const int32_t markedEnd = int32_t(std::min<size_t>(s.markBits.size() * 32, size_t(INT32_MAX)));
+    const bool handOver = s.sweepHandOver;
     int32_t i = s.sweepCursor;
     int32_t sinceCheck = 0;
     // Paced by allocation: at least twice as many objects as were made since the last step (empty
     // entries cost next to nothing and do not count).
     int32_t minObjects = 2 * s.allocationPace, done = 0;
-    while (i < hi && s.sweepSeen < s.sweepStartCount) {
+    // The counts stay in registers, and the plain structs handed over are gathered here and
+    // appended to the hand-over list together (before any other object is, so the list keeps the
+    // table's order).
+    int32_t seen = s.sweepSeen, survivors = s.sweepSurvivors, collected = 0;
+    const int32_t seenLimit = s.sweepStartCount;
+    constexpr int32_t kGather = 256;
+    KZObjectBase* gathered[kGather];
+    int32_t gatheredCount = 0;
+    auto flush = [&] {
+        if (gatheredCount) GC_HandOverMany(gathered, gatheredCount);
+        gatheredCount = 0;
+    };
+    while (i < hi && seen < seenLimit) {
         KZObjectBase* o = objects[i];
         if (o) {
-            s.sweepSeen++;
+            ++seen;
             ++done;
-            if (IsMarked(i)) {
-                s.sweepSurvivors++;
-            } else if (s.table.gens[i] <= g) {
-                if (s.sweepHandOver && !s.table.attention[i]) {
+            const bool marked = i < markedEnd && ((bits[i >> 5] >> (i & 31)) & 1u);
+            if (marked) {
+                ++survivors;
+            } else if (gens[i] <= g) {
+                if (handOver && !attention[i]) {
                     // A plain struct with nothing to let go of: the thread clears its slot field.
                     if (s.verify && (o->gcSlot != i || o->objectKind != OBJECT_KIND_STRUCT || o->weakRefCount ||
                                      (o->flags & (kObjFlagRemembered | kObjFlagDisposable)) || o->generation > g)) {
                         s.verifyFailures++;
                         KZ_ERROR_PRINTF("GC verify: entry %d handed over without its attention mark\n", i);
                     }
-                    s.table.Release(i);
-                    GC_HandOver(o);
-                    s.generations[g].objects_collected++;
+                    objects[i] = nullptr;
+                    t.PushRange(i, i);
+                    if (i < t.searchHint) t.searchHint = i;
+                    t.count--;
+                    gathered[gatheredCount++] = o;
+                    ++collected;
+                    if (gatheredCount == kGather) flush();
                 } else {
+                    flush();
                     SweepOne(o, i, g);
+                    // (Its class's free runs arbitrary code: the table is read afresh.)
+                    objects = t.objects;
+                    gens = t.gens;
+                    attention = t.attention;
+                    bits = s.markBits.data();
                 }
             }
         }
@@ -909,6 +938,10 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
             if (done >= minObjects && Now() > deadline) break;
         }
     }
+    flush();
+    s.sweepSeen = seen;
+    s.sweepSurvivors = survivors;
+    s.generations[g].objects_collected += collected;
     s.sweepCursor = i;
     s.lastSweepTime += Now() - start;
     if (i < hi && s.sweepSeen < s.sweepStartCount) {

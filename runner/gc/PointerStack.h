@@ -9,17 +9,32 @@
 
 template <class T>
 struct PointerStack {
-    T** items = nullptr;
+    T** items = nullptr; // the bottom entry
     int32_t count = 0;
-    int32_t capacity = 0;
+    int32_t capacity = 0; // entries from items on
+    // The allocation items lies in: items itself, or lower when the stack keeps free entries below
+    // its bottom (KeepRoomBelow), so that another stack can later go under it without a copy.
+    T** block = nullptr;
 
-    // Room for `more` pushes: the capacity doubles from 256.
+    int32_t RoomBelow() const { return int32_t(items - block); }
+
+    // Room for `more` pushes: the capacity doubles from 256 (the room below is kept).
     void Reserve(int32_t more)
     {
         if (capacity - count >= more) return;
         int32_t grown = capacity ? capacity : 256;
         while (grown - count < more) grown *= 2;
-        items = static_cast<T**>(KZ_REALLOC(items, sizeof(T*) * uint64_t(grown)));
+        const int32_t room = RoomBelow();
+        if (room == 0) {
+            block = items = static_cast<T**>(KZ_REALLOC(block, sizeof(T*) * uint64_t(grown)));
+        } else {
+            // Only the items move: the room below holds nothing yet.
+            T** fresh = static_cast<T**>(KZ_ALLOC(sizeof(T*) * (uint64_t(room) + uint64_t(grown))));
+            if (count) std::memcpy(fresh + room, items, sizeof(T*) * size_t(count));
+            KZ_FREE(block);
+            block = fresh;
+            items = fresh + room;
+        }
         capacity = grown;
     }
     void Push(T* item)
@@ -35,9 +50,51 @@ struct PointerStack {
         std::memcpy(items + count, from, sizeof(T*) * size_t(n));
         count += n;
     }
+    // An empty stack: its next pushes land above `room` free entries, with space for `more` of
+    // them (the storage it has is reused when large enough).
+    void KeepRoomBelow(int32_t room, int32_t more)
+    {
+        if (count != 0 || room < 0) return;
+        more = more > 256 ? more : 256;
+        const int32_t total = RoomBelow() + capacity;
+        if (total < room + more) {
+            KZ_FREE(block);
+            int32_t grown = 256;
+            while (grown < room + more) grown *= 2;
+            block = static_cast<T**>(KZ_ALLOC(sizeof(T*) * uint64_t(grown)));
+            items = block + room;
+            capacity = grown - room;
+            return;
+        }
+        items = block + room;
+        capacity = total - room;
+    }
+    // above's items go on top of this stack's, in order (as PushMany(above.items, above.count)),
+    // and above ends empty. When above keeps room below its items for this stack's, this stack's
+    // items are copied there and the two swap storage: only the (usually fewer) items below move.
+    void TakeOver(PointerStack& above)
+    {
+        if (above.count <= 0) return;
+        if (count > above.RoomBelow()) {
+            PushMany(above.items, above.count);
+            above.count = 0;
+            return;
+        }
+        T** base = above.items - count;
+        if (count) std::memcpy(base, items, sizeof(T*) * size_t(count));
+        T** oldBlock = block;
+        const int32_t oldTotal = RoomBelow() + capacity;
+        items = base;
+        capacity = above.capacity + count;
+        count += above.count;
+        block = above.block;
+        above.block = above.items = oldBlock;
+        above.capacity = oldTotal;
+        above.count = 0;
+    }
     void Release()
     {
-        KZ_FREE(items);
+        KZ_FREE(block);
         *this = {};
     }
 };

@@ -49,7 +49,9 @@ struct VarPoolState {
     // The fast free list: the stack of released boxes.
     RValue** stack = nullptr;
     int32_t stackCount = 0;
-    int32_t stackCapacity = 0;
+    int32_t stackCapacity = 0; // entries from stack on
+    // The allocation stack lies in: lower than stack after a take-over (VarPool_TakeOverBoxes).
+    RValue** stackBlock = nullptr;
     // Pages made ahead of need by the collector's thread (filled, not yet cut into boxes), linked
     // through their first word; wanted is raised whenever the pool takes a page.
     char* ready = nullptr;
@@ -102,8 +104,8 @@ void GrowStack(VarPoolState& p, int32_t n)
     while (capacity - p.stackCount < n) capacity *= 2;
     auto* grown = static_cast<RValue**>(KZ_ALLOC(sizeof(RValue*) * uint64_t(capacity)));
     if (p.stackCount) std::memcpy(grown, p.stack, sizeof(RValue*) * size_t(p.stackCount));
-    KZ_FREE(p.stack);
-    p.stack = grown;
+    KZ_FREE(p.stackBlock);
+    p.stack = p.stackBlock = grown;
     p.stackCapacity = capacity;
 }
 
@@ -171,6 +173,34 @@ void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count)
     p.stackCount += count;
 }
 
+// The collector's merge: the boxes its thread released arrive in a stack that keeps room below them
+// for the boxes already free, so those (usually fewer) are copied under them and the two swap
+// storage, instead of the thread's boxes being copied over.
+void VarPool_TakeOverBoxes(PointerStack<RValue>& boxes)
+{
+    if (boxes.count <= 0) return;
+    VarPoolState& p = Pool();
+    if (p.stackCount > boxes.RoomBelow()) {
+        VarPool_ReleaseBoxes(boxes.items, boxes.count);
+        boxes.count = 0;
+        return;
+    }
+    Object_NoteBoxesMoved();
+    RValue** base = boxes.items - p.stackCount;
+    if (p.stackCount) std::memcpy(base, p.stack, sizeof(RValue*) * size_t(p.stackCount));
+    RValue** oldBlock = p.stackBlock;
+    const int32_t oldTotal = int32_t(p.stack - p.stackBlock) + p.stackCapacity;
+    p.stack = base;
+    p.stackCapacity = boxes.capacity + p.stackCount;
+    p.stackCount += boxes.count;
+    p.stackBlock = boxes.block;
+    boxes.block = boxes.items = oldBlock;
+    boxes.capacity = oldTotal;
+    boxes.count = 0;
+}
+
+int32_t VarPool_FastFreeCount() { return Pool().stackCount; }
+
 // Off the main thread (the collector's thread): when the pool took a page since its ready pages
 // were last complete, one more page is made ahead without the lock, so a growing heap links a
 // ready page instead of faulting fresh memory in on the main thread.
@@ -202,6 +232,15 @@ int32_t VarPool_PreparePage()
 }
 
 bool VarPool_PagesWanted() { return Pool().wanted.load(std::memory_order_relaxed); }
+
+int32_t VarPool_GetPageCount()
+{
+    VarPoolState& p = Pool();
+    std::lock_guard<std::mutex> g(p.lock);
+    int32_t n = 0;
+    for (char* page = p.pages; page; page = *reinterpret_cast<char**>(page)) ++n;
+    return n;
+}
 
 int64_t VarPool_GetFreeBytes()
 {
@@ -310,6 +349,8 @@ void ReleaseBoxValue(RValue* box)
 void KZObjectBase_PoolPush(int32_t kind, KZObjectBase* object) { g_pools[kind].Push(object); }
 
 void KZObjectBase_PoolPushMany(int32_t kind, KZObjectBase* const* objects, int32_t n) { g_pools[kind].PushMany(objects, n); }
+
+void KZObjectBase_PoolTakeOver(int32_t kind, PointerStack<KZObjectBase>& objects) { g_pools[kind].TakeOver(objects); }
 
 KZObjectBase* KZObjectBase_PoolHead(int32_t kind)
 {

@@ -11,6 +11,7 @@
 // boxes back through the deferred-free list.
 #pragma once
 #include "runner/gc/CHashMap.h"
+#include "runner/gc/PointerStack.h"
 #include "runner/value/RValue.h"
 #include <atomic>
 #include <cstdint>
@@ -264,6 +265,10 @@ void KZObjectBase_FreePools();
 // thread freed this way). PoolHead is the top or null.
 void KZObjectBase_PoolPush(int32_t kind, KZObjectBase* object);
 void KZObjectBase_PoolPushMany(int32_t kind, KZObjectBase* const* objects, int32_t n);
+// objects' items go on top of the kind's pool, in order, as PushMany would put them, and objects
+// ends empty; when objects keeps room below its items (PointerStack::KeepRoomBelow) the pool's
+// items are copied there instead and the two swap storage.
+void KZObjectBase_PoolTakeOver(int32_t kind, PointerStack<KZObjectBase>& objects);
 KZObjectBase* KZObjectBase_PoolHead(int32_t kind);
 int32_t KZObjectBase_PoolCount(int32_t kind);
 
@@ -278,12 +283,19 @@ RValue* VarPool_Alloc();
 void VarPool_AllocBoxes(RValue** out, int32_t count);
 // Returns a released box (value already freed) to the fast free list (declared above).
 int64_t VarPool_GetFreeBytes();
+// Pages the pool has cut into boxes (pages made ahead of need not counted).
+int32_t VarPool_GetPageCount();
 // For the collector's thread: one page made ahead of need while the pool is growing (two kept at
 // most); answers 1 when a page was made.
 int32_t VarPool_PreparePage();
 bool VarPool_PagesWanted();
 // Puts released boxes (values already freed) on the fast free list, the last one on top.
 void VarPool_ReleaseBoxes(RValue* const* boxes, int32_t count);
+// The same for a stack of boxes, which ends empty; when it keeps room below its items the pool's
+// stack goes there and the two swap storage (see KZObjectBase_PoolTakeOver).
+void VarPool_TakeOverBoxes(PointerStack<RValue>& boxes);
+// Boxes on the fast free list.
+int32_t VarPool_FastFreeCount();
 // Checks the pool's free list lies inside its pages (debug verification); returns false on corruption.
 bool VarPool_CheckFreeList();
 

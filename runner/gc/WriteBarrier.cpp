@@ -312,12 +312,24 @@ void GC_WakeThreadForPages()
 bool GC_ThreadRunning() { return Thread().running.load(std::memory_order_acquire); }
 
 void GC_HandOver(KZObjectBase* object) { Thread().handOver.push_back(object); }
+void GC_HandOverMany(KZObjectBase* const* objects, int32_t n)
+{
+    if (n > 0) Thread().handOver.insert(Thread().handOver.end(), objects, objects + n);
+}
 
 bool GC_PublishBatch()
 {
     GCThreadState& t = Thread();
     if (t.handOver.empty() && t.list.holderCount == 0) return false;
     t.handedCount = int32_t(t.handOver.size());
+    // What the thread hands back is pushed above room for what the pools hold now (and a margin
+    // for what the main thread frees meanwhile): the merge then copies the pools' items under the
+    // thread's and takes its storage over, instead of copying the thread's items onto the pools.
+    constexpr int32_t kRoomMargin = 1024;
+    for (int32_t kind : {OBJECT_KIND_STRUCT, OBJECT_KIND_ACCESSOR, OBJECT_KIND_PROPERTY})
+        if (t.returned[kind].count == 0 && (kind == OBJECT_KIND_STRUCT || KZObjectBase_PoolCount(kind) > 0))
+            t.returned[kind].KeepRoomBelow(KZObjectBase_PoolCount(kind) + kRoomMargin, kind == OBJECT_KIND_STRUCT ? t.handedCount : 0);
+    if (t.list.boxes.count == 0) t.list.boxes.KeepRoomBelow(VarPool_FastFreeCount() + kRoomMargin, 2 * t.handedCount);
     {
         std::lock_guard<std::mutex> lock(t.termMutex);
         t.requested.fetch_add(1, std::memory_order_release);
@@ -354,11 +366,7 @@ void GC_MergeFreed()
 {
     GCThreadState& t = Thread();
     if (GC_ThreadBusy()) return;
-    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
-        ReturnedPool& p = t.returned[k];
-        KZObjectBase_PoolPushMany(k, p.items, p.count);
-        p.count = 0;
-    }
+    for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) KZObjectBase_PoolTakeOver(k, t.returned[k]);
     GCDeferredFreeList& l = t.list;
     for (int32_t i = l.valueCount - 1; i >= 0; --i) {
         RValue* v = l.values[i];
@@ -375,8 +383,7 @@ void GC_MergeFreed()
         v->kind = VALUE_UNSET;
         if (l.recycleBox[i] == 1) GCDeferredFreeList_AddBox(v, &l);
     }
-    VarPool_ReleaseBoxes(l.boxes.items, l.boxes.count);
-    l.boxes.count = 0;
+    VarPool_TakeOverBoxes(l.boxes);
     l.valueCount = 0;
     t.handOver.clear();
     t.handedCount = 0;

@@ -76,6 +76,8 @@ void GC_WakeThreadForPages();
 
 // Main-thread side of the hand-over (used by the collector).
 void GC_HandOver(KZObjectBase* object);
+// objects[0..n) appended in order, as n calls of GC_HandOver.
+void GC_HandOverMany(KZObjectBase* const* objects, int32_t n);
 // Publishes the hand-over list as a batch when it (or the holder list) is not empty; returns
 // whether a batch was published.
 bool GC_PublishBatch();

@@ -295,10 +295,26 @@ TEST_F(GCTest, BoxesSurviveMixedReleaseBatchesAndAllocation)
             for (int n = int(rng() % 12); n-- > 0 && !held.empty();) VarPool_ReleaseBox(giveBack());
             break;
         default: {
-            // A batch at once, as the collector's merge hands back what its thread freed.
+            // A batch at once, as the collector's merge hands back what its thread freed: copied
+            // onto the list, or taken over with the list's boxes copied under it (room below for
+            // them) or not (too little room).
             std::vector<RValue*> batch;
             for (int n = int(rng() % 20); n-- > 0 && !held.empty();) batch.push_back(giveBack());
-            VarPool_ReleaseBoxes(batch.data(), int32_t(batch.size()));
+            if (rng() % 2) {
+                VarPool_ReleaseBoxes(batch.data(), int32_t(batch.size()));
+                break;
+            }
+            PointerStack<RValue> stack;
+            stack.KeepRoomBelow(rng() % 2 ? VarPool_FastFreeCount() + int32_t(rng() % 8) : int32_t(rng() % 4), 4);
+            stack.PushMany(batch.data(), int32_t(batch.size()));
+            VarPool_TakeOverBoxes(stack);
+            ASSERT_EQ(stack.count, 0);
+            stack.Release();
+            // The batch's last box is on top.
+            if (!batch.empty()) {
+                take();
+                ASSERT_EQ(held.back(), batch.back());
+            }
         }
         }
         if (round % 64 == 0) {
@@ -307,6 +323,39 @@ TEST_F(GCTest, BoxesSurviveMixedReleaseBatchesAndAllocation)
     }
     ASSERT_TRUE(VarPool_CheckFreeList());
     for (RValue* b : held) VarPool_ReleaseBox(b);
+}
+
+// A stack taken over goes on top of the other in order, whether it had room below for the other's
+// items (they are copied under it and the storage changes hands) or not (it is copied on top).
+TEST(PointerStackTest, TakeOverPutsTheOtherStackOnTopInOrder)
+{
+    int cells[12] = {};
+    struct Case {
+        int32_t below, above, room;
+        bool swapsStorage;
+    };
+    const Case cases[] = {{0, 3, 0, true}, {4, 3, 4, true}, {4, 3, 9, true}, {5, 3, 4, false}, {4, 0, 8, false}, {0, 0, 0, false}};
+    for (const Case& c : cases) {
+        PointerStack<int> low, high;
+        for (int32_t i = 0; i < c.below; ++i) low.Push(&cells[i]);
+        high.KeepRoomBelow(c.room, 2);
+        for (int32_t i = 0; i < c.above; ++i) high.Push(&cells[c.below + i]);
+        int** highBlock = high.block;
+        low.TakeOver(high);
+        EXPECT_EQ(high.count, 0);
+        ASSERT_EQ(low.count, c.below + c.above) << c.below << "/" << c.above << "/" << c.room;
+        for (int32_t i = 0; i < low.count; ++i) EXPECT_EQ(low.items[i], &cells[i]) << "entry " << i;
+        EXPECT_EQ(low.block == highBlock, c.swapsStorage);
+        // Both go on working: pushes past the capacity keep what they hold.
+        for (int32_t i = 0; i < 600; ++i) low.Push(&cells[0]);
+        high.Push(&cells[1]);
+        if (c.below + c.above > 0) {
+            EXPECT_EQ(low.items[c.below + c.above - 1], &cells[c.below + c.above - 1]);
+        }
+        EXPECT_EQ(high.items[0], &cells[1]);
+        low.Release();
+        high.Release();
+    }
 }
 
 // A literal's members go in by the batch builder, which lays the entries of a key list it built
