@@ -1422,6 +1422,17 @@ uint8_t* Loop(VMExec* run, uint8_t* sp)
         VM_PutReal(sp, (z));                                                                                         \
         VM_NEXT();                                                                                                   \
     } while (0)
+// x op k, with the constant and the arithmetic instruction after pc: the real result goes on as an
+// arithmetic step's result does; falls through when the operation is not one over two reals.
+#define VM_REAL_OP_CONSTANT(x)                                                                                       \
+    do {                                                                                                             \
+        int32_t at;                                                                                                  \
+        double k = ConstantAt(code, pc, &at), z;                                                                     \
+        if (RealOp(uint32_t(code[at + 3]), (x), k, &z)) {                                                            \
+            start = at;                                                                                              \
+            VM_ARITH_RESULT(z, at + 4);                                                                              \
+        }                                                                                                            \
+    } while (0)
 // The real z a single arithmetic step made, its operands gone from the stack and pc at the next
 // instruction: a whole local stored next takes z straight when it holds a number or nothing yet
 // (what the store would do with the pushed real), saving the push, the store's own dispatch and
@@ -2803,14 +2814,7 @@ arith_chain:
 L_LOC_ARITH_K: {
     // pushloc.v x; constant; arithmetic .T.v over a real local: the real result pushed.
     VM_STEP(8);
-    if (const RValue* x = RealLocal(lv, run, code, start)) {
-        int32_t at;
-        double k = ConstantAt(code, pc, &at), z;
-        if (RealOp(uint32_t(code[at + 3]), x->val, k, &z)) {
-            start = at;
-            VM_ARITH_RESULT(z, at + 4);
-        }
-    }
+    if (const RValue* x = RealLocal(lv, run, code, start)) VM_REAL_OP_CONSTANT(x->val);
     VM_FALL_BACK(L_PUSHLOC_BODY);
 }
 L_LOCL_ARITH: {
@@ -3360,14 +3364,7 @@ L_GLB_ARITH_K: {
     if (globalObject) {
         RValue* s;
         VM_GLOBAL_SLOT(VM_Get<int32_t>(operand) & 0x07FFFFFF, s);
-        if (s && (s->kind & kKindMask) == VALUE_REAL) {
-            int32_t at;
-            double k = ConstantAt(code, pc, &at), z;
-            if (RealOp(uint32_t(code[at + 3]), s->val, k, &z)) {
-                start = at;
-                VM_ARITH_RESULT(z, at + 4);
-            }
-        }
+        if (s && (s->kind & kKindMask) == VALUE_REAL) VM_REAL_OP_CONSTANT(s->val);
     }
     VM_FALL_BACK(L_PUSH_GLB_BODY);
 }
