@@ -74,6 +74,15 @@ void FreeShapeTextures(VectorShape& shape) {
 }
 
 // The largest distance from the origin to a corner of the box.
+// Shape bounds come from the file: an empty or absurd shape has extents no int holds, and a
+// conversion out of range is undefined, so sizes saturate (NaN gives 0).
+int32_t SaturateInt32(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(v);
+}
+
 float CornerDistance(const CSprite* s) {
   float best = 0;
   for (float x : {s->bboxLeft, s->bboxRight})
@@ -321,10 +330,10 @@ bool CSprite::LoadSWF(const uint8_t* data, size_t size, int32_t xo, int32_t yo) 
     bboxLeft = d->minX, bboxRight = d->maxX, bboxTop = d->minY, bboxBottom = d->maxY;
     xOrigin = xo, yOrigin = yo;
   }
-  TakeMasks(this, d->masks, int32_t(d->maxX), int32_t(d->maxY));
+  TakeMasks(this, d->masks, SaturateInt32(d->maxX), SaturateInt32(d->maxY));
   frameCount = int32_t(std::min<size_t>(d->frames.size(), 0x7FFFFFFF));
   transparent = true;
-  cullRadius = int32_t(CornerDistance(this));
+  cullRadius = SaturateInt32(CornerDistance(this));
   return true;
 }
 
@@ -347,10 +356,10 @@ bool CSprite::LoadSVG(const uint8_t* data, size_t size, int32_t xo, int32_t yo) 
     bboxLeft = s.minX, bboxRight = s.maxX, bboxTop = s.minY, bboxBottom = s.maxY;
     xOrigin = xo, yOrigin = yo;
   }
-  TakeMasks(this, d->masks, int32_t(s.maxX - s.minX), int32_t(s.maxY - s.minY));
+  TakeMasks(this, d->masks, SaturateInt32(s.maxX - s.minX), SaturateInt32(s.maxY - s.minY));
   frameCount = 1;
   transparent = true;
-  cullRadius = int32_t(std::ceil(CornerDistance(this)));
+  cullRadius = SaturateInt32(std::ceil(CornerDistance(this)));
   return true;
 }
 
