@@ -73,7 +73,6 @@ void FreeShapeTextures(VectorShape& shape) {
       }
 }
 
-// The largest distance from the origin to a corner of the box.
 // Shape bounds come from the file: an empty or absurd shape has extents no int holds, and a
 // conversion out of range is undefined, so sizes saturate (NaN gives 0).
 int32_t SaturateInt32(double v) {
@@ -83,6 +82,7 @@ int32_t SaturateInt32(double v) {
   return int32_t(v);
 }
 
+// The largest distance from the origin to a corner of the box.
 float CornerDistance(const CSprite* s) {
   float best = 0;
   for (float x : {s->bboxLeft, s->bboxRight})
