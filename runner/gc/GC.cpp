@@ -93,10 +93,7 @@ int32_t GCObjectTable::Add(KZObjectBase* object)
 void GCObjectTable::Release(int32_t slot)
 {
     if (slot < 0 || slot >= capacity || !objects[slot]) return;
-    objects[slot] = nullptr;
-    PushRange(slot, slot);
-    if (slot < searchHint) searchHint = slot;
-    count--;
+    ReleaseTaken(slot);
 }
 
 void GC_NoteAttention(KZObjectBase* object)
@@ -914,10 +911,7 @@ static void SweepStep(int32_t g, int32_t frame, bool forced)
                         s.verifyFailures++;
                         KZ_ERROR_PRINTF("GC verify: entry %d handed over without its attention mark\n", i);
                     }
-                    objects[i] = nullptr;
-                    t.PushRange(i, i);
-                    if (i < t.searchHint) t.searchHint = i;
-                    t.count--;
+                    t.ReleaseTaken(i);
                     gathered[gatheredCount++] = o;
                     ++collected;
                     if (gatheredCount == kGather) flush();

@@ -45,6 +45,14 @@ struct GCObjectTable {
     // make it): inline for the allocators.
     inline int32_t AddUnchecked(KZObjectBase* object);
     void Release(int32_t slot);
+    // Release of a slot known to be inside the table and taken.
+    void ReleaseTaken(int32_t slot)
+    {
+        objects[slot] = nullptr;
+        PushRange(slot, slot);
+        if (slot < searchHint) searchHint = slot;
+        count--;
+    }
     void PushRange(int32_t first, int32_t last);
     // The free-slot search past the free pairs: from the hint, wrapping once, else the table grows.
     int32_t SearchOrGrow();

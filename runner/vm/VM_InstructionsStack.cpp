@@ -925,16 +925,7 @@ uint8_t* VM_NewStructStep(uint8_t* sp, int32_t n, VMExec* run)
     if (!InternalBuiltins_NewKnownLiteral(result.v(), reinterpret_cast<const RValue*>(sp), n)) return nullptr;
     // The names are pinned constants, which a release leaves as they are: only the values go, as
     // VM_PlaceResultInline releases them.
-    for (int32_t i = 1; i < n; i += 2) {
-        uint8_t* p = sp + 16 * i;
-        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
-        if (__builtin_expect(k == VALUE_REAL, 1)) continue;
-        if (k == VALUE_STRING) {
-            if (SharedString* str = VM_Get<SharedString*>(p)) SharedString_Release(str);
-        } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
-            VM_ReleaseSlot(p);
-        }
-    }
+    for (int32_t i = 1; i < n; i += 2) VM_LeaveArgumentSlot(sp + 16 * i);
     uint8_t* slot = sp + 16 * (n - 1);
     VM_Move16(slot, result.v());
     return slot;

@@ -233,21 +233,24 @@ inline void VM_PutUndefined(uint8_t* p) { VM_PutValue(p, VALUE_UNDEFINED, 0); }
 uint8_t* VM_EnsureStack(uint8_t* sp, VMExec* run, int32_t need);
 // Releases the value held in a stack slot and leaves it undefined.
 void VM_ReleaseSlot(uint8_t* p);
-// VM_PlaceResult in line, for the calls made most. The argument slots are left behind (the result
-// takes the uppermost), so a released one is not cleared. Numbers hold nothing and are passed
-// over first; a string (mostly a constant, pinned) drops its count here.
+// An argument slot a call leaves behind: what it holds is let go, and the slot is not cleared.
+// Numbers hold nothing and are passed over first; a string (mostly a constant, pinned) drops its
+// count here.
+__attribute__((always_inline)) inline void VM_LeaveArgumentSlot(uint8_t* p)
+{
+    uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
+    if (__builtin_expect(k == VALUE_REAL, 1)) return;
+    if (k == VALUE_STRING) {
+        if (SharedString* s = VM_Get<SharedString*>(p)) SharedString_Release(s);
+    } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
+        VM_ReleaseSlot(p);
+    }
+}
+// VM_PlaceResult in line, for the calls made most: the argument slots are left behind and the
+// result takes the uppermost.
 __attribute__((always_inline)) inline uint8_t* VM_PlaceResultInline(uint8_t* sp, int32_t n, const RValue* result)
 {
-    for (int32_t i = 0; i < n; ++i) {
-        uint8_t* p = sp + 16 * i;
-        uint32_t k = VM_Get<uint32_t>(p + 12) & kKindMask;
-        if (__builtin_expect(k == VALUE_REAL, 1)) continue;
-        if (k == VALUE_STRING) {
-            if (SharedString* s = VM_Get<SharedString*>(p)) SharedString_Release(s);
-        } else if (k >= 32 || ((1u << k) & kReleaseMask) != 0) {
-            VM_ReleaseSlot(p);
-        }
-    }
+    for (int32_t i = 0; i < n; ++i) VM_LeaveArgumentSlot(sp + 16 * i);
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
     VM_Move16(slot, result);
     return slot;
