@@ -103,18 +103,22 @@ bool GetRecordCount(IBuffer* b, int32_t* count)
 
 bool RollbackState_SaveInstances(IBuffer* b, int32_t** idList, int32_t* idListBytes, int32_t* instanceCount)
 {
+    *idList = nullptr;
+    *idListBytes = *instanceCount = 0;
     const std::vector<CInstance*> saved = ManagedInstances(true);
     const int32_t n = int32_t(saved.size());
-    *instanceCount = n;
-    *idListBytes = 4 * n + 4;
-    int32_t* ids = static_cast<int32_t*>(KZ_ALLOC(size_t(*idListBytes)));
-    ids[0] = n;
-    for (int32_t k = 0; k < n; ++k) ids[k + 1] = saved[size_t(k)]->id;
-    *idList = ids;
     RollbackSerializer writer(saved.data(), n);
     b->WriteRaw(eBuffer_U8, &n, 4);
     for (CInstance* i : saved)
         if (!writer.WriteInstance(b, i)) return false;
+    // Made once the records are written: a failed write (whose script error may unwind past the
+    // caller) leaves nothing to free.
+    int32_t* ids = static_cast<int32_t*>(KZ_ALLOC(size_t(4 * n + 4)));
+    ids[0] = n;
+    for (int32_t k = 0; k < n; ++k) ids[k + 1] = saved[size_t(k)]->id;
+    *idList = ids;
+    *idListBytes = 4 * n + 4;
+    *instanceCount = n;
     return true;
 }
 
@@ -134,6 +138,14 @@ bool RollbackState_LoadInstances(IBuffer* b, const int32_t* idList, int32_t idLi
         }
         ids.assign(idList + 1, idList + 1 + n);
     }
+    // The record count is checked before the room changes: a state cut short changes nothing.
+    int32_t count = 0;
+    if (!GetRecordCount(b, &count)) return false;
+    if (idList && count != int32_t(ids.size())) {
+        VM_Error("Instance count %d does not match the %d ids of the instance list (malformed input?).", count,
+                 int32_t(ids.size()));
+        return false;
+    }
     CHashMap<int32_t, int32_t, CHashIntTraits<int32_t>> savedIds;
     for (int32_t id : ids) savedIds.Insert(id, 1);
     // Matched first and destroyed after: a clean-up event may make instances, which must not be
@@ -148,18 +160,22 @@ bool RollbackState_LoadInstances(IBuffer* b, const int32_t* idList, int32_t idLi
     }
     for (CInstance* i : unsaved) DestroyUnsaved(i);
 
+    // One record per saved id (the count equals their number), else one new instance per record.
     RollbackDeserializer reader(ids.data(), int32_t(ids.size()));
-    int32_t count = 0;
-    if (!GetRecordCount(b, &count)) return false;
-    if (idList && count != int32_t(ids.size())) {
-        VM_Error("Instance count %d does not match the %d ids of the instance list (malformed input?).", count,
-                 int32_t(ids.size()));
-        return false;
-    }
-    const int32_t records = idList || count == 0 ? int32_t(ids.size()) : count;
-    for (int32_t k = 0; k < records; ++k) {
+    for (int32_t k = 0; k < count; ++k) {
         CInstance** found = idList ? kept.Find(ids[size_t(k)]) : nullptr;
-        CInstance* inst = found ? *found : CRoom::CreateInstance(room, 0, 0, Object_GetInternalIndex());
+        CInstance* inst = found ? *found : nullptr;
+        if (!inst) {
+            // Its saved object is checked before the instance is made.
+            int32_t objectIndex = -1;
+            if (int64_t(b->Size()) - b->Tell() >= 8) std::memcpy(&objectIndex, b->Data() + b->Tell() + 4, 4);
+            if (!Object_Find(objectIndex)) {
+                VM_Error("Instance record at byte %d names object %d, which does not exist (malformed input?).",
+                         b->Tell(), objectIndex);
+                return false;
+            }
+            inst = CRoom::CreateInstance(room, 0, 0, Object_GetInternalIndex());
+        }
         if (!ReadRoomInstance(reader, b, room, inst, found == nullptr)) return false;
     }
     return reader.ResolvePendingInstances();

@@ -162,7 +162,8 @@ private:
 
 // Writes the s32 count and the records of the room's managed instances (active, not destroyed, not
 // waiting for a deferred destruction), in the room's order, and makes their id list: a new memory-
-// manager block {count, ids} of 4 x count + 4 bytes that the caller frees (KZ_FREE).
+// manager block {count, ids} of 4 x count + 4 bytes that the caller frees (KZ_FREE). When a record
+// cannot be written (a value without encoding) the answer is false and no list is made.
 bool RollbackState_SaveInstances(IBuffer* buffer, int32_t** idList, int32_t* idListBytes, int32_t* instanceCount);
 // Reads the instance section (the buffer positioned after the header) into the room: managed
 // instances whose ids are in the list are reloaded, the other managed ones destroyed (clean-up

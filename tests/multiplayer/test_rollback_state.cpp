@@ -19,6 +19,7 @@
 #include "runner/multiplayer/RollbackState.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/sequence/AnimCurve.h"
+#include "runner/vm/VM_Errors.h"
 
 namespace rollback_state_test {
 
@@ -526,6 +527,26 @@ TEST_F(RollbackStateTest, MalformedInputIsRefusedWithoutReadingPastIt)
     ReadOne(deep.v, &ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(HasError("nested more than 256 levels deep"));
+}
+
+// In a running game the report raises the script error, which ends the read or the write.
+TEST_F(RollbackStateTest, ErrorsRaiseTheScriptExceptionInAGame)
+{
+    errors.reset();
+    // A state cut short is refused before the room changes.
+    auto b = BufferOver(LE().s32(1).u32(0).v);
+    EXPECT_THROW(RollbackState_LoadInstances(b.get(), nullptr, 0), KZVXLException);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(CountActive(), 4);
+    RValue vec3;
+    vec3.kind = VALUE_VEC3;
+    Set(Instance_Find(100002), "direction3", vec3);
+    Buffer_Standard out(128, eBuffer_Grow, 1);
+    int32_t* list = nullptr;
+    int32_t bytes = 0, count = 0;
+    EXPECT_THROW(RollbackState_SaveInstances(&out, &list, &bytes, &count), KZVXLException);
+    EXPECT_EQ(list, nullptr);
+    Get(Instance_Find(100002), "direction3")->kind = VALUE_UNDEFINED;
 }
 
 // ---- the room's managed instances ----
