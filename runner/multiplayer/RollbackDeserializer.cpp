@@ -75,38 +75,6 @@ bool GetCount(IBuffer* b, const char* what, int64_t itemBytes, int64_t most, int
     return false;
 }
 
-// Makes *out an object value holding o, the container told of it.
-void SetObject(RValue* out, KZObjectBase* o, KZObjectBase* container)
-{
-    RValue_Free(out);
-    out->obj = o;
-    out->flags = 0;
-    out->kind = VALUE_OBJECT;
-    if (o) GC_WriteBarrier(container ? container : GC_GetGlobalObject(), o);
-}
-
-// Makes *out one more value holding the array of an existing holder (counted as a copy is).
-void SetArray(RValue* out, GCArrayThing* holder, KZObjectBase* container)
-{
-    RValue held;
-    held.arr = holder->array;
-    held.kind = VALUE_ARRAY;
-    {
-        GCWriteScope scope(container ? container : GC_GetGlobalObject());
-        RValue_Assign(out, &held);
-    }
-    held.kind = VALUE_UNDEFINED;  // the copy took its own reference; this one was never counted
-}
-
-}  // namespace
-
-RollbackDeserializer::RollbackDeserializer(const int32_t* ids, int32_t count)
-{
-    if (ids && count > 0) m_ids.assign(ids, ids + count);
-}
-
-namespace {
-
 // Flags an instance keeps through a read: where it stands (layer, room list, collision tree) and its
 // places on the pending lists belong to this process, not to the saved state; taking them from a
 // record would leave the bookkeeping pointing the wrong way.
@@ -138,7 +106,42 @@ bool TakeFields(IBuffer* b, int32_t n, Fields* f)
     return true;
 }
 
+
+// Makes *out an object value holding o, the container told of it.
+void SetObject(RValue* out, KZObjectBase* o, KZObjectBase* container)
+{
+    RValue_Free(out);
+    out->obj = o;
+    out->flags = 0;
+    out->kind = VALUE_OBJECT;
+    if (o) GC_WriteBarrier(container ? container : GC_GetGlobalObject(), o);
+}
+
+// Makes *out one more value holding the array of an existing holder (counted as a copy is).
+void SetArray(RValue* out, GCArrayThing* holder, KZObjectBase* container)
+{
+    RValue held;
+    held.arr = holder->array;
+    held.kind = VALUE_ARRAY;
+    {
+        GCWriteScope scope(container ? container : GC_GetGlobalObject());
+        RValue_Assign(out, &held);
+    }
+    held.kind = VALUE_UNDEFINED;  // the copy took its own reference; this one was never counted
+}
+
 }  // namespace
+
+RollbackDeserializer::RollbackDeserializer(const int32_t* ids, int32_t count)
+{
+    if (ids && count > 0) m_ids.assign(ids, ids + count);
+}
+
+
+bool RollbackDeserializer::ReadRecordCount(IBuffer* b, int32_t* count)
+{
+    return GetCount(b, "Instance count", kRollbackRecordBytes, INT32_MAX, count);
+}
 
 bool RollbackDeserializer::ReadInstance(IBuffer* b, CInstance* inst, bool bindObject)
 {
@@ -518,16 +521,11 @@ bool RollbackDeserializer::ReadCurveChannel(IBuffer* b, CAnimCurveChannel* chann
 
 bool RollbackDeserializer::ReadCurvePoint(IBuffer* b, CCurvePoint* point)
 {
-    float f[6];
-    if (!Need(b, int64_t(sizeof f))) return false;
-    std::memcpy(f, b->Data() + b->Tell(), sizeof f);
-    b->m_Seek += int32_t(sizeof f);
-    point->posx = f[0];
-    point->value = f[1];
-    point->inHandleX = f[2];
-    point->inHandleY = f[3];
-    point->outHandleX = f[4];
-    point->outHandleY = f[5];
+    Fields f{};
+    if (!TakeFields(b, int32_t(kPointBytes), &f)) return false;
+    for (float* v : {&point->posx, &point->value, &point->inHandleX, &point->inHandleY, &point->outHandleX,
+                     &point->outHandleY})
+        *v = f.Take<float>();
     point->MarkChanged();
     return true;
 }

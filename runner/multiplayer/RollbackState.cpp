@@ -84,21 +84,6 @@ bool ReadRoomInstance(RollbackDeserializer& reader, IBuffer* b, CRoom* room, CIn
     return true;
 }
 
-// A saved record's count: records are at least kRollbackRecordBytes long.
-bool GetRecordCount(IBuffer* b, int32_t* count)
-{
-    const int32_t at = b->Tell();
-    if (at < 0 || int64_t(b->Size()) - at < 4) {
-        VM_Error("Rollback data ends early at byte %d (malformed input?).", at);
-        return false;
-    }
-    std::memcpy(count, b->Data() + at, 4);
-    b->m_Seek += 4;
-    if (*count >= 0 && int64_t(*count) * kRollbackRecordBytes <= int64_t(b->Size()) - b->Tell()) return true;
-    VM_Error("Instance count %d at byte %d does not fit the rollback data (malformed input?).", *count, at);
-    return false;
-}
-
 }  // namespace
 
 bool RollbackState_SaveInstances(IBuffer* b, int32_t** idList, int32_t* idListBytes, int32_t* instanceCount)
@@ -140,7 +125,7 @@ bool RollbackState_LoadInstances(IBuffer* b, const int32_t* idList, int32_t idLi
     }
     // The record count is checked before the room changes: a state cut short changes nothing.
     int32_t count = 0;
-    if (!GetRecordCount(b, &count)) return false;
+    if (!RollbackDeserializer::ReadRecordCount(b, &count)) return false;
     if (idList && count != int32_t(ids.size())) {
         VM_Error("Instance count %d does not match the %d ids of the instance list (malformed input?).", count,
                  int32_t(ids.size()));
@@ -184,7 +169,7 @@ bool RollbackState_LoadInstances(IBuffer* b, const int32_t* idList, int32_t idLi
 bool RollbackState_ReadInstanceList(IBuffer* b, std::vector<CInstance*>* out)
 {
     int32_t count = 0;
-    if (!GetRecordCount(b, &count)) return false;
+    if (!RollbackDeserializer::ReadRecordCount(b, &count)) return false;
     RollbackDeserializer reader(nullptr, 0);
     for (int32_t k = 0; k < count; ++k) {
         out->push_back(new CInstance(0, 0, 0, Object_GetInternalIndex(), false));

@@ -110,6 +110,9 @@ public:
     // The ids of the saved instance list, position 0 first; empty: references keep their index.
     RollbackDeserializer(const int32_t* ids, int32_t count);
 
+    // The s32 count that opens an instance section, checked against the bytes left (each record
+    // takes at least kRollbackRecordBytes).
+    static bool ReadRecordCount(IBuffer* buffer, int32_t* count);
     // One instance record into the instance. bindObject: the instance takes the saved object (and
     // joins its instance list unless deactivated); otherwise it keeps its own. The instance keeps
     // its id, layer placement and list bookkeeping, and any variable the record does not name.
