@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "runner/gc/CHashMap.h"
+#include "runner/platform/Random.h"
 #include "runner/value/RValue.h"
 
 class CInstance;
@@ -58,6 +59,9 @@ class KZObjectBase;
 class CAnimCurve;
 class CAnimCurveChannel;
 class CCurvePoint;
+
+// The state's trailer ends with the random generator's whole state.
+static_assert(sizeof(RandomState) == 72, "a saved state ends with the 72-byte random state");
 
 // Deepest nesting of arrays and objects in a saved value.
 constexpr int32_t kRollbackMaxDepth = 256;

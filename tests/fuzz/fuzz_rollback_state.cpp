@@ -168,14 +168,21 @@ void MakeSeeds(const std::string& folder)
     Set(a, "friend", none);
 }
 
-// Back to the baseline: instances the input made go, the saved ones come back, and the curves the
-// input added leave the curve table.
+// Back to the baseline: instances the input made go, the others lose the variables it gave them,
+// the saved ones come back, and the curves the input added leave the curve table.
 void Restore(const std::vector<int32_t>& curvesBefore)
 {
     CHashMap<int32_t, int32_t, CHashIntTraits<int32_t>> baseline;
     for (int32_t id : g_roomIds) baseline.Insert(id, 1);
-    for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
+    for (CInstance* i = g_RunRoom->active.head; i; i = i->next) {
         if (!baseline.Contains(i->id)) Instance_DestroyMatching(i, i, -1, false, true);
+        if (!i->varMap) continue;
+        i->varMap->ForEach([i](SlotMap::Entry& e) {
+            RValue_Free(e.value);
+            i->ReleaseMapBox(e.value);
+        });
+        i->varMap->Clear();
+    }
     CRoom::FlushDestroyed(g_RunRoom, false);
     Buffer_Standard b(int32_t(g_baseline.size()), eBuffer_Fixed, 1);
     std::memcpy(b.Data(), g_baseline.data(), g_baseline.size());
