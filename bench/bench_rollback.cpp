@@ -1,0 +1,225 @@
+// Rollback state and input: saving and loading a room of 500 managed instances with 20 variables
+// each (17 numbers, 2 texts, a 3-element array), beside the game save's whole snapshot of the same
+// room; and one frame's input work for 4 players (sampling the local devices, then each player's
+// input struct).
+//
+// Targets: save under 1 ms, load under 1.5 ms; sampling plus four structs under 5 us. Beside the
+// last, sampling alone and the runtime's own cost of making four such structs (its floor).
+// KZ_COLLECT=N runs a full collection (untimed) every N frames of the input benchmarks (0: never);
+// the load benchmark collects every 4 loads, as the collector would between frames.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/buffer/IBuffer.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/gc/VariableNames.h"
+#include "runner/instance/Instance.h"
+#include "runner/multiplayer/RollbackInput.h"
+#include "runner/multiplayer/RollbackState.h"
+#include "runner/platform/MemoryManager.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameSave.h"
+#include "runner/run/Run.h"
+#include "runner/sequence/SequenceBase.h"
+#include "tools/datawin/DataWinWriter.h"
+#include "tools/datawin/GameJson.h"
+
+namespace {
+
+constexpr int kInstances = 500;
+constexpr int kNumbers = 17;
+int kCollectEvery = getenv("KZ_COLLECT") ? atoi(getenv("KZ_COLLECT")) : 64;
+
+bool StartGame()
+{
+    static bool started = false;
+    if (started) return true;
+    kztools::CGame game;
+    kztools::SObject a;
+    a.name = "obj_player";
+    a.managed = true;
+    game.objects = {a};
+    kztools::SRoom r;
+    r.name = "rm_match";
+    r.width = 2000;
+    r.height = 2000;
+    for (int k = 0; k < kInstances; ++k) {
+        kztools::SInstance i;
+        i.object = 0;
+        i.id = 100001 + k;
+        i.x = (k * 37) % 2000;
+        i.y = (k * 91) % 2000;
+        r.instances.push_back(i);
+    }
+    game.rooms = {r};
+    const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
+    const std::string path = "/tmp/bench_rollback_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+    Runner_ParseCommandLine(&args);
+    Run_SetPacing(false);
+    if (!Runner_PreInit()) return false;
+    Runner_Init();
+    Run_MainLoopIteration();
+    std::remove(path.c_str());
+    std::vector<int32_t> slots;
+    for (int v = 0; v < kNumbers + 3; ++v) slots.push_back(Variable_GetOrAddSlot(("var" + std::to_string(v)).c_str()));
+    for (CInstance* i = g_RunRoom ? g_RunRoom->active.head : nullptr; i; i = i->next) {
+        for (int v = 0; v < kNumbers; ++v) RValue_SetReal(i->GetOwnVarRef(slots[size_t(v)]), i->id * 0.5 + v);
+        RValue_SetString(i->GetOwnVarRef(slots[kNumbers]), "player");
+        RValue_SetString(i->GetOwnVarRef(slots[kNumbers + 1]), "team red");
+        RValue* list = i->GetOwnVarRef(slots[kNumbers + 2]);
+        for (int32_t k = 0; k < 3; ++k) {
+            RValue n;
+            RValue_SetReal(&n, k);
+            Array_SetElement(list, &n, i, k);
+        }
+    }
+    started = g_RunRoom != nullptr;
+    return started;
+}
+
+std::vector<uint8_t> g_saved;
+std::vector<int32_t> g_ids;
+
+void Save(IBuffer* b, bool keep)
+{
+    b->Seek(0, 0);
+    int32_t* ids = nullptr;
+    int32_t bytes = 0, count = 0;
+    RollbackState_SaveInstances(b, &ids, &bytes, &count);
+    if (keep) {
+        g_saved.assign(b->Data(), b->Data() + b->Tell());
+        g_ids.assign(ids, ids + bytes / 4);
+    }
+    KZ_FREE(ids);
+}
+
+void BM_RollbackSave(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    Buffer_Standard b(128, eBuffer_Grow, 1);
+    for (auto _ : state) Save(&b, false);
+    Save(&b, true);
+    state.counters["bytes"] = double(g_saved.size());
+}
+BENCHMARK(BM_RollbackSave)->Unit(benchmark::kMicrosecond);
+
+void BM_RollbackLoad(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    Buffer_Standard save(128, eBuffer_Grow, 1);
+    Save(&save, true);
+    Buffer_Standard b(int32_t(g_saved.size()), eBuffer_Fixed, 1);
+    std::memcpy(b.Data(), g_saved.data(), g_saved.size());
+    int64_t loads = 0;
+    for (auto _ : state) {
+        b.Seek(0, 0);
+        if (!RollbackState_LoadInstances(&b, g_ids.data(), int32_t(g_ids.size() * 4))) state.SkipWithError("load failed");
+        // Every load leaves the replaced values to the collector, which runs between frames.
+        if (++loads % 4 == 0) {
+            state.PauseTiming();
+            GC_CollectAll();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_RollbackLoad)->Unit(benchmark::kMicrosecond);
+
+// The game save's whole snapshot of the same room, for comparison.
+void BM_GameSaveSameRoom(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    Buffer_Standard b(1 << 20, eBuffer_Grow, 1);
+    for (auto _ : state) {
+        b.Seek(0, 0);
+        if (!GameSave_Write(&b)) state.SkipWithError("save failed");
+    }
+    state.counters["bytes"] = double(b.Tell());
+}
+BENCHMARK(BM_GameSaveSameRoom)->Unit(benchmark::kMicrosecond);
+
+// One frame's input for 4 players: the local block sampled, then each player's struct built.
+void BM_RollbackInputFrame(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    RollbackInput_EnsureDefault();
+    RollbackInput_SetPlayerCount(4);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RollbackInput_SampleLocal().GetData());
+        for (int32_t p = 0; p < 4; ++p) benchmark::DoNotOptimize(RollbackInput_GetStruct(p, false));
+        if (kCollectEvery > 0 && ++frames % kCollectEvery == 0) {
+            state.PauseTiming();
+            GC_CollectAll();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_RollbackInputFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+// Sampling alone (the default definition), without the structs.
+void BM_RollbackSample(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    RollbackInput_EnsureDefault();
+    RollbackInput_SetPlayerCount(4);
+    for (auto _ : state) benchmark::DoNotOptimize(RollbackInput_SampleLocal().GetData());
+}
+BENCHMARK(BM_RollbackSample)->Unit(benchmark::kNanosecond);
+
+// The floor of the frame above: four plain structs of 36 members made as the input structs are
+// (one map sized for them, each member a real), without any input work.
+void BM_FourPlainStructs(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    std::vector<int32_t> slots;
+    for (int32_t m = 0; m < 36; ++m) slots.push_back(Variable_GetOrAddSlot(("member" + std::to_string(m)).c_str()));
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int32_t p = 0; p < 4; ++p) {
+            KZObjectBase* s = KZObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+            Struct_MakePlain(s);
+            s->ReserveMembers(36);
+            for (int32_t slot : slots) s->AddSlotReal(slot, 0.0, 7);
+            benchmark::DoNotOptimize(s);
+        }
+        if (kCollectEvery > 0 && ++frames % kCollectEvery == 0) {
+            state.PauseTiming();
+            GC_CollectAll();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_FourPlainStructs)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
