@@ -35,6 +35,8 @@
 #include "runner/extension/DLL.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/extension/Extension.h"
+#include "runner/debug/DebugEvents.h"
+#include "runner/debug/Profiler.h"
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Particle.h"
 #include "runner/particle/Particle.h"
@@ -505,6 +507,7 @@ bool Runner_PreInit()
     Effects_InstallModule();
     Layer_InstallEffectLayers();
     Collision_InstallInstanceServices();
+    Profiler_InstallModule();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
     // Window state a runner started by game_change takes over; one block per process.
@@ -811,6 +814,12 @@ void Run_Start()
         Run_StartGame(false);
     }
     s_waitingForDebugger = false;
+    // The profiler exists only for games that leave debugging enabled; "-profiledump" switches it on.
+    if (Debug_EventsEnabled()) {
+        const CRunSettings& settings = Runner_Settings();
+        Profiler::Init(settings.profileDumpFile.empty() ? nullptr : settings.profileDumpFile.c_str(),
+                       settings.profileDumpFile.empty() ? 0 : settings.profileInterval);
+    }
     g_FramePacer.Reset();
     KZ_INFO_PRINTF("**********************************.\n");
     KZ_INFO_PRINTF("Entering main loop.\n");
@@ -1326,7 +1335,9 @@ void RunFrameGuarded(void* ctx)
     }
     Start_Frame();
     const int64_t workStart = Timing_GetMicroseconds();
+    if (Profiler_Active()) Profiler::BeginStep();
     DoAStep();
+    if (Profiler_Active()) Profiler::EndStep();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
     s_lastFrameWork = Timing_GetMicroseconds() - workStart;
@@ -1348,6 +1359,10 @@ int32_t Run_MainLoopIteration()
 {
     // Scratch blocks handed out during the last iteration are all taken back at once.
     Nursery_Reset();
+    Profiler::BeginFrame();
+    struct EndProfiledFrame {
+        ~EndProfiledFrame() { Profiler::EndFrame(); }
+    } endProfiledFrame;
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
     if (s_lastIterationTime != 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
@@ -1358,7 +1373,9 @@ int32_t Run_MainLoopIteration()
         pacer.vsync.refreshRate = Graphics_GetRefreshRate();
         pacer.vsync.vsyncRequested = Graphics_GetVsync();
         pacer.vsync.vsyncFailed = Graphics_VsyncTimingFailed();
+        if (Profiler_Active()) Profiler::Push(kProfilerKindEngine, kProfRegionRoomSpeedSync);
         pacer.BeginIteration();  // ticks the frame timer
+        if (Profiler_Active()) Profiler::Pop();
         Graphics_SetTimingMethod(pacer.timingMethod);
         Graphics_SetVsyncsPerFrame(pacer.vsync.syncsPerFrame);
         Graphics_SetGameSpeed(g_FrameTimer.GetFPS());
