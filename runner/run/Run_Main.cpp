@@ -36,6 +36,7 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/extension/Extension.h"
 #include "runner/debug/DebugEvents.h"
+#include "runner/debug/DebugOverlay.h"
 #include "runner/debug/Profiler.h"
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Particle.h"
@@ -200,7 +201,6 @@ int64_t s_stepDelta = 0;
 int64_t s_lastIterationTime = 0;
 bool s_pacing = true;
 RunEventHook s_eventHook = nullptr;
-int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
@@ -495,7 +495,7 @@ bool Runner_PreInit()
     // `fps` and `fps_real` read what the main loop measures.
     BuiltinFrameStats stats;
     stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
-    stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
+    stats.frameRate = DebugOverlay_GetFrameRate;
     Variable_BuiltIn_SetFrameStats(stats);
     // `view_current` reads the view the draw pass is drawing.
     if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
@@ -508,6 +508,7 @@ bool Runner_PreInit()
     Layer_InstallEffectLayers();
     Collision_InstallInstanceServices();
     Profiler_InstallModule();
+    DebugOverlay_InstallModule();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
     // Window state a runner started by game_change takes over; one block per process.
@@ -1287,6 +1288,10 @@ void Run_Update()
     ParticleSystem_UpdateAll();
 }
 
+// The frame's timed bars (colours packed A-B-G-R).
+constexpr uint32_t kBarUpdate = 0xFF0000FFu, kBarDraw = 0xFF00FFFFu, kBarInput = 0xFF00FF00u,
+                   kBarCollector = 0xFFFF0000u, kBarWait = 0xFF804040u;
+
 void DoAStep()
 {
     int64_t now = Timing_GetMicroseconds();
@@ -1296,22 +1301,32 @@ void DoAStep()
     // world.
     GameSave_ApplyQueuedLoad();
     IO_CopyContactsForFrame();
+    DebugOverlay_BeginTiming(kBarInput, "IO&Tavro");
     IO_Poll();
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
+    DebugOverlay_EndTiming();
+    DebugOverlay_BeginTiming(kBarUpdate, "Update");
     Run_Update();
+    DebugOverlay_EndTiming();
     if (g_NewRoom != kRoomChangeNone) return;
     // Queued texture loads advance once a frame, before anything is drawn.
     TextureLoadManager_Get().Update();
     Flush();
     if (Run_GetDrawEnabled()) {
+        DebugOverlay_BeginTiming(kBarDraw, "Draw");
         Run_DrawRoom();
         UpdateActiveLists();
         VirtualKey_Draw();
+        DebugOverlay_EndTiming();
     }
     Video_Tick();
     UpdateActiveLists();
     ++s_frameCount;
-    if (g_NewRoom == kRoomChangeNone) GC_Collect(-1);
+    if (g_NewRoom == kRoomChangeNone) {
+        DebugOverlay_BeginTiming(kBarCollector, "Garbage Collector");
+        GC_Collect(-1);
+        DebugOverlay_EndTiming();
+    }
 }
 
 namespace {
@@ -1334,13 +1349,11 @@ void RunFrameGuarded(void* ctx)
         Graphics_ResetDisplay();
     }
     Start_Frame();
-    const int64_t workStart = Timing_GetMicroseconds();
     if (Profiler_Active()) Profiler::BeginStep();
     DoAStep();
     if (Profiler_Active()) Profiler::EndStep();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
-    s_lastFrameWork = Timing_GetMicroseconds() - workStart;
     // Our frame limit ends the game through the normal game-end request.
     int64_t limit = Runner_Settings().frameLimit;
     if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
@@ -1374,7 +1387,9 @@ int32_t Run_MainLoopIteration()
         pacer.vsync.vsyncRequested = Graphics_GetVsync();
         pacer.vsync.vsyncFailed = Graphics_VsyncTimingFailed();
         if (Profiler_Active()) Profiler::Push(kProfilerKindEngine, kProfRegionRoomSpeedSync);
+        DebugOverlay_BeginTiming(kBarWait, "TimingWait");
         pacer.BeginIteration();  // ticks the frame timer
+        DebugOverlay_EndTiming();
         if (Profiler_Active()) Profiler::Pop();
         Graphics_SetTimingMethod(pacer.timingMethod);
         Graphics_SetVsyncsPerFrame(pacer.vsync.syncsPerFrame);
