@@ -200,7 +200,8 @@ void DrawMenuBar()
         }
         ImGui::EndMenu();
     }
-    ImGui::SameLine(ImGui::GetWindowWidth() - 400);
+    // 400 units from the bar's right end, or after the menus on a narrow display.
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowWidth() - 400));
     ImGui::Text("Vexlo v%d.%d.%d.%d", kRunnerVersion[0], kRunnerVersion[1], kRunnerVersion[2], kRunnerVersion[3]);
     const CGameHeader& header = Game_GetHeader();
     if (header.loaded) {
