@@ -1,5 +1,6 @@
 // The log window: everything printed on the runner's consoles, with a command line under it that
-// calls a built-in or script by name with literal arguments (or prints a built-in variable),
+// calls a built-in or script by name with literal arguments (or prints a built-in variable; echo
+// and results go to the info console, which always prints and so reaches the log),
 // completes names in a popup and keeps a history of entries.
 #include <algorithm>
 #include <climits>
@@ -96,11 +97,11 @@ void PrintException(const RValue& thrown)
     ReadMember(obj, "stacktrace", &trace);
     std::string text = "ERROR : ";
     if (RValue_Kind(&message) == VALUE_STRING) text += RValue_StringOrEmpty(&message);
-    KZ_DEBUG_PRINTF("%s\n", text.c_str());
+    KZ_INFO_PRINTF("%s\n", text.c_str());
     if (RValue_Kind(&trace) == VALUE_ARRAY && trace.arr)
         for (int32_t k = 0; k < trace.arr->length; ++k) {
             const RValue& line = trace.arr->items[k];
-            KZ_DEBUG_PRINTF("%s\n", RValue_Kind(&line) == VALUE_STRING ? RValue_StringOrEmpty(&line) : "");
+            KZ_INFO_PRINTF("%s\n", RValue_Kind(&line) == VALUE_STRING ? RValue_StringOrEmpty(&line) : "");
         }
     RValue_Free(&message);
     RValue_Free(&trace);
@@ -119,10 +120,10 @@ void Execute(const std::vector<char*>& tokens)
         if (variable >= 0) {
             RValue value;
             Variable_BuiltIn_Get(GlobalInstance(), variable, INT32_MIN, &value);
-            KZ_DEBUG_PRINTF("%s\n", ValueText(&value).c_str());
+            KZ_INFO_PRINTF("%s\n", ValueText(&value).c_str());
             RValue_Free(&value);
         } else {
-            KZ_DEBUG_PRINTF("ERROR : unknown command \"%s\"\n", name);
+            KZ_INFO_PRINTF("ERROR : unknown command \"%s\"\n", name);
         }
         return;
     }
@@ -153,11 +154,11 @@ void Execute(const std::vector<char*>& tokens)
     RValue result;
     try {
         F_script_execute(result, GlobalInstance(), GlobalInstance(), int32_t(args.size()), args.data());
-        KZ_DEBUG_PRINTF("%s\n", ValueText(&result).c_str());
+        KZ_INFO_PRINTF("%s\n", ValueText(&result).c_str());
     } catch (KZVXLException& e) {
         PrintException(e.value);
     } catch (...) {
-        KZ_DEBUG_PRINTF("%s\n", "ERROR : unhandled exception");
+        KZ_INFO_PRINTF("%s\n", "ERROR : unhandled exception");
     }
     RValue_Free(&result);
     for (RValue& a : args) RValue_Free(&a);
@@ -257,7 +258,7 @@ public:
         const std::vector<char*> tokens = DebugConsole_Tokenize(text.data());
         if (tokens.empty()) return;
         m_history.push_back(copy);
-        KZ_DEBUG_PRINTF(">%s\n", copy.c_str());
+        KZ_INFO_PRINTF(">%s\n", copy.c_str());
         Execute(tokens);
     }
 
