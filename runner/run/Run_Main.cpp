@@ -1409,9 +1409,6 @@ void RunFrameGuarded(void* ctx)
     if (Profiler_Active()) Profiler::BeginStep();
     DoAStep();
     if (Profiler_Active()) Profiler::EndStep();
-    // The stepped clock moves on inside the frame, before the frame's "Total" bar closes, so each
-    // frame measures exactly one step.
-    if (s_fixedStep) Timing_SteppedClock().Step();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
     // Our frame limit ends the game through the normal game-end request.
@@ -1432,6 +1429,7 @@ int32_t Run_MainLoopIteration()
 {
     // Scratch blocks handed out during the last iteration are all taken back at once.
     Nursery_Reset();
+    if (s_fixedStep) Timing_SteppedClock().Step();
     Profiler::BeginFrame();
     struct EndProfiledFrame {
         ~EndProfiledFrame() { Profiler::EndFrame(); }
