@@ -10,6 +10,7 @@
 #include "runner/debug/DebugOverlayInternal.h"
 #include "runner/debug/DebugView.h"
 #include "runner/function/Function_Debug.h"
+#include "runner/function/Function_DebugView.h"
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/TextureGroup.h"
@@ -365,6 +366,8 @@ void DebugOverlay_BeginFrame()
     s.swapsAtStart = Graphics_GetTextureSwaps();
     s.batchesAtStart = VertexBuilder_GetStats().batches;
     s.counters = DebugOverlayCounters();
+    // Fonts the game queued (dbg_add_font_glyphs) are built into the atlas at this frame's start.
+    for (DebugFontRequest& f : DebugView_TakeFontRequests()) DebugOverlay_AddFontGlyphs(std::move(f.bytes), f.size, f.ranges);
     // Dear ImGui comes up the first time the overlay is shown (or a font is queued for it): a run
     // that never shows it pays for none of it.
     if (DebugOverlay_Windows().empty() && (Shown() || !s.pendingFonts.empty())) {

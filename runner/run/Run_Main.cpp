@@ -874,6 +874,9 @@ void Run_Start()
     KZ_INFO_PRINTF("**********************************.\n");
     s_previousStepTime = Timing_GetMicroseconds();
     s_lastIterationTime = s_previousStepTime;
+    // The stepped clock's first step lies before the first frame, which thus reads 1/60 s; each
+    // frame steps it once more before it ends.
+    if (s_fixedStep) Timing_SteppedClock().Step();
 }
 
 void Run_StartGame(bool restart)
@@ -1409,6 +1412,9 @@ void RunFrameGuarded(void* ctx)
     if (Profiler_Active()) Profiler::BeginStep();
     DoAStep();
     if (Profiler_Active()) Profiler::EndStep();
+    // The stepped clock moves on inside the frame, before the overlay's "Total" bar closes, so each
+    // frame measures exactly one step; the next frame's step reads the moved clock.
+    if (s_fixedStep) Timing_SteppedClock().Step();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
     // Our frame limit ends the game through the normal game-end request.
@@ -1429,7 +1435,6 @@ int32_t Run_MainLoopIteration()
 {
     // Scratch blocks handed out during the last iteration are all taken back at once.
     Nursery_Reset();
-    if (s_fixedStep) Timing_SteppedClock().Step();
     Profiler::BeginFrame();
     struct EndProfiledFrame {
         ~EndProfiledFrame() { Profiler::EndFrame(); }

@@ -11,13 +11,16 @@
 #include "runner/debug/DebugFrameTime.h"
 #include "runner/debug/DebugOverlayInternal.h"
 #include "runner/debug/DebugWindowsMath.h"
+#include "runner/file/FileResolve.h"
 #include "runner/function/Function_Debug.h"
+#include "runner/function/Function_DebugView.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/TextureDraw.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/run/Console.h"
+#include "runner/value/RValue.h"
 
 namespace {
 
@@ -301,6 +304,45 @@ TEST_F(OverlayTest, DrawListsPastSixteenBitIndicesDrawWhole)
     DebugOverlay_RenderDrawData(&data);
     EXPECT_TRUE(s_device->Draws().empty());
     DebugOverlay_ChangeWindows(0, kOverlayOpen);
+}
+
+}  // namespace
+
+namespace {
+
+// Two fonts the game queues in one frame are both merged into the atlas at the next frame's start,
+// and a later rebuild (a third font) reads the merged fonts' data again: the atlas owns it.
+TEST_F(OverlayTest, QueuedFontsMergeAtFrameStartAndSurviveARebuild)
+{
+    const char* folder = "/usr/share/fonts/truetype/dejavu/";
+    File_SetRoots(folder, folder);
+    auto queue = [](const char* file, double rangeSet) {
+        RValue args[3];
+        RValue_SetString(&args[0], file);
+        RValue_SetReal(&args[1], 13);
+        RValue_SetReal(&args[2], rangeSet);
+        RValue result;
+        F_dbg_add_font_glyphs(result, nullptr, nullptr, 3, args);
+        for (RValue& a : args) RValue_Free(&a);
+    };
+    queue("DejaVuSans.ttf", 5);       // Cyrillic
+    queue("DejaVuSansMono.ttf", 0);   // Greek
+    queue("no_such_font.ttf", 5);     // missing: nothing queued
+    DebugOverlay_ChangeWindows(kOverlayOpen, 0);
+    Frame();
+    ASSERT_TRUE(DebugOverlay_ContextReady());
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ASSERT_EQ(atlas->ConfigData.Size, 3);  // the default font and the two merged into it
+    ImFont* font = atlas->Fonts[0];
+    EXPECT_NE(font->FindGlyphNoFallback(0x0416), nullptr);  // Cyrillic Zhe
+    EXPECT_NE(font->FindGlyphNoFallback(0x03A9), nullptr);  // Greek Omega
+    queue("DejaVuSerif.ttf", 5);
+    Frame();
+    EXPECT_EQ(atlas->ConfigData.Size, 4);
+    EXPECT_NE(font->FindGlyphNoFallback(0x0416), nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(0x03A9), nullptr);
+    DebugOverlay_ChangeWindows(0, kOverlayOpen);
+    File_SetRoots(nullptr, nullptr);
 }
 
 }  // namespace
