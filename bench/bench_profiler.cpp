@@ -9,6 +9,7 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Frame.h"
+#include "runner/graphics/VertexBuilder.h"
 
 namespace {
 
@@ -28,8 +29,18 @@ void BM_PushPop(benchmark::State& state)
 }
 BENCHMARK(BM_PushPop);
 
-// One overlay frame (BeginFrame and EndFrame with the draw of its windows) on a 1280 x 720 null
-// device; argument 0 hidden, 1 shown with FPS, Log and Textures open.
+// One overlay frame (BeginFrame and EndFrame with the draw of its windows, then the vertex flush and
+// frame end that End_Frame makes after it, which recycle the vertex ring the draw lists fill; not
+// End_Frame itself, whose wait for the display would be timed) on a 1280 x 720 null device;
+// argument 0 hidden, 1 shown with FPS, Log and Textures open.
+void OverlayFrame()
+{
+    DebugOverlay_BeginFrame();
+    DebugOverlay_EndFrame();
+    VertexBuilder_Flush();
+    VertexBuilder_EndFrame();
+}
+
 void BM_OverlayFrame(benchmark::State& state)
 {
     Graphics_SetDeviceFactory([]() -> IGpuDevice* { return new CGpuNullDevice; });
@@ -38,12 +49,10 @@ void BM_OverlayFrame(benchmark::State& state)
     if (state.range(0)) DebugOverlay_ChangeWindows(kOverlayOpen | kOverlayFPS | kOverlayLog | 0x400u, 0);
     for (int k = 0; k < 10; ++k) DebugOverlay_AppendLog("a line of the log that the console shows\n");
     for (int k = 0; k < 10; ++k) {
-        DebugOverlay_BeginFrame();
-        DebugOverlay_EndFrame();
+        OverlayFrame();
     }
     for (auto _ : state) {
-        DebugOverlay_BeginFrame();
-        DebugOverlay_EndFrame();
+        OverlayFrame();
     }
     DebugOverlay_ChangeWindows(0, ~0u);
     Graphics_Shutdown();
