@@ -293,7 +293,13 @@ const DebugTimingBar* DebugOverlay_Bar(int32_t index)
     return index >= 0 && index < S().barsUsed ? &S().bars[index] : nullptr;
 }
 
-void DebugOverlay_SetSettingsFile(const char* path) { S().settingsFile = path ? path : ""; }
+void DebugOverlay_SetSettingsFile(const char* path)
+{
+    OverlayState& s = S();
+    s.settingsFile = path ? path : "";
+    // A context made earlier must not keep the old text's pointer.
+    if (s.contextReady) ImGui::GetIO().IniFilename = s.settingsFile.empty() ? nullptr : s.settingsFile.c_str();
+}
 
 int DebugOverlay_MapVirtualKey(int vk)
 {

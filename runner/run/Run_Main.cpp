@@ -52,6 +52,7 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/file/FileModule.h"
+#include "runner/file/FileResolve.h"
 #include "runner/function/Function_Buffer.h"
 #include "runner/function/Function_DS.h"
 #include "runner/ds/DS.h"
@@ -805,6 +806,11 @@ void Runner_Init()
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
     Splash_RunAtStartup(settings.game.c_str(), settings.headless);
+    // The overlay keeps its window layout in the save area; a headless run (tests, tools) keeps none.
+    {
+        const std::string saveFolder = settings.headless ? std::string() : File_GetSaveFolder();
+        DebugOverlay_SetSettingsFile(saveFolder.empty() ? nullptr : (saveFolder + "imgui.ini").c_str());
+    }
     KZ_DEBUG_PRINTF("Start Frame\n");
     Start_Frame();
     KZ_DEBUG_PRINTF("Part Create Textures\n");
