@@ -35,6 +35,9 @@
 #include "runner/extension/DLL.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/extension/Extension.h"
+#include "runner/debug/DebugEvents.h"
+#include "runner/debug/DebugOverlay.h"
+#include "runner/debug/Profiler.h"
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Particle.h"
 #include "runner/particle/Particle.h"
@@ -49,6 +52,7 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/file/FileModule.h"
+#include "runner/file/FileResolve.h"
 #include "runner/function/Function_Buffer.h"
 #include "runner/function/Function_DS.h"
 #include "runner/ds/DS.h"
@@ -201,7 +205,6 @@ bool s_fixedStep = false;  // the stepped clock moves one frame per main-loop it
 RunStartOptions s_startOptions;
 int32_t s_startRoom = -1;  // -startroom resolved; -1: the first room of the room order
 RunEventHook s_eventHook = nullptr;
-int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
@@ -506,7 +509,7 @@ bool Runner_PreInit()
     // `fps` and `fps_real` read what the main loop measures.
     BuiltinFrameStats stats;
     stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
-    stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
+    stats.frameRate = DebugOverlay_GetFrameRate;
     Variable_BuiltIn_SetFrameStats(stats);
     // `view_current` reads the view the draw pass is drawing.
     if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
@@ -518,6 +521,8 @@ bool Runner_PreInit()
     Effects_InstallModule();
     Layer_InstallEffectLayers();
     Collision_InstallInstanceServices();
+    Profiler_InstallModule();
+    DebugOverlay_InstallModule();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
     // Window state a runner started by game_change takes over; one block per process.
@@ -801,6 +806,11 @@ void Runner_Init()
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
     Splash_RunAtStartup(settings.game.c_str(), settings.headless);
+    // The overlay keeps its window layout in the save area; a headless run (tests, tools) keeps none.
+    {
+        const std::string saveFolder = settings.headless ? std::string() : File_GetSaveFolder();
+        DebugOverlay_SetSettingsFile(saveFolder.empty() ? nullptr : (saveFolder + "imgui.ini").c_str());
+    }
     KZ_DEBUG_PRINTF("Start Frame\n");
     Start_Frame();
     KZ_DEBUG_PRINTF("Part Create Textures\n");
@@ -858,12 +868,21 @@ void Run_Start()
         Run_StartGame(false);
     }
     s_waitingForDebugger = false;
+    // The profiler exists only for games that leave debugging enabled; "-profiledump" switches it on.
+    if (Debug_EventsEnabled()) {
+        const CRunSettings& settings = Runner_Settings();
+        Profiler::Init(settings.profileDumpFile.empty() ? nullptr : settings.profileDumpFile.c_str(),
+                       settings.profileDumpFile.empty() ? 0 : settings.profileInterval);
+    }
     g_FramePacer.Reset();
     KZ_INFO_PRINTF("**********************************.\n");
     KZ_INFO_PRINTF("Entering main loop.\n");
     KZ_INFO_PRINTF("**********************************.\n");
     s_previousStepTime = Timing_GetMicroseconds();
     s_lastIterationTime = s_previousStepTime;
+    // The stepped clock's first step lies before the first frame, which thus reads 1/60 s; each
+    // frame steps it once more before it ends.
+    if (s_fixedStep) Timing_SteppedClock().Step();
 }
 
 void Run_StartGame(bool restart)
@@ -1335,6 +1354,10 @@ void Run_Update()
     ParticleSystem_UpdateAll();
 }
 
+// The frame's timed bars (colours packed A-B-G-R).
+constexpr uint32_t kBarUpdate = 0xFF0000FFu, kBarDraw = 0xFF00FFFFu, kBarInput = 0xFF00FF00u,
+                   kBarCollector = 0xFFFF0000u, kBarWait = 0xFF804040u;
+
 void DoAStep()
 {
     int64_t now = Timing_GetMicroseconds();
@@ -1344,22 +1367,32 @@ void DoAStep()
     // world.
     GameSave_ApplyQueuedLoad();
     IO_CopyContactsForFrame();
+    DebugOverlay_BeginTiming(kBarInput, "IO&Tavro");
     IO_Poll();
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
+    DebugOverlay_EndTiming();
+    DebugOverlay_BeginTiming(kBarUpdate, "Update");
     Run_Update();
+    DebugOverlay_EndTiming();
     if (g_NewRoom != kRoomChangeNone) return;
     // Queued texture loads advance once a frame, before anything is drawn.
     TextureLoadManager_Get().Update();
     Flush();
     if (Run_GetDrawEnabled()) {
+        DebugOverlay_BeginTiming(kBarDraw, "Draw");
         Run_DrawRoom();
         UpdateActiveLists();
         VirtualKey_Draw();
+        DebugOverlay_EndTiming();
     }
     Video_Tick();
     UpdateActiveLists();
     ++s_frameCount;
-    if (g_NewRoom == kRoomChangeNone) GC_Collect(-1);
+    if (g_NewRoom == kRoomChangeNone) {
+        DebugOverlay_BeginTiming(kBarCollector, "Garbage Collector");
+        GC_Collect(-1);
+        DebugOverlay_EndTiming();
+    }
 }
 
 namespace {
@@ -1382,11 +1415,14 @@ void RunFrameGuarded(void* ctx)
         Graphics_ResetDisplay();
     }
     Start_Frame();
-    const int64_t workStart = Timing_GetMicroseconds();
+    if (Profiler_Active()) Profiler::BeginStep();
     DoAStep();
+    if (Profiler_Active()) Profiler::EndStep();
+    // The stepped clock moves on inside the frame, before the overlay's "Total" bar closes, so each
+    // frame measures exactly one step; the next frame's step reads the moved clock.
+    if (s_fixedStep) Timing_SteppedClock().Step();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
-    s_lastFrameWork = Timing_GetMicroseconds() - workStart;
     // Our frame limit ends the game through the normal game-end request.
     int64_t limit = Runner_Settings().frameLimit;
     if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
@@ -1405,7 +1441,10 @@ int32_t Run_MainLoopIteration()
 {
     // Scratch blocks handed out during the last iteration are all taken back at once.
     Nursery_Reset();
-    if (s_fixedStep) Timing_SteppedClock().Step();
+    Profiler::BeginFrame();
+    struct EndProfiledFrame {
+        ~EndProfiledFrame() { Profiler::EndFrame(); }
+    } endProfiledFrame;
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
     if (s_lastIterationTime >= 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
@@ -1416,7 +1455,11 @@ int32_t Run_MainLoopIteration()
         pacer.vsync.refreshRate = Graphics_GetRefreshRate();
         pacer.vsync.vsyncRequested = Graphics_GetVsync();
         pacer.vsync.vsyncFailed = Graphics_VsyncTimingFailed();
+        if (Profiler_Active()) Profiler::Push(kProfilerKindEngine, kProfRegionRoomSpeedSync);
+        DebugOverlay_BeginTiming(kBarWait, "TimingWait");
         pacer.BeginIteration();  // ticks the frame timer
+        DebugOverlay_EndTiming();
+        if (Profiler_Active()) Profiler::Pop();
         Graphics_SetTimingMethod(pacer.timingMethod);
         Graphics_SetVsyncsPerFrame(pacer.vsync.syncsPerFrame);
         Graphics_SetGameSpeed(g_FrameTimer.GetFPS());
