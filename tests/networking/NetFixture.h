@@ -166,7 +166,7 @@ inline std::string ReadWithin(int fd, size_t n, int milliseconds)
     while (out.size() < n) {
         const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now()).count());
         pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, left) != 1) break;
+        if (left < 0 || poll(&p, 1, left) != 1) break;
         char buf[4096];
         const ssize_t r = recv(fd, buf, std::min(sizeof buf, n - out.size()), 0);
         if (r <= 0) break;

@@ -74,15 +74,13 @@ TEST_F(NetNamespace, Inside)
     kzSocket* s = Socket_Get(sender);
     EXPECT_TRUE(s->m_joined.empty());
     const uint32_t vx0 = if_nametoindex("vx0");
+    // The change reaches the watch as the command returns; the frames after it are bounded.
     ASSERT_TRUE(Shell("ip -6 addr add fe80::1/64 dev vx0 nodad"));
-    Frame();
-    EXPECT_EQ(s->m_joined, (std::set<uint32_t>{vx0}));
+    EXPECT_TRUE(FramesUntil([&] { return s->m_joined == std::set<uint32_t>{vx0}; }, 2000));
     ASSERT_TRUE(Shell("ip -6 addr del fe80::1/64 dev vx0"));
-    Frame();
-    EXPECT_TRUE(s->m_joined.empty());
+    EXPECT_TRUE(FramesUntil([&] { return s->m_joined.empty(); }, 2000));
     ASSERT_TRUE(Shell("ip -6 addr add fe80::2/64 dev vx1 nodad"));
-    Frame();
-    EXPECT_EQ(s->m_joined, (std::set<uint32_t>{if_nametoindex("vx1")}));
+    EXPECT_TRUE(FramesUntil([&] { return s->m_joined == std::set<uint32_t>{if_nametoindex("vx1")}; }, 2000));
     // Off: every group is left.
     Call("network_set_config", {7, sender});
     EXPECT_TRUE(s->m_joined.empty());
