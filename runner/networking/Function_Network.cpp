@@ -13,6 +13,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/function/FunctionTable.h"
 #include "runner/networking/NetworkSettings.h"
+#include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/networking/SocketTable.h"
 #include "runner/run/CommandLine.h"
@@ -118,6 +119,60 @@ KZ_BUILTIN(F_network_create_socket_ext)
         return;
     }
     SetNumber(result, id);
+}
+
+// network_create_server(_raw)(type, port, max clients): the server's id, or -1.
+void CreateServer(RValue& result, RValue* args, bool raw, const char* name)
+{
+    RValue_SetReal(&result, -1);
+    if (RefusedInWallpaper(name)) return;
+    SocketLockScope hold;
+    Network_StartOnce();
+    const int32_t type = KZGI32(args, 0);
+    const int32_t port = KZGI32(args, 1);
+    const int32_t maxClients = KZGI32(args, 2);
+    if (maxClients >= 1015) {
+        VM_Error("Maximum number of clients for server must be less than %d on this platform", 1014);
+        return;
+    }
+    if (maxClients < 1) {
+        VM_Error("Maximum number of clients for server cannot be less than 1");
+        return;
+    }
+    if (type == kSocketBluetooth) {
+        VM_Error("Error: Bluetooth not yet implemented");
+        return;
+    }
+    if (type == kSocketWSS) {
+        VM_Error("Error: WSS not yet implemented");
+        return;
+    }
+    const int32_t id = Socket_Alloc();
+    if (id < 0) {
+        VM_Error("Cannot allocate anymore sockets");
+        return;
+    }
+    SocketTableEntry* e = Socket_Entry(id);
+    kzServer* server = new kzServer(raw);
+    e->server = server;
+    if (server->Start(type, port, maxClients, false) < 0) {
+        Socket_Free(id);
+        return;
+    }
+    server->SetId(id);
+    RValue_SetReal(&result, id);
+}
+
+KZ_BUILTIN(F_network_create_server)
+{
+    (void)self, (void)other, (void)argc;
+    CreateServer(result, args, false, "network_create_server");
+}
+
+KZ_BUILTIN(F_network_create_server_raw)
+{
+    (void)self, (void)other, (void)argc;
+    CreateServer(result, args, true, "network_create_server_raw");
 }
 
 KZ_BUILTIN(F_network_connect)
@@ -381,8 +436,8 @@ KZ_BUILTIN(F_network_set_config)
 constexpr BuiltinRow kNetworkRows[] = {
     {"network_create_socket", F_network_create_socket, 1},
     {"network_create_socket_ext", F_network_create_socket_ext, 2},
-    {"network_create_server", kNotImplemented, 3},
-    {"network_create_server_raw", kNotImplemented, 3},
+    {"network_create_server", F_network_create_server, 3},
+    {"network_create_server_raw", F_network_create_server_raw, 3},
     {"network_connect", F_network_connect, 3},
     {"network_connect_raw", F_network_connect_raw, 3},
     {"network_connect_async", F_network_connect_async, 3},
@@ -400,7 +455,11 @@ constexpr BuiltinRow kNetworkRows[] = {
 
 }  // namespace
 
-kzSocket* Network_EntrySocket(SocketTableEntry* entry) { return entry ? entry->socket : nullptr; }
+kzSocket* Network_EntrySocket(SocketTableEntry* entry)
+{
+    if (!entry) return nullptr;
+    return entry->socket ? entry->socket : entry->server ? entry->server->m_listen : nullptr;
+}
 
 int32_t Network_SendUDP(int32_t id, const char* host, int32_t port, const RValue* args, int bufferArg, int32_t size,
                         bool framed)
@@ -410,6 +469,8 @@ int32_t Network_SendUDP(int32_t id, const char* host, int32_t port, const RValue
     const SendBytes bytes = BufferBytes(args, bufferArg, size);
     if (!e || !bytes.data || bytes.size < 0) return -1;
     if (kzSocket* s = e->socket) return s->SendTo(host, port, bytes.data, bytes.size, framed);
+    // A server sends through its listening socket, never through the reliable layer.
+    if (kzSocket* s = Network_EntrySocket(e)) return s->SendTo(host, port, bytes.data, bytes.size, framed);
     return -1;
 }
 

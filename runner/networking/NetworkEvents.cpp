@@ -3,6 +3,7 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/ds/DS.h"
+#include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/networking/SocketTable.h"
 #include "runner/run/AsyncCompletion.h"
@@ -12,7 +13,11 @@ namespace {
 
 // The socket whose address and port an event of this entry shows: its own, else its server's
 // listening socket.
-kzSocket* AddressSocket(const SocketTableEntry* e) { return e ? e->socket : nullptr; }
+kzSocket* AddressSocket(const SocketTableEntry* e)
+{
+    if (!e) return nullptr;
+    return e->socket ? e->socket : e->server ? e->server->m_listen : nullptr;
+}
 
 void AddAddress(int32_t map, const SocketTableEntry* e)
 {
@@ -35,6 +40,12 @@ void Network_Process()
         if (kzSocket* s = e->socket) {
             if (changed && s->m_multicast) s->UpdateMulticastGroups(Network_GetLinkLocalInterfaces());
             s->PollConnect();
+        }
+        if (kzServer* server = e->server) {
+            if (changed && server->m_listen && server->m_listen->m_multicast)
+                server->m_listen->UpdateMulticastGroups(Network_GetLinkLocalInterfaces());
+            server->Process();
+            continue;
         }
         if (!e->inUse) continue;
         kzSocket* s = e->socket;
@@ -66,6 +77,7 @@ void Network_PostDataEvent(int32_t id, int32_t buffer, int32_t size, const int32
     const DSMapPair pairs[] = {{"type", 3, nullptr}, {"id", double(id), nullptr}, {"size", double(size), nullptr}};
     const int32_t map = DS_MapCreateFromPairs(3, pairs);
     const SocketTableEntry* e = Socket_EntryInUse(id);
+    if (e && e->owner) DS_MapAddNumber(map, "server", e->owner->m_id);
     RValue ref;
     Buffer_SetRef(&ref, buffer);
     DS_MapAddValue(map, "buffer", &ref);

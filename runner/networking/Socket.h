@@ -110,6 +110,8 @@ public:
     bool ProcessStream(kzServer* server);
     void ReceiveDatagrams();
     bool UnpackVXS(uint8_t** cursor, uint8_t** end, uint8_t** payload, int32_t* size);
+    // One whole message of a server-side WebSocket connection (WebSocketFrames.cpp).
+    bool UnpackWebSocket(uint8_t** cursor, uint8_t** end, uint8_t** message, int32_t* size, bool* text);
     void DeliverPacket(int32_t size, const uint8_t* data, const int32_t* kind);
     int32_t SendFramed(const void* data, int32_t size);
     int32_t SendTo(const char* host, int32_t port, const void* data, int32_t size, bool framed);
@@ -159,6 +161,10 @@ public:
 };
 
 // ---- free functions of the socket layer ----
+
+// One unfragmented, unmasked server frame (text or binary); false with *capacity set to the size
+// needed when the destination is too small.
+bool EncodeWebSocketFrame(uint8_t* destination, int32_t* capacity, const void* data, int32_t size, bool text);
 
 int32_t Network_Startup();
 // Whether the link-local interfaces changed since the last call (the first call: yes), and their

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/platform/Mutex.h"
 #include "runner/run/Console.h"
@@ -78,7 +79,19 @@ void Socket_Free(int32_t id)
     if (!e.inUse) return;
     e.inUse = false;
     NoteFree(id);
+    if (kzServer* server = e.server) {
+        // Its clients first: each entry whose owner still holds the client in its set.
+        for (int32_t other = Socket_NextInUse(-1); other >= 0; other = Socket_NextInUse(other)) {
+            SocketTableEntry& c = s_table[other];
+            if (c.owner != server || !server->RemoveClient(c.socket)) continue;
+            delete c.socket;
+            c = SocketTableEntry{};
+            NoteFree(other);
+        }
+        delete server;
+    }
     if (kzSocket* s = e.socket) {
+        if (e.owner) e.owner->RemoveClient(s);
         s->Close();
         s->m_clientState = kClientClosed;
         delete s;
@@ -121,7 +134,12 @@ int32_t Socket_NextInUse(int32_t after)
     return it == s_inUse.end() ? -1 : *it;
 }
 
-void Network_ProcessServers() {}
+void Network_ProcessServers()
+{
+    SocketLockScope hold;
+    for (int32_t id = Socket_NextInUse(-1); id >= 0; id = Socket_NextInUse(id))
+        if (kzServer* server = s_table[id].server) server->Process();
+}
 
 void Network_StartOnce()
 {

@@ -9,6 +9,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/networking/NetworkEvents.h"
 #include "runner/networking/NetworkSettings.h"
+#include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/networking/SocketTable.h"
 #include "runner/networking/WebSocketClient.h"
@@ -456,14 +457,35 @@ bool kzSocket::ProcessStream(kzServer* server)
         if (r == first) break;
     }
     if (got <= 0) return false;
+    // A packet goes to the server that accepted this connection, or becomes an event. A server may
+    // close the connection on a packet (a wrong login): nothing more of it is read then.
+    auto hand = [&](uint8_t* payload, int32_t size, const int32_t* kind) {
+        if (server) server->HandlePacket(this, payload, size, kind);
+        else DeliverPacket(size, payload, kind);
+        return m_clientState != kClientClosed;
+    };
     uint8_t* cursor = m_receive.data();
     uint8_t* end = cursor + got;
     uint8_t* payload = nullptr;
     int32_t size = 0;
-    while (UnpackVXS(&cursor, &end, &payload, &size)) {
-        (void)server;
-        DeliverPacket(size, payload, nullptr);
+    if (m_type == kSocketWS && m_server) {
+        uint8_t* message = nullptr;
+        int32_t length = 0;
+        bool text = false;
+        while (m_clientState != kClientClosed && UnpackWebSocket(&cursor, &end, &message, &length, &text)) {
+            const int32_t kind = text ? 2 : 1;
+            uint8_t* inner = message;
+            uint8_t* innerEnd = message + length;
+            // Before the upgrade the request is the message; it carries no message kind.
+            const bool upgraded = m_clientState != kClientAwaitingUpgrade;
+            // A request still waiting for its blank line is held by the server: read no further.
+            while (UnpackVXS(&inner, &innerEnd, &payload, &size))
+                if (!hand(payload, size, upgraded ? &kind : nullptr) || m_clientState == kClientAwaitingUpgrade) break;
+        }
+        return true;
     }
+    while (UnpackVXS(&cursor, &end, &payload, &size))
+        if (!hand(payload, size, nullptr)) break;
     return true;
 }
 
@@ -530,6 +552,14 @@ int32_t kzSocket::SendPacket(const void* data, int32_t size, bool framed, bool t
         if (size > 0) std::memcpy(packet.data() + kPacketHeaderSize, data, size_t(size));
         bytes = packet.data();
         length = int32_t(packet.size());
+    }
+    if (m_server) {
+        int32_t capacity = int32_t(m_send.size());
+        if (!EncodeWebSocketFrame(m_send.data(), &capacity, bytes, length, text)) {
+            m_send.resize(size_t(capacity));
+            EncodeWebSocketFrame(m_send.data(), &capacity, bytes, length, text);
+        }
+        return Write(m_send.data(), capacity) == capacity ? size : -1;
     }
     const bool ok = m_webSocket && m_webSocket->Send(bytes, length, text);
     return ok ? size : -1;

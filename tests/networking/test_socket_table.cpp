@@ -97,7 +97,7 @@ TEST_F(SocketTable, SendsOnIdsWithoutASocketDoNothing)
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(SocketTable, RowsKeepTheirCountsAndTheServerRowsWaitForTheServer)
+TEST_F(SocketTable, RowsKeepTheirCountsInTheirOrder)
 {
     int32_t index = -1;
     ASSERT_TRUE(Code_Function_Find("network_send_broadcast", &index));
@@ -108,8 +108,6 @@ TEST_F(SocketTable, RowsKeepTheirCountsAndTheServerRowsWaitForTheServer)
     ASSERT_TRUE(Code_Function_Find("network_create_socket", &first));
     ASSERT_TRUE(Code_Function_Find("network_set_config", &last));
     EXPECT_EQ(last - first, 16);
-    Call("network_create_server", {0, 0, 1});
-    EXPECT_TRUE(HasError("network_create_server() is not implemented yet"));
 }
 
 TEST_F(SocketTable, EveryBuiltInIsRefusedInALiveWallpaper)
