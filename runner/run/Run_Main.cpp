@@ -39,6 +39,8 @@
 #include "runner/debug/DebugOverlay.h"
 #include "runner/debug/Profiler.h"
 #include "runner/function/Function_Matrix3D.h"
+#include "runner/networking/Function_Network.h"
+#include "runner/networking/NetworkEvents.h"
 #include "runner/function/Function_Particle.h"
 #include "runner/particle/Particle.h"
 #include "runner/particle/ParticleModule.h"
@@ -570,6 +572,7 @@ void InitVXLFunctions()
         else if (group == "DS..") DS_RegisterFunctions();
         else if (group == "Sound..") Sound_RegisterBuiltins();
         else if (group == "Gamepad..") Gamepad_RegisterBuiltins();
+        else if (group == "Networking..") Network_RegisterBuiltins();
         else if (group == "Shaders..") {
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
@@ -1300,7 +1303,8 @@ void Run_Update()
     SequenceManager::PerformEvent(g_RunRoom, 3, 1);
     HandleStep(1);
     if (Settle()) return;
-    // Asynchronous networking events: no network module yet.
+    // Sockets: connections advance, arrivals become networking events.
+    Network_Process();
     if (anyFlags & kInstTimelineRunning) {
         TimeLine_StepAll();
         if (Settle()) return;
