@@ -11,6 +11,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
+#include "runner/run/RunnerWindow.h"
 #include "runner/value/ParseNumber.h"
 
 namespace {
@@ -114,6 +115,7 @@ bool Options_LoadOPTN(const CChunk& chunk) {
     o.methodCallsSetOther = !Bit(flags, 32);
     o.audioErrorsAreScriptErrors = !Bit(flags, 33);
     o.windowColour = colour;
+    Window_SetColour((int32_t)colour);
 
     for (int32_t i = 0; i < count; ++i) {
         if (Is(names[i], "@@SleepMargin")) {

@@ -17,6 +17,7 @@
 #include "common/ConsoleCapture.h"
 #include "common/FakeClock.h"
 #include "host/gpu/GpuNullDevice.h"
+#include "host/gpu/GpuPng.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/VM_Entry.h"
@@ -636,6 +637,76 @@ TEST(RunnerExecutable, AMissingGameFileExitsWithOneAndTheMessage)
     out = RunRunner({}, &code);
     EXPECT_EQ(code, 1);
     EXPECT_NE(out.find("No game data file: run with -game <data file>"), std::string::npos) << out;
+}
+
+// Byte code for `name(args...)` with its result discarded: arguments are pushed last first.
+std::string CallAsm(const char* name, const std::vector<double>& args)
+{
+    std::string code;
+    for (size_t k = args.size(); k-- > 0;) code += "push.d " + std::to_string(args[k]) + "\\nconv.d.v\\n";
+    return code + "call.i " + name + "/" + std::to_string(args.size()) + "\\npopz.v\\n";
+}
+
+// The game's window colour reaches the window: with views and the clear-viewport-background flag
+// (and no display clear), the parts of a 64 x 48 window outside its two 32 x 24 ports show it, and
+// window_get_colour gives it at the first create event. A create event that sets another colour
+// wins from then on. Each port draws its view of a red room.
+TEST(RunnerExecutable, TheWindowColourOfTheOptionsClearsWhatNoPortCovers)
+{
+    struct Case {
+        const char* setInCreate;  // extra create code
+        uint32_t expected;        // 0xBBGGRR shown outside the ports
+    };
+    const Case cases[] = {{"", 0x406080}, {"set", 0x00FF00}};
+    for (const Case& c : cases) {
+        std::string create = "call.i window_get_colour/0\\ncall.i show_debug_message/1\\npopz.v\\n";
+        if (*c.setInCreate) create += CallAsm("window_set_colour", {double(0x00FF00)});
+        const std::string draw = CallAsm("draw_rectangle_colour", {0, 0, 127, 95, 255, 255, 255, 255, 0});
+        const std::string json = R"({
+          "name": "wincolour", "window": {"width": 64, "height": 48},
+          "options": {"window_colour": "0x406080"},
+          "objects": [{"name": "obj_probe", "events": [{"type": "create", "asm": ")" + create + R"("},
+                                                     {"type": "draw", "subtype": 0, "asm": ")" + draw + R"("}]}],
+          "rooms": [{"name": "rm", "width": 128, "height": 96, "views_enabled": true,
+                     "clear_window": true, "clear_display": false,
+                     "views": [{"visible": true, "view": [0, 0, 64, 48], "port": [0, 0, 32, 24]},
+                               {"visible": true, "view": [64, 48, 64, 48], "port": [32, 24, 32, 24]}],
+                     "instances": [{"object": "obj_probe", "x": 0, "y": 0}]}]
+        })";
+        const std::string game = WriteJsonGame("wincolour.win", json.c_str());
+        ASSERT_FALSE(game.empty());
+        const std::string png = std::string(KZ_TEST_BINARY_DIR) + "/wincolour_" + std::to_string(getpid()) + ".png";
+        std::remove(png.c_str());
+        int code = -1;
+        const std::string out = RunRunner({"-game", game, "-headless", "-frames", "2", "-lastframe", png}, &code);
+        std::remove(game.c_str());
+        ASSERT_EQ(code, 0) << out;
+        if (out.find("Failed to create the graphics device") != std::string::npos)
+            GTEST_SKIP() << "no OpenGL device on this machine";
+        EXPECT_NE(out.find("\n4219008\n"), std::string::npos) << out;  // 0x406080
+        std::vector<uint8_t> file, rgba;
+        if (FILE* f = std::fopen(png.c_str(), "rb")) {
+            char b[4096];
+            size_t n;
+            while ((n = std::fread(b, 1, sizeof b, f)) > 0) file.insert(file.end(), b, b + n);
+            std::fclose(f);
+        }
+        std::remove(png.c_str());
+        uint32_t w = 0, h = 0;
+        std::string why;
+        ASSERT_TRUE(GpuPng_ReadRGBA(file.data(), file.size(), &w, &h, &rgba, &why)) << why;
+        ASSERT_EQ(w, 64u);
+        ASSERT_EQ(h, 48u);
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = &rgba[(size_t(y) * w + size_t(x)) * 4];
+            return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;  // as 0xBBGGRR
+        };
+        // Outside the ports (top right, bottom left) the window colour; inside them the red room.
+        for (auto [x, y] : {std::pair{48, 8}, {60, 2}, {8, 36}, {30, 46}})
+            EXPECT_EQ(pixel(x, y), c.expected) << c.setInCreate << " at " << x << "," << y;
+        for (auto [x, y] : {std::pair{8, 8}, {48, 36}})
+            EXPECT_EQ(pixel(x, y), 0x0000FFu) << c.setInCreate << " at " << x << "," << y;
+    }
 }
 
 }  // namespace
