@@ -188,7 +188,9 @@ void Options_ReadPreGraphics(const IOptionsIni* ini) {
     }
 }
 
-// The consumers that keep their own copy of an option get it here, once the data file is loaded.
+// The consumers that keep their own copy of an option get it here, once the data file is loaded;
+// a game that starts fullscreen switches the window over here too, the window being made before the
+// options are read.
 // The sleep margin is handed on only when the data file gave one: the command line, and otherwise
 // the ini file, already set it before the data file was read, and the defaults of the second
 // pass's reset must not undo that.
@@ -197,4 +199,5 @@ void Options_Apply() {
     String_SetStrictParse(o.strictNumberParsing);
     g_ArrayCopyOnWrite = o.copyOnWriteArrays;
     if (s_sleepMarginFromData && !s_commandLine.sleepMargin) Timing_SetSleepMargin(o.sleepMargin);
+    if (o.startFullscreen) Window_SetFullscreen(true);
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +20,7 @@
 #include "common/FakeClock.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "host/gpu/GpuPng.h"
+#include "host/window/Window.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/VM_Entry.h"
@@ -30,6 +33,15 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Exec.h"
+#include "runner/datafile/Options.h"
+#include "runner/file/FileResolve.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/motion/Collision_Geometry.h"
+#include "runner/platform/Timing.h"
+#include "runner/run/RunnerWindow.h"
+#include "runner/run/SharedBlock.h"
+#include "runner/sound/AudioInterface.h"
+#include "runner/value/ParseNumber.h"
 #include "runner/io/IO_Events.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
@@ -722,6 +734,62 @@ struct Seen {
 };
 
 }  // namespace
+
+// Every option of the data file reaches what uses it. Each row runs a one-room game twice, with the
+// writer's default options and with the row's flag bit or constant, and reads the effect back
+// through a built-in, the window or a frame.
+TEST(GameOptions, EachOptionOfTheDataFileReachesItsConsumer)
+{
+    const uint64_t base = (1ull << 4) | (1ull << 9) | (1ull << 29);  // the writer's default flags
+    auto window = [] { return Run_GetWindow()->GetSink(); };
+    auto framesWhileUnfocused = [&] {
+        window()->OnFocus(false);
+        const int64_t before = Run_GetFrameCount();
+        Run_MainLoopIteration();
+        window()->OnFocus(true);
+        return Run_GetFrameCount() - before;
+    };
+    struct Row {
+        const char* option;  // "bit N" flips flag bit N; otherwise the text of an "options" entry
+        std::function<int64_t()> probe;
+        int64_t without, with;
+    };
+    const Row rows[] = {
+        {"\"window_colour\": \"0x123456\"", [] { return int64_t(Window_GetColour()); }, 0, 0x123456},
+        {"bit 0", [] { return int64_t(Window_GetFullscreen()); }, 0, 1},
+        {"bit 4", [] { return int64_t(Run_GetWindow()->GetCursor() == kCursorNone); }, 0, 1},
+        {"bit 9", [&] { window()->OnFullscreenToggleRequested(); return int64_t(Window_GetFullscreen()); }, 1, 0},
+        {"bit 15", framesWhileUnfocused, 1, 0},
+        {"bit 27", [] { return int64_t(Collision_IntegerMode()); }, 0, 1},
+        {"bit 28", [] { return int64_t(File_SandboxOn()); }, 1, 0},
+        {"bit 29", [] { return int64_t(g_ArrayCopyOnWrite); }, 1, 0},
+        {"bit 31", [] { return int64_t(String_GetStrictParse()); }, 1, 0},
+        {"bit 32", [] { return int64_t(g_VMMethodCallsSetOther); }, 1, 0},
+        {"bit 33", [] { return int64_t(Audio_GetThrowOnError()); }, 1, 0},
+        {"\"constants\": {\"@@DrawColour\": \"0xFF0000\"}",
+         [] { return int64_t(CallBuiltin("draw_get_colour", {}).val); }, 0xFFFFFF, 0xFF0000},
+        {"\"constants\": {\"@@SleepMargin\": \"3\"}", [] { return int64_t(Timing_GetSleepMargin()); }, 10, 3},
+    };
+    for (const Row& row : rows) {
+        int64_t seen[2] = {-1, -1};
+        for (int with = 0; with < 2; ++with) {
+            uint64_t flags = base;
+            std::string extra;
+            if (with && std::strncmp(row.option, "bit ", 4) == 0) flags ^= 1ull << std::atoi(row.option + 4);
+            else if (with) extra = std::string(", ") + row.option;
+            const std::string json = R"({"name": "opts", "options": {"flags": )" + std::to_string(flags) + extra +
+                                     R"(}, "rooms": [{"name": "rm"}]})";
+            const std::string game = WriteJsonGame("opts.win", json.c_str());
+            ASSERT_TRUE(StartJsonGame(game)) << row.option;
+            seen[with] = row.probe();
+            EndJsonGame(game);
+            Window_SetFullscreen(false);
+            Timing_SetSleepMargin(10);
+        }
+        EXPECT_EQ(seen[0], row.without) << row.option;
+        EXPECT_EQ(seen[1], row.with) << row.option;
+    }
+}
 
 // Outside room once per leaving, intersect boundary every frame while out (no sprite: the
 // position decides), outside view 0 while beyond the view, animation end on a wrap below frame 0,
