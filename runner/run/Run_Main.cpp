@@ -1471,6 +1471,8 @@ int32_t Run_MainLoopIteration()
         g_FrameTimer.Tick();
     }
     if (!s_running) return 60;
+    // A game that pauses while another window has the focus runs no frame until it comes back.
+    if (Options_Get().pauseWhenInactive && !SharedBlock_Get()->active) return GameSpeed();
     if (s_pacing) g_FramePacer.EndWait();
     bool ended = false;
     // Held for the frame and its room change, released on every way out (a native exception too).

@@ -451,7 +451,7 @@ class CLoader {
         opt.flags = f->AsBits();
       }
     }
-    opt.windowColour = static_cast<uint32_t>(o.Int("window_colour", 0xFFFFFF, 0, 0xFFFFFF));
+    opt.windowColour = static_cast<uint32_t>(o.Int("window_colour", 0, 0, 0xFFFFFF));
     if (auto c = o.Get("constants")) {
       c->ExpectObject();
       json_object_object_foreach(c->Obj(), key, val) {
