@@ -12,13 +12,16 @@
 #include <cstdio>
 #include <string>
 
-#include "examples/showcase/Contract.h"
+#include "game/core/Contract.h"
 #include "examples/showcase/ShowcaseIds.h"
 #include "runner/code/CodePass.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/value/ValueConvert.h"
 
 namespace showcase {
+
+using namespace game;
+
 namespace {
 
 bool g_autoplay = false;

@@ -1,6 +1,6 @@
-// The showcase's side of the compiled-code contract: the reference tables and the call and
-// variable helpers its units use.
-#include "examples/showcase/Contract.h"
+// The units' side of the compiled-code contract: the reference tables and the call and variable
+// helpers the units use.
+#include "game/core/Contract.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 #include "runner/vm/VM_Errors.h"
 #include "runner/value/ValueConvert.h"
 
-namespace showcase {
+namespace game {
 namespace {
 
 constexpr int32_t kWhole = INT32_MIN;  // no array index: the whole value
@@ -110,4 +110,11 @@ void SetOn(int32_t target, const Variable& var, const Arg& value)
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
 
-}  // namespace showcase
+RValue Method(CompiledScriptFn function)
+{
+    RValue out;
+    VM_MakeMethod(&out, reinterpret_cast<void*>(function), nullptr);
+    return out;
+}
+
+}  // namespace game
