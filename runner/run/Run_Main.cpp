@@ -195,8 +195,11 @@ int64_t s_frameCount = 0;
 int64_t s_startTime = 0;
 int64_t s_previousStepTime = 0;
 int64_t s_stepDelta = 0;
-int64_t s_lastIterationTime = 0;
+int64_t s_lastIterationTime = -1;  // -1 until the game starts (a stepped clock reads 0 there)
 bool s_pacing = true;
+bool s_fixedStep = false;  // the stepped clock moves one frame per main-loop iteration
+RunStartOptions s_startOptions;
+int32_t s_startRoom = -1;  // -startroom resolved; -1: the first room of the room order
 RunEventHook s_eventHook = nullptr;
 int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
@@ -302,6 +305,7 @@ CRoom* Run_GetKeptRoom(int32_t index)
     return index >= 0 && size_t(index) < s_liveRooms.size() ? s_liveRooms[size_t(index)] : nullptr;
 }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
+void Run_SetStartOptions(const RunStartOptions& options) { s_startOptions = options; }
 bool Run_HasEventHook() { return s_eventHook != nullptr; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
@@ -452,6 +456,15 @@ bool Runner_PreInit()
     Video_SetSurfaceServices(&videoSurfaces);
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
+    // -fixedstep: the stepped clock, and nothing waits. A later run of the process without it goes
+    // back to the system clock.
+    s_fixedStep = Runner_Settings().fixedStep;
+    if (s_fixedStep) {
+        Timing_SetClock(&Timing_SteppedClock());
+        Run_SetPacing(false);
+    } else if (&Timing_GetClock() == &Timing_SteppedClock()) {
+        Timing_SetClock(nullptr);
+    }
     Timing_Init();
     Run_ModuleStep(modules.tempFolderInit);
     Run_ModuleStep(modules.primitivesInit);
@@ -653,6 +666,36 @@ bool PrepareGame()
 }
 }  // namespace
 
+// -startroom NAME or INDEX (decimal digits: a room index) against the loaded rooms, before any of
+// the game's code runs. A room that is not there is refused with a message naming it.
+static bool ResolveStartRoom(const CRunSettings& settings)
+{
+    s_startRoom = -1;
+    if (!settings.startRoomGiven) return true;
+    const std::string& name = settings.startRoom;
+    if (name.empty()) {
+        KZ_ERROR_PRINTF("-startroom needs a room name or index\n");
+        return false;
+    }
+    int32_t index = -1;
+    if (name.find_first_not_of("0123456789") == std::string::npos) {
+        if (name.size() <= 9) index = int32_t(std::stol(name));
+        if (index < 0 || !Room_Exists(index)) {
+            KZ_ERROR_PRINTF("-startroom: there is no room %s (the game has %d room slots)\n", name.c_str(),
+                            Room_GetCount());
+            return false;
+        }
+    } else {
+        index = Room_FindByName(name.c_str());
+        if (index < 0 || !Room_Exists(index)) {
+            KZ_ERROR_PRINTF("-startroom: there is no room named \"%s\"\n", name.c_str());
+            return false;
+        }
+    }
+    s_startRoom = index;
+    return true;
+}
+
 // Start-up's entry into the data file: the game's folder becomes the working directory, then the
 // game file is read; without one the process exits with code 1.
 static void RunnerLoadGame(const char* path)
@@ -774,6 +817,10 @@ void Runner_Init()
         s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
         return;
     }
+    if (!ResolveStartRoom(settings)) {
+        s_exitCode = 1;
+        return;
+    }
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
     CreateGlobalObject();
     KZ_DEBUG_PRINTF("PrepareGame()\n");
@@ -861,6 +908,11 @@ void Run_StartGame(bool restart)
         return;
     }
     if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
+    // The first start goes to the room -startroom named: straight there, or through the room the
+    // game would have started in.
+    const int32_t startRoom = restart ? -1 : s_startRoom;
+    const bool throughFirst = startRoom >= 0 && s_startOptions.startRoomThroughFirst && g_NewRoom != startRoom;
+    if (startRoom >= 0 && !throughFirst) g_NewRoom = startRoom;
     KZ_DEBUG_PRINTF("About to startroom\n");
     if (g_NewRoom < 0 || !Room_GetByIndex(g_NewRoom)) {
         KZ_ERROR_PRINTF("The game has no room to start in\n");
@@ -870,6 +922,11 @@ void Run_StartGame(bool restart)
     try {
         Run_QuitCatchScope quit;
         Room_Start(g_NewRoom, true);
+        // The start room overrides a room change the first room asked for, not a game end.
+        if (throughFirst && !GameEnding()) Room_Switch(startRoom);
+        if (!restart && s_startOptions.afterStartRoom && !GameEnding()) {
+            Exceptions_RunGuarded([](void*) { s_startOptions.afterStartRoom(); }, nullptr);
+        }
         if (g_NewRoom >= 0) Room_Switch(g_NewRoom);
     } catch (RunQuitUnwind&) {
         // A quit request left the first room's start-up code: the room exists, so the game ends
@@ -1348,9 +1405,10 @@ int32_t Run_MainLoopIteration()
 {
     // Scratch blocks handed out during the last iteration are all taken back at once.
     Nursery_Reset();
+    if (s_fixedStep) Timing_SteppedClock().Step();
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
-    if (s_lastIterationTime != 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
+    if (s_lastIterationTime >= 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
     s_lastIterationTime = now;
     if (s_pacing) {
         // The present's vsync state is the display's; the pacer's plan goes back to it.
