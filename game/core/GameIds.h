@@ -198,9 +198,9 @@
     O(182, obj_tonho, obj_pai_npc, false, true, none, 0)
 
 // ---- Sprites ----
-// Numbered sprites: S(index, name, group, width, height, frames). A name ending in "_1k" or "_2k"
-// lies in the texture group "txg_1k_<group>" or "txg_2k_<group>" (pages in files beside the data
-// file); other names, and the group `none`, on the data file's own pages. The 1k variant of a
+// Numbered sprites: S(index, name, group, width, height, frames). A name ending in "_1k" lies in the
+// texture group "txg_1k_<group>", any other in "txg_2k_<group>" (pages in files beside the data
+// file); the group `none` puts a sprite on the data file's own pages. The 1k variant of a
 // picture is drawn at twice the scale of its 2k variant, so it is half its size. Gaps up to
 // kNumberedSpriteCount are 1 x 1 placeholders.
 #define KZ_GAME_SPRITES(S)                                                       \
@@ -354,10 +354,10 @@
 // The width and height are the 2k size (the name alone takes it too). The sprites the content tables
 // name follow these, made from the tables (game/standin/content).
 #define KZ_GAME_NAMED_SPRITES(N)                                           \
-    N(spr_ui_inicial_fundo, sizes, tela_inicial, 2560, 1440, 1)           \
-    N(spr_ui_inicial_terreno, sizes, tela_inicial, 2560, 480, 1)          \
-    N(spr_ui_inicial_frente, sizes, tela_inicial, 1200, 360, 1)           \
-    N(spr_ui_inicial_logo, sizes, tela_inicial, 1000, 400, 1)             \
+    N(spr_ui_inicial_fundo, sizes, tela_inicial, 1280, 720, 1)            \
+    N(spr_ui_inicial_terreno, sizes, tela_inicial, 1600, 300, 1)          \
+    N(spr_ui_inicial_frente, sizes, tela_inicial, 1000, 300, 1)           \
+    N(spr_ui_inicial_logo, sizes, tela_inicial, 900, 350, 1)               \
     N(spr_ui_inicial_botao, sizes, tela_inicial, 400, 120, 2)             \
     N(spr_ui_inicial_sol, named, tela_inicial, 200, 200, 1)               \
     N(spr_ui_inicial_lua, named, tela_inicial, 200, 200, 1)               \

@@ -17,7 +17,7 @@ namespace {
 // A unit's function as the link hands it over: null for a unit not built yet, so that its code
 // entry runs nothing.
 void* UnitFunction(CompiledEventFn fn) { return fn == static_cast<CompiledEventFn>(&none) ? nullptr : reinterpret_cast<void*>(fn); }
-void* UnitFunction(CompiledScriptFn fn) { return fn == static_cast<CompiledScriptFn>(&none) ? nullptr : reinterpret_cast<void*>(fn); }
+[[maybe_unused]] void* UnitFunction(CompiledScriptFn fn) { return fn == static_cast<CompiledScriptFn>(&none) ? nullptr : reinterpret_cast<void*>(fn); }
 
 #define KZ_GAME_UNIT_FN_Object(fn) static_cast<CompiledEventFn>(&fn)
 #define KZ_GAME_UNIT_FN_RoomCC(fn) static_cast<CompiledEventFn>(&fn)
