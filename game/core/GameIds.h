@@ -205,19 +205,19 @@
 // kNumberedSpriteCount are 1 x 1 placeholders.
 #define KZ_GAME_SPRITES(S)                                                       \
     S(296, spr_carta_bandeira_comum_1k, cartas, 100, 60, 1)                      \
-    S(297, spr_carta_bandeira_comum_2k, cartas, 200, 120, 1)                     \
+    S(297, spr_carta_bandeira_comum_2k, cartas, 100, 60, 1)                     \
     S(298, spr_carta_bandeira_epico_1k, cartas, 100, 60, 1)                      \
-    S(299, spr_carta_bandeira_epico_2k, cartas, 200, 120, 1)                     \
+    S(299, spr_carta_bandeira_epico_2k, cartas, 100, 60, 1)                     \
     S(300, spr_carta_bandeira_lendario_1k, cartas, 100, 60, 1)                   \
-    S(301, spr_carta_bandeira_lendario_2k, cartas, 200, 120, 1)                  \
+    S(301, spr_carta_bandeira_lendario_2k, cartas, 100, 60, 1)                  \
     S(302, spr_carta_bandeira_raro_1k, cartas, 100, 60, 1)                       \
-    S(303, spr_carta_bandeira_raro_2k, cartas, 200, 120, 1)                      \
+    S(303, spr_carta_bandeira_raro_2k, cartas, 100, 60, 1)                      \
     S(304, spr_carta_classe_1k, cartas, 60, 25, 1)                               \
     S(305, spr_carta_classe_2k, cartas, 120, 50, 1)                              \
-    S(306, spr_carta_boca_baixo_boa_1k, cartas, 280, 200, 1)                     \
-    S(307, spr_carta_boca_baixo_boa_2k, cartas, 560, 400, 1)                     \
-    S(308, spr_carta_boca_cima_boa_1k, cartas, 280, 200, 1)                      \
-    S(309, spr_carta_boca_cima_boa_2k, cartas, 560, 400, 1)                      \
+    S(306, spr_carta_boca_baixo_boa_1k, cartas, 140, 100, 1)                     \
+    S(307, spr_carta_boca_baixo_boa_2k, cartas, 280, 200, 1)                     \
+    S(308, spr_carta_boca_cima_boa_1k, cartas, 140, 100, 1)                      \
+    S(309, spr_carta_boca_cima_boa_2k, cartas, 280, 200, 1)                      \
     S(310, spr_carta_310_1k, cartas, 64, 64, 1)                                  \
     S(311, spr_carta_311_2k, cartas, 128, 128, 1)                                \
     S(312, spr_carta_312_1k, cartas, 64, 64, 1)                                  \
@@ -230,24 +230,24 @@
     S(319, spr_carta_319_2k, cartas, 128, 128, 1)                                \
     S(320, spr_carta_320_1k, cartas, 64, 64, 1)                                  \
     S(321, spr_carta_321_2k, cartas, 128, 128, 1)                                \
-    S(322, spr_carta_boca_baixo_especial_1k, cartas, 280, 200, 1)                \
-    S(323, spr_carta_boca_baixo_especial_2k, cartas, 560, 400, 1)                \
-    S(324, spr_carta_boca_cima_especial_1k, cartas, 280, 200, 1)                 \
-    S(325, spr_carta_boca_cima_especial_2k, cartas, 560, 400, 1)                 \
+    S(322, spr_carta_boca_baixo_especial_1k, cartas, 140, 100, 1)                \
+    S(323, spr_carta_boca_baixo_especial_2k, cartas, 280, 200, 1)                \
+    S(324, spr_carta_boca_cima_especial_1k, cartas, 140, 100, 1)                 \
+    S(325, spr_carta_boca_cima_especial_2k, cartas, 280, 200, 1)                 \
     S(326, spr_carta_326_1k, cartas, 64, 64, 1)                                  \
     S(327, spr_carta_327_2k, cartas, 128, 128, 1)                                \
-    S(328, spr_carta_fundo_1k, cartas, 280, 400, 1)                              \
-    S(329, spr_carta_fundo_2k, cartas, 560, 800, 1)                              \
-    S(330, spr_carta_fundo_lendario_1k, cartas, 280, 400, 1)                     \
-    S(331, spr_carta_fundo_lendario_2k, cartas, 560, 800, 1)                     \
-    S(434, spr_carta_moldura_1k, cartas, 280, 400, 1)                            \
-    S(435, spr_carta_moldura_2k, cartas, 560, 800, 1)                            \
+    S(328, spr_carta_fundo_1k, cartas, 140, 200, 1)                              \
+    S(329, spr_carta_fundo_2k, cartas, 280, 400, 1)                              \
+    S(330, spr_carta_fundo_lendario_1k, cartas, 140, 200, 1)                     \
+    S(331, spr_carta_fundo_lendario_2k, cartas, 280, 400, 1)                     \
+    S(434, spr_carta_moldura_1k, cartas, 140, 200, 1)                            \
+    S(435, spr_carta_moldura_2k, cartas, 280, 400, 1)                            \
     S(436, spr_carta_custo_1k, cartas, 50, 50, 1)                                \
     S(437, spr_carta_custo_2k, cartas, 100, 100, 1)                              \
-    S(438, spr_carta_boca_baixo_ruim_1k, cartas, 280, 200, 1)                    \
-    S(439, spr_carta_boca_baixo_ruim_2k, cartas, 560, 400, 1)                    \
-    S(440, spr_carta_boca_cima_ruim_1k, cartas, 280, 200, 1)                     \
-    S(441, spr_carta_boca_cima_ruim_2k, cartas, 560, 400, 1)                     \
+    S(438, spr_carta_boca_baixo_ruim_1k, cartas, 140, 100, 1)                    \
+    S(439, spr_carta_boca_baixo_ruim_2k, cartas, 280, 200, 1)                    \
+    S(440, spr_carta_boca_cima_ruim_1k, cartas, 140, 100, 1)                     \
+    S(441, spr_carta_boca_cima_ruim_2k, cartas, 280, 200, 1)                     \
     S(442, spr_carta_icone_arma_1k, cartas, 50, 50, 1)                           \
     S(443, spr_carta_icone_arma_2k, cartas, 100, 100, 1)                         \
     S(444, spr_carta_icone_arma_nivel_max_1k, cartas, 50, 50, 1)                 \
@@ -268,46 +268,46 @@
     KZ_GAME_GROUND_SPRITES(S, 3, 700)                                            \
     KZ_GAME_GROUND_SPRITES(S, 4, 704)                                            \
     KZ_GAME_GROUND_SPRITES(S, 5, 708)                                            \
-    S(872, spr_planejamento_banner_1k, hud_geral, 200, 300, 17)                  \
-    S(873, spr_planejamento_banner_2k, hud_geral, 400, 600, 17)                  \
+    S(872, spr_planejamento_banner_1k, hud_geral, 100, 150, 17)                  \
+    S(873, spr_planejamento_banner_2k, hud_geral, 200, 300, 17)                  \
     S(874, spr_planejamento_botao_banir_1k, hud_geral, 90, 60, 1)                \
-    S(875, spr_planejamento_botao_banir_2k, hud_geral, 180, 120, 1)              \
-    S(876, spr_planejamento_botao_ativar_1k, hud_geral, 200, 60, 1)              \
-    S(877, spr_planejamento_botao_ativar_2k, hud_geral, 400, 120, 1)             \
-    S(878, spr_planejamento_botao_aceitar_1k, hud_geral, 210, 60, 1)             \
-    S(879, spr_planejamento_botao_aceitar_2k, hud_geral, 420, 120, 1)            \
+    S(875, spr_planejamento_botao_banir_2k, hud_geral, 90, 60, 1)              \
+    S(876, spr_planejamento_botao_ativar_1k, hud_geral, 100, 30, 1)              \
+    S(877, spr_planejamento_botao_ativar_2k, hud_geral, 200, 60, 1)             \
+    S(878, spr_planejamento_botao_aceitar_1k, hud_geral, 105, 30, 1)             \
+    S(879, spr_planejamento_botao_aceitar_2k, hud_geral, 210, 60, 1)            \
     S(880, spr_planejamento_botao_rerroll_1k, hud_geral, 90, 60, 1)              \
-    S(881, spr_planejamento_botao_rerroll_2k, hud_geral, 180, 120, 1)            \
+    S(881, spr_planejamento_botao_rerroll_2k, hud_geral, 90, 60, 1)            \
     S(882, spr_planejamento_botao_voltar_1k, hud_geral, 90, 60, 1)               \
-    S(883, spr_planejamento_botao_voltar_2k, hud_geral, 180, 120, 1)             \
+    S(883, spr_planejamento_botao_voltar_2k, hud_geral, 90, 60, 1)             \
     S(884, spr_planejamento_884_1k, hud_geral, 64, 64, 1)                        \
     S(885, spr_planejamento_885_2k, hud_geral, 128, 128, 1)                      \
     S(886, spr_planejamento_886_1k, hud_geral, 64, 64, 1)                        \
     S(887, spr_planejamento_887_2k, hud_geral, 128, 128, 1)                      \
     S(888, spr_planejamento_888_1k, hud_geral, 64, 64, 1)                        \
     S(889, spr_planejamento_889_2k, hud_geral, 128, 128, 1)                      \
-    S(890, spr_planejamento_fundo_1k, hud_geral, 640, 360, 1)                    \
-    S(891, spr_planejamento_fundo_2k, hud_geral, 1280, 720, 1)                   \
+    S(890, spr_planejamento_fundo_1k, hud_geral, 320, 180, 1)                    \
+    S(891, spr_planejamento_fundo_2k, hud_geral, 640, 360, 1)                   \
     S(892, spr_planejamento_turno_noite_1k, hud_geral, 60, 60, 1)                \
     S(893, spr_planejamento_turno_noite_2k, hud_geral, 120, 120, 1)              \
     S(894, spr_planejamento_turno_dia_1k, hud_geral, 60, 60, 1)                  \
     S(895, spr_planejamento_turno_dia_2k, hud_geral, 120, 120, 1)                \
-    S(1003, spr_planejamento_entalhe_1k, hud_geral, 150, 210, 1)                 \
-    S(1004, spr_planejamento_entalhe_2k, hud_geral, 300, 420, 1)                 \
-    S(1005, spr_planejamento_painel_direito_1k, hud_geral, 160, 90, 1)           \
-    S(1006, spr_planejamento_painel_direito_2k, hud_geral, 320, 180, 1)          \
+    S(1003, spr_planejamento_entalhe_1k, hud_geral, 75, 105, 1)                 \
+    S(1004, spr_planejamento_entalhe_2k, hud_geral, 150, 210, 1)                 \
+    S(1005, spr_planejamento_painel_direito_1k, hud_geral, 80, 45, 1)           \
+    S(1006, spr_planejamento_painel_direito_2k, hud_geral, 160, 90, 1)          \
     KZ_GAME_RANGE_SPRITES_1007_1014(S)                                           \
-    S(1015, spr_planejamento_painel_esquerdo_1k, hud_geral, 160, 90, 1)          \
-    S(1016, spr_planejamento_painel_esquerdo_2k, hud_geral, 320, 180, 1)         \
+    S(1015, spr_planejamento_painel_esquerdo_1k, hud_geral, 80, 45, 1)          \
+    S(1016, spr_planejamento_painel_esquerdo_2k, hud_geral, 160, 90, 1)         \
     S(1017, spr_planejamento_tutorial_botao_1k, hud_geral, 40, 40, 1)            \
     S(1018, spr_planejamento_tutorial_botao_2k, hud_geral, 80, 80, 1)            \
-    S(1019, spr_planejamento_tutorial_painel_1k, hud_geral, 360, 240, 1)         \
-    S(1020, spr_planejamento_tutorial_painel_2k, hud_geral, 720, 480, 1)         \
-    S(1021, spr_planejamento_popup_1k, hud_geral, 300, 200, 1)                   \
-    S(1022, spr_planejamento_popup_2k, hud_geral, 600, 400, 1)                   \
+    S(1019, spr_planejamento_tutorial_painel_1k, hud_geral, 180, 120, 1)         \
+    S(1020, spr_planejamento_tutorial_painel_2k, hud_geral, 360, 240, 1)         \
+    S(1021, spr_planejamento_popup_1k, hud_geral, 150, 100, 1)                   \
+    S(1022, spr_planejamento_popup_2k, hud_geral, 300, 200, 1)                   \
     KZ_GAME_RANGE_SPRITES_1023_1036(S)                                           \
-    S(1037, spr_planejamento_popup_ilustracao_1k, hud_geral, 120, 160, 1)        \
-    S(1038, spr_planejamento_popup_ilustracao_2k, hud_geral, 240, 320, 1)        \
+    S(1037, spr_planejamento_popup_ilustracao_1k, hud_geral, 60, 80, 1)        \
+    S(1038, spr_planejamento_popup_ilustracao_2k, hud_geral, 120, 160, 1)        \
     S(1039, spr_planejamento_classe_1k, hud_geral, 60, 40, 1)                    \
     S(1040, spr_planejamento_classe_2k, hud_geral, 120, 80, 1)
 
@@ -363,48 +363,48 @@
     N(spr_ui_inicial_lua, named, tela_inicial, 200, 200, 1)               \
     KZ_GAME_NAMED_SERIES_5(N, spr_ui_inicial_nuvem, named, tela_inicial, 400, 160) \
     KZ_GAME_ROCK_SPRITES(N)                                                \
-    N(spr_acamp_Benzedeira, sizes, acampamento, 240, 320, 1)               \
-    N(spr_acamp_badogue, named, acampamento, 240, 200, 1)                  \
-    N(spr_acamp_barrraca_001, named, acampamento, 480, 360, 1)             \
-    N(spr_acamp_barrraca_002, named, acampamento, 480, 360, 1)             \
-    N(spr_acamp_barrraca_003, named, acampamento, 480, 360, 1)             \
-    N(spr_acamp_benzedeira_002, named, acampamento, 240, 320, 1)           \
-    N(spr_acamp_calango_001, named, acampamento, 200, 160, 1)              \
-    N(spr_acamp_calango_001_in_range, named, acampamento, 200, 160, 1)     \
-    N(spr_acamp_calango_001_interagindo, named, acampamento, 200, 160, 1)  \
-    N(spr_acamp_chao_001, named, acampamento, 512, 512, 1)                 \
-    N(spr_acamp_chao_007, named, acampamento, 512, 512, 1)                 \
-    N(spr_acamp_mangaio, named, acampamento, 200, 300, 1)                  \
-    N(spr_acampamento_hud_nome_npc, named, acampamento, 340, 136, 1)       \
-    N(spr_acampamento_hud_placa_dinheiro, named, acampamento, 340, 136, 1) \
+    N(spr_acamp_Benzedeira, sizes, acampamento, 120, 160, 1)               \
+    N(spr_acamp_badogue, named, acampamento, 120, 100, 1)                  \
+    N(spr_acamp_barrraca_001, named, acampamento, 240, 180, 1)             \
+    N(spr_acamp_barrraca_002, named, acampamento, 240, 180, 1)             \
+    N(spr_acamp_barrraca_003, named, acampamento, 240, 180, 1)             \
+    N(spr_acamp_benzedeira_002, named, acampamento, 120, 160, 1)           \
+    N(spr_acamp_calango_001, named, acampamento, 100, 80, 1)              \
+    N(spr_acamp_calango_001_in_range, named, acampamento, 100, 80, 1)     \
+    N(spr_acamp_calango_001_interagindo, named, acampamento, 100, 80, 1)  \
+    N(spr_acamp_chao_001, named, acampamento, 256, 256, 1)                 \
+    N(spr_acamp_chao_007, named, acampamento, 256, 256, 1)                 \
+    N(spr_acamp_mangaio, named, acampamento, 100, 150, 1)                  \
+    N(spr_acampamento_hud_nome_npc, named, acampamento, 170, 68, 1)       \
+    N(spr_acampamento_hud_placa_dinheiro, named, acampamento, 170, 68, 1) \
     N(spr_hud_chefe_diurno, named, hud_peleja, 80, 80, 1)                  \
     N(spr_hud_chefe_noturno, named, hud_peleja, 80, 80, 1)                 \
     N(spr_hud_direcao_joystick, named, hud_peleja, 80, 80, 1)              \
     N(spr_hud_eclipse, named, hud_peleja, 80, 80, 1)                       \
     N(spr_hud_f, named, hud_peleja, 100, 100, 1)                           \
     N(spr_hud_faixa_borda, named, hud_peleja, 60, 60, 1)                   \
-    N(spr_hud_faixa_dia, named, hud_peleja, 200, 60, 1)                    \
+    N(spr_hud_faixa_dia, named, hud_peleja, 100, 30, 1)                    \
     N(spr_hud_fundo_cooldown, named, hud_peleja, 100, 100, 1)              \
-    N(spr_hud_joystick, named, hud_peleja, 200, 200, 1)                    \
-    N(spr_hud_joystick_borda, named, hud_peleja, 240, 240, 1)              \
-    N(spr_hud_linha, named, hud_peleja, 200, 20, 1)                        \
+    N(spr_hud_joystick, named, hud_peleja, 100, 100, 1)                    \
+    N(spr_hud_joystick_borda, named, hud_peleja, 120, 120, 1)              \
+    N(spr_hud_linha, named, hud_peleja, 100, 10, 1)                        \
     N(spr_hud_lua, named, hud_peleja, 80, 80, 1)                           \
     N(spr_hud_pause, named, hud_peleja, 100, 100, 1)                       \
-    N(spr_hud_placa_bencao, named, hud_peleja, 300, 100, 1)                \
+    N(spr_hud_placa_bencao, named, hud_peleja, 150, 50, 1)                \
     N(spr_hud_relogio_001, named, hud_peleja, 160, 160, 1)                 \
     N(spr_hud_relogio_002, named, hud_peleja, 160, 160, 1)                 \
     N(spr_hud_setepele, named, hud_peleja, 80, 80, 1)                      \
     N(spr_hud_sol, named, hud_peleja, 80, 80, 1)                           \
     N(spr_hud_solsticio, named, hud_peleja, 80, 80, 1)                     \
-    N(spr_hud_tooltip_001, named, hud_peleja, 300, 120, 1)                 \
-    N(spr_hud_tooltip_002, named, hud_peleja, 300, 120, 1)                 \
-    N(spr_peleja_armas_efeitos_espingarda_explosao, periods, ataques, 200, 200, 1) \
-    KZ_GAME_NAMED_SERIES_4(N, spr_peleja_arvore, periods, caatinga, 300, 400)  \
+    N(spr_hud_tooltip_001, named, hud_peleja, 150, 60, 1)                 \
+    N(spr_hud_tooltip_002, named, hud_peleja, 150, 60, 1)                 \
+    N(spr_peleja_armas_efeitos_espingarda_explosao, periods, ataques, 100, 100, 1) \
+    KZ_GAME_NAMED_SERIES_4(N, spr_peleja_arvore, periods, caatinga, 150, 200)  \
     N(spr_peleja_bencao_001, periods, caatinga, 80, 80, 1)                 \
-    N(spr_peleja_bloco_001, periods, caatinga, 200, 200, 1)                \
-    KZ_GAME_NAMED_SERIES_5(N, spr_peleja_cacto, periods, caatinga, 160, 240)   \
-    KZ_GAME_NAMED_SERIES_3(N, spr_peleja_calango, periods, caatinga, 160, 120) \
-    KZ_GAME_NAMED_SERIES_4(N, spr_peleja_casa, periods, caatinga, 480, 400)    \
+    N(spr_peleja_bloco_001, periods, caatinga, 100, 100, 1)                \
+    KZ_GAME_NAMED_SERIES_5(N, spr_peleja_cacto, periods, caatinga, 80, 120)   \
+    KZ_GAME_NAMED_SERIES_3(N, spr_peleja_calango, periods, caatinga, 80, 60) \
+    KZ_GAME_NAMED_SERIES_4(N, spr_peleja_casa, periods, caatinga, 240, 200)    \
     N(spr_peleja_cranio_001, periods, caatinga, 80, 80, 1)                 \
     N(spr_peleja_mamona_002, periods, caatinga, 120, 160, 1)               \
     N(spr_peleja_mato_001, periods, caatinga, 160, 120, 1)                 \
@@ -415,14 +415,14 @@
     N(spr_peleja_piaogrande_001, periods, caatinga, 160, 160, 1)           \
     N(spr_peleja_piaogrande_002, periods, caatinga, 160, 160, 1)           \
     N(spr_ui_calango_sair, named, hud_geral, 160, 100, 1)                  \
-    N(spr_vezmora_backdrop, exact, none, 256, 144, 1)                      \
+    N(spr_vezmora_backdrop, exact, none, 128, 72, 1)                      \
     N(spr_vezmora_close_button, exact, none, 64, 64, 1)                    \
-    N(spr_vezmora_field_message, exact, none, 400, 200, 1)                 \
-    N(spr_vezmora_field_name, exact, none, 400, 60, 1)                     \
-    N(spr_vezmora_field_short, exact, none, 200, 60, 1)                    \
-    N(spr_vezmora_panel, exact, none, 480, 300, 1)                         \
-    N(spr_vezmora_send_button, exact, none, 200, 60, 1)                    \
-    N(spr_vezmora_type_button, exact, none, 200, 60, 2)
+    N(spr_vezmora_field_message, exact, none, 200, 100, 1)                 \
+    N(spr_vezmora_field_name, exact, none, 200, 30, 1)                     \
+    N(spr_vezmora_field_short, exact, none, 100, 30, 1)                    \
+    N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
+    N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
+    N(spr_vezmora_type_button, exact, none, 100, 30, 2)
 
 #define KZ_GAME_NAMED_SERIES_3(N, stem, variants, group, w, h) \
     N(stem##_001, variants, group, w, h, 1) N(stem##_002, variants, group, w, h, 1) N(stem##_003, variants, group, w, h, 1)
@@ -433,27 +433,27 @@
 
 // The camp's large rocks: "spr_acamp_pedras_001" ... "spr_acamp_pedras_021", in order.
 #define KZ_GAME_ROCK_SPRITES(N) \
-    N(spr_acamp_pedras_001, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_002, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_003, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_004, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_005, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_006, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_007, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_008, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_009, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_010, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_011, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_012, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_013, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_014, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_015, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_016, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_017, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_018, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_019, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_020, named, acampamento, 320, 240, 1) \
-    N(spr_acamp_pedras_021, named, acampamento, 320, 240, 1)
+    N(spr_acamp_pedras_001, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_002, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_003, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_004, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_005, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_006, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_007, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_008, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_009, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_010, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_011, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_012, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_013, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_014, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_015, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_016, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_017, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_018, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_019, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_020, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_021, named, acampamento, 160, 120, 1)
 
 // ---- Sounds ----
 // A(index, name, audio group), in the data file's sound order. Every sound is silence of a tenth of

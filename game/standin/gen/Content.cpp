@@ -38,25 +38,25 @@ const std::vector<Table>& Tables()
 {
     static const std::vector<Table> tables = {
         {"ARMAS", "AR", 24,
-         {{21, 21, Lookup::Sizes, "cartas", 400, 300}, {22, 22, Lookup::Sizes, "hud_geral", 200, 200},
-          {23, 23, Lookup::Periods, "ataques", 200, 200}},
+         {{21, 21, Lookup::Sizes, "cartas", 200, 150}, {22, 22, Lookup::Sizes, "hud_geral", 100, 100},
+          {23, 23, Lookup::Periods, "ataques", 100, 100}},
          {}},
         {"BENZEDEIRA", nullptr, 11, {}, {}},
         {"CARTAS", "CA", 19, {}, {3, 4}},
-        {"COLETAVEIS", "CO", 9, {{8, 8, Lookup::Periods, "peleja_coletaveis_padrao", 100, 100}}, {}},
-        {"COMP_QUEBRAVEIS", "CQ", 8, {{5, 7, Lookup::Periods, "peleja_comp_quebraveis_padrao", 200, 200}}, {}},
+        {"COLETAVEIS", "CO", 9, {{8, 8, Lookup::Periods, "peleja_coletaveis_padrao", 50, 50}}, {}},
+        {"COMP_QUEBRAVEIS", "CQ", 8, {{5, 7, Lookup::Periods, "peleja_comp_quebraveis_padrao", 100, 100}}, {}},
         {"EFEITOS_TEMP", "ET", 18,
-         {{16, 16, Lookup::Sizes, "cartas", 400, 300}, {17, 17, Lookup::Sizes, "hud_peleja", 120, 120}},
+         {{16, 16, Lookup::Sizes, "cartas", 200, 150}, {17, 17, Lookup::Sizes, "hud_peleja", 60, 60}},
          {2}},
-        {"INIMIGOS", "IN", 28, {{19, 22, Lookup::Exact, "peleja_personagens", 160, 160}}, {2}},
+        {"INIMIGOS", "IN", 28, {{19, 22, Lookup::Exact, "peleja_personagens", 80, 80}}, {2}},
         {"ITENS", "IT", 14,
-         {{12, 12, Lookup::Sizes, "hud_geral", 200, 200}, {13, 13, Lookup::Sizes, "cartas", 400, 300}},
+         {{12, 12, Lookup::Sizes, "hud_geral", 100, 100}, {13, 13, Lookup::Sizes, "cartas", 200, 150}},
          {}},
         {"MODIFICADORES", "MO", 18,
-         {{16, 16, Lookup::Sizes, "cartas", 400, 300}, {17, 17, Lookup::Sizes, "hud_geral", 200, 200}},
+         {{16, 16, Lookup::Sizes, "cartas", 200, 150}, {17, 17, Lookup::Sizes, "hud_geral", 100, 100}},
          {2}},
         {"PERSONAGENS_JOGAVEIS", "PE", 49,
-         {{31, 44, Lookup::Periods, "peleja_personagens", 200, 300}, {45, 48, Lookup::Periods, "hud_geral", 300, 300}},
+         {{31, 44, Lookup::Periods, "peleja_personagens", 100, 150}, {45, 48, Lookup::Periods, "hud_geral", 150, 150}},
          {2, 3},
          30},
     };
@@ -65,7 +65,7 @@ const std::vector<Table>& Tables()
 
 // A blessing record: [level, upgradable, title id, text id, icon sprite, six level pairs].
 constexpr int32_t kRecordSize = 11;
-const SpriteColumn kBlessingIcon = {4, 4, Lookup::Sizes, "hud_geral", 120, 120};
+const SpriteColumn kBlessingIcon = {4, 4, Lookup::Sizes, "hud_geral", 60, 60};
 
 struct JsonDeleter {
     void operator()(json_object* o) const { json_object_put(o); }
