@@ -32,7 +32,7 @@ function(kz_game_test scenario frames)
   if(GT_SCRIPT)
     set(recording ${out}.rec)
     add_custom_command(OUTPUT ${recording}
-      COMMAND mkrec ${kz_game_tests_dir}/${GT_SCRIPT} ${recording}
+      COMMAND mkrec ${kz_game_tests_dir}/${GT_SCRIPT} -o ${recording}
       DEPENDS mkrec ${kz_game_tests_dir}/${GT_SCRIPT}
       COMMENT "Recording the input of the ${scenario} scenario" VERBATIM)
     add_custom_target(game_input_${scenario} ALL DEPENDS ${recording})
@@ -49,3 +49,7 @@ endfunction()
 # and the scenario's caption "scenario: layers" at the bottom left (drawn over the logo layer from
 # the second frame on).
 kz_game_test(layers 5)
+# The plain start after three frames with keys, a click and the left stick replayed from a
+# recording: the first room's black backdrop, nothing on it (its global controller draws nothing),
+# and the run ends cleanly.
+kz_game_test(boot 3 SCRIPT boot_input.txt)

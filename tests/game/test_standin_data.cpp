@@ -36,24 +36,6 @@ std::vector<std::string> RecordNames(const char* tag)
     return names;
 }
 
-struct LayerInfo {
-    std::string name, effect;
-    int32_t type;
-};
-// The layers of room `room`: the room record's layer list (offset 92), each record its name, id,
-// type, ... and, after the visible and enabled words, its effect's name.
-std::vector<LayerInfo> RoomLayers(int32_t room)
-{
-    const kzread::File& f = DataFile();
-    const uint32_t record = f.List(f.Get("ROOM").data).at(size_t(room));
-    std::vector<LayerInfo> layers;
-    for (uint32_t off : f.List(f.U32(record + 92))) {
-        const uint32_t effect = f.U32(off + 40);
-        layers.push_back({f.Name(f.U32(off)), effect ? f.Name(effect) : std::string(), f.I32(off + 8)});
-    }
-    return layers;
-}
-
 // Checks that every (number, name) pair names the asset at that number, and that the name is found
 // there only.
 void ExpectBothWays(const char* kind, const std::vector<std::pair<int32_t, std::string>>& ids, const std::vector<std::string>& data)
@@ -317,17 +299,19 @@ TEST(StandinData, RoomsHoldWhatTheCodeLooksFor)
         {5, {"Cenario_frente", "Cenario_fundo", "Cenario_terreno", "Logo"}},
     };
     for (const auto& [room, names] : layers) {
-        std::map<std::string, LayerInfo> found;
-        for (const LayerInfo& l : RoomLayers(room)) found[l.name] = l;
+        std::set<std::string> found;
+        for (const kzread::Layer& l : rooms.at(size_t(room)).layerRecords) found.insert(l.name);
         for (const std::string& n : names) EXPECT_TRUE(found.count(n)) << rooms.at(size_t(room)).name << " lacks " << n;
     }
-    std::map<std::string, std::string> effects;
+    // The filters the battle and planning code set parameters of.
+    std::map<std::string, std::set<std::string>> parameters;
     for (int32_t room : {3, 6})
-        for (const LayerInfo& l : RoomLayers(room))
-            if (!l.effect.empty()) effects[l.name] = l.effect;
-    EXPECT_EQ(effects["Blur_UI"], "_filter_large_blur");
-    EXPECT_FALSE(effects["Efeito_Distorcao"].empty());
-    EXPECT_FALSE(effects["Efeito_Blur"].empty());
+        for (const kzread::Layer& l : rooms.at(size_t(room)).layerRecords)
+            for (const kzread::EffectProperty& p : l.properties) parameters[l.name + " " + l.effectType].insert(p.name);
+    EXPECT_EQ(parameters["Blur_UI _filter_large_blur"], std::set<std::string>{"g_Radius"});
+    EXPECT_EQ(parameters["Efeito_Distorcao _filter_distorcao"],
+              (std::set<std::string>{"g_DistortAngle", "g_DistortRadius", "g_DistortOffset"}));
+    EXPECT_EQ(parameters["Efeito_Blur _filter_desfoque_linear"], std::set<std::string>{"g_LinearBlurVector"});
 }
 
 }  // namespace
