@@ -618,13 +618,7 @@ ScriptTraceFrame* g_traceHead = nullptr;
 
 void FillLink(CompiledCodeLink* link)
 {
-    link->unitCount = int32_t(sizeof g_units / sizeof g_units[0]);
-    link->units = g_units;
-    link->functions = Contract_Functions();
-    link->variables = Contract_Variables();
-    link->instanceVariableCount = Contract_VariableCount();
-    link->traceHead = &g_traceHead;
-    link->unitPasses = g_unitPasses;
+    Contract_FillLink(link, g_units, int32_t(sizeof g_units / sizeof g_units[0]), g_unitPasses, &g_traceHead);
 }
 
 }  // namespace

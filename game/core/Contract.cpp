@@ -50,6 +50,18 @@ VariableRef** Contract_Variables()
 
 int32_t Contract_VariableCount() { return int32_t(Variables().size()); }
 
+void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
+                       ScriptTraceFrame** traceHead)
+{
+    link->unitCount = unitCount;
+    link->units = units;
+    link->functions = Contract_Functions();
+    link->variables = Contract_Variables();
+    link->instanceVariableCount = Contract_VariableCount();
+    link->traceHead = traceHead;
+    link->unitPasses = passes;
+}
+
 RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
     // A name this runner does not know keeps index -1 after linking: a script error, never a call

@@ -45,6 +45,10 @@ struct BuiltinNumber : Variable {
 FunctionRef** Contract_Functions();
 VariableRef** Contract_Variables();
 int32_t Contract_VariableCount();
+// Fills a link record with an executable's units (and their pass forms, one per unit or null),
+// its trace head and the reference tables above.
+void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
+                       ScriptTraceFrame** traceHead);
 
 // A value argument: numbers, texts and values.
 struct Arg {

@@ -48,16 +48,7 @@ constexpr int32_t kUnitCount = int32_t(sizeof g_units / sizeof g_units[0]);
 
 ScriptTraceFrame* g_traceHead = nullptr;
 
-void FillLink(CompiledCodeLink* link)
-{
-    link->unitCount = kUnitCount;
-    link->units = g_units;
-    link->functions = Contract_Functions();
-    link->variables = Contract_Variables();
-    link->instanceVariableCount = Contract_VariableCount();
-    link->traceHead = &g_traceHead;
-    link->unitPasses = g_unitPasses;
-}
+void FillLink(CompiledCodeLink* link) { Contract_FillLink(link, g_units, kUnitCount, g_unitPasses, &g_traceHead); }
 
 }  // namespace
 

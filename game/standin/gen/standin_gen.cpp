@@ -156,15 +156,6 @@ std::vector<SpriteDef> Sprites(const Content& content)
 
 // ---- the game description ----
 
-struct Json {
-    std::string text;
-    Json& operator<<(const std::string& s)
-    {
-        text += s;
-        return *this;
-    }
-};
-
 // Joins items as ",\n"-separated lines.
 std::string Lines(const std::vector<std::string>& items, const char* indent)
 {
@@ -198,7 +189,8 @@ void WriteSprites(const std::vector<SpriteDef>& sprites, const fs::path& work, s
         }
     }
     std::map<std::string, std::vector<std::string>> groupTextures, groupSprites;
-    std::vector<std::vector<std::string>> frameEntries(sprites.size());
+    std::vector<std::vector<std::string>> frameEntries(sprites.size());  // by sprite, by frame
+    for (size_t i = 0; i < sprites.size(); ++i) frameEntries[i].resize(size_t(sprites[i].frames));
     std::string fillerEntry;
     for (auto& [page, items] : byPage) {
         const std::string stem = page.empty() ? "pagina" : page;
@@ -229,17 +221,12 @@ void WriteSprites(const std::vector<SpriteDef>& sprites, const fs::path& work, s
                               ", \"src\": [" + std::to_string(where[k].x) + ", " + std::to_string(where[k].y) + ", " +
                               std::to_string(img.w) + ", " + std::to_string(img.h) + "]}");
             if (i == SIZE_MAX) fillerEntry = entry;
-            else frameEntries[i].push_back(entry);
+            else frameEntries[i][size_t(f)] = entry;
         }
     }
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteDef& s = sprites[i];
-        // Frames in their order (packing sorted them by height).
-        std::vector<std::string> frames = s.filler ? std::vector<std::string>{fillerEntry} : frameEntries[i];
-        if (!s.filler)
-            std::sort(frames.begin(), frames.end(), [](const std::string& a, const std::string& b) {
-                return std::stoi(a.substr(a.rfind('_') + 1)) < std::stoi(b.substr(b.rfind('_') + 1));
-            });
+        const std::vector<std::string> frames = s.filler ? std::vector<std::string>{fillerEntry} : frameEntries[i];
         spriteJson.push_back("{\"name\": " + JsonText(s.name) + ", \"frames\": " + Strings(frames) + ", \"origin\": [" +
                              std::to_string(s.w / 2) + ", " + std::to_string(s.h / 2) + "], \"bbox\": [0, 0, " +
                              std::to_string(s.w - 1) + ", " + std::to_string(s.h - 1) + "]}");
@@ -613,27 +600,27 @@ std::string GameJson(const Content& content, const fs::path& work)
                           ", \"displayname\": " + JsonText(f.display) + ", \"type\": \"filter\", \"parameters\": " + f.parameters + "}}");
     }
 
-    Json j;
-    j << "{\n \"name\": \"zkordi\", \"display_name\": \"Zkordi\",\n";
-    j << " \"window\": {\"width\": " + std::to_string(game::kWindowWidth) + ", \"height\": " + std::to_string(game::kWindowHeight) + "},\n";
-    j << " \"speed\": " + std::to_string(game::kGameSpeed) + ",\n";
-    j << " \"textures\": [" + Lines(textures, "  ") + "],\n";
-    j << " \"page_entries\": [" + Lines(entries, "  ") + "],\n";
-    j << " \"sprites\": [" + Lines(spriteJson, "  ") + "],\n";
-    j << " \"texture_groups\": [" + Lines(groups, "  ") + "],\n";
-    j << " \"effects\": [" + Lines(effects, "  ") + "],\n";
-    j << " \"shaders\": [" + Lines(shaders, "  ") + "],\n";
-    j << " \"fonts\": [" + Lines(fonts, "  ") + "],\n";
-    j << " \"sdf_shaders\": false,\n";
-    j << " \"animation_curves\": [" + Lines(curves, "  ") + "],\n";
-    j << " \"paths\": [" + Lines(paths, "  ") + "],\n";
-    j << " \"audio_groups\": " + Strings(audioGroups) + ",\n";
-    j << " \"sounds\": [" + Lines(sounds, "  ") + "],\n";
-    if (!scripts.empty()) j << " \"scripts\": [" + Lines(scripts, "  ") + "],\n";
-    if (!globalScripts.empty()) j << " \"global_scripts\": [" + Lines(globalScripts, "  ") + "],\n";
-    j << " \"objects\": [" + Lines(ObjectsJson(objects, units, spriteIndex), "  ") + "],\n";
-    j << " \"rooms\": [" + Lines(RoomsJson(rooms, units, objectIndex, spriteIndex), "  ") + "]\n}\n";
-    return j.text;
+    std::string j;
+    j += "{\n \"name\": \"zkordi\", \"display_name\": \"Zkordi\",\n";
+    j += " \"window\": {\"width\": " + std::to_string(game::kWindowWidth) + ", \"height\": " + std::to_string(game::kWindowHeight) + "},\n";
+    j += " \"speed\": " + std::to_string(game::kGameSpeed) + ",\n";
+    j += " \"textures\": [" + Lines(textures, "  ") + "],\n";
+    j += " \"page_entries\": [" + Lines(entries, "  ") + "],\n";
+    j += " \"sprites\": [" + Lines(spriteJson, "  ") + "],\n";
+    j += " \"texture_groups\": [" + Lines(groups, "  ") + "],\n";
+    j += " \"effects\": [" + Lines(effects, "  ") + "],\n";
+    j += " \"shaders\": [" + Lines(shaders, "  ") + "],\n";
+    j += " \"fonts\": [" + Lines(fonts, "  ") + "],\n";
+    j += " \"sdf_shaders\": false,\n";
+    j += " \"animation_curves\": [" + Lines(curves, "  ") + "],\n";
+    j += " \"paths\": [" + Lines(paths, "  ") + "],\n";
+    j += " \"audio_groups\": " + Strings(audioGroups) + ",\n";
+    j += " \"sounds\": [" + Lines(sounds, "  ") + "],\n";
+    if (!scripts.empty()) j += " \"scripts\": [" + Lines(scripts, "  ") + "],\n";
+    if (!globalScripts.empty()) j += " \"global_scripts\": [" + Lines(globalScripts, "  ") + "],\n";
+    j += " \"objects\": [" + Lines(ObjectsJson(objects, units, spriteIndex), "  ") + "],\n";
+    j += " \"rooms\": [" + Lines(RoomsJson(rooms, units, objectIndex, spriteIndex), "  ") + "]\n}\n";
+    return j;
 }
 
 }  // namespace
