@@ -14,6 +14,7 @@ namespace game {
 namespace {
 
 constexpr int32_t kWhole = INT32_MIN;  // no array index: the whole value
+constexpr int kMaxArgs = 16;           // the most arguments a unit passes a built-in
 
 // Function-local so that references declared in any unit file find them constructed.
 std::vector<FunctionRef*>& Functions()
@@ -65,12 +66,20 @@ void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int
 RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
     // A name this runner does not know keeps index -1 after linking: a script error, never a call
-    // through a bad table entry.
-    if (fn.ref.index < 0) VM_Error("built-in %s is not in this runner", fn.ref.name);
-    RValue* ptrs[16];
+    // through a bad table entry (the report may return: then the result is undefined). So is a call
+    // with more arguments than the call's table holds.
+    RValue result;
+    if (fn.ref.index < 0) {
+        VM_Error("built-in %s is not in this runner", fn.ref.name);
+        return result;
+    }
+    if (args.size() > size_t(kMaxArgs)) {
+        VM_Error("built-in %s called with %zu arguments, more than %d", fn.ref.name, args.size(), kMaxArgs);
+        return result;
+    }
+    RValue* ptrs[kMaxArgs];
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
-    RValue result;
     VM_CallBuiltin(self, other, &result, n, fn.ref.index, ptrs);
     return result;
 }
