@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -217,6 +218,52 @@ TEST(StandinFiles, BootVideoDecodesToItsNinetyFrames)
         ++frames;
     }
     EXPECT_EQ(frames, 90);
+}
+
+// A table off its layout stops the generator with a message naming the table and the row, before
+// anything is written.
+TEST(StandinFiles, GeneratorRefusesTablesOffTheirLayout)
+{
+    const struct {
+        const char* table;
+        const char* from;  // a text of the table's file, replaced by `to`
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"ARMAS", "\"AR002\"", "\"AR005\"", "ARMAS row 2: the id is \"AR005\", the row's is \"AR002\""},
+        {"COMP_QUEBRAVEIS", "[\"CQ001\", ", "[\"CQ001\", 0, ", "COMP_QUEBRAVEIS row 1: a row is an array of 8 values"},
+        {"ITENS", "\"spr_carta_item_03\"", "3", "ITENS row 3 column 13: a text is expected"},
+        {"BENZEDEIRA", "[0, true, \"BENZ_GERAL_00_TITULO\"", "[0, \"BENZ_GERAL_00_TITULO\"",
+         "BENZEDEIRA row 0: a blessing record is an array of 11 values"},
+        {"CARTAS", "[", "{", "CARTAS.json: is not valid JSON"},
+    };
+    const fs::path root = fs::path(KZ_TEST_BINARY_DIR) / "standin_refused";
+    for (const auto& c : cases) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        fs::create_directories(root / "content");
+        for (const auto& entry : fs::directory_iterator(KZ_STANDIN_CONTENT))
+            fs::copy_file(entry.path(), root / "content" / entry.path().filename());
+        const fs::path table = root / "content" / (std::string(c.table) + ".json");
+        std::string text = ReadText(table);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.table << ": " << c.from;
+        text.replace(at, std::strlen(c.from), c.to);
+        std::ofstream(table, std::ios::binary) << text;
+        const std::string command = std::string("'") + KZ_STANDIN_GEN + "' '" + (root / "content").string() + "' '" +
+                                    (root / "work").string() + "' '" + (root / "game").string() + "' 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+        const int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.table;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(root / "work" / "game.json")) << c.table;
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 // A second generation (the generator, the writer) into a folder of the test's own gives the same
