@@ -2,7 +2,9 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -73,7 +75,12 @@ struct JsonDeleter {
 
 class Reader {
 public:
-    Reader(Content& out, std::string& error) : m_out(out), m_error(error) {}
+    // Goes on from what `out` already holds: a sprite or text id is listed once over all tables.
+    Reader(Content& out, std::string& error) : m_out(out), m_error(error)
+    {
+        for (const ContentSprite& s : out.sprites) m_spriteNames.insert(s.name);
+        m_textIds.insert(out.textIds.begin(), out.textIds.end());
+    }
 
     bool Fail(const std::string& where, const std::string& what)
     {
@@ -203,23 +210,47 @@ private:
 
 }  // namespace
 
+const std::vector<std::string>& Content_TableNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const Table& t : Tables()) n.push_back(t.name);
+        return n;
+    }();
+    return names;
+}
+
+bool Content_AddTable(const std::string& table, const std::string& text, Content& out, std::string& error)
+{
+    Reader reader(out, error);
+    const Table* schema = nullptr;
+    for (const Table& t : Tables())
+        if (table == t.name) schema = &t;
+    if (!schema) return reader.Fail(table, "no such table");
+    json_tokener* tok = json_tokener_new();
+    if (!tok) return reader.Fail(table + ".json", "out of memory");
+    std::unique_ptr<json_object, JsonDeleter> root(json_tokener_parse_ex(tok, text.c_str(), int(std::min<size_t>(text.size(), INT32_MAX))));
+    const bool parsed = json_tokener_get_error(tok) == json_tokener_success && text.size() <= INT32_MAX;
+    json_tokener_free(tok);
+    if (!parsed || !root) return reader.Fail(table + ".json", "is not valid JSON");
+    if (!reader.TableRows(*schema, root.get())) return false;
+    out.tables.push_back(table);
+    out.tableTexts.push_back(text);
+    return true;
+}
+
 bool Content_Load(const std::string& folder, Content& out, std::string& error)
 {
     out = Content();
-    Reader reader(out, error);
-    for (const Table& t : Tables()) {
-        const std::string path = folder + "/" + t.name + ".json";
+    for (const std::string& name : Content_TableNames()) {
+        const std::string path = folder + "/" + name + ".json";
         std::ifstream in(path, std::ios::binary);
-        if (!in) return reader.Fail(path, "cannot be read");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        json_tokener* tok = json_tokener_new();
-        std::unique_ptr<json_object, JsonDeleter> root(json_tokener_parse_ex(tok, text.c_str(), int(text.size())));
-        const bool parsed = json_tokener_get_error(tok) == json_tokener_success;
-        json_tokener_free(tok);
-        if (!parsed || !root) return reader.Fail(path, "is not valid JSON");
-        if (!reader.TableRows(t, root.get())) return false;
-        out.tables.push_back(t.name);
-        out.tableTexts.push_back(std::move(text));
+        if (!in) {
+            error = path + ": cannot be read";
+            return false;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!Content_AddTable(name, text, out, error)) return false;
     }
     return true;
 }

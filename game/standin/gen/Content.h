@@ -27,6 +27,11 @@ struct Content {
 // breaks the id scheme (two upper-case letters and three digits equal to the row), or a sprite or
 // text column holds something other than a text.
 bool Content_Load(const std::string& folder, Content& out, std::string& error);
+// One table's file text, checked and added to `out` as Content_Load does; `table` is one of the ten
+// names (false for another). The text is outside input: any text gives the table or a message.
+bool Content_AddTable(const std::string& table, const std::string& text, Content& out, std::string& error);
+// The ten tables' names, in load order.
+const std::vector<std::string>& Content_TableNames();
 
 // The language file: a JSON array whose header names the five language codes and whose rows give
 // each text id a text in each language ("[PT] CARTA_CA000_TITULO").
