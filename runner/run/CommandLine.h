@@ -70,10 +70,10 @@ CRunSettings& Runner_Settings();
 const std::vector<std::string>& Runner_Arguments();
 
 // Resets code execution (on), the debug overlays and debug flag, extension calls (on), recording
-// and playback, audio (on), the windowed-mode override and the start room; the other settings, such as the default
-// game path set before, stay. Then, unless `argv` is null, reads the switches (compared exactly and
-// case-sensitively; the first match acts; unknown tokens are skipped; a switch with an argument
-// takes the next token, or "" at the end). At most 100 tokens are read.
+// and playback, audio (on), the windowed-mode override and the start room; the other settings, such
+// as the default game path set before, stay. Then, unless `argv` is null, reads the switches
+// (compared exactly and case-sensitively; the first match acts; unknown tokens are skipped; a switch
+// with an argument takes the next token, or "" at the end). At most 100 tokens are read.
 void Runner_ParseCommandLine(const std::vector<std::string>* argv);
 
 // Splits a command-line text into tokens: bytes 0x20 and below separate outside quotes, a double

@@ -29,6 +29,7 @@ constexpr int32_t kRoomChangeError = -400;
 // Start-up.
 bool Runner_PreInit();
 void Runner_Init();
+void InitVXLFunctions();
 
 // What an executable adds to its game's first start (not to a restart). The start room itself comes
 // from the -startroom setting, resolved by Runner_Init once the rooms are loaded.
@@ -42,7 +43,6 @@ struct RunStartOptions {
     bool startRoomThroughFirst = false;
 };
 void Run_SetStartOptions(const RunStartOptions& options);
-void InitVXLFunctions();
 
 // The main loop: one iteration (pacing, the frame, the room change); returns the frame's target.
 int32_t Run_MainLoopIteration();

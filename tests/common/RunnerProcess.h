@@ -7,16 +7,21 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tools/datawin/GameJson.h"
 
-// Runs exe with args (each quoted as one argument) without a display; returns what it printed on
-// both streams and sets *exitCode (-1 when it did not exit normally).
-inline std::string RunRunnerProcess(const std::string& exe, const std::vector<std::string>& args, int* exitCode)
+// Runs exe with args (each quoted as one argument) without a display, with env's NAME=VALUE
+// settings added; returns what it printed on both streams and sets *exitCode (-1 when it did not
+// exit normally).
+inline std::string RunRunnerProcess(const std::string& exe, const std::vector<std::string>& args, int* exitCode,
+                                    const std::vector<std::string>& env = {})
 {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + exe + "'";
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY";
+    for (const std::string& e : env) cmd += " '" + e + "'";
+    cmd += " '" + exe + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " 2>&1";
     std::string out;
@@ -31,9 +36,17 @@ inline std::string RunRunnerProcess(const std::string& exe, const std::vector<st
     return out;
 }
 
+// The environment setting for a run that draws on the GL device: under the address sanitizer the
+// driver's own allocations still held at exit are not the runner's leaks, so leak checking is off.
+inline std::string AsanOptionsWithoutLeakCheck()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
+}
+
 // Writes the game the JSON describes into the test binary folder as "<pid>_<file>"; its path, or ""
 // (with a test failure) when the description is wrong.
-inline std::string WriteJsonGameFile(const char* file, const char* json)
+inline std::string WriteJsonGameFile(const char* file, const std::string& json)
 {
     std::vector<uint8_t> bytes;
     std::string error;

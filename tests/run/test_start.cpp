@@ -23,6 +23,7 @@
 #include "runner/run/Run.h"
 #include "runner/ui/UILayer.h"
 #include "common/BuiltinCall.h"
+#include "common/RunnerProcess.h"
 #include "tools/datawin/GameJson.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -160,20 +161,7 @@ TEST(SavePrefix, FollowsXdgDataHomeThenHome)
 namespace {
 
 // Writes a game from its JSON description into the test's binary folder; returns the path.
-std::string WriteGame(const char* file, const std::string& json)
-{
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) {
-        ADD_FAILURE() << error;
-        return std::string();
-    }
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
+std::string WriteGame(const char* file, const std::string& json) { return WriteJsonGameFile(file, json); }
 
 void StderrDisplay(const char* text, bool) { std::fprintf(stderr, "%s", text); }
 

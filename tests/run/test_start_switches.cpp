@@ -92,7 +92,8 @@ TEST(FixedStep, TwoRunsGiveEqualFramesOnAClockOfExactlyOneSixtiethASecond)
         std::remove(png.c_str());
         int code = -1;
         const std::string out =
-            RunRunnerProcess(KZ_RUNNER_EXE, {"-game", game, "-headless", "-fixedstep", "-frames", "61", "-lastframe", png}, &code);
+            RunRunnerProcess(KZ_RUNNER_EXE, {"-game", game, "-headless", "-fixedstep", "-frames", "61", "-lastframe", png},
+                             &code, {AsanOptionsWithoutLeakCheck()});
         if (out.find("Failed to create the graphics device") != std::string::npos) {
             std::remove(game.c_str());
             KZ_NO_GL_CONTEXT("the last frame is drawn on the offscreen GL device");
