@@ -11,16 +11,17 @@
 
 namespace {
 
-// A save area of the run's own, emptied first, so that no earlier run's files change it.
+// A save area and settings folder of the run's own, emptied first, so that no earlier run's files
+// change it; the run draws on the GL device, whose own allocations are no leak of ours.
 std::string RunInFreshHome(const std::string& exe, const std::vector<std::string>& args, int* code)
 {
     const std::filesystem::path home = std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home";
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
     std::filesystem::create_directories(home, ec);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    return RunRunnerProcess(exe, args, code);
+    return RunRunnerProcess(exe, args, code,
+                            {"XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                             AsanOptionsWithoutLeakCheck()});
 }
 
 TEST(GameExe, BootScenarioRunsTheFirstRoomAndEndsCleanly)
