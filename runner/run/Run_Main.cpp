@@ -462,7 +462,9 @@ bool Runner_PreInit()
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
     // -fixedstep: the stepped clock, and nothing waits. A later run of the process without it goes
-    // back to the system clock.
+    // back to the system clock. Texture pages are then loaded in the frame that asks for them
+    // rather than by the workers over the following frames, whose pace no clock of ours sets: so a
+    // run shows the same pictures in the same frames every time.
     s_fixedStep = Runner_Settings().fixedStep;
     if (s_fixedStep) {
         Timing_SetClock(&Timing_SteppedClock());
@@ -470,6 +472,7 @@ bool Runner_PreInit()
     } else if (&Timing_GetClock() == &Timing_SteppedClock()) {
         Timing_SetClock(nullptr);
     }
+    TextureLoadManager_Get().asyncLoading = s_fixedStep ? 0 : 1;
     Timing_Init();
     Run_ModuleStep(modules.tempFolderInit);
     Run_ModuleStep(modules.primitivesInit);

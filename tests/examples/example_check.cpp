@@ -2,7 +2,7 @@
 //
 //   example_check --runner <runner> --game <data.win> --frames <N> --expected <expected.png>
 //                 --out <folder> [--tolerance <t>] [--env NAME=VALUE]... [--output <lines.txt>]
-//                 [-- <more runner switches>]
+//                 [--fresh-home] [-- <more runner switches>]
 //
 // The runner runs in <folder> as `runner -game <data.win> -headless -frames N -lastframe out.png
 // ...`; it must end with exit code 0 and write out.png, whose every channel must lie within the
@@ -11,7 +11,8 @@
 // and the first few differences are printed. With --output, every non-empty line of that file must
 // appear among the lines the runner printed (stdout.txt in <folder>); no --forbid text may appear in
 // what it printed, nor in debug.txt in <folder> (written when the switches ask for it with
-// "-debugoutput debug.txt").
+// "-debugoutput debug.txt"). With --fresh-home the run gets a home, save area and settings folder
+// of its own (<folder>/home, emptied first), so that no earlier run's files change what it shows.
 //
 // KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png instead of comparing
 // (after a deliberate change to a demo: look at the new picture before committing it).
@@ -45,6 +46,7 @@ struct Options {
   std::string runner, game, expected, out, output;
   std::string frames = "5";
   int tolerance = 2;
+  bool freshHome = false;
   std::vector<std::string> env, extra, forbid, before;
 };
 
@@ -85,8 +87,15 @@ int Run(const Options& o, const fs::path& folder) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> envText;
+  // A variable the options set replaces the inherited one (the first of a name is the one read).
+  auto overridden = [&o](const std::string& v) {
+    for (const std::string& e : o.env)
+      if (v.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
+    if (overridden(v)) continue;
     // Under the address sanitizer the GL driver's own allocations still held at exit are not the
     // demo's leaks: leak checking is left to the unit tests.
     if (v.rfind("ASAN_OPTIONS=", 0) == 0) v += ":detect_leaks=0";
@@ -179,6 +188,8 @@ int main(int argc, char** argv) {
       o.before.push_back(v);
     } else if (a == "--forbid" && next(&v)) {
       o.forbid.push_back(v);
+    } else if (a == "--fresh-home") {
+      o.freshHome = true;
     } else {
       return Usage(("unknown or incomplete argument " + a).c_str());
     }
@@ -191,6 +202,15 @@ int main(int argc, char** argv) {
   fs::remove(folder / "out.png", ec);
   fs::remove(folder / "diff.png", ec);
   fs::remove(folder / "debug.txt", ec);
+  if (o.freshHome) {
+    const fs::path home = folder / "home";
+    fs::remove_all(home, ec);
+    fs::create_directories(home, ec);
+    for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+      const std::string sub = std::string(var) == "HOME" ? "" : std::string("/") + var;
+      o.env.push_back(std::string(var) + "=" + home.string() + sub);
+    }
+  }
 
   const int code = Run(o, folder);
   std::cout << "runner exit code " << code << " (output in " << (folder / "stdout.txt").string() << ")\n";

@@ -1,11 +1,11 @@
-// How the showcase's units reach the runner: only through the compiled-code contract, as the game's
-// units do. Every built-in is a FunctionRef and every variable a VariableRef, each filled by name when
-// the data file loads; a built-in is called by its index (VM_CallBuiltin), a variable is read and
-// written through its reference on self (numbers by the typed access of CodeAccess.h) and by its slot
-// on an object's instance (a target number) or on an instance id.
+// How compiled units reach the runner: only through the compiled-code contract, the game's units
+// and the showcase's alike. Every built-in is a FunctionRef and every variable a VariableRef, each
+// filled by name when the data file loads; a built-in is called by its index (VM_CallBuiltin), a
+// variable is read and written through its reference on self (numbers by the typed access of
+// CodeAccess.h) and by its slot on an object's instance (a target number) or on an instance id.
 //
-// The references are declared where they are used (SC_BUILTIN / SC_VARIABLE at namespace scope) and
-// collect themselves into the tables the link hands over.
+// The references are declared where they are used (Builtin / Variable objects at namespace scope)
+// and collect themselves into the tables the link hands over.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -17,7 +17,7 @@
 
 class CInstance;
 
-namespace showcase {
+namespace game {
 
 // A built-in the units call, resolved by name at load time.
 struct Builtin {
@@ -45,6 +45,10 @@ struct BuiltinNumber : Variable {
 FunctionRef** Contract_Functions();
 VariableRef** Contract_Variables();
 int32_t Contract_VariableCount();
+// Fills a link record with an executable's units (and their pass forms, one per unit or null),
+// its trace head and the reference tables above.
+void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
+                       ScriptTraceFrame** traceHead);
 
 // A value argument: numbers, texts and values.
 struct Arg {
@@ -93,4 +97,8 @@ void SetOn(int32_t target, const Variable& var, const Arg& value);
 // The text of a value (strings as they are, numbers as the string built-in writes them).
 const char* Text(const RValue& v);
 
-}  // namespace showcase
+// A method value of a compiled function (a callback for the built-ins that take one, such as
+// call_later or layer_script_end), bound to no instance.
+RValue Method(CompiledScriptFn function);
+
+}  // namespace game

@@ -1,6 +1,6 @@
-// The showcase's side of the compiled-code contract: the reference tables and the call and
-// variable helpers its units use.
-#include "examples/showcase/Contract.h"
+// The units' side of the compiled-code contract: the reference tables and the call and variable
+// helpers the units use.
+#include "game/core/Contract.h"
 
 #include <vector>
 
@@ -10,10 +10,11 @@
 #include "runner/vm/VM_Errors.h"
 #include "runner/value/ValueConvert.h"
 
-namespace showcase {
+namespace game {
 namespace {
 
 constexpr int32_t kWhole = INT32_MIN;  // no array index: the whole value
+constexpr int kMaxArgs = 16;           // the most arguments a unit passes a built-in
 
 // Function-local so that references declared in any unit file find them constructed.
 std::vector<FunctionRef*>& Functions()
@@ -50,15 +51,35 @@ VariableRef** Contract_Variables()
 
 int32_t Contract_VariableCount() { return int32_t(Variables().size()); }
 
+void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
+                       ScriptTraceFrame** traceHead)
+{
+    link->unitCount = unitCount;
+    link->units = units;
+    link->functions = Contract_Functions();
+    link->variables = Contract_Variables();
+    link->instanceVariableCount = Contract_VariableCount();
+    link->traceHead = traceHead;
+    link->unitPasses = passes;
+}
+
 RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
     // A name this runner does not know keeps index -1 after linking: a script error, never a call
-    // through a bad table entry.
-    if (fn.ref.index < 0) VM_Error("built-in %s is not in this runner", fn.ref.name);
-    RValue* ptrs[16];
+    // through a bad table entry (the report may return: then the result is undefined). So is a call
+    // with more arguments than the call's table holds.
+    RValue result;
+    if (fn.ref.index < 0) {
+        VM_Error("built-in %s is not in this runner", fn.ref.name);
+        return result;
+    }
+    if (args.size() > size_t(kMaxArgs)) {
+        VM_Error("built-in %s called with %zu arguments, more than %d", fn.ref.name, args.size(), kMaxArgs);
+        return result;
+    }
+    RValue* ptrs[kMaxArgs];
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
-    RValue result;
     VM_CallBuiltin(self, other, &result, n, fn.ref.index, ptrs);
     return result;
 }
@@ -110,4 +131,11 @@ void SetOn(int32_t target, const Variable& var, const Arg& value)
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
 
-}  // namespace showcase
+RValue Method(CompiledScriptFn function)
+{
+    RValue out;
+    VM_MakeMethod(&out, reinterpret_cast<void*>(function), nullptr);
+    return out;
+}
+
+}  // namespace game
