@@ -43,7 +43,10 @@ TEST_F(DSPools, PoolsStartAtSixteenSlotsAndDouble)
     EXPECT_EQ(pool.capacity, 32);
     for (int i = 17; i < 32; ++i) EXPECT_EQ(pool.items[i], nullptr);
     pool.items[16] = taken;
-    for (int i = 17; i < 33; ++i) pool.items[pool.Alloc()] = taken;
+    for (int i = 17; i < 33; ++i) {
+        const int32_t slot = pool.Alloc(); // may move the array: taken before it is indexed
+        pool.items[slot] = taken;
+    }
     EXPECT_EQ(pool.count, 33);
     EXPECT_EQ(pool.capacity, 64);
     pool.ReleaseStorage();
