@@ -60,14 +60,25 @@ template <class T> int32_t CountInUse(const DSPool<T>& pool, int32_t* maxIndex, 
 
 template <class T> int32_t DSPool<T>::Alloc()
 {
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = freeSlots.Lowest(); i >= 0; i = freeSlots.Lowest()) {
         if (!items[i]) return i;
-    if (count >= capacity) {
-        items = static_cast<T**>(KZ_REALLOC(items, uint64_t(count + 16) * sizeof(T*)));
-        for (int32_t i = count; i < count + 16; ++i) items[i] = nullptr;
-        capacity = count + 16;
+        freeSlots.Erase(i); // filled since it was freed
     }
+    if (count >= capacity) {
+        const int32_t grown = capacity < 16 ? 16 : capacity * 2;
+        items = static_cast<T**>(KZ_REALLOC(items, uint64_t(grown) * sizeof(T*)));
+        for (int32_t i = count; i < grown; ++i) items[i] = nullptr;
+        freeSlots.Reserve(grown);
+        capacity = grown;
+    }
+    freeSlots.Insert(count);
     return count++;
+}
+template <class T> void DSPool<T>::ReleaseStorage()
+{
+    KZ_FREE(items);
+    freeSlots.Release();
+    *this = DSPool<T>();
 }
 template struct DSPool<CDS_Map>;
 template struct DSPool<CDS_List>;
@@ -140,7 +151,7 @@ void DS_MapDestroy(int32_t index)
     DSLockScope lock;
     CDS_Map* m = g_DSMaps.Get(index);
     if (!m) return;
-    g_DSMaps.items[index] = nullptr;
+    g_DSMaps.Release(index);
     delete m;
 }
 
@@ -149,7 +160,7 @@ void DS_ListDestroy(int32_t index)
     DSLockScope lock;
     CDS_List* l = g_DSLists.Get(index);
     if (!l) return;
-    g_DSLists.items[index] = nullptr;
+    g_DSLists.Release(index);
     delete l;
 }
 
@@ -181,13 +192,13 @@ void DS_DestroyMarked(const RValue* value)
         CDS_Map* m = g_DSMaps.Get(index);
         if (!m || m->busy || !(m->stamp < s_mapStamp)) return;
         s_mapStamp = m->stamp = ++s_stampCounter;
-        g_DSMaps.items[index] = nullptr;
+        g_DSMaps.Release(index);
         delete m;
     } else {
         CDS_List* l = g_DSLists.Get(index);
         if (!l || l->busy || !(l->stamp < s_listStamp)) return;
         s_listStamp = l->stamp = ++s_stampCounter;
-        g_DSLists.items[index] = nullptr;
+        g_DSLists.Release(index);
         delete l;
     }
 }
@@ -200,7 +211,7 @@ void DS_FreeAll()
     auto freeAll = [](auto& pool) {
         for (int32_t i = 0; i < pool.count; ++i) {
             auto* c = pool.items[i];
-            pool.items[i] = nullptr;
+            pool.Release(i);
             delete c;
         }
     };
