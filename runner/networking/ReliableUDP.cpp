@@ -52,7 +52,6 @@ uint32_t s_sequence = 1;
 std::list<RelyPeer> s_peers;
 std::list<RelyPending> s_pending;
 
-
 float SecondsSince(int64_t now, int64_t then) { return float(now - then) / 1000000.0f; }
 
 // A datagram of the type with room for `body` bytes after the header, numbered with the next

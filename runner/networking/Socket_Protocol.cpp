@@ -24,7 +24,6 @@ namespace {
 
 int32_t s_maxPacket = 16 * 1024 * 1024;
 
-
 void WriteHeader(uint8_t* p, int32_t size)
 {
     StoreU32(p, kPacketMagic);
