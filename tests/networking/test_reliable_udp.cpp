@@ -32,6 +32,8 @@ protected:
     void TearDown() override
     {
         NetTest::TearDown();
+        // Hundreds of event buffers grow the buffer table: its arrays go too.
+        Buffer_FreeTable();
         Timing_SetClock(nullptr);
     }
     void Advance(double seconds) { clock.now += int64_t(seconds * 1e6); }
