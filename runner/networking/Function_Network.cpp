@@ -13,6 +13,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/function/FunctionTable.h"
 #include "runner/networking/NetworkSettings.h"
+#include "runner/networking/ReliableUDP.h"
 #include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/networking/SocketTable.h"
@@ -468,7 +469,10 @@ int32_t Network_SendUDP(int32_t id, const char* host, int32_t port, const RValue
     SocketTableEntry* e = Socket_EntryInUse(id);
     const SendBytes bytes = BufferBytes(args, bufferArg, size);
     if (!e || !bytes.data || bytes.size < 0) return -1;
-    if (kzSocket* s = e->socket) return s->SendTo(host, port, bytes.data, bytes.size, framed);
+    if (kzSocket* s = e->socket) {
+        if (framed && s->m_reliable) return Rely_Send(id, host, port, bytes.data, bytes.size);
+        return s->SendTo(host, port, bytes.data, bytes.size, framed);
+    }
     // A server sends through its listening socket, never through the reliable layer.
     if (kzSocket* s = Network_EntrySocket(e)) return s->SendTo(host, port, bytes.data, bytes.size, framed);
     return -1;

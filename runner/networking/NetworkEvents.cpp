@@ -3,6 +3,7 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/ds/DS.h"
+#include "runner/networking/ReliableUDP.h"
 #include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/networking/SocketTable.h"
@@ -55,6 +56,7 @@ void Network_Process()
         if (Socket_IsStreamType(s->m_type)) s->ProcessStream(nullptr);
         else if (Socket_IsDatagramType(s->m_type)) s->ReceiveDatagrams();
     }
+    Rely_Process();
 }
 
 void Network_PostConnectEvent(int32_t serverId, int32_t clientId, int32_t port, int32_t otherPort,

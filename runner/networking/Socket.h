@@ -41,6 +41,13 @@ inline bool Socket_IsStreamType(int32_t type) { return type == 0 || type == 3 ||
 inline bool Socket_IsDatagramType(int32_t type) { return type == 1 || type == 4 || type == 5; }
 inline bool Socket_IsWebSocketType(int32_t type) { return type == 6 || type == 7; }
 
+// Little-endian words of the wire formats.
+inline uint32_t LoadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+inline void StoreU32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
 constexpr uint32_t kPacketMagic = 0xDEADC0DE;
 constexpr uint32_t kDebugPacketMagic = 0xBE11C0DE;
 constexpr uint32_t kPacketHeaderSize = 12;

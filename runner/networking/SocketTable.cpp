@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runner/networking/ReliableUDP.h"
 #include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/platform/Mutex.h"
@@ -117,6 +118,8 @@ void Network_FreeAll()
         SocketLockScope hold;
         if (s_table[id].inUse) Socket_Free(id);
     }
+    SocketLockScope hold;
+    Rely_Reset();
 }
 
 void Socket_ClearTable()

@@ -9,6 +9,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/networking/NetworkEvents.h"
 #include "runner/networking/NetworkSettings.h"
+#include "runner/networking/ReliableUDP.h"
 #include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/networking/SocketTable.h"
@@ -22,13 +23,6 @@ const char kGreeting[18] = "VX:Vantel-Connect";
 namespace {
 
 int32_t s_maxPacket = 16 * 1024 * 1024;
-
-uint32_t LoadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-void StoreU32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 void WriteHeader(uint8_t* p, int32_t size)
 {
@@ -506,6 +500,13 @@ void kzSocket::ReceiveDatagrams()
         m_port = senderPort;
         uint8_t* cursor = m_receive.data();
         uint8_t* end = cursor + n;
+        if (m_reliable) {
+            int32_t length = 0;
+            const uint8_t* inner = Rely_Unwrap(m_id, cursor, n, m_address, m_port, &length);
+            if (!inner) continue;
+            cursor = m_receive.data() + (inner - m_receive.data());
+            end = cursor + length;
+        }
         uint8_t* payload = nullptr;
         int32_t size = 0;
         if (UnpackVXS(&cursor, &end, &payload, &size)) DeliverPacket(size, payload, nullptr);
