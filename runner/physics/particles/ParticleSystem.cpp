@@ -28,12 +28,6 @@ int32_t CellOf(float v, float inverseSize)
 
 uint64_t CellKey(int32_t x, int32_t y) { return (uint64_t(uint32_t(y) + kCellBias) << 32) | (uint32_t(x) + kCellBias); }
 
-struct FixtureChild {
-    b2Fixture* fixture;
-    int32_t child;
-    b2AABB box;
-};
-
 class ParticleFixtureQuery final : public b2QueryCallback {
 public:
     std::vector<b2Fixture*>* found;
@@ -317,28 +311,122 @@ void CPhysicsParticleSystem::ForEachInCells(int32_t x0, int32_t y0, int32_t x1, 
     }
 }
 
-// Pressure pushes crowded neighbours apart; damping takes out the speed at which they approach.
-void CPhysicsParticleSystem::SolvePressureAndDamping(float dt)
+// The fixtures a step can reach: those whose boxes meet the particles' box grown by a diameter
+// and by the farthest any particle moves in the step (sensors never stop particles).
+void CPhysicsParticleSystem::FindNearFixtures(float dt, b2World* world)
 {
+    m_near.clear();
+    const float diameter = 2 * radius;
+    float maxMove = 0;
+    b2AABB all;
+    all.lowerBound.Set(b2_maxFloat, b2_maxFloat);
+    all.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
+    for (size_t i = 0; i < position.size(); ++i) {
+        const b2Vec2 p = position[i], q = p + dt * velocity[i];
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
+        all.lowerBound = b2Min(all.lowerBound, b2Min(p, q));
+        all.upperBound = b2Max(all.upperBound, b2Max(p, q));
+        maxMove = std::max(maxMove, dt * velocity[i].Length());
+    }
+    if (!(all.lowerBound.x <= all.upperBound.x)) return;
+    const b2Vec2 margin(diameter, diameter);
+    all.lowerBound -= margin;
+    all.upperBound += margin;
+    std::vector<b2Fixture*> fixtures;
+    ParticleFixtureQuery query;
+    query.found = &fixtures;
+    world->QueryAABB(&query, all);
+    const b2Vec2 reach(diameter + maxMove, diameter + maxMove);
+    for (b2Fixture* f : fixtures)
+        for (int32_t c = 0; c < f->GetShape()->GetChildCount(); ++c) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), c);
+            box.lowerBound -= reach;
+            box.upperBound += reach;
+            m_near.push_back({f, c, box});
+        }
+}
+
+// A particle within a diameter of a fixture weighs on it as on a neighbour: weight 1 at the
+// surface, 0 a diameter away.
+void CPhysicsParticleSystem::FindBodyContacts()
+{
+    m_bodyContacts.clear();
+    const float diameter = 2 * radius, inverse = 1.0f / diameter;
+    const float particleInverseMass = 1.0f / Mass();
+    for (const NearFixture& nf : m_near) {
+        b2Body* body = nf.fixture->GetBody();
+        const float bodyMass = body->GetMass();
+        const float inverseMass = bodyMass > 0 ? 1.0f / bodyMass : 0.0f;
+        const float inertia = body->GetInertia() - bodyMass * body->GetLocalCenter().LengthSquared();
+        const float inverseInertia = inertia > 0 ? 1.0f / inertia : 0.0f;
+        ForEachInCells(CellOf(nf.box.lowerBound.x, inverse), CellOf(nf.box.lowerBound.y, inverse),
+                       CellOf(nf.box.upperBound.x, inverse), CellOf(nf.box.upperBound.y, inverse), [&](int32_t i) {
+                           if (flags[size_t(i)] & kParticleWall) return;
+                           float d;
+                           b2Vec2 n;
+                           const b2Vec2 p = position[size_t(i)];
+                           if (!Physics_ShapeDistance(nf.fixture->GetShape(), nf.child, body->GetTransform(), p, &d, &n) ||
+                               !(d < diameter))
+                               return;
+                           const float rn = b2Cross(p - body->GetWorldCenter(), n);
+                           const float invM = particleInverseMass + inverseMass + inverseInertia * rn * rn;
+                           const float w = std::min(1 - d * inverse, 1.0f);
+                           m_bodyContacts.push_back({i, body, w, -n, invM > 0 ? 1.0f / invM : 0.0f});
+                           m_weight[size_t(i)] += w;
+                       });
+    }
+}
+
+// Pressure pushes crowded neighbours apart, and particles off the fixtures they crowd (the
+// fixture's body takes the push back).
+void CPhysicsParticleSystem::SolvePressure(float dt)
+{
+    if (!(density > 0)) return;
     const float diameter = 2 * radius;
     const float criticalVelocity = diameter / dt;
     const float criticalPressure = density * criticalVelocity * criticalVelocity;
     const float pressurePerWeight = pressureStrength * criticalPressure;
     const float maxPressure = kMaxParticlePressure * criticalPressure;
     const float velocityPerPressure = dt / (density * diameter);
+    const float inverseMass = 1.0f / Mass();
     std::vector<float>& pressure = m_weight;  // weights turn into pressures in place
     for (float& h : pressure) {
         const float w = std::min(h, kMaxParticleWeight) - kMinParticleWeight;
         h = b2Clamp(pressurePerWeight * std::max(w, 0.0f), 0.0f, maxPressure);
     }
-    const float quadratic = 1.0f / criticalVelocity;
+    for (const BodyContact& c : m_bodyContacts) {
+        const float h = pressure[size_t(c.particle)] + pressurePerWeight * c.weight;
+        const b2Vec2 f = (velocityPerPressure * c.weight * c.mass * h) * c.normal;
+        velocity[size_t(c.particle)] -= inverseMass * f;
+        if (c.body->GetType() == b2_dynamicBody) c.body->ApplyLinearImpulse(f, position[size_t(c.particle)], true);
+    }
+    for (const Contact& c : m_contacts) {
+        const b2Vec2 f = (velocityPerPressure * c.weight * (pressure[size_t(c.a)] + pressure[size_t(c.b)])) * c.normal;
+        if (!(flags[size_t(c.a)] & kParticleWall)) velocity[size_t(c.a)] -= f;
+        if (!(flags[size_t(c.b)] & kParticleWall)) velocity[size_t(c.b)] += f;
+    }
+}
+
+// Damping takes out the speed at which neighbours, or a particle and a fixture, approach.
+void CPhysicsParticleSystem::SolveDamping(float dt)
+{
+    const float quadratic = dt / (2 * radius);  // one over the critical velocity
+    const float inverseMass = 1.0f / Mass();
+    for (const BodyContact& c : m_bodyContacts) {
+        b2Vec2& v = velocity[size_t(c.particle)];
+        const b2Vec2 p = position[size_t(c.particle)];
+        const float vn = b2Dot(c.body->GetLinearVelocityFromWorldPoint(p) - v, c.normal);
+        if (vn >= 0) continue;
+        const float d = std::max(damping * c.weight, std::min(-quadratic * vn, 0.5f));
+        const b2Vec2 f = (d * c.mass * vn) * c.normal;
+        v += inverseMass * f;
+        if (c.body->GetType() == b2_dynamicBody) c.body->ApplyLinearImpulse(-f, p, true);
+    }
     for (const Contact& c : m_contacts) {
         const bool wallA = (flags[size_t(c.a)] & kParticleWall) != 0, wallB = (flags[size_t(c.b)] & kParticleWall) != 0;
         b2Vec2& va = velocity[size_t(c.a)];
         b2Vec2& vb = velocity[size_t(c.b)];
-        const b2Vec2 f = (velocityPerPressure * c.weight * (pressure[size_t(c.a)] + pressure[size_t(c.b)])) * c.normal;
-        if (!wallA) va -= f;
-        if (!wallB) vb += f;
         const float vn = b2Dot(vb - va, c.normal);
         if (vn >= 0) continue;
         const float d = std::max(damping * c.weight, std::min(-quadratic * vn, 0.5f));
@@ -350,8 +438,9 @@ void CPhysicsParticleSystem::SolvePressureAndDamping(float dt)
     }
 }
 
-// Each rigid group moves as one body: its particles take the group's mean velocity plus its
-// rotation about the centre of mass, and the group's transform follows.
+// Each rigid group moves as one body: its particles take the velocities that carry them exactly to
+// the group's next place (its centre moved by the mean velocity, turned about it by the angular
+// velocity), and the group's transform follows.
 void CPhysicsParticleSystem::SolveRigid(float dt)
 {
     bool any = false;
@@ -362,90 +451,61 @@ void CPhysicsParticleSystem::SolveRigid(float dt)
         if (!g || !(g->flags & kParticleGroupRigid)) continue;
         const GroupStats s = Statistics(int32_t(h));
         if (s.mass <= 0) continue;
-        ForEachInGroup(int32_t(h), [&](int32_t i) {
-            if (!(flags[size_t(i)] & kParticleWall))
-                velocity[size_t(i)] = s.velocity + b2Cross(s.angularVelocity, position[size_t(i)] - s.centre);
-        });
         const b2Rot turn(s.angularVelocity * dt);
-        g->position = s.centre + dt * s.velocity + b2Mul(turn, g->position - s.centre);
+        const b2Vec2 centre = s.centre + dt * s.velocity;
+        ForEachInGroup(int32_t(h), [&](int32_t i) {
+            if (flags[size_t(i)] & kParticleWall) return;
+            const b2Vec2 p = position[size_t(i)];
+            velocity[size_t(i)] = (1.0f / dt) * (centre + b2Mul(turn, p - s.centre) - p);
+        });
+        g->position = centre + b2Mul(turn, g->position - s.centre);
         g->angle += s.angularVelocity * dt;
     }
 }
 
-// Fixtures stop particles in two passes: before the move each particle's path is cast against the
-// fixtures near it and a particle that would cross one lands just outside it; after the move a
-// particle closer to a fixture than its radius is pushed out and loses its speed into the fixture.
-// What a particle loses goes to a dynamic body as an impulse.
-void CPhysicsParticleSystem::CollideWithFixtures(float dt, b2World* world)
+// A particle whose path this step would cross a fixture lands just outside it instead; what it
+// loses goes to a dynamic body as an impulse.
+void CPhysicsParticleSystem::SolveCollision(float dt)
 {
-    const size_t n = position.size();
-    const float diameter = 2 * radius, inverse = 1.0f / diameter;
-    float maxMove = 0;
-    b2AABB all;
-    all.lowerBound = all.upperBound = position[0];
-    for (size_t i = 0; i < n; ++i) {
-        const b2Vec2 p = position[i], q = p + dt * velocity[i];
-        if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
-        all.lowerBound = b2Min(all.lowerBound, b2Min(p, q));
-        all.upperBound = b2Max(all.upperBound, b2Max(p, q));
-        maxMove = std::max(maxMove, dt * velocity[i].Length());
-    }
-    const b2Vec2 margin(diameter, diameter);
-    all.lowerBound -= margin;
-    all.upperBound += margin;
-    std::vector<b2Fixture*> fixtures;
-    ParticleFixtureQuery query;
-    query.found = &fixtures;
-    world->QueryAABB(&query, all);
-    std::vector<FixtureChild> near;
-    const b2Vec2 reach(diameter + maxMove, diameter + maxMove);
-    for (b2Fixture* f : fixtures)
-        for (int32_t c = 0; c < f->GetShape()->GetChildCount(); ++c) {
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), c);
-            box.lowerBound -= reach;
-            box.upperBound += reach;
-            near.push_back({f, c, box});
-        }
+    const float inverse = 1.0f / (2 * radius);
     const float mass = Mass();
-    auto cells = [&](const b2AABB& box, auto&& fn) {
-        ForEachInCells(CellOf(box.lowerBound.x, inverse), CellOf(box.lowerBound.y, inverse),
-                       CellOf(box.upperBound.x, inverse), CellOf(box.upperBound.y, inverse), fn);
-    };
-    auto push = [&](b2Body* body, b2Vec2 impulse, b2Vec2 at) {
-        if (body->GetType() == b2_dynamicBody) body->ApplyLinearImpulse(impulse, at, true);
-    };
-    for (const FixtureChild& fc : near)
-        cells(fc.box, [&](int32_t i) {
-            if (flags[size_t(i)] & kParticleWall) return;
-            const b2Vec2 p1 = position[size_t(i)], p2 = p1 + dt * velocity[size_t(i)];
-            if (p1 == p2) return;
-            b2RayCastOutput out;
-            if (!fc.fixture->RayCast(&out, {p1, p2, 1.0f}, fc.child)) return;
-            const b2Vec2 landing = p1 + out.fraction * (p2 - p1) + b2_linearSlop * out.normal;
-            const b2Vec2 v = (1.0f / dt) * (landing - p1);
-            push(fc.fixture->GetBody(), mass * (velocity[size_t(i)] - v), landing);
-            velocity[size_t(i)] = v;
-        });
-    for (size_t i = 0; i < n; ++i)
-        if (!(flags[i] & kParticleWall)) position[i] += dt * velocity[i];
-    for (const FixtureChild& fc : near)
-        cells(fc.box, [&](int32_t i) {
-            if (flags[size_t(i)] & kParticleWall) return;
-            b2Vec2& p = position[size_t(i)];
-            float d;
-            b2Vec2 normal;
-            const b2Body* body = fc.fixture->GetBody();
-            if (!Physics_ShapeDistance(fc.fixture->GetShape(), fc.child, body->GetTransform(), p, &d, &normal) ||
-                d >= radius)
-                return;
-            p += (radius - d) * normal;
-            b2Vec2& v = velocity[size_t(i)];
-            const float vn = b2Dot(v - body->GetLinearVelocityFromWorldPoint(p), normal);
-            if (vn >= 0) return;
-            v -= vn * normal;
-            push(fc.fixture->GetBody(), (mass * vn) * normal, p);
-        });
+    for (const NearFixture& nf : m_near)
+        ForEachInCells(CellOf(nf.box.lowerBound.x, inverse), CellOf(nf.box.lowerBound.y, inverse),
+                       CellOf(nf.box.upperBound.x, inverse), CellOf(nf.box.upperBound.y, inverse), [&](int32_t i) {
+                           if (flags[size_t(i)] & kParticleWall) return;
+                           const b2Vec2 p1 = position[size_t(i)], p2 = p1 + dt * velocity[size_t(i)];
+                           b2RayCastOutput out;
+                           if (p1 == p2 || !nf.fixture->RayCast(&out, {p1, p2, 1.0f}, nf.child)) return;
+                           const b2Vec2 landing = p1 + out.fraction * (p2 - p1) + b2_linearSlop * out.normal;
+                           const b2Vec2 v = (1.0f / dt) * (landing - p1);
+                           b2Body* body = nf.fixture->GetBody();
+                           if (body->GetType() == b2_dynamicBody)
+                               body->ApplyLinearImpulse(mass * (velocity[size_t(i)] - v), landing, true);
+                           velocity[size_t(i)] = v;
+                       });
+}
+
+// After the move: a particle inside a fixture (made there, or pushed in by a moving body) is put
+// back on its surface and loses its speed into it.
+void CPhysicsParticleSystem::SolvePenetration()
+{
+    const float inverse = 1.0f / (2 * radius);
+    for (const NearFixture& nf : m_near)
+        ForEachInCells(CellOf(nf.box.lowerBound.x, inverse), CellOf(nf.box.lowerBound.y, inverse),
+                       CellOf(nf.box.upperBound.x, inverse), CellOf(nf.box.upperBound.y, inverse), [&](int32_t i) {
+                           if (flags[size_t(i)] & kParticleWall) return;
+                           b2Vec2& p = position[size_t(i)];
+                           const b2Body* body = nf.fixture->GetBody();
+                           float d;
+                           b2Vec2 n;
+                           if (!Physics_ShapeDistance(nf.fixture->GetShape(), nf.child, body->GetTransform(), p, &d, &n) ||
+                               d >= 0)
+                               return;
+                           p += (b2_linearSlop - d) * n;
+                           b2Vec2& v = velocity[size_t(i)];
+                           const float vn = b2Dot(v - body->GetLinearVelocityFromWorldPoint(p), n);
+                           if (vn < 0) v -= vn * n;
+                       });
 }
 
 void CPhysicsParticleSystem::Step(float dt, b2World* world)
@@ -458,7 +518,13 @@ void CPhysicsParticleSystem::Step(float dt, b2World* world)
         else velocity[i] += g;
     }
     FindContacts();
-    SolvePressureAndDamping(dt);
+    FindNearFixtures(dt, world);
+    FindBodyContacts();
+    SolvePressure(dt);
+    SolveDamping(dt);
     SolveRigid(dt);
-    CollideWithFixtures(dt, world);
+    SolveCollision(dt);
+    for (size_t i = 0; i < position.size(); ++i)
+        if (!(flags[i] & kParticleWall)) position[i] += dt * velocity[i];
+    SolvePenetration();
 }

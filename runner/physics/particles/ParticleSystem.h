@@ -138,16 +138,35 @@ private:
         float weight;
         b2Vec2 normal;  // from a to b
     };
+    // A particle closer to a fixture than a diameter.
+    struct BodyContact {
+        int32_t particle;
+        b2Body* body;
+        float weight;
+        b2Vec2 normal;  // from the particle towards the fixture
+        float mass;     // of the particle and the body together at that point
+    };
+    struct NearFixture {
+        b2Fixture* fixture;
+        int32_t child;
+        b2AABB box;  // the child's box grown by the reach of a step
+    };
     std::vector<uint64_t> m_keys;   // sorted cell keys, aligned with m_order
     std::vector<int32_t> m_order;   // particle indices by cell
     std::vector<Contact> m_contacts;
+    std::vector<BodyContact> m_bodyContacts;
+    std::vector<NearFixture> m_near;
     std::vector<float> m_weight;
 
     void RemoveZombies();
     void FindContacts();
-    void SolvePressureAndDamping(float dt);
+    void FindNearFixtures(float dt, b2World* world);
+    void FindBodyContacts();
+    void SolvePressure(float dt);
+    void SolveDamping(float dt);
     void SolveRigid(float dt);
-    void CollideWithFixtures(float dt, b2World* world);
+    void SolveCollision(float dt);
+    void SolvePenetration();
     // Calls f(particle index) for every particle whose cell lies in the cell box.
     template <class F> void ForEachInCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, F&& f) const;
 };
