@@ -12,11 +12,18 @@
 
 namespace {
 
-// Ordered by id: deletion at exit and the tests see them in creation order.
+// The definitions by id; whatever scripts left in it goes at process exit.
+struct DefinitionTable {
+    std::map<int32_t, CPhysicsFixture*> byId;
+    ~DefinitionTable()
+    {
+        for (auto& e : byId) delete e.second;
+    }
+};
 std::map<int32_t, CPhysicsFixture*>& FixtureTable()
 {
-    static std::map<int32_t, CPhysicsFixture*> table;
-    return table;
+    static DefinitionTable table;
+    return table.byId;
 }
 int32_t s_nextFixtureId = 1;
 
@@ -217,6 +224,14 @@ void Physics_OffsetShape(CPhysicsFixture* fixture, float dx, float dy)
 bool Physics_BuildShapes(const CPhysicsFixture& def, PhysicsShapeSet* out, const char** failure)
 {
     out->count = 0;
+    auto within = [](float v) { return std::fabs(v) <= kPhysicsMaxCoordinate; };
+    bool inRange = def.shape != kPhysicsShapeCircle || (within(def.radius) && within(def.centre.x) && within(def.centre.y));
+    if (def.shape != kPhysicsShapeCircle)
+        for (PhysicsPoint p : def.vertices) inRange = inRange && within(p.x) && within(p.y);
+    if (!inRange) {
+        *failure = "shape reaches beyond the world's range";
+        return false;
+    }
     switch (def.shape) {
     case kPhysicsShapeCircle:
         out->circle.m_p.Set(def.centre.x, def.centre.y);

@@ -27,3 +27,7 @@ bool Physics_ShapeDistance(const b2Shape* shape, int32_t child, const b2Transfor
 // The smallest area a polygon piece may have: the library refuses polygons whose area is not
 // above its epsilon; this keeps well clear of that.
 constexpr float kPhysicsMinPolygonArea = 16.0f * b2_epsilon;
+
+// The farthest from a body's origin, in metres, a shape may reach: the library's own "huge"
+// length. Beyond it its distance and time-of-impact computations overflow and fail their checks.
+constexpr float kPhysicsMaxCoordinate = 100000.0f;

@@ -40,6 +40,21 @@ struct PhysicsShapeSet {
 // below three, an edge shorter than the library's slop, a chain with too few or too close points.
 bool Physics_BuildShapes(const CPhysicsFixture& def, PhysicsShapeSet* out, const char** failure);
 
+// What is about to change in a body's fixtures.
+struct PhysicsMassChange {
+    b2Shape* const* added = nullptr;  // new fixtures' shapes, in the order they will be made
+    int32_t addedCount = 0;
+    float addedDensity = 0;
+    const CPhysicsBodyFixture* removed = nullptr;
+    const CPhysicsBodyFixture* changed = nullptr;
+    float changedDensity = 0;
+    bool freeRotation = false;  // the body is about to be allowed to turn
+};
+// Whether the library's mass reset of the body after the change keeps a positive rotational
+// inertia about the centre of mass (it stops the process otherwise). Always true for bodies that
+// are not dynamic.
+bool Physics_MassIsSound(const b2Body* body, const PhysicsMassChange& change);
+
 // The physics assertion handler: reports a failed check as a script error while debug mode is on,
 // otherwise ignores it. Returns ok, so callers write `if (!Physics_Check(cond, "text")) return;`.
 bool Physics_Check(bool ok, const char* text);

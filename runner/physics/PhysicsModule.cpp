@@ -85,7 +85,13 @@ void Physics_InstallModule()
     h.setAngularDamping = [](CPhysicsObject* o, float v) { o->body->SetAngularDamping(v); };
     h.setLinearDamping = [](CPhysicsObject* o, float v) { o->body->SetLinearDamping(v); };
     h.setBullet = [](CPhysicsObject* o, bool on) { o->body->SetBullet(on); };
-    h.setFixedRotation = [](CPhysicsObject* o, bool on) { o->body->SetFixedRotation(on); };
+    h.setFixedRotation = [](CPhysicsObject* o, bool on) {
+        // Letting the body turn recomputes its inertia, which the library refuses for some shapes.
+        PhysicsMassChange change;
+        change.freeRotation = true;
+        if (!on && !Physics_Check(Physics_MassIsSound(o->body, change), "m_I > 0.0f")) return;
+        o->body->SetFixedRotation(on);
+    };
     h.setActive = [](CPhysicsObject* o, bool on) { o->body->SetEnabled(on); };
     h.contactCount = [](CRoom* room, CInstance* i) {
         const CPhysicsWorld* w = RoomWorld(room);

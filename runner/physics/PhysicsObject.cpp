@@ -26,7 +26,7 @@ b2Vec2 Turn(float x, float y, float angle)
 }
 
 // Makes the library fixtures of a definition on the body under one record. Null, with nothing
-// made, when the library would refuse the shape.
+// made, when the library would refuse the shape or the body's mass with it.
 CPhysicsBodyFixture* MakeBodyFixture(const CPhysicsFixture& def, CPhysicsObject* owner)
 {
     PhysicsShapeSet shapes;
@@ -35,6 +35,12 @@ CPhysicsBodyFixture* MakeBodyFixture(const CPhysicsFixture& def, CPhysicsObject*
         Physics_Check(false, failure);
         return nullptr;
     }
+    const float density = std::isfinite(def.density) ? std::max(def.density, 0.0f) : 0.0f;
+    PhysicsMassChange change;
+    change.added = shapes.shapes;
+    change.addedCount = shapes.count;
+    change.addedDensity = density;
+    if (!Physics_Check(Physics_MassIsSound(owner->body, change), "m_I > 0.0f")) return nullptr;
     auto* record = new CPhysicsBodyFixture();
     record->owner = owner;
     record->category = def.categoryBits;
@@ -44,7 +50,7 @@ CPhysicsBodyFixture* MakeBodyFixture(const CPhysicsFixture& def, CPhysicsObject*
     fd.friction = def.friction;
     fd.restitution = def.restitution;
     // A negative density would give the body a negative mass, which the library cannot take.
-    fd.density = std::isfinite(def.density) ? std::max(def.density, 0.0f) : 0.0f;
+    fd.density = density;
     fd.isSensor = def.sensor;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(record);
     for (int32_t k = 0; k < shapes.count; ++k) {
@@ -62,6 +68,38 @@ void DestroyBodyFixture(CPhysicsObject* owner, CPhysicsBodyFixture* record)
 }
 
 }  // namespace
+
+// The library recomputes a dynamic body's mass whenever a dense fixture comes or any goes: it sums
+// the fixtures' mass data (newest first), moves the inertia to the centre of mass and stops the
+// process when the result is not positive, which happens when a small shape lies far from the
+// body's origin and rounding eats its inertia. The same sums in the same order decide it first.
+bool Physics_MassIsSound(const b2Body* body, const PhysicsMassChange& change)
+{
+    if (!body || body->GetType() != b2_dynamicBody) return true;
+    float mass = 0, inertia = 0;
+    b2Vec2 centre(0, 0);
+    auto add = [&](const b2Shape* shape, float density) {
+        if (density == 0.0f) return;
+        b2MassData md;
+        shape->ComputeMass(&md, density);
+        mass += md.mass;
+        centre += md.mass * md.center;
+        inertia += md.I;
+    };
+    for (int32_t k = change.addedCount; k-- > 0;) add(change.added[k], change.addedDensity);
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (change.removed && Physics_FixtureRecord(f) == change.removed) continue;
+        const bool changed = change.changed && Physics_FixtureRecord(f) == change.changed;
+        add(f->GetShape(), changed ? change.changedDensity : f->GetDensity());
+    }
+    if (mass > 0.0f) {
+        const float inverse = 1.0f / mass;
+        centre *= inverse;
+    }
+    if (!(inertia > 0.0f) || (body->IsFixedRotation() && !change.freeRotation)) return true;
+    inertia -= mass * b2Dot(centre, centre);
+    return inertia > 0.0f;
+}
 
 // ---- binding ----
 
@@ -193,6 +231,9 @@ bool CPhysicsObject::RemoveFixture(int32_t id)
 {
     CPhysicsBodyFixture* f = FindFixture(id);
     if (!f || !body) return false;
+    PhysicsMassChange change;
+    change.removed = f;
+    if (!Physics_Check(Physics_MassIsSound(body, change), "m_I > 0.0f")) return false;
     fixtures.erase(std::find(fixtures.begin(), fixtures.end(), f));
     DestroyBodyFixture(this, f);
     return true;
@@ -311,6 +352,10 @@ void CPhysicsObject::SetDensity(int32_t id, float density)
     CPhysicsBodyFixture* f = FindFixture(id);
     if (!f || !Physics_Check(std::isfinite(density) && density >= 0, "b2IsValid(density) && density >= 0.0f"))
         return;
+    PhysicsMassChange change;
+    change.changed = f;
+    change.changedDensity = density;
+    if (!Physics_Check(Physics_MassIsSound(body, change), "m_I > 0.0f")) return;
     for (int32_t k = 0; k < f->pieceCount; ++k) f->pieces[k]->SetDensity(density);
     body->ResetMassData();
 }

@@ -136,7 +136,7 @@ void CPhysicsWorld::ParticleGroupAddPoint(float x, float y)
 int32_t CPhysicsWorld::EndParticleGroup()
 {
     const int32_t handle = particles->CreateGroup(*pendingGroup);
-    Physics_Check(handle >= 0, "the particle group's shape has no area");
+    Physics_Check(handle >= 0, "the particle group's shape has no area or is too large");
     return handle;
 }
 

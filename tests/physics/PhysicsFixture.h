@@ -39,6 +39,7 @@ protected:
     {
         InstTest::TearDown();
         ObjectLists_Free();
+        PhysicsFixtureTable_Clear();
         Code_Function_Free();
         Physics_SetDebugMode(false);
     }

@@ -136,6 +136,13 @@ TEST_F(BodyTest, ShapesTheLibraryWouldRefuseMakeNoFixture)
              Call("physics_fixture_add_point", nullptr, {f, 0, 0});
              Call("physics_fixture_add_point", nullptr, {f, 10, 0});
          }},
+        {"small polygon far from the body's origin",
+         [](int32_t f) {
+             Call("physics_fixture_set_polygon_shape", nullptr, {f});
+             for (auto p : {std::pair{30000, 0}, {30010, 0}, {30010, 10}})
+                 Call("physics_fixture_add_point", nullptr, {f, p.first, p.second});
+         }},
+        {"circle of no finite size", [](int32_t f) { Call("physics_fixture_set_circle_shape", nullptr, {f, INFINITY}); }},
         {"chain with a repeated point",
          [](int32_t f) {
              Call("physics_fixture_set_chain_shape", nullptr, {f, 0});

@@ -18,6 +18,8 @@ constexpr float kMaxParticlePressure = 0.25f;
 constexpr float kParticleStride = 0.75f;
 
 constexpr uint32_t kCellBias = 0x80000000u;
+// The most grid points one group's shape is tested at (and so the most particles it can make).
+constexpr int64_t kMaxGroupGrid = int64_t(1) << 22;
 
 int32_t CellOf(float v, float inverseSize)
 {
@@ -121,6 +123,12 @@ int32_t CPhysicsParticleSystem::CreateGroup(const ParticleGroupDef& def)
     default:
         return -1;
     }
+    const float stride = kParticleStride * 2 * radius;
+    // The stride grid over the shape's box; a box of more points than any group could hold (a
+    // shape far larger than the particles) makes no group rather than filling memory.
+    const double rowsWanted = (double(box.upperBound.y) - box.lowerBound.y) / stride + 2;
+    const double columnsWanted = (double(box.upperBound.x) - box.lowerBound.x) / stride + 2;
+    if (!(stride > 0) || !(rowsWanted * columnsWanted <= double(kMaxGroupGrid))) return -1;
     // The handle: the first free slot, else the first slot of a grown table.
     int32_t handle = -1;
     for (size_t k = 0; k < groups.size() && handle < 0; ++k)
@@ -139,13 +147,11 @@ int32_t CPhysicsParticleSystem::CreateGroup(const ParticleGroupDef& def)
     g->angle = def.angle;
     groups[size_t(handle)] = g;
 
-    const float stride = kParticleStride * 2 * radius;
-    if (!(stride > 0)) return handle;
     const b2Rot q(def.angle);
     // Rows and columns on the stride grid of the group's own frame; the test is the shape's own.
     const float y0 = std::floor(box.lowerBound.y / stride) * stride, x0 = std::floor(box.lowerBound.x / stride) * stride;
-    const int32_t rows = int32_t(std::min((box.upperBound.y - y0) / stride + 1, 1e6f));
-    const int32_t columns = int32_t(std::min((box.upperBound.x - x0) / stride + 1, 1e6f));
+    const int32_t rows = int32_t((box.upperBound.y - y0) / stride + 1);
+    const int32_t columns = int32_t((box.upperBound.x - x0) / stride + 1);
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c) {
             const b2Vec2 local(x0 + float(c) * stride, y0 + float(r) * stride);

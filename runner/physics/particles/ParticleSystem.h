@@ -107,7 +107,8 @@ public:
     int32_t DestroyInPolygon(const std::vector<b2Vec2>& points);
 
     // A new group filled from the definition's shape: its handle (the first free slot, else a new
-    // one after the table grows from n to (3n + 3) / 2 slots); -1 when the shape is degenerate.
+    // one after the table grows from n to (3n + 3) / 2 slots); -1 when the shape is degenerate or
+    // would need more than 4,194,304 particles.
     int32_t CreateGroup(const ParticleGroupDef& def);
     Group* GetGroup(int32_t handle) const;
     // Moves every particle of `from` into `to`; the from slot becomes free.
