@@ -63,10 +63,16 @@ std::string Folder(const std::string& path)
 
 }  // namespace
 
-int App_RunnerMain(std::vector<std::string> args, const std::string& fallbackGame)
+int App_RunnerMain(std::vector<std::string> args, const std::string& fallbackGame, const AppStart& start)
 {
     bool filesMoved = false;
-    for (;;) {
+    for (bool first = true;; first = false) {
+        RunStartOptions options;
+        if (first) {
+            options.afterStartRoom = start.afterStartRoom;
+            options.startRoomThroughFirst = start.startRoomThroughFirst;
+        }
+        Run_SetStartOptions(options);
         // The default game: "data.win" beside the executable, when it can be opened.
         std::string exe = ExecutablePath();
         size_t slash = exe.find_last_of('/');

@@ -20,6 +20,7 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/instance/InstanceIteration.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/io/IO_Events.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
@@ -466,6 +467,6 @@ void F_dbg_add_font_glyphs(R&, CInstance*, CInstance*, int32_t argc, R* a) {
     FontQueue().push_back(std::move(req));
 }
 
-// The overlay draws no interface of its own yet: it never takes the keyboard or the mouse.
-void F_is_keyboard_used_debug_overlay(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, false); }
-void F_is_mouse_over_debug_overlay(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, false); }
+// The overlay answers through the queries it installs in the input module (false while hidden).
+void F_is_keyboard_used_debug_overlay(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, IO_OverlayKeyboardUsed()); }
+void F_is_mouse_over_debug_overlay(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, IO_OverlayMouseOver()); }

@@ -10,6 +10,7 @@
 #include "runner/platform/UTF8.h"
 
 namespace {
+void (*s_characterSink)(uint32_t code) = nullptr;
 
 // What scripts and events see for the whole frame.
 struct FrameState {
@@ -302,8 +303,11 @@ void IO_OnKeyUp(int32_t key, int32_t modifiers)
     }
 }
 
+void IO_SetCharacterSink(void (*sink)(uint32_t code)) { s_characterSink = sink; }
+
 void IO_OnChar(uint32_t code)
 {
+    if (s_characterSink) s_characterSink(code);
     s_p.lastChar = code;
     if (s_strLen >= kIOStringMax - 1) {
         s_p.str[0] = s_p.str[s_strLen > 0 ? s_strLen - 1 : 0];

@@ -35,6 +35,8 @@ void IO_OnKeyDown(int32_t key, int32_t modifiers = 0, bool repeat = false);
 void IO_OnKeyUp(int32_t key, int32_t modifiers = 0);
 // One UTF-16 code unit (code points above 0xFFFF arrive as two surrogates).
 void IO_OnChar(uint32_t code);
+// Where typed characters also go (the debug overlay's text input); null for nowhere.
+void IO_SetCharacterSink(void (*sink)(uint32_t code));
 void IO_OnMouseMove(int32_t x, int32_t y);
 void IO_OnButtonDown(int32_t button, int32_t x, int32_t y);
 void IO_OnButtonUp(int32_t button, int32_t x, int32_t y);

@@ -95,6 +95,11 @@ const SwitchEntry kSwitches[] = {
      }},
     {"-lastframe", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.lastFramePath = a; }},
     {"-audiowav", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.audioWavPath = a; }},
+    {"-fixedstep", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.fixedStep = true; }},
+    {"-startroom", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
+         s.startRoomGiven = true;
+         s.startRoom = a;
+     }},
 };
 
 // "True", "False", or an integer (non-zero true); a missing key leaves the flag alone.
@@ -166,6 +171,8 @@ void Runner_ParseCommandLine(const std::vector<std::string>* argv)
     s.recording = s.playback = false;
     s.noAudio = false;
     s.inAWindow = false;
+    s.startRoomGiven = false;
+    s.startRoom.clear();
     s_arguments.clear();
     if (!argv) return;
     size_t n = argv->size() < kMaxTokens ? argv->size() : kMaxTokens;

@@ -53,6 +53,14 @@ struct CRunSettings {
     // Our own test switch "-audiowav <file.wav>": the sound goes to a WAV file (32-bit float, stereo,
     // 48000 Hz), frame-locked to the main loop: rate / game speed frames after each audio tick.
     std::string audioWavPath;
+    // Our own test switch "-fixedstep": time moves exactly 1/60 s a frame on a stepped clock and
+    // nothing waits, so two runs give identical frames.
+    bool fixedStep = false;
+    // Our own switch "-startroom NAME|INDEX": the game starts in that room instead of the first one
+    // of the room order (resolved once the data file is loaded; an unknown room ends start-up with
+    // an error). Not carried into a chained game.
+    bool startRoomGiven = false;
+    std::string startRoom;
     // options.ini, section "DEFAULT".
     bool orientLandscape = true, orientLandscapeFlipped = true, orientPortrait = true, orientPortraitFlipped = true;
 };
@@ -62,7 +70,7 @@ CRunSettings& Runner_Settings();
 const std::vector<std::string>& Runner_Arguments();
 
 // Resets code execution (on), the debug overlays and debug flag, extension calls (on), recording
-// and playback, audio (on) and the windowed-mode override; the other settings, such as the default
+// and playback, audio (on), the windowed-mode override and the start room; the other settings, such as the default
 // game path set before, stay. Then, unless `argv` is null, reads the switches (compared exactly and
 // case-sensitively; the first match acts; unknown tokens are skipped; a switch with an argument
 // takes the next token, or "" at the end). At most 100 tokens are read.

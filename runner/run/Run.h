@@ -29,6 +29,19 @@ constexpr int32_t kRoomChangeError = -400;
 // Start-up.
 bool Runner_PreInit();
 void Runner_Init();
+
+// What an executable adds to its game's first start (not to a restart). The start room itself comes
+// from the -startroom setting, resolved by Runner_Init once the rooms are loaded.
+struct RunStartOptions {
+    // Runs once, after the start room has been entered (its instances' create events, its creation
+    // code, the room start events) and before the first frame's step; a room change the room asked
+    // for is made after it. Null: nothing.
+    void (*afterStartRoom)() = nullptr;
+    // With a start room: enter the first room of the room order first (its persistent instances come
+    // along), then the start room, before the first frame.
+    bool startRoomThroughFirst = false;
+};
+void Run_SetStartOptions(const RunStartOptions& options);
 void InitVXLFunctions();
 
 // The main loop: one iteration (pacing, the frame, the room change); returns the frame's target.

@@ -35,6 +35,9 @@
 #include "runner/extension/DLL.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/extension/Extension.h"
+#include "runner/debug/DebugEvents.h"
+#include "runner/debug/DebugOverlay.h"
+#include "runner/debug/Profiler.h"
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/function/Function_Particle.h"
 #include "runner/particle/Particle.h"
@@ -51,6 +54,7 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/file/FileModule.h"
+#include "runner/file/FileResolve.h"
 #include "runner/function/Function_Buffer.h"
 #include "runner/function/Function_DS.h"
 #include "runner/ds/DS.h"
@@ -197,10 +201,12 @@ int64_t s_frameCount = 0;
 int64_t s_startTime = 0;
 int64_t s_previousStepTime = 0;
 int64_t s_stepDelta = 0;
-int64_t s_lastIterationTime = 0;
+int64_t s_lastIterationTime = -1;  // -1 until the game starts (a stepped clock reads 0 there)
 bool s_pacing = true;
+bool s_fixedStep = false;  // the stepped clock moves one frame per main-loop iteration
+RunStartOptions s_startOptions;
+int32_t s_startRoom = -1;  // -startroom resolved; -1: the first room of the room order
 RunEventHook s_eventHook = nullptr;
-int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
@@ -304,6 +310,7 @@ CRoom* Run_GetKeptRoom(int32_t index)
     return index >= 0 && size_t(index) < s_liveRooms.size() ? s_liveRooms[size_t(index)] : nullptr;
 }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
+void Run_SetStartOptions(const RunStartOptions& options) { s_startOptions = options; }
 bool Run_HasEventHook() { return s_eventHook != nullptr; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
@@ -454,6 +461,15 @@ bool Runner_PreInit()
     Video_SetSurfaceServices(&videoSurfaces);
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
+    // -fixedstep: the stepped clock, and nothing waits. A later run of the process without it goes
+    // back to the system clock.
+    s_fixedStep = Runner_Settings().fixedStep;
+    if (s_fixedStep) {
+        Timing_SetClock(&Timing_SteppedClock());
+        Run_SetPacing(false);
+    } else if (&Timing_GetClock() == &Timing_SteppedClock()) {
+        Timing_SetClock(nullptr);
+    }
     Timing_Init();
     Run_ModuleStep(modules.tempFolderInit);
     Run_ModuleStep(modules.primitivesInit);
@@ -495,7 +511,7 @@ bool Runner_PreInit()
     // `fps` and `fps_real` read what the main loop measures.
     BuiltinFrameStats stats;
     stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
-    stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
+    stats.frameRate = DebugOverlay_GetFrameRate;
     Variable_BuiltIn_SetFrameStats(stats);
     // `view_current` reads the view the draw pass is drawing.
     if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
@@ -509,6 +525,8 @@ bool Runner_PreInit()
     Collision_InstallInstanceServices();
     // Instances of physics objects get bodies; the phy_ variables read and write them.
     Physics_InstallModule();
+    Profiler_InstallModule();
+    DebugOverlay_InstallModule();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
     // Window state a runner started by game_change takes over; one block per process.
@@ -658,6 +676,36 @@ bool PrepareGame()
 }
 }  // namespace
 
+// -startroom NAME or INDEX (decimal digits: a room index) against the loaded rooms, before any of
+// the game's code runs. A room that is not there is refused with a message naming it.
+static bool ResolveStartRoom(const CRunSettings& settings)
+{
+    s_startRoom = -1;
+    if (!settings.startRoomGiven) return true;
+    const std::string& name = settings.startRoom;
+    if (name.empty()) {
+        KZ_ERROR_PRINTF("-startroom needs a room name or index\n");
+        return false;
+    }
+    int32_t index = -1;
+    if (name.find_first_not_of("0123456789") == std::string::npos) {
+        if (name.size() <= 9) index = int32_t(std::stol(name));
+        if (index < 0 || !Room_Exists(index)) {
+            KZ_ERROR_PRINTF("-startroom: there is no room %s (the game has %d room slots)\n", name.c_str(),
+                            Room_GetCount());
+            return false;
+        }
+    } else {
+        index = Room_FindByName(name.c_str());
+        if (index < 0 || !Room_Exists(index)) {
+            KZ_ERROR_PRINTF("-startroom: there is no room named \"%s\"\n", name.c_str());
+            return false;
+        }
+    }
+    s_startRoom = index;
+    return true;
+}
+
 // Start-up's entry into the data file: the game's folder becomes the working directory, then the
 // game file is read; without one the process exits with code 1.
 static void RunnerLoadGame(const char* path)
@@ -763,6 +811,11 @@ void Runner_Init()
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
     Splash_RunAtStartup(settings.game.c_str(), settings.headless);
+    // The overlay keeps its window layout in the save area; a headless run (tests, tools) keeps none.
+    {
+        const std::string saveFolder = settings.headless ? std::string() : File_GetSaveFolder();
+        DebugOverlay_SetSettingsFile(saveFolder.empty() ? nullptr : (saveFolder + "imgui.ini").c_str());
+    }
     KZ_DEBUG_PRINTF("Start Frame\n");
     Start_Frame();
     KZ_DEBUG_PRINTF("Part Create Textures\n");
@@ -777,6 +830,10 @@ void Runner_Init()
     if (!LoadGameData()) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
         s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
+        return;
+    }
+    if (!ResolveStartRoom(settings)) {
+        s_exitCode = 1;
         return;
     }
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
@@ -816,12 +873,21 @@ void Run_Start()
         Run_StartGame(false);
     }
     s_waitingForDebugger = false;
+    // The profiler exists only for games that leave debugging enabled; "-profiledump" switches it on.
+    if (Debug_EventsEnabled()) {
+        const CRunSettings& settings = Runner_Settings();
+        Profiler::Init(settings.profileDumpFile.empty() ? nullptr : settings.profileDumpFile.c_str(),
+                       settings.profileDumpFile.empty() ? 0 : settings.profileInterval);
+    }
     g_FramePacer.Reset();
     KZ_INFO_PRINTF("**********************************.\n");
     KZ_INFO_PRINTF("Entering main loop.\n");
     KZ_INFO_PRINTF("**********************************.\n");
     s_previousStepTime = Timing_GetMicroseconds();
     s_lastIterationTime = s_previousStepTime;
+    // The stepped clock's first step lies before the first frame, which thus reads 1/60 s; each
+    // frame steps it once more before it ends.
+    if (s_fixedStep) Timing_SteppedClock().Step();
 }
 
 void Run_StartGame(bool restart)
@@ -866,6 +932,11 @@ void Run_StartGame(bool restart)
         return;
     }
     if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
+    // The first start goes to the room -startroom named: straight there, or through the room the
+    // game would have started in.
+    const int32_t startRoom = restart ? -1 : s_startRoom;
+    const bool throughFirst = startRoom >= 0 && s_startOptions.startRoomThroughFirst && g_NewRoom != startRoom;
+    if (startRoom >= 0 && !throughFirst) g_NewRoom = startRoom;
     KZ_DEBUG_PRINTF("About to startroom\n");
     if (g_NewRoom < 0 || !Room_GetByIndex(g_NewRoom)) {
         KZ_ERROR_PRINTF("The game has no room to start in\n");
@@ -875,6 +946,11 @@ void Run_StartGame(bool restart)
     try {
         Run_QuitCatchScope quit;
         Room_Start(g_NewRoom, true);
+        // The start room overrides a room change the first room asked for, not a game end.
+        if (throughFirst && !GameEnding()) Room_Switch(startRoom);
+        if (!restart && s_startOptions.afterStartRoom && !GameEnding()) {
+            Exceptions_RunGuarded([](void*) { s_startOptions.afterStartRoom(); }, nullptr);
+        }
         if (g_NewRoom >= 0) Room_Switch(g_NewRoom);
     } catch (RunQuitUnwind&) {
         // A quit request left the first room's start-up code: the room exists, so the game ends
@@ -1286,6 +1362,10 @@ void Run_Update()
     ParticleSystem_UpdateAll();
 }
 
+// The frame's timed bars (colours packed A-B-G-R).
+constexpr uint32_t kBarUpdate = 0xFF0000FFu, kBarDraw = 0xFF00FFFFu, kBarInput = 0xFF00FF00u,
+                   kBarCollector = 0xFFFF0000u, kBarWait = 0xFF804040u;
+
 void DoAStep()
 {
     int64_t now = Timing_GetMicroseconds();
@@ -1295,22 +1375,32 @@ void DoAStep()
     // world.
     GameSave_ApplyQueuedLoad();
     IO_CopyContactsForFrame();
+    DebugOverlay_BeginTiming(kBarInput, "IO&Tavro");
     IO_Poll();
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
+    DebugOverlay_EndTiming();
+    DebugOverlay_BeginTiming(kBarUpdate, "Update");
     Run_Update();
+    DebugOverlay_EndTiming();
     if (g_NewRoom != kRoomChangeNone) return;
     // Queued texture loads advance once a frame, before anything is drawn.
     TextureLoadManager_Get().Update();
     Flush();
     if (Run_GetDrawEnabled()) {
+        DebugOverlay_BeginTiming(kBarDraw, "Draw");
         Run_DrawRoom();
         UpdateActiveLists();
         VirtualKey_Draw();
+        DebugOverlay_EndTiming();
     }
     Video_Tick();
     UpdateActiveLists();
     ++s_frameCount;
-    if (g_NewRoom == kRoomChangeNone) GC_Collect(-1);
+    if (g_NewRoom == kRoomChangeNone) {
+        DebugOverlay_BeginTiming(kBarCollector, "Garbage Collector");
+        GC_Collect(-1);
+        DebugOverlay_EndTiming();
+    }
 }
 
 namespace {
@@ -1333,11 +1423,14 @@ void RunFrameGuarded(void* ctx)
         Graphics_ResetDisplay();
     }
     Start_Frame();
-    const int64_t workStart = Timing_GetMicroseconds();
+    if (Profiler_Active()) Profiler::BeginStep();
     DoAStep();
+    if (Profiler_Active()) Profiler::EndStep();
+    // The stepped clock moves on inside the frame, before the overlay's "Total" bar closes, so each
+    // frame measures exactly one step; the next frame's step reads the moved clock.
+    if (s_fixedStep) Timing_SteppedClock().Step();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
-    s_lastFrameWork = Timing_GetMicroseconds() - workStart;
     // Our frame limit ends the game through the normal game-end request.
     int64_t limit = Runner_Settings().frameLimit;
     if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
@@ -1356,9 +1449,13 @@ int32_t Run_MainLoopIteration()
 {
     // Scratch blocks handed out during the last iteration are all taken back at once.
     Nursery_Reset();
+    Profiler::BeginFrame();
+    struct EndProfiledFrame {
+        ~EndProfiledFrame() { Profiler::EndFrame(); }
+    } endProfiledFrame;
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
-    if (s_lastIterationTime != 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
+    if (s_lastIterationTime >= 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
     s_lastIterationTime = now;
     if (s_pacing) {
         // The present's vsync state is the display's; the pacer's plan goes back to it.
@@ -1366,7 +1463,11 @@ int32_t Run_MainLoopIteration()
         pacer.vsync.refreshRate = Graphics_GetRefreshRate();
         pacer.vsync.vsyncRequested = Graphics_GetVsync();
         pacer.vsync.vsyncFailed = Graphics_VsyncTimingFailed();
+        if (Profiler_Active()) Profiler::Push(kProfilerKindEngine, kProfRegionRoomSpeedSync);
+        DebugOverlay_BeginTiming(kBarWait, "TimingWait");
         pacer.BeginIteration();  // ticks the frame timer
+        DebugOverlay_EndTiming();
+        if (Profiler_Active()) Profiler::Pop();
         Graphics_SetTimingMethod(pacer.timingMethod);
         Graphics_SetVsyncsPerFrame(pacer.vsync.syncsPerFrame);
         Graphics_SetGameSpeed(g_FrameTimer.GetFPS());

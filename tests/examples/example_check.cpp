@@ -45,7 +45,7 @@ struct Options {
   std::string runner, game, expected, out, output;
   std::string frames = "5";
   int tolerance = 2;
-  std::vector<std::string> env, extra, forbid;
+  std::vector<std::string> env, extra, forbid, before;
 };
 
 int Usage(const char* why) {
@@ -74,8 +74,12 @@ bool ReadPng(const fs::path& p, uint32_t* w, uint32_t* h, std::vector<uint8_t>* 
 // Runs the runner with its output in stdout.txt; the exit code, or -1 when it could not start or
 // did not exit normally.
 int Run(const Options& o, const fs::path& folder) {
-  std::vector<std::string> args = {o.runner, "-game", o.game, "-headless", "-frames", o.frames, "-lastframe",
-                                   (folder / "out.png").string()};
+  // Switches that only count before the game's path (-debug) come first.
+  std::vector<std::string> args = {o.runner};
+  args.insert(args.end(), o.before.begin(), o.before.end());
+  for (const char* a : {"-game", o.game.c_str(), "-headless", "-frames", o.frames.c_str(), "-lastframe"})
+    args.emplace_back(a);
+  args.push_back((folder / "out.png").string());
   args.insert(args.end(), o.extra.begin(), o.extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -171,6 +175,8 @@ int main(int argc, char** argv) {
       o.env.push_back(v);
     } else if (a == "--output" && next(&v)) {
       o.output = v;
+    } else if (a == "--before" && next(&v)) {
+      o.before.push_back(v);
     } else if (a == "--forbid" && next(&v)) {
       o.forbid.push_back(v);
     } else {

@@ -16,6 +16,7 @@
 
 #include "common/ConsoleCapture.h"
 #include "common/FakeClock.h"
+#include "common/RunnerProcess.h"
 #include "host/gpu/GpuNullDevice.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/Exceptions.h"
@@ -487,34 +488,10 @@ TEST_F(FrameTest, OtherElementsOfALayerStillDrawWhileNoInstanceCan)
 // (its create event prints), a headless run stops there; a missing file exits with 1.
 std::string RunRunner(const std::vector<std::string>& args, int* exitCode)
 {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(KZ_RUNNER_EXE) + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
-    int status = pclose(p);
-    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return RunRunnerProcess(KZ_RUNNER_EXE, args, exitCode);
 }
 
-std::string WriteJsonGame(const char* file, const char* json)
-{
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) {
-        ADD_FAILURE() << error;
-        return std::string();
-    }
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
+std::string WriteJsonGame(const char* file, const char* json) { return WriteJsonGameFile(file, json); }
 
 // Starts a game file headless in this process, without pacing, from default settings; true when it
 // runs. EndJsonGame ends it, resets the globals and settings and removes the file.
