@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runner/code/Exceptions.h"
+#include "runner/debug/Profiler.h"
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectLists.h"
@@ -444,6 +445,7 @@ void CPhysicsWorld::Update(int32_t fps, bool anyInstanceOnPath)
 
 void PhysicsWorldUpdate(int32_t framesPerSecond, bool anyInstanceOnPath)
 {
+    ProfilerScope region(kProfilerKindEngine, kProfRegionPhysicsWorldUpdate);
     if (g_RunRoom && g_RunRoom->physicsWorld) g_RunRoom->physicsWorld->Update(framesPerSecond, anyInstanceOnPath);
 }
 

@@ -3,6 +3,7 @@
 // variables and the collision categories.
 #include "PhysicsFixture.h"
 
+#include "runner/debug/Profiler.h"
 #include "runner/motion/Command_Builtins.h"
 #include "runner/path/Path.h"
 
@@ -31,6 +32,23 @@ TEST_F(WorldTest, AFrameIsSimulatedInStepsOfAtMostOneOverTheUpdateSpeed)
         EXPECT_NEAR(ball->y - 100, metres / 0.1, 1e-3) << c.speed << "/" << c.fps;
         EXPECT_NEAR(Body(ball)->GetLinearVelocity().y, 10.0 * c.dt * c.steps, 1e-5) << c.speed << "/" << c.fps;
     }
+}
+
+// With the profiler on the update is one engine region of its own.
+TEST_F(WorldTest, TheUpdateIsAProfiledRegion)
+{
+    LoadObjects({Obj("obj_ball")});
+    EnterWorld();
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    Update();
+    Profiler::EndFrame();
+    bool found = false;
+    for (int32_t k = 0; k < Profiler::NodeCount(); ++k)
+        found |= Profiler::Node(k)->id == ((kProfilerKindEngine << 28) | kProfRegionPhysicsWorldUpdate);
+    Profiler::Free();
+    EXPECT_TRUE(found);
 }
 
 // Paused: a kinematic body follows its instance's path, a dynamic one stays; no write-back (the
