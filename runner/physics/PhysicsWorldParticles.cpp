@@ -179,38 +179,47 @@ int32_t CPhysicsWorld::GetParticleCount() const { return particles->Count(); }
 
 // ---- data into buffers ----
 
-// Each particle's fields in flag order (flags, position, velocity, colour, category); the buffer's
-// position is put back where it was, so scripts read from there.
+namespace {
+
+// One particle's fields in flag order: flags, position, velocity, colour (0xAARRGGBB), category.
+void WriteParticle(const CPhysicsParticleSystem& ps, float scale, IBuffer* buffer, uint32_t dataFlags, int32_t i)
+{
+    const size_t k = size_t(i);
+    if (dataFlags & 1) WriteTyped(buffer, kBufferU32, ps.flags[k]);
+    if (dataFlags & 2) {
+        WriteTyped(buffer, kBufferF32, ps.position[k].x / scale);
+        WriteTyped(buffer, kBufferF32, ps.position[k].y / scale);
+    }
+    if (dataFlags & 4) {
+        WriteTyped(buffer, kBufferF32, ps.velocity[k].x / scale);
+        WriteTyped(buffer, kBufferF32, ps.velocity[k].y / scale);
+    }
+    if (dataFlags & 8) {
+        const uint32_t c = ps.colour[k];
+        const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF, a = c >> 24;
+        WriteTyped(buffer, kBufferU32, a << 24 | r << 16 | g << 8 | b);
+    }
+    if (dataFlags & 16) WriteTyped(buffer, kBufferS32, ps.userData[k]);
+}
+
+}  // namespace
+
+// The buffer's position is put back where it was, so scripts read the data from there.
 void CPhysicsWorld::GetParticleDataRange(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end) const
 {
     const int32_t count = particles->Count();
     if (!buffer || first < 0 || first >= count || end < first || end > count) return;
     const int32_t at = buffer->Tell();
-    for (int32_t i = first; i < end; ++i) {
-        const size_t k = size_t(i);
-        if (dataFlags & 1) WriteTyped(buffer, kBufferU32, particles->flags[k]);
-        if (dataFlags & 2) {
-            WriteTyped(buffer, kBufferF32, particles->position[k].x / scale);
-            WriteTyped(buffer, kBufferF32, particles->position[k].y / scale);
-        }
-        if (dataFlags & 4) {
-            WriteTyped(buffer, kBufferF32, particles->velocity[k].x / scale);
-            WriteTyped(buffer, kBufferF32, particles->velocity[k].y / scale);
-        }
-        if (dataFlags & 8) {
-            const uint32_t c = particles->colour[k];
-            const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF, a = c >> 24;
-            WriteTyped(buffer, kBufferU32, a << 24 | r << 16 | g << 8 | b);
-        }
-        if (dataFlags & 16) WriteTyped(buffer, kBufferS32, particles->userData[k]);
-    }
+    for (int32_t i = first; i < end; ++i) WriteParticle(*particles, scale, buffer, dataFlags, i);
     buffer->Seek(0, at);
 }
 
 void CPhysicsWorld::GetParticleGroupData(int32_t handle, IBuffer* buffer, uint32_t dataFlags) const
 {
-    if (!particles->GetGroup(handle)) return;
-    particles->ForEachInGroup(handle, [&](int32_t i) { GetParticleDataRange(buffer, dataFlags, i, i + 1); });
+    if (!buffer || !particles->GetGroup(handle)) return;
+    const int32_t at = buffer->Tell();
+    particles->ForEachInGroup(handle, [&](int32_t i) { WriteParticle(*particles, scale, buffer, dataFlags, i); });
+    buffer->Seek(0, at);
 }
 
 // ---- drawing ----

@@ -527,7 +527,8 @@ PHYS_BUILTIN(F_PhysicsRaycast)
     std::vector<int32_t> targets;
     if (RValue_Kind(&args[4]) == VALUE_ARRAY) {
         RValue* list = &args[4];
-        for (int32_t k = 0; k < Array_GetValueLength(list); ++k) targets.push_back(KZGI32(RValue_ArrayElement(list, k), 0));
+        for (int32_t k = 0; k < Array_GetValueLength(list); ++k)
+            if (const RValue* e = RValue_ArrayElement(list, k)) targets.push_back(KZGI32(e, 0));
     } else {
         targets.push_back(KZGI32(args, 4));
     }

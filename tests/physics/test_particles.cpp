@@ -123,7 +123,13 @@ TEST_F(ParticleTest, GroupHandlesShapesAndTheirReuse)
     // Joining moves the particles; the joined slot is free.
     Call("physics_particle_group_join", nullptr, {0, 1});
     EXPECT_EQ(Num(Call("physics_particle_group_count", nullptr, {1})), 0);
-    EXPECT_GT(Num(Call("physics_particle_group_count", nullptr, {0})), first);
+    const double joined = Num(Call("physics_particle_group_count", nullptr, {0}));
+    EXPECT_GT(joined, first);
+    // A group's data: every one of its particles in turn, the buffer's position kept.
+    const int32_t b = Buffer_Create(16, 1, 1);
+    Call("physics_particle_group_get_data", nullptr, {0, Arg(BufferRef(b)), 2});
+    EXPECT_EQ(Buffer_Get(b)->UsedSize(), int32_t(joined) * 8);
+    EXPECT_EQ(Buffer_Get(b)->Tell(), 0);
 }
 
 // Water poured into a cup stays in it: the walls and floor hold it every frame, and the splash of
