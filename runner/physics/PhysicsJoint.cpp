@@ -67,7 +67,9 @@ bool PhysicsJoint_Delete(CPhysicsWorld* world, int32_t id)
                 g = JointTable().upper_bound(gearId);
             }
         }
-    if (world && world->world && record->joint) world->world->DestroyJoint(record->joint);
+    // Always in the world that made it (a world's joints go before the world does).
+    CPhysicsWorld* owner = record->world ? record->world : world;
+    if (owner && owner->world && record->joint) owner->world->DestroyJoint(record->joint);
     delete record;
     return true;
 }
