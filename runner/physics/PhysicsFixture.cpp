@@ -288,5 +288,4 @@ void PhysicsFixtureTable_Clear()
     for (auto& e : FixtureTable()) delete e.second;
     FixtureTable().clear();
 }
-
 int32_t PhysicsFixture_Count() { return int32_t(FixtureTable().size()); }

@@ -78,6 +78,5 @@ CPhysicsFixture* PhysicsFixture_Find(int32_t id);
 bool PhysicsFixture_Delete(int32_t id);
 // Deletes every definition (process exit); ids keep counting.
 void PhysicsFixtureTable_Clear();
-int32_t PhysicsFixture_Count();
 // Moves the definition's shape by (dx, dy) metres: a circle's centre, or every vertex.
 void Physics_OffsetShape(CPhysicsFixture* fixture, float dx, float dy);

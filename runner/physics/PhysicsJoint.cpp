@@ -74,8 +74,6 @@ bool PhysicsJoint_Delete(CPhysicsWorld* world, int32_t id)
     return true;
 }
 
-int32_t PhysicsJoint_Count() { return int32_t(JointTable().size()); }
-
 bool CPhysicsWorld::DeleteJoint(int32_t id) { return PhysicsJoint_Delete(this, id); }
 
 CPhysicsJoint* CPhysicsWorld::CreateJoint(const b2JointDef* def, int32_t kind)

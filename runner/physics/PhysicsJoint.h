@@ -50,4 +50,3 @@ CPhysicsJoint* PhysicsJoint_FindByJoint(const b2Joint* joint);
 // Removes the record and destroys its library joint in the world that made it (and first any gear
 // joint that depends on it); false when the id names nothing.
 bool PhysicsJoint_Delete(CPhysicsWorld* world, int32_t id);
-int32_t PhysicsJoint_Count();

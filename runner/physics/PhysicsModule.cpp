@@ -37,7 +37,7 @@ CPhysicsObject* CreateInstanceBody(CRoom* room, CInstance* instance, const Insta
     return instance->physics;
 }
 
-void DestroyInstanceBody(CInstance*, CPhysicsObject* object) { delete object; }
+void DestroyInstanceBody(CInstance*, CPhysicsObject* object) { object->world->DestroyBody(object); }
 
 bool ReadBody(CPhysicsObject* o, BuiltinPhysicsBody* out)
 {

@@ -239,13 +239,6 @@ bool CPhysicsObject::RemoveFixture(int32_t id)
     return true;
 }
 
-bool CPhysicsObject::HasFixture(const b2Fixture* fixture) const
-{
-    for (const b2Fixture* f = body ? body->GetFixtureList() : nullptr; f; f = f->GetNext())
-        if (f == fixture) return true;
-    return false;
-}
-
 // ---- forces and motion ----
 
 void CPhysicsObject::ApplyForce(float x, float y, float fx, float fy)

@@ -50,7 +50,6 @@ public:
     int32_t RegisterFixture(CPhysicsBodyFixture* fixture);
     CPhysicsBodyFixture* FindFixture(int32_t id) const;
     bool RemoveFixture(int32_t id);
-    bool HasFixture(const b2Fixture* fixture) const;
 
     // Forces and impulses act on dynamic bodies only and wake them.
     void ApplyForce(float x, float y, float fx, float fy);

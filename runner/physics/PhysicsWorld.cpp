@@ -110,10 +110,7 @@ CPhysicsWorld::~CPhysicsWorld()
     listener = nullptr;
     for (b2Body* b = world->GetBodyList(); b;) {
         b2Body* next = b->GetNext();
-        if (CPhysicsObject* o = Physics_BodyObject(b)) {
-            if (o->instance && o->instance->physics == o) o->instance->physics = nullptr;
-            delete o;
-        }
+        if (CPhysicsObject* o = Physics_BodyObject(b)) DestroyBody(o);
         b = next;
     }
     for (b2Joint* j = world->GetJointList(); j;) {
@@ -403,8 +400,7 @@ void CPhysicsWorld::Update(int32_t fps, bool anyInstanceOnPath)
         CPhysicsObject* o = Physics_BodyObject(b);
         if (o && o->instance) {
             if (o->instance->instFlags & kInstDestroyed) {
-                o->instance->physics = nullptr;
-                delete o;
+                DestroyBody(o);
             } else {
                 o->previousX = b->GetPosition().x;
                 o->previousY = b->GetPosition().y;

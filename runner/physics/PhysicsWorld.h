@@ -131,6 +131,7 @@ public:
     int32_t BindFixture(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY, bool bodyOffset);
     // Whether a fixture of a, placed at (x, y, angle) in metres and radians, overlaps one of b.
     bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) const;
+    // Deletes the object (its joints, its body) and clears its instance's pointer to it.
     void DestroyBody(CPhysicsObject* object);
 
     // Joints (PhysicsJoint.cpp): pixels and degrees as the built-ins take them; the joint id or -1.

@@ -32,12 +32,6 @@ constexpr uint32_t kHitMember = 7;
 
 CPhysicsWorld* CurrentWorld() { return g_RunRoom ? g_RunRoom->physicsWorld : nullptr; }
 
-void Preset(RValue& result, double v)
-{
-    RValue_Free(&result);
-    RValue_SetReal(&result, v);
-}
-
 KZObjectBase* AsBase(CInstance* i) { return static_cast<KZObjectBase*>(i); }
 
 CInstance* AsLiveInstance(KZObjectBase* o)
@@ -204,7 +198,7 @@ PHYS_BUILTIN(F_PhysicsDebug)
 
 // ---- fixture definitions ----
 
-PHYS_BUILTIN(F_PhysicsFixtureCreate) { Preset(result, PhysicsFixture_Create()->id); }
+PHYS_BUILTIN(F_PhysicsFixtureCreate) { Physics_SetResult(result, PhysicsFixture_Create()->id); }
 
 #define FIXTURE_SETTER(name, count, statement)          \
     PHYS_BUILTIN(name)                                  \
@@ -250,15 +244,13 @@ FIXTURE_SHAPE(F_PhysicsFixtureAddPoint, 3,
 PHYS_BUILTIN(F_PhysicsFixtureBind)
 {
     BuiltinArgs<2> a(argc, args);
-    Preset(result, -1);
-    Preset(result, BindTo(self, other, KZGI32(a.args, 0), KZGI32(a.args, 1), 0, 0));
+    Physics_SetResult(result, BindTo(self, other, KZGI32(a.args, 0), KZGI32(a.args, 1), 0, 0));
 }
 
 PHYS_BUILTIN(F_PhysicsFixtureBindExt)
 {
     BuiltinArgs<4> a(argc, args);
-    Preset(result, -1);
-    Preset(result, BindTo(self, other, KZGI32(a.args, 0), KZGI32(a.args, 1), KZGF(a.args, 2), KZGF(a.args, 3)));
+    Physics_SetResult(result, BindTo(self, other, KZGI32(a.args, 0), KZGI32(a.args, 1), KZGF(a.args, 2), KZGF(a.args, 3)));
 }
 
 PHYS_BUILTIN(F_PhysicsFixtureDelete)
@@ -311,7 +303,7 @@ PHYS_BUILTIN(F_PhysicsMassProperties)
 PHYS_BUILTIN(F_PhysicsTestOverlap)
 {
     BuiltinArgs<4> a(argc, args);
-    Preset(result, 0);
+    Physics_SetResult(result, 0);
     CPhysicsObject* o;
     CPhysicsWorld* w;
     if (!SelfBodyAndWorld(self, &o, &w)) return;
@@ -324,15 +316,15 @@ PHYS_BUILTIN(F_PhysicsTestOverlap)
         hit = w->TestOverlap(self, i, x, y, angle);
         return !hit;
     });
-    if (hit) Preset(result, 1);
+    if (hit) Physics_SetResult(result, 1);
 }
 
 #define BODY_GETTER(name, routine)                                      \
     PHYS_BUILTIN(name)                                                  \
     {                                                                   \
         BuiltinArgs<1> a(argc, args);                                   \
-        Preset(result, -1);                                             \
-        if (CPhysicsObject* o = SelfBody(self)) Preset(result, o->routine(KZGI32(a.args, 0))); \
+        Physics_SetResult(result, -1);                                             \
+        if (CPhysicsObject* o = SelfBody(self)) Physics_SetResult(result, o->routine(KZGI32(a.args, 0))); \
     }
 BODY_GETTER(F_PhysicsGetDensity, GetDensity)
 BODY_GETTER(F_PhysicsGetFriction, GetFriction)
@@ -346,7 +338,7 @@ BODY_GETTER(F_PhysicsGetRestitution, GetRestitution)
         CPhysicsObject* o = SelfBody(self);                       \
         if (!o) return;                                           \
         o->routine(KZGI32(a.args, 0), value);                     \
-        Preset(result, 0);                                        \
+        Physics_SetResult(result, 0);                                        \
     }
 BODY_SETTER(F_PhysicsSetDensity, SetDensity, KZGF(a.args, 1))
 BODY_SETTER(F_PhysicsSetFriction, SetFriction, std::max(KZGF(a.args, 1), 0.0f))
@@ -356,11 +348,11 @@ BODY_SETTER(F_PhysicsSetRestitution, SetRestitution, KZGF(a.args, 1))
 PHYS_BUILTIN(F_PhysicsRemoveFixture)
 {
     BuiltinArgs<2> a(argc, args);
-    Preset(result, -1);
+    Physics_SetResult(result, -1);
     if (!NeedWorld()) return;
     const int32_t id = KZGI32(a.args, 1);
     ForEachTarget(KZGI32(a.args, 0), self, other, [&](CInstance* i) {
-        if (i->physics) Preset(result, i->physics->RemoveFixture(id) ? 1 : 0);
+        if (i->physics) Physics_SetResult(result, i->physics->RemoveFixture(id) ? 1 : 0);
         return true;
     });
 }
@@ -421,11 +413,11 @@ bool JointBodies(const char* name, const RValue* args, CInstance* self, CInstanc
     {                                                                                \
         BuiltinArgs<count> a(argc, args);                                            \
         const RValue* v = a.args;                                                    \
-        Preset(result, -1);                                                          \
+        Physics_SetResult(result, -1);                                                          \
         CPhysicsObject *ba, *bb;                                                     \
         CPhysicsWorld* w;                                                            \
         if (!JointBodies(name, v, self, other, &ba, &bb, &w)) return;                \
-        Preset(result, w->call);                                                     \
+        Physics_SetResult(result, w->call);                                                     \
     }
 #define JF(i) KZGF(v, i)
 #define JB(i) KZGB(v, i)
@@ -451,12 +443,12 @@ PHYS_BUILTIN(F_PhysicsJointGearCreate)
 {
     BuiltinArgs<5> a(argc, args);
     const RValue* v = a.args;
-    Preset(result, -1);
+    Physics_SetResult(result, -1);
     CPhysicsObject *ba, *bb;
     CPhysicsWorld* w;
     CPhysicsJoint *first, *second;
     if (!JointBodies("physics_joint_gear_create", v, self, other, &ba, &bb, &w, &first, &second)) return;
-    Preset(result, w->CreateGearJoint(ba, bb, first, second, JF(4)));
+    Physics_SetResult(result, w->CreateGearJoint(ba, bb, first, second, JF(4)));
 }
 #undef JF
 #undef JB
@@ -470,8 +462,8 @@ PHYS_BUILTIN(F_PhysicsJointEnableMotor)
 PHYS_BUILTIN(F_PhysicsJointGetValue)
 {
     BuiltinArgs<2> a(argc, args);
-    Preset(result, -1);
-    if (CPhysicsJoint* j = NeedJoint(a.args, 0)) Preset(result, j->GetValue(KZGI32(a.args, 1)));
+    Physics_SetResult(result, -1);
+    if (CPhysicsJoint* j = NeedJoint(a.args, 0)) Physics_SetResult(result, j->GetValue(KZGI32(a.args, 1)));
 }
 
 PHYS_BUILTIN(F_PhysicsJointSetValue)

@@ -2,11 +2,18 @@
 // family (Physics_Table.cpp registers them).
 #pragma once
 #include "runner/function/FunctionTable.h"
+#include "runner/value/RValue.h"
 
 // A physics built-in (not every routine reads every parameter).
 #define PHYS_BUILTIN(name)                                                                               \
     void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self,                         \
               [[maybe_unused]] CInstance* other, [[maybe_unused]] int32_t argc, [[maybe_unused]] RValue* args)
+// A built-in's numeric result (presets included).
+inline void Physics_SetResult(RValue& result, double value)
+{
+    RValue_Free(&result);
+    RValue_SetReal(&result, value);
+}
 
 KZ_BUILTIN(F_PhysicsWorldCreate);
 KZ_BUILTIN(F_PhysicsWorldGravity);

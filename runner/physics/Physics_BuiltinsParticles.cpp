@@ -28,12 +28,6 @@ CPhysicsWorld* ParticleWorld(const char* prefix)
     return w;
 }
 
-void SetResult(RValue& result, double v)
-{
-    RValue_Free(&result);
-    RValue_SetReal(&result, v);
-}
-
 // A buffer argument, or null after "Illegal Buffer Index".
 IBuffer* ParticleBuffer(const RValue* args, int index)
 {
@@ -63,10 +57,10 @@ int32_t SpriteArg(const RValue* args, int index) { return KZGRef(args, index, kR
         BuiltinArgs<count> a(argc, args);                    \
         const RValue* v = a.args;                            \
         (void)v;                                             \
-        SetResult(result, -1);                               \
+        Physics_SetResult(result, -1);                               \
         CPhysicsWorld* w = ParticleWorld(prefix);            \
         if (!w) return;                                      \
-        SetResult(result, expression);                       \
+        Physics_SetResult(result, expression);                       \
     }
 #define PF(i) KZGF(v, i)
 #define PI(i) KZGI32(v, i)
@@ -108,7 +102,7 @@ PARTICLE_RESULT(F_PhysicsParticleCount, "physics_particle_count", 0, w->GetParti
 PHYS_BUILTIN(F_PhysicsParticleGetData)
 {
     BuiltinArgs<2> a(argc, args);
-    SetResult(result, -1);
+    Physics_SetResult(result, -1);
     CPhysicsWorld* w = ParticleWorld("physics_particle_data");
     IBuffer* b = w ? ParticleBuffer(a.args, 0) : nullptr;
     if (b) w->GetParticleDataRange(b, KZGU32(a.args, 1), 0, w->GetParticleCount());
@@ -117,7 +111,7 @@ PHYS_BUILTIN(F_PhysicsParticleGetData)
 PHYS_BUILTIN(F_PhysicsParticleGetDataParticle)
 {
     BuiltinArgs<3> a(argc, args);
-    SetResult(result, -1);
+    Physics_SetResult(result, -1);
     CPhysicsWorld* w = ParticleWorld("physics_particle_get_data_particle");
     IBuffer* b = w ? ParticleBuffer(a.args, 1) : nullptr;
     const int32_t i = KZGI32(a.args, 0);
@@ -140,7 +134,7 @@ PARTICLE_RESULT(F_PhysicsParticleGroupCount, "physics_particle_group_count", 1, 
 PHYS_BUILTIN(F_PhysicsParticleGroupGetData)
 {
     BuiltinArgs<3> a(argc, args);
-    SetResult(result, -1);
+    Physics_SetResult(result, -1);
     CPhysicsWorld* w = ParticleWorld("physics_particle_group_get_data");
     IBuffer* b = w ? ParticleBuffer(a.args, 1) : nullptr;
     if (b) w->GetParticleGroupData(KZGI32(a.args, 0), b, KZGU32(a.args, 2));
