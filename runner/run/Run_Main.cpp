@@ -44,6 +44,8 @@
 #include "runner/function/Function_Particle.h"
 #include "runner/particle/Particle.h"
 #include "runner/particle/ParticleModule.h"
+#include "runner/physics/Physics.h"
+#include "runner/physics/PhysicsWorld.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Time.h"
@@ -526,6 +528,8 @@ bool Runner_PreInit()
     Effects_InstallModule();
     Layer_InstallEffectLayers();
     Collision_InstallInstanceServices();
+    // Instances of physics objects get bodies; the phy_ variables read and write them.
+    Physics_InstallModule();
     Profiler_InstallModule();
     DebugOverlay_InstallModule();
     // Local mouse events hit-test instances with their collision masks.
@@ -574,6 +578,7 @@ void InitVXLFunctions()
         else if (group == "Time..") Time_RegisterBuiltins();
         else if (group == "DS..") DS_RegisterFunctions();
         else if (group == "Sound..") Sound_RegisterBuiltins();
+        else if (group == "Physics..") Physics_RegisterBuiltins();
         else if (group == "Gamepad..") Gamepad_RegisterBuiltins();
         else if (group == "Networking..") Network_RegisterBuiltins();
         else if (group == "Shaders..") {
@@ -1332,10 +1337,13 @@ void Run_Update()
     Sequence_DeliverSpriteMessageEvents();
     Sequence_ClearSpriteMessageEvents();
     if (Settle()) return;
-    // Motion: friction, gravity, paths and speed (no physics worlds yet). Without an instance in
-    // motion at the frame's start and without a change since, no instance has anything to do here.
+    // Motion: friction, gravity, paths and speed, or in a room with a physics world its step in
+    // their place. Without an instance in motion at the frame's start and without a change since,
+    // no instance has anything to do here.
     int64_t s = s_pathStepCounter++;
-    for (CInstance* i = anyMotion || g_InstanceMotionNoted ? g_RunRoom->active.head : nullptr; i;) {
+    if (room->physicsWorld) PhysicsWorldUpdate(int32_t(g_FrameTimer.GetFPS()), anyPath);
+    for (CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
+         i;) {
         PrefetchAhead(i);
         CInstance* next = i->next;
         // A motionless instance (no friction, gravity, path or speed) costs only these tests.
