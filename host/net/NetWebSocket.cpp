@@ -93,6 +93,55 @@ void NetWebSocket_EncodeMasked(std::vector<uint8_t>* out, int opcode, const void
     NetWebSocket_Mask(out->data() + at, size, key);
 }
 
+NetWebSocketReader::Result NetWebSocketReader::Next(uint8_t* data, size_t size, size_t* at, const uint8_t** payload,
+                                                    size_t* length)
+{
+    for (;;) {
+        const size_t left = size - *at;
+        if (left < 2) return kNeedMore;
+        uint8_t* h = data + *at;
+        const int opcode = h[0] & 0x0F;
+        const bool fin = (h[0] & 0x80) != 0;
+        const bool masked = (h[1] & 0x80) != 0;
+        uint64_t n = h[1] & 0x7F;
+        size_t header = 2;
+        if (n == 126) {
+            if (left < 4) return kNeedMore;
+            n = uint64_t(h[2]) << 8 | h[3];
+            header = 4;
+        } else if (n == 127) {
+            if (left < 10) return kNeedMore;
+            n = 0;
+            for (int i = 0; i < 8; ++i) n = n << 8 | h[2 + i];
+            header = 10;
+        }
+        if ((opcode >= 3 && opcode <= 7) || opcode > 10 || (opcode >= 8 && (!fin || n > 125)) ||
+            (opcode == 0 && !inMessage) || ((opcode == 1 || opcode == 2) && inMessage))
+            return kMalformed;
+        if (n > uint64_t(maxMessage) || (opcode <= 2 && uint64_t(message.size()) + n > uint64_t(maxMessage)))
+            return kTooLong;
+        const size_t keyBytes = masked ? 4 : 0;
+        if (left < header + keyBytes || left - header - keyBytes < n) return kNeedMore;
+        uint8_t* bytes = h + header + keyBytes;
+        if (masked) NetWebSocket_Mask(bytes, size_t(n), h + header);
+        *at += header + keyBytes + size_t(n);
+        if (opcode <= 2) {
+            if (opcode != 0) {
+                text = opcode == 1;
+                inMessage = true;
+            }
+            message.insert(message.end(), bytes, bytes + n);
+            if (!fin) continue;
+            inMessage = false;
+            return kMessage;
+        }
+        if (opcode == 10) continue;
+        *payload = bytes;
+        *length = size_t(n);
+        return opcode == 9 ? kPing : kClose;
+    }
+}
+
 // The connection: a non-blocking descriptor, with TLS over it for secure URLs. Every wait is cut in
 // slices so a stop request is seen.
 struct NetWebSocket::Io {
@@ -420,9 +469,8 @@ bool NetWebSocket::Open(Io& io, std::vector<uint8_t>* rest)
 void NetWebSocket::Pump(Io& io, std::vector<uint8_t> in)
 {
     const int id = m_config.id;
-    std::vector<uint8_t> message;
-    bool messageText = false;
-    bool inMessage = false;
+    NetWebSocketReader reader;
+    reader.maxMessage = m_config.maxMessage;
     auto lost = [&] {
         std::lock_guard<std::mutex> g(m_lock);
         m_closed = true;
@@ -443,57 +491,28 @@ void NetWebSocket::Pump(Io& io, std::vector<uint8_t> in)
         // Whole frames in the buffer.
         size_t at = 0;
         for (;;) {
-            const size_t left = in.size() - at;
-            if (left < 2) break;
-            const uint8_t* h = in.data() + at;
-            const int opcode = h[0] & 0x0F;
-            const bool fin = (h[0] & 0x80) != 0;
-            const bool masked = (h[1] & 0x80) != 0;
-            uint64_t length = h[1] & 0x7F;
-            size_t header = 2;
-            if (length == 126) {
-                if (left < 4) break;
-                length = uint64_t(h[2]) << 8 | h[3];
-                header = 4;
-            } else if (length == 127) {
-                if (left < 10) break;
-                length = 0;
-                for (int i = 0; i < 8; ++i) length = length << 8 | h[2 + i];
-                header = 10;
-            }
-            const bool bad = (opcode >= 3 && opcode <= 7) || opcode > 10 || (opcode >= 8 && (!fin || length > 125)) ||
-                             (opcode == 0 && !inMessage) || ((opcode == 1 || opcode == 2) && inMessage);
-            if (bad || length > uint64_t(m_config.maxMessage) ||
-                (opcode <= 2 && uint64_t(message.size()) + length > uint64_t(m_config.maxMessage))) {
+            const uint8_t* payload = nullptr;
+            size_t length = 0;
+            const size_t frameAt = at;
+            const NetWebSocketReader::Result r = reader.Next(in.data(), in.size(), &at, &payload, &length);
+            if (r == NetWebSocketReader::kNeedMore) break;
+            if (r == NetWebSocketReader::kMalformed || r == NetWebSocketReader::kTooLong) {
+                const bool bad = r == NetWebSocketReader::kMalformed;
                 Log(bad ? "Socket(%d): Malformed WebSocket frame (header 0x%02x), closing\n"
                         : "Socket(%d): WebSocket message over the limit (header 0x%02x), closing\n",
-                    id, h[0]);
+                    id, in[frameAt]);
                 const uint8_t code[2] = {0x03, bad ? uint8_t(0xEA) : uint8_t(0xF1)};   // 1002 / 1009
                 control(8, code, 2);
-                lost();
-                return;
+                return lost();
             }
-            const size_t keyBytes = masked ? 4 : 0;
-            if (left < header + keyBytes + length) break;
-            uint8_t* payload = in.data() + at + header + keyBytes;
-            if (masked) NetWebSocket_Mask(payload, size_t(length), h + header);
-            at += header + keyBytes + size_t(length);
-            if (opcode <= 2) {
-                if (opcode != 0) {
-                    messageText = opcode == 1;
-                    inMessage = true;
-                }
-                message.insert(message.end(), payload, payload + length);
-                if (fin) {
-                    std::lock_guard<std::mutex> g(m_lock);
-                    m_incoming.emplace_back(std::move(message), messageText);
-                    message.clear();
-                    inMessage = false;
-                }
-            } else if (opcode == 9) {
-                if (!control(10, payload, size_t(length))) return lost();
-            } else if (opcode == 8) {
-                control(8, payload, std::min<size_t>(size_t(length), 2));
+            if (r == NetWebSocketReader::kMessage) {
+                std::lock_guard<std::mutex> g(m_lock);
+                m_incoming.emplace_back(std::move(reader.message), reader.text);
+                reader.message.clear();
+            } else if (r == NetWebSocketReader::kPing) {
+                if (!control(10, payload, length)) return lost();
+            } else if (r == NetWebSocketReader::kClose) {
+                control(8, payload, std::min<size_t>(length, 2));
                 return lost();
             }
         }

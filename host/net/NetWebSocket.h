@@ -71,6 +71,20 @@ private:
     std::thread m_worker;
 };
 
+// The reader of a server's frames: fragments joined into whole messages, control frames handed
+// out, lengths checked before any byte is taken.
+struct NetWebSocketReader {
+    enum Result { kNeedMore, kMessage, kPing, kClose, kMalformed, kTooLong };
+    int64_t maxMessage = 16 << 20;
+    std::vector<uint8_t> message;   // the message being joined; whole after kMessage
+    bool text = false;
+    bool inMessage = false;
+    // Takes the next frame of data[*at, size) (unmasking it in place when masked). kMessage leaves
+    // the whole message in `message` (the caller takes it and clears it); kPing and kClose point
+    // `payload` at the control frame's bytes. kNeedMore leaves *at before the partial frame.
+    Result Next(uint8_t* data, size_t size, size_t* at, const uint8_t** payload, size_t* length);
+};
+
 // Encodes one client frame: FIN set, the opcode, the length in its shortest form and the payload
 // masked with `key`. Appended to `out`.
 void NetWebSocket_EncodeMasked(std::vector<uint8_t>* out, int opcode, const void* data, size_t size, const uint8_t key[4]);
