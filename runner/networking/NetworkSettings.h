@@ -13,5 +13,4 @@ int32_t Network_MaxPacketSize();
 void Network_SetMaxPacketSize(int32_t bytes);
 // A CA file that WebSocket clients trust beside the system's store ("" for none): a server whose
 // certificate neither vouches for is refused.
-const char* Network_WebSocketCaFile();
 void Network_SetWebSocketCaFile(const char* path);

@@ -58,7 +58,6 @@ WebSocketClientFactory s_factory = MakeHostClient;
 
 }  // namespace
 
-const char* Network_WebSocketCaFile() { return s_caFile.c_str(); }
 void Network_SetWebSocketCaFile(const char* path) { s_caFile = path ? path : ""; }
 
 bool WebSocketURL::Parse(const char* text, bool secureByDefault, WebSocketURL* out)
