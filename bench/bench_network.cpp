@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/NetWebSocket.h"
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/Builtin.h"
@@ -254,5 +255,19 @@ void ProcessIdle(benchmark::State& state)
 BENCHMARK(ProcessIdle);
 
 }  // namespace
+
+// Unmasking a WebSocket payload (both the server's reader and the client's writer use it): bytes
+// per second over a 1 MiB payload, a word at a time.
+static void Unmask(benchmark::State& state)
+{
+    std::vector<uint8_t> data(size_t(1) << 20, 0x5A);
+    const uint8_t key[4] = {1, 2, 3, 4};
+    for (auto _ : state) {
+        NetWebSocket_Mask(data.data(), data.size(), key);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(Unmask);
 
 BENCHMARK_MAIN();

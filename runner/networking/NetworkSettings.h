@@ -11,3 +11,6 @@ extern int32_t g_network_connect_timeout;
 // more is cut off with a console line. 16 MiB unless set (at least 1).
 int32_t Network_MaxPacketSize();
 void Network_SetMaxPacketSize(int32_t bytes);
+// A CA file that WebSocket clients trust beside the system's store ("" for none): a server whose
+// certificate neither vouches for is refused.
+void Network_SetWebSocketCaFile(const char* path);

@@ -40,6 +40,6 @@ public:
 // Makes the client of socket `id` for a URL (sub-protocol text or null). A factory never fails by
 // exception; a client that cannot open reports state 2.
 using WebSocketClientFactory = WebSocketClient* (*)(int32_t id, const WebSocketURL& url, const char* protocol);
-// Installs the factory (null: none; WebSocket connects then fail at once).
+// Installs the factory (null: the client of our own over host/net).
 void WebSocket_SetClientFactory(WebSocketClientFactory factory);
 WebSocketClient* WebSocket_CreateClient(int32_t id, const WebSocketURL& url, const char* protocol);

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "host/net/NetWebSocket.h"
 #include "runner/networking/NetworkSettings.h"
 #include "runner/networking/Socket.h"
 #include "runner/run/Console.h"
@@ -98,10 +99,7 @@ bool kzSocket::UnpackWebSocket(uint8_t** cursor, uint8_t** end, uint8_t** messag
         const int64_t keyBytes = masked ? 4 : 0;
         if (left < header + keyBytes + int64_t(length)) return hold();
         uint8_t* payload = at + header + keyBytes;
-        if (masked) {
-            const uint8_t* key = at + header;
-            for (uint64_t i = 0; i < length; ++i) payload[i] ^= key[i & 3];
-        }
+        if (masked) NetWebSocket_Mask(payload, size_t(length), at + header);
         at = payload + length;
         const int32_t n = int32_t(length);
         if (opcode <= 2) {
