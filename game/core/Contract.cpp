@@ -190,6 +190,8 @@ void SetOn(int32_t target, const Variable& var, const Arg& value)
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
 
+void SetElement(RValue& array, int32_t index, const Arg& value) { Array_SetElement(&array, &value.v, nullptr, index); }
+
 RValue Method(CompiledScriptFn function, CInstance* bound)
 {
     RValue out;
