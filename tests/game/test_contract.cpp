@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/core/Contract.h"
+#include "game/core/Frame.h"
 #include "runner/value/Error.h"
 #include "runner/value/ValueConvert.h"
 
@@ -105,6 +106,30 @@ TEST(Contract, RefusedCallsReportAndReturnUndefined)
     ASSERT_EQ(g_reports.size(), 2u);
     EXPECT_EQ(g_reports[0], "built-in no_such_builtin is not in this runner");
     EXPECT_EQ(g_reports[1], "built-in some_builtin called with 17 arguments, more than 16");
+}
+
+// The corrected frame time: limited to 40,000 us, and 0 while paused or unfocused (the first frame
+// after the focus returns is limited like any other).
+TEST(FrameServices, CorrectedTimeIsLimitedAndStopsWithoutFocus)
+{
+    struct Case {
+        double dt;
+        bool paused, focused;
+        double expected;
+    };
+    for (const Case& c : {Case{16667, false, true, 16667}, Case{40000, false, true, 40000}, Case{40001, false, true, 40000},
+                          Case{2500000, false, true, 40000}, Case{16667, false, false, 0}, Case{16667, true, true, 0}}) {
+        SCOPED_TRACE(c.dt);
+        EXPECT_EQ(game::Frame_CorrectedTime(c.dt, 40000, c.paused, c.focused), c.expected);
+    }
+}
+
+// A phase wraps back below 1 instead of running past it, and stands still over a frame of no time.
+TEST(FrameServices, EffectPhasesWrapAndStandStillWithoutTime)
+{
+    EXPECT_NEAR(game::Effect_AdvancePhase(0.999, 1.0, 20000), 0.019, 1e-12);   // 0.999 + 0.02
+    EXPECT_NEAR(game::Effect_AdvancePhase(0.5, 0.78, 1000000), 0.28, 1e-12);  // one second of outline
+    EXPECT_EQ(game::Effect_AdvancePhase(0.25, 0.6, 0), 0.25);
 }
 
 }  // namespace
