@@ -531,35 +531,38 @@
 // running it does nothing. The event names are the writer's (Create, Step, KeyPress, ...); the
 // subtype of a Step is 0 normal, 1 begin, 2 end; of a Draw, 64 is Draw GUI.
 #define KZ_GAME_UNITS(U)                                      \
-    U(Object, obj_controle_geral, Create, 0, none)            \
-    U(Object, obj_controle_geral, Step, 0, none)              \
-    U(Object, obj_controle_geral, Keyboard, 67, none)         \
-    U(Object, obj_controle_geral, Keyboard, 79, none)         \
-    U(Object, obj_controle_geral, Keyboard, 102, none)        \
-    U(Object, obj_controle_geral, Keyboard, 105, none)        \
-    U(Object, obj_controle_geral, Keyboard, 107, none)        \
-    U(Object, obj_controle_geral, Keyboard, 109, none)        \
-    U(Object, obj_controle_geral, Draw, 64, none)             \
-    U(Object, obj_controle_geral, KeyPress, 27, none)         \
-    U(Object, obj_controle_geral, KeyPress, 48, none)         \
-    U(Object, obj_controle_geral, KeyPress, 49, none)         \
-    U(Object, obj_controle_geral, KeyPress, 50, none)         \
-    U(Object, obj_controle_geral, KeyPress, 51, none)         \
-    U(Object, obj_controle_geral, KeyPress, 52, none)         \
-    U(Object, obj_controle_geral, KeyPress, 53, none)         \
-    U(Object, obj_controle_geral, KeyPress, 56, none)         \
-    U(Object, obj_controle_geral, KeyPress, 57, none)         \
-    U(Object, obj_controle_geral, KeyPress, 65, none)         \
-    U(Object, obj_controle_geral, KeyPress, 66, none)         \
-    U(Object, obj_controle_geral, KeyPress, 80, none)         \
-    U(Object, obj_efeitos_controle, Create, 0, none)          \
-    U(Object, obj_efeitos_controle, Step, 0, none)            \
-    U(Object, obj_fps_delta_time, Create, 0, none)            \
-    U(Object, obj_fps_delta_time, Step, 1, none)              \
-    U(Object, obj_inputs_controle, Create, 0, none)           \
-    U(Object, obj_inputs_controle, Step, 1, none)             \
-    U(Object, obj_camera, Create, 0, none)                    \
-    U(Object, obj_camera, Step, 2, none)                      \
+    U(GlobalScript, scr_macros_e_globais, 0, 0, scr_macros_e_globais) \
+    U(GlobalScript, scr_mapas_e_dificuldade, 0, 0, scr_mapas_e_dificuldade) \
+    U(GlobalScript, scr_npc, 0, 0, scr_npc)               \
+    U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
+    U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
+    U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, Keyboard, 79, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, Keyboard, 102, obj_controle_geral_nothing)        \
+    U(Object, obj_controle_geral, Keyboard, 105, obj_controle_geral_nothing)        \
+    U(Object, obj_controle_geral, Keyboard, 107, obj_controle_geral_nothing)        \
+    U(Object, obj_controle_geral, Keyboard, 109, obj_controle_geral_nothing)        \
+    U(Object, obj_controle_geral, Draw, 64, obj_controle_geral_nothing)             \
+    U(Object, obj_controle_geral, KeyPress, 27, obj_controle_geral_escape)         \
+    U(Object, obj_controle_geral, KeyPress, 48, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 49, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 50, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 51, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 52, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 53, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 56, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 57, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 65, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 66, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 80, obj_controle_geral_nothing)         \
+    U(Object, obj_efeitos_controle, Create, 0, obj_efeitos_controle_create)          \
+    U(Object, obj_efeitos_controle, Step, 0, obj_efeitos_controle_step)            \
+    U(Object, obj_fps_delta_time, Create, 0, obj_fps_delta_time_create)            \
+    U(Object, obj_fps_delta_time, Step, 1, obj_fps_delta_time_begin_step)              \
+    U(Object, obj_inputs_controle, Create, 0, obj_inputs_controle_create)           \
+    U(Object, obj_inputs_controle, Step, 1, obj_inputs_controle_begin_step)             \
+    U(Object, obj_camera, Create, 0, obj_camera_create)   \
+    U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
     KZ_GAME_ROOM_UNITS(U, rm_acampamento, 40)                 \
     KZ_GAME_ROOM_UNITS(U, rm_peleja, 3)                       \
     KZ_GAME_ROOM_UNITS(U, rm_tela_inicial, 2)                 \

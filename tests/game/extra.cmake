@@ -49,7 +49,7 @@ endfunction()
 # and the scenario's caption "scenario: layers" at the bottom left (drawn over the logo layer from
 # the second frame on).
 kz_game_test(layers 5)
-# The plain start after three frames with keys, a click and the left stick replayed from a
-# recording: the first room's black backdrop, nothing on it (its global controller draws nothing),
-# and the run ends cleanly.
-kz_game_test(boot 3 SCRIPT boot_input.txt)
+# The plain start: the global controller's boot goes on to the welcome page (room 9), whose
+# placeholder is its dark blue backdrop (0x101030) over the whole frame with nothing drawn on it;
+# the keys the controller ignores change nothing, and the recorded Escape ends the run cleanly.
+kz_game_test(boot 150 SCRIPT esc.txt)

@@ -34,6 +34,25 @@ TEST(GameExe, BootScenarioRunsTheFirstRoomAndEndsCleanly)
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }
 
+// The boot loads the three texture-memory groups in order, goes on to the welcome page and the
+// recorded Escape ends the game with the default exit code.
+TEST(GameExe, BootLoadsItsGroupsAndEscapeEndsTheGame)
+{
+    int code = -1;
+    const std::string rec = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/boot.rec";
+    if (!std::filesystem::exists(rec)) GTEST_SKIP() << "the boot recording is made by the game_input_boot target";
+    const std::string out =
+        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "150", "-playback", rec}, &code);
+    EXPECT_EQ(code, 0) << out;
+    size_t at = 0;
+    for (const char* line : {"carregando grupo ram: 1\n", "carregando grupo ram: 3\n", "carregando grupo ram: 0\n",
+                             "Entering main loop.", "###game_end###0\n"}) {
+        at = out.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << " in\n" << out;
+        if (at == std::string::npos) return;
+    }
+}
+
 TEST(GameExe, ScenarioListNamesEveryScenarioAndAnUnknownOneIsRefused)
 {
     int code = -1;
