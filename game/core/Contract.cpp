@@ -7,6 +7,7 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/gc/ScriptArray.h"
 #include "runner/vm/VM_Errors.h"
 #include "runner/value/ValueConvert.h"
 
@@ -27,11 +28,29 @@ std::vector<VariableRef*>& Variables()
     static std::vector<VariableRef*> list;
     return list;
 }
+std::vector<VariableRef*>& Globals()
+{
+    static std::vector<VariableRef*> list;
+    return list;
+}
+
+// Fills the argument pointer array of a call; false (after the script error) for too many.
+bool ArgPointers(const char* kind, const char* name, std::initializer_list<Arg> args, RValue** ptrs)
+{
+    if (args.size() > size_t(kMaxArgs)) {
+        VM_Error("%s%s called with %zu arguments, more than %d", kind, name, args.size(), kMaxArgs);
+        return false;
+    }
+    int n = 0;
+    for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
+    return true;
+}
 
 }  // namespace
 
 Builtin::Builtin(const char* name) : ref{name, -1} { Functions().push_back(&ref); }
 Variable::Variable(const char* name) : ref{name, -1} { Variables().push_back(&ref); }
+Global::Global(const char* name) : ref{name, -1} { Globals().push_back(&ref); }
 
 FunctionRef** Contract_Functions()
 {
@@ -43,13 +62,16 @@ FunctionRef** Contract_Functions()
 
 VariableRef** Contract_Variables()
 {
+    // The globals first: the link gives the first Contract_GlobalCount() entries global slots.
     static std::vector<VariableRef*> table;
-    table = Variables();
+    table = Globals();
+    table.insert(table.end(), Variables().begin(), Variables().end());
     table.push_back(nullptr);
     return table.data();
 }
 
 int32_t Contract_VariableCount() { return int32_t(Variables().size()); }
+int32_t Contract_GlobalCount() { return int32_t(Globals().size()); }
 
 void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
                        ScriptTraceFrame** traceHead)
@@ -58,6 +80,7 @@ void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int
     link->units = units;
     link->functions = Contract_Functions();
     link->variables = Contract_Variables();
+    link->globalVariableCount = Contract_GlobalCount();
     link->instanceVariableCount = Contract_VariableCount();
     link->traceHead = traceHead;
     link->unitPasses = passes;
@@ -73,15 +96,51 @@ RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializ
         VM_Error("built-in %s is not in this runner", fn.ref.name);
         return result;
     }
-    if (args.size() > size_t(kMaxArgs)) {
-        VM_Error("built-in %s called with %zu arguments, more than %d", fn.ref.name, args.size(), kMaxArgs);
-        return result;
-    }
     RValue* ptrs[kMaxArgs];
-    int n = 0;
-    for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
-    VM_CallBuiltin(self, other, &result, n, fn.ref.index, ptrs);
+    if (!ArgPointers("built-in ", fn.ref.name, args, ptrs)) return result;
+    VM_CallBuiltin(self, other, &result, int(args.size()), fn.ref.index, ptrs);
     return result;
+}
+
+RValue CallFn(CInstance* self, CInstance* other, CompiledScriptFn fn, std::initializer_list<Arg> args)
+{
+    RValue result;
+    RValue* ptrs[kMaxArgs];
+    if (!ArgPointers("a game function", "", args, ptrs)) return result;
+    fn(self, other, result, int(args.size()), ptrs);
+    return result;
+}
+
+const RValue& Param(int argc, RValue** args, int i)
+{
+    static const RValue undefined;
+    return i < argc && args[i] ? *args[i] : undefined;
+}
+
+RValue GetGlobal(const Global& var) { return GetGlobalAt(var, kWhole); }
+double GetGlobalReal(const Global& var)
+{
+    RValue v = GetGlobal(var);
+    return RValue_ToReal(&v);
+}
+void SetGlobal(const Global& var, const Arg& value) { SetGlobalAt(var, kWhole, value); }
+
+RValue GetGlobalAt(const Global& var, int32_t index)
+{
+    RValue out;
+    Variable_Global_GetValue(var.ref.slot, index, &out, false, false);
+    return out;
+}
+
+void SetGlobalAt(const Global& var, int32_t index, const Arg& value)
+{
+    Variable_Global_SetValue(var.ref.slot, index, const_cast<RValue*>(&value.v));
+}
+
+RValue ElementOf(const RValue& array, int32_t index)
+{
+    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return RValue();
+    return *Array_GetItemAddress(array.arr, index);
 }
 
 double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
@@ -131,11 +190,13 @@ void SetOn(int32_t target, const Variable& var, const Arg& value)
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
 
-RValue Method(CompiledScriptFn function)
+RValue Method(CompiledScriptFn function, CInstance* bound)
 {
     RValue out;
-    VM_MakeMethod(&out, reinterpret_cast<void*>(function), nullptr);
+    VM_MakeMethod(&out, reinterpret_cast<void*>(function), static_cast<KZObjectBase*>(bound));
     return out;
 }
+
+void BindGlobal(const Global& var, CompiledScriptFn function) { SetGlobal(var, Method(function)); }
 
 }  // namespace game

@@ -41,10 +41,34 @@ struct BuiltinNumber : Variable {
     using Variable::Variable;
 };
 
+// A global variable (`global.name`), resolved by name at load time. The link hands the runner the
+// globals first, so each has its own global slot.
+struct Global {
+    mutable VariableRef ref;
+    explicit Global(const char* name);
+};
+
+// A literal of a unit's source: a constant string value made before the program's entry point and
+// released at exit (the runner's allocator works that early). Its text is the literal itself, never
+// copied and never freed, and its length carries the constant mark; a copy held elsewhere takes a
+// reference of its own and outlives the constant. A source declares each distinct literal once,
+// in a namespace of its own, at namespace scope:
+//     namespace k { const Const dia{"Dia"}, noite{"Noite"}; }
+// and uses it wherever the literal stands (a built-in's argument, a stored value, a key).
+struct Const {
+    RValue v;  // its destructor is the release registered at exit
+    explicit Const(const char* text) { RValue_SetConstString(&v, text); }
+    Const(const Const&) = delete;
+    Const& operator=(const Const&) = delete;
+    operator const RValue&() const { return v; }
+    const char* Text() const { return v.str->text; }
+};
+
 // The link's null-terminated tables of every reference declared.
 FunctionRef** Contract_Functions();
 VariableRef** Contract_Variables();
 int32_t Contract_VariableCount();
+int32_t Contract_GlobalCount();
 // Fills a link record with an executable's units (and their pass forms, one per unit or null),
 // its trace head and the reference tables above.
 void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
@@ -58,11 +82,27 @@ struct Arg {
     Arg(bool b) { RValue_SetBool(&v, b); }
     Arg(const char* s) { RValue_SetString(&v, s); }
     Arg(const RValue& value) : v(value) {}
+    Arg(const Const& c) : v(c.v) {}
 };
+
+// Argument i of a script unit's call; undefined when the caller passed fewer.
+const RValue& Param(int argc, RValue** args, int i);
 
 // Calls a built-in with the arguments given; the result is the built-in's.
 RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args = {});
 double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args = {});
+
+// Calls another game function (a script or a method's body) directly, as a script call does.
+RValue CallFn(CInstance* self, CInstance* other, CompiledScriptFn fn, std::initializer_list<Arg> args = {});
+
+// global.name, and an element of a global array (read and written as a unit's global[i] is).
+RValue GetGlobal(const Global& var);
+double GetGlobalReal(const Global& var);
+void SetGlobal(const Global& var, const Arg& value);
+RValue GetGlobalAt(const Global& var, int32_t index);
+void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
+// Element `index` of an array value (undefined outside it or for a value that is no array).
+RValue ElementOf(const RValue& array, int32_t index);
 
 // self.name
 double GetReal(CInstance* self, const Variable& var);
@@ -98,7 +138,9 @@ void SetOn(int32_t target, const Variable& var, const Arg& value);
 const char* Text(const RValue& v);
 
 // A method value of a compiled function (a callback for the built-ins that take one, such as
-// call_later or layer_script_end), bound to no instance.
-RValue Method(CompiledScriptFn function);
+// call_later or layer_script_end), bound to `bound` (null: to no instance).
+RValue Method(CompiledScriptFn function, CInstance* bound = nullptr);
+// A global script's binding of one of its file's functions: global.name = method of the function.
+void BindGlobal(const Global& var, CompiledScriptFn function);
 
 }  // namespace game

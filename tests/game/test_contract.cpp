@@ -2,13 +2,91 @@
 // entry or past the call's argument table: an error report, an undefined result, and no call.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/core/Contract.h"
 #include "runner/value/Error.h"
+#include "runner/value/ValueConvert.h"
 
 namespace {
+
+// A copy of a constant kept in a global outlives the constant's release at exit: the check runs
+// between the constant's release and the holder's (statics end in the reverse order they began),
+// and reads the record the copy still references (a freed record is an ASan report).
+RValue g_heldCopy;
+void CheckHeldCopyAtExit()
+{
+    if (RValue_Kind(&g_heldCopy) != VALUE_STRING) return;  // the test did not run
+    if (g_heldCopy.str->count.load() != 1 || std::strcmp(g_heldCopy.str->text, "\xC3\x89pico") != 0) {
+        std::fputs("the copy of a released constant lost its text\n", stderr);
+        std::_Exit(1);
+    }
+}
+const int g_exitCheck = std::atexit(CheckHeldCopyAtExit);
+const game::Const g_epico{"\xC3\x89pico"};
+
+TEST(Contract, ConstantsHoldTheLiteralWithTheConstantMark)
+{
+    struct Case {
+        const char* text;
+        uint32_t bytes;
+    };
+    const game::Const empty{""}, tabs{"a\tb\r\n"};
+    for (const Case& c : {Case{g_epico.Text(), 6}, Case{empty.Text(), 0}, Case{tabs.Text(), 5}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(std::strlen(c.text), c.bytes);
+    }
+    for (const game::Const* k : {&g_epico, &empty, &tabs}) {
+        EXPECT_EQ(RValue_Kind(&k->v), VALUE_STRING);
+        EXPECT_EQ(k->v.flags, 0u);
+        EXPECT_TRUE(SharedString_IsConst(k->v.str));
+        EXPECT_EQ(uint32_t(k->v.str->length) & kSharedStringConstBit, kSharedStringConstBit);
+    }
+    EXPECT_EQ(SharedString_Length(g_epico.v.str), 6u);
+    EXPECT_STREQ(tabs.Text(), "a\tb\r\n");
+    // The literal's own bytes, never a copy; equal texts of two sources are two records.
+    static const char kDia[] = "Dia";
+    const game::Const a{kDia}, b{"Dia"};
+    EXPECT_EQ(a.Text(), kDia);
+    EXPECT_NE(a.v.str, b.v.str);
+    g_heldCopy = g_epico;
+    EXPECT_EQ(g_epico.v.str->count.load(), 2);
+}
+
+TEST(Contract, CopyOutlivesItsConstant)
+{
+    RValue copy;
+    {
+        const game::Const k{"Lend\xC3\xA1rio"};
+        copy = game::Arg(k).v;
+        EXPECT_EQ(k.v.str->count.load(), 2);
+    }
+    ASSERT_EQ(RValue_Kind(&copy), VALUE_STRING);
+    EXPECT_EQ(copy.str->count.load(), 1);
+    EXPECT_EQ(SharedString_Length(copy.str), 9u);
+    EXPECT_STREQ(copy.str->text, "Lend\xC3\xA1rio");
+}
+
+int32_t g_calls = 0;
+RValue& Twice(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    ++g_calls;
+    RValue_SetReal(&result, 2 * RValue_ToReal(&game::Param(argc, args, 0)) + argc);
+    return result;
+}
+
+TEST(Contract, DirectCallsPassArgumentsAndMissingOnesAreUndefined)
+{
+    RValue r = game::CallFn(nullptr, nullptr, &Twice, {20});
+    EXPECT_EQ(RValue_ToReal(&r), 41.0);
+    EXPECT_EQ(g_calls, 1);
+    RValue* none = nullptr;
+    EXPECT_EQ(RValue_Kind(&game::Param(0, &none, 0)), VALUE_UNDEFINED);
+}
 
 std::vector<std::string> g_reports;
 
