@@ -12,6 +12,7 @@
 
 #include "app/shell/RunnerMain.h"
 #include "game/core/Game.h"
+#include "game/core/Settings.h"
 #include "game/scenarios/Scenarios.h"
 
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
         }
         start.afterStartRoom = &RunScenarioSetUp;
     }
+    game::Settings_Load();
     game::Game_RegisterLink();
     return App_RunnerMain(args, KZ_GAME_DATA, start);
 }

@@ -165,7 +165,10 @@ bool FileSystem_WriteAll(int fd, const void* bytes, size_t length)
 
 bool FileSystem_CommitTemp(int fd, const std::string& tempPath, const char* path, bool keep)
 {
-    bool ok = close(fd) == 0 && keep;
+    // The bytes reach the disk before the rename makes them the file: a crash or power loss after
+    // the rename then finds the new content, never an empty or cut file under the old name.
+    bool ok = keep && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
     if (ok) ok = rename(tempPath.c_str(), path) == 0;
     if (!ok) unlink(tempPath.c_str());
     return ok;

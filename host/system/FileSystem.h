@@ -35,7 +35,8 @@ bool FileSystem_ReadWhole(const char* path, uint64_t maxSize, void* (*alloc)(siz
 // left behind then).
 bool FileSystem_WriteWhole(const char* path, const void* bytes, size_t length);
 // Opens a temporary file beside `path` for writing: its descriptor, with its name in *tempPath;
-// -1 on failure. FileSystem_CommitTemp renames it over `path` (or removes it when !keep).
+// -1 on failure. FileSystem_CommitTemp syncs it to the disk and renames it over `path` (or removes
+// it when !keep or the sync fails).
 int FileSystem_OpenTemp(const char* path, std::string* tempPath);
 bool FileSystem_WriteAll(int fd, const void* bytes, size_t length);
 bool FileSystem_CommitTemp(int fd, const std::string& tempPath, const char* path, bool keep);

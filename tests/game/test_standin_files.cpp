@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Cipher.h"
+#include "game/core/Settings.h"
 #include "host/video/VideoDecoder.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +81,20 @@ TEST(StandinFiles, TablesKeepTheIdSchemeAndTheirColumns)
 // What the game's code reads of particular rows: the cards of every type, the weapons' five
 // levels, the character's blessing blocks, the breakable props of the four rarity rolls, the
 // thirteen general blessings, the caatinga's enemies with their 30 turn counts and a mini-boss.
+// The game reads each table from its enciphered file: it opens under the default content key to the
+// readable table's text, and under another key not at all.
+TEST(StandinFiles, EncipheredTablesOpenToTheReadableOnes)
+{
+    for (const char* table : {"ARMAS", "BENZEDEIRA", "CARTAS", "COLETAVEIS", "COMP_QUEBRAVEIS", "EFEITOS_TEMP", "INIMIGOS",
+                              "ITENS", "MODIFICADORES", "PERSONAGENS_JOGAVEIS"}) {
+        const std::string file = ReadText(GameDir() / "conteudos" / (std::string(table) + ".zkordi"));
+        std::string text;
+        ASSERT_TRUE(game::Cipher_Open(file, game::kDefaultContentKey, text)) << table;
+        EXPECT_EQ(text, ReadText(GameDir() / "content" / (std::string(table) + ".json"))) << table;
+        EXPECT_FALSE(game::Cipher_Open(file, game::kDefaultSaveIniKey, text)) << table;
+    }
+}
+
 TEST(StandinFiles, TablesHoldTheRowsTheGameReads)
 {
     JsonPtr cards = ReadJson(Table("CARTAS"));

@@ -4,7 +4,8 @@
 // file, the rest in the data file), and writes the game description (game.json) that the data-file
 // writer turns into data.win: rooms, layers and placed instances, objects with an event for each of
 // their units, silent sounds in their audio groups, the fonts, curves, paths, filter effects and
-// their shaders. Beside the data file it writes the readable content tables and the language file.
+// their shaders. Beside the data file it writes the content tables, readable (content/) and enciphered
+// as the game reads them (conteudos/<TABLE>.zkordi), and the language file.
 //
 // Nothing is downloaded or copied and every run writes the same bytes. It stops with a message when
 // the lists disagree: two rows on one number, a unit whose object, room or event is unknown or that
@@ -20,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Cipher.h"
 #include "game/core/GameIds.h"
+#include "game/core/Settings.h"
 #include "game/standin/gen/Content.h"
 #include "game/standin/gen/Placeholders.h"
 #include "game/standin/gen/Rooms.h"
@@ -639,7 +642,12 @@ int main(int argc, char** argv)
         const fs::path work = argv[2], gameDir = argv[3];
         const std::string json = GameJson(content, work);
         WriteText(work / "game.json", json);
-        for (size_t i = 0; i < content.tables.size(); ++i) WriteText(gameDir / "content" / (content.tables[i] + ".json"), content.tableTexts[i]);
+        for (size_t i = 0; i < content.tables.size(); ++i) {
+            WriteText(gameDir / "content" / (content.tables[i] + ".json"), content.tableTexts[i]);
+            // The game reads the tables enciphered, under the default content key.
+            WriteText(gameDir / "conteudos" / (content.tables[i] + ".zkordi"),
+                      game::Cipher_Seal(content.tableTexts[i], game::kDefaultContentKey));
+        }
         WriteText(gameDir / "strings.array", Content_StringsArray(content));
     } catch (const Failure& f) {
         std::fprintf(stderr, "standin_gen: %s\n", f.message.c_str());
