@@ -531,6 +531,10 @@
 // running it does nothing. The event names are the writer's (Create, Step, KeyPress, ...); the
 // subtype of a Step is 0 normal, 1 begin, 2 end; of a Draw, 64 is Draw GUI.
 #define KZ_GAME_UNITS(U)                                      \
+    U(GlobalScript, scr_utilitarios, 0, 0, global_scr_utilitarios) \
+    U(GlobalScript, clamp2, 0, 0, global_clamp2) \
+    U(GlobalScript, string_lettersdigits_universal, 0, 0, global_string_lettersdigits_universal) \
+    U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
     U(Object, obj_controle_geral, Create, 0, none)            \
     U(Object, obj_controle_geral, Step, 0, none)              \
     U(Object, obj_controle_geral, Keyboard, 67, none)         \
