@@ -72,6 +72,18 @@ RValue& SetText(RValue& result, const std::string& text)
     RValue_SetString(&result, text.c_str());
     return result;
 }
+// A new array of the elements of a (taken as an array) that keep(element) accepts, in order.
+template <class Keep>
+RValue Filter(CInstance* self, const RValue& a, Keep keep)
+{
+    RValue out = NewArray(self);
+    const int32_t n = Length(self, a);
+    for (int32_t i = 0; i < n; ++i) {
+        RValue e = At(self, a, i);
+        if (keep(e)) Push(self, out, e);
+    }
+    return out;
+}
 RValue& SetText(RValue& result, const Const& text)
 {
     result = text.v;
@@ -255,15 +267,8 @@ RValue& array_remove(CInstance* self, CInstance*, RValue& result, int argc, RVal
 // The texts that do not contain the part, in order, in a new array.
 RValue& array_remove_substring(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const RValue& a = Param(argc, args, 0);
     const RValue& part = Param(argc, args, 1);
-    RValue out = NewArray(self);
-    const int32_t n = Length(self, a);
-    for (int32_t i = 0; i < n; ++i) {
-        RValue e = At(self, a, i);
-        if (CallReal(self, nullptr, b_string_count, {part, e}) == 0) Push(self, out, e);
-    }
-    result = out;
+    result = Filter(self, Param(argc, args, 0), [&](const RValue& e) { return CallReal(self, nullptr, b_string_count, {part, e}) == 0; });
     return result;
 }
 
@@ -448,15 +453,8 @@ RValue& math_remap(CInstance*, CInstance*, RValue& result, int argc, RValue** ar
 // The elements of a that b does not contain, in a's order, duplicates kept.
 RValue& array_subtract(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const RValue& a = Param(argc, args, 0);
     const RValue& b = Param(argc, args, 1);
-    RValue out = NewArray(self);
-    const int32_t n = Length(self, a);
-    for (int32_t i = 0; i < n; ++i) {
-        RValue e = At(self, a, i);
-        if (CallReal(self, nullptr, b_array_contains, {b, e}) <= 0.5) Push(self, out, e);
-    }
-    result = out;
+    result = Filter(self, Param(argc, args, 0), [&](const RValue& e) { return CallReal(self, nullptr, b_array_contains, {b, e}) <= 0.5; });
     return result;
 }
 
