@@ -8,6 +8,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/gc/ScriptArray.h"
+#include "runner/value/Compare.h"
 #include "runner/vm/VM_Errors.h"
 #include "runner/value/ValueConvert.h"
 
@@ -189,6 +190,9 @@ void SetOn(int32_t target, const Variable& var, const Arg& value)
 }
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
+double Real(const RValue& v) { return RValue_ToReal(&v); }
+bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
+bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
 
 void SetElement(RValue& array, int32_t index, const Arg& value) { Array_SetElement(&array, &value.v, nullptr, index); }
 

@@ -138,6 +138,12 @@ void SetOn(int32_t target, const Variable& var, const Arg& value);
 
 // The text of a value (strings as they are, numbers as the string built-in writes them).
 const char* Text(const RValue& v);
+// A value as arithmetic takes it (a number, or the number a text spells).
+double Real(const RValue& v);
+// The comparisons of compiled code, with the runtime's epsilon: values that cannot be ordered are
+// never below one another, and texts equal by content.
+bool Equal(const RValue& a, const RValue& b);
+bool Less(const RValue& a, const RValue& b);
 
 // A method value of a compiled function (a callback for the built-ins that take one, such as
 // call_later or layer_script_end), bound to `bound` (null: to no instance).

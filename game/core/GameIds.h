@@ -534,6 +534,10 @@
     U(GlobalScript, scr_macros_e_globais, 0, 0, scr_macros_e_globais) \
     U(GlobalScript, scr_mapas_e_dificuldade, 0, 0, scr_mapas_e_dificuldade) \
     U(GlobalScript, scr_npc, 0, 0, scr_npc)               \
+    U(GlobalScript, scr_utilitarios, 0, 0, global_scr_utilitarios) \
+    U(GlobalScript, clamp2, 0, 0, global_clamp2) \
+    U(GlobalScript, string_lettersdigits_universal, 0, 0, global_string_lettersdigits_universal) \
+    U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \

@@ -15,7 +15,8 @@
 // in room 0.
 #define KZ_GAME_SCENARIOS(S) \
     S(boot, none)            \
-    S(layers, rm_tela_inicial)
+    S(layers, rm_tela_inicial)       \
+    S(pie, none)
 
 namespace game {
 
