@@ -66,6 +66,7 @@ int main(int argc, char** argv)
             args.push_back("-startroom");
             args.push_back(g_scenario->room);
             start.startRoomThroughFirst = true;
+            start.keepStartRoom = true;
         }
         start.afterStartRoom = &RunScenarioSetUp;
     }

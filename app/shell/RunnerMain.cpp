@@ -71,6 +71,7 @@ int App_RunnerMain(std::vector<std::string> args, const std::string& fallbackGam
         if (first) {
             options.afterStartRoom = start.afterStartRoom;
             options.startRoomThroughFirst = start.startRoomThroughFirst;
+            options.keepStartRoom = start.keepStartRoom;
         }
         Run_SetStartOptions(options);
         // The default game: "data.win" beside the executable, when it can be opened.

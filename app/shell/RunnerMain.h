@@ -11,6 +11,9 @@ struct AppStart {
     // With -startroom: enter room 0 first (so its persistent instances exist), then the named
     // room, before the first frame is drawn; afterStartRoom runs after the named room.
     bool startRoomThroughFirst = false;
+    // Stay in the start room: a room change it asks for while it starts is dropped (a game end is
+    // kept); one afterStartRoom asks for is made.
+    bool keepStartRoom = false;
 };
 
 // Runs games until no restart is asked for; returns the process's exit code. args are the command

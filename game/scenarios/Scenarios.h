@@ -11,12 +11,13 @@
 #pragma once
 #include <cstdint>
 
-// S(name, start room): the room by its name in game/core/GameIds.h, or `none` for the plain start
-// in room 0.
+// S(name, start room): the room by its name in game/core/GameIds.h, where the scenario stays (a room
+// change the room asks for while it starts, such as room 0's boot, is dropped); or `none` for the
+// plain start in room 0, which goes on as the game does.
 #define KZ_GAME_SCENARIOS(S) \
     S(boot, none)            \
     S(layers, rm_tela_inicial)       \
-    S(pie, none)
+    S(pie, rm_inicializacao)
 
 namespace game {
 

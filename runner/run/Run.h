@@ -41,6 +41,10 @@ struct RunStartOptions {
     // With a start room: enter the first room of the room order first (its persistent instances come
     // along), then the start room, before the first frame.
     bool startRoomThroughFirst = false;
+    // Drop a room change the start room (or the first room, on the way) asks for while it starts, so
+    // the run stays in the start room; a game end still ends it. A change afterStartRoom asks for is
+    // made.
+    bool keepStartRoom = false;
 };
 void Run_SetStartOptions(const RunStartOptions& options);
 

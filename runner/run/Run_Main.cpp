@@ -954,6 +954,7 @@ void Run_StartGame(bool restart)
         Room_Start(g_NewRoom, true);
         // The start room overrides a room change the first room asked for, not a game end.
         if (throughFirst && !GameEnding()) Room_Switch(startRoom);
+        if (!restart && s_startOptions.keepStartRoom && g_NewRoom >= 0) g_NewRoom = kRoomChangeNone;
         if (!restart && s_startOptions.afterStartRoom && !GameEnding()) {
             Exceptions_RunGuarded([](void*) { s_startOptions.afterStartRoom(); }, nullptr);
         }
