@@ -73,11 +73,20 @@ template <class T> struct DSPool {
     T** items = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
+    // No slot below this one is free: Alloc starts its search here, so making n containers costs
+    // O(n), not O(n^2). Release lowers it; every slot is emptied through Release.
+    int32_t firstFree = 0;
 
     // The container in a slot, null for a negative, too large or free index.
     T* Get(int32_t index) const { return (index >= 0 && index < count) ? items[index] : nullptr; }
     // The first free slot, else a new one (growing by 16); the caller stores into it.
     int32_t Alloc();
+    // Empties a slot (the caller deletes the container).
+    void Release(int32_t index)
+    {
+        items[index] = nullptr;
+        if (index < firstFree) firstFree = index;
+    }
 };
 
 extern DSPool<CDS_Map> g_DSMaps;
