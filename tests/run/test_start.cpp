@@ -138,6 +138,15 @@ TEST(SavePrefix, FollowsXdgDataHomeThenHome)
         {"/data/xdg", "/home/u", "", ""},
         {"/data/xdg", "/home/u", "../up", ""},
         {"/data/xdg", "/home/u", "..", ""},
+        {"/data/xdg", "/home/u", ".", ""},
+        // A backslash separates folders for the file-name resolution: no form of it may make the
+        // name more than one plain component.
+        {"/data/xdg", "/home/u", "..\\up", ""},
+        {"/data/xdg", "/home/u", "a\\..\\..\\b", ""},
+        {"/data/xdg", "/home/u", "..\\..\\x", ""},
+        {"/data/xdg", "/home/u", "a/..\\b", ""},
+        {"/data/xdg", "/home/u", "a\\", ""},
+        {"/data/xdg", "/home/u", "my game..", "/data/xdg/my game../"},
     };
     for (const Case& c : cases) {
         if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1); else unsetenv("XDG_DATA_HOME");
