@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -470,10 +469,8 @@ bool write_png_file(const char* name, const uint8_t* pixels, int width, int heig
     Graphics_DebugPrintf("[write_png_file] File %s could not be opened for writing\n", name ? name : "");
     return false;
   }
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  FILE* file = std::fopen(path.c_str(), "wb");
+  File_CreateDirectoryForPath(path.c_str());
+  FILE* file = File_OpenUtf8(path.c_str(), "wb");
   if (!file) {
     Graphics_DebugPrintf("[write_png_file] File %s could not be opened for writing\n", path.c_str());
     return false;

@@ -10,6 +10,7 @@
 
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
+#include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
 #include "runner/vm/VM_Exec.h"
@@ -223,8 +224,14 @@ std::vector<std::string> Runner_SplitCommandLine(const char* text)
 
 bool Runner_ReadOptionsIni(const char* path)
 {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) return false;
+    // Opened as a regular file only: a FIFO named options.ini must not hold start-up.
+    FILE* f = path ? FileImage_OpenRegular(path) : nullptr;
+    if (!f) return false;
+    std::string text;
+    char block[4096];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+    std::fclose(f);
+    std::istringstream in(text);
     CIniFile ini;
     ini.Parse(in);
     Options_ReadPreGraphics(&ini);
