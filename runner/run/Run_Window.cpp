@@ -118,7 +118,7 @@ static void LoadWindowIcon(IWindow* window)
     }
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (bytes.empty() || !GpuPng_ReadRGBA(bytes.data(), bytes.size(), &w, &h, &rgba) ||
+    if (bytes.empty() || !GpuPng_ReadRGBA(bytes.data(), bytes.size(), &w, &h, &rgba, nullptr, kGpuPngIconLimits) ||
         !window->SetIcon(int32_t(w), int32_t(h), rgba.data()))
         KZ_INFO_PRINTF("Unable to load icon\n");
 }
