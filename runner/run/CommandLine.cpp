@@ -13,6 +13,7 @@
 #include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
+#include "runner/run/HttpRequest.h"
 #include "runner/vm/VM_Exec.h"
 
 namespace {
@@ -252,6 +253,7 @@ bool Runner_ReadOptionsIni(const char* path)
         s.trace = std::atoi(v) != 0;
         g_VMTrace = s.trace;
     }
+    if (const char* v = ini.GetValue("DEFAULT", "HttpMaxResponseBytes")) HTTP_SetMaxResponseBytes(std::atoll(v));
     if (!s.sleepMarginSet) Timing_SetSleepMargin(Options_Get().sleepMargin);
     return true;
 }
