@@ -209,8 +209,16 @@ TEST_F(AudioWrapperTest, VoiceEndEvents)
 TEST_F(AudioWrapperTest, SystemStatus)
 {
     Runner_Settings().noAudio = true;
-    Audio_PostSystemStatus();
-    Audio_Tick();  // nothing with audio off
+    const int32_t state = Audio_GetState();
+    {
+        CConsoleCapture console;
+        Audio_PostSystemStatus();
+        Audio_Tick();  // audio off: returns at once, starting, warning and posting nothing
+        EXPECT_EQ(Audio_GetState(), state);
+        EXPECT_EQ(console.Get().find("Prevented call"), std::string::npos) << console.Get();
+        Async_Poll();
+        EXPECT_EQ(Events().size(), 1u);  // the status alone
+    }
     Runner_Settings().noAudio = false;
     StartWithSound();
     Audio_PostSystemStatus();
