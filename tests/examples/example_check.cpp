@@ -2,7 +2,7 @@
 //
 //   example_check --runner <runner> --game <data.win> --frames <N> --expected <expected.png>
 //                 --out <folder> [--tolerance <t>] [--env NAME=VALUE]... [--output <lines.txt>]
-//                 [-- <more runner switches>]
+//                 [--fresh <folder>]... [-- <more runner switches>]
 //
 // The runner runs in <folder> as `runner -game <data.win> -headless -frames N -lastframe out.png
 // ...`; it must end with exit code 0 and write out.png, whose every channel must lie within the
@@ -12,6 +12,9 @@
 // appear among the lines the runner printed (stdout.txt in <folder>); no --forbid text may appear in
 // what it printed, nor in debug.txt in <folder> (written when the switches ask for it with
 // "-debugoutput debug.txt").
+//
+// Each --fresh folder is emptied (made anew) before the run: a demo that keeps files between runs
+// (its save area) then starts from nothing every time and shows the same frame.
 //
 // KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png instead of comparing
 // (after a deliberate change to a demo: look at the new picture before committing it).
@@ -45,7 +48,7 @@ struct Options {
   std::string runner, game, expected, out, output;
   std::string frames = "5";
   int tolerance = 2;
-  std::vector<std::string> env, extra, forbid;
+  std::vector<std::string> env, extra, forbid, fresh;
 };
 
 int Usage(const char* why) {
@@ -171,6 +174,8 @@ int main(int argc, char** argv) {
       o.env.push_back(v);
     } else if (a == "--output" && next(&v)) {
       o.output = v;
+    } else if (a == "--fresh" && next(&v)) {
+      o.fresh.push_back(v);
     } else if (a == "--forbid" && next(&v)) {
       o.forbid.push_back(v);
     } else {
@@ -185,6 +190,10 @@ int main(int argc, char** argv) {
   fs::remove(folder / "out.png", ec);
   fs::remove(folder / "diff.png", ec);
   fs::remove(folder / "debug.txt", ec);
+  for (const std::string& f : o.fresh) {
+    fs::remove_all(f, ec);
+    fs::create_directories(f, ec);
+  }
 
   const int code = Run(o, folder);
   std::cout << "runner exit code " << code << " (output in " << (folder / "stdout.txt").string() << ")\n";
