@@ -8,7 +8,7 @@
 #pragma once
 
 // The grace time of a quit request, in seconds.
-constexpr unsigned kQuitGraceSeconds = 5;
+constexpr unsigned kQuitGraceSeconds = 10;
 
 // Installs the handlers (again after a restart: harmless).
 void QuitSignal_Install();
