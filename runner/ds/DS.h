@@ -76,6 +76,9 @@ template <class T> struct DSPool {
     // No slot below this one is free: Alloc starts its search here, so making n containers costs
     // O(n), not O(n^2). Release lowers it; every slot is emptied through Release.
     int32_t firstFree = 0;
+    // Slots the array really holds: the capacity grows by 16, the storage behind it by doubling,
+    // so that a million containers are not a million / 16 copies of an ever longer array.
+    int32_t reserved = 0;
 
     // The container in a slot, null for a negative, too large or free index.
     T* Get(int32_t index) const { return (index >= 0 && index < count) ? items[index] : nullptr; }

@@ -2,6 +2,7 @@
 // and the plain routines other modules and native extensions call (see DS.h).
 #include "runner/ds/DS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -76,8 +77,12 @@ template <class T> int32_t DSPool<T>::Alloc()
             return i;
         }
     if (count >= capacity) {
-        items = static_cast<T**>(KZ_REALLOC(items, uint64_t(count + 16) * sizeof(T*)));
-        for (int32_t i = count; i < count + 16; ++i) items[i] = nullptr;
+        if (count + 16 > reserved) {
+            const int32_t want = std::max(count + 16, reserved * 2);
+            items = static_cast<T**>(KZ_REALLOC(items, uint64_t(want) * sizeof(T*)));
+            for (int32_t i = reserved; i < want; ++i) items[i] = nullptr;
+            reserved = want;
+        }
         capacity = count + 16;
     }
     firstFree = count + 1;
