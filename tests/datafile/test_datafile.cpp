@@ -516,15 +516,23 @@ TEST_F(DataFileTest, ReferenceChainsArePatchedWithinTheImage) {
     EXPECT_EQ(std::vector<uint8_t>(DataImage_Start(), DataImage_Start() + DataImage_Size()), before);
 }
 
+// One object whose create event stores a string in a variable: one code entry, one string, one
+// variable chain. Empty when the writer refuses it.
+static std::vector<uint8_t> StringAndVariableGame() {
+    const char* json = R"({"objects": [{"name": "obj", "events": [{"type": "create", "asm":
+        ["push.s \"a text of some length\"", "conv.s.v", "pop.v.v self.val"]}]}]})";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!kztools::GameJson_BuildDataWin(json, ".", bytes, error)) ADD_FAILURE() << error;
+    return bytes;
+}
+
 // A code entry lies inside the CODE chunk, its record and its instructions both: an entry over the
 // strings, instructions in the strings, or instructions running past the chunk's end would let byte
 // code alias other data. Each is refused as the first pass's load error.
 TEST_F(DataFileTest, CodeEntriesMustLieInsideTheCodeChunk) {
-    const char* json = R"({"objects": [{"name": "obj", "events": [{"type": "create", "asm":
-        ["push.s \"a text of some length\"", "conv.s.v", "pop.v.v self.val"]}]}]})";
-    std::vector<uint8_t> good;
-    std::string error;
-    ASSERT_TRUE(kztools::GameJson_BuildDataWin(json, ".", good, error)) << error;
+    const std::vector<uint8_t> good = StringAndVariableGame();
+    ASSERT_FALSE(good.empty());
     const auto code = kztools::DataWin_FindChunk(good, "CODE");
     const auto strg = kztools::DataWin_FindChunk(good, "STRG");
     ASSERT_TRUE(code && strg);
@@ -556,11 +564,8 @@ TEST_F(DataFileTest, CodeEntriesMustLieInsideTheCodeChunk) {
 // the string's text (and could reach its terminator). The chain is refused as a load error and
 // STRG is left as written.
 TEST_F(DataFileTest, ChainIntoTheStringsIsRefused) {
-    const char* json = R"({"objects": [{"name": "obj", "events": [{"type": "create", "asm":
-        ["push.s \"a text of some length\"", "conv.s.v", "pop.v.v self.val"]}]}]})";
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(kztools::GameJson_BuildDataWin(json, ".", bytes, error)) << error;
+    std::vector<uint8_t> bytes = StringAndVariableGame();
+    ASSERT_FALSE(bytes.empty());
     auto strg = kztools::DataWin_FindChunk(bytes, "STRG");
     auto vari = kztools::DataWin_FindChunk(bytes, "VARI");
     ASSERT_TRUE(strg && vari);
