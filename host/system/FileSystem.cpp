@@ -189,7 +189,7 @@ public:
     }
     AtPath(const AtPath&) = delete;
     AtPath& operator=(const AtPath&) = delete;
-    // O_NOFOLLOW for an open, AT_SYMLINK_NOFOLLOW for the *at calls, where links must not be followed.
+    // O_NOFOLLOW where a link at `name` must not be followed (below a confined root), else 0.
     int NoFollowOpen() const { return confined ? O_NOFOLLOW : 0; }
 
     bool ok = false;
