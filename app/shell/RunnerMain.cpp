@@ -16,6 +16,7 @@
 #include "host/dialog/DialogOpenFile.h"
 #include "runner/platform/Timing.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/platform/FileImage.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -79,7 +80,7 @@ int App_RunnerMain(std::vector<std::string> args, const std::string& fallbackGam
         size_t slash = exe.find_last_of('/');
         std::string beside = (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + "data.win";
         Runner_Settings().game.clear();
-        if (FILE* f = std::fopen(beside.c_str(), "rb")) {
+        if (FILE* f = FileImage_OpenRegular(beside.c_str())) {
             std::fclose(f);
             Runner_Settings().game = beside;
         } else if (!fallbackGame.empty()) {

@@ -2,9 +2,11 @@
 // and the plain routines other modules and native extensions call (see DS.h).
 #include "runner/ds/DS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "runner/ds/DS_Grid.h"
 #include "runner/ds/DS_Internal.h"
@@ -42,6 +44,15 @@ Mutex& DsMutex()
 uint32_t s_stampCounter = 1;
 uint32_t s_mapStamp = 1;
 uint32_t s_listStamp = 1;
+
+// The nested destruction's work list, and whether a destruction is emptying it (both under the
+// lock, which the destroying thread holds throughout).
+struct Doomed {
+    CDS_Map* map;
+    CDS_List* list;
+};
+std::vector<Doomed> s_doomed;
+bool s_destroying = false;
 
 template <class T> int32_t CountInUse(const DSPool<T>& pool, int32_t* maxIndex, int32_t* allocated)
 {
@@ -164,6 +175,10 @@ void DS_ListDestroy(int32_t index)
     delete l;
 }
 
+// Nested containers are not deleted where they are met: each goes on a work list that the
+// outermost destruction on this thread empties, so a chain of a million marked containers costs a
+// million turns of one loop rather than a million nested calls (which would overflow the stack).
+// The slot is emptied and the stamp taken when the container is listed, so a cycle finds it gone.
 void DS_DestroyMarked(const RValue* value)
 {
     const uint32_t kind = value->kind;
@@ -193,14 +208,23 @@ void DS_DestroyMarked(const RValue* value)
         if (!m || m->busy || !(m->stamp < s_mapStamp)) return;
         s_mapStamp = m->stamp = ++s_stampCounter;
         g_DSMaps.Release(index);
-        delete m;
+        s_doomed.push_back({m, nullptr});
     } else {
         CDS_List* l = g_DSLists.Get(index);
         if (!l || l->busy || !(l->stamp < s_listStamp)) return;
         s_listStamp = l->stamp = ++s_stampCounter;
         g_DSLists.Release(index);
-        delete l;
+        s_doomed.push_back({nullptr, l});
     }
+    if (s_destroying) return; // a destruction further up empties the list
+    s_destroying = true;
+    while (!s_doomed.empty()) {
+        const Doomed d = s_doomed.back();
+        s_doomed.pop_back();
+        delete d.map; // their clears list the containers they own
+        delete d.list;
+    }
+    s_destroying = false;
 }
 
 void DS_FreeAll()

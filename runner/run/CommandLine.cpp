@@ -10,8 +10,10 @@
 
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
+#include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
+#include "runner/run/HttpRequest.h"
 #include "runner/vm/VM_Exec.h"
 
 namespace {
@@ -230,8 +232,14 @@ std::vector<std::string> Runner_SplitCommandLine(const char* text)
 
 bool Runner_ReadOptionsIni(const char* path)
 {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) return false;
+    // Opened as a regular file only: a FIFO named options.ini must not hold start-up.
+    FILE* f = path ? FileImage_OpenRegular(path) : nullptr;
+    if (!f) return false;
+    std::string text;
+    char block[4096];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+    std::fclose(f);
+    std::istringstream in(text);
     CIniFile ini;
     ini.Parse(in);
     Options_ReadPreGraphics(&ini);
@@ -252,6 +260,7 @@ bool Runner_ReadOptionsIni(const char* path)
         s.trace = std::atoi(v) != 0;
         g_VMTrace = s.trace;
     }
+    if (const char* v = ini.GetValue("DEFAULT", "HttpMaxResponseBytes")) HTTP_SetMaxResponseBytes(std::atoll(v));
     if (!s.sleepMarginSet) Timing_SetSleepMargin(Options_Get().sleepMargin);
     return true;
 }

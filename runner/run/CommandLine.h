@@ -82,7 +82,8 @@ std::vector<std::string> Runner_SplitCommandLine(const char* text);
 
 // Reads options.ini (path given): the "DEFAULT" keys OrientLandscape, OrientLandscapeFlipped,
 // OrientPortrait, OrientPortraitFlipped, Debug and Trace, after the pre-graphics settings of the
-// options module. A missing file changes nothing. False when the file cannot be read.
+// options module; and our own "DEFAULT" key HttpMaxResponseBytes (the HTTP response bound). A
+// missing file changes nothing. False when the file cannot be read (or is not a regular file).
 bool Runner_ReadOptionsIni(const char* path);
 
 // The argument vector of the next run when the game chains to another one ("-exit"); empty when

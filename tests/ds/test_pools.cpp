@@ -228,6 +228,54 @@ TEST_F(DSPools, MarkedCyclesAreDestroyedOnce)
     EXPECT_EQ(DS_CountMapsInUse(nullptr, nullptr), 0);
 }
 
+// A chain of a million containers, each owning the next through a marked value: clearing the head
+// (or the game-end cleanup) takes the whole chain without recursing once per level, which would
+// overflow the stack long before the end.
+TEST_F(DSPools, MillionDeepChainsAreDestroyedWithoutRecursion)
+{
+    constexpr int32_t kDepth = 1000000;
+    const RValue key = Text("next");
+    // Builds the chain bottom up (the last container first) and gives the head's slot.
+    const auto buildMaps = [&]() {
+        int32_t below = -1;
+        for (int32_t i = 0; i < kDepth; ++i) {
+            auto* m = new CDS_Map(1);
+            if (below >= 0) {
+                RValue link = Real(below);
+                link.kind |= kDSMarkMap;
+                m->Add(&key, &link);
+            }
+            below = g_DSMaps.Alloc();
+            g_DSMaps.items[below] = m;
+        }
+        return below;
+    };
+    const auto buildLists = [&]() {
+        int32_t below = -1;
+        for (int32_t i = 0; i < kDepth; ++i) {
+            auto* l = new CDS_List();
+            if (below >= 0) {
+                RValue link = Real(below);
+                link.kind |= kDSMarkList;
+                l->Add(&link);
+            }
+            below = g_DSLists.Alloc();
+            g_DSLists.items[below] = l;
+        }
+        return below;
+    };
+
+    const int32_t mapHead = buildMaps();
+    g_DSMaps.Get(mapHead)->Clear();
+    EXPECT_EQ(DS_CountMapsInUse(nullptr, nullptr), 1); // the cleared head stays
+    DS_MapDestroy(mapHead);
+    EXPECT_EQ(DS_CountMapsInUse(nullptr, nullptr), 0);
+
+    buildLists();
+    DS_FreeAll();
+    EXPECT_EQ(DS_CountListsInUse(nullptr, nullptr), 0);
+}
+
 TEST_F(DSPools, PrecisionIsTheAbsoluteValue)
 {
     const RValue list = Call("ds_list_create", {});

@@ -2,7 +2,7 @@
 //
 //   example_check --runner <runner> --game <data.win> --frames <N> --expected <expected.png>
 //                 --out <folder> [--tolerance <t>] [--env NAME=VALUE]... [--output <lines.txt>]
-//                 [--fresh-home] [-- <more runner switches>]
+//                 [--fresh-home] [--fresh <folder>]... [-- <more runner switches>]
 //
 // The runner runs in <folder> as `runner -game <data.win> -headless -frames N -lastframe out.png
 // ...`; it must end with exit code 0 and write out.png, whose every channel must lie within the
@@ -13,6 +13,9 @@
 // what it printed, nor in debug.txt in <folder> (written when the switches ask for it with
 // "-debugoutput debug.txt"). With --fresh-home the run gets a home, save area and settings folder
 // of its own (<folder>/home, emptied first), so that no earlier run's files change what it shows.
+//
+// Each --fresh folder is emptied (made anew) before the run: a demo that keeps files between runs
+// (its save area) then starts from nothing every time and shows the same frame.
 //
 // KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png instead of comparing
 // (after a deliberate change to a demo: look at the new picture before committing it).
@@ -47,7 +50,7 @@ struct Options {
   std::string frames = "5";
   int tolerance = 2;
   bool freshHome = false;
-  std::vector<std::string> env, extra, forbid, before;
+  std::vector<std::string> env, extra, forbid, before, fresh;
 };
 
 int Usage(const char* why) {
@@ -186,6 +189,8 @@ int main(int argc, char** argv) {
       o.output = v;
     } else if (a == "--before" && next(&v)) {
       o.before.push_back(v);
+    } else if (a == "--fresh" && next(&v)) {
+      o.fresh.push_back(v);
     } else if (a == "--forbid" && next(&v)) {
       o.forbid.push_back(v);
     } else if (a == "--fresh-home") {
@@ -210,6 +215,10 @@ int main(int argc, char** argv) {
       const std::string sub = std::string(var) == "HOME" ? "" : std::string("/") + var;
       o.env.push_back(std::string(var) + "=" + home.string() + sub);
     }
+  }
+  for (const std::string& f : o.fresh) {
+    fs::remove_all(f, ec);
+    fs::create_directories(f, ec);
   }
 
   const int code = Run(o, folder);
