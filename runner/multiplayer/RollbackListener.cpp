@@ -158,6 +158,13 @@ bool VXSessionListener::OnEvent(const RollbackEvent& event)
         }
         RollbackInput_SetPlayerCount(s.playerCount);
         s.running = true;
+        if (s.lateJoin) break;
+        // Every machine starts the simulated game from the same random sequence and animation frame.
+        Random_SetSeed(uint32_t(s.randomSeed));
+        if (g_RunRoom)
+            for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
+                if ((i->instFlags & kInstManaged) && !(i->instFlags & (kInstDestroyed | kInstDestroyPending)))
+                    i->image_index = 0;
         break;
     case kEventSynchronizingWithPlayer:
         if (event.Int(1) == 1 && event.Int(2) != 0)
