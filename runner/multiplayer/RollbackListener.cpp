@@ -153,11 +153,18 @@ bool VXSessionListener::OnEvent(const RollbackEvent& event)
         KZ_DEBUG_PRINTF("Game is running! You are player %u.\n", unsigned(s.localPlayerId));
         if (!s.lateJoin) {
             s.players.emplace(s.localPlayerId, -1);
-            if (s.syncTest)
+            if (s.sessionType == kRollbackSessionSyncTest)
                 for (int32_t p = 0; p < s.playerCount; ++p) s.players.emplace(p, -1);
         }
         RollbackInput_SetPlayerCount(s.playerCount);
         s.running = true;
+        if (s.lateJoin) break;
+        // Every machine starts the simulated game from the same random sequence and animation frame.
+        Random_SetSeed(uint32_t(s.randomSeed));
+        if (g_RunRoom)
+            for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
+                if ((i->instFlags & kInstManaged) && !(i->instFlags & (kInstDestroyed | kInstDestroyPending)))
+                    i->image_index = 0;
         break;
     case kEventSynchronizingWithPlayer:
         if (event.Int(1) == 1 && event.Int(2) != 0)
@@ -183,9 +190,17 @@ bool VXSessionListener::OnEvent(const RollbackEvent& event)
             KZ_DEBUG_PRINTF("Received chat message from player %d to %d: \"%s\".\n", event.Int(0), event.Int(1), text);
         break;
     }
-    case kEventPlayerPrefs:
+    case kEventPlayerPrefs: {
         KZ_DEBUG_PRINTF("Preferences set for player %d.\n", event.Int(0));
+        const int32_t size = event.Int(1);
+        if (size < 0 || size > kRollbackPrefsBytes) break;
+        RollbackPlayerPrefs& record = s.prefs[event.Int(0)];
+        record = RollbackPlayerPrefs();
+        record.size = uint32_t(size);
+        record.valid = 1;
+        std::memcpy(record.data, event.payload + 8, size_t(size));
         break;
+    }
     case kEventGameFull:
     case kEventClientVersionUnsupported:
     case kEventLatencyTooHigh:

@@ -51,6 +51,23 @@ void Run_SetStartOptions(const RunStartOptions& options);
 // The main loop: one iteration (pacing, the frame, the room change); returns the frame's target.
 int32_t Run_MainLoopIteration();
 void DoAStep();
+// The steps of DoAStep, for a frame callback that runs them itself: the step delta; the queued load,
+// input poll and pause events; one update pass; the draw, video and frame counter (when no room
+// change is pending); the collector's step (when no room change is pending). Run_ApplyRoomChange
+// then carries out a pending room change (true when the game ends).
+void Run_StepGarbageTiming();
+void Run_StepInput();
+void Run_UpdateOnce();
+void Run_Draw();
+void Run_CollectGarbage();
+// A callback that replaces DoAStep's whole frame (null: the ordinary frame).
+using RunFrameCallback = void (*)();
+void Run_SetFrameCallback(RunFrameCallback callback);
+RunFrameCallback Run_GetFrameCallback();
+// While on, destroying a managed instance only marks it pending with the current rollback frame;
+// the room's flush destroys it once the confirmed frame has passed.
+void Run_SetDeferredManagedDestroy(bool on);
+bool Run_GetDeferredManagedDestroy();
 void Run_Update();
 void UpdateActiveLists();
 // Event passes over the per-event object lists.

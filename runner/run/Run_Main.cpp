@@ -39,6 +39,7 @@
 #include "runner/debug/DebugOverlay.h"
 #include "runner/debug/Profiler.h"
 #include "runner/function/Function_Matrix3D.h"
+#include "runner/multiplayer/RollbackSession.h"
 #include "runner/networking/Function_Network.h"
 #include "runner/networking/NetworkEvents.h"
 #include "runner/function/Function_Particle.h"
@@ -581,6 +582,7 @@ void InitVXLFunctions()
         else if (group == "Physics..") Physics_RegisterBuiltins();
         else if (group == "Gamepad..") Gamepad_RegisterBuiltins();
         else if (group == "Networking..") Network_RegisterBuiltins();
+        else if (group == "Multiplayer..") Rollback_RegisterBuiltins();
         else if (group == "Shaders..") {
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
@@ -1374,11 +1376,25 @@ void Run_Update()
 constexpr uint32_t kBarUpdate = 0xFF0000FFu, kBarDraw = 0xFF00FFFFu, kBarInput = 0xFF00FF00u,
                    kBarCollector = 0xFFFF0000u, kBarWait = 0xFF804040u;
 
-void DoAStep()
+namespace {
+RunFrameCallback s_frameCallback = nullptr;
+bool s_deferManagedDestroy = false;
+}  // namespace
+
+void Run_SetFrameCallback(RunFrameCallback callback) { s_frameCallback = callback; }
+RunFrameCallback Run_GetFrameCallback() { return s_frameCallback; }
+void Run_SetDeferredManagedDestroy(bool on) { s_deferManagedDestroy = on; }
+bool Run_GetDeferredManagedDestroy() { return s_deferManagedDestroy; }
+
+void Run_StepGarbageTiming()
 {
     int64_t now = Timing_GetMicroseconds();
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
+}
+
+void Run_StepInput()
+{
     // A queued game load lands before input and before any event, so no script sees a half-restored
     // world.
     GameSave_ApplyQueuedLoad();
@@ -1387,9 +1403,17 @@ void DoAStep()
     IO_Poll();
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
     DebugOverlay_EndTiming();
+}
+
+void Run_UpdateOnce()
+{
     DebugOverlay_BeginTiming(kBarUpdate, "Update");
     Run_Update();
     DebugOverlay_EndTiming();
+}
+
+void Run_Draw()
+{
     if (g_NewRoom != kRoomChangeNone) return;
     // Queued texture loads advance once a frame, before anything is drawn.
     TextureLoadManager_Get().Update();
@@ -1404,11 +1428,28 @@ void DoAStep()
     Video_Tick();
     UpdateActiveLists();
     ++s_frameCount;
-    if (g_NewRoom == kRoomChangeNone) {
-        DebugOverlay_BeginTiming(kBarCollector, "Garbage Collector");
-        GC_Collect(-1);
-        DebugOverlay_EndTiming();
+}
+
+void Run_CollectGarbage()
+{
+    if (g_NewRoom != kRoomChangeNone) return;
+    DebugOverlay_BeginTiming(kBarCollector, "Garbage Collector");
+    GC_Collect(-1);
+    DebugOverlay_EndTiming();
+}
+
+void DoAStep()
+{
+    // A rollback session drives the frame itself.
+    if (s_frameCallback) {
+        s_frameCallback();
+        return;
     }
+    Run_StepGarbageTiming();
+    Run_StepInput();
+    Run_UpdateOnce();
+    Run_Draw();
+    Run_CollectGarbage();
 }
 
 namespace {
