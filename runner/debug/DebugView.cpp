@@ -167,8 +167,7 @@ int32_t DebugView_DropDownSelected(const DbgControl& c, const RValue* value) {
     return selected;
 }
 
-namespace {
-std::string TextOf(const RValue* v) {
+std::string DebugView_TextOf(const RValue* v) {
     char start[128];
     start[0] = 0;
     char* buffer = start;
@@ -179,19 +178,18 @@ std::string TextOf(const RValue* v) {
     if (buffer != start) KZ_FREE(buffer);
     return s;
 }
-}  // namespace
 
 bool DebugView_ValueText(const DbgRef* ref, std::string* out) {
     RValue v;
     if (!ref || !DbgRef_Read(ref, &v)) return false;
-    *out = TextOf(&v);
+    *out = DebugView_TextOf(&v);
     RValue_Free(&v);
     return true;
 }
 
 void DebugView_FillTextBuffer(DbgControl& c, const RValue* value) {
     if (c.buffer.size() < 2) c.buffer.assign(1024, 0);
-    const std::string text = !value || value->Kind() == VALUE_UNSET ? std::string("unset") : TextOf(value);
+    const std::string text = !value || value->Kind() == VALUE_UNSET ? std::string("unset") : DebugView_TextOf(value);
     size_t n = std::min(text.size(), c.buffer.size() - 1);
     // Never end inside a character: step back over continuation bytes to a lead byte.
     if (n < text.size())

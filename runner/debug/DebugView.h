@@ -106,6 +106,8 @@ void DebugView_FillTextBuffer(DbgControl& c, const RValue* value);
 void DebugView_WriteTextBuffer(const DbgControl& c);
 // A frame number wrapped into 0 .. count - 1 (negative numbers too).
 int32_t DebugView_WrapFrame(int64_t frame, int32_t count);
+// A value as the runtime prints it.
+std::string DebugView_TextOf(const RValue* value);
 // The text of a value (watches, texts, separators); false when the reference does not read.
 bool DebugView_ValueText(const DbgRef* ref, std::string* out);
 

@@ -61,16 +61,7 @@ uint64_t HandleArg(int32_t argc, const R* a) {
 }
 
 std::string Text(const R* v) {
-    if (v->Kind() == VALUE_STRING) return RValue_StringOrEmpty(v);
-    char start[128];
-    start[0] = 0;
-    char* buffer = start;
-    char* cursor = start;
-    int32_t capacity = sizeof start;
-    RValue_AppendText(&cursor, &buffer, &capacity, v, start);
-    std::string s = buffer;
-    if (buffer != start) KZ_FREE(buffer);
-    return s;
+    return v->Kind() == VALUE_STRING ? std::string(RValue_StringOrEmpty(v)) : DebugView_TextOf(v);
 }
 
 // The reference a dbgref argument names (the getter raises its own error for a bad handle); null
