@@ -43,7 +43,7 @@ private:
     uint32_t m_bit;
 };
 
-// The window chain in drawing and menu order (FPS, Log, Audio, Memory, Texture); made by the first
+// The window chain in drawing and menu order (FPS, Log, Audio, Memory, Texture, DebugView); made by the first
 // overlay frame.
 std::vector<std::unique_ptr<VXDebugWindowBase>>& DebugOverlay_Windows();
 VXDebugWindowBase* DebugOverlay_FindWindow(const char* name);
@@ -52,6 +52,7 @@ std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeLogWindow();
 std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeAudioWindow();
 std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeMemoryWindow();
 std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeTextureWindow();
+std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeDebugViewWindow();
 
 // Overlay state read by the windows.
 struct DebugOverlayCounters {
