@@ -128,7 +128,7 @@ void NetworkManager::Process()
         m_lastPing = now;
         Connect();
         if (!m_socket) return;
-        static const char kPing[] = "{\"type\":\"ping\"}";
+        static const char kPing[] = "{\"type\": \"ping\"}";  // 16 bytes, a 20-byte frame
         uint8_t frame[4 + sizeof kPing - 1];
         StoreU32(frame, uint32_t(sizeof kPing - 1));
         std::memcpy(frame + 4, kPing, sizeof kPing - 1);

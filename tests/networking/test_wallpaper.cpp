@@ -266,7 +266,7 @@ TEST_F(Wallpaper, PingAndReconnect)
     EXPECT_EQ(nettest::ReadWithin(companion, 20, 50), "");  // not before the interval
     clock.now += NetworkManager::kPingInterval;
     NetworkManager::Get()->Process();
-    EXPECT_EQ(nettest::ReadWithin(companion, 20, 2000), Frame(R"({"type":"ping"})"));
+    EXPECT_EQ(nettest::ReadWithin(companion, 20, 2000), Frame(R"({"type": "ping"})"));
 
     // A frame announcing more than a message may hold drops the link; the next interval connects
     // again.
