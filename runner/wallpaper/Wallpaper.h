@@ -96,7 +96,8 @@ WallpaperSettings& Wallpaper_Settings();
 void Wallpaper_InstallModule();
 // wallpaper_set_config and wallpaper_set_subscriptions (after the rollback rows).
 void Wallpaper_RegisterBuiltins();
-// Forgets the definition, the subscriptions, the held values and the link.
+// Forgets the definition, the subscriptions and the link, and releases the held values (while the
+// collector that holds them runs).
 void Wallpaper_Reset();
 
 // Companion messages' effects (NetworkManager::HandleMessage calls them).

@@ -325,7 +325,12 @@ void Wallpaper_Reset()
 
 void Wallpaper_InstallModule()
 {
-    Run_ModuleHooks().wallpaperInit = Wallpaper_Reset;
+    // At start-up the collector of an earlier run (a restart) has freed the holders already: they
+    // are forgotten, not released.
+    Run_ModuleHooks().wallpaperInit = [] {
+        NetworkManager::Destroy();
+        s_state = WallpaperState();
+    };
     BuiltinVariableHooks& hooks = Variable_BuiltIn_Hooks();
     hooks.wallpaperConfig = [](RValue* out) { return GetHolderValue(s_state.config, out); };
     hooks.wallpaperSubscriptionData = [](RValue* out) { return GetHolderValue(s_state.subscriptionData, out); };
