@@ -138,6 +138,7 @@
 #include "runner/function/Function_Video.h"
 #include "runner/sound/AudioInterface.h"
 #include "runner/video/Video.h"
+#include "runner/wallpaper/Wallpaper.h"
 #include "runner/graphics/Surface.h"
 #include "runner/function/Function_Sound.h"
 #include "runner/ui/UILayer.h"
@@ -453,6 +454,7 @@ bool Runner_PreInit()
     // Cameras answer the surface stack, filters, layers and the window, and join the start-up.
     Camera_InstallServices();
     Background_InstallModule();
+    Wallpaper_InstallModule();
     // Input sees the mouse and the virtual keys in GUI space through the GUI pass's own mapping.
     IO_SetGuiMatrixSource(GuiMatrixForInput);
     VirtualKey_SetGuiSizeSource(GuiSizeForVirtualKeys);
@@ -582,7 +584,10 @@ void InitVXLFunctions()
         else if (group == "Physics..") Physics_RegisterBuiltins();
         else if (group == "Gamepad..") Gamepad_RegisterBuiltins();
         else if (group == "Networking..") Network_RegisterBuiltins();
-        else if (group == "Multiplayer..") Rollback_RegisterBuiltins();
+        else if (group == "Multiplayer..") {
+            Rollback_RegisterBuiltins();
+            Wallpaper_RegisterBuiltins();
+        }
         else if (group == "Shaders..") {
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
@@ -831,7 +836,10 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Debug Init Remote Interface\n");
     KZ_DEBUG_PRINTF("VM Init\n");
     VM_ClearBreakpoints();
-    if (settings.wallpaper) KZ_DEBUG_PRINTF("Wallpaper Network\n");
+    if (settings.wallpaper) {
+        KZ_DEBUG_PRINTF("Wallpaper Network\n");
+        NetworkManager::Create();
+    }
     KZ_DEBUG_PRINTF("Create Load Form\n");
     KZ_DEBUG_PRINTF("Do The Work\n");
     std::srand(unsigned(std::time(nullptr)));
@@ -1370,6 +1378,8 @@ void Run_Update()
     HandleStep(2);
     if (Settle()) return;
     ParticleSystem_UpdateAll();
+    // The live-wallpaper link: the companion's messages, the ping.
+    if (NetworkManager* link = NetworkManager::Get()) link->Process();
 }
 
 // The frame's timed bars (colours packed A-B-G-R).
