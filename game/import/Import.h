@@ -1,6 +1,6 @@
-// The content import tools: the CSV table access, the cell conversions, the table conversion and
-// the table converters. Each is a script function (the compiled script signature); the global
-// scripts bind them to global variables of the same names, so script code reads them by name.
+// The content import tools: the CSV table access, the cell conversions and the column import.
+// Each is a script function (the compiled script signature); the global scripts bind them to global
+// variables of the same names, so script code reads them by name.
 #pragma once
 
 #include "runner/code/VM_Entry.h"
@@ -20,16 +20,6 @@ struct RValue;
     F(csv_data_to_tipo_de_modificador) F(csv_data_to_tipo_de_efeito_temp)                      \
     F(csv_data_to_tipo_de_inimigo) F(csv_data_to_tipo_de_coletavel)                             \
     F(array_csv_importar_coluna_para_json) F(conteudo_check_ids)
-
-// The table converters, each with the global script that binds it: F(script, converter).
-#define KZ_GAME_TABLE_CONVERTERS(F)                                                             \
-    F(scr_planilha_conexao_cartas, json_conteudo_create_form_csv_cartas)                        \
-    F(scr_planilha_conexao_itens, json_conteudo_create_form_csv_itens)                          \
-    F(scr_planilha_conexao_modificadores, json_conteudo_create_form_csv_modificadores)          \
-    F(scr_planilha_conexao_efeitos_temporarios, json_conteudo_create_form_csv_efeitos_temp)     \
-    F(scr_planilha_conexao_inimigos, json_conteudo_create_form_csv_inimigos)                    \
-    F(scr_planilha_conexao_comp_quebraveis, json_conteudo_create_form_csv_comp_quebraveis)      \
-    F(scr_planilha_conexao_coletaveis, json_conteudo_create_form_csv_coletaveis)
 
 namespace game {
 
@@ -52,13 +42,10 @@ enum TipoDeDado : int {
 };
 
 #define KZ_GAME_DECLARE_FUNCTION(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
-#define KZ_GAME_DECLARE_CONVERTER(script, fn) KZ_GAME_DECLARE_FUNCTION(fn) KZ_GAME_DECLARE_FUNCTION(global_##script)
 KZ_GAME_CSV_ACCESS(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_CONTENT_CONVERSION(KZ_GAME_DECLARE_FUNCTION)
-KZ_GAME_TABLE_CONVERTERS(KZ_GAME_DECLARE_CONVERTER)
 KZ_GAME_DECLARE_FUNCTION(global_scr_funcoes_array_csv)
 KZ_GAME_DECLARE_FUNCTION(global_scr_planilha_conteudo_conexao)
-#undef KZ_GAME_DECLARE_CONVERTER
 #undef KZ_GAME_DECLARE_FUNCTION
 
 }  // namespace game
