@@ -4,6 +4,7 @@
 // built-ins and check its assets). Script errors (a cell a kind cannot convert) are expected; a
 // crash, an overread or a hang is not.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     if (Runner_PreInit()) Runner_Init();
+    // The game ends with the process, as a runner's does.
+    std::atexit([] {
+        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+    });
     return 0;
 }
 
