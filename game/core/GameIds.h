@@ -540,6 +540,12 @@
     U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
     U(GlobalScript, scr_funcoes_array_csv, 0, 0, global_scr_funcoes_array_csv) \
     U(GlobalScript, scr_planilha_conteudo_conexao, 0, 0, global_scr_planilha_conteudo_conexao) \
+    U(GlobalScript, scr_conteudo_criptografia, 0, 0, global_scr_conteudo_criptografia) \
+    U(GlobalScript, scr_hex_to_dec_fast, 0, 0, global_scr_hex_to_dec_fast) \
+    U(GlobalScript, scr_ini_open_encrypted_zlib, 0, 0, global_scr_ini_open_encrypted_zlib) \
+    U(GlobalScript, scr_ini_close_encrypted_zlib, 0, 0, global_scr_ini_close_encrypted_zlib) \
+    U(GlobalScript, scr_safe_ini, 0, 0, global_scr_safe_ini) \
+    U(GlobalScript, scr_saving, 0, 0, global_scr_saving) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
