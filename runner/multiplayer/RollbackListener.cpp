@@ -13,6 +13,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/multiplayer/RollbackInput.h"
 #include "runner/multiplayer/RollbackState.h"
+#include "runner/multiplayer/RollbackStateDiff.h"
 #include "runner/object/Object.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Random.h"
@@ -156,7 +157,11 @@ bool VXSessionListener::LogState(const char*, const uint8_t* state, int32_t leng
     return false;
 }
 
-bool VXSessionListener::CompareStates(const uint8_t*, int32_t, const uint8_t*, int32_t) { return true; }
+bool VXSessionListener::CompareStates(const uint8_t* a, int32_t aLength, const uint8_t* b, int32_t bLength)
+{
+    RollbackStateDiff().Compare(a, aLength, b, bLength);
+    return true;
+}
 
 void* VXSessionListener::AllocBuffer(int32_t size) { return KZ_ALLOC(uint64_t(size < 0 ? 0 : size)); }
 

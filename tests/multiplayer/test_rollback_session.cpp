@@ -513,4 +513,65 @@ TEST_F(RollbackListenerEvents, AvatarSpritesReadyNeedsEveryPlayersSprite)
     EXPECT_TRUE(Rollback_GetSessionListener()->AvatarSpritesReady());
 }
 
+// ---- the state diff ----
+
+std::vector<uint8_t> SaveNow()
+{
+    uint8_t* state = nullptr;
+    int32_t size = 0, idsSize = 0;
+    int32_t* ids = nullptr;
+    EXPECT_TRUE(Rollback_GetSessionListener()->SaveState(&state, &size, &ids, &idsSize));
+    std::vector<uint8_t> out(state, state + size);
+    KZ_FREE(state);
+    KZ_FREE(ids);
+    return out;
+}
+
+std::string DiffOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    CConsoleCapture console;
+    Rollback_GetSessionListener()->CompareStates(a.data(), int32_t(a.size()), b.data(), int32_t(b.size()));
+    return console.Get();
+}
+
+TEST_F(RollbackListenerEvents, DiffReportsWhereTwoStatesPart)
+{
+    RollbackInput_SetPlayerCount(1);
+    CInstance* first = Instance_Find(100001);
+    ASSERT_NE(first, nullptr);
+    RValue tenth = rollback_game::Real(0.1), text = rollback_game::Text("seven");
+    first->AddValue("hp", &tenth, 0);
+    const std::vector<uint8_t> base = SaveNow();
+    const std::string size = std::to_string(base.size());
+    EXPECT_EQ(DiffOf(base, base), "============= Diff =============\nDiff at byte position " + size +
+                                      "\n=========== End Diff ===========\n");
+
+    // Only the trailer differs (the random state): the byte position says where, nothing else.
+    std::vector<uint8_t> trailer = base;
+    trailer.back() ^= 1;
+    EXPECT_EQ(DiffOf(base, trailer), "============= Diff =============\nDiff at byte position " +
+                                         std::to_string(base.size() - 1) + "\n=========== End Diff ===========\n");
+
+    // Reals equal in single precision are equal; an alarm names no number; a kind change prints the
+    // kind line only.
+    RValue close = rollback_game::Real(0.1 + 1e-12);
+    first->AddValue("hp", &close, 0);
+    EXPECT_EQ(DiffOf(base, SaveNow()).find("Instance"), std::string::npos);
+    first->x = 11;
+    first->alarm[3] = 5;
+    first->AddValue("hp", &text, 0);
+    const std::string out = DiffOf(base, SaveNow());
+    EXPECT_NE(out.find("Instance 0 (obj_managed) diff in i_x: 10.000000 11.000000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Instance 0 (obj_managed) diff in timer[]: -1 5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Instance 0 (obj_managed) diff in kind of rvalues of varMap.hp: 0 1\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Instance 1"), std::string::npos) << out;
+
+    // A different number of instances: the count line and no instance line.
+    builtin_call::Call("instance_create_depth", {0, 0, 0, rollback_game::kOther});
+    const std::string counts = DiffOf(base, SaveNow());
+    EXPECT_NE(counts.find("Diff in number of instances: 3 != 4\n"), std::string::npos) << counts;
+    EXPECT_EQ(counts.find("Instance "), std::string::npos) << counts;
+}
+
 }  // namespace rollback_session_test
