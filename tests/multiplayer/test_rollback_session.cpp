@@ -304,33 +304,6 @@ TEST_F(RollbackGame, ListenerStateRoundTripsHeaderInstancesAndTrailer)
     Rollback_GetState().currentFrame = 0;
 }
 
-TEST(RollbackListener, EventLines)
-{
-    CConsoleCapture console;
-    Rollback::VXSessionListener* l = Rollback_GetSessionListener();
-    RollbackEvent e;
-    e.code = kEventSynchronizingWithPlayer;
-    e.SetInt(0, 2), e.SetInt(1, 1), e.SetInt(2, 4);
-    l->OnEvent(e);
-    e.SetInt(1, 2);
-    l->OnEvent(e);
-    e.code = kEventChatMessage;
-    e.SetInt(0, 1), e.SetInt(1, -1);
-    std::strcpy(reinterpret_cast<char*>(e.payload + 8), "hi");
-    l->OnEvent(e);
-    EXPECT_EQ(console.Get(),
-              "Synchronizing with player 2, progress: 25%\n"
-              "Received chat message from player 1 to everyone: \"hi\".\n");
-
-    // A dump of 33 bytes: one line of 32, a second of one.
-    std::vector<uint8_t> bytes(33, 0xAB);
-    CConsoleCapture dump;
-    l->LogState("x", bytes.data(), 33);
-    std::string line32;
-    for (int i = 0; i < 32; ++i) line32 += "ab ";
-    EXPECT_NE(dump.Get().find(line32 + "\nab \n--------------------------\n"), std::string::npos) << dump.Get();
-}
-
 // ---- session events on the fixture game ----
 
 // The rollback_event_param struct's member as text ("<none>" when absent).
@@ -364,6 +337,33 @@ protected:
         RollbackGame::TearDown();
     }
 };
+
+TEST_F(RollbackListenerEvents, EventLines)
+{
+    CConsoleCapture console;
+    Rollback::VXSessionListener* l = Rollback_GetSessionListener();
+    RollbackEvent e;
+    e.code = kEventSynchronizingWithPlayer;
+    e.SetInt(0, 2), e.SetInt(1, 1), e.SetInt(2, 4);
+    l->OnEvent(e);
+    e.SetInt(1, 2);
+    l->OnEvent(e);
+    e.code = kEventChatMessage;
+    e.SetInt(0, 1), e.SetInt(1, -1);
+    std::strcpy(reinterpret_cast<char*>(e.payload + 8), "hi");
+    l->OnEvent(e);
+    EXPECT_EQ(console.Get(),
+              "Synchronizing with player 2, progress: 25%\n"
+              "Received chat message from player 1 to everyone: \"hi\".\n");
+
+    // A dump of 33 bytes: one line of 32, a second of one.
+    std::vector<uint8_t> bytes(33, 0xAB);
+    CConsoleCapture dump;
+    l->LogState("x", bytes.data(), 33);
+    std::string line32;
+    for (int i = 0; i < 32; ++i) line32 += "ab ";
+    EXPECT_NE(dump.Get().find(line32 + "\nab \n--------------------------\n"), std::string::npos) << dump.Get();
+}
 
 // Each event but Running and TimeSync runs the rollback event on every instance with its code and
 // a struct of its values; the console line comes first.
