@@ -33,9 +33,6 @@ std::string g_apiHost = kRollbackDefaultApiHost;
 std::string g_frontendHost = "online-service.invalid";
 KZObjectBase* g_eventParam = nullptr;
 
-// On-screen notices of session messages: this runner shows none.
-void ShowNotice(const char*) {}
-
 bool Given(int32_t argc, const RValue* args, int32_t index)
 {
     return argc > index && RValue_Kind(&args[index]) != VALUE_UNDEFINED && RValue_Kind(&args[index]) != VALUE_UNSET;
@@ -100,6 +97,8 @@ bool ActiveHook() { return Rollback_GetState().active; }
 int32_t GuardDepth() { return Rollback_GetState().guardDepth; }
 const char* GuardReason() { return Rollback_GetState().guardReason; }
 }  // namespace
+
+void Rollback_ShowNotice(const char*, ...) {}
 
 KZObjectBase* Rollback_NewStruct()
 {
@@ -321,7 +320,7 @@ void CreateSyncTest(RollbackSessionState& s)
 {
     static const char kText[] = "Starting in local synctest mode, all events will fire twice.";
     KZ_DEBUG_PRINTF("%s\n", kText);
-    if (s.displayEvents) ShowNotice(kText);
+    if (s.displayEvents) Rollback_ShowNotice("%s", kText);
     s.session = new RollbackSession();
     s.session->StartSyncTest(Rollback_GetSessionListener(), "vexlo", s.playerCount, RollbackInput_GetBytesPerPlayer(),
                              s.manualStart, s.usePlayerPrefs);
@@ -347,7 +346,7 @@ void CreateSinglePlayer(RollbackSessionState& s)
 {
     static const char kText[] = "Starting in single player mode.";
     KZ_DEBUG_PRINTF("%s\n", kText);
-    if (s.displayEvents) ShowNotice(kText);
+    if (s.displayEvents) Rollback_ShowNotice("%s", kText);
     s.session = new RollbackSession();
     s.session->StartSinglePlayer(Rollback_GetSessionListener(), s.manualStart, s.usePlayerPrefs);
     Run_SetFrameCallback(Rollback_FrameStep);

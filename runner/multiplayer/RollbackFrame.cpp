@@ -146,17 +146,23 @@ void Rollback_CreatePlayerObject(int32_t layer, int32_t player)
     Event_Perform(inst, inst, 0, 0);
 }
 
+CLayer* Rollback_GetPlayerLayer()
+{
+    const RollbackSessionState& s = Rollback_GetState();
+    const char* name = s.playerLayer.empty() ? "Instances" : s.playerLayer.c_str();
+    CLayer* layer = g_RunRoom ? LayerManager::GetLayerFromName(g_RunRoom, name) : nullptr;
+    if (!layer)
+        VM_Error("Could not get the layer to create players. You should pass layer name to the rollback_define_player "
+                 "function or create Instances layer.");
+    return layer;
+}
+
 void Rollback_CreatePlayerObjects()
 {
     RollbackSessionState& s = Rollback_GetState();
     KZ_DEBUG_PRINTF("Creating %d player objects in room.\n", int32_t(s.players.size()));
-    const char* name = s.playerLayer.empty() ? "Instances" : s.playerLayer.c_str();
-    CLayer* layer = g_RunRoom ? LayerManager::GetLayerFromName(g_RunRoom, name) : nullptr;
-    if (!layer) {
-        VM_Error("Could not get the layer to create players. You should pass layer name to the rollback_define_player "
-                 "function or create Instances layer.");
-        return;
-    }
+    CLayer* layer = Rollback_GetPlayerLayer();
+    if (!layer) return;
     std::vector<int32_t> ids;
     for (const auto& [player, instance] : s.players) ids.push_back(player);
     for (int32_t player : ids) Rollback_CreatePlayerObject(layer->id, player);

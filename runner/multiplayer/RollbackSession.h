@@ -7,6 +7,7 @@
 #include "runner/multiplayer/RollbackListener.h"
 
 class KZObjectBase;
+struct CLayer;
 struct RValue;
 
 // Registers the rollback built-in functions and installs the hooks of the rollback variables and
@@ -28,6 +29,8 @@ bool RollbackPlayerPrefs_Encode(const RValue* value, RollbackPlayerPrefs* out);
 void RollbackPlayerPrefs_Decode(const RollbackPlayerPrefs& prefs, RValue* out);
 // The value of the first launch argument key=value whose start matches key; empty when none.
 std::string Rollback_GetLaunchParameter(const char* key);
+// On-screen notice of a session message (printf-style): this runner shows none.
+void Rollback_ShowNotice(const char* format, ...);
 // Marks the session ended; the next frame step resets it.
 void Rollback_EndSession();
 
@@ -36,5 +39,8 @@ void Rollback_FrameStep();
 bool Rollback_RunFrame();
 void Rollback_RaiseStartEvent(bool firstStart, bool lateJoin);
 void Rollback_CreatePlayerObjects();
+// The current room's layer for player objects (the session's player layer, else "Instances",
+// without regard to case); null, reported, when the room has none.
+CLayer* Rollback_GetPlayerLayer();
 void Rollback_CreatePlayerObject(int32_t layer, int32_t player);
 void Rollback_CheckPersistentReferences();

@@ -79,6 +79,9 @@ void Run_Start();
 void Run_StartGame(bool restart);
 bool Run_ApplyRoomChange();
 void Room_Switch(int32_t index);
+// Ends the current room and starts the given one at once, outside the frame's room-change step
+// (a rollback load of a state saved in another room); always prints the switch.
+void Room_GotoImmediately(int32_t index);
 void Room_End(bool gameEnd);
 void Room_Start(int32_t index, bool gameStart);
 void Run_EndGame();

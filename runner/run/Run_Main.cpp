@@ -1012,6 +1012,15 @@ void Room_Switch(int32_t index)
     Room_Start(index, false);
 }
 
+void Room_GotoImmediately(int32_t index)
+{
+    const char* from = Room_GetName(s_roomIndex);
+    const char* to = Room_GetName(index);
+    KZ_DEBUG_PRINTF("Room switch from %s to %s\n", from ? from : "", to ? to : "");
+    Room_End(false);
+    Room_Start(index, false);
+}
+
 void Room_End(bool gameEnd)
 {
     CRoom* room = g_RunRoom;

@@ -5,16 +5,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "multiplayer/RollbackGame.h"
 #include "runner/multiplayer/RollbackBackend.h"
 #include "runner/multiplayer/RollbackInput.h"
 #include "runner/multiplayer/RollbackListener.h"
+#include "runner/multiplayer/RollbackSession.h"
+#include "runner/variable/BuiltinVariables.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Random.h"
 
@@ -300,7 +304,41 @@ TEST_F(RollbackGame, ListenerStateRoundTripsHeaderInstancesAndTrailer)
     Rollback_GetState().currentFrame = 0;
 }
 
-TEST(RollbackListener, EventLines)
+// ---- session events on the fixture game ----
+
+// The rollback_event_param struct's member as text ("<none>" when absent).
+std::string ParamMember(const char* name)
+{
+    RValue out;
+    Variable_BuiltIn_Get(nullptr, Variable_BuiltIn_Find("rollback_event_param"), 0, &out);
+    KZObjectBase* o = RValue_ToObject(&out);
+    RValue* m = o ? rollback_game::Get(o, name) : nullptr;
+    if (!m) return "<none>";
+    return RValue_Kind(m) == VALUE_STRING ? RValue_StringOrEmpty(m) : std::to_string(int64_t(RValue_AsReal(m)));
+}
+
+RollbackEvent Event(int32_t code, std::initializer_list<int32_t> ints, const char* text = nullptr, size_t at = 0)
+{
+    RollbackEvent e;
+    e.code = code;
+    int32_t k = 0;
+    for (int32_t v : ints) e.SetInt(k++, v);
+    if (text) std::memcpy(e.payload + at, text, std::strlen(text) + 1);
+    return e;
+}
+
+class RollbackListenerEvents : public RollbackGame {
+protected:
+    void TearDown() override
+    {
+        Rollback_GetState() = RollbackSessionState();
+        Rollback_SetEventParam(nullptr);
+        RollbackInput_Reset();
+        RollbackGame::TearDown();
+    }
+};
+
+TEST_F(RollbackListenerEvents, EventLines)
 {
     CConsoleCapture console;
     Rollback::VXSessionListener* l = Rollback_GetSessionListener();
@@ -325,6 +363,215 @@ TEST(RollbackListener, EventLines)
     std::string line32;
     for (int i = 0; i < 32; ++i) line32 += "ab ";
     EXPECT_NE(dump.Get().find(line32 + "\nab \n--------------------------\n"), std::string::npos) << dump.Get();
+}
+
+// Each event but Running and TimeSync runs the rollback event on every instance with its code and
+// a struct of its values; the console line comes first.
+TEST_F(RollbackListenerEvents, EventsReachScriptsWithTheirMembers)
+{
+    struct Case {
+        RollbackEvent event;
+        const char* line;
+        std::vector<std::pair<const char*, const char*>> members;
+    };
+    const Case cases[] = {
+        {Event(kEventConnectedToPlayer, {3}), "Connected to player 3.\n", {{"player_id", "3"}}},
+        {Event(kEventSynchronizingWithPlayer, {1, 2, 4}), "", {{"player_id", "1"}, {"count", "2"}, {"total", "4"}}},
+        {Event(kEventSynchronizedWithPlayer, {2}), "Synchronized with player 2.\n", {{"player_id", "2"}}},
+        {Event(kEventConnectionInterrupted, {1, 500}), "Connection to player 1 interrupted, timeout: 500\n",
+         {{"player_id", "1"}, {"timeout", "500"}}},
+        {Event(kEventConnectionResumed, {1}), "Connection to player 1 resumed.\n", {{"player_id", "1"}}},
+        {Event(kEventChatMessage, {0, 2}, "gg", 8), "Received chat message from player 0 to 2: \"gg\".\n",
+         {{"message", "gg"}, {"from", "0"}, {"to", "2"}}},
+        {Event(kEventGameInfo, {1, 4, -1}), "Server says you are player 1 of total 4 players.\n",
+         {{"player_id", "1"}, {"num_players", "4"}}},
+        {Event(kEventGameFull, {}), "Game is full!\n", {{"player_id", "<none>"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event.code);
+        rollback_game::Events().clear();
+        CConsoleCapture console;
+        EXPECT_TRUE(Rollback_GetSessionListener()->OnEvent(c.event));
+        EXPECT_EQ(console.Get(), c.line);
+        EXPECT_EQ(Rollback_GetState().eventId, c.event.code);
+        EXPECT_EQ(rollback_game::Events(), (std::vector<std::string>{"rollback 100001", "rollback 100002"}));
+        for (const auto& [name, value] : c.members) EXPECT_EQ(ParamMember(name), value) << name;
+    }
+    // Running and time sync stay inside the runner.
+    rollback_game::Events().clear();
+    Rollback_GetState().eventId = 0;
+    Rollback_GetSessionListener()->OnEvent(Event(kEventRunning, {}));
+    Rollback_GetSessionListener()->OnEvent(Event(kEventTimeSync, {3}));
+    EXPECT_TRUE(rollback_game::Events().empty());
+    EXPECT_EQ(Rollback_GetState().eventId, 0);
+}
+
+TEST_F(RollbackListenerEvents, GameInfoJoinsLateAndEndingEventsStopTheSession)
+{
+    RollbackSessionState& s = Rollback_GetState();
+    s.randomSeed = 1234;
+    Rollback_GetSessionListener()->OnEvent(Event(kEventGameInfo, {2, 3, 40}));
+    EXPECT_TRUE(s.connected);
+    EXPECT_TRUE(s.lateJoin);
+    EXPECT_EQ(s.currentFrame, 40);
+    EXPECT_EQ(s.localPlayerId, 2);
+    EXPECT_EQ(s.playerCount, 3);
+    EXPECT_EQ(RollbackInput_GetPlayerCount(), 3);
+    EXPECT_EQ(Random_GetSeed(), 1234u);
+
+    // The protocol text starts after one byte; a text filling the payload stays bounded.
+    CConsoleCapture console;
+    s.running = true;
+    Rollback_GetSessionListener()->OnEvent(Event(kEventProtocolVersionUnsupported, {}, "v9 needed", 1));
+    EXPECT_EQ(console.Get(), "Unsupported protocol version. Error: v9 needed\n");
+    EXPECT_TRUE(s.ended);
+    EXPECT_FALSE(s.running);
+    RollbackEvent full;
+    full.code = kEventGameEnded;
+    std::memset(full.payload, 'x', sizeof full.payload);
+    s.active = true;
+    CConsoleCapture ended;
+    Rollback_GetSessionListener()->OnEvent(full);
+    EXPECT_EQ(ended.Get(), "The game has ended. Error: " + std::string(sizeof full.payload, 'x') + "\n");
+    EXPECT_FALSE(s.active);
+}
+
+// A disconnected player's object is destroyed (its destroy event runs); an entry of -1 destroys
+// nothing; both entries go.
+TEST_F(RollbackListenerEvents, DisconnectDestroysThePlayersObject)
+{
+    RollbackSessionState& s = Rollback_GetState();
+    s.players = {{0, 100002}, {1, -1}};
+    Rollback_GetSessionListener()->OnEvent(Event(kEventDisconnectedFromPlayer, {1}));
+    EXPECT_EQ(Instance_Find(100002)->instFlags & kInstDestroyed, 0u);
+    Rollback_GetSessionListener()->OnEvent(Event(kEventDisconnectedFromPlayer, {0}));
+    EXPECT_TRUE(s.players.empty());
+    const std::vector<std::string>& events = rollback_game::Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "destroy 100002"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "destroy 100001"), events.end());
+}
+
+TEST_F(RollbackListenerEvents, PlayerJoinedMakesItsObjectOnThePlayerLayer)
+{
+    RollbackSessionState& s = Rollback_GetState();
+    s.playerObject = rollback_game::kOther;
+    s.playerCount = 1;
+    Rollback_GetSessionListener()->OnEvent(Event(kEventPlayerJoined, {0}));
+    EXPECT_TRUE(builtin_call::HasError("Could not get the layer to create players."));
+    EXPECT_EQ(s.players.count(0), 0u);
+    builtin_call::Call("layer_create", {0, "instances"});
+    CConsoleCapture console;
+    Rollback_GetSessionListener()->OnEvent(Event(kEventPlayerJoined, {0}));
+    EXPECT_EQ(console.Get().rfind("Player 0 joined the game.\n", 0), 0u) << console.Get();
+    ASSERT_EQ(s.players.count(0), 1u);
+    CInstance* player = Instance_Find(s.players[0]);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->object_index, rollback_game::kOther);
+}
+
+// A full load (no id list) goes back to the state's room and rebuilds its managed instances anew.
+TEST_F(RollbackListenerEvents, FullLoadSwitchesRoomAndRebuildsManagedInstances)
+{
+    RollbackInput_SetPlayerCount(1);
+    Rollback::VXSessionListener* l = Rollback_GetSessionListener();
+    uint8_t* state = nullptr;
+    int32_t size = 0, idsSize = 0;
+    int32_t* ids = nullptr;
+    ASSERT_TRUE(l->SaveState(&state, &size, &ids, &idsSize));
+    Room_GotoImmediately(1);
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), 1);
+    CConsoleCapture console;
+    ASSERT_TRUE(l->LoadState(state, size, nullptr, 0));
+    EXPECT_NE(console.Get().find("Room switch from rm_other to rm_play\n"), std::string::npos);
+    EXPECT_EQ(Run_GetCurrentRoomIndex(), 0);
+    std::vector<std::pair<int32_t, float>> managed;
+    int32_t plain = 0;
+    for (CInstance* i = g_RunRoom->active.head; i; i = i->next) {
+        if (i->instFlags & kInstDestroyed) continue;
+        if (i->instFlags & kInstManaged) managed.push_back({i->object_index, i->x});
+        else ++plain;
+    }
+    EXPECT_EQ(managed, (std::vector<std::pair<int32_t, float>>{{0, 10}, {0, 30}, {1, 50}}));
+    EXPECT_EQ(plain, 1) << "the room's own unmanaged instance";
+    EXPECT_EQ(Instance_Find(100001), nullptr) << "the room's start made it; the load made the managed ones anew";
+    // A state naming a room that does not exist is refused.
+    int32_t bad = 99;
+    std::memcpy(state + 8, &bad, 4);
+    EXPECT_FALSE(l->LoadState(state, size, nullptr, 0));
+    l->FreeBuffer(state);
+    l->FreeBuffer(ids);
+}
+
+TEST_F(RollbackListenerEvents, AvatarSpritesReadyNeedsEveryPlayersSprite)
+{
+    RollbackSessionState& s = Rollback_GetState();
+    s.players = {{0, -1}};
+    EXPECT_FALSE(Rollback_GetSessionListener()->AvatarSpritesReady()) << "no info record";
+    s.playerInfo[0].avatarSprite = -1;
+    EXPECT_FALSE(Rollback_GetSessionListener()->AvatarSpritesReady()) << "no sprite";
+    s.running = true;
+    EXPECT_TRUE(Rollback_GetSessionListener()->AvatarSpritesReady());
+}
+
+// ---- the state diff ----
+
+std::vector<uint8_t> SaveNow()
+{
+    uint8_t* state = nullptr;
+    int32_t size = 0, idsSize = 0;
+    int32_t* ids = nullptr;
+    EXPECT_TRUE(Rollback_GetSessionListener()->SaveState(&state, &size, &ids, &idsSize));
+    std::vector<uint8_t> out(state, state + size);
+    KZ_FREE(state);
+    KZ_FREE(ids);
+    return out;
+}
+
+std::string DiffOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    CConsoleCapture console;
+    Rollback_GetSessionListener()->CompareStates(a.data(), int32_t(a.size()), b.data(), int32_t(b.size()));
+    return console.Get();
+}
+
+TEST_F(RollbackListenerEvents, DiffReportsWhereTwoStatesPart)
+{
+    RollbackInput_SetPlayerCount(1);
+    CInstance* first = Instance_Find(100001);
+    ASSERT_NE(first, nullptr);
+    RValue tenth = rollback_game::Real(0.1), text = rollback_game::Text("seven");
+    first->AddValue("hp", &tenth, 0);
+    const std::vector<uint8_t> base = SaveNow();
+    const std::string size = std::to_string(base.size());
+    EXPECT_EQ(DiffOf(base, base), "============= Diff =============\nDiff at byte position " + size +
+                                      "\n=========== End Diff ===========\n");
+
+    // Only the trailer differs (the random state): the byte position says where, nothing else.
+    std::vector<uint8_t> trailer = base;
+    trailer.back() ^= 1;
+    EXPECT_EQ(DiffOf(base, trailer), "============= Diff =============\nDiff at byte position " +
+                                         std::to_string(base.size() - 1) + "\n=========== End Diff ===========\n");
+
+    // Reals equal in single precision are equal; an alarm names no number; a kind change prints the
+    // kind line only.
+    RValue close = rollback_game::Real(0.1 + 1e-12);
+    first->AddValue("hp", &close, 0);
+    EXPECT_EQ(DiffOf(base, SaveNow()).find("Instance"), std::string::npos);
+    first->x = 11;
+    first->alarm[3] = 5;
+    first->AddValue("hp", &text, 0);
+    const std::string out = DiffOf(base, SaveNow());
+    EXPECT_NE(out.find("Instance 0 (obj_managed) diff in i_x: 10.000000 11.000000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Instance 0 (obj_managed) diff in timer[]: -1 5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Instance 0 (obj_managed) diff in kind of rvalues of varMap.hp: 0 1\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Instance 1"), std::string::npos) << out;
+
+    // A different number of instances: the count line and no instance line.
+    builtin_call::Call("instance_create_depth", {0, 0, 0, rollback_game::kOther});
+    const std::string counts = DiffOf(base, SaveNow());
+    EXPECT_NE(counts.find("Diff in number of instances: 3 != 4\n"), std::string::npos) << counts;
+    EXPECT_EQ(counts.find("Instance "), std::string::npos) << counts;
 }
 
 }  // namespace rollback_session_test
