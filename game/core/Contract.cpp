@@ -2,6 +2,7 @@
 // helpers the units use.
 #include "game/core/Contract.h"
 
+#include <cstring>
 #include <vector>
 
 #include "runner/code/CodeAccess.h"
@@ -51,7 +52,15 @@ bool ArgPointers(const char* kind, const char* name, std::initializer_list<Arg> 
 
 Builtin::Builtin(const char* name) : ref{name, -1} { Functions().push_back(&ref); }
 Variable::Variable(const char* name) : ref{name, -1} { Variables().push_back(&ref); }
-Global::Global(const char* name) : ref{name, -1} { Globals().push_back(&ref); }
+Global::Global(const char* name) : ref{name, -1}, shared(&ref)
+{
+    for (VariableRef* known : Globals())
+        if (std::strcmp(known->name, name) == 0) {
+            shared = known;
+            return;
+        }
+    Globals().push_back(&ref);
+}
 
 FunctionRef** Contract_Functions()
 {
@@ -129,13 +138,13 @@ void SetGlobal(const Global& var, const Arg& value) { SetGlobalAt(var, kWhole, v
 RValue GetGlobalAt(const Global& var, int32_t index)
 {
     RValue out;
-    Variable_Global_GetValue(var.ref.slot, index, &out, false, false);
+    Variable_Global_GetValue(var.Slot(), index, &out, false, false);
     return out;
 }
 
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value)
 {
-    Variable_Global_SetValue(var.ref.slot, index, const_cast<RValue*>(&value.v));
+    Variable_Global_SetValue(var.Slot(), index, const_cast<RValue*>(&value.v));
 }
 
 RValue ElementOf(const RValue& array, int32_t index)

@@ -42,10 +42,13 @@ struct BuiltinNumber : Variable {
 };
 
 // A global variable (`global.name`), resolved by name at load time. The link hands the runner the
-// globals first, so each has its own global slot.
+// globals first, each name once (a repeated name there would be taken for a global index), so every
+// Global of one name reads and writes through the reference of the first one declared.
 struct Global {
     mutable VariableRef ref;
+    VariableRef* shared;  // the reference the link resolves for this name
     explicit Global(const char* name);
+    int32_t Slot() const { return shared->slot; }
 };
 
 // A literal of a unit's source: a constant string value made before the program's entry point and

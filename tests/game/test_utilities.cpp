@@ -32,6 +32,8 @@ game::Builtin t_ini_open("ini_open"), t_ini_write_string("ini_write_string"), t_
 game::Builtin t_asset_get_index("asset_get_index"), t_file_text_open_write("file_text_open_write");
 game::Builtin t_file_text_write_string("file_text_write_string"), t_file_text_close("file_text_close"), t_file_delete("file_delete");
 game::Global t_delta("delta_time_corrigido"), t_bound("numero_encurtado");
+// Two references to one global the game does not have, and one declared after them.
+game::Global t_twin_a("kz_test_twin"), t_twin_b("kz_test_twin"), t_after_twins("kz_test_after_twins");
 
 class Utilities : public ::testing::Test {
 protected:
@@ -307,6 +309,20 @@ TEST(UtilitiesPicture, DrawPieFillsItsSectorFromTheTopCounterClockwise)
             EXPECT_TRUE(outside[0] < 40 && outside[1] < 40 && outside[2] < 40) << "pie " << p << " outside at " << a;
         }
     }
+}
+
+// Units declare their own references to a shared global; every one of a name must reach the same
+// slot, and a global declared after a repeated name keeps its own.
+TEST_F(Utilities, GlobalsOfOneNameShareOneSlot)
+{
+    EXPECT_EQ(t_twin_a.Slot(), t_twin_b.Slot());
+    EXPECT_NE(t_twin_a.Slot(), t_after_twins.Slot());
+    game::SetGlobal(t_twin_a, 7);
+    game::SetGlobal(t_after_twins, 3);
+    EXPECT_EQ(game::GetGlobalReal(t_twin_b), 7);
+    EXPECT_EQ(game::GetGlobalReal(t_after_twins), 3);
+    game::SetGlobal(t_twin_b, 9);
+    EXPECT_EQ(game::GetGlobalReal(t_twin_a), 9);
 }
 
 }  // namespace
