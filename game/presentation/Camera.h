@@ -7,6 +7,15 @@ namespace game {
 
 // The view's centre and size, and the safety area around it (three views to each side).
 extern Global cam_x, cam_y, xMAX, yMAX, xMEIO, yMEIO, borda_left, borda_top, borda_right, borda_bottom;
+namespace camera {
+extern Global resolucao, cam_zoom, ps_array;
+}
+namespace fps {
+extern Global fps_atual, fps_multiplicador, fps_auto_cooldown, fps_auto_teto_in_room, fps_auto;
+}
+namespace depth {
+extern Global depth_instances_in_view;
+}
 
 #define KZ_GAME_PRESENTATION(F)                                                                        \
     F(camera_set_responsividade_de_tela) F(camera_update) F(set_resolucao) F(zoom_camera)                \

@@ -60,7 +60,12 @@ const Const X{"X"}, Y{"Y"}, referencia{"referencia"};
 
 constexpr double kEpsilon = 1e-05;
 
-bool Flag(const RValue& v) { return RValue_Kind(&v) != VALUE_UNDEFINED && Real(v) > 0.5; }
+// A flag argument or variable: true only when it holds a true value (absent or unset reads false).
+bool Flag(const RValue& v)
+{
+    const auto kind = RValue_Kind(&v);
+    return (kind == VALUE_REAL || kind == VALUE_BOOL) && Real(v) > 0.5;
+}
 
 // Calls a method value (a global's or an instance's) with the arguments given.
 RValue CallMethod(CInstance* self, const RValue& method, std::initializer_list<Arg> args = {})

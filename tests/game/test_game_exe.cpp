@@ -58,7 +58,7 @@ TEST(GameExe, ScenarioListNamesEveryScenarioAndAnUnknownOneIsRefused)
     int code = -1;
     const std::string list = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "list"}, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(list, "boot\nlayers\npie\n");
+    EXPECT_EQ(list, "boot\nlayers\npie\ntitle_view\ntitle_wide\n");
     const std::string refused = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "nenhum"}, &code);
     EXPECT_EQ(code, 2);
     EXPECT_NE(refused.find("no scenario \"nenhum\""), std::string::npos) << refused;
