@@ -188,14 +188,22 @@ void SetValue(CInstance* self, const Variable& var, const Arg& value)
 
 double GetRealOn(int32_t target, const Variable& var)
 {
-    RValue out;
-    Variable_GetValueById(target, var.ref.slot, kWhole, &out, false, false);
+    RValue out = GetOn(target, var);
     return RValue_ToReal(&out);
 }
 
-void SetOn(int32_t target, const Variable& var, const Arg& value)
+RValue GetOn(int32_t target, const Variable& var)
 {
-    Variable_SetValueById(target, var.ref.slot, kWhole, const_cast<RValue*>(&value.v));
+    RValue out;
+    Variable_GetValueById(target, var.ref.slot, kWhole, &out, false, false);
+    return out;
+}
+
+void SetOn(int32_t target, const Variable& var, const Arg& value) { SetOnAt(target, var, kWhole, value); }
+
+void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& value)
+{
+    Variable_SetValueById(target, var.ref.slot, index, const_cast<RValue*>(&value.v));
 }
 
 const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }

@@ -137,7 +137,10 @@ inline void Set(CInstance* self, const BuiltinNumber<Field>& var, const Arg& val
 RValue GetAt(CInstance* self, const Variable& var, int32_t index);
 // target.name: target is an object number (its first instance) or an instance id.
 double GetRealOn(int32_t target, const Variable& var);
+RValue GetOn(int32_t target, const Variable& var);
 void SetOn(int32_t target, const Variable& var, const Arg& value);
+// target.name[index] = value (alarm[0] of an instance, or of every instance of an object).
+void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& value);
 
 // The text of a value (strings as they are, numbers as the string built-in writes them).
 const char* Text(const RValue& v);

@@ -5,6 +5,7 @@
 #include "game/core/Frame.h"
 #include "game/core/Units.h"
 #include "game/input/Provisional.h"
+#include "game/presentation/Camera.h"
 #include "game/presentation/Provisional.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-// PROVISIONAL: these stand in for the texture-memory manager, the video player and the camera until
+// PROVISIONAL: these stand in for the texture-memory manager and the video player until
 // those parts of the presentation area land; each does the least its callers need.
 #include "game/presentation/Provisional.h"
 
@@ -29,13 +29,6 @@ RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int arg
     RValue onEnd = Param(argc, args, 1);
     RValue ignored;
     if (RValue_Kind(&onEnd) == VALUE_OBJECT) VM_CallMethod(self, other, &ignored, 0, &onEnd, nullptr);
-    return result;
-}
-
-// Leaves the view where the room put it.
-RValue& camera_update(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    RValue_SetUndefined(&result);
     return result;
 }
 

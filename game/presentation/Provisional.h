@@ -9,7 +9,5 @@ namespace game {
 RValue& ram_grupo_load(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // cutscene_play(video, on_end, smooth_return): plays a video, then calls on_end.
 RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
-// camera_update(jump): places the view of the running room.
-RValue& camera_update(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 
 }  // namespace game

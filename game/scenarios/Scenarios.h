@@ -17,8 +17,10 @@
 #define KZ_GAME_SCENARIOS(S) \
     S(boot, none)            \
     S(layers, rm_tela_inicial)       \
-    S(pie, rm_inicializacao)      \
-    S(save, rm_inicializacao)
+    S(pie, rm_inicializacao)         \
+    S(save, rm_inicializacao)        \
+    S(title_view, rm_tela_inicial)   \
+    S(title_wide, rm_tela_inicial)
 
 namespace game {
 

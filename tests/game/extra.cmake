@@ -53,3 +53,11 @@ kz_game_test(layers 5)
 # placeholder is its dark blue backdrop (0x101030) over the whole frame with nothing drawn on it;
 # the keys the controller ignores change nothing, and the recorded Escape ends the run cleanly.
 kz_game_test(boot 150 SCRIPT esc.txt)
+# The title screen's room through the camera fitted to the 16:9 window: the 2560 x 1440 view covers
+# the room exactly, so the whole frame shows the backdrop (spr_ui_inicial_fundo_2k) with the logo at
+# the top, the two buttons on the right, the ground strip and the two front pieces at the bottom.
+kz_game_test(title_view 60)
+# The same room after the code of a 3440 x 1440 display was chosen: the 3440 x 1440 view around the
+# room's centre shows the whole room narrower in the middle of the frame, black bands above, below
+# and on both sides (the wider view scaled into the 16:9 window), the room's art as in title_view.
+kz_game_test(title_wide 60)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scenarios/Scenarios.h"
 #include "tests/common/RunnerProcess.h"
 
 namespace {
@@ -78,7 +79,15 @@ TEST(GameExe, ScenarioListNamesEveryScenarioAndAnUnknownOneIsRefused)
     int code = -1;
     const std::string list = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "list"}, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(list, "boot\nlayers\npie\nsave\n");
+    std::string names;
+#define KZ_TEST_SCENARIO_NAME(name, room) names += #name "
+";
+    KZ_GAME_SCENARIOS(KZ_TEST_SCENARIO_NAME)
+#undef KZ_TEST_SCENARIO_NAME
+    EXPECT_EQ(list, names);
+    EXPECT_EQ(list.rfind("boot
+layers
+", 0), 0u) << list;
     const std::string refused = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "nenhum"}, &code);
     EXPECT_EQ(code, 2);
     EXPECT_NE(refused.find("no scenario \"nenhum\""), std::string::npos) << refused;

@@ -97,13 +97,14 @@ std::vector<RoomLayout> MakeLayouts()
           Assets("Cenarios_chao", 900),
           Backdrop(0x305040)}});
 
-    // The title screen: its backdrop and three layers of art, then the buttons.
+    // The title screen: its backdrop and three layers of art, then the buttons and the camera.
     rooms.push_back({"rm_tela_inicial",
                      {Instances("Instances", 0,
                        {{"obj_texture_size_layer_asset_controller", 0, 0, 0},
                         {"obj_botao_tela_inicial", 2150, 560},
                         {"obj_botao_tela_inicial", 2150, 720, 1},
-                        {"obj_tela_inicial_controle", 0, 0}}),
+                        {"obj_tela_inicial_controle", 0, 0},
+                        {"obj_camera", 1280, 720}}),
                       Assets("Logo", 100, {{"spr_ui_inicial_logo_2k", 1280, 330}}),
                       Assets("Cenario_frente", 200, {{"spr_ui_inicial_frente_2k", 520, 1290}, {"spr_ui_inicial_frente_2k", 2040, 1290}}),
                       Assets("Cenario_terreno", 300, {{"spr_ui_inicial_terreno_2k", 1280, 1000}}),
