@@ -80,14 +80,11 @@ TEST(GameExe, ScenarioListNamesEveryScenarioAndAnUnknownOneIsRefused)
     const std::string list = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "list"}, &code);
     EXPECT_EQ(code, 0);
     std::string names;
-#define KZ_TEST_SCENARIO_NAME(name, room) names += #name "
-";
+#define KZ_TEST_SCENARIO_NAME(name, room) names += #name "\n";
     KZ_GAME_SCENARIOS(KZ_TEST_SCENARIO_NAME)
 #undef KZ_TEST_SCENARIO_NAME
     EXPECT_EQ(list, names);
-    EXPECT_EQ(list.rfind("boot
-layers
-", 0), 0u) << list;
+    EXPECT_EQ(list.rfind("boot\nlayers\n", 0), 0u) << list;
     const std::string refused = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "nenhum"}, &code);
     EXPECT_EQ(code, 2);
     EXPECT_NE(refused.find("no scenario \"nenhum\""), std::string::npos) << refused;
