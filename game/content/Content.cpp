@@ -19,16 +19,9 @@
 namespace game {
 namespace content {
 
-#define KZ_CONTENT_TABLE_ENUM(e, var, file, loader, prints) e,
-enum Table : int { KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_ENUM) kTableCount };
-#undef KZ_CONTENT_TABLE_ENUM
 #define KZ_CONTENT_TABLE_GLOBAL(e, var, file, loader, prints) Global(#var),
 Global g_tables[] = {KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_GLOBAL)};
 #undef KZ_CONTENT_TABLE_GLOBAL
-
-#define KZ_CONTENT_LOOKUP_ENUM(e, name) e,
-enum Lookup : int { KZ_CONTENT_LOOKUPS(KZ_CONTENT_LOOKUP_ENUM) };
-#undef KZ_CONTENT_LOOKUP_ENUM
 #define KZ_CONTENT_LOOKUP_GLOBAL(e, name) Global(#name),
 Global g_lookups[] = {KZ_CONTENT_LOOKUPS(KZ_CONTENT_LOOKUP_GLOBAL)};
 #undef KZ_CONTENT_LOOKUP_GLOBAL

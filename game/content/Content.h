@@ -135,6 +135,23 @@ struct RValue;
 
 namespace game {
 
+struct Global;
+
+namespace content {
+#define KZ_CONTENT_TABLE_ENUM(e, var, file, loader, prints) e,
+enum Table : int { KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_ENUM) kTableCount };
+#undef KZ_CONTENT_TABLE_ENUM
+#define KZ_CONTENT_LOOKUP_ENUM(e, name) e,
+enum Lookup : int { KZ_CONTENT_LOOKUPS(KZ_CONTENT_LOOKUP_ENUM) kLookupCount };
+#undef KZ_CONTENT_LOOKUP_ENUM
+// The tables' globals (conteudo_armas, ...) by Table, and the behaviour lookups' by Lookup: an area
+// that shares one of these globals uses these.
+extern Global g_tables[kTableCount];
+extern Global g_lookups[kLookupCount];
+// The selected language code and the language maps (scr_localizacao).
+extern Global g_localizacao_idioma, g_localizacao_ds_map;
+}  // namespace content
+
 #define KZ_CONTENT_DECLARE_GETTER(table, name, column, family, extra)                               \
     RValue& conteudo_##table##_get_##name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 #define KZ_CONTENT_DECLARE_FILE(file, list) list(KZ_CONTENT_DECLARE_GETTER)

@@ -13,7 +13,12 @@
 #include "runner/value/ValueConvert.h"
 
 namespace game {
+namespace content {
+Global g_localizacao_idioma("localizacao_idioma"), g_localizacao_ds_map("localizacao_ds_map");
+}  // namespace content
 namespace localizacao {
+using content::g_localizacao_ds_map;
+using content::g_localizacao_idioma;
 
 Builtin fn_ds_map_create("ds_map_create"), fn_ds_map_destroy("ds_map_destroy"), fn_ds_map_set("ds_map_set");
 Builtin fn_ds_map_exists("ds_map_exists"), fn_ds_map_find_value("ds_map_find_value");
@@ -26,7 +31,7 @@ Builtin fn_ini_open("ini_open"), fn_ini_close("ini_close"), fn_ini_read_string("
 Builtin fn_ini_write_string("ini_write_string"), fn_os_get_language("os_get_language"), fn_os_get_region("os_get_region");
 Builtin fn_string_width("string_width"), fn_string_height("string_height");
 Builtin fn_draw_text_transformed("draw_text_transformed"), fn_draw_rectangle("draw_rectangle"), fn_http_get("http_get");
-Global g_idiomas("localizacao_idiomas_disponiveis"), g_idioma("localizacao_idioma"), g_ds_map("localizacao_ds_map");
+Global g_idiomas("localizacao_idiomas_disponiveis");
 #define KZ_LOCALISATION_GLOBAL(fn) Global g_##fn(#fn);
 KZ_GAME_LOCALISATION(KZ_LOCALISATION_GLOBAL)
 #undef KZ_LOCALISATION_GLOBAL
@@ -47,14 +52,14 @@ bool IsCode(const RValue& v)
     return std::any_of(std::begin(kCodes), std::end(kCodes), [&](const Const* c) { return text == c->Text(); });
 }
 
-// Whether a value is a number (a map id): a global never set reads as unset.
-bool IsNumber(const RValue& v) { return RValue_Kind(&v) == VALUE_REAL || RValue_Kind(&v) == VALUE_INT32 || RValue_Kind(&v) == VALUE_INT64; }
-bool HaveMaps() { return IsNumber(GetGlobal(g_ds_map)); }
+// Whether a value holds a map handle: a global never set reads as unset, a missing key as undefined.
+bool IsNumber(const RValue& v) { return RValue_Kind(&v) != VALUE_UNDEFINED && RValue_Kind(&v) != VALUE_UNSET; }
+bool HaveMaps() { return IsNumber(GetGlobal(g_localizacao_ds_map)); }
 
 // A fresh set of language maps, one empty inner map per code, replacing (and destroying) the old.
 RValue NewMaps(CInstance* self)
 {
-    RValue old = GetGlobal(g_ds_map);
+    RValue old = GetGlobal(g_localizacao_ds_map);
     if (IsNumber(old)) {
         for (const Const* code : kCodes)
             if (CallReal(self, nullptr, fn_ds_map_exists, {old, *code}) > 0.5)
@@ -62,7 +67,7 @@ RValue NewMaps(CInstance* self)
         Call(self, nullptr, fn_ds_map_destroy, {old});
     }
     RValue maps = Call(self, nullptr, fn_ds_map_create);
-    SetGlobal(g_ds_map, maps);
+    SetGlobal(g_localizacao_ds_map, maps);
     for (const Const* code : kCodes) Call(self, nullptr, fn_ds_map_set, {maps, *code, Call(self, nullptr, fn_ds_map_create)});
     return maps;
 }
@@ -74,9 +79,9 @@ using namespace localizacao;
 RValue& txt(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& id = Param(argc, args, 0);
-    RValue maps = GetGlobal(g_ds_map);
+    RValue maps = GetGlobal(g_localizacao_ds_map);
     if (IsNumber(maps)) {
-        RValue inner = Call(self, nullptr, fn_ds_map_find_value, {maps, GetGlobal(g_idioma)});
+        RValue inner = Call(self, nullptr, fn_ds_map_find_value, {maps, GetGlobal(g_localizacao_idioma)});
         if (IsNumber(inner)) {
             result = Call(self, nullptr, fn_ds_map_find_value, {inner, id});
             // A stored undefined is told from a missing id by the second look.
@@ -101,7 +106,7 @@ RValue& localizacao_set_idioma(CInstance* self, CInstance*, RValue& result, int 
             Call(self, nullptr, fn_show_debug_message, {k::nao_encontrou});
         }
     }
-    SetGlobal(g_idioma, idioma);
+    SetGlobal(g_localizacao_idioma, idioma);
     if (RValue_Kind(&salvar) != VALUE_UNDEFINED && RValue_ToBool(&salvar)) {
         Call(self, nullptr, fn_ini_open, {k::config});
         Call(self, nullptr, fn_ini_write_string, {k::idioma, k::idioma, idioma});
