@@ -3,25 +3,27 @@
 #include "game/content/Content.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "game/core/Cipher.h"
 #include "game/core/Contract.h"
 #include "game/core/Globals.h"
-#include "game/core/Settings.h"
+#include "game/core/Files.h"
 #include "game/core/Units.h"
 #include "game/core/Utilities.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/ValueConvert.h"
 
 namespace game {
+
+#define KZ_CONTENT_TABLE_GLOBAL(e, var, file, loader, prints) Global var(#var);
+KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_GLOBAL)
+#undef KZ_CONTENT_TABLE_GLOBAL
+
 namespace content {
 
-#define KZ_CONTENT_TABLE_GLOBAL(e, var, file, loader, prints) Global(#var),
-Global g_tables[] = {KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_GLOBAL)};
-#undef KZ_CONTENT_TABLE_GLOBAL
+#define KZ_CONTENT_TABLE_POINTER(e, var, file, loader, prints) &var,
+Global* const g_tables[] = {KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_POINTER)};
+#undef KZ_CONTENT_TABLE_POINTER
 #define KZ_CONTENT_LOOKUP_GLOBAL(e, name) Global(#name),
 Global g_lookups[] = {KZ_CONTENT_LOOKUPS(KZ_CONTENT_LOOKUP_GLOBAL)};
 #undef KZ_CONTENT_LOOKUP_GLOBAL
@@ -65,7 +67,7 @@ int32_t RowOf(const RValue& id)
 // The row access every getter shares: cell `column` of the row `row` of the table.
 RValue Cell(int table, int32_t row, int32_t column)
 {
-    RValue rows = GetGlobal(g_tables[table]);
+    RValue rows = GetGlobal(*g_tables[table]);
     RValue* r = RValue_ArrayElement(&rows, row);
     return *RValue_ArrayElement(r, column);
 }
@@ -166,32 +168,16 @@ RValue& Get(CInstance* self, CInstance* other, RValue& result, int argc, RValue*
 
 void Warn(CInstance* self, const std::string& text) { Call(self, nullptr, fn_show_debug_message, {text.c_str()}); }
 
-// Provisional: reads and deciphers a table file with the plain cipher, standing in for the script
-// loader of enciphered JSON files until it lands; an empty text when the file is missing or does not
-// decipher.
-std::string ProvisionalOpen(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string text;
-    if (!Cipher_Open(bytes, Settings_ContentKey(), text)) return {};
-    return text;
-}
-
-// Loads a table into its global. A table that is missing, does not decipher or is no array is
-// empty and named once; a row whose id digits name another row is named too, as every getter
-// would read the wrong row for it.
-void LoadTable(CInstance* self, int table, const char* file)
+// Loads a table into its global. A table that is missing, does not decipher or holds no rows is
+// named once (every getter on it would fail far from the cause); a row whose id digits name another
+// row is named too, as every getter would read the wrong row for it.
+void LoadTable(CInstance* self, CInstance* other, int table, const char* file)
 {
     const std::string name = std::string("conteudos/") + file;
-    const std::string text = ProvisionalOpen(Text(GetBuiltinGlobal(v_working_directory)) + name);
-    RValue rows;
-    if (!text.empty()) rows = Call(self, nullptr, fn_json_parse, {text.c_str()});
-    if (RValue_Kind(&rows) != VALUE_ARRAY) {
-        Warn(self, name + ": the table file is missing or cannot be read; the table is empty");
-        rows = Call(self, nullptr, fn_array_create, {0});
-    }
+    RValue rows = CallFn(self, other, &array_from_json_file_carregar, {(Text(GetBuiltinGlobal(v_working_directory)) + name).c_str()});
+    if (RValue_Kind(&rows) != VALUE_ARRAY) rows = Call(self, nullptr, fn_array_create, {0});
+    if (CallReal(self, nullptr, fn_array_length, {rows}) == 0)
+        Warn(self, name + ": the table file is missing, cannot be deciphered or holds no rows; the table is empty");
     // The faith-healer table's rows carry no ids: only its own scripts read it.
     const int32_t n = table == benzedeira ? 0 : int32_t(CallReal(self, nullptr, fn_array_length, {rows}));
     for (int32_t i = 0; i < n; ++i) {
@@ -201,7 +187,7 @@ void LoadTable(CInstance* self, int table, const char* file)
             Warn(self, name + ": row " + std::to_string(i) + " holds the id \"" + Text(Call(self, nullptr, fn_string, {id})) +
                            "\", whose digits do not name that row");
     }
-    SetGlobal(g_tables[table], rows);
+    SetGlobal(*g_tables[table], rows);
 }
 
 }  // namespace content
@@ -210,13 +196,13 @@ using namespace content;
 
 // The loading script files: each loads its table; two print it.
 #define KZ_CONTENT_DEFINE_LOADER(e, var, file, loader, prints)                                     \
-    RValue& loader(CInstance* self, CInstance*, RValue& result, int, RValue**)                     \
+    RValue& loader(CInstance* self, CInstance* other, RValue& result, int, RValue**)                     \
     {                                                                                              \
         RValue_SetUndefined(&result);                                                              \
-        LoadTable(self, e, file);                                                                  \
+        LoadTable(self, other, e, file);                                                                  \
         if (prints)                                                                                \
             Call(self, nullptr, fn_show_debug_message,                                            \
-                 {Call(self, nullptr, fn_string, {#var " >>> {0}", GetGlobal(g_tables[e])})});     \
+                 {Call(self, nullptr, fn_string, {#var " >>> {0}", GetGlobal(*g_tables[e])})});     \
         return result;                                                                             \
     }
 KZ_CONTENT_TABLES(KZ_CONTENT_DEFINE_LOADER)

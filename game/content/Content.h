@@ -137,6 +137,11 @@ namespace game {
 
 struct Global;
 
+// The tables' globals (conteudo_armas, ...), which other areas walk directly.
+#define KZ_CONTENT_DECLARE_TABLE(e, var, file, loader, prints) extern Global var;
+KZ_CONTENT_TABLES(KZ_CONTENT_DECLARE_TABLE)
+#undef KZ_CONTENT_DECLARE_TABLE
+
 namespace content {
 #define KZ_CONTENT_TABLE_ENUM(e, var, file, loader, prints) e,
 enum Table : int { KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_ENUM) kTableCount };
@@ -144,9 +149,9 @@ enum Table : int { KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_ENUM) kTableCount };
 #define KZ_CONTENT_LOOKUP_ENUM(e, name) e,
 enum Lookup : int { KZ_CONTENT_LOOKUPS(KZ_CONTENT_LOOKUP_ENUM) kLookupCount };
 #undef KZ_CONTENT_LOOKUP_ENUM
-// The tables' globals (conteudo_armas, ...) by Table, and the behaviour lookups' by Lookup: an area
-// that shares one of these globals uses these.
-extern Global g_tables[kTableCount];
+// The tables' globals by Table, and the behaviour lookups' by Lookup: an area that shares one of
+// these globals uses these.
+extern Global* const g_tables[kTableCount];
 extern Global g_lookups[kLookupCount];
 // The selected language code and the language maps (scr_localizacao).
 extern Global g_localizacao_idioma, g_localizacao_ds_map;

@@ -538,6 +538,12 @@
     U(GlobalScript, clamp2, 0, 0, global_clamp2) \
     U(GlobalScript, string_lettersdigits_universal, 0, 0, global_string_lettersdigits_universal) \
     U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
+    U(GlobalScript, scr_conteudo_criptografia, 0, 0, global_scr_conteudo_criptografia) \
+    U(GlobalScript, scr_hex_to_dec_fast, 0, 0, global_scr_hex_to_dec_fast) \
+    U(GlobalScript, scr_ini_open_encrypted_zlib, 0, 0, global_scr_ini_open_encrypted_zlib) \
+    U(GlobalScript, scr_ini_close_encrypted_zlib, 0, 0, global_scr_ini_close_encrypted_zlib) \
+    U(GlobalScript, scr_safe_ini, 0, 0, global_scr_safe_ini) \
+    U(GlobalScript, scr_saving, 0, 0, global_scr_saving) \
     U(GlobalScript, scr_estrutura_dados_armas, 0, 0, scr_estrutura_dados_armas) \
     U(GlobalScript, scr_estrutura_dados_benzedeira, 0, 0, scr_estrutura_dados_benzedeira) \
     U(GlobalScript, scr_estrutura_dados_cartas, 0, 0, scr_estrutura_dados_cartas) \

@@ -2,6 +2,7 @@
 // difficulty effects, and the camp characters' status and names.
 #include "game/core/Globals.h"
 
+#include "game/core/Saving.h"
 #include "game/core/Units.h"
 #include "runner/value/ValueConvert.h"
 
@@ -14,7 +15,7 @@ Global status_npc("status_npc");
 namespace {
 
 Global g_npc_get_status("npc_get_status"), g_npc_get_name_from_enum("npc_get_name_from_enum");
-Global g_npc_add_ao_acampamento("npc_add_ao_acampamento"), saving_atual("saving_atual"), g_save_game("save_game");
+Global g_npc_add_ao_acampamento("npc_add_ao_acampamento");
 Builtin fn_array_create("array_create"), fn_show_debug_message("show_debug_message"), fn_string("string");
 Builtin fn_string_concat("string_concat");
 

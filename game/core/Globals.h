@@ -11,4 +11,7 @@ extern Global mapa_atual, dificuldade_atual, dificuldades_efeitos;
 // Whether each camp character (0 to 4) has joined.
 extern Global status_npc;
 
+// npc_get_name_from_enum(n): a camp character's name by number (the save's keys).
+RValue& npc_get_name_from_enum(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+
 }  // namespace game

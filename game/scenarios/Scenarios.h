@@ -17,7 +17,8 @@
 #define KZ_GAME_SCENARIOS(S) \
     S(boot, none)            \
     S(layers, rm_tela_inicial)       \
-    S(pie, rm_inicializacao)
+    S(pie, rm_inicializacao)      \
+    S(save, rm_inicializacao)
 
 namespace game {
 

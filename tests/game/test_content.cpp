@@ -31,10 +31,10 @@ game::Builtin c_json_parse("json_parse"), c_array_length("array_length"), c_asse
 game::Builtin c_ini_open("ini_open"), c_ini_read_string("ini_read_string"), c_ini_close("ini_close");
 game::Builtin c_file_delete("file_delete");
 namespace gc = game::content;
-const game::Global &c_armas = gc::g_tables[gc::armas], &c_itens = gc::g_tables[gc::itens];
-const game::Global &c_inimigos = gc::g_tables[gc::inimigos], &c_efeitos = gc::g_tables[gc::efeitos_temp];
-const game::Global &c_coletaveis = gc::g_tables[gc::coletaveis], &c_modificadores = gc::g_tables[gc::modificadores];
-const game::Global &c_cartas = gc::g_tables[gc::cartas], &c_dificuldade = game::dificuldade_atual;
+const game::Global &c_armas = *gc::g_tables[gc::armas], &c_itens = *gc::g_tables[gc::itens];
+const game::Global &c_inimigos = *gc::g_tables[gc::inimigos], &c_efeitos = *gc::g_tables[gc::efeitos_temp];
+const game::Global &c_coletaveis = *gc::g_tables[gc::coletaveis], &c_modificadores = *gc::g_tables[gc::modificadores];
+const game::Global &c_cartas = *gc::g_tables[gc::cartas], &c_dificuldade = game::dificuldade_atual;
 const game::Global &c_arma_get_funcao = gc::g_lookups[gc::kLookupArma], &c_idioma = gc::g_localizacao_idioma;
 
 std::vector<std::string> g_lookups;  // names the behaviour-lookup double was asked for

@@ -53,12 +53,32 @@ TEST(GameExe, BootLoadsItsGroupsAndEscapeEndsTheGame)
     }
 }
 
+// The save scenario writes the enciphered save into the run's save area and loads it back: the two
+// camp characters it joined read 1, the others 0.
+TEST(GameExe, SaveScenarioSavesIntoTheSaveAreaAndLoadsItBack)
+{
+    int code = -1;
+    const std::string out = RunInFreshHome(KZ_GAME_EXE, {"-scenario", "save", "-headless", "-frames", "2"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    const size_t at = out.find("carreguei npc: ARMEIRA");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string expected =
+              "carreguei npc: ARMEIRA status: 0\ncarreguei npc: BENZEDEIRA status: 1\ncarreguei npc: CORDELISTA status: 0\n"
+              "carreguei npc: CALANGO status: 1\ncarreguei npc: CARTOMANTE status: 0\n";
+    EXPECT_EQ(out.substr(at, expected.size()), expected);
+    bool saved = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home"))
+        saved = saved || e.path().filename() == "memory_card_01.zkordi";
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}
+
 TEST(GameExe, ScenarioListNamesEveryScenarioAndAnUnknownOneIsRefused)
 {
     int code = -1;
     const std::string list = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "list"}, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(list, "boot\nlayers\npie\n");
+    EXPECT_EQ(list, "boot\nlayers\npie\nsave\n");
     const std::string refused = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "nenhum"}, &code);
     EXPECT_EQ(code, 2);
     EXPECT_NE(refused.find("no scenario \"nenhum\""), std::string::npos) << refused;
