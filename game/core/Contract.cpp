@@ -8,6 +8,7 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/variable/BuiltinVariables.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/Compare.h"
 #include "runner/vm/VM_Errors.h"
@@ -163,6 +164,13 @@ RValue Get(CInstance* self, const Variable& var)
 {
     RValue out;
     Variable_GetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, kWhole, &out, false, false);
+    return out;
+}
+
+RValue GetBuiltinGlobal(const Variable& var)
+{
+    RValue out;
+    Variable_BuiltIn_Get(nullptr, var.ref.slot, kWhole, &out);
     return out;
 }
 

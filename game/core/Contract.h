@@ -133,6 +133,9 @@ inline void Set(CInstance* self, const BuiltinNumber<Field>& var, const Arg& val
     if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetBuiltinReal<Field>(self, var.ref, value.v.val);
     else SetValue(self, var, value);
 }
+// A game-wide built-in variable (working_directory), read with no instance: script file bodies run
+// before any instance exists.
+RValue GetBuiltinGlobal(const Variable& var);
 // An element of a built-in array variable (view_camera[0]).
 RValue GetAt(CInstance* self, const Variable& var, int32_t index);
 // target.name: target is an object number (its first instance) or an instance id.

@@ -549,6 +549,25 @@
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
+    U(GlobalScript, scr_estrutura_dados_armas, 0, 0, scr_estrutura_dados_armas) \
+    U(GlobalScript, scr_estrutura_dados_benzedeira, 0, 0, scr_estrutura_dados_benzedeira) \
+    U(GlobalScript, scr_estrutura_dados_cartas, 0, 0, scr_estrutura_dados_cartas) \
+    U(GlobalScript, scr_estrutura_dados_coletaveis, 0, 0, scr_estrutura_dados_coletaveis) \
+    U(GlobalScript, scr_estrutura_dados_comp_quebraveis, 0, 0, scr_estrutura_dados_comp_quebraveis) \
+    U(GlobalScript, scr_estrutura_dados_efeitos_temporarios, 0, 0, scr_estrutura_dados_efeitos_temporarios) \
+    U(GlobalScript, scr_estrutura_dados_inimigos, 0, 0, scr_estrutura_dados_inimigos) \
+    U(GlobalScript, scr_estrutura_dados_itens, 0, 0, scr_estrutura_dados_itens) \
+    U(GlobalScript, scr_estrutura_dados_modificadores, 0, 0, scr_estrutura_dados_modificadores) \
+    U(GlobalScript, scr_estrutura_dados_personagens_jogaveis, 0, 0, scr_estrutura_dados_personagens_jogaveis) \
+    U(GlobalScript, scr_funcoes_get_armas, 0, 0, scr_funcoes_get_armas) \
+    U(GlobalScript, scr_funcoes_get_cartas, 0, 0, scr_funcoes_get_cartas) \
+    U(GlobalScript, scr_funcoes_get_coletaveis, 0, 0, scr_funcoes_get_coletaveis) \
+    U(GlobalScript, scr_funcoes_get_comp_quebraveis, 0, 0, scr_funcoes_get_comp_quebraveis) \
+    U(GlobalScript, scr_funcoes_get_efeitos_temporarios, 0, 0, scr_funcoes_get_efeitos_temporarios) \
+    U(GlobalScript, scr_funcoes_get_inimigos, 0, 0, scr_funcoes_get_inimigos) \
+    U(GlobalScript, scr_funcoes_get_itens, 0, 0, scr_funcoes_get_itens) \
+    U(GlobalScript, scr_funcoes_get_modificadores, 0, 0, scr_funcoes_get_modificadores) \
+    U(GlobalScript, scr_localizacao, 0, 0, scr_localizacao) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \

@@ -8,12 +8,13 @@ namespace game {
 
 const char* const kDefaultContentKey = "Qw7RtKpZm3VbXcHd8JfGaWe2NsYuTo";
 const char* const kDefaultSaveIniKey = "Hg5KrWq2LmZ7VbTn4XcDj8SfPa3YeU";
+const char* const kDefaultSheetExportAddress = "https://docs.google.com/spreadsheets/d/";
 
 namespace {
 
 struct Values {
     bool loaded = false;
-    std::string contentKey, saveIniKey;
+    std::string contentKey, saveIniKey, sheetExportAddress;
 };
 Values s_values;
 
@@ -45,7 +46,7 @@ void Take(std::string& out, const std::string& fromFile, const char* env, const 
 
 void Settings_Load()
 {
-    std::string contentKey, saveIniKey;
+    std::string contentKey, saveIniKey, sheetExportAddress;
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
         std::string line;
@@ -57,10 +58,12 @@ void Settings_Load()
             const std::string name = Trim(t.substr(0, eq)), value = Trim(t.substr(eq + 1));
             if (name == "content_key") contentKey = value;
             else if (name == "save_ini_key") saveIniKey = value;
+            else if (name == "sheet_export_address") sheetExportAddress = value;
         }
     }
     Take(s_values.contentKey, contentKey, "KZ_CONTENT_KEY", kDefaultContentKey);
     Take(s_values.saveIniKey, saveIniKey, "KZ_SAVE_INI_KEY", kDefaultSaveIniKey);
+    Take(s_values.sheetExportAddress, sheetExportAddress, "KZ_SHEET_EXPORT_ADDRESS", kDefaultSheetExportAddress);
     s_values.loaded = true;
 }
 
@@ -74,6 +77,16 @@ const std::string& Settings_SaveIniKey()
 {
     if (!s_values.loaded) Settings_Load();
     return s_values.saveIniKey;
+}
+
+}  // namespace game
+
+namespace game {
+
+const std::string& Settings_SheetExportAddress()
+{
+    if (!s_values.loaded) Settings_Load();
+    return s_values.sheetExportAddress;
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@ namespace game {
 // The defaults the shipped files are written under.
 extern const char* const kDefaultContentKey;
 extern const char* const kDefaultSaveIniKey;
+extern const char* const kDefaultSheetExportAddress;
 
 // Reads the settings file and the environment (KZ_CONTENT_KEY, KZ_SAVE_INI_KEY) again; the first
 // call of a getter does it too.
@@ -21,5 +22,8 @@ void Settings_Load();
 const std::string& Settings_ContentKey();
 // `save_ini_key`: the key of the enciphered save.
 const std::string& Settings_SaveIniKey();
+// `sheet_export_address`: where the developer tool that fetches the translation sheet asks for a
+// sheet's CSV export (the document id and "/export?format=csv&gid=<sheet>" follow it).
+const std::string& Settings_SheetExportAddress();
 
 }  // namespace game

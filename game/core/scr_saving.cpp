@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/camp/Provisional.h"
-#include "game/content/Provisional.h"
+#include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Files.h"
 #include "game/core/Globals.h"

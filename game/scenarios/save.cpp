@@ -1,7 +1,7 @@
 // save: the progression saved into the save area and loaded back in room 0. The set-up gives the
 // player slots and the camp what later areas would (two camp characters joined), saves through the
 // current save and loads it again, which prints the five camp characters' loaded status.
-#include "game/content/Provisional.h"
+#include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Files.h"
 #include "game/core/Globals.h"

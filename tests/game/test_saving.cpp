@@ -13,7 +13,7 @@
 #include "game/core/Cipher.h"
 #include "game/core/Contract.h"
 #include "game/core/Files.h"
-#include "game/content/Provisional.h"
+#include "game/content/Content.h"
 #include "game/core/Game.h"
 #include "game/core/Globals.h"
 #include "game/core/Saving.h"
