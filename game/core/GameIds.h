@@ -538,6 +538,9 @@
     U(GlobalScript, clamp2, 0, 0, global_clamp2) \
     U(GlobalScript, string_lettersdigits_universal, 0, 0, global_string_lettersdigits_universal) \
     U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
+    U(GlobalScript, scr_comandos, 0, 0, scr_comandos)     \
+    U(GlobalScript, scr_multiplayer_local, 0, 0, scr_multiplayer_local) \
+    U(GlobalScript, scr_virtual_joystick, 0, 0, scr_virtual_joystick) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
