@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "runner/code/VM_Entry.h"
+#include "game/core/Contract.h"
 
 class CInstance;
 struct RValue;
@@ -38,6 +38,14 @@ std::string Comandos_Key(ComandoLayout layout, int pad, int command);
 std::string Comandos_ListText(std::span<const int32_t> list);
 // The key of a gamepad's controller family in the "joystick_tipo" section ("joystick_0").
 std::string Comandos_TipoKey(int pad);
+
+// The area's globals: the binding tables (arrays by command), the device code of each local player,
+// the controller family of each gamepad, the stick's [state, timer] pairs per direction and
+// gamepad, the local player count and the on-screen joystick's state.
+extern Global input_player, input_single_player_preferencia, comandos_teclado_inteiro, comandos_teclado_esquerdo;
+extern Global comandos_teclado_direito, comandos_joystick_0, comandos_joystick_1, comandos_joystick_2;
+extern Global comandos_joystick_3, joystick_tipo, pressed_u, pressed_d, pressed_l, pressed_r;
+extern Global multiplayer_n_jogadores, virtual_joystick, virtual_joystick_dragging;
 
 // The functions of scr_comandos, bound at start-up to globals of the same names.
 #define KZ_GAME_COMANDOS(F)                                                                            \

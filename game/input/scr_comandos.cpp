@@ -9,10 +9,22 @@
 #include <vector>
 
 #include "game/core/Contract.h"
+#include "game/core/Frame.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 
 namespace game {
+
+Global input_player("input_player"), input_single_player_preferencia("input_single_player_preferencia");
+Global comandos_teclado_inteiro("comandos_teclado_inteiro"), comandos_teclado_esquerdo("comandos_teclado_esquerdo");
+Global comandos_teclado_direito("comandos_teclado_direito"), comandos_joystick_0("comandos_joystick_0");
+Global comandos_joystick_1("comandos_joystick_1"), comandos_joystick_2("comandos_joystick_2");
+Global comandos_joystick_3("comandos_joystick_3"), joystick_tipo("joystick_tipo");
+Global pressed_u("comando_joystick_check_pressed_u"), pressed_d("comando_joystick_check_pressed_d");
+Global pressed_l("comando_joystick_check_pressed_l"), pressed_r("comando_joystick_check_pressed_r");
+Global multiplayer_n_jogadores("multiplayer_n_jogadores"), virtual_joystick("virtual_joystick");
+Global virtual_joystick_dragging("virtual_joystick_dragging");
+
 namespace comandos {
 
 Builtin b_array_create("array_create"), b_array_get("array_get"), b_show_debug_message("show_debug_message");
@@ -28,16 +40,6 @@ Builtin b_gamepad_button_check("gamepad_button_check"), b_gamepad_button_check_p
 Builtin b_gamepad_button_check_released("gamepad_button_check_released"), b_gamepad_axis_value("gamepad_axis_value");
 Builtin b_gamepad_get_description("gamepad_get_description"), b_gamepad_get_mapping("gamepad_get_mapping");
 
-Global input_player("input_player"), input_single_player_preferencia("input_single_player_preferencia");
-Global comandos_teclado_inteiro("comandos_teclado_inteiro"), comandos_teclado_esquerdo("comandos_teclado_esquerdo");
-Global comandos_teclado_direito("comandos_teclado_direito"), comandos_joystick_0("comandos_joystick_0");
-Global comandos_joystick_1("comandos_joystick_1"), comandos_joystick_2("comandos_joystick_2");
-Global comandos_joystick_3("comandos_joystick_3"), joystick_tipo("joystick_tipo");
-Global pressed_u("comando_joystick_check_pressed_u"), pressed_d("comando_joystick_check_pressed_d");
-Global pressed_l("comando_joystick_check_pressed_l"), pressed_r("comando_joystick_check_pressed_r");
-Global multiplayer_n_jogadores("multiplayer_n_jogadores"), virtual_joystick("virtual_joystick");
-Global virtual_joystick_dragging("virtual_joystick_dragging");
-Global in_vezmora_get("in_vezmora_get"), delta_time_corrigido("delta_time_corrigido");
 #define KZ_GAME_COMANDO_GLOBAL(fn) Global g_##fn(#fn);
 KZ_GAME_COMANDOS(KZ_GAME_COMANDO_GLOBAL)
 #undef KZ_GAME_COMANDO_GLOBAL
