@@ -16,13 +16,13 @@
 // plain start in room 0, which goes on as the game does.
 #define KZ_GAME_SCENARIOS(S) \
     S(boot, none)            \
-    S(cartas_en, rm_inicializacao)   \
-    S(cartas_pt, rm_inicializacao)   \
     S(layers, rm_tela_inicial)       \
     S(pie, rm_inicializacao)         \
     S(save, rm_inicializacao)        \
     S(title_view, rm_tela_inicial)   \
-    S(title_wide, rm_tela_inicial)
+    S(title_wide, rm_tela_inicial)   \
+    S(cartas_pt, rm_inicializacao)   \
+    S(cartas_en, rm_inicializacao)
 
 namespace game {
 
