@@ -55,13 +55,15 @@ protected:
         Run_RequestRoom(room);
         Run_ApplyRoomChange();
     }
-    // Runs n frames of the main loop (each carrying out the room change it asks for); stops early
-    // when the game ends. Returns the frames run.
+    // Runs n frames of the main loop (each carrying out the room change it asks for), pumping the
+    // window's events after each as the host does; stops early when the game ends. Returns the
+    // frames run.
     static int32_t RunFrames(int32_t n)
     {
         int32_t done = 0;
         while (done < n && Run_IsRunning()) {
             Run_MainLoopIteration();
+            Run_ProcessMessages();
             ++done;
         }
         return done;
