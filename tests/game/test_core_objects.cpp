@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,25 +44,14 @@ constexpr int32_t kEmitterSound[7] = {game::sounds::snd_ambiente_vento,    game:
                                       game::sounds::snd_ambiente_passaros, game::sounds::snd_ambiente_agua,
                                       game::sounds::snd_ambiente_fogueira};
 
-const std::filesystem::path kCoreHome = std::filesystem::path(KZ_TEST_BINARY_DIR) / "core_objects_home";
-
 class CoreObjects : public GameFixture {
 protected:
-    // A save area of the suite's own, and the progression a first start loads (the camp's test
-    // object saves it).
+    // The progression loaded as the title screen loads it (the camp's test object saves it).
     static void SetUpTestSuite()
     {
-        std::filesystem::remove_all(kCoreHome);
-        std::filesystem::create_directories(kCoreHome);
-        setenv("XDG_DATA_HOME", kCoreHome.c_str(), 1);
         StartGame();
         if (HasFatalFailure()) return;
         game::CallFn(Self(), nullptr, &game::load_game, {game::GetGlobal(game::saving_atual)});
-    }
-    static void TearDownTestSuite()
-    {
-        StopGame();
-        unsetenv("XDG_DATA_HOME");
     }
     static std::vector<int32_t> Instances(int32_t object)
     {
