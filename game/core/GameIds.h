@@ -546,6 +546,7 @@
     U(GlobalScript, scr_ini_close_encrypted_zlib, 0, 0, global_scr_ini_close_encrypted_zlib) \
     U(GlobalScript, scr_safe_ini, 0, 0, global_scr_safe_ini) \
     U(GlobalScript, scr_saving, 0, 0, global_scr_saving) \
+    U(GlobalScript, scr_gerenciamento_ram, 0, 0, global_scr_gerenciamento_ram) \
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \

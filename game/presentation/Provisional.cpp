@@ -5,6 +5,8 @@
 
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
+#include "game/core/Units.h"
+#include "game/presentation/SettingsFile.h"
 
 namespace game {
 namespace {
@@ -27,6 +29,15 @@ RValue PeriodNow(CInstance* self)
 }
 
 }  // namespace
+
+// The texture-memory scripts' start-up, as far as the layers need it: the texture size in use from
+// the settings file (1, the 2k art, when it names none).
+RValue& global_scr_gerenciamento_ram(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    RValue_SetUndefined(&result);
+    SetGlobal(ram_texture_size, Config_ReadReal(self, config::texture_size, config::texture_size, 1));
+    return result;
+}
 
 // Reports the group it was asked for; loads nothing.
 RValue& ram_grupo_load(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)

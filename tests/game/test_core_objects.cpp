@@ -15,6 +15,7 @@
 #include "game/core/Saving.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
+#include "game/presentation/Provisional.h"
 #include "runner/io/IO_Gesture.h"
 #include "host/window/Window.h"
 #include "tests/game/GameFixture.h"
@@ -32,7 +33,7 @@ game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index"), o_som_asset("som_as
 game::Variable o_layer_assets("layer_assets"), o_layer_asset_size("layer_asset_size"), o_tipo("tipo");
 game::Variable o_botao_id("botao_id"), o_periodo_do_dia("periodo_do_dia"), o_conteudo("conteudo_para_analisar");
 game::Variable o_idx_item("debug_index_item_para_testar"), o_idx_modificador("debug_index_modificador_para_testar");
-game::Variable o_debug_log("debug_log_ativo"), o_player_instance("player_instance");
+game::Variable o_debug_log("debug_log_ativo"), o_texture_size_atual("texture_size_atual"), o_depth("depth");
 game::Global o_instance_players("instance_players"), o_itens("conteudo_itens");
 
 // The camp's rocks by unit (the stand-in lays unit i at column i % 8, row i / 8).
@@ -82,6 +83,57 @@ protected:
         return n;
     }
 };
+
+// The day period the layer controller asks the time line for, answered by a double.
+std::string g_period = "Dia";
+RValue& PeriodDouble(CInstance*, CInstance*, RValue& result, int, RValue**)
+{
+    RValue_SetString(&result, g_period.c_str());
+    return result;
+}
+
+// Each change of the texture size or of the battle's day period switches the listed layers once;
+// the camp and planning never do. The switchers report each layer they switch.
+TEST_F(CoreObjects, LayerControllerSwitchesOncePerChange)
+{
+    game::Global periodNow("linha_do_tempo_get_periodo_do_dia_agora"), textureSize("ram_texture_size");
+    const RValue realPeriod = game::GetGlobal(periodNow), size = game::GetGlobal(textureSize);
+    game::SetGlobal(periodNow, game::Method(&PeriodDouble));
+    g_period = "Dia";
+    GotoRoom(rooms::rm_tela_benzedeira);
+    const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
+    EXPECT_EQ(game::GetRealOn(controller, o_layer_asset_size), 2);
+    const auto switches = [](const char* what) {
+        CConsoleCapture console;
+        RunFrames(1);
+        return Count(console.Get(), std::string("camada Fundo: ") + what) + Count(console.Get(), std::string("camada Benzedeira: ") + what);
+    };
+    EXPECT_EQ(switches("tamanho"), 0);
+    game::SetGlobal(textureSize, game::Real(size) == 1 ? 0 : 1);
+    EXPECT_EQ(switches("tamanho"), 2);
+    EXPECT_EQ(switches("tamanho"), 0);
+    EXPECT_EQ(game::GetRealOn(controller, o_texture_size_atual), game::Real(size) == 1 ? 0 : 1);
+
+    const std::pair<const char*, int32_t> periods[] = {{"Dia", 0}, {"Noite", 2}, {"Noite", 0}, {"Acampamento", 0}, {"Planejamento", 0}, {"Dia", 2}};
+    for (const auto& [period, expected] : periods) {
+        g_period = period;
+        EXPECT_EQ(switches("periodo"), expected) << period;
+    }
+    game::SetGlobal(textureSize, size);
+    game::SetGlobal(periodNow, realPeriod);
+}
+
+// With every group loaded the notice goes in its first Draw End.
+TEST_F(CoreObjects, LoadingNoticeGoesOnceAllIsLoaded)
+{
+    GotoRoom(rooms::rm_tela_calango);
+    Fn(&game::ram_load_screen__temp);
+    const std::vector<int32_t> notices = Instances(objects::obj_ram_load);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(game::GetRealOn(notices[0], o_depth), -100000);
+    RunFrames(1);
+    EXPECT_EQ(CallReal(o_instance_number, {int(objects::obj_ram_load)}), 0);
+}
 
 // The joystick's global state: element i of virtual_joystick, and whether a finger holds it.
 double Joy(int32_t i) { return game::Real(game::GetGlobalAt(game::virtual_joystick, i)); }
@@ -154,7 +206,9 @@ TEST_F(CoreObjects, CampInstancesTakeTheirRocksSoundsAndLayers)
         EXPECT_EQ(RValue_Kind(&sound), VALUE_REF) << unit;
         EXPECT_EQ(game::Real(sound), kEmitterSound[unit - 33]) << unit;
         // Unit 35 also widens its radius (the others keep their object's own definition).
-        if (unit == 35) EXPECT_EQ(game::GetRealOn(id, o_raio_base), 1350);
+        if (unit == 35) {
+            EXPECT_EQ(game::GetRealOn(id, o_raio_base), 1350);
+        }
     }
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(Texts(game::GetOn(controller, o_layer_assets)), std::vector<std::string>{"Chao"});
