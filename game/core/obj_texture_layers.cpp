@@ -26,22 +26,14 @@ const Const fundo{"Fundo"}, acampamento{"Acampamento"}, planejamento{"Planejamen
 constexpr double kNoticeBackground = 13626879, kNoticeText = 987415;
 constexpr int kNoticeFont = 4;
 
-// Calls a global method (a script file's binding); undefined when it is not bound.
-RValue CallGlobal(CInstance* self, const Global& fn, std::initializer_list<Arg> args = {})
+// The day period, asked of the time line through its script file's binding (undefined until the
+// time line is bound).
+RValue PeriodNow(CInstance* self)
 {
-    RValue method = GetGlobal(fn), result, values[8];
-    RValue* ptrs[8];
-    int n = 0;
-    for (const Arg& a : args) {
-        values[n] = a.v;
-        ptrs[n] = &values[n];
-        ++n;
-    }
-    if (RValue_Kind(&method) == VALUE_OBJECT) VM_CallMethod(self, nullptr, &result, n, &method, ptrs);
+    RValue method = GetGlobal(g_periodo_agora), result;
+    if (RValue_Kind(&method) == VALUE_OBJECT) VM_CallMethod(self, nullptr, &result, 0, &method, nullptr);
     return result;
 }
-
-RValue PeriodNow(CInstance* self) { return CallGlobal(self, g_periodo_agora); }
 
 // Calls a switcher with each listed layer name.
 void ForEachLayer(CInstance* self, CInstance* other, CompiledScriptFn switcher)
