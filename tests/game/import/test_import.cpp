@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/core/Contract.h"
+#include "game/core/Files.h"
 #include "game/core/Utilities.h"
 #include "game/import/Import.h"
 #include "runner/code/Exceptions.h"
+#include "runner/file/FileResolve.h"
 #include "runner/gc/ScriptObject.h"
+#include "tests/common/RunnerProcess.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -196,6 +202,145 @@ TEST_F(Import, IdCheckShowsEachMismatchAndChangesNothing)
         EXPECT_NE(out.find("O conte\xC3\xBA" "do " + std::string(id) + " n\xC3\xA3o corresponde ao ID apropriado."), std::string::npos) << out;
     EXPECT_EQ(out.find("AR3 "), std::string::npos) << out;
     EXPECT_EQ(Show(records), before);
+}
+
+// The table converters on the sheets of data/: a junk row 0, the header row 1, rows marked "sim" or
+// "SIM " (left out), shuffled columns, headers holding a line feed, CRLF line ends and accents.
+class ImportTable : public Import {
+protected:
+    static std::string DataDir() { return std::string(KZ_SOURCE_DIR) + "/tests/game/import/data/"; }
+    static std::string OutDir()
+    {
+        const std::string dir = std::string(KZ_TEST_BINARY_DIR) + "/import_tables/";
+        std::filesystem::create_directories(dir);
+        for (const std::string& d : {dir, DataDir()}) {
+            File_WhitelistAdd(eWhitelist_Read, d.c_str(), true);
+            File_WhitelistAdd(eWhitelist_Write, d.c_str(), true);
+        }
+        return dir;
+    }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // A sheet of the data folder with one text replaced, written under the output folder.
+    static void WriteVariant(const char* sheet, const std::string& from, const std::string& to)
+    {
+        std::string text = ReadFile(DataDir() + sheet + ".csv");
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(OutDir() + sheet + ".csv", std::ios::binary) << text;
+    }
+};
+
+game::Global imp_conteudo_inimigos("conteudo_inimigos");
+
+TEST_F(ImportTable, EnemySheetGathersTheThirtyTurnsInTurnOrder)
+{
+    const std::string out = OutDir();
+    testing::internal::CaptureStderr();
+    Fn(&game::json_conteudo_create_form_csv_inimigos, {DataDir().c_str(), out.c_str()});
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("n\xC3\xA3o corresponde"), std::string::npos) << log;  // the IDs count 0, 1
+    RValue table = game::GetGlobal(imp_conteudo_inimigos);
+    // The global table is the one read back from the file.
+    EXPECT_EQ(Show(table), Show(Fn(&game::array_from_json_file_carregar, {(out + "INIMIGOS.zkordi").c_str()})));
+    ASSERT_EQ(Show(Fn(&game::array_csv_get_row_count, {table})), "2");
+    for (int r = 0; r < 2; ++r) {
+        RValue record = game::ElementOf(table, r);
+        EXPECT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {record}), 28);
+        for (int i = 23; i <= 26; ++i) EXPECT_EQ(Show(game::ElementOf(record, i)), "0");
+        EXPECT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {game::ElementOf(record, 27)}), 30);
+    }
+    // The turn columns stand in reverse order and around the named ones; every turn keeps its digits.
+    RValue first = game::ElementOf(table, 0);
+    EXPECT_EQ(Show(game::ElementOf(first, 27)),
+              "[1.333|2|3.333|4|5.333|6|7.333|8|9.333|10|11.333|12|13.333|14|15.333|16|17.333|18|19.333|20|21.333|22|"
+              "23.333|24|25.333|26|27.333|28|29.333|30]");
+    EXPECT_EQ(Show(game::ElementOf(first, 17)), "0.333");
+    EXPECT_EQ(Show(game::ElementOf(first, 5)), "[1|2]");
+    EXPECT_EQ(Show(game::ElementOf(first, 9)), "0.25");
+    EXPECT_EQ(Show(game::ElementOf(game::ElementOf(table, 1), 3)), "2");
+}
+
+TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
+{
+    const std::string out = OutDir();
+    struct Case {
+        const char* sheet;
+        std::string from, to, message;
+    } cases[] = {
+        // A later turn column missing would move the following turns down one place.
+        {"INIMIGOS", ",17,", ",17x,", "ERRO! Tabela INIMIGOS: coluna '17' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho."},
+        {"INIMIGOS", "\"RECARGA\n(em segundos)\"", "\"RECARGA\n(EM SEGUNDOS)\"",
+         "ERRO! Tabela INIMIGOS: coluna 'RECARGA\n(em segundos)' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho."},
+        {"CARTAS", "\r\nSIM,", "\r\nNAO,", ""},
+    };
+    for (const Case& c : cases) {
+        WriteVariant(c.sheet, c.from, c.to);
+        if (c.message.empty()) {  // the second marked row too: no row left
+            WriteVariant(c.sheet, "\r\nSIM,SIM", "\r\nNAO,SIM");
+            std::string text = ReadFile(out + "CARTAS.csv");
+            text.replace(text.find("\r\nSIM,"), 6, "\r\nNAO,");
+            std::ofstream(out + "CARTAS.csv", std::ios::binary) << text;
+        }
+        const std::string message = c.message.empty()
+            ? "ERRO! Tabela CARTAS: nenhuma linha marcada com \"SIM\" na coluna 'IMPORTAR PRO VEXLO?'."
+            : c.message;
+        CompiledScriptFn fn = std::string(c.sheet) == "CARTAS" ? &game::json_conteudo_create_form_csv_cartas
+                                                               : &game::json_conteudo_create_form_csv_inimigos;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Fatal(fn, {out.c_str(), out.c_str()}), message) << c.from;
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST_F(ImportTable, SwappedIdsAreReportedAndKeepSheetOrder)
+{
+    const std::string out = OutDir();
+    std::string text = ReadFile(DataDir() + "CARTAS.csv");
+    text.replace(text.find("CA000"), 5, "CA00#");
+    text.replace(text.find("CA001"), 5, "CA000");
+    text.replace(text.find("CA00#"), 5, "CA001");
+    std::ofstream(out + "CARTAS.csv", std::ios::binary) << text;
+    testing::internal::CaptureStderr();
+    Fn(&game::json_conteudo_create_form_csv_cartas, {out.c_str(), out.c_str()});
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (const char* id : {"CA001", "CA000"})
+        EXPECT_NE(log.find("O conte\xC3\xBA" "do " + std::string(id) + " n\xC3\xA3o corresponde"), std::string::npos) << log;
+    RValue table = Fn(&game::array_from_json_file_carregar, {(out + "CARTAS.zkordi").c_str()});
+    EXPECT_EQ(Show(game::ElementOf(game::ElementOf(table, 0), 0)), "CA001");
+    EXPECT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {game::ElementOf(table, 1)}), 19);
+}
+
+// The developers' tool as a user runs it: the console from the banner to the game's end equals
+// data/CARTAS.out, and the written table is the one the log shows.
+TEST(ImportTool, ImportTableCommandWritesTheTableAndEndsCleanly)
+{
+    const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/import_tool";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const std::string data = std::string(KZ_SOURCE_DIR) + "/tests/game/import/data";
+    int code = -1;
+    const std::string console = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", "CARTAS", data, out}, &code,
+                                                 {AsanOptionsWithoutLeakCheck()});
+    EXPECT_EQ(code, 0) << console;
+    std::ifstream in(data + "/CARTAS.out", std::ios::binary);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    const size_t from = console.find("####");
+    ASSERT_NE(from, std::string::npos) << console;
+    EXPECT_EQ(console.substr(from, expected.str().size()), expected.str());
+    EXPECT_TRUE(std::filesystem::exists(out + "/CARTAS.zkordi"));
+    // A failing sheet ends with its fatal text and a non-zero code.
+    const std::string failed = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", "INIMIGOS", out, out}, &code,
+                                                {AsanOptionsWithoutLeakCheck()});
+    EXPECT_NE(code, 0);
+    EXPECT_NE(failed.find("ERRO! Tabela INIMIGOS: nenhuma linha marcada"), std::string::npos) << failed;
 }
 
 }  // namespace
