@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "game/core/Contract.h"
 #include "game/core/Files.h"
+#include "game/core/Settings.h"
 #include "game/core/Utilities.h"
 #include "game/import/Import.h"
 #include "runner/code/Exceptions.h"
@@ -235,6 +237,21 @@ protected:
         text.replace(at, from.size(), to);
         std::ofstream(OutDir() + sheet + ".csv", std::ios::binary) << text;
     }
+    // The JSON text of a written table, deciphered under the content key ("" when it does not open).
+    static std::string Deciphered(const std::string& path)
+    {
+        RValue key, file, text;
+        RValue_SetString(&key, game::Settings_ContentKey().c_str());
+        RValue_SetString(&file, path.c_str());
+        return game::Files_Open(key, file, text) ? game::Text(text) : "";
+    }
+    // data/<sheet>.json, the expected JSON of a table (without the file's last line feed).
+    static std::string ExpectedJson(const char* sheet)
+    {
+        std::string text = ReadFile(DataDir() + sheet + ".json");
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
 };
 
 game::Global imp_conteudo_inimigos("conteudo_inimigos");
@@ -265,6 +282,50 @@ TEST_F(ImportTable, EnemySheetGathersTheThirtyTurnsInTurnOrder)
     EXPECT_EQ(Show(game::ElementOf(first, 5)), "[1|2]");
     EXPECT_EQ(Show(game::ElementOf(first, 9)), "0.25");
     EXPECT_EQ(Show(game::ElementOf(game::ElementOf(table, 1), 3)), "2");
+}
+
+game::Global imp_conteudo_cartas("conteudo_cartas"), imp_conteudo_itens("conteudo_itens");
+game::Global imp_conteudo_modificadores("conteudo_modificadores"), imp_conteudo_efeitos_temp("conteudo_efeitos_temp");
+game::Global imp_conteudo_comp_quebraveis("conteudo_comp_quebraveis"), imp_conteudo_coletaveis("conteudo_coletaveis");
+
+// Every table from its sheet: the deciphered file equals the expected JSON, every record has the
+// table's length, and the global table is the one read back. The sheets' left-out rows hold cells
+// that no kind converts ("x"), decoy columns whose headers differ from an imported one only in an
+// accent, a letter's case or a suffix hold values that must not appear, and the item sheet imports
+// its card sprite before the planning sprite.
+TEST_F(ImportTable, EverySheetGivesItsExpectedJson)
+{
+    const std::string out = OutDir();
+    struct Case {
+        const char* sheet;
+        CompiledScriptFn fn;
+        const game::Global* global;
+        int length;
+    } cases[] = {
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, &imp_conteudo_cartas, 19},
+        {"COLETAVEIS", &game::json_conteudo_create_form_csv_coletaveis, &imp_conteudo_coletaveis, 9},
+        {"COMP_QUEBRAVEIS", &game::json_conteudo_create_form_csv_comp_quebraveis, &imp_conteudo_comp_quebraveis, 8},
+        {"EFEITOS_TEMP", &game::json_conteudo_create_form_csv_efeitos_temp, &imp_conteudo_efeitos_temp, 18},
+        {"INIMIGOS", &game::json_conteudo_create_form_csv_inimigos, &imp_conteudo_inimigos, 28},
+        {"ITENS", &game::json_conteudo_create_form_csv_itens, &imp_conteudo_itens, 14},
+        {"MODIFICADORES", &game::json_conteudo_create_form_csv_modificadores, &imp_conteudo_modificadores, 18},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        Fn(c.fn, {DataDir().c_str(), out.c_str()});
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("n\xC3\xA3o corresponde"), std::string::npos) << c.sheet << log;
+        const std::string json = Deciphered(out + c.sheet + ".zkordi");
+        // KZ_UPDATE_EXPECTED=1 rewrites the expected file (look at the change before committing it).
+        if (const char* update = std::getenv("KZ_UPDATE_EXPECTED"); update && std::string(update) == "1")
+            std::ofstream(DataDir() + c.sheet + ".json", std::ios::binary) << json << "\n";
+        EXPECT_EQ(json, ExpectedJson(c.sheet)) << c.sheet;
+        RValue table = game::GetGlobal(*c.global);
+        EXPECT_EQ(Show(table), Show(Fn(&game::array_from_json_file_carregar, {(out + c.sheet + ".zkordi").c_str()}))) << c.sheet;
+        ASSERT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {table}), 2) << c.sheet;
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {game::ElementOf(table, r)}), c.length) << c.sheet;
+    }
 }
 
 TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
@@ -318,10 +379,10 @@ TEST_F(ImportTable, SwappedIdsAreReportedAndKeepSheetOrder)
 }
 
 // The developers' tool as a user runs it: the console from the banner to the game's end equals
-// data/CARTAS.out, and the written table is the one the log shows.
-TEST(ImportTool, ImportTableCommandWritesTheTableAndEndsCleanly)
+// data/CARTAS.out, and the written table deciphers to data/CARTAS.json.
+TEST_F(ImportTable, ImportTableCommandWritesTheTableAndEndsCleanly)
 {
-    const std::string out = std::string(KZ_TEST_BINARY_DIR) + "/import_tool";
+    const std::string out = OutDir() + "tool";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     const std::string data = std::string(KZ_SOURCE_DIR) + "/tests/game/import/data";
@@ -335,7 +396,7 @@ TEST(ImportTool, ImportTableCommandWritesTheTableAndEndsCleanly)
     const size_t from = console.find("####");
     ASSERT_NE(from, std::string::npos) << console;
     EXPECT_EQ(console.substr(from, expected.str().size()), expected.str());
-    EXPECT_TRUE(std::filesystem::exists(out + "/CARTAS.zkordi"));
+    EXPECT_EQ(Deciphered(out + "/CARTAS.zkordi"), ExpectedJson("CARTAS"));
     // A failing sheet ends with its fatal text and a non-zero code.
     const std::string failed = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", "INIMIGOS", out, out}, &code,
                                                 {AsanOptionsWithoutLeakCheck()});
