@@ -245,12 +245,13 @@ protected:
         RValue_SetString(&file, path.c_str());
         return game::Files_Open(key, file, text) ? game::Text(text) : "";
     }
-    // data/<sheet>.json, the expected JSON of a table (without the file's last line feed).
-    static std::string ExpectedJson(const char* sheet)
+    // The expected file of data/; KZ_UPDATE_EXPECTED=1 first rewrites it with the actual text (look
+    // at the change before committing it).
+    static std::string Expected(const std::string& file, const std::string& actual)
     {
-        std::string text = ReadFile(DataDir() + sheet + ".json");
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
+        if (const char* update = std::getenv("KZ_UPDATE_EXPECTED"); update && std::string(update) == "1")
+            std::ofstream(DataDir() + file, std::ios::binary) << actual;
+        return ReadFile(DataDir() + file);
     }
 };
 
@@ -316,10 +317,7 @@ TEST_F(ImportTable, EverySheetGivesItsExpectedJson)
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find("n\xC3\xA3o corresponde"), std::string::npos) << c.sheet << log;
         const std::string json = Deciphered(out + c.sheet + ".zkordi");
-        // KZ_UPDATE_EXPECTED=1 rewrites the expected file (look at the change before committing it).
-        if (const char* update = std::getenv("KZ_UPDATE_EXPECTED"); update && std::string(update) == "1")
-            std::ofstream(DataDir() + c.sheet + ".json", std::ios::binary) << json << "\n";
-        EXPECT_EQ(json, ExpectedJson(c.sheet)) << c.sheet;
+        EXPECT_EQ(json, Expected(c.sheet + std::string(".json"), json)) << c.sheet;
         RValue table = game::GetGlobal(*c.global);
         EXPECT_EQ(Show(table), Show(Fn(&game::array_from_json_file_carregar, {(out + c.sheet + ".zkordi").c_str()}))) << c.sheet;
         ASSERT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {table}), 2) << c.sheet;
@@ -379,29 +377,58 @@ TEST_F(ImportTable, SwappedIdsAreReportedAndKeepSheetOrder)
 }
 
 // The developers' tool as a user runs it: the console from the banner to the game's end equals
-// data/CARTAS.out, and the written table deciphers to data/CARTAS.json.
+// data/CARTAS.out (the runner's own lines follow), and the written table deciphers to
+// data/CARTAS.json.
 TEST_F(ImportTable, ImportTableCommandWritesTheTableAndEndsCleanly)
 {
     const std::string out = OutDir() + "tool";
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
-    const std::string data = std::string(KZ_SOURCE_DIR) + "/tests/game/import/data";
     int code = -1;
-    const std::string console = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", "CARTAS", data, out}, &code,
+    const std::string console = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", "CARTAS", DataDir(), out}, &code,
                                                  {AsanOptionsWithoutLeakCheck()});
     EXPECT_EQ(code, 0) << console;
-    std::ifstream in(data + "/CARTAS.out", std::ios::binary);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    const size_t from = console.find("####");
+    const size_t from = console.find("####"), to = console.find("###game_end###0\n");
     ASSERT_NE(from, std::string::npos) << console;
-    EXPECT_EQ(console.substr(from, expected.str().size()), expected.str());
-    EXPECT_EQ(Deciphered(out + "/CARTAS.zkordi"), ExpectedJson("CARTAS"));
-    // A failing sheet ends with its fatal text and a non-zero code.
-    const std::string failed = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", "INIMIGOS", out, out}, &code,
-                                                {AsanOptionsWithoutLeakCheck()});
-    EXPECT_NE(code, 0);
-    EXPECT_NE(failed.find("ERRO! Tabela INIMIGOS: nenhuma linha marcada"), std::string::npos) << failed;
+    ASSERT_NE(to, std::string::npos) << console;
+    const std::string shown = console.substr(from, to + 16 - from);
+    EXPECT_EQ(shown, Expected("CARTAS.out", shown));
+    const std::string json = Deciphered(out + "/CARTAS.zkordi");
+    EXPECT_EQ(json, Expected("CARTAS.json", json));
+}
+
+// A failing sheet ends the tool with a non-zero code and its fatal text as the runner reports an
+// unhandled script error: one sheet of each table with one cell its kind cannot convert (the empty
+// type framed by its rules, an unknown type text, an unknown sprite). The consoles from the error
+// on, one after another, equal data/falhas.out.
+TEST_F(ImportTable, ImportTableCommandEndsAFailingSheetWithItsFatalText)
+{
+    const std::string out = OutDir();
+    struct Case {
+        const char* sheet;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"CARTAS", "BOA | Aquisi\xC3\xA7\xC3\xA3o de Arma", ""},
+        {"ITENS", "Armadura (TIKO/ZARO)", "Armadura"},
+        {"MODIFICADORES", ",BOM,", ",,"},
+        {"EFEITOS_TEMP", ",BOM,", ",bom,"},
+        {"INIMIGOS", ",COMUM,", ",,"},
+        {"COMP_QUEBRAVEIS", "spr_acamp_badogue", "spr_acamp"},
+        {"COLETAVEIS", ",R\xC3\x89IS,", ",,"},
+    };
+    std::string consoles;
+    for (const Case& c : cases) {
+        WriteVariant(c.sheet, c.from, c.to);
+        int code = 0;
+        const std::string console = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", c.sheet, out, out}, &code,
+                                                     {AsanOptionsWithoutLeakCheck()});
+        EXPECT_NE(code, 0) << c.sheet;
+        const size_t at = console.find("ERROR!!!");
+        ASSERT_NE(at, std::string::npos) << console;
+        consoles += std::string("== ") + c.sheet + "\n" + console.substr(at);
+    }
+    EXPECT_EQ(consoles, Expected("falhas.out", consoles));
 }
 
 }  // namespace
