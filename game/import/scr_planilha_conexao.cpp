@@ -15,9 +15,8 @@
 namespace game {
 namespace planilha_conexao {
 
-Builtin b_string("string"), b_is_array("is_array"), b_array_length("array_length"), b_array_create("array_create");
-Builtin b_array_push("array_push"), b_show_error("show_error"), b_show_debug_message("show_debug_message");
-Builtin b_game_end("game_end");
+Builtin b_string("string"), b_array_create("array_create"), b_array_push("array_push"), b_show_error("show_error");
+Builtin b_show_debug_message("show_debug_message"), b_game_end("game_end");
 #define KZ_GAME_CONVERTER_GLOBAL(fn) Global g_##fn(#fn);
 KZ_GAME_TABLE_CONVERTERS(KZ_GAME_CONVERTER_GLOBAL)
 #undef KZ_GAME_CONVERTER_GLOBAL
@@ -48,11 +47,6 @@ struct TableSpec {
     std::vector<Column> columns;
 };
 
-int32_t Length(CInstance* self, const RValue& a)
-{
-    if (CallReal(self, nullptr, b_is_array, {a}) <= 0.5) return 0;
-    return int32_t(CallReal(self, nullptr, b_array_length, {a}));
-}
 void Log(CInstance* self, const Arg& text) { Call(self, nullptr, b_show_debug_message, {text}); }
 void Fatal(CInstance* self, const std::string& text) { Call(self, nullptr, b_show_error, {text.c_str(), true}); }
 
@@ -78,13 +72,13 @@ void ConvertTable(CInstance* self, const TableSpec& spec, int argc, RValue** arg
     RValue table = CallFn(self, nullptr, &csv_para_array, {text});
     table = CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::marcador, 1, k::sim});
     const std::string where = std::string("ERRO! Tabela ") + spec.sheet + ": ";
-    if (Length(self, table) < 2)
+    if (LengthOf(table) < 2)
         Fatal(self, where + "nenhuma linha marcada com \"SIM\" na coluna '" + k::marcador.Text() + "'.");
 
     RValue records = Call(self, nullptr, b_array_create, {0});
     Call(self, nullptr, b_array_push, {records, Call(self, nullptr, b_array_create, {0})});
     const RValue header = ElementOf(table, 0);
-    const int32_t cells = Length(self, header);
+    const int32_t cells = LengthOf(header);
     for (const Column& c : spec.columns) {
         if (!HasHeader(header, cells, c.header))
             Fatal(self, where + "coluna '" + c.header + "' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho.");
