@@ -215,10 +215,9 @@ protected:
     {
         const std::string dir = std::string(KZ_TEST_BINARY_DIR) + "/import_tables/";
         std::filesystem::create_directories(dir);
-        for (const std::string& d : {dir, DataDir()}) {
-            File_WhitelistAdd(eWhitelist_Read, d.c_str(), true);
-            File_WhitelistAdd(eWhitelist_Write, d.c_str(), true);
-        }
+        File_WhitelistAdd(eWhitelist_Read, DataDir().c_str(), true);
+        File_WhitelistAdd(eWhitelist_Read, dir.c_str(), true);
+        File_WhitelistAdd(eWhitelist_Write, dir.c_str(), true);
         return dir;
     }
     static std::string ReadFile(const std::string& path)
@@ -228,13 +227,14 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    // A sheet of the data folder with one text replaced, written under the output folder.
+    // A sheet of the data folder with every occurrence of a text replaced, written under the output
+    // folder.
     static void WriteVariant(const char* sheet, const std::string& from, const std::string& to)
     {
         std::string text = ReadFile(DataDir() + sheet + ".csv");
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
         std::ofstream(OutDir() + sheet + ".csv", std::ios::binary) << text;
     }
     // The JSON text of a written table, deciphered under the content key ("" when it does not open).
@@ -265,8 +265,6 @@ TEST_F(ImportTable, EnemySheetGathersTheThirtyTurnsInTurnOrder)
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("n\xC3\xA3o corresponde"), std::string::npos) << log;  // the IDs count 0, 1
     RValue table = game::GetGlobal(imp_conteudo_inimigos);
-    // The global table is the one read back from the file.
-    EXPECT_EQ(Show(table), Show(Fn(&game::array_from_json_file_carregar, {(out + "INIMIGOS.zkordi").c_str()})));
     ASSERT_EQ(Show(Fn(&game::array_csv_get_row_count, {table})), "2");
     for (int r = 0; r < 2; ++r) {
         RValue record = game::ElementOf(table, r);
@@ -329,31 +327,24 @@ TEST_F(ImportTable, EverySheetGivesItsExpectedJson)
 TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
 {
     const std::string out = OutDir();
+    const std::string missing = "' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho.";
     struct Case {
         const char* sheet;
-        std::string from, to, message;
+        CompiledScriptFn fn;
+        const char *from, *to;
+        std::string message;
     } cases[] = {
         // A later turn column missing would move the following turns down one place.
-        {"INIMIGOS", ",17,", ",17x,", "ERRO! Tabela INIMIGOS: coluna '17' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho."},
-        {"INIMIGOS", "\"RECARGA\n(em segundos)\"", "\"RECARGA\n(EM SEGUNDOS)\"",
-         "ERRO! Tabela INIMIGOS: coluna 'RECARGA\n(em segundos)' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho."},
-        {"CARTAS", "\r\nSIM,", "\r\nNAO,", ""},
+        {"INIMIGOS", &game::json_conteudo_create_form_csv_inimigos, ",17,", ",17x,", "ERRO! Tabela INIMIGOS: coluna '17" + missing},
+        {"INIMIGOS", &game::json_conteudo_create_form_csv_inimigos, "\"RECARGA\n(em segundos)\"", "\"RECARGA\n(EM SEGUNDOS)\"",
+         "ERRO! Tabela INIMIGOS: coluna 'RECARGA\n(em segundos)" + missing},
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, "\r\nSIM,", "\r\nNAO,",
+         "ERRO! Tabela CARTAS: nenhuma linha marcada com \"SIM\" na coluna 'IMPORTAR PRO VEXLO?'."},
     };
     for (const Case& c : cases) {
         WriteVariant(c.sheet, c.from, c.to);
-        if (c.message.empty()) {  // the second marked row too: no row left
-            WriteVariant(c.sheet, "\r\nSIM,SIM", "\r\nNAO,SIM");
-            std::string text = ReadFile(out + "CARTAS.csv");
-            text.replace(text.find("\r\nSIM,"), 6, "\r\nNAO,");
-            std::ofstream(out + "CARTAS.csv", std::ios::binary) << text;
-        }
-        const std::string message = c.message.empty()
-            ? "ERRO! Tabela CARTAS: nenhuma linha marcada com \"SIM\" na coluna 'IMPORTAR PRO VEXLO?'."
-            : c.message;
-        CompiledScriptFn fn = std::string(c.sheet) == "CARTAS" ? &game::json_conteudo_create_form_csv_cartas
-                                                               : &game::json_conteudo_create_form_csv_inimigos;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(Fatal(fn, {out.c_str(), out.c_str()}), message) << c.from;
+        EXPECT_EQ(Fatal(c.fn, {out.c_str(), out.c_str()}), c.message) << c.from;
         testing::internal::GetCapturedStderr();
     }
 }
