@@ -67,10 +67,10 @@ int main(int argc, char** argv)
             std::error_code ec;
             const std::string csv = std::filesystem::absolute(argv[i + 2], ec).string() + "/";
             const std::string content = std::filesystem::absolute(argv[i + 3], ec).string() + "/";
-            for (const std::string& folder : {csv, content}) {
-                File_WhitelistAdd(eWhitelist_Read, folder.c_str(), true);
-                File_WhitelistAdd(eWhitelist_Write, folder.c_str(), true);
-            }
+            // The sheets are only read; the content folder is written and its table read back.
+            File_WhitelistAdd(eWhitelist_Read, csv.c_str(), true);
+            File_WhitelistAdd(eWhitelist_Read, content.c_str(), true);
+            File_WhitelistAdd(eWhitelist_Write, content.c_str(), true);
             game::ImportTable_Request(argv[i + 1], csv.c_str(), content.c_str());
             importTable = true;
             i += 3;
