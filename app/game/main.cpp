@@ -63,14 +63,16 @@ int main(int argc, char** argv)
                 return 2;
             }
             // Whole paths, each ending with a separator: the converter joins a folder directly with
-            // a file name, and the sandbox's lists compare whole paths.
+            // a file name, and the sandbox's lists compare whole paths. Both folders go on both lists:
+            // a text file opened for reading is looked for in the writable places first, and a folder
+            // off the write list would print a refusal there before the read succeeds.
             std::error_code ec;
             const std::string csv = std::filesystem::absolute(argv[i + 2], ec).string() + "/";
             const std::string content = std::filesystem::absolute(argv[i + 3], ec).string() + "/";
-            // The sheets are only read; the content folder is written and its table read back.
-            File_WhitelistAdd(eWhitelist_Read, csv.c_str(), true);
-            File_WhitelistAdd(eWhitelist_Read, content.c_str(), true);
-            File_WhitelistAdd(eWhitelist_Write, content.c_str(), true);
+            for (const std::string& folder : {csv, content}) {
+                File_WhitelistAdd(eWhitelist_Read, folder.c_str(), true);
+                File_WhitelistAdd(eWhitelist_Write, folder.c_str(), true);
+            }
             game::ImportTable_Request(argv[i + 1], csv.c_str(), content.c_str());
             importTable = true;
             i += 3;
