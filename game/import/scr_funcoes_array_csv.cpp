@@ -28,7 +28,7 @@ int32_t Column(CInstance* self, const RValue& table, const RValue& name, const R
     RValue header = ElementOf(table, int32_t(Real(headerRow)));
     const int32_t n = LengthOf(header);
     for (int32_t i = 0; i < n; ++i)
-        if (Equal(ElementOf(header, i), name)) return i;
+        if (Equal(*ElementAt(header, i), name)) return i;
     Log(self, "Coluna '" + StringOf(self, name) + "' n\xC3\xA3o encontrada no " + cabecalho + ".");
     return -1;
 }
@@ -40,11 +40,12 @@ void LogRowOutOfRange(CInstance* self, const RValue& row)
     Log(self, "Linha '" + StringOf(self, row) + "' est\xC3\xA1 fora do intervalo da planilha.");
 }
 
-// A cell of a row; a row shorter than the column reads as the empty text, never past its end.
-RValue Cell(const RValue& row, int32_t column)
+// A cell of a row, read in place; a row shorter than the column reads as the empty text, never past
+// its end.
+const RValue& Cell(const RValue& row, int32_t column)
 {
-    if (column < LengthOf(row)) return ElementOf(row, column);
-    return k::vazio.v;
+    const RValue* cell = ElementAt(row, column);
+    return cell ? *cell : k::vazio.v;
 }
 
 }  // namespace funcoes_array_csv
@@ -59,7 +60,7 @@ RValue& array_csv_get_value(CInstance* self, CInstance*, RValue& result, int arg
     const int32_t column = Column(self, table, Param(argc, args, 1), Param(argc, args, 2), kSemCedilha);
     if (column < 0) return result;
     const double r = Real(row);
-    if (r >= 0 && r < LengthOf(table)) result = Cell(ElementOf(table, int32_t(r)), column);
+    if (r >= 0 && r < LengthOf(table)) result = Cell(*ElementAt(table, int32_t(r)), column);
     else LogRowOutOfRange(self, row);
     return result;
 }
@@ -93,7 +94,7 @@ RValue& array_csv_get_column_values(CInstance* self, CInstance*, RValue& result,
     if (column >= 0) {
         const int32_t rows = LengthOf(table);
         int32_t n = 0;
-        for (int32_t i = int32_t(Real(headerRow)) + 1; i < rows; ++i) SetElement(out, n++, Cell(ElementOf(table, i), column));
+        for (int32_t i = int32_t(Real(headerRow)) + 1; i < rows; ++i) SetElement(out, n++, Cell(*ElementAt(table, i), column));
     }
     result = out;
     return result;
@@ -114,7 +115,7 @@ RValue& array_csv_filter_by_column(CInstance* self, CInstance*, RValue& result, 
         SetElement(out, n++, ElementOf(table, first));
         const int32_t rows = LengthOf(table);
         for (int32_t i = first + 1; i < rows; ++i) {
-            RValue row = ElementOf(table, i);
+            const RValue& row = *ElementAt(table, i);
             if (Equal(Cell(row, column), value)) SetElement(out, n++, row);
         }
     }
