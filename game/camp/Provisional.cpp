@@ -16,8 +16,6 @@ const Const dia{"Dia"};
 constexpr double kNoLevel = -314;  // a level pair's value that marks a level the blessing lacks
 constexpr int32_t kFirstPair = 5, kLevels = 6;
 
-const RValue& At(const RValue& array, int32_t index) { return CheckedElement(array, index); }
-
 // The neutral value argument: 1 when not given.
 double Neutral(int argc, RValue** args, int i)
 {
@@ -29,16 +27,16 @@ double Neutral(int argc, RValue** args, int i)
 int32_t MaxLevel(const RValue& entry)
 {
     for (int32_t level = 0; level < kLevels; ++level)
-        if (Real(At(At(entry, kFirstPair + level), 1)) == kNoLevel) return level - 1;
+        if (Real(CheckedElement(CheckedElement(entry, kFirstPair + level), 1)) == kNoLevel) return level - 1;
     return kLevels - 1;
 }
 
 double Direct(const RValue& entry, double neutral, bool next)
 {
-    int32_t level = int32_t(Real(At(entry, 0)));
+    int32_t level = int32_t(Real(CheckedElement(entry, 0)));
     if (next && level < MaxLevel(entry)) ++level;
     for (; level >= 0; --level) {
-        const double value = Real(At(At(entry, kFirstPair + level), 1));
+        const double value = Real(CheckedElement(CheckedElement(entry, kFirstPair + level), 1));
         if (value != kNoLevel) return value;
     }
     return neutral;
@@ -73,15 +71,15 @@ RValue& benzedeira_get_valor_atributo_direto(CInstance*, CInstance*, RValue& res
 
 RValue& benzedeira_get_valor_atributo_personagem(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const RValue& form = At(Param(argc, args, 0), Equal(Param(argc, args, 2), k::dia) ? 0 : 1);
-    const RValue& entry = At(form, RValue_ToInt32(&Param(argc, args, 1)));
+    const RValue& form = CheckedElement(Param(argc, args, 0), Equal(Param(argc, args, 2), k::dia) ? 0 : 1);
+    const RValue& entry = CheckedElement(form, RValue_ToInt32(&Param(argc, args, 1)));
     RValue_SetReal(&result, Direct(entry, Neutral(argc, args, 3), Next(argc, args, 4)));
     return result;
 }
 
 RValue& benzedeira_get_valor_atributo_geral(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const RValue entry = At(GetGlobal(benzedeira_atributos_gerais), RValue_ToInt32(&Param(argc, args, 0)));
+    const RValue entry = CheckedElement(GetGlobal(benzedeira_atributos_gerais), RValue_ToInt32(&Param(argc, args, 0)));
     RValue_SetReal(&result, Direct(entry, Neutral(argc, args, 1), Next(argc, args, 2)));
     return result;
 }
