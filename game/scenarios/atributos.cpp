@@ -5,8 +5,8 @@
 // damage) for slot 0 by day. Over room 0's black backdrop it draws, one line each in white, the
 // thirty final values (the weapon's for the weapon functions, slot 0 for the slot counts) and the
 // change texts of both records; the console gets the same lines once.
+#include <iterator>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/attributes/Attributes.h"
@@ -67,26 +67,17 @@ Copied g_weaponFields[] = {
 
 int32_t g_player = -4, g_weapon = -4;
 
-// How each final-value function is called here.
-enum class Args { Player, PlayerWeapon, Slot, Nothing };
+// How each final-value function is called here, in the list's order: P the player, W the player
+// and its weapon, S slot 0, N nothing (the réis gain then covers all local players).
+constexpr char kArgs[] = "PPPPWWWWWWWWPPPNPNPNSSNPSSSSSS";
 struct Shown {
     const char* name;
     CompiledScriptFn fn;
-    Args args;
 };
-#define KZ_SCENARIO_SHOWN(fn) {#fn, &fn, ArgsOf(#fn)},
-constexpr Args ArgsOf(std::string_view name)
-{
-    for (std::string_view weapon : {"dano", "projeteis", "duracao", "criticos", "area_dos"})
-        if (name.find(weapon) != std::string_view::npos) return Args::PlayerWeapon;
-    for (std::string_view slot : {"rerolls", "banimentos", "ganhas", "max_cartas", "max_armas", "max_itens", "max_mod"})
-        if (name.find(slot) != std::string_view::npos) return Args::Slot;
-    for (std::string_view none : {"ressureicoes_geral", "sorte_geral", "calango", "ganho_de_reis"})
-        if (name.find(none) != std::string_view::npos) return Args::Nothing;
-    return Args::Player;
-}
+#define KZ_SCENARIO_SHOWN(fn) {#fn, &fn},
 const Shown g_shown[] = {KZ_ATTRIBUTE_FINAL_VALUES(KZ_SCENARIO_SHOWN)};
 #undef KZ_SCENARIO_SHOWN
+static_assert(std::size(g_shown) + 1 == sizeof kArgs);
 
 // Appends [source, value] to an accumulator's list of slot 0's day half for one identifier, then
 // refolds the slot, as a writer does.
@@ -108,13 +99,14 @@ void SwitchOn(CInstance* self, int accumulator, CompiledScriptFn update, int32_t
 std::vector<std::string> Lines(CInstance* self)
 {
     std::vector<std::string> lines;
-    for (const Shown& s : g_shown) {
+    for (size_t i = 0; i < std::size(g_shown); ++i) {
+        const Shown& s = g_shown[i];
         RValue v;
-        switch (s.args) {
-        case Args::Player: v = CallFn(self, nullptr, s.fn, {g_player}); break;
-        case Args::PlayerWeapon: v = CallFn(self, nullptr, s.fn, {g_player, g_weapon}); break;
-        case Args::Slot: v = CallFn(self, nullptr, s.fn, {0}); break;
-        case Args::Nothing: v = CallFn(self, nullptr, s.fn); break;
+        switch (kArgs[i]) {
+        case 'P': v = CallFn(self, nullptr, s.fn, {g_player}); break;
+        case 'W': v = CallFn(self, nullptr, s.fn, {g_player, g_weapon}); break;
+        case 'S': v = CallFn(self, nullptr, s.fn, {0}); break;
+        default: v = CallFn(self, nullptr, s.fn); break;
         }
         lines.push_back(std::string(s.name) + " = " + Text(Call(self, nullptr, fn_string, {v})));
     }
