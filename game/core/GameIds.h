@@ -18,7 +18,8 @@
 // ---- Rooms ----
 // R(index, name, width, height, persistent), in the data file's room order (index = position).
 // The first room holds the global controller; 9 and 10 are the feedback feature's introduction
-// pages; 13 is the expedition launcher's room; the cutscene room holds the video player.
+// pages; 13 is the expedition launcher's room; the cutscene room holds the video player; 16 is the
+// developers' table import room (game -import-table).
 #define KZ_GAME_ROOMS(R)                                   \
     R(0, rm_inicializacao, 2560, 1440, false)              \
     R(2, rm_acampamento, 5120, 2880, false)                \
@@ -32,7 +33,8 @@
     R(10, rm_vezmora_boas_vindas_2, 2560, 1440, false)     \
     R(13, rm_badogue, 2560, 1440, false)                   \
     R(14, rm_tela_armeira, 2560, 1440, false)              \
-    R(15, rm_cutscene, 2560, 1440, false)
+    R(15, rm_cutscene, 2560, 1440, false)                  \
+    R(16, rm_importar_tabela, 2560, 1440, false)
 
 // ---- Room layers the code names (by name; which rooms hold them is the room layout's) ----
 #define KZ_GAME_LAYERS(L)                                                                                \
@@ -195,7 +197,8 @@
     O(164, obj_player_acampamento, obj_player_peleja, false, true, none, 0)                    \
     O(165, obj_player_peleja, obj_pai_depth, false, true, none, 0)                             \
     O(168, obj_popup_exibicao_eventos_controller, none, false, true, none, 0)                  \
-    O(182, obj_tonho, obj_pai_npc, false, true, none, 0)
+    O(182, obj_tonho, obj_pai_npc, false, true, none, 0)                                       \
+    O(183, obj_importar_tabela, none, false, false, none, 0)
 
 // ---- Sprites ----
 // Numbered sprites: S(index, name, group, width, height, frames). A name ending in "_1k" lies in the
@@ -540,6 +543,13 @@
     U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
     U(GlobalScript, scr_funcoes_array_csv, 0, 0, global_scr_funcoes_array_csv) \
     U(GlobalScript, scr_planilha_conteudo_conexao, 0, 0, global_scr_planilha_conteudo_conexao) \
+    U(GlobalScript, scr_planilha_conexao_cartas, 0, 0, global_scr_planilha_conexao_cartas) \
+    U(GlobalScript, scr_planilha_conexao_itens, 0, 0, global_scr_planilha_conexao_itens) \
+    U(GlobalScript, scr_planilha_conexao_modificadores, 0, 0, global_scr_planilha_conexao_modificadores) \
+    U(GlobalScript, scr_planilha_conexao_efeitos_temporarios, 0, 0, global_scr_planilha_conexao_efeitos_temporarios) \
+    U(GlobalScript, scr_planilha_conexao_inimigos, 0, 0, global_scr_planilha_conexao_inimigos) \
+    U(GlobalScript, scr_planilha_conexao_comp_quebraveis, 0, 0, global_scr_planilha_conexao_comp_quebraveis) \
+    U(GlobalScript, scr_planilha_conexao_coletaveis, 0, 0, global_scr_planilha_conexao_coletaveis) \
     U(GlobalScript, scr_conteudo_criptografia, 0, 0, global_scr_conteudo_criptografia) \
     U(GlobalScript, scr_hex_to_dec_fast, 0, 0, global_scr_hex_to_dec_fast) \
     U(GlobalScript, scr_ini_open_encrypted_zlib, 0, 0, global_scr_ini_open_encrypted_zlib) \
@@ -606,6 +616,7 @@
     U(Object, obj_inputs_controle, Step, 1, obj_inputs_controle_begin_step)             \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
+    U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     KZ_GAME_ROOM_UNITS(U, rm_acampamento, 40)                 \
     KZ_GAME_ROOM_UNITS(U, rm_peleja, 3)                       \
     KZ_GAME_ROOM_UNITS(U, rm_tela_inicial, 2)                 \

@@ -163,6 +163,7 @@ std::vector<RoomLayout> MakeLayouts()
     rooms.push_back({"rm_vezmora_boas_vindas_1", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
     rooms.push_back({"rm_vezmora_boas_vindas_2", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
     rooms.push_back({"rm_cutscene", {Instances("Instances", 0, {{"obj_cutscene_play", 0, 0}}), Backdrop(0x000000)}});
+    rooms.push_back({"rm_importar_tabela", {Instances("Instances", 0, {{"obj_importar_tabela", 0, 0}}), Backdrop(0x000000)}});
     return rooms;
 }
 
