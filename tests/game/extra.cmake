@@ -12,19 +12,24 @@ kz_test_paths(test_${name}
   KZ_STANDIN_CONTENT ${PROJECT_SOURCE_DIR}/game/standin/content)
 
 # The game's pictures: one line per scenario,
-#   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [ENV NAME=VALUE...])
+#   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [AUDIO <envelope>] [ENV NAME=VALUE...])
 # runs `game -scenario <scenario> -headless -frames <frames> -lastframe out.png` in a save area and
 # settings folder of its own, emptied first (with SCRIPT, replaying the recording mkrec makes of
 # the script, tests/game/<script>), and compares the last frame with tests/game/expected/<scenario>.png
 # per channel within 2 (tests/examples/example_check.cpp; a mismatch leaves diff.png in
-# build/tests/game_pictures/<scenario>/). `KZ_UPDATE_EXPECTED=1 ctest -R game_<scenario>` rewrites the
-# reference: look at it before committing.
+# build/tests/game_pictures/<scenario>/). With AUDIO the run records its mix too, whose loudness
+# per channel and half second must follow tests/game/expected/<envelope> (example_check --audio).
+# `KZ_UPDATE_EXPECTED=1 ctest -R game_<scenario>` rewrites the references: look at (and listen to)
+# them before committing.
 set(kz_game_tests_dir ${CMAKE_CURRENT_LIST_DIR})
 function(kz_game_test scenario frames)
-  cmake_parse_arguments(GT "" "SCRIPT" "ENV" ${ARGN})
+  cmake_parse_arguments(GT "" "SCRIPT;AUDIO" "ENV" ${ARGN})
   set(out ${PROJECT_BINARY_DIR}/tests/game_pictures/${scenario})
   set(cmd $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game> --game ${KZ_GAME_DIR}/data.win
       --frames ${frames} --tolerance 2 --expected ${kz_game_tests_dir}/expected/${scenario}.png --out ${out} --fresh-home)
+  if(GT_AUDIO)
+    list(APPEND cmd --audio ${kz_game_tests_dir}/expected/${GT_AUDIO})
+  endif()
   foreach(e ${GT_ENV})
     list(APPEND cmd --env ${e})
     # LANGUAGE and LC_ALL can choose the locale too: a test that sets LANG empties them, so the
