@@ -16,6 +16,7 @@
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/presentation/Provisional.h"
+#include "game/presentation/Sound.h"
 #include "runner/io/IO_Gesture.h"
 #include "host/window/Window.h"
 #include "tests/game/GameFixture.h"
@@ -29,7 +30,7 @@ namespace objects = game::objects;
 game::Builtin o_instance_number("instance_number"), o_instance_find("instance_find"), o_instance_exists("instance_exists");
 game::Builtin o_instance_create_depth("instance_create_depth"), o_instance_destroy("instance_destroy");
 game::Builtin o_display_set_gui_size("display_set_gui_size");
-game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index"), o_som_asset("som_asset"), o_raio_base("raio_base");
+game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index");
 game::Variable o_layer_assets("layer_assets"), o_layer_asset_size("layer_asset_size"), o_tipo("tipo");
 game::Variable o_botao_id("botao_id"), o_periodo_do_dia("periodo_do_dia"), o_conteudo("conteudo_para_analisar");
 game::Variable o_idx_item("debug_index_item_para_testar"), o_idx_modificador("debug_index_modificador_para_testar");
@@ -198,17 +199,18 @@ TEST_F(CoreObjects, CampInstancesTakeTheirRocksSoundsAndLayers)
         EXPECT_EQ(RValue_Kind(&v), VALUE_REAL) << unit;
         EXPECT_EQ(game::Real(v), kRockIndex[unit]) << unit;
     }
-    const std::vector<int32_t> emitters = Instances(objects::obj_som);
-    ASSERT_EQ(emitters.size(), 7u);
-    for (int32_t id : emitters) {
-        const int32_t unit = 33 + int32_t(game::GetRealOn(id, o_x) - 500) / 650;
-        const RValue sound = game::GetOn(id, o_som_asset);
-        EXPECT_EQ(RValue_Kind(&sound), VALUE_REF) << unit;
-        EXPECT_EQ(game::Real(sound), kEmitterSound[unit - 33]) << unit;
-        // Unit 35 also widens its radius (the others keep their object's own definition).
-        if (unit == 35) {
-            EXPECT_EQ(game::GetRealOn(id, o_raio_base), 1350);
-        }
+    // The placed sounds hand their values to the sound manager and leave: its registry holds them in
+    // creation order (units 33 to 39, left to right).
+    EXPECT_TRUE(Instances(objects::obj_som).empty());
+    const RValue loops = game::GetGlobal(game::sound::som_array_sons_loop);
+    ASSERT_EQ(game::LengthOf(loops), 7);
+    for (int32_t i = 0; i < 7; ++i) {
+        const RValue entry = game::ElementOf(loops, i);
+        const RValue sound = game::ElementOf(entry, 1);
+        EXPECT_EQ(RValue_Kind(&sound), VALUE_REF) << 33 + i;
+        EXPECT_EQ(game::Real(sound), kEmitterSound[i]) << 33 + i;
+        // Unit 35 also widens its radius (the others keep their object's own default).
+        EXPECT_EQ(game::Real(game::ElementOf(entry, 2)), i == 2 ? 1350 : 1200) << 33 + i;
     }
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(Texts(game::GetOn(controller, o_layer_assets)), std::vector<std::string>{"Chao"});

@@ -37,7 +37,7 @@ game::Builtin dj_audio_sound_get_track_position("audio_sound_get_track_position"
 game::Builtin dj_audio_listener_get_data("audio_listener_get_data"), dj_struct_get("struct_get");
 game::Builtin dj_keyboard_key_press("keyboard_key_press"), dj_keyboard_key_release("keyboard_key_release");
 game::Builtin dj_file_delete("file_delete"), dj_array_create("array_create"), dj_instance_find("instance_find");
-game::Builtin dj_alarm_get("alarm_get");
+game::Builtin dj_alarm_get("alarm_get"), dj_audio_sound_get_loop("audio_sound_get_loop");
 game::Variable dj_x("x"), dj_y("y"), dj_alarm("alarm"), dj_sprite_index("sprite_index"), dj_room_persistent("room_persistent");
 game::Variable dj_asset_msc_ui("asset_msc_ui"), dj_trocou("trocou_trilha_do_turno");
 game::Global dj_cam_angle("cam_angle"), dj_periodo("linha_do_tempo_get_periodo_do_dia_agora");
@@ -244,11 +244,25 @@ TEST_F(Sound, FollowersMoveAndLeaveTombstones)
     EXPECT_EQ(Slot(loops, int32_t(ib), gs::kFollowed), b);
     EXPECT_TRUE(Playing(Slot(loops, int32_t(ib), gs::kVoice)));
 
+    // A one-shot follower whose voice has ended in range is started again by the culling pass, still
+    // as a one-shot (snd_coletar lasts a tenth of a second).
+    const double io = Fn(&game::dj_criar_som_movel, {b, int(snd::snd_coletar), 0, 0, false});
+    const double once = Slot(loops, int32_t(io), gs::kVoice);
+    EXPECT_FALSE(CallReal(dj_audio_sound_get_loop, {once}) > 0.5);
+    RunFrames(10);
+    game::SetOnAt(kDj, dj_alarm, 0, 1);
+    RunFrames(1);
+    const double again = Slot(loops, int32_t(io), gs::kVoice);
+    EXPECT_NE(again, once);
+    EXPECT_TRUE(Playing(again));
+    EXPECT_FALSE(CallReal(dj_audio_sound_get_loop, {again}) > 0.5);
+
     // A gone instance or sound registers nothing; indices outside the registry stop nothing.
     EXPECT_TRUE(Undefined(GameFixture::Fn(&game::dj_criar_som_movel, {a, int(snd::snd_ambiente_vento)})));
     EXPECT_TRUE(Undefined(GameFixture::Fn(&game::dj_criar_som_fixo, {0, 0, 200, true})));
-    for (double outside : {-1.0, double(count)}) Fn(&game::dj_parar_som_em_loop, {outside});
-    EXPECT_EQ(game::LengthOf(loops), count);
+    const int32_t total = game::LengthOf(loops);
+    for (double outside : {-1.0, double(total)}) Fn(&game::dj_parar_som_em_loop, {outside});
+    EXPECT_EQ(game::LengthOf(loops), total);
     EXPECT_TRUE(Playing(Slot(loops, int32_t(ib), gs::kVoice)));
 }
 
@@ -259,12 +273,10 @@ TEST_F(Sound, PlacedSoundsLiveUntilTheRoomEnds)
     RValue loops = Loops();
     ASSERT_EQ(game::LengthOf(loops), 7);
     EXPECT_EQ(CallReal(dj_instance_number, {int(game::objects::obj_som)}), 0);
-    const double sounds[] = {snd::snd_ambiente_vento,   snd::snd_ambiente_grilos, snd::snd_ambiente_galinhas, snd::snd_ambiente_bode,
-                             snd::snd_ambiente_passaros, snd::snd_ambiente_agua,   snd::snd_ambiente_fogueira};
     for (int32_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(Slot(loops, i, gs::kSound), sounds[i]) << i;
-        EXPECT_EQ(Slot(loops, i, gs::kRadiusSlot), i == 2 ? 1350 : 1200) << i;
         EXPECT_EQ(Slot(loops, i, gs::kX), 500 + 650 * i) << i;
+        EXPECT_EQ(Slot(loops, i, gs::kY), 2600) << i;
+        EXPECT_EQ(Slot(loops, i, gs::kVoice), gs::kNone) << i;  // made before the room's camera
     }
     Instance(game::objects::obj_som, 2560, 1440);
     EXPECT_EQ(game::LengthOf(Loops()), 7);
