@@ -53,7 +53,7 @@
     O(2, obj_efeitos_controle, none, true, true, none, 0)                                      \
     O(3, obj_fps_delta_time, none, true, true, none, 0)                                        \
     O(4, obj_inputs_controle, none, true, true, none, 0)                                       \
-    O(5, obj_dj, none, true, true, none, 0)                                                    \
+    O(5, obj_dj, none, true, true, spr_dj_som, 0)                                              \
     O(6, obj_ram_load, none, true, true, none, -10000)                                         \
     O(7, obj_cutscene_load, none, true, true, none, -10000)                                    \
     O(8, obj_cutscene_play, none, true, true, none, -10000)                                    \
@@ -425,7 +425,8 @@
     N(spr_vezmora_field_short, exact, none, 100, 30, 1)                    \
     N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
     N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
-    N(spr_vezmora_type_button, exact, none, 100, 30, 2)
+    N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
+    N(spr_dj_som, exact, none, 48, 48, 1)
 
 #define KZ_GAME_NAMED_SERIES_3(N, stem, variants, group, w, h) \
     N(stem##_001, variants, group, w, h, 1) N(stem##_002, variants, group, w, h, 1) N(stem##_003, variants, group, w, h, 1)

@@ -14,6 +14,7 @@
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
+#include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
 #include "game/core/Units.h"
 #include "game/presentation/Camera.h"
@@ -34,23 +35,16 @@ game::Builtin dj_audio_is_playing("audio_is_playing"), dj_audio_is_paused("audio
 game::Builtin dj_audio_sound_get_gain("audio_sound_get_gain"), dj_audio_emitter_exists("audio_emitter_exists");
 game::Builtin dj_audio_emitter_get_x("audio_emitter_get_x"), dj_audio_stop_sound("audio_stop_sound");
 game::Builtin dj_audio_sound_get_track_position("audio_sound_get_track_position");
-game::Builtin dj_audio_listener_get_data("audio_listener_get_data"), dj_struct_get("struct_get");
+game::Builtin dj_audio_listener_get_data("audio_listener_get_data"), dj_ds_map_find_value("ds_map_find_value");
+game::Builtin dj_ds_map_destroy("ds_map_destroy");
 game::Builtin dj_keyboard_key_press("keyboard_key_press"), dj_keyboard_key_release("keyboard_key_release");
-game::Builtin dj_file_delete("file_delete"), dj_array_create("array_create"), dj_instance_find("instance_find");
+game::Builtin dj_file_delete("file_delete"), dj_array_create("array_create"), dj_array_delete("array_delete"), dj_instance_find("instance_find");
 game::Builtin dj_alarm_get("alarm_get"), dj_audio_sound_get_loop("audio_sound_get_loop");
 game::Variable dj_x("x"), dj_y("y"), dj_alarm("alarm"), dj_sprite_index("sprite_index"), dj_room_persistent("room_persistent");
 game::Variable dj_asset_msc_ui("asset_msc_ui"), dj_trocou("trocou_trilha_do_turno");
-game::Global dj_cam_angle("cam_angle"), dj_periodo("linha_do_tempo_get_periodo_do_dia_agora");
+game::Global dj_cam_angle("cam_angle"), dj_players("multiplayer_n_jogadores"), dj_inimigos_por_turno("inimigos_por_turno_array");
 
 constexpr int32_t kDj = game::objects::obj_dj;
-const char* dj_period = "Dia";
-
-// The period the battle's music asks for, as the time line would answer it.
-RValue& DjPeriod(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    RValue_SetString(&result, dj_period);
-    return result;
-}
 
 class Sound : public GameFixture {
 protected:
@@ -71,12 +65,18 @@ protected:
         StopGame();
         std::remove(WavPath().c_str());
     }
-    // Every test starts in the camp with its music started, and the camera at (x, y).
-    void SetUp() override { Camp(); }
-    static void Camp(double x = 2560, double y = 1440)
+    // Every test starts in the camp with the camp's music alone listed (the tracks earlier tests
+    // left fading are stopped and dropped) and the camera at (2560, 1440).
+    void SetUp() override
     {
         GotoRoom(game::rooms::rm_acampamento);
-        MoveCamera(x, y);
+        MoveCamera(2560, 1440);
+        const RValue tracks = Tracks();
+        for (int32_t i = game::LengthOf(tracks) - 1; i >= 0; --i) {
+            if (Slot(tracks, i, 1) != gs::kFading) continue;
+            Call(dj_audio_stop_sound, {Slot(tracks, i, 0)});
+            Call(dj_array_delete, {tracks, i, 1});
+        }
     }
     static void MoveCamera(double x, double y)
     {
@@ -156,21 +156,25 @@ TEST_F(Sound, GainsComeFromTheSettingsFile)
     for (const game::Global* g : kept) saved.push_back(game::GetGlobal(*g));
     game::Config_WriteReal(Self(), game::config::volume, game::Arg("som").v, 1.5);
     game::Config_WriteReal(Self(), game::config::volume, game::Arg("musica").v, 0.5);
-    Fn(&game::global_scr_dj);
+    game::Config_WriteReal(Self(), game::config::volume, game::Arg("sistema").v, 0.25);
+    GameFixture::Fn(&game::global_scr_dj);
+    game::SetGlobal(gs::som_emissor_player, saved[3]);  // the manager's Step moves it every frame
     EXPECT_EQ(game::GetGlobalReal(gs::som_gain_global), 1.5);
     EXPECT_EQ(game::GetGlobalReal(gs::msc_gain_global), 0.5);
-    EXPECT_EQ(game::GetGlobalReal(gs::som_ui_gain_global), 1);
+    EXPECT_EQ(game::GetGlobalReal(gs::som_ui_gain_global), 0.25);
     EXPECT_EQ(game::GetGlobalReal(gs::som_cutscene_gain_global), 1);
     const double voice = Fn(&game::dj_set_trilha_sonora, {int(snd::mus_noite)});
     RunFrames(40);
     EXPECT_NEAR(Gain(voice), 0.5, 1e-6);
-    // An interface sound plays at the interface gain, not positioned; one with no asset starts none.
+    // An interface sound plays at the interface gain; one with no asset starts none.
     const double ui = Fn(&game::dj_criar_som_sistema, {int(snd::snd_coletar)});
     EXPECT_TRUE(Playing(ui));
+    EXPECT_EQ(Gain(ui), 0.25);
     EXPECT_EQ(Fn(&game::dj_criar_som_sistema, {200}), -1);
 
     Call(dj_file_delete, {game::config::file});
-    Fn(&game::global_scr_dj);
+    GameFixture::Fn(&game::global_scr_dj);
+    game::SetGlobal(gs::som_emissor_player, saved[3]);
     for (const game::Global* g : {&gs::som_gain_global, &gs::msc_gain_global, &gs::som_ui_gain_global, &gs::som_cutscene_gain_global})
         EXPECT_EQ(game::GetGlobalReal(*g), 1);
     EXPECT_EQ(game::LengthOf(Tracks()), 0);
@@ -261,7 +265,7 @@ TEST_F(Sound, FollowersMoveAndLeaveTombstones)
     EXPECT_TRUE(Undefined(GameFixture::Fn(&game::dj_criar_som_movel, {a, int(snd::snd_ambiente_vento)})));
     EXPECT_TRUE(Undefined(GameFixture::Fn(&game::dj_criar_som_fixo, {0, 0, 200, true})));
     const int32_t total = game::LengthOf(loops);
-    for (double outside : {-1.0, double(total)}) Fn(&game::dj_parar_som_em_loop, {outside});
+    for (double outside : {-1.0, double(total)}) GameFixture::Fn(&game::dj_parar_som_em_loop, {outside});
     EXPECT_EQ(game::LengthOf(loops), total);
     EXPECT_TRUE(Playing(Slot(loops, int32_t(ib), gs::kVoice)));
 }
@@ -273,19 +277,15 @@ TEST_F(Sound, PlacedSoundsLiveUntilTheRoomEnds)
     RValue loops = Loops();
     ASSERT_EQ(game::LengthOf(loops), 7);
     EXPECT_EQ(CallReal(dj_instance_number, {int(game::objects::obj_som)}), 0);
-    for (int32_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(Slot(loops, i, gs::kX), 500 + 650 * i) << i;
-        EXPECT_EQ(Slot(loops, i, gs::kY), 2600) << i;
-        EXPECT_EQ(Slot(loops, i, gs::kVoice), gs::kNone) << i;  // made before the room's camera
-    }
     Instance(game::objects::obj_som, 2560, 1440);
     EXPECT_EQ(game::LengthOf(Loops()), 7);
     EXPECT_EQ(CallReal(dj_instance_number, {int(game::objects::obj_som)}), 0);
 
-    // The first culling pass starts those within range of the camera at (2560, 1440).
-    RunFrames(30);
+    // The room's camera at (2560, 1440) exists as they register: those within range play at once.
     std::vector<double> voices, emitters;
     for (int32_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(Slot(loops, i, gs::kX), 500 + 650 * i) << i;
+        EXPECT_EQ(Slot(loops, i, gs::kY), 2600) << i;
         voices.push_back(Slot(loops, i, gs::kVoice));
         emitters.push_back(Slot(loops, i, gs::kEmitter));
         const double d = std::hypot(500 + 650 * i - 2560, 2600 - 1440);
@@ -319,9 +319,9 @@ TEST_F(Sound, DelayedPlayerSoundsFireInTurn)
     game::SetOn(int32_t(player), dj_sprite_index, 5);
     const int a = snd::snd_coletar, b = snd::snd_garras_hit_1;
     auto queue = [](double steps, int sound, const game::Arg& sprite) {
-        Fn(&game::dj_criar_som_player_delay, {steps, sound, sprite});
+        GameFixture::Fn(&game::dj_criar_som_player_delay, {steps, sound, sprite});
     };
-    auto step = [&] { Fn(&game::dj_criar_som_player_delay_step); };
+    auto step = [&] { GameFixture::Fn(&game::dj_criar_som_player_delay_step); };
     auto quiet = [&] {
         for (int s : {a, b}) Call(dj_audio_stop_sound, {s});
     };
@@ -396,7 +396,7 @@ TEST_F(Sound, StopsFadeAllButTheKeptTracks)
     RunFrames(35);
     RValue tracks = Tracks();
     const double kept = Slot(tracks, 2, 0);
-    Fn(&game::dj_stop_all_trilha_sonora, {1000, int(snd::mus_acampamento)});
+    GameFixture::Fn(&game::dj_stop_all_trilha_sonora, {1000, int(snd::mus_acampamento)});
     EXPECT_EQ(DjAlarm(1), 70);
     EXPECT_EQ(Slot(tracks, 0, 1), gs::kFading);
     EXPECT_EQ(Slot(tracks, 1, 1), gs::kFading);
@@ -410,7 +410,7 @@ TEST_F(Sound, StopsFadeAllButTheKeptTracks)
     EXPECT_EQ(Slot(Tracks(), 0, 0), kept);
 
     // A fade of two seconds is still running when the pass comes ten steps later: it looks again.
-    Fn(&game::dj_stop_trilha_sonora, {RValue(), kept, 2000});
+    GameFixture::Fn(&game::dj_stop_trilha_sonora, {RValue(), kept, 2000});
     game::SetOnAt(kDj, dj_alarm, 1, 10);
     RunFrames(10);
     EXPECT_EQ(DjAlarm(1), 15);
@@ -421,9 +421,10 @@ TEST_F(Sound, StopsFadeAllButTheKeptTracks)
     const double once = Fn(&game::dj_set_trilha_sonora, {int(snd::mus_noite), false, 0, false});
     RunFrames(40);
     EXPECT_FALSE(Playing(once));
-    Fn(&game::dj_stop_all_trilha_sonora, {0});
+    GameFixture::Fn(&game::dj_stop_all_trilha_sonora, {0});
     RunFrames(11);
-    EXPECT_EQ(game::LengthOf(Tracks()), 0);
+    ASSERT_EQ(game::LengthOf(Tracks()), 1);  // the kept track, still fading
+    EXPECT_EQ(Slot(Tracks(), 0, 0), kept);
 }
 
 // The game pause pauses every playing track but the exempt one and resumes exactly those; a music
@@ -460,7 +461,12 @@ TEST_F(Sound, ListenerFollowsTheCamera)
 {
     game::SetGlobal(dj_cam_angle, 90);
     RunFrames(1);
-    auto data = [&](const char* key) { return game::Real(Call(dj_struct_get, {Call(dj_audio_listener_get_data, {0}), key})); };
+    auto data = [&](const char* key) {
+        const RValue map = Call(dj_audio_listener_get_data, {0});
+        const double v = game::Real(Call(dj_ds_map_find_value, {map, key}));
+        Call(dj_ds_map_destroy, {map});
+        return v;
+    };
     EXPECT_NEAR(data("up_x"), 1, 1e-6);
     EXPECT_NEAR(data("up_y"), 0, 1e-6);
     EXPECT_EQ(data("x"), game::GetGlobalReal(game::cam_x));
@@ -511,29 +517,33 @@ TEST_F(Sound, DebugKeysRaiseTheWorldGainToOne)
     game::SetGlobal(gs::som_gain_global, 1);
 }
 
-// The battle's music is chosen once per turn by the period: both day tracks by day, the night track
-// by night; clearing the turn's flag chooses again.
+// The battle's music, chosen on the first step of each turn by the period: both day tracks by day;
+// the time line's turn advance clears the choice, and the night turn brings the night track.
 TEST_F(Sound, BattleTurnsChooseTheirMusic)
 {
-    const RValue period = game::GetGlobal(dj_periodo);
-    game::SetGlobal(dj_periodo, game::Method(&DjPeriod));
-    dj_period = "Dia";
-    game::SetOn(kDj, dj_trocou, false);
-    GotoRoom(game::rooms::rm_peleja);
+    const RValue players = game::GetGlobal(dj_players);
+    game::SetGlobal(dj_players, 0);  // no battle set-up makes players here
+    GameFixture::Fn(&game::peleja_start, {1, 1});
+    RunFrames(1);
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
+    game::SetGlobal(dj_inimigos_por_turno, Call(dj_array_create, {game::kTurns, 0}));
+    GameFixture::Fn(&game::linha_do_tempo_set);
+    GameFixture::Fn(&game::linha_do_tempo_start);
+    game::SetOn(kDj, dj_trocou, false);  // as a turn's start finds it
     RunFrames(1);
     auto on = [&](int track) { return Fn(&game::dj_trilha_sonora_is_playing, {track}) > 0.5; };
     EXPECT_TRUE(on(snd::mus_dia_1));
     EXPECT_TRUE(on(snd::mus_dia_2));
     EXPECT_FALSE(on(snd::mus_noite));
-    EXPECT_TRUE(game::Real(game::GetOn(kDj, dj_trocou)) > 0.5);
-    dj_period = "Noite";
+    EXPECT_FALSE(on(snd::mus_acampamento));
     RunFrames(1);
-    EXPECT_TRUE(on(snd::mus_dia_1));
-    game::SetOn(kDj, dj_trocou, false);
+    EXPECT_TRUE(on(snd::mus_dia_1));  // chosen once per turn
+    GameFixture::Fn(&game::linha_do_tempo_next);
     RunFrames(1);
     EXPECT_FALSE(on(snd::mus_dia_1));
+    EXPECT_FALSE(on(snd::mus_dia_2));
     EXPECT_TRUE(on(snd::mus_noite));
-    game::SetGlobal(dj_periodo, period);
+    game::SetGlobal(dj_players, players);
 }
 
 }  // namespace
