@@ -7,6 +7,12 @@ namespace game {
 
 // ram_grupo_load(group): loads a texture-memory group.
 RValue& ram_grupo_load(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// ram_grupo_unload(group): frees a texture-memory group.
+RValue& ram_grupo_unload(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// ram_load_screen__temp(): shows the loading notice while groups load.
+RValue& ram_load_screen__temp(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// ram_check_is_loaded(): whether every group asked for is in memory.
+RValue& ram_check_is_loaded(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // cutscene_play(video, on_end, smooth_return): plays a video, then calls on_end.
 RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 
