@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 Global instance_players("instance_players");
-Builtin b_array_create("array_create"), b_is_array("is_array"), b_instance_create_layer("instance_create_layer");
+Builtin b_array_create("array_create"), b_is_array("is_array"), b_array_length("array_length"), b_instance_create_layer("instance_create_layer");
 Variable v_room_width("room_width"), v_room_height("room_height"), v_player_n("player_n"), v_periodo("periodo_do_dia");
 Variable v_virar_piao("virar_piao"), v_piao_inst("piao_inst"), v_personagem_id("personagem_id");
 constexpr int kNoone = -4;
@@ -37,15 +37,18 @@ RValue Slot(CInstance* self, CInstance* other, int32_t slot)
 
 }  // namespace
 
+// A slot no instance was made for (or a run that made none yet) answers noone.
 RValue& player_get_instancia(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
-    const RValue& slot = Param(argc, args, 0);
+    const int32_t slot = int32_t(Real(Param(argc, args, 0)));
+    RValue_SetReal(&result, kNoone);
     const RValue players = GetGlobal(instance_players);
-    const RValue pair = ElementOf(players, int32_t(Real(slot)));
+    if (slot < 0 || Call(self, other, b_is_array, {players}).val < 0.5) return result;
+    if (slot >= int32_t(Call(self, other, b_array_length, {players}).val)) return result;
+    const RValue pair = ElementOf(players, slot);
+    if (Call(self, other, b_is_array, {pair}).val < 0.5) return result;
     const RValue inst = ElementOf(pair, FormIndex(Param(argc, args, 1)));
-    if (RValue_Kind(&inst) == VALUE_UNDEFINED) RValue_SetReal(&result, kNoone);
-    else result = inst;
-    (void)self, (void)other;
+    if (RValue_Kind(&inst) != VALUE_UNDEFINED) result = inst;
     return result;
 }
 
