@@ -192,7 +192,7 @@ RValue& linha_do_tempo_next(CInstance* self, CInstance* other, RValue& result, i
 
 RValue& linha_do_tempo_get_periodo_do_dia_agora(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    if (Real(GetBuiltinGlobal(v_room)) == rooms::rm_acampamento) result = k::acampamento.v;
+    if (Real(GetBuiltinGlobal(v_room)) == int(rooms::rm_acampamento)) result = k::acampamento.v;
     else if (Planning()) result = k::planejamento.v;
     else result = ElementOf(Entry(Turn()), 0);
     return result;

@@ -2,16 +2,11 @@
 // them on the stand-in data file loaded in this process. Expected values are worked out by hand.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
-#include "game/core/Saving.h"
-#include "game/battle/Provisional.h"
-#include "game/presentation/Provisional.h"
 #include "game/core/Units.h"
 #include "game/presentation/Camera.h"
 #include "runner/instance/Instance.h"
@@ -24,26 +19,16 @@ using game::Arg;
 game::Builtin r_instance_create_depth("instance_create_depth"), r_instance_destroy("instance_destroy");
 game::Builtin r_ds_grid_get("ds_grid_get"), r_ds_grid_height("ds_grid_height"), r_array_create("array_create");
 game::Builtin r_array_length("array_length");
-game::Variable r_ds_depth_grid("ds_depth_grid"), r_room("room"), r_visible("visible");
-
-const std::filesystem::path kRunHome = std::filesystem::path(KZ_TEST_BINARY_DIR) / "runflow_home";
+game::Variable r_ds_depth_grid("ds_depth_grid"), r_visible("visible");
 
 class RunFlow : public GameFixture {
 protected:
-    // The run saves at every period end and battle end: into a save area of the suite's own.
+    // The run saves at every period end and battle end: the fixture's home takes the saves.
     static void SetUpTestSuite()
     {
-        std::filesystem::remove_all(kRunHome);
-        std::filesystem::create_directories(kRunHome);
-        setenv("XDG_DATA_HOME", kRunHome.c_str(), 1);
         StartGame();
         if (HasFatalFailure()) return;
         PrepareProgression();
-    }
-    static void TearDownTestSuite()
-    {
-        StopGame();
-        unsetenv("XDG_DATA_HOME");
     }
     static std::string Str(CompiledScriptFn fn) { return game::Text(Fn(fn)); }
     static int32_t Create(int object, double x, double y)
