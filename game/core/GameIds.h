@@ -549,6 +549,7 @@
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
+    U(GlobalScript, scr_player, 0, 0, global_scr_player) \
     U(GlobalScript, scr_cronometro_dia_noite, 0, 0, global_scr_cronometro_dia_noite) \
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \

@@ -231,8 +231,10 @@ RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RVal
         RValue kind = ElementOf(e, 1);
         if (Equal(kind, k::mini_chefe)) kind = Equal(ElementOf(e, 0), k::dia) ? k::mini_chefe_diurno.v : k::mini_chefe_noturno.v;
         if (Equal(kind, k::vazio)) kind = ElementOf(e, 0);
-        const RValue old = ElementOf(icons, i);
-        if (existing > 0 && CallReal(self, other, b_instance_exists, {old}) > 0.5) Call(self, other, b_instance_destroy, {old});
+        if (i < existing) {
+            const RValue old = ElementOf(icons, i);
+            if (CallReal(self, other, b_instance_exists, {old}) > 0.5) Call(self, other, b_instance_destroy, {old});
+        }
         RValue record;
         VM_NewStruct(&record);
         Call(self, other, b_struct_set, {record, k::tipo, kind});

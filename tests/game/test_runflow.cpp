@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "common/ConsoleCapture.h"
+#include "game/battle/Provisional.h"
 #include "game/core/GameIds.h"
+#include "game/core/Globals.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
 #include "game/presentation/Camera.h"
 #include "runner/instance/Instance.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -19,7 +24,10 @@ using game::Arg;
 game::Builtin r_instance_create_depth("instance_create_depth"), r_instance_destroy("instance_destroy");
 game::Builtin r_ds_grid_get("ds_grid_get"), r_ds_grid_height("ds_grid_height"), r_array_create("array_create");
 game::Builtin r_array_length("array_length");
-game::Variable r_ds_depth_grid("ds_depth_grid"), r_visible("visible");
+game::Builtin r_layer_get_id("layer_get_id"), r_layer_background_get_id("layer_background_get_id");
+game::Builtin r_layer_background_get_blend("layer_background_get_blend"), r_instance_exists("instance_exists");
+game::Variable r_ds_depth_grid("ds_depth_grid"), r_visible("visible"), r_x("x"), r_y("y"), r_speed("speed");
+game::Global r_players("multiplayer_n_jogadores"), r_inimigos_por_turno("inimigos_por_turno_array");
 
 class RunFlow : public GameFixture {
 protected:
@@ -29,8 +37,24 @@ protected:
         StartGame();
         if (HasFatalFailure()) return;
         PrepareProgression();
+        game::SetGlobal(game::reis, 0);  // the currency the battle pays into
     }
+    static void PeriodEndPlanningAndTheNextTurn();
     static std::string Str(CompiledScriptFn fn) { return game::Text(Fn(fn)); }
+    static int32_t Form(int32_t slot, const char* period) { return int32_t(Real(&game::player_get_instancia, {slot, period})); }
+    static double Tint()
+    {
+        const RValue layer = Call(r_layer_get_id, {"Background"});
+        return CallReal(r_layer_background_get_blend, {Call(r_layer_background_get_id, {layer})});
+    }
+    static bool Listed(int32_t id)
+    {
+        const RValue list = game::GetGlobal(game::depth::depth_instances_in_view);
+        int32_t n = 0;
+        for (int32_t i = 0; i < int32_t(CallReal(r_array_length, {list})); ++i) n += game::Real(game::ElementOf(list, i)) == id;
+        EXPECT_LE(n, 1) << "instance " << id << " listed twice";
+        return n == 1;
+    }
     static int32_t Create(int object, double x, double y)
     {
         return int32_t(game::CallReal(Self(), nullptr, r_instance_create_depth, {x, y, 0, object}));
@@ -126,6 +150,119 @@ TEST_F(RunFlow, DefeatRewardByTurn)
         }
         EXPECT_FALSE(game::Real(game::GetGlobal(game::in_planejamento)) > 0.5);
     }
+}
+
+// The battle set-up's call: no argument or -1 keeps the map and difficulty, others set them; the
+// battle's texture group loads, and map 0's group with it; the next frame is in the battle room.
+TEST_F(RunFlow, BattleStartSetsTheRunAndLoadsItsGroups)
+{
+    const struct {
+        std::vector<Arg> args;
+        double map, difficulty;
+        bool mapGroup;
+    } cases[] = {{{}, 5, 3, false}, {{-1, -1}, 5, 3, false}, {{1, 2}, 1, 2, false}, {{0, -1}, 0, 3, true}};
+    const RValue players = game::GetGlobal(r_players);
+    game::SetGlobal(r_players, 0);  // no battle set-up makes players here: the camera follows none
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.map) + "/" + testing::PrintToString(c.difficulty));
+        GotoRoom(0);
+        game::SetGlobal(game::mapa_atual, 5);
+        game::SetGlobal(game::dificuldade_atual, 3);
+        CConsoleCapture console;
+        if (c.args.empty()) Fn(&game::peleja_start);
+        else Fn(&game::peleja_start, {c.args[0], c.args[1]});
+        EXPECT_EQ(game::GetGlobalReal(game::mapa_atual), c.map);
+        EXPECT_EQ(game::GetGlobalReal(game::dificuldade_atual), c.difficulty);
+        EXPECT_TRUE(console.Has("carregando grupo ram: 3"));
+        EXPECT_EQ(console.Has("carregando grupo ram: 4"), c.mapGroup);
+        EXPECT_FALSE(console.Has("carregando grupo ram: 2"));
+        RunFrames(1);
+        EXPECT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
+    }
+    game::SetGlobal(r_players, players);
+}
+
+// One period of a two-player battle: the start shows the day forms and the day tint; the period's
+// end saves, then opens planning with every form stopped; back in the kept battle room the next turn
+// hands both players to their night forms where the day forms stood (slots 2 and 3 have none and
+// stay so), listed once each, under the night tint. The end of the last turn reaches the camp.
+TEST_F(RunFlow, PeriodEndPlanningAndTheNextTurn)
+{
+    try {
+        PeriodEndPlanningAndTheNextTurn();
+    } catch (KZVXLException& e) {
+        ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
+    }
+}
+
+void RunFlow::PeriodEndPlanningAndTheNextTurn()
+{
+    const RValue players = game::GetGlobal(r_players);
+    game::SetGlobal(r_players, 0);  // until the players are made, as the battle set-up does first
+    Fn(&game::peleja_start, {1, 1});
+    RunFrames(1);
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
+    int32_t day[2], night[2];
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        day[slot] = int32_t(Real(&game::player_criar_instancia, {slot, "Dia"}));
+        night[slot] = int32_t(Real(&game::player_criar_instancia, {slot, "Noite"}));
+        game::SetOn(day[slot], r_x, 1000 + 500 * slot);
+        game::SetOn(day[slot], r_y, 2000 + 100 * slot);
+        game::SetOn(day[slot], r_speed, 7);
+        game::SetOn(night[slot], r_speed, 7);
+    }
+    game::SetGlobal(r_players, 2);
+    game::SetGlobal(r_inimigos_por_turno, Call(r_array_create, {game::kTurns, 0}));  // no enemies listed
+    Fn(&game::linha_do_tempo_set);
+    Fn(&game::linha_do_tempo_start);
+    EXPECT_EQ(Tint(), game::kTintDia);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        EXPECT_TRUE(Listed(day[slot]));
+        EXPECT_EQ(CallReal(r_instance_exists, {night[slot]}), 0);  // deactivated
+    }
+
+    CConsoleCapture console;
+    Fn(&game::planejamento_start);
+    EXPECT_TRUE(console.Has("salvei"));
+    EXPECT_TRUE(game::Real(game::GetGlobal(game::in_planejamento)) > 0.5);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        EXPECT_EQ(game::GetRealOn(day[slot], r_speed), 0);
+        EXPECT_EQ(game::GetRealOn(night[slot], r_speed), 0);
+    }
+    RunFrames(1);
+    EXPECT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_planejamento);
+    EXPECT_EQ(Str(&game::linha_do_tempo_get_periodo_do_dia_agora), "Planejamento");
+
+    Fn(&game::planejamento_end);
+    RunFrames(1);
+    ASSERT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
+    Fn(&game::linha_do_tempo_next);
+    EXPECT_EQ(game::GetGlobalReal(game::linha_do_tempo_turno_atual), 1);
+    EXPECT_EQ(Tint(), game::kTintNoite);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(game::GetRealOn(night[slot], r_x), 1000 + 500 * slot);
+        EXPECT_EQ(game::GetRealOn(night[slot], r_y), 2000 + 100 * slot);
+        EXPECT_TRUE(Listed(night[slot]));
+        EXPECT_EQ(CallReal(r_instance_exists, {day[slot]}), 0);
+    }
+    for (int32_t slot = 2; slot < 4; ++slot) {
+        EXPECT_EQ(Form(slot, "Dia"), -4);
+        EXPECT_EQ(Form(slot, "Noite"), -4);
+    }
+    // A second hand-over to the same form lists nothing twice.
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+    Fn(&game::linha_do_tempo_next);
+    for (int32_t slot = 0; slot < 2; ++slot) EXPECT_TRUE(Listed(night[slot]));
+
+    game::SetGlobal(game::linha_do_tempo_turno_atual, game::kTurns - 1);
+    Fn(&game::planejamento_start);
+    EXPECT_FALSE(game::Real(game::GetGlobal(game::in_planejamento)) > 0.5);
+    RunFrames(1);
+    EXPECT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_acampamento);
+    EXPECT_EQ(CallReal(r_instance_exists, {night[0]}), 0);
+    game::SetGlobal(r_players, players);
+    GotoRoom(0);
 }
 
 }  // namespace
