@@ -149,10 +149,16 @@ void SetGlobalAt(const Global& var, int32_t index, const Arg& value)
     Variable_Global_SetValue(var.Slot(), index, const_cast<RValue*>(&value.v));
 }
 
+const RValue* ElementAt(const RValue& array, int32_t index)
+{
+    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return nullptr;
+    return Array_GetItemAddress(array.arr, index);
+}
+
 RValue ElementOf(const RValue& array, int32_t index)
 {
-    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return RValue();
-    return *Array_GetItemAddress(array.arr, index);
+    const RValue* element = ElementAt(array, index);
+    return element ? *element : RValue();
 }
 
 int32_t LengthOf(const RValue& array)
