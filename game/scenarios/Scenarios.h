@@ -37,6 +37,10 @@ struct Scenario {
 KZ_GAME_SCENARIOS(KZ_GAME_DECLARE_SCENARIO)
 #undef KZ_GAME_DECLARE_SCENARIO
 
+// What the earlier areas give a run before anything saves: the weapon and card tables, every player
+// slot's character and starting weapons, no weapons unlocked and an empty deck.
+void Scenario_GiveProgression();
+
 // The scenarios in the order above; count is set to their number.
 const Scenario* Scenario_List(int32_t* count);
 // By name; null when there is none.

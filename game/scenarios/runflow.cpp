@@ -1,18 +1,16 @@
 // runflow: one period of a battle run from room 0, standing in for the battle set-up and the
-// planning controller. The set-up gives the run what the earlier areas would (the content tables,
-// one player slot, the currency, an empty enemy list per turn); then, a few frames apart:
+// planning controller. The set-up gives the run what the earlier areas would (the progression,
+// the currency, an empty enemy list per turn); then, a few frames apart:
 // peleja_start goes to the battle room, where the player's two forms and five depth-sorted
 // placeholders are made and the time line starts by day; planejamento_start saves and opens
 // planning; planejamento_end goes back; linha_do_tempo_next turns the battle to night. Each step
 // prints the room it runs in. The last frame shows the battle room at night: the "Background" layer
-// under the night tint and the placeholders, overlapping, drawn from the top one down.
+// under the night tint and the placeholders, overlapping, drawn from the top one down, with the
+// joystick a touch holds (the picture test's recorded drag).
 #include "game/battle/Provisional.h"
-#include "game/content/Content.h"
 #include "game/core/Contract.h"
-#include "game/core/Files.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
-#include "game/core/Saving.h"
 #include "game/scenarios/Scenarios.h"
 
 namespace game {
@@ -27,7 +25,6 @@ constexpr int kFramesUnit = 1;  // call_later's units: 0 seconds, 1 frames
 constexpr int kStepFrames = 3;  // a room change lands at the end of the frame that asks for it
 
 namespace k {
-const Const pe000{"PE000"}, ar000{"AR000"}, ar001{"AR001"}, armas{"conteudos/ARMAS.zkordi"}, cartas{"conteudos/CARTAS.zkordi"};
 const Const dia{"Dia"}, noite{"Noite"}, player{"Player"}, room{"runflow: {0} in room {1}"};
 }  // namespace k
 
@@ -101,11 +98,7 @@ RValue& StartBattle(CInstance*, CInstance*, RValue& result, int, RValue**)
 void Scenario_runflow()
 {
     using namespace runflow_scenario;
-    SetGlobal(conteudo_armas, CallFn(nullptr, nullptr, &array_from_json_file_carregar, {k::armas}));
-    SetGlobal(conteudo_cartas, CallFn(nullptr, nullptr, &array_from_json_file_carregar, {k::cartas}));
-    SetGlobal(personagem_jogador, Call(nullptr, nullptr, fn_array_create, {4, k::pe000}));
-    SetGlobal(arma_inicial_animal, Call(nullptr, nullptr, fn_array_create, {4, k::ar001}));
-    SetGlobal(arma_inicial_humano, Call(nullptr, nullptr, fn_array_create, {4, k::ar000}));
+    Scenario_GiveProgression();
     SetGlobal(reis, 0);
     SetGlobal(g_enemies, Call(nullptr, nullptr, fn_array_create, {kTurns, 0}));
     SetGlobal(g_players, 0);  // no player is followed before the battle makes one
