@@ -23,9 +23,11 @@ using game::Arg;
 
 game::Builtin r_instance_create_depth("instance_create_depth"), r_instance_destroy("instance_destroy");
 game::Builtin r_ds_grid_get("ds_grid_get"), r_ds_grid_height("ds_grid_height"), r_array_create("array_create");
-game::Builtin r_array_length("array_length");
+game::Builtin r_array_length("array_length"), r_instance_number("instance_number");
 game::Builtin r_layer_get_id("layer_get_id"), r_layer_background_get_id("layer_background_get_id");
 game::Builtin r_layer_background_get_blend("layer_background_get_blend"), r_instance_exists("instance_exists");
+game::Variable r_array_eventos("array_eventos");
+game::Builtin r_variable_instance_get("variable_instance_get");
 game::Variable r_ds_depth_grid("ds_depth_grid"), r_visible("visible"), r_x("x"), r_y("y"), r_speed("speed");
 game::Global r_players("multiplayer_n_jogadores"), r_inimigos_por_turno("inimigos_por_turno_array");
 
@@ -40,6 +42,16 @@ protected:
         game::SetGlobal(game::reis, 0);  // the currency the battle pays into
     }
     static void PeriodEndPlanningAndTheNextTurn();
+    static void TimeLineStripNearTheLastTurns();
+    // Runs a test's body; a script error it raises fails the test with the error's text.
+    static void Guarded(void (*body)())
+    {
+        try {
+            body();
+        } catch (KZVXLException& e) {
+            ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
+        }
+    }
     static std::string Str(CompiledScriptFn fn) { return game::Text(Fn(fn)); }
     static int32_t Form(int32_t slot, const char* period) { return int32_t(Real(&game::player_get_instancia, {slot, period})); }
     static double Tint()
@@ -133,6 +145,40 @@ TEST_F(RunFlow, DepthControllerDrawsListedInstancesByKey)
     for (int32_t id : {low, high, right, left, ctrl}) game::Call(Self(), nullptr, r_instance_destroy, {id});
 }
 
+// The strip's icons from the current turn on: four while four turns are left, fewer at the end,
+// where the slots past the last turn keep the icons of the call before; an event names its icon,
+// else the period does.
+TEST_F(RunFlow, TimeLineStripNearTheLastTurns) { Guarded(&TimeLineStripNearTheLastTurns); }
+
+void RunFlow::TimeLineStripNearTheLastTurns()
+{
+    Fn(&game::linha_do_tempo_set);
+    CInstance* strip = Instance_Find(Create(game::objects::obj_linha_do_tempo, 100, 50));
+    ASSERT_NE(strip, nullptr);
+    game::Set(strip, r_array_eventos, Call(r_array_create, {0}));  // as the strip's Create leaves it
+    const struct {
+        int32_t turn;
+        std::vector<std::string> kinds;
+    } cases[] = {{26, {"Dia", "Noite", "SetePele", "SetePele"}}, {27, {"Noite", "SetePele", "SetePele"}}, {29, {"SetePele"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, c.turn);
+        RValue ignored;
+        game::create_linha_do_tempo_events_hud(strip, strip, ignored, 0, nullptr);
+        const RValue icons = game::Get(strip, r_array_eventos);
+        EXPECT_EQ(CallReal(r_array_length, {icons}), 4);
+        EXPECT_EQ(CallReal(r_instance_number, {game::objects::obj_linha_do_tempo_evento}), 4);
+        for (size_t i = 0; i < c.kinds.size(); ++i) {
+            const int32_t icon = int32_t(game::Real(game::ElementOf(icons, int32_t(i))));
+            // Read by name, as the icon's own code reads the fields its creation record gave it.
+            EXPECT_STREQ(game::Text(Call(r_variable_instance_get, {icon, "tipo"})), c.kinds[i].c_str());
+            EXPECT_EQ(CallReal(r_variable_instance_get, {icon, "meu_x_offset"}), 760 + 120 * double(i));
+        }
+    }
+    game::Call(Self(), nullptr, r_instance_destroy, {game::objects::obj_linha_do_tempo_evento});
+    game::Call(Self(), nullptr, r_instance_destroy, {game::objects::obj_linha_do_tempo});
+}
+
 // A defeat pays floor(turn x [105, 150)) réis; the end of the last period ends the battle the same way.
 TEST_F(RunFlow, DefeatRewardByTurn)
 {
@@ -186,14 +232,7 @@ TEST_F(RunFlow, BattleStartSetsTheRunAndLoadsItsGroups)
 // end saves, then opens planning with every form stopped; back in the kept battle room the next turn
 // hands both players to their night forms where the day forms stood (slots 2 and 3 have none and
 // stay so), listed once each, under the night tint. The end of the last turn reaches the camp.
-TEST_F(RunFlow, PeriodEndPlanningAndTheNextTurn)
-{
-    try {
-        PeriodEndPlanningAndTheNextTurn();
-    } catch (KZVXLException& e) {
-        ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
-    }
-}
+TEST_F(RunFlow, PeriodEndPlanningAndTheNextTurn) { Guarded(&PeriodEndPlanningAndTheNextTurn); }
 
 void RunFlow::PeriodEndPlanningAndTheNextTurn()
 {
