@@ -154,6 +154,11 @@ RValue ElementOf(const RValue& array, int32_t index)
     return *Array_GetItemAddress(array.arr, index);
 }
 
+int32_t LengthOf(const RValue& array)
+{
+    return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? int32_t(Array_GetLength(array.arr)) : 0;
+}
+
 double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
     RValue r = Call(self, other, fn, args);

@@ -106,6 +106,8 @@ RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
 // Element `index` of an array value (undefined outside it or for a value that is no array).
 RValue ElementOf(const RValue& array, int32_t index);
+// The length of an array value (0 for a value that is no array).
+int32_t LengthOf(const RValue& array);
 // Sets element `index` of an array value (a new element grows it), as a unit's array[i] = value.
 void SetElement(RValue& array, int32_t index, const Arg& value);
 

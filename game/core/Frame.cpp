@@ -4,7 +4,7 @@
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Units.h"
-#include "game/input/Provisional.h"
+#include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Provisional.h"
 

@@ -20,7 +20,9 @@
     S(pie, rm_inicializacao)         \
     S(save, rm_inicializacao)        \
     S(title_view, rm_tela_inicial)   \
-    S(title_wide, rm_tela_inicial)
+    S(title_wide, rm_tela_inicial)   \
+    S(cartas_pt, rm_inicializacao)   \
+    S(cartas_en, rm_inicializacao)
 
 namespace game {
 

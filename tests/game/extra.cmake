@@ -27,6 +27,11 @@ function(kz_game_test scenario frames)
       --frames ${frames} --tolerance 2 --expected ${kz_game_tests_dir}/expected/${scenario}.png --out ${out} --fresh-home)
   foreach(e ${GT_ENV})
     list(APPEND cmd --env ${e})
+    # LANGUAGE and LC_ALL can choose the locale too: a test that sets LANG empties them, so the
+    # machine's own settings cannot choose for it.
+    if(e MATCHES "^LANG=")
+      list(APPEND cmd --env LANGUAGE= --env LC_ALL=)
+    endif()
   endforeach()
   set(switches -scenario ${scenario})
   if(GT_SCRIPT)
@@ -61,3 +66,11 @@ kz_game_test(title_view 60)
 # room's centre shows the whole room narrower in the middle of the frame, black bands above, below
 # and on both sides (the wider view scaled into the 16:9 window), the room's art as in title_view.
 kz_game_test(title_wide 60)
+# The titles of the first twelve cards over room 0's black backdrop, in four rows of three boxes,
+# each with its white debug outline: with a Portuguese locale every title reads
+# "[PT] CARTA_CA0NN_TITULO", at full size in the first column (boxes 40 wider than the title, 90
+# high), at half size in the second (as wide, half the title's height) and shrunk to the third's
+# 260 x 90 boxes.
+kz_game_test(cartas_pt 3 ENV LANG=pt_BR.UTF-8)
+# The same boxes with an English locale: every title reads "[EN] CARTA_CA0NN_TITULO".
+kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)

@@ -10,14 +10,10 @@
 
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
-#include "game/core/Game.h"
 #include "game/core/Globals.h"
-#include "runner/code/CodeLink.h"
 #include "runner/gc/ScriptObject.h"
-#include "runner/room/Room_Class.h"
-#include "runner/run/CommandLine.h"
-#include "runner/run/Run.h"
 #include "runner/vm/VM_Errors.h"
+#include "tests/game/GameFixture.h"
 
 namespace game::content {
 extern Global g_conteudo_coletaveis_get_nome;
@@ -46,28 +42,8 @@ RValue& ArmaGetFuncaoDouble(CInstance*, CInstance*, RValue& result, int argc, RV
     return result;
 }
 
-class Content : public ::testing::Test {
+class Content : public GameFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        game::Game_RegisterLink();
-        Runner_Settings() = CRunSettings();
-        std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        ASSERT_TRUE(Runner_PreInit());
-        Runner_Init();
-    }
-    static void TearDownTestSuite()
-    {
-        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
-        Runner_Shutdown();
-        Run_ResetGlobals();
-        CompiledCodeLink_Register(nullptr);
-        Runner_Settings() = CRunSettings();
-    }
-    static CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
-    static RValue Fn(CompiledScriptFn fn, std::initializer_list<Arg> args) { return game::CallFn(Self(), nullptr, fn, args); }
     // The script error a call raises ("" when none).
     static std::string Error(CompiledScriptFn fn, std::initializer_list<Arg> args)
     {
@@ -187,6 +163,9 @@ TEST_F(Content, EnemyValuesScaleWithTheDifficultyAndEffectDurationsAreMicrosecon
         {0, &game::conteudo_inimigos_get_vida_max, Arg("IN000"), "800"},
         {3, &game::conteudo_inimigos_get_vida_max, Arg("IN000"), "1150"},
         {3, &game::conteudo_inimigos_get_vida_max, Arg(1), "114.99999999999999"},
+        {2, &game::conteudo_inimigos_get_vida_max, Arg(1), "105"},
+        {0, &game::conteudo_inimigos_get_vida_max, Arg(1), "80"},
+        {1, &game::conteudo_inimigos_get_vida_max, Arg(1), "100"},
         {2, &game::conteudo_inimigos_get_dano_por_projetil, Arg(0), "10.5"},
         {3, &game::conteudo_inimigos_get_velocidade_movimento, Arg(0), "3"},
         {0, &game::conteudo_inimigos_get_spr_parado_dia, Arg(0), "-1"},

@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "game/core/Contract.h"
-#include "game/core/Game.h"
 #include "game/core/GameIds.h"
 #include "game/presentation/Camera.h"
-#include "runner/code/CodeLink.h"
-#include "runner/room/Room_Class.h"
-#include "runner/run/CommandLine.h"
-#include "runner/run/Run.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -36,29 +32,8 @@ game::Variable p_display_w("display_w"), p_display_h("display_h"), p_previa("res
 game::Variable p_cam_h("cam_h"), p_x("x"), p_y("y"), p_mask("mask_index"), p_minha("pseudo_cutscene_array_minha");
 game::Variable p_id("id"), p_visible("visible"), p_paralaxe("obj_paralaxe"), p_ac("ac_pseudo_cutscene"), p_cam_angle("cam_angle");
 
-class Presentation : public ::testing::Test {
+class Presentation : public GameFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        game::Game_RegisterLink();
-        Runner_Settings() = CRunSettings();
-        std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        ASSERT_TRUE(Runner_PreInit());
-        Runner_Init();
-    }
-    static void TearDownTestSuite()
-    {
-        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
-        Runner_Shutdown();
-        Run_ResetGlobals();
-        CompiledCodeLink_Register(nullptr);
-        Runner_Settings() = CRunSettings();
-    }
-    static CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
-    static RValue Fn(CompiledScriptFn fn, std::initializer_list<Arg> args = {}) { return CallFn(Self(), nullptr, fn, args); }
-    static double Real(CompiledScriptFn fn, std::initializer_list<Arg> args = {}) { return game::Real(Fn(fn, args)); }
     static RValue Cam() { return game::Call(Self(), nullptr, p_view_get_camera, {0}); }
     static double ViewW() { return game::CallReal(Self(), nullptr, p_camera_get_view_width, {Cam()}); }
     static double ViewH() { return game::CallReal(Self(), nullptr, p_camera_get_view_height, {Cam()}); }

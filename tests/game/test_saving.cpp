@@ -14,14 +14,10 @@
 #include "game/core/Contract.h"
 #include "game/core/Files.h"
 #include "game/content/Content.h"
-#include "game/core/Game.h"
 #include "game/core/Globals.h"
 #include "game/core/Saving.h"
 #include "game/core/Settings.h"
-#include "runner/code/CodeLink.h"
-#include "runner/room/Room_Class.h"
-#include "runner/run/CommandLine.h"
-#include "runner/run/Run.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -36,20 +32,15 @@ game::Builtin s_json_stringify("json_stringify"), s_ini_read_real("ini_read_real
 
 const fs::path kHome = fs::path(KZ_TEST_BINARY_DIR) / "saving_home";
 
-class SavedGame : public ::testing::Test {
+class SavedGame : public GameFixture {
 protected:
     static void SetUpTestSuite()
     {
         fs::remove_all(kHome);
         fs::create_directories(kHome);
         setenv("XDG_DATA_HOME", kHome.c_str(), 1);
-        game::Game_RegisterLink();
-        Runner_Settings() = CRunSettings();
-        std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        ASSERT_TRUE(Runner_PreInit());
-        Runner_Init();
+        StartGame();
+        if (HasFatalFailure()) return;
         // What the game's later areas set up before anything saves: the content tables the unlock
         // lists index (as the content loaders read them) and the four player slots.
         for (const game::Global* slots : {&game::personagem_jogador, &game::arma_inicial_animal, &game::arma_inicial_humano}) game::SetGlobal(*slots, Call(s_array_create, {4, ""}));
@@ -58,18 +49,11 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
-        Runner_Shutdown();
-        Run_ResetGlobals();
-        CompiledCodeLink_Register(nullptr);
-        Runner_Settings() = CRunSettings();
+        StopGame();
         unsetenv("XDG_DATA_HOME");
     }
     void SetUp() override { RemoveSave(); }
 
-    static CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
-    static RValue Fn(CompiledScriptFn fn, std::initializer_list<Arg> args) { return game::CallFn(Self(), nullptr, fn, args); }
-    static RValue Call(const game::Builtin& fn, std::initializer_list<Arg> args = {}) { return game::Call(Self(), nullptr, fn, args); }
     static RValue Array(std::initializer_list<Arg> items)
     {
         RValue a = Call(s_array_create, {0});

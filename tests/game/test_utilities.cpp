@@ -13,14 +13,10 @@
 #include <vector>
 
 #include "game/core/Contract.h"
-#include "game/core/Game.h"
 #include "game/core/Utilities.h"
-#include "runner/code/CodeLink.h"
-#include "runner/room/Room_Class.h"
-#include "runner/run/CommandLine.h"
-#include "runner/run/Run.h"
 #include "tests/common/RunnerProcess.h"
 #include "tools/datawin/Png.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -35,29 +31,8 @@ game::Global t_delta("delta_time_corrigido"), t_bound("numero_encurtado");
 // Two references to one global the game does not have, and one declared after them.
 game::Global t_twin_a("kz_test_twin"), t_twin_b("kz_test_twin"), t_after_twins("kz_test_after_twins");
 
-class Utilities : public ::testing::Test {
+class Utilities : public GameFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        game::Game_RegisterLink();
-        Runner_Settings() = CRunSettings();
-        std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        ASSERT_TRUE(Runner_PreInit());
-        Runner_Init();
-    }
-    static void TearDownTestSuite()
-    {
-        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
-        Runner_Shutdown();
-        Run_ResetGlobals();
-        CompiledCodeLink_Register(nullptr);
-        Runner_Settings() = CRunSettings();
-    }
-    // The first instance of the running room stands for the calling unit's self.
-    static CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
-    static RValue Fn(CompiledScriptFn fn, std::initializer_list<Arg> args) { return CallFn(Self(), nullptr, fn, args); }
     static std::string Str(CompiledScriptFn fn, std::initializer_list<Arg> args) { return game::Text(Fn(fn, args)); }
     static RValue Array(std::initializer_list<Arg> items)
     {

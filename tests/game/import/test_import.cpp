@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "game/core/Contract.h"
-#include "game/core/Game.h"
 #include "game/core/Utilities.h"
 #include "game/import/Import.h"
-#include "runner/code/CodeLink.h"
 #include "runner/code/Exceptions.h"
 #include "runner/gc/ScriptObject.h"
-#include "runner/room/Room_Class.h"
-#include "runner/run/CommandLine.h"
-#include "runner/run/Run.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -24,28 +20,8 @@ using game::Arg;
 
 game::Builtin imp_array_length("array_length");
 
-class Import : public ::testing::Test {
+class Import : public GameFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        game::Game_RegisterLink();
-        Runner_Settings() = CRunSettings();
-        std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        ASSERT_TRUE(Runner_PreInit());
-        Runner_Init();
-    }
-    static void TearDownTestSuite()
-    {
-        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
-        Runner_Shutdown();
-        Run_ResetGlobals();
-        CompiledCodeLink_Register(nullptr);
-        Runner_Settings() = CRunSettings();
-    }
-    static CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
-    static RValue Fn(CompiledScriptFn fn, std::initializer_list<Arg> args) { return game::CallFn(Self(), nullptr, fn, args); }
     // The fatal error's message the call ends with ("" when it returns).
     static std::string Fatal(CompiledScriptFn fn, std::initializer_list<Arg> args)
     {
