@@ -3,7 +3,7 @@
 ; from the launch arguments, up to four clients each. Every packet is answered in upper case; a
 ; line is printed for each connect, packet and disconnect, and the window lists the clients seen
 ; (socket, address, server, packets, whether gone). With "quit=K" the game ends once K clients
-; have left.
+; have left, after drawing them gone.
 ; let glob_port = 0
         push.d 0.0
         conv.d.v

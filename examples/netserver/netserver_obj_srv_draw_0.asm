@@ -73,3 +73,14 @@ if_end_1:
         pop.v.v local.i
         b for_top_0
 for_end_0:
+; if glob_left == glob_quit
+        push.v global.left
+        push.v global.quit
+        set.v.v eq
+        conv.b.v
+        conv.v.b
+        bf if_end_2
+; do game_end()
+        call.i game_end/0
+        popz.v
+if_end_2:

@@ -208,15 +208,4 @@ if_end_1:
         conv.d.v
         add.v.v
         pop.v.v global.left
-; if glob_left == glob_quit
-        push.v global.left
-        push.v global.quit
-        set.v.v eq
-        conv.b.v
-        conv.v.b
-        bf if_end_3
-; do game_end()
-        call.i game_end/0
-        popz.v
-if_end_3:
 if_end_2:

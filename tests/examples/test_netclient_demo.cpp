@@ -8,17 +8,14 @@
 // The network server demo (examples/netserver) runs as a runner of its own on two free 127.0.0.1
 // ports while the client runs against it over TCP, then in ws mode: each client picture shows the
 // connect line and the three packets answered in upper case, and the server prints the connect,
-// data and disconnect lines of expected_output.txt, in order.
+// data and disconnect lines of expected_output.txt, in order; its own last frame (expected.png)
+// lists both clients.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,9 +26,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -86,19 +80,6 @@ std::string ReadFile(const std::string& path)
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
-}
-
-// Waits (bounded) for the process to end; kills it when the time runs out. Its exit code, or -1.
-int WaitBounded(pid_t pid, int seconds)
-{
-    int status = 0;
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(50000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
 }
 
 TEST(NetclientDemo, TcpDrawsTheConnectAndThreeEchoes)
@@ -181,22 +162,20 @@ TEST(NetserverDemo, AnswersTcpThenWebSocketClients)
     int wsport = FreePort(SOCK_STREAM);
     while (wsport == port) wsport = FreePort(SOCK_STREAM);
     const std::string folder = std::string(KZ_TEST_BINARY_DIR) + "/netserver";
-    std::system(("mkdir -p " + folder).c_str());
-    const std::string log = folder + "/server.txt";
-    // The server ends itself once both clients have left; 900 frames (30 s) bound it otherwise.
-    const std::vector<std::string> args = {KZ_RUNNER_EXE, "-game", KZ_NETSERVER_DEMO, "-headless", "-frames", "900",
-                                           "port=" + std::to_string(port), "wsport=" + std::to_string(wsport),
-                                           "quit=2"};
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    pid_t server = -1;
-    ASSERT_EQ(posix_spawn(&server, KZ_RUNNER_EXE, &files, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&files);
+    const std::string source = KZ_NETSERVER_SOURCE;
+    const std::string log = folder + "/server/stdout.txt";
+    std::remove(log.c_str());
+    // The server runs through example_check as well: it ends itself once both clients have left
+    // (900 frames, 30 s, bound it otherwise), and its last frame lists both clients as gone after
+    // three packets each (expected.png).
+    int serverCode = -1;
+    std::thread server([&] {
+        serverCode = std::system((std::string(KZ_EXAMPLE_CHECK) + " --runner " + KZ_RUNNER_EXE + " --game " +
+                                  KZ_NETSERVER_DEMO + " --frames 900 --tolerance 2 --expected " + source +
+                                  "/expected.png --out " + folder + "/server -- port=" + std::to_string(port) +
+                                  " wsport=" + std::to_string(wsport) + " quit=2")
+                                     .c_str());
+    });
     bool listening = false;
     for (int i = 0; i < 400 && !listening; ++i) {
         listening = ReadFile(log).find("ws server 1 listening") != std::string::npos;
@@ -204,7 +183,6 @@ TEST(NetserverDemo, AnswersTcpThenWebSocketClients)
     }
     int codes[2] = {-1, -1};
     if (listening) {
-        const std::string source = KZ_NETSERVER_SOURCE;
         codes[0] = std::system(CheckCommand("--expected " + source + "/expected_tcp.png --out " + folder +
                                             "/tcp -- port=" + std::to_string(port))
                                    .c_str());
@@ -212,13 +190,13 @@ TEST(NetserverDemo, AnswersTcpThenWebSocketClients)
                                             "/ws -- ws port=" + std::to_string(wsport))
                                    .c_str());
     }
-    const int serverCode = WaitBounded(server, 30);
+    server.join();
     const std::string printed = ReadFile(log);
     ASSERT_TRUE(listening) << printed;
     EXPECT_EQ(codes[0], 0);
     EXPECT_EQ(codes[1], 0);
     EXPECT_EQ(serverCode, 0) << printed;
-    std::istringstream expected(ReadFile(std::string(KZ_NETSERVER_SOURCE) + "/expected_output.txt"));
+    std::istringstream expected(ReadFile(source + "/expected_output.txt"));
     size_t at = 0;
     for (std::string line; std::getline(expected, line);) {
         if (line.empty()) continue;
