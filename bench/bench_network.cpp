@@ -29,6 +29,7 @@
 #include "runner/networking/Function_Network.h"
 #include "runner/networking/NetworkEvents.h"
 #include "runner/networking/NetworkSettings.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
@@ -109,6 +110,8 @@ void DrainEvents() { Async_Poll(); }
 struct Setup {
     Setup()
     {
+        // As the runner does at start: small blocks from the memory manager's pools.
+        MemoryManager_EnablePools();
         Code_Function_Free();
         Network_RegisterBuiltins();
         AsyncCompletion_SetDispatch(CountEvent);
@@ -212,7 +215,10 @@ void StreamOurs(benchmark::State& state)
         benchmark::Counter(double(state.iterations() * kBurst), benchmark::Counter::kIsRate);
     Call("network_destroy", {Num(id)});
 }
-BENCHMARK(StreamOurs)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(100000)->Iterations(5);
+// The small burst repeats until the pools and the receive buffer are warm, as in a running game;
+// the large one is timed from its first burst (its events outgrow whatever came before).
+BENCHMARK(StreamOurs)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(200);
+BENCHMARK(StreamOurs)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 
 void StreamPlain(benchmark::State& state)
 {
@@ -245,7 +251,8 @@ void StreamPlain(benchmark::State& state)
         benchmark::Counter(double(state.iterations() * kBurst), benchmark::Counter::kIsRate);
     close(fd);
 }
-BENCHMARK(StreamPlain)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(100000)->Iterations(5);
+BENCHMARK(StreamPlain)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(200);
+BENCHMARK(StreamPlain)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 
 void ProcessIdle(benchmark::State& state)
 {

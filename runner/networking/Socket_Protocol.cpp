@@ -439,10 +439,12 @@ bool kzSocket::ProcessStream(kzServer* server)
     const int32_t first = BytesAvailable();
     if (first <= 0 || m_receive.empty()) return false;
     int32_t got = 0;
-    for (int32_t a; (a = BytesAvailable()) > 0;) {
+    // The count just asked for is the first round's (no second query before the first read).
+    for (int32_t a = first; a > 0; a = BytesAvailable()) {
         int32_t room = int32_t(m_receive.size()) - got;
         if (a > room) {
-            m_receive.resize(m_receive.size() + size_t(a - room) + 16384);
+            // Doubling: a stream whose backlog keeps growing is not copied over again each time.
+            m_receive.resize(std::max(m_receive.size() + size_t(a - room) + 16384, m_receive.size() * 2));
             room = int32_t(m_receive.size()) - got;
         }
         const int32_t r = Read(m_receive.data() + got, std::min(first, room));
