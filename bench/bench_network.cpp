@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -142,6 +143,26 @@ RValue Text(const char* t)
     return r;
 }
 
+// Wall and CPU microseconds of one Network_Process call: on a busy machine the wall time also holds
+// the waits for a core, the thread's CPU time (user and system) only the call's own work.
+struct ProcessTime {
+    double wall = 0, cpu = 0;
+};
+double ThreadCpuMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+ProcessTime TimedProcess()
+{
+    const double c0 = ThreadCpuMicroseconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    Network_Process();
+    return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count(),
+            ThreadCpuMicroseconds() - c0};
+}
+
 int32_t s_events = 0;
 // While set, a data event is answered with its own packet, as a script would answer it.
 bool s_echo = false;
@@ -258,14 +279,14 @@ void StreamOurs(benchmark::State& state)
     Buffer_Get(index)->SetUsedSize(1);
     RValue go;
     Buffer_SetRef(&go, index);
-    double inProcess = 0;
+    double inProcess = 0, inProcessCpu = 0;
     for (auto _ : state) {
         Call("network_send_raw", {Num(id), go, Num(1)});
         long got = 0;
         while (got < kBurst) {
-            const auto t0 = std::chrono::steady_clock::now();
-            Network_Process();
-            inProcess += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            const ProcessTime spent = TimedProcess();
+            inProcess += spent.wall;
+            inProcessCpu += spent.cpu;
             state.PauseTiming();
             const int32_t before = s_events;
             DrainEvents();
@@ -274,6 +295,7 @@ void StreamOurs(benchmark::State& state)
         }
     }
     state.counters["process_us_per_packet"] = inProcess / double(state.iterations() * kBurst);
+    state.counters["process_cpu_us_per_packet"] = inProcessCpu / double(state.iterations() * kBurst);
     state.counters["packets_per_s"] =
         benchmark::Counter(double(state.iterations() * kBurst), benchmark::Counter::kIsRate);
     Call("network_destroy", {Num(id)});
@@ -328,21 +350,24 @@ void ServerEchoOurs(benchmark::State& state)
     const kzServer* entry = Socket_Entry(server)->server;
     const int port = entry->m_listen->m_port;
     s_echo = true;
-    double inProcess = 0, measured = 0;
+    double inProcess = 0, inProcessCpu = 0, measured = 0;
     for (auto _ : state) {
         Child clients({"clients", std::to_string(kEchoClients), std::to_string(kEchoRounds), std::to_string(port)});
         std::string line;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool done = false;
+        uint32_t polls = 0;
         // Until the clients have reported and left (the next round's clients need their places).
         while (!(done && entry->m_clientCount == 0) && !clients.ended && std::chrono::steady_clock::now() < limit) {
             const int32_t before = s_events;
-            const auto t0 = std::chrono::steady_clock::now();
-            Network_Process();
-            const double spent = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            const ProcessTime spent = TimedProcess();
             Async_Poll();
-            if (s_events > before && !done) inProcess += spent;
-            done = done || clients.Line(&line, 0);
+            if (s_events > before && !done) {
+                inProcess += spent.wall;
+                inProcessCpu += spent.cpu;
+            }
+            // The clients' report comes once, at the end: looked for now and then.
+            if ((++polls & 63) == 0) done = done || clients.Line(&line, 0);
         }
         if (!done) state.SkipWithError("the clients did not finish");
         measured += std::atof(line.c_str());
@@ -350,6 +375,7 @@ void ServerEchoOurs(benchmark::State& state)
     s_echo = false;
     const double packets = double(state.iterations()) * kEchoClients * kEchoRounds;
     state.counters["process_us_per_packet"] = inProcess / packets;
+    state.counters["process_cpu_us_per_packet"] = inProcessCpu / packets;
     state.counters["packets_per_s"] = measured > 0 ? packets / (measured / 1e6) : 0;
     Call("network_destroy", {Num(server)});
     Async_Poll();
