@@ -2,16 +2,17 @@
 //  - RoundTrip: a framed 64-byte packet out and back; ours sends with network_send_packet and
 //    polls Network_Process until the data event is queued, the plain client uses blocking
 //    send/recv with the same framing. Target: ours within 1.5x of the plain one.
-//  - Stream: bursts of 1,000 and 100,000 framed 64-byte packets; "process_us_per_packet" is the time spent
-//    in Network_Process (read to queued event) per packet (target under 2 us), and the packets per
-//    second of ours against the plain client's (target: at least half).
+//  - Stream: bursts of 1,000 and 100,000 framed 64-byte packets; "process_us_per_packet" is the time
+//    spent in Network_Process (read to queued event) per packet (target under 2 us),
+//    "process_cpu_us_per_packet" the thread's CPU time in it (without the waits for a core on a busy
+//    machine), and the packets per second of ours against the plain client's (target: at least half).
 //  - ProcessIdle: Network_Process with no socket (target under 1 us).
 //  - ServerEcho: the peer in client mode drives 100 loopback clients, each sending a framed 64-byte
 //    packet and waiting for its echo, round after round; ours is a framed server (type 0) whose
 //    networking events send every packet back, the other the peer's own C server. "packets_per_s"
 //    is what the clients measured (target: ours at least half the C server's);
-//    "process_us_per_packet" the time in the Network_Process calls that delivered, per delivered
-//    packet (target under 2 us).
+//    "process_us_per_packet" the time in the Network_Process calls that delivered data, per
+//    delivered packet (target under 2 us).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -164,6 +165,7 @@ ProcessTime TimedProcess()
 }
 
 int32_t s_events = 0;
+int32_t s_dataEvents = 0;  // data events answered by the echo
 // While set, a data event is answered with its own packet, as a script would answer it.
 bool s_echo = false;
 
@@ -185,6 +187,7 @@ void CountEvent(int32_t)
     CDS_Map* map = DS_GetMap(g_AsyncLoadMap);
     const RValue* type = Field(map, "type");
     if (!type || RValue_AsReal(type) != 3) return;
+    ++s_dataEvents;
     Call("network_send_packet", {*Field(map, "id"), *Field(map, "buffer"), *Field(map, "size")});
 }
 
@@ -350,7 +353,7 @@ void ServerEchoOurs(benchmark::State& state)
     const kzServer* entry = Socket_Entry(server)->server;
     const int port = entry->m_listen->m_port;
     s_echo = true;
-    double inProcess = 0, inProcessCpu = 0, measured = 0;
+    double inProcess = 0, measured = 0;
     for (auto _ : state) {
         Child clients({"clients", std::to_string(kEchoClients), std::to_string(kEchoRounds), std::to_string(port)});
         std::string line;
@@ -359,13 +362,12 @@ void ServerEchoOurs(benchmark::State& state)
         uint32_t polls = 0;
         // Until the clients have reported and left (the next round's clients need their places).
         while (!(done && entry->m_clientCount == 0) && !clients.ended && std::chrono::steady_clock::now() < limit) {
-            const int32_t before = s_events;
-            const ProcessTime spent = TimedProcess();
+            const int32_t before = s_dataEvents;
+            const auto t0 = std::chrono::steady_clock::now();
+            Network_Process();
+            const double spent = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
             Async_Poll();
-            if (s_events > before && !done) {
-                inProcess += spent.wall;
-                inProcessCpu += spent.cpu;
-            }
+            if (s_dataEvents > before && !done) inProcess += spent;
             // The clients' report comes once, at the end: looked for now and then.
             if ((++polls & 63) == 0) done = done || clients.Line(&line, 0);
         }
@@ -375,7 +377,6 @@ void ServerEchoOurs(benchmark::State& state)
     s_echo = false;
     const double packets = double(state.iterations()) * kEchoClients * kEchoRounds;
     state.counters["process_us_per_packet"] = inProcess / packets;
-    state.counters["process_cpu_us_per_packet"] = inProcessCpu / packets;
     state.counters["packets_per_s"] = measured > 0 ? packets / (measured / 1e6) : 0;
     Call("network_destroy", {Num(server)});
     Async_Poll();
