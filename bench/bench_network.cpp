@@ -1,7 +1,10 @@
 // Sockets against a plain C peer (bench/net_echo_peer.c, its own process on 127.0.0.1):
 //  - RoundTrip: a framed 64-byte packet out and back; ours sends with network_send_packet and
 //    polls Network_Process until the data event is queued, the plain client uses blocking
-//    send/recv with the same framing. Target: ours within 1.5x of the plain one.
+//    send/recv with the same framing. Target: ours within 1.5x of the plain one. With yield:1 the
+//    polling loop gives up its core after each empty poll, as a game's frame loop leaves the core
+//    between frames: on a busy machine a loop that never does keeps the echoing peer waiting for
+//    a core, which the blocking plain client does not (its CPU time shows our own cost).
 //  - Stream: bursts of 1,000 and 100,000 framed 64-byte packets; "process_us_per_packet" is the time
 //    spent in Network_Process (read to queued event) per packet (target under 2 us),
 //    "process_cpu_us_per_packet" the thread's CPU time in it (without the waits for a core on a busy
@@ -21,6 +24,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -248,11 +252,12 @@ void RoundTripOurs(benchmark::State& state)
         while (AsyncCompletion_Count() == 0 && s_events == before) {
             Network_Process();
             if (Async_Poll() > 0) break;
+            if (state.range(0)) sched_yield();
         }
     }
     Call("network_destroy", {Num(id)});
 }
-BENCHMARK(RoundTripOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoundTripOurs)->Unit(benchmark::kMicrosecond)->ArgName("yield")->Arg(0)->Arg(1);
 
 void RoundTripPlain(benchmark::State& state)
 {
