@@ -15,7 +15,8 @@
 //    networking events send every packet back, the other the peer's own C server. "packets_per_s"
 //    is what the clients measured (target: ours at least half the C server's);
 //    "process_us_per_packet" the time in the Network_Process calls that delivered data, per
-//    delivered packet (target under 2 us).
+//    delivered packet (target under 2 us). yield:1 gives up the core after a poll that delivered
+//    nothing, as for the round trip.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -373,6 +374,7 @@ void ServerEchoOurs(benchmark::State& state)
             const double spent = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
             Async_Poll();
             if (s_dataEvents > before && !done) inProcess += spent;
+            else if (s_dataEvents == before && state.range(0)) sched_yield();
             // The clients' report comes once, at the end: looked for now and then.
             if ((++polls & 63) == 0) done = done || clients.Line(&line, 0);
         }
@@ -386,7 +388,7 @@ void ServerEchoOurs(benchmark::State& state)
     Call("network_destroy", {Num(server)});
     Async_Poll();
 }
-BENCHMARK(ServerEchoOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ServerEchoOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->ArgName("yield")->Arg(0)->Arg(1);
 
 void ServerEchoPlain(benchmark::State& state)
 {
