@@ -166,6 +166,11 @@ int32_t LengthOf(const RValue& array)
     return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? int32_t(Array_GetLength(array.arr)) : 0;
 }
 
+const RValue& CheckedElement(const RValue& array, int32_t index)
+{
+    return *RValue_ArrayElement(const_cast<RValue*>(&array), index);
+}
+
 double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
     RValue r = Call(self, other, fn, args);

@@ -583,10 +583,16 @@
     U(GlobalScript, scr_funcoes_get_inimigos, 0, 0, scr_funcoes_get_inimigos) \
     U(GlobalScript, scr_funcoes_get_itens, 0, 0, scr_funcoes_get_itens) \
     U(GlobalScript, scr_funcoes_get_modificadores, 0, 0, scr_funcoes_get_modificadores) \
+    U(GlobalScript, scr_funcoes_get_personagens_jogaveis, 0, 0, scr_funcoes_get_personagens_jogaveis) \
     U(GlobalScript, scr_localizacao, 0, 0, scr_localizacao) \
     U(GlobalScript, scr_comandos, 0, 0, scr_comandos)     \
     U(GlobalScript, scr_multiplayer_local, 0, 0, scr_multiplayer_local) \
     U(GlobalScript, scr_virtual_joystick, 0, 0, scr_virtual_joystick) \
+    U(GlobalScript, scr_item_atributos, 0, 0, global_scr_item_atributos) \
+    U(GlobalScript, scr_efeitos_temp_atributos, 0, 0, global_scr_efeitos_temp_atributos) \
+    U(GlobalScript, scr_modificador_atributos, 0, 0, global_scr_modificador_atributos) \
+    U(GlobalScript, scr_funcoes_get_atributos, 0, 0, global_scr_funcoes_get_atributos) \
+    U(GlobalScript, scr_valores_atributos_em_string, 0, 0, global_scr_valores_atributos_em_string) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \

@@ -82,3 +82,9 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
 # moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
 kz_game_test(runflow 240 SCRIPT drag.txt)
+# The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
+# maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
+# backdrop, the thirty final values one per line (maximum life 1030, healing 5, weapon damage
+# 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
+# two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
+kz_game_test(atributos 3)
