@@ -16,7 +16,6 @@
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/presentation/Provisional.h"
-#include "game/presentation/Sound.h"
 #include "runner/io/IO_Gesture.h"
 #include "host/window/Window.h"
 #include "tests/game/GameFixture.h"
@@ -40,11 +39,6 @@ game::Global o_instance_players("instance_players"), o_itens("conteudo_itens");
 // The camp's rocks by unit (the stand-in lays unit i at column i % 8, row i / 8).
 constexpr double kRockIndex[32] = {6, 7, 5, 6, 6, 5, 7, 6, 4, 5, 7, 4, 1, 6, 19, 6,
                                    20, 18, 18, 15, 3, 13, 21, 3, 11, 1, 18, 3, 20, 18, 17, 7};
-// The camp's emitters' sounds, units 33 to 39 from left to right.
-constexpr int32_t kEmitterSound[7] = {game::sounds::snd_ambiente_vento,    game::sounds::snd_ambiente_grilos,
-                                      game::sounds::snd_ambiente_galinhas, game::sounds::snd_ambiente_bode,
-                                      game::sounds::snd_ambiente_passaros, game::sounds::snd_ambiente_agua,
-                                      game::sounds::snd_ambiente_fogueira};
 
 class CoreObjects : public GameFixture {
 protected:
@@ -199,19 +193,9 @@ TEST_F(CoreObjects, CampInstancesTakeTheirRocksSoundsAndLayers)
         EXPECT_EQ(RValue_Kind(&v), VALUE_REAL) << unit;
         EXPECT_EQ(game::Real(v), kRockIndex[unit]) << unit;
     }
-    // The placed sounds hand their values to the sound manager and leave: its registry holds them in
-    // creation order (units 33 to 39, left to right).
+    // The placed sounds hand their values to the sound manager and leave (the sound tests, which run
+    // with audio, read the values in the manager's registry).
     EXPECT_TRUE(Instances(objects::obj_som).empty());
-    const RValue loops = game::GetGlobal(game::sound::som_array_sons_loop);
-    ASSERT_EQ(game::LengthOf(loops), 7);
-    for (int32_t i = 0; i < 7; ++i) {
-        const RValue entry = game::ElementOf(loops, i);
-        const RValue sound = game::ElementOf(entry, 1);
-        EXPECT_EQ(RValue_Kind(&sound), VALUE_REF) << 33 + i;
-        EXPECT_EQ(game::Real(sound), kEmitterSound[i]) << 33 + i;
-        // Unit 35 also widens its radius (the others keep their object's own default).
-        EXPECT_EQ(game::Real(game::ElementOf(entry, 2)), i == 2 ? 1350 : 1200) << 33 + i;
-    }
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(Texts(game::GetOn(controller, o_layer_assets)), std::vector<std::string>{"Chao"});
     EXPECT_EQ(game::GetRealOn(controller, o_layer_asset_size), 1);

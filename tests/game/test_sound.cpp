@@ -283,7 +283,15 @@ TEST_F(Sound, PlacedSoundsLiveUntilTheRoomEnds)
 
     // The room's camera at (2560, 1440) exists as they register: those within range play at once.
     std::vector<double> voices, emitters;
+    // The room's creation code gave each its sound (a sound asset's reference), and unit 35 a wider
+    // radius; they lie left to right in unit order (33 to 39).
+    const int sounds[] = {snd::snd_ambiente_vento,   snd::snd_ambiente_grilos, snd::snd_ambiente_galinhas, snd::snd_ambiente_bode,
+                          snd::snd_ambiente_passaros, snd::snd_ambiente_agua,   snd::snd_ambiente_fogueira};
     for (int32_t i = 0; i < 7; ++i) {
+        const RValue sound = game::ElementOf(Entry(loops, i), gs::kSound);
+        EXPECT_EQ(RValue_Kind(&sound), VALUE_REF) << i;
+        EXPECT_EQ(game::Real(sound), sounds[i]) << i;
+        EXPECT_EQ(Slot(loops, i, gs::kRadiusSlot), i == 2 ? 1350 : 1200) << i;
         EXPECT_EQ(Slot(loops, i, gs::kX), 500 + 650 * i) << i;
         EXPECT_EQ(Slot(loops, i, gs::kY), 2600) << i;
         voices.push_back(Slot(loops, i, gs::kVoice));
@@ -298,7 +306,7 @@ TEST_F(Sound, PlacedSoundsLiveUntilTheRoomEnds)
     EXPECT_EQ(game::LengthOf(Loops()), 7);
     for (int32_t i = 0; i < 7; ++i) {
         EXPECT_TRUE(EmitterExists(emitters[i])) << i;
-        if (voices[i] != gs::kNone) EXPECT_TRUE(Playing(voices[i])) << i;
+        EXPECT_TRUE(voices[i] == gs::kNone || Playing(voices[i])) << i;
     }
     GotoRoom(game::rooms::rm_acampamento);
     EXPECT_EQ(game::LengthOf(Loops()), 0);
