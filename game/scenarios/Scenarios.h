@@ -25,7 +25,7 @@
     S(cartas_en, rm_inicializacao)   \
     S(runflow, rm_inicializacao)   \
     S(atributos, rm_inicializacao)   \
-    S(camp_sound, rm_acampamento)
+    S(camp_sound, rm_inicializacao)
 
 namespace game {
 

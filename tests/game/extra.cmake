@@ -93,3 +93,11 @@ kz_game_test(runflow 240 SCRIPT drag.txt)
 # 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
 # two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
 kz_game_test(atributos 3)
+# The camp as a run enters it (a frame after the start, the manager's first step done): the brown
+# backdrop (0x284060), two rows of four large-rock boxes, the two small lizard boxes, and at the left
+# and right edges the floor layer "Chao" with its 2k variants' labels ("spr_acamp_chao_001_2k",
+# "spr_acamp_chao_007_2k"); the camera at the room's centre. Its mix is the camp's three music
+# tracks (tones of 220, 330 and 392 Hz): the first half second fades in from silence, the rest is
+# steady at their full gain, alike on both channels; the placed sounds within range lie over 1,100
+# pixels from the listener, near the falloff maximum, and add nothing audible.
+kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)

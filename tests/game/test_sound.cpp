@@ -53,12 +53,14 @@ protected:
         static std::string path = std::string(KZ_TEST_BINARY_DIR) + "/sound_mix_" + std::to_string(getpid()) + ".wav";
         return path;
     }
-    // The progression loaded as the title screen loads it (the camp's test object saves it).
+    // The progression loaded as the title screen loads it (the camp's test object saves it), and the
+    // manager's first step run in the first room, as at every start.
     static void SetUpTestSuite()
     {
         StartGame({"-audiowav", WavPath()});
         if (HasFatalFailure()) return;
         game::CallFn(Self(), nullptr, &game::load_game, {game::GetGlobal(game::saving_atual)});
+        RunFrames(1);
     }
     static void TearDownTestSuite()
     {
