@@ -70,7 +70,8 @@ RValue Opt(int argc, RValue** args, int i, const Arg& fallback)
     return Undefined(v) ? fallback.v : v;
 }
 
-// Slot i of an entry (undefined outside it).
+// Slot i of an entry (undefined outside it). Slots are written with StoreElement, into the entry
+// itself: the registries hold their entries by reference.
 const RValue& SlotOf(const RValue& entry, int32_t i)
 {
     static const RValue undefined;
@@ -78,9 +79,6 @@ const RValue& SlotOf(const RValue& entry, int32_t i)
     return p ? *p : undefined;
 }
 double SlotReal(const RValue& entry, int32_t i) { return Real(SlotOf(entry, i)); }
-
-// entry[i] = value, written into the entry itself (the registries hold the entries by reference).
-void Store(const RValue& entry, int32_t i, const Arg& value) { StoreElement(entry, i, value); }
 
 bool Exists(const Arg& instance) { return CallReal(nullptr, nullptr, b_instance_exists, {instance}) > 0.5; }
 bool Playing(const Arg& voice) { return CallReal(nullptr, nullptr, b_audio_is_playing, {voice}) > 0.5; }
@@ -207,7 +205,7 @@ RValue& dj_criar_som_fixo(CInstance*, CInstance*, RValue& result, int argc, RVal
     }
     const RValue emitter = NewEmitter(Real(x), Real(y), falloff);
     const RValue entry = Call(nullptr, nullptr, b_new_array, {kNone, sound, radius, x, y, priority, kNone, 0, 0, emitter, true});
-    if (in) Store(entry, kVoice, PlayOn(Real(emitter), sound, true, priority));
+    if (in) StoreElement(entry, kVoice, PlayOn(Real(emitter), sound, true, priority));
     RValue_SetReal(&result, Register(entry));
     return result;
 }
@@ -227,7 +225,7 @@ RValue& dj_criar_som_movel(CInstance*, CInstance*, RValue& result, int argc, RVa
     const bool in = InRange(scene, x, y, falloff);
     const RValue emitter = NewEmitter(x, y, falloff);
     const RValue entry = Call(nullptr, nullptr, b_new_array, {kNone, sound, radius, x, y, priority, instance, length, direction, emitter, loop});
-    if (in) Store(entry, kVoice, PlayOn(Real(emitter), sound, loop, priority));
+    if (in) StoreElement(entry, kVoice, PlayOn(Real(emitter), sound, loop, priority));
     RValue_SetReal(&result, Register(entry));
     return result;
 }
@@ -242,12 +240,14 @@ RValue& dj_parar_som_em_loop(CInstance*, CInstance*, RValue& result, int argc, R
     const RValue voice = SlotOf(entry, kVoice), emitter = SlotOf(entry, kEmitter);
     if (Playing(voice)) Call(nullptr, nullptr, b_audio_stop_sound, {voice});
     if (EmitterExists(emitter)) Call(nullptr, nullptr, b_audio_emitter_free, {emitter});
-    for (int32_t slot : {kDirection, kLength, kPriority, kRadiusSlot, kLoop}) Store(entry, slot, 0);
-    for (int32_t slot : {kEmitter, kSound, kVoice, kFollowed}) Store(entry, slot, kNone);
-    Store(entry, kX, kGone);
-    Store(entry, kY, kGone);
+    for (int32_t slot : {kDirection, kLength, kPriority, kRadiusSlot, kLoop}) StoreElement(entry, slot, 0);
+    for (int32_t slot : {kEmitter, kSound, kVoice, kFollowed}) StoreElement(entry, slot, kNone);
+    StoreElement(entry, kX, kGone);
+    StoreElement(entry, kY, kGone);
     return result;
 }
+
+namespace {
 
 // An entry's voice (re)started on its emitter, a new emitter made first when it was freed. A
 // restart plays from the beginning and keeps the loop flag the sound was registered with.
@@ -255,11 +255,13 @@ void Restart(const RValue& entry, double emitter, double falloff)
 {
     if (!EmitterExists(emitter)) {
         emitter = Real(NewEmitter(SlotReal(entry, kX), SlotReal(entry, kY), falloff));
-        Store(entry, kEmitter, emitter);
+        StoreElement(entry, kEmitter, emitter);
     }
     const RValue& loop = SlotOf(entry, kLoop);
-    Store(entry, kVoice, PlayOn(emitter, SlotOf(entry, kSound), Undefined(loop) || Truthy(loop), SlotOf(entry, kPriority)));
+    StoreElement(entry, kVoice, PlayOn(emitter, SlotOf(entry, kSound), Undefined(loop) || Truthy(loop), SlotOf(entry, kPriority)));
 }
+
+}  // namespace
 
 // The entries are read in place: a pass writes into them but never adds to or removes from the
 // registry, so the registry's items stay where they are.
@@ -279,7 +281,7 @@ void Sound_CullingPass(CInstance* self)
             Call(nullptr, nullptr, b_audio_emitter_falloff, {SlotReal(entry, kEmitter), kReference, falloff, 1});
         } else if (!Same(voice, kNone)) {
             Call(nullptr, nullptr, b_audio_stop_sound, {voice});
-            Store(entry, kVoice, kNone);
+            StoreElement(entry, kVoice, kNone);
         }
     }
 }
@@ -300,8 +302,8 @@ void Sound_FollowPass(CInstance* self)
         if (Exists(followed)) {
             double x, y;
             FollowedPosition(followed, SlotReal(entry, kLength), SlotReal(entry, kDirection), x, y);
-            Store(entry, kX, x);
-            Store(entry, kY, y);
+            StoreElement(entry, kX, x);
+            StoreElement(entry, kY, y);
             if (hasEmitter) Call(nullptr, nullptr, b_audio_emitter_position, {emitter, x, y, 0});
         } else {
             RValue index, stopped;
@@ -394,7 +396,7 @@ RValue& dj_criar_som_player_delay_step(CInstance* self, CInstance* other, RValue
     while (i < n) {
         const RValue entry = SlotOf(queue, i);
         const double left = SlotReal(entry, 0) - 1;
-        Store(entry, 0, left);
+        StoreElement(entry, 0, left);
         if (left > 0 && !Same(left, 0)) {
             ++i;
             continue;
@@ -449,7 +451,7 @@ RValue& dj_stop_all_trilha_sonora(CInstance*, CInstance*, RValue& result, int ar
         if (CallReal(nullptr, nullptr, b_array_contains, {keep, SlotOf(entry, 2)}) > 0.5) continue;
         const RValue voice = SlotOf(entry, 0);
         if (Playing(voice)) Call(nullptr, nullptr, b_audio_sound_gain, {voice, 0, fade});
-        Store(entry, 1, kFading);
+        StoreElement(entry, 1, kFading);
     }
     ArmFadeCompletion(fade);
     return result;
@@ -469,7 +471,7 @@ RValue& dj_stop_trilha_sonora(CInstance*, CInstance*, RValue& result, int argc, 
         const bool named = (!Undefined(voiceWanted) && Equal(voice, voiceWanted)) || (!Undefined(track) && Equal(SlotOf(entry, 2), track));
         if (!named) continue;
         if (Playing(voice)) Call(nullptr, nullptr, b_audio_sound_gain, {voice, 0, fade});
-        Store(entry, 1, kFading);
+        StoreElement(entry, 1, kFading);
     }
     ArmFadeCompletion(fade);
     return result;
@@ -526,10 +528,10 @@ void Sound_PausePass(CInstance* self, bool paused)
         const double state = SlotReal(entry, 1);
         if (paused && Same(state, kPlaying) && !Equal(SlotOf(entry, 2), spared)) {
             Call(nullptr, nullptr, b_audio_pause_sound, {SlotOf(entry, 0)});
-            Store(entry, 1, kPaused);
+            StoreElement(entry, 1, kPaused);
         } else if (!paused && Same(state, kPaused)) {
             Call(nullptr, nullptr, b_audio_resume_sound, {SlotOf(entry, 0)});
-            Store(entry, 1, kPlaying);
+            StoreElement(entry, 1, kPlaying);
         }
     }
 }
