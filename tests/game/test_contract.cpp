@@ -10,7 +10,6 @@
 
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
-#include "runner/gc/ScriptArray.h"
 #include "runner/value/Error.h"
 #include "runner/value/ValueConvert.h"
 
@@ -107,26 +106,6 @@ TEST(Contract, RefusedCallsReportAndReturnUndefined)
     ASSERT_EQ(g_reports.size(), 2u);
     EXPECT_EQ(g_reports[0], "built-in no_such_builtin is not in this runner");
     EXPECT_EQ(g_reports[1], "built-in some_builtin called with 17 arguments, more than 16");
-}
-
-// An element stored in place reaches every holder of the array, and one past the end grows it; a
-// value that is no array takes nothing.
-TEST(Contract, StoredElementsReachEveryHolder)
-{
-    RValue first;
-    Array_MakeValue(&first, nullptr);
-    game::SetElement(first, 0, 1);
-    const RValue second = first;
-    game::StoreElement(second, 2, 3);
-    ASSERT_EQ(game::LengthOf(first), 3);
-    EXPECT_EQ(game::Real(game::ElementOf(first, 0)), 1);
-    EXPECT_EQ(game::Real(game::ElementOf(first, 1)), 0);
-    EXPECT_EQ(game::Real(game::ElementOf(first, 2)), 3);
-    RValue number;
-    RValue_SetReal(&number, 5);
-    game::StoreElement(number, 0, 1);
-    EXPECT_EQ(RValue_Kind(&number), VALUE_REAL);
-    EXPECT_EQ(game::Real(number), 5);
 }
 
 // The corrected frame time: limited to 40,000 us, and 0 while paused or unfocused (the first frame

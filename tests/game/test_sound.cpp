@@ -184,6 +184,23 @@ TEST_F(Sound, GainsComeFromTheSettingsFile)
     for (size_t i = 0; i < saved.size(); ++i) game::SetGlobal(*kept[i], saved[i]);
 }
 
+// The registries' entries are written in place (the contract's element store): a store through one
+// holder of an array reaches every other, and one past the end grows it; a value that is no array
+// takes nothing.
+TEST_F(Sound, StoredElementsReachEveryHolder)
+{
+    const RValue first = Call(dj_array_create, {1, 1}), second = first;
+    game::StoreElement(second, 2, 3);
+    ASSERT_EQ(game::LengthOf(first), 3);
+    EXPECT_EQ(game::Real(game::ElementOf(first, 0)), 1);
+    EXPECT_EQ(game::Real(game::ElementOf(first, 1)), 0);
+    EXPECT_EQ(game::Real(game::ElementOf(first, 2)), 3);
+    RValue number;
+    RValue_SetReal(&number, 5);
+    game::StoreElement(number, 0, 1);
+    EXPECT_EQ(game::Real(number), 5);
+}
+
 // A looped sound at a fixed point: silent while out of range, started by the culling pass within
 // half a second of coming into range, stopped when it leaves (its emitter kept) and started again
 // from its beginning when it returns. A one-shot out of range is never heard.
