@@ -56,6 +56,17 @@ inline void FillLink(CompiledCodeLink* link)
 
 constexpr int32_t kManaged = 0, kOther = 1, kPlain = 2;
 
+// Writes a game to a file of this process's own; its path.
+inline std::string WriteGameFile(const kztools::CGame& game, const char* name)
+{
+    const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
+    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + name + "_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
 inline std::string WriteGame()
 {
     kztools::CGame game;
@@ -103,12 +114,7 @@ inline std::string WriteGame()
     kztools::SRoom empty;
     empty.name = "rm_other";
     game.rooms = {room, empty};
-    const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
-    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/rollback_" + std::to_string(getpid()) + ".win";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
+    return WriteGameFile(game, "rollback");
 }
 
 class RollbackGame : public ::testing::Test {
@@ -118,8 +124,8 @@ protected:
         setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
         setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
         Events().clear();
-        CompiledCodeLink_Register(&FillLink);
-        path = WriteGame();
+        CompiledCodeLink_Register(LinkFill());
+        path = MakeGame();
         Runner_Settings() = CRunSettings();
         std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
         Runner_ParseCommandLine(&args);
@@ -142,6 +148,9 @@ protected:
         Runner_Settings() = CRunSettings();
         std::remove(path.c_str());
     }
+    // The game written and the code linked to it (a fixture of its own may replace both).
+    virtual std::string MakeGame() { return WriteGame(); }
+    virtual CompiledCodeLinkFillFn LinkFill() { return &FillLink; }
     std::string path;
     std::optional<builtin_call::ErrorRecorder> errors;
 };
