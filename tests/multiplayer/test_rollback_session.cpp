@@ -14,6 +14,7 @@
 #include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "multiplayer/RollbackGame.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/multiplayer/RollbackBackend.h"
 #include "runner/multiplayer/RollbackInput.h"
 #include "runner/multiplayer/RollbackListener.h"
@@ -429,11 +430,12 @@ TEST_F(RollbackListenerEvents, GameInfoJoinsLateAndEndingEventsStopTheSession)
     RollbackEvent full;
     full.code = kEventGameEnded;
     std::memset(full.payload, 'x', sizeof full.payload);
-    s.active = true;
+    Rollback_SetActive(true);
     CConsoleCapture ended;
     Rollback_GetSessionListener()->OnEvent(full);
     EXPECT_EQ(ended.Get(), "The game has ended. Error: " + std::string(sizeof full.payload, 'x') + "\n");
     EXPECT_FALSE(s.active);
+    EXPECT_EQ(Collision_World().TreeExcluded(), 0u);  // managed instances back in the trees
 }
 
 // A disconnected player's object is destroyed (its destroy event runs); an entry of -1 destroys
