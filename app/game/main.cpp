@@ -4,16 +4,23 @@
 //
 // Our own switch -scenario NAME starts the game in a known state for tests and demonstrations (see
 // game/scenarios/Scenarios.h): the stepped clock (-fixedstep), the scenario's room (after room 0),
-// then the scenario's set-up. `-scenario list` prints the scenarios' names. Every other switch is
-// the runner's.
+// then the scenario's set-up. `-scenario list` prints the scenarios' names.
+//
+// Our own switch -import-table SHEET CSV_FOLDER CONTENT_FOLDER is the developers' table import: it
+// lets the file sandbox read the CSV folder and write the content folder, and starts headless in
+// the import room, whose object converts "<CSV_FOLDER>/SHEET.csv" into
+// "<CONTENT_FOLDER>/SHEET.zkordi" and ends the game. Every other switch is the runner's.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/shell/RunnerMain.h"
 #include "game/core/Game.h"
 #include "game/core/Settings.h"
+#include "game/import/Import.h"
 #include "game/scenarios/Scenarios.h"
+#include "runner/file/FileResolve.h"
 
 namespace {
 
@@ -37,6 +44,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args;
     std::string scenario;
+    bool importTable = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-scenario") {
@@ -45,6 +53,29 @@ int main(int argc, char** argv)
                 return 2;
             }
             scenario = argv[++i];
+        } else if (a == "-import-table") {
+            if (i + 3 >= argc) {
+                std::fprintf(stderr, "game: -import-table needs a sheet name, a CSV folder and a content folder\n");
+                return 2;
+            }
+            if (!game::ImportTable_Converter(argv[i + 1])) {
+                std::fprintf(stderr, "game: no converter for the sheet \"%s\"\n", argv[i + 1]);
+                return 2;
+            }
+            // Whole paths, each ending with a separator: the converter joins a folder directly with
+            // a file name, and the sandbox's lists compare whole paths. Both folders go on both lists:
+            // a text file opened for reading is looked for in the writable places first, and a folder
+            // off the write list would print a refusal there before the read succeeds.
+            std::error_code ec;
+            const std::string csv = std::filesystem::absolute(argv[i + 2], ec).string() + "/";
+            const std::string content = std::filesystem::absolute(argv[i + 3], ec).string() + "/";
+            for (const std::string& folder : {csv, content}) {
+                File_WhitelistAdd(eWhitelist_Read, folder.c_str(), true);
+                File_WhitelistAdd(eWhitelist_Write, folder.c_str(), true);
+            }
+            game::ImportTable_Request(argv[i + 1], csv.c_str(), content.c_str());
+            importTable = true;
+            i += 3;
         } else {
             args.push_back(a);
         }
@@ -54,7 +85,11 @@ int main(int argc, char** argv)
         PrintScenarios(stdout);
         return 0;
     }
-    if (!scenario.empty()) {
+    if (importTable) {
+        for (const char* a : {"-headless", "-noaudio", "-fixedstep", "-startroom", "rm_importar_tabela"}) args.push_back(a);
+        start.startRoomThroughFirst = true;
+        start.keepStartRoom = true;
+    } else if (!scenario.empty()) {
         g_scenario = game::Scenario_Find(scenario.c_str());
         if (!g_scenario) {
             std::fprintf(stderr, "game: no scenario \"%s\"; the scenarios are:\n", scenario.c_str());

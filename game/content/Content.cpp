@@ -3,6 +3,7 @@
 #include "game/content/Content.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "game/core/Contract.h"
@@ -28,7 +29,7 @@ Global* const g_tables[] = {KZ_CONTENT_TABLES(KZ_CONTENT_TABLE_POINTER)};
 Global g_lookups[] = {KZ_CONTENT_LOOKUPS(KZ_CONTENT_LOOKUP_GLOBAL)};
 #undef KZ_CONTENT_LOOKUP_GLOBAL
 
-enum Family { Plain, PerLevel, ClassList, Function, SizePair, BattleSet, Asset, Scaled, Micro };
+enum Family { Plain, PerLevel, ClassList, Function, SizePair, BattleSet, Planning, Asset, Scaled, Micro };
 
 Builtin fn_show_debug_message("show_debug_message"), fn_string("string"), fn_json_parse("json_parse");
 Builtin fn_array_create("array_create"), fn_array_push("array_push"), fn_array_concat("array_concat");
@@ -72,17 +73,28 @@ RValue Cell(int table, int32_t row, int32_t column)
     return *RValue_ArrayElement(r, column);
 }
 
+// Drops `suffix` from the end of `name` when it ends so; says whether it did.
+bool DropSuffix(std::string& name, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    if (name.size() < n || name.compare(name.size() - n, n, suffix) != 0) return false;
+    name.resize(name.size() - n);
+    return true;
+}
+
+// Drops one texture-size suffix ("_1k", "_2k", "_1K" or "_2K") from the end of a sprite name.
+void DropSizeSuffix(std::string& name)
+{
+    for (const Const* s : {&k::s1k, &k::s2k, &k::s1K, &k::s2K})
+        if (DropSuffix(name, s->Text())) return;
+}
+
 // Standing in for the texture-size resolver of the presentation area until it lands: [the "_1k"
 // sprite, the "_2k" sprite] of a base name (a size suffix on the name dropped first; the upper-case
 // suffix accepted too), -1 for a missing one.
-RValue TextureSizeSprites(CInstance* self, const RValue& name)
+RValue TextureSizeSprites(CInstance* self, std::string base)
 {
-    std::string base = Text(name);
-    for (const Const* s : {&k::s1k, &k::s2k, &k::s1K, &k::s2K})
-        if (base.size() >= 3 && base.compare(base.size() - 3, 3, s->Text()) == 0) {
-            base.resize(base.size() - 3);
-            break;
-        }
+    DropSizeSuffix(base);
     RValue pair = Call(self, nullptr, fn_array_create, {2, -1});
     const Const* lower[] = {&k::s1k, &k::s2k};
     const Const* upper[] = {&k::s1K, &k::s2K};
@@ -94,17 +106,23 @@ RValue TextureSizeSprites(CInstance* self, const RValue& name)
     return pair;
 }
 
-// Standing in for the battle sprite set of the presentation area until it lands: [day pair, night
-// pair], both the plain pair when the name has no "_dia" variant.
+// Standing in for the battle sprite set of the presentation area until it lands. The name loses a
+// size suffix, then "_dia", then "_noite", so any variant's name gives the set of its base: [the
+// day pair of base + "_dia", the night pair of base + "_noite"], or twice the base's own plain pair
+// when none of those four sprites exists.
 RValue BattleSprites(CInstance* self, const RValue& name)
 {
-    const std::string base = Text(name);
-    RValue day = TextureSizeSprites(self, Arg((base + k::dia.Text()).c_str()).v), night;
-    if (Real(ElementOf(day, 0)) < 0 && Real(ElementOf(day, 1)) < 0) {
-        day = TextureSizeSprites(self, name);
-        night = TextureSizeSprites(self, name);
-    } else {
-        night = TextureSizeSprites(self, Arg((base + k::noite.Text()).c_str()).v);
+    std::string base = Text(name);
+    DropSizeSuffix(base);
+    DropSuffix(base, k::dia.Text());
+    DropSuffix(base, k::noite.Text());
+    RValue day = TextureSizeSprites(self, base + k::dia.Text()), night = TextureSizeSprites(self, base + k::noite.Text());
+    bool none = true;
+    for (const RValue* pair : {&day, &night})
+        for (int32_t i = 0; i < 2; ++i) none = none && Real(ElementOf(*pair, i)) < 0;
+    if (none) {
+        day = TextureSizeSprites(self, base);
+        night = TextureSizeSprites(self, base);
     }
     RValue set = Call(self, nullptr, fn_array_create, {2});
     SetElement(set, 0, day);
@@ -153,8 +171,9 @@ RValue& Get(CInstance* self, CInstance* other, RValue& result, int argc, RValue*
         RValue cell = Cell(T, RowOf(Param(argc, args, 0)), C);
         if constexpr (F == Plain) result = cell;
         else if constexpr (F == Function) result = Behaviour(self, other, X, cell);
-        else if constexpr (F == SizePair) result = TextureSizeSprites(self, cell);
+        else if constexpr (F == SizePair) result = TextureSizeSprites(self, Text(cell));
         else if constexpr (F == BattleSet) result = BattleSprites(self, cell);
+        else if constexpr (F == Planning) result = ElementOf(BattleSprites(self, cell), 0);
         else if constexpr (F == Asset) result = Call(self, nullptr, fn_asset_get_index, {cell});
         else if constexpr (F == Micro) RValue_SetReal(&result, RValue_ToReal(&cell) * 1000000);
         else if constexpr (F == Scaled) {

@@ -32,6 +32,7 @@ struct RValue;
 //   Function   the behaviour registered under the cell's name, or undefined
 //   SizePair   the texture-size pair of the cell's sprite name
 //   BattleSet  the day and night battle sprite set of the cell's sprite name
+//   Planning   element 0 of that set: the day pair, or the name's plain pair when it has no periods
 //   Asset      the asset of the cell's name (-1 for none)
 //   Scaled     the cell times the enemy-strength factor of the current difficulty
 //   Micro      the cell (seconds) times 1000000
@@ -117,6 +118,57 @@ struct RValue;
     G(modificadores, funcao_final, 15, Function, kLookupModificador)                               \
     G(modificadores, sprite_carta, 16, SizePair, 0) G(modificadores, sprite_para_planejamento, 17, SizePair, 0)
 
+// The playable characters: the name's getter comes before the id's in their script file.
+#define KZ_CONTENT_PERSONAGENS_JOGAVEIS(G)                                              \
+    G(personagens_jogaveis, nome, 1, Plain, 0) G(personagens_jogaveis, id, 0, Plain, 0) \
+    G(personagens_jogaveis, txt_id_nome_dia, 2, Plain, 0)                               \
+    G(personagens_jogaveis, txt_id_nome_noite, 3, Plain, 0)                             \
+    G(personagens_jogaveis, atributo_dia_vida, 4, Plain, 0)                             \
+    G(personagens_jogaveis, atributo_dia_cura, 5, Plain, 0)                             \
+    G(personagens_jogaveis, atributo_dia_velocidade_movimento, 6, Plain, 0)             \
+    G(personagens_jogaveis, atributo_dia_armadura, 7, Plain, 0)                         \
+    G(personagens_jogaveis, atributo_dia_recarga_ataque, 8, Plain, 0)                   \
+    G(personagens_jogaveis, atributo_dia_dano, 9, Plain, 0)                             \
+    G(personagens_jogaveis, atributo_dia_numero_projeteis, 10, Plain, 0)                \
+    G(personagens_jogaveis, atributo_dia_velocidade_projeteis, 11, Plain, 0)            \
+    G(personagens_jogaveis, atributo_dia_area_ataque, 12, Plain, 0)                     \
+    G(personagens_jogaveis, atributo_dia_duracao_armas, 13, Plain, 0)                   \
+    G(personagens_jogaveis, atributo_dia_frequencia_criticos, 14, Plain, 0)             \
+    G(personagens_jogaveis, atributo_dia_area_coleta, 15, Plain, 0)                     \
+    G(personagens_jogaveis, atributo_dia_ganho_pontos_de_bencao, 16, Plain, 0)          \
+    G(personagens_jogaveis, atributo_noite_vida, 17, Plain, 0)                          \
+    G(personagens_jogaveis, atributo_noite_cura, 18, Plain, 0)                          \
+    G(personagens_jogaveis, atributo_noite_velocidade_movimento, 19, Plain, 0)          \
+    G(personagens_jogaveis, atributo_noite_armadura, 20, Plain, 0)                      \
+    G(personagens_jogaveis, atributo_noite_recarga_ataque, 21, Plain, 0)                \
+    G(personagens_jogaveis, atributo_noite_dano, 22, Plain, 0)                          \
+    G(personagens_jogaveis, atributo_noite_numero_projeteis, 23, Plain, 0)              \
+    G(personagens_jogaveis, atributo_noite_velocidade_projeteis, 24, Plain, 0)          \
+    G(personagens_jogaveis, atributo_noite_area_ataque, 25, Plain, 0)                   \
+    G(personagens_jogaveis, atributo_noite_duracao_armas, 26, Plain, 0)                 \
+    G(personagens_jogaveis, atributo_noite_frequencia_criticos, 27, Plain, 0)           \
+    G(personagens_jogaveis, atributo_noite_area_coleta, 28, Plain, 0)                   \
+    G(personagens_jogaveis, atributo_noite_ganho_pontos_de_bencao, 29, Plain, 0)        \
+    G(personagens_jogaveis, dados_benzedeira, 30, Plain, 0)                             \
+    G(personagens_jogaveis, spr_dia_parado, 31, BattleSet, 0)                           \
+    G(personagens_jogaveis, spr_dia_andando, 32, BattleSet, 0)                          \
+    G(personagens_jogaveis, spr_dia_correndo, 33, BattleSet, 0)                         \
+    G(personagens_jogaveis, spr_dia_mask_dano, 34, BattleSet, 0)                        \
+    G(personagens_jogaveis, spr_dia_mask_movimento, 35, BattleSet, 0)                   \
+    G(personagens_jogaveis, spr_noite_parado, 36, BattleSet, 0)                         \
+    G(personagens_jogaveis, spr_noite_andando, 37, BattleSet, 0)                        \
+    G(personagens_jogaveis, spr_noite_correndo, 38, BattleSet, 0)                       \
+    G(personagens_jogaveis, spr_noite_mask_dano, 39, BattleSet, 0)                      \
+    G(personagens_jogaveis, spr_noite_mask_movimento, 40, BattleSet, 0)                 \
+    G(personagens_jogaveis, spr_acamp_parado, 41, BattleSet, 0)                         \
+    G(personagens_jogaveis, spr_acamp_andando, 42, BattleSet, 0)                        \
+    G(personagens_jogaveis, spr_acamp_correndo, 43, BattleSet, 0)                       \
+    G(personagens_jogaveis, spr_acamp_mask_movimento, 44, BattleSet, 0)                 \
+    G(personagens_jogaveis, spr_dia_planejamento_avatar, 45, Planning, 0)               \
+    G(personagens_jogaveis, spr_dia_planejamento_identifica_slot, 46, Planning, 0)      \
+    G(personagens_jogaveis, spr_noite_planejamento_avatar, 47, Planning, 0)             \
+    G(personagens_jogaveis, spr_noite_planejamento_identifica_slot, 48, Planning, 0)
+
 // F(getter script file, column list)
 #define KZ_CONTENT_GETTER_FILES(F)                                                                 \
     F(scr_funcoes_get_armas, KZ_CONTENT_ARMAS) F(scr_funcoes_get_cartas, KZ_CONTENT_CARTAS)        \
@@ -124,7 +176,8 @@ struct RValue;
     F(scr_funcoes_get_comp_quebraveis, KZ_CONTENT_COMP_QUEBRAVEIS)                                 \
     F(scr_funcoes_get_efeitos_temporarios, KZ_CONTENT_EFEITOS_TEMP)                                \
     F(scr_funcoes_get_inimigos, KZ_CONTENT_INIMIGOS) F(scr_funcoes_get_itens, KZ_CONTENT_ITENS)    \
-    F(scr_funcoes_get_modificadores, KZ_CONTENT_MODIFICADORES)
+    F(scr_funcoes_get_modificadores, KZ_CONTENT_MODIFICADORES)                                   \
+    F(scr_funcoes_get_personagens_jogaveis, KZ_CONTENT_PERSONAGENS_JOGAVEIS)
 
 // The behaviour lookups a Function getter hands its name to: each is the global method its owning
 // area binds (`arma_get_funcao`, ...).

@@ -148,15 +148,26 @@ void SetGlobalAt(const Global& var, int32_t index, const Arg& value)
     Variable_Global_SetValue(var.Slot(), index, const_cast<RValue*>(&value.v));
 }
 
+const RValue* ElementAt(const RValue& array, int32_t index)
+{
+    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return nullptr;
+    return Array_GetItemAddress(array.arr, index);
+}
+
 RValue ElementOf(const RValue& array, int32_t index)
 {
-    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return RValue();
-    return *Array_GetItemAddress(array.arr, index);
+    const RValue* element = ElementAt(array, index);
+    return element ? *element : RValue();
 }
 
 int32_t LengthOf(const RValue& array)
 {
     return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? int32_t(Array_GetLength(array.arr)) : 0;
+}
+
+const RValue& CheckedElement(const RValue& array, int32_t index)
+{
+    return *RValue_ArrayElement(const_cast<RValue*>(&array), index);
 }
 
 double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)

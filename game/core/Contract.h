@@ -106,8 +106,15 @@ RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
 // Element `index` of an array value (undefined outside it or for a value that is no array).
 RValue ElementOf(const RValue& array, int32_t index);
+// The same element read in place, without a copy: null outside the array or for a value that is no
+// array. Valid until the array next changes (the loops over a table's rows and cells).
+const RValue* ElementAt(const RValue& array, int32_t index);
 // The length of an array value (0 for a value that is no array).
 int32_t LengthOf(const RValue& array);
+// Element `index` of an array value as a unit's array[index] reads it: the runtime's script errors
+// for a value that is no array ("trying to index variable that is not an array") and for an index
+// outside it ("index out of bounds request %d maximum size is %d"). The element stays the array's.
+const RValue& CheckedElement(const RValue& array, int32_t index);
 // Sets element `index` of an array value (a new element grows it), as a unit's array[i] = value.
 void SetElement(RValue& array, int32_t index, const Arg& value);
 

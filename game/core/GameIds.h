@@ -18,7 +18,8 @@
 // ---- Rooms ----
 // R(index, name, width, height, persistent), in the data file's room order (index = position).
 // The first room holds the global controller; 9 and 10 are the feedback feature's introduction
-// pages; 13 is the expedition launcher's room; the cutscene room holds the video player.
+// pages; 13 is the expedition launcher's room; the cutscene room holds the video player; 16 is the
+// developers' table import room (game -import-table).
 #define KZ_GAME_ROOMS(R)                                   \
     R(0, rm_inicializacao, 2560, 1440, false)              \
     R(2, rm_acampamento, 5120, 2880, false)                \
@@ -32,7 +33,8 @@
     R(10, rm_vezmora_boas_vindas_2, 2560, 1440, false)     \
     R(13, rm_badogue, 2560, 1440, false)                   \
     R(14, rm_tela_armeira, 2560, 1440, false)              \
-    R(15, rm_cutscene, 2560, 1440, false)
+    R(15, rm_cutscene, 2560, 1440, false)                  \
+    R(16, rm_importar_tabela, 2560, 1440, false)
 
 // ---- Room layers the code names (by name; which rooms hold them is the room layout's) ----
 #define KZ_GAME_LAYERS(L)                                                                                \
@@ -195,7 +197,8 @@
     O(164, obj_player_acampamento, obj_player_peleja, false, true, none, 0)                    \
     O(165, obj_player_peleja, obj_pai_depth, false, true, none, 0)                             \
     O(168, obj_popup_exibicao_eventos_controller, none, false, true, none, 0)                  \
-    O(182, obj_tonho, obj_pai_npc, false, true, none, 0)
+    O(182, obj_tonho, obj_pai_npc, false, true, none, 0)                                       \
+    O(183, obj_importar_tabela, none, false, false, none, 0)
 
 // ---- Sprites ----
 // Numbered sprites: S(index, name, group, width, height, frames). A name ending in "_1k" lies in the
@@ -540,12 +543,20 @@
     U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
     U(GlobalScript, scr_funcoes_array_csv, 0, 0, global_scr_funcoes_array_csv) \
     U(GlobalScript, scr_planilha_conteudo_conexao, 0, 0, global_scr_planilha_conteudo_conexao) \
+    U(GlobalScript, scr_planilha_conexao_cartas, 0, 0, global_scr_planilha_conexao_cartas) \
+    U(GlobalScript, scr_planilha_conexao_itens, 0, 0, global_scr_planilha_conexao_itens) \
+    U(GlobalScript, scr_planilha_conexao_modificadores, 0, 0, global_scr_planilha_conexao_modificadores) \
+    U(GlobalScript, scr_planilha_conexao_efeitos_temporarios, 0, 0, global_scr_planilha_conexao_efeitos_temporarios) \
+    U(GlobalScript, scr_planilha_conexao_inimigos, 0, 0, global_scr_planilha_conexao_inimigos) \
+    U(GlobalScript, scr_planilha_conexao_comp_quebraveis, 0, 0, global_scr_planilha_conexao_comp_quebraveis) \
+    U(GlobalScript, scr_planilha_conexao_coletaveis, 0, 0, global_scr_planilha_conexao_coletaveis) \
     U(GlobalScript, scr_conteudo_criptografia, 0, 0, global_scr_conteudo_criptografia) \
     U(GlobalScript, scr_hex_to_dec_fast, 0, 0, global_scr_hex_to_dec_fast) \
     U(GlobalScript, scr_ini_open_encrypted_zlib, 0, 0, global_scr_ini_open_encrypted_zlib) \
     U(GlobalScript, scr_ini_close_encrypted_zlib, 0, 0, global_scr_ini_close_encrypted_zlib) \
     U(GlobalScript, scr_safe_ini, 0, 0, global_scr_safe_ini) \
     U(GlobalScript, scr_saving, 0, 0, global_scr_saving) \
+    U(GlobalScript, scr_gerenciamento_ram, 0, 0, global_scr_gerenciamento_ram) \
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
@@ -567,10 +578,16 @@
     U(GlobalScript, scr_funcoes_get_inimigos, 0, 0, scr_funcoes_get_inimigos) \
     U(GlobalScript, scr_funcoes_get_itens, 0, 0, scr_funcoes_get_itens) \
     U(GlobalScript, scr_funcoes_get_modificadores, 0, 0, scr_funcoes_get_modificadores) \
+    U(GlobalScript, scr_funcoes_get_personagens_jogaveis, 0, 0, scr_funcoes_get_personagens_jogaveis) \
     U(GlobalScript, scr_localizacao, 0, 0, scr_localizacao) \
     U(GlobalScript, scr_comandos, 0, 0, scr_comandos)     \
     U(GlobalScript, scr_multiplayer_local, 0, 0, scr_multiplayer_local) \
     U(GlobalScript, scr_virtual_joystick, 0, 0, scr_virtual_joystick) \
+    U(GlobalScript, scr_item_atributos, 0, 0, global_scr_item_atributos) \
+    U(GlobalScript, scr_efeitos_temp_atributos, 0, 0, global_scr_efeitos_temp_atributos) \
+    U(GlobalScript, scr_modificador_atributos, 0, 0, global_scr_modificador_atributos) \
+    U(GlobalScript, scr_funcoes_get_atributos, 0, 0, global_scr_funcoes_get_atributos) \
+    U(GlobalScript, scr_valores_atributos_em_string, 0, 0, global_scr_valores_atributos_em_string) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
@@ -598,36 +615,96 @@
     U(Object, obj_fps_delta_time, Step, 1, obj_fps_delta_time_begin_step)              \
     U(Object, obj_inputs_controle, Create, 0, obj_inputs_controle_create)           \
     U(Object, obj_inputs_controle, Step, 1, obj_inputs_controle_begin_step)             \
+    U(Object, obj_ram_load, Create, 0, obj_ram_load_create)  \
+    U(Object, obj_ram_load, Draw, 73, obj_ram_load_draw_end) \
+    U(Object, obj_texture_size_layer_asset_controller, PreCreate, 0, obj_texture_size_layer_asset_controller_pre_create) \
+    U(Object, obj_texture_size_layer_asset_controller, Create, 0, obj_texture_size_layer_asset_controller_create) \
+    U(Object, obj_texture_size_layer_asset_controller, Draw, 0, obj_texture_size_layer_asset_controller_draw) \
+    U(Object, obj_testes, Create, 0, obj_testes_create)      \
+    U(Object, obj_testes, KeyPress, 32, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 16, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 80, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 79, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 73, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 77, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 67, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 65, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 68, obj_testes_nothing)  \
+    U(Object, obj_testes, KeyPress, 96, obj_testes_nothing)  \
+    U(Object, obj_debugger, Create, 0, obj_debugger_create)  \
+    U(Object, obj_debugger, KeyPress, 112, obj_debugger_nothing) \
+    U(Object, obj_debugger, KeyPress, 113, obj_debugger_f2)  \
+    U(Object, obj_debugger, KeyPress, 116, obj_debugger_nothing) \
+    U(Object, obj_debugger, KeyPress, 117, obj_debugger_nothing) \
+    U(Object, obj_debugger, KeyPress, 118, obj_debugger_f7)  \
+    U(Object, obj_debugger, KeyPress, 119, obj_debugger_f8)  \
+    U(Object, obj_debugger, KeyPress, 122, obj_debugger_nothing) \
+    U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
-    KZ_GAME_ROOM_UNITS(U, rm_acampamento, 40)                 \
-    KZ_GAME_ROOM_UNITS(U, rm_peleja, 3)                       \
-    KZ_GAME_ROOM_UNITS(U, rm_tela_inicial, 2)                 \
-    KZ_GAME_ROOM_UNITS(U, rm_planejamento, 2)                 \
-    KZ_GAME_ROOM_UNITS(U, rm_tela_benzedeira, 4)              \
-    KZ_GAME_ROOM_UNITS(U, rm_tela_calango, 1)                 \
-    KZ_GAME_ROOM_UNITS(U, rm_tela_armeira, 4)
-
-// The per-instance creation code of a room: units 0 to count - 1, none of them built yet. A room
-// whose units get bodies lists them one by one instead.
-#define KZ_GAME_ROOM_UNITS(U, room, count) KZ_GAME_ROOM_UNITS_##count(U, room)
-#define KZ_GAME_ROOM_UNITS_1(U, room) U(RoomCC, room, PreCreate, 0, none)
-#define KZ_GAME_ROOM_UNITS_2(U, room) KZ_GAME_ROOM_UNITS_1(U, room) U(RoomCC, room, PreCreate, 1, none)
-#define KZ_GAME_ROOM_UNITS_3(U, room) KZ_GAME_ROOM_UNITS_2(U, room) U(RoomCC, room, PreCreate, 2, none)
-#define KZ_GAME_ROOM_UNITS_4(U, room) KZ_GAME_ROOM_UNITS_3(U, room) U(RoomCC, room, PreCreate, 3, none)
-#define KZ_GAME_ROOM_UNITS_10(U, room, b)                                                          \
-    U(RoomCC, room, PreCreate, b##0, none) U(RoomCC, room, PreCreate, b##1, none)                  \
-    U(RoomCC, room, PreCreate, b##2, none) U(RoomCC, room, PreCreate, b##3, none)                  \
-    U(RoomCC, room, PreCreate, b##4, none) U(RoomCC, room, PreCreate, b##5, none)                  \
-    U(RoomCC, room, PreCreate, b##6, none) U(RoomCC, room, PreCreate, b##7, none)                  \
-    U(RoomCC, room, PreCreate, b##8, none) U(RoomCC, room, PreCreate, b##9, none)
-#define KZ_GAME_ROOM_UNITS_40(U, room)                                                             \
-    U(RoomCC, room, PreCreate, 0, none) U(RoomCC, room, PreCreate, 1, none)                        \
-    U(RoomCC, room, PreCreate, 2, none) U(RoomCC, room, PreCreate, 3, none)                        \
-    U(RoomCC, room, PreCreate, 4, none) U(RoomCC, room, PreCreate, 5, none)                        \
-    U(RoomCC, room, PreCreate, 6, none) U(RoomCC, room, PreCreate, 7, none)                        \
-    U(RoomCC, room, PreCreate, 8, none) U(RoomCC, room, PreCreate, 9, none)                        \
-    KZ_GAME_ROOM_UNITS_10(U, room, 1) KZ_GAME_ROOM_UNITS_10(U, room, 2) KZ_GAME_ROOM_UNITS_10(U, room, 3)
+    U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
+    U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
+    U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
+    U(Object, obj_virtual_joystick, Gesture, 68, obj_virtual_joystick_drag_end) \
+    U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
+    U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
+    U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
+    U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 1, rm_acampamento_1_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 2, rm_acampamento_2_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 3, rm_acampamento_3_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 4, rm_acampamento_4_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 5, rm_acampamento_5_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 6, rm_acampamento_6_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 7, rm_acampamento_7_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 8, rm_acampamento_8_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 9, rm_acampamento_9_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 10, rm_acampamento_10_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 11, rm_acampamento_11_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 12, rm_acampamento_12_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 13, rm_acampamento_13_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 14, rm_acampamento_14_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 15, rm_acampamento_15_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 16, rm_acampamento_16_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 17, rm_acampamento_17_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 18, rm_acampamento_18_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 19, rm_acampamento_19_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 20, rm_acampamento_20_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 21, rm_acampamento_21_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 22, rm_acampamento_22_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 23, rm_acampamento_23_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 24, rm_acampamento_24_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 25, rm_acampamento_25_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 26, rm_acampamento_26_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 27, rm_acampamento_27_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 28, rm_acampamento_28_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 29, rm_acampamento_29_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 30, rm_acampamento_30_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 31, rm_acampamento_31_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 32, rm_acampamento_32_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 33, rm_acampamento_33_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 34, rm_acampamento_34_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 35, rm_acampamento_35_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 36, rm_acampamento_36_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 37, rm_acampamento_37_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 38, rm_acampamento_38_cc) \
+    U(RoomCC, rm_acampamento, PreCreate, 39, rm_acampamento_39_cc) \
+    U(RoomCC, rm_peleja, PreCreate, 0, rm_peleja_0_cc) \
+    U(RoomCC, rm_peleja, PreCreate, 1, rm_peleja_1_cc) \
+    U(RoomCC, rm_peleja, PreCreate, 2, rm_peleja_2_cc) \
+    U(RoomCC, rm_tela_inicial, PreCreate, 0, rm_tela_inicial_0_cc) \
+    U(RoomCC, rm_tela_inicial, PreCreate, 1, rm_tela_inicial_1_cc) \
+    U(RoomCC, rm_planejamento, PreCreate, 0, rm_planejamento_0_cc) \
+    U(RoomCC, rm_planejamento, PreCreate, 1, rm_planejamento_1_cc) \
+    U(RoomCC, rm_tela_benzedeira, PreCreate, 0, rm_tela_benzedeira_0_cc) \
+    U(RoomCC, rm_tela_benzedeira, PreCreate, 1, rm_tela_benzedeira_1_cc) \
+    U(RoomCC, rm_tela_benzedeira, PreCreate, 2, rm_tela_benzedeira_2_cc) \
+    U(RoomCC, rm_tela_benzedeira, PreCreate, 3, rm_tela_benzedeira_3_cc) \
+    U(RoomCC, rm_tela_calango, PreCreate, 0, rm_tela_calango_0_cc) \
+    U(RoomCC, rm_tela_armeira, PreCreate, 0, rm_tela_armeira_0_cc) \
+    U(RoomCC, rm_tela_armeira, PreCreate, 1, rm_tela_armeira_1_cc) \
+    U(RoomCC, rm_tela_armeira, PreCreate, 2, rm_tela_armeira_2_cc) \
+    U(RoomCC, rm_tela_armeira, PreCreate, 3, rm_tela_armeira_3_cc)
 
 // A unit's name, as the data-file writer names its code entry.
 #define KZ_GAME_UNIT_NAME(kind, owner, event, subtype) KZ_GAME_UNIT_NAME_##kind(owner, event, subtype)

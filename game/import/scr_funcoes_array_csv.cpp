@@ -9,8 +9,7 @@
 namespace game {
 namespace funcoes_array_csv {
 
-Builtin b_string("string"), b_is_array("is_array"), b_array_length("array_length");
-Builtin b_array_create("array_create"), b_array_push("array_push"), b_show_debug_message("show_debug_message");
+Builtin b_string("string"), b_array_create("array_create"), b_show_debug_message("show_debug_message");
 #define KZ_GAME_CSV_GLOBAL(fn) Global g_##fn(#fn);
 KZ_GAME_CSV_ACCESS(KZ_GAME_CSV_GLOBAL)
 #undef KZ_GAME_CSV_GLOBAL
@@ -19,11 +18,6 @@ namespace k {
 const Const vazio{""};
 }  // namespace k
 
-int32_t Length(CInstance* self, const RValue& a)
-{
-    if (CallReal(self, nullptr, b_is_array, {a}) <= 0.5) return 0;
-    return int32_t(CallReal(self, nullptr, b_array_length, {a}));
-}
 std::string StringOf(CInstance* self, const RValue& v) { return Text(Call(self, nullptr, b_string, {v})); }
 void Log(CInstance* self, const std::string& text) { Call(self, nullptr, b_show_debug_message, {text.c_str()}); }
 
@@ -32,9 +26,9 @@ void Log(CInstance* self, const std::string& text) { Call(self, nullptr, b_show_
 int32_t Column(CInstance* self, const RValue& table, const RValue& name, const RValue& headerRow, const char* cabecalho)
 {
     RValue header = ElementOf(table, int32_t(Real(headerRow)));
-    const int32_t n = Length(self, header);
+    const int32_t n = LengthOf(header);
     for (int32_t i = 0; i < n; ++i)
-        if (Equal(ElementOf(header, i), name)) return i;
+        if (Equal(*ElementAt(header, i), name)) return i;
     Log(self, "Coluna '" + StringOf(self, name) + "' n\xC3\xA3o encontrada no " + cabecalho + ".");
     return -1;
 }
@@ -46,11 +40,12 @@ void LogRowOutOfRange(CInstance* self, const RValue& row)
     Log(self, "Linha '" + StringOf(self, row) + "' est\xC3\xA1 fora do intervalo da planilha.");
 }
 
-// A cell of a row; a row shorter than the column reads as the empty text, never past its end.
-RValue Cell(CInstance* self, const RValue& row, int32_t column)
+// A cell of a row, read in place; a row shorter than the column reads as the empty text, never past
+// its end.
+const RValue& Cell(const RValue& row, int32_t column)
 {
-    if (column < Length(self, row)) return ElementOf(row, column);
-    return k::vazio.v;
+    const RValue* cell = ElementAt(row, column);
+    return cell ? *cell : k::vazio.v;
 }
 
 }  // namespace funcoes_array_csv
@@ -65,14 +60,14 @@ RValue& array_csv_get_value(CInstance* self, CInstance*, RValue& result, int arg
     const int32_t column = Column(self, table, Param(argc, args, 1), Param(argc, args, 2), kSemCedilha);
     if (column < 0) return result;
     const double r = Real(row);
-    if (r >= 0 && r < Length(self, table)) result = Cell(self, ElementOf(table, int32_t(r)), column);
+    if (r >= 0 && r < LengthOf(table)) result = Cell(*ElementAt(table, int32_t(r)), column);
     else LogRowOutOfRange(self, row);
     return result;
 }
 
 RValue& array_csv_get_row_count(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetReal(&result, Length(self, Param(argc, args, 0)));
+    RValue_SetReal(&result, LengthOf(Param(argc, args, 0)));
     return result;
 }
 
@@ -83,7 +78,7 @@ RValue& array_csv_get_column_count(CInstance* self, CInstance*, RValue& result, 
     const RValue& row = Param(argc, args, 1);
     const double r = Real(row);
     RValue_SetReal(&result, 0);
-    if (r >= 0 && r < Length(self, table)) RValue_SetReal(&result, Length(self, ElementOf(table, int32_t(r))));
+    if (r >= 0 && r < LengthOf(table)) RValue_SetReal(&result, LengthOf(ElementOf(table, int32_t(r))));
     else LogRowOutOfRange(self, row);
     return result;
 }
@@ -97,9 +92,9 @@ RValue& array_csv_get_column_values(CInstance* self, CInstance*, RValue& result,
     RValue out = Call(self, nullptr, b_array_create, {0});
     const int32_t column = Column(self, table, Param(argc, args, 1), headerRow, kSemCedilha);
     if (column >= 0) {
-        const int32_t rows = Length(self, table);
-        for (int32_t i = int32_t(Real(headerRow)) + 1; i < rows; ++i)
-            Call(self, nullptr, b_array_push, {out, Cell(self, ElementOf(table, i), column)});
+        const int32_t rows = LengthOf(table);
+        int32_t n = 0;
+        for (int32_t i = int32_t(Real(headerRow)) + 1; i < rows; ++i) SetElement(out, n++, Cell(*ElementAt(table, i), column));
     }
     result = out;
     return result;
@@ -116,11 +111,12 @@ RValue& array_csv_filter_by_column(CInstance* self, CInstance*, RValue& result, 
     const int32_t column = Column(self, table, Param(argc, args, 1), headerRow, kComCedilha);
     if (column >= 0) {
         const int32_t first = int32_t(Real(headerRow));
-        Call(self, nullptr, b_array_push, {out, ElementOf(table, first)});
-        const int32_t rows = Length(self, table);
+        int32_t n = 0;
+        SetElement(out, n++, ElementOf(table, first));
+        const int32_t rows = LengthOf(table);
         for (int32_t i = first + 1; i < rows; ++i) {
-            RValue row = ElementOf(table, i);
-            if (Equal(Cell(self, row, column), value)) Call(self, nullptr, b_array_push, {out, row});
+            const RValue& row = *ElementAt(table, i);
+            if (Equal(Cell(row, column), value)) SetElement(out, n++, row);
         }
     }
     result = out;

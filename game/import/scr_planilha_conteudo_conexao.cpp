@@ -10,8 +10,8 @@
 namespace game {
 namespace conteudo_conexao {
 
-Builtin b_string("string"), b_real("real"), b_is_array("is_array"), b_is_string("is_string");
-Builtin b_array_length("array_length"), b_array_create("array_create"), b_array_push("array_push");
+Builtin b_string("string"), b_real("real"), b_is_string("is_string");
+Builtin b_array_create("array_create"), b_array_push("array_push");
 Builtin b_array_set("array_set"), b_array_unique("array_unique"), b_string_split("string_split");
 Builtin b_string_trim_start("string_trim_start"), b_string_digits("string_digits");
 Builtin b_string_replace_all("string_replace_all"), b_string_upper("string_upper"), b_string_pos("string_pos");
@@ -26,11 +26,6 @@ const Const id_errado{"O conte\xC3\xBA" "do {0} n\xC3\xA3o corresponde ao ID apr
 const Const log_coluna{"array sendo contru\xC3\xAD" "do >>>>>>>> {0} | Dado que foi aficionado: \"{1}\""};
 }  // namespace k
 
-int32_t Length(CInstance* self, const RValue& a)
-{
-    if (CallReal(self, nullptr, b_is_array, {a}) <= 0.5) return 0;
-    return int32_t(CallReal(self, nullptr, b_array_length, {a}));
-}
 RValue NewArray(CInstance* self) { return Call(self, nullptr, b_array_create, {0}); }
 // array[i] = value on the array itself (every holder sees it); a write past the end grows it with 0.
 void Store(CInstance* self, const RValue& array, int32_t i, const Arg& value) { Call(self, nullptr, b_array_set, {array, i, value}); }
@@ -193,7 +188,7 @@ RValue& conteudo_tratamento_dados(CInstance* self, CInstance*, RValue& result, i
     const int32_t position = int32_t(Real(Param(argc, args, 0)));
     const RValue& records = Param(argc, args, 1);
     const int kind = int(Real(Param(argc, args, 2)));
-    const int32_t n = Length(self, records);
+    const int32_t n = LengthOf(records);
     for (int32_t i = 0; i < n; ++i) {
         RValue record = ElementOf(records, i);
         RValue cell = ElementOf(record, position);
@@ -208,7 +203,7 @@ RValue& conteudo_tratamento_dados(CInstance* self, CInstance*, RValue& result, i
             }
             case TIPO_DE_DADO_ARRAY_STRING: {
                 RValue list = Call(self, nullptr, b_string_split, {cell, k::virgula, false});
-                const int32_t items = Length(self, list);
+                const int32_t items = LengthOf(list);
                 for (int32_t j = 0; j < items; ++j)
                     Store(self, list, j, Call(self, nullptr, b_string_trim_start, {ElementOf(list, j)}));
                 Store(self, record, position, list);
@@ -226,7 +221,7 @@ RValue& conteudo_tratamento_dados(CInstance* self, CInstance*, RValue& result, i
             case TIPO_DE_DADO_ARRAY_REAL_COLUNAS: {
                 // Only the item the last column appended is still a text: the earlier ones are
                 // numbers already, and reading them again through their text would round them.
-                const int32_t last = Length(self, cell) - 1;
+                const int32_t last = LengthOf(cell) - 1;
                 if (last >= 0) Store(self, cell, last, Fn(self, &csv_data_to_real, {ElementOf(cell, last), RValue()}));
                 break;
             }
@@ -251,7 +246,7 @@ RValue& array_csv_importar_coluna_para_json(CInstance* self, CInstance*, RValue&
     const RValue& kind = Param(argc, args, 4);
     const int32_t at = int32_t(Real(position));
     RValue values = Fn(self, &array_csv_get_column_values, {table, header, RValue()});
-    const int32_t n = Length(self, values);
+    const int32_t n = LengthOf(values);
     for (int32_t i = 0; i < n; ++i) {
         RValue record = ElementOf(records, i);
         if (RValue_Kind(&record) != VALUE_ARRAY) {
@@ -259,7 +254,7 @@ RValue& array_csv_importar_coluna_para_json(CInstance* self, CInstance*, RValue&
             Store(self, records, i, record);
         }
         if (int(Real(kind)) == TIPO_DE_DADO_ARRAY_REAL_COLUNAS) {
-            if (Length(self, record) <= at) Store(self, record, at, NewArray(self));
+            if (LengthOf(record) <= at) Store(self, record, at, NewArray(self));
             Call(self, nullptr, b_array_push, {ElementOf(record, at), ElementOf(values, i)});
         } else {
             Store(self, record, at, ElementOf(values, i));
@@ -278,7 +273,7 @@ RValue& conteudo_check_ids(CInstance* self, CInstance*, RValue& result, int argc
 {
     const int32_t position = int32_t(Real(Param(argc, args, 0)));
     const RValue& records = Param(argc, args, 1);
-    const int32_t n = Length(self, records);
+    const int32_t n = LengthOf(records);
     for (int32_t i = 0; i < n; ++i) {
         RValue id = ElementOf(ElementOf(records, i), position);
         RValue digits = Call(self, nullptr, b_string_digits, {id});

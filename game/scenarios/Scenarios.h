@@ -22,7 +22,8 @@
     S(title_view, rm_tela_inicial)   \
     S(title_wide, rm_tela_inicial)   \
     S(cartas_pt, rm_inicializacao)   \
-    S(cartas_en, rm_inicializacao)
+    S(cartas_en, rm_inicializacao)   \
+    S(atributos, rm_inicializacao)
 
 namespace game {
 

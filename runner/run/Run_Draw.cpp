@@ -346,6 +346,11 @@ void Run_ShutdownGraphics()
     if (s_nullFactory) Graphics_SetDeviceFactory(nullptr);
     s_nullFactory = false;
     Graphics_SetWindow(nullptr);
+    // The device's surfaces are gone: a game started again in this process makes its application
+    // surface anew, and scripts that resize it before the first frame must not name the old one.
+    s_app = AppSurfaceState();
+    Surface_SetApplicationSurface(kNoApplicationSurface);
+    g_ApplicationSurfaceId = kNoApplicationSurface;
 }
 
 bool Run_GetDrawEnabled() { return s_drawEnabled; }

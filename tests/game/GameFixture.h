@@ -9,7 +9,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -29,6 +34,7 @@ protected:
     // Starts the game on the stand-in data file; extra switches go after the fixture's own.
     static void StartGame(const std::vector<std::string>& extra = {})
     {
+        UsePrivateHome();
         game::Game_RegisterLink();
         Runner_Settings() = CRunSettings();
         std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio",
@@ -46,6 +52,26 @@ protected:
         Run_ResetGlobals();
         CompiledCodeLink_Register(nullptr);
         Runner_Settings() = CRunSettings();
+    }
+
+    // The settings and save files of this process go to a home of its own, removed at exit: the
+    // developer's own files stay untouched, and the game's picture tests or a second run of the
+    // suite never share a settings file with it. A suite may still point XDG_* elsewhere.
+    static void UsePrivateHome()
+    {
+        static const bool done = [] {
+            static const std::string home = std::string(KZ_TEST_BINARY_DIR) + "/game_home_" + std::to_string(getpid());
+            mkdir(home.c_str(), 0700);
+            setenv("HOME", home.c_str(), 1);
+            unsetenv("XDG_DATA_HOME");
+            unsetenv("XDG_CONFIG_HOME");
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(home, ec);
+            });
+            return true;
+        }();
+        (void)done;
     }
 
     // Leaves the current room for the given one at once (its instances' create events and creation

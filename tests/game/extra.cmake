@@ -74,3 +74,9 @@ kz_game_test(title_wide 60)
 kz_game_test(cartas_pt 3 ENV LANG=pt_BR.UTF-8)
 # The same boxes with an English locale: every title reads "[EN] CARTA_CA0NN_TITULO".
 kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
+# The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
+# maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
+# backdrop, the thirty final values one per line (maximum life 1030, healing 5, weapon damage
+# 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
+# two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
+kz_game_test(atributos 3)

@@ -54,7 +54,8 @@ TEST_F(RunningGame, FocusLossStopsTheCorrectedTimeAndThePhases)
     game::SetOn(kEffects, f_contorno_step, 0.5);
     game::SetOn(kEffects, f_contorno_update, true);
     RunFrames(1);
-    EXPECT_NEAR(Phase(), 0.5 + 0.78 * dt / 1e6, 1e-12);
+    // The next frame's step may differ from dt by the clock's one-microsecond rounding.
+    EXPECT_NEAR(Phase(), 0.5 + 0.78 * dt / 1e6, 1e-6);
 
     Focus(false);
     const double before = Phase();

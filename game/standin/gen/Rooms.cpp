@@ -71,7 +71,7 @@ std::vector<RoomLayout> MakeLayouts()
     rooms.push_back(
         {"rm_peleja",
          {Instances("UI", -1000,
-           {{"obj_hud_peleja_botao", 2400, 80, 0}, {"obj_hud_peleja_botao", 2280, 80, 1}}),
+           {{"obj_hud_peleja_botao", 2400, 80, 0}, {"obj_hud_peleja_botao", 2280, 80, 1}, {"obj_virtual_joystick", 0, 0}}),
           Effect("Efeito_Distorcao", -900,
            {"_filter_distorcao", {{"g_DistortAngle", 0}, {"g_DistortRadius", 0}, {"g_DistortOffset", 0}}}),
           Effect("Efeito_Blur", -800, {"_filter_desfoque_linear", {{"g_LinearBlurVector", 0}, {"g_LinearBlurVector", 0}}}),
@@ -163,6 +163,7 @@ std::vector<RoomLayout> MakeLayouts()
     rooms.push_back({"rm_vezmora_boas_vindas_1", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
     rooms.push_back({"rm_vezmora_boas_vindas_2", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
     rooms.push_back({"rm_cutscene", {Instances("Instances", 0, {{"obj_cutscene_play", 0, 0}}), Backdrop(0x000000)}});
+    rooms.push_back({"rm_importar_tabela", {Instances("Instances", 0, {{"obj_importar_tabela", 0, 0}}), Backdrop(0x000000)}});
     return rooms;
 }
 

@@ -4,14 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/core/Contract.h"
+#include "game/core/Files.h"
+#include "game/core/Settings.h"
 #include "game/core/Utilities.h"
 #include "game/import/Import.h"
 #include "runner/code/Exceptions.h"
+#include "runner/file/FileResolve.h"
 #include "runner/gc/ScriptObject.h"
+#include "tests/common/RunnerProcess.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -196,6 +204,222 @@ TEST_F(Import, IdCheckShowsEachMismatchAndChangesNothing)
         EXPECT_NE(out.find("O conte\xC3\xBA" "do " + std::string(id) + " n\xC3\xA3o corresponde ao ID apropriado."), std::string::npos) << out;
     EXPECT_EQ(out.find("AR3 "), std::string::npos) << out;
     EXPECT_EQ(Show(records), before);
+}
+
+// The table converters on the sheets of data/: a junk row 0, the header row 1, rows marked "sim" or
+// "SIM " (left out), shuffled columns, headers holding a line feed, CRLF line ends and accents.
+class ImportTable : public Import {
+protected:
+    static std::string DataDir() { return std::string(KZ_SOURCE_DIR) + "/tests/game/import/data/"; }
+    static std::string OutDir()
+    {
+        const std::string dir = std::string(KZ_TEST_BINARY_DIR) + "/import_tables/";
+        std::filesystem::create_directories(dir);
+        File_WhitelistAdd(eWhitelist_Read, DataDir().c_str(), true);
+        File_WhitelistAdd(eWhitelist_Read, dir.c_str(), true);
+        File_WhitelistAdd(eWhitelist_Write, dir.c_str(), true);
+        return dir;
+    }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // A sheet of the data folder with every occurrence of a text replaced, written under the output
+    // folder.
+    static void WriteVariant(const char* sheet, const std::string& from, const std::string& to)
+    {
+        std::string text = ReadFile(DataDir() + sheet + ".csv");
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        std::ofstream(OutDir() + sheet + ".csv", std::ios::binary) << text;
+    }
+    // The JSON text of a written table, deciphered under the content key ("" when it does not open).
+    static std::string Deciphered(const std::string& path)
+    {
+        RValue key, file, text;
+        RValue_SetString(&key, game::Settings_ContentKey().c_str());
+        RValue_SetString(&file, path.c_str());
+        return game::Files_Open(key, file, text) ? game::Text(text) : "";
+    }
+    // The expected file of data/; KZ_UPDATE_EXPECTED=1 first rewrites it with the actual text (look
+    // at the change before committing it).
+    static std::string Expected(const std::string& file, const std::string& actual)
+    {
+        if (const char* update = std::getenv("KZ_UPDATE_EXPECTED"); update && std::string(update) == "1")
+            std::ofstream(DataDir() + file, std::ios::binary) << actual;
+        return ReadFile(DataDir() + file);
+    }
+};
+
+game::Global imp_conteudo_inimigos("conteudo_inimigos");
+
+TEST_F(ImportTable, EnemySheetGathersTheThirtyTurnsInTurnOrder)
+{
+    const std::string out = OutDir();
+    testing::internal::CaptureStderr();
+    Fn(&game::json_conteudo_create_form_csv_inimigos, {DataDir().c_str(), out.c_str()});
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("n\xC3\xA3o corresponde"), std::string::npos) << log;  // the IDs count 0, 1
+    RValue table = game::GetGlobal(imp_conteudo_inimigos);
+    ASSERT_EQ(Show(Fn(&game::array_csv_get_row_count, {table})), "2");
+    for (int r = 0; r < 2; ++r) {
+        RValue record = game::ElementOf(table, r);
+        EXPECT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {record}), 28);
+        for (int i = 23; i <= 26; ++i) EXPECT_EQ(Show(game::ElementOf(record, i)), "0");
+        EXPECT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {game::ElementOf(record, 27)}), 30);
+    }
+    // The turn columns stand in reverse order and around the named ones; every turn keeps its digits.
+    RValue first = game::ElementOf(table, 0);
+    EXPECT_EQ(Show(game::ElementOf(first, 27)),
+              "[1.333|2|3.333|4|5.333|6|7.333|8|9.333|10|11.333|12|13.333|14|15.333|16|17.333|18|19.333|20|21.333|22|"
+              "23.333|24|25.333|26|27.333|28|29.333|30]");
+    EXPECT_EQ(Show(game::ElementOf(first, 17)), "0.333");
+    EXPECT_EQ(Show(game::ElementOf(first, 5)), "[1|2]");
+    EXPECT_EQ(Show(game::ElementOf(first, 9)), "0.25");
+    EXPECT_EQ(Show(game::ElementOf(game::ElementOf(table, 1), 3)), "2");
+}
+
+game::Global imp_conteudo_cartas("conteudo_cartas"), imp_conteudo_itens("conteudo_itens");
+game::Global imp_conteudo_modificadores("conteudo_modificadores"), imp_conteudo_efeitos_temp("conteudo_efeitos_temp");
+game::Global imp_conteudo_comp_quebraveis("conteudo_comp_quebraveis"), imp_conteudo_coletaveis("conteudo_coletaveis");
+
+// Every table from its sheet: the deciphered file equals the expected JSON, every record has the
+// table's length, and the global table is the one read back. The sheets' left-out rows hold cells
+// that no kind converts ("x"), decoy columns whose headers differ from an imported one only in an
+// accent, a letter's case or a suffix hold values that must not appear, and the item sheet imports
+// its card sprite before the planning sprite.
+TEST_F(ImportTable, EverySheetGivesItsExpectedJson)
+{
+    const std::string out = OutDir();
+    struct Case {
+        const char* sheet;
+        CompiledScriptFn fn;
+        const game::Global* global;
+        int length;
+    } cases[] = {
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, &imp_conteudo_cartas, 19},
+        {"COLETAVEIS", &game::json_conteudo_create_form_csv_coletaveis, &imp_conteudo_coletaveis, 9},
+        {"COMP_QUEBRAVEIS", &game::json_conteudo_create_form_csv_comp_quebraveis, &imp_conteudo_comp_quebraveis, 8},
+        {"EFEITOS_TEMP", &game::json_conteudo_create_form_csv_efeitos_temp, &imp_conteudo_efeitos_temp, 18},
+        {"INIMIGOS", &game::json_conteudo_create_form_csv_inimigos, &imp_conteudo_inimigos, 28},
+        {"ITENS", &game::json_conteudo_create_form_csv_itens, &imp_conteudo_itens, 14},
+        {"MODIFICADORES", &game::json_conteudo_create_form_csv_modificadores, &imp_conteudo_modificadores, 18},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        Fn(c.fn, {DataDir().c_str(), out.c_str()});
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("n\xC3\xA3o corresponde"), std::string::npos) << c.sheet << log;
+        const std::string json = Deciphered(out + c.sheet + ".zkordi");
+        EXPECT_EQ(json, Expected(c.sheet + std::string(".json"), json)) << c.sheet;
+        RValue table = game::GetGlobal(*c.global);
+        EXPECT_EQ(Show(table), Show(Fn(&game::array_from_json_file_carregar, {(out + c.sheet + ".zkordi").c_str()}))) << c.sheet;
+        ASSERT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {table}), 2) << c.sheet;
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {game::ElementOf(table, r)}), c.length) << c.sheet;
+    }
+}
+
+TEST_F(ImportTable, MissingColumnOrNoMarkedRowStopsTheImport)
+{
+    const std::string out = OutDir();
+    const std::string missing = "' n\xC3\xA3o encontrada no cabe\xC3\xA7" "alho.";
+    struct Case {
+        const char* sheet;
+        CompiledScriptFn fn;
+        const char *from, *to;
+        std::string message;
+    } cases[] = {
+        // A later turn column missing would move the following turns down one place.
+        {"INIMIGOS", &game::json_conteudo_create_form_csv_inimigos, ",17,", ",17x,", "ERRO! Tabela INIMIGOS: coluna '17" + missing},
+        {"INIMIGOS", &game::json_conteudo_create_form_csv_inimigos, "\"RECARGA\n(em segundos)\"", "\"RECARGA\n(EM SEGUNDOS)\"",
+         "ERRO! Tabela INIMIGOS: coluna 'RECARGA\n(em segundos)" + missing},
+        {"CARTAS", &game::json_conteudo_create_form_csv_cartas, "\r\nSIM,", "\r\nNAO,",
+         "ERRO! Tabela CARTAS: nenhuma linha marcada com \"SIM\" na coluna 'IMPORTAR PRO VEXLO?'."},
+    };
+    for (const Case& c : cases) {
+        WriteVariant(c.sheet, c.from, c.to);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Fatal(c.fn, {out.c_str(), out.c_str()}), c.message) << c.from;
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST_F(ImportTable, SwappedIdsAreReportedAndKeepSheetOrder)
+{
+    const std::string out = OutDir();
+    std::string text = ReadFile(DataDir() + "CARTAS.csv");
+    text.replace(text.find("CA000"), 5, "CA00#");
+    text.replace(text.find("CA001"), 5, "CA000");
+    text.replace(text.find("CA00#"), 5, "CA001");
+    std::ofstream(out + "CARTAS.csv", std::ios::binary) << text;
+    testing::internal::CaptureStderr();
+    Fn(&game::json_conteudo_create_form_csv_cartas, {out.c_str(), out.c_str()});
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (const char* id : {"CA001", "CA000"})
+        EXPECT_NE(log.find("O conte\xC3\xBA" "do " + std::string(id) + " n\xC3\xA3o corresponde"), std::string::npos) << log;
+    RValue table = Fn(&game::array_from_json_file_carregar, {(out + "CARTAS.zkordi").c_str()});
+    EXPECT_EQ(Show(game::ElementOf(game::ElementOf(table, 0), 0)), "CA001");
+    EXPECT_EQ(game::CallReal(Self(), nullptr, imp_array_length, {game::ElementOf(table, 1)}), 19);
+}
+
+// The developers' tool as a user runs it: the console from the banner to the game's end equals
+// data/CARTAS.out (the runner's own lines follow), and the written table deciphers to
+// data/CARTAS.json.
+TEST_F(ImportTable, ImportTableCommandWritesTheTableAndEndsCleanly)
+{
+    const std::string out = OutDir() + "tool";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    int code = -1;
+    const std::string console = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", "CARTAS", DataDir(), out}, &code,
+                                                 {AsanOptionsWithoutLeakCheck()});
+    EXPECT_EQ(code, 0) << console;
+    const size_t from = console.find("####"), to = console.find("###game_end###0\n");
+    ASSERT_NE(from, std::string::npos) << console;
+    ASSERT_NE(to, std::string::npos) << console;
+    const std::string shown = console.substr(from, to + 16 - from);
+    EXPECT_EQ(shown, Expected("CARTAS.out", shown));
+    const std::string json = Deciphered(out + "/CARTAS.zkordi");
+    EXPECT_EQ(json, Expected("CARTAS.json", json));
+}
+
+// A failing sheet ends the tool with a non-zero code and its fatal text as the runner reports an
+// unhandled script error: one sheet of each table with one cell its kind cannot convert (the empty
+// type framed by its rules, an unknown type text, an unknown sprite). The consoles from the error
+// on, one after another, equal data/falhas.out.
+TEST_F(ImportTable, ImportTableCommandEndsAFailingSheetWithItsFatalText)
+{
+    const std::string out = OutDir();
+    struct Case {
+        const char* sheet;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"CARTAS", "BOA | Aquisi\xC3\xA7\xC3\xA3o de Arma", ""},
+        {"ITENS", "Armadura (TIKO/ZARO)", "Armadura"},
+        {"MODIFICADORES", ",BOM,", ",,"},
+        {"EFEITOS_TEMP", ",BOM,", ",bom,"},
+        {"INIMIGOS", ",COMUM,", ",,"},
+        {"COMP_QUEBRAVEIS", "spr_acamp_badogue", "spr_acamp"},
+        {"COLETAVEIS", ",R\xC3\x89IS,", ",,"},
+    };
+    std::string consoles;
+    for (const Case& c : cases) {
+        WriteVariant(c.sheet, c.from, c.to);
+        int code = 0;
+        const std::string console = RunRunnerProcess(KZ_GAME_EXE, {"-import-table", c.sheet, out, out}, &code,
+                                                     {AsanOptionsWithoutLeakCheck()});
+        EXPECT_NE(code, 0) << c.sheet;
+        const size_t at = console.find("ERROR!!!");
+        ASSERT_NE(at, std::string::npos) << console;
+        consoles += std::string("== ") + c.sheet + "\n" + console.substr(at);
+    }
+    EXPECT_EQ(consoles, Expected("falhas.out", consoles));
 }
 
 }  // namespace
