@@ -107,11 +107,11 @@ void PeerBackend::QueuePacket()
     m_queue.push_back(std::move(packet));
 }
 
-void PeerBackend::FlushDue(bool all)
+void PeerBackend::FlushDue()
 {
     const int64_t now = Timing_GetMicroseconds();
     for (size_t k = 0; k < m_queue.size();) {
-        if (all || m_queue[k].dueUs <= now) {
+        if (m_queue[k].dueUs <= now) {
             Net_Send(m_socket, m_queue[k].bytes.data(), int32_t(m_queue[k].bytes.size()), 0);
             m_queue.erase(m_queue.begin() + std::ptrdiff_t(k));
         } else {
@@ -147,7 +147,7 @@ int32_t PeerBackend::Poll()
     }
     m_rollbackFrom = -1;
     if (Timing_GetMicroseconds() - m_lastSendUs >= kResendUs) QueuePacket();
-    FlushDue(false);
+    FlushDue();
     return kRollbackOk;
 }
 
@@ -174,7 +174,7 @@ int32_t PeerBackend::AddLocalInput(int32_t handle, const uint8_t* bytes, int32_t
     if (frame == int32_t(m_local.size())) {
         m_local.push_back(input);
         QueuePacket();
-        FlushDue(false);
+        FlushDue();
     }
     return kRollbackOk;
 }

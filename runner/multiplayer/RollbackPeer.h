@@ -61,7 +61,7 @@ private:
     };
     uint32_t Next();
     void QueuePacket();
-    void FlushDue(bool all);
+    void FlushDue();
     void ReportConfirmed();
 
     SessionListener* m_listener;

@@ -43,15 +43,7 @@ void OnStart(CInstance*, CInstance*)
 
 CompiledFunctionEntry g_units[] = {
     {"on_step", (void*)&OnStep, nullptr}, {"on_draw", (void*)&OnDraw, nullptr}, {"on_start", (void*)&OnStart, nullptr}};
-void FillLink(CompiledCodeLink* link)
-{
-    static VariableRef* noVars[] = {nullptr};
-    static FunctionRef* noFns[] = {nullptr};
-    link->unitCount = 3;
-    link->units = g_units;
-    link->variables = noVars;
-    link->functions = noFns;
-}
+void FillLink(CompiledCodeLink* link) { FillUnits(link, g_units); }
 
 constexpr int32_t kHook = 0, kPiece = 1;
 constexpr int32_t kRoomA = 0, kRoomB = 1;
@@ -66,23 +58,11 @@ protected:
         g_steps = g_draws = 0;
         g_firstStarts.clear();
         kztools::CGame game;
-        for (const char* name : {"on_step", "on_draw", "on_start"}) {
-            kztools::SCodeEntry code;
-            code.name = name;
-            game.code.push_back(code);
-        }
+        AddCode(game, {"on_step", "on_draw", "on_start"});
         kztools::SObject hook, piece;
         hook.name = "obj_hook";
         hook.managed = true;
-        kztools::SEvent step, draw, start;
-        step.type = 3;
-        step.code = 0;
-        draw.type = 8;
-        draw.code = 1;
-        start.type = 7;
-        start.subtype = 77;
-        start.code = 2;
-        hook.events = {step, draw, start};
+        hook.events = {GameEvent(3, 0, 0), GameEvent(8, 0, 1), GameEvent(7, 77, 2)};
         piece.name = "obj_piece";
         piece.managed = true;
         game.objects = {hook, piece};
@@ -91,10 +71,7 @@ protected:
         kztools::SRoom a, b;
         a.name = "rm_a";
         b.name = "rm_b";
-        kztools::SInstance i;
-        i.object = kHook;
-        i.id = 100001;
-        a.instances = {i};
+        a.instances = {Placed(kHook, 100001, 0, 0)};
         layer.instances = {100001};
         a.layers = {layer};
         layer.instances.clear();

@@ -27,15 +27,7 @@ void OnCount(CInstance* self, CInstance*)
 }
 
 CompiledFunctionEntry g_units[] = {{"on_count", (void*)&OnCount, nullptr}};
-void FillLink(CompiledCodeLink* link)
-{
-    static VariableRef* noVars[] = {nullptr};
-    static FunctionRef* noFns[] = {nullptr};
-    link->unitCount = 1;
-    link->units = g_units;
-    link->variables = noVars;
-    link->functions = noFns;
-}
+void FillLink(CompiledCodeLink* link) { FillUnits(link, g_units); }
 
 // Room rm_count: one managed obj_counter (100001 at (10, 20)).
 class RollbackMismatch : public RollbackGame {
@@ -44,27 +36,17 @@ protected:
     {
         g_counter = 0;
         kztools::CGame game;
-        kztools::SCodeEntry code;
-        code.name = "on_count";
-        game.code.push_back(code);
+        AddCode(game, {"on_count"});
         kztools::SObject counter;
         counter.name = "obj_counter";
         counter.managed = true;
-        kztools::SEvent step;
-        step.type = 3;
-        step.code = 0;
-        counter.events = {step};
+        counter.events = {GameEvent(3, 0, 0)};
         game.objects = {counter};
         kztools::SRoom room;
         room.name = "rm_count";
         room.width = 64;
         room.height = 64;
-        kztools::SInstance i;
-        i.object = 0;
-        i.id = 100001;
-        i.x = 10;
-        i.y = 20;
-        room.instances = {i};
+        room.instances = {Placed(0, 100001, 10, 20)};
         game.rooms = {room};
         return WriteGameFile(game, "rollback_mismatch");
     }

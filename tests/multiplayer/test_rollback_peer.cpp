@@ -55,45 +55,25 @@ void OnStep(CInstance* self, CInstance*)
 }
 
 CompiledFunctionEntry g_units[] = {{"on_step", (void*)&OnStep, nullptr}};
-void FillLink(CompiledCodeLink* link)
-{
-    static VariableRef* noVars[] = {nullptr};
-    static FunctionRef* noFns[] = {nullptr};
-    link->unitCount = 1;
-    link->units = g_units;
-    link->variables = noVars;
-    link->functions = noFns;
-}
+void FillLink(CompiledCodeLink* link) { FillUnits(link, g_units); }
 
 class RollbackPeerProcess : public RollbackGame {
 protected:
     std::string MakeGame() override
     {
         kztools::CGame game;
-        kztools::SCodeEntry code;
-        code.name = "on_step";
-        game.code.push_back(code);
+        AddCode(game, {"on_step"});
         kztools::SObject square, plain;
         square.name = "obj_square";
         square.managed = true;
-        kztools::SEvent step;
-        step.type = 3;
-        step.code = 0;
-        square.events = {step};
+        square.events = {GameEvent(3, 0, 0)};
         plain.name = "obj_plain";
         game.objects = {square, plain};
         kztools::SRoom room;
         room.name = "rm_play";
         room.width = 640;
         room.height = 480;
-        for (int32_t k = 0; k < 3; ++k) {
-            kztools::SInstance i;
-            i.object = k < 2 ? 0 : 1;
-            i.id = k < 2 ? 100001 + k : 100004;
-            i.x = 100 + 200 * k;
-            i.y = 240;
-            room.instances.push_back(i);
-        }
+        room.instances = {Placed(0, 100001, 100, 240), Placed(0, 100002, 300, 240), Placed(1, 100004, 500, 240)};
         game.rooms = {room};
         return WriteGameFile(game, "rollback_peer");
     }
