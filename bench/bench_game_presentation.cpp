@@ -34,7 +34,7 @@ CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
 // returns the sound manager's instance.
 CInstance* Manager()
 {
-    static CInstance* dj = [] () -> CInstance* {
+    static CInstance* dj = []() -> CInstance* {
         game::Game_RegisterLink();
         std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-fixedstep"};
         Runner_ParseCommandLine(&args);
@@ -45,17 +45,20 @@ CInstance* Manager()
         Run_ApplyRoomChange();
         std::mt19937 rng(5);
         std::uniform_real_distribution<double> place(-3200, 5800);
-        const int sounds[] = {game::sounds::snd_ambiente_vento, game::sounds::snd_ambiente_grilos, game::sounds::snd_coletar};
+        const int sounds[] = {game::sounds::snd_ambiente_vento, game::sounds::snd_ambiente_grilos,
+                              game::sounds::snd_coletar};
         for (int i = 0; i < kSounds; ++i) {
             const double x = place(rng), y = place(rng);
             if (i % 2 == 0) {
                 game::CallFn(Self(), nullptr, &game::dj_criar_som_fixo, {x, y, sounds[i % 3], true});
             } else {
-                const RValue inst = game::Call(Self(), nullptr, b_instance_create_depth, {x, y, 0, int(game::objects::obj_paralaxe)});
+                const RValue inst =
+                    game::Call(Self(), nullptr, b_instance_create_depth, {x, y, 0, int(game::objects::obj_paralaxe)});
                 game::CallFn(Self(), nullptr, &game::dj_criar_som_movel, {inst, sounds[i % 3]});
             }
         }
-        return Instance_Find(int32_t(game::CallReal(Self(), nullptr, b_instance_find, {int(game::objects::obj_dj), 0})));
+        return Instance_Find(
+            int32_t(game::CallReal(Self(), nullptr, b_instance_find, {int(game::objects::obj_dj), 0})));
     }();
     return dj;
 }
@@ -68,7 +71,8 @@ void BM_SoundCullingPass(benchmark::State& state)
     for (auto _ : state) game::Sound_CullingPass(dj);
     const RValue list = game::GetGlobal(game::sound::som_array_sons_loop);
     int playing = 0;
-    for (int32_t i = 0; i < game::LengthOf(list); ++i) playing += game::Real(game::ElementOf(game::ElementOf(list, i), 0)) != -4;
+    for (int32_t i = 0; i < game::LengthOf(list); ++i)
+        playing += game::Real(game::ElementOf(game::ElementOf(list, i), 0)) != -4;
     state.counters["sounds"] = game::LengthOf(list);
     state.counters["in_range"] = playing;
 }

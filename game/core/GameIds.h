@@ -464,14 +464,14 @@
 // a second unless KZ_GAME_SOUND_TONES gives it a tone; gaps are further silent sounds
 // ("snd_vago_<n>"). The music tracks lie in the default group: no script loads another group.
 #define KZ_GAME_SOUNDS(A)                                  \
-    A(0, mus_dia_1, audiogroup_default)                      \
+    A(0, mus_dia_1, audiogroup_default)                     \
     A(1, snd_ambiente_grilos, audiogroup_default)           \
-    A(2, mus_dia_2, audiogroup_default)                      \
+    A(2, mus_dia_2, audiogroup_default)                     \
     A(3, snd_ambiente_fogueira, audiogroup_default)         \
     A(4, snd_ambiente_vento, audiogroup_default)            \
-    A(5, mus_noite, audiogroup_default)                      \
+    A(5, mus_noite, audiogroup_default)                     \
     A(6, snd_ambiente_agua, audiogroup_default)             \
-    A(7, mus_acampamento, audiogroup_default)                \
+    A(7, mus_acampamento, audiogroup_default)               \
     A(8, snd_ambiente_passaros, audiogroup_default)         \
     A(9, snd_ambiente_galinhas, audiogroup_default)         \
     A(10, snd_ambiente_bode, audiogroup_default)            \

@@ -16,7 +16,8 @@ namespace {
 
 using namespace sound;
 
-Builtin b_audio_falloff_set_model("audio_falloff_set_model"), b_audio_listener_orientation("audio_listener_orientation");
+Builtin b_audio_falloff_set_model("audio_falloff_set_model");
+Builtin b_audio_listener_orientation("audio_listener_orientation");
 Builtin b_audio_listener_position("audio_listener_position"), b_audio_emitter_create("audio_emitter_create");
 Builtin b_audio_emitter_position("audio_emitter_position"), b_audio_emitter_falloff("audio_emitter_falloff");
 Builtin b_audio_debug("audio_debug"), b_instance_exists("instance_exists"), b_lengthdir_x("lengthdir_x");
@@ -39,13 +40,17 @@ const Const formato{
     "som_ui_gain_global: {2}% >> Aperte U + UP/DOWN para controlar o volume."};
 }  // namespace k
 
-constexpr int kShift = 16, kControl = 17, kSpace = 32, kUp = 38, kDown = 40, kKeyM = 77, kKeyN = 78, kKeyS = 83, kKeyU = 85;
+constexpr int kShift = 16, kControl = 17, kSpace = 32, kUp = 38, kDown = 40, kKeyM = 77, kKeyN = 78, kKeyS = 83,
+              kKeyU = 85;
 constexpr double kEpsilon = 1e-05;
 
 bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 bool Exists(const Arg& instance) { return CallReal(nullptr, nullptr, b_instance_exists, {instance}) > 0.5; }
 bool Held(int key) { return CallReal(nullptr, nullptr, b_keyboard_check, {key}) > 0.5; }
-double FalloffMax(CInstance* self, const Arg& radius) { return Real(CallFn(self, nullptr, &dj_get_falloff_max, {radius})); }
+double FalloffMax(CInstance* self, const Arg& radius)
+{
+    return Real(CallFn(self, nullptr, &dj_get_falloff_max, {radius}));
+}
 
 // The listener at the origin, facing into the screen with up towards negative y.
 void ParkListener()
@@ -135,9 +140,12 @@ void obj_dj_step(CInstance* self, CInstance* other)
     // The battle's music, chosen once per turn (the time line's turn advance clears the flag).
     if (GetReal(self, v_room) == int(rooms::rm_peleja) && !Truthy(Get(self, v_trocou_trilha_do_turno))) {
         const RValue period = PeriodNow(self);
-        if (Equal(period, k::dia)) Soundtrack(self, {sounds::mus_dia_1, sounds::mus_dia_2});
-        else if (Equal(period, k::noite)) Soundtrack(self, {sounds::mus_noite});
-        else Soundtrack(self, {});
+        if (Equal(period, k::dia))
+            Soundtrack(self, {sounds::mus_dia_1, sounds::mus_dia_2});
+        else if (Equal(period, k::noite))
+            Soundtrack(self, {sounds::mus_noite});
+        else
+            Soundtrack(self, {});
         Set(self, v_trocou_trilha_do_turno, true);
     }
 }
@@ -147,8 +155,10 @@ void obj_dj_step(CInstance* self, CInstance* other)
 void obj_dj_room_start(CInstance* self, CInstance*)
 {
     const double room = GetReal(self, v_room);
-    if (room == int(rooms::rm_acampamento)) Soundtrack(self, {sounds::mus_dia_1, sounds::mus_dia_2, sounds::mus_acampamento});
-    else if (room == int(rooms::rm_planejamento)) Soundtrack(self, {});
+    if (room == int(rooms::rm_acampamento))
+        Soundtrack(self, {sounds::mus_dia_1, sounds::mus_dia_2, sounds::mus_acampamento});
+    else if (room == int(rooms::rm_planejamento))
+        Soundtrack(self, {});
 }
 
 void obj_dj_room_end(CInstance* self, CInstance*) { Sound_Flush(self); }
@@ -186,10 +196,12 @@ void obj_dj_draw_gui(CInstance* self, CInstance* other)
     Call(self, other, b_draw_set_valign, {0});
     Call(self, other, b_draw_set_halign, {0});
     Call(self, other, b_draw_set_alpha, {1});
-    const RValue text = Call(self, other, b_string, {k::formato, GetGlobalReal(som_gain_global) * 100,
-                                                      GetGlobalReal(msc_gain_global) * 100, GetGlobalReal(som_ui_gain_global) * 100});
+    const RValue text = Call(self, other, b_string,
+                             {k::formato, GetGlobalReal(som_gain_global) * 100, GetGlobalReal(msc_gain_global) * 100,
+                              GetGlobalReal(som_ui_gain_global) * 100});
     Call(self, other, b_draw_set_colour, {0});
-    for (const auto& [x, y] : {std::pair{47, 47}, {53, 47}, {53, 53}, {47, 53}}) Call(self, other, b_draw_text, {x, y, text});
+    for (const auto& [x, y] : {std::pair{47, 47}, {53, 47}, {53, 53}, {47, 53}})
+        Call(self, other, b_draw_text, {x, y, text});
     Call(self, other, b_draw_set_colour, {0xFFFFFF});
     Call(self, other, b_draw_text, {50, 50, text});
     VolumeKeys(kKeyS, som_gain_global);

@@ -28,14 +28,17 @@ using namespace sound;
 KZ_GAME_SOUND_SCRIPTS(KZ_GAME_SOUND_GLOBAL)
 #undef KZ_GAME_SOUND_GLOBAL
 
-Builtin b_audio_debug("audio_debug"), b_ini_open("ini_open"), b_ini_read_real("ini_read_real"), b_ini_close("ini_close");
+Builtin b_audio_debug("audio_debug"), b_ini_open("ini_open"), b_ini_read_real("ini_read_real");
+Builtin b_ini_close("ini_close");
 Builtin b_array_create("array_create"), b_new_array("@@NewVXLArray@@"), b_array_push("array_push");
 Builtin b_array_delete("array_delete"), b_array_resize("array_resize"), b_array_contains("array_contains");
 Builtin b_instance_exists("instance_exists"), b_irandom("irandom");
 Builtin b_lengthdir_x("lengthdir_x"), b_lengthdir_y("lengthdir_y"), b_game_get_speed("game_get_speed");
-Builtin b_audio_exists("audio_exists"), b_audio_play_sound("audio_play_sound"), b_audio_play_sound_at("audio_play_sound_at");
+Builtin b_audio_exists("audio_exists"), b_audio_play_sound("audio_play_sound");
+Builtin b_audio_play_sound_at("audio_play_sound_at");
 Builtin b_audio_play_sound_on("audio_play_sound_on"), b_audio_is_playing("audio_is_playing");
-Builtin b_audio_stop_sound("audio_stop_sound"), b_audio_pause_sound("audio_pause_sound"), b_audio_resume_sound("audio_resume_sound");
+Builtin b_audio_stop_sound("audio_stop_sound"), b_audio_pause_sound("audio_pause_sound");
+Builtin b_audio_resume_sound("audio_resume_sound");
 Builtin b_audio_sound_gain("audio_sound_gain"), b_audio_sound_get_gain("audio_sound_get_gain");
 Builtin b_audio_emitter_create("audio_emitter_create"), b_audio_emitter_exists("audio_emitter_exists");
 Builtin b_audio_emitter_free("audio_emitter_free"), b_audio_emitter_position("audio_emitter_position");
@@ -171,14 +174,15 @@ RValue& dj_get_falloff_max(CInstance*, CInstance*, RValue& result, int argc, RVa
 
 RValue& dj_check_pos_em_cena(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    RValue_SetBool(&result, InRange(Look(), Real(Param(argc, args, 0)), Real(Param(argc, args, 1)), Real(Param(argc, args, 2)),
-                                     Real(Opt(argc, args, 3, kMargin))));
+    RValue_SetBool(&result, InRange(Look(), Real(Param(argc, args, 0)), Real(Param(argc, args, 1)),
+                                    Real(Param(argc, args, 2)), Real(Opt(argc, args, 3, kMargin))));
     return result;
 }
 
 RValue& dj_criar_som_sistema(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    result = Call(nullptr, nullptr, b_audio_play_sound, {Param(argc, args, 0), Opt(argc, args, 1, 85), false, GetGlobal(som_ui_gain_global)});
+    result = Call(nullptr, nullptr, b_audio_play_sound,
+                  {Param(argc, args, 0), Opt(argc, args, 1, 85), false, GetGlobal(som_ui_gain_global)});
     return result;
 }
 
@@ -204,7 +208,8 @@ RValue& dj_criar_som_fixo(CInstance*, CInstance*, RValue& result, int argc, RVal
         return result;
     }
     const RValue emitter = NewEmitter(Real(x), Real(y), falloff);
-    const RValue entry = Call(nullptr, nullptr, b_new_array, {kNone, sound, radius, x, y, priority, kNone, 0, 0, emitter, true});
+    const RValue entry =
+        Call(nullptr, nullptr, b_new_array, {kNone, sound, radius, x, y, priority, kNone, 0, 0, emitter, true});
     if (in) StoreElement(entry, kVoice, PlayOn(Real(emitter), sound, true, priority));
     RValue_SetReal(&result, Register(entry));
     return result;
@@ -224,7 +229,8 @@ RValue& dj_criar_som_movel(CInstance*, CInstance*, RValue& result, int argc, RVa
     const double falloff = FalloffMax(scene, Real(radius));
     const bool in = InRange(scene, x, y, falloff);
     const RValue emitter = NewEmitter(x, y, falloff);
-    const RValue entry = Call(nullptr, nullptr, b_new_array, {kNone, sound, radius, x, y, priority, instance, length, direction, emitter, loop});
+    const RValue entry = Call(nullptr, nullptr, b_new_array,
+                              {kNone, sound, radius, x, y, priority, instance, length, direction, emitter, loop});
     if (in) StoreElement(entry, kVoice, PlayOn(Real(emitter), sound, loop, priority));
     RValue_SetReal(&result, Register(entry));
     return result;
@@ -258,7 +264,8 @@ void Restart(const RValue& entry, double emitter, double falloff)
         StoreElement(entry, kEmitter, emitter);
     }
     const RValue& loop = SlotOf(entry, kLoop);
-    StoreElement(entry, kVoice, PlayOn(emitter, SlotOf(entry, kSound), Undefined(loop) || Truthy(loop), SlotOf(entry, kPriority)));
+    StoreElement(entry, kVoice,
+                 PlayOn(emitter, SlotOf(entry, kSound), Undefined(loop) || Truthy(loop), SlotOf(entry, kPriority)));
 }
 
 }  // namespace
@@ -296,7 +303,8 @@ void Sound_FollowPass(CInstance* self)
         const double emitter = SlotReal(entry, kEmitter);
         const bool hasEmitter = EmitterExists(emitter);
         if (hasEmitter)
-            Call(nullptr, nullptr, b_audio_emitter_falloff, {emitter, kReference, FalloffMax(scene, SlotReal(entry, kRadiusSlot)), 1});
+            Call(nullptr, nullptr, b_audio_emitter_falloff,
+                 {emitter, kReference, FalloffMax(scene, SlotReal(entry, kRadiusSlot)), 1});
         const double followed = SlotReal(entry, kFollowed);
         if (Same(followed, kNone) || Same(SlotReal(entry, kVoice), kNone)) continue;
         if (Exists(followed)) {
@@ -329,7 +337,8 @@ void Sound_GainUpdate(CInstance* self)
 
 void Sound_Flush(CInstance* self)
 {
-    if (Truthy(Get(self, v_room_persistent)) || Same(GetReal(self, v_room), GetReal(self, v_asset_room_configuracao))) return;
+    if (Truthy(Get(self, v_room_persistent)) || Same(GetReal(self, v_room), GetReal(self, v_asset_room_configuracao)))
+        return;
     const RValue list = GetGlobal(som_array_sons_loop);
     const int32_t n = LengthOf(list);
     for (int32_t i = 0; i < n; ++i) {
@@ -378,8 +387,8 @@ RValue& dj_criar_som_player_delay(CInstance*, CInstance*, RValue& result, int ar
 {
     RValue_SetUndefined(&result);
     const RValue entry = Call(nullptr, nullptr, b_new_array,
-                              {Param(argc, args, 0), Opt(argc, args, 2, kNone), Param(argc, args, 1), Opt(argc, args, 3, 95),
-                               Opt(argc, args, 4, kRadius)});
+                              {Param(argc, args, 0), Opt(argc, args, 2, kNone), Param(argc, args, 1),
+                               Opt(argc, args, 3, 95), Opt(argc, args, 4, kRadius)});
     Call(nullptr, nullptr, b_array_push, {GetGlobal(sons_delay_player), entry});
     return result;
 }
@@ -427,10 +436,12 @@ RValue& dj_set_trilha_sonora(CInstance* self, CInstance* other, RValue& result, 
         RValue* a[] = {&f};
         dj_stop_all_trilha_sonora(self, other, ignored, 1, a);
     }
-    result = Call(nullptr, nullptr, b_audio_play_sound, {track, Opt(argc, args, 4, 90), Truthy(Opt(argc, args, 3, true)), 0});
+    result = Call(nullptr, nullptr, b_audio_play_sound,
+                  {track, Opt(argc, args, 4, 90), Truthy(Opt(argc, args, 3, true)), 0});
     if (Real(result) < 0) return result;
     Call(nullptr, nullptr, b_audio_sound_gain, {result, GetGlobal(msc_gain_global), fade});
-    Call(nullptr, nullptr, b_array_push, {GetGlobal(msc_array_trilhas), Call(nullptr, nullptr, b_new_array, {result, kPlaying, track})});
+    Call(nullptr, nullptr, b_array_push,
+         {GetGlobal(msc_array_trilhas), Call(nullptr, nullptr, b_new_array, {result, kPlaying, track})});
     return result;
 }
 
@@ -441,8 +452,10 @@ RValue& dj_stop_all_trilha_sonora(CInstance*, CInstance*, RValue& result, int ar
     RValue_SetUndefined(&result);
     const double fade = Real(Opt(argc, args, 0, 500));
     RValue keep = Param(argc, args, 1);
-    if (Undefined(keep)) keep = Call(nullptr, nullptr, b_array_create, {0});
-    else if (RValue_Kind(&keep) != VALUE_ARRAY) keep = Call(nullptr, nullptr, b_new_array, {keep});
+    if (Undefined(keep))
+        keep = Call(nullptr, nullptr, b_array_create, {0});
+    else if (RValue_Kind(&keep) != VALUE_ARRAY)
+        keep = Call(nullptr, nullptr, b_new_array, {keep});
     const RValue list = GetGlobal(msc_array_trilhas);
     const int32_t n = LengthOf(list);
     for (int32_t i = 0; i < n; ++i) {
@@ -468,7 +481,8 @@ RValue& dj_stop_trilha_sonora(CInstance*, CInstance*, RValue& result, int argc, 
         const RValue entry = SlotOf(list, i);
         if (Same(SlotReal(entry, 1), kFading)) continue;
         const RValue voice = SlotOf(entry, 0);
-        const bool named = (!Undefined(voiceWanted) && Equal(voice, voiceWanted)) || (!Undefined(track) && Equal(SlotOf(entry, 2), track));
+        const bool named = (!Undefined(voiceWanted) && Equal(voice, voiceWanted)) ||
+                           (!Undefined(track) && Equal(SlotOf(entry, 2), track));
         if (!named) continue;
         if (Playing(voice)) Call(nullptr, nullptr, b_audio_sound_gain, {voice, 0, fade});
         StoreElement(entry, 1, kFading);
@@ -545,7 +559,8 @@ void Sound_MusicGainUpdate(CInstance* self)
     for (int32_t i = 0, n = LengthOf(list); i < n; ++i) {
         const RValue entry = SlotOf(list, i);
         const RValue voice = SlotOf(entry, 0);
-        if (Same(SlotReal(entry, 1), kPlaying) && Playing(voice)) Call(nullptr, nullptr, b_audio_sound_gain, {voice, gain, 0});
+        if (Same(SlotReal(entry, 1), kPlaying) && Playing(voice))
+            Call(nullptr, nullptr, b_audio_sound_gain, {voice, gain, 0});
     }
 }
 
@@ -557,9 +572,12 @@ RValue& global_scr_dj(CInstance* self, CInstance* other, RValue& result, int, RV
     SetGlobal(som_debug, false);
     Call(self, other, b_audio_debug, {false});
     Call(self, other, b_ini_open, {config::file});
-    const std::pair<const Global*, const Const*> gains[] = {
-        {&som_gain_global, &k::som}, {&msc_gain_global, &k::musica}, {&som_ui_gain_global, &k::sistema}, {&som_cutscene_gain_global, &k::cutscene}};
-    for (const auto& [global, key] : gains) SetGlobal(*global, CallReal(self, other, b_ini_read_real, {config::volume, *key, 1}));
+    const std::pair<const Global*, const Const*> gains[] = {{&som_gain_global, &k::som},
+                                                            {&msc_gain_global, &k::musica},
+                                                            {&som_ui_gain_global, &k::sistema},
+                                                            {&som_cutscene_gain_global, &k::cutscene}};
+    for (const auto& [global, key] : gains)
+        SetGlobal(*global, CallReal(self, other, b_ini_read_real, {config::volume, *key, 1}));
     Call(self, other, b_ini_close);
     for (const Global* list : {&som_array_sons_loop, &msc_array_trilhas, &sons_delay_player})
         SetGlobal(*list, Call(self, other, b_array_create, {0}));

@@ -30,7 +30,7 @@ namespace snd = game::sounds;
 using game::objects::obj_camera;
 
 game::Builtin dj_instance_create_depth("instance_create_depth"), dj_instance_destroy("instance_destroy");
-game::Builtin dj_instance_exists("instance_exists"), dj_instance_number("instance_number");
+game::Builtin dj_instance_number("instance_number");
 game::Builtin dj_audio_is_playing("audio_is_playing"), dj_audio_is_paused("audio_is_paused");
 game::Builtin dj_audio_sound_get_gain("audio_sound_get_gain"), dj_audio_emitter_exists("audio_emitter_exists");
 game::Builtin dj_audio_emitter_get_x("audio_emitter_get_x"), dj_audio_stop_sound("audio_stop_sound");
@@ -38,11 +38,14 @@ game::Builtin dj_audio_sound_get_track_position("audio_sound_get_track_position"
 game::Builtin dj_audio_listener_get_data("audio_listener_get_data"), dj_ds_map_find_value("ds_map_find_value");
 game::Builtin dj_ds_map_destroy("ds_map_destroy");
 game::Builtin dj_keyboard_key_press("keyboard_key_press"), dj_keyboard_key_release("keyboard_key_release");
-game::Builtin dj_file_delete("file_delete"), dj_array_create("array_create"), dj_array_delete("array_delete"), dj_instance_find("instance_find");
+game::Builtin dj_file_delete("file_delete"), dj_array_create("array_create"), dj_array_delete("array_delete");
+game::Builtin dj_instance_find("instance_find");
 game::Builtin dj_alarm_get("alarm_get"), dj_audio_sound_get_loop("audio_sound_get_loop");
-game::Variable dj_x("x"), dj_y("y"), dj_alarm("alarm"), dj_sprite_index("sprite_index"), dj_room_persistent("room_persistent");
+game::Variable dj_x("x"), dj_y("y"), dj_alarm("alarm"), dj_sprite_index("sprite_index");
+game::Variable dj_room_persistent("room_persistent");
 game::Variable dj_asset_msc_ui("asset_msc_ui"), dj_trocou("trocou_trilha_do_turno");
-game::Global dj_cam_angle("cam_angle"), dj_players("multiplayer_n_jogadores"), dj_inimigos_por_turno("inimigos_por_turno_array");
+game::Global dj_cam_angle("cam_angle"), dj_players("multiplayer_n_jogadores");
+game::Global dj_inimigos_por_turno("inimigos_por_turno_array");
 
 constexpr int32_t kDj = game::objects::obj_dj;
 
@@ -89,7 +92,10 @@ protected:
     static RValue Loops() { return game::GetGlobal(gs::som_array_sons_loop); }
     static RValue Tracks() { return game::GetGlobal(gs::msc_array_trilhas); }
     static RValue Entry(const RValue& list, int32_t i) { return game::ElementOf(list, i); }
-    static double Slot(const RValue& list, int32_t i, int32_t slot) { return game::Real(game::ElementOf(Entry(list, i), slot)); }
+    static double Slot(const RValue& list, int32_t i, int32_t slot)
+    {
+        return game::Real(game::ElementOf(Entry(list, i), slot));
+    }
     static bool Playing(const game::Arg& voice) { return CallReal(dj_audio_is_playing, {voice}) > 0.5; }
     static bool EmitterExists(double emitter) { return CallReal(dj_audio_emitter_exists, {emitter}) > 0.5; }
     // obj_dj.alarm[i]
@@ -100,7 +106,10 @@ protected:
     }
     static bool Undefined(const RValue& v) { return RValue_Kind(&v) == VALUE_UNDEFINED; }
     static double Gain(double voice) { return CallReal(dj_audio_sound_get_gain, {voice}); }
-    static double Fn(CompiledScriptFn fn, std::initializer_list<game::Arg> args = {}) { return game::Real(GameFixture::Fn(fn, args)); }
+    static double Fn(CompiledScriptFn fn, std::initializer_list<game::Arg> args = {})
+    {
+        return game::Real(GameFixture::Fn(fn, args));
+    }
     static double Instance(int32_t object, double x, double y)
     {
         return CallReal(dj_instance_create_depth, {x, y, 0, object});
@@ -124,8 +133,8 @@ TEST_F(Sound, RangeFollowsTheCameraAndItsZoom)
     const struct {
         double zoom, x, y;
         bool in;
-    } cases[] = {{1, 1000 + 1600, 1000, false}, {1, 1000 + 1599, 1000, true},   {1, 1000, 1000 - 1600, false},
-                 {2, 1000 + 2800, 1000, false}, {2, 1000 + 2799, 1000, true},   {1, -100000, 1000, false},
+    } cases[] = {{1, 1000 + 1600, 1000, false}, {1, 1000 + 1599, 1000, true}, {1, 1000, 1000 - 1600, false},
+                 {2, 1000 + 2800, 1000, false}, {2, 1000 + 2799, 1000, true}, {1, -100000, 1000, false},
                  {1, 1000, -100000, false},     {1, 1000, 1000, true}};
     MoveCamera(1000, 1000);
     for (const auto& c : cases) {
@@ -153,7 +162,8 @@ TEST_F(Sound, RangeFollowsTheCameraAndItsZoom)
 TEST_F(Sound, GainsComeFromTheSettingsFile)
 {
     // The initialiser makes the registries anew: the running ones are put back afterwards.
-    const game::Global* kept[] = {&gs::som_array_sons_loop, &gs::msc_array_trilhas, &gs::sons_delay_player, &gs::som_emissor_player};
+    const game::Global* kept[] = {&gs::som_array_sons_loop, &gs::msc_array_trilhas, &gs::sons_delay_player,
+                                  &gs::som_emissor_player};
     std::vector<RValue> saved;
     for (const game::Global* g : kept) saved.push_back(game::GetGlobal(*g));
     game::Config_WriteReal(Self(), game::config::volume, game::Arg("som").v, 1.5);
@@ -177,7 +187,8 @@ TEST_F(Sound, GainsComeFromTheSettingsFile)
     Call(dj_file_delete, {game::config::file});
     GameFixture::Fn(&game::global_scr_dj);
     game::SetGlobal(gs::som_emissor_player, saved[3]);
-    for (const game::Global* g : {&gs::som_gain_global, &gs::msc_gain_global, &gs::som_ui_gain_global, &gs::som_cutscene_gain_global})
+    for (const game::Global* g :
+         {&gs::som_gain_global, &gs::msc_gain_global, &gs::som_ui_gain_global, &gs::som_cutscene_gain_global})
         EXPECT_EQ(game::GetGlobalReal(*g), 1);
     EXPECT_EQ(game::LengthOf(Tracks()), 0);
     Call(dj_audio_stop_sound, {voice});
@@ -240,7 +251,8 @@ TEST_F(Sound, LoopedSoundsStartAndStopWithTheirRange)
 // changes nothing.
 TEST_F(Sound, FollowersMoveAndLeaveTombstones)
 {
-    const double a = Instance(game::objects::obj_paralaxe, 2500, 1500), b = Instance(game::objects::obj_paralaxe, 2600, 1500);
+    const double a = Instance(game::objects::obj_paralaxe, 2500, 1500),
+                 b = Instance(game::objects::obj_paralaxe, 2600, 1500);
     const double ia = Fn(&game::dj_criar_som_movel, {a, int(snd::snd_ambiente_vento)});
     const double ib = Fn(&game::dj_criar_som_movel, {b, int(snd::snd_ambiente_grilos), 100, 90});
     ASSERT_EQ(ib, ia + 1);
@@ -304,8 +316,9 @@ TEST_F(Sound, PlacedSoundsLiveUntilTheRoomEnds)
     std::vector<double> voices, emitters;
     // The room's creation code gave each its sound (a sound asset's reference), and unit 35 a wider
     // radius; they lie left to right in unit order (33 to 39).
-    const int sounds[] = {snd::snd_ambiente_vento,   snd::snd_ambiente_grilos, snd::snd_ambiente_galinhas, snd::snd_ambiente_bode,
-                          snd::snd_ambiente_passaros, snd::snd_ambiente_agua,   snd::snd_ambiente_fogueira};
+    const int sounds[] = {snd::snd_ambiente_vento,   snd::snd_ambiente_grilos,   snd::snd_ambiente_galinhas,
+                          snd::snd_ambiente_bode,    snd::snd_ambiente_passaros, snd::snd_ambiente_agua,
+                          snd::snd_ambiente_fogueira};
     for (int32_t i = 0; i < 7; ++i) {
         const RValue sound = game::ElementOf(Entry(loops, i), gs::kSound);
         EXPECT_EQ(RValue_Kind(&sound), VALUE_REF) << i;

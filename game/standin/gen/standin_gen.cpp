@@ -3,9 +3,9 @@
 // every sprite, packs them onto texture pages (the 20 texture groups' pages in files beside the data
 // file, the rest in the data file), and writes the game description (game.json) that the data-file
 // writer turns into data.win: rooms, layers and placed instances, objects with an event for each of
-// their units, silent sounds in their audio groups, the fonts, curves, paths, filter effects and
-// their shaders. Beside the data file it writes the content tables, readable (content/) and enciphered
-// as the game reads them (conteudos/<TABLE>.zkordi), and the language file.
+// their units, sounds in their audio groups (silent, or tones), the fonts, curves, paths, filter
+// effects and their shaders. Beside the data file it writes the content tables, readable (content/)
+// and enciphered as the game reads them (conteudos/<TABLE>.zkordi), and the language file.
 //
 // Nothing is downloaded or copied and every run writes the same bytes. It stops with a message when
 // the lists disagree: two rows on one number, a unit whose object, room or event is unknown or that
