@@ -18,7 +18,8 @@ kz_test_paths(test_${name}
 # the script, tests/game/<script>), and compares the last frame with tests/game/expected/<scenario>.png
 # per channel within 2 (tests/examples/example_check.cpp; a mismatch leaves diff.png in
 # build/tests/game_pictures/<scenario>/). With AUDIO the run records its mix too, whose loudness
-# per channel and half second must follow tests/game/expected/<envelope> (example_check --audio).
+# per channel and half second (its RMS) must lie within 3% + 1e-4 of tests/game/expected/<envelope>
+# (example_check --audio).
 # `KZ_UPDATE_EXPECTED=1 ctest -R game_<scenario>` rewrites the references: look at (and listen to)
 # them before committing.
 set(kz_game_tests_dir ${CMAKE_CURRENT_LIST_DIR})
