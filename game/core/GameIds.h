@@ -557,6 +557,9 @@
     U(GlobalScript, scr_safe_ini, 0, 0, global_scr_safe_ini) \
     U(GlobalScript, scr_saving, 0, 0, global_scr_saving) \
     U(GlobalScript, scr_gerenciamento_ram, 0, 0, global_scr_gerenciamento_ram) \
+    U(GlobalScript, scr_draws_com_texture_size, 0, 0, global_scr_draws_com_texture_size) \
+    U(GlobalScript, scr_draws_peleja, 0, 0, global_scr_draws_peleja) \
+    U(GlobalScript, scr_draw_sprites_animadas_num_mesmo_objeto, 0, 0, global_scr_draw_sprites_animadas_num_mesmo_objeto) \
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
