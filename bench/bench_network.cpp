@@ -1,21 +1,35 @@
 // Sockets against a plain C peer (bench/net_echo_peer.c, its own process on 127.0.0.1):
 //  - RoundTrip: a framed 64-byte packet out and back; ours sends with network_send_packet and
 //    polls Network_Process until the data event is queued, the plain client uses blocking
-//    send/recv with the same framing. Target: ours within 1.5x of the plain one.
-//  - Stream: bursts of 1,000 and 100,000 framed 64-byte packets; "process_us_per_packet" is the time spent
-//    in Network_Process (read to queued event) per packet (target under 2 us), and the packets per
-//    second of ours against the plain client's (target: at least half).
+//    send/recv with the same framing. Target: ours within 1.5x of the plain one. With yield:1 the
+//    polling loop gives up its core after each empty poll, as a game's frame loop leaves the core
+//    between frames: on a busy machine a loop that never does keeps the echoing peer waiting for
+//    a core, which the blocking plain client does not (its CPU time shows our own cost).
+//  - Stream: bursts of 1,000 and 100,000 framed 64-byte packets; "process_us_per_packet" is the time
+//    spent in Network_Process (read to queued event) per packet (target under 2 us),
+//    "process_cpu_us_per_packet" the thread's CPU time in it (without the waits for a core on a busy
+//    machine), and the packets per second of ours against the plain client's (target: at least half).
 //  - ProcessIdle: Network_Process with no socket (target under 1 us).
+//  - ServerEcho: the peer in client mode drives 100 loopback clients, each sending a framed 64-byte
+//    packet and waiting for its echo, round after round; ours is a framed server (type 0) whose
+//    networking events send every packet back, the other the peer's own C server. "packets_per_s"
+//    is what the clients measured (target: ours at least half the C server's);
+//    "process_us_per_packet" the time in the Network_Process calls that delivered data, per
+//    delivered packet (target under 2 us). yield:1 gives up the core after a poll that delivered
+//    nothing, as for the round trip.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,22 +40,32 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/Builtin.h"
 #include "runner/code/Code_Function.h"
+#include "runner/ds/DS.h"
+#include "runner/ds/DS_Map.h"
 #include "runner/networking/Function_Network.h"
 #include "runner/networking/NetworkEvents.h"
 #include "runner/networking/NetworkSettings.h"
+#include "runner/networking/Server.h"
+#include "runner/networking/Socket.h"
+#include "runner/networking/SocketTable.h"
+#include "runner/platform/MemoryManager.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
+#include "runner/variable/Variable_Instance.h"
 
 namespace {
 
 
-// The peer process: its port; closing `input` ends it.
-struct Peer {
+// A peer process (bench/net_echo_peer.c) with the given arguments; closing `input` ends a serving
+// one, a driving one ends by itself.
+struct Child {
     pid_t pid = -1;
     int input = -1;
-    int port = 0;
-    explicit Peer(const char* mode, long count = 0)
+    int output = -1;
+    std::string pending;
+    bool ended = false;  // its output closed
+    explicit Child(const std::vector<std::string>& args)
     {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
@@ -54,28 +78,53 @@ struct Peer {
             close(in[1]);
             close(out[0]);
             close(out[1]);
-            const std::string n = std::to_string(count);
-            execl(KZ_NET_ECHO_PEER, "net_echo_peer", mode, n.c_str(), nullptr);
+            std::vector<char*> argv{const_cast<char*>("net_echo_peer")};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(KZ_NET_ECHO_PEER, argv.data());
             _exit(127);
         }
         close(in[0]);
         close(out[1]);
         input = in[1];
-        char line[32] = {};
-        ssize_t got = 0;
-        while (got < ssize_t(sizeof line) - 1) {
-            const ssize_t r = read(out[0], line + got, 1);
-            if (r <= 0 || line[got] == '\n') break;
-            ++got;
-        }
-        close(out[0]);
-        port = std::atoi(line);
+        output = out[0];
     }
-    ~Peer()
+    // One line of its output once complete, waiting up to the time; false while none is.
+    bool Line(std::string* line, int milliseconds)
+    {
+        for (;;) {
+            if (const size_t end = pending.find('\n'); end != std::string::npos) {
+                *line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                return true;
+            }
+            pollfd p{output, POLLIN, 0};
+            char buf[64];
+            ssize_t r = 0;
+            if (ended || poll(&p, 1, milliseconds) != 1) return false;
+            if ((r = read(output, buf, sizeof buf)) <= 0) {
+                ended = true;
+                return false;
+            }
+            pending.append(buf, size_t(r));
+        }
+    }
+    ~Child()
     {
         close(input);
+        close(output);
         int status = 0;
         if (pid > 0) waitpid(pid, &status, 0);
+    }
+};
+
+// A serving peer ("echo", "stream" with its burst, or "server") and the port it printed.
+struct Peer : Child {
+    int port = 0;
+    explicit Peer(const char* mode, long count = 0) : Child({mode, std::to_string(count)})
+    {
+        std::string line;
+        if (Line(&line, 10000)) port = std::atoi(line.c_str());
     }
 };
 
@@ -100,8 +149,52 @@ RValue Text(const char* t)
     return r;
 }
 
+// Wall and CPU microseconds of one Network_Process call: on a busy machine the wall time also holds
+// the waits for a core, the thread's CPU time (user and system) only the call's own work.
+struct ProcessTime {
+    double wall = 0, cpu = 0;
+};
+double ThreadCpuMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+ProcessTime TimedProcess()
+{
+    const double c0 = ThreadCpuMicroseconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    Network_Process();
+    return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count(),
+            ThreadCpuMicroseconds() - c0};
+}
+
 int32_t s_events = 0;
-void CountEvent(int32_t) { ++s_events; }
+int32_t s_dataEvents = 0;  // data events answered by the echo
+// While set, a data event is answered with its own packet, as a script would answer it.
+bool s_echo = false;
+
+RValue Num(double v);
+RValue Call(const char* name, std::vector<RValue> args);
+
+const RValue* Field(CDS_Map* map, const char* key)
+{
+    RValue k;
+    RValue_SetString(&k, key);
+    const DSMapNode* n = map ? map->Find(&k) : nullptr;
+    return n ? &n->value : nullptr;
+}
+
+void CountEvent(int32_t)
+{
+    ++s_events;
+    if (!s_echo) return;
+    CDS_Map* map = DS_GetMap(g_AsyncLoadMap);
+    const RValue* type = Field(map, "type");
+    if (!type || RValue_AsReal(type) != 3) return;
+    ++s_dataEvents;
+    Call("network_send_packet", {*Field(map, "id"), *Field(map, "buffer"), *Field(map, "size")});
+}
 
 // Runs the queued events (counting them) outside the measured time.
 void DrainEvents() { Async_Poll(); }
@@ -109,6 +202,8 @@ void DrainEvents() { Async_Poll(); }
 struct Setup {
     Setup()
     {
+        // As the runner does at start: small blocks from the memory manager's pools.
+        MemoryManager_EnablePools();
         Code_Function_Free();
         Network_RegisterBuiltins();
         AsyncCompletion_SetDispatch(CountEvent);
@@ -158,11 +253,12 @@ void RoundTripOurs(benchmark::State& state)
         while (AsyncCompletion_Count() == 0 && s_events == before) {
             Network_Process();
             if (Async_Poll() > 0) break;
+            if (state.range(0)) sched_yield();
         }
     }
     Call("network_destroy", {Num(id)});
 }
-BENCHMARK(RoundTripOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoundTripOurs)->Unit(benchmark::kMicrosecond)->ArgName("yield")->Arg(0)->Arg(1);
 
 void RoundTripPlain(benchmark::State& state)
 {
@@ -192,14 +288,14 @@ void StreamOurs(benchmark::State& state)
     Buffer_Get(index)->SetUsedSize(1);
     RValue go;
     Buffer_SetRef(&go, index);
-    double inProcess = 0;
+    double inProcess = 0, inProcessCpu = 0;
     for (auto _ : state) {
         Call("network_send_raw", {Num(id), go, Num(1)});
         long got = 0;
         while (got < kBurst) {
-            const auto t0 = std::chrono::steady_clock::now();
-            Network_Process();
-            inProcess += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            const ProcessTime spent = TimedProcess();
+            inProcess += spent.wall;
+            inProcessCpu += spent.cpu;
             state.PauseTiming();
             const int32_t before = s_events;
             DrainEvents();
@@ -208,11 +304,15 @@ void StreamOurs(benchmark::State& state)
         }
     }
     state.counters["process_us_per_packet"] = inProcess / double(state.iterations() * kBurst);
+    state.counters["process_cpu_us_per_packet"] = inProcessCpu / double(state.iterations() * kBurst);
     state.counters["packets_per_s"] =
         benchmark::Counter(double(state.iterations() * kBurst), benchmark::Counter::kIsRate);
     Call("network_destroy", {Num(id)});
 }
-BENCHMARK(StreamOurs)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(100000)->Iterations(5);
+// The small burst repeats until the pools and the receive buffer are warm, as in a running game;
+// the large one is timed from its first burst (its events outgrow whatever came before).
+BENCHMARK(StreamOurs)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(200);
+BENCHMARK(StreamOurs)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
 
 void StreamPlain(benchmark::State& state)
 {
@@ -245,7 +345,65 @@ void StreamPlain(benchmark::State& state)
         benchmark::Counter(double(state.iterations() * kBurst), benchmark::Counter::kIsRate);
     close(fd);
 }
-BENCHMARK(StreamPlain)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(100000)->Iterations(5);
+BENCHMARK(StreamPlain)->Unit(benchmark::kMillisecond)->Arg(1000)->Iterations(200);
+BENCHMARK(StreamPlain)->Unit(benchmark::kMillisecond)->Arg(100000)->Iterations(5);
+
+constexpr int kEchoClients = 100;
+constexpr int kEchoRounds = 200;
+
+void ServerEchoOurs(benchmark::State& state)
+{
+    static Setup once;
+    RValue made = Call("network_create_server", {Num(0), Num(0), Num(kEchoClients)});
+    const int32_t server = int32_t(RValue_AsReal(&made));
+    const kzServer* entry = Socket_Entry(server)->server;
+    const int port = entry->m_listen->m_port;
+    s_echo = true;
+    double inProcess = 0, measured = 0;
+    for (auto _ : state) {
+        Child clients({"clients", std::to_string(kEchoClients), std::to_string(kEchoRounds), std::to_string(port)});
+        std::string line;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool done = false;
+        uint32_t polls = 0;
+        // Until the clients have reported and left (the next round's clients need their places).
+        while (!(done && entry->m_clientCount == 0) && !clients.ended && std::chrono::steady_clock::now() < limit) {
+            const int32_t before = s_dataEvents;
+            const auto t0 = std::chrono::steady_clock::now();
+            Network_Process();
+            const double spent = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            Async_Poll();
+            if (s_dataEvents > before && !done) inProcess += spent;
+            else if (s_dataEvents == before && state.range(0)) sched_yield();
+            // The clients' report comes once, at the end: looked for now and then.
+            if ((++polls & 63) == 0) done = done || clients.Line(&line, 0);
+        }
+        if (!done) state.SkipWithError("the clients did not finish");
+        measured += std::atof(line.c_str());
+    }
+    s_echo = false;
+    const double packets = double(state.iterations()) * kEchoClients * kEchoRounds;
+    state.counters["process_us_per_packet"] = inProcess / packets;
+    state.counters["packets_per_s"] = measured > 0 ? packets / (measured / 1e6) : 0;
+    Call("network_destroy", {Num(server)});
+    Async_Poll();
+}
+BENCHMARK(ServerEchoOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->ArgName("yield")->Arg(0)->Arg(1);
+
+void ServerEchoPlain(benchmark::State& state)
+{
+    Peer peer("server");
+    double measured = 0;
+    for (auto _ : state) {
+        Child clients({"clients", std::to_string(kEchoClients), std::to_string(kEchoRounds), std::to_string(peer.port)});
+        std::string line;
+        clients.Line(&line, 60000);
+        measured += std::atof(line.c_str());
+    }
+    const double packets = double(state.iterations()) * kEchoClients * kEchoRounds;
+    state.counters["packets_per_s"] = measured > 0 ? packets / (measured / 1e6) : 0;
+}
+BENCHMARK(ServerEchoPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ProcessIdle(benchmark::State& state)
 {

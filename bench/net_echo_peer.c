@@ -2,8 +2,13 @@
  * port it listens on, accepts clients one after another, greets each and checks its login answer
  * as a runner server does (the greeting, proof words A and B, the confirmation C and D), then:
  *   echo:   sends back every byte it receives;
- *   stream: for every byte it receives, sends a burst of <count> framed 64-byte packets.
- * Usage: net_echo_peer echo | net_echo_peer stream <count>. It ends when stdin closes. */
+ *   stream: for every byte it receives, sends a burst of <count> framed 64-byte packets;
+ *   server: serves many clients at once (poll), greeting each and echoing what it sends.
+ * Usage: net_echo_peer echo | net_echo_peer stream <count> | net_echo_peer server. It ends when
+ * stdin closes.
+ * In client mode (net_echo_peer clients <n> <rounds> <port>) it drives <n> clients of a server on
+ * <port> instead: each logs in, then every round each client sends one framed 64-byte packet and
+ * waits for its echo; it prints the microseconds the rounds took and ends. */
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -13,6 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 static const uint32_t kProof[4] = {0x56584C31u, 0x9E3779B9u, 0x7F4A7C15u, 0x2545F491u};
@@ -49,17 +55,24 @@ static int read_exact(int fd, unsigned char* p, size_t n)
     return 0;
 }
 
-static void serve(int c, int stream, long count)
+/* The greeting and login of an accepted client; 0 when it logged in. */
+static int admit(int c)
 {
     int one = 1;
     setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    unsigned char buf[65536];
-    if (send_all(c, (const unsigned char*)"VX:Vantel-Connect", 18) != 0) return;
-    if (read_exact(c, buf, 16) != 0 || get32(buf) != kProof[0] || get32(buf + 4) != kProof[1]) return;
+    unsigned char buf[16];
+    if (send_all(c, (const unsigned char*)"VX:Vantel-Connect", 18) != 0) return -1;
+    if (read_exact(c, buf, 16) != 0 || get32(buf) != kProof[0] || get32(buf + 4) != kProof[1]) return -1;
     put32(buf, kProof[2]);
     put32(buf + 4, kProof[3]);
     put32(buf + 8, 12);
-    if (send_all(c, buf, 12) != 0) return;
+    return send_all(c, buf, 12);
+}
+
+static void serve(int c, int stream, long count)
+{
+    unsigned char buf[65536];
+    if (admit(c) != 0) return;
     unsigned char* burst = NULL;
     if (stream) {
         burst = malloc((size_t)count * 76);
@@ -85,8 +98,80 @@ done:
     free(burst);
 }
 
+/* Many clients at once: the listener, stdin and every client in one poll set. */
+static void serve_many(int l)
+{
+    enum { kMax = 1024 };
+    struct pollfd p[kMax + 2];
+    int n = 2;
+    p[0] = (struct pollfd){l, POLLIN, 0};
+    p[1] = (struct pollfd){0, POLLIN, 0};
+    unsigned char buf[65536];
+    while (poll(p, (nfds_t)n, -1) >= 0) {
+        if (p[1].revents) break;
+        for (int i = 2; i < n; ++i) {
+            if (!p[i].revents) continue;
+            ssize_t r = recv(p[i].fd, buf, sizeof buf, 0);
+            if (r <= 0 || send_all(p[i].fd, buf, (size_t)r) != 0) {
+                close(p[i].fd);
+                p[i--] = p[--n];
+            }
+        }
+        if ((p[0].revents & POLLIN) && n < kMax + 2) {
+            int c = accept(l, NULL, NULL);
+            if (c >= 0 && admit(c) == 0)
+                p[n++] = (struct pollfd){c, POLLIN, 0};
+            else if (c >= 0)
+                close(c);
+        }
+    }
+}
+
+static int drive(int clients, long rounds, int port)
+{
+    int* fd = calloc((size_t)clients, sizeof *fd);
+    unsigned char packet[76], back[76], greeting[18];
+    put32(packet, 0xDEADC0DEu);
+    put32(packet + 4, 12);
+    put32(packet + 8, 64);
+    memset(packet + 12, 'a', 64);
+    for (int i = 0; i < clients; ++i) {
+        fd[i] = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(fd[i], IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        struct sockaddr_in a;
+        memset(&a, 0, sizeof a);
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons((uint16_t)port);
+        unsigned char login[16], confirm[12];
+        put32(login, kProof[0]);
+        put32(login + 4, kProof[1]);
+        put32(login + 8, 16);
+        put32(login + 12, 0);
+        if (connect(fd[i], (struct sockaddr*)&a, sizeof a) != 0 || read_exact(fd[i], greeting, 18) != 0 ||
+            send_all(fd[i], login, 16) != 0 || read_exact(fd[i], confirm, 12) != 0)
+            return 1;
+    }
+    struct timespec t0, t1;
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    for (long r = 0; r < rounds; ++r) {
+        for (int i = 0; i < clients; ++i)
+            if (send_all(fd[i], packet, sizeof packet) != 0) return 1;
+        for (int i = 0; i < clients; ++i)
+            if (read_exact(fd[i], back, sizeof back) != 0) return 1;
+    }
+    clock_gettime(CLOCK_MONOTONIC, &t1);
+    printf("%.0f\n", (double)(t1.tv_sec - t0.tv_sec) * 1e6 + (double)(t1.tv_nsec - t0.tv_nsec) / 1e3);
+    fflush(stdout);
+    for (int i = 0; i < clients; ++i) close(fd[i]);
+    free(fd);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 4 && strcmp(argv[1], "clients") == 0) return drive(atoi(argv[2]), atol(argv[3]), atoi(argv[4]));
     const int stream = argc > 1 && strcmp(argv[1], "stream") == 0;
     const long count = argc > 2 ? atol(argv[2]) : 0;
     int l = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -101,6 +186,11 @@ int main(int argc, char** argv)
     getsockname(l, (struct sockaddr*)&a, &len);
     printf("%d\n", ntohs(a.sin_port));
     fflush(stdout);
+    if (argc > 1 && strcmp(argv[1], "server") == 0) {
+        serve_many(l);
+        close(l);
+        return 0;
+    }
     for (;;) {
         struct pollfd p[2] = {{l, POLLIN, 0}, {0, POLLIN, 0}};
         if (poll(p, 2, -1) < 0) break;

@@ -3,7 +3,8 @@
 ; connects with network_connect_async, sends three framed packets once connected, and draws a line
 ; for every networking event (type, id, size, payload text). With "udp" it binds "port=N" and
 ; pings the copy of itself on "peer=M" until that copy answers, drawing the first ping it got and
-; the first answer to its own.
+; the first answer to its own. With "ws" it connects as a WebSocket client (socket type 6) to
+; ws://host:port instead.
 ; let glob_host = "127.0.0.1"
         push.s "127.0.0.1"
         conv.s.v
@@ -20,6 +21,10 @@
         push.b false
         conv.b.v
         pop.v.v global.udp
+; let glob_ws = False
+        push.b false
+        conv.b.v
+        pop.v.v global.ws
 ; let glob_lines = []
         call.i @@NewVXLArray@@/0
         pop.v.v global.lines
@@ -125,6 +130,19 @@ if_end_3:
         conv.b.v
         pop.v.v global.udp
 if_end_4:
+; if p == "ws"
+        pushloc.v p
+        push.s "ws"
+        conv.s.v
+        set.v.v eq
+        conv.b.v
+        conv.v.b
+        bf if_end_5
+; let glob_ws = True
+        push.b true
+        conv.b.v
+        pop.v.v global.ws
+if_end_5:
         pushloc.v i
         push.d 1.0
         conv.d.v
@@ -144,7 +162,7 @@ for_end_0:
 ; if glob_udp
         push.v global.udp
         conv.v.b
-        bf if_end_5
+        bf if_end_6
 ; let glob_lines = ["", ""]
         push.s ""
         conv.s.v
@@ -172,7 +190,7 @@ for_end_0:
         add.v.v
         call.i show_debug_message/1
         popz.v
-if_end_5:
+if_end_6:
 ; if glob_udp == False
         push.v global.udp
         push.b false
@@ -180,10 +198,28 @@ if_end_5:
         set.v.v eq
         conv.b.v
         conv.v.b
-        bf if_end_6
-; let glob_sock = network_create_socket(0)
+        bf if_end_7
+; let glob_type = 0
         push.d 0.0
         conv.d.v
+        pop.v.v global.type
+; if glob_ws
+        push.v global.ws
+        conv.v.b
+        bf if_end_8
+; let glob_type = 6
+        push.d 6.0
+        conv.d.v
+        pop.v.v global.type
+; let glob_host = "ws://" + glob_host
+        push.s "ws://"
+        conv.s.v
+        push.v global.host
+        add.v.v
+        pop.v.v global.host
+if_end_8:
+; let glob_sock = network_create_socket(glob_type)
+        push.v global.type
         call.i network_create_socket/1
         pop.v.v global.sock
 ; show "connect " + string(network_connect_async(glob_sock, glob_host, glob_port))
@@ -197,4 +233,4 @@ if_end_5:
         add.v.v
         call.i show_debug_message/1
         popz.v
-if_end_6:
+if_end_7:

@@ -310,6 +310,11 @@ int32_t Net_Recv(NetHandle h, void* buffer, int32_t size, int32_t flags)
     return int32_t(r);
 }
 
+int32_t Net_RecvWaiting(NetHandle h, void* buffer, int32_t size, int32_t flags)
+{
+    return Net_Recv(h, buffer, size, flags | MSG_DONTWAIT);
+}
+
 int32_t Net_RecvFrom(NetHandle h, void* buffer, int32_t size, int32_t flags, NetAddress* from)
 {
     NetAddress dummy;

@@ -82,6 +82,8 @@ int Net_WaitReadable(NetHandle handle, int32_t milliseconds);
 int32_t Net_BytesAvailable(NetHandle handle);
 // recv / recvfrom / send / sendto: bytes or -1.
 int32_t Net_Recv(NetHandle handle, void* buffer, int32_t size, int32_t flags);
+// recv that never blocks (MSG_DONTWAIT): -1 with Net_WouldBlock when nothing waits.
+int32_t Net_RecvWaiting(NetHandle handle, void* buffer, int32_t size, int32_t flags);
 int32_t Net_RecvFrom(NetHandle handle, void* buffer, int32_t size, int32_t flags, NetAddress* from);
 int32_t Net_Send(NetHandle handle, const void* data, int32_t size, int32_t flags);
 int32_t Net_SendTo(NetHandle handle, const void* data, int32_t size, int32_t flags, const NetAddress& to);

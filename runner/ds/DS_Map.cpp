@@ -51,9 +51,26 @@ CDS_Map::CDS_Map(int32_t bucketCount) { Init(bucketCount < 1 ? 1 : bucketCount);
 
 void CDS_Map::Init(int32_t bucketCount)
 {
-    buckets = static_cast<Bucket*>(KZ_CALLOC(uint64_t(bucketCount) * sizeof(Bucket)));
     mask = bucketCount - 1;
     count = 0;
+}
+
+bool CDS_Map::Spread()
+{
+    buckets = static_cast<Bucket*>(KZ_CALLOC(uint64_t(uint32_t(mask)) * sizeof(Bucket) + sizeof(Bucket)));
+    if (!buckets) return false;
+    for (DSMapNode* n = smallFirst; n;) {
+        DSMapNode* following = n->next;
+        Bucket& b = buckets[n->hash & uint32_t(mask)];
+        n->prev = b.last;
+        n->next = nullptr;
+        if (b.last) b.last->next = n;
+        else b.first = n;
+        b.last = n;
+        n = following;
+    }
+    smallFirst = smallLast = nullptr;
+    return true;
 }
 
 CDS_Map::~CDS_Map()
@@ -69,7 +86,7 @@ CDS_Map::~CDS_Map()
 DSMapNode* CDS_Map::FindHashed(const RValue* key, uint32_t hash) const
 {
     const bool isString = (key->kind & kKindMask) == VALUE_STRING && key->str;
-    for (DSMapNode* n = buckets[hash & uint32_t(mask)].first; n; n = n->next) {
+    for (DSMapNode* n = buckets ? buckets[hash & uint32_t(mask)].first : smallFirst; n; n = n->next) {
         if (n->hash != hash) continue;
         if (isString && n->key.kind == VALUE_STRING && n->key.str == key->str) return n;
         if (RValue_Compare(&n->key, key, g_DSEpsilon, false) == 0) return n;
@@ -81,7 +98,9 @@ DSMapNode* CDS_Map::Find(const RValue* key) const { return FindHashed(key, DS_Ha
 
 DSMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash)
 {
+    if (!buckets && count >= kSmallEntries && !Spread()) return nullptr;
     auto* n = static_cast<DSMapNode*>(KZ_ALLOC(sizeof(DSMapNode)));
+    if (!n) return nullptr;
     if (DS_IsCollected(key) || DS_IsCollected(value)) {
         GCWriteScope scope(DS_EnsureProxy(proxy, eDS_Map, this));
         RValue_InitCopy(&n->key, key);
@@ -91,13 +110,26 @@ DSMapNode* CDS_Map::Append(const RValue* key, const RValue* value, uint32_t hash
         RValue_InitCopy(&n->value, value);
     }
     n->hash = hash;
+    ++count;
+    if (!buckets) {
+        // After the last node of a bucket at or before this one's.
+        const uint32_t at = hash & uint32_t(mask);
+        DSMapNode* before = smallLast;
+        while (before && (before->hash & uint32_t(mask)) > at) before = before->prev;
+        n->prev = before;
+        n->next = before ? before->next : smallFirst;
+        if (n->next) n->next->prev = n;
+        else smallLast = n;
+        if (before) before->next = n;
+        else smallFirst = n;
+        return n;
+    }
     n->next = nullptr;
     Bucket& b = buckets[hash & uint32_t(mask)];
     n->prev = b.last;
     if (b.last) b.last->next = n;
     else b.first = n;
     b.last = n;
-    ++count;
     return n;
 }
 
@@ -173,11 +205,12 @@ void CDS_Map::Delete(const RValue* key)
 {
     DSMapNode* n = Find(key);
     if (!n) return;
-    Bucket& b = buckets[n->hash & uint32_t(mask)];
+    DSMapNode*& first = buckets ? buckets[n->hash & uint32_t(mask)].first : smallFirst;
+    DSMapNode*& last = buckets ? buckets[n->hash & uint32_t(mask)].last : smallLast;
     if (n->prev) n->prev->next = n->next;
-    else b.first = n->next;
+    else first = n->next;
     if (n->next) n->next->prev = n->prev;
-    else b.last = n->prev;
+    else last = n->prev;
     RValue_Free(&n->key);
     RValue_Free(&n->value);
     KZ_FREE(n);
@@ -189,7 +222,18 @@ void CDS_Map::FreeNodes()
 {
     walkNode = nullptr;
     repeatsKeys = false;
-    if (!buckets) return;
+    if (!buckets) {
+        for (DSMapNode* n = smallFirst; n;) {
+            DSMapNode* next = n->next;
+            RValue_Free(&n->key);
+            RValue_Free(&n->value);
+            KZ_FREE(n);
+            n = next;
+        }
+        smallFirst = smallLast = nullptr;
+        count = 0;
+        return;
+    }
     // The walk ends with the last node: the buckets after it are empty already.
     int64_t left = count;
     for (int64_t i = 0; left > 0 && i <= int64_t(uint32_t(mask)); ++i) {
@@ -239,6 +283,7 @@ void CDS_Map::Assign(const CDS_Map* source)
 
 DSMapNode* CDS_Map::FirstEntry() const
 {
+    if (!buckets) return const_cast<DSMapNode*>(walkNode = smallFirst);
     for (int64_t i = 0; i <= int64_t(uint32_t(mask)); ++i)
         if (buckets[i].first) return const_cast<DSMapNode*>(walkNode = buckets[i].first);
     return nullptr;
@@ -246,6 +291,7 @@ DSMapNode* CDS_Map::FirstEntry() const
 
 DSMapNode* CDS_Map::LastEntry() const
 {
+    if (!buckets) return smallLast;
     for (int64_t i = int64_t(uint32_t(mask)); i >= 0; --i)
         if (buckets[i].last) return buckets[i].last;
     return nullptr;
@@ -253,7 +299,7 @@ DSMapNode* CDS_Map::LastEntry() const
 
 DSMapNode* CDS_Map::After(const DSMapNode* node) const
 {
-    if (node->next) return node->next;
+    if (node->next || !buckets) return node->next;
     for (int64_t i = int64_t(node->hash & uint32_t(mask)) + 1; i <= int64_t(uint32_t(mask)); ++i)
         if (buckets[i].first) return buckets[i].first;
     return nullptr;

@@ -35,7 +35,14 @@ public:
         DSMapNode* first;
         DSMapNode* last;
     };
+    // Null while the map is small (up to kSmallEntries entries): its nodes then form one list in
+    // iteration order (by bucket index, then in order of addition), linked by prev/next, so a map
+    // of a few keys (every asynchronous event has one) allocates no bucket array. The array is made
+    // with the entry past that and stays.
     Bucket* buckets = nullptr;
+    DSMapNode* smallFirst = nullptr;
+    DSMapNode* smallLast = nullptr;
+    static constexpr int32_t kSmallEntries = 8;
     int32_t mask = 0;
     int32_t count = 0;
     uint32_t stamp = 0;
@@ -103,6 +110,8 @@ private:
     mutable const DSMapNode* walkNode = nullptr;
 
     void Init(int32_t bucketCount);
+    // Makes the bucket array and moves the small list's nodes into their buckets, in order.
+    bool Spread();
     // Releases and frees every node; nested containers are not touched.
     void FreeNodes();
 };

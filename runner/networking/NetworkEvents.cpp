@@ -3,30 +3,73 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/ds/DS.h"
+#include "runner/ds/DS_Map.h"
 #include "runner/networking/ReliableUDP.h"
 #include "runner/networking/Server.h"
 #include "runner/networking/Socket.h"
 #include "runner/networking/SocketTable.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/value/RValue.h"
+#include "runner/value/SharedString.h"
 
 namespace {
 
-// The socket whose address and port an event of this entry shows: its own, else its server's
-// listening socket.
-kzSocket* AddressSocket(const SocketTableEntry* e)
+enum EventKey { kType, kId, kSocket, kSize, kServer, kBuffer, kIp, kPort, kOtherPort, kMessageType, kSucceeded, kKeys };
+
+// The keys of the events' maps, made once and pinned with their hashes: a burst of packets makes
+// one map each, and copying a pinned key costs nothing where a new key string costs an allocation,
+// its hash and its free.
+struct KeyRecord {
+    RValue key;
+    uint32_t hash;
+};
+const KeyRecord& Key(EventKey k)
 {
-    if (!e) return nullptr;
-    return e->socket ? e->socket : e->server ? e->server->m_listen : nullptr;
+    static const KeyRecord* const keys = [] {
+        static const char* const text[kKeys] = {"type", "id",   "socket",     "size",         "server",   "buffer",
+                                                "ip",   "port", "other_port", "message_type", "succeeded"};
+        auto* made = new KeyRecord[kKeys];
+        for (int i = 0; i < kKeys; ++i) {
+            RValue_InitString(&made[i].key, text[i]);
+            SharedString_Pin(made[i].key.str);
+            made[i].hash = DS_HashKey(&made[i].key);
+        }
+        return made;
+    }();
+    return keys[k];
 }
 
-void AddAddress(int32_t map, const SocketTableEntry* e)
-{
-    if (const kzSocket* s = AddressSocket(e)) {
-        DS_MapAddString(map, "ip", s->m_address);
-        DS_MapAddNumber(map, "port", s->m_port);
+// An event's map, filled in order (every key once) under the lock.
+struct EventMap {
+    DSLockScope ds;
+    int32_t index = DS_MapCreateFromPairs(0, nullptr);
+    CDS_Map* map = DS_GetMap(index);
+
+    void Add(EventKey k, const RValue& value)
+    {
+        if (map) map->Append(&Key(k).key, &value, Key(k).hash);
     }
-}
+    void Number(EventKey k, double number)
+    {
+        RValue v;
+        RValue_InitReal(&v, number);
+        Add(k, v);
+    }
+    void Text(EventKey k, const char* text)
+    {
+        RValue v;
+        RValue_InitString(&v, text);
+        Add(k, v);
+    }
+    // The address and port of the entry's socket, else of its server's listening socket.
+    void Address(const SocketTableEntry* e)
+    {
+        const kzSocket* s = !e ? nullptr : e->socket ? e->socket : e->server ? e->server->m_listen : nullptr;
+        if (!s) return;
+        Text(kIp, s->m_address);
+        Number(kPort, s->m_port);
+    }
+};
 
 }  // namespace
 
@@ -62,41 +105,41 @@ void Network_Process()
 void Network_PostConnectEvent(int32_t serverId, int32_t clientId, int32_t port, int32_t otherPort,
                               const char* address, bool connected)
 {
-    DSLockScope ds;
-    const DSMapPair pairs[] = {{"type", connected ? 1.0 : 2.0, nullptr},
-                               {"id", double(serverId), nullptr},
-                               {"socket", double(clientId), nullptr},
-                               {"port", double(port), nullptr},
-                               {"other_port", double(otherPort), nullptr},
-                               {"ip", 0, address ? address : ""}};
-    Async_PostMapEvent(DS_MapCreateFromPairs(6, pairs), kAsyncEventNetworking);
+    EventMap m;
+    m.Number(kType, connected ? 1 : 2);
+    m.Number(kId, serverId);
+    m.Number(kSocket, clientId);
+    m.Number(kPort, port);
+    m.Number(kOtherPort, otherPort);
+    m.Text(kIp, address ? address : "");
+    Async_PostMapEvent(m.index, kAsyncEventNetworking);
 }
 
 void Network_PostDataEvent(int32_t id, int32_t buffer, int32_t size, const int32_t* kind)
 {
     SocketLockScope hold;
-    DSLockScope ds;
-    const DSMapPair pairs[] = {{"type", 3, nullptr}, {"id", double(id), nullptr}, {"size", double(size), nullptr}};
-    const int32_t map = DS_MapCreateFromPairs(3, pairs);
+    EventMap m;
+    m.Number(kType, 3);
+    m.Number(kId, id);
+    m.Number(kSize, size);
     const SocketTableEntry* e = Socket_EntryInUse(id);
-    if (e && e->owner) DS_MapAddNumber(map, "server", e->owner->m_id);
+    if (e && e->owner) m.Number(kServer, e->owner->m_id);
     RValue ref;
     Buffer_SetRef(&ref, buffer);
-    DS_MapAddValue(map, "buffer", &ref);
-    AddAddress(map, e);
-    if (kind) DS_MapAddNumber(map, "message_type", *kind);
-    Async_PostMapEventWithBuffer(map, buffer, kAsyncEventNetworking);
+    m.Add(kBuffer, ref);
+    m.Address(e);
+    if (kind) m.Number(kMessageType, *kind);
+    Async_PostMapEventWithBuffer(m.index, buffer, kAsyncEventNetworking);
 }
 
 void Network_PostConnectResultEvent(int32_t id, bool succeeded)
 {
     SocketLockScope hold;
-    DSLockScope ds;
-    const DSMapPair pairs[] = {{"type", 4, nullptr},
-                               {"socket", double(id), nullptr},
-                               {"id", double(id), nullptr},
-                               {"succeeded", succeeded ? 1.0 : 0.0, nullptr}};
-    const int32_t map = DS_MapCreateFromPairs(4, pairs);
-    AddAddress(map, Socket_EntryInUse(id));
-    Async_PostMapEvent(map, kAsyncEventNetworking);
+    EventMap m;
+    m.Number(kType, 4);
+    m.Number(kSocket, id);
+    m.Number(kId, id);
+    m.Number(kSucceeded, succeeded ? 1 : 0);
+    m.Address(Socket_EntryInUse(id));
+    Async_PostMapEvent(m.index, kAsyncEventNetworking);
 }

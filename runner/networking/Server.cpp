@@ -60,7 +60,9 @@ bool SocketSet::Remove(kzSocket* socket)
 
 int32_t SocketSet::Select(int32_t milliseconds)
 {
-    std::vector<pollfd> fds(m_sockets.size());
+    // Kept between calls: a server polls every frame.
+    static thread_local std::vector<pollfd> fds;
+    fds.resize(m_sockets.size());
     for (size_t i = 0; i < fds.size(); ++i) fds[i] = pollfd{m_sockets[i]->m_handle, POLLIN, 0};
     const int r = poll(fds.data(), fds.size(), milliseconds < 0 ? -1 : milliseconds);
     for (size_t i = 0; i < fds.size(); ++i) m_ready[i] = r > 0 ? fds[i].revents : 0;

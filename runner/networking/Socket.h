@@ -99,6 +99,8 @@ public:
     int32_t CheckConnect();
     int32_t BytesAvailable();
     int32_t Read(void* buffer, int32_t size, int32_t flags = 0);
+    // Reads what is waiting without blocking, on a blocking socket too: -1 when nothing is.
+    int32_t ReadWaiting(void* buffer, int32_t size);
     // With sender text (valid until the next ReadFrom) and port when asked.
     int32_t ReadFrom(void* buffer, int32_t size, int32_t flags, const char** senderText, int32_t* senderPort);
     int32_t Write(const void* data, int32_t size);

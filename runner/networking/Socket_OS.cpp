@@ -174,6 +174,11 @@ int32_t kzSocket::Read(void* buffer, int32_t size, int32_t flags)
     return Net_Recv(m_handle, buffer, size, flags | m_messageFlags);
 }
 
+int32_t kzSocket::ReadWaiting(void* buffer, int32_t size)
+{
+    return Net_RecvWaiting(m_handle, buffer, size, m_messageFlags);
+}
+
 int32_t kzSocket::ReadFrom(void* buffer, int32_t size, int32_t flags, const char** senderText, int32_t* senderPort)
 {
     NetAddress from;

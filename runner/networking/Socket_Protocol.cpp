@@ -191,6 +191,8 @@ int32_t kzSocket::ConnectWrap(const char* text, int32_t port, bool handshake)
 
 void kzSocket::PollConnect()
 {
+    // An open connection has nothing to advance (every client of a server comes here each frame).
+    if (!m_connecting && !m_webSocketOpening && !m_handshakeRunning) return;
     const int64_t now = Timing_GetMicroseconds();
     const int64_t elapsed = now - m_connectStart;
     const int64_t limit = int64_t(g_network_connect_timeout) * 1000;
@@ -436,21 +438,18 @@ bool kzSocket::ProcessStream(kzServer* server)
         }
         return any;
     }
-    const int32_t first = BytesAvailable();
-    if (first <= 0 || m_receive.empty()) return false;
-    int32_t got = 0;
-    for (int32_t a; (a = BytesAvailable()) > 0;) {
-        int32_t room = int32_t(m_receive.size()) - got;
-        if (a > room) {
-            m_receive.resize(m_receive.size() + size_t(a - room) + 16384);
-            room = int32_t(m_receive.size()) - got;
-        }
-        const int32_t r = Read(m_receive.data() + got, std::min(first, room));
-        if (r <= 0) break;
-        got += r;
-        if (r == first) break;
-    }
+    if (m_receive.empty()) return false;
+    // What waits is read without asking its size first: one call for the usual few packets. A read
+    // that fills the buffer asks how much more waits, grows the buffer (doubling, so a growing
+    // backlog is not copied over again each time) and takes that too, and no more.
+    int32_t got = ReadWaiting(m_receive.data(), int32_t(m_receive.size()));
     if (got <= 0) return false;
+    if (got == int32_t(m_receive.size())) {
+        if (const int32_t more = BytesAvailable(); more > 0) {
+            m_receive.resize(std::max(m_receive.size() + size_t(more) + 16384, m_receive.size() * 2));
+            if (const int32_t r = Read(m_receive.data() + got, more); r > 0) got += r;
+        }
+    }
     // A packet goes to the server that accepted this connection, or becomes an event. A server may
     // close the connection on a packet (a wrong login): nothing more of it is read then.
     auto hand = [&](uint8_t* payload, int32_t size, const int32_t* kind) {

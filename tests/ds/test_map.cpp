@@ -3,6 +3,7 @@
 // other modules use.
 #include "tests/ds/DSFixture.h"
 
+#include <algorithm>
 #include <set>
 
 #include "runner/ds/DS_Map.h"
@@ -231,6 +232,61 @@ TEST_F(DSMap, FindNextVisitsEveryKeyOnce)
     const std::vector<std::string> keys = Walk(m);
     EXPECT_EQ(keys.size(), 3000u);
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 3000u);
+}
+
+// A map of a few keys keeps no bucket array until its ninth entry: before and after that, with
+// deletions between, the walk and its reverse follow the buckets (then the order of addition) as a
+// map that always had its array.
+TEST_F(DSMap, FewKeysIterateAsTheBucketsWouldOrderThem)
+{
+    for (double buckets : {256.0, 4.0, 1.0}) {
+        const RValue m = Call("ds_map_create", {buckets});
+        const uint32_t mask = uint32_t(Get(g_DSMaps, m)->BucketCount() - 1);
+        std::vector<int> added;
+        auto expected = [&] {
+            std::vector<int> order = added;
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                RValue ka = Real(a), kb = Real(b);
+                return (DS_HashKey(&ka) & mask) < (DS_HashKey(&kb) & mask);
+            });
+            std::vector<std::string> text;
+            for (int k : order) text.push_back(std::to_string(k));
+            return text;
+        };
+        auto check = [&](const char* when) {
+            const std::vector<std::string> want = expected();
+            EXPECT_EQ(Walk(m), want) << buckets << " " << when;
+            std::vector<std::string> back;
+            for (RValue k = Call("ds_map_find_last", {m}); k.Kind() != VALUE_UNDEFINED && back.size() < 50;
+                 k = Call("ds_map_find_previous", {m, k}))
+                back.insert(back.begin(), std::to_string(int(Num(k))));
+            EXPECT_EQ(back, want) << buckets << " " << when;
+        };
+        for (int k : {5, 1, 7, 2, 9, 4}) {
+            Call("ds_map_add", {m, k, k});
+            added.push_back(k);
+        }
+        check("small");
+        for (int k : {1, 9}) {
+            Call("ds_map_delete", {m, k});
+            added.erase(std::find(added.begin(), added.end(), k));
+        }
+        EXPECT_EQ(Call("ds_map_find_value", {m, 9}).Kind(), uint32_t(VALUE_UNDEFINED));
+        check("after deletes");
+        for (int k : {9, 11, 3, 6, 13, 8, 12}) {
+            Call("ds_map_add", {m, k, k});
+            added.push_back(k);
+        }
+        check("spread");
+        for (int k : added) EXPECT_EQ(Num(Call("ds_map_find_value", {m, k})), double(k));
+        Call("ds_map_clear", {m});
+        added.clear();
+        for (int k : {4, 2}) {
+            Call("ds_map_add", {m, k, k});
+            added.push_back(k);
+        }
+        check("cleared");
+    }
 }
 
 } // namespace

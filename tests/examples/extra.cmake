@@ -1,5 +1,5 @@
 # The demo games under examples/ run in the runner executable as a new user would run them.
-add_dependencies(test_examples runner example_check math_data async_data savegame_data netclient_data)
+add_dependencies(test_examples runner example_check math_data async_data savegame_data netclient_data netserver_data)
 target_compile_definitions(test_examples PRIVATE
   KZ_RUNNER_EXE="$<TARGET_FILE:runner>"
   KZ_MATH_DEMO="${PROJECT_BINARY_DIR}/examples/math/data.win"
@@ -7,7 +7,9 @@ target_compile_definitions(test_examples PRIVATE
   KZ_SAVEGAME_DEMO="${PROJECT_BINARY_DIR}/examples/savegame/data.win"
   KZ_EXAMPLE_CHECK="$<TARGET_FILE:example_check>"
   KZ_NETCLIENT_DEMO="${PROJECT_BINARY_DIR}/examples/netclient/data.win"
-  KZ_NETCLIENT_SOURCE="${PROJECT_SOURCE_DIR}/examples/netclient")
+  KZ_NETCLIENT_SOURCE="${PROJECT_SOURCE_DIR}/examples/netclient"
+  KZ_NETSERVER_DEMO="${PROJECT_BINARY_DIR}/examples/netserver/data.win"
+  KZ_NETSERVER_SOURCE="${PROJECT_SOURCE_DIR}/examples/netserver")
 
 # The showcase played end to end in attract mode (play_showcase.cpp): one process makes the runs
 # (1,800 frames, then a short second run) and checks lines, save file, last frame and audio.

@@ -4,6 +4,12 @@
 // every framed packet answered with "echo " and its text), and in UDP mode as two copies that ping
 // each other. expected.png shows the connect line ("type 4 id 0 succeeded 1") and the three echoes
 // in order; expected_udp.png the first ping a copy got and the first answer to its own.
+//
+// The network server demo (examples/netserver) runs as a runner of its own on two free 127.0.0.1
+// ports while the client runs against it over TCP, then in ws mode: each client picture shows the
+// connect line and the three packets answered in upper case, and the server prints the connect,
+// data and disconnect lines of expected_output.txt, in order; its own last frame (expected.png)
+// lists both clients.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -16,6 +22,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -50,6 +58,28 @@ std::string CheckCommand(const std::string& args)
 {
     return std::string(KZ_EXAMPLE_CHECK) + " --runner " + KZ_RUNNER_EXE + " --game " + KZ_NETCLIENT_DEMO +
            " --frames 60 --tolerance 2 " + args;
+}
+
+// A port of 127.0.0.1 free a moment ago (of the socket type), for a runner to bind next.
+int FreePort(int type)
+{
+    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), len);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 TEST(NetclientDemo, TcpDrawsTheConnectAndThreeEchoes)
@@ -109,20 +139,7 @@ TEST(NetclientDemo, TcpDrawsTheConnectAndThreeEchoes)
 TEST(NetclientDemo, UdpCopiesPingEachOther)
 {
     // Two free UDP ports on 127.0.0.1, released just before the copies bind them.
-    int ports[2];
-    int fds[2];
-    for (int i = 0; i < 2; ++i) {
-        fds[i] = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(fds[i], reinterpret_cast<sockaddr*>(&a), len);
-        getsockname(fds[i], reinterpret_cast<sockaddr*>(&a), &len);
-        ports[i] = ntohs(a.sin_port);
-    }
-    close(fds[0]);
-    close(fds[1]);
+    const int ports[2] = {FreePort(SOCK_DGRAM), FreePort(SOCK_DGRAM)};
     int codes[2] = {-1, -1};
     std::thread copies[2];
     for (int i = 0; i < 2; ++i) {
@@ -137,6 +154,56 @@ TEST(NetclientDemo, UdpCopiesPingEachOther)
     for (std::thread& t : copies) t.join();
     EXPECT_EQ(codes[0], 0);
     EXPECT_EQ(codes[1], 0);
+}
+
+TEST(NetserverDemo, AnswersTcpThenWebSocketClients)
+{
+    const int port = FreePort(SOCK_STREAM);
+    int wsport = FreePort(SOCK_STREAM);
+    while (wsport == port) wsport = FreePort(SOCK_STREAM);
+    const std::string folder = std::string(KZ_TEST_BINARY_DIR) + "/netserver";
+    const std::string source = KZ_NETSERVER_SOURCE;
+    const std::string log = folder + "/server/stdout.txt";
+    std::remove(log.c_str());
+    // The server runs through example_check as well: it ends itself once both clients have left
+    // (900 frames, 30 s, bound it otherwise), and its last frame lists both clients as gone after
+    // three packets each (expected.png).
+    int serverCode = -1;
+    std::thread server([&] {
+        serverCode = std::system((std::string(KZ_EXAMPLE_CHECK) + " --runner " + KZ_RUNNER_EXE + " --game " +
+                                  KZ_NETSERVER_DEMO + " --frames 900 --tolerance 2 --expected " + source +
+                                  "/expected.png --out " + folder + "/server -- port=" + std::to_string(port) +
+                                  " wsport=" + std::to_string(wsport) + " quit=2")
+                                     .c_str());
+    });
+    bool listening = false;
+    for (int i = 0; i < 400 && !listening; ++i) {
+        listening = ReadFile(log).find("ws server 1 listening") != std::string::npos;
+        if (!listening) usleep(50000);
+    }
+    int codes[2] = {-1, -1};
+    if (listening) {
+        codes[0] = std::system(CheckCommand("--expected " + source + "/expected_tcp.png --out " + folder +
+                                            "/tcp -- port=" + std::to_string(port))
+                                   .c_str());
+        codes[1] = std::system(CheckCommand("--expected " + source + "/expected_ws.png --out " + folder +
+                                            "/ws -- ws port=" + std::to_string(wsport))
+                                   .c_str());
+    }
+    server.join();
+    const std::string printed = ReadFile(log);
+    ASSERT_TRUE(listening) << printed;
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(codes[1], 0);
+    EXPECT_EQ(serverCode, 0) << printed;
+    std::istringstream expected(ReadFile(source + "/expected_output.txt"));
+    size_t at = 0;
+    for (std::string line; std::getline(expected, line);) {
+        if (line.empty()) continue;
+        const size_t found = printed.find(line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << printed;
+        at = found + line.size();
+    }
 }
 
 }  // namespace

@@ -74,6 +74,14 @@ kz_game_test(title_wide 60)
 kz_game_test(cartas_pt 3 ENV LANG=pt_BR.UTF-8)
 # The same boxes with an English locale: every title reads "[EN] CARTA_CA0NN_TITULO".
 kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
+# One period of a battle run from room 0 (the run prints each step's room and the save): the last
+# frame is the battle room at night, its "Background" backdrop darkened to near black by the night
+# tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
+# left, made out of order and drawn by the depth controller in y order (each lower box over the one
+# above it); and at the lower left the joystick the recorded drag holds: its ring
+# ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
+# moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
+kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
 # backdrop, the thirty final values one per line (maximum life 1030, healing 5, weapon damage
