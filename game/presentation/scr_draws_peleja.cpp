@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/core/Contract.h"
+#include "game/core/RunFlow.h"
 #include "game/core/Units.h"
 #include "game/presentation/Textures.h"
 #include "runner/value/ValueOps.h"
@@ -24,7 +25,6 @@ KZ_GAME_SPRITE_PELEJA(KZ_GAME_GLOBAL_OF)
 Builtin b_sprite_get_name("sprite_get_name"), b_array_create("array_create"), b_draw_sprite_ext("draw_sprite_ext");
 Builtin b_layer_get_all_elements("layer_get_all_elements"), b_layer_sprite_get_sprite("layer_sprite_get_sprite");
 Builtin b_layer_sprite_change("layer_sprite_change"), b_sprite_exists("sprite_exists");
-Global g_periodo_agora("linha_do_tempo_get_periodo_do_dia_agora");
 Variable v_sprite_index("sprite_index"), v_image_index("image_index");
 OwnVariable v_sprite_peleja("sprite_peleja"), v_turno("sprite_peleja_turno_atual"), v_texture_size_atual("texture_size_atual");
 OwnVariable v_draw_xscale("draw_xscale"), v_draw_yscale("draw_yscale"), v_peleja_turno_atual("peleja_turno_atual");
@@ -35,12 +35,11 @@ const Const dia{"_dia"}, noite{"_noite"}, dia_periodo{"Dia"}, noite_periodo{"Noi
 
 constexpr double kWhite = 16777215;
 
-// The day period as the time line reports it (undefined while the time line is not bound: a day).
 RValue PeriodNow(CInstance* self)
 {
-    RValue method = GetGlobal(g_periodo_agora), result;
-    if (RValue_Kind(&method) == VALUE_OBJECT) VM_CallMethod(self, nullptr, &result, 0, &method, nullptr);
-    return result;
+    RValue period;
+    linha_do_tempo_get_periodo_do_dia_agora(self, nullptr, period, 0, nullptr);
+    return period;
 }
 
 // The time line hands out its own constant texts, so the same pointer usually settles it.

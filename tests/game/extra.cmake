@@ -88,3 +88,10 @@ kz_game_test(runflow 240 SCRIPT drag.txt)
 # 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
 # two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
 kz_game_test(atributos 3)
+# The camp reached from room 0 as the title screen's start button goes there, then switched to the
+# 1k art while open: over the camp's brown backdrop, the two ground pieces of the "Chao" layer cut
+# by the left and right edges show their "_1k" placeholders (salmon on the left, violet on the
+# right, the right one's label ending in "1") at four times their scale, so each covers exactly
+# the 256 x 256 pixels its "_2k" twin covers at twice its scale; between them the two rows of green
+# rock placeholders and the two small lizard placeholders, which keep their 2k art.
+kz_game_test(camp_sound_1k 180)
