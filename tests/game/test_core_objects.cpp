@@ -31,7 +31,7 @@ game::Builtin o_instance_create_depth("instance_create_depth"), o_instance_destr
 game::Builtin o_display_set_gui_size("display_set_gui_size"), o_layer_get_all_elements("layer_get_all_elements");
 game::Builtin o_layer_sprite_change("layer_sprite_change"), o_layer_sprite_get_sprite("layer_sprite_get_sprite");
 game::Builtin o_layer_sprite_get_xscale("layer_sprite_get_xscale"), o_sprite_get_name("sprite_get_name");
-game::Builtin o_asset_get_index("asset_get_index");
+game::Builtin o_asset_get_index("asset_get_index"), o_array_create("array_create");
 game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index"), o_som_asset("som_asset"), o_raio_base("raio_base");
 game::Variable o_layer_assets("layer_assets"), o_layer_asset_size("layer_asset_size"), o_tipo("tipo");
 game::Variable o_botao_id("botao_id"), o_periodo_do_dia("periodo_do_dia"), o_conteudo("conteudo_para_analisar");
@@ -87,24 +87,18 @@ protected:
     }
 };
 
-// The day period the layer controller asks the time line for, answered by a double.
-std::string g_period = "Dia";
-RValue& PeriodDouble(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    RValue_SetString(&result, g_period.c_str());
-    return result;
-}
-
 // Each change of the texture size or of the battle's day period switches the listed layers once;
-// the camp and planning never do. A switch shows on the faith-healer's picture: the size switch
-// gives it the variant of the new size at the scale of that size; a period switch gives an element
-// showing the other size's variant the variant of the size in use again.
+// the camp and planning never do. The period is the time line's: a one-turn line whose entry's
+// period the test sets. A switch shows on the faith-healer's picture: the size switch gives it the
+// variant of the new size at the scale of that size; a period switch gives an element showing the
+// other size's variant the variant of the size in use again.
 TEST_F(CoreObjects, LayerControllerSwitchesOncePerChange)
 {
-    game::Global periodNow("linha_do_tempo_get_periodo_do_dia_agora"), textureSize("ram_texture_size");
-    const RValue realPeriod = game::GetGlobal(periodNow), size = game::GetGlobal(textureSize);
-    game::SetGlobal(periodNow, game::Method(&PeriodDouble));
-    g_period = "Dia";
+    game::Global timeLine("linha_do_tempo"), turn("linha_do_tempo_turno_atual"), textureSize("ram_texture_size");
+    const RValue realTimeLine = game::GetGlobal(timeLine), realTurn = game::GetGlobal(turn), size = game::GetGlobal(textureSize);
+    RValue entry = Call(o_array_create, {1, "Dia"}), line = Call(o_array_create, {1, entry});
+    game::SetGlobal(timeLine, line);
+    game::SetGlobal(turn, 0);
     GotoRoom(rooms::rm_tela_benzedeira);
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(game::GetRealOn(controller, o_layer_asset_size), 2);
@@ -131,11 +125,12 @@ TEST_F(CoreObjects, LayerControllerSwitchesOncePerChange)
     const std::pair<const char*, bool> periods[] = {{"Dia", false},          {"Noite", true},         {"Noite", false},
                                                     {"Acampamento", false}, {"Planejamento", false}, {"Dia", true}};
     for (const auto& [period, expected] : periods) {
-        g_period = period;
+        game::SetElement(entry, 0, period);
         EXPECT_EQ(periodSwitched(), expected) << period;
     }
     game::SetGlobal(textureSize, size);
-    game::SetGlobal(periodNow, realPeriod);
+    game::SetGlobal(timeLine, realTimeLine);
+    game::SetGlobal(turn, realTurn);
 }
 
 // With every group loaded the notice goes in its first Draw End.
