@@ -78,9 +78,10 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # frame is the battle room at night, its "Background" backdrop darkened to near black by the night
 # tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
 # left, made out of order and drawn by the depth controller in y order (each lower box over the one
-# above it); and at the lower left the joystick the recorded drag holds: its ring
-# ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
-# moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
+# above it); and at the lower left the joystick the recorded drag holds, each piece the 2k variant
+# of its plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the
+# finger went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the
+# arrow ("spr_hud_direcao_joystick_2k") turned that way.
 kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
