@@ -3,7 +3,6 @@
 #include "game/content/Content.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "game/core/Contract.h"
@@ -34,7 +33,7 @@ enum Family { Plain, PerLevel, ClassList, Function, SizePair, BattleSet, Plannin
 
 Builtin fn_show_debug_message("show_debug_message"), fn_string("string"), fn_json_parse("json_parse");
 Builtin fn_array_create("array_create"), fn_array_push("array_push"), fn_array_concat("array_concat");
-Builtin fn_asset_get_index("asset_get_index"), fn_is_array("is_array"), fn_array_length("array_length");
+Builtin fn_asset_get_index("asset_get_index"), fn_array_length("array_length");
 Variable v_working_directory("working_directory");
 
 namespace k {
