@@ -69,6 +69,16 @@ RValue Optional(int argc, RValue** args, int i, const Arg& fallback)
     return RValue_Kind(&v) == VALUE_UNDEFINED ? fallback.v : v;
 }
 
+RValue SetUpArgument(CInstance* self, CInstance* other, int argc, RValue** args, CompiledScriptFn search)
+{
+    const RValue& given = Param(argc, args, 0);
+    const RValue x = RValue_Kind(&given) == VALUE_UNDEFINED ? Arg(-1).v : given;
+    if (RValue_Kind(&x) == VALUE_ARRAY) return x;
+    if (RValue_Kind(&x) == VALUE_STRING || CallReal(self, other, b_sprite_exists, {x}) > 0.5 || !Equal(x, Arg(-1).v))
+        return CallFn(self, other, search, {x});
+    return CallFn(self, other, search, {Get(self, v_sprite_index)});
+}
+
 RValue BaseName(CInstance* self, const RValue& x)
 {
     if (RValue_Kind(&x) == VALUE_STRING) return x;
@@ -130,13 +140,7 @@ RValue& texture_size_get_sprites(CInstance* self, CInstance*, RValue& result, in
 RValue& texture_size_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const RValue& given = Param(argc, args, 0);
-    const RValue x = RValue_Kind(&given) == VALUE_UNDEFINED ? Arg(-1).v : given;
-    RValue pair;
-    if (RValue_Kind(&x) == VALUE_ARRAY) pair = x;
-    else if (RValue_Kind(&x) == VALUE_STRING || CallReal(self, other, b_sprite_exists, {x}) > 0.5 || !Equal(x, Arg(-1).v))
-        pair = CallFn(self, other, &texture_size_get_sprites, {x});
-    else pair = CallFn(self, other, &texture_size_get_sprites, {Get(self, v_sprite_index)});
+    const RValue pair = SetUpArgument(self, other, argc, args, &texture_size_get_sprites);
     SetValue(self, v_texture_size_sprite_index, pair);
     const int32_t size = SizeIndex();
     Set(self, v_sprite_index, CheckedElement(pair, size));

@@ -24,7 +24,7 @@ KZ_GAME_SPRITE_PELEJA(KZ_GAME_GLOBAL_OF)
 
 Builtin b_sprite_get_name("sprite_get_name"), b_array_create("array_create"), b_draw_sprite_ext("draw_sprite_ext");
 Builtin b_layer_get_all_elements("layer_get_all_elements"), b_layer_sprite_get_sprite("layer_sprite_get_sprite");
-Builtin b_layer_sprite_change("layer_sprite_change"), b_sprite_exists("sprite_exists");
+Builtin b_layer_sprite_change("layer_sprite_change");
 Variable v_sprite_index("sprite_index"), v_image_index("image_index");
 OwnVariable v_sprite_peleja("sprite_peleja"), v_turno("sprite_peleja_turno_atual"), v_texture_size_atual("texture_size_atual");
 OwnVariable v_draw_xscale("draw_xscale"), v_draw_yscale("draw_yscale"), v_peleja_turno_atual("peleja_turno_atual");
@@ -92,13 +92,7 @@ RValue& sprite_peleja_create(CInstance* self, CInstance*, RValue& result, int ar
 RValue& sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
-    const RValue& given = Param(argc, args, 0);
-    const RValue x = RValue_Kind(&given) == VALUE_UNDEFINED ? Arg(-1).v : given;
-    RValue set;
-    if (RValue_Kind(&x) == VALUE_ARRAY) set = x;
-    else if (RValue_Kind(&x) == VALUE_STRING || CallReal(self, other, b_sprite_exists, {x}) > 0.5 || !Equal(x, Arg(-1).v))
-        set = CallFn(self, other, &sprite_peleja_create, {x});
-    else set = CallFn(self, other, &sprite_peleja_create, {Get(self, v_sprite_index)});
+    const RValue set = SetUpArgument(self, other, argc, args, &sprite_peleja_create);
     SetValue(self, v_sprite_peleja, set);
     const RValue period = PeriodNow(self);
     Set(self, v_sprite_index, SpriteOf(set, PeriodIndex(period)));
