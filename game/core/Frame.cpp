@@ -7,7 +7,6 @@
 #include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
 #include "game/presentation/Provisional.h"
-#include "game/presentation/Textures.h"
 
 namespace game {
 
