@@ -466,6 +466,9 @@ struct VMDebugState {
     int64_t lastUpdate = 0;
     void (*pauseLoop)(VMExec* run) = nullptr; // runs until the debugger lets the game continue
     bool keepBreakpointsOut = false;
+    // Whether the breakpoint of entry `entry` stops in `run` (its condition); null: the entry's own
+    // condition code decides, as without a debugger.
+    bool (*conditionStops)(int32_t entry, VMExec* run) = nullptr;
 };
 extern VMDebugState g_VMDebug;
 
@@ -485,6 +488,13 @@ extern int32_t g_VMArmedBreakpoints;
 // Arms a breakpoint at a code word (the code must be writable); returns its entry or -1.
 int32_t VM_SetBreakpoint(uint8_t* address, VMCodeDesc* condition);
 void VM_ClearBreakpoints();
+// Frees the entry of a site (its code word is left as it is: removal happens while the saved words
+// are in place). False when no entry has the site.
+bool VM_RemoveBreakpoint(const uint8_t* address);
+// Puts every saved word back at its site (the code as compiled), and the break words again (not
+// while keepBreakpointsOut holds). Requests of the debugger are served between the two.
+void VM_RestoreBreakpointWords();
+void VM_PatchBreakpointWords();
 
 // The 32-slot handler table (by the opcode's low five bits).
 extern VMHandler g_VMHandlerTable[32];
