@@ -9,6 +9,7 @@
 #include "host/net/NetSocket.h"
 #include "host/window/Window.h"
 #include "runner/buffer/IBuffer.h"
+#include "runner/debug/DebugCode.h"
 #include "runner/debug/DebugEvents.h"
 #include "runner/debug/DebugOverlay.h"
 #include "runner/debug/DebuggerInternal.h"
@@ -128,7 +129,7 @@ void Pause(bool paused)
 void Step(int32_t mode)
 {
     if (VMExec* run = g_pCurrentExec) {
-        g_VMDebug.stepLine = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, run->start) : run->start;
+        g_VMDebug.stepLine = VM_StepLine(run, run->start);
         g_VMDebug.stepText = VM_RunSourceText(run);
         g_VMDebug.stepSelf = run->self;
         int32_t depth = 0;
@@ -177,6 +178,13 @@ void WaitForLinks(int32_t milliseconds)
 }
 
 } // namespace
+
+void Debug_InitRemoteInterface()
+{
+    g_VMDebug.lineOf = [](VMExec* run, int32_t offset) {
+        return Debug_LineOfCodeOffset(VM_RunSourcePositions(run), VM_RunSourceText(run), offset);
+    };
+}
 
 void Dbg_BeginReply(DbgWriter& w, uint32_t command)
 {

@@ -27,6 +27,10 @@ constexpr uint32_t kDebuggerMagic = 0xBE11C0DEu;
 // The interface version the game data reply announces.
 constexpr uint32_t kDebuggerVersion = 21;
 
+// The start-up step: the interpreter takes its source lines from the code inspection services
+// (call stacks, error reports, steps). Starts no server.
+void Debug_InitRemoteInterface();
+
 // Starts the debug server on a port (0: any free one), on 127.0.0.1 unless `anyAddress`. False
 // when it cannot listen; a server already running is kept (true).
 bool Debug_StartServer(int32_t port, bool anyAddress);

@@ -637,6 +637,7 @@ void LinkCodeRecords()
     src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
     src.newLayout = Game_IsNewFormat();
     src.debugOffset = [](uint32_t i) { return LineTables_GetOffset(i); };
+    src.sourceText = [](uint32_t i) { return Game_GetSourceText(int32_t(i)); };
     Code_SetEntrySource(src);
 }
 
@@ -835,6 +836,7 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Part Create Textures\n");
     Run_ModuleStep(Run_ModuleHooks().particleCreateTextures);
     KZ_DEBUG_PRINTF("Debug Init Remote Interface\n");
+    Debug_InitRemoteInterface();
     if (settings.debugServerPort >= 0) Debug_StartServer(settings.debugServerPort, settings.debugServerAnyAddress);
     KZ_DEBUG_PRINTF("VM Init\n");
     VM_ClearBreakpoints();

@@ -460,6 +460,8 @@ struct VMDebugState {
     int32_t stepLine = -1;
     KZObjectBase* stepSelf = nullptr;
     int32_t stepDepth = 0;
+    // The source line (from 1, -1 none) of a code offset of the run's code: call-stack traces, error
+    // reports and the debugger's steps all take lines from it (installed by the debug tools).
     int32_t (*lineOf)(VMExec* run, int32_t offset) = nullptr;
     void (*networkUpdate)() = nullptr;
     int64_t (*clockMicros)() = nullptr;
@@ -471,6 +473,13 @@ struct VMDebugState {
     bool (*conditionStops)(int32_t entry, VMExec* run) = nullptr;
 };
 extern VMDebugState g_VMDebug;
+// The line a step compares: the source line, or for code without line information a value of its
+// own per instruction (each instruction is then a line).
+inline int32_t VM_StepLine(VMExec* run, int32_t offset)
+{
+    const int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, offset) : -1;
+    return line >= 0 ? line : -2 - offset;
+}
 
 // Breakpoints: the word at an armed breakpoint is replaced by 0xFFFF0000.
 struct VMBreakpoint {
