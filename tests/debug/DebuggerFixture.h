@@ -86,6 +86,22 @@ inline DbgReader Body(const std::vector<uint8_t>& reply, uint32_t command)
     return r;
 }
 
+// A reply kept together with its reader (header checked), for a reply made in the same line.
+struct ReplyReader : DbgReader {
+    std::vector<uint8_t> bytes;
+    ReplyReader(std::vector<uint8_t> reply, uint32_t command) : DbgReader(nullptr, 0), bytes(std::move(reply))
+    {
+        data = bytes.data();
+        size = bytes.size();
+        EXPECT_GE(size, 12u);
+        EXPECT_EQ(U32(), kDebuggerMagic);
+        EXPECT_EQ(U32(), uint32_t(size));
+        EXPECT_EQ(U32(), command);
+    }
+    ReplyReader(const ReplyReader&) = delete;
+    ReplyReader& operator=(const ReplyReader&) = delete;
+};
+
 // ---- the game ----
 
 // Assembly lines as one JSON string value.

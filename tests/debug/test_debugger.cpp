@@ -288,7 +288,7 @@ TEST_F(Debugger, TheLogKeeps4096EventsAndTheReplyDrainsIt)
 {
     for (int k = 0; k < kDebugEventLimit + 1; ++k) Debug_AddEvent(1, "event %d", k);
     EXPECT_TRUE(Debug_EventsOverflowed());
-    DbgReader r = Body(Ask(Status(1, 0)), 1);
+    ReplyReader r(Ask(Status(1, 0)), 1);
     r.U32();
     r.U32();
     const uint32_t samples = r.U32();
@@ -323,7 +323,7 @@ TEST_F(Debugger, SeveralQueriesInOneAndCommandsWithoutAReply)
     std::string unknownInside;
     Put32(unknownInside, 1);
     Put32(unknownInside, 3);
-    DbgReader u = Body(Ask(Request(19, unknownInside)), 19);
+    ReplyReader u(Ask(Request(19, unknownInside)), 19);
     EXPECT_EQ(u.U32(), 1u);
     EXPECT_EQ(u.U32(), 3u);
     EXPECT_TRUE(console.Has("Debug_ReadCommand: unknown command 3\n"));
@@ -331,7 +331,7 @@ TEST_F(Debugger, SeveralQueriesInOneAndCommandsWithoutAReply)
     std::string tooMany;
     Put32(tooMany, 1000000);
     Put32(tooMany, 15);
-    DbgReader t = Body(Ask(Request(19, tooMany)), 19);
+    ReplyReader t(Ask(Request(19, tooMany)), 19);
     EXPECT_EQ(t.U32(), 1u);
 }
 
@@ -505,7 +505,7 @@ TEST_F(Debugger, ObjectsAndArraysAreFollowedOnlyByIdsTheDebuggerWasGiven)
     Put32(objects, 2);
     Put64(objects, box);
     Put64(objects, box + 16);
-    DbgReader o = Body(Ask(Request(8, objects)), 8);
+    ReplyReader o(Ask(Request(8, objects)), 8);
     ASSERT_EQ(o.U32(), 2u);
     EXPECT_EQ(o.U64(), box);
     ASSERT_EQ(o.U32(), 1u);
@@ -526,7 +526,7 @@ TEST_F(Debugger, ObjectsAndArraysAreFollowedOnlyByIdsTheDebuggerWasGiven)
     Put32(arrays, 0);
     Put64(arrays, 0x1000);
     Put32(arrays, 0);
-    DbgReader a = Body(Ask(Request(12, arrays)), 12);
+    ReplyReader a(Ask(Request(12, arrays)), 12);
     ASSERT_EQ(a.U32(), 2u);
     EXPECT_EQ(a.U64(), arr);
     EXPECT_EQ(a.U32(), 2u);
@@ -612,7 +612,7 @@ TEST_F(Debugger, ConditionsStopAboveOneHalfAndWatchesReportWhatTheyCannotRead)
     EXPECT_EQ(unknown.text, "Unable to evaluate");
     std::string none;
     Put32(none, 0);
-    DbgReader empty = Body(Ask(Request(10, none)), 10);
+    ReplyReader empty(Ask(Request(10, none)), 10);
     EXPECT_EQ(empty.U32(), 0u);
 }
 
@@ -674,7 +674,7 @@ TEST_F(Debugger, DataStructureWindowsAndElementChanges)
     for (const GridCase& g : grids) {
         RValue handle;
         DS_GridCreate(&handle, g.w, g.h);
-        DbgReader r = Body(Ask(DSRequest(5, int32_t(uint32_t(handle.v64)), -1)), 13);
+        ReplyReader r(Ask(DSRequest(5, int32_t(uint32_t(handle.v64)), -1)), 13);
         r.U32(); r.U32(); r.U32(); r.U32();
         EXPECT_EQ(r.U32(), uint32_t(g.w));
         EXPECT_EQ(r.U32(), uint32_t(g.h));
@@ -694,7 +694,7 @@ TEST_F(Debugger, DataStructureWindowsAndElementChanges)
         Put32(b, 0);
         Put32(b, 0);
         PutF64(b, 4.5);
-        DbgReader r = Body(Ask(Request(17, b)), 17);
+        ReplyReader r(Ask(Request(17, b)), 17);
         return r.U32();
     };
     EXPECT_EQ(set(2), 1u);
@@ -711,7 +711,7 @@ TEST_F(Debugger, BufferPagesAndSurfacesThatCannotBeRead)
         Put32(b, 1);
         Put32(b, uint32_t(buffer));
         Put32(b, p);
-        DbgReader r = Body(Ask(Request(16, b)), 16);
+        ReplyReader r(Ask(Request(16, b)), 16);
         EXPECT_EQ(r.U32(), 1u);
         EXPECT_EQ(r.S32(), buffer);
         EXPECT_EQ(r.U32(), 2500u);
@@ -725,7 +725,7 @@ TEST_F(Debugger, BufferPagesAndSurfacesThatCannotBeRead)
     Put32(missing, 1);
     Put32(missing, uint32_t(buffer + 50));
     Put32(missing, 0);
-    DbgReader m = Body(Ask(Request(16, missing)), 16);
+    ReplyReader m(Ask(Request(16, missing)), 16);
     m.U32();
     m.U32();
     EXPECT_EQ(m.U32(), 0xFFFFFFFFu);
@@ -737,7 +737,7 @@ TEST_F(Debugger, BufferPagesAndSurfacesThatCannotBeRead)
     Put32(pixels, 0);
     Put32(pixels, 12345);
     Put32(pixels, 0);
-    DbgReader p = Body(Ask(Request(18, pixels)), 18);
+    ReplyReader p(Ask(Request(18, pixels)), 18);
     EXPECT_EQ(p.U32(), 2u);
     EXPECT_EQ(p.S32(), -1);
     EXPECT_EQ(p.S32(), -1);
