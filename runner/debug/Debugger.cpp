@@ -200,7 +200,7 @@ bool Debug_StartServer(int32_t port, bool anyAddress)
     const NetAddress bind = anyAddress ? Net_AnyAddress(port) : Net_IPv4MappedAddress(0x7F000001u, port);
     if (server->Start(kSocketTCP, port, kMaxLinks, true, &bind) < 0) {
         delete server;
-        KZ_DEBUG_PRINTF("Debug server: cannot listen on port %d\n", int(port));
+        KZ_ERROR_PRINTF("Debug server: cannot listen on port %d\n", int(port));
         return false;
     }
     s_dbg.server = server;
@@ -208,7 +208,7 @@ bool Debug_StartServer(int32_t port, bool anyAddress)
     g_VMDebug.networkUpdate = Debug_NetworkUpdate;
     g_VMDebug.clockMicros = Timing_GetMicroseconds;
     Error_SetDebuggerHooks(Debug_IsConnected, PauseWithError);
-    KZ_DEBUG_PRINTF("Debug server listening on port %d\n", int(Debug_ServerPort()));
+    KZ_INFO_PRINTF("Debug server listening on port %d\n", int(Debug_ServerPort()));
     return true;
 }
 

@@ -744,3 +744,67 @@ TEST_F(Debugger, BufferPagesAndSurfacesThatCannotBeRead)
 }
 
 } // namespace
+
+namespace {
+
+// The runner executable started with "-debugserver 0" (any free port): a client pauses the demo,
+// reads its instance list and asks the server to quit; the game is left to its frame limit.
+TEST(DebugServerSwitch, TheRunnerListensOnLoopbackAndAClientPausesItAndListsInstances)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::fflush(nullptr);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        execl(std::string(KZ_RUNNER_EXE).c_str(), "runner", "-game", std::string(KZ_DEBUGVIEWS_DATA).c_str(), "-headless",
+              "-noaudio", "-frames", "100000", "-debugserver", "0", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // The port from the runner's start-up line, read within 10 seconds.
+    std::string text;
+    int port = -1;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (port < 0 && std::chrono::steady_clock::now() < limit) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 100) != 1) continue;
+        char b[4096];
+        const ssize_t n = read(out[0], b, sizeof b);
+        if (n <= 0) break;
+        text.append(b, size_t(n));
+        const size_t at = text.find("Debug server listening on port ");
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos) port = std::atoi(text.c_str() + at + 31);
+    }
+    ASSERT_GT(port, 0) << text;
+    std::string listFlags;
+    Put32(listFlags, 0x1);
+    DebugClient client(port, {{ClientStep::kSend, Request(3)},
+                              {ClientStep::kWaitPaused, Status(1, 0)},
+                              {ClientStep::kAsk, Request(11, listFlags)},
+                              {ClientStep::kSend, Request(4)},
+                              {ClientStep::kSend, Request(20)}});
+    const int code = client.Wait(10000);
+    kill(runner, SIGKILL);
+    waitpid(runner, nullptr, 0);
+    close(out[0]);
+    ASSERT_EQ(code, 0);
+    const auto replies = client.Replies();
+    ASSERT_EQ(replies.size(), 2u);
+    DbgReader state = Body(replies[1], 11);
+    EXPECT_EQ(state.U32(), 1u); // paused
+    state.U32();
+    state.U64();
+    EXPECT_EQ(state.U64(), ~uint64_t(0)); // outside script code
+    EXPECT_EQ(state.U32(), 0u);           // no globals asked for
+    EXPECT_EQ(state.U32(), 1u);           // no console text: u32 1 and a zero byte
+    state.Take(1);
+    for (int k = 0; k < 6; ++k) state.U32();
+    EXPECT_EQ(state.U32(), 1u); // the demo's one instance
+}
+
+} // namespace
