@@ -20,7 +20,9 @@
 #include "runner/ds/DS_Queues.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptObject.h"
+#include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Surface.h"
+#include "runner/graphics/TextureReadback.h"
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
@@ -730,15 +732,41 @@ TEST_F(Debugger, BufferPagesAndSurfacesThatCannotBeRead)
     m.U32();
     EXPECT_EQ(m.U32(), 0xFFFFFFFFu);
 
-    const int32_t surface = Surface_Create(8, 8, -1, 7);
+    // An RGBA8 surface is read back whole; one of another format, and a surface that does not
+    // exist, answer -1.
+    struct Filler : ITextureReader {
+        bool Read(GPUTexture*, int, int, int w, int h, uint8_t* rgba) override
+        {
+            std::memset(rgba, 0xAB, size_t(w) * size_t(h) * 4);
+            return true;
+        }
+    } filler;
+    Graphics_SetTextureReader(&filler);
+    const int32_t rgba = Surface_Create(8, 4, -1, 6);
+    const int32_t other = Surface_Create(8, 4, -1, 9);
+    EXPECT_GE(other, 0);
     std::string pixels;
-    Put32(pixels, 2);
-    Put32(pixels, uint32_t(surface));
-    Put32(pixels, 0);
-    Put32(pixels, 12345);
-    Put32(pixels, 0);
+    Put32(pixels, 3);
+    for (int32_t id : {rgba, other, 12345}) {
+        Put32(pixels, uint32_t(id));
+        Put32(pixels, 0);
+    }
     ReplyReader p(Ask(Request(18, pixels)), 18);
-    EXPECT_EQ(p.U32(), 2u);
+    Graphics_SetTextureReader(nullptr);
+    EXPECT_EQ(p.U32(), 3u);
+    if (Graphics_IsDeviceReady() && rgba >= 0) {
+        EXPECT_EQ(p.S32(), Surface_GetTexture(rgba));
+        EXPECT_EQ(p.S32(), rgba);
+        EXPECT_EQ(p.U32(), 8u);
+        EXPECT_EQ(p.U32(), 4u);
+        ASSERT_EQ(p.U32(), 128u);
+        const uint8_t* bytes = p.Take(128);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(bytes[0], 0xAB);
+        EXPECT_EQ(bytes[127], 0xAB);
+    } else {
+        ADD_FAILURE() << "no graphics device in the headless game";
+    }
     EXPECT_EQ(p.S32(), -1);
     EXPECT_EQ(p.S32(), -1);
 }
