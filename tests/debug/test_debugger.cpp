@@ -262,6 +262,24 @@ TEST_F(Debugger, ABreakpointStopsInThePauseLoopAndAStepOverRunsOn)
     EXPECT_NE(WordAt(site), 0xFFFF0000u);
 }
 
+TEST_F(Debugger, TheDebuggerThreadServesTheLinkWhileTheMainThreadIsHeld)
+{
+    ASSERT_TRUE(Debug_StartServer(0, false));
+    DebugClient client(Debug_ServerPort(), {{ClientStep::kWaitPaused, Status(9, 0)}});
+    for (int k = 0; k < 5000 && !Debug_IsConnected(); ++k) {
+        Debug_NetworkUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(Debug_IsConnected());
+    // From here only the thread serves: a paused answer can come from it alone.
+    Debug_SetPaused(true);
+    Debug_StartThread();
+    const int code = client.Wait(10000);
+    Debug_StopThread();
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(client.Replies().size(), 1u);
+}
+
 // ---- status, events, several queries ----
 
 TEST_F(Debugger, StatusFlagsSwitchTheProfilerAndPacingAndAnEmptyLogSendsNoEvents)
