@@ -25,6 +25,7 @@
 #include "runner/platform/Thread.h"
 #include "runner/platform/Timing.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/Console.h"
 #include "runner/run/ErrorReport.h"
 #include "runner/run/FramePacing.h"
@@ -181,6 +182,9 @@ void WaitForLinks(int32_t milliseconds)
 
 void Debug_InitRemoteInterface()
 {
+    g_VMDebug.listCode = nullptr;
+    if (Runner_Settings().vmTrace)
+        g_VMDebug.listCode = [](const VMCodeDesc* code) { VM_ListCode(code->name, code->buffer, g_pInfoConsole); };
     g_VMDebug.lineOf = [](VMExec* run, int32_t offset) {
         return Debug_LineOfCodeOffset(VM_RunSourcePositions(run), VM_RunSourceText(run), offset);
     };

@@ -1469,6 +1469,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return;
     }
+    if (__builtin_expect(g_VMDebug.listCode != nullptr, 0)) g_VMDebug.listCode(code);
     if (IsPlainOuterRun(buf, locals, argc)) {
         RunPlainOuter(code, buf, self, other, result);
         return;

@@ -471,6 +471,8 @@ struct VMDebugState {
     // Whether the breakpoint of entry `entry` stops in `run` (its condition); null: the entry's own
     // condition code decides, as without a debugger.
     bool (*conditionStops)(int32_t entry, VMExec* run) = nullptr;
+    // Byte-code tracing ("-vmtrace"): lists each code entry before it runs (null: off).
+    void (*listCode)(const VMCodeDesc* code) = nullptr;
 };
 extern VMDebugState g_VMDebug;
 // The line a step compares: the source line, or for code without line information a value of its
