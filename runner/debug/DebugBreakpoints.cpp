@@ -273,12 +273,9 @@ void Debug_SetBreakpoints(DbgReader& r)
 
 void Debug_EvaluateWatches(DbgReader& r, DbgWriter& w)
 {
-    const uint32_t count = r.U32();
-    const size_t countAt = w.Placeholder();
-    uint32_t answered = 0;
-    for (uint32_t k = 0; k < count; ++k) {
+    Dbg_ForEachEntry(r, w, [&] {
         const uint32_t id = r.U32();
-        if (r.isShort) break;
+        if (r.isShort) return false;
         PreparedExpression e;
         const bool read = ReadExpression(r, &e);
         RValue result;
@@ -290,10 +287,8 @@ void Debug_EvaluateWatches(DbgReader& r, DbgWriter& w)
         w.U32(id);
         Debug_WriteValue(w, &result);
         RValue_Free(&result);
-        ++answered;
-        if (!read) break;
-    }
-    w.Patch(countAt, answered);
+        return true;
+    });
 }
 
 void Debug_ReapplyAfterRestart()

@@ -226,14 +226,11 @@ void Debug_WriteDSCounts(DbgWriter& w)
 
 void Debug_WriteDSContents(DbgReader& r, DbgWriter& w)
 {
-    const uint32_t count = r.U32();
-    const size_t countAt = w.Placeholder();
-    uint32_t answered = 0;
-    for (uint32_t k = 0; k < count; ++k) {
+    Dbg_ForEachEntry(r, w, [&] {
         const uint32_t kind = r.U32();
         const int32_t index = r.S32();
         const int32_t start = r.S32();
-        if (r.isShort) break;
+        if (r.isShort) return false;
         w.U32(kind);
         w.S32(index);
         w.S32(std::max(start, 0));
@@ -246,9 +243,8 @@ void Debug_WriteDSContents(DbgReader& r, DbgWriter& w)
         case kGrid: WriteGrid(w, index, start); break;
         default: w.U32(0xFFFFFFFFu); break;
         }
-        ++answered;
-    }
-    w.Patch(countAt, answered);
+        return true;
+    });
 }
 
 void Debug_SetDSElement(DbgReader& r, DbgWriter& w)
@@ -272,19 +268,15 @@ void Debug_SetDSElement(DbgReader& r, DbgWriter& w)
 
 void Debug_WriteBufferContents(DbgReader& r, DbgWriter& w)
 {
-    const int32_t count = r.S32();
-    const size_t countAt = w.Placeholder();
-    uint32_t answered = 0;
-    for (int32_t k = 0; k < count; ++k) {
+    Dbg_ForEachEntry(r, w, [&] {
         const int32_t index = r.S32();
         const uint32_t page = r.U32();
-        if (r.isShort) break;
+        if (r.isShort) return false;
         w.S32(index);
-        ++answered;
         IBuffer* b = Buffer_Get(index);
         if (!b || !b->Data()) {
             w.U32(0xFFFFFFFFu);
-            continue;
+            return true;
         }
         const int64_t size = b->Size();
         int64_t offset = int64_t(page) * kPage;
@@ -297,20 +289,16 @@ void Debug_WriteBufferContents(DbgReader& r, DbgWriter& w)
         w.U32(uint32_t(offset));
         w.U32(uint32_t(bytes));
         w.Bytes(b->Data() + offset, size_t(bytes));
-    }
-    w.Patch(countAt, answered);
+        return true;
+    });
 }
 
 void Debug_WritePixels(DbgReader& r, DbgWriter& w)
 {
-    const int32_t count = r.S32();
-    const size_t countAt = w.Placeholder();
-    uint32_t answered = 0;
-    for (int32_t k = 0; k < count; ++k) {
+    Dbg_ForEachEntry(r, w, [&] {
         const int32_t id = r.S32();
         const uint32_t isTexture = r.U32();
-        if (r.isShort) break;
-        ++answered;
+        if (r.isShort) return false;
         int32_t texture = id, surface = -1;
         if (!isTexture) {
             const SurfaceRecord* s = Surface_Get(id);
@@ -318,6 +306,6 @@ void Debug_WritePixels(DbgReader& r, DbgWriter& w)
             texture = s ? s->colourTexture : -1;
         }
         if (!WriteTexturePixels(w, texture, surface)) w.S32(-1);
-    }
-    w.Patch(countAt, answered);
+        return true;
+    });
 }

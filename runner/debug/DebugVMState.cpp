@@ -503,29 +503,22 @@ void Debug_WriteVMStateShort(DbgWriter& w, int32_t flags)
 
 void Debug_ReadInstances(DbgReader& r, DbgWriter& w)
 {
-    const uint32_t count = r.U32();
-    const size_t countAt = w.Placeholder();
-    uint32_t answered = 0;
-    for (uint32_t k = 0; k < count; ++k) {
+    Dbg_ForEachEntry(r, w, [&] {
         const int32_t id = r.S32();
-        if (r.isShort) break;
+        if (r.isShort) return false;
         w.S32(id);
         CInstance* inst = id >= 0 ? Instance_Find(id) : nullptr;
         w.U32(inst ? 1 : 0);
         if (inst) Debug_WriteInstance(w, inst);
-        ++answered;
-    }
-    w.Patch(countAt, answered);
+        return true;
+    });
 }
 
 void Debug_ReadObjects(DbgReader& r, DbgWriter& w)
 {
-    const uint32_t count = r.U32();
-    const size_t countAt = w.Placeholder();
-    uint32_t answered = 0;
-    for (uint32_t k = 0; k < count; ++k) {
+    Dbg_ForEachEntry(r, w, [&] {
         const uint64_t id = r.U64();
-        if (r.isShort) break;
+        if (r.isShort) return false;
         w.U64(id);
         KZObjectBase* o = id ? FindObject(id) : nullptr;
         if (o && o->objectKind >= 0 && o->objectKind <= OBJECT_KIND_PROTOTYPE) {
@@ -534,9 +527,8 @@ void Debug_ReadObjects(DbgReader& r, DbgWriter& w)
         } else {
             w.U32(0);
         }
-        ++answered;
-    }
-    w.Patch(countAt, answered);
+        return true;
+    });
 }
 
 void Debug_ReadVMState(DbgReader& r, DbgWriter& w)
@@ -556,13 +548,10 @@ void Debug_ReadVMState(DbgReader& r, DbgWriter& w)
 
 void Debug_ReadArrays(DbgReader& r, DbgWriter& w)
 {
-    const uint32_t count = r.U32();
-    const size_t countAt = w.Placeholder();
-    uint32_t answered = 0;
-    for (uint32_t k = 0; k < count; ++k) {
+    Dbg_ForEachEntry(r, w, [&] {
         const uint64_t id = r.U64();
         r.S32();
-        if (r.isShort) break;
+        if (r.isShort) return false;
         w.U64(id);
         ScriptArray* a = FindArray(id);
         const int32_t length = a && a->items ? a->length : 0;
@@ -570,19 +559,15 @@ void Debug_ReadArrays(DbgReader& r, DbgWriter& w)
         w.U32(0);
         w.U32(uint32_t(length));
         for (int32_t i = 0; i < length; ++i) Debug_WriteValue(w, &a->items[i]);
-        ++answered;
-    }
-    w.Patch(countAt, answered);
+        return true;
+    });
 }
 
 void Debug_ReadFlexNodes(DbgReader& r, DbgWriter& w)
 {
-    const uint32_t count = r.U32();
-    const size_t countAt = w.Placeholder();
-    uint32_t answered = 0;
-    for (uint32_t k = 0; k < count; ++k) {
+    Dbg_ForEachEntry(r, w, [&] {
         const uint64_t index = r.U64();
-        if (r.isShort) break;
+        if (r.isShort) return false;
         w.U64(index);
         FlexNode node = index < uint64_t(FlexPanel_GetTableCapacity()) ? FlexPanel_GetNode(int32_t(index)) : nullptr;
         if (node) {
@@ -594,7 +579,6 @@ void Debug_ReadFlexNodes(DbgReader& r, DbgWriter& w)
         } else {
             w.U32(0);
         }
-        ++answered;
-    }
-    w.Patch(countAt, answered);
+        return true;
+    });
 }

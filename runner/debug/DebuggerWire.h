@@ -127,5 +127,21 @@ struct DbgWriter {
     }
 };
 
-// The reply header: magic, the length (patched by Dbg_FinishReply), the command.
+// The reply header: magic, the length (patched once the body is written), the command.
 void Dbg_BeginReply(DbgWriter& w, uint32_t command);
+
+// The queries that list entries: a u32 count, then the entries. `entry` reads one entry and writes
+// its answer; it returns false, having written nothing, when the request ended before the entry
+// did. The reply's count is that of the entries answered, so a count larger than the request
+// holds ends where the request does.
+template <class Entry> void Dbg_ForEachEntry(DbgReader& r, DbgWriter& w, Entry&& entry)
+{
+    const uint32_t count = r.U32();
+    const size_t countAt = w.Placeholder();
+    uint32_t answered = 0;
+    for (uint32_t k = 0; k < count && !r.isShort; ++k) {
+        if (!entry()) break;
+        ++answered;
+    }
+    w.Patch(countAt, answered);
+}

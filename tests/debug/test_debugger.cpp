@@ -99,6 +99,20 @@ std::string Status(uint32_t sequence, int32_t flags)
     return Request(1, b);
 }
 
+// Reads a status reply's words before its events: paused, sequence, frame-rate samples, fps, heap
+// and pools; the paused word and the sequence are returned.
+std::pair<uint32_t, uint32_t> StatusHead(DbgReader& r)
+{
+    const uint32_t paused = r.U32();
+    const uint32_t sequence = r.U32();
+    const uint32_t samples = r.U32();
+    for (uint32_t k = 0; k < samples; ++k) r.U32();
+    r.S32();
+    r.U32();
+    r.U64();
+    return {paused, sequence};
+}
+
 std::string Breakpoint(uint64_t site, bool enable, const std::string& condition = {})
 {
     std::string b;
@@ -291,13 +305,7 @@ TEST_F(Debugger, StatusFlagsSwitchTheProfilerAndPacingAndAnEmptyLogSendsNoEvents
     EXPECT_FALSE(Profiler::Enabled());
     EXPECT_FALSE(Debug_PacingOff());
     DbgReader r = Body(reply, 1);
-    EXPECT_EQ(r.U32(), 0u);
-    EXPECT_EQ(r.U32(), 8u);
-    const uint32_t samples = r.U32();
-    for (uint32_t k = 0; k < samples; ++k) r.U32();
-    r.S32();       // fps
-    r.U32();       // heap
-    r.U64();       // pools
+    EXPECT_EQ(StatusHead(r), std::make_pair(0u, 8u));
     const uint8_t* events = r.Take(2 + 5);
     ASSERT_NE(events, nullptr);
     const uint8_t expected[] = {0, 0, 1, 0, 0, 0, 0};
@@ -309,13 +317,7 @@ TEST_F(Debugger, TheLogKeeps4096EventsAndTheReplyDrainsIt)
     for (int k = 0; k < kDebugEventLimit + 1; ++k) Debug_AddEvent(1, "event %d", k);
     EXPECT_TRUE(Debug_EventsOverflowed());
     ReplyReader r(Ask(Status(1, 0)), 1);
-    r.U32();
-    r.U32();
-    const uint32_t samples = r.U32();
-    for (uint32_t k = 0; k < samples; ++k) r.U32();
-    r.S32();
-    r.U32();
-    r.U64();
+    StatusHead(r);
     const uint8_t* count = r.Take(2);
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count[0] | count[1] << 8, kDebugEventLimit);
