@@ -11,7 +11,9 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeRecord.h"
+#include "runner/code/Code_Function.h"
 #include "runner/debug/DebugEvents.h"
+#include "runner/debug/DebugOverlayInternal.h"
 #include "runner/debug/DebuggerInternal.h"
 #include "runner/debug/Profiler.h"
 #include "runner/ds/DS.h"
@@ -26,6 +28,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room_Class.h"
+#include "runner/run/Console.h"
 #include "runner/run/EventDispatch.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Exec.h"
@@ -853,6 +856,63 @@ TEST(DebugServerSwitch, TheRunnerListensOnLoopbackAndAClientPausesItAndListsInst
     state.Take(1);
     for (int k = 0; k < 6; ++k) state.U32();
     EXPECT_EQ(state.U32(), 1u); // the demo's one instance
+}
+
+} // namespace
+
+namespace {
+
+// What the console's command handed the test built-in.
+std::vector<std::string> s_consoleArgs;
+void RecordConsoleArgs(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args)
+{
+    s_consoleArgs.clear();
+    for (int32_t k = 0; k < argc; ++k) {
+        const RValue& a = args[k];
+        if (a.Kind() == VALUE_STRING) s_consoleArgs.push_back("text:" + std::string(RValue_StringOrEmpty(&a)));
+        else if (a.Kind() == VALUE_OBJECT) s_consoleArgs.push_back(a.obj == GC_GetGlobalObject() ? "global" : "object");
+        else s_consoleArgs.push_back("real:" + std::to_string(int(RValue_ToReal(&a))));
+    }
+    RValue_SetReal(&result, 42);
+}
+
+// The console echoes a command with ">" and prints its result; a quoted token is one text without
+// its quotes, "global" is the global struct and a number is a real.
+TEST_F(Debugger, TheConsoleEchoesACommandAndPassesTextTheGlobalStructAndNumbers)
+{
+    Code_Function_Add("test_console_args", RecordConsoleArgs, -1, false);
+    DebugOverlay_ClearLog();
+    Console_SetOutputHook(DebugOverlay_AppendLog);
+    DebugConsole_Submit("test_console_args \"a b\" global 3");
+    Console_SetOutputHook(nullptr);
+    const std::vector<char> log = DebugOverlay_GetLog();
+    const std::string text(log.begin(), log.end());
+    DebugOverlay_ClearLog();
+    EXPECT_NE(text.find(">test_console_args \"a b\" global 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("42\n"), std::string::npos) << text;
+    EXPECT_EQ(s_consoleArgs, (std::vector<std::string>{"text:a b", "global", "real:3"}));
+}
+
+// "-profiledump FILE 1" on a game that leaves debugging enabled writes the profile report.
+TEST(ProfileDumpSwitch, TheRunnerWritesTheReportOfADebugGame)
+{
+    const std::string report = std::string(KZ_TEST_BINARY_DIR) + "/profile_" + std::to_string(getpid()) + ".txt";
+    std::remove(report.c_str());
+    int code = -1;
+    RunRunnerProcess(KZ_RUNNER_EXE,
+                     {"-game", KZ_DEBUGVIEWS_DATA, "-headless", "-noaudio", "-fixedstep", "-frames", "90", "-profiledump",
+                      report, "1"},
+                     &code);
+    EXPECT_EQ(code, 0);
+    FILE* f = std::fopen(report.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string text;
+    char b[4096];
+    for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) text.append(b, n);
+    std::fclose(f);
+    std::remove(report.c_str());
+    EXPECT_NE(text.find("Frame Count:"), std::string::npos) << text;
+    EXPECT_NE(text.find("CALLS/FRAME"), std::string::npos) << text;
 }
 
 } // namespace
