@@ -425,7 +425,9 @@ GpuResult CGLDevice::Init() {
   m_name = std::string("opengl ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
            (renderer ? renderer : "?") + ")" + (m_clipControl ? "" : " [shader clip fix]");
   if (m_clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-  m_windowBackBuffer = m_clipControl && m_provider->HasWindow();
+  // A context made current without a surface has no default framebuffer to draw to.
+  m_windowBackBuffer = m_clipControl && m_provider->HasWindow() &&
+                       glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glGenVertexArrays(1, &m_vao);
   glBindVertexArray(m_vao);
   glGenFramebuffers(1, &m_readFbo);
