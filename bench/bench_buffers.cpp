@@ -1,18 +1,23 @@
 // Buffers and files: typed writes and reads, the CRC, the digests, base64 and zlib transforms over
-// one megabyte, and the parse of a one-megabyte ini text.
+// one megabyte, the parse of a one-megabyte ini text, and a small file written and read in the
+// save area and outside it.
 //
 // Targets: typed u8 and f32 write + read under 5 ns each; CRC-32 at 400 MB/s or more; MD5, SHA-1,
 // base64 and zlib within 1.2x of LOVE 11.4's love.data on the same bytes (bench/love_data/ runs
 // those, see bench/compare_love_data.sh); a 1 MB ini parsed under 10 ms.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "runner/buffer/BufferCrc.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/value/RValue.h"
+#include "runner/file/FileResolve.h"
 #include "runner/file/IniFile.h"
 #include "runner/platform/MemoryManager.h"
 
@@ -158,6 +163,33 @@ void BM_IniParse1MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(IniText().size()));
 }
 BENCHMARK(BM_IniParse1MB)->Unit(benchmark::kMillisecond);
+
+// A 1 KiB file written (through a temporary file renamed over it) and read back whole, two folders
+// down: in the save area, where every step is walked from the area's folder without following
+// links (arg 1), and in a whitelisted folder outside it that the system resolves (arg 0). The
+// difference is the cost of the confinement per write + read.
+void BM_SmallFileWriteRead(benchmark::State& state)
+{
+    const bool confined = state.range(0) != 0;
+    const std::string base = "/tmp/bench_files_" + std::to_string(getpid());
+    const std::string save = base + "/save", other = base + "/other";
+    File_SetRoots((base + "/game").c_str(), save.c_str());
+    File_WhitelistAdd(eWhitelist_Write, other.c_str(), true);
+    const std::string name = (confined ? save : other) + "/a/b/file.bin";
+    File_CreateDirectoryForPath(name.c_str());
+    const std::vector<uint8_t> bytes(1024, 7);
+    for (auto _ : state) {
+        if (!File_SaveToSaveArea(name.c_str(), bytes.data(), int32_t(bytes.size()))) state.SkipWithError("write failed");
+        int32_t size = 0;
+        uint8_t* back = File_LoadFromSaveArea(name.c_str(), &size);
+        if (!back || size != 1024) state.SkipWithError("read failed");
+        MemoryManager_Free(back);
+    }
+    File_SetRoots(nullptr, nullptr);
+    File_WhitelistClear();
+    std::filesystem::remove_all(base);
+}
+BENCHMARK(BM_SmallFileWriteRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

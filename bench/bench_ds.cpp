@@ -2,7 +2,8 @@
 // ds_map_find_value with 1,000 and 100,000 string keys against t[k] = v and t[k] (the 100,000 case
 // also with a map sized to 65,536 buckets, to show what the fixed 256 buckets cost), a
 // ds_map_find_next walk of 10,000 keys, 1,000,000 ds_list_add calls, ds_list_sort of 100,000 reals
-// against table.sort, and ds_grid_set_region / ds_grid_get_sum per cell.
+// against table.sort, ds_grid_set_region / ds_grid_get_sum per cell, and chains of 100,000 and
+// 1,000,000 lists made and destroyed (ours only: the cost per list must not grow with the count).
 //
 // Our side calls the registered built-in routines directly with prepared argument values (what
 // compiled scripts do); Lua runs a chunk over prepared tables. Each benchmark reports the best of
@@ -288,6 +289,43 @@ void BM_ListSort(benchmark::State& state)
     lua_close(L);
 }
 
+// ---- many containers ----------------------------------------------------------------------------
+
+// N lists made with ds_list_create, each added to the one before and marked as a list (a chain N
+// deep), then the head destroyed with ds_list_destroy, which takes the whole chain: ns per list for
+// the creation (a free slot found from the pool's first-free mark) and for the destruction (the
+// work list, not N nested calls).
+void BM_ListChainCreateDestroy(benchmark::State& state)
+{
+    Setup();
+    const int n = int(state.range(0));
+    const Routine create("ds_list_create"), add("ds_list_add"), mark("ds_list_mark_as_list"),
+        destroy("ds_list_destroy");
+    for (auto _ : state) {
+        double bestCreate = 1e30, bestDestroy = 1e30;
+        for (int rep = 0; rep < Reps(); ++rep) {
+            std::vector<RValue> lists(static_cast<size_t>(n));
+            RValue r, args[2];
+            double t0 = Cpu();
+            for (int i = 0; i < n; ++i) create(lists[size_t(i)], 0, nullptr);
+            bestCreate = std::min(bestCreate, Cpu() - t0);
+            for (int i = 0; i + 1 < n; ++i) {
+                args[0] = lists[size_t(i)];
+                args[1] = lists[size_t(i) + 1];
+                add(r, 2, args);
+                RValue_SetReal(&args[1], 0);
+                mark(r, 2, args);
+            }
+            t0 = Cpu();
+            destroy(r, 1, &lists[0]);
+            bestDestroy = std::min(bestDestroy, Cpu() - t0);
+            if (DS_CountListsInUse(nullptr, nullptr) != 0) abort();
+        }
+        state.counters["create_ns_per_list"] = bestCreate / n * 1e9;
+        state.counters["destroy_ns_per_list"] = bestDestroy / n * 1e9;
+    }
+}
+
 // ---- grids --------------------------------------------------------------------------------------
 
 void BM_GridRegionSetAndSum(benchmark::State& state)
@@ -332,4 +370,5 @@ BENCHMARK(BM_MapFindNextWalk)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAdd)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSort)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridRegionSetAndSum)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListChainCreateDestroy)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "runner/buffer/IBuffer.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
@@ -22,6 +24,7 @@
 #include "runner/instance/Instance.h"
 #include "runner/multiplayer/RollbackInput.h"
 #include "runner/multiplayer/RollbackState.h"
+#include "runner/multiplayer/RollbackSync.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
@@ -221,5 +224,27 @@ void BM_FourPlainStructs(benchmark::State& state)
 BENCHMARK(BM_FourPlainStructs)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
+
+// The sync test checksums every saved state: one 1 MiB block, beside zlib's adler32 for scale.
+static std::vector<uint8_t> MebiBlock()
+{
+    std::vector<uint8_t> b(1 << 20);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(i * 131 + (i >> 9));
+    return b;
+}
+static void BM_Fletcher32(benchmark::State& state)
+{
+    const std::vector<uint8_t> b = MebiBlock();
+    for (auto _ : state) benchmark::DoNotOptimize(Fletcher32Checksum(b.data(), int32_t(b.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.size()));
+}
+BENCHMARK(BM_Fletcher32)->Unit(benchmark::kMicrosecond);
+static void BM_Adler32(benchmark::State& state)
+{
+    const std::vector<uint8_t> b = MebiBlock();
+    for (auto _ : state) benchmark::DoNotOptimize(adler32(1, b.data(), uInt(b.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.size()));
+}
+BENCHMARK(BM_Adler32)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 #include "host/dialog/DialogOpenFile.h"
 #include "runner/platform/Timing.h"
 #include "runner/gc/WriteBarrier.h"
+#include "runner/platform/FileImage.h"
 #include "runner/platform/GameFolders.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -63,16 +64,23 @@ std::string Folder(const std::string& path)
 
 }  // namespace
 
-int App_RunnerMain(std::vector<std::string> args, const std::string& fallbackGame)
+int App_RunnerMain(std::vector<std::string> args, const std::string& fallbackGame, const AppStart& start)
 {
     bool filesMoved = false;
-    for (;;) {
+    for (bool first = true;; first = false) {
+        RunStartOptions options;
+        if (first) {
+            options.afterStartRoom = start.afterStartRoom;
+            options.startRoomThroughFirst = start.startRoomThroughFirst;
+            options.keepStartRoom = start.keepStartRoom;
+        }
+        Run_SetStartOptions(options);
         // The default game: "data.win" beside the executable, when it can be opened.
         std::string exe = ExecutablePath();
         size_t slash = exe.find_last_of('/');
         std::string beside = (slash == std::string::npos ? std::string() : exe.substr(0, slash + 1)) + "data.win";
         Runner_Settings().game.clear();
-        if (FILE* f = std::fopen(beside.c_str(), "rb")) {
+        if (FILE* f = FileImage_OpenRegular(beside.c_str())) {
             std::fclose(f);
             Runner_Settings().game = beside;
         } else if (!fallbackGame.empty()) {

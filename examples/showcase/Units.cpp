@@ -12,13 +12,16 @@
 #include <cstdio>
 #include <string>
 
-#include "examples/showcase/Contract.h"
+#include "game/core/Contract.h"
 #include "examples/showcase/ShowcaseIds.h"
 #include "runner/code/CodePass.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/value/ValueConvert.h"
 
 namespace showcase {
+
+using namespace game;
+
 namespace {
 
 bool g_autoplay = false;
@@ -615,13 +618,7 @@ ScriptTraceFrame* g_traceHead = nullptr;
 
 void FillLink(CompiledCodeLink* link)
 {
-    link->unitCount = int32_t(sizeof g_units / sizeof g_units[0]);
-    link->units = g_units;
-    link->functions = Contract_Functions();
-    link->variables = Contract_Variables();
-    link->instanceVariableCount = Contract_VariableCount();
-    link->traceHead = &g_traceHead;
-    link->unitPasses = g_unitPasses;
+    Contract_FillLink(link, g_units, int32_t(sizeof g_units / sizeof g_units[0]), g_unitPasses, &g_traceHead);
 }
 
 }  // namespace

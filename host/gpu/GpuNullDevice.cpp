@@ -335,6 +335,11 @@ void CGpuNullDevice::Draw(uint32_t count, uint32_t start) {
     m_cur.vertexCount = count;
     m_cur.startVertex = start;
     m_cur.view0 = m_views[0];
+    auto* cb = static_cast<CGpuNullBuffer*>(m_vsCB[0]);
+    if (cb && cb->Bytes().size() >= sizeof m_cur.vsConstants0)
+      memcpy(m_cur.vsConstants0, cb->Bytes().data(), sizeof m_cur.vsConstants0);
+    else
+      memset(m_cur.vsConstants0, 0, sizeof m_cur.vsConstants0);
     m_draws.push_back(m_cur);
   }
 }

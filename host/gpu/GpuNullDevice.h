@@ -49,6 +49,9 @@ struct GpuNullDrawRecord {
   GpuDepthStencilDesc depthStencil;
   uint32_t stencilRef = 0;
   uint8_t writeMask = 15;
+  // The first 16 floats of vertex constant buffer 0 at the draw (the runner's world matrix, row
+  // major), zero when none is bound: where the draw's vertices land.
+  float vsConstants0[16] = {};
 };
 
 // What the last texture creation was given: its description and, per level, the initial data's

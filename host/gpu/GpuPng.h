@@ -19,6 +19,8 @@ struct GpuPngLimits {
 inline constexpr GpuPngLimits kGpuPngTextureLimits{16384, 16384ull * 16384ull * 4ull};
 // The start-up splash is drawn over the window: a 4096 x 4096 picture is more than any window needs.
 inline constexpr GpuPngLimits kGpuPngSplashLimits{4096, 4096ull * 4096ull * 4ull};
+// The window's icon: systems show icons of 256 x 256 at most; 1024 x 1024 leaves room.
+inline constexpr GpuPngLimits kGpuPngIconLimits{1024, 1024ull * 1024ull * 4ull};
 
 // False (with the reason in error, when given) when the file cannot be written or the size is
 // empty or does not match the data.

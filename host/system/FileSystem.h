@@ -3,12 +3,31 @@
 // follows links, renames, and the current and temporary folders. Paths are UTF-8 and absolute or
 // relative to the process's current folder; nothing here changes the current folder.
 //
+// Confined folders: every call below given a path strictly below a confined root (the game's save
+// area) reaches it from the root one folder at a time and never through a symbolic link (openat2
+// with RESOLVE_BENEATH where the kernel has it, else O_NOFOLLOW on each component): a link planted
+// there cannot lead a read, write, rename, copy or deletion out of the folder. Such a link is
+// treated as an entry that leads nowhere (stat shows it as a link; opening it fails).
+//
 // Every call is safe on any thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+// Replaces the confined roots (absolute folders; a trailing '/' is ignored).
+void FileSystem_SetConfinedRoots(const std::vector<std::string>& roots);
+// Whether the confined walk may use openat2 (tests switch it off to check the component walk).
+void FileSystem_UseOpenat2(bool use);
+
+// Opens a file as fopen would with `mode` ("r", "w" or "a", with "+", "b", "t", "x"), without ever
+// waiting: the open does not block (a FIFO would wait for a writer) and the descriptor it gave is
+// checked to be a regular file, so a FIFO, device, socket or folder is refused with *notRegular set
+// (when given). The descriptor (or -1, errno set); the stream form adopts it (or null).
+int FileSystem_Open(const char* path, const char* mode, bool* notRegular = nullptr);
+FILE* FileSystem_OpenStream(const char* path, const char* mode, bool* notRegular = nullptr);
 
 // What an entry is, as lstat sees it (links are not followed).
 struct FileSystemEntry {
@@ -35,7 +54,8 @@ bool FileSystem_ReadWhole(const char* path, uint64_t maxSize, void* (*alloc)(siz
 // left behind then).
 bool FileSystem_WriteWhole(const char* path, const void* bytes, size_t length);
 // Opens a temporary file beside `path` for writing: its descriptor, with its name in *tempPath;
-// -1 on failure. FileSystem_CommitTemp renames it over `path` (or removes it when !keep).
+// -1 on failure. FileSystem_CommitTemp syncs it to the disk and renames it over `path` (or removes
+// it when !keep or the sync fails).
 int FileSystem_OpenTemp(const char* path, std::string* tempPath);
 bool FileSystem_WriteAll(int fd, const void* bytes, size_t length);
 bool FileSystem_CommitTemp(int fd, const std::string& tempPath, const char* path, bool keep);

@@ -60,21 +60,28 @@ bool System_IsNetworkUpFrom(const std::vector<SystemInterface>& interfaces)
     return false;
 }
 
-bool System_IsNetworkUp()
+std::vector<SystemInterface> System_ListInterfaces()
 {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
     std::vector<SystemInterface> interfaces;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return interfaces;
     for (const ifaddrs* a = list; a; a = a->ifa_next) {
         SystemInterface i;
         i.up = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING);
         i.loopback = (a->ifa_flags & IFF_LOOPBACK) != 0;
         i.family = a->ifa_addr ? a->ifa_addr->sa_family : 0;
+        i.index = a->ifa_name ? if_nametoindex(a->ifa_name) : 0;
+        if (i.family == AF_INET6) {
+            const uint8_t* b = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr)->sin6_addr.s6_addr;
+            i.linkLocal6 = b[0] == 0xFE && (b[1] & 0xC0) == 0x80;
+        }
         interfaces.push_back(i);
     }
     freeifaddrs(list);
-    return System_IsNetworkUpFrom(interfaces);
+    return interfaces;
 }
+
+bool System_IsNetworkUp() { return System_IsNetworkUpFrom(System_ListInterfaces()); }
 
 bool System_OpenInBrowser(const std::string& url)
 {

@@ -18,7 +18,11 @@ struct SystemInterface {
     bool up = false;        // administratively up and running
     bool loopback = false;
     int family = 0;         // AF_INET, AF_INET6, or another family
+    uint32_t index = 0;     // the interface's index (0 when it has none)
+    bool linkLocal6 = false; // the address is an IPv6 link-local one (fe80::/10)
 };
+// One record per address of every interface (getifaddrs), in the system's order.
+std::vector<SystemInterface> System_ListInterfaces();
 // Whether any interface that is not the loopback is up with an IPv4 or IPv6 address.
 bool System_IsNetworkUpFrom(const std::vector<SystemInterface>& interfaces);
 bool System_IsNetworkUp();

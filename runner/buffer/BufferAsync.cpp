@@ -10,6 +10,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/ds/DS.h"
 #include "runner/file/FileResolve.h"
+#include "runner/platform/GameFolders.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/run/Console.h"
 #include "runner/value/Error.h"
@@ -304,7 +305,8 @@ void Buffer_AsyncGroupBegin(const char* name)
         return;
     }
     const char* text = name ? name : "";
-    if (std::strpbrk(text, " \t\r\n\\/")) {
+    // The name becomes a folder of the save area: "." and ".." are no more a group than "a/b".
+    if (std::strpbrk(text, " \t\r\n") || (text[0] && !GameFolders_IsPlainName(text))) {
         VM_Error("Group name should not contain whitespace or slash characters.");
         return;
     }

@@ -7,6 +7,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/value/Error.h"
 #include "runner/value/RValue.h"
+#include "runner/platform/FreeSlotSet.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Mutex.h"
 #include "runner/run/Run.h"
@@ -22,6 +23,10 @@ std::vector<IBuffer**> s_retired;
 // Read the length before the table: a table is always published before its length.
 IBuffer** Table() { return s_tablePtr.load(std::memory_order_acquire); }
 int32_t Length() { return s_lengthAtomic.load(std::memory_order_acquire); }
+
+// The null slots of the table (under the lock): a slot joins when it is emptied and leaves when it
+// is handed out (or is found filled by Buffer_SetSlot).
+FreeSlotSet s_free;
 
 // A slot being filled holds this marker so that a second allocation never picks it.
 IBuffer* const kPlaceholder = reinterpret_cast<IBuffer*>(uintptr_t(1));
@@ -48,11 +53,11 @@ int32_t Buffer_AllocIndex()
     Locked lock;
     const int32_t length = Length();
     IBuffer** current = Table();
-    for (int32_t i = 0; i < length; ++i) {
-        if (!current[i]) {
-            current[i] = kPlaceholder;
-            return i;
-        }
+    for (int32_t i = s_free.Lowest(); i >= 0; i = s_free.Lowest()) {
+        s_free.Erase(i);
+        if (current[i]) continue; // filled by Buffer_SetSlot without being handed out
+        current[i] = kPlaceholder;
+        return i;
     }
     if (length > INT32_MAX / 2) return -1;
     const int32_t grown = length == 0 ? 32 : length * 2;
@@ -62,6 +67,8 @@ int32_t Buffer_AllocIndex()
     IBuffer** old = current;
     for (int32_t i = 0; i < length; ++i) table[i] = old[i];
     table[length] = kPlaceholder;
+    s_free.Reserve(grown);
+    for (int32_t i = length + 1; i < grown; ++i) s_free.Insert(i);
     s_tablePtr.store(table, std::memory_order_release);
     s_lengthAtomic.store(grown, std::memory_order_release);
     if (old) s_retired.push_back(old);
@@ -71,7 +78,9 @@ int32_t Buffer_AllocIndex()
 void Buffer_SetSlot(int32_t index, IBuffer* buffer)
 {
     Locked lock;
-    if (index >= 0 && index < Length()) Table()[index] = buffer;
+    if (index < 0 || index >= Length()) return;
+    Table()[index] = buffer;
+    if (!buffer) s_free.Insert(index);
 }
 
 int32_t Buffer_Adopt(IBuffer* buffer)
@@ -127,7 +136,9 @@ void Buffer_Delete(int32_t index)
     Locked lock;
     if (index < 0 || index >= Length()) return;
     IBuffer* b = Table()[index];
+    if (!b) return;
     Table()[index] = nullptr;
+    s_free.Insert(index);
     if (b != kPlaceholder) delete b;
 }
 
@@ -136,7 +147,9 @@ void Buffer_FreeAll()
     Locked lock;
     for (int32_t i = 0; i < Length(); ++i) {
         IBuffer* b = Table()[i];
+        if (!b) continue;
         Table()[i] = nullptr;
+        s_free.Insert(i);
         if (b != kPlaceholder) delete b;
     }
 }
@@ -152,6 +165,7 @@ void Buffer_FreeTable()
     MemoryManager_Free(table);
     for (IBuffer** old : s_retired) MemoryManager_Free(old);
     s_retired.clear();
+    s_free.Release();
 }
 
 int Buffer_Write(int32_t index, int type, const RValue* value)

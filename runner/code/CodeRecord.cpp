@@ -1,4 +1,5 @@
 #include "runner/code/CodeRecord.h"
+#include "runner/debug/Profiler.h"
 
 #include <cstring>
 
@@ -159,6 +160,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
             reinterpret_cast<CompiledEventFn>(code->compiled->function)(self, other);
         }
     } else if ((code->kind == 1 || code->kind == 2) && code->code && code->code->size != 0) {
+        ProfilerScope region(kProfilerKindCode, uint32_t(code->index));
         VM_ExecuteCode(&code->desc, reinterpret_cast<KZObjectBase*>(self), reinterpret_cast<KZObjectBase*>(other),
                        result, nullptr, g_ScriptArguments.count, g_ScriptArguments.args);
         (void)flags;

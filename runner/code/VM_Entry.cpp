@@ -9,6 +9,7 @@
 #include "runner/vm/VM_Exec.h"
 #include "runner/value/Error.h"
 #include "runner/code/CodeLink.h"
+#include "runner/debug/Profiler.h"
 #include "runner/code/CodeRecord.h"
 #include "runner/code/Code_Function.h"
 #include "runner/gc/ObjectTypes.h"
@@ -82,6 +83,7 @@ RValue* VM_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int ar
     result->kind = VALUE_UNDEFINED;
     const BuiltinFunction* record = &g_BuiltinFunctions[index];
     CurrentBuiltinScope scope(record);
+    ProfilerScope region(kProfilerKindBuiltin, uint32_t(index));
     record->routine(*result, self, other, argc, argc > 0 ? array : nullptr);
     return result;
 }

@@ -246,25 +246,36 @@ const char* Strings_Get(uint32_t index) {
 }
 
 namespace {
-// The byte-code block of every code entry that lies in the image: the only bytes the reference
-// chains of VARI and FUNC may patch. An entry whose block lies outside adds nothing (the code
-// records report it when they read it).
-void NoteCodeBlocks(const CountedList& list) {
+// Every code entry (offset 0 names none) must lie inside the CODE chunk, its record and its
+// instructions both: an entry placed over STRG or TXTR would let byte code alias (and the reference
+// chains of VARI and FUNC patch) other data. The instruction blocks are the only bytes those chains
+// may patch. False, with the reader's load error, at the first entry outside.
+bool NoteCodeBlocks(const CChunk& chunk, const CountedList& list) {
+    const uint64_t chunkStart = chunk.fileOffset, chunkEnd = (uint64_t)chunk.fileOffset + chunk.size;
+    const auto inside = [&](int64_t start, uint64_t length) {
+        return start >= (int64_t)chunkStart && (uint64_t)start + length <= chunkEnd;
+    };
     std::vector<std::pair<uint32_t, uint32_t>> blocks;
     for (uint32_t i = 0; i < list.count; ++i) {
         const uint32_t entry = list.Get(i);
-        uint32_t length = 0;
-        if (entry > 0xFFFFFFEBu || !DataImage_ReadU32(entry + 4, &length)) continue;
-        uint64_t start = (uint64_t)entry + 8;
-        if (s_newFormat) {
-            uint32_t rel = 0;
-            if (!DataImage_ReadU32(entry + 12, &rel)) continue;
-            start = (uint64_t)((int64_t)entry + 12 + (int32_t)rel);
+        if (!entry) continue;
+        const uint32_t header = s_newFormat ? 20 : 8;
+        uint32_t length = 0, rel = 0;
+        bool ok = inside(entry, header) && DataImage_ReadU32(entry + 4, &length);
+        int64_t start = (int64_t)entry + 8;
+        if (ok && s_newFormat) {
+            ok = DataImage_ReadU32(entry + 12, &rel);
+            start = (int64_t)entry + 12 + (int32_t)rel;
         }
-        if (start > 0xFFFFFFFFull || !DataImage_Has((uint32_t)start, length)) continue;
+        if (!ok || !inside(start, length)) {
+            KZ_ERROR_PRINTF("CODE chunk: code entry %u at offset %u lies outside the CODE chunk\n", i, entry);
+            DataImage_SetCodeBlocks({});
+            return false;
+        }
         blocks.emplace_back((uint32_t)start, (uint32_t)(start + length));
     }
     DataImage_SetCodeBlocks(std::move(blocks));
+    return true;
 }
 }  // namespace
 
@@ -276,7 +287,7 @@ bool CodeList_LoadChunk(const CChunk& chunk) {
         KZ_ERROR_PRINTF("CODE chunk: the code count does not fit the chunk's %u bytes\n", chunk.size);
         return s_compiledCodePresent;
     }
-    NoteCodeBlocks(list);
+    if (!NoteCodeBlocks(chunk, list)) return false;
     if (s_compiledCodePresent) return true;
     s_codeList = list;
     return true;

@@ -11,6 +11,7 @@
 #include "runner/gc/ScriptArray.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
+#include "runner/run/RunnerWindow.h"
 #include "runner/value/ParseNumber.h"
 
 namespace {
@@ -114,6 +115,7 @@ bool Options_LoadOPTN(const CChunk& chunk) {
     o.methodCallsSetOther = !Bit(flags, 32);
     o.audioErrorsAreScriptErrors = !Bit(flags, 33);
     o.windowColour = colour;
+    Window_SetColour((int32_t)colour);
 
     for (int32_t i = 0; i < count; ++i) {
         if (Is(names[i], "@@SleepMargin")) {
@@ -186,7 +188,9 @@ void Options_ReadPreGraphics(const IOptionsIni* ini) {
     }
 }
 
-// The consumers that keep their own copy of an option get it here, once the data file is loaded.
+// The consumers that keep their own copy of an option get it here, once the data file is loaded;
+// a game that starts fullscreen switches the window over here too, the window being made before the
+// options are read.
 // The sleep margin is handed on only when the data file gave one: the command line, and otherwise
 // the ini file, already set it before the data file was read, and the defaults of the second
 // pass's reset must not undo that.
@@ -195,4 +199,5 @@ void Options_Apply() {
     String_SetStrictParse(o.strictNumberParsing);
     g_ArrayCopyOnWrite = o.copyOnWriteArrays;
     if (s_sleepMarginFromData && !s_commandLine.sleepMargin) Timing_SetSleepMargin(o.sleepMargin);
+    if (o.startFullscreen) Window_SetFullscreen(true);
 }

@@ -45,8 +45,9 @@ void Options_Reset();
 bool Options_LoadOPTN(const CChunk& chunk);
 
 // Hands the loaded options to the consumers below the interpreter that keep their own copy (number
-// parsing, arrays, the sleep margin when the data file gave one). Run by game preparation, which
-// hands the interpreter its method-call option itself.
+// parsing, arrays, the sleep margin when the data file gave one) and switches the window to
+// fullscreen when the game starts so. Run by game preparation, which hands the interpreter its
+// method-call option itself.
 void Options_Apply();
 
 // The constants of the OPTN chunk that the runner does not consume itself, as copied texts.

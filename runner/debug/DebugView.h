@@ -34,6 +34,7 @@ enum DbgTextType : int32_t { kDbgTextString = 1, kDbgTextInteger = 2, kDbgTextRe
 
 struct DbgControl {
     DbgControlKind kind = DbgControlKind::kText;
+    uint32_t id = 0;  // from a process-wide counter: the control's Dear ImGui id scope
     std::string label;  // labelled controls: the given label or the reference's name; texts: the text
     bool fullWidth = false;
     DbgRef* ref = nullptr;       // the value (checkbox, colour, slider, ...), or the text's reference
@@ -58,13 +59,17 @@ struct DbgControl {
     ~DbgControl();
 };
 
+// Views and sections reach scripts as handles that are never reused, so a handle kept after its
+// view is deleted names nothing even when the memory holds a new view.
 struct DbgSection {
+    uint64_t handle = 0;
     std::string name;
     bool open = true;
     std::vector<std::unique_ptr<DbgControl>> controls;
 };
 
 struct DbgView {
+    uint64_t handle = 0;
     std::string name;
     bool visible = true, collapsed = false;
     int32_t x = -1, y = -1, width = 500, height = 400;  // x, y -1: placed by the overlay
@@ -78,13 +83,46 @@ DbgSection* DebugView_AddSection(const char* name, bool open);
 // "Default" first when needed). The label defaults to the reference's name.
 DbgControl* DebugView_AddControl(std::unique_ptr<DbgControl> control);
 // Deleting unlinks and destroys the view (section) with what it holds; false when not found.
-bool DebugView_Delete(const void* view);
-bool DebugView_DeleteSection(const void* section);
-// Pointer comparisons only: a script may hold a deleted view's address.
-bool DebugView_Exists(const void* view);
-bool DebugView_SectionExists(const void* section);
+bool DebugView_Delete(uint64_t view);
+bool DebugView_DeleteSection(uint64_t section);
+bool DebugView_Exists(uint64_t view);
+bool DebugView_SectionExists(uint64_t section);
 const std::vector<std::unique_ptr<DbgView>>& DebugView_GetViews();
 void DebugView_Clear();
+
+// ---- what the controls show and write (the overlay draws with these) ----
+
+// The stepped slider (step above 0): *positions is the last position, the result the position of
+// the value. A step of 0 or below has no positions (the continuous slider).
+int32_t DebugView_SliderPosition(const DbgControl& c, double value, int32_t* positions);
+// The value a position writes back.
+double DebugView_SliderValue(const DbgControl& c, int32_t position);
+// The drop-down item shown for a value: the last item equal to it, else item 0.
+int32_t DebugView_DropDownSelected(const DbgControl& c, const RValue* value);
+// A text field's buffer from the value's text ("unset" for an unset value), cut to the buffer on a
+// character boundary.
+void DebugView_FillTextBuffer(DbgControl& c, const RValue* value);
+// Writes the text field's buffer through its reference as its type says.
+void DebugView_WriteTextBuffer(const DbgControl& c);
+// A frame number wrapped into 0 .. count - 1 (negative numbers too).
+int32_t DebugView_WrapFrame(int64_t frame, int32_t count);
+// A value as the runtime prints it.
+std::string DebugView_TextOf(const RValue* value);
+// The text of a value (watches, texts, separators); false when the reference does not read.
+bool DebugView_ValueText(const DbgRef* ref, std::string* out);
+
+// Copy: the section's readable references as pretty-printed JSON object text, under their names.
+std::string DebugView_CopySection(const DbgSection& section);
+// Paste: for every key of a JSON object text, in its order, each control's reference of that
+// name is written. Text that is not a JSON object does nothing (false).
+bool DebugView_PasteSection(const DbgSection& section, const char* text);
+
+// Button presses: the callable is called with one argument (the JSON text's value, else the real
+// 0) by the next asynchronous-event pass, with self and other the global object.
+void DebugView_QueueCall(const RValue* callable, const char* argumentJson);
+// Runs and empties the queue; the caller holds the asynchronous list's lock. Returns the calls.
+int32_t DebugView_RunQueuedCalls();
+int32_t DebugView_QueuedCallCount();
 
 // Drop-down items from a text: comma-separated labels, each optionally followed by ":" and an
 // integer value; an item without one takes the previous value plus one (the first 0).

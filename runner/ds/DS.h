@@ -18,6 +18,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/platform/FreeSlotSet.h"
+
 struct RValue;
 class CDS_Map;
 class CDS_List;
@@ -69,15 +71,27 @@ extern bool g_DSChecksEnabled;
 
 // ---- pools ---------------------------------------------------------------------------------------
 
+// Slots are emptied only through Release, which tells the free set; a slot stays in the free set
+// until an allocation finds it filled, so a slot handed out but never stored into is handed out
+// again, as a null-slot scan would.
 template <class T> struct DSPool {
     T** items = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
+    FreeSlotSet freeSlots; // holds every null slot below count, and maybe some filled since
 
     // The container in a slot, null for a negative, too large or free index.
     T* Get(int32_t index) const { return (index >= 0 && index < count) ? items[index] : nullptr; }
-    // The first free slot, else a new one (growing by 16); the caller stores into it.
+    // The lowest free slot, else slot count (the array doubling, from 16); the caller stores into it.
     int32_t Alloc();
+    // Empties a slot below count (the caller deletes what it held).
+    void Release(int32_t index)
+    {
+        items[index] = nullptr;
+        freeSlots.Insert(index);
+    }
+    // Frees the arrays (a pool that goes out of use); the pool is empty afterwards.
+    void ReleaseStorage();
 };
 
 extern DSPool<CDS_Map> g_DSMaps;

@@ -2,9 +2,11 @@
 // and the plain routines other modules and native extensions call (see DS.h).
 #include "runner/ds/DS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "runner/ds/DS_Grid.h"
 #include "runner/ds/DS_Internal.h"
@@ -43,6 +45,15 @@ uint32_t s_stampCounter = 1;
 uint32_t s_mapStamp = 1;
 uint32_t s_listStamp = 1;
 
+// The nested destruction's work list, and whether a destruction is emptying it (both under the
+// lock, which the destroying thread holds throughout).
+struct Doomed {
+    CDS_Map* map;
+    CDS_List* list;
+};
+std::vector<Doomed> s_doomed;
+bool s_destroying = false;
+
 template <class T> int32_t CountInUse(const DSPool<T>& pool, int32_t* maxIndex, int32_t* allocated)
 {
     int32_t n = 0, top = -1;
@@ -60,14 +71,25 @@ template <class T> int32_t CountInUse(const DSPool<T>& pool, int32_t* maxIndex, 
 
 template <class T> int32_t DSPool<T>::Alloc()
 {
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = freeSlots.Lowest(); i >= 0; i = freeSlots.Lowest()) {
         if (!items[i]) return i;
-    if (count >= capacity) {
-        items = static_cast<T**>(KZ_REALLOC(items, uint64_t(count + 16) * sizeof(T*)));
-        for (int32_t i = count; i < count + 16; ++i) items[i] = nullptr;
-        capacity = count + 16;
+        freeSlots.Erase(i); // filled since it was freed
     }
+    if (count >= capacity) {
+        const int32_t grown = capacity < 16 ? 16 : capacity * 2;
+        items = static_cast<T**>(KZ_REALLOC(items, uint64_t(grown) * sizeof(T*)));
+        for (int32_t i = count; i < grown; ++i) items[i] = nullptr;
+        freeSlots.Reserve(grown);
+        capacity = grown;
+    }
+    freeSlots.Insert(count);
     return count++;
+}
+template <class T> void DSPool<T>::ReleaseStorage()
+{
+    KZ_FREE(items);
+    freeSlots.Release();
+    *this = DSPool<T>();
 }
 template struct DSPool<CDS_Map>;
 template struct DSPool<CDS_List>;
@@ -140,7 +162,7 @@ void DS_MapDestroy(int32_t index)
     DSLockScope lock;
     CDS_Map* m = g_DSMaps.Get(index);
     if (!m) return;
-    g_DSMaps.items[index] = nullptr;
+    g_DSMaps.Release(index);
     delete m;
 }
 
@@ -149,10 +171,14 @@ void DS_ListDestroy(int32_t index)
     DSLockScope lock;
     CDS_List* l = g_DSLists.Get(index);
     if (!l) return;
-    g_DSLists.items[index] = nullptr;
+    g_DSLists.Release(index);
     delete l;
 }
 
+// Nested containers are not deleted where they are met: each goes on a work list that the
+// outermost destruction on this thread empties, so a chain of a million marked containers costs a
+// million turns of one loop rather than a million nested calls (which would overflow the stack).
+// The slot is emptied and the stamp taken when the container is listed, so a cycle finds it gone.
 void DS_DestroyMarked(const RValue* value)
 {
     const uint32_t kind = value->kind;
@@ -181,15 +207,24 @@ void DS_DestroyMarked(const RValue* value)
         CDS_Map* m = g_DSMaps.Get(index);
         if (!m || m->busy || !(m->stamp < s_mapStamp)) return;
         s_mapStamp = m->stamp = ++s_stampCounter;
-        g_DSMaps.items[index] = nullptr;
-        delete m;
+        g_DSMaps.Release(index);
+        s_doomed.push_back({m, nullptr});
     } else {
         CDS_List* l = g_DSLists.Get(index);
         if (!l || l->busy || !(l->stamp < s_listStamp)) return;
         s_listStamp = l->stamp = ++s_stampCounter;
-        g_DSLists.items[index] = nullptr;
-        delete l;
+        g_DSLists.Release(index);
+        s_doomed.push_back({nullptr, l});
     }
+    if (s_destroying) return; // a destruction further up empties the list
+    s_destroying = true;
+    while (!s_doomed.empty()) {
+        const Doomed d = s_doomed.back();
+        s_doomed.pop_back();
+        delete d.map; // their clears list the containers they own
+        delete d.list;
+    }
+    s_destroying = false;
 }
 
 void DS_FreeAll()
@@ -200,7 +235,7 @@ void DS_FreeAll()
     auto freeAll = [](auto& pool) {
         for (int32_t i = 0; i < pool.count; ++i) {
             auto* c = pool.items[i];
-            pool.items[i] = nullptr;
+            pool.Release(i);
             delete c;
         }
     };

@@ -8,6 +8,7 @@
 #include "runner/file/FileResolve.h"
 #include "runner/run/Console.h"
 #include "runner/datafile/DataFile.h"
+#include "runner/platform/GameFolders.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ std::string SaveFolderName()
     std::string name;
     if (s_nameOverridden) name = s_nameOverride;
     else if (const char* n = Game_GetHeader().projectName) name = n;
-    if (name.find('/') != std::string::npos || name == "." || name == "..") return {};
-    return name;
+    return GameFolders_IsPlainName(name.c_str()) ? name : std::string();
 }
 
 // Makes every missing folder of `path` (mode 0755 for parents we make, `mode` for the last).

@@ -20,6 +20,7 @@ namespace {
 std::mutex s_rootsLock;
 std::string s_bundleOverride, s_saveOverride;
 std::string s_bundleDefault;  // computed once from the game file
+std::string s_confinedSave;   // the save area as last handed to the file system's confinement
 
 struct WhitelistEntry {
     std::string path;
@@ -110,22 +111,37 @@ std::string File_GetBundleFolder()
     return s_bundleDefault;
 }
 
+// Links below the save area are never followed (the file system walks it folder by folder), so a
+// link placed there cannot take a read, write, rename or copy outside; the confinement follows the
+// save area wherever it is found.
 std::string File_GetSaveFolder()
 {
+    std::string save;
     {
         std::lock_guard<std::mutex> lock(s_rootsLock);
-        if (!s_saveOverride.empty()) return s_saveOverride;
+        save = s_saveOverride;
     }
-    const std::string& prefix = GameFolders_GetSavePrefix(Game_GetHeader().projectName);
-    return prefix.empty() ? std::string() : WithSlash(File_FoldPath("", prefix.c_str()));
+    if (save.empty()) {
+        const std::string& prefix = GameFolders_GetSavePrefix(Game_GetHeader().projectName);
+        if (!prefix.empty()) save = WithSlash(File_FoldPath("", prefix.c_str()));
+    }
+    std::lock_guard<std::mutex> lock(s_rootsLock);
+    if (save != s_confinedSave) {
+        s_confinedSave = save;
+        FileSystem_SetConfinedRoots(save.empty() ? std::vector<std::string>() : std::vector<std::string>{save});
+    }
+    return save;
 }
 
 void File_SetRoots(const char* bundle, const char* saveArea)
 {
-    std::lock_guard<std::mutex> lock(s_rootsLock);
-    s_bundleOverride = (bundle && *bundle) ? WithSlash(File_FoldPath("", bundle)) : std::string();
-    s_saveOverride = (saveArea && *saveArea) ? WithSlash(File_FoldPath("", saveArea)) : std::string();
-    if (!bundle) s_bundleDefault.clear();
+    {
+        std::lock_guard<std::mutex> lock(s_rootsLock);
+        s_bundleOverride = (bundle && *bundle) ? WithSlash(File_FoldPath("", bundle)) : std::string();
+        s_saveOverride = (saveArea && *saveArea) ? WithSlash(File_FoldPath("", saveArea)) : std::string();
+        if (!bundle) s_bundleDefault.clear();
+    }
+    File_GetSaveFolder();  // moves the confinement along
 }
 
 bool File_SandboxOn() { return !Options_Get().allowLeavingSandbox; }
@@ -295,7 +311,7 @@ bool File_Exists(const char* resolvedPath)
 FILE* File_OpenUtf8(const char* resolvedPath, const char* mode)
 {
     if (!resolvedPath || !*resolvedPath || !mode) return nullptr;
-    return std::fopen(resolvedPath, mode);
+    return FileSystem_OpenStream(resolvedPath, mode);
 }
 
 bool File_ExistsInBundle(const char* name) { return File_Exists(File_ResolveForRead(name).c_str()); }

@@ -28,7 +28,8 @@
 // The bundle and the save area as absolute folders with a trailing '/'. By default the bundle is
 // the folder of the game file (made absolute once against the start-up folder) and the save area
 // the game's save prefix; either is "" while unknown. Tests point them at their own folders
-// (null restores the default).
+// (null restores the default). The save area is the file system's confined root: no symbolic link
+// below it is ever followed, by any file operation.
 std::string File_GetBundleFolder();
 std::string File_GetSaveFolder();
 void File_SetRoots(const char* bundle, const char* saveArea);
@@ -70,7 +71,9 @@ void File_WhitelistClear();
 
 // ---- whole files ----
 
-// Opens a resolved path as a C stream (mode as fopen's); null when it cannot be opened.
+// Opens a resolved path as a C stream (mode as fopen's); null when it cannot be opened or is not a
+// regular file (a FIFO or device is refused without waiting on it). Below the save area no link is
+// followed.
 FILE* File_OpenUtf8(const char* resolvedPath, const char* mode);
 // Whether the resolved path names a regular file (a folder or a FIFO is not one).
 bool File_Exists(const char* resolvedPath);

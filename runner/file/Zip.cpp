@@ -203,6 +203,18 @@ JobManager* Jobs()
     return jm ? jm : &JobManager_Global();
 }
 
+// Opens an archive read-only through the file system's open (a regular file only, no link followed
+// below the save area); null when it cannot be opened.
+zip_t* OpenArchive(const char* path)
+{
+    const int fd = FileSystem_Open(path, "rb");
+    if (fd < 0) return nullptr;
+    int err = 0;
+    zip_t* za = zip_fdopen(fd, ZIP_RDONLY, &err);  // adopts the descriptor when it succeeds
+    if (!za) FileSystem_Close(fd);
+    return za;
+}
+
 // Worker thread: the whole extraction, then its one completion.
 void Zip_ExtractJob(void* user)
 {
@@ -213,8 +225,7 @@ void Zip_ExtractJob(void* user)
     } else if (job->destination.empty()) {
         KZ_ERROR_PRINTF("Unable to open %s for decompression\n", job->archive.c_str());
     } else {
-        int err = 0;
-        zip_t* za = zip_open(job->archive.c_str(), ZIP_RDONLY, &err);
+        zip_t* za = OpenArchive(job->archive.c_str());
         if (!za) {
             KZ_ERROR_PRINTF("Unable to open %s for decompression\n", job->archive.c_str());
         } else {
@@ -287,8 +298,7 @@ int32_t Zip_ExtractFromMemory(const uint8_t* data, size_t size, const char* dest
 int32_t Zip_Unzip(const char* archive, const char* destination, int32_t nameCapacity, int32_t slotSize, char* slots)
 {
     if (!archive || !destination || !*destination) return 0;
-    int err = 0;
-    zip_t* za = FileSystem_StatFollow(archive).isRegular ? zip_open(archive, ZIP_RDONLY, &err) : nullptr;
+    zip_t* za = OpenArchive(archive);
     if (!za) {
         KZ_ERROR_PRINTF("Unable to open %s for decompression\n", archive);
         return 0;

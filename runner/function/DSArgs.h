@@ -59,7 +59,7 @@ template <class T> void Destroy(const RValue* args, int64_t tag, DSPool<T>& pool
     const int32_t index = KZGRef(args, 0, tag, pool.count, reinterpret_cast<void* const*>(pool.items));
     T* c = pool.Get(index);
     if (!c) return;
-    pool.items[index] = nullptr;
+    pool.Release(index);
     delete c;
 }
 

@@ -218,8 +218,11 @@ int FindCommand(const char* text)
 uint32_t DebugOverlay_GetWindows() { return Windows(); }
 uint32_t DebugOverlay_GetCollapsed() { return Collapsed(); }
 void DebugOverlay_ChangeWindows(uint32_t set, uint32_t clear) { Windows() = (Windows() | set) & ~clear; }
+void DebugOverlay_ChangeCollapsed(uint32_t set, uint32_t clear) { Collapsed() = (Collapsed() | set) & ~clear; }
 float DebugOverlay_GetScale() { return s_overlayScale; }
 float DebugOverlay_GetAlpha() { return s_overlayAlpha; }
+void DebugOverlay_SetScale(float scale) { s_overlayScale = std::min(std::max(scale, 0.5f), 4.0f); }
+void DebugOverlay_SetAlpha(float alpha) { s_overlayAlpha = std::min(std::max(alpha, 0.0f), 1.0f); }
 
 void Debug_SetResourceCounter(ResourceFamily family, ResourceCounter counter)
 {

@@ -25,8 +25,12 @@ uint32_t DebugOverlay_GetWindows();
 // Sets, then clears, window bits (the debug views and the texture-group mode open their windows).
 void DebugOverlay_ChangeWindows(uint32_t set, uint32_t clear);
 uint32_t DebugOverlay_GetCollapsed();
+void DebugOverlay_ChangeCollapsed(uint32_t set, uint32_t clear);
 float DebugOverlay_GetScale();
 float DebugOverlay_GetAlpha();
+// The overlay's System menu: scale 0.5 to 4, alpha 0 to 1 (clamped).
+void DebugOverlay_SetScale(float scale);
+void DebugOverlay_SetAlpha(float alpha);
 
 // The resource families whose counts debug_event("ResourceCounts") reports. A family's owning
 // module installs its counter when it exists; a family without one has no resources and reports 0.

@@ -20,6 +20,7 @@
 #include "runner/gc/VariableNames.h"
 #include "runner/instance/InstanceIteration.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/io/IO_Events.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/Error.h"
@@ -47,28 +48,20 @@ bool IsDbgRef(const R& v) { return RefTag(v) == kRefTagDbgRef; }
 // Opens the overlay with its debug-view window.
 void ShowDebugViews() { DebugOverlay_ChangeWindows(kOverlayOpen | kOverlayDebugView, 0); }
 
-void SetPointer(R& r, const void* p) {
+// Views and sections reach scripts as pointer values holding their never-reused handles.
+void SetHandle(R& r, uint64_t handle) {
     RValue_Free(&r);
-    r.v64 = int64_t(reinterpret_cast<intptr_t>(p));
+    r.v64 = int64_t(handle);
     r.flags = 0;
     r.kind = VALUE_PTR;
 }
-const void* PointerArg(int32_t argc, const R* a) {
-    if (argc < 1 || a[0].Kind() != VALUE_PTR) return nullptr;
-    return reinterpret_cast<const void*>(intptr_t(a[0].v64));
+uint64_t HandleArg(int32_t argc, const R* a) {
+    if (argc < 1 || a[0].Kind() != VALUE_PTR) return 0;
+    return uint64_t(a[0].v64);
 }
 
 std::string Text(const R* v) {
-    if (v->Kind() == VALUE_STRING) return RValue_StringOrEmpty(v);
-    char start[128];
-    start[0] = 0;
-    char* buffer = start;
-    char* cursor = start;
-    int32_t capacity = sizeof start;
-    RValue_AppendText(&cursor, &buffer, &capacity, v, start);
-    std::string s = buffer;
-    if (buffer != start) KZ_FREE(buffer);
-    return s;
+    return v->Kind() == VALUE_STRING ? std::string(RValue_StringOrEmpty(v)) : DebugView_TextOf(v);
 }
 
 // The reference a dbgref argument names (the getter raises its own error for a bad handle); null
@@ -261,7 +254,7 @@ void F_dbg_view(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
     const int32_t y = DebugViewGiven(argc, a, 3) ? KZGI32(a, 3) : -1;
     const int32_t w = DebugViewGiven(argc, a, 4) ? KZGI32(a, 4) : 500;
     const int32_t h = DebugViewGiven(argc, a, 5) ? KZGI32(a, 5) : 400;
-    SetPointer(r, DebugView_Create(name.c_str(), visible, x, y, w, h));
+    SetHandle(r, DebugView_Create(name.c_str(), visible, x, y, w, h)->handle);
     ShowDebugViews();
 }
 
@@ -270,23 +263,19 @@ void F_dbg_section(R& r, CInstance*, CInstance*, int32_t argc, R* given) {
     R* a = in.args;
     const std::string name = Text(&a[0]);
     const bool open = DebugViewGiven(argc, a, 1) ? KZGB(a, 1) : true;
-    SetPointer(r, DebugView_AddSection(name.c_str(), open));
+    SetHandle(r, DebugView_AddSection(name.c_str(), open)->handle);
     ShowDebugViews();
 }
 
-void F_dbg_view_delete(R&, CInstance*, CInstance*, int32_t argc, R* a) {
-    if (const void* p = PointerArg(argc, a)) DebugView_Delete(p);
-}
+void F_dbg_view_delete(R&, CInstance*, CInstance*, int32_t argc, R* a) { DebugView_Delete(HandleArg(argc, a)); }
 void F_dbg_section_delete(R&, CInstance*, CInstance*, int32_t argc, R* a) {
-    if (const void* p = PointerArg(argc, a)) DebugView_DeleteSection(p);
+    DebugView_DeleteSection(HandleArg(argc, a));
 }
 void F_dbg_view_exists(R& r, CInstance*, CInstance*, int32_t argc, R* a) {
-    const void* p = PointerArg(argc, a);
-    RValue_SetBool(&r, p && DebugView_Exists(p));
+    RValue_SetBool(&r, DebugView_Exists(HandleArg(argc, a)));
 }
 void F_dbg_section_exists(R& r, CInstance*, CInstance*, int32_t argc, R* a) {
-    const void* p = PointerArg(argc, a);
-    RValue_SetBool(&r, p && DebugView_SectionExists(p));
+    RValue_SetBool(&r, DebugView_SectionExists(HandleArg(argc, a)));
 }
 
 void F_dbg_button(R&, CInstance*, CInstance*, int32_t argc, R* a) {
@@ -466,6 +455,6 @@ void F_dbg_add_font_glyphs(R&, CInstance*, CInstance*, int32_t argc, R* a) {
     FontQueue().push_back(std::move(req));
 }
 
-// The overlay draws no interface of its own yet: it never takes the keyboard or the mouse.
-void F_is_keyboard_used_debug_overlay(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, false); }
-void F_is_mouse_over_debug_overlay(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, false); }
+// The overlay answers through the queries it installs in the input module (false while hidden).
+void F_is_keyboard_used_debug_overlay(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, IO_OverlayKeyboardUsed()); }
+void F_is_mouse_over_debug_overlay(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetBool(&r, IO_OverlayMouseOver()); }

@@ -8,6 +8,7 @@
 #include "runner/ds/DS.h"
 #include "runner/ds/DS_Map.h"
 #include "runner/function/FunctionTable.h"
+#include "runner/networking/Socket.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/RunnerWindow.h"
 #include "runner/run/SystemQueries.h"
@@ -54,8 +55,8 @@ void F_os_is_network_connected(R& r, CInstance*, CInstance*, int32_t argc, R* a)
         VM_Error("os_is_network_connected called with unsupported attempt_connection parameter (%d)\n", mode);
         return;
     }
-    // Every state query of the network module answers 2 when connected, else 0.
-    const int32_t state = OS_IsNetworkConnected() ? 2 : 0;
+    // The network module answers 2 when connected, else 0, for every mode.
+    const int32_t state = Network_GetConnectionState(mode);
     RValue_SetBool(&r, state == 2);
 }
 

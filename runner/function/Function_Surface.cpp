@@ -41,7 +41,12 @@ int32_t ExistingSurface(const RValue* v, int i) {
   return id;
 }
 
-bool IsApplicationSurface(int32_t id) { return id >= 0 && id == Surface_GetApplicationSurface(); }
+// Before the first frame has made it, the application surface is known by its placeholder id: a
+// resize asked for then applies when the surface is made.
+bool IsApplicationSurface(int32_t id) {
+  if (id == kNoApplicationSurface) return AppSurface_GetEnabled();
+  return id >= 0 && id == Surface_GetApplicationSurface();
+}
 
 void MakeSurfaceRef(RValue* out, int32_t id) {
   RValue_Free(out);

@@ -277,14 +277,14 @@ using ObjectPool = PointerStack<KZObjectBase>;
 ObjectPool g_pools[OBJECT_KIND_COUNT];
 int32_t g_disposeSlot = -1;
 
-// Freed variable maps of 8, 16 and 32 entries, kept per thread (in practice the main thread, which
+// Freed variable maps of 8, 16, 32 and 64 entries, kept per thread (in practice the main thread, which
 // frees structs outside the collector's thread) for the next struct that needs a map of that size:
 // a struct built with more than a few members reserves a map its pooled life cannot keep, and
 // taking it from here instead of the memory manager is a read of this stack (with the maps a few
 // places down fetched ahead) instead of two blocks taken from cold free lists and two freed.
 // A map comes here empty and leaves as it came. Off in a plain-malloc build, so sanitizers see
 // every map's lifetime.
-constexpr int32_t kMapCacheClasses = 3;
+constexpr int32_t kMapCacheClasses = 4;
 #ifdef KZ_PLAIN_MALLOC
 constexpr int32_t kMapCacheLimit = 0;
 #else
@@ -297,7 +297,12 @@ struct MapCache {
 };
 constinit thread_local MapCache t_mapCache[kMapCacheClasses] = {};
 
-int32_t MapClass(int32_t capacity) { return capacity == 8 ? 0 : capacity == 16 ? 1 : capacity == 32 ? 2 : -1; }
+// 8 -> 0, 16 -> 1, 32 -> 2, 64 -> 3; -1 for any other size.
+int32_t MapClass(int32_t capacity)
+{
+    const int32_t c = __builtin_ctz(uint32_t(capacity) | 0x80000000u) - 3;
+    return (c >= 0 && c < kMapCacheClasses && capacity == (8 << c)) ? c : -1;
+}
 
 SlotMap* NewMap(int32_t capacity)
 {

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "host/gpu/GpuPng.h"
+#include "runner/debug/DebugOverlay.h"
+#include "runner/debug/Profiler.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/GPUTexture.h"
 #include "runner/graphics/Graphics_Device.h"
@@ -107,22 +109,27 @@ bool GR_D3D_Init(IWindow* window, int width, int height, uint32_t flags) {
   Graphics_SetViewArea(0, 0, float(dw), float(dh), 0);
   // Untextured shapes draw with a 1 x 1 white texture of the table.
   Graphics_CreateShapeTexture();
+  if (GR_D3D_Device) DebugOverlay_Init();
   return result != 0;
 }
 
 bool Start_Frame() {
   if (!GR_D3D_Device) return false;
+  ProfilerScope region(kProfilerKindEngine, kProfRegionStartFrame);
   if (!g_frame.inFrame) {
     Graphics_ResetTextureStages();
     SetRenderTarget(0, Graphics_GetScreenTarget(), nullptr);
     g_frame.inFrame = true;
+    DebugOverlay_BeginFrame();
   }
   return true;
 }
 
 bool End_Frame(bool present) {
   if (!GR_D3D_Device) return false;
+  ProfilerScope region(kProfilerKindEngine, kProfRegionEndFrame);
   if (g_frame.inFrame) {
+    DebugOverlay_EndFrame();
     VertexBuilder_Flush();
     VertexBuilder_EndFrame();
     g_frame.inFrame = false;
@@ -351,6 +358,7 @@ bool Graphics_GetScreenPixel(int x, int y, uint32_t* value) {
 void Graphics_Shutdown() {
   if (!g_lastFramePng.empty()) Graphics_WriteScreenPng(g_lastFramePng.c_str());
   Graphics_FreeShapeTexture();
+  DebugOverlay_Shutdown();
   Graphics_ReleaseDevice();
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/gpu/GpuPng.h"
 #include "runner/graphics/GraphicsConsole.h"
+#include "runner/graphics/ImageFormats.h"
 #include "runner/platform/JobManager.h"
 
 namespace {
@@ -69,6 +70,7 @@ struct DecodeJob {
   ImageDecodeCallback callback;
   QoiDecodeCallback qoiCallback;
   void* user;
+  ImageLimits limits;
 };
 
 void RunPngJob(void* p) {
@@ -76,8 +78,7 @@ void RunPngJob(void* p) {
   int w = -1, h = -1;
   uint8_t* pixels = nullptr;
   uint32_t hw = 0, hh = 0;
-  if (GpuPng_ReadSize(job->data, job->size, &hw, &hh) && hw > 0 && hh > 0 && hw <= uint32_t(kImageMaxSide) &&
-      hh <= uint32_t(kImageMaxSide)) {
+  if (GpuPng_ReadSize(job->data, job->size, &hw, &hh) && job->limits.Allows(hw, hh)) {
     pixels = AllocTexels(int(hw), int(hh), false);
     if (pixels && GpuPng_DecodeInto(job->data, job->size, hw, hh, pixels)) {
       w = int(hw);
@@ -95,7 +96,7 @@ void RunPngJob(void* p) {
 void RunQoiJob(void* p) {
   auto* job = static_cast<DecodeJob*>(p);
   int w = -1, h = -1;
-  uint8_t* pixels = QoiDecode(job->data, job->size, &w, &h);
+  uint8_t* pixels = QoiDecode(job->data, job->size, &w, &h, job->limits);
   job->qoiCallback(pixels, pixels ? w : -1, pixels ? h : -1, job->user, job->allowDownscale);
   delete job;
 }
@@ -117,7 +118,8 @@ int Graphics_GetTextureGlobalScale() { return g_globalScale; }
 
 // ---- PNG ----
 
-uint8_t* ReadPNG(const uint8_t* data, size_t size, int* width, int* height, bool allowDownscale) {
+uint8_t* ReadPNG(const uint8_t* data, size_t size, int* width, int* height, bool allowDownscale,
+                 const ImageLimits& limits) {
   *width = *height = -1;
   if (!GpuPng_HasSignature(data, size)) {
     Graphics_DebugPrintf("Not a PNG\n");
@@ -127,7 +129,7 @@ uint8_t* ReadPNG(const uint8_t* data, size_t size, int* width, int* height, bool
   std::string why;
   uint8_t* pixels = nullptr;
   bool ok = GpuPng_ReadSize(data, size, &w, &h, &why);
-  if (ok && (w == 0 || h == 0 || w > uint32_t(kImageMaxSide) || h > uint32_t(kImageMaxSide))) {
+  if (ok && !limits.Allows(w, h)) {
     why = "PNG image size out of range";
     ok = false;
   }
@@ -231,14 +233,14 @@ void Qoi_DecodeOps(const uint8_t* d, size_t n, uint32_t* out, size_t count) {
   }
 }
 
-uint8_t* QoiDecode(const uint8_t* data, size_t size, int* width, int* height) {
+uint8_t* QoiDecode(const uint8_t* data, size_t size, int* width, int* height, const ImageLimits& limits) {
   if (!data || size < kQoiHeader) return nullptr;
   const uint8_t* image = data;
   size_t imageSize = size;
   std::vector<uint8_t> unpacked;
   if (std::memcmp(data, kTagBz2, 4) == 0) {
     const uint64_t w = Le16(data + 4), h = Le16(data + 6), block = DecodeLe32(data + 8);
-    if (w == 0 || h == 0 || w > uint64_t(kImageMaxSide) || h > uint64_t(kImageMaxSide)) return nullptr;
+    if (!limits.Allows(int64_t(w), int64_t(h))) return nullptr;
     // No fioq image of w x h texels needs more than the header and five bytes a texel.
     if (block < kQoiHeader || block > kQoiHeader + w * h * kQoiMaxOpBytes) return nullptr;
     if (!Bunzip(data + kQoiHeader, size - kQoiHeader, block, &unpacked)) return nullptr;
@@ -251,7 +253,7 @@ uint8_t* QoiDecode(const uint8_t* data, size_t size, int* width, int* height) {
   }
   if (std::memcmp(image, kTagPlain, 4) != 0) return nullptr;
   const int w = Le16(image + 4), h = Le16(image + 6);
-  if (w == 0 || h == 0 || w > kImageMaxSide || h > kImageMaxSide) return nullptr;
+  if (!limits.Allows(w, h)) return nullptr;
   uint8_t* pixels = AllocTexels(w, h, true);
   if (!pixels) return nullptr;
   // Texels are written as words; the block comes from malloc, so it is aligned for them.
@@ -328,13 +330,22 @@ void Image_ApplyGlobalScale(uint8_t* pixels, int* width, int* height) {
 // ---- decode jobs ----
 
 bool PNG_DecodeAsync(const uint8_t* data, size_t size, ImageDecodeCallback callback, void* user, int32_t taskToken,
-                     bool allowDownscale) {
+                     bool allowDownscale, const ImageLimits& limits) {
   if (!data || !size || !callback) return false;
-  return Queue(RunPngJob, new DecodeJob{data, size, allowDownscale, callback, nullptr, user}, taskToken);
+  return Queue(RunPngJob, new DecodeJob{data, size, allowDownscale, callback, nullptr, user, limits}, taskToken);
 }
 
 bool QOI_DecodeAsync(const uint8_t* data, size_t size, QoiDecodeCallback callback, void* user, int32_t taskToken,
-                     bool allowDownscale) {
+                     bool allowDownscale, const ImageLimits& limits) {
   if (!data || !size || !callback) return false;
-  return Queue(RunQoiJob, new DecodeJob{data, size, allowDownscale, nullptr, callback, user}, taskToken);
+  return Queue(RunQoiJob, new DecodeJob{data, size, allowDownscale, nullptr, callback, user, limits}, taskToken);
+}
+
+bool Image_ReadSize(const uint8_t* data, size_t size, int* width, int* height) {
+  if (!data) return false;
+  if (GpuPng_HasSignature(data, size)) return ReadPNGSize(data, size, width, height);
+  if (Qoi_HasTag(data, size)) return QoiGetSize(data, size, width, height);
+  if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0) return ReadGIFSize(data, size, width, height);
+  if (size >= 3 && std::memcmp(data, "\xFF\xD8\xFF", 3) == 0) return ReadJPEGSize(data, size, width, height);
+  return false;
 }

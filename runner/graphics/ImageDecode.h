@@ -26,6 +26,24 @@
 
 constexpr int kImageMaxSide = 16384;
 
+// What a caller will take of a decoded image: each side at most maxSide, at most maxPixels texels
+// in all. Every decoder here reads the size from the header first and refuses a larger image before
+// it allocates for the texels, so a small file declaring a huge image costs nothing. Each kind of
+// caller passes its own (sprites theirs, texture pages the default).
+struct ImageLimits {
+  int32_t maxSide;
+  int64_t maxPixels;
+  bool Allows(int64_t w, int64_t h) const { return w > 0 && h > 0 && w <= maxSide && h <= maxSide && w * h <= maxPixels; }
+};
+// Texture pages (the images of backgrounds, tilesets and fonts are pages too): any side a device
+// takes.
+constexpr ImageLimits kImageTextureLimits{kImageMaxSide, int64_t(kImageMaxSide) * kImageMaxSide};
+
+// The width and height an image's header declares, for every format decoded here and in
+// ImageFormats.h (PNG, QOI-type, GIF, JPEG); false for other data or a header that cannot be read.
+// Nothing beyond the header is decoded.
+bool Image_ReadSize(const uint8_t* data, size_t size, int* width, int* height);
+
 void Image_Free(void* pixels);
 
 // The global texture scale (`texture_global_scale`): 1, 2, 4 or 8; PNG pages whose downscaling is
@@ -35,10 +53,12 @@ int Graphics_GetTextureGlobalScale();
 
 // ---- PNG ----
 
-// Decodes a PNG held in memory (texture limits). Each call returns its own block (null with width
-// and height -1 on failure: "Not a PNG\n" or "ReadPNG :: a PNG error occured\n" on the debug
-// console). With allowDownscale the image is halved per the global texture scale.
-uint8_t* ReadPNG(const uint8_t* data, size_t size, int* width, int* height, bool allowDownscale);
+// Decodes a PNG held in memory. Each call returns its own block (null with width and height -1 on
+// failure, an image outside the limits included: "Not a PNG\n" or "ReadPNG :: a PNG error
+// occured\n" on the debug console). With allowDownscale the image is halved per the global texture
+// scale.
+uint8_t* ReadPNG(const uint8_t* data, size_t size, int* width, int* height, bool allowDownscale,
+                 const ImageLimits& limits = kImageTextureLimits);
 // Frees a block ReadPNG returned.
 void ReadPNG_Free(uint8_t* pixels);
 // Reads the header only.
@@ -47,10 +67,11 @@ bool ReadPNGSize(const uint8_t* data, size_t size, int* width, int* height);
 // ---- QOI-type ----
 
 bool Qoi_HasTag(const uint8_t* data, size_t size);
-// New block of width x height texels, or null (unknown tag, short or damaged data, a side of 0 or
-// above kImageMaxSide, a 2zoq block larger than its image could need or whose inner image differs
-// in size from its header). Width and height are written only on success.
-uint8_t* QoiDecode(const uint8_t* data, size_t size, int* width, int* height);
+// New block of width x height texels, or null (unknown tag, short or damaged data, a size outside
+// the limits, a 2zoq block larger than its image could need or whose inner image differs in size
+// from its header). Width and height are written only on success.
+uint8_t* QoiDecode(const uint8_t* data, size_t size, int* width, int* height,
+                   const ImageLimits& limits = kImageTextureLimits);
 // Width and height from the header's two u16 fields; false when the data are too short to hold them.
 bool QoiGetSize(const uint8_t* data, size_t size, int* width, int* height);
 // Decodes the operations of a fioq body into `out` (count texels; those not reached are left as
@@ -73,8 +94,9 @@ using ImageDecodeCallback = void (*)(uint8_t* pixels, int width, int height, voi
 using QoiDecodeCallback = void (*)(uint8_t* pixels, int width, int height, void* user, bool allowDownscale);
 
 // False for missing data, size or callback, or when the job manager refuses the job. The data must
-// stay alive until the callback has run. A task token of -1 queues the job without one.
+// stay alive until the callback has run. A task token of -1 queues the job without one. An image
+// outside the limits calls back as a failed decode.
 bool PNG_DecodeAsync(const uint8_t* data, size_t size, ImageDecodeCallback callback, void* user, int32_t taskToken,
-                     bool allowDownscale);
+                     bool allowDownscale, const ImageLimits& limits = kImageTextureLimits);
 bool QOI_DecodeAsync(const uint8_t* data, size_t size, QoiDecodeCallback callback, void* user, int32_t taskToken,
-                     bool allowDownscale);
+                     bool allowDownscale, const ImageLimits& limits = kImageTextureLimits);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +29,6 @@ constexpr uint32_t FourCC(char a, char b, char c, char d) {
   return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
 
-bool SideOk(uint64_t w, uint64_t h) { return w > 0 && h > 0 && w <= uint64_t(kImageMaxSide) && h <= uint64_t(kImageMaxSide); }
 
 int ClampInt(uint32_t v) { return v > 0x7FFFFFFFu ? 0x7FFFFFFF : int(v); }
 
@@ -147,6 +145,8 @@ struct JpegJob {
   std::vector<uint8_t> line;
   uint8_t* pixels = nullptr;
   int width = -1, height = -1;
+  // The decode refuses a larger image after the header; a size query takes any.
+  ImageLimits limits{INT32_MAX, INT64_MAX};
 };
 
 // Reads the header (and with decode, the whole image). The jump point sits in this function;
@@ -182,7 +182,7 @@ bool RunJpeg(JpegJob* job, const uint8_t* data, size_t size, bool decode) {
     return false;
   }
   jpeg_calc_output_dimensions(&job->cinfo);
-  if (!SideOk(job->cinfo.output_width, job->cinfo.output_height)) {
+  if (!job->limits.Allows(job->cinfo.output_width, job->cinfo.output_height)) {
     std::snprintf(job->err.message, sizeof job->err.message, "image size %u x %u out of range",
                   unsigned(job->cinfo.output_width), unsigned(job->cinfo.output_height));
     std::longjmp(job->err.jump, 1);
@@ -235,12 +235,13 @@ struct FormatJob {
   uint8_t flag;  // the caller's; the decoding does not use it
   ImageDecodeCallback callback;
   void* value;
+  ImageLimits limits;
 };
 
 void RunGifJob(void* p) {
   auto* job = static_cast<FormatJob*>(p);
   int w = -1, h = -1;
-  uint8_t* px = ReadGIF(job->data, job->size, &w, &h, true);
+  uint8_t* px = ReadGIF(job->data, job->size, &w, &h, true, job->limits);
   job->callback(px, px ? w : -1, px ? h : -1, job->value);
   delete job;
 }
@@ -248,15 +249,15 @@ void RunGifJob(void* p) {
 void RunJpegJob(void* p) {
   auto* job = static_cast<FormatJob*>(p);
   int w = -1, h = -1;
-  uint8_t* px = ReadJPEG(job->data, job->size, &w, &h);
+  uint8_t* px = ReadJPEG(job->data, job->size, &w, &h, job->limits);
   job->callback(px, px ? w : -1, px ? h : -1, job->value);
   delete job;
 }
 
 bool QueueFormatJob(JobCallback body, const uint8_t* data, size_t size, ImageDecodeCallback callback, void* value,
-                    int32_t token, uint8_t flag) {
+                    int32_t token, uint8_t flag, const ImageLimits& limits) {
   if (!data || !size || !callback) return false;
-  auto* job = new FormatJob{data, size, flag, callback, value};
+  auto* job = new FormatJob{data, size, flag, callback, value, limits};
   if (JobManager_Global().AddJob(body, job, token, nullptr, 0, false) < 0) {
     delete job;
     return false;
@@ -343,13 +344,13 @@ bool ReadGIFSize(const uint8_t* data, size_t size, int* width, int* height) {
 
 // Reads records up to the first frame and converts that frame line by line: only the frame's own
 // rectangle is read, clipped to the screen, and no raster of the whole file is kept.
-uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool bleed) {
+uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool bleed, const ImageLimits& limits) {
   if (!data || !size) return nullptr;
   GifSource src{data, size, 0};
   GifFileType* gif = GifOpen(&src);
   if (!gif) return nullptr;
   const int sw = gif->SWidth, sh = gif->SHeight;
-  if (!SideOk(uint64_t(std::max(sw, 0)), uint64_t(std::max(sh, 0)))) {
+  if (!limits.Allows(sw, sh)) {
     Graphics_DebugPrintf("ReadGIF :: screen size %d x %d out of range\n", sw, sh);
     GifClose(gif);
     return nullptr;
@@ -432,9 +433,10 @@ uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool
 
 // ---- JPEG ----
 
-uint8_t* ReadJPEG(const uint8_t* data, size_t size, int* width, int* height) {
+uint8_t* ReadJPEG(const uint8_t* data, size_t size, int* width, int* height, const ImageLimits& limits) {
   if (!data || !size) return nullptr;
   auto job = std::make_unique<JpegJob>();
+  job->limits = limits;
   if (!RunJpeg(job.get(), data, size, true)) return nullptr;
   *width = job->width;
   *height = job->height;
@@ -451,13 +453,13 @@ bool ReadJPEGSize(const uint8_t* data, size_t size, int* width, int* height) {
 }
 
 bool ReadGIFAsync(const uint8_t* data, size_t size, ImageDecodeCallback callback, void* value, int32_t taskToken,
-                  uint8_t flag) {
-  return QueueFormatJob(RunGifJob, data, size, callback, value, taskToken, flag);
+                  uint8_t flag, const ImageLimits& limits) {
+  return QueueFormatJob(RunGifJob, data, size, callback, value, taskToken, flag, limits);
 }
 
 bool ReadJPEGAsync(const uint8_t* data, size_t size, ImageDecodeCallback callback, void* value, int32_t taskToken,
-                   uint8_t flag) {
-  return QueueFormatJob(RunJpegJob, data, size, callback, value, taskToken, flag);
+                   uint8_t flag, const ImageLimits& limits) {
+  return QueueFormatJob(RunJpegJob, data, size, callback, value, taskToken, flag, limits);
 }
 
 // ---- PNG writing ----
@@ -470,10 +472,8 @@ bool write_png_file(const char* name, const uint8_t* pixels, int width, int heig
     Graphics_DebugPrintf("[write_png_file] File %s could not be opened for writing\n", name ? name : "");
     return false;
   }
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  FILE* file = std::fopen(path.c_str(), "wb");
+  File_CreateDirectoryForPath(path.c_str());
+  FILE* file = File_OpenUtf8(path.c_str(), "wb");
   if (!file) {
     Graphics_DebugPrintf("[write_png_file] File %s could not be opened for writing\n", path.c_str());
     return false;

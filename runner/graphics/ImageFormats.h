@@ -42,18 +42,19 @@ uint8_t* DDS_CopyData(const uint8_t* data, size_t size, size_t* outSize);
 // colour map (the file's global map, else the frame's own), alpha 0 for the transparent index of a
 // graphic-control block; texels outside the frame, and indices past the map, transparent black.
 // With bleed, each transparent texel takes the average colour of its opaque neighbours (3 x 3,
-// alpha stays 0). Null when giflib cannot read the file, or for a screen of a side above
-// kImageMaxSide.
-uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool bleed);
+// alpha stays 0). Null when giflib cannot read the file, or for a screen outside the limits.
+uint8_t* ReadGIF(const uint8_t* data, size_t size, int* width, int* height, bool bleed,
+                 const ImageLimits& limits = kImageTextureLimits);
 // The logical screen's size; true when giflib opens the data.
 bool ReadGIFSize(const uint8_t* data, size_t size, int* width, int* height);
 
 // ---- JPEG ----
 
 // 8-bit RGBA of the decompressed image (grey and RGB opaque; four components copied). Null for a
-// damaged or truncated file, or a side above kImageMaxSide; libjpeg's fatal errors end the decode
+// damaged or truncated file, or an image outside the limits; libjpeg's fatal errors end the decode
 // here, on any thread, with the message on the debug console.
-uint8_t* ReadJPEG(const uint8_t* data, size_t size, int* width, int* height);
+uint8_t* ReadJPEG(const uint8_t* data, size_t size, int* width, int* height,
+                  const ImageLimits& limits = kImageTextureLimits);
 bool ReadJPEGSize(const uint8_t* data, size_t size, int* width, int* height);
 
 // ---- decode jobs ----
@@ -61,9 +62,9 @@ bool ReadJPEGSize(const uint8_t* data, size_t size, int* width, int* height);
 // True when the job was queued. The job calls back with (pixels or null, width, height or -1, -1,
 // value) on a worker; GIF is read with bleed on. The data must stay alive until then.
 bool ReadGIFAsync(const uint8_t* data, size_t size, ImageDecodeCallback callback, void* value, int32_t taskToken,
-                  uint8_t flag);
+                  uint8_t flag, const ImageLimits& limits = kImageTextureLimits);
 bool ReadJPEGAsync(const uint8_t* data, size_t size, ImageDecodeCallback callback, void* value, int32_t taskToken,
-                   uint8_t flag);
+                   uint8_t flag, const ImageLimits& limits = kImageTextureLimits);
 
 // ---- PNG writing ----
 

@@ -325,7 +325,6 @@ void CInstance::DestroyPhysics()
     CPhysicsObject* body = physics;
     physics = nullptr;
     if (g_InstanceServices.physicsDestroyBody) g_InstanceServices.physicsDestroyBody(this, body);
-    else delete body;  // leaves its world
 }
 
 void CInstance::RemoveFromLists()
@@ -1008,32 +1007,13 @@ void CInstance::CreatePhysicsBody(CRoom* room)
         shape.pointCount = object->vertexCount;
         shape.points = pts.data();
     }
-    if (g_InstanceServices.physicsCreateBody) {
-        physics = g_InstanceServices.physicsCreateBody(room, this, shape);
-        return;
-    }
-    CPhysicsWorld* world = room ? room->physicsWorld : nullptr;
-    if (!world) return;
-    CPhysicsFixture fixture;
-    fixture.shape = shape.shape;
-    fixture.radius = shape.radius;
-    fixture.points.assign(pts.begin(), pts.end());
-    fixture.density = object->density;
-    fixture.restitution = object->restitution;
-    fixture.friction = object->friction;
-    fixture.linearDamping = object->linearDamping;
-    fixture.angularDamping = object->angularDamping;
-    fixture.collisionGroup = object->collisionGroup;
-    fixture.sensor = object->sensor;
-    fixture.awake = object->awake;
-    fixture.kinematic = object->kinematic;
-    physics = world->CreateBody(this, fixture, shape.offsetX, shape.offsetY);
+    if (g_InstanceServices.physicsCreateBody) physics = g_InstanceServices.physicsCreateBody(room, this, shape);
 }
 
 bool Instance_RoomPhysicsScale(CRoom* room, float* pixelsToMetres)
 {
     if (!room || !room->physicsWorld) return false;
-    if (pixelsToMetres) *pixelsToMetres = room->physicsWorld->pixelsToMetres;
+    if (pixelsToMetres) *pixelsToMetres = room->physicsWorld->scale;
     return true;
 }
 

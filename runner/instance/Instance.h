@@ -124,8 +124,8 @@ struct InstanceServices {
     void (*collisionDeleteTrees)();
     void (*collisionRebuildTrees)(bool resetTracking);
     // Physics: whether the room has a world (and its scale), making and removing a body. By default
-    // the room's own world (runner/physics) answers; a null body hook makes the body in that world
-    // and a null destroy hook deletes the body record.
+    // the room's own world (runner/physics) answers the first; the physics module installs the body
+    // hooks (without them an instance gets no body).
     bool (*physicsWorld)(CRoom* room, float* pixelsToMetres) = Instance_RoomPhysicsScale;
     CPhysicsObject* (*physicsCreateBody)(CRoom* room, CInstance* instance, const InstancePhysicsShape& shape);
     void (*physicsDestroyBody)(CInstance* instance, CPhysicsObject* body);

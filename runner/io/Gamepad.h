@@ -52,6 +52,11 @@ public:
     void Store(const float* buttons, const float* axes, const int32_t* hats);
 
     float AxisValue(int32_t index) const;
+    // The value stored for an axis, before the dead zone (0 past the pad's axes).
+    float StoredAxis(int32_t index) const
+    {
+        return index >= 0 && index < m_axisCount ? m_axes[size_t(index)] : 0.0f;
+    }
     float ButtonValue(int32_t index) const;
     bool ButtonDown(int32_t index) const;
     bool ButtonPressed(int32_t index) const;

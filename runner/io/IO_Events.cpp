@@ -83,7 +83,7 @@ void Input_PerformMouseEventAtPointer(int32_t subtype) { PerformAtPointer(subtyp
 // held key, and key press / key release 0 in every frame without a press / release.
 void HandleKeyboard()
 {
-    if (s_overlayKeyboard && s_overlayKeyboard()) return;
+    if (IO_OverlayKeyboardUsed()) return;
     bool anyDown = IO_AnyKeyDown() || IO_AnyKeyPressed(), anyPressed = IO_AnyKeyPressed(),
          anyReleased = IO_AnyKeyReleased();
     for (int32_t k = 8; k < kIOKeyCount; ++k) {
@@ -111,7 +111,7 @@ void HandleKeyboard()
 // 4 and 5 raise no events.
 void HandleMouse()
 {
-    if (s_overlayMouse && s_overlayMouse()) return;
+    if (IO_OverlayMouseOver()) return;
     Gesture_Update();
     const HitPositions h = TakeHitPositions();
     for (int32_t b = 1; b <= 3; ++b) {
@@ -189,3 +189,5 @@ void IO_SetOverlayQueries(IOOverlayQuery keyboardUsed, IOOverlayQuery mouseOver)
     s_overlayKeyboard = keyboardUsed;
     s_overlayMouse = mouseOver;
 }
+bool IO_OverlayKeyboardUsed() { return s_overlayKeyboard && s_overlayKeyboard(); }
+bool IO_OverlayMouseOver() { return s_overlayMouse && s_overlayMouse(); }

@@ -30,6 +30,9 @@ void IO_SetInstanceSpace(IOInstanceSpace space);
 // While the debug overlay uses the keyboard / has the mouse over it, the passes do nothing.
 using IOOverlayQuery = bool (*)();
 void IO_SetOverlayQueries(IOOverlayQuery keyboardUsed, IOOverlayQuery mouseOver);
+// The installed queries' answers (false while none is installed).
+bool IO_OverlayKeyboardUsed();
+bool IO_OverlayMouseOver();
 
 // Whether the instance is under a point given in room and window coordinates, tested in the
 // instance's own space (the GUI position comes from the window point).

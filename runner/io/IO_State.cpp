@@ -1,7 +1,10 @@
 #include "runner/io/IO_State.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runner/io/Gamepad.h"
 #include "runner/io/IO_Input.h"
@@ -10,6 +13,7 @@
 #include "runner/platform/UTF8.h"
 
 namespace {
+void (*s_characterSink)(uint32_t code) = nullptr;
 
 // What scripts and events see for the whole frame.
 struct FrameState {
@@ -302,8 +306,11 @@ void IO_OnKeyUp(int32_t key, int32_t modifiers)
     }
 }
 
+void IO_SetCharacterSink(void (*sink)(uint32_t code)) { s_characterSink = sink; }
+
 void IO_OnChar(uint32_t code)
 {
+    if (s_characterSink) s_characterSink(code);
     s_p.lastChar = code;
     if (s_strLen >= kIOStringMax - 1) {
         s_p.str[0] = s_p.str[s_strLen > 0 ? s_strLen - 1 : 0];
@@ -461,6 +468,7 @@ void IO_Update()
     // Only a played-back frame sets the any-key flags; they never outlive it.
     s_f.anyPressed = s_f.anyDown = s_f.anyReleased = false;
     if (s_cmdPlayback && s_cmdFile) {
+        // The file plays pad 0 too: live pads are not read meanwhile, as live keys are not.
         uint8_t block[kIOFrameBlockSize];
         if (std::fread(block, 1, sizeof block, s_cmdFile) == sizeof block) IO_ReadFrameBlock(block);
     } else {
@@ -469,8 +477,8 @@ void IO_Update()
         VirtualKey_Update();
         if (InputRecorder_IsRecording()) InputRecorder_RecordFrame();
         else if (InputRecorder_IsPlaying()) InputRecorder_PlayFrame();
+        Gamepad_Update();
     }
-    Gamepad_Update();
     if (s_cmdRecording && s_cmdFile) {
         uint8_t block[kIOFrameBlockSize];
         IO_WriteFrameBlock(block);
@@ -656,6 +664,42 @@ void IO_WriteFrameBlock(uint8_t* p)
     PutI32(p, s_f.screenY);
     PutI32(p, s_f.mouseX);
     PutI32(p, s_f.mouseY);
+    IOPadFrame pad;
+    if (const CGamepad* g = Gamepad_Get(0); g && g->IsConnected()) {
+        pad.connected = true;
+        for (int32_t i = 0; i < kIOPadButtons; ++i) pad.buttons[i] = g->ButtonValue(i);
+        for (int32_t i = 0; i < kIOPadAxes; ++i) pad.axes[i] = g->StoredAxis(i);
+    }
+    IO_PutPadFrame(p - kIOFramePadOffset, pad);
+}
+
+void IO_PutPadFrame(uint8_t* block, const IOPadFrame& pad)
+{
+    uint8_t* p = block + kIOFramePadOffset;
+    PutI32(p, pad.connected ? 1 : 0);
+    auto putFloat = [&p](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        PutI32(p, int32_t(u));
+    };
+    for (float v : pad.buttons) putFloat(v);
+    for (float v : pad.axes) putFloat(v);
+}
+
+IOPadFrame IO_GetPadFrame(const uint8_t* block)
+{
+    const uint8_t* p = block + kIOFramePadOffset;
+    IOPadFrame pad;
+    pad.connected = GetI32(p) != 0;
+    auto getFloat = [&p](float lo, float hi) {
+        const uint32_t u = uint32_t(GetI32(p));
+        float v;
+        std::memcpy(&v, &u, 4);
+        return std::isnan(v) ? 0.0f : std::clamp(v, lo, hi);
+    };
+    for (float& v : pad.buttons) v = getFloat(0.0f, 1.0f);
+    for (float& v : pad.axes) v = getFloat(-1.0f, 1.0f);
+    return pad;
 }
 
 // The string's length is not in the block: it is where the first terminator is.
@@ -691,6 +735,18 @@ void IO_ReadFrameBlock(const uint8_t* p)
     // Device 0 is where the mouse is; keep its raw position with the block's mouse.
     s_f.rawX[0] = s_f.mouseX;
     s_f.rawY[0] = s_f.mouseY;
+    // Pad 0: a new frame of the standard layout (the previous one stays for pressed and released).
+    if (CGamepad* g = Gamepad_Get(0)) {
+        const IOPadFrame pad = IO_GetPadFrame(p - kIOFramePadOffset);
+        g->SetConnected(pad.connected);
+        if (pad.connected) {
+            std::vector<float> buttons(size_t(std::max(g->ButtonCount(), kIOPadButtons)), 0.0f);
+            std::vector<float> axes(size_t(std::max(g->AxisCount(), kIOPadAxes)), 0.0f);
+            std::copy(pad.buttons, pad.buttons + kIOPadButtons, buttons.begin());
+            std::copy(pad.axes, pad.axes + kIOPadAxes, axes.begin());
+            g->Store(buttons.data(), axes.data(), nullptr);
+        }
+    }
 }
 
 int32_t IO_GetKeyboardStringLength() { return s_strLen; }

@@ -35,6 +35,8 @@ void IO_OnKeyDown(int32_t key, int32_t modifiers = 0, bool repeat = false);
 void IO_OnKeyUp(int32_t key, int32_t modifiers = 0);
 // One UTF-16 code unit (code points above 0xFFFF arrive as two surrogates).
 void IO_OnChar(uint32_t code);
+// Where typed characters also go (the debug overlay's text input); null for nowhere.
+void IO_SetCharacterSink(void (*sink)(uint32_t code));
 void IO_OnMouseMove(int32_t x, int32_t y);
 void IO_OnButtonDown(int32_t button, int32_t x, int32_t y);
 void IO_OnButtonUp(int32_t button, int32_t x, int32_t y);
@@ -139,10 +141,28 @@ float IO_TransformWindowY(float x, float y);
 void IO_SetCommandLineFile(const char* path, bool playback);
 bool IO_CommandLinePlaying();
 bool IO_CommandLineRecording();
-// The frame block of the command-line file (5146 bytes, little-endian).
-constexpr int32_t kIOFrameBlockSize = 5146;
+// Pad 0 as a frame block carries it: connected, then the standard layout's 16 buttons (0 to 1) and
+// 4 axes (-1 to 1, vertical axes up positive) as the pad stores them.
+constexpr int32_t kIOPadButtons = 16;
+constexpr int32_t kIOPadAxes = 4;
+struct IOPadFrame {
+    bool connected = false;
+    float buttons[kIOPadButtons] = {};
+    float axes[kIOPadAxes] = {};
+};
+// The frame block of the command-line file (little-endian): 5146 bytes of keyboard and pointer
+// state, then pad 0 (an int32 connected flag, 16 button and 4 axis float32 values).
+constexpr int32_t kIOFramePadOffset = 5146;
+constexpr int32_t kIOFrameBlockSize = kIOFramePadOffset + 4 * (1 + kIOPadButtons + kIOPadAxes);
+// Writes the frame state and pad 0 (disconnected when there is no pad slot 0).
 void IO_WriteFrameBlock(uint8_t* out);
+// Restores the frame state and pad 0 (when there is a pad slot 0); values past what a pad holds are
+// clamped to the pad's ranges and anything not a number reads 0.
 void IO_ReadFrameBlock(const uint8_t* in);
+// The pad part of a block alone, at kIOFramePadOffset (the block writer and reader use it; a tool
+// that makes recordings writes its own pad there).
+void IO_PutPadFrame(uint8_t* block, const IOPadFrame& pad);
+IOPadFrame IO_GetPadFrame(const uint8_t* block);
 
 // Access for the recorder and the variables: the frame keyboard string as UTF-16 units.
 int32_t IO_GetKeyboardStringLength();

@@ -21,6 +21,7 @@
 #include "runner/value/Error.h"
 #include "runner/room/Room_Activation.h"
 #include "runner/run/EventDispatch.h"
+#include "runner/run/Run.h"
 #include "runner/value/ArgGetters.h"
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
@@ -90,7 +91,7 @@ int SelfSpace(CInstance* self) {
 }  // namespace
 
 void Instance_DestroyMatching(CInstance* self, CInstance* other, int32_t target, bool perform, bool skipDeferral) {
-    (void)skipDeferral;  // no rollback layer defers destruction yet
+    const bool defer = !skipDeferral && Run_GetDeferredManagedDestroy();
     std::vector<CInstance*> targets;
     if (target == -1 || target == -2) {
         CInstance* who = target == -1 ? self : other;
@@ -105,6 +106,16 @@ void Instance_DestroyMatching(CInstance* self, CInstance* other, int32_t target,
             VM_Error("Unable to destroy managed object during draw or destroy event and before the rollback start "
                      "event.");
         if (i->instFlags & (kInstDestroyed | kInstDeactivated)) continue;
+        // A rollback session keeps a destroyed managed instance until its frame is confirmed, so a
+        // rollback can bring it back; the room's flush destroys it for good.
+        if (defer && (i->instFlags & kInstManaged)) {
+            if (i->instFlags & kInstDestroyPending) continue;
+            i->instFlags |= kInstDestroyPending | (perform ? kInstDestroyByCommand : 0u);
+            i->destroyFrame = g_RoomServices.currentFrame ? g_RoomServices.currentFrame() : 0;
+            ++g_RoomPendingDestroyCount;
+            g_InstanceListsChangedDraw = g_InstanceListsChanged = true;
+            continue;
+        }
         if (perform) {
             Command_DestroyInstance(i);
             continue;

@@ -28,5 +28,7 @@ const CObjectList* ObjectLists_Get(int32_t type, int32_t subtype);
 // way), and the number of pairs.
 bool ObjectLists_HasCollisionPair(int32_t a, int32_t b);
 int32_t ObjectLists_GetPairCount();
+// Calls fn(a, b, context) once for every pair of the set, a >= b (either may be -1).
+void ObjectLists_ForEachCollisionPair(void (*fn)(int32_t a, int32_t b, void* context), void* context);
 // The key of an unordered pair: (max << 32) | min.
 uint64_t ObjectLists_PairKey(int32_t a, int32_t b);

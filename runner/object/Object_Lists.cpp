@@ -129,3 +129,9 @@ const CObjectList* ObjectLists_Get(int32_t type, int32_t subtype) {
 
 bool ObjectLists_HasCollisionPair(int32_t a, int32_t b) { return s_pairs.Contains(ObjectLists_PairKey(a, b)); }
 int32_t ObjectLists_GetPairCount() { return s_pairs.count; }
+
+void ObjectLists_ForEachCollisionPair(void (*fn)(int32_t a, int32_t b, void* context), void* context) {
+    s_pairs.ForEach([&](CHashMap<uint64_t, uint8_t, CHashU64Traits>::Entry& e) {
+        fn(int32_t(uint32_t(e.key >> 32)), int32_t(uint32_t(e.key)), context);
+    });
+}

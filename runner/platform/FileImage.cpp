@@ -8,6 +8,9 @@
 
 #include <cerrno>
 
+#include "host/system/FileSystem.h"
+#include "runner/run/Console.h"
+
 const char* const kFileImageNotRegular = "not a regular file";
 
 namespace {
@@ -48,19 +51,22 @@ uint8_t* AllocateBlock(size_t n) {
 // of our own also cannot be cut short under the game (a mapped file truncated by another process
 // would fault on access).
 //
-// The file is opened without blocking and checked through the same descriptor: opening a FIFO for
-// reading would otherwise wait for a writer forever, and a check by name before the open could be
-// answered by a different file than the one opened.
+// The file is opened through FileSystem_Open: without blocking and checked through the same
+// descriptor, since opening a FIFO for reading would otherwise wait for a writer forever, and a
+// check by name before the open could be answered by a different file than the one opened.
 bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size, const char** reason) {
     const char* unused = nullptr;
     const char*& why = reason ? *reason : unused;
     why = "cannot be opened";
     if (!path) return false;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    bool notRegular = false;
+    const int fd = FileSystem_Open(path, "rb", &notRegular);
+    if (fd < 0) {
+        if (notRegular) why = kFileImageNotRegular;
+        return false;
+    }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = kFileImageNotRegular;
+    if (fstat(fd, &st) != 0) {
         close(fd);
         return false;
     }
@@ -94,6 +100,13 @@ bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size, const char
     *data = p;
     *size = n;
     return true;
+}
+
+FILE* FileImage_OpenRegular(const char* path) {
+    bool notRegular = false;
+    FILE* f = FileSystem_OpenStream(path, "rb", &notRegular);
+    if (notRegular) KZ_ERROR_PRINTF("%s: %s\n", path, kFileImageNotRegular);
+    return f;
 }
 
 void FileImage_Free(uint8_t* data, uint32_t size) {

@@ -3,6 +3,7 @@
 // the read, which on large files costs far less than faulting them in one by one while copying.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 // Reads the regular file at `path` whole. False when it cannot be opened or read, is not a regular
 // file (a FIFO, device or directory is refused without waiting on it), or is larger than 4 GB - 1;
@@ -13,3 +14,10 @@ bool FileImage_Read(const char* path, uint8_t** data, uint32_t* size, const char
 extern const char* const kFileImageNotRegular;
 // Frees a block of FileImage_Read (`size` as returned). Null is ignored.
 void FileImage_Free(uint8_t* data, uint32_t size);
+
+// Opens for reading a file the runner finds by a fixed name (options.ini, icon.png, splash.png, a
+// sound group's file, the default game beside the executable): a regular file only, opened
+// without waiting, so a FIFO or device there cannot hang start-up. Such a file is refused with
+// "<path>: not a regular file" on the error console, as the game file is; a missing one is null
+// without a message.
+FILE* FileImage_OpenRegular(const char* path);

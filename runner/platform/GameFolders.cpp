@@ -91,11 +91,17 @@ int GameFolders_MoveAtSignFiles(const char* folder)
     return moved;
 }
 
+bool GameFolders_IsPlainName(const char* name)
+{
+    if (!name || !name[0]) return false;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    return !std::strpbrk(name, "/\\");
+}
+
 const std::string& GameFolders_GetSavePrefix(const char* saveFolderName)
 {
-    if (!s_savePrefix.empty() || !saveFolderName || !saveFolderName[0]) return s_savePrefix;
-    std::string name = saveFolderName;
-    if (name.find('/') != std::string::npos || name == "." || name == "..") return s_savePrefix;
+    if (!s_savePrefix.empty() || !GameFolders_IsPlainName(saveFolderName)) return s_savePrefix;
+    const std::string name = saveFolderName;
     std::string base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') {

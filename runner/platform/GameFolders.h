@@ -13,9 +13,15 @@
 // overwritten. Returns the number of files moved.
 int GameFolders_MoveAtSignFiles(const char* folder);
 
+// Whether a name from outside (the data file, the options file, a script) may become one folder
+// below a root: not empty, not "." or "..", and free of separators of either kind ('\\' is one
+// too: the file-name resolution folds it like '/'). Every place that turns such a name into a
+// folder asks this one check.
+bool GameFolders_IsPlainName(const char* name);
+
 // The save-area prefix for the game's save-folder name: "$XDG_DATA_HOME/<name>/" when XDG_DATA_HOME
-// is set to an absolute path, else "$HOME/.local/share/<name>/"; empty when the name is empty or
-// unusable (holds '/', or is "." or ".."), or no base folder is known. Computed on the first call
+// is set to an absolute path, else "$HOME/.local/share/<name>/"; empty when the name is not a
+// plain name (GameFolders_IsPlainName), or no base folder is known. Computed on the first call
 // with a non-empty result and cached; "SavePrePend = %s\n" goes to the debug console.
 const std::string& GameFolders_GetSavePrefix(const char* saveFolderName);
 // Forgets the cached prefix (a new run may load another game).

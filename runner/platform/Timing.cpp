@@ -53,6 +53,26 @@ constexpr int32_t kPeriodMax = 1000000;
 
 ITimingClock& Timing_SystemClock() { return g_systemClock; }
 
+int64_t CSteppedClock::NowMicroseconds()
+{
+    const int64_t n = m_steps.load(std::memory_order_acquire);
+    return (n * 1000000 + kStepsPerSecond / 2) / kStepsPerSecond + m_spun.load(std::memory_order_acquire);
+}
+
+void CSteppedClock::SleepMicroseconds(int64_t us) { g_systemClock.SleepMicroseconds(us); }
+
+void CSteppedClock::SpinPause() { m_spun.fetch_add(1, std::memory_order_acq_rel); }
+
+void CSteppedClock::Step() { m_steps.fetch_add(1, std::memory_order_acq_rel); }
+
+CSteppedClock& Timing_SteppedClock()
+{
+    // Never destroyed, like the system clock: threads may read it while the process exits.
+    alignas(CSteppedClock) static unsigned char storage[sizeof(CSteppedClock)];
+    static CSteppedClock* clock = new (storage) CSteppedClock;
+    return *clock;
+}
+
 void Timing_SetClock(ITimingClock* clock)
 {
     g_clock.store(clock ? clock : &g_systemClock, std::memory_order_release);

@@ -9,6 +9,7 @@
 // Threads: the clock may be read and Timing_Sleep called from any thread. The clock is swapped only
 // while no other thread uses timing (start-up, tests).
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // A monotonic time source with a coarse wait. The precise wait of Timing_Sleep calls SpinPause once
@@ -27,6 +28,28 @@ public:
 
 // The system clock (CLOCK_MONOTONIC; the coarse wait is clock_nanosleep).
 ITimingClock& Timing_SystemClock();
+
+// A clock that moves only when the main loop steps it, by exactly 1/60 s a frame: after n steps it
+// reads n/60 s rounded to the microsecond, so a step is 16666 or 16667 microseconds and every whole
+// second falls on a frame. Runs on it repeat exactly, whatever the machine's speed (-fixedstep).
+// A coarse wait really waits (another thread sleeping on it must not spin) but moves no time. A
+// precise wait spins the clock forward a microsecond a turn so it cannot hang; the main loop makes
+// none while unpaced.
+class CSteppedClock final : public ITimingClock {
+public:
+    static constexpr int64_t kStepsPerSecond = 60;
+    int64_t NowMicroseconds() override;
+    void SleepMicroseconds(int64_t us) override;
+    void SpinPause() override;
+    void Step();
+
+private:
+    std::atomic<int64_t> m_steps{0};
+    std::atomic<int64_t> m_spun{0};
+};
+
+// The process's one stepped clock.
+CSteppedClock& Timing_SteppedClock();
 
 // Installs the clock (null: the system clock) and restarts the runner's time at 0. Tests only, and
 // start-up.

@@ -7,8 +7,9 @@
 // objects' instance lists and moves their layer elements.
 //
 // Layer animation walks the room's layers (runner/layer): offsets by their speeds, background image
-// indexes by their image speeds. The element kinds the layer module does not build yet (sprites,
-// tilemaps, sequences) have nothing to animate.
+// indexes by their image speeds. Sequence elements are stepped by the sequence manager in the same
+// update pass, right after. Sprite elements' frames and tilemaps' animation frames are not stepped
+// here yet: they keep the frame they were given.
 // Main thread only.
 #pragma once
 #include <cstdint>

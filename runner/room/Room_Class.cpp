@@ -426,7 +426,7 @@ void CRoom::Assign(CRoom* d, CRoom* s, bool clearFirst, bool createInstances)
     }
     if (s->physicsWorld && d != s) {
         delete d->physicsWorld;
-        d->physicsWorld = s->physicsWorld->Copy();
+        d->physicsWorld = new CPhysicsWorld(*s->physicsWorld);
     }
     Room_CopyLayers(d, s);
     if (d != s) {

@@ -10,8 +10,10 @@
 
 #include "runner/datafile/DataFile.h"
 #include "runner/datafile/Options.h"
+#include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
+#include "runner/run/HttpRequest.h"
 #include "runner/vm/VM_Exec.h"
 
 namespace {
@@ -95,6 +97,11 @@ const SwitchEntry kSwitches[] = {
      }},
     {"-lastframe", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.lastFramePath = a; }},
     {"-audiowav", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.audioWavPath = a; }},
+    {"-fixedstep", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.fixedStep = true; }},
+    {"-startroom", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
+         s.startRoomGiven = true;
+         s.startRoom = a;
+     }},
 };
 
 // "True", "False", or an integer (non-zero true); a missing key leaves the flag alone.
@@ -166,6 +173,8 @@ void Runner_ParseCommandLine(const std::vector<std::string>* argv)
     s.recording = s.playback = false;
     s.noAudio = false;
     s.inAWindow = false;
+    s.startRoomGiven = false;
+    s.startRoom.clear();
     s_arguments.clear();
     if (!argv) return;
     size_t n = argv->size() < kMaxTokens ? argv->size() : kMaxTokens;
@@ -223,8 +232,14 @@ std::vector<std::string> Runner_SplitCommandLine(const char* text)
 
 bool Runner_ReadOptionsIni(const char* path)
 {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) return false;
+    // Opened as a regular file only: a FIFO named options.ini must not hold start-up.
+    FILE* f = path ? FileImage_OpenRegular(path) : nullptr;
+    if (!f) return false;
+    std::string text;
+    char block[4096];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+    std::fclose(f);
+    std::istringstream in(text);
     CIniFile ini;
     ini.Parse(in);
     Options_ReadPreGraphics(&ini);
@@ -245,6 +260,7 @@ bool Runner_ReadOptionsIni(const char* path)
         s.trace = std::atoi(v) != 0;
         g_VMTrace = s.trace;
     }
+    if (const char* v = ini.GetValue("DEFAULT", "HttpMaxResponseBytes")) HTTP_SetMaxResponseBytes(std::atoll(v));
     if (!s.sleepMarginSet) Timing_SetSleepMargin(Options_Get().sleepMargin);
     return true;
 }

@@ -53,6 +53,14 @@ struct CRunSettings {
     // Our own test switch "-audiowav <file.wav>": the sound goes to a WAV file (32-bit float, stereo,
     // 48000 Hz), frame-locked to the main loop: rate / game speed frames after each audio tick.
     std::string audioWavPath;
+    // Our own test switch "-fixedstep": time moves exactly 1/60 s a frame on a stepped clock and
+    // nothing waits, so two runs give identical frames.
+    bool fixedStep = false;
+    // Our own switch "-startroom NAME|INDEX": the game starts in that room instead of the first one
+    // of the room order (resolved once the data file is loaded; an unknown room ends start-up with
+    // an error). Not carried into a chained game.
+    bool startRoomGiven = false;
+    std::string startRoom;
     // options.ini, section "DEFAULT".
     bool orientLandscape = true, orientLandscapeFlipped = true, orientPortrait = true, orientPortraitFlipped = true;
 };
@@ -62,10 +70,10 @@ CRunSettings& Runner_Settings();
 const std::vector<std::string>& Runner_Arguments();
 
 // Resets code execution (on), the debug overlays and debug flag, extension calls (on), recording
-// and playback, audio (on) and the windowed-mode override; the other settings, such as the default
-// game path set before, stay. Then, unless `argv` is null, reads the switches (compared exactly and
-// case-sensitively; the first match acts; unknown tokens are skipped; a switch with an argument
-// takes the next token, or "" at the end). At most 100 tokens are read.
+// and playback, audio (on), the windowed-mode override and the start room; the other settings, such
+// as the default game path set before, stay. Then, unless `argv` is null, reads the switches
+// (compared exactly and case-sensitively; the first match acts; unknown tokens are skipped; a switch
+// with an argument takes the next token, or "" at the end). At most 100 tokens are read.
 void Runner_ParseCommandLine(const std::vector<std::string>* argv);
 
 // Splits a command-line text into tokens: bytes 0x20 and below separate outside quotes, a double
@@ -74,7 +82,8 @@ std::vector<std::string> Runner_SplitCommandLine(const char* text);
 
 // Reads options.ini (path given): the "DEFAULT" keys OrientLandscape, OrientLandscapeFlipped,
 // OrientPortrait, OrientPortraitFlipped, Debug and Trace, after the pre-graphics settings of the
-// options module. A missing file changes nothing. False when the file cannot be read.
+// options module; and our own "DEFAULT" key HttpMaxResponseBytes (the HTTP response bound). A
+// missing file changes nothing. False when the file cannot be read (or is not a regular file).
 bool Runner_ReadOptionsIni(const char* path);
 
 // The argument vector of the next run when the game chains to another one ("-exit"); empty when

@@ -1,5 +1,6 @@
 #include "runner/run/FramePacing.h"
 
+#include "runner/debug/Profiler.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/FrameTimer.h"
 
@@ -72,7 +73,9 @@ FramePacingPlan CFramePacer::BeginIteration()
     if (hooks.feedRealTime) hooks.feedRealTime(elapsed);
     g_FrameTimer.Tick();
 
-    const int64_t used = m_lastIteration - m_frameStart;
+    // The profiler's own cost in the last frame does not shorten the wait.
+    int64_t used = m_lastIteration - m_frameStart;
+    if (Profiler_Active()) used -= Profiler_LastFrameOverhead;
     m_plan = FramePacing_Plan(g_FrameTimer.GetRate(), used, timingMethod, frameWaitEnabled, &vsync);
     if (frameWaitEnabled && timingMethod != kTimingMethodNone) {
         int64_t budget = m_plan.budget;

@@ -26,6 +26,7 @@ std::vector<ThreadEntry> s_threads;  // main thread only
 std::atomic<bool> s_abort{false};
 bool s_used = false;
 int32_t s_connectTimeout = 60000;
+std::atomic<int64_t> s_maxResponse{kHttpDefaultMaxResponse};
 
 char* DupRequestText(const char* text)
 {
@@ -143,7 +144,8 @@ void Start(HTTP_REQ_CONTEXT_WIN32* r)
 HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, int32_t blockSize, AsyncProcessCallback process,
                                                AsyncCleanupCallback cleanup, void* userData, int32_t connectTimeout,
                                                const void* body, int32_t bodyLength)
-    : HTTP_REQ_CONTEXT(url, blockSize, process, cleanup, userData, false), m_ConnectTimeout(connectTimeout)
+    : HTTP_REQ_CONTEXT(url, blockSize, process, cleanup, userData, false), m_ConnectTimeout(connectTimeout),
+      m_MaxResponse(s_maxResponse.load(std::memory_order_relaxed))
 {
     if (body && bodyLength > 0) {
         if (bodyLength > m_BlockSize || !m_pData) {
@@ -180,7 +182,7 @@ bool HTTP_REQ_CONTEXT_WIN32::ReadResponseHead(int32_t httpStatus, const std::str
     HTTP_ParseResponseHeaders(m_ResponseHeaders, headerText.data(), headerText.size());
     m_Status.store(kAsyncStatusReceiving, std::memory_order_release);
     if (contentLength < 0) return true;
-    if (contentLength + 1 > kHttpMaxBlock) return false;
+    if (contentLength > m_MaxResponse) return false;
     m_ContentLength.store(int32_t(contentLength));
     const int64_t want = contentLength + 1 < kHttpMaxReserve ? contentLength + 1 : kHttpMaxReserve;
     if (m_BlockSize < want) {
@@ -196,11 +198,11 @@ bool HTTP_REQ_CONTEXT_WIN32::AppendBody(const uint8_t* bytes, size_t length)
 {
     const int64_t received = m_Received.load();
     const int64_t need = received + int64_t(length);
-    if (need > kHttpMaxBlock) return false;
+    if (need > m_MaxResponse) return false;  // counted as it arrives: the bound is never passed
     if (need > m_BlockSize || !m_pData) {
         int64_t size = m_BlockSize > 0 ? m_BlockSize : kHttpBlockSize;
         while (size < need) size = size * 3 / 2;
-        if (size > kHttpMaxBlock) size = kHttpMaxBlock;
+        if (size > m_MaxResponse + 1) size = m_MaxResponse + 1;
         uint8_t* grown = static_cast<uint8_t*>(std::realloc(m_pData, size_t(size)));
         if (!grown) return false;
         m_pData = grown;
@@ -332,6 +334,11 @@ void HTTP_ParseResponseHeaders(int32_t map, const char* text, size_t length)
 }
 
 void HTTP_SetUsed(bool used) { s_used = used; }
+void HTTP_SetMaxResponseBytes(int64_t bytes)
+{
+    s_maxResponse.store(bytes < 1024 ? 1024 : bytes > kHttpMaxResponseCeiling ? kHttpMaxResponseCeiling : bytes);
+}
+int64_t HTTP_GetMaxResponseBytes() { return s_maxResponse.load(); }
 void HTTP_SetConnectTimeout(int32_t milliseconds)
 {
     s_connectTimeout = milliseconds < 1 ? 1 : milliseconds > 600000 ? 600000 : milliseconds;

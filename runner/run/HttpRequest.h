@@ -25,8 +25,15 @@
 
 constexpr int32_t kHttpBlockSize = 131072;
 constexpr int32_t kHttpMaxThreads = 8;
-// The largest block a response may need (content length + 1 included).
-constexpr int64_t kHttpMaxBlock = 0x7FFFFFFF;
+// The most body bytes one response may bring: eight requests run at once, and each holds its whole
+// body in memory until its event, so the default keeps them to 2 GiB together. A response that
+// announces more is refused at its head, one that sends more is stopped when the bytes counted so
+// far pass it; either finishes with done 0 (status -1 in its event) and the error
+// "InternetReadFile: the response is too large to hold". The bound is a setting
+// (HTTP_SetMaxResponseBytes; options.ini "DEFAULT"/"HttpMaxResponseBytes").
+constexpr int64_t kHttpDefaultMaxResponse = int64_t(256) << 20;
+// The block of a response is an int32 count: no bound above this.
+constexpr int64_t kHttpMaxResponseCeiling = 0x7FFFFFFE;
 
 enum class HttpRequestKind : int32_t { kGet = 0, kPost = 1, kRequest = 2 };
 
@@ -38,9 +45,10 @@ struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
 
     // Reads what arrives into the record (the thread's side).
     // The head: HTTP status, the header map, status 3, the block sized to the content length.
-    // False when the announced length is past the limit or the block cannot be had.
+    // False when the announced length is past the bound or the block cannot be had.
     bool ReadResponseHead(int32_t httpStatus, const std::string& headerText, int64_t contentLength);
-    // Appends a piece of the body, growing the block; false past the limit or out of memory.
+    // Appends a piece of the body, growing the block; false once the bytes received pass the bound,
+    // or out of memory.
     bool AppendBody(const uint8_t* bytes, size_t length);
     // "<operation>: <message>\n" into the 512-byte error text (made on first use).
     void SetError(const char* text);
@@ -49,6 +57,7 @@ struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
     int32_t m_PostLength = 0;        // body bytes at the start of the block
     char* m_pErrorText = nullptr;    // 512 bytes, or null
     int32_t m_ConnectTimeout = 0;    // milliseconds
+    int64_t m_MaxResponse = kHttpDefaultMaxResponse;  // body bytes, the setting when the record was made
     std::atomic<bool> m_ThreadEnded{false};
 };
 
@@ -90,6 +99,10 @@ void HTTP_PrintError(const char* operation, const char* message);
 // "DsMutex"; a map that no longer exists prints "Unable to find ResponseHeaders map".
 void HTTP_ParseResponseHeaders(int32_t map, const char* text, size_t length);
 
+// The process-wide bound of a response's body in bytes (kHttpDefaultMaxResponse at start; kept
+// within 1024 to kHttpMaxResponseCeiling). Requests already made keep the bound they were made with.
+void HTTP_SetMaxResponseBytes(int64_t bytes);
+int64_t HTTP_GetMaxResponseBytes();
 // The process-wide connect timeout in milliseconds (60000 at start; kept within 1 to 600000).
 void HTTP_SetConnectTimeout(int32_t milliseconds);
 int32_t HTTP_GetConnectTimeout();

@@ -31,9 +31,43 @@ bool Runner_PreInit();
 void Runner_Init();
 void InitVXLFunctions();
 
+// What an executable adds to its game's first start (not to a restart). The start room itself comes
+// from the -startroom setting, resolved by Runner_Init once the rooms are loaded.
+struct RunStartOptions {
+    // Runs once, after the start room has been entered (its instances' create events, its creation
+    // code, the room start events) and before the first frame's step; a room change the room asked
+    // for is made after it. Null: nothing.
+    void (*afterStartRoom)() = nullptr;
+    // With a start room: enter the first room of the room order first (its persistent instances come
+    // along), then the start room, before the first frame.
+    bool startRoomThroughFirst = false;
+    // Drop a room change the start room (or the first room, on the way) asks for while it starts, so
+    // the run stays in the start room; a game end still ends it. A change afterStartRoom asks for is
+    // made.
+    bool keepStartRoom = false;
+};
+void Run_SetStartOptions(const RunStartOptions& options);
+
 // The main loop: one iteration (pacing, the frame, the room change); returns the frame's target.
 int32_t Run_MainLoopIteration();
 void DoAStep();
+// The steps of DoAStep, for a frame callback that runs them itself: the step delta; the queued load,
+// input poll and pause events; one update pass; the draw, video and frame counter (when no room
+// change is pending); the collector's step (when no room change is pending). Run_ApplyRoomChange
+// then carries out a pending room change (true when the game ends).
+void Run_StepGarbageTiming();
+void Run_StepInput();
+void Run_UpdateOnce();
+void Run_Draw();
+void Run_CollectGarbage();
+// A callback that replaces DoAStep's whole frame (null: the ordinary frame).
+using RunFrameCallback = void (*)();
+void Run_SetFrameCallback(RunFrameCallback callback);
+RunFrameCallback Run_GetFrameCallback();
+// While on, destroying a managed instance only marks it pending with the current rollback frame;
+// the room's flush destroys it once the confirmed frame has passed.
+void Run_SetDeferredManagedDestroy(bool on);
+bool Run_GetDeferredManagedDestroy();
 void Run_Update();
 void UpdateActiveLists();
 // Event passes over the per-event object lists.
@@ -45,6 +79,9 @@ void Run_Start();
 void Run_StartGame(bool restart);
 bool Run_ApplyRoomChange();
 void Room_Switch(int32_t index);
+// Ends the current room and starts the given one at once, outside the frame's room-change step
+// (a rollback load of a state saved in another room); always prints the switch.
+void Room_GotoImmediately(int32_t index);
 void Room_End(bool gameEnd);
 void Room_Start(int32_t index, bool gameStart);
 void Run_EndGame();

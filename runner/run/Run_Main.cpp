@@ -35,10 +35,18 @@
 #include "runner/extension/DLL.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/extension/Extension.h"
+#include "runner/debug/DebugEvents.h"
+#include "runner/debug/DebugOverlay.h"
+#include "runner/debug/Profiler.h"
 #include "runner/function/Function_Matrix3D.h"
+#include "runner/multiplayer/RollbackSession.h"
+#include "runner/networking/Function_Network.h"
+#include "runner/networking/NetworkEvents.h"
 #include "runner/function/Function_Particle.h"
 #include "runner/particle/Particle.h"
 #include "runner/particle/ParticleModule.h"
+#include "runner/physics/Physics.h"
+#include "runner/physics/PhysicsWorld.h"
 #include "runner/function/BuiltinTables.h"
 #include "runner/function/Function_Asset.h"
 #include "runner/function/Function_Time.h"
@@ -49,6 +57,7 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/flex/FlexPanel.h"
 #include "runner/file/FileModule.h"
+#include "runner/file/FileResolve.h"
 #include "runner/function/Function_Buffer.h"
 #include "runner/function/Function_DS.h"
 #include "runner/ds/DS.h"
@@ -129,6 +138,7 @@
 #include "runner/function/Function_Video.h"
 #include "runner/sound/AudioInterface.h"
 #include "runner/video/Video.h"
+#include "runner/wallpaper/Wallpaper.h"
 #include "runner/graphics/Surface.h"
 #include "runner/function/Function_Sound.h"
 #include "runner/ui/UILayer.h"
@@ -195,10 +205,12 @@ int64_t s_frameCount = 0;
 int64_t s_startTime = 0;
 int64_t s_previousStepTime = 0;
 int64_t s_stepDelta = 0;
-int64_t s_lastIterationTime = 0;
+int64_t s_lastIterationTime = -1;  // -1 until the game starts (a stepped clock reads 0 there)
 bool s_pacing = true;
+bool s_fixedStep = false;  // the stepped clock moves one frame per main-loop iteration
+RunStartOptions s_startOptions;
+int32_t s_startRoom = -1;  // -startroom resolved; -1: the first room of the room order
 RunEventHook s_eventHook = nullptr;
-int64_t s_lastFrameWork = 0;  // microseconds of the last frame's step, drawing and present
 std::vector<std::string> s_restartArguments;
 
 // The live rooms by room index (a persistent room keeps its entry while it is left).
@@ -302,6 +314,7 @@ CRoom* Run_GetKeptRoom(int32_t index)
     return index >= 0 && size_t(index) < s_liveRooms.size() ? s_liveRooms[size_t(index)] : nullptr;
 }
 void Run_SetEventHook(RunEventHook hook) { s_eventHook = hook; }
+void Run_SetStartOptions(const RunStartOptions& options) { s_startOptions = options; }
 bool Run_HasEventHook() { return s_eventHook != nullptr; }
 
 void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
@@ -441,6 +454,7 @@ bool Runner_PreInit()
     // Cameras answer the surface stack, filters, layers and the window, and join the start-up.
     Camera_InstallServices();
     Background_InstallModule();
+    Wallpaper_InstallModule();
     // Input sees the mouse and the virtual keys in GUI space through the GUI pass's own mapping.
     IO_SetGuiMatrixSource(GuiMatrixForInput);
     VirtualKey_SetGuiSizeSource(GuiSizeForVirtualKeys);
@@ -452,6 +466,18 @@ bool Runner_PreInit()
     Video_SetSurfaceServices(&videoSurfaces);
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.tileNotificationInit);
+    // -fixedstep: the stepped clock, and nothing waits. A later run of the process without it goes
+    // back to the system clock. Texture pages are then loaded in the frame that asks for them
+    // rather than by the workers over the following frames, whose pace no clock of ours sets: so a
+    // run shows the same pictures in the same frames every time.
+    s_fixedStep = Runner_Settings().fixedStep;
+    if (s_fixedStep) {
+        Timing_SetClock(&Timing_SteppedClock());
+        Run_SetPacing(false);
+    } else if (&Timing_GetClock() == &Timing_SteppedClock()) {
+        Timing_SetClock(nullptr);
+    }
+    TextureLoadManager_Get().asyncLoading = s_fixedStep ? 0 : 1;
     Timing_Init();
     Run_ModuleStep(modules.tempFolderInit);
     Run_ModuleStep(modules.primitivesInit);
@@ -493,7 +519,7 @@ bool Runner_PreInit()
     // `fps` and `fps_real` read what the main loop measures.
     BuiltinFrameStats stats;
     stats.framesLastSecond = [] { return g_FramePacer.GetFPS(); };
-    stats.lastFrameWorkMicroseconds = [] { return s_lastFrameWork; };
+    stats.frameRate = DebugOverlay_GetFrameRate;
     Variable_BuiltIn_SetFrameStats(stats);
     // `view_current` reads the view the draw pass is drawing.
     if (!Variable_BuiltIn_Hooks().currentView) Variable_BuiltIn_Hooks().currentView = Run_GetViewCurrent;
@@ -505,6 +531,10 @@ bool Runner_PreInit()
     Effects_InstallModule();
     Layer_InstallEffectLayers();
     Collision_InstallInstanceServices();
+    // Instances of physics objects get bodies; the phy_ variables read and write them.
+    Physics_InstallModule();
+    Profiler_InstallModule();
+    DebugOverlay_InstallModule();
     // Local mouse events hit-test instances with their collision masks.
     IO_SetPointTest([](CInstance* i, float x, float y) { return Collision_InstancePoint(i, x, y, true); });
     // Window state a runner started by game_change takes over; one block per process.
@@ -551,7 +581,13 @@ void InitVXLFunctions()
         else if (group == "Time..") Time_RegisterBuiltins();
         else if (group == "DS..") DS_RegisterFunctions();
         else if (group == "Sound..") Sound_RegisterBuiltins();
+        else if (group == "Physics..") Physics_RegisterBuiltins();
         else if (group == "Gamepad..") Gamepad_RegisterBuiltins();
+        else if (group == "Networking..") Network_RegisterBuiltins();
+        else if (group == "Multiplayer..") {
+            Rollback_RegisterBuiltins();
+            Wallpaper_RegisterBuiltins();
+        }
         else if (group == "Shaders..") {
             Shader_RegisterBuiltins();
             VertexFormat_RegisterBuiltins();
@@ -652,6 +688,36 @@ bool PrepareGame()
     return true;
 }
 }  // namespace
+
+// -startroom NAME or INDEX (decimal digits: a room index) against the loaded rooms, before any of
+// the game's code runs. A room that is not there is refused with a message naming it.
+static bool ResolveStartRoom(const CRunSettings& settings)
+{
+    s_startRoom = -1;
+    if (!settings.startRoomGiven) return true;
+    const std::string& name = settings.startRoom;
+    if (name.empty()) {
+        KZ_ERROR_PRINTF("-startroom needs a room name or index\n");
+        return false;
+    }
+    int32_t index = -1;
+    if (name.find_first_not_of("0123456789") == std::string::npos) {
+        if (name.size() <= 9) index = int32_t(std::stol(name));
+        if (index < 0 || !Room_Exists(index)) {
+            KZ_ERROR_PRINTF("-startroom: there is no room %s (the game has %d room slots)\n", name.c_str(),
+                            Room_GetCount());
+            return false;
+        }
+    } else {
+        index = Room_FindByName(name.c_str());
+        if (index < 0 || !Room_Exists(index)) {
+            KZ_ERROR_PRINTF("-startroom: there is no room named \"%s\"\n", name.c_str());
+            return false;
+        }
+    }
+    s_startRoom = index;
+    return true;
+}
 
 // Start-up's entry into the data file: the game's folder becomes the working directory, then the
 // game file is read; without one the process exits with code 1.
@@ -758,6 +824,11 @@ void Runner_Init()
     Run_ProcessMessages();
     KZ_DEBUG_PRINTF("Splash!\n");
     Splash_RunAtStartup(settings.game.c_str(), settings.headless);
+    // The overlay keeps its window layout in the save area; a headless run (tests, tools) keeps none.
+    {
+        const std::string saveFolder = settings.headless ? std::string() : File_GetSaveFolder();
+        DebugOverlay_SetSettingsFile(saveFolder.empty() ? nullptr : (saveFolder + "imgui.ini").c_str());
+    }
     KZ_DEBUG_PRINTF("Start Frame\n");
     Start_Frame();
     KZ_DEBUG_PRINTF("Part Create Textures\n");
@@ -765,13 +836,20 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Debug Init Remote Interface\n");
     KZ_DEBUG_PRINTF("VM Init\n");
     VM_ClearBreakpoints();
-    if (settings.wallpaper) KZ_DEBUG_PRINTF("Wallpaper Network\n");
+    if (settings.wallpaper) {
+        KZ_DEBUG_PRINTF("Wallpaper Network\n");
+        NetworkManager::Create();
+    }
     KZ_DEBUG_PRINTF("Create Load Form\n");
     KZ_DEBUG_PRINTF("Do The Work\n");
     std::srand(unsigned(std::time(nullptr)));
     if (!LoadGameData()) {
         KZ_ERROR_PRINTF("Failed to load the game\n");
         s_exitCode = 1;  // a game that could not be loaded ends the process with a failure
+        return;
+    }
+    if (!ResolveStartRoom(settings)) {
+        s_exitCode = 1;
         return;
     }
     KZ_DEBUG_PRINTF("Variable_Global_Init()\n");
@@ -811,12 +889,21 @@ void Run_Start()
         Run_StartGame(false);
     }
     s_waitingForDebugger = false;
+    // The profiler exists only for games that leave debugging enabled; "-profiledump" switches it on.
+    if (Debug_EventsEnabled()) {
+        const CRunSettings& settings = Runner_Settings();
+        Profiler::Init(settings.profileDumpFile.empty() ? nullptr : settings.profileDumpFile.c_str(),
+                       settings.profileDumpFile.empty() ? 0 : settings.profileInterval);
+    }
     g_FramePacer.Reset();
     KZ_INFO_PRINTF("**********************************.\n");
     KZ_INFO_PRINTF("Entering main loop.\n");
     KZ_INFO_PRINTF("**********************************.\n");
     s_previousStepTime = Timing_GetMicroseconds();
     s_lastIterationTime = s_previousStepTime;
+    // The stepped clock's first step lies before the first frame, which thus reads 1/60 s; each
+    // frame steps it once more before it ends.
+    if (s_fixedStep) Timing_SteppedClock().Step();
 }
 
 void Run_StartGame(bool restart)
@@ -861,6 +948,11 @@ void Run_StartGame(bool restart)
         return;
     }
     if (g_NewRoom == kRoomChangeNone || g_NewRoom == kRoomChangeRestart) g_NewRoom = Game_GetRoomOrder(0);
+    // The first start goes to the room -startroom named: straight there, or through the room the
+    // game would have started in.
+    const int32_t startRoom = restart ? -1 : s_startRoom;
+    const bool throughFirst = startRoom >= 0 && s_startOptions.startRoomThroughFirst && g_NewRoom != startRoom;
+    if (startRoom >= 0 && !throughFirst) g_NewRoom = startRoom;
     KZ_DEBUG_PRINTF("About to startroom\n");
     if (g_NewRoom < 0 || !Room_GetByIndex(g_NewRoom)) {
         KZ_ERROR_PRINTF("The game has no room to start in\n");
@@ -870,6 +962,12 @@ void Run_StartGame(bool restart)
     try {
         Run_QuitCatchScope quit;
         Room_Start(g_NewRoom, true);
+        // The start room overrides a room change the first room asked for, not a game end.
+        if (throughFirst && !GameEnding()) Room_Switch(startRoom);
+        if (!restart && s_startOptions.keepStartRoom && g_NewRoom >= 0) g_NewRoom = kRoomChangeNone;
+        if (!restart && s_startOptions.afterStartRoom && !GameEnding()) {
+            Exceptions_RunGuarded([](void*) { s_startOptions.afterStartRoom(); }, nullptr);
+        }
         if (g_NewRoom >= 0) Room_Switch(g_NewRoom);
     } catch (RunQuitUnwind&) {
         // A quit request left the first room's start-up code: the room exists, so the game ends
@@ -910,6 +1008,15 @@ void Room_Switch(int32_t index)
         const char* to = Room_GetName(index);
         KZ_DEBUG_PRINTF("Room switch from %s to %s\n", from ? from : "", to ? to : "");
     }
+    Room_End(false);
+    Room_Start(index, false);
+}
+
+void Room_GotoImmediately(int32_t index)
+{
+    const char* from = Room_GetName(s_roomIndex);
+    const char* to = Room_GetName(index);
+    KZ_DEBUG_PRINTF("Room switch from %s to %s\n", from ? from : "", to ? to : "");
     Room_End(false);
     Room_Start(index, false);
 }
@@ -1224,7 +1331,8 @@ void Run_Update()
     SequenceManager::PerformEvent(g_RunRoom, 3, 1);
     HandleStep(1);
     if (Settle()) return;
-    // Asynchronous networking events: no network module yet.
+    // Sockets: connections advance, arrivals become networking events.
+    Network_Process();
     if (anyFlags & kInstTimelineRunning) {
         TimeLine_StepAll();
         if (Settle()) return;
@@ -1249,10 +1357,13 @@ void Run_Update()
     Sequence_DeliverSpriteMessageEvents();
     Sequence_ClearSpriteMessageEvents();
     if (Settle()) return;
-    // Motion: friction, gravity, paths and speed (no physics worlds yet). Without an instance in
-    // motion at the frame's start and without a change since, no instance has anything to do here.
+    // Motion: friction, gravity, paths and speed, or in a room with a physics world its step in
+    // their place. Without an instance in motion at the frame's start and without a change since,
+    // no instance has anything to do here.
     int64_t s = s_pathStepCounter++;
-    for (CInstance* i = anyMotion || g_InstanceMotionNoted ? g_RunRoom->active.head : nullptr; i;) {
+    if (room->physicsWorld) PhysicsWorldUpdate(int32_t(g_FrameTimer.GetFPS()), anyPath);
+    for (CInstance* i = !room->physicsWorld && (anyMotion || g_InstanceMotionNoted) ? g_RunRoom->active.head : nullptr;
+         i;) {
         PrefetchAhead(i);
         CInstance* next = i->next;
         // A motionless instance (no friction, gravity, path or speed) costs only these tests.
@@ -1276,33 +1387,88 @@ void Run_Update()
     HandleStep(2);
     if (Settle()) return;
     ParticleSystem_UpdateAll();
+    // The live-wallpaper link: the companion's messages, the ping.
+    if (NetworkManager* link = NetworkManager::Get()) link->Process();
 }
 
-void DoAStep()
+// The frame's timed bars (colours packed A-B-G-R).
+constexpr uint32_t kBarUpdate = 0xFF0000FFu, kBarDraw = 0xFF00FFFFu, kBarInput = 0xFF00FF00u,
+                   kBarCollector = 0xFFFF0000u, kBarWait = 0xFF804040u;
+
+namespace {
+RunFrameCallback s_frameCallback = nullptr;
+bool s_deferManagedDestroy = false;
+}  // namespace
+
+void Run_SetFrameCallback(RunFrameCallback callback) { s_frameCallback = callback; }
+RunFrameCallback Run_GetFrameCallback() { return s_frameCallback; }
+void Run_SetDeferredManagedDestroy(bool on) { s_deferManagedDestroy = on; }
+bool Run_GetDeferredManagedDestroy() { return s_deferManagedDestroy; }
+
+void Run_StepGarbageTiming()
 {
     int64_t now = Timing_GetMicroseconds();
     s_stepDelta = now - s_previousStepTime;
     s_previousStepTime = now;
+}
+
+void Run_StepInput()
+{
     // A queued game load lands before input and before any event, so no script sees a half-restored
     // world.
     GameSave_ApplyQueuedLoad();
     IO_CopyContactsForFrame();
+    DebugOverlay_BeginTiming(kBarInput, "IO&Tavro");
     IO_Poll();
     OS_CheckPause();  // the input phase: a pause registered since the last frame holds for this one
+    DebugOverlay_EndTiming();
+}
+
+void Run_UpdateOnce()
+{
+    DebugOverlay_BeginTiming(kBarUpdate, "Update");
     Run_Update();
+    DebugOverlay_EndTiming();
+}
+
+void Run_Draw()
+{
     if (g_NewRoom != kRoomChangeNone) return;
     // Queued texture loads advance once a frame, before anything is drawn.
     TextureLoadManager_Get().Update();
     Flush();
     if (Run_GetDrawEnabled()) {
+        DebugOverlay_BeginTiming(kBarDraw, "Draw");
         Run_DrawRoom();
         UpdateActiveLists();
         VirtualKey_Draw();
+        DebugOverlay_EndTiming();
     }
     Video_Tick();
     UpdateActiveLists();
     ++s_frameCount;
-    if (g_NewRoom == kRoomChangeNone) GC_Collect(-1);
+}
+
+void Run_CollectGarbage()
+{
+    if (g_NewRoom != kRoomChangeNone) return;
+    DebugOverlay_BeginTiming(kBarCollector, "Garbage Collector");
+    GC_Collect(-1);
+    DebugOverlay_EndTiming();
+}
+
+void DoAStep()
+{
+    // A rollback session drives the frame itself.
+    if (s_frameCallback) {
+        s_frameCallback();
+        return;
+    }
+    Run_StepGarbageTiming();
+    Run_StepInput();
+    Run_UpdateOnce();
+    Run_Draw();
+    Run_CollectGarbage();
 }
 
 namespace {
@@ -1325,11 +1491,14 @@ void RunFrameGuarded(void* ctx)
         Graphics_ResetDisplay();
     }
     Start_Frame();
-    const int64_t workStart = Timing_GetMicroseconds();
+    if (Profiler_Active()) Profiler::BeginStep();
     DoAStep();
+    if (Profiler_Active()) Profiler::EndStep();
+    // The stepped clock moves on inside the frame, before the overlay's "Total" bar closes, so each
+    // frame measures exactly one step; the next frame's step reads the moved clock.
+    if (s_fixedStep) Timing_SteppedClock().Step();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
-    s_lastFrameWork = Timing_GetMicroseconds() - workStart;
     // Our frame limit ends the game through the normal game-end request.
     int64_t limit = Runner_Settings().frameLimit;
     if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;
@@ -1348,9 +1517,13 @@ int32_t Run_MainLoopIteration()
 {
     // Scratch blocks handed out during the last iteration are all taken back at once.
     Nursery_Reset();
+    Profiler::BeginFrame();
+    struct EndProfiledFrame {
+        ~EndProfiledFrame() { Profiler::EndFrame(); }
+    } endProfiledFrame;
     // Real time since the last iteration goes to the wall-clock time-source roots.
     int64_t now = Timing_GetMicroseconds();
-    if (s_lastIterationTime != 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
+    if (s_lastIterationTime >= 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
     s_lastIterationTime = now;
     if (s_pacing) {
         // The present's vsync state is the display's; the pacer's plan goes back to it.
@@ -1358,7 +1531,11 @@ int32_t Run_MainLoopIteration()
         pacer.vsync.refreshRate = Graphics_GetRefreshRate();
         pacer.vsync.vsyncRequested = Graphics_GetVsync();
         pacer.vsync.vsyncFailed = Graphics_VsyncTimingFailed();
+        if (Profiler_Active()) Profiler::Push(kProfilerKindEngine, kProfRegionRoomSpeedSync);
+        DebugOverlay_BeginTiming(kBarWait, "TimingWait");
         pacer.BeginIteration();  // ticks the frame timer
+        DebugOverlay_EndTiming();
+        if (Profiler_Active()) Profiler::Pop();
         Graphics_SetTimingMethod(pacer.timingMethod);
         Graphics_SetVsyncsPerFrame(pacer.vsync.syncsPerFrame);
         Graphics_SetGameSpeed(g_FrameTimer.GetFPS());
@@ -1366,6 +1543,8 @@ int32_t Run_MainLoopIteration()
         g_FrameTimer.Tick();
     }
     if (!s_running) return 60;
+    // A game that pauses while another window has the focus runs no frame until it comes back.
+    if (Options_Get().pauseWhenInactive && !SharedBlock_Get()->active) return GameSpeed();
     if (s_pacing) g_FramePacer.EndWait();
     bool ended = false;
     // Held for the frame and its room change, released on every way out (a native exception too).

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/gamepad/HostPad.h"
+#include "runner/debug/DebugView.h"
 #include "runner/io/IO_Events.h"
 #include "runner/motion/Collision_Instances.h"
 #include "runner/platform/Mutex.h"
@@ -225,6 +226,11 @@ void Async_ProcessResults()
 {
     AsyncCompletion_SetDispatch(Async_DispatchEvent);
     Async_Poll();
+    // Debug-view buttons pressed in the last overlay frame call their functions here.
+    if (DebugView_QueuedCallCount() > 0) {
+        AsyncListLock hold;
+        DebugView_RunQueuedCalls();
+    }
 }
 
 void Async_DispatchEvent(int32_t subtype)

@@ -12,6 +12,7 @@
 #include "host/system/QuitSignal.h"
 #include "host/window/Window.h"
 #include "runner/datafile/DataFile.h"
+#include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/vm/VM_Exec.h"
 #include "runner/io/IO_Events.h"
@@ -107,7 +108,7 @@ static void LoadWindowIcon(IWindow* window)
 {
     const std::string path = std::string(Variable_BuiltIn_GetWorkingDirectory()) + "icon.png";
     std::vector<uint8_t> bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* f = FileImage_OpenRegular(path.c_str())) {
         uint8_t block[16384];
         size_t n;
         // An icon is small: a file past 16 MB is not one.
@@ -117,7 +118,7 @@ static void LoadWindowIcon(IWindow* window)
     }
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (bytes.empty() || !GpuPng_ReadRGBA(bytes.data(), bytes.size(), &w, &h, &rgba) ||
+    if (bytes.empty() || !GpuPng_ReadRGBA(bytes.data(), bytes.size(), &w, &h, &rgba, nullptr, kGpuPngIconLimits) ||
         !window->SetIcon(int32_t(w), int32_t(h), rgba.data()))
         KZ_INFO_PRINTF("Unable to load icon\n");
 }

@@ -177,7 +177,9 @@ public:
     void OnClose() override {
         if (next) next->OnClose();
     }
+    // Alt+Enter switches fullscreen while the game's options allow it.
     void OnFullscreenToggleRequested() override {
+        if (Options_Get().altEnterFullscreen) Window_SetFullscreen(!Window_GetFullscreen());
         if (next) next->OnFullscreenToggleRequested();
     }
 };
@@ -192,6 +194,8 @@ void RunnerWindow_SetWindow(IWindow* window) {
         s_inputSink.next = nullptr;
         return;
     }
+    // The window reports every Alt+Enter; the sink above decides by the option.
+    window->SetAltEnterFullscreen(true);
     if (window->GetSink() != &s_inputSink) {
         s_inputSink.next = window->GetSink();
         window->SetSink(&s_inputSink);

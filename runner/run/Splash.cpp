@@ -14,6 +14,7 @@
 #include "runner/graphics/RenderStateManager.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
+#include "runner/platform/FileImage.h"
 #include "runner/platform/Timing.h"
 #include "runner/run/Console.h"
 #include "runner/run/Run.h"
@@ -43,7 +44,7 @@ std::filesystem::path SplashPath() { return std::filesystem::path(s_bundleFolder
 
 bool ReadBundleFile(std::vector<uint8_t>* out) {
     out->clear();
-    FILE* f = std::fopen(SplashPath().string().c_str(), "rb");
+    FILE* f = FileImage_OpenRegular(SplashPath().string().c_str());
     if (!f) return false;
     uint8_t piece[64 * 1024];
     size_t n;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/system/FileSystem.h"
 #include "runner/kzal/host/KzalHost.h"
 #include "runner/platform/MemoryManager.h"
 #include "runner/platform/Mutex.h"
@@ -29,7 +30,11 @@ void HostFree(void* p) { MemoryManager_Free(p); }
 // Paths are UTF-8 and the system opens UTF-8 names as they are.
 int32_t HostOpen(const char* path, void* user, KZAL_FileOpenedFn onOpened, KZAL_FileFailedFn onFailed)
 {
-    FILE* f = path ? fopen(path, "rb") : nullptr;
+    // Group files are found by a fixed name beside the game: a FIFO or device there is refused
+    // rather than waited on.
+    bool notRegular = false;
+    FILE* f = path ? FileSystem_OpenStream(path, "rb", &notRegular) : nullptr;
+    if (notRegular) KZ_ERROR_PRINTF("%s: not a regular file\n", path);
     if (!f) return onFailed(user);
     return onOpened(f, user);
 }

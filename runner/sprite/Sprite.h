@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "runner/gc/ScriptObject.h"
+#include "runner/graphics/ImageDecode.h"
 
 class CBitmap32;
 class CInstance;
@@ -54,8 +55,13 @@ enum SpriteCollisionKind : int32_t {
 // Mask kinds of sprite_collision_mask and the mask builder.
 enum SpriteMaskKind : int32_t { MASK_PRECISE = 0, MASK_RECTANGLE = 1, MASK_ELLIPSE = 2, MASK_DIAMOND = 3, MASK_SKELETON = 4 };
 
-// The largest image (in pixels) a sprite is added from.
+// The largest image (in pixels) a sprite is added from; the decoders are handed it as their limit
+// (kSpriteImageLimits), so a larger image is refused from its header, before any texel is decoded.
 constexpr int32_t kSpriteMaxPixels = 8192 * 8192;
+constexpr ImageLimits kSpriteImageLimits{kImageMaxSide, kSpriteMaxPixels};
+// Whether a w x h image is above kSpriteMaxPixels; prints "Sprite image of W x H pixels refused:
+// above N pixels" on the debug console when it is.
+bool Sprite_ImageTooLarge(int64_t w, int64_t h);
 
 constexpr int32_t OBJECT_KIND_SPRITE_PROXY = OBJECT_KIND_CONTAINER;  // 7
 constexpr int32_t OBJECT_KIND_NINESLICE = 20;

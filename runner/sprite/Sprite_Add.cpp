@@ -322,19 +322,25 @@ void SpriteLoadRequest::StartDecode() {
   auto starts = [d, n](const char* sig, size_t len) { return n >= len && std::memcmp(d, sig, len) == 0; };
   const char* format = nullptr;
   bool started = false;
+  // An image too large for a sprite is refused from its header: its texels are never decoded.
+  int w = 0, h = 0;
+  if (Image_ReadSize(d, n, &w, &h) && Sprite_ImageTooLarge(w, h)) {
+    state = SPRREQ_FAIL_DECODE;
+    return;
+  }
   decoding = 1;
   if (starts("GIF8", 4)) {
     format = "GIF";
-    started = ReadGIFAsync(d, n, Decoded, cookie, -1, 0);
+    started = ReadGIFAsync(d, n, Decoded, cookie, -1, 0, kSpriteImageLimits);
   } else if (starts("\x89PNG", 4)) {
     format = "PNG";
-    started = PNG_DecodeAsync(d, n, Decoded, cookie, -1, false);
+    started = PNG_DecodeAsync(d, n, Decoded, cookie, -1, false, kSpriteImageLimits);
   } else if (starts("fioq", 4) || starts("2zoq", 4)) {
     format = "QIOF";
-    started = QOI_DecodeAsync(d, n, DecodedQoi, cookie, -1, false);
+    started = QOI_DecodeAsync(d, n, DecodedQoi, cookie, -1, false, kSpriteImageLimits);
   } else if (starts("\xFF\xD8\xFF", 3)) {
     format = "JPEG";
-    started = ReadJPEGAsync(d, n, Decoded, cookie, -1, 0);
+    started = ReadJPEGAsync(d, n, Decoded, cookie, -1, 0, kSpriteImageLimits);
   }
   if (started) return;
   decoding = 0;

@@ -32,15 +32,6 @@ namespace {
 
 constexpr uint32_t kRawHeader = 16;
 
-// Building a sprite holds several copies of its image (the loader's, the strip, the frames): images
-// above 64 megapixels (8192 x 8192) are refused rather than exhausting memory.
-bool TooLarge(int64_t w, int64_t h) {
-  if (w * h <= int64_t(kSpriteMaxPixels)) return false;
-  KZ_DEBUG_PRINTF("Sprite image of %lld x %lld pixels refused: above %d pixels\n", (long long)w, (long long)h,
-                  kSpriteMaxPixels);
-  return true;
-}
-
 bool StartsWith(const uint8_t* d, int32_t n, const char* sig, int32_t len) {
   return n >= len && std::memcmp(d, sig, size_t(len)) == 0;
 }
@@ -64,6 +55,15 @@ void FileRead(uint8_t* bytes, int32_t length, void* user) {
 }
 
 }  // namespace
+
+// Building a sprite holds several copies of its image (the loader's, the strip, the frames): images
+// above 64 megapixels (8192 x 8192) are refused rather than exhausting memory.
+bool Sprite_ImageTooLarge(int64_t w, int64_t h) {
+  if (w * h <= int64_t(kSpriteMaxPixels)) return false;
+  KZ_DEBUG_PRINTF("Sprite image of %lld x %lld pixels refused: above %d pixels\n", (long long)w, (long long)h,
+                  kSpriteMaxPixels);
+  return true;
+}
 
 bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smoothEdges,
                            int32_t xo, int32_t yo, bool stripFlag) {
@@ -100,26 +100,29 @@ bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool precise, b
   return ok;
 }
 
+// The image's size is read from its header first: one too large for a sprite is refused there,
+// and the decoders are given the same limit, so its texels are never decoded.
 bool CSprite::LoadFromImageData(const uint8_t* data, int32_t size, int32_t frames, bool precise,
                                 bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool stripFlag) {
   if (!data || size <= 0) return false;
   int w = 0, h = 0;
+  if (Image_ReadSize(data, size_t(size), &w, &h) && Sprite_ImageTooLarge(w, h)) return false;
   if (StartsWith(data, size, "\xFF\xD8\xFF", 3)) {
-    uint8_t* px = ReadJPEG(data, size_t(size), &w, &h);
+    uint8_t* px = ReadJPEG(data, size_t(size), &w, &h, kSpriteImageLimits);
     if (!px) return false;
     const bool ok = LoadFromPixels(px, w, h, frames, precise, removeBackground, smoothEdges, xo, yo, stripFlag);
     Image_Free(px);
     return ok;
   }
   if (StartsWith(data, size, "GIF8", 4)) {
-    uint8_t* px = ReadGIF(data, size_t(size), &w, &h, false);
+    uint8_t* px = ReadGIF(data, size_t(size), &w, &h, false, kSpriteImageLimits);
     if (!px) return false;
     const bool ok = LoadFromPixels(px, w, h, frames, precise, removeBackground, smoothEdges, xo, yo, stripFlag);
     Image_Free(px);
     return ok;
   }
   if (StartsWith(data, size, "\x89PNG", 4)) {
-    uint8_t* px = ReadPNG(data, size_t(size), &w, &h, false);
+    uint8_t* px = ReadPNG(data, size_t(size), &w, &h, false, kSpriteImageLimits);
     if (!px) return false;
     const bool ok = LoadFromPixels(px, w, h, frames, precise, removeBackground, smoothEdges, xo, yo, stripFlag);
     ReadPNG_Free(px);
@@ -129,7 +132,7 @@ bool CSprite::LoadFromImageData(const uint8_t* data, int32_t size, int32_t frame
     if (uint32_t(size) < kRawHeader) return false;
     const uint32_t bw = Read24(data + 7), bh = Read24(data + 10);
     if (bw == 0 || bh == 0 || bw > uint32_t(kImageMaxSide) || bh > uint32_t(kImageMaxSide) ||
-        uint64_t(size) - kRawHeader < uint64_t(bw) * bh * 4 || TooLarge(bw, bh))
+        uint64_t(size) - kRawHeader < uint64_t(bw) * bh * 4 || Sprite_ImageTooLarge(bw, bh))
       return false;
     const KeepIdentity keep(this);
     Free();
@@ -160,7 +163,7 @@ bool CSprite::LoadFromImageData(const uint8_t* data, int32_t size, int32_t frame
 
 bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t w, int32_t h, int32_t frames, bool precise,
                              bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool stripFlag) {
-  if (TooLarge(w, h)) return false;
+  if (Sprite_ImageTooLarge(w, h)) return false;
   const bool inBounds = rgba && w > 0 && h > 0 && int64_t(w) * h <= int64_t(kImageMaxSide) * kImageMaxSide;
   const bool direct = stripFlag && inBounds && w / std::max(frames, 1) > 0;
   if (direct) {

@@ -234,12 +234,12 @@ void CSprite::DecodeSWFBitmap(VectorBitmap* b, const uint8_t* tables, size_t tab
     case 0: {
       std::vector<uint8_t> whole(tables, tables + tablesSize);
       whole.insert(whole.end(), b->data.begin(), b->data.end());
-      px = ReadJPEG(whole.data(), whole.size(), &w, &h);
+      px = ReadJPEG(whole.data(), whole.size(), &w, &h, kSpriteImageLimits);
       break;
     }
     case 1:
     case 2:
-      px = ReadJPEG(b->data.data(), b->data.size(), &w, &h);
+      px = ReadJPEG(b->data.data(), b->data.size(), &w, &h, kSpriteImageLimits);
       if (px && b->format == 2 && !b->alpha.empty()) {
         std::vector<uint8_t> alpha(size_t(w) * size_t(h));
         uLongf n = uLongf(alpha.size());
@@ -248,7 +248,7 @@ void CSprite::DecodeSWFBitmap(VectorBitmap* b, const uint8_t* tables, size_t tab
       }
       break;
     case 3: {
-      uint8_t* png = ReadPNG(b->data.data(), b->data.size(), &w, &h, false);
+      uint8_t* png = ReadPNG(b->data.data(), b->data.size(), &w, &h, false, kSpriteImageLimits);
       if (png) {
         own.assign(png, png + size_t(w) * size_t(h) * 4);
         ReadPNG_Free(png);
@@ -256,7 +256,7 @@ void CSprite::DecodeSWFBitmap(VectorBitmap* b, const uint8_t* tables, size_t tab
       break;
     }
     case 4:
-      px = ReadGIF(b->data.data(), b->data.size(), &w, &h, false);
+      px = ReadGIF(b->data.data(), b->data.size(), &w, &h, false, kSpriteImageLimits);
       break;
     case 5:
     case 8: {

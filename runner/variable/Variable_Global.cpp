@@ -593,8 +593,7 @@ bool Get_fps(CInstance*, int32_t, RValue* out)
 }
 bool Get_fps_real(CInstance*, int32_t, RValue* out)
 {
-    int64_t us = s_frameStats.lastFrameWorkMicroseconds ? s_frameStats.lastFrameWorkMicroseconds() : 0;
-    Real(out, us > 0 ? (double)(float)(1000000.0 / (double)us) : 0.0);
+    Real(out, s_frameStats.frameRate ? double(s_frameStats.frameRate()) : 0.0);
     return true;
 }
 

@@ -39,7 +39,7 @@ void Variable_BuiltIn_FreeWorkingDirectory();
 // last whole second, and the microseconds of the last frame's work. Null members read 0.
 struct BuiltinFrameStats {
     int32_t (*framesLastSecond)() = nullptr;
-    int64_t (*lastFrameWorkMicroseconds)() = nullptr;
+    float (*frameRate)() = nullptr;  // fps_real: the overlay's measure of the last whole frame
 };
 void Variable_BuiltIn_SetFrameStats(const BuiltinFrameStats& stats);
 

@@ -1,6 +1,7 @@
 // Stack, variable and call instructions: push and its forms, pop, popz, dup, call, ret and exit.
 // Values on the stack own their references: popping a value releases it or hands it to the
 // variable that receives it; dup and the variable pushes take new references.
+#include "runner/debug/Profiler.h"
 #include "runner/vm/VM_Internal.h"
 #include "runner/vm/VM_Calls.h"
 #include "runner/code/VM_Entry.h"
@@ -955,6 +956,7 @@ uint8_t* VM_CallBuiltin(int32_t index, int32_t n, uint8_t* sp, VMExec* run, bool
         // come off on every path out, the exceptional one included.
         CurrentBuiltinScope cb(f);
         ScriptTraceScope tp(f->name, -1);
+        ProfilerScope region(kProfilerKindBuiltin, uint32_t(index));
         RValue* args = reinterpret_cast<RValue*>(sp);
         // Arguments on a stack position that is not 8-aligned are lent to the built-in from
         // aligned room: raw bytes, so the stack slots stay their only owner (no constructor or

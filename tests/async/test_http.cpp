@@ -4,12 +4,14 @@
 // refused cases (self-signed TLS, other schemes, redirects to them).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/ConsoleCapture.h"
 #include "common/LoopbackHttpServer.h"
 #include "host/http/HttpTransfer.h"
+#include "runner/run/CommandLine.h"
 #include "common/AsyncFixture.h"
 
 using namespace asynctest;
@@ -224,7 +226,7 @@ TEST_F(Http, BlocksGrowByHalfOrFitTheAnnouncedLength)
     EXPECT_EQ(FinishedWithId(sized)->contentLength, 300000);
 }
 
-// A length past 2 GiB fails the request instead of overflowing or reserving it.
+// A length past 2 GiB (and the bound) fails the request instead of overflowing or reserving it.
 TEST_F(Http, AnAnnouncedLengthPastTwoGibibytesFailsTheRequest)
 {
     Server server([](const Server::Request&) {
@@ -238,6 +240,45 @@ TEST_F(Http, AnAnnouncedLengthPastTwoGibibytesFailsTheRequest)
     EXPECT_EQ(FinishedWithId(id)->done, 0);
     EXPECT_NE(FinishedWithId(id)->error.find("InternetReadFile"), std::string::npos);
     EXPECT_EQ(FinishedWithId(id)->blockSize, 131072);
+}
+
+// The response bound: 256 MiB unless options.ini's HttpMaxResponseBytes says otherwise. A length
+// announced past it fails at the head (nothing reserved); a body that sends more than it, without a
+// length, is counted as it arrives and stopped there; a body of exactly the bound is whole.
+TEST_F(Http, ResponsesPastTheBoundFailAsTheyArrive)
+{
+    EXPECT_EQ(HTTP_GetMaxResponseBytes(), int64_t(256) << 20);
+    Server server([](const Server::Request& r) {
+        Server::Response rs;
+        if (r.path == "/announced") {
+            rs.body = "x";
+            rs.contentLength = std::to_string((int64_t(256) << 20) + 1);
+        } else {
+            rs.body = std::string(r.path == "/over" ? 250001 : 250000, 'b');
+            rs.chunked = true;
+        }
+        return rs;
+    });
+    const int32_t announced = Get(server.Url("/announced"));
+    ASSERT_TRUE(PollUntil([] { return Done().size() == 1; }));
+    EXPECT_EQ(FinishedWithId(announced)->done, 0);
+    EXPECT_EQ(FinishedWithId(announced)->blockSize, 131072);
+    EXPECT_NE(FinishedWithId(announced)->error.find("too large"), std::string::npos);
+
+    const std::string ini = std::string(KZ_TEST_BINARY_DIR) + "/http_bound_options.ini";
+    std::ofstream(ini) << "[DEFAULT]\nHttpMaxResponseBytes=250000\n";
+    ASSERT_TRUE(Runner_ReadOptionsIni(ini.c_str()));
+    EXPECT_EQ(HTTP_GetMaxResponseBytes(), 250000);
+    const int32_t over = Get(server.Url("/over"));
+    const int32_t exact = Get(server.Url("/exact"));
+    ASSERT_TRUE(PollUntil([] { return Done().size() == 3; }));
+    HTTP_SetMaxResponseBytes(kHttpDefaultMaxResponse);
+    EXPECT_EQ(FinishedWithId(over)->done, 0);
+    EXPECT_LE(FinishedWithId(over)->received, 250000);
+    EXPECT_LE(FinishedWithId(over)->blockSize, 250001);
+    EXPECT_NE(FinishedWithId(over)->error.find("InternetReadFile: the response is too large"), std::string::npos);
+    EXPECT_EQ(FinishedWithId(exact)->done, 1);
+    EXPECT_EQ(FinishedWithId(exact)->received, 250000);
 }
 
 // Nothing listens: the record finishes with status 7, done 0 and its first HTTP status (200), and

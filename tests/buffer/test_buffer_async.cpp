@@ -156,6 +156,7 @@ TEST_F(BufferAsync, GroupErrors)
         {{{"buffer_async_group_begin", {"a/b"}}}, "Group name should not contain whitespace or slash characters."},
         {{{"buffer_async_group_begin", {"a\\b"}}}, "Group name should not contain whitespace or slash characters."},
         {{{"buffer_async_group_begin", {"a\tb"}}}, "Group name should not contain whitespace or slash characters."},
+        {{{"buffer_async_group_begin", {".."}}}, "Group name should not contain whitespace or slash characters."},
         {{{"buffer_async_group_end", {}}}, "no matching buffer_group_begin"},
         {{{"buffer_async_group_begin", {"g"}}, {"buffer_async_group_begin", {"h"}}}, "only one buffer group at a time"},
         {{{"buffer_async_group_begin", {"g"}}, {"buffer_async_group_end", {}}}, "no content in group to save"},

@@ -117,6 +117,22 @@ TEST_F(BufferBuiltins, TableGrowsBy32ThenDoublesAndReusesTheLowestIndex)
     EXPECT_TRUE(Errors().empty());
 }
 
+// Freed indices come back lowest first whatever order they were freed in, a slot handed out but
+// not yet filled is never handed out twice, and after everything is freed numbering starts at 0.
+TEST_F(BufferBuiltins, FreedIndicesReturnLowestFirst)
+{
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(Create(4, eBuffer_Grow), i);
+    for (int i : {70, 5, 99, 40, 6}) Call("buffer_delete", {Ref(i)});
+    const int32_t reserved = Buffer_AllocIndex();
+    EXPECT_EQ(reserved, 5);
+    for (int expected : {6, 40, 70, 99, 100, 101}) EXPECT_EQ(Create(4, eBuffer_Grow), expected);
+    Buffer_SetSlot(reserved, nullptr); // given back unfilled
+    EXPECT_EQ(Create(4, eBuffer_Grow), 5);
+    Buffer_FreeAll();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Create(4, eBuffer_Grow), i);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(BufferBuiltins, CreateChecksAndTexts)
 {
     struct Case {

@@ -54,3 +54,33 @@ struct CPngBuilder {
     return out;
   }
 };
+
+// A width x height grey image of zero samples (8 bits), deflated a row at a time: even a
+// 16384 x 16384 file (a few hundred KB, 1 GiB once decoded to RGBA) is never held raw.
+inline std::vector<uint8_t> PngBlankGrey(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr;
+  CPngBuilder::Be32(ihdr, width);
+  CPngBuilder::Be32(ihdr, height);
+  ihdr.insert(ihdr.end(), {8, 0, 0, 0, 0});
+  CPngBuilder::Chunk(out, "IHDR", ihdr);
+  z_stream z{};
+  deflateInit(&z, Z_DEFAULT_COMPRESSION);
+  std::vector<uint8_t> row(size_t(width) + 1, 0), idat, piece(1 << 16);
+  for (uint32_t y = 0; y <= height; ++y) {
+    const bool last = y == height;
+    z.next_in = last ? nullptr : row.data();
+    z.avail_in = last ? 0 : uInt(row.size());
+    int r;
+    do {
+      z.next_out = piece.data();
+      z.avail_out = uInt(piece.size());
+      r = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      idat.insert(idat.end(), piece.data(), piece.data() + (piece.size() - z.avail_out));
+    } while (z.avail_out == 0 || (last && r != Z_STREAM_END));
+  }
+  deflateEnd(&z);
+  CPngBuilder::Chunk(out, "IDAT", idat);
+  CPngBuilder::Chunk(out, "IEND", {});
+  return out;
+}

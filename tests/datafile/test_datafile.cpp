@@ -516,15 +516,56 @@ TEST_F(DataFileTest, ReferenceChainsArePatchedWithinTheImage) {
     EXPECT_EQ(std::vector<uint8_t>(DataImage_Start(), DataImage_Start() + DataImage_Size()), before);
 }
 
-// A variable chain whose first use names the length word of a string: the patch would overwrite
-// the string's text (and could reach its terminator). The chain is refused as a load error and
-// STRG is left as written.
-TEST_F(DataFileTest, ChainIntoTheStringsIsRefused) {
+// One object whose create event stores a string in a variable: one code entry, one string, one
+// variable chain. Empty when the writer refuses it.
+static std::vector<uint8_t> StringAndVariableGame() {
     const char* json = R"({"objects": [{"name": "obj", "events": [{"type": "create", "asm":
         ["push.s \"a text of some length\"", "conv.s.v", "pop.v.v self.val"]}]}]})";
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(kztools::GameJson_BuildDataWin(json, ".", bytes, error)) << error;
+    if (!kztools::GameJson_BuildDataWin(json, ".", bytes, error)) ADD_FAILURE() << error;
+    return bytes;
+}
+
+// A code entry lies inside the CODE chunk, its record and its instructions both: an entry over the
+// strings, instructions in the strings, or instructions running past the chunk's end would let byte
+// code alias other data. Each is refused as the first pass's load error.
+TEST_F(DataFileTest, CodeEntriesMustLieInsideTheCodeChunk) {
+    const std::vector<uint8_t> good = StringAndVariableGame();
+    ASSERT_FALSE(good.empty());
+    const auto code = kztools::DataWin_FindChunk(good, "CODE");
+    const auto strg = kztools::DataWin_FindChunk(good, "STRG");
+    ASSERT_TRUE(code && strg);
+    ASSERT_EQ(ReadLE32(good.data() + code->data), 1u);
+    const uint32_t entry = ReadLE32(good.data() + code->data + 4);
+    const int64_t start = int64_t(entry) + 12 + int32_t(ReadLE32(good.data() + entry + 12));
+    const struct {
+        const char* name;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"entry over the strings", code->data + 4, uint32_t(strg->data + 4)},
+        {"instructions in the strings", entry + 12, uint32_t(int64_t(strg->data) - (int64_t(entry) + 12))},
+        {"instructions past the chunk", entry + 4, uint32_t(code->data + code->size - start + 4)},
+    };
+    EXPECT_TRUE(LoadBytes(good).firstPass);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        ASSERT_TRUE(kztools::Corrupt_PatchU32(bytes, c.at, c.value));
+        CConsoleCapture cap;
+        EXPECT_FALSE(LoadBytes(bytes).firstPass);
+        EXPECT_TRUE(cap.Has("CODE chunk: code entry 0 at offset")) << cap.Get();
+        EXPECT_TRUE(cap.Has("lies outside the CODE chunk")) << cap.Get();
+    }
+}
+
+// A variable chain whose first use names the length word of a string: the patch would overwrite
+// the string's text (and could reach its terminator). The chain is refused as a load error and
+// STRG is left as written.
+TEST_F(DataFileTest, ChainIntoTheStringsIsRefused) {
+    std::vector<uint8_t> bytes = StringAndVariableGame();
+    ASSERT_FALSE(bytes.empty());
     auto strg = kztools::DataWin_FindChunk(bytes, "STRG");
     auto vari = kztools::DataWin_FindChunk(bytes, "VARI");
     ASSERT_TRUE(strg && vari);

@@ -20,12 +20,12 @@ struct SRun {
     std::string output;
 };
 
-// Runs the runner on `path` without a window, collecting stdout and stderr.
-SRun RunRunner(const std::string& path) {
+// Runs the runner on `path` without a window, collecting stdout and stderr. A runner that waits
+// forever (on a FIFO, say) gets SIGTERM after `seconds` (exit status 124), then SIGKILL 5 s later.
+SRun RunRunner(const std::string& path, int seconds = 60) {
     SRun r;
-    // A runner that waits forever (on a FIFO, say) is stopped after a minute and fails the test.
-    const std::string command =
-        "timeout -s KILL 60 " + std::string(KZ_RUNNER_EXE) + " -game '" + path + "' -headless 2>&1";
+    const std::string command = "timeout -k 5 " + std::to_string(seconds) + " " + std::string(KZ_RUNNER_EXE) +
+                                " -game '" + path + "' -headless 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
     char buffer[4096];
@@ -111,6 +111,27 @@ TEST(RunnerExe, SpecialFilesAreRefused) {
     }
     unlink(fifoGame.c_str());
     unlink(fifoDebug.c_str());
+    unlink(game.c_str());
+    rmdir(dir.c_str());
+}
+
+// The files the runner finds by a fixed name beside the game (options.ini, icon.png, splash.png)
+// may be FIFOs too: each is refused with the same message and start-up goes on, well inside the
+// bound (a runner still waiting on one when the bound passes ends with status 124).
+TEST(RunnerExe, SpecialFilesBesideTheGameDoNotHoldStartUp) {
+    const std::string dir = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_beside";
+    mkdir(dir.c_str(), 0755);
+    const std::string game = dir + "/game.win";
+    const auto good = kztools::DataWin_BuildOrThrow(loadtest::SampleGame());
+    std::ofstream(game, std::ios::binary).write((const char*)good.data(), (std::streamsize)good.size());
+    const char* names[] = {"options.ini", "icon.png", "splash.png"};
+    for (const char* name : names) ASSERT_EQ(mkfifo((dir + "/" + name).c_str(), 0600), 0) << name;
+    SRun r = RunRunner(game, 10);
+    ASSERT_TRUE(WIFEXITED(r.status)) << "status " << r.status << "\n" << r.output;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+    EXPECT_NE(r.output.find(dir + "/options.ini: not a regular file"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(dir + "/icon.png: not a regular file"), std::string::npos) << r.output;
+    for (const char* name : names) unlink((dir + "/" + name).c_str());
     unlink(game.c_str());
     rmdir(dir.c_str());
 }

@@ -29,7 +29,7 @@ TEST_F(DSPools, FreedSlotsAreReusedLowestFirst)
     EXPECT_EQ(IndexOf(Call("ds_list_create", {})), 3);
 }
 
-TEST_F(DSPools, PoolsGrowBySixteenSlots)
+TEST_F(DSPools, PoolsStartAtSixteenSlotsAndDouble)
 {
     // The caller stores into the slot it gets; a stand-in pointer marks the slot taken.
     DSPool<CDS_Map> pool;
@@ -42,7 +42,51 @@ TEST_F(DSPools, PoolsGrowBySixteenSlots)
     EXPECT_EQ(pool.Alloc(), 16);
     EXPECT_EQ(pool.capacity, 32);
     for (int i = 17; i < 32; ++i) EXPECT_EQ(pool.items[i], nullptr);
-    KZ_FREE(pool.items);
+    pool.items[16] = taken;
+    for (int i = 17; i < 33; ++i) {
+        const int32_t slot = pool.Alloc(); // may move the array: taken before it is indexed
+        pool.items[slot] = taken;
+    }
+    EXPECT_EQ(pool.count, 33);
+    EXPECT_EQ(pool.capacity, 64);
+    pool.ReleaseStorage();
+}
+
+// The ids handed out match a scan for the lowest null slot over a long mixed run: frees anywhere
+// (thousands of slots, so the free set spans several words and levels), slots handed out and
+// never stored into, and growth.
+TEST_F(DSPools, AllocationGivesTheLowestNullSlotLikeAScan)
+{
+    DSPool<CDS_Map> pool;
+    auto* taken = reinterpret_cast<CDS_Map*>(&pool);
+    auto scan = [&pool] {
+        for (int32_t i = 0; i < pool.count; ++i)
+            if (!pool.items[i]) return i;
+        return pool.count;
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    for (int step = 0; step < 40000; ++step) {
+        const uint32_t r = next() % 10;
+        if (r < 6 || pool.count == 0) {
+            const int32_t expected = scan();
+            const int32_t got = pool.Alloc();
+            ASSERT_EQ(got, expected) << "step " << step;
+            if (r != 0) pool.items[got] = taken; // r == 0: handed out, never stored into
+        } else {
+            const int32_t i = int32_t(next() % uint32_t(pool.count));
+            if (pool.items[i]) pool.Release(i);
+        }
+    }
+    EXPECT_GT(pool.count, 4096);
+    // Everything freed: the ids start again at 0 and run upwards.
+    for (int32_t i = 0; i < pool.count; ++i)
+        if (pool.items[i]) pool.Release(i);
+    for (int32_t i = 0; i < 100; ++i) {
+        ASSERT_EQ(pool.Alloc(), i);
+        pool.items[i] = taken;
+    }
+    pool.ReleaseStorage();
 }
 
 TEST_F(DSPools, ExistsChecksKindTagAndSlot)
@@ -182,6 +226,54 @@ TEST_F(DSPools, MarkedCyclesAreDestroyedOnce)
     DS_FreeAll();
     EXPECT_EQ(DS_CountListsInUse(nullptr, nullptr), 0);
     EXPECT_EQ(DS_CountMapsInUse(nullptr, nullptr), 0);
+}
+
+// A chain of a million containers, each owning the next through a marked value: clearing the head
+// (or the game-end cleanup) takes the whole chain without recursing once per level, which would
+// overflow the stack long before the end.
+TEST_F(DSPools, MillionDeepChainsAreDestroyedWithoutRecursion)
+{
+    constexpr int32_t kDepth = 1000000;
+    const RValue key = Text("next");
+    // Builds the chain bottom up (the last container first) and gives the head's slot.
+    const auto buildMaps = [&]() {
+        int32_t below = -1;
+        for (int32_t i = 0; i < kDepth; ++i) {
+            auto* m = new CDS_Map(1);
+            if (below >= 0) {
+                RValue link = Real(below);
+                link.kind |= kDSMarkMap;
+                m->Add(&key, &link);
+            }
+            below = g_DSMaps.Alloc();
+            g_DSMaps.items[below] = m;
+        }
+        return below;
+    };
+    const auto buildLists = [&]() {
+        int32_t below = -1;
+        for (int32_t i = 0; i < kDepth; ++i) {
+            auto* l = new CDS_List();
+            if (below >= 0) {
+                RValue link = Real(below);
+                link.kind |= kDSMarkList;
+                l->Add(&link);
+            }
+            below = g_DSLists.Alloc();
+            g_DSLists.items[below] = l;
+        }
+        return below;
+    };
+
+    const int32_t mapHead = buildMaps();
+    g_DSMaps.Get(mapHead)->Clear();
+    EXPECT_EQ(DS_CountMapsInUse(nullptr, nullptr), 1); // the cleared head stays
+    DS_MapDestroy(mapHead);
+    EXPECT_EQ(DS_CountMapsInUse(nullptr, nullptr), 0);
+
+    buildLists();
+    DS_FreeAll();
+    EXPECT_EQ(DS_CountListsInUse(nullptr, nullptr), 0);
 }
 
 TEST_F(DSPools, PrecisionIsTheAbsoluteValue)

@@ -2,7 +2,7 @@
 //
 //   example_check --runner <runner> --game <data.win> --frames <N> --expected <expected.png>
 //                 --out <folder> [--tolerance <t>] [--env NAME=VALUE]... [--output <lines.txt>]
-//                 [-- <more runner switches>]
+//                 [--fresh-home] [--fresh <folder>]... [-- <more runner switches>]
 //
 // The runner runs in <folder> as `runner -game <data.win> -headless -frames N -lastframe out.png
 // ...`; it must end with exit code 0 and write out.png, whose every channel must lie within the
@@ -11,7 +11,11 @@
 // and the first few differences are printed. With --output, every non-empty line of that file must
 // appear among the lines the runner printed (stdout.txt in <folder>); no --forbid text may appear in
 // what it printed, nor in debug.txt in <folder> (written when the switches ask for it with
-// "-debugoutput debug.txt").
+// "-debugoutput debug.txt"). With --fresh-home the run gets a home, save area and settings folder
+// of its own (<folder>/home, emptied first), so that no earlier run's files change what it shows.
+//
+// Each --fresh folder is emptied (made anew) before the run: a demo that keeps files between runs
+// (its save area) then starts from nothing every time and shows the same frame.
 //
 // KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png instead of comparing
 // (after a deliberate change to a demo: look at the new picture before committing it).
@@ -45,7 +49,8 @@ struct Options {
   std::string runner, game, expected, out, output;
   std::string frames = "5";
   int tolerance = 2;
-  std::vector<std::string> env, extra, forbid;
+  bool freshHome = false;
+  std::vector<std::string> env, extra, forbid, before, fresh;
 };
 
 int Usage(const char* why) {
@@ -74,15 +79,26 @@ bool ReadPng(const fs::path& p, uint32_t* w, uint32_t* h, std::vector<uint8_t>* 
 // Runs the runner with its output in stdout.txt; the exit code, or -1 when it could not start or
 // did not exit normally.
 int Run(const Options& o, const fs::path& folder) {
-  std::vector<std::string> args = {o.runner, "-game", o.game, "-headless", "-frames", o.frames, "-lastframe",
-                                   (folder / "out.png").string()};
+  // Switches that only count before the game's path (-debug) come first.
+  std::vector<std::string> args = {o.runner};
+  args.insert(args.end(), o.before.begin(), o.before.end());
+  for (const char* a : {"-game", o.game.c_str(), "-headless", "-frames", o.frames.c_str(), "-lastframe"})
+    args.emplace_back(a);
+  args.push_back((folder / "out.png").string());
   args.insert(args.end(), o.extra.begin(), o.extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> envText;
+  // A variable the options set replaces the inherited one (the first of a name is the one read).
+  auto overridden = [&o](const std::string& v) {
+    for (const std::string& e : o.env)
+      if (v.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
+    if (overridden(v)) continue;
     // Under the address sanitizer the GL driver's own allocations still held at exit are not the
     // demo's leaks: leak checking is left to the unit tests.
     if (v.rfind("ASAN_OPTIONS=", 0) == 0) v += ":detect_leaks=0";
@@ -171,8 +187,14 @@ int main(int argc, char** argv) {
       o.env.push_back(v);
     } else if (a == "--output" && next(&v)) {
       o.output = v;
+    } else if (a == "--before" && next(&v)) {
+      o.before.push_back(v);
+    } else if (a == "--fresh" && next(&v)) {
+      o.fresh.push_back(v);
     } else if (a == "--forbid" && next(&v)) {
       o.forbid.push_back(v);
+    } else if (a == "--fresh-home") {
+      o.freshHome = true;
     } else {
       return Usage(("unknown or incomplete argument " + a).c_str());
     }
@@ -185,6 +207,19 @@ int main(int argc, char** argv) {
   fs::remove(folder / "out.png", ec);
   fs::remove(folder / "diff.png", ec);
   fs::remove(folder / "debug.txt", ec);
+  if (o.freshHome) {
+    const fs::path home = folder / "home";
+    fs::remove_all(home, ec);
+    fs::create_directories(home, ec);
+    for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+      const std::string sub = std::string(var) == "HOME" ? "" : std::string("/") + var;
+      o.env.push_back(std::string(var) + "=" + home.string() + sub);
+    }
+  }
+  for (const std::string& f : o.fresh) {
+    fs::remove_all(f, ec);
+    fs::create_directories(f, ec);
+  }
 
   const int code = Run(o, folder);
   std::cout << "runner exit code " << code << " (output in " << (folder / "stdout.txt").string() << ")\n";

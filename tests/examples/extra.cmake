@@ -1,10 +1,13 @@
 # The demo games under examples/ run in the runner executable as a new user would run them.
-add_dependencies(test_examples runner math_data async_data savegame_data)
+add_dependencies(test_examples runner example_check math_data async_data savegame_data netclient_data)
 target_compile_definitions(test_examples PRIVATE
   KZ_RUNNER_EXE="$<TARGET_FILE:runner>"
   KZ_MATH_DEMO="${PROJECT_BINARY_DIR}/examples/math/data.win"
   KZ_ASYNC_DEMO="${PROJECT_BINARY_DIR}/examples/async/data.win"
-  KZ_SAVEGAME_DEMO="${PROJECT_BINARY_DIR}/examples/savegame/data.win")
+  KZ_SAVEGAME_DEMO="${PROJECT_BINARY_DIR}/examples/savegame/data.win"
+  KZ_EXAMPLE_CHECK="$<TARGET_FILE:example_check>"
+  KZ_NETCLIENT_DEMO="${PROJECT_BINARY_DIR}/examples/netclient/data.win"
+  KZ_NETCLIENT_SOURCE="${PROJECT_SOURCE_DIR}/examples/netclient")
 
 # The showcase played end to end in attract mode (play_showcase.cpp): one process makes the runs
 # (1,800 frames, then a short second run) and checks lines, save file, last frame and audio.

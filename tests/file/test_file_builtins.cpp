@@ -1,11 +1,18 @@
-// The file built-ins where the golden games cannot reach: directory_destroy never leaves the save
-// area through a link, and shutdown writes the binary files still open (text files are dropped).
+// The file built-ins where the golden games cannot reach: no built-in leaves the save area through a
+// link, and shutdown writes the binary files still open (text files are dropped).
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "common/BuiltinCall.h"
 #include "file/FileFixture.h"
+#include "file/ZipFixture.h"
+#include "host/system/FileSystem.h"
 #include "runner/file/FileSlots.h"
 #include "runner/function/BuiltinTables.h"
+#include "runner/function/Function_Buffer.h"
+#include "runner/graphics/ImageFormats.h"
 
 namespace {
 
@@ -47,6 +54,91 @@ TEST_F(FileBuiltinTest, DirectoryDestroyStaysInside)
     Write(fs::path(Save()) / "stays.txt", "s");
     for (const char* name : {"", ".", "a/..", "/"}) Call("directory_destroy", {name});
     EXPECT_EQ(Read(fs::path(Save()) / "stays.txt"), "s");
+}
+
+// Links planted in the save area (a folder link "out", a file link "link.txt", a dangling
+// "dangling.txt", all pointing outside) lead no file built-in out of it: nothing outside is read,
+// written, renamed, copied, listed or deleted. Run with openat2 and with the folder-by-folder walk
+// that stands in for it on older kernels.
+TEST_F(FileBuiltinTest, LinksInTheSaveAreaAreNeverFollowed)
+{
+    using builtin_call::Num;
+    using builtin_call::Str;
+    const fs::path outside = root / "outside";
+    const fs::path save = Save();
+    Write(outside / "secret.txt", "secret");
+    Write(outside / "secret.ini", "[s]\nk=secret\n");
+    Write(outside / "sub" / "keep.txt", "keep");
+    Write(save / "mine.txt", "mine");
+    ASSERT_TRUE(WriteTestZip((save / "pack.zip").string(), {{"z.txt", "z"}, {"d/z.txt", "z"}}));
+    Function_Buffer_Register();
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    for (const bool openat2 : {true, false}) {
+        SCOPED_TRACE(openat2 ? "openat2" : "walk");
+        FileSystem_UseOpenat2(openat2);
+        // A write replaces a file link with a file of the save area: the links are planted anew.
+        for (const char* name : {"out", "link.txt", "dangling.txt"}) fs::remove(save / name);
+        fs::create_directory_symlink(outside, save / "out");
+        fs::create_symlink(outside / "secret.txt", save / "link.txt");
+        fs::create_symlink(outside / "new.txt", save / "dangling.txt");
+        // Reading.
+        for (const char* name : {"out/secret.txt", "link.txt"}) {
+            EXPECT_EQ(Num(Call("file_exists", {name})), 0.0) << name;
+            EXPECT_EQ(Num(Call("file_text_open_read", {name})), -1.0) << name;
+            EXPECT_EQ(Num(Call("file_bin_open", {name, 0})), -1.0) << name;
+            EXPECT_EQ(Num(Call("buffer_load", {name})), -1.0) << name;
+            EXPECT_EQ(Num(Call("file_copy", {name, "copy.txt"})), -1.0) << name;
+        }
+        Call("ini_open", {"out/secret.ini"});
+        EXPECT_EQ(Str(Call("ini_read_string", {"s", "k", "none"})), "none");
+        Call("ini_close", {});
+        EXPECT_EQ(Num(Call("directory_exists", {"out"})), 0.0);
+        EXPECT_EQ(Str(Call("file_find_first", {"out/*", 0})), "");
+        Call("file_find_close", {});
+        // Writing, through every way a file is made.
+        for (const char* name : {"out/w.txt", "dangling.txt", "link.txt"}) {
+            const double t = Num(Call("file_text_open_write", {name}));
+            Call("file_text_write_string", {t, "x"});
+            Call("file_text_close", {t});
+            const double a = Num(Call("file_text_open_append", {name}));
+            Call("file_text_write_string", {a, "x"});
+            Call("file_text_close", {a});
+        }
+        const double b = Num(Call("file_bin_open", {"out/b.bin", 1}));
+        Call("file_bin_write_byte", {b, 65});
+        Call("file_bin_close", {b});
+        const RValue buffer = Call("buffer_create", {4, 1, 1});
+        Call("buffer_save", {buffer, "out/buffer.bin"});
+        Call("buffer_delete", {buffer});
+        Call("ini_open", {"out/w.ini"});
+        Call("ini_write_string", {"s", "k", "v"});
+        Call("ini_close", {});
+        EXPECT_FALSE(write_png_file("out/shot.png", pixel, 1, 1));
+        Call("zip_unzip", {"pack.zip", "out/"});
+        EXPECT_EQ(Num(Call("file_copy", {"mine.txt", "out/c.txt"})), -1.0);
+        EXPECT_EQ(Num(Call("directory_create", {"out/made"})), 0.0);
+        // Moving and deleting.
+        EXPECT_EQ(Num(Call("file_rename", {"out/secret.txt", "stolen.txt"})), 0.0);
+        EXPECT_EQ(Num(Call("file_rename", {"mine.txt", "out/put.txt"})), 0.0);
+        EXPECT_EQ(Num(Call("file_delete", {"out/secret.txt"})), 0.0);
+        Call("directory_destroy", {"out/sub"});
+
+        EXPECT_EQ(Read(outside / "secret.txt"), "secret");
+        EXPECT_EQ(Read(outside / "sub" / "keep.txt"), "keep");
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(outside)) found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, (std::vector<std::string>{"secret.ini", "secret.txt", "sub"}));
+        EXPECT_FALSE(fs::exists(save / "stolen.txt"));
+        EXPECT_FALSE(fs::exists(save / "copy.txt"));
+        EXPECT_EQ(Read(save / "mine.txt"), "mine");
+    }
+    FileSystem_UseOpenat2(true);
+    // What is inside stays usable: a plain file and folder of the save area work as before.
+    EXPECT_EQ(Num(Call("file_copy", {"mine.txt", "dir/copy.txt"})), 0.0);
+    EXPECT_EQ(Read(save / "dir" / "copy.txt"), "mine");
+    EXPECT_EQ(Num(Call("file_rename", {"dir/copy.txt", "moved.txt"})), 1.0);
+    EXPECT_EQ(Num(Call("file_exists", {"moved.txt"})), 1.0);
 }
 
 // Shutdown closes the binary files as file_bin_close does (written) and drops the text files.

@@ -198,9 +198,14 @@ TEST_F(FileHandles, TemporaryAndCacheFolders)
         ASSERT_EQ(chown((cache + "/mygame").c_str(), 65534, 65534), 0);
         EXPECT_EQ(File_GetCacheDirectory(), nullptr);
     }
-    File_SetSaveFolderName("");
-    File_ForgetFolders();
-    EXPECT_EQ(File_GetCacheDirectory(), nullptr);
+    // A name that is not one plain folder makes neither folder (a backslash would fold into a
+    // whitelist entry outside the cache base).
+    for (const char* name : {"", "..", "..\\up", "a\\..\\..\\b"}) {
+        File_SetSaveFolderName(name);
+        File_ForgetFolders();
+        EXPECT_EQ(File_GetCacheDirectory(), nullptr) << name;
+        EXPECT_FALSE(File_WhitelistMatch(eWhitelist_Write, (root / "up" / "x").c_str())) << name;
+    }
     File_SetSaveFolderName(nullptr);
     unsetenv("TMPDIR");
     unsetenv("XDG_CACHE_HOME");

@@ -1,7 +1,8 @@
 // The progress demo as a new user would try it: run headless twice with a fresh XDG_DATA_HOME.
 // Each run reads progress.ini and progress.bin from $XDG_DATA_HOME/progress/, adds one run and
-// saves both; the second run shows two bars, the bar of run n made of n marks. (The bars are text
-// lines until the drawing built-ins land; then the last frame is compared with a reference picture.)
+// saves both; the second run shows two bars, the bar of run n made of n marks, drawn and printed as
+// text lines. (The first run's frame is compared with examples/progress/expected.png by the
+// example_progress entry of tests/examples.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 

@@ -16,6 +16,7 @@
 #include "runner/function/ValueBuilders.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/value/ValueConvert.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/code/ContractFixture.h"
 
@@ -226,3 +227,90 @@ TEST_F(DebugViews, ControlsPerReferenceDropDownsAndSliders) {
 }
 
 }  // namespace
+
+// What the drawn controls show and write back, without a window: Copy and Paste of a section, the
+// stepped sliders, the drop-down's selection, text fields and sprite frames.
+TEST_F(DebugViews, CopyPasteAndWhatControlsShowAndWrite) {
+  RValue on;
+  RValue_SetBool(&on, true);
+  Set(player, "flag", on);
+  CallBuiltin("dbg_checkbox", {CallBuiltin("ref_create", {playerValue, Str("flag")})});
+  CallBuiltin("dbg_watch", {CallBuiltin("ref_create", {playerValue, Str("hp")})});  // not copied
+  const DbgSection& section = *DebugView_GetViews().back()->sections.back();
+  const std::string copied = DebugView_CopySection(section);
+  EXPECT_NE(copied.find("\"flag\":true"), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("hp"), std::string::npos) << copied;
+  EXPECT_TRUE(DebugView_PasteSection(section, "{\"hp\": 5, \"flag\": false}"));
+  RValue flag;
+  ASSERT_TRUE(Variable_GetValueDirect(player, Variable_GetOrAddSlot("flag"), kDbgRefNoIndex, &flag, false, false));
+  EXPECT_FALSE(RValue_ToBool(&flag));
+  EXPECT_EQ(Read(Controls()[1]->ref), 30);  // the watch carries nothing
+  for (const char* bad : {"[1, 2]", "not json", "7", ""}) EXPECT_FALSE(DebugView_PasteSection(section, bad)) << bad;
+
+  // Sliders: step 0.25 over 0..1 has positions 0..4, position 3 writes 0.75; step 0 is continuous.
+  DbgControl slider;
+  slider.kind = DbgControlKind::kSlider;
+  slider.minimum = 0, slider.maximum = 1, slider.step = 0.25;
+  int32_t positions = -1;
+  EXPECT_EQ(DebugView_SliderPosition(slider, 0.5, &positions), 2);
+  EXPECT_EQ(positions, 4);
+  EXPECT_EQ(DebugView_SliderValue(slider, 3), 0.75);
+  slider.step = 0;
+  EXPECT_EQ(DebugView_SliderPosition(slider, 0.5, &positions), 0);
+  EXPECT_EQ(positions, 0);
+  DbgControl sliderInt;
+  sliderInt.kind = DbgControlKind::kSliderInt;
+  sliderInt.minimum = 10, sliderInt.maximum = 20, sliderInt.step = 3;
+  EXPECT_EQ(DebugView_SliderPosition(sliderInt, 17, &positions), 2);
+  EXPECT_EQ(positions, 3);
+  EXPECT_EQ(DebugView_SliderValue(sliderInt, 2), 16);
+
+  // Drop-downs: a repeated value selects the later item; no match (or no value) selects item 0.
+  DbgControl dd;
+  DebugView_ParseItems("low,mid:5,high,again:5", &dd.itemNames, &dd.itemNumbers);
+  const RValue five = Real(5), six = Real(6), nine = Real(9);
+  EXPECT_EQ(DebugView_DropDownSelected(dd, &five), 3);
+  EXPECT_EQ(DebugView_DropDownSelected(dd, &six), 2);
+  EXPECT_EQ(DebugView_DropDownSelected(dd, &nine), 0);
+  EXPECT_EQ(DebugView_DropDownSelected(dd, nullptr), 0);
+
+  // Text fields hold 1,023 bytes, cut before a character that would not fit whole.
+  DbgControl field;
+  field.buffer.assign(1024, 0);
+  std::string longText(1022, 'a');
+  longText += "\xC3\xA9\xC3\xA9";  // two 2-byte characters: only the byte at 1022 would fit
+  RValue text = Str(longText.c_str());
+  DebugView_FillTextBuffer(field, &text);
+  EXPECT_EQ(std::string(field.buffer.data()), std::string(1022, 'a'));
+  RValue unset;
+  unset.kind = VALUE_UNSET;
+  DebugView_FillTextBuffer(field, &unset);
+  EXPECT_STREQ(field.buffer.data(), "unset");
+  RValue_Free(&text);
+
+  // Frames wrap into range, negative ones too.
+  const struct { int64_t frame; int32_t count, wrapped; } frames[] = {{5, 2, 1}, {-1, 3, 2}, {-6, 3, 0}, {4, 0, 0}};
+  for (const auto& f : frames) EXPECT_EQ(DebugView_WrapFrame(f.frame, f.count), f.wrapped) << f.frame;
+}
+
+TEST_F(DebugViews, DeletedHandlesStayDeadAndQueuedCallsRunOnce) {
+  const RValue view = CallBuiltin("dbg_view", {Str("Old"), Real(1)});
+  CallBuiltin("dbg_view_delete", {view});
+  // A new view may take the freed memory; the old handle still names nothing.
+  const RValue again = CallBuiltin("dbg_view", {Str("New"), Real(1)});
+  EXPECT_EQ(CallBuiltin("dbg_view_exists", {view}).val, 0);
+  EXPECT_EQ(CallBuiltin("dbg_view_exists", {again}).val, 1);
+  EXPECT_EQ(CallBuiltin("dbg_section_exists", {again}).val, 0);
+
+  // A pressed button's callable runs in the next pass, once, with the global object as self.
+  int32_t index = -1;
+  ASSERT_TRUE(Code_Function_Find("dbg_same_line", &index));
+  const RValue callable = Real(index);
+  DebugView_QueueCall(&callable, nullptr);
+  EXPECT_EQ(DebugView_QueuedCallCount(), 1);
+  EXPECT_TRUE(DebugView_GetViews().back()->sections.empty());
+  EXPECT_EQ(DebugView_RunQueuedCalls(), 1);
+  ASSERT_EQ(Controls().size(), 1u);
+  EXPECT_EQ(Controls().back()->kind, DbgControlKind::kSameLine);
+  EXPECT_EQ(DebugView_RunQueuedCalls(), 0);
+}

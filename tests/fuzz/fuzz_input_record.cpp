@@ -1,6 +1,7 @@
-// Fuzz target for input recordings (decompressed) and the virtual-key block of game saves: no input
-// may crash or read outside its bytes; playback stops by itself, and the keyboard string never
-// passes its 1024 characters.
+// Fuzz target for input recordings (decompressed), the command-line frame blocks of -playback and
+// the virtual-key block of game saves: no input may crash or read outside its bytes; playback stops
+// by itself, the keyboard string never passes its 1024 characters, and a block's pad values stay in
+// the pad's ranges.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -36,6 +37,25 @@ void MakeSeeds(const std::string& folder)
             fuzzseeds::Write(folder + "/cut", plain);
         }
     }
+    // Command-line frame blocks (-record / -playback) go in after a leading 'B' byte.
+    {
+        IO_Init();
+        std::vector<uint8_t> blocks{'B'};
+        std::vector<uint8_t> block(kIOFrameBlockSize);
+        for (int f = 0; f < 2; ++f) {
+            IO_OnKeyDown(65 + f);
+            IO_OnChar('x');
+            IO_Update();
+            IO_WriteFrameBlock(block.data());
+            IOPadFrame pad;
+            pad.connected = true;
+            pad.buttons[12] = 1.0f;
+            pad.axes[f] = -0.5f;
+            IO_PutPadFrame(block.data(), pad);
+            blocks.insert(blocks.end(), block.begin(), block.end());
+        }
+        fuzzseeds::Write(folder + "/blocks", blocks);
+    }
     // Virtual-key blocks go in after a leading 'V' byte.
     IO_Init();
     VirtualKey_Add(1, 2, 3, 4, 65);
@@ -65,6 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A refused block leaves the table as it was.
         if (!ok && VirtualKey_Get(0)->key != 66) std::abort();
         IO_Update();
+        return 0;
+    }
+    if (size > 0 && data[0] == 'B') {
+        // Whole blocks only, as playback reads them; the pad's values stay in its ranges.
+        IO_Init();
+        for (size_t at = 1; at + size_t(kIOFrameBlockSize) <= size; at += size_t(kIOFrameBlockSize)) {
+            IO_ReadFrameBlock(bytes.data() + at);
+            if (IO_GetKeyboardStringLength() > kIOStringMax) std::abort();
+            const IOPadFrame pad = IO_GetPadFrame(bytes.data() + at);
+            for (float v : pad.buttons)
+                if (!(v >= 0.0f && v <= 1.0f)) std::abort();
+            for (float v : pad.axes)
+                if (!(v >= -1.0f && v <= 1.0f)) std::abort();
+        }
         return 0;
     }
     InputRecorder_Reset();

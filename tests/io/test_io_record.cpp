@@ -11,6 +11,7 @@
 #include "host/dialog/Dialog.h"
 #include "runner/function/Function_Input.h"
 #include "runner/function/Function_Window.h"
+#include "runner/io/Gamepad.h"
 #include "runner/io/IO_Input.h"
 #include "runner/io/IO_Record.h"
 #include "runner/io/IO_State.h"
@@ -199,16 +200,35 @@ TEST_F(IORecordTest, PlaybackCharacterCountIsBoundedByTheBytesLeftAndTheString)
     EXPECT_EQ(IO_GetKeyboardStringLength(), 1024);
 }
 
+// Pad 0 as the game reads it: connected, face1 (stored at 12) held and pressed, the left stick.
+std::string PadSnapshot()
+{
+    const CGamepad* g = Gamepad_Get(0);
+    if (!g) return "none";
+    return std::to_string(g->IsConnected()) + std::to_string(g->ButtonDown(12)) + std::to_string(g->ButtonPressed(12)) +
+           "h" + std::to_string(g->AxisValue(0)) + "v" + std::to_string(g->StoredAxis(1));
+}
+
 TEST_F(IORecordTest, CommandLineBlockRoundTripsThroughAFile)
 {
     const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/io_cmdline.rec";
     IO_SetCommandLineFile(path.c_str(), false);
     IO_Init();
+    Gamepad_Init(true);
     std::vector<std::string> seen;
     for (int f = 0; f < 30; ++f) {
         Inject(f);
+        // Pad 0 as a polled pad would store it: connected from frame 4, face1 held in frames 6-9,
+        // the stick moving; a dead zone the game set does not change what is recorded.
+        CGamepad* pad = Gamepad_Get(0);
+        ASSERT_NE(pad, nullptr);
+        pad->SetAxisDeadZone(0.2f);
+        if (f == 4) pad->SetConnected(true);
+        float buttons[16] = {}, axes[4] = {float(f) / 40.0f, -0.5f, 0.0f, 1.0f};
+        buttons[12] = f >= 6 && f <= 9 ? 1.0f : 0.0f;
+        if (f >= 4) pad->Store(buttons, axes, nullptr);
         RecordFrame();
-        seen.push_back(Snapshot());
+        seen.push_back(Snapshot() + PadSnapshot());
     }
     IO_Shutdown();
     FILE* fp = std::fopen(path.c_str(), "rb");
@@ -219,11 +239,21 @@ TEST_F(IORecordTest, CommandLineBlockRoundTripsThroughAFile)
 
     IO_SetCommandLineFile(path.c_str(), true);
     IO_Init();
+    Gamepad_Init(true);
+    Gamepad_Get(0)->SetAxisDeadZone(0.2f);
     for (int f = 0; f < 30; ++f) {
         IO_OnKeyDown('Q');  // live input is ignored while the file plays
         RecordFrame();
-        ASSERT_EQ(Snapshot(), seen[size_t(f)]) << "frame " << f;
+        ASSERT_EQ(Snapshot() + PadSnapshot(), seen[size_t(f)]) << "frame " << f;
     }
+    // What was recorded: no pad yet, face1 pressed (the stick inside the dead zone), face1 released
+    // with the stick past it (0.25 read as (0.25 - 0.2) / 0.8).
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    EXPECT_TRUE(endsWith(seen[2], "000h0.000000v0.000000")) << seen[2];
+    EXPECT_TRUE(endsWith(seen[6], "111h0.000000v-0.500000")) << seen[6];
+    EXPECT_TRUE(endsWith(seen[10], "100h0.062500v-0.500000")) << seen[10];
     // Past the end: edges cleared, everything else kept.
     RecordFrame();
     EXPECT_FALSE(IO_KeyPressed('Q'));

@@ -55,7 +55,13 @@ TEST_F(CameraTest, DefaultCameraIsZeroRoomCamerasKeepTheirSlotsScriptSlotsAreReu
     EXPECT_EQ(CameraManager::AddCamera()->id, 40);  // a script camera's slot comes back
     CameraManager::DestroyCamera(1);
     EXPECT_NE(CameraManager::AddCamera()->id, 1);  // a room camera's slot below the start does not
-    CameraManager::DestroyCamera(-1);               // tolerated
+    // Ids that name no camera destroy nothing: every camera and the active one stay.
+    const int32_t count = CameraManager::Count();
+    CCamera* active = CameraManager::GetActiveCamera();
+    for (int32_t id : {-1, 12345, 1}) CameraManager::DestroyCamera(id);  // 1 is already gone
+    EXPECT_EQ(CameraManager::Count(), count);
+    EXPECT_EQ(CameraManager::GetActiveCamera(), active);
+    for (int32_t id : {0, 2, 3, 40, 41}) EXPECT_NE(CameraManager::GetCamera(id), nullptr) << id;
     EXPECT_EQ(CameraManager::GetCamera(12345), nullptr);
 }
 

@@ -1,6 +1,8 @@
 // Framed text on the recording null device: when the stencil clip starts, the states of each draw
 // (frame mark, text, clearing), and that the render states and the clip level are back afterwards.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "runner/base/TStringList.h"
 #include "runner/graphics/DrawState.h"
@@ -95,8 +97,10 @@ TEST_F(TextFrameDraw, EachStepOfAClippedDrawHasItsStatesAndEverythingIsBackAfter
     EXPECT_FALSE(Stencilled(dev->Draws().back()));
 }
 
-// A text element with no text draws nothing; one with text leaves the world matrix as it was.
-TEST_F(TextFrameDraw, TextElementsKeepTheWorldMatrix)
+// A text element with no text draws nothing; one with text draws its glyphs where the element
+// puts them (here from (40, 0), twice as wide, turned 30 degrees anticlockwise) and leaves the
+// world matrix as it was.
+TEST_F(TextFrameDraw, TextElementsDrawWhereTheyStandAndKeepTheWorldMatrix)
 {
     CLayerTextElement e;
     Mark();
@@ -113,9 +117,44 @@ TEST_F(TextFrameDraw, TextElementsKeepTheWorldMatrix)
     Layer_DrawTextElement(&e);
     VertexBuilder_Flush();
     Graphics_GetMatrix(MATRIX_WORLD, &after);
-    EXPECT_FALSE(dev->Draws().empty());
     for (int k = 0; k < 16; ++k) EXPECT_EQ(after.m[k], before.m[k]);
     e.text = nullptr;
+
+    // Each glyph quad's centre, through the world matrix its draw was given, measured along the
+    // text's direction from (40, 0) and across it.
+    const double a = 30 * M_PI / 180, dx = std::cos(a), dy = -std::sin(a);
+    std::vector<double> along, across;
+    for (const auto& d : dev->Draws()) {
+        auto* b = static_cast<CGpuNullBuffer*>(d.vertexBuffer);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(d.vertexCount % 6, 0u);
+        const float* m = d.vsConstants0;
+        for (uint32_t v = 0; v < d.vertexCount; v += 6) {
+            double cx = 0, cy = 0;
+            for (uint32_t k = 0; k < 6; ++k) {
+                float xyz[3];
+                std::memcpy(xyz, b->Bytes().data() + d.offset + size_t(d.startVertex + v + k) * d.stride + 12, 12);
+                cx += (xyz[0] * m[0] + xyz[1] * m[4] + m[12]) / 6;
+                cy += (xyz[0] * m[1] + xyz[1] * m[5] + m[13]) / 6;
+            }
+            along.push_back((cx - 40) * dx + cy * dy);
+            across.push_back((cx - 40) * -dy + cy * dx);
+        }
+    }
+    // Five glyphs of the monospaced built-in font, one advance (a fifth of the word's width) apart
+    // at twice the width, on one line no higher than a glyph.
+    GR_Text_SetFont(-1);
+    TStringList lines;
+    float widest = 0, total = 0;
+    GR_Text_Layout(text, lines, 10000, 10000, 0, true, 0, 0, 0, &widest, &total);
+    const double step = 2 * widest / 5;
+    ASSERT_EQ(along.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(along[i], step * (double(i) + 0.5), 1.0) << i;
+        EXPECT_NEAR(across[i], across[0], 0.5) << i;
+        EXPECT_GT(across[i], 0) << i;
+        EXPECT_LT(across[i], total) << i;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // A writer-built game started headless for the rollback tests, and small helpers for values.
 //
-// Objects: obj_managed (managed; destroy and clean-up events recorded), obj_other (managed, no
-// events), obj_plain (not managed). Room rm_play (640 x 480, view 0 shows room point (1000, 500) at
+// Objects: obj_managed (managed; destroy, clean-up and rollback events recorded), obj_other
+// (managed, no events), obj_plain (not managed). Room rm_play (640 x 480, view 0 shows room point (1000, 500) at
 // the window's top left): 100001 and 100002 of obj_managed at (10, 20) and (30, 40), 100003 of
-// obj_other at (50, 60), 100004 of obj_plain at (70, 80).
+// obj_other at (50, 60), 100004 of obj_plain at (70, 80). Room rm_other is empty.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,7 +30,8 @@
 
 namespace rollback_game {
 
-// Events run on instances, as "destroy 100001" and "cleanup 100001".
+// Events run on instances, as "destroy 100001", "cleanup 100001" and "rollback 100001" (the
+// rollback event).
 inline std::vector<std::string>& Events()
 {
     static std::vector<std::string> events;
@@ -38,14 +39,16 @@ inline std::vector<std::string>& Events()
 }
 inline void OnDestroy(CInstance* self, CInstance*) { Events().push_back("destroy " + std::to_string(self->id)); }
 inline void OnCleanup(CInstance* self, CInstance*) { Events().push_back("cleanup " + std::to_string(self->id)); }
+inline void OnRollback(CInstance* self, CInstance*) { Events().push_back("rollback " + std::to_string(self->id)); }
 
 inline CompiledFunctionEntry g_units[] = {{"on_destroy", (void*)&OnDestroy, nullptr},
-                                          {"on_cleanup", (void*)&OnCleanup, nullptr}};
+                                          {"on_cleanup", (void*)&OnCleanup, nullptr},
+                                          {"on_rollback", (void*)&OnRollback, nullptr}};
 inline void FillLink(CompiledCodeLink* link)
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
-    link->unitCount = 2;
+    link->unitCount = 3;
     link->units = g_units;
     link->variables = noVars;
     link->functions = noFns;
@@ -56,7 +59,7 @@ constexpr int32_t kManaged = 0, kOther = 1, kPlain = 2;
 inline std::string WriteGame()
 {
     kztools::CGame game;
-    for (const char* name : {"on_destroy", "on_cleanup"}) {
+    for (const char* name : {"on_destroy", "on_cleanup", "on_rollback"}) {
         kztools::SCodeEntry code;
         code.name = name;
         game.code.push_back(code);
@@ -64,12 +67,15 @@ inline std::string WriteGame()
     kztools::SObject managed, other, plain;
     managed.name = "obj_managed";
     managed.managed = true;
-    kztools::SEvent destroy, cleanup;
+    kztools::SEvent destroy, cleanup, rollback;
     destroy.type = 1;
     destroy.code = 0;
     cleanup.type = 12;
     cleanup.code = 1;
-    managed.events = {destroy, cleanup};
+    rollback.type = 7;
+    rollback.subtype = 78;
+    rollback.code = 2;
+    managed.events = {destroy, cleanup, rollback};
     other.name = "obj_other";
     other.managed = true;
     plain.name = "obj_plain";
@@ -94,7 +100,9 @@ inline std::string WriteGame()
     room.views = {view};
     room.instances = {inst(kManaged, 100001, 10, 20), inst(kManaged, 100002, 30, 40), inst(kOther, 100003, 50, 60),
                       inst(kPlain, 100004, 70, 80)};
-    game.rooms = {room};
+    kztools::SRoom empty;
+    empty.name = "rm_other";
+    game.rooms = {room, empty};
     const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
     const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/rollback_" + std::to_string(getpid()) + ".win";
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -3,7 +3,9 @@
 // and reloading rooms several times over (run under the sanitizers).
 #include "runner/layer/Camera.h"
 #include "runner/layer/Layer.h"
-#include "runner/physics/PhysicsWorld.h"
+#include "runner/physics/Physics.h"
+#include "runner/physics/PhysicsInternal.h"
+#include "runner/variable/Variable_Hooks.h"
 #include "tests/common/BufferBytes.h"
 #include "tests/instance/InstFixture.h"
 
@@ -184,34 +186,37 @@ TEST_F(RoomLayerTest, ViewsMakeCamerasThatLiveRoomsClone)
 TEST_F(RoomLayerTest, PhysicsWorldFollowsTheRoom)
 {
     Load(Game());
+    Physics_InstallModule();
     g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 0; };
     int32_t worlds = Physics_WorldCount();
     CRoom* t = Room_GetByIndex(1);
     ASSERT_NE(t->physicsWorld, nullptr);
     EXPECT_EQ(Room_GetByIndex(0)->physicsWorld, nullptr);
-    EXPECT_EQ(t->physicsWorld->pixelsToMetres, 0.25f);
-    EXPECT_EQ(t->physicsWorld->gravityX, 1.0f);  // truncated to whole numbers
-    EXPECT_EQ(t->physicsWorld->gravityY, 9.0f);
+    EXPECT_EQ(t->physicsWorld->scale, 0.25f);
+    EXPECT_EQ(t->physicsWorld->GravityX(), 1.0f);  // truncated to whole numbers
+    EXPECT_EQ(t->physicsWorld->GravityY(), 9.0f);
 
     CRoom* live = EnterRoom();
     CRoom::Assign(live, t, true, true);
     ASSERT_NE(live->physicsWorld, nullptr);
     EXPECT_NE(live->physicsWorld, t->physicsWorld);
-    EXPECT_EQ(live->physicsWorld->gravityY, 9.0f);
+    EXPECT_EQ(live->physicsWorld->GravityY(), 9.0f);
     EXPECT_EQ(Physics_WorldCount(), worlds + 1);
     CInstance* i = Instance_Find(100009);
     ASSERT_NE(i, nullptr);
     ASSERT_NE(i->physics, nullptr);
     EXPECT_EQ(i->physics->world, live->physicsWorld);
-    EXPECT_EQ(i->physics->fixture.density, 2.0f);
-    ASSERT_EQ(i->physics->fixture.points.size(), 8u);
-    EXPECT_EQ(i->physics->fixture.points[2], 2.5f);  // 10 pixels at 0.25 metres per pixel
+    // A 10 x 10 pixel box at 0.25 metres per pixel and density 2.
+    EXPECT_NEAR(i->physics->GetDensity(0), 2.0f, 1e-6);
+    BuiltinPhysicsBody b;
+    ASSERT_TRUE(Variable_BuiltIn_Hooks().readBody(i->physics, &b));
+    EXPECT_NEAR(b.mass, 2.5f * 2.5f * 2.0f, 1e-4);
     // A body made at run time goes in the same world and leaves it when its instance is freed of it.
     CInstance* j = CRoom::CreateInstance(live, 0, 0, 1);
     ASSERT_NE(j->physics, nullptr);
-    EXPECT_EQ(live->physicsWorld->bodies.size(), 2u);
+    EXPECT_EQ(live->physicsWorld->world->GetBodyCount(), 2);
     j->RecreatePhysicsBody(live);
-    EXPECT_EQ(live->physicsWorld->bodies.size(), 2u);
+    EXPECT_EQ(live->physicsWorld->world->GetBodyCount(), 2);
 
     rooms.clear();
     delete live;

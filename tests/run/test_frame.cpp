@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,7 +18,11 @@
 
 #include "common/ConsoleCapture.h"
 #include "common/FakeClock.h"
+#include "common/GpuAvailability.h"
+#include "common/RunnerProcess.h"
 #include "host/gpu/GpuNullDevice.h"
+#include "host/gpu/GpuPng.h"
+#include "host/window/Window.h"
 #include "runner/code/CodeLink.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/VM_Entry.h"
@@ -29,6 +35,15 @@
 #include "runner/platform/MemoryManager.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/vm/VM_Exec.h"
+#include "runner/datafile/Options.h"
+#include "runner/file/FileResolve.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/motion/Collision_Geometry.h"
+#include "runner/platform/Timing.h"
+#include "runner/run/RunnerWindow.h"
+#include "runner/run/SharedBlock.h"
+#include "runner/sound/AudioInterface.h"
+#include "runner/value/ParseNumber.h"
 #include "runner/io/IO_Events.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/AsyncCompletion.h"
@@ -487,34 +502,10 @@ TEST_F(FrameTest, OtherElementsOfALayerStillDrawWhileNoInstanceCan)
 // (its create event prints), a headless run stops there; a missing file exits with 1.
 std::string RunRunner(const std::vector<std::string>& args, int* exitCode)
 {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(KZ_RUNNER_EXE) + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
-    int status = pclose(p);
-    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return RunRunnerProcess(KZ_RUNNER_EXE, args, exitCode);
 }
 
-std::string WriteJsonGame(const char* file, const char* json)
-{
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) {
-        ADD_FAILURE() << error;
-        return std::string();
-    }
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
+std::string WriteJsonGame(const char* file, const char* json) { return WriteJsonGameFile(file, json); }
 
 // Starts a game file headless in this process, without pacing, from default settings; true when it
 // runs. EndJsonGame ends it, resets the globals and settings and removes the file.
@@ -638,6 +629,78 @@ TEST(RunnerExecutable, AMissingGameFileExitsWithOneAndTheMessage)
     EXPECT_NE(out.find("No game data file: run with -game <data file>"), std::string::npos) << out;
 }
 
+// Byte code for `name(args...)` with its result discarded: arguments are pushed last first.
+std::string CallAsm(const char* name, const std::vector<double>& args)
+{
+    std::string code;
+    for (size_t k = args.size(); k-- > 0;) code += "push.d " + std::to_string(args[k]) + "\\nconv.d.v\\n";
+    return code + "call.i " + name + "/" + std::to_string(args.size()) + "\\npopz.v\\n";
+}
+
+// The game's window colour reaches the window: with views and the clear-viewport-background flag
+// (and no display clear), the parts of a 64 x 48 window outside its two 32 x 24 ports show it, and
+// window_get_colour gives it at the first create event. A create event that sets another colour
+// wins from then on. Each port draws its view of a red room.
+TEST(RunnerExecutable, TheWindowColourOfTheOptionsClearsWhatNoPortCovers)
+{
+    struct Case {
+        const char* setInCreate;  // extra create code
+        uint32_t expected;        // 0xBBGGRR shown outside the ports
+    };
+    const Case cases[] = {{"", 0x406080}, {"set", 0x00FF00}};
+    for (const Case& c : cases) {
+        std::string create = "call.i window_get_colour/0\\ncall.i show_debug_message/1\\npopz.v\\n";
+        if (*c.setInCreate) create += CallAsm("window_set_colour", {double(0x00FF00)});
+        const std::string draw = CallAsm("draw_rectangle_colour", {0, 0, 127, 95, 255, 255, 255, 255, 0});
+        const std::string json = R"({
+          "name": "wincolour", "window": {"width": 64, "height": 48},
+          "options": {"window_colour": "0x406080"},
+          "objects": [{"name": "obj_probe", "events": [{"type": "create", "asm": ")" + create + R"("},
+                                                     {"type": "draw", "subtype": 0, "asm": ")" + draw + R"("}]}],
+          "rooms": [{"name": "rm", "width": 128, "height": 96, "views_enabled": true,
+                     "clear_window": true, "clear_display": false,
+                     "views": [{"visible": true, "view": [0, 0, 64, 48], "port": [0, 0, 32, 24]},
+                               {"visible": true, "view": [64, 48, 64, 48], "port": [32, 24, 32, 24]}],
+                     "instances": [{"object": "obj_probe", "x": 0, "y": 0}]}]
+        })";
+        const std::string game = WriteJsonGame("wincolour.win", json.c_str());
+        ASSERT_FALSE(game.empty());
+        const std::string png = std::string(KZ_TEST_BINARY_DIR) + "/wincolour_" + std::to_string(getpid()) + ".png";
+        std::remove(png.c_str());
+        int code = -1;
+        // The GL driver keeps a little memory to the end: the leak check is the device tests' job.
+        const std::string out = RunRunnerProcess(KZ_RUNNER_EXE, {"-game", game, "-headless", "-frames", "2", "-lastframe", png},
+                                                 &code, {AsanOptionsWithoutLeakCheck()});
+        std::remove(game.c_str());
+        if (out.find("Failed to create the graphics device") != std::string::npos)
+            KZ_NO_GL_CONTEXT("the window colour is read from the offscreen GL device's last frame");
+        ASSERT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("\n4219008\n"), std::string::npos) << out;  // 0x406080
+        std::vector<uint8_t> file, rgba;
+        if (FILE* f = std::fopen(png.c_str(), "rb")) {
+            char b[4096];
+            size_t n;
+            while ((n = std::fread(b, 1, sizeof b, f)) > 0) file.insert(file.end(), b, b + n);
+            std::fclose(f);
+        }
+        std::remove(png.c_str());
+        uint32_t w = 0, h = 0;
+        std::string why;
+        ASSERT_TRUE(GpuPng_ReadRGBA(file.data(), file.size(), &w, &h, &rgba, &why)) << why;
+        ASSERT_EQ(w, 64u);
+        ASSERT_EQ(h, 48u);
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = &rgba[(size_t(y) * w + size_t(x)) * 4];
+            return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;  // as 0xBBGGRR
+        };
+        // Outside the ports (top right, bottom left) the window colour; inside them the red room.
+        for (auto [x, y] : {std::pair{48, 8}, {60, 2}, {8, 36}, {30, 46}})
+            EXPECT_EQ(pixel(x, y), c.expected) << c.setInCreate << " at " << x << "," << y;
+        for (auto [x, y] : {std::pair{8, 8}, {48, 36}})
+            EXPECT_EQ(pixel(x, y), 0x0000FFu) << c.setInCreate << " at " << x << "," << y;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -651,6 +714,62 @@ struct Seen {
 };
 
 }  // namespace
+
+// Every option of the data file reaches what uses it. Each row runs a one-room game twice, with the
+// writer's default options and with the row's flag bit or constant, and reads the effect back
+// through a built-in, the window or a frame.
+TEST(GameOptions, EachOptionOfTheDataFileReachesItsConsumer)
+{
+    const uint64_t base = (1ull << 4) | (1ull << 9) | (1ull << 29);  // the writer's default flags
+    auto window = [] { return Run_GetWindow()->GetSink(); };
+    auto framesWhileUnfocused = [&] {
+        window()->OnFocus(false);
+        const int64_t before = Run_GetFrameCount();
+        Run_MainLoopIteration();
+        window()->OnFocus(true);
+        return Run_GetFrameCount() - before;
+    };
+    struct Row {
+        const char* option;  // "bit N" flips flag bit N; otherwise the text of an "options" entry
+        std::function<int64_t()> probe;
+        int64_t without, with;
+    };
+    const Row rows[] = {
+        {"\"window_colour\": \"0x123456\"", [] { return int64_t(Window_GetColour()); }, 0, 0x123456},
+        {"bit 0", [] { return int64_t(Window_GetFullscreen()); }, 0, 1},
+        {"bit 4", [] { return int64_t(Run_GetWindow()->GetCursor() == kCursorNone); }, 0, 1},
+        {"bit 9", [&] { window()->OnFullscreenToggleRequested(); return int64_t(Window_GetFullscreen()); }, 1, 0},
+        {"bit 15", framesWhileUnfocused, 1, 0},
+        {"bit 27", [] { return int64_t(Collision_IntegerMode()); }, 0, 1},
+        {"bit 28", [] { return int64_t(File_SandboxOn()); }, 1, 0},
+        {"bit 29", [] { return int64_t(g_ArrayCopyOnWrite); }, 1, 0},
+        {"bit 31", [] { return int64_t(String_GetStrictParse()); }, 1, 0},
+        {"bit 32", [] { return int64_t(g_VMMethodCallsSetOther); }, 1, 0},
+        {"bit 33", [] { return int64_t(Audio_GetThrowOnError()); }, 1, 0},
+        {"\"constants\": {\"@@DrawColour\": \"0xFF0000\"}",
+         [] { return int64_t(CallBuiltin("draw_get_colour", {}).val); }, 0xFFFFFF, 0xFF0000},
+        {"\"constants\": {\"@@SleepMargin\": \"3\"}", [] { return int64_t(Timing_GetSleepMargin()); }, 10, 3},
+    };
+    for (const Row& row : rows) {
+        int64_t seen[2] = {-1, -1};
+        for (int with = 0; with < 2; ++with) {
+            uint64_t flags = base;
+            std::string extra;
+            if (with && std::strncmp(row.option, "bit ", 4) == 0) flags ^= 1ull << std::atoi(row.option + 4);
+            else if (with) extra = std::string(", ") + row.option;
+            const std::string json = R"({"name": "opts", "options": {"flags": )" + std::to_string(flags) + extra +
+                                     R"(}, "rooms": [{"name": "rm"}]})";
+            const std::string game = WriteJsonGame("opts.win", json.c_str());
+            ASSERT_TRUE(StartJsonGame(game)) << row.option;
+            seen[with] = row.probe();
+            EndJsonGame(game);
+            Window_SetFullscreen(false);
+            Timing_SetSleepMargin(10);
+        }
+        EXPECT_EQ(seen[0], row.without) << row.option;
+        EXPECT_EQ(seen[1], row.with) << row.option;
+    }
+}
 
 // Outside room once per leaving, intersect boundary every frame while out (no sprite: the
 // position decides), outside view 0 while beyond the view, animation end on a wrap below frame 0,

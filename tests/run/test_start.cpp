@@ -1,9 +1,12 @@
-// Start-up around the game: the at-sign file mover in the game's folder, the save-area prefix, and
-// the raise path of script errors (an unhandled error in an event ends the process with 1 and the
-// report).
+// Start-up around the game: the at-sign file mover in the game's folder, the save-area prefix, the
+// quit signal's grace time, and the raise path of script errors (an unhandled error in an event
+// ends the process with 1 and the report).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "host/crash/CrashHandler.h"
+#include "host/system/QuitSignal.h"
 #include "runner/code/Exceptions.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/flex/FlexPanel.h"
@@ -23,6 +27,7 @@
 #include "runner/run/Run.h"
 #include "runner/ui/UILayer.h"
 #include "common/BuiltinCall.h"
+#include "common/RunnerProcess.h"
 #include "tools/datawin/GameJson.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -138,6 +143,15 @@ TEST(SavePrefix, FollowsXdgDataHomeThenHome)
         {"/data/xdg", "/home/u", "", ""},
         {"/data/xdg", "/home/u", "../up", ""},
         {"/data/xdg", "/home/u", "..", ""},
+        {"/data/xdg", "/home/u", ".", ""},
+        // A backslash separates folders for the file-name resolution: no form of it may make the
+        // name more than one plain component.
+        {"/data/xdg", "/home/u", "..\\up", ""},
+        {"/data/xdg", "/home/u", "a\\..\\..\\b", ""},
+        {"/data/xdg", "/home/u", "..\\..\\x", ""},
+        {"/data/xdg", "/home/u", "a/..\\b", ""},
+        {"/data/xdg", "/home/u", "a\\", ""},
+        {"/data/xdg", "/home/u", "my game..", "/data/xdg/my game../"},
     };
     for (const Case& c : cases) {
         if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1); else unsetenv("XDG_DATA_HOME");
@@ -157,23 +171,45 @@ TEST(SavePrefix, FollowsXdgDataHomeThenHome)
     if (oldHome) setenv("HOME", keepHome.c_str(), 1); else unsetenv("HOME");
 }
 
+// One SIGTERM ends a process stuck in a blocking call that no pump returns from (here a read of a
+// pipe nobody writes, retried on EINTR as careful code does): after the grace time it exits with
+// 128 + 15. Without the grace timer the child would wait until the test kills it.
+TEST(QuitSignalGrace, OneSignalEndsAProcessStuckInABlockingCall)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QuitSignal_Clear();
+        QuitSignal_SetGraceSeconds(1);
+        QuitSignal_Install();
+        raise(SIGTERM);
+        char c;
+        for (;;)
+            if (read(fds[0], &c, 1) >= 0 || errno != EINTR) _exit(3);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && done == 0; ++i) {  // at most 10 s
+        done = waitpid(child, &status, WNOHANG);
+        if (done == 0) usleep(10000);
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    close(fds[0]);
+    close(fds[1]);
+    ASSERT_NE(done, 0) << "the child was still waiting after 10 s";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
 namespace {
 
 // Writes a game from its JSON description into the test's binary folder; returns the path.
-std::string WriteGame(const char* file, const std::string& json)
-{
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) {
-        ADD_FAILURE() << error;
-        return std::string();
-    }
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
+std::string WriteGame(const char* file, const std::string& json) { return WriteJsonGameFile(file, json); }
 
 void StderrDisplay(const char* text, bool) { std::fprintf(stderr, "%s", text); }
 

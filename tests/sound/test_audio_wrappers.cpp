@@ -1,7 +1,10 @@
 // Buffer sounds, play queues, the tick's audio events, audio groups from their files and audio
 // input, through the runner's wrappers on the frame-locked WAV device (and a fake capture system:
 // no microphone anywhere).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
 #include "runner/file/FileResolve.h"
+#include "runner/kzal/host/KzalHost.h"
 
 using asynctest::Events;
 
@@ -205,8 +209,16 @@ TEST_F(AudioWrapperTest, VoiceEndEvents)
 TEST_F(AudioWrapperTest, SystemStatus)
 {
     Runner_Settings().noAudio = true;
-    Audio_PostSystemStatus();
-    Audio_Tick();  // nothing with audio off
+    const int32_t state = Audio_GetState();
+    {
+        CConsoleCapture console;
+        Audio_PostSystemStatus();
+        Audio_Tick();  // audio off: returns at once, starting, warning and posting nothing
+        EXPECT_EQ(Audio_GetState(), state);
+        EXPECT_EQ(console.Get().find("Prevented call"), std::string::npos) << console.Get();
+        Async_Poll();
+        EXPECT_EQ(Events().size(), 1u);  // the status alone
+    }
     Runner_Settings().noAudio = false;
     StartWithSound();
     Audio_PostSystemStatus();
@@ -308,6 +320,31 @@ TEST_F(AudioWrapperTest, GroupFilesLoadUnloadAndTheirErrors)
     ASSERT_TRUE(TickUntil([&] { return !Audio_GroupIsLoaded(1); }));
     for (int i = 0; i < 3; ++i) Audio_Tick();
     File_SetRoots(nullptr, nullptr);
+}
+
+// The layer's file opens (sound groups and streamed sounds, found by name) take regular files only:
+// a FIFO is refused with the usual message instead of being read. A writer is held open on it, so
+// an open that did not check would succeed (and the test fail) rather than hang.
+TEST_F(AudioWrapperTest, LayerFileOpensRefuseSpecialFiles)
+{
+    const std::string fifo = std::string(KZ_TEST_BINARY_DIR) + "/audio_fifo_" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    AudioHost_Install();
+    int32_t seen = 0;
+    CConsoleCapture console;
+    KZAL_FileOpenAsync(
+        fifo.c_str(), &seen,
+        [](void* handle, void* user) {
+            KZAL_FileClose(handle);
+            return *static_cast<int32_t*>(user) = 1;
+        },
+        [](void* user) { return *static_cast<int32_t*>(user) = 2; });
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(console.Has(fifo + ": not a regular file\n")) << console.Get();
+    close(writer);
+    unlink(fifo.c_str());
 }
 
 // ---- Audio input ----

@@ -448,6 +448,14 @@ TEST_F(DrawingBuiltins, SurfaceChecks) {
   EXPECT_EQ(LastError(), "surface_has_depth() - surface does not exist!");
   CallBuiltin("surface_resize", {s, Real(4), Real(4)});
   EXPECT_EQ(LastError(), "Surface does not exist");
+  // The application surface before the first frame has made it: the resize waits for it, and the
+  // size asked for is the one reported meanwhile.
+  RValue app = s;
+  app.v64 = int64_t((uint64_t(s.v64) & 0xFFFFFFFF00000000u) | uint32_t(kNoApplicationSurface));
+  SpriteErrors().clear();
+  EXPECT_EQ(Num(CallBuiltin("surface_resize", {app, Real(3440), Real(1440)})), 1);
+  EXPECT_TRUE(SpriteErrors().empty());
+  EXPECT_EQ(Num(CallBuiltin("surface_get_width", {app})), 3440);
   CallBuiltin("surface_create_ext", {Str("x"), Real(4), Real(4)});
   EXPECT_EQ(LastError(), "surface_create_ext() not supported");
   // Only rgba8 surfaces are saved.

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <thread>
 
+#include "common/ConsoleCapture.h"
 #include "common/ImageBuilders.h"
+#include "common/PngBuilder.h"
 #include "common/LoopbackHttp.h"
 #include "runner/function/Function_Http.h"
 #include "runner/run/HttpBridge.h"
@@ -205,6 +207,42 @@ TEST_F(SpriteAdd, ImageFilesAndDataUris) {
   EXPECT_EQ(Sprite_GetByIndex(saved)->width, 24);
   EXPECT_EQ(Sprite_Find(("__newsprite" + std::to_string(saved)).c_str()), saved);
   EXPECT_FALSE(Sprite_Replace(saved, "absent.png", 1, true, false, false, true, 0, 0));
+}
+
+// The peak resident memory of the process since the last reset (VmHWM; writing "5" to clear_refs
+// resets it), in MiB.
+int64_t PeakMiB(bool reset) {
+  if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) / 1024;
+  return -1;
+}
+
+// A real 16384 x 16384 PNG (a few hundred KB; 1 GiB as RGBA) is four times what a sprite takes:
+// sprite_add and sprite_add_ext refuse it from its header, with the sprite limit's message, and the
+// peak resident memory stays far below what decoding it would take (the decoder is never asked for
+// its texels).
+TEST_F(SpriteAdd, ImagesAboveTheSpriteLimitAreRefusedFromTheirHeader) {
+  WriteFile(kBundle + "huge.png", PngBlankGrey(16384, 16384));
+  const std::string message = "Sprite image of 16384 x 16384 pixels refused: above 67108864 pixels";
+  CConsoleCapture console;
+  const int32_t before = Sprite_Count();
+  const int64_t start = PeakMiB(true);
+  EXPECT_EQ(Sprite_Add("huge.png", 1, false, false, false, false, 0, 0, false), -1);
+  EXPECT_EQ(Sprite_Count(), before);
+  EXPECT_TRUE(console.Has(message)) << console.Get();
+  const int32_t i = Sprite_AddExt("huge.png", 1, 0, 0, false);
+  ASSERT_GE(i, 0);
+  RunFramesUntilEvent();
+  const auto ev = Events();
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].status, -5);
+  EXPECT_NE(console.Get().find(message, console.Get().find(message) + 1), std::string::npos) << console.Get();
+  const int64_t peak = PeakMiB(false);
+  ASSERT_GE(start, 0);
+  EXPECT_LT(peak - start, 256) << "peak " << peak << " MiB from " << start << " MiB";
 }
 
 // A background load: event 60 with status 0 once the frames are cut; the strip's frames are the

@@ -26,6 +26,7 @@
 #include "runner/value/RValue.h"
 #include "runner/value/ValueConvert.h"
 #include "runner/value/ValueHooks.h"
+#include "common/RunnerProcess.h"
 #include "tools/datawin/GameJson.h"
 
 namespace timegame {
@@ -81,21 +82,7 @@ inline std::string Asm(const std::vector<std::string>& lines)
 }
 
 // Writes a game from its JSON description into the test's binary folder; returns the path.
-inline std::string WriteGame(const char* file, const std::string& json)
-{
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!kztools::GameJson_BuildDataWin(json, KZ_TEST_BINARY_DIR, bytes, error)) {
-        ADD_FAILURE() << error;
-        return std::string();
-    }
-    std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + std::to_string(getpid()) + "_" + file;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return std::string();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
+inline std::string WriteGame(const char* file, const std::string& json) { return WriteJsonGameFile(file, json); }
 
 // Starts the game the way the executable does, with the test built-ins registered first.
 inline void StartGame(const std::string& path)

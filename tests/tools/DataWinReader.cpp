@@ -208,7 +208,21 @@ std::vector<Room> ReadRooms(const File& f) {
     r.gx = f.F32(off + 80);
     r.gy = f.F32(off + 84);
     r.ptm = f.F32(off + 88);
-    r.layers = r.recordVersion >= 2 ? f.List(f.U32(off + 92)).size() : 0;
+    if (r.recordVersion >= 2) {
+      // Layer: name, id, type, depth, 4 floats, visible, effect enabled, effect type name, property
+      // count, then (type, name, value) per property.
+      for (uint32_t lo : f.List(f.U32(off + 92))) {
+        Layer l{f.Name(f.U32(lo)), f.I32(lo + 4), f.I32(lo + 8), f.I32(lo + 12), f.U32(lo + 32) != 0,
+                f.U32(lo + 36) != 0, f.U32(lo + 40) ? f.Name(f.U32(lo + 40)) : std::string(), {}};
+        const uint32_t n = f.U32(lo + 44);
+        for (uint32_t k = 0; k < n; ++k) {
+          const uint32_t at = lo + 48 + 12 * k;
+          l.properties.push_back({f.I32(at), f.Name(f.U32(at + 4)), f.Name(f.U32(at + 8))});
+        }
+        r.layerRecords.push_back(l);
+      }
+    }
+    r.layers = static_cast<uint32_t>(r.layerRecords.size());
     r.sequences = r.recordVersion >= 3 ? f.List(f.U32(off + 96)).size() : 0;
     out.push_back(r);
   }

@@ -96,6 +96,18 @@ struct Instance {
   float angle;
   int32_t pre;
 };
+struct EffectProperty {
+  int32_t type;
+  std::string name, value;
+};
+// A room layer record's head: the fields every layer type has.
+struct Layer {
+  std::string name;
+  int32_t id, type, depth;
+  bool visible, effectEnabled;
+  std::string effectType;  // empty: none
+  std::vector<EffectProperty> properties;
+};
 struct Room {
   std::string name, caption;
   int32_t width, height, speed, code;
@@ -107,6 +119,7 @@ struct Room {
   std::vector<View> views;
   std::vector<Instance> instances;
   std::vector<int32_t> creationOrder;
+  std::vector<Layer> layerRecords;
 };
 std::vector<Room> ReadRooms(const File& f);
 

@@ -191,6 +191,61 @@ TEST(GameJson, FullDescriptionBuildsAndReadsBack) {
   EXPECT_EQ(DataWin_BuildOptionsIni(g), "[DEFAULT]\nDebug=1\nTrace=0\n\n[Windows]\nSleepMargin=4\n\n");
 }
 
+// A layer's authored filter (its type, whether it is on, its properties) and instance code entries
+// named by the instance's unit number in its room rather than its id.
+TEST(GameJson, LayerEffectsAndInstanceUnitsReadBack) {
+  CGame g;
+  SJsonLoad load;
+  std::string err;
+  ASSERT_TRUE(GameJson_Parse(R"({
+    "objects": [{"name": "obj_a"}],
+    "rooms": [{"name": "rm_fx",
+      "instances": [
+        {"object": "obj_a", "id": 100007, "unit": 0, "pre_create_code": "exit.i", "creation_code": "exit.i"},
+        {"object": "obj_a", "id": 100008, "creation_code": "exit.i"},
+        {"object": "obj_a", "id": 100009, "unit": 3}],
+      "layers": [
+        {"name": "Blur", "type": "effect", "depth": 100,
+         "effect": {"type": "_filter_blur", "enabled": false, "properties": [
+           {"type": 0, "name": "g_Radius", "value": 2.5},
+           {"type": 1, "name": "g_Tint", "value": "#FF8040C0"},
+           {"type": 2, "name": "g_Noise", "value": "noise"}]}},
+        {"name": "Plain", "instances": [100007]}]}]
+  })", "", g, load, err)) << err;
+  kzread::File f(DataWin_BuildOrThrow(g));
+  auto code = kzread::ReadCode(f);
+  auto rooms = kzread::ReadRooms(f);
+  ASSERT_EQ(rooms.size(), 1u);
+  const kzread::Room& r = rooms[0];
+  ASSERT_EQ(r.instances.size(), 3u);
+  EXPECT_EQ(r.instances[0].id, 100007);
+  EXPECT_EQ(code[r.instances[0].pre].name, "vxl_RoomCC_rm_fx_0_PreCreate");
+  EXPECT_EQ(code[r.instances[0].code].name, "vxl_RoomCC_rm_fx_0_Create");
+  EXPECT_EQ(code[r.instances[1].code].name, "vxl_RoomCC_rm_fx_100008_Create");  // no unit: the id
+  EXPECT_EQ(r.instances[2].code, -1);  // a unit without code makes no entry
+
+  ASSERT_EQ(r.layerRecords.size(), 2u);
+  const kzread::Layer& blur = r.layerRecords[0];
+  EXPECT_EQ(blur.name, "Blur");
+  EXPECT_EQ(blur.type, 6);
+  EXPECT_EQ(blur.depth, 100);
+  EXPECT_EQ(blur.effectType, "_filter_blur");
+  EXPECT_FALSE(blur.effectEnabled);
+  ASSERT_EQ(blur.properties.size(), 3u);
+  EXPECT_EQ(blur.properties[0].type, 0);
+  EXPECT_EQ(blur.properties[0].name, "g_Radius");
+  EXPECT_EQ(blur.properties[0].value, "2.5");
+  EXPECT_EQ(blur.properties[1].type, 1);
+  EXPECT_EQ(blur.properties[1].value, "#FF8040C0");
+  EXPECT_EQ(blur.properties[2].type, 2);
+  EXPECT_EQ(blur.properties[2].value, "noise");
+  // A layer without one: no type name, no properties, enabled.
+  const kzread::Layer& plain = r.layerRecords[1];
+  EXPECT_EQ(plain.effectType, "");
+  EXPECT_TRUE(plain.effectEnabled);
+  EXPECT_TRUE(plain.properties.empty());
+}
+
 TEST(GameJson, DebugFileMapsEveryCodeEntryToItsSource) {
   fs::path dir = TempDir("dbg");
   WritePng(dir / "box.png", 2, 2, 0, 0, 1, 1);
@@ -318,6 +373,15 @@ TEST(GameJson, BadReferencesAndValuesNameTheirPlace) {
       {R"({"objects": [{"name": "o"}], "rooms": [{"name": "r", "instances": [{"object": "o", "alpha": 2}]}]})", "alpha is between"},
       {R"({"paths": [{"name": "p", "points": [[1e300, 0]]}]})", "number out of range"},
       {R"({"feature_mask": "-1"})", "expected a bit mask"},
+      {R"({"objects": [{"name": "o"}], "rooms": [{"name": "r", "instances": [
+          {"object": "o", "unit": 2, "creation_code": "exit.i"}, {"object": "o", "unit": 2, "pre_create_code": "exit.i"}]}]})",
+       "game.rooms[0].instances[1]: two instances' code would be named vxl_RoomCC_r_2"},
+      {R"({"objects": [{"name": "o"}], "rooms": [{"name": "r", "instances": [{"object": "o", "unit": -1}]}]})", "out of range"},
+      {R"({"rooms": [{"name": "r", "layers": [{"effect": {"enabled": true}}]}]})",
+       "game.rooms[0].layers[0].effect: an effect needs a \"type\""},
+      {R"({"rooms": [{"name": "r", "layers": [{"effect": {"type": "_fx", "properties": [{"name": "a", "value": true}]}}]}]})",
+       "game.rooms[0].layers[0].effect.properties[0].value: a property value is a text or a number"},
+      {R"({"rooms": [{"name": "r", "layers": [{"effect": {"type": "_fx", "propertes": []}}]}]})", "unknown key \"propertes\""},
       {R"({"options": {"flags": "0x1G"}})", "expected a bit mask"},
   };
   for (const Case& c : cases) {

@@ -102,7 +102,9 @@ TEST_F(VideoTest, NoPlayer)
     EXPECT_EQ(Video_GetVolume(), 1.0);
     EXPECT_EQ(Video_HasEnded(), -1);
     EXPECT_EQ(Video_GetDurationMs(), 0.0);
-    Video_SeekTo(10);  // nothing without a player
+    Video_SeekTo(10);  // nothing without a player: still none, at position 0
+    EXPECT_EQ(Video_GetPositionMs(), 0.0);
+    EXPECT_EQ(Video_GetStatus(), 0);
 }
 
 // Every frame equals its colour exactly; the clock holds a frame until it is due; the end closes
@@ -186,8 +188,28 @@ TEST_F(VideoTest, OpenErrorsAndRefusals)
     Video_Open(kSilent.c_str());
     EXPECT_TRUE(console.Has("Please close video player before attempting to play a new one\n"));
     Video_SetVolume(-1);  // the applied volume: nothing changes
+    EXPECT_EQ(Video_GetVolume(), 1.0);  // a clip without sound answers 1
+    // A seek moves the reader, not the player: the position stays until the next read, which then
+    // brings a frame from the seek point (the container's sync point at or before 500 ms) instead
+    // of frame 1, and the position is that frame's end.
+    ExpectFrame(0);
+    EXPECT_NEAR(Video_GetPositionMs(), 100.0, 0.5);
     Video_SeekTo(500);
     EXPECT_FALSE(console.Has("Error seeking video"));
+    EXPECT_NEAR(Video_GetPositionMs(), 100.0, 0.5);
+    EXPECT_EQ(Video_GetStatus(), 2);
+    Video_Tick();
+    std::vector<uint8_t> frame(64 * 48 * 4, 0);
+    ASSERT_EQ(Video_ReadFrame(frame.data(), 64, 48), 1);
+    int shown = -1;
+    for (int i = 0; i < 20 && shown < 0; ++i) {
+        uint8_t c[4];
+        Colour(i, c);
+        if (memcmp(frame.data(), c, 4) == 0) shown = i;
+    }
+    EXPECT_GT(shown, 1);
+    EXPECT_LE(shown, 5);
+    EXPECT_NEAR(Video_GetPositionMs(), 100.0 * (shown + 1), 0.5);
     Video_Close();
     Video_Tick();
     EXPECT_EQ(Types(), (std::vector<std::string>{"video_start", "video_end"}));
@@ -279,6 +301,13 @@ TEST_F(VideoTest, SoundThroughThePlayQueue)
     Video_Tick();
     Video_ReadFrame(frame.data(), 64, 48);
     EXPECT_EQ(Video_GetVolume(), 1.0);  // the voice plays
+    // -1 is the applied volume a player starts with: setting it changes nothing; another value is
+    // the feed's gain at once (set back before any sound is rendered).
+    Video_SetVolume(-1);
+    EXPECT_EQ(Video_GetVolume(), 1.0);
+    Video_SetVolume(0.25);
+    EXPECT_EQ(Video_GetVolume(), 0.25);
+    Video_SetVolume(1.0);
     while (Video_GetState() == 2) {
         Video_Tick();
         Video_ReadFrame(frame.data(), 64, 48);

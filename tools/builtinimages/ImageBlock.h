@@ -5,7 +5,7 @@
 // pixels of four bytes (white, the picture in the alpha byte).
 //
 // Entry 0 is opaque white, entries 1-14 the particle shapes 0-13 (ParticleShapes.h), entry 15 the
-// debug overlay's text font (a 256 x 128 "RAW " image, DejaVu Sans Mono) and entry 16 a 64 x 64
+// debug overlay's text font (a 256 x 128 "RAW " image, DejaVu Sans Bold) and entry 16 a 64 x 64
 // black-and-white PNG (RGBA, stored deflate blocks) that nothing draws with.
 //
 // Every entry must begin below the block's start plus the sum of the entry sizes (the runner's test
@@ -23,14 +23,20 @@ constexpr uint32_t kImageBlockAlign = 128;
 
 constexpr int kImageBlockEntries = 17;
 
-// The overlay font: characters 32 to 127 in cells of 16 x 21 pixels, 16 to a row from the top
-// left, each glyph drawn at 14 pixels with its baseline 16 pixels below the cell's top.
+// The overlay font: characters 32 to 136 (105 glyphs, 33-126 from DejaVu Sans Bold, 127-136
+// symbols) packed in seven rows of a 256 x 128 sheet. Each glyph has a box {x, y, width, height} on
+// the sheet; its ink lies inside the box, drawn with the baseline 10 pixels below the box's top.
+// Rows: 33-47 from x 7 at y 2 (space, which nothing draws, sits at x 255), 48-63 at y 17, 64-79 at
+// y 32, 80-95 at y 47, 96-111 at y 65, 112-126 at y 81, 127-136 at y 103; one pixel between boxes.
 constexpr int kOverlayFontWidth = 256, kOverlayFontHeight = 128;
-constexpr int kOverlayFontFirst = 32, kOverlayFontLast = 127, kOverlayFontColumns = 16;
-constexpr int kOverlayCellWidth = 16, kOverlayCellHeight = 21;
-constexpr int kOverlayFontPixelSize = 14, kOverlayFontBaseline = 16;
-// The top left corner of character c's cell.
-void ImageBlock_OverlayGlyphCell(int c, int* x, int* y);
+constexpr int kOverlayFontFirst = 32, kOverlayFontLast = 136;
+constexpr int kOverlayGlyphCount = kOverlayFontLast - kOverlayFontFirst + 1;
+constexpr int kOverlayFontPixelSize = 12, kOverlayFontBaseline = 10;
+struct OverlayGlyphBox {
+    uint8_t x, y, width, height;
+};
+// The glyph boxes, indexed by code - 32.
+std::vector<OverlayGlyphBox> ImageBlock_OverlayGlyphTable();
 std::vector<uint8_t> ImageBlock_OverlayFont();
 std::vector<uint8_t> ImageBlock_BlackAndWhitePicture();
 // An RGBA PNG with stored (uncompressed) deflate blocks.

@@ -1,5 +1,6 @@
 // mkimageblock <out.cpp>: writes the runner's built-in image block as C++ source defining
-// g_BuiltinImageBlock and g_BuiltinImageBlockSize (runner/graphics/BuiltinImages.h).
+// g_BuiltinImageBlock and g_BuiltinImageBlockSize, and the debug font's glyph boxes that belong to
+// its entry 15, g_BuiltinDebugFontGlyphs (runner/graphics/BuiltinImages.h).
 #include <cstdio>
 #include <exception>
 
@@ -12,8 +13,10 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<uint8_t> block;
+    std::vector<kztools::OverlayGlyphBox> glyphs;
     try {
         block = kztools::ImageBlock_BuildRunnerBlock();
+        glyphs = kztools::ImageBlock_OverlayGlyphTable();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mkimageblock: %s\n", e.what());
         return 1;
@@ -31,6 +34,11 @@ int main(int argc, char** argv)
         if (i % 32 == 31) std::fputc('\n', f);
     }
     std::fprintf(f, "};\nconst size_t g_BuiltinImageBlockSize = %zu;\n", block.size());
+    std::fprintf(f, "\nconst uint8_t g_BuiltinDebugFontGlyphs[%zu][4] = {\n", glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        std::fprintf(f, "{%u,%u,%u,%u},%s", unsigned(glyphs[i].x), unsigned(glyphs[i].y), unsigned(glyphs[i].width),
+                     unsigned(glyphs[i].height), i % 8 == 7 ? "\n" : "");
+    std::fprintf(f, "};\n");
     const bool ok = std::fclose(f) == 0;
     return ok ? 0 : 1;
 }

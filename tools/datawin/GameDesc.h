@@ -77,7 +77,7 @@ struct SHeader {
 struct SOptions {
   bool present = true;
   uint64_t flags = (1ull << 4) | (1ull << 9) | (1ull << 29);
-  uint32_t windowColour = 0xFFFFFF;
+  uint32_t windowColour = 0x000000;  // black unless a game asks for another
   std::vector<std::pair<std::string, std::string>> constants;
 };
 

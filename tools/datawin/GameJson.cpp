@@ -451,7 +451,7 @@ class CLoader {
         opt.flags = f->AsBits();
       }
     }
-    opt.windowColour = static_cast<uint32_t>(o.Int("window_colour", 0xFFFFFF, 0, 0xFFFFFF));
+    opt.windowColour = static_cast<uint32_t>(o.Int("window_colour", 0, 0, 0xFFFFFF));
     if (auto c = o.Get("constants")) {
       c->ExpectObject();
       json_object_object_foreach(c->Obj(), key, val) {
@@ -1785,9 +1785,10 @@ class CLoader {
       }
     }
     if (auto is = n.Get("instances")) {
+      std::set<std::string> codeNames;
       for (size_t i = 0; i < is->Size(); ++i) {
         CNode in = is->At(i);
-        in.Keys({"object", "x", "y", "id", "scale", "image_speed", "image_index", "colour", "alpha", "angle",
+        in.Keys({"object", "x", "y", "id", "unit", "scale", "image_speed", "image_index", "colour", "alpha", "angle",
                  "creation_code", "creation_code_file", "pre_create_code", "pre_create_code_file"});
         SInstance inst;
         auto obj = in.Get("object");
@@ -1809,9 +1810,14 @@ class CLoader {
         uint32_t alpha = static_cast<uint32_t>(std::lround(alphaValue * 255));
         inst.colour = (alpha << 24) | colour;
         inst.angle = static_cast<float>(in.Num("angle", 0));
-        std::string base = "vxl_RoomCC_" + r.name + "_" + std::to_string(inst.id);
+        // The code entries take the instance's unit number in the room when it has one (the game
+        // numbers its units per room), else its id; two entries of one name could not be told apart.
+        const int64_t unit = in.Int("unit", -1, 0, INT32_MAX);
+        std::string base = "vxl_RoomCC_" + r.name + "_" + std::to_string(unit >= 0 ? unit : inst.id);
         inst.code = Code(in, "creation_code", base + "_Create");
         inst.preCreateCode = Code(in, "pre_create_code", base + "_PreCreate");
+        if ((inst.code >= 0 || inst.preCreateCode >= 0) && !codeNames.insert(base).second)
+          in.Fail("two instances' code would be named " + base);
         NoEntries(in);
         r.instances.push_back(inst);
       }
@@ -1835,8 +1841,8 @@ class CLoader {
   }
 
   SLayer Layer(const CNode& n) {
-    n.Keys({"name", "id", "type", "depth", "offset", "speed", "visible", "instances", "background", "sprites",
-            "sequences", "tilemap"});
+    n.Keys({"name", "id", "type", "depth", "offset", "speed", "visible", "effect", "instances", "background",
+            "sprites", "sequences", "tilemap"});
     SLayer l;
     l.name = n.Str("name", "");
     l.id = static_cast<int32_t>(n.Int("id", m_nextLayerId, 0, INT32_MAX));
@@ -1861,6 +1867,30 @@ class CLoader {
     l.hspeed = static_cast<float>(speed[0]);
     l.vspeed = static_cast<float>(speed[1]);
     l.visible = n.Bool("visible", true);
+    if (auto e = n.Get("effect")) {
+      // The layer's authored filter: its type name and its parameters as the room record keeps them,
+      // a (type, name, value text) triple each; the runner reads type 0 as a number, 1 as a colour
+      // "#AARRGGBB", 2 as a texture name.
+      e->Keys({"type", "enabled", "properties"});
+      l.effectType = e->Str("type", "");
+      if (l.effectType.empty()) e->Fail("an effect needs a \"type\"");
+      l.effectEnabled = e->Bool("enabled", true);
+      if (auto ps = e->Get("properties")) {
+        for (size_t i = 0; i < ps->Size(); ++i) {
+          CNode p = ps->At(i);
+          p.Keys({"type", "name", "value"});
+          SEffectProperty prop;
+          prop.type = static_cast<int32_t>(p.Int("type", 0, INT32_MIN, INT32_MAX));
+          prop.name = p.Str("name", "");
+          auto v = p.Get("value");
+          if (!v) p.Fail("a property needs a \"value\"");
+          const bool number = json_object_is_type(v->Obj(), json_type_int) || json_object_is_type(v->Obj(), json_type_double);
+          if (!v->IsString() && !number) v->Fail("a property value is a text or a number");
+          prop.value = number ? json_object_to_json_string(v->Obj()) : v->AsString();
+          l.effectProperties.push_back(prop);
+        }
+      }
+    }
     if (auto is = n.Get("instances"))
       for (size_t i = 0; i < is->Size(); ++i) l.instances.push_back(static_cast<int32_t>(is->At(i).AsInt(0, INT32_MAX)));
     if (auto b = n.Get("background")) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace kztools {
 
@@ -84,11 +86,12 @@ bool Png_EncodeRGBA(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t h
   image.height = height;
   image.format = PNG_FORMAT_RGBA;
   if (rgba.size() < static_cast<size_t>(width) * height * 4) return false;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return false;
-  out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return false;
-  out.resize(size);
+  // One pass into a buffer of the largest size the image can take (a first pass only to learn the
+  // size would compress every image twice).
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);  // left uninitialised: written before read
+  if (!buffer || !png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba.data(), 0, nullptr)) return false;
+  out.assign(buffer.get(), buffer.get() + size);
   return true;
 }
 

@@ -7,6 +7,11 @@
 //                              slot of the player's feed)
 //   mkclip silent <out.nut>    the same pictures without sound
 //   mkclip hd <out.avi>        1280 x 720, 30 frames a second, 60 frames of a moving gradient, MPEG-4
+//   mkclip boot <out.mp4>      the game's boot video: 320 x 180, 30 frames a second, 3 s (90 frames),
+//                              MPEG-4 in an MP4 file, no sound, written bit-exact (the same bytes on
+//                              every run); frame i shows on dark blue a white bar (i + 1) x 320 / 90
+//                              wide and, above it, i in binary as seven squares (bit 6 first, lit
+//                              for 1)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,27 +58,35 @@ int Write(AVFormatContext* oc, Out& o, AVFrame* frame)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mkclip lossless|silent|hd <out>\n");
+        std::fprintf(stderr, "usage: mkclip lossless|silent|hd|boot <out>\n");
         return 2;
     }
     const std::string kind = argv[1];
-    const bool hd = kind == "hd", withAudio = kind == "lossless";
-    if (!hd && !withAudio && kind != "silent") return 2;
+    const bool hd = kind == "hd", boot = kind == "boot", withAudio = kind == "lossless";
+    const bool mpeg4 = hd || boot;
+    if (!mpeg4 && !withAudio && kind != "silent") return 2;
     AVFormatContext* oc = nullptr;
-    int r = avformat_alloc_output_context2(&oc, nullptr, hd ? "avi" : "nut", argv[2]);
+    int r = avformat_alloc_output_context2(&oc, nullptr, boot ? "mp4" : hd ? "avi" : "nut", argv[2]);
     if (r < 0) return Fail("output", r);
+    // The boot video is part of the game's files: the same bytes on every build.
+    if (boot) oc->flags |= AVFMT_FLAG_BITEXACT;
 
-    const int w = hd ? 1280 : 64, h = hd ? 720 : 48, fps = hd ? 30 : 10, frames = hd ? 60 : 20;
+    const int w = hd ? 1280 : boot ? 320 : 64, h = hd ? 720 : boot ? 180 : 48;
+    const int fps = mpeg4 ? 30 : 10, frames = hd ? 60 : boot ? 90 : 20;
     Out v;
-    const AVCodec* vc = avcodec_find_encoder(hd ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_RAWVIDEO);
+    const AVCodec* vc = avcodec_find_encoder(mpeg4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_RAWVIDEO);
     v.stream = avformat_new_stream(oc, nullptr);
     v.codec = avcodec_alloc_context3(vc);
     v.codec->width = w;
     v.codec->height = h;
     v.codec->time_base = AVRational{1, fps};
     v.codec->framerate = AVRational{fps, 1};
-    v.codec->pix_fmt = hd ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
+    v.codec->pix_fmt = mpeg4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
     if (hd) v.codec->bit_rate = 4000000;
+    if (boot) {
+        v.codec->bit_rate = 400000;
+        v.codec->flags |= AV_CODEC_FLAG_BITEXACT;
+    }
     if (oc->oformat->flags & AVFMT_GLOBALHEADER) v.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((r = avcodec_open2(v.codec, vc, nullptr)) < 0) return Fail("video encoder", r);
     avcodec_parameters_from_context(v.stream->codecpar, v.codec);
@@ -105,7 +118,23 @@ int main(int argc, char** argv)
     int64_t n = 0;
     for (int i = 0; i < frames; ++i) {
         av_frame_make_writable(f);
-        if (hd) {
+        if (boot) {
+            // Luma 40 with a blue tint under, white where the bar and the lit bits are.
+            const int bar = (i + 1) * w / frames;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool inBar = y >= 110 && y < 140 && x < bar;
+                    const int bit = x >= 48 && x < 272 && y >= 40 && y < 72 ? (x - 48) / 32 : -1;
+                    const bool lit = bit >= 0 && (x - 48) % 32 < 24 && ((i >> (6 - bit)) & 1);
+                    f->data[0][y * f->linesize[0] + x] = uint8_t(inBar || lit ? 235 : 40);
+                }
+            for (int y = 0; y < h / 2; ++y)
+                for (int x = 0; x < w / 2; ++x) {
+                    const bool white = f->data[0][2 * y * f->linesize[0] + 2 * x] == 235;
+                    f->data[1][y * f->linesize[1] + x] = uint8_t(white ? 128 : 160);
+                    f->data[2][y * f->linesize[2] + x] = uint8_t(white ? 128 : 118);
+                }
+        } else if (hd) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) f->data[0][y * f->linesize[0] + x] = uint8_t(x + y + i * 4);
             for (int p = 1; p < 3; ++p)

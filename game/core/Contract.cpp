@@ -1,0 +1,238 @@
+// The units' side of the compiled-code contract: the reference tables and the call and variable
+// helpers the units use.
+#include "game/core/Contract.h"
+
+#include <cstring>
+#include <vector>
+
+#include "runner/code/CodeAccess.h"
+#include "runner/instance/Instance.h"
+#include "runner/instance/VariableAccess.h"
+#include "runner/variable/BuiltinVariables.h"
+#include "runner/gc/ScriptArray.h"
+#include "runner/value/Compare.h"
+#include "runner/vm/VM_Errors.h"
+#include "runner/value/ValueConvert.h"
+
+namespace game {
+namespace {
+
+constexpr int32_t kWhole = INT32_MIN;  // no array index: the whole value
+constexpr int kMaxArgs = 16;           // the most arguments a unit passes a built-in
+
+// Function-local so that references declared in any unit file find them constructed.
+std::vector<FunctionRef*>& Functions()
+{
+    static std::vector<FunctionRef*> list;
+    return list;
+}
+std::vector<VariableRef*>& Variables()
+{
+    static std::vector<VariableRef*> list;
+    return list;
+}
+std::vector<VariableRef*>& Globals()
+{
+    static std::vector<VariableRef*> list;
+    return list;
+}
+
+// Fills the argument pointer array of a call; false (after the script error) for too many.
+bool ArgPointers(const char* kind, const char* name, std::initializer_list<Arg> args, RValue** ptrs)
+{
+    if (args.size() > size_t(kMaxArgs)) {
+        VM_Error("%s%s called with %zu arguments, more than %d", kind, name, args.size(), kMaxArgs);
+        return false;
+    }
+    int n = 0;
+    for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
+    return true;
+}
+
+}  // namespace
+
+Builtin::Builtin(const char* name) : ref{name, -1} { Functions().push_back(&ref); }
+Variable::Variable(const char* name) : ref{name, -1} { Variables().push_back(&ref); }
+Global::Global(const char* name) : ref{name, -1}, shared(&ref)
+{
+    for (VariableRef* known : Globals())
+        if (std::strcmp(known->name, name) == 0) {
+            shared = known;
+            return;
+        }
+    Globals().push_back(&ref);
+}
+
+FunctionRef** Contract_Functions()
+{
+    static std::vector<FunctionRef*> table;
+    table = Functions();
+    table.push_back(nullptr);
+    return table.data();
+}
+
+VariableRef** Contract_Variables()
+{
+    // The globals first: the link gives the first Contract_GlobalCount() entries global slots.
+    static std::vector<VariableRef*> table;
+    table = Globals();
+    table.insert(table.end(), Variables().begin(), Variables().end());
+    table.push_back(nullptr);
+    return table.data();
+}
+
+int32_t Contract_VariableCount() { return int32_t(Variables().size()); }
+int32_t Contract_GlobalCount() { return int32_t(Globals().size()); }
+
+void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
+                       ScriptTraceFrame** traceHead)
+{
+    link->unitCount = unitCount;
+    link->units = units;
+    link->functions = Contract_Functions();
+    link->variables = Contract_Variables();
+    link->globalVariableCount = Contract_GlobalCount();
+    link->instanceVariableCount = Contract_VariableCount();
+    link->traceHead = traceHead;
+    link->unitPasses = passes;
+}
+
+RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
+{
+    // A name this runner does not know keeps index -1 after linking: a script error, never a call
+    // through a bad table entry (the report may return: then the result is undefined). So is a call
+    // with more arguments than the call's table holds.
+    RValue result;
+    if (fn.ref.index < 0) {
+        VM_Error("built-in %s is not in this runner", fn.ref.name);
+        return result;
+    }
+    RValue* ptrs[kMaxArgs];
+    if (!ArgPointers("built-in ", fn.ref.name, args, ptrs)) return result;
+    VM_CallBuiltin(self, other, &result, int(args.size()), fn.ref.index, ptrs);
+    return result;
+}
+
+RValue CallFn(CInstance* self, CInstance* other, CompiledScriptFn fn, std::initializer_list<Arg> args)
+{
+    RValue result;
+    RValue* ptrs[kMaxArgs];
+    if (!ArgPointers("a game function", "", args, ptrs)) return result;
+    fn(self, other, result, int(args.size()), ptrs);
+    return result;
+}
+
+const RValue& Param(int argc, RValue** args, int i)
+{
+    static const RValue undefined;
+    return i < argc && args[i] ? *args[i] : undefined;
+}
+
+RValue GetGlobal(const Global& var) { return GetGlobalAt(var, kWhole); }
+double GetGlobalReal(const Global& var)
+{
+    RValue v = GetGlobal(var);
+    return RValue_ToReal(&v);
+}
+void SetGlobal(const Global& var, const Arg& value) { SetGlobalAt(var, kWhole, value); }
+
+RValue GetGlobalAt(const Global& var, int32_t index)
+{
+    RValue out;
+    Variable_Global_GetValue(var.Slot(), index, &out, false, false);
+    return out;
+}
+
+void SetGlobalAt(const Global& var, int32_t index, const Arg& value)
+{
+    Variable_Global_SetValue(var.Slot(), index, const_cast<RValue*>(&value.v));
+}
+
+RValue ElementOf(const RValue& array, int32_t index)
+{
+    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr || index < 0 || index >= Array_GetLength(array.arr)) return RValue();
+    return *Array_GetItemAddress(array.arr, index);
+}
+
+int32_t LengthOf(const RValue& array)
+{
+    return RValue_Kind(&array) == VALUE_ARRAY && array.arr ? int32_t(Array_GetLength(array.arr)) : 0;
+}
+
+double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
+{
+    RValue r = Call(self, other, fn, args);
+    return RValue_ToReal(&r);
+}
+
+RValue Get(CInstance* self, const Variable& var)
+{
+    RValue out;
+    Variable_GetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, kWhole, &out, false, false);
+    return out;
+}
+
+RValue GetBuiltinGlobal(const Variable& var)
+{
+    RValue out;
+    Variable_BuiltIn_Get(nullptr, var.ref.slot, kWhole, &out);
+    return out;
+}
+
+double GetReal(CInstance* self, const Variable& var) { return Code_GetReal(self, var.ref); }
+
+RValue GetAt(CInstance* self, const Variable& var, int32_t index)
+{
+    RValue out;
+    Variable_GetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, index, &out, false, false);
+    return out;
+}
+
+void Set(CInstance* self, const Variable& var, const Arg& value)
+{
+    if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetReal(self, var.ref, value.v.val);
+    else SetValue(self, var, value);
+}
+
+void SetValue(CInstance* self, const Variable& var, const Arg& value)
+{
+    Variable_SetValueDirect(static_cast<KZObjectBase*>(self), var.ref.slot, kWhole, const_cast<RValue*>(&value.v));
+}
+
+double GetRealOn(int32_t target, const Variable& var)
+{
+    RValue out = GetOn(target, var);
+    return RValue_ToReal(&out);
+}
+
+RValue GetOn(int32_t target, const Variable& var)
+{
+    RValue out;
+    Variable_GetValueById(target, var.ref.slot, kWhole, &out, false, false);
+    return out;
+}
+
+void SetOn(int32_t target, const Variable& var, const Arg& value) { SetOnAt(target, var, kWhole, value); }
+
+void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& value)
+{
+    Variable_SetValueById(target, var.ref.slot, index, const_cast<RValue*>(&value.v));
+}
+
+const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
+double Real(const RValue& v) { return RValue_ToReal(&v); }
+bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
+bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
+
+void SetElement(RValue& array, int32_t index, const Arg& value) { Array_SetElement(&array, &value.v, nullptr, index); }
+
+RValue Method(CompiledScriptFn function, CInstance* bound)
+{
+    RValue out;
+    VM_MakeMethod(&out, reinterpret_cast<void*>(function), static_cast<KZObjectBase*>(bound));
+    return out;
+}
+
+void BindGlobal(const Global& var, CompiledScriptFn function) { SetGlobal(var, Method(function)); }
+
+}  // namespace game

@@ -1,0 +1,165 @@
+// How compiled units reach the runner: only through the compiled-code contract, the game's units
+// and the showcase's alike. Every built-in is a FunctionRef and every variable a VariableRef, each
+// filled by name when the data file loads; a built-in is called by its index (VM_CallBuiltin), a
+// variable is read and written through its reference on self (numbers by the typed access of
+// CodeAccess.h) and by its slot on an object's instance (a target number) or on an instance id.
+//
+// The references are declared where they are used (Builtin / Variable objects at namespace scope)
+// and collect themselves into the tables the link hands over.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "runner/code/CodeAccess.h"
+#include "runner/code/CodeLink.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/value/RValue.h"
+
+class CInstance;
+
+namespace game {
+
+// A built-in the units call, resolved by name at load time.
+struct Builtin {
+    FunctionRef ref;
+    explicit Builtin(const char* name);
+};
+// A variable the units use (built-in or instance variable), resolved by name at load time. The typed
+// reads and writes remember where they found it (CodeAccess.h), hence the mutable reference.
+struct Variable {
+    mutable VariableRef ref;
+    explicit Variable(const char* name);
+};
+// A variable whose kind the compiler knows: one of the instance's own (no built-in has its name), or
+// a plain-number built-in (Field is its kRealField value). Number reads and writes of these on self
+// take the kind forms of the typed access.
+struct OwnVariable : Variable {
+    using Variable::Variable;
+};
+template <uint8_t Field>
+struct BuiltinNumber : Variable {
+    using Variable::Variable;
+};
+
+// A global variable (`global.name`), resolved by name at load time. The link hands the runner the
+// globals first, each name once (a repeated name there would be taken for a global index), so every
+// Global of one name reads and writes through the reference of the first one declared.
+struct Global {
+    mutable VariableRef ref;
+    VariableRef* shared;  // the reference the link resolves for this name
+    explicit Global(const char* name);
+    int32_t Slot() const { return shared->slot; }
+};
+
+// A literal of a unit's source: a constant string value made before the program's entry point and
+// released at exit (the runner's allocator works that early). Its text is the literal itself, never
+// copied and never freed, and its length carries the constant mark; a copy held elsewhere takes a
+// reference of its own and outlives the constant. A source declares each distinct literal once,
+// in a namespace of its own, at namespace scope:
+//     namespace k { const Const dia{"Dia"}, noite{"Noite"}; }
+// and uses it wherever the literal stands (a built-in's argument, a stored value, a key).
+struct Const {
+    RValue v;  // its destructor is the release registered at exit
+    explicit Const(const char* text) { RValue_SetConstString(&v, text); }
+    Const(const Const&) = delete;
+    Const& operator=(const Const&) = delete;
+    operator const RValue&() const { return v; }
+    const char* Text() const { return v.str->text; }
+};
+
+// The link's null-terminated tables of every reference declared.
+FunctionRef** Contract_Functions();
+VariableRef** Contract_Variables();
+int32_t Contract_VariableCount();
+int32_t Contract_GlobalCount();
+// Fills a link record with an executable's units (and their pass forms, one per unit or null),
+// its trace head and the reference tables above.
+void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
+                       ScriptTraceFrame** traceHead);
+
+// A value argument: numbers, texts and values.
+struct Arg {
+    RValue v;
+    Arg(double d) { RValue_SetReal(&v, d); }
+    Arg(int i) { RValue_SetReal(&v, double(i)); }
+    Arg(bool b) { RValue_SetBool(&v, b); }
+    Arg(const char* s) { RValue_SetString(&v, s); }
+    Arg(const RValue& value) : v(value) {}
+    Arg(const Const& c) : v(c.v) {}
+};
+
+// Argument i of a script unit's call; undefined when the caller passed fewer.
+const RValue& Param(int argc, RValue** args, int i);
+
+// Calls a built-in with the arguments given; the result is the built-in's.
+RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args = {});
+double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args = {});
+
+// Calls another game function (a script or a method's body) directly, as a script call does.
+RValue CallFn(CInstance* self, CInstance* other, CompiledScriptFn fn, std::initializer_list<Arg> args = {});
+
+// global.name, and an element of a global array (read and written as a unit's global[i] is).
+RValue GetGlobal(const Global& var);
+double GetGlobalReal(const Global& var);
+void SetGlobal(const Global& var, const Arg& value);
+RValue GetGlobalAt(const Global& var, int32_t index);
+void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
+// Element `index` of an array value (undefined outside it or for a value that is no array).
+RValue ElementOf(const RValue& array, int32_t index);
+// The length of an array value (0 for a value that is no array).
+int32_t LengthOf(const RValue& array);
+// Sets element `index` of an array value (a new element grows it), as a unit's array[i] = value.
+void SetElement(RValue& array, int32_t index, const Arg& value);
+
+// self.name
+double GetReal(CInstance* self, const Variable& var);
+RValue Get(CInstance* self, const Variable& var);
+void Set(CInstance* self, const Variable& var, const Arg& value);
+// A value that is not a number, stored by the general write.
+void SetValue(CInstance* self, const Variable& var, const Arg& value);
+
+inline double GetReal(CInstance* self, const OwnVariable& var) { return Code_GetOwnReal(self, var.ref); }
+template <uint8_t Field>
+inline double GetReal(CInstance* self, const BuiltinNumber<Field>& var)
+{
+    return Code_GetBuiltinReal<Field>(self, var.ref);
+}
+inline void Set(CInstance* self, const OwnVariable& var, const Arg& value)
+{
+    if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetOwnReal(self, var.ref, value.v.val);
+    else SetValue(self, var, value);
+}
+template <uint8_t Field>
+inline void Set(CInstance* self, const BuiltinNumber<Field>& var, const Arg& value)
+{
+    if (RValue_Kind(&value.v) == VALUE_REAL) Code_SetBuiltinReal<Field>(self, var.ref, value.v.val);
+    else SetValue(self, var, value);
+}
+// A game-wide built-in variable (working_directory), read with no instance: script file bodies run
+// before any instance exists.
+RValue GetBuiltinGlobal(const Variable& var);
+// An element of a built-in array variable (view_camera[0]).
+RValue GetAt(CInstance* self, const Variable& var, int32_t index);
+// target.name: target is an object number (its first instance) or an instance id.
+double GetRealOn(int32_t target, const Variable& var);
+RValue GetOn(int32_t target, const Variable& var);
+void SetOn(int32_t target, const Variable& var, const Arg& value);
+// target.name[index] = value (alarm[0] of an instance, or of every instance of an object).
+void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& value);
+
+// The text of a value (strings as they are, numbers as the string built-in writes them).
+const char* Text(const RValue& v);
+// A value as arithmetic takes it (a number, or the number a text spells).
+double Real(const RValue& v);
+// The comparisons of compiled code, with the runtime's epsilon: values that cannot be ordered are
+// never below one another, and texts equal by content.
+bool Equal(const RValue& a, const RValue& b);
+bool Less(const RValue& a, const RValue& b);
+
+// A method value of a compiled function (a callback for the built-ins that take one, such as
+// call_later or layer_script_end), bound to `bound` (null: to no instance).
+RValue Method(CompiledScriptFn function, CInstance* bound = nullptr);
+// A global script's binding of one of its file's functions: global.name = method of the function.
+void BindGlobal(const Global& var, CompiledScriptFn function);
+
+}  // namespace game

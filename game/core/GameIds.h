@@ -1,0 +1,697 @@
+// The game's asset numbering and its list of compiled units, shared by the stand-in data-file
+// generator (game/standin/gen, which writes the game description from these lists) and the units
+// themselves (which are linked in the order of KZ_GAME_UNITS). A code entry of the data file runs
+// the unit at its own position, and the game's code names rooms, objects, sprites, sounds, fonts,
+// curves and paths by number, so ids and data are made from one place and cannot disagree.
+//
+// Every list is an X-macro: a game area adds its rows where its assets belong. Numbers are fixed
+// where the game's code names an asset by number; the generator fills the gaps of the numbered
+// lists with placeholders ("rm_vago_11", "obj_vago_3", a 1 x 1 sprite "spr_vago_12") and fails
+// when two rows claim one number, when numbers go down, or when a unit names an object, room or
+// event the lists do not hold or stands out of the writer's code order.
+//
+// The constants are the asset names themselves, in one namespace per kind, so code reads as the
+// game's own does: `rooms::rm_peleja`, `objects::obj_inimigo`, `sounds::snd_coletar`.
+#pragma once
+#include <cstdint>
+
+// ---- Rooms ----
+// R(index, name, width, height, persistent), in the data file's room order (index = position).
+// The first room holds the global controller; 9 and 10 are the feedback feature's introduction
+// pages; 13 is the expedition launcher's room; the cutscene room holds the video player.
+#define KZ_GAME_ROOMS(R)                                   \
+    R(0, rm_inicializacao, 2560, 1440, false)              \
+    R(2, rm_acampamento, 5120, 2880, false)                \
+    R(3, rm_peleja, 30000, 30000, false)                   \
+    R(4, rm_teste, 2560, 1440, false)                      \
+    R(5, rm_tela_inicial, 2560, 1440, false)               \
+    R(6, rm_planejamento, 2560, 1440, false)               \
+    R(7, rm_tela_benzedeira, 2560, 1440, false)            \
+    R(8, rm_tela_calango, 2560, 1440, false)               \
+    R(9, rm_vezmora_boas_vindas_1, 2560, 1440, false)      \
+    R(10, rm_vezmora_boas_vindas_2, 2560, 1440, false)     \
+    R(13, rm_badogue, 2560, 1440, false)                   \
+    R(14, rm_tela_armeira, 2560, 1440, false)              \
+    R(15, rm_cutscene, 2560, 1440, false)
+
+// ---- Room layers the code names (by name; which rooms hold them is the room layout's) ----
+#define KZ_GAME_LAYERS(L)                                                                                \
+    L(Instances) L(UI) L(Player) L(Fundo) L(Chao)                                                        \
+    L(Celulas_Procedural) L(Cenario_Procedural) L(Cenarios_chao) L(Coletando) L(Coletando_Destaque)      \
+    L(Ataques) L(Efeito_Distorcao) L(Efeito_Blur) L(Background)                                          \
+    L(Cenario_frente) L(Cenario_fundo) L(Cenario_terreno) L(Logo)                                        \
+    L(UI_Plano_1) L(UI_Plano_1_select) L(UI_Plano_2) L(UI_Entalhes) L(Blur_UI)                           \
+    L(Submenu_lateral) L(Benzedeira) L(Armas)
+
+// ---- Objects ----
+// O(index, name, parent, persistent, visible, sprite, depth), in object order. `none` stands for
+// no parent / no sprite. Parents come before their children's use but may have any number.
+#define KZ_GAME_OBJECTS(O)                                                                    \
+    O(0, obj_controle_geral, none, true, true, none, 0)                                        \
+    O(2, obj_efeitos_controle, none, true, true, none, 0)                                      \
+    O(3, obj_fps_delta_time, none, true, true, none, 0)                                        \
+    O(4, obj_inputs_controle, none, true, true, none, 0)                                       \
+    O(5, obj_dj, none, true, true, none, 0)                                                    \
+    O(6, obj_ram_load, none, true, true, none, -10000)                                         \
+    O(7, obj_cutscene_load, none, true, true, none, -10000)                                    \
+    O(8, obj_cutscene_play, none, true, true, none, -10000)                                    \
+    O(9, obj_cutscene_retorno_suave, none, true, true, none, -10000)                           \
+    O(10, obj_pai_depth, none, false, true, none, 0)                                           \
+    O(11, obj_depth_controller, none, false, true, none, 0)                                    \
+    O(12, obj_texture_size_layer_asset_controller, none, false, true, none, 0)                 \
+    O(13, obj_testes, none, false, true, none, 0)                                              \
+    O(14, obj_debugger, none, true, true, none, 0)                                             \
+    O(15, obj_paralaxe, none, false, true, none, 0)                                            \
+    O(16, obj_pai_interativos, obj_pai_depth, false, true, none, 0)                            \
+    O(17, obj_pai_npc, obj_pai_interativos, false, true, none, 0)                              \
+    O(18, obj_cenario_acampamento_pai, obj_pai_depth, false, true, none, 0)                    \
+    O(19, obj_acampamento_hud_controller, none, false, true, none, -1000)                      \
+    O(20, obj_acampamento_vezmora, obj_pai_interativos, false, true, none, 0)                  \
+    O(21, obj_pedra_grande, obj_cenario_acampamento_pai, false, true, spr_acamp_pedras_001, 0) \
+    O(22, obj_som, none, false, false, none, 0)                                                \
+    O(23, obj_calango, obj_cenario_acampamento_pai, false, true, spr_acamp_calango_001, 0)     \
+    O(24, obj_badogue, obj_pai_interativos, false, true, spr_acamp_badogue, 0)                 \
+    O(25, obj_badogue_controle, none, false, true, none, -1000)                                \
+    O(26, obj_mangaio, obj_pai_npc, false, true, spr_acamp_mangaio, 0)                         \
+    O(27, obj_cozinha_001, obj_cenario_acampamento_pai, false, true, none, 0)                  \
+    O(28, obj_arma, none, true, true, none, 0)                                                 \
+    O(29, obj_arma_projetil_pai, obj_pai_depth, false, true, none, 0)                          \
+    O(30, obj_arma_projetil_chinelo, obj_arma_projetil_pai, false, true, none, 0)              \
+    O(31, obj_arma_projetil_espingarda, obj_arma_projetil_pai, false, true, none, 0)           \
+    O(32, obj_arma_projetil_espingarda_explosao_aux, obj_arma_projetil_pai, false, true, none, 0) \
+    O(33, obj_arma_projetil_garras, obj_arma_projetil_pai, false, true, none, 0)               \
+    O(34, obj_arma_projetil_peixeira, obj_arma_projetil_pai, false, true, none, 0)             \
+    O(35, obj_arma_projetil_sanfona, obj_arma_projetil_pai, false, true, none, 0)              \
+    O(36, obj_armeira_arma, none, false, true, none, 0)                                        \
+    O(37, obj_armeira, obj_pai_npc, false, true, none, 0)                                      \
+    O(38, obj_aux_cachaca, none, false, true, none, 0)                                         \
+    O(39, obj_aux_pes_curupira, none, false, true, none, 0)                                    \
+    O(40, obj_armeira_bandeiras, none, false, true, none, 0)                                   \
+    O(41, obj_armeira_controle, none, false, true, none, 0)                                    \
+    O(42, obj_armeira_controle_armas, none, false, true, none, 0)                              \
+    O(43, obj_armeira_fechar, none, false, true, none, 0)                                      \
+    O(44, obj_armeira_personagem, none, false, true, none, 0)                                  \
+    O(45, obj_armeira_slots, none, false, true, none, 0)                                       \
+    O(46, obj_armeira_switch, none, false, true, none, 0)                                      \
+    O(47, obj_barraca_1, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_001, 0)  \
+    O(48, obj_barraca_2, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_002, 0)  \
+    O(49, obj_barraca_3, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_003, 0)  \
+    O(50, obj_barraca_armeira, obj_cenario_acampamento_pai, false, true, none, 0)              \
+    O(51, obj_benzedeira, obj_pai_npc, false, true, none, 0)                                   \
+    O(52, obj_benzedeira_arvore, obj_cenario_acampamento_pai, false, true, none, 0)            \
+    O(53, obj_bencao_tela_benzedeira, none, false, true, none, 0)                              \
+    O(54, obj_botao_benzedeira, none, false, true, none, 0)                                    \
+    O(55, obj_controle_tela_benzedeira, none, false, true, none, 0)                            \
+    O(56, obj_painel_bencaos_tela_benzedeira, none, false, true, none, 0)                      \
+    O(57, obj_botao_tela_inicial, none, false, true, spr_ui_inicial_botao_2k, -100)            \
+    O(58, obj_tela_inicial_controle, none, false, true, none, 0)                               \
+    O(59, obj_tela_inicial_nuvem, none, false, true, spr_ui_inicial_nuvem_001, 0)              \
+    O(60, obj_tela_inicial_sol_lua, none, false, true, spr_ui_inicial_sol, 0)                  \
+    O(61, obj_acamp_matos_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)          \
+    O(62, obj_acamp_matos_002, obj_acamp_matos_001_pai, false, true, none, 0)                  \
+    O(63, obj_calango_barraca, obj_pai_npc, false, true, spr_acamp_calango_001, 0)             \
+    O(64, obj_acamp_matos_015, obj_acamp_matos_001_pai, false, true, none, 0)                  \
+    O(65, obj_camera, none, false, true, none, 0)                                              \
+    O(66, obj_acamp_pedra_pequena_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)  \
+    O(67, obj_acamp_pedra_pequena_002, obj_acamp_pedra_pequena_001_pai, false, true, none, 0)  \
+    O(68, obj_acamp_pedra_pequena_004, obj_acamp_pedra_pequena_001_pai, false, true, none, 0)  \
+    O(69, obj_tela_calango_botao, none, false, true, spr_ui_calango_sair, 0)                   \
+    O(70, obj_tela_calango_carta_slot, none, false, true, none, 0)                             \
+    O(71, obj_tela_calango_controle, none, false, true, none, 0)                               \
+    O(80, obj_coletavel_mamona, obj_coletavel, false, true, none, 0)                           \
+    O(81, obj_coletavel_piao, obj_coletavel, false, true, none, 0)                             \
+    O(82, obj_coletavel_piao_fumaca, obj_pai_depth, false, true, none, 0)                      \
+    O(83, obj_coletando_auxiliar, none, false, true, none, 0)                                  \
+    O(84, obj_cenario_peleja, obj_pai_depth, false, true, none, 0)                             \
+    O(85, obj_cactos_001_pai, obj_cenario_peleja, false, true, none, 0)                        \
+    O(86, obj_cactos_002, obj_cactos_001_pai, false, true, none, 0)                            \
+    O(87, obj_coletavel, obj_pai_depth, false, true, none, 0)                                  \
+    O(88, obj_coletavel_outro_tipo, obj_coletavel, false, true, none, 0)                       \
+    O(89, obj_cactos_007, obj_cactos_001_pai, false, true, none, 0)                            \
+    O(90, obj_comp_quebravel, obj_inimigo, false, true, none, 0)                               \
+    O(91, obj_auxiliar_comp_quebravel, none, false, true, none, 0)                             \
+    O(92, obj_cemiterio_lapide_001, obj_cenario_peleja, false, true, none, 0)                  \
+    O(93, obj_chao, none, false, true, none, 1000)                                             \
+    O(94, obj_controle_peleja, none, false, true, none, 0)                                     \
+    O(95, obj_spawn_inimigo_controller, none, false, true, none, 0)                            \
+    O(96, obj_geracao_procedural_controller, none, false, true, none, 0)                       \
+    O(97, obj_geracao_procedural_cell, none, false, true, none, 0)                             \
+    O(98, obj_ui_cronometro_dia_noite, none, false, true, none, -1000)                         \
+    O(99, obj_linha_do_tempo, none, false, true, none, -1000)                                  \
+    O(100, obj_linha_do_tempo_evento, none, false, true, none, -1000)                          \
+    O(101, obj_hud_peleja_efeitos_temporarios_controller, none, false, true, none, -1000)      \
+    O(102, obj_hud_peleja_efeito_temporario, none, false, true, none, -1000)                   \
+    O(103, obj_draw_barras_de_vida_player, none, false, true, none, -500)                      \
+    O(104, obj_peleja_contador_pontos_de_bencao, none, false, true, none, -1000)               \
+    O(105, obj_hud_peleja_botao, none, false, true, spr_hud_pause, -1000)                      \
+    O(106, obj_efeito_temp, none, true, true, none, 0)                                         \
+    O(107, obj_modificador, none, true, true, none, 0)                                         \
+    O(108, obj_virtual_joystick, none, false, true, none, -1000)                               \
+    O(109, obj_classes_em_destaque, none, false, true, none, 0)                                \
+    O(110, obj_baralho_controller, none, true, true, none, 0)                                  \
+    O(111, obj_carta, none, true, true, none, 0)                                               \
+    O(112, obj_popup_equipados, none, false, true, none, -2000)                                \
+    O(113, obj_planejamento_controller, none, true, true, none, 0)                             \
+    O(114, obj_planejamento_ativar_carta, none, false, true, none, 0)                          \
+    O(115, obj_planejamento_background, none, false, true, none, 0)                            \
+    O(116, obj_planejamento_banner_icons_armas, none, false, true, none, 0)                    \
+    O(117, obj_planejamento_banner_icons_itens, none, false, true, none, 0)                    \
+    O(118, obj_planejamento_banner_icons_modificadores, none, false, true, none, 0)            \
+    O(119, obj_planejamento_banner_personagem, none, false, true, none, 0)                     \
+    O(120, obj_planejamento_botao_aceitar_cartas_ofertadas, none, false, true, none, 0)        \
+    O(121, obj_planejamento_botao_ativar_cartas, none, false, true, none, 0)                   \
+    O(122, obj_planejamento_botao_banir, none, false, true, none, 0)                           \
+    O(123, obj_planejamento_botao_banner_voltar, none, false, true, none, 0)                   \
+    O(124, obj_planejamento_botao_rerroll, none, false, true, none, 0)                         \
+    O(125, obj_inimigo, obj_pai_depth, false, true, none, 0)                                   \
+    O(126, obj_planejamento_botao_sel_carta_duas_etapas_voltar, none, false, true, none, 0)    \
+    O(127, obj_planejamento_botao_voltar_a_peleja, none, false, true, none, 0)                 \
+    O(128, obj_item_passivo, none, true, true, none, 0)                                        \
+    O(129, obj_planejamento_cartas_ofertadas, none, false, true, none, 0)                      \
+    O(130, obj_planejamento_gerir_cartas_selecionadas, none, false, true, none, 0)             \
+    O(131, obj_planejamento_mao_cartas, none, false, true, none, 0)                            \
+    O(132, obj_planejamento_selecionar_carta_em_duas_etapas, none, false, true, none, 0)       \
+    O(133, obj_planejamento_vezmora, none, false, true, none, 0)                               \
+    O(134, obj_planejamento_visores, none, false, true, none, 0)                               \
+    O(135, obj_tutorial_planejamento_confirmar_batalha, none, false, true, none, 0)            \
+    O(136, obj_tutorial_planejamento_inicio, none, false, true, none, 0)                       \
+    O(137, obj_controle_tela_vezmora, none, false, true, none, 0)                              \
+    O(138, obj_botao_vezmora, none, false, true, none, 0)                                      \
+    O(139, obj_botao_texto_vezmora, none, false, true, none, 0)                                \
+    O(140, obj_vezmora_controller, none, true, true, none, 0)                                  \
+    O(141, obj_vezmora_get, none, false, true, none, -5000)                                    \
+    O(142, obj_vezmora_show_all, none, false, true, none, -5000)                               \
+    O(143, obj_input_text, none, false, true, none, -5000)                                     \
+    O(144, obj_data_analytics, none, true, true, none, 0)                                      \
+    O(145, obj_data_analytics_view, none, false, true, none, 0)                                \
+    O(146, obj_data_analytics_view_auxiliar, none, false, true, none, 0)                       \
+    O(147, obj_steam, none, true, true, none, 0)                                               \
+    O(148, obj_wishlist_steam, none, false, true, none, -1000)                                 \
+    O(149, obj_planilha_conteudo_update, none, false, true, none, 0)                           \
+    O(150, obj_localizacao_update_dados, none, false, true, none, 0)                           \
+    O(151, obj_camera_ponto_de_zoom, none, false, true, none, 0)                               \
+    O(152, obj_player, none, false, true, none, 0)                                             \
+    O(153, obj_inimigo_terrestre_planeta_1, obj_inimigo, false, true, none, 0)                 \
+    O(164, obj_player_acampamento, obj_player_peleja, false, true, none, 0)                    \
+    O(165, obj_player_peleja, obj_pai_depth, false, true, none, 0)                             \
+    O(168, obj_popup_exibicao_eventos_controller, none, false, true, none, 0)                  \
+    O(182, obj_tonho, obj_pai_npc, false, true, none, 0)
+
+// ---- Sprites ----
+// Numbered sprites: S(index, name, group, width, height, frames). A name ending in "_1k" lies in the
+// texture group "txg_1k_<group>", any other in "txg_2k_<group>" (pages in files beside the data
+// file); the group `none` puts a sprite on the data file's own pages. The 1k variant of a
+// picture is drawn at twice the scale of its 2k variant, so it is half its size. Gaps up to
+// kNumberedSpriteCount are 1 x 1 placeholders.
+#define KZ_GAME_SPRITES(S)                                                       \
+    S(296, spr_carta_bandeira_comum_1k, cartas, 100, 60, 1)                      \
+    S(297, spr_carta_bandeira_comum_2k, cartas, 100, 60, 1)                     \
+    S(298, spr_carta_bandeira_epico_1k, cartas, 100, 60, 1)                      \
+    S(299, spr_carta_bandeira_epico_2k, cartas, 100, 60, 1)                     \
+    S(300, spr_carta_bandeira_lendario_1k, cartas, 100, 60, 1)                   \
+    S(301, spr_carta_bandeira_lendario_2k, cartas, 100, 60, 1)                  \
+    S(302, spr_carta_bandeira_raro_1k, cartas, 100, 60, 1)                       \
+    S(303, spr_carta_bandeira_raro_2k, cartas, 100, 60, 1)                      \
+    S(304, spr_carta_classe_1k, cartas, 60, 25, 1)                               \
+    S(305, spr_carta_classe_2k, cartas, 120, 50, 1)                              \
+    S(306, spr_carta_boca_baixo_boa_1k, cartas, 140, 100, 1)                     \
+    S(307, spr_carta_boca_baixo_boa_2k, cartas, 280, 200, 1)                     \
+    S(308, spr_carta_boca_cima_boa_1k, cartas, 140, 100, 1)                      \
+    S(309, spr_carta_boca_cima_boa_2k, cartas, 280, 200, 1)                      \
+    S(310, spr_carta_310_1k, cartas, 64, 64, 1)                                  \
+    S(311, spr_carta_311_2k, cartas, 128, 128, 1)                                \
+    S(312, spr_carta_312_1k, cartas, 64, 64, 1)                                  \
+    S(313, spr_carta_313_2k, cartas, 128, 128, 1)                                \
+    S(314, spr_carta_314_1k, cartas, 64, 64, 1)                                  \
+    S(315, spr_carta_315_2k, cartas, 128, 128, 1)                                \
+    S(316, spr_carta_316_1k, cartas, 64, 64, 1)                                  \
+    S(317, spr_carta_317_2k, cartas, 128, 128, 1)                                \
+    S(318, spr_carta_318_1k, cartas, 64, 64, 1)                                  \
+    S(319, spr_carta_319_2k, cartas, 128, 128, 1)                                \
+    S(320, spr_carta_320_1k, cartas, 64, 64, 1)                                  \
+    S(321, spr_carta_321_2k, cartas, 128, 128, 1)                                \
+    S(322, spr_carta_boca_baixo_especial_1k, cartas, 140, 100, 1)                \
+    S(323, spr_carta_boca_baixo_especial_2k, cartas, 280, 200, 1)                \
+    S(324, spr_carta_boca_cima_especial_1k, cartas, 140, 100, 1)                 \
+    S(325, spr_carta_boca_cima_especial_2k, cartas, 280, 200, 1)                 \
+    S(326, spr_carta_326_1k, cartas, 64, 64, 1)                                  \
+    S(327, spr_carta_327_2k, cartas, 128, 128, 1)                                \
+    S(328, spr_carta_fundo_1k, cartas, 140, 200, 1)                              \
+    S(329, spr_carta_fundo_2k, cartas, 280, 400, 1)                              \
+    S(330, spr_carta_fundo_lendario_1k, cartas, 140, 200, 1)                     \
+    S(331, spr_carta_fundo_lendario_2k, cartas, 280, 400, 1)                     \
+    S(434, spr_carta_moldura_1k, cartas, 140, 200, 1)                            \
+    S(435, spr_carta_moldura_2k, cartas, 280, 400, 1)                            \
+    S(436, spr_carta_custo_1k, cartas, 50, 50, 1)                                \
+    S(437, spr_carta_custo_2k, cartas, 100, 100, 1)                              \
+    S(438, spr_carta_boca_baixo_ruim_1k, cartas, 140, 100, 1)                    \
+    S(439, spr_carta_boca_baixo_ruim_2k, cartas, 280, 200, 1)                    \
+    S(440, spr_carta_boca_cima_ruim_1k, cartas, 140, 100, 1)                     \
+    S(441, spr_carta_boca_cima_ruim_2k, cartas, 280, 200, 1)                     \
+    S(442, spr_carta_icone_arma_1k, cartas, 50, 50, 1)                           \
+    S(443, spr_carta_icone_arma_2k, cartas, 100, 100, 1)                         \
+    S(444, spr_carta_icone_arma_nivel_max_1k, cartas, 50, 50, 1)                 \
+    S(445, spr_carta_icone_arma_nivel_max_2k, cartas, 100, 100, 1)               \
+    S(446, spr_carta_icone_item_1k, cartas, 50, 50, 1)                           \
+    S(447, spr_carta_icone_item_2k, cartas, 100, 100, 1)                         \
+    S(448, spr_carta_icone_especial_1k, cartas, 50, 50, 1)                       \
+    S(449, spr_carta_icone_especial_2k, cartas, 100, 100, 1)                     \
+    S(450, spr_carta_icone_modificador_bom_1k, cartas, 50, 50, 1)                \
+    S(451, spr_carta_icone_modificador_bom_2k, cartas, 100, 100, 1)              \
+    S(452, spr_carta_icone_modificador_ruim_1k, cartas, 50, 50, 1)               \
+    S(453, spr_carta_icone_modificador_ruim_2k, cartas, 100, 100, 1)             \
+    S(454, spr_carta_icone_evento_1k, cartas, 50, 50, 1)                         \
+    S(455, spr_carta_icone_evento_2k, cartas, 100, 100, 1)                       \
+    KZ_GAME_GROUND_SPRITES(S, 0, 688)                                            \
+    KZ_GAME_GROUND_SPRITES(S, 1, 692)                                            \
+    KZ_GAME_GROUND_SPRITES(S, 2, 696)                                            \
+    KZ_GAME_GROUND_SPRITES(S, 3, 700)                                            \
+    KZ_GAME_GROUND_SPRITES(S, 4, 704)                                            \
+    KZ_GAME_GROUND_SPRITES(S, 5, 708)                                            \
+    S(872, spr_planejamento_banner_1k, hud_geral, 100, 150, 17)                  \
+    S(873, spr_planejamento_banner_2k, hud_geral, 200, 300, 17)                  \
+    S(874, spr_planejamento_botao_banir_1k, hud_geral, 90, 60, 1)                \
+    S(875, spr_planejamento_botao_banir_2k, hud_geral, 90, 60, 1)              \
+    S(876, spr_planejamento_botao_ativar_1k, hud_geral, 100, 30, 1)              \
+    S(877, spr_planejamento_botao_ativar_2k, hud_geral, 200, 60, 1)             \
+    S(878, spr_planejamento_botao_aceitar_1k, hud_geral, 105, 30, 1)             \
+    S(879, spr_planejamento_botao_aceitar_2k, hud_geral, 210, 60, 1)            \
+    S(880, spr_planejamento_botao_rerroll_1k, hud_geral, 90, 60, 1)              \
+    S(881, spr_planejamento_botao_rerroll_2k, hud_geral, 90, 60, 1)            \
+    S(882, spr_planejamento_botao_voltar_1k, hud_geral, 90, 60, 1)               \
+    S(883, spr_planejamento_botao_voltar_2k, hud_geral, 90, 60, 1)             \
+    S(884, spr_planejamento_884_1k, hud_geral, 64, 64, 1)                        \
+    S(885, spr_planejamento_885_2k, hud_geral, 128, 128, 1)                      \
+    S(886, spr_planejamento_886_1k, hud_geral, 64, 64, 1)                        \
+    S(887, spr_planejamento_887_2k, hud_geral, 128, 128, 1)                      \
+    S(888, spr_planejamento_888_1k, hud_geral, 64, 64, 1)                        \
+    S(889, spr_planejamento_889_2k, hud_geral, 128, 128, 1)                      \
+    S(890, spr_planejamento_fundo_1k, hud_geral, 320, 180, 1)                    \
+    S(891, spr_planejamento_fundo_2k, hud_geral, 640, 360, 1)                   \
+    S(892, spr_planejamento_turno_noite_1k, hud_geral, 60, 60, 1)                \
+    S(893, spr_planejamento_turno_noite_2k, hud_geral, 120, 120, 1)              \
+    S(894, spr_planejamento_turno_dia_1k, hud_geral, 60, 60, 1)                  \
+    S(895, spr_planejamento_turno_dia_2k, hud_geral, 120, 120, 1)                \
+    S(1003, spr_planejamento_entalhe_1k, hud_geral, 75, 105, 1)                 \
+    S(1004, spr_planejamento_entalhe_2k, hud_geral, 150, 210, 1)                 \
+    S(1005, spr_planejamento_painel_direito_1k, hud_geral, 80, 45, 1)           \
+    S(1006, spr_planejamento_painel_direito_2k, hud_geral, 160, 90, 1)          \
+    KZ_GAME_RANGE_SPRITES_1007_1014(S)                                           \
+    S(1015, spr_planejamento_painel_esquerdo_1k, hud_geral, 80, 45, 1)          \
+    S(1016, spr_planejamento_painel_esquerdo_2k, hud_geral, 160, 90, 1)         \
+    S(1017, spr_planejamento_tutorial_botao_1k, hud_geral, 40, 40, 1)            \
+    S(1018, spr_planejamento_tutorial_botao_2k, hud_geral, 80, 80, 1)            \
+    S(1019, spr_planejamento_tutorial_painel_1k, hud_geral, 180, 120, 1)         \
+    S(1020, spr_planejamento_tutorial_painel_2k, hud_geral, 360, 240, 1)         \
+    S(1021, spr_planejamento_popup_1k, hud_geral, 150, 100, 1)                   \
+    S(1022, spr_planejamento_popup_2k, hud_geral, 300, 200, 1)                   \
+    KZ_GAME_RANGE_SPRITES_1023_1036(S)                                           \
+    S(1037, spr_planejamento_popup_ilustracao_1k, hud_geral, 60, 80, 1)        \
+    S(1038, spr_planejamento_popup_ilustracao_2k, hud_geral, 120, 160, 1)        \
+    S(1039, spr_planejamento_classe_1k, hud_geral, 60, 40, 1)                    \
+    S(1040, spr_planejamento_classe_2k, hud_geral, 120, 80, 1)
+
+// The ground of the caatinga map: picture k (0-5) in its texture variants t (0 1k, 1 2k), asset
+// 688 + 4k + t by day and 690 + 4k + t by night.
+#define KZ_GAME_GROUND_SPRITES(S, k, first)                          \
+    S(first, spr_peleja_chao_##k##_dia_1k, caatinga, 128, 128, 1)     \
+    S(first + 1, spr_peleja_chao_##k##_dia_2k, caatinga, 256, 256, 1) \
+    S(first + 2, spr_peleja_chao_##k##_noite_1k, caatinga, 128, 128, 1) \
+    S(first + 3, spr_peleja_chao_##k##_noite_2k, caatinga, 256, 256, 1)
+
+// Planning pictures no code names yet, each pair 1k then 2k.
+#define KZ_GAME_RANGE_SPRITES_1007_1014(S)                 \
+    S(1007, spr_planejamento_1007_1k, hud_geral, 64, 64, 1) \
+    S(1008, spr_planejamento_1008_2k, hud_geral, 128, 128, 1) \
+    S(1009, spr_planejamento_1009_1k, hud_geral, 64, 64, 1) \
+    S(1010, spr_planejamento_1010_2k, hud_geral, 128, 128, 1) \
+    S(1011, spr_planejamento_1011_1k, hud_geral, 64, 64, 1) \
+    S(1012, spr_planejamento_1012_2k, hud_geral, 128, 128, 1) \
+    S(1013, spr_planejamento_1013_1k, hud_geral, 64, 64, 1) \
+    S(1014, spr_planejamento_1014_2k, hud_geral, 128, 128, 1)
+#define KZ_GAME_RANGE_SPRITES_1023_1036(S)                 \
+    S(1023, spr_planejamento_1023_1k, hud_geral, 64, 64, 1) \
+    S(1024, spr_planejamento_1024_2k, hud_geral, 128, 128, 1) \
+    S(1025, spr_planejamento_1025_1k, hud_geral, 64, 64, 1) \
+    S(1026, spr_planejamento_1026_2k, hud_geral, 128, 128, 1) \
+    S(1027, spr_planejamento_1027_1k, hud_geral, 64, 64, 1) \
+    S(1028, spr_planejamento_1028_2k, hud_geral, 128, 128, 1) \
+    S(1029, spr_planejamento_1029_1k, hud_geral, 64, 64, 1) \
+    S(1030, spr_planejamento_1030_2k, hud_geral, 128, 128, 1) \
+    S(1031, spr_planejamento_1031_1k, hud_geral, 64, 64, 1) \
+    S(1032, spr_planejamento_1032_2k, hud_geral, 128, 128, 1) \
+    S(1033, spr_planejamento_1033_1k, hud_geral, 64, 64, 1) \
+    S(1034, spr_planejamento_1034_2k, hud_geral, 128, 128, 1) \
+    S(1035, spr_planejamento_1035_1k, hud_geral, 64, 64, 1) \
+    S(1036, spr_planejamento_1036_2k, hud_geral, 128, 128, 1)
+
+// Sprites the code finds by name, numbered after the numbered ones in this order:
+// N(name, variants, group, width, height, frames). The variants are the names written:
+//   exact     the name alone
+//   sizes     name_1k and name_2k (what the texture-size lookups resolve a base name to)
+//   named     the name and its two size variants
+//   periods   the name, its size variants and name_dia_1k, name_dia_2k, name_noite_1k, name_noite_2k
+// The width and height are the 2k size (the name alone takes it too). The sprites the content tables
+// name follow these, made from the tables (game/standin/content).
+#define KZ_GAME_NAMED_SPRITES(N)                                           \
+    N(spr_ui_inicial_fundo, sizes, tela_inicial, 1280, 720, 1)            \
+    N(spr_ui_inicial_terreno, sizes, tela_inicial, 1600, 300, 1)          \
+    N(spr_ui_inicial_frente, sizes, tela_inicial, 1000, 300, 1)           \
+    N(spr_ui_inicial_logo, sizes, tela_inicial, 900, 350, 1)               \
+    N(spr_ui_inicial_botao, sizes, tela_inicial, 400, 120, 2)             \
+    N(spr_ui_inicial_sol, named, tela_inicial, 200, 200, 1)               \
+    N(spr_ui_inicial_lua, named, tela_inicial, 200, 200, 1)               \
+    KZ_GAME_NAMED_SERIES_5(N, spr_ui_inicial_nuvem, named, tela_inicial, 400, 160) \
+    KZ_GAME_ROCK_SPRITES(N)                                                \
+    N(spr_acamp_Benzedeira, sizes, acampamento, 120, 160, 1)               \
+    N(spr_acamp_badogue, named, acampamento, 120, 100, 1)                  \
+    N(spr_acamp_barrraca_001, named, acampamento, 240, 180, 1)             \
+    N(spr_acamp_barrraca_002, named, acampamento, 240, 180, 1)             \
+    N(spr_acamp_barrraca_003, named, acampamento, 240, 180, 1)             \
+    N(spr_acamp_benzedeira_002, named, acampamento, 120, 160, 1)           \
+    N(spr_acamp_calango_001, named, acampamento, 100, 80, 1)              \
+    N(spr_acamp_calango_001_in_range, named, acampamento, 100, 80, 1)     \
+    N(spr_acamp_calango_001_interagindo, named, acampamento, 100, 80, 1)  \
+    N(spr_acamp_chao_001, named, acampamento, 256, 256, 1)                 \
+    N(spr_acamp_chao_007, named, acampamento, 256, 256, 1)                 \
+    N(spr_acamp_mangaio, named, acampamento, 100, 150, 1)                  \
+    N(spr_acampamento_hud_nome_npc, named, acampamento, 170, 68, 1)       \
+    N(spr_acampamento_hud_placa_dinheiro, named, acampamento, 170, 68, 1) \
+    N(spr_hud_chefe_diurno, named, hud_peleja, 80, 80, 1)                  \
+    N(spr_hud_chefe_noturno, named, hud_peleja, 80, 80, 1)                 \
+    N(spr_hud_direcao_joystick, named, hud_peleja, 80, 80, 1)              \
+    N(spr_hud_eclipse, named, hud_peleja, 80, 80, 1)                       \
+    N(spr_hud_f, named, hud_peleja, 100, 100, 1)                           \
+    N(spr_hud_faixa_borda, named, hud_peleja, 60, 60, 1)                   \
+    N(spr_hud_faixa_dia, named, hud_peleja, 100, 30, 1)                    \
+    N(spr_hud_fundo_cooldown, named, hud_peleja, 100, 100, 1)              \
+    N(spr_hud_joystick, named, hud_peleja, 100, 100, 1)                    \
+    N(spr_hud_joystick_borda, named, hud_peleja, 120, 120, 1)              \
+    N(spr_hud_linha, named, hud_peleja, 100, 10, 1)                        \
+    N(spr_hud_lua, named, hud_peleja, 80, 80, 1)                           \
+    N(spr_hud_pause, named, hud_peleja, 100, 100, 1)                       \
+    N(spr_hud_placa_bencao, named, hud_peleja, 150, 50, 1)                \
+    N(spr_hud_relogio_001, named, hud_peleja, 160, 160, 1)                 \
+    N(spr_hud_relogio_002, named, hud_peleja, 160, 160, 1)                 \
+    N(spr_hud_setepele, named, hud_peleja, 80, 80, 1)                      \
+    N(spr_hud_sol, named, hud_peleja, 80, 80, 1)                           \
+    N(spr_hud_solsticio, named, hud_peleja, 80, 80, 1)                     \
+    N(spr_hud_tooltip_001, named, hud_peleja, 150, 60, 1)                 \
+    N(spr_hud_tooltip_002, named, hud_peleja, 150, 60, 1)                 \
+    N(spr_peleja_armas_efeitos_espingarda_explosao, periods, ataques, 100, 100, 1) \
+    KZ_GAME_NAMED_SERIES_4(N, spr_peleja_arvore, periods, caatinga, 150, 200)  \
+    N(spr_peleja_bencao_001, periods, caatinga, 80, 80, 1)                 \
+    N(spr_peleja_bloco_001, periods, caatinga, 100, 100, 1)                \
+    KZ_GAME_NAMED_SERIES_5(N, spr_peleja_cacto, periods, caatinga, 80, 120)   \
+    KZ_GAME_NAMED_SERIES_3(N, spr_peleja_calango, periods, caatinga, 80, 60) \
+    KZ_GAME_NAMED_SERIES_4(N, spr_peleja_casa, periods, caatinga, 240, 200)    \
+    N(spr_peleja_cranio_001, periods, caatinga, 80, 80, 1)                 \
+    N(spr_peleja_mamona_002, periods, caatinga, 120, 160, 1)               \
+    N(spr_peleja_mato_001, periods, caatinga, 160, 120, 1)                 \
+    N(spr_peleja_mato_002, periods, caatinga, 160, 120, 1)                 \
+    N(spr_peleja_osso_001, periods, caatinga, 80, 60, 1)                   \
+    N(spr_peleja_pedra_001, periods, caatinga, 160, 120, 1)                \
+    N(spr_peleja_pedra_002, periods, caatinga, 160, 120, 1)                \
+    N(spr_peleja_piaogrande_001, periods, caatinga, 160, 160, 1)           \
+    N(spr_peleja_piaogrande_002, periods, caatinga, 160, 160, 1)           \
+    N(spr_ui_calango_sair, named, hud_geral, 160, 100, 1)                  \
+    N(spr_vezmora_backdrop, exact, none, 128, 72, 1)                      \
+    N(spr_vezmora_close_button, exact, none, 64, 64, 1)                    \
+    N(spr_vezmora_field_message, exact, none, 200, 100, 1)                 \
+    N(spr_vezmora_field_name, exact, none, 200, 30, 1)                     \
+    N(spr_vezmora_field_short, exact, none, 100, 30, 1)                    \
+    N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
+    N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
+    N(spr_vezmora_type_button, exact, none, 100, 30, 2)
+
+#define KZ_GAME_NAMED_SERIES_3(N, stem, variants, group, w, h) \
+    N(stem##_001, variants, group, w, h, 1) N(stem##_002, variants, group, w, h, 1) N(stem##_003, variants, group, w, h, 1)
+#define KZ_GAME_NAMED_SERIES_4(N, stem, variants, group, w, h) \
+    KZ_GAME_NAMED_SERIES_3(N, stem, variants, group, w, h) N(stem##_004, variants, group, w, h, 1)
+#define KZ_GAME_NAMED_SERIES_5(N, stem, variants, group, w, h) \
+    KZ_GAME_NAMED_SERIES_4(N, stem, variants, group, w, h) N(stem##_005, variants, group, w, h, 1)
+
+// The camp's large rocks: "spr_acamp_pedras_001" ... "spr_acamp_pedras_021", in order.
+#define KZ_GAME_ROCK_SPRITES(N) \
+    N(spr_acamp_pedras_001, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_002, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_003, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_004, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_005, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_006, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_007, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_008, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_009, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_010, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_011, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_012, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_013, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_014, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_015, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_016, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_017, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_018, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_019, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_020, named, acampamento, 160, 120, 1) \
+    N(spr_acamp_pedras_021, named, acampamento, 160, 120, 1)
+
+// ---- Sounds ----
+// A(index, name, audio group), in the data file's sound order. Every sound is silence of a tenth of
+// a second; gaps are further silent sounds ("snd_vago_<n>").
+#define KZ_GAME_SOUNDS(A)                                  \
+    A(0, mus_dia_1, audiogroup_musica)                      \
+    A(1, snd_ambiente_grilos, audiogroup_default)           \
+    A(2, mus_dia_2, audiogroup_musica)                      \
+    A(3, snd_ambiente_fogueira, audiogroup_default)         \
+    A(4, snd_ambiente_vento, audiogroup_default)            \
+    A(5, mus_noite, audiogroup_musica)                      \
+    A(6, snd_ambiente_agua, audiogroup_default)             \
+    A(7, mus_acampamento, audiogroup_musica)                \
+    A(8, snd_ambiente_passaros, audiogroup_default)         \
+    A(9, snd_ambiente_galinhas, audiogroup_default)         \
+    A(10, snd_ambiente_bode, audiogroup_default)            \
+    A(12, snd_passos_dia_1, audiogroup_default)             \
+    A(13, snd_passos_dia_2, audiogroup_default)             \
+    A(14, snd_passos_dia_3, audiogroup_default)             \
+    A(15, snd_passos_dia_4, audiogroup_default)             \
+    A(16, snd_passos_dia_5, audiogroup_default)             \
+    A(17, snd_passos_dia_6, audiogroup_default)             \
+    A(19, snd_coletar, audiogroup_default)                  \
+    A(24, snd_garras_hit_1, audiogroup_default)             \
+    A(25, snd_garras_hit_2, audiogroup_default)             \
+    A(26, snd_garras_hit_3, audiogroup_default)             \
+    A(27, snd_passos_noite_1, audiogroup_default)           \
+    A(28, snd_passos_noite_2, audiogroup_default)           \
+    A(29, snd_passos_noite_3, audiogroup_default)           \
+    A(30, snd_passos_noite_4, audiogroup_default)           \
+    A(31, snd_passos_noite_5, audiogroup_default)           \
+    A(32, snd_passos_noite_6, audiogroup_default)           \
+    A(44, snd_chinelo_hit_1, audiogroup_default)            \
+    A(45, snd_chinelo_hit_2, audiogroup_default)            \
+    A(46, snd_chinelo_hit_3, audiogroup_default)            \
+    A(47, snd_chinelo_hit_4, audiogroup_default)
+
+// The audio groups, in order (the first holds its sounds' data in the data file itself).
+#define KZ_GAME_AUDIO_GROUPS(G) G(audiogroup_default) G(audiogroup_musica)
+
+// ---- Fonts ---- F(index, name, file, size in points), rendered from the installed DejaVu faces.
+#define KZ_GAME_FONTS(F)                                 \
+    F(0, fnt_debug, "DejaVuSans.ttf", 12)                \
+    F(1, fnt_vezmora_ui, "DejaVuSans.ttf", 22)           \
+    F(2, fnt_vezmora_input, "DejaVuSans.ttf", 18)        \
+    F(3, fnt_texto, "DejaVuSans.ttf", 26)                \
+    F(4, fnt_titulo, "DejaVuSans-Bold.ttf", 34)
+
+// ---- Animation curves ---- C(index, name): channels are the stand-in's (game/standin/gen).
+// 0 the launcher panel's slide, 1 the spacing of card fans, 2 the castor-bean plant's drop, 3 the
+// "mov_x" channel of flying pickups, 4 the pulse of the selection outline, 5 the three moves (x, y,
+// zoom) of a pseudo-cutscene.
+#define KZ_GAME_CURVES(C)                     \
+    C(0, ac_painel_badogue)                   \
+    C(1, ac_espacamento_cartas)               \
+    C(2, ac_mamona_queda)                     \
+    C(3, ac_coletavel_movimento)              \
+    C(4, ac_contorno_selecionado)             \
+    C(5, ac_pseudo_cutscene_padrao)
+
+// ---- Paths ---- P(index, name): 0 the title screen's sun and moon.
+#define KZ_GAME_PATHS(P) P(0, pth_sol_lua)
+
+// ---- Texture groups ---- the ten picture groups, each in a 1k and a 2k form ("txg_1k_<group>").
+#define KZ_GAME_TEXTURE_GROUPS(T)                                                                      \
+    T(tela_inicial) T(hud_geral) T(cartas) T(ataques) T(acampamento) T(hud_peleja) T(peleja_personagens) \
+    T(caatinga) T(peleja_coletaveis_padrao) T(peleja_comp_quebraveis_padrao)
+
+// ---- Compiled units ----
+// U(kind, owner, event, subtype, function), in the writer's code order: scripts (Script), global
+// scripts (GlobalScript, in GLOB order), then object events (Object) by object number and, within
+// an object, in the order its events are given here, then per room in room order the creation code
+// of its placed instances (RoomCC: subtype is the unit's number in its room). The unit's name is
+// made from the row (KZ_GAME_UNIT_NAME). `none` is a unit not built yet: its code entry exists, and
+// running it does nothing. The event names are the writer's (Create, Step, KeyPress, ...); the
+// subtype of a Step is 0 normal, 1 begin, 2 end; of a Draw, 64 is Draw GUI.
+#define KZ_GAME_UNITS(U)                                      \
+    U(GlobalScript, scr_macros_e_globais, 0, 0, scr_macros_e_globais) \
+    U(GlobalScript, scr_mapas_e_dificuldade, 0, 0, scr_mapas_e_dificuldade) \
+    U(GlobalScript, scr_npc, 0, 0, scr_npc)               \
+    U(GlobalScript, scr_utilitarios, 0, 0, global_scr_utilitarios) \
+    U(GlobalScript, clamp2, 0, 0, global_clamp2) \
+    U(GlobalScript, string_lettersdigits_universal, 0, 0, global_string_lettersdigits_universal) \
+    U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
+    U(GlobalScript, scr_funcoes_array_csv, 0, 0, global_scr_funcoes_array_csv) \
+    U(GlobalScript, scr_planilha_conteudo_conexao, 0, 0, global_scr_planilha_conteudo_conexao) \
+    U(GlobalScript, scr_conteudo_criptografia, 0, 0, global_scr_conteudo_criptografia) \
+    U(GlobalScript, scr_hex_to_dec_fast, 0, 0, global_scr_hex_to_dec_fast) \
+    U(GlobalScript, scr_ini_open_encrypted_zlib, 0, 0, global_scr_ini_open_encrypted_zlib) \
+    U(GlobalScript, scr_ini_close_encrypted_zlib, 0, 0, global_scr_ini_close_encrypted_zlib) \
+    U(GlobalScript, scr_safe_ini, 0, 0, global_scr_safe_ini) \
+    U(GlobalScript, scr_saving, 0, 0, global_scr_saving) \
+    U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
+    U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
+    U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
+    U(GlobalScript, scr_estrutura_dados_armas, 0, 0, scr_estrutura_dados_armas) \
+    U(GlobalScript, scr_estrutura_dados_benzedeira, 0, 0, scr_estrutura_dados_benzedeira) \
+    U(GlobalScript, scr_estrutura_dados_cartas, 0, 0, scr_estrutura_dados_cartas) \
+    U(GlobalScript, scr_estrutura_dados_coletaveis, 0, 0, scr_estrutura_dados_coletaveis) \
+    U(GlobalScript, scr_estrutura_dados_comp_quebraveis, 0, 0, scr_estrutura_dados_comp_quebraveis) \
+    U(GlobalScript, scr_estrutura_dados_efeitos_temporarios, 0, 0, scr_estrutura_dados_efeitos_temporarios) \
+    U(GlobalScript, scr_estrutura_dados_inimigos, 0, 0, scr_estrutura_dados_inimigos) \
+    U(GlobalScript, scr_estrutura_dados_itens, 0, 0, scr_estrutura_dados_itens) \
+    U(GlobalScript, scr_estrutura_dados_modificadores, 0, 0, scr_estrutura_dados_modificadores) \
+    U(GlobalScript, scr_estrutura_dados_personagens_jogaveis, 0, 0, scr_estrutura_dados_personagens_jogaveis) \
+    U(GlobalScript, scr_funcoes_get_armas, 0, 0, scr_funcoes_get_armas) \
+    U(GlobalScript, scr_funcoes_get_cartas, 0, 0, scr_funcoes_get_cartas) \
+    U(GlobalScript, scr_funcoes_get_coletaveis, 0, 0, scr_funcoes_get_coletaveis) \
+    U(GlobalScript, scr_funcoes_get_comp_quebraveis, 0, 0, scr_funcoes_get_comp_quebraveis) \
+    U(GlobalScript, scr_funcoes_get_efeitos_temporarios, 0, 0, scr_funcoes_get_efeitos_temporarios) \
+    U(GlobalScript, scr_funcoes_get_inimigos, 0, 0, scr_funcoes_get_inimigos) \
+    U(GlobalScript, scr_funcoes_get_itens, 0, 0, scr_funcoes_get_itens) \
+    U(GlobalScript, scr_funcoes_get_modificadores, 0, 0, scr_funcoes_get_modificadores) \
+    U(GlobalScript, scr_localizacao, 0, 0, scr_localizacao) \
+    U(GlobalScript, scr_comandos, 0, 0, scr_comandos)     \
+    U(GlobalScript, scr_multiplayer_local, 0, 0, scr_multiplayer_local) \
+    U(GlobalScript, scr_virtual_joystick, 0, 0, scr_virtual_joystick) \
+    U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
+    U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
+    U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, Keyboard, 79, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, Keyboard, 102, obj_controle_geral_nothing)        \
+    U(Object, obj_controle_geral, Keyboard, 105, obj_controle_geral_nothing)        \
+    U(Object, obj_controle_geral, Keyboard, 107, obj_controle_geral_nothing)        \
+    U(Object, obj_controle_geral, Keyboard, 109, obj_controle_geral_nothing)        \
+    U(Object, obj_controle_geral, Draw, 64, obj_controle_geral_nothing)             \
+    U(Object, obj_controle_geral, KeyPress, 27, obj_controle_geral_escape)         \
+    U(Object, obj_controle_geral, KeyPress, 48, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 49, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 50, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 51, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 52, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 53, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 56, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 57, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 65, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 66, obj_controle_geral_nothing)         \
+    U(Object, obj_controle_geral, KeyPress, 80, obj_controle_geral_nothing)         \
+    U(Object, obj_efeitos_controle, Create, 0, obj_efeitos_controle_create)          \
+    U(Object, obj_efeitos_controle, Step, 0, obj_efeitos_controle_step)            \
+    U(Object, obj_fps_delta_time, Create, 0, obj_fps_delta_time_create)            \
+    U(Object, obj_fps_delta_time, Step, 1, obj_fps_delta_time_begin_step)              \
+    U(Object, obj_inputs_controle, Create, 0, obj_inputs_controle_create)           \
+    U(Object, obj_inputs_controle, Step, 1, obj_inputs_controle_begin_step)             \
+    U(Object, obj_camera, Create, 0, obj_camera_create)   \
+    U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
+    KZ_GAME_ROOM_UNITS(U, rm_acampamento, 40)                 \
+    KZ_GAME_ROOM_UNITS(U, rm_peleja, 3)                       \
+    KZ_GAME_ROOM_UNITS(U, rm_tela_inicial, 2)                 \
+    KZ_GAME_ROOM_UNITS(U, rm_planejamento, 2)                 \
+    KZ_GAME_ROOM_UNITS(U, rm_tela_benzedeira, 4)              \
+    KZ_GAME_ROOM_UNITS(U, rm_tela_calango, 1)                 \
+    KZ_GAME_ROOM_UNITS(U, rm_tela_armeira, 4)
+
+// The per-instance creation code of a room: units 0 to count - 1, none of them built yet. A room
+// whose units get bodies lists them one by one instead.
+#define KZ_GAME_ROOM_UNITS(U, room, count) KZ_GAME_ROOM_UNITS_##count(U, room)
+#define KZ_GAME_ROOM_UNITS_1(U, room) U(RoomCC, room, PreCreate, 0, none)
+#define KZ_GAME_ROOM_UNITS_2(U, room) KZ_GAME_ROOM_UNITS_1(U, room) U(RoomCC, room, PreCreate, 1, none)
+#define KZ_GAME_ROOM_UNITS_3(U, room) KZ_GAME_ROOM_UNITS_2(U, room) U(RoomCC, room, PreCreate, 2, none)
+#define KZ_GAME_ROOM_UNITS_4(U, room) KZ_GAME_ROOM_UNITS_3(U, room) U(RoomCC, room, PreCreate, 3, none)
+#define KZ_GAME_ROOM_UNITS_10(U, room, b)                                                          \
+    U(RoomCC, room, PreCreate, b##0, none) U(RoomCC, room, PreCreate, b##1, none)                  \
+    U(RoomCC, room, PreCreate, b##2, none) U(RoomCC, room, PreCreate, b##3, none)                  \
+    U(RoomCC, room, PreCreate, b##4, none) U(RoomCC, room, PreCreate, b##5, none)                  \
+    U(RoomCC, room, PreCreate, b##6, none) U(RoomCC, room, PreCreate, b##7, none)                  \
+    U(RoomCC, room, PreCreate, b##8, none) U(RoomCC, room, PreCreate, b##9, none)
+#define KZ_GAME_ROOM_UNITS_40(U, room)                                                             \
+    U(RoomCC, room, PreCreate, 0, none) U(RoomCC, room, PreCreate, 1, none)                        \
+    U(RoomCC, room, PreCreate, 2, none) U(RoomCC, room, PreCreate, 3, none)                        \
+    U(RoomCC, room, PreCreate, 4, none) U(RoomCC, room, PreCreate, 5, none)                        \
+    U(RoomCC, room, PreCreate, 6, none) U(RoomCC, room, PreCreate, 7, none)                        \
+    U(RoomCC, room, PreCreate, 8, none) U(RoomCC, room, PreCreate, 9, none)                        \
+    KZ_GAME_ROOM_UNITS_10(U, room, 1) KZ_GAME_ROOM_UNITS_10(U, room, 2) KZ_GAME_ROOM_UNITS_10(U, room, 3)
+
+// A unit's name, as the data-file writer names its code entry.
+#define KZ_GAME_UNIT_NAME(kind, owner, event, subtype) KZ_GAME_UNIT_NAME_##kind(owner, event, subtype)
+#define KZ_GAME_UNIT_NAME_Script(owner, event, subtype) "vxl_Script_" #owner
+#define KZ_GAME_UNIT_NAME_GlobalScript(owner, event, subtype) "vxl_GlobalScript_" #owner
+#define KZ_GAME_UNIT_NAME_Object(owner, event, subtype) "vxl_Object_" #owner "_" #event "_" #subtype
+#define KZ_GAME_UNIT_NAME_RoomCC(owner, event, subtype) "vxl_RoomCC_" #owner "_" #subtype "_PreCreate"
+
+namespace game {
+
+namespace rooms {
+#define KZ_GAME_ROOM_ID(index, name, w, h, persistent) name = index,
+enum Room : int32_t { KZ_GAME_ROOMS(KZ_GAME_ROOM_ID) };
+#undef KZ_GAME_ROOM_ID
+}  // namespace rooms
+
+namespace layers {
+#define KZ_GAME_LAYER_ID(name) constexpr const char* name = #name;
+KZ_GAME_LAYERS(KZ_GAME_LAYER_ID)
+#undef KZ_GAME_LAYER_ID
+}  // namespace layers
+
+namespace objects {
+#define KZ_GAME_OBJECT_ID(index, name, parent, persistent, visible, sprite, depth) name = index,
+enum Object : int32_t { KZ_GAME_OBJECTS(KZ_GAME_OBJECT_ID) };
+#undef KZ_GAME_OBJECT_ID
+}  // namespace objects
+
+namespace sprites {
+#define KZ_GAME_SPRITE_ID(index, name, group, w, h, frames) name = index,
+enum Sprite : int32_t { KZ_GAME_SPRITES(KZ_GAME_SPRITE_ID) };
+#undef KZ_GAME_SPRITE_ID
+// The numbered sprites end here: the sprites found by name come after.
+constexpr int32_t kNumberedSpriteCount = 1111;
+}  // namespace sprites
+
+namespace sounds {
+#define KZ_GAME_SOUND_ID(index, name, group) name = index,
+enum Sound : int32_t { KZ_GAME_SOUNDS(KZ_GAME_SOUND_ID) };
+#undef KZ_GAME_SOUND_ID
+constexpr int32_t kSoundCount = 48;
+}  // namespace sounds
+
+namespace fonts {
+#define KZ_GAME_FONT_ID(index, name, file, size) name = index,
+enum Font : int32_t { KZ_GAME_FONTS(KZ_GAME_FONT_ID) };
+#undef KZ_GAME_FONT_ID
+}  // namespace fonts
+
+namespace curves {
+#define KZ_GAME_CURVE_ID(index, name) name = index,
+enum Curve : int32_t { KZ_GAME_CURVES(KZ_GAME_CURVE_ID) };
+#undef KZ_GAME_CURVE_ID
+}  // namespace curves
+
+namespace paths {
+#define KZ_GAME_PATH_ID(index, name) name = index,
+enum Path : int32_t { KZ_GAME_PATHS(KZ_GAME_PATH_ID) };
+#undef KZ_GAME_PATH_ID
+}  // namespace paths
+
+// The view every room shows and the window it is drawn into.
+constexpr int32_t kViewWidth = 2560, kViewHeight = 1440;
+constexpr int32_t kWindowWidth = 1280, kWindowHeight = 720;
+constexpr int32_t kGameSpeed = 60;
+
+}  // namespace game

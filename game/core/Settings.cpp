@@ -1,0 +1,92 @@
+// The game's settings file and its environment overrides (see Settings.h).
+#include "game/core/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace game {
+
+const char* const kDefaultContentKey = "Qw7RtKpZm3VbXcHd8JfGaWe2NsYuTo";
+const char* const kDefaultSaveIniKey = "Hg5KrWq2LmZ7VbTn4XcDj8SfPa3YeU";
+const char* const kDefaultSheetExportAddress = "https://docs.google.com/spreadsheets/d/";
+
+namespace {
+
+struct Values {
+    bool loaded = false;
+    std::string contentKey, saveIniKey, sheetExportAddress;
+};
+Values s_values;
+
+std::string Trim(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+std::string SettingsPath()
+{
+    if (const char* own = std::getenv("KZ_GAME_SETTINGS"); own && own[0]) return own;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/zkordi/settings.ini";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.config/zkordi/settings.ini";
+    return {};
+}
+
+// A setting: the environment's value when set, else the file's, else the default. An empty value
+// counts as unset (a key is never empty).
+void Take(std::string& out, const std::string& fromFile, const char* env, const char* fallback)
+{
+    if (const char* e = std::getenv(env); e && e[0]) out = e;
+    else if (!fromFile.empty()) out = fromFile;
+    else out = fallback;
+}
+
+}  // namespace
+
+void Settings_Load()
+{
+    std::string contentKey, saveIniKey, sheetExportAddress;
+    if (const std::string path = SettingsPath(); !path.empty()) {
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::string t = Trim(line);
+            if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[') continue;
+            const size_t eq = t.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string name = Trim(t.substr(0, eq)), value = Trim(t.substr(eq + 1));
+            if (name == "content_key") contentKey = value;
+            else if (name == "save_ini_key") saveIniKey = value;
+            else if (name == "sheet_export_address") sheetExportAddress = value;
+        }
+    }
+    Take(s_values.contentKey, contentKey, "KZ_CONTENT_KEY", kDefaultContentKey);
+    Take(s_values.saveIniKey, saveIniKey, "KZ_SAVE_INI_KEY", kDefaultSaveIniKey);
+    Take(s_values.sheetExportAddress, sheetExportAddress, "KZ_SHEET_EXPORT_ADDRESS", kDefaultSheetExportAddress);
+    s_values.loaded = true;
+}
+
+const std::string& Settings_ContentKey()
+{
+    if (!s_values.loaded) Settings_Load();
+    return s_values.contentKey;
+}
+
+const std::string& Settings_SaveIniKey()
+{
+    if (!s_values.loaded) Settings_Load();
+    return s_values.saveIniKey;
+}
+
+}  // namespace game
+
+namespace game {
+
+const std::string& Settings_SheetExportAddress()
+{
+    if (!s_values.loaded) Settings_Load();
+    return s_values.sheetExportAddress;
+}
+
+}  // namespace game

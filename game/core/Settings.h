@@ -1,0 +1,29 @@
+// The game's own settings: a plain "name = value" file read once at start-up (lines starting with
+// '#' or ';' and "[section]" lines are skipped), with an environment override for each setting so
+// that tests can set one without a file. The file is "$XDG_CONFIG_HOME/zkordi/settings.ini" (or
+// "$HOME/.config/zkordi/settings.ini"); KZ_GAME_SETTINGS names another file.
+//
+// The keys of the enciphered files live here rather than in the code's constants so that a build can
+// change them; their values are secrets and are never printed or logged.
+#pragma once
+#include <string>
+
+namespace game {
+
+// The defaults the shipped files are written under.
+extern const char* const kDefaultContentKey;
+extern const char* const kDefaultSaveIniKey;
+extern const char* const kDefaultSheetExportAddress;
+
+// Reads the settings file and the environment (KZ_CONTENT_KEY, KZ_SAVE_INI_KEY) again; the first
+// call of a getter does it too.
+void Settings_Load();
+// `content_key`: the key of the content tables (conteudos/<TABLE>.zkordi).
+const std::string& Settings_ContentKey();
+// `save_ini_key`: the key of the enciphered save.
+const std::string& Settings_SaveIniKey();
+// `sheet_export_address`: where the developer tool that fetches the translation sheet asks for a
+// sheet's CSV export (the document id and "/export?format=csv&gid=<sheet>" follow it).
+const std::string& Settings_SheetExportAddress();
+
+}  // namespace game

@@ -1,0 +1,13 @@
+// Scripts of the presentation area that the game's core calls before that area lands.
+#pragma once
+
+#include "runner/code/VM_Entry.h"
+
+namespace game {
+
+// ram_grupo_load(group): loads a texture-memory group.
+RValue& ram_grupo_load(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// cutscene_play(video, on_end, smooth_return): plays a video, then calls on_end.
+RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+
+}  // namespace game

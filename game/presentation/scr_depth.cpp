@@ -1,0 +1,102 @@
+// The list of depth-sorted instances in the camera's safety area. Registered instances are hidden
+// from the runner and drawn by the depth controller from this list, so the list must name each
+// instance at most once and only while it is near the view.
+#include "game/core/Contract.h"
+#include "game/core/Units.h"
+#include "game/core/Utilities.h"
+#include "game/presentation/Camera.h"
+
+namespace game {
+namespace depth {
+
+Global depth_instances_in_view("depth_instances_in_view"), g_in_view("is_instance_in_view");
+Global g_update("depth_update_instances_in_view"), g_add("depth_add_instance"), g_remove("depth_remove_instance");
+Builtin b_sprite_exists("sprite_exists"), b_array_create("array_create"), b_array_push("array_push");
+Builtin b_array_length("array_length"), b_instance_number("instance_number"), b_instance_find("instance_find");
+Variable v_id("id"), v_mask_index("mask_index"), v_x("x"), v_y("y"), v_visible("visible");
+Variable v_bbox_left("bbox_left"), v_bbox_top("bbox_top"), v_bbox_right("bbox_right"), v_bbox_bottom("bbox_bottom");
+
+bool InView(CInstance* self, int32_t id)
+{
+    double left, top, right, bottom;
+    if (CallReal(self, nullptr, b_sprite_exists, {GetRealOn(id, v_mask_index)}) > 0.5) {
+        left = GetRealOn(id, v_bbox_left);
+        top = GetRealOn(id, v_bbox_top);
+        right = GetRealOn(id, v_bbox_right);
+        bottom = GetRealOn(id, v_bbox_bottom);
+    } else {
+        const double x = GetRealOn(id, v_x), y = GetRealOn(id, v_y);
+        left = x - 1, top = y - 1, right = x + 1, bottom = y + 1;
+    }
+    auto below = [](double a, double b) { return a < b - 1e-05; };
+    return !(below(right, GetGlobalReal(borda_left)) || below(GetGlobalReal(borda_right), left) ||
+             below(bottom, GetGlobalReal(borda_top)) || below(GetGlobalReal(borda_bottom), top));
+}
+
+int32_t SelfId(CInstance* self) { return int32_t(GetReal(self, v_id)); }
+
+}  // namespace depth
+
+using namespace depth;
+
+RValue& is_instance_in_view(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+{
+    const RValue& arg = Param(argc, args, 0);
+    const bool none = RValue_Kind(&arg) == VALUE_UNDEFINED || Real(arg) == -4;
+    RValue_SetBool(&result, InView(self, none ? SelfId(self) : int32_t(Real(arg))));
+    return result;
+}
+
+RValue& depth_update_instances_in_view(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    RValue_SetUndefined(&result);
+    RValue list = Call(self, other, b_array_create, {0});
+    const int n = int(CallReal(self, other, b_instance_number, {int(objects::obj_pai_depth)}));
+    for (int i = 0; i < n; ++i) {
+        const int32_t id = int32_t(CallReal(self, other, b_instance_find, {int(objects::obj_pai_depth), i}));
+        if (InView(self, id)) Call(self, other, b_array_push, {list, id});
+    }
+    SetGlobal(depth_instances_in_view, list);
+    return result;
+}
+
+RValue& depth_add_instance(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    RValue_SetUndefined(&result);
+    const RValue& id = Param(argc, args, 0);
+    // The built-in visible of the caller itself (the usual case: an instance registering itself) is
+    // written on self; another instance's through its id.
+    if (int32_t(Real(id)) == SelfId(self)) Set(self, v_visible, false);
+    else SetOn(int32_t(Real(id)), v_visible, false);
+    if (!InView(self, SelfId(self))) return result;
+    // An id listed twice would be drawn twice until the next rebuild.
+    const RValue list = GetGlobal(depth_instances_in_view);
+    const int32_t n = int32_t(CallReal(self, other, b_array_length, {list}));
+    for (int32_t i = 0; i < n; ++i)
+        if (Equal(ElementOf(list, i), id)) return result;
+    Call(self, other, b_array_push, {list, id});
+    return result;
+}
+
+RValue& depth_remove_instance(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    RValue_SetUndefined(&result);
+    RValue list = GetGlobal(depth_instances_in_view), id = Param(argc, args, 0);
+    RValue* removeArgs[] = {&list, &id};
+    RValue ignored;
+    array_remove(self, other, ignored, 2, removeArgs);
+    return result;
+}
+
+RValue& global_scr_depth(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    RValue_SetUndefined(&result);
+    SetGlobal(depth_instances_in_view, Call(self, other, b_array_create, {0}));
+    BindGlobal(g_in_view, &is_instance_in_view);
+    BindGlobal(g_update, &depth_update_instances_in_view);
+    BindGlobal(g_add, &depth_add_instance);
+    BindGlobal(g_remove, &depth_remove_instance);
+    return result;
+}
+
+}  // namespace game

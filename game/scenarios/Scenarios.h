@@ -1,0 +1,44 @@
+// Named start-ups of the game for tests and demonstrations: `game -scenario NAME` runs the game on
+// the stepped clock (-fixedstep), starts it in the scenario's room (after room 0, whose persistent
+// services it keeps) and, once that room's creation code has run, calls the scenario's set-up.
+//
+// A set-up reaches the runner as every unit does, through the compiled-code contract
+// (game/core/Contract.h). What it does in later frames it hands to the runner: a call_later
+// callback for a later step, a layer_script_end callback for drawing over a layer.
+//
+// Adding a scenario: one row below and its set-up `void Scenario_<name>()` in a file of its own
+// here (game/scenarios/<name>.cpp); a picture test is one kz_game_test line in tests/game.
+#pragma once
+#include <cstdint>
+
+// S(name, start room): the room by its name in game/core/GameIds.h, where the scenario stays (a room
+// change the room asks for while it starts, such as room 0's boot, is dropped); or `none` for the
+// plain start in room 0, which goes on as the game does.
+#define KZ_GAME_SCENARIOS(S) \
+    S(boot, none)            \
+    S(layers, rm_tela_inicial)       \
+    S(pie, rm_inicializacao)         \
+    S(save, rm_inicializacao)        \
+    S(title_view, rm_tela_inicial)   \
+    S(title_wide, rm_tela_inicial)   \
+    S(cartas_pt, rm_inicializacao)   \
+    S(cartas_en, rm_inicializacao)
+
+namespace game {
+
+struct Scenario {
+    const char* name;
+    const char* room;  // null: the plain start
+    void (*setUp)();
+};
+
+#define KZ_GAME_DECLARE_SCENARIO(name, room) void Scenario_##name();
+KZ_GAME_SCENARIOS(KZ_GAME_DECLARE_SCENARIO)
+#undef KZ_GAME_DECLARE_SCENARIO
+
+// The scenarios in the order above; count is set to their number.
+const Scenario* Scenario_List(int32_t* count);
+// By name; null when there is none.
+const Scenario* Scenario_Find(const char* name);
+
+}  // namespace game

@@ -1,0 +1,205 @@
+#include "game/standin/gen/Placeholders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "tools/datawin/FontRaster.h"
+
+namespace standin {
+namespace {
+
+struct LabelFont {
+    kztools::SRasterFont raster;
+    std::vector<const kztools::SRasterGlyph*> byCode;  // by character code, null where missing
+};
+// Small to large; the label takes the largest that fits.
+std::vector<LabelFont> g_fonts;
+
+uint32_t Fnv1a(const std::string& s)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+// A colour of the name's own: hue from its hash, kept light enough for dark text.
+void NameColour(const std::string& name, uint8_t rgb[3])
+{
+    const uint32_t h = Fnv1a(name);
+    const int hue = int(h % 360), sector = hue / 60, f = (hue % 60) * 255 / 60;
+    const uint8_t hi = 230, lo = uint8_t(110 + (h >> 9) % 40), mid = uint8_t(lo + (hi - lo) * f / 255),
+                  midDown = uint8_t(hi - (hi - lo) * f / 255);
+    const uint8_t table[6][3] = {{hi, mid, lo}, {midDown, hi, lo}, {lo, hi, mid}, {lo, midDown, hi}, {mid, lo, hi}, {hi, lo, midDown}};
+    for (int c = 0; c < 3; ++c) rgb[c] = table[sector][c];
+}
+
+void Fill(Image& img, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t rgb[3])
+{
+    for (int32_t y = std::max(0, y0); y < std::min(img.h, y1); ++y)
+        for (int32_t x = std::max(0, x0); x < std::min(img.w, x1); ++x) {
+            uint8_t* p = &img.rgba[(size_t(y) * size_t(img.w) + size_t(x)) * 4];
+            p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = 255;
+        }
+}
+
+int32_t TextWidth(const LabelFont& f, const std::string& s)
+{
+    int32_t w = 0;
+    for (unsigned char c : s)
+        if (c < f.byCode.size() && f.byCode[c]) w += f.byCode[c]->shift;
+    return w;
+}
+
+// The label in lines no wider than `width`, broken after underscores (a piece wider than the box
+// stands on a line of its own).
+std::vector<std::string> Wrap(const LabelFont& f, const std::string& text, int32_t width)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        piece += c;
+        if (c == '_' || c == ' ') pieces.push_back(piece), piece.clear();
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    std::vector<std::string> lines;
+    std::string line;
+    for (const std::string& p : pieces) {
+        if (!line.empty() && TextWidth(f, line + p) > width) lines.push_back(line), line.clear();
+        line += p;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Writes one line with its top at y, centred on cx, in `rgb` (coverage blended over the box).
+void DrawLine(Image& img, const LabelFont& f, const std::string& s, int32_t cx, int32_t y, const uint8_t rgb[3])
+{
+    int32_t pen = cx - TextWidth(f, s) / 2;
+    for (unsigned char c : s) {
+        const kztools::SRasterGlyph* g = c < f.byCode.size() ? f.byCode[c] : nullptr;
+        if (!g) continue;
+        for (int32_t gy = 0; gy < g->h; ++gy)
+            for (int32_t gx = 0; gx < g->w; ++gx) {
+                const int32_t x = pen + g->offset + gx, yy = y + g->yOffset + gy;
+                if (x < 0 || yy < 0 || x >= img.w || yy >= img.h) continue;
+                const uint32_t a = f.raster.rgba[(size_t(g->y + gy) * f.raster.pageWidth + size_t(g->x + gx)) * 4 + 3];
+                uint8_t* p = &img.rgba[(size_t(yy) * size_t(img.w) + size_t(x)) * 4];
+                for (int k = 0; k < 3; ++k) p[k] = uint8_t((p[k] * (255 - a) + rgb[k] * a + 127) / 255);
+            }
+        pen += g->shift;
+    }
+}
+
+}  // namespace
+
+bool Labels_Init(std::string& error)
+{
+    const std::string path = kztools::Font_FindSystemFile("DejaVuSans.ttf");
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in) {
+        error = "the DejaVu Sans face (DejaVuSans.ttf) is not installed";
+        return false;
+    }
+    const std::vector<uint8_t> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    g_fonts.clear();
+    for (float points : {7.5f, 15.0f, 30.0f}) {
+        LabelFont f;
+        kztools::SRasterOptions options;
+        options.size = points;
+        options.first = 32;
+        options.last = 126;
+        options.kerning = false;
+        if (!kztools::Font_Rasterise(face, options, f.raster, error)) return false;
+        g_fonts.push_back(std::move(f));
+    }
+    // Pointers into the vectors only once they stop moving.
+    for (LabelFont& f : g_fonts) {
+        f.byCode.assign(128, nullptr);
+        for (const kztools::SRasterGlyph& g : f.raster.glyphs)
+            if (g.code < 128) f.byCode[g.code] = &g;
+    }
+    return true;
+}
+
+Image Placeholder(const std::string& name, const std::string& label, int32_t w, int32_t h)
+{
+    Image img(w, h);
+    uint8_t fill[3], rim[3], ink[3] = {16, 16, 24};
+    NameColour(name, fill);
+    for (int c = 0; c < 3; ++c) rim[c] = uint8_t(fill[c] / 2);
+    Fill(img, 0, 0, w, h, rim);
+    const int32_t border = w >= 8 && h >= 8 ? std::max(1, std::min(w, h) / 40) : 0;
+    Fill(img, border, border, w - border, h - border, fill);
+    if (w < 8 || h < 8 || g_fonts.empty()) return img;
+    const int32_t room = w - 2 * border - 4;
+    // The largest size whose lines fit the box; else the smallest, cut at the box's edges.
+    const LabelFont* font = &g_fonts.front();
+    std::vector<std::string> lines = Wrap(*font, label, room);
+    for (auto it = g_fonts.rbegin(); it != g_fonts.rend(); ++it) {
+        std::vector<std::string> l = Wrap(*it, label, room);
+        int32_t widest = 0;
+        for (const std::string& s : l) widest = std::max(widest, TextWidth(*it, s));
+        if (widest <= room && int32_t(l.size()) * it->raster.lineHeight <= h - 2 * border - 2) {
+            font = &*it;
+            lines = std::move(l);
+            break;
+        }
+    }
+    const int32_t lineHeight = font->raster.lineHeight;
+    int32_t y = h / 2 - int32_t(lines.size()) * lineHeight / 2;
+    for (const std::string& s : lines) {
+        DrawLine(img, *font, s, w / 2, y, ink);
+        y += lineHeight;
+    }
+    return img;
+}
+
+std::vector<Image> Pack(const std::vector<const Image*>& items, int32_t pageWidth, int32_t maxHeight,
+                        std::vector<Placement>& placements)
+{
+    // A texel of space between pictures: the runner samples one beyond a box's edge.
+    constexpr int32_t kPad = 1;
+    placements.assign(items.size(), Placement());
+    struct Shelf {
+        int32_t page, y, height, x;
+    };
+    std::vector<int32_t> heights;  // per page, the height its shelves use
+    std::vector<int32_t> widths;
+    std::vector<Shelf> shelves;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Image& img = *items[i];
+        bool placed = false;
+        for (Shelf& s : shelves) {
+            if (img.h > s.height || s.x + img.w > widths[size_t(s.page)]) continue;
+            placements[i] = {s.page, s.x, s.y};
+            s.x += img.w + kPad;
+            placed = true;
+            break;
+        }
+        if (placed) continue;
+        // A new shelf on the last page when it still has the height, else on a new page.
+        int32_t page = int32_t(heights.size()) - 1;
+        if (page < 0 || img.w > widths[size_t(page)] || heights[size_t(page)] + img.h > maxHeight) {
+            heights.push_back(0);
+            widths.push_back(std::max(pageWidth, img.w));
+            page = int32_t(heights.size()) - 1;
+        }
+        shelves.push_back({page, heights[size_t(page)], img.h, img.w + kPad});
+        placements[i] = {page, 0, heights[size_t(page)]};
+        heights[size_t(page)] += img.h + kPad;
+    }
+    std::vector<Image> pages;
+    for (size_t p = 0; p < heights.size(); ++p) pages.emplace_back(widths[p], std::max(1, heights[p]));
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Image& img = *items[i];
+        Image& page = pages[size_t(placements[i].page)];
+        for (int32_t y = 0; y < img.h; ++y)
+            std::copy_n(&img.rgba[size_t(y) * size_t(img.w) * 4], size_t(img.w) * 4,
+                        &page.rgba[(size_t(placements[i].y + y) * size_t(page.w) + size_t(placements[i].x)) * 4]);
+    }
+    return pages;
+}
+
+}  // namespace standin

@@ -1,0 +1,76 @@
+# The game's suite reads the stand-in data file the build made (build/game), runs the game and the
+# runner executables as a user does, and generates the stand-in once more to compare the bytes.
+target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/tools/DataWinReader.cpp)
+target_link_libraries(test_${name} PRIVATE game_units)
+add_dependencies(test_${name} game runner standin_gen mkdatawin game_data game_video)
+kz_test_paths(test_${name}
+  KZ_GAME_DIR ${KZ_GAME_DIR}
+  KZ_GAME_EXE $<TARGET_FILE:game>
+  KZ_RUNNER_EXE $<TARGET_FILE:runner>
+  KZ_STANDIN_GEN $<TARGET_FILE:standin_gen>
+  KZ_MKDATAWIN $<TARGET_FILE:mkdatawin>
+  KZ_STANDIN_CONTENT ${PROJECT_SOURCE_DIR}/game/standin/content)
+
+# The game's pictures: one line per scenario,
+#   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [ENV NAME=VALUE...])
+# runs `game -scenario <scenario> -headless -frames <frames> -lastframe out.png` in a save area and
+# settings folder of its own, emptied first (with SCRIPT, replaying the recording mkrec makes of
+# the script, tests/game/<script>), and compares the last frame with tests/game/expected/<scenario>.png
+# per channel within 2 (tests/examples/example_check.cpp; a mismatch leaves diff.png in
+# build/tests/game_pictures/<scenario>/). `KZ_UPDATE_EXPECTED=1 ctest -R game_<scenario>` rewrites the
+# reference: look at it before committing.
+set(kz_game_tests_dir ${CMAKE_CURRENT_LIST_DIR})
+function(kz_game_test scenario frames)
+  cmake_parse_arguments(GT "" "SCRIPT" "ENV" ${ARGN})
+  set(out ${PROJECT_BINARY_DIR}/tests/game_pictures/${scenario})
+  set(cmd $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game> --game ${KZ_GAME_DIR}/data.win
+      --frames ${frames} --tolerance 2 --expected ${kz_game_tests_dir}/expected/${scenario}.png --out ${out} --fresh-home)
+  foreach(e ${GT_ENV})
+    list(APPEND cmd --env ${e})
+    # LANGUAGE and LC_ALL can choose the locale too: a test that sets LANG empties them, so the
+    # machine's own settings cannot choose for it.
+    if(e MATCHES "^LANG=")
+      list(APPEND cmd --env LANGUAGE= --env LC_ALL=)
+    endif()
+  endforeach()
+  set(switches -scenario ${scenario})
+  if(GT_SCRIPT)
+    set(recording ${out}.rec)
+    add_custom_command(OUTPUT ${recording}
+      COMMAND mkrec ${kz_game_tests_dir}/${GT_SCRIPT} -o ${recording}
+      DEPENDS mkrec ${kz_game_tests_dir}/${GT_SCRIPT}
+      COMMENT "Recording the input of the ${scenario} scenario" VERBATIM)
+    add_custom_target(game_input_${scenario} ALL DEPENDS ${recording})
+    list(APPEND switches -playback ${recording})
+  endif()
+  add_test(NAME game_${scenario} COMMAND ${cmd} -- ${switches})
+  set_tests_properties(game_${scenario} PROPERTIES LABELS game TIMEOUT 300 SKIP_RETURN_CODE 77)
+endfunction()
+
+# The title screen's room after five frames: its backdrop (spr_ui_inicial_fundo_2k, stretched over
+# the view), the ground strip (spr_ui_inicial_terreno_2k), the two front pieces
+# (spr_ui_inicial_frente_2k) in front of it, the logo (spr_ui_inicial_logo_2k) at the top, the two
+# buttons (spr_ui_inicial_botao_2k, first frame) on the right, each a box labelled with its name,
+# and the scenario's caption "scenario: layers" at the bottom left (drawn over the logo layer from
+# the second frame on).
+kz_game_test(layers 5)
+# The plain start: the global controller's boot goes on to the welcome page (room 9), whose
+# placeholder is its dark blue backdrop (0x101030) over the whole frame with nothing drawn on it;
+# the keys the controller ignores change nothing, and the recorded Escape ends the run cleanly.
+kz_game_test(boot 150 SCRIPT esc.txt)
+# The title screen's room through the camera fitted to the 16:9 window: the 2560 x 1440 view covers
+# the room exactly, so the whole frame shows the backdrop (spr_ui_inicial_fundo_2k) with the logo at
+# the top, the two buttons on the right, the ground strip and the two front pieces at the bottom.
+kz_game_test(title_view 60)
+# The same room after the code of a 3440 x 1440 display was chosen: the 3440 x 1440 view around the
+# room's centre shows the whole room narrower in the middle of the frame, black bands above, below
+# and on both sides (the wider view scaled into the 16:9 window), the room's art as in title_view.
+kz_game_test(title_wide 60)
+# The titles of the first twelve cards over room 0's black backdrop, in four rows of three boxes,
+# each with its white debug outline: with a Portuguese locale every title reads
+# "[PT] CARTA_CA0NN_TITULO", at full size in the first column (boxes 40 wider than the title, 90
+# high), at half size in the second (as wide, half the title's height) and shrunk to the third's
+# 260 x 90 boxes.
+kz_game_test(cartas_pt 3 ENV LANG=pt_BR.UTF-8)
+# The same boxes with an English locale: every title reads "[EN] CARTA_CA0NN_TITULO".
+kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)

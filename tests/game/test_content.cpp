@@ -1,0 +1,257 @@
+// The content getters and the localised texts, called as the game's units call them, on the
+// stand-in data file loaded in this process. Small tables are parsed from JSON into a table's global
+// for the cases the stand-in's rows do not show; the stand-in's own tables are checked as loaded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/content/Content.h"
+#include "game/core/Contract.h"
+#include "game/core/Globals.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/vm/VM_Errors.h"
+#include "tests/game/GameFixture.h"
+
+namespace game::content {
+extern Global g_conteudo_coletaveis_get_nome;
+}
+
+namespace {
+
+using game::Arg;
+
+game::Builtin c_json_parse("json_parse"), c_array_length("array_length"), c_asset_get_index("asset_get_index");
+game::Builtin c_ini_open("ini_open"), c_ini_read_string("ini_read_string"), c_ini_close("ini_close");
+game::Builtin c_file_delete("file_delete");
+namespace gc = game::content;
+const game::Global &c_armas = *gc::g_tables[gc::armas], &c_itens = *gc::g_tables[gc::itens];
+const game::Global &c_inimigos = *gc::g_tables[gc::inimigos], &c_efeitos = *gc::g_tables[gc::efeitos_temp];
+const game::Global &c_coletaveis = *gc::g_tables[gc::coletaveis], &c_modificadores = *gc::g_tables[gc::modificadores];
+const game::Global &c_cartas = *gc::g_tables[gc::cartas], &c_dificuldade = game::dificuldade_atual;
+const game::Global &c_arma_get_funcao = gc::g_lookups[gc::kLookupArma], &c_idioma = gc::g_localizacao_idioma;
+
+std::vector<std::string> g_lookups;  // names the behaviour-lookup double was asked for
+RValue& ArmaGetFuncaoDouble(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    g_lookups.push_back(game::Text(game::Param(argc, args, 0)));
+    if (g_lookups.back() == "ATAQUE_PEIXEIRA") RValue_SetReal(&result, 77);
+    else RValue_SetUndefined(&result);
+    return result;
+}
+
+class Content : public GameFixture {
+protected:
+    // The script error a call raises ("" when none).
+    static std::string Error(CompiledScriptFn fn, std::initializer_list<Arg> args)
+    {
+        try {
+            Fn(fn, args);
+        } catch (KZVXLException& e) {
+            RValue* m = KZObjectBase_FindVarByName(e.value.obj, "message");
+            return m ? RValue_StringOrEmpty(m) : "<no message>";
+        }
+        return "";
+    }
+    static RValue Json(const char* text) { return game::Call(Self(), nullptr, c_json_parse, {text}); }
+    static int32_t Length(const RValue& a) { return int32_t(game::CallReal(Self(), nullptr, c_array_length, {a})); }
+    static std::string Show(const RValue& v)
+    {
+        if (RValue_Kind(&v) == VALUE_ARRAY) {
+            std::string out = "[";
+            for (int32_t i = 0; i < Length(v); ++i) out += Show(game::ElementOf(v, i)) + "|";
+            return out + "]";
+        }
+        if (RValue_Kind(&v) == VALUE_UNDEFINED) return "undefined";
+        if (RValue_Kind(&v) == VALUE_STRING) return game::Text(v);
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", game::Real(v));
+        return buffer;
+    }
+    // Puts a made-up table in a table's global for one test, the loaded one back afterwards.
+    struct Swap {
+        const game::Global& table;
+        RValue saved;
+        Swap(const game::Global& t, const RValue& rows) : table(t), saved(game::GetGlobal(t)) { game::SetGlobal(t, rows); }
+        ~Swap() { game::SetGlobal(table, saved); }
+    };
+};
+
+TEST_F(Content, RowAccessReadsIdsByTheirDigitsAndReportsTheRuntimesErrors)
+{
+    // The stand-in's weapons: every form of row 3's id reaches it.
+    for (const Arg& id : {Arg("AR003"), Arg("3"), Arg(3), Arg(3.0), Arg(3.9)})
+        EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_id, {id})), "AR003");
+    EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_id, {"AR000"})), "AR000");
+    EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_id, {2.9})), "AR002");
+    const int32_t rows = Length(game::GetGlobal(c_armas));
+    const std::string outside = "index out of bounds request %d maximum size is " + std::to_string(rows);
+    EXPECT_EQ(Error(&game::conteudo_armas_get_id, {-1}), "index out of bounds request -1 maximum size is " + std::to_string(rows));
+    EXPECT_EQ(Error(&game::conteudo_armas_get_id, {rows}),
+              "index out of bounds request " + std::to_string(rows) + " maximum size is " + std::to_string(rows));
+    EXPECT_EQ(Error(&game::conteudo_armas_get_id, {}), "I32 argument is undefined");
+    EXPECT_EQ(Error(&game::conteudo_armas_get_id, {"AR"}), "unable to convert string \"\" to number");
+
+    // All the digits of a text count: X1Y2 is row 12. A short row fails at the getter's column.
+    std::string thirteen = "[";
+    for (int i = 0; i < 13; ++i) thirteen += "[\"CO" + std::to_string(100 + i).substr(1) + "\",\"n" + std::to_string(i) + "\"],";
+    thirteen += "[\"CO013\"]]";
+    Swap swap(c_coletaveis, Json(thirteen.c_str()));
+    EXPECT_EQ(Show(Fn(&game::conteudo_coletaveis_get_nome, {"X1Y2"})), "n12");
+    EXPECT_EQ(Error(&game::conteudo_coletaveis_get_nome, {13}), "index out of bounds request 1 maximum size is 1");
+    Swap empty(c_cartas, Json("[]"));
+    EXPECT_EQ(Error(&game::conteudo_cartas_get_id, {"CA000"}), "index out of bounds request 0 maximum size is 0");
+}
+
+TEST_F(Content, PerLevelValuesAndFunctionAndSpriteGetters)
+{
+    Swap swap(c_armas, Json("[[\"AR000\",\"A\",false,\"\",[10,20,30,40,50],0,0,0,0,0,0,0,0,\"Raro\",[],[],[],[],\"CA000\","
+                            "\"ATAQUE_PEIXEIRA\",\"NADA\",\"spr_carta_arma_peixeira\",\"spr_nenhum\",\"spr_nenhum\"]]"));
+    const std::pair<Arg, std::string> levels[] = {{Arg(RValue()), "10"}, {Arg(1), "10"}, {Arg(2.5), "20"}, {Arg(5), "50"}};
+    for (const auto& [level, value] : levels) EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_atributos_dano, {"AR000", level})), value);
+    EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_atributos_dano, {"AR000"})), "10");
+    EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", 6}), "index out of bounds request 5 maximum size is 5");
+    EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_dano, {"AR000", 0}), "index out of bounds request -1 maximum size is 5");
+    EXPECT_EQ(Error(&game::conteudo_armas_get_atributos_recarga, {"AR000"}), "trying to index variable that is not an array");
+
+    // Behaviours go through the lookup the owning area binds: none bound gives undefined.
+    RValue savedLookup = game::GetGlobal(c_arma_get_funcao);
+    EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_funcao_ataque, {0})), "undefined");
+    game::SetGlobal(c_arma_get_funcao, game::Method(&ArmaGetFuncaoDouble));
+    g_lookups.clear();
+    EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_funcao_ataque, {0})), "77");
+    EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_funcao_dano_projetil, {0})), "undefined");
+    EXPECT_EQ(g_lookups, (std::vector<std::string>{"ATAQUE_PEIXEIRA", "NADA"}));
+    game::SetGlobal(c_arma_get_funcao, savedLookup);
+
+    // Sprites: a fresh texture-size pair per call, -1 where a size is missing.
+    const double card1k = game::CallReal(Self(), nullptr, c_asset_get_index, {"spr_carta_arma_peixeira_1k"});
+    const double card2k = game::CallReal(Self(), nullptr, c_asset_get_index, {"spr_carta_arma_peixeira_2k"});
+    RValue a = Fn(&game::conteudo_armas_get_sprite_carta, {0}), b = Fn(&game::conteudo_armas_get_sprite_carta, {0});
+    EXPECT_EQ(Show(a), "[" + Show(Arg(card1k).v) + "|" + Show(Arg(card2k).v) + "|]");
+    EXPECT_NE(a.arr, b.arr);
+    EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_sprite_planejamento, {0})), "[-1|-1|]");
+    RValue set = Fn(&game::conteudo_armas_get_sprite_ataque, {0});
+    EXPECT_EQ(Show(set), "[[-1|-1|]|[-1|-1|]|]");
+}
+
+TEST_F(Content, ClassListsDropPlaceholdersKeepDuplicatesAndLeaveTheTableAlone)
+{
+    Swap swap(c_itens, Json("[[\"IT000\",\"a\",0,0,\"CA000\",\"Raro\",[\"Ferro\",\"-\"],[\"Fogo\"],[\"\"],[\"Ferro\"],\"L\",\"D\",\"s\",\"s\"],"
+                            "[\"IT001\",\"b\",0,0,\"CA001\",\"-\",[\"N\xC3\x83O SE APLICA\"],[\"-\"],[\"\"],[\"\"],\"L\",\"D\",\"s\",\"s\"],"
+                            "[\"IT002\",\"c\",0,0,\"CA002\",\"Raro\",[\"x\"],[\"y\"],7,[\"z\"],\"L\",\"D\",\"s\",\"s\"]]"));
+    const std::tuple<Arg, Arg, std::string> cases[] = {
+        {Arg("IT000"), Arg(RValue()), "[Ferro|Fogo|Ferro|]"}, {Arg(0), Arg(false), "[Ferro|Fogo|Ferro|]"},
+        {Arg(0), Arg(true), "[Raro|Ferro|Fogo|Ferro|]"},       {Arg(1), Arg(false), "[]"},
+        {Arg(1), Arg(true), "[]"},
+    };
+    for (const auto& [id, flag, list] : cases) EXPECT_EQ(Show(Fn(&game::conteudo_itens_get_class, {id, flag})), list);
+    RValue first = Fn(&game::conteudo_itens_get_class, {0}), second = Fn(&game::conteudo_itens_get_class, {0});
+    EXPECT_NE(first.arr, second.arr);
+    EXPECT_EQ(Show(game::ElementOf(game::GetGlobal(c_itens), 0)).find("[Ferro|-|]") != std::string::npos, true);
+    EXPECT_EQ(Error(&game::conteudo_itens_get_class, {2}), "array_concat :: argument 3 is not an array");
+}
+
+TEST_F(Content, EnemyValuesScaleWithTheDifficultyAndEffectDurationsAreMicroseconds)
+{
+    std::string row = "[\"IN000\",\"x\",\"w\",0,\"MAPA\",[1],true,false,[],0.5,1000,3,20,10,1,1,1,1,\"INIMIGO_MELEE\",\"spr_nenhum\",\"s\",\"s\",\"s\",0,0,0,0";
+    Swap swap(c_inimigos, Json(("[" + row + ",[2,0]]," + "[\"IN001\",\"y\",\"w\",0,\"M\",[],true,false,[],0,100,3,0,0,0,0,0,0,\"\",\"\",\"\",\"\",\"\",0,0,0,0]]").c_str()));
+    RValue saved = game::GetGlobal(c_dificuldade);
+    const std::tuple<int, CompiledScriptFn, Arg, std::string> cases[] = {
+        {0, &game::conteudo_inimigos_get_vida_max, Arg("IN000"), "800"},
+        {3, &game::conteudo_inimigos_get_vida_max, Arg("IN000"), "1150"},
+        {3, &game::conteudo_inimigos_get_vida_max, Arg(1), "114.99999999999999"},
+        {2, &game::conteudo_inimigos_get_vida_max, Arg(1), "105"},
+        {0, &game::conteudo_inimigos_get_vida_max, Arg(1), "80"},
+        {1, &game::conteudo_inimigos_get_vida_max, Arg(1), "100"},
+        {2, &game::conteudo_inimigos_get_dano_por_projetil, Arg(0), "10.5"},
+        {3, &game::conteudo_inimigos_get_velocidade_movimento, Arg(0), "3"},
+        {0, &game::conteudo_inimigos_get_spr_parado_dia, Arg(0), "-1"},
+        {0, &game::conteudo_inimigos_get_array_frequencia_por_turno, Arg(0), "[2|0|]"},
+    };
+    for (const auto& [difficulty, getter, id, value] : cases) {
+        game::SetGlobal(c_dificuldade, difficulty);
+        EXPECT_EQ(Show(Fn(getter, {id})), value) << difficulty << " " << value;
+    }
+    game::SetGlobal(c_dificuldade, saved);
+    EXPECT_EQ(Error(&game::conteudo_inimigos_get_array_frequencia_por_turno, {1}), "index out of bounds request 27 maximum size is 27");
+
+    Swap effects(c_efeitos, Json("[[\"ET000\",\"a\",\"d\",\"CA0\",\"Raro\",1,2.5,0,0,0,\"\",\"\",\"\",\"I\",\"U\",\"F\","
+                                 "\"spr_carta_arma_peixeira_2k\",\"spr_carta_arma_peixeira\"]]"));
+    EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_efeito_duracao, {"ET000"})), "2500000");
+    EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_sprite_carta, {0})), Show(Fn(&game::conteudo_efeitos_temp_get_sprite_icone_hud, {0})));
+    EXPECT_EQ(Show(Fn(&game::conteudo_efeitos_temp_get_funcao_final, {0})), "undefined");
+
+    Swap modifiers(c_modificadores, Json("[[\"MO000\",\"m\",\"d\",-1,0,0,0,\"\",\"\",\"\",\"CA0\",\"Raro\",\"I\",\"U\",\"T\",\"F\",\"s\"]]"));
+    EXPECT_EQ(Show(Fn(&game::conteudo_modificadores_get_efeito_tipo, {0})), "-1");
+    EXPECT_EQ(Error(&game::conteudo_modificadores_get_sprite_para_planejamento, {0}), "index out of bounds request 17 maximum size is 17");
+}
+
+TEST_F(Content, GetterFilesBindEveryGetterInDeclarationOrder)
+{
+    RValue method = game::GetGlobal(game::content::g_conteudo_coletaveis_get_nome);
+    ASSERT_EQ(RValue_Kind(&method), VALUE_OBJECT);
+    RValue result, id;
+    RValue_SetReal(&id, 0);
+    RValue* args[] = {&id};
+    VM_CallMethod(Self(), nullptr, &result, 1, &method, args);
+    EXPECT_EQ(Show(result), Show(Fn(&game::conteudo_coletaveis_get_nome, {0})));
+}
+
+TEST_F(Content, LanguageChoiceFallsBackAndSavesTheSelectedCode)
+{
+    RValue saved = game::GetGlobal(c_idioma);
+    const std::pair<const char*, const char*> cases[] = {{"pt-BR", "PT"}, {"en-US", "EN"}, {"zh-CN", "EN"}, {"pt-ba", "PT-BA"},
+                                                         {"PT-BA", "PT-BA"}, {"CH", "CH"}, {"es", "ES"}};
+    for (const auto& [given, chosen] : cases) {
+        Fn(&game::localizacao_set_idioma, {given});
+        EXPECT_EQ(Show(game::GetGlobal(c_idioma)), chosen) << given;
+    }
+    for (const auto& [given, written] : {std::pair{"es", "ES"}, std::pair{"fr-FR", "EN"}}) {
+        Fn(&game::localizacao_set_idioma, {given, true});
+        game::Call(Self(), nullptr, c_ini_open, {"config_tiko.ini"});
+        EXPECT_EQ(Show(game::Call(Self(), nullptr, c_ini_read_string, {"idioma", "idioma", "nada"})), written);
+        game::Call(Self(), nullptr, c_ini_close);
+    }
+    game::Call(Self(), nullptr, c_file_delete, {"config_tiko.ini"});
+    game::SetGlobal(c_idioma, saved);
+}
+
+TEST_F(Content, TextsComeFromTheLanguageFileAndAReloadReplacesThem)
+{
+    RValue saved = game::GetGlobal(c_idioma);
+    // The language file is sought beside the data file.
+    const std::string path = std::string(KZ_GAME_DIR) + "/textos_teste.array";
+    const auto write = [&](const char*, const char* text) { std::ofstream(path) << text; };
+    write("textos_teste.array", "[[\"ID\",\"PT\",\"EN\",\"XX\",\"PT\"],\n[\"A\",\"pa\",\"ea\",\"x\",\"pa2\"],\n"
+                                "[\"B\",\"pb\",\"\"],\n[\"C\",\"pc\"]]");
+    Fn(&game::localizacao_create_ds_map, {"textos_teste.array"});
+    const std::tuple<const char*, const char*, std::string> cases[] = {
+        {"PT", "A", "pa2"}, {"EN", "A", "ea"}, {"EN", "B", ""}, {"EN", "C", "[ ERRO : C]"},
+        {"ES", "A", "[ ERRO : A]"}, {"PT", "Z", "[ ERRO : Z]"},
+    };
+    for (const auto& [language, id, text] : cases) {
+        game::SetGlobal(c_idioma, language);
+        EXPECT_EQ(Show(Fn(&game::txt, {id})), text) << language << " " << id;
+    }
+    game::SetGlobal(c_idioma, "PT");
+    write("textos_teste.array", "[]");
+    Fn(&game::localizacao_create_ds_map, {"textos_teste.array"});
+    EXPECT_EQ(Show(Fn(&game::txt, {"A"})), "pa2");  // "[]" keeps the earlier maps
+    write("textos_teste.array", "[[\"ID\",\"PT\"],[\"B\",\"novo\"]]");
+    Fn(&game::localizacao_create_ds_map, {"textos_teste.array"});
+    EXPECT_EQ(Show(Fn(&game::txt, {"A"})), "[ ERRO : A]");
+    EXPECT_EQ(Show(Fn(&game::txt, {"B"})), "novo");
+    std::remove(path.c_str());
+    // A missing file is no error: the maps stay.
+    Fn(&game::localizacao_create_ds_map, {"sem_arquivo.array"});
+    EXPECT_EQ(Show(Fn(&game::txt, {"B"})), "novo");
+    // The stand-in's own file back: its texts are marked with their language.
+    Fn(&game::localizacao_create_ds_map, {"strings.array"});
+    EXPECT_EQ(Show(Fn(&game::txt, {"BENZ_GERAL_00_TITULO"})), "[PT] BENZ_GERAL_00_TITULO");
+    game::SetGlobal(c_idioma, saved);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The game executable as a user runs it: the plain start runs the first room and ends cleanly, the
+// scenario list names the scenarios, an unknown scenario is refused, and both executables load the
+// stand-in data file without a chunk they do not know.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/core/Cipher.h"
+#include "game/core/Settings.h"
+#include "game/scenarios/Scenarios.h"
+#include "tests/common/RunnerProcess.h"
+
+namespace {
+
+// A save area and settings folder of the run's own, emptied first, so that no earlier run's files
+// change it; the run draws on the GL device, whose own allocations are no leak of ours.
+std::string RunInFreshHome(const std::string& exe, const std::vector<std::string>& args, int* code,
+                           std::vector<std::string> env = {})
+{
+    const std::filesystem::path home = std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home";
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    std::filesystem::create_directories(home, ec);
+    env.insert(env.end(), {"XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                           AsanOptionsWithoutLeakCheck()});
+    return RunRunnerProcess(exe, args, code, env);
+}
+
+// LANGUAGE and LC_ALL emptied so that LANG alone chooses the locale.
+std::vector<std::string> Locale(const std::string& lang) { return {"LANG=" + lang, "LANGUAGE=", "LC_ALL="}; }
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Start-up prints the two tables that print themselves, nothing else dumped, and the language the
+// locale chose.
+TEST(GameExe, StartUpPrintsTheTwoTableDumpsAndTheLocalesLanguage)
+{
+    int code = -1;
+    const std::string out =
+        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "3"}, &code, Locale("pt_BR.UTF-8"));
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("benzedeira_atributos_gerais >>> "), std::string::npos) << out;
+    EXPECT_NE(out.find("conteudo_personagens_jogaveis >>> "), std::string::npos) << out;
+    EXPECT_EQ(Count(out, ">>>"), 2u) << out;
+    EXPECT_NE(out.find("idioma: PT-BR\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("the table file is missing"), std::string::npos) << out;
+}
+
+// A game folder of hard links to the stand-in's files with a conteudos/ of its own, enciphered here
+// under the default key: the weapons table left out, the cards' second id made "CA0012". Start-up
+// goes on, naming the missing table once and the id that names another row.
+TEST(GameExe, AMissingTableAndAnIdOfAnotherRowAreNamedAtStartUp)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KZ_TEST_BINARY_DIR) / "game_exe_tables", source = KZ_GAME_DIR;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    for (const auto& e : fs::recursive_directory_iterator(source)) {
+        const fs::path relative = fs::relative(e.path(), source);
+        if (*relative.begin() == "conteudos") continue;
+        if (e.is_directory()) fs::create_directories(dir / relative);
+        else if (e.is_regular_file()) {
+            fs::create_directories((dir / relative).parent_path());
+            fs::create_hard_link(e.path(), dir / relative, ec);
+            if (ec) fs::copy_file(e.path(), dir / relative);
+        }
+    }
+    fs::create_directories(dir / "conteudos");
+    for (const auto& e : fs::directory_iterator(source / "conteudos")) {
+        const std::string name = e.path().filename().string();
+        if (name == "ARMAS.zkordi") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string sealed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        ASSERT_TRUE(game::Cipher_Open(sealed, game::kDefaultContentKey, text)) << name;
+        if (name == "CARTAS.zkordi") {
+            const size_t at = text.find("\"CA001\"");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 7, "\"CA0012\"");
+        }
+        std::ofstream(dir / "conteudos" / name, std::ios::binary) << game::Cipher_Seal(text, game::kDefaultContentKey);
+    }
+    int code = -1;
+    const std::string out = RunInFreshHome(
+        KZ_GAME_EXE, {"-game", (dir / "data.win").string(), "-scenario", "boot", "-headless", "-frames", "3"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(Count(out, "conteudos/ARMAS.zkordi: the table file is missing, cannot be deciphered or holds no rows; the table is empty\n"),
+              1u) << out;
+    EXPECT_EQ(Count(out, "whose digits do not name that row"), 1u) << out;
+    EXPECT_NE(out.find("conteudos/CARTAS.zkordi: row 1 holds the id \"CA0012\", whose digits do not name that row\n"),
+              std::string::npos) << out;
+    fs::remove_all(dir, ec);
+}
+
+TEST(GameExe, BootScenarioRunsTheFirstRoomAndEndsCleanly)
+{
+    int code = -1;
+    const std::string out = RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "3"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("Entering main loop."), std::string::npos) << out;
+    EXPECT_EQ(out.find("unknown Chunk"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}
+
+// The boot loads the three texture-memory groups in order, goes on to the welcome page and the
+// recorded Escape ends the game with the default exit code.
+TEST(GameExe, BootLoadsItsGroupsAndEscapeEndsTheGame)
+{
+    int code = -1;
+    const std::string rec = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/boot.rec";
+    if (!std::filesystem::exists(rec)) GTEST_SKIP() << "the boot recording is made by the game_input_boot target";
+    const std::string out =
+        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "150", "-playback", rec}, &code);
+    EXPECT_EQ(code, 0) << out;
+    size_t at = 0;
+    for (const char* line : {"carregando grupo ram: 1\n", "carregando grupo ram: 3\n", "carregando grupo ram: 0\n",
+                             "Entering main loop.", "###game_end###0\n"}) {
+        at = out.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << " in\n" << out;
+        if (at == std::string::npos) return;
+    }
+}
+
+// The save scenario writes the enciphered save into the run's save area and loads it back: the two
+// camp characters it joined read 1, the others 0.
+TEST(GameExe, SaveScenarioSavesIntoTheSaveAreaAndLoadsItBack)
+{
+    int code = -1;
+    const std::string out = RunInFreshHome(KZ_GAME_EXE, {"-scenario", "save", "-headless", "-frames", "2"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    const size_t at = out.find("carreguei npc: ARMEIRA");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string expected =
+              "carreguei npc: ARMEIRA status: 0\ncarreguei npc: BENZEDEIRA status: 1\ncarreguei npc: CORDELISTA status: 0\n"
+              "carreguei npc: CALANGO status: 1\ncarreguei npc: CARTOMANTE status: 0\n";
+    EXPECT_EQ(out.substr(at, expected.size()), expected);
+    bool saved = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home"))
+        saved = saved || e.path().filename() == "memory_card_01.zkordi";
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}
+
+TEST(GameExe, ScenarioListNamesEveryScenarioAndAnUnknownOneIsRefused)
+{
+    int code = -1;
+    const std::string list = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "list"}, &code);
+    EXPECT_EQ(code, 0);
+    std::string names;
+#define KZ_TEST_SCENARIO_NAME(name, room) names += #name "\n";
+    KZ_GAME_SCENARIOS(KZ_TEST_SCENARIO_NAME)
+#undef KZ_TEST_SCENARIO_NAME
+    EXPECT_EQ(list, names);
+    EXPECT_EQ(list.rfind("boot\nlayers\n", 0), 0u) << list;
+    const std::string refused = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "nenhum"}, &code);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(refused.find("no scenario \"nenhum\""), std::string::npos) << refused;
+}
+
+TEST(GameExe, TheRunnerLoadsTheStandinWithoutUnknownChunks)
+{
+    int code = -1;
+    const std::string out =
+        RunInFreshHome(KZ_RUNNER_EXE, {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-frames", "2"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("Entering main loop."), std::string::npos) << out;
+    EXPECT_EQ(out.find("unknown Chunk"), std::string::npos) << out;
+}
+
+}  // namespace

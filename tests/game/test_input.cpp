@@ -1,0 +1,291 @@
+// The commands on the stand-in data file loaded in this process: binding tables read from the
+// settings file, the command check by device, the left stick's direction states frame by frame and
+// the controller families of virtual pads. Keys and the mouse are fed to the runtime's input state
+// as the window layer would; pads are the host's virtual pads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/core/Contract.h"
+#include "game/core/Frame.h"
+#include "game/core/Game.h"
+#include "game/core/Units.h"
+#include "game/input/Comandos.h"
+#include "host/gamepad/HostPad.h"
+#include "runner/code/CodeLink.h"
+#include "runner/io/Gamepad.h"
+#include "runner/io/IO_State.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+
+namespace {
+
+using game::Arg;
+using game::CallFn;
+
+game::Builtin i_ini_open("ini_open"), i_ini_write_string("ini_write_string"), i_ini_read_real("ini_read_real");
+game::Builtin i_ini_close("ini_close"), i_file_delete("file_delete"), i_array_create("array_create");
+game::Builtin i_array_push("array_push"), i_gamepad_get_description("gamepad_get_description");
+// The game's own globals (a second declaration of a global name could resolve to a slot of its own).
+const game::Global &i_players = game::multiplayer_n_jogadores, &i_vezmora = game::in_vezmora_get;
+const game::Global &i_inteiro = game::comandos_teclado_inteiro, &i_esquerdo = game::comandos_teclado_esquerdo;
+const game::Global &i_direito = game::comandos_teclado_direito, &i_joystick_0 = game::comandos_joystick_0;
+const game::Global &i_joystick_1 = game::comandos_joystick_1, &i_tipo = game::joystick_tipo;
+const game::Global &i_delta = game::delta_time_corrigido, &i_pressed_u = game::pressed_u;
+
+class Comandos : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
+        setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
+        game::Game_RegisterLink();
+        Runner_Settings() = CRunSettings();
+        std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio"};
+        Runner_ParseCommandLine(&args);
+        Run_SetPacing(false);
+        ASSERT_TRUE(HostPad_Init());
+        ASSERT_TRUE(Runner_PreInit());
+        Runner_Init();
+    }
+    static void TearDownTestSuite()
+    {
+        if (Run_GameStarted() && Run_IsRunning()) Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+        CompiledCodeLink_Register(nullptr);
+        Runner_Settings() = CRunSettings();
+        IO_Clear();
+        Gamepad_Shutdown();
+    }
+    // A fresh start-up over the settings given (none: no file), with no key or button down.
+    void SetUp() override { Start({}); }
+    void TearDown() override
+    {
+        for (int32_t pad : pads) HostPad_DetachVirtual(pad);
+        pads.clear();
+        Gamepad_Update();
+        Call(i_file_delete, {"config_tiko.ini"});
+    }
+    void Start(const std::vector<std::pair<std::string, std::string>>& commands)
+    {
+        Call(i_file_delete, {"config_tiko.ini"});
+        if (!commands.empty()) {
+            Call(i_ini_open, {"config_tiko.ini"});
+            for (const auto& [key, value] : commands) Call(i_ini_write_string, {"COMANDOS", key.c_str(), value.c_str()});
+            Call(i_ini_close);
+        }
+        IO_Clear();
+        game::SetGlobal(i_vezmora, false);
+        CallFn(Self(), nullptr, &game::scr_multiplayer_local);
+        CallFn(Self(), nullptr, &game::scr_comandos);
+    }
+    static CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+    static RValue Call(const game::Builtin& fn, std::initializer_list<Arg> args = {}) { return game::Call(Self(), nullptr, fn, args); }
+    static bool Check(int player, int command, int type = 0, bool stick = true)
+    {
+        return game::Real(CallFn(Self(), nullptr, &game::comando_check, {player, command, type, stick})) > 0.5;
+    }
+    static std::string Show(const RValue& v)
+    {
+        if (RValue_Kind(&v) != VALUE_ARRAY) return std::to_string(int(game::Real(v)));
+        std::string out = "[";
+        for (int32_t i = 0; i < game::LengthOf(v); ++i) out += (i ? "," : "") + Show(game::ElementOf(v, i));
+        return out + "]";
+    }
+    static std::string Slot(const game::Global& table, int command) { return Show(game::GetGlobalAt(table, command)); }
+    static void Players(std::initializer_list<int> codes, int count)
+    {
+        int slot = 0;
+        for (int code : codes) CallFn(Self(), nullptr, &game::input_player_set, {slot++, code});
+        game::SetGlobal(i_players, count);
+    }
+    // A key or the left mouse button goes down (or up), seen from the next input update on.
+    static void Key(int key, bool down)
+    {
+        down ? IO_OnKeyDown(key) : IO_OnKeyUp(key);
+        IO_Update();
+    }
+    static void Mouse(bool down)
+    {
+        down ? IO_OnMouseDown(1) : IO_OnMouseUp(1);
+        IO_Update();
+    }
+    int32_t Pad(bool standard, const char* name)
+    {
+        pads.push_back(HostPad_AttachVirtual(standard, standard ? 0 : 2, standard ? 0 : 8, 0, 0x1234, uint16_t(0x100 + pads.size()), name));
+        Gamepad_Update();
+        return pads.back();
+    }
+    std::vector<int32_t> pads;
+};
+
+TEST_F(Comandos, BindingTablesFromDefaultsAndTheSettingsFile)
+{
+    EXPECT_EQ(Slot(i_inteiro, 4), "[32,82]");  // confirm answers to Space and R
+    EXPECT_EQ(Slot(i_esquerdo, 4), "[82]");
+    EXPECT_EQ(Slot(i_direito, 6), "[46,8]");
+    EXPECT_EQ(Slot(i_joystick_1, 7), "[32774,32776]");
+    EXPECT_EQ(Slot(i_inteiro, 5), "0");  // the mouse command has no list
+    // The family section is written at the first start: no family for any slot.
+    Call(i_ini_open, {"config_tiko.ini"});
+    for (const char* key : {"joystick_0", "joystick_1", "joystick_2", "joystick_3"})
+        EXPECT_EQ(game::Real(Call(i_ini_read_real, {"joystick_tipo", key, 7})), -100) << key;
+    Call(i_ini_close);
+    EXPECT_EQ(Show(game::GetGlobal(i_tipo)), "[-100,-100,-100,-100]");
+
+    Start({{"teclado_inteiro_0", "37||||65"}, {"joystick_1_4", "32770||"}, {"teclado_inteiro_4", "-1||17||65||"},
+           {"teclado_esquerdo_0", ""}, {"teclado_direito_1", "39||abc||"}, {"teclado_inteiro_5", "1||"}});
+    EXPECT_EQ(Slot(i_inteiro, 0), "[37,65]");
+    EXPECT_EQ(Slot(i_joystick_1, 4), "[32770]");
+    EXPECT_EQ(Slot(i_joystick_0, 4), "[32769]");  // the other pads keep the default
+    EXPECT_EQ(Slot(i_inteiro, 4), "[-1,17,65]");
+    EXPECT_EQ(Slot(i_esquerdo, 0), "[]");      // an empty value unbinds
+    EXPECT_EQ(Slot(i_direito, 1), "[39]");     // a piece that is no number: the key's default
+    EXPECT_EQ(Slot(i_inteiro, 5), "0");        // never read
+
+    // The combination needs both keys; the emptied left-half command never answers.
+    Key(17, true);
+    EXPECT_FALSE(Check(0, 4));
+    Key(65, true);
+    EXPECT_TRUE(Check(0, 4));
+    Players({7}, 1);
+    EXPECT_FALSE(Check(0, 0));
+}
+
+TEST_F(Comandos, CheckByDevice)
+{
+    // Default devices: player 0 has the whole keyboard, the mouse and every pad; the others nothing.
+    Mouse(true);
+    Key(37, true);
+    EXPECT_TRUE(Check(0, 0));
+    EXPECT_TRUE(Check(0, 0, 1));
+    EXPECT_FALSE(Check(0, 0, 2));
+    EXPECT_FALSE(Check(1, 0));
+    EXPECT_TRUE(Check(0, 5));
+    EXPECT_FALSE(Check(0, 5, 3));
+    EXPECT_EQ(game::Real(CallFn(Self(), nullptr, &game::comando_player_clicked)), 0);
+
+    struct Case {
+        std::initializer_list<int> codes;
+        int players, clicked;
+    };
+    for (const Case& c : {Case{{1, 6, 0, 0}, 2, 1}, Case{{1, 5, 0, 0}, 2, -1}, Case{{9, 10, 0, 0}, 2, 0}, Case{{1, 6, 0, 0}, 0, -1}}) {
+        Players(c.codes, c.players);
+        EXPECT_EQ(game::Real(CallFn(Self(), nullptr, &game::comando_player_clicked)), c.clicked);
+        for (int p = 0; p < 2; ++p) EXPECT_EQ(Check(p, 5), p == c.clicked) << p;
+    }
+
+    // Check type 3: the mouse command's "not held"; false for every other command.
+    Players({10, 0, 0, 0}, 1);
+    Mouse(false);
+    EXPECT_TRUE(Check(0, 5, 3));
+    EXPECT_FALSE(Check(0, 4, 3));
+    // A list of -1 alone always matches, for types 0 to 2, on keyboard and pads alike.
+    RValue always = Call(i_array_create, {1, -1});
+    game::SetGlobalAt(i_inteiro, 6, always);
+    game::SetGlobalAt(i_joystick_1, 6, always);
+    for (int type : {0, 1, 2}) EXPECT_TRUE(Check(0, 6, type)) << type;
+    Players({2, 0, 0, 0}, 1);
+    for (int type : {0, 1, 2}) EXPECT_TRUE(Check(0, 6, type)) << type;
+
+    // Device 2: gamepad 1's bindings on gamepad 1 only; no keyboard.
+    const int32_t first = Pad(true, "first"), second = Pad(true, "second");
+    EXPECT_FALSE(Check(0, 0));  // Left arrow still down
+    HostPad_SetVirtualButton(first, 0, true);
+    Gamepad_Update();
+    EXPECT_FALSE(Check(0, 4));
+    HostPad_SetVirtualButton(second, 0, true);
+    Gamepad_Update();
+    EXPECT_TRUE(Check(0, 4));
+
+    // The feedback form open: nothing answers.
+    Players({10, 0, 0, 0}, 1);
+    EXPECT_TRUE(Check(0, 4));
+    EXPECT_TRUE(Check(0, 5, 3));
+    game::SetGlobal(i_vezmora, true);
+    EXPECT_FALSE(Check(0, 4));
+    EXPECT_FALSE(Check(0, 0));
+    EXPECT_FALSE(Check(0, 5, 3));
+}
+
+TEST_F(Comandos, LeftStickRunsTheDpadStates)
+{
+    const int32_t pad = Pad(true, "stick");
+    game::SetGlobal(i_delta, 16667);
+    auto frame = [&] {
+        Gamepad_Update();
+        CallFn(Self(), nullptr, &game::comando_joystick_check_pressed_update);
+    };
+    // Up and left together: both directions run.
+    HostPad_SetVirtualAxis(pad, 1, -32768);
+    HostPad_SetVirtualAxis(pad, 0, -32768);
+    std::vector<int> pressed, released;
+    for (int f = 1; f <= 32; ++f) {
+        frame();
+        EXPECT_TRUE(Check(0, 2)) << f;
+        EXPECT_FALSE(Check(0, 2, 0, false)) << f;  // without the stick flag only the d-pad counts
+        if (Check(0, 2, 1)) pressed.push_back(f);
+        if (Check(0, 2, 2)) released.push_back(f);
+        EXPECT_EQ(Check(0, 0, 1), Check(0, 2, 1)) << f;
+    }
+    EXPECT_EQ(pressed, (std::vector<int>{1, 32}));
+    EXPECT_EQ(released, (std::vector<int>{31}));
+    // Let go after a push: one released frame, then idle.
+    HostPad_SetVirtualAxis(pad, 1, 0);
+    frame();
+    EXPECT_TRUE(Check(0, 2, 2));
+    frame();
+    EXPECT_FALSE(Check(0, 2, 2));
+    EXPECT_EQ(Show(game::GetGlobalAt(i_pressed_u, 0)), "[3,0]");
+    // Unplugged mid-push: straight back to idle, no released frame.
+    HostPad_SetVirtualAxis(pad, 1, -32768);
+    frame();
+    EXPECT_TRUE(Check(0, 2, 1));
+    HostPad_DetachVirtual(pad);
+    pads.clear();
+    frame();
+    EXPECT_FALSE(Check(0, 2, 2));
+    EXPECT_EQ(Show(game::GetGlobalAt(i_pressed_u, 0)), "[3,0]");
+}
+
+TEST_F(Comandos, ControllerFamilies)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"Wireless PS4 Controller", 1}, {"Joy-Con (L)", 2}, {"PS4 pad with JOY-CON grip", 2}, {"Generic USB pad", 0}};
+    for (const auto& [name, family] : cases) {
+        Pad(false, name);
+        int slot = -1;
+        for (int s = 4; s < 12 && slot < 0; ++s)
+            if (game::Text(Call(i_gamepad_get_description, {s})) == std::string(name)) slot = s;
+        ASSERT_GE(slot, 0) << name;
+        EXPECT_TRUE(game::Real(CallFn(Self(), nullptr, &game::joystick_set_tipo, {slot})) > 0.5);
+        EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, slot)), family) << name;
+        // A known family stays.
+        Pad(false, "PS5");
+        CallFn(Self(), nullptr, &game::joystick_set_tipo, {slot, -1});
+        EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, slot)), family) << name;
+        HostPad_DetachVirtual(pads.back());
+        pads.pop_back();
+    }
+    // A family given is saved, and an unplugged slot ends with none.
+    EXPECT_FALSE(game::Real(CallFn(Self(), nullptr, &game::joystick_set_tipo, {0, 1})) > 0.5);
+    EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, 0)), -100);
+    Pad(true, "standard");
+    EXPECT_TRUE(game::Real(CallFn(Self(), nullptr, &game::joystick_set_tipo, {1, 2})) > 0.5 ||
+                game::Real(CallFn(Self(), nullptr, &game::joystick_set_tipo, {0, 2})) > 0.5);
+    Call(i_ini_open, {"config_tiko.ini"});
+    EXPECT_EQ(game::Real(Call(i_ini_read_real, {"joystick_tipo", "joystick_0", 7})), 2);
+    Call(i_ini_close);
+    // A saved -1 asks for detection at start-up: an unplugged slot ends with no family.
+    Call(i_ini_open, {"config_tiko.ini"});
+    Call(i_ini_write_string, {"joystick_tipo", "joystick_3", "-1"});
+    Call(i_ini_close);
+    CallFn(Self(), nullptr, &game::scr_comandos);
+    EXPECT_EQ(game::Real(game::GetGlobalAt(i_tipo, 3)), -100);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The camera, frame-rate and in-view scripts, called as the game's units call them on the stand-in
+// data file loaded in this process (view 0's camera, the ini built-ins and the globals are the
+// game's own). Expected values are worked out by hand from the rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/core/Contract.h"
+#include "game/core/GameIds.h"
+#include "game/presentation/Camera.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using game::Arg;
+using game::CallFn;
+
+game::Builtin p_view_get_camera("view_get_camera"), p_camera_get_view_width("camera_get_view_width");
+game::Builtin p_camera_get_view_height("camera_get_view_height"), p_camera_set_view_size("camera_set_view_size");
+game::Builtin p_array_create("array_create"), p_array_push("array_push"), p_array_length("array_length");
+game::Builtin p_ini_open("ini_open"), p_ini_read_string("ini_read_string"), p_ini_close("ini_close");
+game::Builtin p_instance_create_depth("instance_create_depth"), p_instance_destroy("instance_destroy");
+game::Builtin p_file_exists("file_exists"), p_file_delete("file_delete"), p_struct_get("struct_get");
+const game::Global &p_resolucao = game::camera::resolucao, &p_cam_zoom = game::camera::cam_zoom;
+const game::Global &p_ps_array = game::camera::ps_array, &p_in_view = game::depth::depth_instances_in_view;
+const game::Global &p_fps_atual = game::fps::fps_atual, &p_fps_mult = game::fps::fps_multiplicador;
+const game::Global &p_cooldown = game::fps::fps_auto_cooldown, &p_teto = game::fps::fps_auto_teto_in_room;
+const game::Global &p_fps_auto = game::fps::fps_auto;
+game::Variable p_display_w("display_w"), p_display_h("display_h"), p_previa("resolucao_previa"), p_cam_w("cam_w");
+game::Variable p_cam_h("cam_h"), p_x("x"), p_y("y"), p_mask("mask_index"), p_minha("pseudo_cutscene_array_minha");
+game::Variable p_id("id"), p_visible("visible"), p_paralaxe("obj_paralaxe"), p_ac("ac_pseudo_cutscene"), p_cam_angle("cam_angle");
+
+class Presentation : public GameFixture {
+protected:
+    static RValue Cam() { return game::Call(Self(), nullptr, p_view_get_camera, {0}); }
+    static double ViewW() { return game::CallReal(Self(), nullptr, p_camera_get_view_width, {Cam()}); }
+    static double ViewH() { return game::CallReal(Self(), nullptr, p_camera_get_view_height, {Cam()}); }
+    // The camera object's Create: the next adaptation always applies.
+    static void FreshCamera()
+    {
+        game::Set(Self(), p_display_w, 0);
+        game::Set(Self(), p_display_h, 0);
+        game::Set(Self(), p_previa, 0);
+    }
+    static int32_t Length(const RValue& a) { return int32_t(game::CallReal(Self(), nullptr, p_array_length, {a})); }
+};
+
+// Codes of the table, a text spelling one, and codes outside it (the window, 1280 x 720 headless).
+TEST_F(Presentation, ResolutionCodesGiveTheViewOfTheirAspectClass)
+{
+    const struct {
+        Arg code;
+        double w, h;
+        bool replaced;
+    } cases[] = {{"1004", 2560, 1440, false}, {1001, 3440, 1440, false}, {"1006", 2560, 1600, false},
+                 {"1007", 2560, 1600, false}, {1000, 2560, 1440, false}, {"1100", 2560, 1440, false},
+                 {"abc", 2560, 1440, true},   {999, 2560, 1440, true}};
+    for (const auto& c : cases) {
+        game::SetGlobal(p_resolucao, c.code);
+        FreshCamera();
+        Fn(&game::camera_set_responsividade_de_tela);
+        SCOPED_TRACE(game::Text(c.code.v));
+        EXPECT_EQ(ViewW(), c.w);
+        EXPECT_EQ(ViewH(), c.h);
+        EXPECT_EQ(game::GetGlobalReal(game::xMAX), c.w);
+        EXPECT_EQ(game::GetGlobalReal(game::yMEIO), c.h / 2);
+        EXPECT_EQ(game::GetReal(Self(), p_cam_w), c.w);
+        const RValue now = game::GetGlobal(p_resolucao);
+        if (c.replaced) {
+            EXPECT_EQ(RValue_Kind(&now), VALUE_REAL);
+            EXPECT_EQ(game::Real(now), 1100);
+        }
+    }
+    // "abc" was never written back: the settings file holds no code.
+    game::SetGlobal(p_resolucao, "abc");
+    FreshCamera();
+    Fn(&game::camera_set_responsividade_de_tela);
+    game::Call(Self(), nullptr, p_ini_open, {"config_tiko.ini"});
+    EXPECT_STREQ(game::Text(game::Call(Self(), nullptr, p_ini_read_string, {"imagem", "resolucao", "none"})), "none");
+    game::Call(Self(), nullptr, p_ini_close);
+    // Unchanged display and code: the second call leaves the view alone.
+    game::Call(Self(), nullptr, p_camera_set_view_size, {Cam(), 100, 100});
+    Fn(&game::camera_set_responsividade_de_tela);
+    EXPECT_EQ(ViewW(), 100);
+    // The re-centre flag puts the caller at the view's centre.
+    game::SetGlobal(p_resolucao, "1006");
+    Fn(&game::camera_set_responsividade_de_tela, {true});
+    EXPECT_EQ(game::GetReal(Self(), p_x), 1280);
+    EXPECT_EQ(game::GetReal(Self(), p_y), 800);
+}
+
+TEST_F(Presentation, SetResolucaoStoresTheCodeOnlyWhenAsked)
+{
+    game::Call(Self(), nullptr, p_file_delete, {"config_tiko.ini"});
+    Fn(&game::set_resolucao, {"1005"});
+    EXPECT_EQ(game::CallReal(Self(), nullptr, p_file_exists, {"config_tiko.ini"}), 0);
+    EXPECT_STREQ(game::Text(game::GetGlobal(p_resolucao)), "1005");
+    Fn(&game::set_resolucao, {1005, true});
+    game::Call(Self(), nullptr, p_ini_open, {"config_tiko.ini"});
+    EXPECT_STREQ(game::Text(game::Call(Self(), nullptr, p_ini_read_string, {"imagem", "resolucao", ""})), "1005");
+    game::Call(Self(), nullptr, p_ini_close);
+    game::Call(Self(), nullptr, p_file_delete, {"config_tiko.ini"});
+}
+
+TEST_F(Presentation, FpsSetFixedRatesAndTheAutomaticSteps)
+{
+    auto reset = [](double atual, double cooldown, double teto) {
+        game::SetGlobal(p_fps_atual, atual);
+        game::SetGlobal(p_fps_mult, 60 / atual);
+        game::SetGlobal(p_cooldown, cooldown);
+        game::SetGlobal(p_teto, teto);
+    };
+    reset(60, 0, 240);
+    Fn(&game::fps_set, {30});
+    EXPECT_EQ(game::GetGlobalReal(p_fps_mult), 2);
+    EXPECT_EQ(game::GetGlobalReal(p_cooldown), 0);
+    EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 0);
+    Fn(&game::fps_set, {30});
+    EXPECT_EQ(game::GetGlobalReal(p_cooldown), 1);
+    // Automatic mode: no frames run here, so the measured rate is 0 and every re-examination steps down.
+    const struct {
+        double atual, cooldown, teto, rate, teto_after;
+    } cases[] = {
+        {60, 0, 240, 60, 240},     // cooldown not above the rate: no move
+        {60, 61, 240, 40, 40},     // down, the ceiling follows
+        {240, 241, 240, 165, 165}, // down from the top
+        {25, 26, 240, 25, 25},     // the bottom stays, the ceiling comes down to it
+    };
+    for (const auto& c : cases) {
+        reset(c.atual, c.cooldown, c.teto);
+        Fn(&game::fps_set, {-1});
+        SCOPED_TRACE(c.atual);
+        EXPECT_EQ(game::GetGlobalReal(p_fps_atual), c.rate);
+        EXPECT_EQ(game::GetGlobalReal(p_teto), c.teto_after);
+        EXPECT_EQ(game::GetGlobalReal(p_fps_auto), 1);
+        EXPECT_NEAR(game::GetGlobalReal(p_fps_mult), 60 / c.rate, 1e-12);
+    }
+    reset(30, 500, 240);
+    Fn(&game::fps_set, {30});
+    EXPECT_EQ(game::GetGlobalReal(p_cooldown), 500);  // stops counting at 500
+    // Saving in automatic mode stores -1, at a fixed rate the rate.
+    Fn(&game::fps_set, {-1, true});
+    game::Call(Self(), nullptr, p_ini_open, {"config_tiko.ini"});
+    EXPECT_STREQ(game::Text(game::Call(Self(), nullptr, p_ini_read_string, {"fps", "fps", ""})), "-1.000000");
+    game::Call(Self(), nullptr, p_ini_close);
+    Fn(&game::fps_set, {144, true});
+    game::Call(Self(), nullptr, p_ini_open, {"config_tiko.ini"});
+    EXPECT_STREQ(game::Text(game::Call(Self(), nullptr, p_ini_read_string, {"fps", "fps", ""})), "144.000000");
+    game::Call(Self(), nullptr, p_ini_close);
+    game::Call(Self(), nullptr, p_file_delete, {"config_tiko.ini"});
+    reset(60, 0, 240);
+    Fn(&game::fps_set, {60});
+}
+
+TEST_F(Presentation, GradientZoomAndAngles)
+{
+    RValue points = game::Call(Self(), nullptr, p_array_create, {0});
+    for (auto [x, v] : {std::pair{0, 1}, {100, 2}}) {
+        RValue p = game::Call(Self(), nullptr, p_array_create, {0});
+        game::SetElement(p, 0, x), game::SetElement(p, 1, 0), game::SetElement(p, 2, v);
+        game::Call(Self(), nullptr, p_array_push, {points, p});
+    }
+    EXPECT_NEAR(Real(&game::CalcularGradiente, {points, 25, 0}), 1.25, 1e-12);
+    EXPECT_EQ(Real(&game::CalcularGradiente, {points, 100, 0}), 2);
+    EXPECT_EQ(Real(&game::CalcularGradiente, {game::Call(Self(), nullptr, p_array_create, {0}), 5, 5}), 1);
+
+    const std::pair<double, double> angles[] = {{190, -170}, {-190, 170}, {540, 180}, {-180, -180}, {725, 5}};
+    for (auto [in, out] : angles) EXPECT_EQ(Real(&game::angle_180, {in}), out) << in;
+
+    // The zoom kept as it is and applied to the base size.
+    game::Set(Self(), p_cam_w, 2560);
+    game::Set(Self(), p_cam_h, 1440);
+    game::SetGlobal(p_cam_zoom, 1.5);
+    Fn(&game::zoom_camera, {true});
+    EXPECT_EQ(ViewW(), 3840);
+    EXPECT_EQ(ViewH(), 2160);
+    EXPECT_EQ(game::GetGlobalReal(game::xMEIO), 1920);
+    game::SetGlobal(p_cam_zoom, 1);
+}
+
+TEST_F(Presentation, PseudoCutsceneFramesTheOwnersStepsWithTheCamera)
+{
+    RValue step = Fn(&game::pseudo_cutscene_create_step, {10, 20, 270, 1, 1, 0, 0, 2, 1});
+    EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "angle_destino"})), -90);
+    EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "path"})), -4);
+    Fn(&game::pseudo_cutscene_init);
+    game::Set(Self(), p_paralaxe, -4);
+    game::Set(Self(), p_ac, int(game::curves::ac_pseudo_cutscene_padrao));
+    RValue mine = game::Get(Self(), p_minha);
+    game::Call(Self(), nullptr, p_array_push, {mine, step});
+    game::Call(Self(), nullptr, p_array_push, {mine, Fn(&game::pseudo_cutscene_create_step, {30, 40, 0})});
+    // The camera object, whose own cam_angle the user of pseudo-cutscenes supplies.
+    const RValue camera =
+        game::Call(Self(), nullptr, p_instance_create_depth, {300, 400, 0, int(game::objects::obj_camera)});
+    game::SetOn(int32_t(game::Real(camera)), p_cam_angle, 0);
+    Fn(&game::pseudo_cutscene_start);
+    RValue list = game::GetGlobal(p_ps_array);
+    ASSERT_EQ(Length(list), 4);
+    EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {game::ElementOf(list, 1), "x_destino"})), 10);
+    EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {game::ElementOf(list, 3), "timer_no_destino"})), 0.04);
+    // Started once: a second start changes nothing.
+    game::SetGlobal(p_ps_array, 0);
+    Fn(&game::pseudo_cutscene_start);
+    EXPECT_EQ(game::GetGlobalReal(p_ps_array), 0);
+    game::Call(Self(), nullptr, p_instance_destroy, {camera});
+}
+
+TEST_F(Presentation, InViewEdgesAndTheListWithoutRepeats)
+{
+    game::SetGlobal(game::borda_left, -7480);
+    game::SetGlobal(game::borda_right, 7880);
+    game::SetGlobal(game::borda_top, -4020);
+    game::SetGlobal(game::borda_bottom, 4620);
+    // Instances without a mask sprite take a 2 x 2 box around their position.
+    const std::pair<double, bool> xs[] = {{7881, true}, {7882, false}, {-7481, true}, {-7482, false}};
+    game::Set(Self(), p_mask, -1);
+    for (auto [x, in] : xs) {
+        game::Set(Self(), p_x, x);
+        game::Set(Self(), p_y, 0);
+        EXPECT_EQ(Real(&game::is_instance_in_view) > 0.5, in) << x;
+        EXPECT_EQ(Real(&game::is_instance_in_view, {-4}) > 0.5, in) << x;
+    }
+    game::Set(Self(), p_x, 0);
+    game::SetGlobal(p_in_view, game::Call(Self(), nullptr, p_array_create, {0}));
+    const double id = game::GetReal(Self(), p_id);
+    Fn(&game::depth_add_instance, {id});
+    Fn(&game::depth_add_instance, {id});
+    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 1);
+    EXPECT_EQ(game::GetReal(Self(), p_visible), 0);
+    Fn(&game::depth_remove_instance, {id + 1000});
+    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 1);
+    Fn(&game::depth_remove_instance, {id});
+    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 0);
+    // Out of the area: hidden, not listed.
+    game::Set(Self(), p_x, 9000);
+    Fn(&game::depth_add_instance, {id});
+    EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 0);
+    game::Set(Self(), p_visible, true);
+    game::Set(Self(), p_x, 0);
+}
+
+}  // namespace

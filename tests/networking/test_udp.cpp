@@ -1,0 +1,91 @@
+// Datagram sockets on loopback: a framed datagram delivers its payload and any other datagram is
+// delivered whole; each event names its own sender; the framed send counts its header; an empty
+// datagram does not hold back the ones behind it.
+#include "networking/NetFixture.h"
+
+using namespace nettest;
+using builtin_call::Call;
+using builtin_call::Num;
+
+namespace {
+
+class Udp : public NetTest {
+protected:
+    // A UDP socket bound to a free port: its id, the port in *port.
+    static int32_t Bound(int* port)
+    {
+        const int32_t id = int32_t(Num(Call("network_create_socket_ext", {1, 0})));
+        NetAddress local;
+        EXPECT_TRUE(Net_LocalAddress(Socket_Get(id)->m_handle, &local));
+        *port = Net_AddressPort(local);
+        return id;
+    }
+};
+
+TEST_F(Udp, FramedDatagramsGiveTheirPayloadAndOthersArriveWhole)
+{
+    int receiverPort = 0, senderPort = 0;
+    const int32_t receiver = Bound(&receiverPort);
+    const int32_t sender = Bound(&senderPort);
+    EXPECT_EQ(Num(Call("network_send_udp", {sender, "127.0.0.1", receiverPort, BufferWith(std::string(100, 'p')), 100})),
+              112);
+    const std::string claimsMore = Le32(kPacketMagic) + Le32(12) + Le32(50) + "short";
+    EXPECT_EQ(Num(Call("network_send_udp_raw", {sender, "127.0.0.1", receiverPort, BufferWith(claimsMore),
+                                                int(claimsMore.size())})),
+              int(claimsMore.size()));
+    EXPECT_EQ(Num(Call("network_send_udp_raw", {sender, "::1", receiverPort, BufferWith("plain"), 5})), 5);
+    ASSERT_TRUE(FramesUntil([] { return Events().size() == 3; }));
+    EXPECT_EQ(Events()[0].payload, std::string(100, 'p'));
+    EXPECT_EQ(Events()[1].payload, claimsMore);
+    EXPECT_EQ(Events()[2].payload, "plain");
+    for (const NetEvent& e : Events()) {
+        EXPECT_EQ(e.Num("id"), receiver);
+        EXPECT_EQ(e.Num("port"), senderPort);
+    }
+    EXPECT_EQ(Events()[0].Key("ip"), "127.0.0.1");
+    EXPECT_EQ(Events()[2].Key("ip"), "::1");
+}
+
+TEST_F(Udp, EachDatagramNamesItsOwnSender)
+{
+    int receiverPort = 0, portA = 0, portB = 0;
+    Bound(&receiverPort);
+    const int32_t a = Bound(&portA);
+    const int32_t b = Bound(&portB);
+    Call("network_send_udp", {a, "127.0.0.1", receiverPort, BufferWith("from a"), 6});
+    Call("network_send_udp", {b, "127.0.0.1", receiverPort, BufferWith("from b"), 6});
+    Call("network_send_udp", {a, "127.0.0.1", receiverPort, BufferWith("again a"), 7});
+    ASSERT_TRUE(FramesUntil([] { return Events().size() == 3; }));
+    const int ports[] = {portA, portB, portA};
+    const char* texts[] = {"from a", "from b", "again a"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Events()[i].payload, texts[i]);
+        EXPECT_EQ(Events()[i].Num("port"), ports[i]);
+        EXPECT_EQ(Events()[i].Key("ip"), "127.0.0.1");
+    }
+}
+
+TEST_F(Udp, AnEmptyDatagramDoesNotHoldBackTheOthers)
+{
+    int receiverPort = 0, senderPort = 0;
+    Bound(&receiverPort);
+    const int32_t sender = Bound(&senderPort);
+    Call("network_send_udp_raw", {sender, "127.0.0.1", receiverPort, BufferWith(""), 0});
+    Call("network_send_udp_raw", {sender, "127.0.0.1", receiverPort, BufferWith("after"), 5});
+    ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events()[0].payload, "after");
+}
+
+// A size beyond the buffer sends the buffer's bytes; a name that does not resolve gives -1.
+TEST_F(Udp, SizesAreBoundedByTheBufferAndUnknownHostsFail)
+{
+    int receiverPort = 0, senderPort = 0;
+    Bound(&receiverPort);
+    const int32_t sender = Bound(&senderPort);
+    EXPECT_EQ(Num(Call("network_send_udp_raw", {sender, "127.0.0.1", receiverPort, BufferWith("four"), 1000})), 4);
+    EXPECT_EQ(Num(Call("network_send_udp_raw", {sender, "", receiverPort, BufferWith("four"), 4})), -1);
+    ASSERT_TRUE(FramesUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events()[0].payload, "four");
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Joints: creation through the built-ins, value codes, ropes and springs, gears and what goes when
+// a body or a joint goes.
+#include "PhysicsFixture.h"
+
+#include <cmath>
+
+using namespace phystest;
+
+namespace {
+
+class JointTest : public PhysicsTest {
+protected:
+    CInstance* ground = nullptr;
+    CInstance* bob = nullptr;
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        LoadObjects({Obj("obj_ground"), Obj("obj_bob")});
+        EnterWorld();
+        ground = Make(0, 100, 100);
+        bob = Make(1, 100, 150);
+        Bind(BoxFixture(5, 5, 0), ground);
+        Bind(CircleFixture(5, 1), bob);
+    }
+    int32_t Revolute(float lower, float upper)
+    {
+        return int32_t(Num(Call("physics_joint_revolute_create", ground,
+                                {ground->id, bob->id, 100, 100, lower, upper, 1, 0, 0, 0, 0})));
+    }
+    int32_t Distance()
+    {
+        return int32_t(Num(Call("physics_joint_distance_create", ground, {ground->id, bob->id, 100, 100, 100, 150, 0})));
+    }
+    static float Value(int32_t joint, int32_t code) { return float(Num(Call("physics_joint_get_value", nullptr, {joint, code}))); }
+};
+
+TEST_F(JointTest, ValueCodesReadAndWriteInScriptUnits)
+{
+    const int32_t rev = Revolute(-45, 45);
+    ASSERT_GT(rev, 0);
+    auto* j = static_cast<b2RevoluteJoint*>(PhysicsJoint_Find(rev)->joint);
+    EXPECT_FLOAT_EQ(j->GetLowerLimit(), -45 * kPhysicsDegToRad);
+    EXPECT_NEAR(Value(rev, 19), -45, 1e-4);
+    EXPECT_NEAR(Value(rev, 20), 45, 1e-4);
+    EXPECT_EQ(Value(rev, 21), 1);
+    EXPECT_NEAR(Value(rev, 0), 100, 1e-4);  // anchor A in pixels
+    const int32_t dist = Distance();
+    EXPECT_EQ(Value(dist, 7), 0);  // no motor on a distance joint
+    EXPECT_NEAR(Value(dist, 15), 50, 1e-3);
+    Call("physics_joint_set_value", nullptr, {dist, 15, 100});
+    EXPECT_NEAR(static_cast<b2DistanceJoint*>(PhysicsJoint_Find(dist)->joint)->GetLength(), 100, 1e-4);  // metres
+    EXPECT_NEAR(Value(dist, 15), 100 / 0.1, 1e-2);
+    // A lower limit above the upper one is refused (and reported in debug mode), not handed on.
+    Physics_SetDebugMode(true);
+    Call("physics_joint_set_value", nullptr, {rev, 19, 90});
+    EXPECT_NEAR(Value(rev, 19), -45, 1e-4);
+    EXPECT_TRUE(Reported("lower <= upper"));
+}
+
+// A pendulum at rest under its anchor: the joint holds its weight (reaction force in newtons).
+TEST_F(JointTest, TheReactionForceOfAHangingBodyIsItsWeight)
+{
+    const int32_t rev = Revolute(0, 0);
+    for (int k = 0; k < 30; ++k) Update();
+    const float weight = Body(bob)->GetMass() * 10;
+    EXPECT_NEAR(std::fabs(Value(rev, 5)), weight, weight * 0.01);
+}
+
+TEST_F(JointTest, ARopeKeepsItsBodiesWithinItsLength)
+{
+    bob->physics->SetPosition(10, 10.5f);  // 5 pixels below the ground
+    const int32_t rope = int32_t(Num(Call("physics_joint_rope_create", ground, {ground->id, bob->id, 100, 100, 100, 105, 40, 0})));
+    ASSERT_GT(rope, 0);
+    EXPECT_EQ(PhysicsJoint_Find(rope)->kind, kJointRope);
+    EXPECT_NEAR(Value(rope, 22), 40, 1e-3);
+    float longest = 0;
+    for (int k = 0; k < 120; ++k) {
+        Update();
+        longest = std::max(longest, std::hypot(bob->x - 100, bob->y - 100));
+    }
+    EXPECT_GT(longest, 38);
+    EXPECT_LT(longest, 40.5);
+}
+
+TEST_F(JointTest, GearsCoupleOnlyRevoluteAndPrismaticJoints)
+{
+    CInstance* wheel = Make(1, 200, 150);
+    Bind(CircleFixture(5, 1), wheel);
+    const int32_t rev = Revolute(0, 0);
+    const int32_t rev2 = int32_t(Num(Call("physics_joint_revolute_create", ground,
+                                          {ground->id, wheel->id, 200, 150, 0, 0, 0, 0, 0, 0, 0})));
+    const int32_t dist = Distance();
+    EXPECT_EQ(Num(Call("physics_joint_gear_create", ground, {bob->id, wheel->id, rev, dist, 1})), -1);
+    EXPECT_TRUE(Log::Errors().empty());
+    const int32_t gear = int32_t(Num(Call("physics_joint_gear_create", ground, {bob->id, wheel->id, rev, rev2, 2})));
+    ASSERT_GT(gear, 0);
+    // The gear goes with a joint it couples; the world steps on without it.
+    Call("physics_joint_delete", nullptr, {rev});
+    EXPECT_EQ(PhysicsJoint_Find(gear), nullptr);
+    EXPECT_NE(PhysicsJoint_Find(rev2), nullptr);
+    Update();
+    EXPECT_EQ(world->world->GetJointCount(), 2);
+}
+
+TEST_F(JointTest, DestroyingAnInstanceFreesItsJointIds)
+{
+    const int32_t a = Revolute(0, 0), b = Distance();
+    EXPECT_GT(b, a);
+    // A joint of a body with itself is refused without reaching the library.
+    EXPECT_EQ(Num(Call("physics_joint_weld_create", bob, {bob->id, bob->id, 0, 0, 0, 0, 0, 0})), -1);
+    // A destroyed instance's body is retired by the next update, its joints first.
+    bob->instFlags |= kInstDestroyed;
+    Update();
+    EXPECT_EQ(bob->physics, nullptr);
+    EXPECT_EQ(PhysicsJoint_Find(a), nullptr);
+    EXPECT_EQ(PhysicsJoint_Find(b), nullptr);
+    EXPECT_EQ(world->world->GetJointCount(), 0);
+    // Ids keep counting in a new room.
+    EnterWorld();
+    CInstance* g2 = Make(0, 0, 0);
+    CInstance* b2 = Make(1, 0, 50);
+    Bind(BoxFixture(5, 5, 0), g2);
+    Bind(CircleFixture(5, 1), b2);
+    EXPECT_GT(Num(Call("physics_joint_friction_create", g2, {g2->id, b2->id, 0, 0, 1, 1, 0})), b);
+}
+
+}  // namespace
