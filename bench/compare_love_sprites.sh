@@ -18,6 +18,6 @@ xvfb-run -a -s "-screen 0 1280x720x24" love "$here/love_sprites"
 echo "== bunnymark in a window: ours, then LOVE, for each N (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 xvfb-run -a -s "-screen 0 1280x720x24" sh -c '
   for n in 0 1000 10000 50000; do
-    "$1/bench/bench_sprites" --benchmark_filter="BunnymarkWindow/$n\$" 2>/dev/null | grep "^ours"
+    "$1/bench/bench_sprites" --benchmark_filter="BunnymarkWindow/$n/" 2>/dev/null | grep "^ours"
     love "$2/love_bunnies" $n | grep "^LOVE"
   done' sh "$build" "$here"

@@ -14,5 +14,6 @@ struct BuiltinPipeline {
 
 void BuiltinPipelines_Create();
 void BuiltinPipelines_Release();
-// The pipeline for a built-in stride or custom format; layout null when none fits.
-BuiltinPipeline BuiltinPipelines_Select(uint32_t format, bool lighting);
+// The pipeline for a built-in stride or custom format; layout null when none fits. `plain` (fog and
+// alpha test both off) picks the pixel shader that leaves both out.
+BuiltinPipeline BuiltinPipelines_Select(uint32_t format, bool lighting, bool plain);
