@@ -321,6 +321,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GLuint GetProgramFor(CGLVertexShader* vs, CGLPixelShader* ps);
   GLuint GetFramebuffer(const FboKey& key);
   GLuint FramebufferFor(const FboKey& key);
+  bool TargetsBound();
   void BindFramebuffer(GLuint fbo);
   bool OnWindow() const { return m_windowBackBuffer && m_boundFbo == 0; }
   int WindowHeight();
@@ -1061,26 +1062,45 @@ void CGLDevice::ApplyViewportScissor() {
   glScissor(r.left, sy, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
 }
 
+// A view that is part of the bound targets is cleared in place: binding another framebuffer for the
+// clear and back again would end the renderer's batch of work twice (a software renderer then
+// runs and waits for its threads each time).
+bool CGLDevice::TargetsBound() {
+  bool any = m_targets.depth != nullptr;
+  for (auto* c : m_targets.colour) any |= c != nullptr;
+  return any && m_boundFbo == FramebufferFor(m_targets);
+}
+
 void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) {
   if (!view) return;
-  FboKey key;
-  key.colour[0] = view;
-  BindFramebuffer(FramebufferFor(key));
+  int slot = -1;
+  for (int i = 0; i < 4 && slot < 0; ++i)
+    if (m_targets.colour[i] == view) slot = i;
+  const bool inPlace = slot >= 0 && TargetsBound();
+  if (!inPlace) {
+    FboKey key;
+    key.colour[0] = view;
+    BindFramebuffer(FramebufferFor(key));
+    slot = 0;
+  }
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearBufferfv(GL_COLOR, 0, rgba);
+  glClearBufferfv(GL_COLOR, slot, rgba);
   const uint8_t m = m_blendDesc.writeMask;
   glColorMask(m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
   if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
-  SetRenderTargets(4, m_targets.colour, m_targets.depth);
+  if (!inPlace) SetRenderTargets(4, m_targets.colour, m_targets.depth);
 }
 
 void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
                                   uint8_t stencilValue) {
   if (!view || (!depth && !stencil)) return;
-  FboKey key;
-  key.depth = view;
-  BindFramebuffer(GetFramebuffer(key));
+  const bool inPlace = m_targets.depth == view && TargetsBound();
+  if (!inPlace) {
+    FboKey key;
+    key.depth = view;
+    BindFramebuffer(GetFramebuffer(key));
+  }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -1094,7 +1114,7 @@ void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool s
   }
   ApplyDepthStencil();
   if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
-  SetRenderTargets(4, m_targets.colour, m_targets.depth);
+  if (!inPlace) SetRenderTargets(4, m_targets.colour, m_targets.depth);
 }
 
 // Links the current shader pair on first use and points its uniform blocks and sampler uniforms
