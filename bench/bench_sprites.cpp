@@ -9,7 +9,8 @@
 //     instances of one object whose step event moves them under gravity and bounces them at the
 //     room's edges (so sprites keep crossing the window's edge), each drawn by the default draw of
 //     a 26 x 37 sprite with a soft alpha edge; whole frames (update, draw, present), ms per frame as
-//     the best of 6 runs of 100 frames. BM_Bunnymark draws on the null device (the CPU's share);
+//     the best of 6 runs of 100 frames. BM_Bunnymark draws on the null device (the CPU's share;
+//     `draw_ms`: the draw passes alone);
 //     BM_BunnymarkWindow in a 1280 x 720 window on the GL device (skipped without a display; under
 //     Xvfb that is Mesa's llvmpipe), beside bench/love_bunnies in compare_love_sprites.sh.
 //   BM_PreciseWorstNonHit: two 64 x 64 precise masks, turned and scaled, on the same place, whose
@@ -47,6 +48,7 @@
 #include "host/window/Window.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/run/RunDraw.h"
 #include "tools/datawin/GameJson.h"
 #include "tools/datawin/Png.h"
 
@@ -251,6 +253,20 @@ void TimeBunnyFrames(benchmark::State& state, bool window) {
   }
   state.counters["best_ms_per_frame"] = best;
   std::printf("ours: %d bunnies, %.2f ms per frame (best of 6)\n", int(state.range(0)), best);
+  if (!window) {
+    // The draw passes alone (the CPU's share of drawing: culling, the default draws, the batch).
+    double draw = 1e9;
+    for (int run = 0; run < 6; ++run) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int f = 0; f < 50; ++f) {
+        Run_DrawRoom();
+        VertexBuilder_Flush();
+        VertexBuilder_EndFrame();
+      }
+      draw = std::min(draw, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 50);
+    }
+    state.counters["draw_ms"] = draw;
+  }
   Run_EndGame();
   Runner_Shutdown();
   Run_ResetGlobals();
