@@ -9,7 +9,7 @@
 //     instances of one object whose step event moves them under gravity and bounces them at the
 //     room's edges (so sprites keep crossing the window's edge), each drawn by the default draw of
 //     a 26 x 37 sprite with a soft alpha edge; whole frames (update, draw, present), ms per frame as
-//     the best of 6 runs of 100 frames. BM_Bunnymark draws on the null device (the CPU's share;
+//     the best of 6 runs of 100 frames, and the CPU time of all the process's threads per frame. BM_Bunnymark draws on the null device (the CPU's share;
 //     `draw_ms`: the draw passes alone);
 //     BM_BunnymarkWindow in a 1280 x 720 window on the GL device (skipped without a display; under
 //     Xvfb that is Mesa's llvmpipe), beside bench/love_bunnies in compare_love_sprites.sh.
@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -244,6 +245,9 @@ void TimeBunnyFrames(benchmark::State& state, bool window) {
   };
   for (int f = 0; f < 30; ++f) frame();
   double best = 1e9;
+  // The CPU time of every thread of the process (the software renderer's too) over all measured
+  // frames: the work a frame costs, which a loaded machine changes less than the elapsed time.
+  const std::clock_t cpu0 = std::clock();
   for (auto _ : state) {
     for (int run = 0; run < 6; ++run) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -251,8 +255,10 @@ void TimeBunnyFrames(benchmark::State& state, bool window) {
       best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 100);
     }
   }
+  const double cpu = double(std::clock() - cpu0) * 1e3 / CLOCKS_PER_SEC / 600;
   state.counters["best_ms_per_frame"] = best;
-  std::printf("ours: %d bunnies, %.2f ms per frame (best of 6)\n", int(state.range(0)), best);
+  state.counters["cpu_ms_per_frame"] = cpu;
+  std::printf("ours: %d bunnies, %.2f ms per frame (best of 6), %.2f ms of CPU per frame\n", int(state.range(0)), best, cpu);
   if (!window) {
     // The draw passes alone (the CPU's share of drawing: culling, the default draws, the batch).
     double draw = 1e9;

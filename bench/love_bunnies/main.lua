@@ -3,11 +3,12 @@
 -- edges as the runner's step event does, and are drawn one love.graphics.draw each from the same
 -- 26 x 37 picture with a soft alpha edge. Under Xvfb the software renderer finishes each frame
 -- when it is presented, so the time from frame to frame is the whole frame. After 30 warm-up
--- frames prints the best mean of 6 runs of 100 frames and quits.
+-- frames prints the best mean of 6 runs of 100 frames, and the CPU time of all the process's threads
+-- per frame over them (os.clock), and quits.
 local W, H = 1280, 720
 local n, image = 10000, nil
 local xs, ys, vxs, vys = {}, {}, {}, {}
-local frames, run, best, started = 0, 0, math.huge, 0
+local frames, run, best, started, cpu0 = 0, 0, math.huge, 0, 0
 
 function love.load(args)
   n = tonumber(args[1]) or n
@@ -31,14 +32,16 @@ function love.update()
     xs[k], ys[k], vys[k] = x, y, vy
   end
   frames = frames + 1
-  if frames == 30 then started = love.timer.getTime() end
+  if frames == 30 then started, cpu0 = love.timer.getTime(), os.clock() end
   if frames > 30 and (frames - 30) % 100 == 0 then
     local now = love.timer.getTime()
     best = math.min(best, (now - started) * 1000 / 100)
     started, run = now, run + 1
     if run == 6 then
       local major, minor = love.getVersion()
-      print(string.format("LOVE %d.%d: %d bunnies, %.2f ms per frame (best of 6)", major, minor, n, best))
+      local cpu = (os.clock() - cpu0) * 1000 / 600
+      print(string.format("LOVE %d.%d: %d bunnies, %.2f ms per frame (best of 6), %.2f ms of CPU per frame", major, minor, n,
+                          best, cpu))
       love.event.quit()
     end
   end

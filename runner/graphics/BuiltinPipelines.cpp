@@ -144,12 +144,25 @@ out vec4 o_colour;
 void main() { o_colour = texture(simpleTexture, v_texfog.xy) * v_colour; }
 )";
 
+// A plain copy of the texture's colour with alpha 1 (the vertex colour, white, left out): it
+// replaces what a clear to an opaque colour and a colour-only copy would leave, and a software
+// rasteriser recognises it as a blit.
+const char* kPSOpaqueTextured = R"(#version 330 core
+uniform sampler2D simpleTexture;
+in vec4 v_colour;
+in vec3 v_texfog;
+out vec4 o_colour;
+void main() { o_colour = vec4(texture(simpleTexture, v_texfog.xy).rgb, 1.0); }
+)";
+
 enum { P_COLOUR, P_TEXTURED, P_UNLIT3D, P_LIT3D, P_COUNT };
 
 struct Pipelines {
   IGpuVertexShader* vs[P_COUNT] = {};
   IGpuPixelShader* ps[P_COUNT] = {};
   IGpuPixelShader* plainPs[P_COUNT] = {};  // without fog and alpha test
+  IGpuPixelShader* opaquePs = nullptr;      // textured, alpha 1
+  bool opaque = false;
   IGpuInputLayout* fixed[3] = {};  // stride 16, 24, 36
   InputLayoutCache caches[P_COUNT];
   std::vector<ShaderInput> inputs[P_COUNT];
@@ -195,6 +208,8 @@ void BuiltinPipelines_Create() {
     Graphics_CheckResult(GR_D3D_Device->CreatePixelShader(plain.data(), plain.size(), &p.plainPs[k]), "", __FILE__,
                          __LINE__);
   }
+  auto opaque = PSBlob(kPSOpaqueTextured, true, true);
+  Graphics_CheckResult(GR_D3D_Device->CreatePixelShader(opaque.data(), opaque.size(), &p.opaquePs), "", __FILE__, __LINE__);
   const GpuInputElement l36[] = {{"POSITION", 0, EGpuFormat::RGB32F, 0}, {"NORMAL", 0, EGpuFormat::RGB32F, 12},
                                  {"COLOR", 0, EGpuFormat::RGBA8, 24}, {"TEXCOORD", 0, EGpuFormat::RG32F, 28}};
   const GpuInputElement l16[] = {{"POSITION", 0, EGpuFormat::RGB32F, 0}, {"COLOR", 0, EGpuFormat::RGBA8, 12}};
@@ -219,6 +234,7 @@ void BuiltinPipelines_Release() {
     Gpu_SafeRelease(p.plainPs[k]);
     p.caches[k].Release();
   }
+  Gpu_SafeRelease(p.opaquePs);
   for (auto*& l : p.fixed) Gpu_SafeRelease(l);
 }
 
@@ -245,5 +261,8 @@ BuiltinPipeline BuiltinPipelines_Select(uint32_t format, bool lighting, bool pla
     layout = p.fixed[2];
   }
   if (k < 0) return {};
+  if (p.opaque && k == P_TEXTURED && p.opaquePs) return {p.vs[k], p.opaquePs, layout};
   return {p.vs[k], plain && p.plainPs[k] ? p.plainPs[k] : p.ps[k], layout};
 }
+
+void BuiltinPipelines_SetOpaque(bool on) { g_pipes.opaque = on; }
