@@ -1212,10 +1212,6 @@ void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
   glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
 }
 
-// Level 0 is read through the read framebuffer: colour formats from their colour attachment in the
-// texture's own texel layout (RGBA8 and BGRA8 as RGBA bytes), depth-stencil from its depth-stencil
-// attachment. GL keeps the depth of a D24S8 texel in its high 24 bits and the stencil in the low 8;
-// the runner's layout is the other way round (depth in the low 24 bits), so each word is turned.
 // The window's rows run bottom-up: the block is read from there and its rows put top first.
 GpuResult CGLDevice::ReadWindow(uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* out) {
   const int wh = WindowHeight();
@@ -1237,6 +1233,10 @@ GpuResult CGLDevice::ReadWindow(uint32_t x, uint32_t y, uint32_t w, uint32_t h, 
   return glGetError() == GL_NO_ERROR ? GPU_OK : GPU_E_FAIL;
 }
 
+// Level 0 is read through the read framebuffer: colour formats from their colour attachment in the
+// texture's own texel layout (RGBA8 and BGRA8 as RGBA bytes), depth-stencil from its depth-stencil
+// attachment. GL keeps the depth of a D24S8 texel in its high 24 bits and the stencil in the low 8;
+// the runner's layout is the other way round (depth in the low 24 bits), so each word is turned.
 GpuResult CGLDevice::ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* out) {
   auto* t = static_cast<CGLTexture*>(texture);
   if (!t || !out || t->target != GL_TEXTURE_2D || t->fmt.compressed || !t->fmt.internal) return GPU_E_INVALIDARG;
