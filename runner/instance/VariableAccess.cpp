@@ -7,6 +7,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
@@ -527,14 +528,26 @@ bool GetInt(IBuffer* b, int32_t* out)
 
 // Entries of the global object's map that are not declared globals (those are saved by index in
 // the first section, since the global object keeps them in the same map).
+// The global object's member that anchors the collector's permanent roots (every instance of
+// every room) is the runtime's own, not game state: a save leaves it out and a load never replaces
+// it (a loaded copy in its place would let the next full collection free every instance).
+static bool IsRootContainer(const RValue* v)
+{
+    return v && RValue_Kind(v) == VALUE_OBJECT && g_pObjectContainer && v->obj == g_pObjectContainer;
+}
+
+// The map entries a save holds: the global object's members past the numbered globals.
+static bool SavedMapEntry(const SlotMap::Entry& e)
+{
+    return e.hash && !(e.key >= 0 && e.key < s_globalCount) && !IsRootContainer(e.value);
+}
+
 static int32_t GlobalMapCount(KZObjectBase* g)
 {
     int32_t n = 0;
     if (g && g->varMap)
-        for (int32_t i = 0; i < g->varMap->capacity; ++i) {
-            SlotMap::Entry& e = g->varMap->entries[i];
-            if (e.hash && !(e.key >= 0 && e.key < s_globalCount)) ++n;
-        }
+        for (int32_t i = 0; i < g->varMap->capacity; ++i)
+            if (SavedMapEntry(g->varMap->entries[i])) ++n;
     return n;
 }
 
@@ -557,7 +570,7 @@ void Variable_Global_Save(IBuffer* b)
     if (!count) return;
     for (int32_t i = 0; i < g->varMap->capacity; ++i) {
         SlotMap::Entry& e = g->varMap->entries[i];
-        if (!e.hash || (e.key >= 0 && e.key < s_globalCount)) continue;
+        if (!SavedMapEntry(e)) continue;
         // An unset global named like a function is written (and left) as a method value.
         if (RValue_Kind(e.value) == VALUE_UNSET) {
             RValue m;
@@ -609,6 +622,7 @@ bool Variable_Global_Load(IBuffer* b)
         int32_t key = 0;
         RValue v;
         if (!GetInt(b, &key) || !RValue_ReadFromBuffer(&v, b)) return false;
+        if (IsRootContainer(g ? g->FindMapVar(key) : nullptr)) continue;
         Variable_Global_SetValue(key, kArrayWholeValue, &v);
     }
     return true;
