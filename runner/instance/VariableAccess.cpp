@@ -112,13 +112,19 @@ inline void ForgetEarlierFailure()
     g_VariableNoInstance = false;
 }
 
+// Reports the raised index error of a read of target `number` and clears it.
+void ReportIndexError(int32_t number, int32_t id, int32_t arrayIndex)
+{
+    const ArrayIndexErrorState e = ArrayIndexError;
+    Array_ClearIndexError();
+    VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", e.index, e.length, number, id, id, arrayIndex);
+}
+
 // The failure report of the reads by number, in order of precedence.
 void ReportReadFailure(int32_t number, int32_t id, int32_t arrayIndex)
 {
     if (ArrayIndexError.raised) {
-        const ArrayIndexErrorState e = ArrayIndexError;
-        Array_ClearIndexError();
-        VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", e.index, e.length, number, id, id, arrayIndex);
+        ReportIndexError(number, id, arrayIndex);
     } else if (g_VariableNoInstance) {
         VM_Error("Unable to find any instance for object index '%d' name '%s'", number, ObjectName(number));
     } else {
@@ -228,11 +234,9 @@ bool Variable_GetValue(RValue* target, int32_t id, int32_t arrayIndex, RValue* o
         int32_t n = IsInstance(h) ? static_cast<CInstance*>(h)->object_index : -1;
         ForgetEarlierFailure();
         if (Variable_GetValueDirect(h, id, arrayIndex, out, forWrite, grow)) return true;
-        if (ArrayIndexError.raised) {
-            const ArrayIndexErrorState e = ArrayIndexError;
-            Array_ClearIndexError();
-            VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", e.index, e.length, n, id, id, arrayIndex);
-        } else if (g_VariableNoInstance)
+        if (ArrayIndexError.raised)
+            ReportIndexError(n, id, arrayIndex);
+        else if (g_VariableNoInstance)
             VM_Error("Unable to find any instance for object index '%d' name '%s'", n, ObjectName(n));
         else
             VM_Error("Unable to get variable %s from object %p\n", Variable_GetName(id), (void*)h);
