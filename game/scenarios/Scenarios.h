@@ -44,6 +44,10 @@ KZ_GAME_SCENARIOS(KZ_GAME_DECLARE_SCENARIO)
 // slot's character and starting weapons, no weapons unlocked and an empty deck.
 void Scenario_GiveProgression();
 
+// Whether the drawing pass running is the normal Draw: a layer_script_end callback runs in every
+// drawing pass of the frame (the GUI passes included), and a scenario draws its picture in one.
+bool Scenario_InNormalDraw();
+
 // The scenarios in the order above; count is set to their number.
 const Scenario* Scenario_List(int32_t* count);
 // By name; null when there is none.

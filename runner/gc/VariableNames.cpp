@@ -93,6 +93,7 @@ int32_t AddInstanceVariable(const char* name)
 
 void Variable_SetBuiltinLookup(const VariableBuiltinLookup& lookup) { g_reg.builtin = lookup; }
 void Variable_SetTableMode(bool tableMode) { g_reg.tableMode = tableMode; }
+bool Variable_IsTableMode() { return g_reg.tableMode; }
 
 void Variable_InitNameTables(int32_t globalCount, int32_t instanceVariableCount)
 {

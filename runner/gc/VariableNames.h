@@ -26,6 +26,7 @@ void Variable_SetBuiltinLookup(const VariableBuiltinLookup& lookup);
 
 // Table mode (data files with byte-code version 15 and above) or the older list mode.
 void Variable_SetTableMode(bool tableMode);
+bool Variable_IsTableMode();
 
 void        Variable_InitNameTables(int32_t globalCount, int32_t instanceVariableCount);
 int32_t     Variable_GetOrAddSlot(KZObjectBase* unused, const char* name);

@@ -104,12 +104,28 @@ const char* ObjectName(int32_t index)
     return n ? n : "(null)";
 }
 
+// The reads that report name the cause of their own failure: the array index error state and the
+// no-instance flag an earlier access left set (reported already, or by a refused write that reports
+// nothing) are dropped before the read, and a reported index error after it.
+inline void ForgetEarlierFailure()
+{
+    if (ArrayIndexError.raised) Array_ClearIndexError();
+    g_VariableNoInstance = false;
+}
+
+// Reports the raised index error of a read of target `number` and clears it.
+void ReportIndexError(int32_t number, int32_t id, int32_t arrayIndex)
+{
+    const ArrayIndexErrorState e = ArrayIndexError;
+    Array_ClearIndexError();
+    VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", e.index, e.length, number, id, id, arrayIndex);
+}
+
 // The failure report of the reads by number, in order of precedence.
 void ReportReadFailure(int32_t number, int32_t id, int32_t arrayIndex)
 {
     if (ArrayIndexError.raised) {
-        VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", ArrayIndexError.index, ArrayIndexError.length,
-                 number, id, id, arrayIndex);
+        ReportIndexError(number, id, arrayIndex);
     } else if (g_VariableNoInstance) {
         VM_Error("Unable to find any instance for object index '%d' name '%s'", number, ObjectName(number));
     } else {
@@ -217,10 +233,10 @@ bool Variable_GetValue(RValue* target, int32_t id, int32_t arrayIndex, RValue* o
     if (RValue_Kind(target) == VALUE_OBJECT) {
         KZObjectBase* h = target->obj;
         int32_t n = IsInstance(h) ? static_cast<CInstance*>(h)->object_index : -1;
+        ForgetEarlierFailure();
         if (Variable_GetValueDirect(h, id, arrayIndex, out, forWrite, grow)) return true;
         if (ArrayIndexError.raised)
-            VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", ArrayIndexError.index,
-                     ArrayIndexError.length, n, id, id, arrayIndex);
+            ReportIndexError(n, id, arrayIndex);
         else if (g_VariableNoInstance)
             VM_Error("Unable to find any instance for object index '%d' name '%s'", n, ObjectName(n));
         else
@@ -232,6 +248,7 @@ bool Variable_GetValue(RValue* target, int32_t id, int32_t arrayIndex, RValue* o
 
 bool Variable_GetValueById(int32_t number, int32_t id, int32_t arrayIndex, RValue* out, bool forWrite, bool grow)
 {
+    ForgetEarlierFailure();
     bool ok = false;
     if (number >= kFirstInstanceId) {
         CInstance* i = LiveById(number);
@@ -278,6 +295,7 @@ bool Variable_ResolveAndGet(int32_t number, int32_t id, int32_t arrayIndex, RVal
 
 bool Variable_GetValueByIdChecked(int32_t number, int32_t id, int32_t arrayIndex, RValue* out)
 {
+    ForgetEarlierFailure();
     if (Variable_ResolveAndGet(number, id, arrayIndex, out, false, false)) return true;
     ReportReadFailure(number, id, arrayIndex);
     return false;

@@ -72,13 +72,16 @@ kz_game_test(title_view 60)
 # room's centre shows the whole room narrower in the middle of the frame, black bands above, below
 # and on both sides (the wider view scaled into the 16:9 window), the room's art as in title_view.
 kz_game_test(title_wide 60)
-# The titles of the first twelve cards over room 0's black backdrop, in four rows of three boxes,
-# each with its white debug outline: with a Portuguese locale every title reads
-# "[PT] CARTA_CA0NN_TITULO", at full size in the first column (boxes 40 wider than the title, 90
-# high), at half size in the second (as wide, half the title's height) and shrunk to the third's
-# 260 x 90 boxes.
+# The titles of the first twelve cards over room 0's black backdrop, each drawn once (in the
+# normal Draw pass only), in four rows of three boxes over the upper two thirds of the frame, each
+# box with its white debug outline and the lower third empty: with a Portuguese locale every title
+# reads "[PT] CARTA_CA0NN_TITULO", at full size in the first column (boxes 40 wider than the title
+# and 90 high, running past the frame's left edge, the title's end reaching into the second
+# column's box), at half size in the second (as wide, half the title's height) and shrunk to the
+# third's 260 x 90 boxes.
 kz_game_test(cartas_pt 3 ENV LANG=pt_BR.UTF-8)
-# The same boxes with an English locale: every title reads "[EN] CARTA_CA0NN_TITULO".
+# The same boxes, each drawn once, with an English locale: every title reads
+# "[EN] CARTA_CA0NN_TITULO".
 kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # One period of a battle run from room 0 (the run prints each step's room and the save): the last
 # frame is the battle room at night, its "Background" backdrop darkened to near black by the night

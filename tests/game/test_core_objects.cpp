@@ -32,12 +32,16 @@ game::Builtin o_display_set_gui_size("display_set_gui_size"), o_layer_get_all_el
 game::Builtin o_layer_sprite_change("layer_sprite_change"), o_layer_sprite_get_sprite("layer_sprite_get_sprite");
 game::Builtin o_layer_sprite_get_xscale("layer_sprite_get_xscale"), o_sprite_get_name("sprite_get_name");
 game::Builtin o_asset_get_index("asset_get_index"), o_array_create("array_create");
-game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index");
+game::Builtin o_variable_instance_exists("variable_instance_exists"), o_variable_instance_get("variable_instance_get");
+game::Builtin o_struct_set("struct_set");
+game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index"), o_raio_base("raio_base");
 game::Variable o_layer_assets("layer_assets"), o_layer_asset_size("layer_asset_size"), o_tipo("tipo");
 game::Variable o_botao_id("botao_id"), o_periodo_do_dia("periodo_do_dia"), o_conteudo("conteudo_para_analisar");
 game::Variable o_idx_item("debug_index_item_para_testar"), o_idx_modificador("debug_index_modificador_para_testar");
 game::Variable o_debug_log("debug_log_ativo"), o_texture_size_atual("texture_size_atual"), o_depth("depth");
 game::Global o_instance_players("instance_players"), o_itens("conteudo_itens");
+// A name no unit uses: only this suite and the creation struct below name it.
+game::Variable o_test_only("campo_so_do_teste");
 
 // The camp's rocks by unit (the stand-in lays unit i at column i % 8, row i / 8).
 constexpr double kRockIndex[32] = {6, 7, 5, 6, 6, 5, 7, 6, 4, 5, 7, 4, 1, 6, 19, 6,
@@ -209,6 +213,24 @@ TEST_F(CoreObjects, CampInstancesTakeTheirRocksSoundsAndLayers)
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(Texts(game::GetOn(controller, o_layer_assets)), std::vector<std::string>{"Chao"});
     EXPECT_EQ(game::GetRealOn(controller, o_layer_asset_size), 1);
+}
+
+// The fields of a creation struct land in the variables the units and this suite name, a name
+// only this suite uses included.
+TEST_F(CoreObjects, CreationStructFieldsAreTheNamedVariables)
+{
+    GotoRoom(rooms::rm_acampamento);
+    RValue fields;
+    VM_NewStruct(&fields);
+    Call(o_struct_set, {fields, "raio_base", 900});
+    Call(o_struct_set, {fields, "campo_so_do_teste", 7});
+    const int32_t id = int32_t(CallReal(o_instance_create_depth, {0, 0, 0, int(objects::obj_pedra_grande), fields}));
+    EXPECT_EQ(game::GetRealOn(id, o_raio_base), 900);
+    EXPECT_EQ(game::GetRealOn(id, o_test_only), 7);
+    // The variable built-ins find by name what the compiled code stored through its reference.
+    EXPECT_TRUE(CallReal(o_variable_instance_exists, {id, "raio_base"}) > 0.5);
+    EXPECT_EQ(CallReal(o_variable_instance_get, {id, "raio_base"}), 900);
+    Call(o_instance_destroy, {id});
 }
 
 // Each room's overridden instances, found by their place in the stand-in's rooms: the kind and the

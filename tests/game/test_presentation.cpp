@@ -34,6 +34,7 @@ game::Variable p_cam_h("cam_h"), p_x("x"), p_y("y"), p_mask("mask_index"), p_min
 game::Variable p_room_width("room_width"), p_room_height("room_height");
 game::Global p_player_get_instancia("player_get_instancia");
 game::Builtin p_camera_get_view_x("camera_get_view_x"), p_camera_get_view_y("camera_get_view_y");
+game::Variable p_alarm("alarm");
 game::Variable p_id("id"), p_visible("visible"), p_paralaxe("obj_paralaxe"), p_ac("ac_pseudo_cutscene"), p_cam_angle("cam_angle");
 
 class Presentation : public GameFixture {
@@ -190,16 +191,20 @@ TEST_F(Presentation, PseudoCutsceneFramesTheOwnersStepsWithTheCamera)
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "angle_destino"})), -90);
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "path"})), -4);
     Fn(&game::pseudo_cutscene_init);
-    game::Set(Self(), p_paralaxe, -4);
     game::Set(Self(), p_ac, int(game::curves::ac_pseudo_cutscene_padrao));
     RValue mine = game::Get(Self(), p_minha);
     game::Call(Self(), nullptr, p_array_push, {mine, step});
     game::Call(Self(), nullptr, p_array_push, {mine, Fn(&game::pseudo_cutscene_create_step, {30, 40, 0})});
-    // The camera object, whose own cam_angle the user of pseudo-cutscenes supplies.
+    // The camera object, whose own cam_angle the user of pseudo-cutscenes supplies; it stands in for
+    // the parallax too, whose first alarm the start sets.
     const RValue camera =
         game::Call(Self(), nullptr, p_instance_create_depth, {300, 400, 0, int(game::objects::obj_camera)});
     game::SetOn(int32_t(game::Real(camera)), p_cam_angle, 0);
+    game::Set(Self(), p_paralaxe, camera);
     Fn(&game::pseudo_cutscene_start);
+    double alarm0 = -1;
+    game::With(Self(), nullptr, camera, [&](CInstance* s, CInstance*) { alarm0 = game::Real(game::GetAt(s, p_alarm, 0)); });
+    EXPECT_EQ(alarm0, 2);
     RValue list = game::GetGlobal(p_ps_array);
     ASSERT_EQ(Length(list), 4);
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {game::ElementOf(list, 1), "x_destino"})), 10);
@@ -243,6 +248,13 @@ TEST_F(Presentation, InViewEdgesAndTheListWithoutRepeats)
     EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 0);
     game::Set(Self(), p_visible, true);
     game::Set(Self(), p_x, 0);
+    // Another instance registered by this one is the one hidden.
+    const RValue other = game::Call(Self(), nullptr, p_instance_create_depth, {0, 0, 0, int(game::objects::obj_camera)});
+    Fn(&game::depth_add_instance, {other});
+    EXPECT_EQ(game::GetRealOn(int32_t(game::Real(other)), p_visible), 0);
+    EXPECT_EQ(game::GetReal(Self(), p_visible), 1);
+    game::Call(Self(), nullptr, p_instance_destroy, {other});
+    game::SetGlobal(p_in_view, game::Call(Self(), nullptr, p_array_create, {0}));
 }
 
 // The battle players stand-in: player i is the i-th instance of this list, whatever the period.
