@@ -4,6 +4,12 @@
 // until the stream reaches 1 MB; the cipher runs over its first 1 MB, inflate over all of it.
 //
 // Target: the cipher at 200 MB/s or more, and no slower than inflating the same stream.
+//
+// The depth controller's Draw over 2,000 listed instances on the stand-in data file loaded in this
+// process (each instance's key, the grid sort, the Draw event of an instance without a sprite),
+// beside Lua 5.4 sorting the same 2,000 {id, key} pairs with table.sort.
+//
+// Target: the controller's Draw at 0.5 ms or less.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -11,8 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchLua.h"
 #include "game/core/Cipher.h"
+#include "game/core/Contract.h"
+#include "game/core/Game.h"
+#include "game/core/GameIds.h"
 #include "game/core/Settings.h"
+#include "game/core/Units.h"
+#include "game/presentation/Camera.h"
+#include "runner/instance/Instance.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
 
 namespace {
 
@@ -81,6 +97,89 @@ void BM_ZlibInflate1MBStream(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
 }
 BENCHMARK(BM_ZlibInflate1MBStream)->Unit(benchmark::kMillisecond);
+
+constexpr int kListed = 2000;
+
+game::Builtin b_instance_create_depth("instance_create_depth"), b_array_create("array_create");
+
+// The listed instances' positions, drawn once so both sides sort the same keys.
+struct Placed {
+    std::vector<double> x, y;
+};
+const Placed& Positions()
+{
+    static const Placed placed = [] {
+        Placed p;
+        std::mt19937 rng(5);
+        for (int i = 0; i < kListed; ++i) {
+            p.x.push_back(double(rng() % 2560));
+            p.y.push_back(double(rng() % 1440));
+        }
+        return p;
+    }();
+    return placed;
+}
+
+// The game in room 0 with a depth controller and kListed obj_pai_depth instances in its list;
+// returns the controller (null when the game did not start).
+CInstance* DepthController()
+{
+    static CInstance* controller = []() -> CInstance* {
+        game::Game_RegisterLink();
+        std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio"};
+        Runner_ParseCommandLine(&args);
+        Run_SetPacing(false);
+        if (!Runner_PreInit()) return nullptr;
+        Runner_Init();
+        CInstance* self = g_RunRoom ? g_RunRoom->active.head : nullptr;
+        auto create = [self](int object, double x, double y) {
+            return game::CallReal(self, nullptr, b_instance_create_depth, {x, y, 0, object});
+        };
+        CInstance* c = Instance_Find(int32_t(create(game::objects::obj_depth_controller, 0, 0)));
+        RValue list = game::Call(self, nullptr, b_array_create, {0});
+        for (int i = 0; i < kListed; ++i)
+            game::SetElement(list, i, create(game::objects::obj_pai_depth, Positions().x[size_t(i)], Positions().y[size_t(i)]));
+        game::SetGlobal(game::depth::depth_instances_in_view, list);
+        return c;
+    }();
+    return controller;
+}
+
+void BM_DepthControllerDraw2000(benchmark::State& state)
+{
+    CInstance* c = DepthController();
+    if (!c) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) game::obj_depth_controller_draw(c, c);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kListed);
+}
+BENCHMARK(BM_DepthControllerDraw2000)->Unit(benchmark::kMicrosecond);
+
+const char* const kLuaSort = R"(
+local n = #KEYS
+local pairs_ = {}
+for i = 1, n do pairs_[i] = {i, KEYS[i]} end
+table.sort(pairs_, function(a, b) return a[2] < b[2] end)
+return pairs_[1][1]
+)";
+
+// Filling the 2,000 pairs is timed with the sort: the grid is filled within the controller's Draw too.
+void BM_LuaTableSort2000(benchmark::State& state)
+{
+    benchlua::LuaProgram lua(kLuaSort);
+    lua_State* L = lua.State();
+    lua_createtable(L, kListed, 0);
+    for (int i = 0; i < kListed; ++i) {
+        lua_pushnumber(L, Positions().y[size_t(i)] + Positions().x[size_t(i)] / 2560 / 10);
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setglobal(L, "KEYS");
+    for (auto _ : state) state.SetIterationTime(lua.Run());
+    state.SetItemsProcessed(int64_t(state.iterations()) * kListed);
+}
+BENCHMARK(BM_LuaTableSort2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

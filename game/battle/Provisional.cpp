@@ -6,14 +6,17 @@
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Saving.h"
+#include "game/core/Units.h"
 
 namespace game {
 namespace {
 
-Global instance_players("instance_players");
+Global instance_players("instance_players"), g_player_get_instancia("player_get_instancia");
+Global g_player_criar_instancia("player_criar_instancia"), g_player_personagem_jogavel_definir("player_personagem_jogavel_definir");
 Builtin b_array_create("array_create"), b_is_array("is_array"), b_array_length("array_length"), b_instance_create_layer("instance_create_layer");
 Variable v_room_width("room_width"), v_room_height("room_height"), v_player_n("player_n"), v_periodo("periodo_do_dia");
 Variable v_virar_piao("virar_piao"), v_piao_inst("piao_inst"), v_personagem_id("personagem_id");
+Variable v_x_visual("x_visual"), v_y_visual("y_visual");
 constexpr int kNoone = -4;
 
 namespace k {
@@ -64,6 +67,8 @@ RValue& player_criar_instancia(CInstance* self, CInstance* other, RValue& result
     SetOn(id, v_periodo, period);
     SetOn(id, v_virar_piao, false);
     SetOn(id, v_piao_inst, kNoone);
+    SetOn(id, v_x_visual, RValue());  // no drawn offset: the camera follows x and y
+    SetOn(id, v_y_visual, RValue());
     SetOn(id, v_personagem_id, ElementOf(GetGlobal(personagem_jogador), slot));
     SetElement(pair, FormIndex(period), result);
     return result;
@@ -74,6 +79,15 @@ RValue& player_personagem_jogavel_definir(CInstance* self, CInstance* other, RVa
     RValue_SetUndefined(&result);
     SetGlobalAt(personagem_jogador, int32_t(Real(Param(argc, args, 0))), Param(argc, args, 1));
     CallFn(self, other, &save_game, {GetGlobal(saving_atual)});
+    return result;
+}
+
+// The scripts' global bindings, which the camera and the run flow call through.
+RValue& global_scr_player(CInstance*, CInstance*, RValue& result, int, RValue**)
+{
+    BindGlobal(g_player_get_instancia, &player_get_instancia);
+    BindGlobal(g_player_criar_instancia, &player_criar_instancia);
+    BindGlobal(g_player_personagem_jogavel_definir, &player_personagem_jogavel_definir);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "runner/code/CodeAccess.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/instance/With.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/Compare.h"
@@ -234,6 +235,18 @@ const char* Text(const RValue& v) { return RValue_StringOrEmpty(&v); }
 double Real(const RValue& v) { return RValue_ToReal(&v); }
 bool Equal(const RValue& a, const RValue& b) { return RValue_Equal(&a, &b); }
 bool Less(const RValue& a, const RValue& b) { return RValue_Less(&a, &b); }
+
+void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody body, void* context)
+{
+    KZObjectBase* s = self;
+    KZObjectBase* o = other;
+    WithIterator it;
+    RValue t = target;
+    CWithScope scope(&it, &s, &o);
+    if (VM_WithBegin(&it, &s, &o, &t) <= 0) return;
+    do body(static_cast<CInstance*>(s), static_cast<CInstance*>(o), context);
+    while (VM_WithNext(&it, &s));
+}
 
 void SetElement(RValue& array, int32_t index, const Arg& value) { Array_SetElement(&array, &value.v, nullptr, index); }
 

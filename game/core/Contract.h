@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 #include "runner/code/CodeAccess.h"
 #include "runner/code/CodeLink.h"
@@ -162,6 +163,19 @@ double Real(const RValue& v);
 // never below one another, and texts equal by content.
 bool Equal(const RValue& a, const RValue& b);
 bool Less(const RValue& a, const RValue& b);
+
+// with (target) { body }: runs body once per instance the target denotes (an object's instances,
+// its children's included, or one instance id), with self set to that instance and other to the
+// caller, as a unit's with-statement does. A target that denotes nothing (noone, a gone id, an
+// object without instances) runs it no times.
+using WithBody = void (*)(CInstance* self, CInstance* other, void* context);
+void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody body, void* context);
+template <class F>
+void With(CInstance* self, CInstance* other, const Arg& target, F&& body)
+{
+    using Body = std::remove_reference_t<F>;
+    WithRun(self, other, target.v, [](CInstance* s, CInstance* o, void* c) { (*static_cast<Body*>(c))(s, o); }, &body);
+}
 
 // A method value of a compiled function (a callback for the built-ins that take one, such as
 // call_later or layer_script_end), bound to `bound` (null: to no instance).

@@ -560,6 +560,11 @@
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
+    U(GlobalScript, scr_player, 0, 0, global_scr_player) \
+    U(GlobalScript, scr_cronometro_dia_noite, 0, 0, global_scr_cronometro_dia_noite) \
+    U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
+    U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
+    U(GlobalScript, scr_planejamento, 0, 0, global_scr_planejamento) \
     U(GlobalScript, scr_estrutura_dados_armas, 0, 0, scr_estrutura_dados_armas) \
     U(GlobalScript, scr_estrutura_dados_benzedeira, 0, 0, scr_estrutura_dados_benzedeira) \
     U(GlobalScript, scr_estrutura_dados_cartas, 0, 0, scr_estrutura_dados_cartas) \
@@ -617,6 +622,13 @@
     U(Object, obj_inputs_controle, Step, 1, obj_inputs_controle_begin_step)             \
     U(Object, obj_ram_load, Create, 0, obj_ram_load_create)  \
     U(Object, obj_ram_load, Draw, 73, obj_ram_load_draw_end) \
+    U(Object, obj_pai_depth, Create, 0, obj_pai_depth_create)                    \
+    U(Object, obj_pai_depth, Destroy, 0, obj_pai_depth_destroy)                  \
+    U(Object, obj_pai_depth, Draw, 0, obj_pai_depth_draw)                        \
+    U(Object, obj_depth_controller, Create, 0, obj_depth_controller_create)      \
+    U(Object, obj_depth_controller, Alarm, 0, obj_depth_controller_alarm_0)      \
+    U(Object, obj_depth_controller, Draw, 0, obj_depth_controller_draw)          \
+    U(Object, obj_depth_controller, CleanUp, 0, obj_depth_controller_cleanup)    \
     U(Object, obj_texture_size_layer_asset_controller, PreCreate, 0, obj_texture_size_layer_asset_controller_pre_create) \
     U(Object, obj_texture_size_layer_asset_controller, Create, 0, obj_texture_size_layer_asset_controller_create) \
     U(Object, obj_texture_size_layer_asset_controller, Draw, 0, obj_texture_size_layer_asset_controller_draw) \

@@ -23,7 +23,8 @@
     S(title_wide, rm_tela_inicial)   \
     S(cartas_pt, rm_inicializacao)   \
     S(cartas_en, rm_inicializacao)   \
-    S(atributos, rm_inicializacao)
+    S(atributos, rm_inicializacao)   \
+    S(runflow, rm_inicializacao)
 
 namespace game {
 
@@ -36,6 +37,10 @@ struct Scenario {
 #define KZ_GAME_DECLARE_SCENARIO(name, room) void Scenario_##name();
 KZ_GAME_SCENARIOS(KZ_GAME_DECLARE_SCENARIO)
 #undef KZ_GAME_DECLARE_SCENARIO
+
+// What the earlier areas give a run before anything saves: the weapon and card tables, every player
+// slot's character and starting weapons, no weapons unlocked and an empty deck.
+void Scenario_GiveProgression();
 
 // The scenarios in the order above; count is set to their number.
 const Scenario* Scenario_List(int32_t* count);

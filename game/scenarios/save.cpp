@@ -19,7 +19,7 @@ const Const pe000{"PE000"}, ar000{"AR000"}, ar001{"AR001"}, armas{"conteudos/ARM
 
 }  // namespace save_scenario
 
-void Scenario_save()
+void Scenario_GiveProgression()
 {
     using namespace save_scenario;
     SetGlobal(conteudo_armas, CallFn(nullptr, nullptr, &array_from_json_file_carregar, {k::armas}));
@@ -29,6 +29,11 @@ void Scenario_save()
     SetGlobal(arma_inicial_humano, Call(nullptr, nullptr, fn_array_create, {4, k::ar000}));
     SetGlobal(armeira_armas_desbloqueadas, Call(nullptr, nullptr, fn_array_create, {0}));
     SetGlobal(baralho_player, Call(nullptr, nullptr, fn_array_create, {0}));
+}
+
+void Scenario_save()
+{
+    Scenario_GiveProgression();
     SetGlobalAt(status_npc, 1, true);
     SetGlobalAt(status_npc, 3, true);
     CallFn(nullptr, nullptr, &save_game, {});

@@ -99,6 +99,7 @@ void Array_SetLength(ScriptArray* array, int32_t length)
         KZ_FREE(array->items);
         array->items = nullptr;
         array->length = 0;
+        array->capacity = 0;  // a later growth must allocate anew
         return;
     }
     void* items = KZ_REALLOC(array->items, sizeof(RValue) * uint64_t(length));
@@ -106,6 +107,7 @@ void Array_SetLength(ScriptArray* array, int32_t length)
     array->items = static_cast<RValue*>(items);
     if (length > old) std::memset(static_cast<void*>(array->items + old), 0, sizeof(RValue) * size_t(length - old));
     array->length = length;
+    array->capacity = length;
 }
 
 // ---- storage and editing ----

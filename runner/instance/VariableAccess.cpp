@@ -160,6 +160,11 @@ inline RValue* OwnMapBox(KZObjectBase* o, int32_t id)
 // The unchecked write into one object's own storage.
 void WriteOwn(KZObjectBase* o, int32_t id, int32_t arrayIndex, RValue* value)
 {
+    // A built-in (x, speed, ...) lives in the instance's own fields, where the reads look for it.
+    if (IsBuiltinId(id) && IsInstance(o)) {
+        if (Variable_BuiltIn_IsSettable(id)) Variable_BuiltIn_Set(static_cast<CInstance*>(o), id, arrayIndex, value);
+        return;
+    }
     GCWriteScope scope(o);
     RValue* v = OwnStorage(o, id, true);
     Array_SetElement(v, value, o, arrayIndex);

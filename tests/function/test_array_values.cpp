@@ -176,6 +176,16 @@ TEST_F(ArrayValuesTest, SetLengthReleasesAndZeroFills)
     EXPECT_EQ(a.arr->items[2].val, 0.0);
     Array_SetLength(a.arr, -1);
     EXPECT_EQ(a.arr->length, 0);
+    // Emptied, the array grows again from nothing: writes past the end allocate anew.
+    for (int32_t i = 0; i < 3; ++i) {
+        RValue v = Real(i);
+        Array_SetElement(&a, &v, nullptr, i);
+    }
+    EXPECT_EQ(Reals(a), (std::vector<double>{0, 1, 2}));
+    Array_SetLength(a.arr, 1);
+    RValue v = Real(9);
+    Array_SetElement(&a, &v, nullptr, 1);
+    EXPECT_EQ(Reals(a), (std::vector<double>{0, 9}));
 }
 
 } // namespace

@@ -19,12 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "game/content/Content.h"
 #include "game/core/Contract.h"
+#include "game/core/Files.h"
 #include "game/core/Game.h"
+#include "game/core/Saving.h"
 #include "runner/code/CodeLink.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+
+// Built-ins resolve by name when the game's link is registered, so they live at namespace scope.
+inline const game::Builtin fixture_array_create("array_create");
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -72,6 +78,16 @@ protected:
             return true;
         }();
         (void)done;
+    }
+
+    // What the game's later areas set up before anything saves: the content tables the unlock
+    // lists index (as the content loaders read them) and the four empty player slots.
+    static void PrepareProgression()
+    {
+        for (const game::Global* slots : {&game::personagem_jogador, &game::arma_inicial_animal, &game::arma_inicial_humano})
+            game::SetGlobal(*slots, Call(fixture_array_create, {4, ""}));
+        game::SetGlobal(game::conteudo_armas, Fn(&game::array_from_json_file_carregar, {(std::string(KZ_GAME_DIR) + "/conteudos/ARMAS.zkordi").c_str()}));
+        game::SetGlobal(game::conteudo_cartas, Fn(&game::array_from_json_file_carregar, {(std::string(KZ_GAME_DIR) + "/conteudos/CARTAS.zkordi").c_str()}));
     }
 
     // Leaves the current room for the given one at once (its instances' create events and creation

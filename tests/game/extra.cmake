@@ -80,3 +80,11 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
 # two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
 kz_game_test(atributos 3)
+# One period of a battle run from room 0 (the run prints each step's room and the save): the last
+# frame is the battle room at night, its "Background" backdrop darkened to near black by the night
+# tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
+# left, made out of order and drawn by the depth controller in y order (each lower box over the one
+# above it); and at the lower left the joystick the recorded drag holds: its ring
+# ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
+# moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
+kz_game_test(runflow 240 SCRIPT drag.txt)

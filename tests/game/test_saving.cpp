@@ -41,11 +41,7 @@ protected:
         setenv("XDG_DATA_HOME", kHome.c_str(), 1);
         StartGame();
         if (HasFatalFailure()) return;
-        // What the game's later areas set up before anything saves: the content tables the unlock
-        // lists index (as the content loaders read them) and the four player slots.
-        for (const game::Global* slots : {&game::personagem_jogador, &game::arma_inicial_animal, &game::arma_inicial_humano}) game::SetGlobal(*slots, Call(s_array_create, {4, ""}));
-        game::SetGlobal(game::conteudo_armas, Fn(&game::array_from_json_file_carregar, {(std::string(KZ_GAME_DIR) + "/conteudos/ARMAS.zkordi").c_str()}));
-        game::SetGlobal(game::conteudo_cartas, Fn(&game::array_from_json_file_carregar, {(std::string(KZ_GAME_DIR) + "/conteudos/CARTAS.zkordi").c_str()}));
+        PrepareProgression();
     }
     static void TearDownTestSuite()
     {
