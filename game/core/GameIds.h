@@ -425,7 +425,16 @@
     N(spr_vezmora_field_short, exact, none, 100, 30, 1)                    \
     N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
     N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
-    N(spr_vezmora_type_button, exact, none, 100, 30, 2)
+    N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
+    KZ_GAME_PLAYER_CYCLE_SPRITES(N)
+
+// The battle forms' walking (six frames) and running (three frames) cycles, whose frames carry the
+// footsteps; the characters' other sprites come from their table with one frame each.
+#define KZ_GAME_PLAYER_CYCLE_SPRITES(N)                                    \
+    N(spr_tiko_dia_andando, periods, peleja_personagens, 100, 150, 6)     \
+    N(spr_tiko_dia_correndo, periods, peleja_personagens, 100, 150, 3)    \
+    N(spr_tiko_noite_andando, periods, peleja_personagens, 100, 150, 6)   \
+    N(spr_tiko_noite_correndo, periods, peleja_personagens, 100, 150, 3)
 
 #define KZ_GAME_NAMED_SERIES_3(N, stem, variants, group, w, h) \
     N(stem##_001, variants, group, w, h, 1) N(stem##_002, variants, group, w, h, 1) N(stem##_003, variants, group, w, h, 1)
@@ -560,7 +569,9 @@
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
-    U(GlobalScript, scr_player, 0, 0, global_scr_player) \
+    U(GlobalScript, scr_player_definir_personagem, 0, 0, global_scr_player_definir_personagem) \
+    U(GlobalScript, scr_player_movimento, 0, 0, global_scr_player_movimento) \
+    U(GlobalScript, scr_player_sons, 0, 0, global_scr_player_sons) \
     U(GlobalScript, scr_cronometro_dia_noite, 0, 0, global_scr_cronometro_dia_noite) \
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
@@ -652,14 +663,19 @@
     U(Object, obj_debugger, KeyPress, 119, obj_debugger_f8)  \
     U(Object, obj_debugger, KeyPress, 122, obj_debugger_nothing) \
     U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
+    U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
+    U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
     U(Object, obj_virtual_joystick, Gesture, 68, obj_virtual_joystick_drag_end) \
     U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
     U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
+    U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
+    U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
+    U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
     U(RoomCC, rm_acampamento, PreCreate, 1, rm_acampamento_1_cc) \

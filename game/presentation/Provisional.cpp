@@ -1,6 +1,6 @@
 // PROVISIONAL: these stand in for the texture-memory manager, the layer-asset switchers, the battle
-// sprite drawing and the video player until those parts of the presentation area land; each does
-// the least its callers need.
+// sprites of instances and their drawing, the sound manager's player sounds and the video player
+// until those parts of the presentation area land; each does the least its callers need.
 #include "game/presentation/Provisional.h"
 
 #include "game/core/Contract.h"
@@ -13,11 +13,16 @@ namespace {
 
 Builtin show_debug_message("show_debug_message"), b_instance_create_depth("instance_create_depth");
 Builtin b_asset_get_index("asset_get_index"), b_draw_sprite_ext("draw_sprite_ext");
+Builtin b_irandom("irandom"), b_audio_play_sound("audio_play_sound");
+Variable v_sprite_index("sprite_index"), v_image_index("image_index"), v_image_xscale("image_xscale");
+Variable v_image_yscale("image_yscale");
+OwnVariable v_sprite_peleja("sprite_peleja"), v_sprite_peleja_turno_atual("sprite_peleja_turno_atual");
 Global ram_texture_size("ram_texture_size"), g_periodo_agora("linha_do_tempo_get_periodo_do_dia_agora");
 OwnVariable v_texture_size_atual("texture_size_atual"), v_peleja_turno_atual("peleja_turno_atual");
 namespace k {
 const Const carregando{"carregando grupo ram: {0}"}, descarregando{"descarregando grupo ram: {0}"};
 const Const tamanho{"camada {0}: tamanho de textura {1}"}, periodo{"camada {0}: periodo {1}"};
+const Const noite{"Noite"};
 }
 
 // The day period as the time line reports it (undefined until the time line is bound).
@@ -26,6 +31,21 @@ RValue PeriodNow(CInstance* self)
     RValue method = GetGlobal(g_periodo_agora), result;
     if (RValue_Kind(&method) == VALUE_OBJECT) VM_CallMethod(self, nullptr, &result, 0, &method, nullptr);
     return result;
+}
+
+// The set's sprite for the period and the texture size in use: set[period][size], 1 for "Noite".
+RValue Variant(const RValue& set, const RValue& period)
+{
+    const RValue* pair = ElementAt(set, Equal(period, k::noite) ? 1 : 0);
+    if (!pair) return set;
+    const RValue* sprite = ElementAt(*pair, int32_t(GetGlobalReal(ram_texture_size)));
+    return sprite ? *sprite : RValue(*pair);
+}
+
+void Rescale(CInstance* self, double factor)
+{
+    Set(self, v_image_xscale, GetReal(self, v_image_xscale) * factor);
+    Set(self, v_image_yscale, GetReal(self, v_image_yscale) * factor);
 }
 
 }  // namespace
@@ -94,6 +114,63 @@ RValue& dia_ou_noite_layer_assets_controller(CInstance* self, CInstance* other, 
 RValue& sprite_peleja_create(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     result = Call(self, other, b_asset_get_index, {Param(argc, args, 0)});
+    return result;
+}
+
+// A set is used as it is; anything else is made a set first (the instance's own sprite for -1).
+RValue& sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    RValue_SetUndefined(&result);
+    RValue set = Param(argc, args, 0);
+    if (RValue_Kind(&set) != VALUE_ARRAY) {
+        const bool own = RValue_Kind(&set) == VALUE_UNDEFINED || Real(set) == -1;
+        set = CallFn(self, other, &sprite_peleja_create, {own ? Get(self, v_sprite_index) : set});
+    }
+    const RValue period = PeriodNow(self);
+    SetValue(self, v_sprite_peleja, set);
+    Set(self, v_sprite_index, Variant(set, period));
+    SetValue(self, v_sprite_peleja_turno_atual, period);
+    const RValue size = GetGlobal(ram_texture_size);
+    Set(self, v_texture_size_atual, size);
+    if (Real(size) == 0) Rescale(self, 2);
+    return result;
+}
+
+RValue& sprite_peleja_set_sprite(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+{
+    RValue_SetUndefined(&result);
+    const RValue period = PeriodNow(self);
+    SetValue(self, v_sprite_peleja, Param(argc, args, 0));
+    Set(self, v_sprite_index, Variant(Param(argc, args, 0), period));
+    SetValue(self, v_sprite_peleja_turno_atual, period);
+    return result;
+}
+
+// The frame shown is kept across the switch.
+RValue& sprite_peleja_update(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    RValue_SetUndefined(&result);
+    const RValue period = PeriodNow(self);
+    const double size = GetGlobalReal(ram_texture_size), shown = GetReal(self, v_texture_size_atual);
+    if (shown == size && Equal(Get(self, v_sprite_peleja_turno_atual), period)) return result;
+    const double frame = GetReal(self, v_image_index);
+    Set(self, v_sprite_index, Variant(Get(self, v_sprite_peleja), period));
+    Set(self, v_image_index, frame);
+    SetValue(self, v_sprite_peleja_turno_atual, period);
+    if (shown != size) {
+        Set(self, v_texture_size_atual, size);
+        Rescale(self, size == 0 ? 2 : 0.5);
+    }
+    return result;
+}
+
+// Plays the sound at once, not positioned: the stand-in has no emitter following the player.
+RValue& dj_criar_som_player(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    RValue sound = Param(argc, args, 0);
+    if (RValue_Kind(&sound) == VALUE_ARRAY) sound = ElementOf(sound, int32_t(CallReal(self, other, b_irandom, {LengthOf(sound) - 1})));
+    const RValue& priority = Param(argc, args, 1);
+    result = Call(self, other, b_audio_play_sound, {sound, RValue_Kind(&priority) == VALUE_UNDEFINED ? Arg(95) : Arg(priority), false});
     return result;
 }
 

@@ -25,6 +25,16 @@ RValue& sprite_peleja_create(CInstance* self, CInstance* other, RValue& result, 
 RValue& draw_sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // draw_sprite_peleja(set, frame, x, y, angle = 0, colour = white, alpha = 1): draws a battle sprite set.
 RValue& draw_sprite_peleja(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// sprite_peleja_init(set or sprite = -1): the caller shows the set's variant of the current period
+// and texture size (a 1k variant at twice the scale).
+RValue& sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// sprite_peleja_set_sprite(set): the caller shows another set, its scales kept.
+RValue& sprite_peleja_set_sprite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// sprite_peleja_update(): the caller's variant follows a change of period or texture size.
+RValue& sprite_peleja_update(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// dj_criar_som_player(sound or sounds, priority, radius): a one-shot player sound (one of an array
+// at random); the voice.
+RValue& dj_criar_som_player(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // cutscene_play(video, on_end, smooth_return): plays a video, then calls on_end.
 RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 

@@ -84,7 +84,9 @@ kz_game_test(atributos 3)
 # frame is the battle room at night, its "Background" backdrop darkened to near black by the night
 # tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
 # left, made out of order and drawn by the depth controller in y order (each lower box over the one
-# above it); and at the lower left the joystick the recorded drag holds: its ring
+# above it), the night form ("spr_tiko_noite_parado_noite_2k") standing at the view's centre between
+# the second and third boxes in that order; and at the lower left the joystick the recorded drag
+# holds (it steers no player: player 0 plays without the mouse): its ring
 # ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
 # moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
 kz_game_test(runflow 240 SCRIPT drag.txt)
