@@ -90,3 +90,9 @@ kz_game_test(atributos 3)
 # ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
 # moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
 kz_game_test(runflow 240 SCRIPT drag.txt)
+# A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
+# then up and left (battle_walk.txt): the form stays at the view's centre, where the camera follows
+# it, mirrored to face left, its running cycle's placeholder ("spr_tiko_dia_correndo_dia_2k", one of
+# its three frames) drawn over the battle's backdrop under the day tint. Until the map and the
+# enemies land nothing else is drawn.
+kz_game_test(battle 600 SCRIPT battle_walk.txt)
