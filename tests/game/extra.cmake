@@ -74,12 +74,6 @@ kz_game_test(title_wide 60)
 kz_game_test(cartas_pt 3 ENV LANG=pt_BR.UTF-8)
 # The same boxes with an English locale: every title reads "[EN] CARTA_CA0NN_TITULO".
 kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
-# The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
-# maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
-# backdrop, the thirty final values one per line (maximum life 1030, healing 5, weapon damage
-# 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
-# two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
-kz_game_test(atributos 3)
 # One period of a battle run from room 0 (the run prints each step's room and the save): the last
 # frame is the battle room at night, its "Background" backdrop darkened to near black by the night
 # tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
@@ -90,6 +84,12 @@ kz_game_test(atributos 3)
 # ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
 # moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
 kz_game_test(runflow 240 SCRIPT drag.txt)
+# The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
+# maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
+# backdrop, the thirty final values one per line (maximum life 1030, healing 5, weapon damage
+# 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
+# two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
+kz_game_test(atributos 3)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
 # then up and left (battle_walk.txt): the form stays at the view's centre, where the camera follows
 # it, mirrored to face left, its running cycle's placeholder ("spr_tiko_dia_correndo_dia_2k", one of
