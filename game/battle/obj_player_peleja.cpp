@@ -12,7 +12,7 @@
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Textures.h"
 
 namespace game {
 namespace player_peleja {

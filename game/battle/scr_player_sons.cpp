@@ -9,7 +9,6 @@
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
-#include "game/presentation/Provisional.h"
 
 namespace game {
 namespace {
@@ -27,16 +26,11 @@ namespace k {
 const Const dia{"Dia"}, acampamento{"Acampamento"};
 }
 
-// Plays a footstep through the sound manager's player sound. Until the sound manager binds its
-// script, the stand-in plays it.
+// A footstep through the sound manager's player sound, called by the name its script file binds,
+// as a script calls it (a recording double takes its place in the tests).
 void PlayerSound(CInstance* self, CInstance* other, const RValue& sound)
 {
-    RValue method = GetGlobal(g_dj_criar_som_player);
-    if (RValue_Kind(&method) != VALUE_OBJECT) {
-        CallFn(self, other, &dj_criar_som_player, {sound, RValue(), RValue()});
-        return;
-    }
-    RValue arg = sound, none1, none2, ignored;
+    RValue method = GetGlobal(g_dj_criar_som_player), arg = sound, none1, none2, ignored;
     RValue* args[] = {&arg, &none1, &none2};
     VM_CallMethod(self, other, &ignored, 3, &method, args);
 }

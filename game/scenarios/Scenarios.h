@@ -23,8 +23,10 @@
     S(title_wide, rm_tela_inicial)   \
     S(cartas_pt, rm_inicializacao)   \
     S(cartas_en, rm_inicializacao)   \
-    S(runflow, rm_inicializacao)     \
+    S(runflow, rm_inicializacao)   \
     S(atributos, rm_inicializacao)   \
+    S(camp_sound, rm_inicializacao)   \
+    S(camp_sound_1k, rm_inicializacao)   \
     S(battle, rm_inicializacao)
 
 namespace game {

@@ -83,6 +83,7 @@ protected:
     void SetUp() override
     {
         g_played.clear();
+        soundManager = game::GetGlobal(pl_dj);
         game::SetGlobal(pl_dj, game::Method(&RecordPlayerSound));
         game::SetGlobal(game::delta_time_corrigido, kStep);
         game::SetGlobal(game::in_pause_any, false);
@@ -97,7 +98,7 @@ protected:
         pads.clear();
         Gamepad_Update();
         IO_Clear();
-        game::SetGlobal(pl_dj, RValue());
+        game::SetGlobal(pl_dj, soundManager);
     }
 
     static RValue CallFn(CompiledScriptFn fn, std::initializer_list<Arg> args = {}) { return Fn(fn, args); }
@@ -169,6 +170,7 @@ protected:
         }
     }
     std::vector<int32_t> pads;
+    RValue soundManager;  // the player sound the double stands in for
 };
 
 // ---- Characters and instances ----
