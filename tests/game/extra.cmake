@@ -100,7 +100,9 @@ kz_game_test(atributos 3)
 # The camp as a run enters it (a frame after the start, the manager's first step done): the brown
 # backdrop (0x284060), two rows of four large-rock boxes, the two small lizard boxes, and at the left
 # and right edges the floor layer "Chao" with its 2k variants' labels ("spr_acamp_chao_001_2k",
-# "spr_acamp_chao_007_2k"); the camera at the room's centre. Its mix is the camp's three music
+# "spr_acamp_chao_007_2k"); the camera on the camp avatar's visual centre, 70 pixels above the
+# room's centre where the avatar stands (its own picture is drawn by the camp's avatar object, not
+# built yet). Its mix is the camp's three music
 # tracks (tones of 220, 330 and 392 Hz): the first half second fades in from silence, the rest is
 # steady at their full gain, alike on both channels; the placed sounds within range lie over 1,100
 # pixels from the listener, near the falloff maximum, and add nothing audible.
@@ -110,7 +112,8 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 # by the left and right edges show their "_1k" placeholders (salmon on the left, violet on the
 # right, the right one's label ending in "1") at four times their scale, so each covers exactly
 # the 256 x 256 pixels its "_2k" twin covers at twice its scale; between them the two rows of green
-# rock placeholders and the two small lizard placeholders, which keep their 2k art.
+# rock placeholders and the two small lizard placeholders, which keep their 2k art; the camera, as
+# in camp_sound, 70 pixels above the room's centre.
 kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
 # then up and left (battle_walk.txt): the form stays at the view's centre, where the camera follows
