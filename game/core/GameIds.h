@@ -427,7 +427,8 @@
     N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
     N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
     N(spr_dj_som, exact, none, 48, 48, 1)                                 \
-    KZ_GAME_VARIANT_PROBE_SPRITES(N)
+    KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
+    KZ_GAME_PLAYER_CYCLE_SPRITES(N)
 
 // Pictures the variant searches meet besides the plain pairs: one whose 1k variant exists only with
 // the upper-case suffix (and whose 2k variant exists with both), and one with day variants only.
@@ -437,6 +438,14 @@
     N(spr_variante_maiuscula_2k, exact, none, 128, 64, 1)      \
     N(spr_variante_diurna_dia_1k, exact, none, 128, 64, 1)     \
     N(spr_variante_diurna_dia_2k, exact, none, 128, 64, 1)
+
+// The battle forms' walking (six frames) and running (three frames) cycles, whose frames carry the
+// footsteps; the characters' other sprites come from their table with one frame each.
+#define KZ_GAME_PLAYER_CYCLE_SPRITES(N)                                    \
+    N(spr_tiko_dia_andando, periods, peleja_personagens, 100, 150, 6)     \
+    N(spr_tiko_dia_correndo, periods, peleja_personagens, 100, 150, 3)    \
+    N(spr_tiko_noite_andando, periods, peleja_personagens, 100, 150, 6)   \
+    N(spr_tiko_noite_correndo, periods, peleja_personagens, 100, 150, 3)
 
 #define KZ_GAME_NAMED_SERIES_3(N, stem, variants, group, w, h) \
     N(stem##_001, variants, group, w, h, 1) N(stem##_002, variants, group, w, h, 1) N(stem##_003, variants, group, w, h, 1)
@@ -585,7 +594,9 @@
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_dj, 0, 0, global_scr_dj) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
-    U(GlobalScript, scr_player, 0, 0, global_scr_player) \
+    U(GlobalScript, scr_player_definir_personagem, 0, 0, global_scr_player_definir_personagem) \
+    U(GlobalScript, scr_player_movimento, 0, 0, global_scr_player_movimento) \
+    U(GlobalScript, scr_player_sons, 0, 0, global_scr_player_sons) \
     U(GlobalScript, scr_cronometro_dia_noite, 0, 0, global_scr_cronometro_dia_noite) \
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
@@ -688,14 +699,19 @@
     U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
     U(Object, obj_som, PreCreate, 0, obj_som_pre_create)  \
     U(Object, obj_som, Create, 0, obj_som_create)         \
+    U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
+    U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
     U(Object, obj_virtual_joystick, Gesture, 68, obj_virtual_joystick_drag_end) \
     U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
     U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
+    U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
+    U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
+    U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
     U(RoomCC, rm_acampamento, PreCreate, 1, rm_acampamento_1_cc) \

@@ -26,7 +26,8 @@
     S(runflow, rm_inicializacao)   \
     S(atributos, rm_inicializacao)   \
     S(camp_sound, rm_inicializacao)   \
-    S(camp_sound_1k, rm_inicializacao)
+    S(camp_sound_1k, rm_inicializacao)   \
+    S(battle, rm_inicializacao)
 
 namespace game {
 

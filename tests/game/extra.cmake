@@ -87,10 +87,12 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # frame is the battle room at night, its "Background" backdrop darkened to near black by the night
 # tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
 # left, made out of order and drawn by the depth controller in y order (each lower box over the one
-# above it); and at the lower left the joystick the recorded drag holds, each piece the 2k variant
-# of its plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the
-# finger went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the
-# arrow ("spr_hud_direcao_joystick_2k") turned that way.
+# above it), the night form ("spr_tiko_noite_parado_noite_2k") standing at the view's centre between
+# the second and third boxes in that order; and at the lower left the joystick the recorded drag
+# holds (it steers no player: player 0 plays without the mouse), each piece the 2k variant of its
+# plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the finger
+# went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the arrow
+# ("spr_hud_direcao_joystick_2k") turned that way.
 kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
@@ -101,7 +103,9 @@ kz_game_test(atributos 3)
 # The camp as a run enters it (a frame after the start, the manager's first step done): the brown
 # backdrop (0x284060), two rows of four large-rock boxes, the two small lizard boxes, and at the left
 # and right edges the floor layer "Chao" with its 2k variants' labels ("spr_acamp_chao_001_2k",
-# "spr_acamp_chao_007_2k"); the camera at the room's centre. Its mix is the camp's three music
+# "spr_acamp_chao_007_2k"); the camera on the camp avatar's visual centre, 70 pixels above the
+# room's centre where the avatar stands (its own picture is drawn by the camp's avatar object, not
+# built yet). Its mix is the camp's three music
 # tracks (tones of 220, 330 and 392 Hz): the first half second fades in from silence, the rest is
 # steady at their full gain, alike on both channels; the placed sounds within range lie over 1,100
 # pixels from the listener, near the falloff maximum, and add nothing audible.
@@ -111,5 +115,12 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 # by the left and right edges show their "_1k" placeholders (salmon on the left, violet on the
 # right, the right one's label ending in "1") at four times their scale, so each covers exactly
 # the 256 x 256 pixels its "_2k" twin covers at twice its scale; between them the two rows of green
-# rock placeholders and the two small lizard placeholders, which keep their 2k art.
+# rock placeholders and the two small lizard placeholders, which keep their 2k art; the camera, as
+# in camp_sound, 70 pixels above the room's centre.
 kz_game_test(camp_sound_1k 180)
+# A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
+# then up and left (battle_walk.txt): the form stays at the view's centre, where the camera follows
+# it, mirrored to face left, its running cycle's placeholder ("spr_tiko_dia_correndo_dia_2k", one of
+# its three frames) drawn over the battle's backdrop under the day tint. Until the map and the
+# enemies land nothing else is drawn.
+kz_game_test(battle 600 SCRIPT battle_walk.txt)

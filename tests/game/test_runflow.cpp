@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/ConsoleCapture.h"
-#include "game/battle/Provisional.h"
+#include "game/battle/Players.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"

@@ -39,8 +39,9 @@ game::Builtin dj_audio_listener_get_data("audio_listener_get_data"), dj_ds_map_f
 game::Builtin dj_ds_map_destroy("ds_map_destroy");
 game::Builtin dj_keyboard_key_press("keyboard_key_press"), dj_keyboard_key_release("keyboard_key_release");
 game::Builtin dj_file_delete("file_delete"), dj_array_create("array_create"), dj_array_delete("array_delete");
-game::Builtin dj_instance_find("instance_find");
+game::Builtin dj_instance_find("instance_find"), dj_instance_exists("instance_exists");
 game::Builtin dj_alarm_get("alarm_get"), dj_audio_sound_get_loop("audio_sound_get_loop");
+game::Variable dj_x_visual("x_visual"), dj_y_visual("y_visual");
 game::Variable dj_x("x"), dj_y("y"), dj_alarm("alarm"), dj_sprite_index("sprite_index");
 game::Variable dj_room_persistent("room_persistent");
 game::Variable dj_asset_msc_ui("asset_msc_ui"), dj_trocou("trocou_trilha_do_turno");
@@ -83,10 +84,22 @@ protected:
             Call(dj_array_delete, {tracks, i, 1});
         }
     }
+    // The camp's camera follows its avatar's visual centre at every end of step: the avatar goes
+    // where that centre is the point asked for, so the camera stays there.
     static void MoveCamera(double x, double y)
     {
         game::SetOn(obj_camera, dj_x, x);
         game::SetOn(obj_camera, dj_y, y);
+        if (CallReal(dj_instance_exists, {int(game::objects::obj_player_acampamento)}) < 0.5) return;
+        const int32_t avatar = int32_t(CallReal(dj_instance_find, {int(game::objects::obj_player_acampamento), 0}));
+        auto visual = [&](const game::Variable& method) {
+            RValue fn = game::GetOn(avatar, method), out;
+            if (RValue_Kind(&fn) != VALUE_OBJECT) return 0.0;
+            VM_CallMethod(Instance_Find(avatar), nullptr, &out, 0, &fn, nullptr);
+            return game::Real(out);
+        };
+        game::SetOn(avatar, dj_x, x + game::GetRealOn(avatar, dj_x) - visual(dj_x_visual));
+        game::SetOn(avatar, dj_y, y + game::GetRealOn(avatar, dj_y) - visual(dj_y_visual));
     }
 
     static RValue Loops() { return game::GetGlobal(gs::som_array_sons_loop); }
