@@ -480,6 +480,7 @@
     A(16, snd_passos_dia_5, audiogroup_default)             \
     A(17, snd_passos_dia_6, audiogroup_default)             \
     A(19, snd_coletar, audiogroup_default)                  \
+    A(20, snd_inimigo_movimento, audiogroup_default)        \
     A(24, snd_garras_hit_1, audiogroup_default)             \
     A(25, snd_garras_hit_2, audiogroup_default)             \
     A(26, snd_garras_hit_3, audiogroup_default)             \
@@ -565,6 +566,8 @@
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
     U(GlobalScript, scr_planejamento, 0, 0, global_scr_planejamento) \
+    U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
+    U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
     U(GlobalScript, scr_estrutura_dados_armas, 0, 0, scr_estrutura_dados_armas) \
     U(GlobalScript, scr_estrutura_dados_benzedeira, 0, 0, scr_estrutura_dados_benzedeira) \
     U(GlobalScript, scr_estrutura_dados_cartas, 0, 0, scr_estrutura_dados_cartas) \
@@ -654,12 +657,17 @@
     U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
+    U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
+    U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
     U(Object, obj_virtual_joystick, Gesture, 68, obj_virtual_joystick_drag_end) \
     U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
     U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
+    U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
+    U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
+    U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
     U(RoomCC, rm_acampamento, PreCreate, 1, rm_acampamento_1_cc) \

@@ -19,12 +19,19 @@ RValue& texture_size_layer_assets_controller(CInstance* self, CInstance* other, 
 // dia_ou_noite_layer_assets_controller(layer): the layer's sprites in the current day period; the
 // caller's peleja_turno_atual records that period.
 RValue& dia_ou_noite_layer_assets_controller(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
-// sprite_peleja_create(name): the battle sprite set of a sprite name.
+// sprite_peleja_create(name or sprite): the battle sprite set of a sprite name or asset.
 RValue& sprite_peleja_create(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// sprite_peleja_init(set): the calling instance draws the set's sprite for the period and size in use.
+RValue& sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// sprite_peleja_update(): the calling instance's sprite follows a change of period or texture size.
+RValue& sprite_peleja_update(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // draw_sprite_peleja_init(): the caller's drawing state for draw_sprite_peleja.
 RValue& draw_sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // draw_sprite_peleja(set, frame, x, y, angle = 0, colour = white, alpha = 1): draws a battle sprite set.
 RValue& draw_sprite_peleja(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// dj_criar_som_movel(instance, sound, offset distance = 0, offset angle = 0, loop = true, falloff
+// reference = 50, falloff maximum = 1200): a sound following the instance; the result is its voice.
+RValue& dj_criar_som_movel(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // cutscene_play(video, on_end, smooth_return): plays a video, then calls on_end.
 RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 
