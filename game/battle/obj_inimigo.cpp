@@ -279,9 +279,9 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
         Set(self, v_sangrar_blend, std::clamp(blend - kSangrarTaxa * dt, 0.0, kSangrarBlendMax));
     }
     const int32_t i = PeriodIndex(self, other);
-    RValue congelar = Get(self, v_efeito_congelar);
-    const double restante = Real(ElementOf(congelar, i));
+    const double restante = Real(GetAt(self, v_efeito_congelar, i));
     if (restante > 0) {
+        RValue congelar = Get(self, v_efeito_congelar);
         SetElement(congelar, i, restante - dt);
         Set(self, v_speed, 0);
         return;
@@ -292,7 +292,7 @@ void obj_inimigo_step(CInstance* self, CInstance* other)
 void obj_inimigo_draw(CInstance* self, CInstance* other)
 {
     const int32_t i = PeriodIndex(self, other);
-    if (Real(ElementOf(Get(self, v_efeito_congelar), i)) > 0.5) {
+    if (Real(GetAt(self, v_efeito_congelar, i)) > 0.5) {
         Set(self, v_image_blend, kAzul);
         Set(self, v_image_speed, 0);
     } else {
