@@ -288,7 +288,9 @@ TEST_F(Enemies, SpawnPointIsPushedPastTheViewEdgeOnItsSide)
                     const double edge = game::GetGlobalReal(game::cam_x) + side * 960;
                     EXPECT_DOUBLE_EQ((x - edge) * side, 210);
                 }
-                if (movedY) EXPECT_DOUBLE_EQ(y, vy + side * 740);
+                if (movedY) {
+                    EXPECT_DOUBLE_EQ(y, vy + side * 740);
+                }
                 ASSERT_TRUE(movedX || movedY);
                 ++seen[movedX && movedY ? 2 : movedX ? 0 : 1];
             }
