@@ -2,6 +2,8 @@
 // of the current turn's list each time its cooldown runs out (twice as often on a "MaisInimigos"
 // turn), reshuffling the list once it is used up, and one mini-boss at the first tick of a
 // "MiniChefe" turn.
+#include <algorithm>
+
 #include "game/battle/Enemies.h"
 #include "game/core/Frame.h"
 #include "game/core/RunFlow.h"
@@ -54,7 +56,10 @@ void obj_spawn_inimigo_controller_step(CInstance* self, CInstance* other)
     const int32_t turno = int32_t(GetGlobalReal(linha_do_tempo_turno_atual));
     const double cooldown = GetReal(self, v_cooldown_spawn) - GetGlobalReal(delta_time_corrigido);
     Set(self, v_cooldown_spawn, cooldown);
-    const double len = GetReal(self, v_len);
+    // The list walked is the turn's own: a count beyond it (a list replaced since the count was
+    // taken) stops at its end, and a turn without a list has nothing to place.
+    const RValue list = GetGlobalAt(inimigos_por_turno_array, turno);
+    const double len = std::min(GetReal(self, v_len), double(LengthOf(list)));
     if (!(cooldown < 0 && len > 0)) return;
     RValue evento;
     linha_do_tempo_get_evento_agora(self, other, evento, 0, nullptr);
@@ -75,11 +80,11 @@ void obj_spawn_inimigo_controller_step(CInstance* self, CInstance* other)
     }
     const double index = GetReal(self, v_index_inimigo);
     if (index < len) {
-        Spawn(self, other, ElementOf(GetGlobalAt(inimigos_por_turno_array, turno), int32_t(index)));
+        Spawn(self, other, ElementOf(list, int32_t(index)));
         Set(self, v_index_inimigo, index + 1);
     } else {
         Set(self, v_index_inimigo, 0);
-        SetGlobalAt(inimigos_por_turno_array, turno, Call(self, other, b_array_shuffle, {GetGlobalAt(inimigos_por_turno_array, turno)}));
+        SetGlobalAt(inimigos_por_turno_array, turno, Call(self, other, b_array_shuffle, {list}));
     }
 }
 

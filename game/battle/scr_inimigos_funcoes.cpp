@@ -8,7 +8,7 @@
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Sound.h"
 
 namespace game {
 
@@ -40,6 +40,33 @@ constexpr double kMicro = 1000000;         // microseconds per second
 constexpr int kSomMin = 250, kSomMax = 1500;  // steps between two moving sounds
 constexpr double kSomFalloffRef = 50, kSomFalloffMax = 1000;
 
+// The sound manager's registry entry of the enemy's last moving sound (null when `som` names none
+// of this enemy's: none made yet, none made while sound is off, or a registry emptied since).
+const RValue* SomEntry(const RValue& registry, const RValue& som, const RValue& id)
+{
+    if (RValue_Kind(&som) != VALUE_REAL || som.val < 0) return nullptr;
+    const RValue* entry = ElementAt(registry, int32_t(som.val));
+    if (!entry) return nullptr;
+    const RValue* followed = ElementAt(*entry, sound::kFollowed);
+    return followed && Equal(*followed, id) ? entry : nullptr;
+}
+
+// A new moving sound, unless the last one still plays.
+void PlaySoundWhenQuiet(CInstance* self, CInstance* other)
+{
+    const RValue id = Get(self, v_id), som = Get(self, v_som), registry = GetGlobal(sound::som_array_sons_loop);
+    const RValue* entry = SomEntry(registry, som, id);
+    if (entry) {
+        if (CallReal(self, other, b_audio_is_playing, {ElementOf(*entry, sound::kVoice)}) > 0.5) return;
+        CallFn(self, other, &dj_parar_som_em_loop, {som});
+    }
+    Call(self, other, b_show_debug_message, {k::entra, id});
+    Set(self, v_som,
+        CallFn(self, other, &dj_criar_som_movel, {id, int(sounds::snd_inimigo_movimento), 0, 0, false, kSomFalloffRef, kSomFalloffMax}));
+    Set(self, v_delay_som_atual, GetReal(self, v_delay_som_max));
+    Set(self, v_delay_som_max, CallReal(self, other, b_irandom_range, {kSomMin, kSomMax}));
+}
+
 // The names asked for that hold no behaviour, each warned of once.
 std::unordered_set<std::string>& Unregistered()
 {
@@ -64,7 +91,9 @@ RValue& inimigo_get_funcao_comportamento(CInstance* self, CInstance* other, RVal
 
 // "INIMIGO_MELEE": self is the enemy (argument 0 its id). With no player in the room the enemy
 // stands still. The moving sound starts once its countdown has run out and the last one is over:
-// a countdown that passed 0 while a sound still played starts it on a later step.
+// a countdown that passed 0 while a sound still played starts it on a later step. `som` holds the
+// sound's entry in the sound manager's registry, not a voice or a sound: whether it plays is its
+// entry's voice's, and a new sound first releases the finished one's entry and emitter.
 RValue& inimigo_melee(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
@@ -76,15 +105,7 @@ RValue& inimigo_melee(CInstance* self, CInstance* other, RValue& result, int, RV
         return result;
     }
     const double px = GetRealOn(target, v_x), py = GetRealOn(target, v_y);
-    if (GetReal(self, v_delay_som_atual) <= 0 && CallReal(self, other, b_audio_is_playing, {Get(self, v_som)}) < 0.5) {
-        const RValue id = Get(self, v_id);
-        Call(self, other, b_show_debug_message, {k::entra, id});
-        Set(self, v_som,
-            CallFn(self, other, &dj_criar_som_movel,
-                   {id, int(sounds::snd_inimigo_movimento), 0, 0, false, kSomFalloffRef, kSomFalloffMax}));
-        Set(self, v_delay_som_atual, GetReal(self, v_delay_som_max));
-        Set(self, v_delay_som_max, CallReal(self, other, b_irandom_range, {kSomMin, kSomMax}));
-    }
+    if (GetReal(self, v_delay_som_atual) <= 0) PlaySoundWhenQuiet(self, other);
     Set(self, v_delay_som_atual, GetReal(self, v_delay_som_atual) - 1);
     const double dt = GetGlobalReal(delta_time_corrigido);
     if (CallReal(self, other, b_point_distance, {ex, ey, px, py}) <= kAlcance) {

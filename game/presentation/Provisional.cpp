@@ -1,6 +1,6 @@
 // PROVISIONAL: these stand in for the texture-memory manager, the layer-asset switchers, the battle
-// sprite sets and drawing, the sound manager's moving sounds and the video player until those parts
-// of the presentation area land; each does the least its callers need.
+// sprite sets and drawing and the video player until those parts of the presentation area land; each
+// does the least its callers need.
 #include "game/presentation/Provisional.h"
 
 #include "game/core/Contract.h"
@@ -13,7 +13,6 @@ namespace {
 
 Builtin show_debug_message("show_debug_message"), b_instance_create_depth("instance_create_depth");
 Builtin b_asset_get_index("asset_get_index"), b_draw_sprite_ext("draw_sprite_ext"), b_is_string("is_string");
-Builtin b_audio_play_sound("audio_play_sound");
 Variable v_sprite_index("sprite_index"), v_sprite_peleja("sprite_peleja");
 Global ram_texture_size("ram_texture_size"), g_periodo_agora("linha_do_tempo_get_periodo_do_dia_agora");
 OwnVariable v_texture_size_atual("texture_size_atual"), v_peleja_turno_atual("peleja_turno_atual");
@@ -135,16 +134,6 @@ RValue& draw_sprite_peleja(CInstance* self, CInstance* other, RValue& result, in
     Call(self, other, b_draw_sprite_ext,
          {Param(argc, args, 0), Param(argc, args, 1), Param(argc, args, 2), Param(argc, args, 3), 1, 1, orDefault(4, 0),
           orDefault(5, 16777215), orDefault(6, 1)});
-    return result;
-}
-
-// Plays the sound once or looped where the listener hears it fully; its emitter does not follow the
-// instance.
-RValue& dj_criar_som_movel(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
-{
-    const RValue& loop = Param(argc, args, 4);
-    const bool looped = RValue_Kind(&loop) == VALUE_UNDEFINED || Real(loop) > 0.5;
-    result = Call(self, other, b_audio_play_sound, {Param(argc, args, 1), 10, looped});
     return result;
 }
 

@@ -29,9 +29,6 @@ RValue& sprite_peleja_update(CInstance* self, CInstance* other, RValue& result, 
 RValue& draw_sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // draw_sprite_peleja(set, frame, x, y, angle = 0, colour = white, alpha = 1): draws a battle sprite set.
 RValue& draw_sprite_peleja(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
-// dj_criar_som_movel(instance, sound, offset distance = 0, offset angle = 0, loop = true, falloff
-// reference = 50, falloff maximum = 1200): a sound following the instance; the result is its voice.
-RValue& dj_criar_som_movel(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // cutscene_play(video, on_end, smooth_return): plays a video, then calls on_end.
 RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 

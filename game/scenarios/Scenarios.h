@@ -24,7 +24,8 @@
     S(cartas_pt, rm_inicializacao)   \
     S(cartas_en, rm_inicializacao)   \
     S(runflow, rm_inicializacao)   \
-    S(atributos, rm_inicializacao)
+    S(atributos, rm_inicializacao)   \
+    S(camp_sound, rm_inicializacao)
 
 namespace game {
 

@@ -12,19 +12,25 @@ kz_test_paths(test_${name}
   KZ_STANDIN_CONTENT ${PROJECT_SOURCE_DIR}/game/standin/content)
 
 # The game's pictures: one line per scenario,
-#   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [ENV NAME=VALUE...])
+#   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [AUDIO <envelope>] [ENV NAME=VALUE...])
 # runs `game -scenario <scenario> -headless -frames <frames> -lastframe out.png` in a save area and
 # settings folder of its own, emptied first (with SCRIPT, replaying the recording mkrec makes of
 # the script, tests/game/<script>), and compares the last frame with tests/game/expected/<scenario>.png
 # per channel within 2 (tests/examples/example_check.cpp; a mismatch leaves diff.png in
-# build/tests/game_pictures/<scenario>/). `KZ_UPDATE_EXPECTED=1 ctest -R game_<scenario>` rewrites the
-# reference: look at it before committing.
+# build/tests/game_pictures/<scenario>/). With AUDIO the run records its mix too, whose loudness
+# per channel and half second (its RMS) must lie within 3% + 1e-4 of tests/game/expected/<envelope>
+# (example_check --audio).
+# `KZ_UPDATE_EXPECTED=1 ctest -R game_<scenario>` rewrites the references: look at (and listen to)
+# them before committing.
 set(kz_game_tests_dir ${CMAKE_CURRENT_LIST_DIR})
 function(kz_game_test scenario frames)
-  cmake_parse_arguments(GT "" "SCRIPT" "ENV" ${ARGN})
+  cmake_parse_arguments(GT "" "SCRIPT;AUDIO" "ENV" ${ARGN})
   set(out ${PROJECT_BINARY_DIR}/tests/game_pictures/${scenario})
   set(cmd $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game> --game ${KZ_GAME_DIR}/data.win
       --frames ${frames} --tolerance 2 --expected ${kz_game_tests_dir}/expected/${scenario}.png --out ${out} --fresh-home)
+  if(GT_AUDIO)
+    list(APPEND cmd --audio ${kz_game_tests_dir}/expected/${GT_AUDIO})
+  endif()
   foreach(e ${GT_ENV})
     list(APPEND cmd --env ${e})
     # LANGUAGE and LC_ALL can choose the locale too: a test that sets LANG empties them, so the
@@ -88,3 +94,11 @@ kz_game_test(runflow 240 SCRIPT drag.txt)
 # 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
 # two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
 kz_game_test(atributos 3)
+# The camp as a run enters it (a frame after the start, the manager's first step done): the brown
+# backdrop (0x284060), two rows of four large-rock boxes, the two small lizard boxes, and at the left
+# and right edges the floor layer "Chao" with its 2k variants' labels ("spr_acamp_chao_001_2k",
+# "spr_acamp_chao_007_2k"); the camera at the room's centre. Its mix is the camp's three music
+# tracks (tones of 220, 330 and 392 Hz): the first half second fades in from silence, the rest is
+# steady at their full gain, alike on both channels; the placed sounds within range lie over 1,100
+# pixels from the listener, near the falloff maximum, and add nothing audible.
+kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)

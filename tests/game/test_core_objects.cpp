@@ -29,7 +29,7 @@ namespace objects = game::objects;
 game::Builtin o_instance_number("instance_number"), o_instance_find("instance_find"), o_instance_exists("instance_exists");
 game::Builtin o_instance_create_depth("instance_create_depth"), o_instance_destroy("instance_destroy");
 game::Builtin o_display_set_gui_size("display_set_gui_size");
-game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index"), o_som_asset("som_asset"), o_raio_base("raio_base");
+game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index");
 game::Variable o_layer_assets("layer_assets"), o_layer_asset_size("layer_asset_size"), o_tipo("tipo");
 game::Variable o_botao_id("botao_id"), o_periodo_do_dia("periodo_do_dia"), o_conteudo("conteudo_para_analisar");
 game::Variable o_idx_item("debug_index_item_para_testar"), o_idx_modificador("debug_index_modificador_para_testar");
@@ -39,11 +39,6 @@ game::Global o_instance_players("instance_players"), o_itens("conteudo_itens");
 // The camp's rocks by unit (the stand-in lays unit i at column i % 8, row i / 8).
 constexpr double kRockIndex[32] = {6, 7, 5, 6, 6, 5, 7, 6, 4, 5, 7, 4, 1, 6, 19, 6,
                                    20, 18, 18, 15, 3, 13, 21, 3, 11, 1, 18, 3, 20, 18, 17, 7};
-// The camp's emitters' sounds, units 33 to 39 from left to right.
-constexpr int32_t kEmitterSound[7] = {game::sounds::snd_ambiente_vento,    game::sounds::snd_ambiente_grilos,
-                                      game::sounds::snd_ambiente_galinhas, game::sounds::snd_ambiente_bode,
-                                      game::sounds::snd_ambiente_passaros, game::sounds::snd_ambiente_agua,
-                                      game::sounds::snd_ambiente_fogueira};
 
 class CoreObjects : public GameFixture {
 protected:
@@ -198,18 +193,9 @@ TEST_F(CoreObjects, CampInstancesTakeTheirRocksSoundsAndLayers)
         EXPECT_EQ(RValue_Kind(&v), VALUE_REAL) << unit;
         EXPECT_EQ(game::Real(v), kRockIndex[unit]) << unit;
     }
-    const std::vector<int32_t> emitters = Instances(objects::obj_som);
-    ASSERT_EQ(emitters.size(), 7u);
-    for (int32_t id : emitters) {
-        const int32_t unit = 33 + int32_t(game::GetRealOn(id, o_x) - 500) / 650;
-        const RValue sound = game::GetOn(id, o_som_asset);
-        EXPECT_EQ(RValue_Kind(&sound), VALUE_REF) << unit;
-        EXPECT_EQ(game::Real(sound), kEmitterSound[unit - 33]) << unit;
-        // Unit 35 also widens its radius (the others keep their object's own definition).
-        if (unit == 35) {
-            EXPECT_EQ(game::GetRealOn(id, o_raio_base), 1350);
-        }
-    }
+    // The placed sounds hand their values to the sound manager and leave (the sound tests, which run
+    // with audio, read the values in the manager's registry).
+    EXPECT_TRUE(Instances(objects::obj_som).empty());
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(Texts(game::GetOn(controller, o_layer_assets)), std::vector<std::string>{"Chao"});
     EXPECT_EQ(game::GetRealOn(controller, o_layer_asset_size), 1);

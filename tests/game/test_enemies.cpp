@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/core/Units.h"
 #include "game/map/Provisional.h"
 #include "game/presentation/Camera.h"
+#include "game/presentation/Sound.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
 #include "runner/vm/VM_Errors.h"
@@ -33,6 +35,7 @@ namespace rooms = game::rooms;
 game::Builtin e_instance_create_layer("instance_create_layer"), e_instance_destroy("instance_destroy");
 game::Builtin e_instance_number("instance_number"), e_instance_find("instance_find"), e_instance_exists("instance_exists");
 game::Builtin e_random_set_seed("random_set_seed"), e_json_parse("json_parse"), e_array_create("array_create");
+game::Builtin e_audio_is_playing("audio_is_playing"), e_audio_stop_sound("audio_stop_sound"), e_audio_play_sound("audio_play_sound");
 game::Builtin e_merge_color("merge_color"), e_camera_get_view_x("camera_get_view_x"), e_camera_get_view_y("camera_get_view_y");
 game::Global e_players("multiplayer_n_jogadores"), e_ram_texture_size("ram_texture_size");
 game::Variable e_view_camera("view_camera"), e_id("id"), e_x("x"), e_y("y"), e_speed("speed"), e_direction("direction"), e_vida("vida");
@@ -656,6 +659,68 @@ TEST_F(Enemies, ChaserSoundRepeatsAfterItsCountdown)
     });
 }
 
+// The moving sound with sound on (the WAV device): `som` is the sound's entry in the sound manager's
+// registry. Whether it still plays is its voice's, not that of a sound numbered like the entry (the
+// day's music, for entry 0); a new sound releases the finished one's entry.
+class EnemySound : public Enemies {
+protected:
+    static std::string& WavPath()
+    {
+        static std::string path = std::string(KZ_TEST_BINARY_DIR) + "/enemy_sound_" + std::to_string(getpid()) + ".wav";
+        return path;
+    }
+    static void SetUpTestSuite()
+    {
+        StartGame({"-audiowav", WavPath()});
+        if (HasFatalFailure()) return;
+        game::SetGlobal(e_players, 0);
+        GotoRoom(rooms::rm_peleja);
+    }
+    static void TearDownTestSuite()
+    {
+        StopGame();
+        std::remove(WavPath().c_str());
+    }
+    static RValue Entry(double som) { return game::ElementOf(game::GetGlobal(game::sound::som_array_sons_loop), int32_t(som)); }
+    static bool Playing(const RValue& voice) { return CallReal(e_audio_is_playing, {voice}) > 0.5; }
+};
+
+TEST_F(EnemySound, SoundPlaysAgainOnceItsOwnVoiceIsOver)
+{
+    Guard([&] {
+        const double cx = game::GetGlobalReal(game::cam_x), cy = game::GetGlobalReal(game::cam_y);
+        Player(cx + 3000, cy);
+        const int32_t e = Enemy(cx + 100, cy, 0);
+        Step(e);
+        const double first = Get(e, e_som);
+        ASSERT_GE(first, 0);
+        ASSERT_LT(first, game::sounds::kSoundCount);
+        EXPECT_EQ(game::Real(game::ElementOf(Entry(first), game::sound::kFollowed)), e);
+        const RValue voice = game::ElementOf(Entry(first), game::sound::kVoice);
+        ASSERT_TRUE(Playing(voice));
+
+        // Its own sound is over; a sound numbered like its entry plays.
+        Call(e_audio_stop_sound, {voice});
+        const RValue other = Call(e_audio_play_sound, {first, 1, true});
+        ASSERT_TRUE(Playing(other));
+        game::SetOn(e, e_delay_som_atual, 0);
+        const double next = Get(e, e_delay_som_max);
+        Step(e);
+        const double second = Get(e, e_som);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(Get(e, e_delay_som_atual), next - 1);
+        EXPECT_TRUE(Playing(game::ElementOf(Entry(second), game::sound::kVoice)));
+        EXPECT_EQ(game::Real(game::ElementOf(Entry(first), game::sound::kFollowed)), -4);  // released
+
+        // While its own sound plays, a countdown at 0 runs on.
+        game::SetOn(e, e_delay_som_atual, 0);
+        Step(e);
+        EXPECT_EQ(Get(e, e_som), second);
+        EXPECT_EQ(Get(e, e_delay_som_atual), -1);
+        Call(e_audio_stop_sound, {other});
+    });
+}
+
 // ---- the spawner ----
 
 class Spawner : public Enemies {
@@ -739,7 +804,7 @@ TEST_F(Spawner, MoreEnemiesTurnsAndTheMiniBoss)
 }
 
 // Planning and pause freeze the countdown where it stands; an empty list places nothing while the
-// countdown keeps falling.
+// countdown keeps falling, and so does a turn whose list was taken away after its count was read.
 TEST_F(Spawner, PlanningAndPauseFreezeTheCountdown)
 {
     Guard([&] {
@@ -756,6 +821,11 @@ TEST_F(Spawner, PlanningAndPauseFreezeTheCountdown)
         const int32_t empty = MakeSpawner({}, 2, "");
         EXPECT_EQ(SpawnTimes(empty, 200), std::vector<double>{});
         EXPECT_NEAR(Get(empty, e_cooldown_spawn), 2 - 200 * kSixtieth, 1e-6);
+        // A turn's list replaced by no list after its count was taken: nothing to place either.
+        SetUp();
+        const int32_t stale = MakeSpawner({0, 1, 2}, 2, "");
+        game::SetGlobalAt(game::inimigos_por_turno_array, 0, 0);
+        EXPECT_EQ(SpawnTimes(stale, 200), std::vector<double>{});
     });
 }
 
