@@ -15,7 +15,7 @@
 #include "game/core/Units.h"
 #include "game/map/Provisional.h"
 #include "game/presentation/Camera.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Textures.h"
 
 namespace game {
 namespace inimigo_objeto {

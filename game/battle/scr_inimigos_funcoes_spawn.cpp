@@ -4,7 +4,7 @@
 #include "game/content/Content.h"
 #include "game/core/GameIds.h"
 #include "game/presentation/Camera.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Textures.h"
 
 namespace game {
 

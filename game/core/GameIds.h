@@ -426,7 +426,17 @@
     N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
     N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
     N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
-    N(spr_dj_som, exact, none, 48, 48, 1)
+    N(spr_dj_som, exact, none, 48, 48, 1)                                 \
+    KZ_GAME_VARIANT_PROBE_SPRITES(N)
+
+// Pictures the variant searches meet besides the plain pairs: one whose 1k variant exists only with
+// the upper-case suffix (and whose 2k variant exists with both), and one with day variants only.
+#define KZ_GAME_VARIANT_PROBE_SPRITES(N)                       \
+    N(spr_variante_maiuscula_1K, exact, none, 128, 64, 1)      \
+    N(spr_variante_maiuscula_2K, exact, none, 128, 64, 1)      \
+    N(spr_variante_maiuscula_2k, exact, none, 128, 64, 1)      \
+    N(spr_variante_diurna_dia_1k, exact, none, 128, 64, 1)     \
+    N(spr_variante_diurna_dia_2k, exact, none, 128, 64, 1)
 
 #define KZ_GAME_NAMED_SERIES_3(N, stem, variants, group, w, h) \
     N(stem##_001, variants, group, w, h, 1) N(stem##_002, variants, group, w, h, 1) N(stem##_003, variants, group, w, h, 1)
@@ -569,6 +579,9 @@
     U(GlobalScript, scr_safe_ini, 0, 0, global_scr_safe_ini) \
     U(GlobalScript, scr_saving, 0, 0, global_scr_saving) \
     U(GlobalScript, scr_gerenciamento_ram, 0, 0, global_scr_gerenciamento_ram) \
+    U(GlobalScript, scr_draws_com_texture_size, 0, 0, global_scr_draws_com_texture_size) \
+    U(GlobalScript, scr_draws_peleja, 0, 0, global_scr_draws_peleja) \
+    U(GlobalScript, scr_draw_sprites_animadas_num_mesmo_objeto, 0, 0, global_scr_draw_sprites_animadas_num_mesmo_objeto) \
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
     U(GlobalScript, scr_dj, 0, 0, global_scr_dj) \

@@ -25,7 +25,8 @@
     S(cartas_en, rm_inicializacao)   \
     S(runflow, rm_inicializacao)   \
     S(atributos, rm_inicializacao)   \
-    S(camp_sound, rm_inicializacao)
+    S(camp_sound, rm_inicializacao)   \
+    S(camp_sound_1k, rm_inicializacao)
 
 namespace game {
 

@@ -5,6 +5,7 @@
 // sounds within the camera's range.
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
+#include "game/presentation/Textures.h"
 #include "game/scenarios/Scenarios.h"
 
 namespace game {
@@ -12,9 +13,12 @@ namespace camp_sound_scenario {
 
 Builtin fn_room_goto("room_goto"), fn_call_later("call_later");
 constexpr int kFramesUnit = 1;  // call_later's units: 0 seconds, 1 frames
+constexpr int kCampGroup = 2;
 
+// The camp's texture groups load first, as the title screen's start button loads them.
 RValue& GoToCamp(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
+    CallFn(nullptr, nullptr, &ram_grupo_load, {kCampGroup});
     Call(nullptr, nullptr, fn_room_goto, {int(rooms::rm_acampamento)});
     return result;
 }

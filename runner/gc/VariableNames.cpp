@@ -198,3 +198,5 @@ const char* Variable_GetName(KZObjectBase*, int32_t id)
     }
     return i < g_reg.list.used ? g_reg.list.names[i] : "<unknown variable>";
 }
+
+int32_t Variable_NameCount() { return g_reg.tableMode ? g_reg.instanceVars.used : g_reg.list.used; }

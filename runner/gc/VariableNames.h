@@ -37,6 +37,8 @@ int32_t     Variable_FindSlot(const char* name);
 int32_t     Variable_FindSlotOrBuiltIn(KZObjectBase* unused, const char* name);
 int32_t     Variable_FindSlotByKind(const char* name, int32_t kind);
 const char* Variable_GetName(KZObjectBase* unused, int32_t id);
+// How many user variable names the table holds (ids 100000 up to 100000 + the count).
+int32_t     Variable_NameCount();
 inline const char* Variable_GetName(int32_t id) { return Variable_GetName(nullptr, id); }
 // Appends a declared global's name (in global-index order); used by the loader.
 void        Variable_AddGlobalName(const char* name);

@@ -84,9 +84,10 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # frame is the battle room at night, its "Background" backdrop darkened to near black by the night
 # tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
 # left, made out of order and drawn by the depth controller in y order (each lower box over the one
-# above it); and at the lower left the joystick the recorded drag holds: its ring
-# ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
-# moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
+# above it); and at the lower left the joystick the recorded drag holds, each piece the 2k variant
+# of its plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the
+# finger went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the
+# arrow ("spr_hud_direcao_joystick_2k") turned that way.
 kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
@@ -102,3 +103,10 @@ kz_game_test(atributos 3)
 # steady at their full gain, alike on both channels; the placed sounds within range lie over 1,100
 # pixels from the listener, near the falloff maximum, and add nothing audible.
 kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
+# The camp reached from room 0 as the title screen's start button goes there, then switched to the
+# 1k art while open: over the camp's brown backdrop, the two ground pieces of the "Chao" layer cut
+# by the left and right edges show their "_1k" placeholders (salmon on the left, violet on the
+# right, the right one's label ending in "1") at four times their scale, so each covers exactly
+# the 256 x 256 pixels its "_2k" twin covers at twice its scale; between them the two rows of green
+# rock placeholders and the two small lizard placeholders, which keep their 2k art.
+kz_game_test(camp_sound_1k 180)

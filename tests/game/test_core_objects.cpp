@@ -15,7 +15,7 @@
 #include "game/core/Saving.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Textures.h"
 #include "runner/io/IO_Gesture.h"
 #include "host/window/Window.h"
 #include "tests/game/GameFixture.h"
@@ -28,7 +28,10 @@ namespace objects = game::objects;
 
 game::Builtin o_instance_number("instance_number"), o_instance_find("instance_find"), o_instance_exists("instance_exists");
 game::Builtin o_instance_create_depth("instance_create_depth"), o_instance_destroy("instance_destroy");
-game::Builtin o_display_set_gui_size("display_set_gui_size");
+game::Builtin o_display_set_gui_size("display_set_gui_size"), o_layer_get_all_elements("layer_get_all_elements");
+game::Builtin o_layer_sprite_change("layer_sprite_change"), o_layer_sprite_get_sprite("layer_sprite_get_sprite");
+game::Builtin o_layer_sprite_get_xscale("layer_sprite_get_xscale"), o_sprite_get_name("sprite_get_name");
+game::Builtin o_asset_get_index("asset_get_index"), o_array_create("array_create");
 game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index");
 game::Variable o_layer_assets("layer_assets"), o_layer_asset_size("layer_asset_size"), o_tipo("tipo");
 game::Variable o_botao_id("botao_id"), o_periodo_do_dia("periodo_do_dia"), o_conteudo("conteudo_para_analisar");
@@ -79,43 +82,50 @@ protected:
     }
 };
 
-// The day period the layer controller asks the time line for, answered by a double.
-std::string g_period = "Dia";
-RValue& PeriodDouble(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    RValue_SetString(&result, g_period.c_str());
-    return result;
-}
-
 // Each change of the texture size or of the battle's day period switches the listed layers once;
-// the camp and planning never do. The switchers report each layer they switch.
+// the camp and planning never do. The period is the time line's: a one-turn line whose entry's
+// period the test sets. A switch shows on the faith-healer's picture: the size switch gives it the
+// variant of the new size at the scale of that size; a period switch gives an element showing the
+// other size's variant the variant of the size in use again.
 TEST_F(CoreObjects, LayerControllerSwitchesOncePerChange)
 {
-    game::Global periodNow("linha_do_tempo_get_periodo_do_dia_agora"), textureSize("ram_texture_size");
-    const RValue realPeriod = game::GetGlobal(periodNow), size = game::GetGlobal(textureSize);
-    game::SetGlobal(periodNow, game::Method(&PeriodDouble));
-    g_period = "Dia";
+    game::Global timeLine("linha_do_tempo"), turn("linha_do_tempo_turno_atual"), textureSize("ram_texture_size");
+    const RValue realTimeLine = game::GetGlobal(timeLine), realTurn = game::GetGlobal(turn), size = game::GetGlobal(textureSize);
+    RValue entry = Call(o_array_create, {1, "Dia"}), line = Call(o_array_create, {1, entry});
+    game::SetGlobal(timeLine, line);
+    game::SetGlobal(turn, 0);
     GotoRoom(rooms::rm_tela_benzedeira);
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(game::GetRealOn(controller, o_layer_asset_size), 2);
-    const auto switches = [](const char* what) {
-        CConsoleCapture console;
+    const RValue picture = game::ElementOf(Call(o_layer_get_all_elements, {"Benzedeira"}), 0);
+    const auto scaleAfterFrame = [&] {
         RunFrames(1);
-        return Count(console.Get(), std::string("camada Fundo: ") + what) + Count(console.Get(), std::string("camada Benzedeira: ") + what);
+        return CallReal(o_layer_sprite_get_xscale, {picture});
     };
-    EXPECT_EQ(switches("tamanho"), 0);
-    game::SetGlobal(textureSize, game::Real(size) == 1 ? 0 : 1);
-    EXPECT_EQ(switches("tamanho"), 2);
-    EXPECT_EQ(switches("tamanho"), 0);
-    EXPECT_EQ(game::GetRealOn(controller, o_texture_size_atual), game::Real(size) == 1 ? 0 : 1);
+    EXPECT_EQ(scaleAfterFrame(), 1);
+    const bool small = game::Real(size) == 1;
+    game::SetGlobal(textureSize, small ? 0 : 1);
+    EXPECT_EQ(scaleAfterFrame(), small ? 2 : 0.5);
+    EXPECT_EQ(game::Text(Call(o_sprite_get_name, {Call(o_layer_sprite_get_sprite, {picture})})),
+              std::string("spr_acamp_Benzedeira") + (small ? "_1k" : "_2k"));
+    EXPECT_EQ(scaleAfterFrame(), small ? 2 : 0.5);
+    EXPECT_EQ(game::GetRealOn(controller, o_texture_size_atual), small ? 0 : 1);
 
-    const std::pair<const char*, int32_t> periods[] = {{"Dia", 0}, {"Noite", 2}, {"Noite", 0}, {"Acampamento", 0}, {"Planejamento", 0}, {"Dia", 2}};
+    const RValue otherSize = Call(o_asset_get_index, {small ? "spr_acamp_Benzedeira_2k" : "spr_acamp_Benzedeira_1k"});
+    const auto periodSwitched = [&] {
+        Call(o_layer_sprite_change, {picture, otherSize});
+        RunFrames(1);
+        return !game::Equal(Call(o_layer_sprite_get_sprite, {picture}), otherSize);
+    };
+    const std::pair<const char*, bool> periods[] = {{"Dia", false},          {"Noite", true},         {"Noite", false},
+                                                    {"Acampamento", false}, {"Planejamento", false}, {"Dia", true}};
     for (const auto& [period, expected] : periods) {
-        g_period = period;
-        EXPECT_EQ(switches("periodo"), expected) << period;
+        game::SetElement(entry, 0, period);
+        EXPECT_EQ(periodSwitched(), expected) << period;
     }
     game::SetGlobal(textureSize, size);
-    game::SetGlobal(periodNow, realPeriod);
+    game::SetGlobal(timeLine, realTimeLine);
+    game::SetGlobal(turn, realTurn);
 }
 
 // With every group loaded the notice goes in its first Draw End.

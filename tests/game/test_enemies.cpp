@@ -36,7 +36,7 @@ game::Builtin e_instance_create_layer("instance_create_layer"), e_instance_destr
 game::Builtin e_instance_number("instance_number"), e_instance_find("instance_find"), e_instance_exists("instance_exists");
 game::Builtin e_random_set_seed("random_set_seed"), e_json_parse("json_parse"), e_array_create("array_create");
 game::Builtin e_audio_is_playing("audio_is_playing"), e_audio_stop_sound("audio_stop_sound"), e_audio_play_sound("audio_play_sound");
-game::Builtin e_merge_color("merge_color"), e_camera_get_view_x("camera_get_view_x"), e_camera_get_view_y("camera_get_view_y");
+game::Builtin e_asset_get_index("asset_get_index"), e_merge_color("merge_color"), e_camera_get_view_x("camera_get_view_x"), e_camera_get_view_y("camera_get_view_y");
 game::Global e_players("multiplayer_n_jogadores"), e_ram_texture_size("ram_texture_size");
 game::Variable e_view_camera("view_camera"), e_id("id"), e_x("x"), e_y("y"), e_speed("speed"), e_direction("direction"), e_vida("vida");
 game::Variable e_vida_max("atributo_vida_max"), e_drop_chance("atributo_drop_chance"), e_drop_categoria("atributo_drop_categoria");
@@ -44,7 +44,7 @@ game::Variable e_vida_sofrer_dano("vida_sofrer_dano"), e_vida_get_porcetagem("vi
 game::Variable e_afastar_start("afastar_start"), e_afastar_speed("afastar_speed"), e_sangrar_start("sangrar_start");
 game::Variable e_sangrar_duracao("sangrar_duracao"), e_sangrar_blend("sangrar_blend"), e_efeito_congelar("efeito_congelar");
 game::Variable e_afastar_inicio_turno("afastar_inicio_turno"), e_funcao_comportamento("funcao_comportamento");
-game::Variable e_image_blend("image_blend"), e_image_speed("image_speed"), e_image_xscale("image_xscale");
+game::Variable e_sprite_index("sprite_index"), e_image_blend("image_blend"), e_image_speed("image_speed"), e_image_xscale("image_xscale");
 game::Variable e_inimigo_id("inimigo_id"), e_nome("nome"), e_tipo_inimigo("tipo_inimigo"), e_velocidade("atributo_velocidade_movimento");
 game::Variable e_dano_melee("atributo_dano_por_segundo_melee"), e_dano_por_projetil("atributo_dano_por_projetil");
 game::Variable e_recarga("atributo_recarga"), e_is_corpo_a_corpo("is_corpo_a_corpo"), e_is_longa_distancia("is_longa_distancia");
@@ -343,6 +343,9 @@ TEST_F(Enemies, CreationFillsTheRowsFieldsByKind)
         EXPECT_EQ(Get(ranged, e_tipo_inimigo), 1);
         EXPECT_EQ(Get(melee, e_x), 100);
         EXPECT_EQ(Get(melee, e_y), 200);
+        // It shows its idle sprite's variant for the day and the texture size in use.
+        const std::string size = game::GetGlobalReal(e_ram_texture_size) == 0 ? "_1k" : "_2k";
+        EXPECT_EQ(Get(melee, e_sprite_index), CallReal(e_asset_get_index, {("spr_inimigo_00_parado_dia" + size).c_str()}));
         for (auto [e, vida, velocidade, chance] : {std::tuple{melee, 40.0, 60.0, 0.25}, {ranged, 50.0, 70.0, 1.0}, {neither, 60.0, 80.0, 0.0}}) {
             EXPECT_DOUBLE_EQ(Get(e, e_vida_max), vida * scale);
             EXPECT_DOUBLE_EQ(Get(e, e_vida), vida * scale);
