@@ -511,13 +511,14 @@
 #define KZ_GAME_AUDIO_GROUPS(G) G(audiogroup_default) G(audiogroup_musica)
 
 // The stand-in's audible sounds, T(name, hz, amplitude): each a tone of half a second at 24000 Hz
-// (whole cycles, so a looping voice is seamless). The music tracks and the camp's placed sounds each
-// have a pitch of their own, so a recorded mix shows which of them play.
+// (whole cycles, so a looping voice is seamless). The music tracks, the camp's placed sounds and the
+// enemies' moving sound each have a pitch of their own, so a recorded mix shows which of them play.
 #define KZ_GAME_SOUND_TONES(T)                                                                       \
     T(mus_dia_1, 220, 0.15) T(mus_dia_2, 330, 0.15) T(mus_noite, 262, 0.15) T(mus_acampamento, 392, 0.15)  \
     T(snd_ambiente_grilos, 1800, 0.3) T(snd_ambiente_fogueira, 600, 0.3) T(snd_ambiente_vento, 700, 0.3)    \
     T(snd_ambiente_agua, 900, 0.3) T(snd_ambiente_passaros, 1400, 0.3) T(snd_ambiente_galinhas, 1000, 0.3) \
-    T(snd_ambiente_bode, 500, 0.3)
+    T(snd_ambiente_bode, 500, 0.3)                                                                     \
+    T(snd_inimigo_movimento, 150, 0.3)
 
 // ---- Fonts ---- F(index, name, file, size in points), rendered from the installed DejaVu faces.
 #define KZ_GAME_FONTS(F)                                 \
