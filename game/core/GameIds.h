@@ -501,6 +501,7 @@
     A(16, snd_passos_dia_5, audiogroup_default)             \
     A(17, snd_passos_dia_6, audiogroup_default)             \
     A(19, snd_coletar, audiogroup_default)                  \
+    A(20, snd_inimigo_movimento, audiogroup_default)        \
     A(24, snd_garras_hit_1, audiogroup_default)             \
     A(25, snd_garras_hit_2, audiogroup_default)             \
     A(26, snd_garras_hit_3, audiogroup_default)             \
@@ -519,13 +520,14 @@
 #define KZ_GAME_AUDIO_GROUPS(G) G(audiogroup_default) G(audiogroup_musica)
 
 // The stand-in's audible sounds, T(name, hz, amplitude): each a tone of half a second at 24000 Hz
-// (whole cycles, so a looping voice is seamless). The music tracks and the camp's placed sounds each
-// have a pitch of their own, so a recorded mix shows which of them play.
+// (whole cycles, so a looping voice is seamless). The music tracks, the camp's placed sounds and the
+// enemies' moving sound each have a pitch of their own, so a recorded mix shows which of them play.
 #define KZ_GAME_SOUND_TONES(T)                                                                       \
     T(mus_dia_1, 220, 0.15) T(mus_dia_2, 330, 0.15) T(mus_noite, 262, 0.15) T(mus_acampamento, 392, 0.15)  \
     T(snd_ambiente_grilos, 1800, 0.3) T(snd_ambiente_fogueira, 600, 0.3) T(snd_ambiente_vento, 700, 0.3)    \
     T(snd_ambiente_agua, 900, 0.3) T(snd_ambiente_passaros, 1400, 0.3) T(snd_ambiente_galinhas, 1000, 0.3) \
-    T(snd_ambiente_bode, 500, 0.3)
+    T(snd_ambiente_bode, 500, 0.3)                                                                     \
+    T(snd_inimigo_movimento, 150, 0.3)
 
 // ---- Fonts ---- F(index, name, file, size in points), rendered from the installed DejaVu faces.
 #define KZ_GAME_FONTS(F)                                 \
@@ -601,6 +603,8 @@
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
     U(GlobalScript, scr_planejamento, 0, 0, global_scr_planejamento) \
+    U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
+    U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
     U(GlobalScript, scr_estrutura_dados_armas, 0, 0, scr_estrutura_dados_armas) \
     U(GlobalScript, scr_estrutura_dados_benzedeira, 0, 0, scr_estrutura_dados_benzedeira) \
     U(GlobalScript, scr_estrutura_dados_cartas, 0, 0, scr_estrutura_dados_cartas) \
@@ -703,6 +707,8 @@
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
     U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
+    U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
+    U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
@@ -712,6 +718,9 @@
     U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
     U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
     U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
+    U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
+    U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
+    U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
     U(RoomCC, rm_acampamento, PreCreate, 1, rm_acampamento_1_cc) \
