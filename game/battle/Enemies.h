@@ -3,6 +3,7 @@
 // walks the current turn's list on the time line's cooldown.
 #pragma once
 
+#include "game/battle/Damage.h"
 #include "game/core/Contract.h"
 
 namespace game {
@@ -13,8 +14,6 @@ extern Global inimigos_por_turno_array, minichefe_array;
 // Behaviour name -> behaviour function (a ds_map, made once at game start).
 extern Global inimigo_funcoes_comportamento;
 
-// A damage equal to this kills at once, whatever the life left.
-constexpr double kDanoMorteInstantanea = -314159.265359;
 // The turns of a battle's time line.
 constexpr int32_t kSpawnTurns = 30;
 

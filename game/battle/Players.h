@@ -6,6 +6,7 @@
 // names as method values.
 #pragma once
 
+#include "game/battle/Damage.h"
 #include "game/core/Contract.h"
 
 // scr_player_definir_personagem, scr_player_movimento and scr_player_sons, in file order.
@@ -18,9 +19,6 @@ namespace game {
 // instance_players[player][form]: the player's instance for "Dia" and "Acampamento" (form 0) and for
 // "Noite" (form 1), noone (-4) for a form not made yet.
 extern Global instance_players;
-
-// A damage of exactly this (within the runtime's 1e-05) kills whatever the life left.
-constexpr double kDanoMorteInstantanea = -314159.265359;
 
 #define KZ_GAME_DECLARE_FUNCTION(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 KZ_GAME_PLAYER_CHARACTERS(KZ_GAME_DECLARE_FUNCTION)

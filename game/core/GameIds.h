@@ -715,12 +715,12 @@
     U(Object, obj_virtual_joystick, Gesture, 68, obj_virtual_joystick_drag_end) \
     U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
     U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
-    U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
-    U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
-    U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
+    U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
+    U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
+    U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
     U(RoomCC, rm_acampamento, PreCreate, 1, rm_acampamento_1_cc) \
