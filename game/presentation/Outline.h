@@ -29,4 +29,10 @@ KZ_GAME_DECLARE_FUNCTION(draw_maozinha_selected)
 KZ_GAME_SMALL_DRAWS(KZ_GAME_DECLARE_FUNCTION)
 #undef KZ_GAME_DECLARE_FUNCTION
 
+namespace outline {
+// The sprite outline of the caller's own sprite, drawn as it draws itself (sprite_index,
+// image_index, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha).
+void DrawSelf(CInstance* self, CInstance* other, const RValue& colour, const RValue& width, const RValue& copies);
+}  // namespace outline
+
 }  // namespace game

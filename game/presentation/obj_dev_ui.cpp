@@ -22,12 +22,13 @@ void obj_dev_ui_draw(CInstance* self, CInstance* other)
 {
     const double x = GetReal(self, v_x), y = GetReal(self, v_y);
     CallFn(self, other, &draw_self_selected, {0x00FFFF});
-    CallFn(self, other, &draw_maozinha_selected, {x + 120, y + 90});
+    // The hand below the sprite, its finger touching the lower edge.
+    CallFn(self, other, &draw_maozinha_selected, {x + 60, y + 140});
     Call(self, other, b_draw_set_font, {int(fonts::fnt_titulo)});
     Call(self, other, b_draw_set_halign, {1});
     Call(self, other, b_draw_set_valign, {1});
     Call(self, other, b_draw_set_colour, {0xFFFFFF});
-    CallFn(self, other, &draw_text_ext_transformed_with_outline, {x, y + 330, k::texto, -1, -1, 1.5, 1.5, 0, 0x000000, 5});
+    CallFn(self, other, &draw_text_ext_transformed_with_outline, {x, y + 330, k::texto, -1, -1, 1.5, 1.5, 0, 0x0080FF, 5});
 }
 
 }  // namespace game

@@ -50,16 +50,21 @@ void RingOffset(CInstance* self, CInstance* other, double i, double n, double ra
     dy = CallReal(self, other, b_lengthdir_y, {radius, direction});
 }
 
-// Draws the text n times in the current colour at the ring's offsets around (x, y); `draw` draws
-// it at one place.
+// Draws the text n times in the outline colour at the ring's offsets around (x, y), then once at
+// (x, y) in the colour that was current; `draw` draws it at one place.
 template <class Draw>
-void TextRing(CInstance* self, CInstance* other, double x, double y, double width, double n, Draw&& draw)
+void OutlinedText(CInstance* self, CInstance* other, double x, double y, const RValue& colour, double width, double n,
+                  Draw&& draw)
 {
+    const RValue previous = Call(self, other, b_draw_get_colour);
+    Call(self, other, b_draw_set_colour, {colour});
     for (double i = 0; i < n; ++i) {
         double dx, dy;
         RingOffset(self, other, i, n, width, dx, dy);
         draw(x + dx, y + dy);
     }
+    Call(self, other, b_draw_set_colour, {previous});
+    draw(x, y);
 }
 
 }  // namespace
@@ -129,13 +134,18 @@ RValue& draw_sprite_with_outline(CInstance* self, CInstance* other, RValue& resu
     return result;
 }
 
-RValue& draw_self_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+void outline::DrawSelf(CInstance* self, CInstance* other, const RValue& colour, const RValue& width, const RValue& copies)
 {
-    RValue_SetUndefined(&result);
     CallFn(self, other, &draw_sprite_ext_with_outline,
            {Get(self, v_sprite_index), Get(self, v_image_index), Get(self, v_x), Get(self, v_y), Get(self, v_image_xscale),
             Get(self, v_image_yscale), Get(self, v_image_angle), Get(self, v_image_blend), Get(self, v_image_alpha),
-            Param(argc, args, 0), Param(argc, args, 1), Param(argc, args, 2)});
+            colour, width, copies});
+}
+
+RValue& draw_self_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+{
+    RValue_SetUndefined(&result);
+    outline::DrawSelf(self, other, Param(argc, args, 0), Param(argc, args, 1), Param(argc, args, 2));
     return result;
 }
 
@@ -157,11 +167,7 @@ RValue& draw_text_ext_transformed_with_outline(CInstance* self, CInstance* other
     auto draw = [&](double at_x, double at_y) {
         Call(self, other, b_draw_text_ext_transformed, {at_x, at_y, text, sep, lineWidth, xscale, yscale, angle});
     };
-    const RValue previous = Call(self, other, b_draw_get_colour);
-    Call(self, other, b_draw_set_colour, {Param(argc, args, 8)});
-    TextRing(self, other, x, y, width, copies, draw);
-    Call(self, other, b_draw_set_colour, {previous});
-    draw(x, y);
+    OutlinedText(self, other, x, y, Param(argc, args, 8), width, copies, draw);
     if (frame) {
         const double tw = CallReal(self, other, b_string_width_ext, {text, sep, lineWidth}) * Real(xscale);
         const double th = CallReal(self, other, b_string_height_ext, {text, sep, lineWidth}) * Real(yscale);
@@ -185,11 +191,7 @@ RValue& draw_text_stretched_with_outline(CInstance* self, CInstance* other, RVal
     auto draw = [&](double at_x, double at_y) {
         Call(self, other, b_draw_text_transformed, {at_x, at_y, text, scale, scale, 0});
     };
-    const RValue previous = Call(self, other, b_draw_get_colour);
-    Call(self, other, b_draw_set_colour, {Param(argc, args, 5)});
-    TextRing(self, other, x, y, width, copies, draw);
-    Call(self, other, b_draw_set_colour, {previous});
-    draw(x, y);
+    OutlinedText(self, other, x, y, Param(argc, args, 5), width, copies, draw);
     return result;
 }
 

@@ -17,9 +17,6 @@ KZ_GAME_OUTLINE_SELECTED(KZ_GAME_GLOBAL_OF)
 #undef KZ_GAME_GLOBAL_OF
 Builtin b_animcurve_get_channel("animcurve_get_channel"), b_animcurve_channel_evaluate("animcurve_channel_evaluate");
 OwnVariable v_contorno_step("contorno_selecionado_step"), v_contorno_update("contorno_selecionado_update_step");
-Variable v_sprite_index("sprite_index"), v_image_index("image_index"), v_x("x"), v_y("y");
-Variable v_image_xscale("image_xscale"), v_image_yscale("image_yscale"), v_image_angle("image_angle");
-Variable v_image_blend("image_blend"), v_image_alpha("image_alpha");
 
 constexpr double kWhite = 16777215;
 constexpr int32_t kController = objects::obj_efeitos_controle;
@@ -76,10 +73,7 @@ RValue& draw_self_selected(CInstance* self, CInstance* other, RValue& result, in
 {
     RValue_SetUndefined(&result);
     const Pulse p = PulseOf(self, other, argc, args, 1, 13, 25, 20);
-    CallFn(self, other, &draw_sprite_ext_with_outline,
-           {Get(self, v_sprite_index), Get(self, v_image_index), Get(self, v_x), Get(self, v_y), Get(self, v_image_xscale),
-            Get(self, v_image_yscale), Get(self, v_image_angle), Get(self, v_image_blend), Get(self, v_image_alpha),
-            Param(argc, args, 0), p.width, p.copies});
+    outline::DrawSelf(self, other, Param(argc, args, 0), p.width, p.copies);
     return result;
 }
 
