@@ -25,6 +25,7 @@ namespace {
 game::Builtin ui_instance_create_depth("instance_create_depth"), ui_asset_get_index("asset_get_index");
 game::Builtin ui_surface_create("surface_create"), ui_surface_set_target("surface_set_target");
 game::Builtin ui_surface_reset_target("surface_reset_target"), ui_surface_getpixel("surface_getpixel");
+game::Builtin ui_texturegroup_load("texturegroup_load");
 game::Variable ui_visible("visible"), ui_sprite_index("sprite_index");
 
 CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
@@ -49,6 +50,8 @@ bool GameStarted()
 void BM_DrawSelfSelected(benchmark::State& state)
 {
     if (!GameStarted()) return state.SkipWithError("the game did not start");
+    // A 256 x 256 picture of the camp's group, whose pages room 0 has not loaded.
+    game::Call(Self(), nullptr, ui_texturegroup_load, {"txg_2k_acampamento"});
     const RValue sprite = game::Call(Self(), nullptr, ui_asset_get_index, {"spr_acamp_chao_001_2k"});
     const int32_t holder =
         int32_t(game::CallReal(Self(), nullptr, ui_instance_create_depth, {200, 200, 0, int(game::objects::obj_dev_ui)}));
@@ -64,7 +67,7 @@ void BM_DrawSelfSelected(benchmark::State& state)
         game::Call(Self(), nullptr, ui_surface_reset_target);
         return game::CallReal(Self(), nullptr, ui_surface_getpixel, {target, 200, 200});
     };
-    once();
+    if (once() == 0) return state.SkipWithError("nothing was drawn");
     for (auto _ : state) benchmark::DoNotOptimize(once());
 }
 BENCHMARK(BM_DrawSelfSelected)->Arg(32)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
