@@ -61,7 +61,7 @@ TEST(InputScript, KeysTextAClickAndStickMovesReplayFrameByFrame)
         std::ofstream script(base + ".txt");
         script << "# right arrow held in frames 1-3, two characters typed in frame 2, a click at\n"
                   "# (100, 50) in frame 4; face1 held in frames 2-4; the stick half right, a quarter\n"
-                  "# down from frame 3\n"
+                  "# down from frame 3; the game empties keyboard_string in frame 6\n"
                   "1 key down right\n"
                   "2 text \"h\xC3\xA9\"   # UTF-8\n"
                   "2 pad button face1 down\n"
@@ -70,6 +70,7 @@ TEST(InputScript, KeysTextAClickAndStickMovesReplayFrameByFrame)
                   "4 key up vk_right\n"
                   "4 click left 100 50\n"
                   "5 pad button gp_face1 up\n"
+                  "6 clear text\n"
                   "frames 7\n";
     }
     int code = -1;
@@ -84,7 +85,7 @@ TEST(InputScript, KeysTextAClickAndStickMovesReplayFrameByFrame)
         "1|0|0|h\xC3\xA9|0|0|0|0|0|1|0|0.50|0.25",
         "0|0|1|h\xC3\xA9|100|50|1|1|0|1|0|0.50|0.25",
         "0|0|0|h\xC3\xA9|100|50|0|0|1|0|0|0.50|0.25",
-        "0|0|0|h\xC3\xA9|100|50|0|0|0|0|0|0.50|0.25",
+        "0|0|0||100|50|0|0|0|0|0|0.50|0.25",  // the game emptied the text
     };
     std::string want;
     for (const char* f : frames) want += std::string(f) + "\n";
@@ -115,6 +116,7 @@ TEST(InputScript, WrongScriptsNameTheLineAndTheFault)
         {"0 pad axis lh 1.5\n", "line 1: pad axis NAME VALUE (-1 to 1)"},
         {"0 pad button face9 down\n", "line 1: unknown pad button \"face9\""},
         {"0 jump\n", "line 1: unknown event \"jump\""},
+        {"0 clear keys\n", "line 1: clear text"},
         {"frames 0\n", "line 1: \"frames\" takes a count from 1 to 216000"},
     };
     for (const Case& c : cases) {

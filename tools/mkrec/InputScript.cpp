@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "runner/io/IO_Input.h"
 #include "runner/io/IO_State.h"
 
 namespace kztools {
@@ -215,6 +216,12 @@ bool InputScript_Parse(const std::string& text, SInputScript& out, std::string& 
                 e.code = int32_t(u);
                 events.push_back(e);
             }
+        } else if (what == "clear") {
+            // The game emptied keyboard_string, as a text box does with what it took: the blocks
+            // hold the whole string, so without this the replay would hand the same text back.
+            if (!args(1) || w[2] != "text") return fail("clear text");
+            e.kind = SInputEvent::kClearText;
+            events.push_back(e);
         } else if (what == "mouse") {
             if (!args(2) || !WholeNumber(w[2], -100000, 100000, &e.x) || !WholeNumber(w[3], -100000, 100000, &e.y))
                 return fail("mouse X Y (whole window pixels)");
@@ -274,7 +281,7 @@ bool InputScript_Parse(const std::string& text, SInputScript& out, std::string& 
             }
             events.push_back(e);
         } else {
-            return fail("unknown event \"" + what + "\" (key, text, mouse, button, click, wheel, pad)");
+            return fail("unknown event \"" + what + "\" (key, text, clear, mouse, button, click, wheel, pad)");
         }
     }
     if (length == 0) {
@@ -305,6 +312,7 @@ bool InputScript_WriteRecording(const SInputScript& script, const std::string& p
                 case SInputEvent::kKeyDown: IO_OnKeyDown(e.code); break;
                 case SInputEvent::kKeyUp: IO_OnKeyUp(e.code); break;
                 case SInputEvent::kChar: IO_OnChar(uint32_t(e.code)); break;
+                case SInputEvent::kClearText: IO_SetInputString(""); break;
                 case SInputEvent::kMouse: IO_OnMouseMove(e.x, e.y); break;
                 case SInputEvent::kButtonDown: IO_OnMouseDown(e.code); break;
                 case SInputEvent::kButtonUp: IO_OnMouseUp(e.code); break;

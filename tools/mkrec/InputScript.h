@@ -11,7 +11,7 @@
 namespace kztools {
 
 struct SInputEvent {
-    enum Kind { kKeyDown, kKeyUp, kChar, kMouse, kButtonDown, kButtonUp, kWheelUp, kWheelDown, kPadButton, kPadAxis };
+    enum Kind { kKeyDown, kKeyUp, kChar, kClearText, kMouse, kButtonDown, kButtonUp, kWheelUp, kWheelDown, kPadButton, kPadAxis };
     Kind kind = kKeyDown;
     int32_t code = 0;  // key (0-255), mouse button (1-5), UTF-16 unit, pad button or axis index
     int32_t x = 0, y = 0;
