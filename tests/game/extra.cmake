@@ -136,3 +136,8 @@ kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # 0.5 (width 25, clearly thicker); the pointing hand at texture size 0 and 1, alike in size (the
 # 80-pixel picture doubled, the 160-pixel one); a white frame of thick lines (no colour given).
 kz_game_test(outlines 5)
+# The developers' interface room (rm_dev_ui) over its dark slate backdrop after the recording
+# (ui.txt): the labelled box spr_planejamento_popup_2k with the pulsing yellow selection outline,
+# the pointing hand under it, its finger touching the box's lower edge (pulsing by now: it has
+# rested past 1.5 s), and beneath them "Texto com contorno" in white with an orange ring.
+kz_game_test(dev_ui 150 SCRIPT ui.txt)
