@@ -16,6 +16,7 @@
 #include "game/core/Game.h"
 #include "game/core/GameIds.h"
 #include "game/presentation/Outline.h"
+#include "runner/graphics/VertexBuilder.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
@@ -65,7 +66,9 @@ void BM_DrawSelfSelected(benchmark::State& state)
             game::CallFn(self, other, &game::draw_self_selected, {0x00FFFF, 13, 25, copies});
         });
         game::Call(Self(), nullptr, ui_surface_reset_target);
-        return game::CallReal(Self(), nullptr, ui_surface_getpixel, {target, 200, 200});
+        const double pixel = game::CallReal(Self(), nullptr, ui_surface_getpixel, {target, 200, 200});
+        VertexBuilder_EndFrame();  // as a frame's end does: the vertex buffers may be used again
+        return pixel;
     };
     if (once() == 0) return state.SkipWithError("nothing was drawn");
     for (auto _ : state) benchmark::DoNotOptimize(once());
