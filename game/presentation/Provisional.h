@@ -27,5 +27,10 @@ RValue& draw_sprite_peleja_init(CInstance* self, CInstance* other, RValue& resul
 RValue& draw_sprite_peleja(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 // cutscene_play(video, on_end, smooth_return): plays a video, then calls on_end.
 RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// draw_enable_alphablend(on), draw_set_alpha_test(on), draw_set_alpha_test_ref_value(ref): the
+// render-state scripts the text box draws with, each passing its one argument to its built-in.
+RValue& draw_enable_alphablend(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+RValue& draw_set_alpha_test(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+RValue& draw_set_alpha_test_ref_value(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 
 }  // namespace game

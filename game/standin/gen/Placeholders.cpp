@@ -123,6 +123,17 @@ bool Labels_Init(std::string& error)
     return true;
 }
 
+bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
+{
+    if (name != "spr_input_text_cursor") return false;
+    out = Image(w, h);
+    const uint8_t white[3] = {255, 255, 255};
+    Fill(out, w / 2 - 1, 0, w / 2 + 1, h, white);
+    originX = w / 2;
+    originY = 0;
+    return true;
+}
+
 Image Placeholder(const std::string& name, const std::string& label, int32_t w, int32_t h)
 {
     Image img(w, h);
