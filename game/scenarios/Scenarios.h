@@ -24,7 +24,10 @@
     S(cartas_pt, rm_inicializacao)   \
     S(cartas_en, rm_inicializacao)   \
     S(runflow, rm_inicializacao)   \
-    S(atributos, rm_inicializacao)
+    S(atributos, rm_inicializacao)   \
+    S(textbox, rm_inicializacao)     \
+    S(textbox_flat, rm_inicializacao) \
+    S(textbox_cursor, rm_inicializacao)
 
 namespace game {
 
