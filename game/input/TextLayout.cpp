@@ -267,14 +267,28 @@ void Layout_Rows(Chars& text, int64_t& cursor, const RowSettings& settings, Meas
         // character, so the loop ends.
         const int64_t max = int64_t(limit);
         if (lines > max + 1) {
-            const int64_t i = std::max<int64_t>(rows.cursorLine + max + 2 - lines, 0);
-            const int64_t q = rows.starts[size_t(i)];
-            text = Chars_Delete(text, q, cursor - q);
-            cursor = q;
-        } else {
+            const int64_t i = rows.cursorLine + max + 2 - lines;
+            if (i >= 1 && cursor > 0) {
+                const int64_t q = rows.starts[size_t(i)];
+                text = Chars_Delete(text, q, cursor - q);
+                cursor = q;
+                continue;
+            }
+        } else if (cursor > 1) {
             cursor -= 1;
             text = Chars_Delete(text, cursor, 1);
+            continue;
         }
+        // The surplus rows lie after the caret (it stands on an early row, or at the very start),
+        // where there is nothing in front of it to give: they go from the end instead, with the
+        // newline that ended the last row kept. The caret stays, within the text.
+        // A row that the wrapping of the kept text opens at its very end (after an overflowing
+        // space) costs the text's last character, so each pass still removes one.
+        int64_t keep = rows.starts[size_t(max)];
+        if (keep >= 1 && text[size_t(keep - 1)] == U'\n') --keep;
+        keep = std::min<int64_t>(keep, int64_t(text.size()) - 1);
+        text.resize(size_t(keep));
+        cursor = std::clamp<int64_t>(cursor, 1, keep + 1);
     }
 }
 

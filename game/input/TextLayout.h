@@ -86,7 +86,8 @@ struct Rows {
 };
 
 // The rows of `text` (step 1 to 4 of the layout), then the row limit: while there are more rows than
-// allowed, text in front of the caret is removed and the rows are built again. `cursor` may be an
+// allowed, text in front of the caret is removed and the rows are built again (when the surplus
+// rows all lie after the caret, they are cut from the end instead). `cursor` may be an
 // end-of-row caret (negative); its row is found from its absolute value. `deltaPosition1` enters with
 // the box's value, which a text that never searches for a space keeps.
 void Layout_Rows(Chars& text, int64_t& cursor, const RowSettings& settings, Measure& measure, Rows& rows);

@@ -65,6 +65,9 @@ TEST(TextLayout, RowsWrapAndLimitTable)
         {"the one character that opens a row too many goes", "abcd", 35, 1, 0, 0, "abc", "abc", {0, 4}},
         {"a limit of 0 counts as 1", "a\nb", -1, 0, 0, 0, "a", "a", {0, 2}},
         {"the cut is in front of the caret, after it the rows stay", "a\nb\nc", -1, 2, 0, 4, "a\nc", "a\nc", {0, 2, 4}},
+        {"surplus rows after a caret on row 0 go from the end", "a\nb\nc", -1, 1, 0, 1, "a", "a", {0, 2}},
+        {"one surplus row after a caret at the start goes from the end", "ab\ncd", -1, 1, 0, 1, "ab", "ab", {0, 3}},
+        {"an overflowing final space opens a row: from the end, it goes", "abc ", 35, 1, 0, 1, "abc", "abc", {0, 4}},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
