@@ -134,6 +134,7 @@ game::Builtin t_string_height("string_height"), t_ds_list_size("ds_list_size"), 
 game::Builtin t_clipboard_set_text("clipboard_set_text"), t_clipboard_get_text("clipboard_get_text");
 game::Builtin t_display_set_gui_size("display_set_gui_size"), t_device_mouse_x_to_gui("device_mouse_x_to_gui");
 game::Builtin t_device_mouse_y_to_gui("device_mouse_y_to_gui");
+game::Builtin t_surface_exists("surface_exists"), t_surface_free("surface_free");
 game::Variable t_keyboard_string("keyboard_string");
 
 constexpr int kFont = game::fonts::fnt_vezmora_input;
@@ -632,6 +633,36 @@ TEST_F(TextBox, RandomSequencesKeepCaretAndRowsConsistent)
         ASSERT_EQ(tb::Chars_ToUtf8(drawn), Str(box, var::text_draw));
         ASSERT_LE(n, 120);
     }
+}
+
+// The surfaces are made at the first Draw GUI and again when the device has lost one; a box
+// without selection (and so without any selection variable) draws too.
+TEST_F(TextBox, SurfacesAreMadeAgainWhenLost)
+{
+    const RValue box = Box(true, 300, 100);
+    const RValue plain = Fn(&game::input_text_create_multiline_ext, {0, 0, 100, 50, kFont, 0, 1, -1, -1, -1, -1, 0, 0, false, 0});
+    SetText(box, "drawn");
+    RunFrames(1);
+    const RValue main = game::Get(Inst(box), var::sf_main);
+    ASSERT_EQ(CallReal(t_surface_exists, {main}), 1);
+    EXPECT_EQ(CallReal(t_surface_exists, {game::Get(Inst(box), var::sf_selection)}), 1);
+    EXPECT_EQ(Num(box, var::update_surfaces), 0);
+    EXPECT_EQ(CallReal(t_surface_exists, {game::Get(Inst(plain), var::sf_main)}), 1);
+    Call(t_surface_free, {main});
+    RunFrames(1);
+    EXPECT_EQ(CallReal(t_surface_exists, {game::Get(Inst(box), var::sf_main)}), 1);
+    EXPECT_EQ(Num(box, var::update_surfaces), 0);
+}
+
+// Every built-in the game's units name (the text box's surfaces, shaders, matrices, clipboard and
+// lists among them) is registered in this runner: none is left unresolved by the link.
+class GameUnitsLink : public GameFixture {};
+TEST_F(GameUnitsLink, EveryBuiltinTheUnitsNameIsRegistered)
+{
+    std::vector<std::string> missing;
+    for (FunctionRef** f = game::Contract_Functions(); *f; ++f)
+        if ((*f)->index < 0) missing.push_back((*f)->name);
+    EXPECT_TRUE(missing.empty()) << missing.front();
 }
 
 }  // namespace
