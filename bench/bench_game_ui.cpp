@@ -104,88 +104,68 @@ struct Box {
         IO_Update();
     }
     // Waits for the device to finish the text surface.
-    void Wait() { benchmark::DoNotOptimize(game::Call(self, nullptr, u_surface_getpixel, {game::Get(self, game::textbox::var::sf_main), 0, 0})); }
+    void Wait()
+    {
+        const RValue surface = game::Get(self, game::textbox::var::sf_main);
+        benchmark::DoNotOptimize(game::Call(self, nullptr, u_surface_getpixel, {surface, 0, 0}));
+    }
 };
+
+// Runs `work` once per iteration on a box of state.range(0) characters, with a keystroke (typed or
+// Backspace in turn) waiting for it unless `keystroke` is false; the keys go up untimed.
+template <class Work>
+void TimeBox(benchmark::State& state, bool keystroke, Work work)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    Box box(state.range(0));
+    bool typed = true;
+    for (auto _ : state) {
+        if (keystroke) box.Prepare(typed);
+        work(box);
+        if (!keystroke) continue;
+        state.PauseTiming();
+        box.Release();
+        typed = !typed;
+        state.ResumeTiming();
+    }
+}
 
 // The keystroke alone: the box's Step, then its Draw GUI event, which renders both surfaces again,
 // waited for.
 void BM_TextBoxKeystroke(benchmark::State& state)
 {
-    if (!StartGame()) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    Box box(state.range(0));
-    bool typed = true;
-    for (auto _ : state) {
-        box.Prepare(typed);
+    TimeBox(state, true, [](Box& box) {
         IO_Update();
         game::obj_input_text_step(box.self, box.self);
         game::obj_input_text_draw_gui(box.self, box.self);
         box.Wait();
-        state.PauseTiming();
         VertexBuilder_EndFrame();  // as a frame's end does: the vertex buffers may be used again
-        box.Release();
-        typed = !typed;
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(BM_TextBoxKeystroke)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
-// The keystroke inside a whole frame of room 0.
-void BM_TextBoxKeystrokeFrame(benchmark::State& state)
-{
-    if (!StartGame()) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    Box box(state.range(0));
-    bool typed = true;
-    for (auto _ : state) {
-        box.Prepare(typed);
-        Run_MainLoopIteration();
-        box.Wait();
-        state.PauseTiming();
-        box.Release();
-        typed = !typed;
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_TextBoxKeystrokeFrame)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
-
-void BM_TextBoxIdleFrame(benchmark::State& state)
-{
-    if (!StartGame()) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    Box box(state.range(0));
-    for (auto _ : state) {
-        Run_MainLoopIteration();
-        box.Wait();
-    }
-}
-BENCHMARK(BM_TextBoxIdleFrame)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
-
 void BM_TextBoxStep(benchmark::State& state)
 {
-    if (!StartGame()) {
-        state.SkipWithError("the game did not start");
-        return;
-    }
-    Box box(state.range(0));
-    bool typed = true;
-    for (auto _ : state) {
-        box.Prepare(typed);
+    TimeBox(state, true, [](Box& box) {
         IO_Update();
         game::obj_input_text_step(box.self, box.self);
-        state.PauseTiming();
-        box.Release();
-        typed = !typed;
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(BM_TextBoxStep)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// The keystroke inside a whole frame of room 0, and the same frame without one.
+void WholeFrame(Box& box)
+{
+    Run_MainLoopIteration();
+    box.Wait();
+}
+void BM_TextBoxKeystrokeFrame(benchmark::State& state) { TimeBox(state, true, WholeFrame); }
+BENCHMARK(BM_TextBoxKeystrokeFrame)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+void BM_TextBoxIdleFrame(benchmark::State& state) { TimeBox(state, false, WholeFrame); }
+BENCHMARK(BM_TextBoxIdleFrame)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
