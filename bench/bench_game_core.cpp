@@ -10,24 +10,40 @@
 // beside Lua 5.4 sorting the same 2,000 {id, key} pairs with table.sort.
 //
 // Target: the controller's Draw at 0.5 ms or less.
+//
+// save_game on the same game, as it runs at every period's end: the whole progression with every
+// weapon and card of the stand-in's tables unlocked (about 150 keys), written enciphered into a
+// save area of the process's own (the progress lines it prints are muted while it is timed).
+//
+// Target: save_game at 2 ms or less.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/BenchLua.h"
 #include "game/core/Cipher.h"
+#include "game/content/Content.h"
 #include "game/core/Contract.h"
+#include "game/core/Files.h"
 #include "game/core/Game.h"
 #include "game/core/GameIds.h"
+#include "game/core/Globals.h"
+#include "game/core/Saving.h"
 #include "game/core/Settings.h"
 #include "game/core/Units.h"
 #include "game/presentation/Camera.h"
 #include "runner/instance/Instance.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Console.h"
 #include "runner/run/Run.h"
 
 namespace {
@@ -120,18 +136,44 @@ const Placed& Positions()
     return placed;
 }
 
-// The game in room 0 with a depth controller and kListed obj_pai_depth instances in its list;
-// returns the controller (null when the game did not start).
-CInstance* DepthController()
+namespace fs = std::filesystem;
+
+// The save area's home, removed at exit.
+const fs::path& Home()
 {
-    static CInstance* controller = []() -> CInstance* {
+    static const fs::path home = fs::temp_directory_path() / ("bench_game_core_" + std::to_string(getpid()));
+    return home;
+}
+
+// The game started once in room 0 with a save area of its own; returns room 0's first instance, the
+// calling unit's self (null when the game did not start).
+CInstance* GameSelf()
+{
+    static CInstance* self = []() -> CInstance* {
+        fs::create_directories(Home());
+        setenv("XDG_DATA_HOME", Home().c_str(), 1);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Home(), ec);
+        });
         game::Game_RegisterLink();
         std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio"};
         Runner_ParseCommandLine(&args);
         Run_SetPacing(false);
         if (!Runner_PreInit()) return nullptr;
         Runner_Init();
-        CInstance* self = g_RunRoom ? g_RunRoom->active.head : nullptr;
+        return g_RunRoom ? g_RunRoom->active.head : nullptr;
+    }();
+    return self;
+}
+
+// The game with a depth controller and kListed obj_pai_depth instances in its list; returns the
+// controller (null when the game did not start).
+CInstance* DepthController()
+{
+    static CInstance* controller = []() -> CInstance* {
+        CInstance* self = GameSelf();
+        if (!self) return nullptr;
         auto create = [self](int object, double x, double y) {
             return game::CallReal(self, nullptr, b_instance_create_depth, {x, y, 0, object});
         };
@@ -180,6 +222,61 @@ void BM_LuaTableSort2000(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kListed);
 }
 BENCHMARK(BM_LuaTableSort2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+game::Builtin b_array_push("array_push");
+
+// The progression as a later game holds it: four player slots filled and every row of the weapon
+// and card tables unlocked. Returns the calling self (null when the game did not start).
+CInstance* Progression()
+{
+    static CInstance* self = []() -> CInstance* {
+        CInstance* s = GameSelf();
+        if (!s) return nullptr;
+        const std::string dir = fs::path(KZ_GAME_DATA).parent_path().string();
+        game::SetGlobal(game::conteudo_armas, game::CallFn(s, nullptr, &game::array_from_json_file_carregar, {(dir + "/conteudos/ARMAS.zkordi").c_str()}));
+        game::SetGlobal(game::conteudo_cartas, game::CallFn(s, nullptr, &game::array_from_json_file_carregar, {(dir + "/conteudos/CARTAS.zkordi").c_str()}));
+        for (const game::Global* slots : {&game::personagem_jogador, &game::arma_inicial_animal, &game::arma_inicial_humano})
+            game::SetGlobal(*slots, game::Call(s, nullptr, b_array_create, {4, "AR001"}));
+        for (const auto& [list, table] : {std::pair{&game::armeira_armas_desbloqueadas, &game::conteudo_armas},
+                                          std::pair{&game::baralho_player, &game::conteudo_cartas}}) {
+            RValue unlocks = game::Call(s, nullptr, b_array_create, {0});
+            const int32_t rows = game::LengthOf(game::GetGlobal(*table));
+            for (int32_t i = 0; i < rows; ++i) game::Call(s, nullptr, b_array_push, {unlocks, i});
+            game::SetGlobal(*list, unlocks);
+        }
+        return s;
+    }();
+    return self;
+}
+
+// The keys (lines with '=') of the save the last save_game wrote.
+int64_t SavedKeys()
+{
+    for (const auto& e : fs::recursive_directory_iterator(Home())) {
+        if (e.path().filename() != "memory_card_01.zkordi") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string text;
+        if (!game::Cipher_Open(std::string(std::istreambuf_iterator<char>(in), {}), game::Settings_SaveIniKey(), text)) return -1;
+        return std::count(text.begin(), text.end(), '=');
+    }
+    return -1;
+}
+
+void BM_SaveGame(benchmark::State& state)
+{
+    CInstance* self = Progression();
+    if (!self) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    static DummyConsole quiet;
+    tagIConsole* const info = g_pInfoConsole;
+    g_pInfoConsole = &quiet;
+    for (auto _ : state) game::CallFn(self, nullptr, &game::save_game, {});
+    g_pInfoConsole = info;
+    state.counters["keys"] = double(SavedKeys());
+}
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

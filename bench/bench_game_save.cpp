@@ -1,6 +1,9 @@
 // Game save and load of a room with 10,000 instances (each with two instance variables, a number
 // and a text): writing the whole snapshot into a buffer, and checking then applying it (every live
 // room replaced, the instances entered into the id table, their layers and the collision trees).
+// The collector runs as in a windowed run. BM_GameLoad/0 loads again and again with nothing
+// collected in between (each load's instances are new memory while the ones it replaced wait for
+// the collector); /1 collects between loads, untimed, as the game's frames after a load do.
 //
 // Target: each under 20 ms.
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/buffer/IBuffer.h"
+#include "runner/gc/GC.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/instance/Instance.h"
 #include "runner/room/Room_Class.h"
@@ -51,7 +55,7 @@ bool StartGame()
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio", "-frames", "1000000"};
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     if (!Runner_PreInit()) return false;
@@ -96,13 +100,18 @@ void BM_GameLoad(benchmark::State& state)
     for (auto _ : state) {
         b->Seek(0, 0);
         if (!GameSave_Apply(b)) state.SkipWithError("load failed");
+        if (state.range(0)) {
+            state.PauseTiming();
+            GC_CollectAll();
+            state.ResumeTiming();
+        }
     }
     int32_t n = 0;
     for (CInstance* i = g_RunRoom->active.head; i; i = i->next) ++n;
     state.counters["instances"] = n;
     Buffer_Delete(index);
 }
-BENCHMARK(BM_GameLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 // collector's step, timed apart. Beside it Lua 5.4 in this process does the same with tables, its
 // own incremental collector included in its time. Reported over 600 frames after 60 warm-up
 // frames: the frame's work p50 / p99 for both sides, and the collector's own share p50 / p99.
+// BM_GameFrameArrays: the same ring, 2,000 structs replaced a step, and beside each a temporary
+// array [k, head] that is garbage by the next iteration.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -53,6 +55,33 @@ const char* kStep =
     "pushloc.v k\npush.e 1\nadd.i.v\npop.v.v local.k\nb cond\n"
     "done:\n";
 
+// for (var k = 0; k < 2000; k++) {
+//     global.ring[global.head] = {v: k, w: global.head};
+//     global.head = (global.head + 1) mod 50000;
+//     var a = [k, global.head];
+// }
+const char* kStepArrays =
+    "pushi.e 0\npop.v.i local.k\n"
+    "cond:\npushloc.v k\npush.i 2000\nset.i.v lt\nbf done\n"
+    "pushglb.v head\npush.s \"w\"\nconv.s.v\npushloc.v k\npush.s \"v\"\nconv.s.v\ncall.i @@NewObject@@/4\n"
+    "pushglb.v head\nconv.v.i\npop.v.v global.ring[]\n"
+    "pushglb.v head\npushi.e 1\nadd.i.v\npush.i 50000\nmod.i.v\npop.v.v global.head\n"
+    "pushglb.v head\npushloc.v k\ncall.i @@NewVXLArray@@/2\npop.v.v local.a\n"
+    "pushloc.v k\npush.e 1\nadd.i.v\npop.v.v local.k\nb cond\n"
+    "done:\n";
+
+const char* kLuaArrays =
+    "local ring = {}\n"
+    "for k = 0, 49999 do ring[k + 1] = {v = k, w = k} end\n"
+    "local head = 0\n"
+    "return function()\n"
+    "  for k = 0, 1999 do\n"
+    "    ring[head + 1] = {v = k, w = head}\n"
+    "    head = (head + 1) % 50000\n"
+    "    local a = {k, head}\n"
+    "  end\n"
+    "end\n";
+
 const char* kLua =
     "local ring = {}\n"
     "for k = 0, 49999 do ring[k + 1] = {v = k, w = k} end\n"
@@ -75,11 +104,11 @@ std::string JsonAsm(const char* text)
     return s + "\"";
 }
 
-void StartGame()
+void StartGame(const char* step)
 {
     std::string json = "{\"objects\": [{\"name\": \"obj_world\", \"visible\": false, \"events\": ["
                        "{\"type\": \"create\", \"asm\": " + JsonAsm(kCreate) + "},"
-                       "{\"type\": \"step\", \"asm\": " + JsonAsm(kStep) + "}]}],"
+                       "{\"type\": \"step\", \"asm\": " + JsonAsm(step) + "}]}],"
                        "\"rooms\": [{\"name\": \"rm\", \"instances\": [{\"object\": \"obj_world\"}]}]}";
     std::vector<uint8_t> bytes;
     std::string error;
@@ -128,16 +157,16 @@ double Percentile(std::vector<double> v, double p)
     return v[k];
 }
 
-void BM_GameFrame(benchmark::State& state)
+void RunGameFrames(benchmark::State& state, const char* step, const char* luaProgram)
 {
-    StartGame();
+    StartGame(step);
     // KZ_BENCH_GC_THREAD=0: the collector frees on the main thread (comparison).
     if (const char* e = std::getenv("KZ_BENCH_GC_THREAD"); e && e[0] == '0') g_GC.threadRequested = g_GC.threadInUse = false;
     // KZ_BENCH_NOFUSION=1: the events run without fused steps (every instruction on its own step).
     if (std::getenv("KZ_BENCH_NOFUSION")) VM_SetFusion(false);
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    if (luaL_loadstring(L, kLua) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
+    if (luaL_loadstring(L, luaProgram) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
         std::fprintf(stderr, "lua: %s\n", lua_tostring(L, -1));
         std::exit(1);
     }
@@ -220,7 +249,11 @@ void BM_GameFrame(benchmark::State& state)
     Runner_Shutdown();
     Run_ResetGlobals();
 }
+void BM_GameFrame(benchmark::State& state) { RunGameFrames(state, kStep, kLua); }
 BENCHMARK(BM_GameFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GameFrameArrays(benchmark::State& state) { RunGameFrames(state, kStepArrays, kLuaArrays); }
+BENCHMARK(BM_GameFrameArrays)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -5,13 +5,15 @@
 // numbers and strings, string scanning through the string built-ins, bit operations, a queue of
 // array_push and array_length, member chains with a with-statement over a struct, try/catch in a
 // loop), run by the runner started in this process from a data file, beside the same programs in
-// Lua 5.4 in this process.
+// Lua 5.4 in this process, and LuaJIT's interpreter (the JIT compiler off, as `luajit -joff`) in
+// this process too where the program's Lua is also Lua 5.1 (BenchLuaJit.h).
 //
 // Every program is bench/plain/pNN_<name>.asm (a script) with pNN_<name>.lua beside it; the other
 // .asm files there are the scripts they call. Each side runs best of five (KZ_BENCH_REPS), turn
 // about; ours also runs with fused steps switched off (VM_SetFusion), so no fused step is the only
-// fast path for a shape. Both sides must give the same result. Counters: ours_s, nofusion_s,
-// lua54_s, ratio_vs_lua, ratio_nofusion; a table with the geometric means follows the run.
+// fast path for a shape. Every side must give the same result. Counters: ours_s, nofusion_s,
+// lua54_s, luajit_s, ratio_vs_lua, ratio_nofusion, ratio_vs_luajit, spread (ours: slowest of the
+// runs over the fastest, less one); a table with the geometric means follows the run.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "BenchLua.h"
+#include "BenchLuaJit.h"
 #include "runner/code/Code_Function.h"
 #include "runner/gc/GC.h"
 #include "runner/instance/Instance.h"
@@ -51,6 +54,8 @@ struct Program {
     std::string lua;
     int32_t script = -1;
     double ours = 0, nofusion = 0, luaTime = 0;
+    double luajit = 0;  // 0: LuaJIT could not run it
+    double spread = 0;
     bool valid = false;
     bool ran = false;
 };
@@ -161,16 +166,20 @@ double RunOurs(const Program& p, double* result)
 void BM_Program(benchmark::State& state, Program* p)
 {
     benchlua::LuaProgram lua(p->lua);
+    benchluajit::Program luajit(p->lua);
     for (auto _ : state) {
-        double ours = 1e30, nofusion = 1e30, l = 1e30;
-        double want = 0, got = 0, gotPlain = 0;
+        double ours = 1e30, oursSlowest = 0, nofusion = 1e30, l = 1e30, lj = 1e30;
+        double want = 0, got = 0, gotPlain = 0, gotJit = 0;
+        bool jitRuns = luajit.Valid();
         // KZ_BENCH_OURS_ONLY=1 runs only our fused side (profiling); KZ_BENCH_NOFUSION_ONLY=1 only
         // our side with fused steps switched off.
         static const bool oursOnly = std::getenv("KZ_BENCH_OURS_ONLY") != nullptr;
         static const bool noFusionOnly = std::getenv("KZ_BENCH_NOFUSION_ONLY") != nullptr;
         for (int rep = 0; rep < benchlua::Reps(); ++rep) {
             VM_SetFusion(!noFusionOnly);
-            ours = std::min(ours, RunOurs(*p, &got));
+            const double t = RunOurs(*p, &got);
+            ours = std::min(ours, t);
+            oursSlowest = std::max(oursSlowest, t);
             if (oursOnly || noFusionOnly) {
                 gotPlain = want = got;
                 nofusion = l = ours;
@@ -180,7 +189,17 @@ void BM_Program(benchmark::State& state, Program* p)
             nofusion = std::min(nofusion, RunOurs(*p, &gotPlain));
             VM_SetFusion(true);
             l = std::min(l, lua.Run(&want));
+            if (jitRuns) {
+                const double t = luajit.Run(&gotJit);
+                jitRuns = t >= 0 && gotJit == want;
+                lj = std::min(lj, t);
+            }
         }
+        if (!jitRuns && luajit.Valid())
+            std::fprintf(stderr, "%s: LuaJIT %s\n", p->name.c_str(),
+                         luajit.Error().empty() ? ("gives " + std::to_string(gotJit)).c_str() : luajit.Error().c_str());
+        p->luajit = jitRuns ? lj : 0;
+        p->spread = oursSlowest / ours - 1;
         p->ran = true;
         p->valid = got == want && gotPlain == want;
         if (!p->valid) {
@@ -196,14 +215,20 @@ void BM_Program(benchmark::State& state, Program* p)
         state.counters["lua54_s"] = l;
         state.counters["ratio_vs_lua"] = ours / l;
         state.counters["ratio_nofusion"] = nofusion / l;
+        state.counters["spread"] = p->spread;
+        if (p->luajit > 0) {
+            state.counters["luajit_s"] = p->luajit;
+            state.counters["ratio_vs_luajit"] = ours / p->luajit;
+        }
     }
 }
 
 void PrintTable()
 {
-    std::printf("\n%-22s %10s %10s %10s %8s %8s\n", "program", "ours ms", "no-fus ms", "lua ms", "ratio", "no-fus");
-    double logSum = 0, logSumPlain = 0;
-    int n = 0;
+    std::printf("\n%-22s %10s %10s %10s %10s %8s %8s %8s %7s\n", "program", "ours ms", "no-fus ms", "lua ms", "luajit ms",
+                "ratio", "no-fus", "vs LJ", "spread");
+    double logSum = 0, logSumPlain = 0, logSumJit = 0;
+    int n = 0, nJit = 0;
     for (const Program& p : g_programs) {
         if (!p.ran) continue; // not selected by the filter
         if (!p.valid) {
@@ -211,13 +236,23 @@ void PrintTable()
             continue;
         }
         double r = p.ours / p.luaTime, rp = p.nofusion / p.luaTime;
-        std::printf("%-22s %10.2f %10.2f %10.2f %8.2f %8.2f\n", p.name.c_str(), p.ours * 1e3, p.nofusion * 1e3,
-                    p.luaTime * 1e3, r, rp);
+        char jit[2][16] = {"n/a", "n/a"};
+        if (p.luajit > 0) {
+            std::snprintf(jit[0], sizeof jit[0], "%.2f", p.luajit * 1e3);
+            std::snprintf(jit[1], sizeof jit[1], "%.2f", p.ours / p.luajit);
+            logSumJit += std::log(p.ours / p.luajit);
+            ++nJit;
+        }
+        std::printf("%-22s %10.2f %10.2f %10.2f %10s %8.2f %8.2f %8s %6.0f%%\n", p.name.c_str(), p.ours * 1e3, p.nofusion * 1e3,
+                    p.luaTime * 1e3, jit[0], r, rp, jit[1], p.spread * 100);
         logSum += std::log(r);
         logSumPlain += std::log(rp);
         ++n;
     }
-    if (n) std::printf("%-22s %10s %10s %10s %8.2f %8.2f\n", "geometric mean", "", "", "", std::exp(logSum / n), std::exp(logSumPlain / n));
+    if (n)
+        std::printf("%-22s %10s %10s %10s %10s %8.2f %8.2f %8.2f\n", "geometric mean", "", "", "", "", std::exp(logSum / n),
+                    std::exp(logSumPlain / n), nJit ? std::exp(logSumJit / nJit) : 0.0);
+    if (nJit < n) std::printf("(vs LJ over the %d programs LuaJIT runs)\n", nJit);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Rollback state and input: saving and loading a room of 500 managed instances with 20 variables
 // each (17 numbers, 2 texts, a 3-element array), beside the game save's whole snapshot of the same
-// room; and one frame's input work for 4 players (sampling the local devices, then each player's
-// input struct).
+// room; one frame's input work for 4 players (sampling the local devices, then each player's input
+// struct); and a whole frame of that room (each instance's step event moves it) without a session
+// and in a one-player sync test, which runs every frame twice, saving the state after each run and
+// loading the one before the second.
 //
-// Targets: save under 1 ms, load under 1.5 ms; sampling plus four structs under 5 us. Beside the
-// last, sampling alone and the runtime's own cost of making four such structs (its floor).
+// Targets: save under 1 ms, load under 1.5 ms; sampling plus four structs under 5 us; the sync-test
+// frame under 2.5 times the plain frame. Beside the input frame, sampling alone and the runtime's
+// own cost of making four such structs (its floor).
 // KZ_COLLECT=N runs a full collection (untimed) every N frames of the input benchmarks (0: never);
 // the load benchmark collects every 4 loads, as the collector would between frames.
 #include <benchmark/benchmark.h>
@@ -18,11 +21,14 @@
 #include <zlib.h>
 
 #include "runner/buffer/IBuffer.h"
+#include "runner/code/Builtin.h"
+#include "runner/code/Code_Function.h"
 #include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/instance/Instance.h"
 #include "runner/multiplayer/RollbackInput.h"
+#include "runner/multiplayer/RollbackSession.h"
 #include "runner/multiplayer/RollbackState.h"
 #include "runner/multiplayer/RollbackSync.h"
 #include "runner/platform/MemoryManager.h"
@@ -31,7 +37,6 @@
 #include "runner/run/GameSave.h"
 #include "runner/run/Run.h"
 #include "runner/sequence/SequenceBase.h"
-#include "tools/datawin/DataWinWriter.h"
 #include "tools/datawin/GameJson.h"
 
 namespace {
@@ -40,34 +45,41 @@ constexpr int kInstances = 500;
 constexpr int kNumbers = 17;
 int kCollectEvery = getenv("KZ_COLLECT") ? atoi(getenv("KZ_COLLECT")) : 64;
 
+// The step event of obj_player: x += 1; if (x > room_width) x = 0.
+const char* kStep = "push.v self.x\npushi.e 1\nadd.i.v\npop.v.v self.x\n"
+                    "push.v self.x\npushbltn.v room_width\nset.v.v gt\nbf done\n"
+                    "pushi.e 0\npop.v.i self.x\ndone:\n";
+
 bool StartGame()
 {
     static bool started = false;
     if (started) return true;
-    kztools::CGame game;
-    kztools::SObject a;
-    a.name = "obj_player";
-    a.managed = true;
-    game.objects = {a};
-    kztools::SRoom r;
-    r.name = "rm_match";
-    r.width = 2000;
-    r.height = 2000;
-    for (int k = 0; k < kInstances; ++k) {
-        kztools::SInstance i;
-        i.object = 0;
-        i.id = 100001 + k;
-        i.x = (k * 37) % 2000;
-        i.y = (k * 91) % 2000;
-        r.instances.push_back(i);
+    std::string asmText = "\"";
+    for (const char* p = kStep; *p; ++p) asmText += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    asmText += "\"";
+    std::string json = "{\"objects\": [{\"name\": \"obj_player\", \"managed\": true, \"visible\": false, "
+                       "\"events\": [{\"type\": \"step\", \"asm\": " + asmText + "}]}],"
+                       "\"rooms\": [{\"name\": \"rm_match\", \"width\": 2000, \"height\": 2000, \"instances\": [";
+    for (int k = 0; k < kInstances; ++k)
+        json += (k ? "," : "") + std::string("{\"object\": \"obj_player\", \"x\": ") + std::to_string((k * 37) % 2000) +
+                ", \"y\": " + std::to_string((k * 91) % 2000) + ", \"id\": " + std::to_string(100001 + k) + "}";
+    // The session makes its player objects on the layer "Instances" (none here: no player object).
+    json += "], \"layers\": [{\"name\": \"Instances\", \"type\": \"instances\", \"instances\": [";
+    for (int k = 0; k < kInstances; ++k) json += (k ? "," : "") + std::to_string(100001 + k);
+    json += "]}]}]}";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!kztools::GameJson_BuildDataWin(json, ".", bytes, error)) {
+        std::fprintf(stderr, "bench_rollback: %s\n", error.c_str());
+        return false;
     }
-    game.rooms = {r};
-    const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
     const std::string path = "/tmp/bench_rollback_" + std::to_string(getpid()) + ".win";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+    // A frame limit: a headless run without one never collects (it only starts the game), and the
+    // structs the input benchmarks make would pile up uncollected.
+    std::vector<std::string> args = {"-game", path, "-headless", "-noaudio", "-frames", "1000000"};
     Runner_ParseCommandLine(&args);
     Run_SetPacing(false);
     if (!Runner_PreInit()) return false;
@@ -222,6 +234,49 @@ void BM_FourPlainStructs(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FourPlainStructs)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+// Calls a built-in of the runner by name with real arguments, as a script would.
+void CallBuiltin(const char* name, std::initializer_list<double> values)
+{
+    int32_t index = -1;
+    if (!Code_Function_Find(name, &index)) return;
+    std::vector<RValue> args(values.size());
+    size_t k = 0;
+    for (double v : values) RValue_SetReal(&args[k++], v);
+    RValue result;
+    const BuiltinFunction* previous = Code_SetCurrentBuiltin(&g_BuiltinFunctions[index]);
+    g_BuiltinFunctions[index].routine(result, nullptr, nullptr, int32_t(args.size()), args.data());
+    Code_SetCurrentBuiltin(previous);
+    RValue_Free(&result);
+}
+
+// A whole frame of the room: step events, draw passes on the null device, the collector's step.
+void BM_FramePlain(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) Run_MainLoopIteration();
+}
+BENCHMARK(BM_FramePlain)->Unit(benchmark::kMicrosecond);
+
+// The same frame in a one-player sync test: run, saved, the state before loaded, run again, saved,
+// both checksums compared (a mismatch would print, and this game has none).
+void BM_FrameSyncTest(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    CallBuiltin("rollback_create_game", {1});
+    Run_MainLoopIteration();  // the session starts
+    for (auto _ : state) Run_MainLoopIteration();
+    state.counters["frame"] = double(Rollback_GetState().currentFrame);
+    CallBuiltin("rollback_leave_game", {});
+    Run_MainLoopIteration();  // the session is reset
+}
+BENCHMARK(BM_FrameSyncTest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include "game/content/Content.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "game/core/Contract.h"
@@ -11,6 +10,7 @@
 #include "game/core/Files.h"
 #include "game/core/Units.h"
 #include "game/core/Utilities.h"
+#include "game/presentation/Textures.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/value/ValueConvert.h"
 
@@ -33,12 +33,11 @@ enum Family { Plain, PerLevel, ClassList, Function, SizePair, BattleSet, Plannin
 
 Builtin fn_show_debug_message("show_debug_message"), fn_string("string"), fn_json_parse("json_parse");
 Builtin fn_array_create("array_create"), fn_array_push("array_push"), fn_array_concat("array_concat");
-Builtin fn_asset_get_index("asset_get_index"), fn_is_array("is_array"), fn_array_length("array_length");
+Builtin fn_asset_get_index("asset_get_index"), fn_array_length("array_length");
 Variable v_working_directory("working_directory");
 
 namespace k {
 const Const vazio{""}, nao_se_aplica{"N\xC3\x83O SE APLICA"}, menos{"-"};
-const Const s1k{"_1k"}, s2k{"_2k"}, s1K{"_1K"}, s2K{"_2K"}, dia{"_dia"}, noite{"_noite"};
 }  // namespace k
 
 // The number all the decimal digits of a text spell, read as one number ("X1Y2" gives 12); false
@@ -71,63 +70,6 @@ RValue Cell(int table, int32_t row, int32_t column)
     RValue rows = GetGlobal(*g_tables[table]);
     RValue* r = RValue_ArrayElement(&rows, row);
     return *RValue_ArrayElement(r, column);
-}
-
-// Drops `suffix` from the end of `name` when it ends so; says whether it did.
-bool DropSuffix(std::string& name, const char* suffix)
-{
-    const size_t n = std::strlen(suffix);
-    if (name.size() < n || name.compare(name.size() - n, n, suffix) != 0) return false;
-    name.resize(name.size() - n);
-    return true;
-}
-
-// Drops one texture-size suffix ("_1k", "_2k", "_1K" or "_2K") from the end of a sprite name.
-void DropSizeSuffix(std::string& name)
-{
-    for (const Const* s : {&k::s1k, &k::s2k, &k::s1K, &k::s2K})
-        if (DropSuffix(name, s->Text())) return;
-}
-
-// Standing in for the texture-size resolver of the presentation area until it lands: [the "_1k"
-// sprite, the "_2k" sprite] of a base name (a size suffix on the name dropped first; the upper-case
-// suffix accepted too), -1 for a missing one.
-RValue TextureSizeSprites(CInstance* self, std::string base)
-{
-    DropSizeSuffix(base);
-    RValue pair = Call(self, nullptr, fn_array_create, {2, -1});
-    const Const* lower[] = {&k::s1k, &k::s2k};
-    const Const* upper[] = {&k::s1K, &k::s2K};
-    for (int i = 0; i < 2; ++i) {
-        RValue sprite = Call(self, nullptr, fn_asset_get_index, {(base + lower[i]->Text()).c_str()});
-        if (Real(sprite) < 0) sprite = Call(self, nullptr, fn_asset_get_index, {(base + upper[i]->Text()).c_str()});
-        SetElement(pair, i, sprite);
-    }
-    return pair;
-}
-
-// Standing in for the battle sprite set of the presentation area until it lands. The name loses a
-// size suffix, then "_dia", then "_noite", so any variant's name gives the set of its base: [the
-// day pair of base + "_dia", the night pair of base + "_noite"], or twice the base's own plain pair
-// when none of those four sprites exists.
-RValue BattleSprites(CInstance* self, const RValue& name)
-{
-    std::string base = Text(name);
-    DropSizeSuffix(base);
-    DropSuffix(base, k::dia.Text());
-    DropSuffix(base, k::noite.Text());
-    RValue day = TextureSizeSprites(self, base + k::dia.Text()), night = TextureSizeSprites(self, base + k::noite.Text());
-    bool none = true;
-    for (const RValue* pair : {&day, &night})
-        for (int32_t i = 0; i < 2; ++i) none = none && Real(ElementOf(*pair, i)) < 0;
-    if (none) {
-        day = TextureSizeSprites(self, base);
-        night = TextureSizeSprites(self, base);
-    }
-    RValue set = Call(self, nullptr, fn_array_create, {2});
-    SetElement(set, 0, day);
-    SetElement(set, 1, night);
-    return set;
 }
 
 // The behaviour registered under a name in the owning area's map, through the lookup that area
@@ -171,9 +113,9 @@ RValue& Get(CInstance* self, CInstance* other, RValue& result, int argc, RValue*
         RValue cell = Cell(T, RowOf(Param(argc, args, 0)), C);
         if constexpr (F == Plain) result = cell;
         else if constexpr (F == Function) result = Behaviour(self, other, X, cell);
-        else if constexpr (F == SizePair) result = TextureSizeSprites(self, Text(cell));
-        else if constexpr (F == BattleSet) result = BattleSprites(self, cell);
-        else if constexpr (F == Planning) result = ElementOf(BattleSprites(self, cell), 0);
+        else if constexpr (F == SizePair) result = CallFn(self, nullptr, &texture_size_get_sprites, {cell});
+        else if constexpr (F == BattleSet) result = CallFn(self, nullptr, &sprite_peleja_create, {cell});
+        else if constexpr (F == Planning) result = ElementOf(CallFn(self, nullptr, &sprite_peleja_create, {cell}), 0);
         else if constexpr (F == Asset) result = Call(self, nullptr, fn_asset_get_index, {cell});
         else if constexpr (F == Micro) RValue_SetReal(&result, RValue_ToReal(&cell) * 1000000);
         else if constexpr (F == Scaled) {

@@ -250,6 +250,17 @@ void WithRun(CInstance* self, CInstance* other, const RValue& target, WithBody b
 
 void SetElement(RValue& array, int32_t index, const Arg& value) { Array_SetElement(&array, &value.v, nullptr, index); }
 
+void StoreElement(const RValue& array, int32_t index, const Arg& value)
+{
+    if (RValue_Kind(&array) != VALUE_ARRAY || !array.arr) return;
+    Array_ClearIndexError();
+    Array_StoreElement(const_cast<RValue*>(&array), &value.v, nullptr, index);
+    if (ArrayIndexError.raised) {
+        Array_ClearIndexError();
+        VM_Error("array index %d out of range", index);
+    }
+}
+
 RValue Method(CompiledScriptFn function, CInstance* bound)
 {
     RValue out;

@@ -118,6 +118,9 @@ int32_t LengthOf(const RValue& array);
 const RValue& CheckedElement(const RValue& array, int32_t index);
 // Sets element `index` of an array value (a new element grows it), as a unit's array[i] = value.
 void SetElement(RValue& array, int32_t index, const Arg& value);
+// The same store made in the array itself, as array_set makes it: every holder of the array sees
+// it (no copy on write), and an index past the end grows the array.
+void StoreElement(const RValue& array, int32_t index, const Arg& value);
 
 // self.name
 double GetReal(CInstance* self, const Variable& var);

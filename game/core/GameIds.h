@@ -53,7 +53,7 @@
     O(2, obj_efeitos_controle, none, true, true, none, 0)                                      \
     O(3, obj_fps_delta_time, none, true, true, none, 0)                                        \
     O(4, obj_inputs_controle, none, true, true, none, 0)                                       \
-    O(5, obj_dj, none, true, true, none, 0)                                                    \
+    O(5, obj_dj, none, true, true, spr_dj_som, 0)                                              \
     O(6, obj_ram_load, none, true, true, none, -10000)                                         \
     O(7, obj_cutscene_load, none, true, true, none, -10000)                                    \
     O(8, obj_cutscene_play, none, true, true, none, -10000)                                    \
@@ -426,7 +426,27 @@
     N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
     N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
     N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
-    N(spr_input_text_cursor, exact, none, 4, 32, 1)
+    N(spr_input_text_cursor, exact, none, 4, 32, 1)                        \
+    N(spr_dj_som, exact, none, 48, 48, 1)                                 \
+    KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
+    KZ_GAME_PLAYER_CYCLE_SPRITES(N)
+
+// Pictures the variant searches meet besides the plain pairs: one whose 1k variant exists only with
+// the upper-case suffix (and whose 2k variant exists with both), and one with day variants only.
+#define KZ_GAME_VARIANT_PROBE_SPRITES(N)                       \
+    N(spr_variante_maiuscula_1K, exact, none, 128, 64, 1)      \
+    N(spr_variante_maiuscula_2K, exact, none, 128, 64, 1)      \
+    N(spr_variante_maiuscula_2k, exact, none, 128, 64, 1)      \
+    N(spr_variante_diurna_dia_1k, exact, none, 128, 64, 1)     \
+    N(spr_variante_diurna_dia_2k, exact, none, 128, 64, 1)
+
+// The battle forms' walking (six frames) and running (three frames) cycles, whose frames carry the
+// footsteps; the characters' other sprites come from their table with one frame each.
+#define KZ_GAME_PLAYER_CYCLE_SPRITES(N)                                    \
+    N(spr_tiko_dia_andando, periods, peleja_personagens, 100, 150, 6)     \
+    N(spr_tiko_dia_correndo, periods, peleja_personagens, 100, 150, 3)    \
+    N(spr_tiko_noite_andando, periods, peleja_personagens, 100, 150, 6)   \
+    N(spr_tiko_noite_correndo, periods, peleja_personagens, 100, 150, 3)
 
 #define KZ_GAME_NAMED_SERIES_3(N, stem, variants, group, w, h) \
     N(stem##_001, variants, group, w, h, 1) N(stem##_002, variants, group, w, h, 1) N(stem##_003, variants, group, w, h, 1)
@@ -461,16 +481,17 @@
 
 // ---- Sounds ----
 // A(index, name, audio group), in the data file's sound order. Every sound is silence of a tenth of
-// a second; gaps are further silent sounds ("snd_vago_<n>").
+// a second unless KZ_GAME_SOUND_TONES gives it a tone; gaps are further silent sounds
+// ("snd_vago_<n>"). The music tracks lie in the default group: no script loads another group.
 #define KZ_GAME_SOUNDS(A)                                  \
-    A(0, mus_dia_1, audiogroup_musica)                      \
+    A(0, mus_dia_1, audiogroup_default)                     \
     A(1, snd_ambiente_grilos, audiogroup_default)           \
-    A(2, mus_dia_2, audiogroup_musica)                      \
+    A(2, mus_dia_2, audiogroup_default)                     \
     A(3, snd_ambiente_fogueira, audiogroup_default)         \
     A(4, snd_ambiente_vento, audiogroup_default)            \
-    A(5, mus_noite, audiogroup_musica)                      \
+    A(5, mus_noite, audiogroup_default)                     \
     A(6, snd_ambiente_agua, audiogroup_default)             \
-    A(7, mus_acampamento, audiogroup_musica)                \
+    A(7, mus_acampamento, audiogroup_default)               \
     A(8, snd_ambiente_passaros, audiogroup_default)         \
     A(9, snd_ambiente_galinhas, audiogroup_default)         \
     A(10, snd_ambiente_bode, audiogroup_default)            \
@@ -481,6 +502,7 @@
     A(16, snd_passos_dia_5, audiogroup_default)             \
     A(17, snd_passos_dia_6, audiogroup_default)             \
     A(19, snd_coletar, audiogroup_default)                  \
+    A(20, snd_inimigo_movimento, audiogroup_default)        \
     A(24, snd_garras_hit_1, audiogroup_default)             \
     A(25, snd_garras_hit_2, audiogroup_default)             \
     A(26, snd_garras_hit_3, audiogroup_default)             \
@@ -497,6 +519,16 @@
 
 // The audio groups, in order (the first holds its sounds' data in the data file itself).
 #define KZ_GAME_AUDIO_GROUPS(G) G(audiogroup_default) G(audiogroup_musica)
+
+// The stand-in's audible sounds, T(name, hz, amplitude): each a tone of half a second at 24000 Hz
+// (whole cycles, so a looping voice is seamless). The music tracks, the camp's placed sounds and the
+// enemies' moving sound each have a pitch of their own, so a recorded mix shows which of them play.
+#define KZ_GAME_SOUND_TONES(T)                                                                       \
+    T(mus_dia_1, 220, 0.15) T(mus_dia_2, 330, 0.15) T(mus_noite, 262, 0.15) T(mus_acampamento, 392, 0.15)  \
+    T(snd_ambiente_grilos, 1800, 0.3) T(snd_ambiente_fogueira, 600, 0.3) T(snd_ambiente_vento, 700, 0.3)    \
+    T(snd_ambiente_agua, 900, 0.3) T(snd_ambiente_passaros, 1400, 0.3) T(snd_ambiente_galinhas, 1000, 0.3) \
+    T(snd_ambiente_bode, 500, 0.3)                                                                     \
+    T(snd_inimigo_movimento, 150, 0.3)
 
 // ---- Fonts ---- F(index, name, file, size in points), rendered from the installed DejaVu faces.
 #define KZ_GAME_FONTS(F)                                 \
@@ -558,14 +590,22 @@
     U(GlobalScript, scr_safe_ini, 0, 0, global_scr_safe_ini) \
     U(GlobalScript, scr_saving, 0, 0, global_scr_saving) \
     U(GlobalScript, scr_gerenciamento_ram, 0, 0, global_scr_gerenciamento_ram) \
+    U(GlobalScript, scr_draws_com_texture_size, 0, 0, global_scr_draws_com_texture_size) \
+    U(GlobalScript, scr_draws_peleja, 0, 0, global_scr_draws_peleja) \
+    U(GlobalScript, scr_draw_sprites_animadas_num_mesmo_objeto, 0, 0, global_scr_draw_sprites_animadas_num_mesmo_objeto) \
     U(GlobalScript, scr_camera, 0, 0, global_scr_camera) \
     U(GlobalScript, scr_fps, 0, 0, global_scr_fps) \
+    U(GlobalScript, scr_dj, 0, 0, global_scr_dj) \
     U(GlobalScript, scr_depth, 0, 0, global_scr_depth) \
-    U(GlobalScript, scr_player, 0, 0, global_scr_player) \
+    U(GlobalScript, scr_player_definir_personagem, 0, 0, global_scr_player_definir_personagem) \
+    U(GlobalScript, scr_player_movimento, 0, 0, global_scr_player_movimento) \
+    U(GlobalScript, scr_player_sons, 0, 0, global_scr_player_sons) \
     U(GlobalScript, scr_cronometro_dia_noite, 0, 0, global_scr_cronometro_dia_noite) \
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
     U(GlobalScript, scr_planejamento, 0, 0, global_scr_planejamento) \
+    U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
+    U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
     U(GlobalScript, scr_estrutura_dados_armas, 0, 0, scr_estrutura_dados_armas) \
     U(GlobalScript, scr_estrutura_dados_benzedeira, 0, 0, scr_estrutura_dados_benzedeira) \
     U(GlobalScript, scr_estrutura_dados_cartas, 0, 0, scr_estrutura_dados_cartas) \
@@ -636,6 +676,15 @@
     U(Object, obj_fps_delta_time, Step, 1, obj_fps_delta_time_begin_step)              \
     U(Object, obj_inputs_controle, Create, 0, obj_inputs_controle_create)           \
     U(Object, obj_inputs_controle, Step, 1, obj_inputs_controle_begin_step)             \
+    U(Object, obj_dj, Create, 0, obj_dj_create)           \
+    U(Object, obj_dj, Alarm, 0, obj_dj_alarm_0)           \
+    U(Object, obj_dj, Alarm, 1, obj_dj_alarm_1)           \
+    U(Object, obj_dj, Step, 0, obj_dj_step)               \
+    U(Object, obj_dj, Other, 4, obj_dj_room_start)        \
+    U(Object, obj_dj, Other, 5, obj_dj_room_end)          \
+    U(Object, obj_dj, Draw, 0, obj_dj_draw)               \
+    U(Object, obj_dj, Draw, 64, obj_dj_draw_gui)          \
+    U(Object, obj_dj, KeyPress, 83, obj_dj_keypress_s)    \
     U(Object, obj_ram_load, Create, 0, obj_ram_load_create)  \
     U(Object, obj_ram_load, Draw, 73, obj_ram_load_draw_end) \
     U(Object, obj_pai_depth, Create, 0, obj_pai_depth_create)                    \
@@ -668,18 +717,30 @@
     U(Object, obj_debugger, KeyPress, 119, obj_debugger_f8)  \
     U(Object, obj_debugger, KeyPress, 122, obj_debugger_nothing) \
     U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
+    U(Object, obj_som, PreCreate, 0, obj_som_pre_create)  \
+    U(Object, obj_som, Create, 0, obj_som_create)         \
+    U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
+    U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
+    U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
+    U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
     U(Object, obj_virtual_joystick, Gesture, 68, obj_virtual_joystick_drag_end) \
     U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
     U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
+    U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
+    U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
+    U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
     U(Object, obj_input_text, Create, 0, obj_input_text_create) \
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \
     U(Object, obj_input_text, Draw, 64, obj_input_text_draw_gui) \
+    U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
+    U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
+    U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
     U(RoomCC, rm_acampamento, PreCreate, 1, rm_acampamento_1_cc) \

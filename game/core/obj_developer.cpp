@@ -1,6 +1,6 @@
 // The developers' try-out objects. Both remove themselves in their own Create event, so in play
 // their key handlers never run; obj_testes still sets up player 0 in the camp before it goes.
-#include "game/battle/Provisional.h"
+#include "game/battle/Players.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
@@ -11,7 +11,6 @@ namespace {
 
 Builtin b_instance_destroy("instance_destroy"), b_show_debug_message("show_debug_message"), b_string("string");
 Builtin b_array_length("array_length"), b_show_debug_log("show_debug_log");
-Global instance_players("instance_players");
 Variable v_room("room");
 OwnVariable v_player_n("player_n"), v_idx_modificador("debug_index_modificador_para_testar");
 OwnVariable v_idx_item("debug_index_item_para_testar"), v_idx_arma("debug_index_arma_para_testar");

@@ -5,7 +5,7 @@
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
 #include "game/core/Utilities.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Textures.h"
 
 namespace game {
 namespace {

@@ -1,7 +1,7 @@
 // The battle's time line: 30 turns alternating day and night, each with its event and enemy spawn
 // interval; the turn change that hands every player over to the other form and refreshes the battle
 // around them; the period questions; and the HUD strip of upcoming turns.
-#include "game/battle/Provisional.h"
+#include "game/battle/Players.h"
 #include "game/core/Contract.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"

@@ -1,7 +1,7 @@
 // The run flow: camp -> battle -> planning -> battle ... -> camp. The battle room is persistent only
 // while a planning phase is open, so the battle is found as it was left on return; the time line
 // moves one turn on when the planning controller arrives back in it.
-#include "game/battle/Provisional.h"
+#include "game/battle/Players.h"
 #include "game/core/Contract.h"
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"

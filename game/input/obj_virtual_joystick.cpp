@@ -6,7 +6,7 @@
 #include "game/core/Frame.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Textures.h"
 
 namespace game {
 namespace {

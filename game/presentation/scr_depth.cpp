@@ -64,10 +64,7 @@ RValue& depth_add_instance(CInstance* self, CInstance* other, RValue& result, in
 {
     RValue_SetUndefined(&result);
     const RValue& id = Param(argc, args, 0);
-    // The built-in visible of the caller itself (the usual case: an instance registering itself) is
-    // written on self; another instance's through its id.
-    if (int32_t(Real(id)) == SelfId(self)) Set(self, v_visible, false);
-    else SetOn(int32_t(Real(id)), v_visible, false);
+    SetOn(int32_t(Real(id)), v_visible, false);
     if (!InView(self, SelfId(self))) return result;
     // An id listed twice would be drawn twice until the next rebuild.
     const RValue list = GetGlobal(depth_instances_in_view);

@@ -2,8 +2,13 @@
 
 #include <cstring>
 
+#include "game/core/Contract.h"
+
 namespace game {
 namespace {
+
+Variable v_event_type("event_type"), v_event_number("event_number");
+constexpr double kDrawEvent = 8;
 
 // The room column's `none` is the plain start.
 constexpr const char* RoomName(const char* name)
@@ -19,6 +24,11 @@ const Scenario g_scenarios[] = {KZ_GAME_SCENARIOS(KZ_GAME_SCENARIO_ROW)};
 #undef KZ_GAME_SCENARIO_ROW
 
 }  // namespace
+
+bool Scenario_InNormalDraw()
+{
+    return Real(GetBuiltinGlobal(v_event_type)) == kDrawEvent && Real(GetBuiltinGlobal(v_event_number)) == 0;
+}
 
 const Scenario* Scenario_List(int32_t* count)
 {

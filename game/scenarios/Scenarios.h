@@ -27,7 +27,10 @@
     S(atributos, rm_inicializacao)   \
     S(textbox, rm_inicializacao)     \
     S(textbox_flat, rm_inicializacao) \
-    S(textbox_cursor, rm_inicializacao)
+    S(textbox_cursor, rm_inicializacao) \
+    S(camp_sound, rm_inicializacao)   \
+    S(camp_sound_1k, rm_inicializacao)   \
+    S(battle, rm_inicializacao)
 
 namespace game {
 
@@ -44,6 +47,10 @@ KZ_GAME_SCENARIOS(KZ_GAME_DECLARE_SCENARIO)
 // What the earlier areas give a run before anything saves: the weapon and card tables, every player
 // slot's character and starting weapons, no weapons unlocked and an empty deck.
 void Scenario_GiveProgression();
+
+// Whether the drawing pass running is the normal Draw: a layer_script_end callback runs in every
+// drawing pass of the frame (the GUI passes included), and a scenario draws its picture in one.
+bool Scenario_InNormalDraw();
 
 // The scenarios in the order above; count is set to their number.
 const Scenario* Scenario_List(int32_t* count);

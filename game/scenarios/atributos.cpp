@@ -22,8 +22,6 @@ Builtin fn_layer_get_id("layer_get_id"), fn_layer_script_end("layer_script_end")
 Builtin fn_draw_set_font("draw_set_font"), fn_draw_set_colour("draw_set_colour"), fn_draw_set_halign("draw_set_halign");
 Builtin fn_draw_text("draw_text"), fn_string("string"), fn_show_debug_message("show_debug_message");
 Builtin fn_array_create("array_create"), fn_array_push("array_push"), fn_array_set("array_set");
-Variable v_event_type("event_type"), v_event_number("event_number");
-constexpr double kDrawEvent = 8;
 Variable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_pontos("pontos_de_bencao_mult_bonus_personagem");
 
 namespace k {
@@ -117,11 +115,11 @@ std::vector<std::string> Lines(CInstance* self)
     return lines;
 }
 
-// Layer scripts run in every drawing pass of the frame: the sheet is drawn in the room's own Draw.
+// Drawn in the normal Draw pass only.
 RValue& DrawSheet(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    if (Real(GetBuiltinGlobal(v_event_type)) != kDrawEvent || Real(GetBuiltinGlobal(v_event_number)) != 0) return result;
+    if (!Scenario_InNormalDraw()) return result;
     Call(self, other, fn_draw_set_font, {int(fonts::fnt_texto)});
     Call(self, other, fn_draw_set_halign, {0});
     Call(self, other, fn_draw_set_colour, {0xFFFFFF});

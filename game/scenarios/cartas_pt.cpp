@@ -20,8 +20,11 @@ Builtin fn_string_height("string_height");
 constexpr int kCards = 12, kColumns = 3;
 constexpr double kCentres[kColumns] = {330, 960, 1560}, kHeight = 90;
 
+// Drawn in the normal Draw pass only.
 RValue& DrawTitles(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
+    RValue_SetUndefined(&result);
+    if (!Scenario_InNormalDraw()) return result;
     Call(self, other, fn_draw_set_font, {int(fonts::fnt_titulo)});
     Call(self, other, fn_draw_set_halign, {1});  // centred on the box's middle
     Call(self, other, fn_draw_set_valign, {1});

@@ -7,10 +7,11 @@
 // prints the room it runs in. The last frame shows the battle room at night: the "Background" layer
 // under the night tint and the placeholders, overlapping, drawn from the top one down, with the
 // joystick a touch holds (the picture test's recorded drag).
-#include "game/battle/Provisional.h"
+#include "game/battle/Players.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
+#include "game/input/Comandos.h"
 #include "game/scenarios/Scenarios.h"
 
 namespace game {
@@ -102,6 +103,9 @@ void Scenario_runflow()
     SetGlobal(reis, 0);
     SetGlobal(g_enemies, Call(nullptr, nullptr, fn_array_create, {kTurns, 0}));
     SetGlobal(g_players, 0);  // no player is followed before the battle makes one
+    // A keyboard player without the mouse: the recorded drag moves the on-screen joystick only, and
+    // the forms stay where they are made.
+    CallFn(nullptr, nullptr, &input_player_set, {0, 5});
     Call(nullptr, nullptr, fn_call_later, {1, kFramesUnit, Method(&StartBattle)});
 }
 

@@ -312,6 +312,9 @@ class IGpuDevice {
   // re-creates the back buffer, so views taken from GetBackBuffer must be released first.
   virtual GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) = 0;
   virtual IGpuTexture* GetBackBuffer() = 0;
+  // True when the back buffer is the window's own framebuffer: what is drawn into it is shown by
+  // Present without a copy, it cannot be sampled, and what it holds after a Present is undefined.
+  virtual bool BackBufferIsWindow() const { return false; }
   virtual GpuResult Present(uint32_t syncInterval) = 0;
   // Waits for the vertical blank of the output presented to (GPU_E_UNSUPPORTED without one).
   virtual GpuResult WaitForVerticalBlank() = 0;

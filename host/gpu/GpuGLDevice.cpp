@@ -281,6 +281,7 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GpuResult GetDeviceRemovedReason() override { return GPU_OK; }
   GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) override;
   IGpuTexture* GetBackBuffer() override { return m_backBuffer; }
+  bool BackBufferIsWindow() const override { return m_windowBackBuffer; }
   GpuResult Present(uint32_t syncInterval) override;
   GpuResult WaitForVerticalBlank() override { return m_provider->WaitForVerticalBlank(); }
 
@@ -312,13 +313,19 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   void Resolve(IGpuTexture* dst, IGpuTexture* src) override;
   GpuResult ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* rgbaOut) override;
   void Flush() override { glFlush(); }
+  GpuResult ReadWindow(uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* out);
 
  private:
   GLuint CompileShader(GLenum kind, const void* blob, size_t size, CGLShaderInfo* info);
   GLuint GetProgram() { return m_vs && m_ps ? GetProgramFor(m_vs, m_ps) : 0; }
   GLuint GetProgramFor(CGLVertexShader* vs, CGLPixelShader* ps);
   GLuint GetFramebuffer(const FboKey& key);
+  GLuint FramebufferFor(const FboKey& key);
+  bool TargetsBound();
   void BindFramebuffer(GLuint fbo);
+  bool OnWindow() const { return m_windowBackBuffer && m_boundFbo == 0; }
+  int WindowHeight();
+  void ApplyViewportScissor();
   void ApplyDepthStencil();
   void ApplyRasterizer();
   bool HasExtension(const char* name) const;
@@ -361,6 +368,12 @@ class CGLDevice final : public IGpuDevice, public IGpuContext {
   GLuint m_boundFbo = 0;
   GLuint m_readFbo = 0;
   CGLTexture* m_backBuffer = nullptr;
+  // With a window and the top-left clip origin, the back buffer is the window's own framebuffer:
+  // drawing to it needs no copy at present. It is drawn with the bottom-left origin so the rows
+  // come out the way the window shows them.
+  bool m_windowBackBuffer = false;
+  bool m_originFlipped = false;
+  GpuViewport m_viewport;
   GpuRect m_scissor;
 };
 
@@ -414,6 +427,9 @@ GpuResult CGLDevice::Init() {
   m_name = std::string("opengl ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
            (renderer ? renderer : "?") + ")" + (m_clipControl ? "" : " [shader clip fix]");
   if (m_clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  // A context made current without a surface has no default framebuffer to draw to.
+  m_windowBackBuffer = m_clipControl && m_provider->HasWindow() &&
+                       glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glGenVertexArrays(1, &m_vao);
   glBindVertexArray(m_vao);
   glGenFramebuffers(1, &m_readFbo);
@@ -753,6 +769,7 @@ GpuResult CGLDevice::Present(uint32_t syncInterval) {
     glFlush();
     return GPU_OK;
   }
+  if (m_windowBackBuffer) return m_provider->SwapBuffers(int(syncInterval)) ? GPU_OK : GPU_E_DEVICE_REMOVED;
   int w = 0, h = 0;
   m_provider->GetDrawableSize(&w, &h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
@@ -901,13 +918,15 @@ void CGLDevice::SetDepthStencilState(IGpuDepthStencilState* state, uint32_t sten
 
 void CGLDevice::ApplyDepthStencil() {
   const GpuDepthStencilDesc& d = m_depthDesc;
-  if (d.depthEnable)
+  // The back buffer has no depth-stencil view bound: the window's own depth and stencil planes
+  // must not take part.
+  if (d.depthEnable && !OnWindow())
     glEnable(GL_DEPTH_TEST);
   else
     glDisable(GL_DEPTH_TEST);
   glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
   glDepthFunc(CompareToGL(d.depthFunc));
-  if (d.stencilEnable)
+  if (d.stencilEnable && !OnWindow())
     glEnable(GL_STENCIL_TEST);
   else
     glDisable(GL_STENCIL_TEST);
@@ -979,9 +998,36 @@ GLuint CGLDevice::GetFramebuffer(const FboKey& key) {
   return fbo;
 }
 
+// The back buffer alone, without depth, is the window's framebuffer when there is one.
+GLuint CGLDevice::FramebufferFor(const FboKey& key) {
+  if (m_windowBackBuffer && key.colour[0] && !key.colour[1] && !key.colour[2] && !key.colour[3] && !key.depth &&
+      static_cast<CGLRenderTargetView*>(key.colour[0])->texture == m_backBuffer)
+    return 0;
+  return GetFramebuffer(key);
+}
+
+// Switching between the window and a texture target turns the clip origin, the viewport and the
+// scissor over, and the window's depth and stencil tests off or back on.
 void CGLDevice::BindFramebuffer(GLuint fbo) {
+  const bool wasOnWindow = OnWindow();
   m_boundFbo = fbo;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  if (!m_windowBackBuffer) return;
+  const bool onWindow = OnWindow();
+  if (onWindow != m_originFlipped) {
+    glClipControl(onWindow ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    m_originFlipped = onWindow;
+  }
+  if (onWindow != wasOnWindow) {
+    ApplyViewportScissor();
+    ApplyDepthStencil();
+  }
+}
+
+int CGLDevice::WindowHeight() {
+  int w = 0, h = 0;
+  m_provider->GetDrawableSize(&w, &h);
+  return h;
 }
 
 void CGLDevice::SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* views, IGpuDepthStencilView* depth) {
@@ -991,39 +1037,70 @@ void CGLDevice::SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* vi
   m_targets = key;
   bool any = depth != nullptr;
   for (auto* c : key.colour) any |= c != nullptr;
-  BindFramebuffer(any ? GetFramebuffer(key) : 0);
+  BindFramebuffer(any ? FramebufferFor(key) : 0);
 }
 
 void CGLDevice::SetViewport(const GpuViewport& v) {
-  glViewport(GLint(v.x), GLint(v.y), GLsizei(v.width), GLsizei(v.height));
-  glDepthRangef(v.minDepth, v.maxDepth);
+  m_viewport = v;
+  ApplyViewportScissor();
 }
 
 void CGLDevice::SetScissor(const GpuRect& r) {
   m_scissor = r;
-  glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+  ApplyViewportScissor();
+}
+
+// Rectangles are given from the top-left; the window counts its rows from the bottom.
+void CGLDevice::ApplyViewportScissor() {
+  const GpuViewport& v = m_viewport;
+  const GpuRect& r = m_scissor;
+  const int flip = OnWindow() ? WindowHeight() : 0;
+  const GLint vy = flip ? GLint(float(flip) - v.y - v.height) : GLint(v.y);
+  glViewport(GLint(v.x), vy, GLsizei(v.width), GLsizei(v.height));
+  glDepthRangef(v.minDepth, v.maxDepth);
+  const GLint sy = flip ? flip - r.bottom : r.top;
+  glScissor(r.left, sy, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+}
+
+// A view that is part of the bound targets is cleared in place: binding another framebuffer for the
+// clear and back again would end the renderer's batch of work twice (a software renderer then
+// runs and waits for its threads each time).
+bool CGLDevice::TargetsBound() {
+  bool any = m_targets.depth != nullptr;
+  for (auto* c : m_targets.colour) any |= c != nullptr;
+  return any && m_boundFbo == FramebufferFor(m_targets);
 }
 
 void CGLDevice::ClearRenderTarget(IGpuRenderTargetView* view, const float rgba[4]) {
   if (!view) return;
-  FboKey key;
-  key.colour[0] = view;
-  BindFramebuffer(GetFramebuffer(key));
+  int slot = -1;
+  for (int i = 0; i < 4 && slot < 0; ++i)
+    if (m_targets.colour[i] == view) slot = i;
+  const bool inPlace = slot >= 0 && TargetsBound();
+  if (!inPlace) {
+    FboKey key;
+    key.colour[0] = view;
+    BindFramebuffer(FramebufferFor(key));
+    slot = 0;
+  }
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearBufferfv(GL_COLOR, 0, rgba);
+  glClearBufferfv(GL_COLOR, slot, rgba);
   const uint8_t m = m_blendDesc.writeMask;
   glColorMask(m & 1, (m >> 1) & 1, (m >> 2) & 1, (m >> 3) & 1);
   if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
-  SetRenderTargets(4, m_targets.colour, m_targets.depth);
+  if (!inPlace) SetRenderTargets(4, m_targets.colour, m_targets.depth);
 }
 
 void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool stencil, float depthValue,
                                   uint8_t stencilValue) {
   if (!view || (!depth && !stencil)) return;
-  FboKey key;
-  key.depth = view;
-  BindFramebuffer(GetFramebuffer(key));
+  const bool inPlace = m_targets.depth == view && TargetsBound();
+  if (!inPlace) {
+    FboKey key;
+    key.depth = view;
+    BindFramebuffer(GetFramebuffer(key));
+  }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
@@ -1037,7 +1114,7 @@ void CGLDevice::ClearDepthStencil(IGpuDepthStencilView* view, bool depth, bool s
   }
   ApplyDepthStencil();
   if (m_rasterDesc.scissor) glEnable(GL_SCISSOR_TEST);
-  SetRenderTargets(4, m_targets.colour, m_targets.depth);
+  if (!inPlace) SetRenderTargets(4, m_targets.colour, m_targets.depth);
 }
 
 // Links the current shader pair on first use and points its uniform blocks and sampler uniforms
@@ -1135,6 +1212,27 @@ void CGLDevice::Resolve(IGpuTexture* dst, IGpuTexture* src) {
   glBindFramebuffer(GL_FRAMEBUFFER, m_boundFbo);
 }
 
+// The window's rows run bottom-up: the block is read from there and its rows put top first.
+GpuResult CGLDevice::ReadWindow(uint32_t x, uint32_t y, uint32_t w, uint32_t h, void* out) {
+  const int wh = WindowHeight();
+  if (int64_t(y) + h > wh) return GPU_E_INVALIDARG;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glReadPixels(GLint(x), GLint(wh - int(y + h)), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, out);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_boundFbo);
+  auto* rows = static_cast<uint8_t*>(out);
+  const size_t pitch = size_t(w) * 4;
+  std::vector<uint8_t> tmp(pitch);
+  for (uint32_t i = 0; i < h / 2; ++i) {
+    uint8_t* a = rows + i * pitch;
+    uint8_t* b = rows + (h - 1 - i) * pitch;
+    memcpy(tmp.data(), a, pitch);
+    memcpy(a, b, pitch);
+    memcpy(b, tmp.data(), pitch);
+  }
+  return glGetError() == GL_NO_ERROR ? GPU_OK : GPU_E_FAIL;
+}
+
 // Level 0 is read through the read framebuffer: colour formats from their colour attachment in the
 // texture's own texel layout (RGBA8 and BGRA8 as RGBA bytes), depth-stencil from its depth-stencil
 // attachment. GL keeps the depth of a D24S8 texel in its high 24 bits and the stencil in the low 8;
@@ -1148,6 +1246,7 @@ GpuResult CGLDevice::ReadTexture(IGpuTexture* texture, uint32_t x, uint32_t y, u
   const bool depth = t->desc.format == EGpuFormat::D24S8;
   const bool rgba = t->desc.format == EGpuFormat::RGBA8 || t->desc.format == EGpuFormat::BGRA8;
   DrainErrors();
+  if (m_windowBackBuffer && t == m_backBuffer) return ReadWindow(x, y, w, h, out);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
   if (depth) {
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);

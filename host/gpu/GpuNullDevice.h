@@ -96,6 +96,8 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   IGpuBuffer* BoundPSConstantBuffer(uint32_t slot) const { return slot < 16 ? m_psCB[slot] : nullptr; }
   void SetMaxTextureSize(uint32_t s) { m_maxTexture = s; }
   void SetMultisampleLevels(uint32_t mask) { m_msaaMask = mask; }
+  // Makes the back buffer stand for a window's own framebuffer (BackBufferIsWindow).
+  void SetBackBufferIsWindow(bool on) { m_backBufferIsWindow = on; }
 
   void NoteRelease();
 
@@ -121,6 +123,7 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   GpuResult GetDeviceRemovedReason() override { return GPU_OK; }
   GpuResult ResizeBackBuffer(uint32_t width, uint32_t height) override;
   IGpuTexture* GetBackBuffer() override { return m_backBuffer; }
+  bool BackBufferIsWindow() const override { return m_backBufferIsWindow; }
   GpuResult Present(uint32_t syncInterval) override;
   GpuResult WaitForVerticalBlank() override;
   // What WaitForVerticalBlank answers (unsupported by default) and a callback it runs first
@@ -192,6 +195,7 @@ class CGpuNullDevice final : public IGpuDevice, public IGpuContext {
   uint32_t m_maxTexture = 16384;
   uint32_t m_msaaMask = 0x1E;  // n samples (a power of two) report one quality level when bit n is set
   IGpuTexture* m_backBuffer = nullptr;
+  bool m_backBufferIsWindow = false;
   GpuResult m_vblankResult = GPU_E_UNSUPPORTED;
   void (*m_vblankWait)(void*) = nullptr;
   void* m_vblankUser = nullptr;

@@ -229,10 +229,16 @@ void Link_Resolve()
 {
     if (!g_link) return;
     if (g_link->variables) {
+        // A reference that comes without an id (the units name their variables only) takes the one
+        // the registry's own mode gives the name. In table mode that is the name map's, where the
+        // lookups by name at run time (the variable built-ins, struct fields, creation structs) find
+        // it; the list's ids there would miss the map and repeat ids the instance table hands out.
+        const bool tableMode = Variable_IsTableMode();
         for (VariableRef** r = g_link->variables; *r; ++r) {
-            if ((*r)->slot >= kVariableFirstUserId) Variable_RegisterName((*r)->name, (*r)->slot);
-            else (*r)->slot = Variable_GetOrAddSlotList((*r)->name);
-            Code_PrepareVariableRef(*r);
+            VariableRef* ref = *r;
+            if (ref->slot >= kVariableFirstUserId) Variable_RegisterName(ref->name, ref->slot);
+            else ref->slot = tableMode ? Variable_GetOrAddSlot(ref->name) : Variable_GetOrAddSlotList(ref->name);
+            Code_PrepareVariableRef(ref);
         }
     }
     if (g_link->functions) {

@@ -61,6 +61,9 @@ void LoadByteCode(CCode* c, int32_t index, int32_t indexArgument)
         const char* src = DataImage_Name(g_source.sourceOffset(uint32_t(index)));
         if (src) c->source = c->messageText = src;
     }
+    if (g_source.sourceText) {
+        if (const char* src = g_source.sourceText(uint32_t(index))) c->source = src;
+    }
     if (g_source.debugOffset) {
         uint32_t dbg = g_source.debugOffset(uint32_t(index)), n = 0;
         if (dbg && ImageU32(dbg, &n) && DataImage_Has(dbg + 4, uint64_t(n) * 4)) {

@@ -80,5 +80,8 @@ struct CodeEntrySource {
     bool newLayout = true;
     uint32_t (*sourceOffset)(uint32_t index) = nullptr;
     uint32_t (*debugOffset)(uint32_t index) = nullptr;
+    // The source text of a code entry from the debug-information file (null: none); code positions
+    // of the debug table are positions in it.
+    const char* (*sourceText)(uint32_t index) = nullptr;
 };
 void Code_SetEntrySource(const CodeEntrySource& source);

@@ -1,5 +1,6 @@
 // The game data file: reading, the container walk, the two passes and the general header.
 #include "runner/datafile/DataFile.h"
+#include "runner/debug/DebugCode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -606,8 +607,15 @@ bool DebugFile_Load(uint8_t* data, uint32_t size) {
 }
 
 void DebugFile_Free() {
+    // Source texts inside the file go: line tables built from them with it.
+    Debug_ClearLineTables();
     delete[] s_debug.data;
     s_debug = DebugFile();
+}
+
+const uint8_t* DebugFile_GetImage(uint32_t* size) {
+    *size = s_debug.data ? s_debug.size : 0;
+    return s_debug.data;
 }
 
 const char* Game_GetSourceText(int32_t codeIndex) {

@@ -179,6 +179,8 @@ const char* Features_Get(uint32_t index);
 // malformed; the tables then stay empty.
 bool DebugFile_Load(uint8_t* data, uint32_t size);
 void DebugFile_Free();
+// The debug-information file's bytes as loaded (null when none was read).
+const uint8_t* DebugFile_GetImage(uint32_t* size);
 // The source text of code record `codeIndex`, or null.
 const char* Game_GetSourceText(int32_t codeIndex);
 // The script debug block (SCPT, after its first 4 bytes) and the instance debug block (INST, after

@@ -235,6 +235,7 @@ void MakeWindows()
     chain.push_back(DebugOverlay_MakeAudioWindow());
     chain.push_back(DebugOverlay_MakeMemoryWindow());
     chain.push_back(DebugOverlay_MakeTextureWindow());
+    chain.push_back(DebugOverlay_MakeFlexPanelWindow());
     chain.push_back(DebugOverlay_MakeDebugViewWindow());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/debug/DebugOverlay.h"
+#include "runner/flex/FlexPanel.h"
 
 struct GPUTexture;
 
@@ -43,7 +44,7 @@ private:
     uint32_t m_bit;
 };
 
-// The window chain in drawing and menu order (FPS, Log, Audio, Memory, Texture, DebugView); made by the first
+// The window chain in drawing and menu order (FPS, Log, Audio, Memory, Texture, FlexPanel, DebugView); made by the first
 // overlay frame.
 std::vector<std::unique_ptr<VXDebugWindowBase>>& DebugOverlay_Windows();
 VXDebugWindowBase* DebugOverlay_FindWindow(const char* name);
@@ -52,7 +53,22 @@ std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeLogWindow();
 std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeAudioWindow();
 std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeMemoryWindow();
 std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeTextureWindow();
+std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeFlexPanelWindow();
 std::unique_ptr<VXDebugWindowBase> DebugOverlay_MakeDebugViewWindow();
+
+// The flex-panel window's steps. Apply parses the JSON text and applies it to the node (made when
+// *root is null), its old children freed: "" when it took, else the parser's or the flex panel's
+// error text (the node then keeps what it had when the text is not JSON). MeasureNode grows the
+// extent by a node's box (origin + its left and top) and its children's; DrawNode draws a node and
+// its children at a scale, each filled in the next colour of the table (counter) and outlined.
+// Scale: 1, or what fits the extent in the available region (both factors multiply). DrawTree
+// lays the tree out for 1920 x 1080, left to right, and draws it at `at`.
+const char* FlexPanelView_DefaultLayout();
+std::string FlexPanelView_Apply(const char* text, FlexNode* root);
+void FlexPanelView_MeasureNode(FlexNode node, ImVec2 origin, int32_t* extentX, int32_t* extentY);
+void FlexPanelView_DrawNode(FlexNode node, ImVec2 origin, ImDrawList* draw, float scale, int32_t* counter);
+float FlexPanelView_Scale(ImVec2 available, int32_t extentX, int32_t extentY);
+void FlexPanelView_DrawTree(FlexNode root, ImVec2 at, ImVec2 available, ImDrawList* draw);
 
 // Overlay state read by the windows.
 struct DebugOverlayCounters {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/dialog/DialogChooser.h"
+#include "runner/debug/DebugEvents.h"
+#include "runner/debug/Debugger.h"
 #include "runner/file/FileResolve.h"
 #include "runner/file/Highscore.h"
 #include "runner/function/FunctionTable.h"
@@ -40,7 +42,13 @@ DialogTexts Texts(const char* prompt, const char* defaultText = "")
 
 void F_show_question(R& r, CInstance*, CInstance*, int32_t, R* a)
 {
+    const bool debugger = Debug_IsConnected();
+    if (debugger) {
+        if (Debug_EventsEnabled()) Debug_AddEvent(1, "Show modal dialog");
+        Debug_StartThread();
+    }
     RValue_SetBool(&r, Dialog_AskQuestion(Texts(KZGS(a, 0))));
+    if (debugger) Debug_StopThread();
     IO_Clear();
 }
 
@@ -59,6 +67,7 @@ void F_show_question_async(R& r, CInstance*, CInstance*, int32_t, R* a)
 void F_show_error(R&, CInstance*, CInstance*, int32_t, R* a)
 {
     const std::string text = KZGS(a, 0);
+    if (Debug_IsConnected() && Debug_EventsEnabled()) Debug_AddEvent(1, "Show error");
     VM_ErrorText(text.c_str());
 }
 

@@ -1,5 +1,6 @@
 // The game save and load built-ins (see Function_GameSave.h).
 #include "runner/function/Function_GameSave.h"
+#include "runner/debug/DebugEvents.h"
 
 #include "runner/buffer/BufferTable.h"
 #include "runner/run/GameSave.h"
@@ -12,12 +13,14 @@ int32_t SaveBufferArg(const RValue* args) { return KZGRefCheck(args, 0, kRefTagB
 
 void F_game_save(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
 {
+    if (Debug_EventsEnabled()) Debug_AddEvent(2, "Save game");
     GameSave_Save(KZGS(a, 0));
     RValue_SetUndefined(&r);
 }
 
 void F_game_load(RValue& r, CInstance*, CInstance*, int32_t, RValue* a)
 {
+    if (Debug_EventsEnabled()) Debug_AddEvent(2, "Load game");
     GameSave_QueueLoad(KZGS(a, 0));
     RValue_SetUndefined(&r);
 }

@@ -2,6 +2,8 @@
 // runner/run/RunnerWindow.h. The graphics module's table registers the window built-ins; show_message
 // opens the interaction group.
 #include "runner/function/Function_Window.h"
+#include "runner/debug/DebugEvents.h"
+#include "runner/debug/Debugger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,7 +199,14 @@ void F_window_noop_zero(R& r, CInstance*, CInstance*, int32_t, R*) { RValue_SetR
 namespace {
 
 void F_show_message(R& r, CInstance*, CInstance*, int32_t, R* a) {
+    // While a debugger is connected, its thread keeps serving it as long as the box holds the game.
+    const bool debugger = Debug_IsConnected();
+    if (debugger) {
+        if (Debug_EventsEnabled()) Debug_AddEvent(1, "Show modal dialog");
+        Debug_StartThread();
+    }
     RValue_SetInt32(&r, Win32_ShowMessage(KZGS(a, 0)));
+    if (debugger) Debug_StopThread();
     // Keys held while the box was open are not seen as held afterwards.
     IO_Clear();
 }

@@ -763,8 +763,9 @@ void KZObjectBase::FreeMembers(bool recycleMap, GCDeferredFreeList* list)
         }
         varMap->count = 0;
         if (!recycleMap || capacity > 8) {
-            // Off the main thread (with a deferred list) the map goes straight back.
-            if (list) delete varMap;
+            // Off the main thread (with a deferred list) the map goes back to the main thread's
+            // cache through the list: maps freed only here would never serve a struct again.
+            if (list) list->maps.Push(varMap);
             else DeleteMap(varMap);
             varMap = nullptr;
         }
@@ -1036,6 +1037,8 @@ KZObjectBase* KZObjectBase_AllocLiteral(int32_t numSlots, LiteralLayout& layout,
     GiveIdentity(o, identity);
     return o;
 }
+
+void KZObjectBase_RecycleMap(SlotMap* map) { DeleteMap(map); }
 
 void KZObjectBase_FreePools()
 {

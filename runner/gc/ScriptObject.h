@@ -259,6 +259,9 @@ RValue* KZObjectBase_FindVarByName(KZObjectBase* object, const char* name);
 bool KZObjectBase_HasVariable(KZObjectBase* object, const char* name);
 void KZObjectBase_CopyMapVariables(KZObjectBase* destination, KZObjectBase* source, bool merge);
 void KZObjectBase_FreePools();
+// Takes an emptied variable map out of use on the main thread: into its map cache when of a cached
+// size (8, 16, 32, 64 entries), else deleted.
+void KZObjectBase_RecycleMap(SlotMap* map);
 // The per-kind free pools are stacks of object pointers: the top is the pool's head, the object
 // the next allocation of that kind takes. Push puts one object on top; PushMany puts objects[0..n)
 // on in order, so objects[n - 1] becomes the head (the collector's merge hands back what its

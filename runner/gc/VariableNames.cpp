@@ -93,6 +93,7 @@ int32_t AddInstanceVariable(const char* name)
 
 void Variable_SetBuiltinLookup(const VariableBuiltinLookup& lookup) { g_reg.builtin = lookup; }
 void Variable_SetTableMode(bool tableMode) { g_reg.tableMode = tableMode; }
+bool Variable_IsTableMode() { return g_reg.tableMode; }
 
 void Variable_InitNameTables(int32_t globalCount, int32_t instanceVariableCount)
 {
@@ -198,3 +199,5 @@ const char* Variable_GetName(KZObjectBase*, int32_t id)
     }
     return i < g_reg.list.used ? g_reg.list.names[i] : "<unknown variable>";
 }
+
+int32_t Variable_NameCount() { return g_reg.tableMode ? g_reg.instanceVars.used : g_reg.list.used; }

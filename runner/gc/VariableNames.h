@@ -26,6 +26,7 @@ void Variable_SetBuiltinLookup(const VariableBuiltinLookup& lookup);
 
 // Table mode (data files with byte-code version 15 and above) or the older list mode.
 void Variable_SetTableMode(bool tableMode);
+bool Variable_IsTableMode();
 
 void        Variable_InitNameTables(int32_t globalCount, int32_t instanceVariableCount);
 int32_t     Variable_GetOrAddSlot(KZObjectBase* unused, const char* name);
@@ -37,6 +38,8 @@ int32_t     Variable_FindSlot(const char* name);
 int32_t     Variable_FindSlotOrBuiltIn(KZObjectBase* unused, const char* name);
 int32_t     Variable_FindSlotByKind(const char* name, int32_t kind);
 const char* Variable_GetName(KZObjectBase* unused, int32_t id);
+// How many user variable names the table holds (ids 100000 up to 100000 + the count).
+int32_t     Variable_NameCount();
 inline const char* Variable_GetName(int32_t id) { return Variable_GetName(nullptr, id); }
 // Appends a declared global's name (in global-index order); used by the loader.
 void        Variable_AddGlobalName(const char* name);

@@ -384,6 +384,8 @@ void GC_MergeFreed()
         if (l.recycleBox[i] == 1) GCDeferredFreeList_AddBox(v, &l);
     }
     VarPool_TakeOverBoxes(l.boxes);
+    for (int32_t i = 0; i < l.maps.count; ++i) KZObjectBase_RecycleMap(l.maps.items[i]);
+    l.maps.count = 0;
     l.valueCount = 0;
     t.handOver.clear();
     t.handedCount = 0;

@@ -56,6 +56,9 @@ struct GCDeferredFreeList {
     GCArrayThing** holders = nullptr;
     int32_t holderCapacity = 0;
     int32_t holderCount = 0;
+    // Emptied variable maps too large to stay with their pooled struct: the merge puts them in
+    // the main thread's map cache, where the next struct of that size finds them.
+    PointerStack<SlotMap> maps;
 
     void AddValue(RValue* value, uint8_t recycle);
     void AddHolder(GCArrayThing* holder);

@@ -128,11 +128,41 @@ uniform sampler2D simpleTexture;
 void main() { o_colour = Finish(texture(simpleTexture, v_texfog.xy) * v_colour); }
 )";
 
+// The same without fog and alpha test, for draws that have both off (nearly all): a software
+// rasteriser runs a shader this plain on its fast path, several times faster per pixel.
+const char* kPSPlainColour = R"(#version 330 core
+in vec4 v_colour;
+out vec4 o_colour;
+void main() { o_colour = v_colour; }
+)";
+
+const char* kPSPlainTextured = R"(#version 330 core
+uniform sampler2D simpleTexture;
+in vec4 v_colour;
+in vec3 v_texfog;
+out vec4 o_colour;
+void main() { o_colour = texture(simpleTexture, v_texfog.xy) * v_colour; }
+)";
+
+// A plain copy of the texture's colour with alpha 1 (the vertex colour, white, left out): it
+// replaces what a clear to an opaque colour and a colour-only copy would leave, and a software
+// rasteriser recognises it as a blit.
+const char* kPSOpaqueTextured = R"(#version 330 core
+uniform sampler2D simpleTexture;
+in vec4 v_colour;
+in vec3 v_texfog;
+out vec4 o_colour;
+void main() { o_colour = vec4(texture(simpleTexture, v_texfog.xy).rgb, 1.0); }
+)";
+
 enum { P_COLOUR, P_TEXTURED, P_UNLIT3D, P_LIT3D, P_COUNT };
 
 struct Pipelines {
   IGpuVertexShader* vs[P_COUNT] = {};
   IGpuPixelShader* ps[P_COUNT] = {};
+  IGpuPixelShader* plainPs[P_COUNT] = {};  // without fog and alpha test
+  IGpuPixelShader* opaquePs = nullptr;      // textured, alpha 1
+  bool opaque = false;
   IGpuInputLayout* fixed[3] = {};  // stride 16, 24, 36
   InputLayoutCache caches[P_COUNT];
   std::vector<ShaderInput> inputs[P_COUNT];
@@ -148,10 +178,14 @@ std::vector<uint8_t> VSBlob(const char* body, const std::vector<ShaderInput>& in
   return GpuShaderBlob_Build(i);
 }
 
-std::vector<uint8_t> PSBlob(const char* body, bool textured) {
+std::vector<uint8_t> PSBlob(const char* body, bool textured, bool plain) {
   GpuShaderBlobInfo i;
-  i.code = std::string(kPSHeader) + body;
-  i.buffers = {{"PixelMaterialConstantBuffer", 0, 32}};
+  if (plain) {
+    i.code = body;
+  } else {
+    i.code = std::string(kPSHeader) + body;
+    i.buffers = {{"PixelMaterialConstantBuffer", 0, 32}};
+  }
   if (textured) i.samplers = {{"simpleTexture", 0}};
   return GpuShaderBlob_Build(i);
 }
@@ -168,9 +202,14 @@ void BuiltinPipelines_Create() {
   for (int k = 0; k < P_COUNT; ++k) {
     auto vs = VSBlob(vsBodies[k], p.inputs[k], k == P_LIT3D);
     Graphics_CheckResult(GR_D3D_Device->CreateVertexShader(vs.data(), vs.size(), &p.vs[k]), "", __FILE__, __LINE__);
-    auto ps = PSBlob(k == P_COLOUR ? kPSColour : kPSTextured, k != P_COLOUR);
+    auto ps = PSBlob(k == P_COLOUR ? kPSColour : kPSTextured, k != P_COLOUR, false);
     Graphics_CheckResult(GR_D3D_Device->CreatePixelShader(ps.data(), ps.size(), &p.ps[k]), "", __FILE__, __LINE__);
+    auto plain = PSBlob(k == P_COLOUR ? kPSPlainColour : kPSPlainTextured, k != P_COLOUR, true);
+    Graphics_CheckResult(GR_D3D_Device->CreatePixelShader(plain.data(), plain.size(), &p.plainPs[k]), "", __FILE__,
+                         __LINE__);
   }
+  auto opaque = PSBlob(kPSOpaqueTextured, true, true);
+  Graphics_CheckResult(GR_D3D_Device->CreatePixelShader(opaque.data(), opaque.size(), &p.opaquePs), "", __FILE__, __LINE__);
   const GpuInputElement l36[] = {{"POSITION", 0, EGpuFormat::RGB32F, 0}, {"NORMAL", 0, EGpuFormat::RGB32F, 12},
                                  {"COLOR", 0, EGpuFormat::RGBA8, 24}, {"TEXCOORD", 0, EGpuFormat::RG32F, 28}};
   const GpuInputElement l16[] = {{"POSITION", 0, EGpuFormat::RGB32F, 0}, {"COLOR", 0, EGpuFormat::RGBA8, 12}};
@@ -192,15 +231,17 @@ void BuiltinPipelines_Release() {
   for (int k = 0; k < P_COUNT; ++k) {
     Gpu_SafeRelease(p.vs[k]);
     Gpu_SafeRelease(p.ps[k]);
+    Gpu_SafeRelease(p.plainPs[k]);
     p.caches[k].Release();
   }
+  Gpu_SafeRelease(p.opaquePs);
   for (auto*& l : p.fixed) Gpu_SafeRelease(l);
 }
 
 // A custom format whose usage mask is none of position + colour (6), + texture coordinates (22)
 // or + normal (30) has no built-in pipeline: the draw is refused (null layout) rather than fed
 // to a layout that does not match its vertices.
-BuiltinPipeline BuiltinPipelines_Select(uint32_t format, bool lighting) {
+BuiltinPipeline BuiltinPipelines_Select(uint32_t format, bool lighting, bool plain) {
   Pipelines& p = g_pipes;
   int k = -1;
   IGpuInputLayout* layout = nullptr;
@@ -220,5 +261,8 @@ BuiltinPipeline BuiltinPipelines_Select(uint32_t format, bool lighting) {
     layout = p.fixed[2];
   }
   if (k < 0) return {};
-  return {p.vs[k], p.ps[k], layout};
+  if (p.opaque && k == P_TEXTURED && p.opaquePs) return {p.vs[k], p.opaquePs, layout};
+  return {p.vs[k], plain && p.plainPs[k] ? p.plainPs[k] : p.ps[k], layout};
 }
+
+void BuiltinPipelines_SetOpaque(bool on) { g_pipes.opaque = on; }

@@ -14,5 +14,10 @@ struct BuiltinPipeline {
 
 void BuiltinPipelines_Create();
 void BuiltinPipelines_Release();
-// The pipeline for a built-in stride or custom format; layout null when none fits.
-BuiltinPipeline BuiltinPipelines_Select(uint32_t format, bool lighting);
+// The pipeline for a built-in stride or custom format; layout null when none fits. `plain` (fog and
+// alpha test both off) picks the pixel shader that leaves both out.
+BuiltinPipeline BuiltinPipelines_Select(uint32_t format, bool lighting, bool plain);
+// While on, textured draws take the pixel shader that copies the texture's colour with alpha 1
+// (no vertex colour, fog or alpha test): the application surface's copy, in white, into a window
+// it covers, which then needs no clear first.
+void BuiltinPipelines_SetOpaque(bool on);

@@ -346,7 +346,10 @@ void Graphics_ReleaseDeviceTexture(GPUTexture* t) {
   Gpu_SafeRelease(r->targetView);
   Gpu_SafeRelease(r->view);
   Gpu_SafeRelease(r->depthView);
-  Gpu_SafeRelease(r->texture);
+  if (r->flags & GPURES_BORROWED)
+    r->texture = nullptr;
+  else
+    Gpu_SafeRelease(r->texture);
   Gpu_SafeRelease(r->multisampled);
   delete r;
   t->resources = nullptr;
@@ -556,16 +559,36 @@ void Graphics_CreateScreenTarget() {
   const int w = back ? std::max(1, int(back->GetDesc().width)) : 1;
   const int h = back ? std::max(1, int(back->GetDesc().height)) : 1;
   g_tex.screen = Graphics_CreateTexture(w, h, 0, GPUTEX_KIND_RENDER_TARGET | GPUTEX_KIND_KEEP, 6);
+  if (back && GR_D3D_Device->BackBufferIsWindow() && Graphics_GetAntialias() < 1) {
+    auto* res = new GPUTextureResources;
+    res->desc = back->GetDesc();
+    res->texture = back;
+    res->flags = GPURES_BORROWED;
+    const GpuResult r = GR_D3D_Device->CreateRenderTargetView(back, &res->targetView);
+    Graphics_CheckResult(r, "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__);
+    if (res->targetView) {
+      g_tex.screen->resources = res;
+      return;
+    }
+    delete res;
+  }
   SetupD3DTexture(g_tex.screen, -1, nullptr, 0, 0);
 }
 
+bool Graphics_ScreenIsBackBuffer() {
+  return g_tex.screen && g_tex.screen->resources && (g_tex.screen->resources->flags & GPURES_BORROWED);
+}
+
+void Graphics_FreeScreenTarget() {
+  if (!g_tex.screen) return;
+  for (auto& level : g_tex.stack)
+    for (auto& slot : level)
+      if (slot == g_tex.screen) slot = nullptr;
+  Graphics_FreeTexture(g_tex.screen);
+}
+
 void Graphics_FreeBuiltinTargets() {
-  if (g_tex.screen) {
-    for (auto& level : g_tex.stack)
-      for (auto& slot : level)
-        if (slot == g_tex.screen) slot = nullptr;
-    Graphics_FreeTexture(g_tex.screen);
-  }
+  Graphics_FreeScreenTarget();
   if (g_tex.white) Graphics_FreeTexture(g_tex.white);
 }
 
@@ -576,11 +599,6 @@ void Graphics_RecreateBuiltinTargets() {
 }
 
 void Graphics_RecreateScreenTarget() {
-  if (g_tex.screen) {
-    for (auto& level : g_tex.stack)
-      for (auto& slot : level)
-        if (slot == g_tex.screen) slot = nullptr;
-    Graphics_FreeTexture(g_tex.screen);
-  }
+  Graphics_FreeScreenTarget();
   Graphics_CreateScreenTarget();
 }

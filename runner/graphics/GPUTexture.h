@@ -33,6 +33,7 @@ enum : uint32_t {  // GPUTextureResources flags
   GPURES_MULTISAMPLED = 2,
   GPURES_UPLOADABLE = 4,
   GPURES_MIPS_GENERATED = 8,
+  GPURES_BORROWED = 16,  // the texture is the device's back buffer: the device owns it
 };
 
 struct GPUTextureResources {
@@ -165,7 +166,12 @@ uint64_t Graphics_GetTextureSwaps();
 GPUTexture* Graphics_GetWhiteTexture();
 GPUTexture* Graphics_GetScreenTarget();
 void Graphics_CreateWhiteTexture();
+// When the device's back buffer is the window's own framebuffer (and no antialiasing is asked),
+// the screen target is that back buffer: the frame is drawn straight into the window and the copy
+// before present is skipped. Otherwise it is a render target of its own of the back buffer's size.
 void Graphics_CreateScreenTarget();
+bool Graphics_ScreenIsBackBuffer();
+void Graphics_FreeScreenTarget();
 void Graphics_FreeBuiltinTargets();
 void Graphics_RecreateBuiltinTargets();
 void Graphics_RecreateScreenTarget();

@@ -100,6 +100,10 @@ void Graphics_CreateSwapChain(void* window, int width, int height, uint32_t init
   g_display.swapWidth = g_display.displayWidth = width;
   g_display.swapHeight = g_display.displayHeight = height;
   if (!GR_D3D_Device) return;
+  // A screen target that is the back buffer itself lets go of it before it is re-made, and is made
+  // again on the new one.
+  const bool screenOnBackBuffer = Graphics_ScreenIsBackBuffer();
+  if (screenOnBackBuffer) Graphics_FreeScreenTarget();
   GR_D3D_Context->SetRenderTargets(0, nullptr, nullptr);
   Gpu_SafeRelease(g_display.backBufferView);
   GR_D3D_Context->Flush();
@@ -114,6 +118,7 @@ void Graphics_CreateSwapChain(void* window, int width, int height, uint32_t init
   GR_D3D_Context->SetRenderTargets(1, &g_display.backBufferView, nullptr);
   const float black[4] = {0, 0, 0, 1};
   if (g_display.backBufferView) GR_D3D_Context->ClearRenderTarget(g_display.backBufferView, black);
+  if (screenOnBackBuffer) Graphics_CreateScreenTarget();
 }
 
 namespace {

@@ -152,7 +152,8 @@ int Graphics_GetPresentCount() { return g_frame.presents; }
 // matrices and blending, alpha test, culling and depth off.
 void Graphics_BlitScreen() {
   GPUTexture* screen = Graphics_GetScreenTarget();
-  if (!screen || !GR_D3D_Device) return;
+  // A screen target that is the back buffer already holds the frame.
+  if (!screen || !GR_D3D_Device || Graphics_ScreenIsBackBuffer()) return;
   PushRenderTarget();
   for (int s = 0; s < 4; ++s) SetRenderTarget(s, nullptr, nullptr);
   Matrix4x4 saved[3], id;
@@ -206,6 +207,7 @@ void Graphics_Present() {
   } else {
     interval = Graphics_GetVsync() ? 1 : 0;
   }
+  Graphics_KeepPresentedFrame();
   GpuResult r = GR_D3D_Device->Present(interval);
   ++g_frame.presents;
   if (r == GPU_E_DEVICE_REMOVED) {
@@ -324,7 +326,16 @@ bool Graphics_ResetDisplay() {
 
 namespace {
 std::string g_lastFramePng;
+// The frame as presented, when the screen target is the window's back buffer (which holds nothing
+// defined after a present) and a last frame is to be written.
+std::vector<uint8_t> g_presentedFrame;
 }  // namespace
+
+void Graphics_KeepPresentedFrame() {
+  GPUTexture* s = Graphics_GetScreenTarget();
+  if (g_lastFramePng.empty() || !s || !Graphics_ScreenIsBackBuffer()) return;
+  g_presentedFrame = Graphics_ReadScreen(0, 0, s->width, s->height);
+}
 
 void Graphics_SetLastFramePngPath(const char* path) { g_lastFramePng = path ? path : ""; }
 const char* Graphics_GetLastFramePngPath() { return g_lastFramePng.c_str(); }
@@ -334,7 +345,11 @@ const char* Graphics_GetLastFramePngPath() { return g_lastFramePng.c_str(); }
 bool Graphics_WriteScreenPng(const char* path) {
   GPUTexture* s = Graphics_GetScreenTarget();
   if (!s || !GR_D3D_Device) return false;
-  std::vector<uint8_t> px = Graphics_ReadScreen(0, 0, s->width, s->height);
+  std::vector<uint8_t> px;
+  if (Graphics_ScreenIsBackBuffer() && g_presentedFrame.size() == size_t(s->width) * size_t(s->height) * 4)
+    px.swap(g_presentedFrame);
+  else
+    px = Graphics_ReadScreen(0, 0, s->width, s->height);
   // The window shows the back buffer opaque, whatever alpha the frame left in it (a room that does
   // not clear the display never writes alpha there): the picture is what the window shows.
   for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;

@@ -53,6 +53,10 @@ bool Graphics_WriteScreenPng(const char* path);
 // (for tests and demos). Empty or null turns it off.
 void Graphics_SetLastFramePngPath(const char* path);
 const char* Graphics_GetLastFramePngPath();
+// With the last-frame switch on and the screen target on the window's back buffer, reads the
+// frame about to be presented: what the back buffer holds after a present is not defined, so the
+// last frame is written from this copy.
+void Graphics_KeepPresentedFrame();
 
 // Frame pacing: timing method 0, 1 (default, vsync-based) or 2 (none); vsyncs per frame and
 // game speed come from the main loop; the resize countdown from the window functions.

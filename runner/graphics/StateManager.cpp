@@ -175,6 +175,7 @@ void StateManager_RestoreSnapshot() {
 void StateManager_MarkDirty(uint32_t flags) { g_cache.dirty |= flags; }
 uint32_t StateManager_GetDirtyFlags() { return g_cache.dirty; }
 bool StateManager_GetLightingEnable() { return g_cache.desc.lighting; }
+bool StateManager_GetPixelFinishEnable() { return g_cache.desc.fog || g_cache.desc.alphaTest; }
 
 void StateManager_SetLight(int index, const GraphicsLightRecord& light) {
   if (index < 0 || index >= 8) return;

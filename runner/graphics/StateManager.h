@@ -39,6 +39,8 @@ void StateManager_MarkDirty(uint32_t flags);
 uint32_t StateManager_GetDirtyFlags();
 // Lighting enable as last committed (the batcher picks the lit or unlit 3-D pipeline by it).
 bool StateManager_GetLightingEnable();
+// Fog or the alpha test is on: the built-in pixel shaders must finish each pixel with them.
+bool StateManager_GetPixelFinishEnable();
 // The lights module hands its lights and ambient colour here; each call marks the lights buffer.
 void StateManager_SetLight(int index, const GraphicsLightRecord& light);
 void StateManager_SetAmbient(const float rgba[4]);

@@ -304,6 +304,13 @@ bool Surface_Resize(int32_t id, int32_t width, int32_t height) {
 
 int32_t Surface_Count() { return g_surf.count; }
 
+std::vector<int32_t> Surface_Ids() {
+  std::vector<int32_t> ids;
+  for (const Bucket& b : g_surf.buckets)
+    for (const Node* n = b.head; n; n = n->next) ids.push_back(n->id);
+  return ids;
+}
+
 void Surface_SetApplicationSurface(int32_t id) {
   g_surf.appSurface = id;
   if (const SurfaceRecord* r = Surface_Get(id)) SetAppSize(id, r->width, r->height);

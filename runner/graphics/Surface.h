@@ -17,6 +17,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "runner/graphics/Matrix.h"
 
@@ -64,6 +65,8 @@ bool Surface_Resize(int32_t id, int32_t width, int32_t height);
 // Frees both textures (popping one stack entry first when the surface is bound); the record stays.
 SurfaceRecord* Surface_ReleaseTextures(int32_t id);
 int32_t Surface_Count();
+// The ids of every surface, bucket by bucket (the debugger's texture and surface list).
+std::vector<int32_t> Surface_Ids();
 
 // The application surface (the room drawer sets its id; an existing surface's size is stored with
 // it) and its stored size.

@@ -230,7 +230,8 @@ void VertexBuilder_Draw(int type, uint32_t count, uint32_t byteOffset, uint32_t 
     layout = g_vb.shader->Bind(ctx, format);
     StateManager_MarkDirty(SM_DIRTY_CONSTANT_BUFFERS);
   } else {
-    BuiltinPipeline p = BuiltinPipelines_Select(format, StateManager_GetLightingEnable());
+    BuiltinPipeline p =
+        BuiltinPipelines_Select(format, StateManager_GetLightingEnable(), !StateManager_GetPixelFinishEnable());
     layout = p.layout;
     if (layout) {
       ctx->SetVertexShader(p.vs);

@@ -7,6 +7,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/VM_Entry.h"
 #include "runner/gc/GC.h"
+#include "runner/gc/ObjectTypes.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/gc/WriteBarrier.h"
@@ -103,12 +104,28 @@ const char* ObjectName(int32_t index)
     return n ? n : "(null)";
 }
 
+// The reads that report name the cause of their own failure: the array index error state and the
+// no-instance flag an earlier access left set (reported already, or by a refused write that reports
+// nothing) are dropped before the read, and a reported index error after it.
+inline void ForgetEarlierFailure()
+{
+    if (ArrayIndexError.raised) Array_ClearIndexError();
+    g_VariableNoInstance = false;
+}
+
+// Reports the raised index error of a read of target `number` and clears it.
+void ReportIndexError(int32_t number, int32_t id, int32_t arrayIndex)
+{
+    const ArrayIndexErrorState e = ArrayIndexError;
+    Array_ClearIndexError();
+    VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", e.index, e.length, number, id, id, arrayIndex);
+}
+
 // The failure report of the reads by number, in order of precedence.
 void ReportReadFailure(int32_t number, int32_t id, int32_t arrayIndex)
 {
     if (ArrayIndexError.raised) {
-        VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", ArrayIndexError.index, ArrayIndexError.length,
-                 number, id, id, arrayIndex);
+        ReportIndexError(number, id, arrayIndex);
     } else if (g_VariableNoInstance) {
         VM_Error("Unable to find any instance for object index '%d' name '%s'", number, ObjectName(number));
     } else {
@@ -216,10 +233,10 @@ bool Variable_GetValue(RValue* target, int32_t id, int32_t arrayIndex, RValue* o
     if (RValue_Kind(target) == VALUE_OBJECT) {
         KZObjectBase* h = target->obj;
         int32_t n = IsInstance(h) ? static_cast<CInstance*>(h)->object_index : -1;
+        ForgetEarlierFailure();
         if (Variable_GetValueDirect(h, id, arrayIndex, out, forWrite, grow)) return true;
         if (ArrayIndexError.raised)
-            VM_Error("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", ArrayIndexError.index,
-                     ArrayIndexError.length, n, id, id, arrayIndex);
+            ReportIndexError(n, id, arrayIndex);
         else if (g_VariableNoInstance)
             VM_Error("Unable to find any instance for object index '%d' name '%s'", n, ObjectName(n));
         else
@@ -231,6 +248,7 @@ bool Variable_GetValue(RValue* target, int32_t id, int32_t arrayIndex, RValue* o
 
 bool Variable_GetValueById(int32_t number, int32_t id, int32_t arrayIndex, RValue* out, bool forWrite, bool grow)
 {
+    ForgetEarlierFailure();
     bool ok = false;
     if (number >= kFirstInstanceId) {
         CInstance* i = LiveById(number);
@@ -277,6 +295,7 @@ bool Variable_ResolveAndGet(int32_t number, int32_t id, int32_t arrayIndex, RVal
 
 bool Variable_GetValueByIdChecked(int32_t number, int32_t id, int32_t arrayIndex, RValue* out)
 {
+    ForgetEarlierFailure();
     if (Variable_ResolveAndGet(number, id, arrayIndex, out, false, false)) return true;
     ReportReadFailure(number, id, arrayIndex);
     return false;
@@ -527,14 +546,26 @@ bool GetInt(IBuffer* b, int32_t* out)
 
 // Entries of the global object's map that are not declared globals (those are saved by index in
 // the first section, since the global object keeps them in the same map).
+// The global object's member that anchors the collector's permanent roots (every instance of
+// every room) is the runtime's own, not game state: a save leaves it out and a load never replaces
+// it (a loaded copy in its place would let the next full collection free every instance).
+static bool IsRootContainer(const RValue* v)
+{
+    return v && RValue_Kind(v) == VALUE_OBJECT && g_pObjectContainer && v->obj == g_pObjectContainer;
+}
+
+// The map entries a save holds: the global object's members past the numbered globals.
+static bool SavedMapEntry(const SlotMap::Entry& e)
+{
+    return e.hash && !(e.key >= 0 && e.key < s_globalCount) && !IsRootContainer(e.value);
+}
+
 static int32_t GlobalMapCount(KZObjectBase* g)
 {
     int32_t n = 0;
     if (g && g->varMap)
-        for (int32_t i = 0; i < g->varMap->capacity; ++i) {
-            SlotMap::Entry& e = g->varMap->entries[i];
-            if (e.hash && !(e.key >= 0 && e.key < s_globalCount)) ++n;
-        }
+        for (int32_t i = 0; i < g->varMap->capacity; ++i)
+            if (SavedMapEntry(g->varMap->entries[i])) ++n;
     return n;
 }
 
@@ -557,7 +588,7 @@ void Variable_Global_Save(IBuffer* b)
     if (!count) return;
     for (int32_t i = 0; i < g->varMap->capacity; ++i) {
         SlotMap::Entry& e = g->varMap->entries[i];
-        if (!e.hash || (e.key >= 0 && e.key < s_globalCount)) continue;
+        if (!SavedMapEntry(e)) continue;
         // An unset global named like a function is written (and left) as a method value.
         if (RValue_Kind(e.value) == VALUE_UNSET) {
             RValue m;
@@ -609,6 +640,7 @@ bool Variable_Global_Load(IBuffer* b)
         int32_t key = 0;
         RValue v;
         if (!GetInt(b, &key) || !RValue_ReadFromBuffer(&v, b)) return false;
+        if (IsRootContainer(g ? g->FindMapVar(key) : nullptr)) continue;
         Variable_Global_SetValue(key, kArrayWholeValue, &v);
     }
     return true;

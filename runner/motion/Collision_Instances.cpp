@@ -94,6 +94,12 @@ public:
         c->body.flags |= i->instFlags & kCollFlagBoxStale;  // the tree still holds the old box
         return true;
     }
+    // The room's active instances in list order: the order a saved state restores.
+    void CollectExcluded(uint32_t flags, std::vector<CCollider*>& out) override {
+        if (!g_RunRoom) return;
+        for (CInstance* i = g_RunRoom->active.head; i; i = i->next)
+            if (i->instFlags & flags) out.push_back(Collision_ColliderOf(i));
+    }
 };
 
 // Targets of the current room.
@@ -258,6 +264,16 @@ void Collision_HandleCollision() {
 }
 
 void Collision_ResetTrees() { Collision_World().Reset(); }
+
+void Collision_ExcludeManaged() {
+    Collision_World().SetTreeExcluded(kInstManaged);
+    HookRebuildTrees(false);
+}
+
+void Collision_IncludeManaged() {
+    Collision_World().SetTreeExcluded(0);
+    HookRebuildTrees(false);
+}
 
 void Collision_Shutdown() {
     if (!s_world) return;

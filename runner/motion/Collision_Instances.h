@@ -30,6 +30,11 @@ inline CInstance* Collision_InstanceOf(const CCollider* c) { return c ? static_c
 void Collision_HandleCollision();
 // Empties the trees and both lists (room end, game restart); instances keep their colliders.
 void Collision_ResetTrees();
+// While a rollback session runs, managed instances stay out of the trees and every search meets
+// them in the room's order (see CCollisionWorld::SetTreeExcluded); Include puts them back. Both
+// rebuild the current room's trees.
+void Collision_ExcludeManaged();
+void Collision_IncludeManaged();
 // Drops every collider and empties the world (shutdown and test tear-down).
 void Collision_Shutdown();
 

@@ -102,6 +102,7 @@ CCollider* PlaceQuery(CCollisionWorld& w, ICollisionScene& s, CCollider* self, f
     }
     CCollisionWorld::Tree& tree = w.GetTree(self->space);
     tree.Search(CCollisionWorld::RectOf(self), PlaceVisit, &ps);
+    if (!ps.found) w.SearchExcluded(self->space, CCollisionWorld::RectOf(self), PlaceVisit, &ps);
     return ps.found;
 }
 
@@ -182,6 +183,7 @@ CCollider* ShapeQuery(CCollisionWorld& w, ICollisionScene& s, ShapeSearch& p, in
         const auto r = CCollisionWorld::Tree::MakeRect(std::min(p.x1, p.x2), std::min(p.y1, p.y2),
                                                        std::max(p.x1, p.x2), std::max(p.y1, p.y2));
         for (int k = 0; k < 3 && !p.found; ++k) w.GetTree(k).Search(r, ShapeVisit, &p);
+        for (int k = 0; k < 3 && !p.found; ++k) w.SearchExcluded(k, r, ShapeVisit, &p);
         return p.found;
     }
     CCollisionWorld::Tree& tree = w.GetTree(space);
@@ -193,6 +195,8 @@ CCollider* ShapeQuery(CCollisionWorld& w, ICollisionScene& s, ShapeSearch& p, in
         auto r = CCollisionWorld::Tree::MakeRect(p.x1, p.y1, p.x2, p.y2);
         tree.Search(r, ShapeVisit, &p);
     }
+    // Excluded colliders by the shape's box (ShapeVisit makes the exact test, a line's included).
+    if (!p.found) w.SearchExcluded(space, CCollisionWorld::Tree::MakeRect(p.x1, p.y1, p.x2, p.y2), ShapeVisit, &p);
     return p.found;
 }
 

@@ -66,6 +66,13 @@ void CCollisionWorld::Update(CCollider* c, const Tree::Rect& previous) {
     if ((!inTree && c->Gone()) || c->objectIndex < 0) return;
     Tree& tree = GetTree(c->space);
     if (tree.IsBusy()) return;
+    if (c->body.flags & m_excluded) {
+        if (inTree) {
+            tree.RemoveAnywhere(previous, c);
+            c->body.flags &= ~kCollFlagInTree;
+        }
+        return;
+    }
     if (!(c->objectFlags & kCollObjTracked)) return;
     if (!m_allTracked && !(c->objectFlags & (kCollObjHasCollisionEvents | kCollObjQueried)) &&
         !(c->body.flags & kCollFlagSolid))
@@ -147,6 +154,34 @@ void CCollisionWorld::Rebuild(const std::vector<CCollider*>& active, const std::
     }
 }
 
+void CCollisionWorld::GatherExcluded(std::vector<CCollider*>& out) {
+    out.clear();
+    if (!m_events || !m_excluded) return;
+    m_events->CollectExcluded(m_excluded, out);
+    size_t kept = 0;
+    for (CCollider* c : out) {
+        Sync(c);
+        if (c->Gone() || c->objectIndex < 0 || !c->body.mask) continue;
+        if (c->body.flags & kCollFlagBoxStale) ComputeBox(c);
+        out[kept++] = c;
+    }
+    out.resize(kept);
+}
+
+bool CCollisionWorld::VisitExcluded(const std::vector<CCollider*>& list, int space, const Tree::Rect& r,
+                                    bool (*visit)(CCollider*, void*), void* context) {
+    for (CCollider* c : list)
+        if (c->space == space && Tree::Overlap(r, RectOf(c)) && !visit(c, context)) return false;
+    return true;
+}
+
+bool CCollisionWorld::SearchExcluded(int space, const Tree::Rect& r, bool (*visit)(CCollider*, void*), void* context) {
+    if (!m_excluded) return true;
+    std::vector<CCollider*> list;
+    GatherExcluded(list);
+    return VisitExcluded(list, space, r, visit, context);
+}
+
 void CCollisionWorld::SyncBox(CCollider* c) {
     Sync(c);
     if (c->body.flags & kCollFlagBoxStale) {
@@ -180,6 +215,8 @@ void CCollisionWorld::HandleCollision() {
     m_kept.clear();
     RefreshBoundingBoxes();
     if (!m_events) return;
+    // The search phase runs no script, so the excluded colliders are gathered once for it.
+    GatherExcluded(m_excludedFound);
 
     while (m_candidates.next != &m_candidates) {
         CCollLink* link = m_candidates.next;
@@ -196,11 +233,13 @@ void CCollisionWorld::HandleCollision() {
         int found = 0;
         tree.SearchRec(tree.Root(), r, found, &CCollisionWorld::SearchVisit, this);
         tree.SetBusy(false);
+        VisitExcluded(m_excludedFound, e->space, r, &CCollisionWorld::SearchVisit, this);
         Unlink(*link);
         if ((e->body.flags & kCollFlagPreciseMask) && e->body.mask && e->body.mask->frameCount > 1) m_kept.push_back(e);
         e->collisionStamp = m_passStamp;
     }
     m_searching = nullptr;
+    m_excludedFound.clear();  // the events may destroy what it holds
     ++m_passStamp;
     for (CCollider* k : m_kept) LinkHead(m_candidates, k->candidateLink);
     m_lastPairs = m_pairs.size();

@@ -76,6 +76,8 @@ public:
     virtual void SyncFlags(CCollider* c) { Sync(c); }
     virtual void Publish(CCollider*) {}
     virtual bool Move(CCollider*, float, float) { return false; }
+    // Every collider whose flags meet `flags` (see SetTreeExcluded), in its owners' order.
+    virtual void CollectExcluded(uint32_t, std::vector<CCollider*>&) {}
 };
 
 class CCollisionWorld {
@@ -103,6 +105,16 @@ public:
     void SetAllWalked() { m_allWalked = true; }
 
     Tree& GetTree(int space);
+    // Colliders whose flags meet this mask stay out of the trees and are met by a walk in their
+    // owners' order instead (CollectExcluded). A tree's shape, and so the order in which a search
+    // meets its entries, follows the history of inserts and removals, which a rollback session's
+    // load of a saved state does not repeat: its managed instances are kept out so that a frame and
+    // its re-simulation meet them in the same order. The caller rebuilds the trees after a change.
+    void SetTreeExcluded(uint32_t flags) { m_excluded = flags; }
+    uint32_t TreeExcluded() const { return m_excluded; }
+    // Calls visit for each live excluded collider of the space whose box (brought up to date)
+    // overlaps r, until visit returns false; false when it stopped so.
+    bool SearchExcluded(int space, const Tree::Rect& r, bool (*visit)(CCollider*, void*), void* context);
     // Brings the collider's state up to date from its owner (see ICollisionEvents::Sync).
     void Sync(CCollider* c) {
         if (m_events) m_events->Sync(c);
@@ -153,6 +165,10 @@ private:
     static void LinkHead(CCollLink& sentinel, CCollLink& link);
     static void Unlink(CCollLink& link);
     static bool SearchVisit(CCollider* w, void* ctx);
+    // The live excluded colliders, synced and with their boxes up to date.
+    void GatherExcluded(std::vector<CCollider*>& out);
+    static bool VisitExcluded(const std::vector<CCollider*>& list, int space, const Tree::Rect& r,
+                              bool (*visit)(CCollider*, void*), void* context);
 
     Tree* m_trees[3] = {nullptr, nullptr, nullptr};
     CCollLink m_refresh, m_candidates;
@@ -163,4 +179,6 @@ private:
     std::vector<CCollider*> m_kept;
     size_t m_lastPairs = 0;
     CCollider* m_searching = nullptr;
+    uint32_t m_excluded = 0;
+    std::vector<CCollider*> m_excludedFound;  // the pass's gathered excluded colliders
 };

@@ -13,6 +13,7 @@
 #include "runner/instance/Command_Instances.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/multiplayer/RollbackInput.h"
 #include "runner/multiplayer/RollbackSession.h"
 #include "runner/multiplayer/RollbackState.h"
@@ -46,7 +47,6 @@ bool RefusedAfterCreate(const char* name)
     return true;
 }
 
-void SetActive(bool on) { Rollback_GetState().active = on; }
 
 // The player id argument, else the calling instance's player_id; false (reported) when neither.
 bool ResolvePlayer(CInstance* self, int32_t argc, RValue* args, const char* builtin, int32_t* player)
@@ -127,6 +127,14 @@ std::string Rollback_GetLaunchParameter(const char* key)
         if (text.compare(0, n, key) == 0 && eq != std::string::npos) return text.substr(eq + 1);
     }
     return std::string();
+}
+
+void Rollback_SetActive(bool on)
+{
+    Rollback_GetState().active = on;
+    // Managed instances are met in the room's order while a session may load saved states.
+    if (on) Collision_ExcludeManaged();
+    else Collision_IncludeManaged();
 }
 
 void Rollback_EndSession()
@@ -363,7 +371,7 @@ KZ_BUILTIN(F_rollback_create_game)
 {
     (void)result, (void)other;
     RollbackSessionState& s = Rollback_GetState();
-    SetActive(true);
+    Rollback_SetActive(true);
     s.sessionCreated = true;
     Random_SetSeedReadOnly(true);
     if (self && self->objectKind == OBJECT_KIND_INSTANCE && !(self->instFlags & kInstManaged))
@@ -404,7 +412,7 @@ KZ_BUILTIN(F_rollback_join_game)
     (void)self, (void)other, (void)argc, (void)args;
     RValue_Free(&result);
     RValue_InitBool(&result, 0);
-    SetActive(true);
+    Rollback_SetActive(true);
     Rollback_GetState().sessionCreated = true;
     Random_SetSeedReadOnly(true);
     KZ_DEBUG_PRINTF("Warning: You can only join multiplayer games in the orvixnet target.\n");
@@ -420,7 +428,7 @@ KZ_BUILTIN(F_rollback_start_game)
 KZ_BUILTIN(F_rollback_leave_game)
 {
     (void)result, (void)self, (void)other, (void)argc, (void)args;
-    SetActive(false);
+    Rollback_SetActive(false);
     Rollback_EndSession();
 }
 

@@ -355,7 +355,7 @@ bool VXSessionListener::OnEvent(const RollbackEvent& event)
         const std::string text = PayloadText(event, 0);
         KZ_DEBUG_PRINTF("The game has ended. Error: %s\n", text.c_str());
         Rollback_ShowNotice("%s", text.c_str());
-        s.active = false;
+        Rollback_SetActive(false);
         SessionEnded(s);
         break;
     }

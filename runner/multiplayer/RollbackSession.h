@@ -33,6 +33,8 @@ std::string Rollback_GetLaunchParameter(const char* key);
 void Rollback_ShowNotice(const char* format, ...);
 // Marks the session ended; the next frame step resets it.
 void Rollback_EndSession();
+// RollbackActive, with the collision trees' treatment of managed instances that goes with it.
+void Rollback_SetActive(bool on);
 
 // The frame step (installed as the runner's frame callback) and one simulated frame.
 void Rollback_FrameStep();

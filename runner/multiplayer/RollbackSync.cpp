@@ -160,3 +160,10 @@ const SavedFrame& Sync::GetLastSavedFrame() const
     const int32_t i = m_lastSavedFrame < 0 ? 0 : m_lastSavedFrame % kRingSize;
     return m_ring[i];
 }
+
+const SavedFrame* Sync::GetSavedFrame(int32_t frame) const
+{
+    if (frame < 0) return nullptr;
+    const SavedFrame& entry = m_ring[frame % kRingSize];
+    return entry.frame == frame ? &entry : nullptr;
+}

@@ -66,6 +66,8 @@ public:
     void SaveCurrentFrame();
     void LoadFrame(int32_t frame);
     const SavedFrame& GetLastSavedFrame() const;
+    // The ring's entry of a frame; null once it has been overwritten (or was never saved).
+    const SavedFrame* GetSavedFrame(int32_t frame) const;
     int32_t GetFrameCount() const { return m_frameCount; }
 
 private:

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/debug/Debugger.h"
 #include "runner/networking/NetworkEvents.h"
 #include "runner/networking/Socket.h"
 #include "runner/networking/SocketTable.h"
@@ -89,7 +90,7 @@ kzServer::~kzServer()
     delete m_set;
 }
 
-int32_t kzServer::Start(int32_t type, int32_t port, int32_t maxClients, bool debugger)
+int32_t kzServer::Start(int32_t type, int32_t port, int32_t maxClients, bool debugger, const NetAddress* bindAddress)
 {
     m_maxClients = maxClients;
     m_type = type;
@@ -104,7 +105,7 @@ int32_t kzServer::Start(int32_t type, int32_t port, int32_t maxClients, bool deb
         m_listen = nullptr;
         return -1;
     }
-    if (int32_t r = m_listen->Bind(Net_AnyAddress(port)); r < 0) {
+    if (int32_t r = m_listen->Bind(bindAddress ? *bindAddress : Net_AnyAddress(port)); r < 0) {
         KZ_DEBUG_PRINTF("cannot bind port ");
         delete m_listen;
         m_listen = nullptr;
@@ -183,6 +184,7 @@ void kzServer::Admit()
     kzSocket* client = new kzSocket(h, m_type, true);
     client->m_server = this;
     client->m_raw = m_raw;
+    client->m_debuggerLink = m_listen->m_debuggerLink;
     if (m_clientCount >= m_maxClients) {
         Refuse(client);
         return;
@@ -246,8 +248,10 @@ void kzServer::AcceptAndRead()
         char address[64];
         std::memcpy(address, s->m_address, sizeof address);
         KZ_DEBUG_PRINTF("Client(%d) Disconnected: %s\n", s->m_id, address);
+        const bool debuggerLink = s->m_debuggerLink;
         const int32_t former = Socket_Free(s);
-        if (state >= kClientLoggedIn) Network_PostConnectEvent(m_id, former, port, remotePort, address, false);
+        if (state >= kClientLoggedIn && debuggerLink) Debug_LinkClosed();
+        else if (state >= kClientLoggedIn) Network_PostConnectEvent(m_id, former, port, remotePort, address, false);
         --pos;
     }
 }
@@ -266,10 +270,12 @@ void kzServer::HandlePacket(kzSocket* client, uint8_t* data, int32_t size, const
                 for (int i = 0; i < 4; ++i) confirm[w * 4 + i] = uint8_t(words[w] >> (8 * i));
             if (m_type == kSocketWS) client->SendPacket(confirm, 12, false, false);
             else client->Write(confirm, 12);
-            if (!client->m_debuggerLink)
+            client->m_clientState = kClientLoggedIn;
+            if (client->m_debuggerLink)
+                Debug_SetConnected(true);
+            else
                 Network_PostConnectEvent(m_id, client->m_id, client->m_port, client->m_remotePort, client->m_address,
                                          true);
-            client->m_clientState = kClientLoggedIn;
         } else {
             KZ_DEBUG_PRINTF("ERROR: login failed\n");
             client->m_clientState = kClientClosed;
@@ -277,6 +283,12 @@ void kzServer::HandlePacket(kzSocket* client, uint8_t* data, int32_t size, const
         return;
     }
     if (client->m_clientState != kClientLoggedIn && !Socket_IsDatagramType(m_type)) return;
+    // A debugger link's packets are the debugger's requests; anything else on it is dropped.
+    if (client->m_debuggerLink) {
+        if (size >= 16 && Word(data) == kDebugPacketMagic && Word(data + 4) == kDebugHeaderWord)
+            Debug_ServeLinkPacket(client, data, size);
+        return;
+    }
     if (Socket_IsDatagramType(client->m_type) && size >= 12 && Word(data) == kPacketMagic && Word(data + 4) == 12 &&
         int64_t(Word(data + 8)) + 12 <= size) {
         size = int32_t(Word(data + 8));

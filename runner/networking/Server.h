@@ -42,8 +42,10 @@ public:
     kzServer(const kzServer&) = delete;
     kzServer& operator=(const kzServer&) = delete;
 
-    // 0, or a negative error (the caller frees the half-made server).
-    int32_t Start(int32_t type, int32_t port, int32_t maxClients, bool debugger);
+    // 0, or a negative error (the caller frees the half-made server). A debugger server's clients
+    // are debugger links: their packets go to the remote debugger, never to the game's events.
+    // The listening address is any address unless one is given.
+    int32_t Start(int32_t type, int32_t port, int32_t maxClients, bool debugger, const NetAddress* bindAddress = nullptr);
     void SetId(int32_t id);
     void Process();
     void AcceptAndRead();

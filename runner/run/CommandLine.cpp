@@ -98,6 +98,10 @@ const SwitchEntry kSwitches[] = {
     {"-lastframe", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.lastFramePath = a; }},
     {"-audiowav", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.audioWavPath = a; }},
     {"-fixedstep", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.fixedStep = true; }},
+    {"-debugserver", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
+         const int32_t port = Decimal(a);
+         s.debugServerPort = port >= 0 && port <= 65535 ? port : -1;
+     }},
     {"-startroom", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {
          s.startRoomGiven = true;
          s.startRoom = a;
@@ -175,6 +179,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>* argv)
     s.inAWindow = false;
     s.startRoomGiven = false;
     s.startRoom.clear();
+    s.debugServerPort = -1;
     s_arguments.clear();
     if (!argv) return;
     size_t n = argv->size() < kMaxTokens ? argv->size() : kMaxTokens;
@@ -248,6 +253,7 @@ bool Runner_ReadOptionsIni(const char* path)
     ReadFlag(ini.GetValue("DEFAULT", "OrientLandscapeFlipped"), &s.orientLandscapeFlipped);
     ReadFlag(ini.GetValue("DEFAULT", "OrientPortrait"), &s.orientPortrait);
     ReadFlag(ini.GetValue("DEFAULT", "OrientPortraitFlipped"), &s.orientPortraitFlipped);
+    ReadFlag(ini.GetValue("DEFAULT", "DebugServerAnyAddress"), &s.debugServerAnyAddress);
     if (const char* v = ini.GetValue("DEFAULT", "Debug")) {
         if (std::atoi(v) != 0) {
             s.debug = true;

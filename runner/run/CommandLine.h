@@ -61,6 +61,10 @@ struct CRunSettings {
     // an error). Not carried into a chained game.
     bool startRoomGiven = false;
     std::string startRoom;
+    // Our own switch "-debugserver PORT": a remote debugger's server listens on the port (on
+    // 127.0.0.1 unless options.ini's "DebugServerAnyAddress" is set). -1: no server.
+    int32_t debugServerPort = -1;
+    bool debugServerAnyAddress = false;
     // options.ini, section "DEFAULT".
     bool orientLandscape = true, orientLandscapeFlipped = true, orientPortrait = true, orientPortraitFlipped = true;
 };

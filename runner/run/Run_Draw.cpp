@@ -16,6 +16,7 @@
 #include "host/gpu/GpuNullDevice.h"
 #include "host/gpu/GpuWindowProvider.h"
 #include "host/window/Window.h"
+#include "runner/graphics/BuiltinPipelines.h"
 #include "runner/graphics/Graphics_Device.h"
 #include "runner/graphics/Graphics_Display.h"
 #include "runner/graphics/Graphics_Frame.h"
@@ -257,11 +258,11 @@ void SetGuiView(int W, int H, bool projection)
     Graphics_SetCullRect(float(rect[0]), float(rect[1]), float(rect[2] - rect[0]), float(rect[3] - rect[1]), 0);
 }
 
-// The application surface stretched (letterboxed when the aspect is kept) into the window.
-void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool keepAspect)
+// Where the application surface lands in a w x h window: stretched over it, or letterboxed when
+// the aspect is kept. False when the surface cannot be drawn.
+bool AppSurfaceRect(int32_t id, float w, float h, bool keepAspect, float out[4])
 {
-    VertexBuilder_Flush();
-    if (!Surface_Exists(id) || Surface_GetWidth(id) <= 0 || Surface_GetHeight(id) <= 0) return;
+    if (!Surface_Exists(id) || Surface_GetWidth(id) <= 0 || Surface_GetHeight(id) <= 0) return false;
     const float sw = float(Surface_GetWidth(id)), sh = float(Surface_GetHeight(id));
     float dx = 0, dy = 0, dw = w, dh = h;
     if (keepAspect) {
@@ -274,6 +275,32 @@ void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool
             dx = (w - dw) / 2;
         }
     }
+    out[0] = dx;
+    out[1] = dy;
+    out[2] = dw;
+    out[3] = dh;
+    return true;
+}
+
+// The window clear before the application surface is drawn can be left out when the surface will
+// cover the whole window and nothing draws into the window before it: no post-draw event and no
+// layer script (which could also turn the surface's drawing off).
+bool AppSurfaceReplacesWindow(int W, int H)
+{
+    float r[4];
+    return s_app.autoDraw && s_app.inUse && !Run_HasListeners(8, 77) && !LayerManager::GetScriptInstance() &&
+           AppSurfaceRect(s_app.id, float(W), float(H), Window_GetKeepAspect(), r) && r[0] == 0 && r[1] == 0 &&
+           r[2] == float(W) && r[3] == float(H);
+}
+
+// The application surface stretched (letterboxed when the aspect is kept) into the window. An
+// opaque copy writes alpha 1 too, standing in for the window clear that was left out.
+void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool keepAspect, bool opaque)
+{
+    VertexBuilder_Flush();
+    float rect[4];
+    if (!AppSurfaceRect(id, w, h, keepAspect, rect)) return;
+    const float dx = rect[0], dy = rect[1], dw = rect[2], dh = rect[3];
     // Plain states: the surface's pixels replace the window's (no blending, tests, fog or shader).
     IUserShaderPipeline* shader = Graphics_GetCurrentShader();
     Graphics_SetCurrentShader(nullptr);
@@ -281,9 +308,11 @@ void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool
                       RS_STENCILENABLE})
         StateManager_SetRenderState(state, 0);
     // The window keeps its own alpha: only colour is copied (the back buffer is shown opaque).
-    StateManager_SetRenderState(RS_COLORWRITEENABLE, 7);
+    StateManager_SetRenderState(RS_COLORWRITEENABLE, opaque ? 15 : 7);
+    BuiltinPipelines_SetOpaque(opaque);
     Surface_DrawStretched(id, x + dx, y + dy, dw, dh, 0xFFFFFFu, 1.0f);
     VertexBuilder_Flush();
+    BuiltinPipelines_SetOpaque(false);
     // The render-state manager's states go to the device again.
     g_RenderStateManager.ApplyAll();
     Graphics_SetCurrentShader(shader);
@@ -534,7 +563,8 @@ void Run_DrawRoom()
     Graphics_SetViewArea(0, 0, float(W), float(H), 0);
     const float savedScale[2] = {s_portScale[0], s_portScale[1]};
     s_portScale[0] = s_portScale[1] = 1;
-    if (clearLater) ClearWindowColour();
+    const bool opaqueCopy = clearLater && AppSurfaceReplacesWindow(W, H);
+    if (clearLater && !opaqueCopy) ClearWindowColour();
     Layer_DrawLayerEvent(windowRect, 8, 77, kLayerMaskRoom | kLayerMaskView);
     UpdateActiveLists();
 
@@ -545,12 +575,13 @@ void Run_DrawRoom()
         std::snprintf(text, sizeof(text),
                       "Unbalanced surface stack. You MUST use surface_reset_target() for each set. {%d}\n", left);
         Graphics_ScriptError(text);
+        if (opaqueCopy) ClearWindowColour();
         return;
     }
     s_portScale[0] = savedScale[0];
     s_portScale[1] = savedScale[1];
     Graphics_SetDrawDepth(0);
-    if (s_app.autoDraw && app) DrawApplicationSurface(s_app.id, 0, 0, float(W), float(H), Window_GetKeepAspect());
+    if (s_app.autoDraw && app) DrawApplicationSurface(s_app.id, 0, 0, float(W), float(H), Window_GetKeepAspect(), opaqueCopy);
 
     // The GUI pass, in window pixels through the GUI matrices.
     s_guiPass = true;

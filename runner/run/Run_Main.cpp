@@ -37,6 +37,7 @@
 #include "runner/extension/Extension.h"
 #include "runner/debug/DebugEvents.h"
 #include "runner/debug/DebugOverlay.h"
+#include "runner/debug/Debugger.h"
 #include "runner/debug/Profiler.h"
 #include "runner/function/Function_Matrix3D.h"
 #include "runner/multiplayer/RollbackSession.h"
@@ -636,6 +637,7 @@ void LinkCodeRecords()
     src.entryOffset = [](uint32_t i) { return CodeList_GetOffset(i); };
     src.newLayout = Game_IsNewFormat();
     src.debugOffset = [](uint32_t i) { return LineTables_GetOffset(i); };
+    src.sourceText = [](uint32_t i) { return Game_GetSourceText(int32_t(i)); };
     Code_SetEntrySource(src);
 }
 
@@ -834,6 +836,8 @@ void Runner_Init()
     KZ_DEBUG_PRINTF("Part Create Textures\n");
     Run_ModuleStep(Run_ModuleHooks().particleCreateTextures);
     KZ_DEBUG_PRINTF("Debug Init Remote Interface\n");
+    Debug_InitRemoteInterface();
+    if (settings.debugServerPort >= 0) Debug_StartServer(settings.debugServerPort, settings.debugServerAnyAddress);
     KZ_DEBUG_PRINTF("VM Init\n");
     VM_ClearBreakpoints();
     if (settings.wallpaper) {
@@ -985,9 +989,11 @@ bool Run_ApplyRoomChange()
             s_running = false;
             return true;
         case kRoomChangeRestart:
+            if (Debug_EventsEnabled()) Debug_AddEvent(2, "Game restarted");
             Run_EndGame();
             g_NewRoom = kRoomChangeRestart;
             Run_StartGame(true);
+            Debug_ReapplyAfterRestart();
             return !s_running;
         case kRoomChangeNone:
             return false;
@@ -1003,10 +1009,11 @@ bool Run_ApplyRoomChange()
 
 void Room_Switch(int32_t index)
 {
-    if (Game_IsDebugMode()) {
+    if (Game_IsDebugMode() || Debug_EventsEnabled()) {
         const char* from = Room_GetName(s_roomIndex);
         const char* to = Room_GetName(index);
-        KZ_DEBUG_PRINTF("Room switch from %s to %s\n", from ? from : "", to ? to : "");
+        if (Game_IsDebugMode()) KZ_DEBUG_PRINTF("Room switch from %s to %s\n", from ? from : "", to ? to : "");
+        if (Debug_EventsEnabled()) Debug_AddEvent(2, "Room switch from %s to %s", from ? from : "", to ? to : "");
     }
     Room_End(false);
     Room_Start(index, false);
@@ -1525,7 +1532,9 @@ int32_t Run_MainLoopIteration()
     int64_t now = Timing_GetMicroseconds();
     if (s_lastIterationTime >= 0 && now > s_lastIterationTime) TimeSource_FeedRealTime(now - s_lastIterationTime);
     s_lastIterationTime = now;
-    if (s_pacing) {
+    // The debugger may switch pacing off (status flags bit 1) while it is connected.
+    const bool pacing = s_pacing && !Debug_PacingOff();
+    if (pacing) {
         // The present's vsync state is the display's; the pacer's plan goes back to it.
         CFramePacer& pacer = g_FramePacer;
         pacer.vsync.refreshRate = Graphics_GetRefreshRate();
@@ -1545,7 +1554,7 @@ int32_t Run_MainLoopIteration()
     if (!s_running) return 60;
     // A game that pauses while another window has the focus runs no frame until it comes back.
     if (Options_Get().pauseWhenInactive && !SharedBlock_Get()->active) return GameSpeed();
-    if (s_pacing) g_FramePacer.EndWait();
+    if (pacing) g_FramePacer.EndWait();
     bool ended = false;
     // Held for the frame and its room change, released on every way out (a native exception too).
     struct Hold {
@@ -1554,7 +1563,8 @@ int32_t Run_MainLoopIteration()
         ~Hold() { m.Unlock(); }
     } hold(Run_FrameLock());
     Audio_Tick();
-    if (!s_waitingForDebugger) {
+    // While the debugger holds the game paused no frame runs, but the debugger is still served.
+    if (!s_waitingForDebugger && !Debug_IsPaused()) {
         try {
             Run_QuitCatchScope quit;
             Exceptions_RunGuarded(RunFrameGuarded, &ended);
@@ -1562,6 +1572,7 @@ int32_t Run_MainLoopIteration()
             ended = true;  // the quit request already ended the main loop
         }
     }
+    Debug_NetworkUpdate();
     return ended ? 60 : GameSpeed();
 }
 
@@ -1593,6 +1604,7 @@ void Runner_Shutdown()
     Run_RemoveQuitHandling();
     RunModuleHooks& modules = Run_ModuleHooks();
     Run_ModuleStep(modules.gesturesFree);
+    Debug_StopServer();
     Run_ModuleStep(modules.socketsCloseAll);
     Run_ModuleStep(modules.animCurvesFree);
     Run_ModuleStep(modules.highscoreSave);

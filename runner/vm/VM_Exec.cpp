@@ -1469,6 +1469,7 @@ void VM_ExecuteCode(VMCodeDesc* code, KZObjectBase* self, KZObjectBase* other, R
         VM_Fatal(g_pCurrentExec, "invalid byte code in %s: %s", code->name, buf->error);
         return;
     }
+    if (__builtin_expect(g_VMDebug.listCode != nullptr, 0)) g_VMDebug.listCode(code);
     if (IsPlainOuterRun(buf, locals, argc)) {
         RunPlainOuter(code, buf, self, other, result);
         return;
@@ -1841,29 +1842,16 @@ void HookFinishCatch() {}
 
 const ExceptionInterpreterHooks kVMTryHooks{HookTry, HookUntry, HookFinishCatch};
 
-// The line of a code offset: the entry of the last (offset, line) pair of the table at or before
-// it; -1 without a table or before its first pair. table[0] is the word count.
-int32_t LineOfOffset(const int32_t* table, int32_t offset)
-{
-    if (!table || offset < 0) return -1;
-    int32_t words;
-    memcpy(&words, table, sizeof words);
-    int32_t line = -1;
-    for (int32_t k = 0; k + 1 < words; k += 2) {
-        int32_t pair[2];
-        memcpy(pair, table + 1 + k, sizeof pair);
-        if (pair[0] > offset) break;
-        line = pair[1];
-    }
-    return line;
-}
-
 // Each run's trace frame takes the line of the instruction the run is at (a call in progress for
 // every run but the innermost one).
 void RefreshTraceLines()
 {
     for (VMExec* r = g_pCurrentExec; r; r = r->prev)
-        if (r->tracePushed) r->trace.line = LineOfOffset(VM_RunSourcePositions(r), r->start);
+        if (r->tracePushed) {
+            // The trace keeps lines from 0; the debugger's mapping counts them from 1.
+            const int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(r, r->start) : -1;
+            r->trace.line = line > 0 ? line - 1 : -1;
+        }
 }
 
 // Installed when the interpreter is linked in, before any code can run.

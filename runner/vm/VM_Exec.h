@@ -460,14 +460,28 @@ struct VMDebugState {
     int32_t stepLine = -1;
     KZObjectBase* stepSelf = nullptr;
     int32_t stepDepth = 0;
+    // The source line (from 1, -1 none) of a code offset of the run's code: call-stack traces, error
+    // reports and the debugger's steps all take lines from it (installed by the debug tools).
     int32_t (*lineOf)(VMExec* run, int32_t offset) = nullptr;
     void (*networkUpdate)() = nullptr;
     int64_t (*clockMicros)() = nullptr;
     int64_t lastUpdate = 0;
     void (*pauseLoop)(VMExec* run) = nullptr; // runs until the debugger lets the game continue
     bool keepBreakpointsOut = false;
+    // Whether the breakpoint of entry `entry` stops in `run` (its condition); null: the entry's own
+    // condition code decides, as without a debugger.
+    bool (*conditionStops)(int32_t entry, VMExec* run) = nullptr;
+    // Byte-code tracing ("-vmtrace"): lists each code entry before it runs (null: off).
+    void (*listCode)(const VMCodeDesc* code) = nullptr;
 };
 extern VMDebugState g_VMDebug;
+// The line a step compares: the source line, or for code without line information a value of its
+// own per instruction (each instruction is then a line).
+inline int32_t VM_StepLine(VMExec* run, int32_t offset)
+{
+    const int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, offset) : -1;
+    return line >= 0 ? line : -2 - offset;
+}
 
 // Breakpoints: the word at an armed breakpoint is replaced by 0xFFFF0000.
 struct VMBreakpoint {
@@ -485,6 +499,13 @@ extern int32_t g_VMArmedBreakpoints;
 // Arms a breakpoint at a code word (the code must be writable); returns its entry or -1.
 int32_t VM_SetBreakpoint(uint8_t* address, VMCodeDesc* condition);
 void VM_ClearBreakpoints();
+// Frees the entry of a site (its code word is left as it is: removal happens while the saved words
+// are in place). False when no entry has the site.
+bool VM_RemoveBreakpoint(const uint8_t* address);
+// Puts every saved word back at its site (the code as compiled), and the break words again (not
+// while keepBreakpointsOut holds). Requests of the debugger are served between the two.
+void VM_RestoreBreakpointWords();
+void VM_PatchBreakpointWords();
 
 // The 32-slot handler table (by the opcode's low five bits).
 extern VMHandler g_VMHandlerTable[32];

@@ -254,6 +254,17 @@ void VM_ClearBreakpoints()
     g_VMArmedBreakpoints = 0;
 }
 
+bool VM_RemoveBreakpoint(const uint8_t* address)
+{
+    for (auto& b : g_VMBreakpoints) {
+        if (b.address != address) continue;
+        b = VMBreakpoint{};
+        --g_VMArmedBreakpoints;
+        return true;
+    }
+    return false;
+}
+
 static void RearmBreakpoints(bool arm)
 {
     for (auto& b : g_VMBreakpoints) {
@@ -261,6 +272,12 @@ static void RearmBreakpoints(bool arm)
         uint32_t w = arm ? 0xFFFF0000u : b.word;
         memcpy(b.address, &w, 4);
     }
+}
+
+void VM_RestoreBreakpointWords() { RearmBreakpoints(false); }
+void VM_PatchBreakpointWords()
+{
+    if (!g_VMDebug.keepBreakpointsOut) RearmBreakpoints(true);
 }
 
 // A breakpoint (or the debug loop's synthetic stop): decide whether to pause, run the debugger's
@@ -272,7 +289,10 @@ static uint8_t* Breakpoint(uint32_t word, uint8_t* sp, VMExec* run)
     for (auto& b : g_VMBreakpoints)
         if (b.address == at && word == 0xFFFF0000u) hit = &b;
     bool stop = true;
-    if (hit && hit->condition) {
+    if (hit && g_VMDebug.conditionStops) {
+        stop = g_VMDebug.conditionStops(int32_t(hit - g_VMBreakpoints), run);
+        g_pCurrentExec = run;
+    } else if (hit && hit->condition) {
         RValue r;
         bool savedWatch = g_VMWatchEvaluation;
         g_VMWatchEvaluation = true;

@@ -186,24 +186,38 @@ Res Numeric(VMExec* run, Op op, const Opnd& a, const Opnd& b, uint32_t word)
             r.i = int32_t(op == OP_ADD ? x + y : op == OP_SUB ? x - y : x * y);
         }
         return r;
+    // A watch evaluation's error (VM_Fatal) returns: the division is then not made.
     case OP_DIV:
         if (anyD) {
             r.t = W_D;
             r.d = AsD(a) / AsD(b);
         } else if (anyL) {
             int64_t y = AsL(b), x = AsL(a);
-            if (y == 0) VM_Fatal(run, "DoDiv :: Divide by zero");
             r.t = W_L;
+            if (y == 0) {
+                VM_Fatal(run, "DoDiv :: Divide by zero");
+                r.l = 0;
+                return r;
+            }
             r.l = (y == -1) ? int64_t(0 - uint64_t(x)) : x / y;
         } else {
-            if (b.i == 0) VM_Fatal(run, "DoDiv :: Divide by zero");
             r.t = W_I;
+            if (b.i == 0) {
+                VM_Fatal(run, "DoDiv :: Divide by zero");
+                r.i = 0;
+                return r;
+            }
             r.i = (b.i == -1) ? int32_t(0 - uint32_t(a.i)) : a.i / b.i;
         }
         return r;
     case OP_REM: {
         int32_t zeroTest = b.t == W_D ? int32_t(std::fabs(b.d) < 2147483648.0 ? std::fabs(b.d) : 1) : b.t == W_I ? b.i : (b.l != 0);
-        if (zeroTest == 0) VM_Fatal(run, "DoRem :: Divide by zero");
+        if (zeroTest == 0) {
+            VM_Fatal(run, "DoRem :: Divide by zero");
+            r.t = W_I;
+            r.i = 0;
+            return r;
+        }
         if (a.t == W_I && b.t == W_D) {
             int32_t y = Real_TruncToInt32(b.d);
             r.t = W_D;
@@ -227,12 +241,20 @@ Res Numeric(VMExec* run, Op op, const Opnd& a, const Opnd& b, uint32_t word)
             r.d = std::fmod(AsD(a), AsD(b));
         } else if (anyL) {
             int64_t y = AsL(b);
-            if (y == 0) VM_Fatal(run, "DoMod :: Divide by zero");
             r.t = W_L;
+            if (y == 0) {
+                VM_Fatal(run, "DoMod :: Divide by zero");
+                r.l = 0;
+                return r;
+            }
             r.l = y == -1 ? 0 : AsL(a) % y;
         } else {
-            if (b.i == 0) VM_Fatal(run, "DoMod :: Divide by zero");
             r.t = W_I;
+            if (b.i == 0) {
+                VM_Fatal(run, "DoMod :: Divide by zero");
+                r.i = 0;
+                return r;
+            }
             r.i = b.i == -1 ? 0 : a.i % b.i;
         }
         return r;

@@ -3509,7 +3509,7 @@ bool ShouldStop(VMExec* run)
 {
     if (g_VMDebug.pauseRequested) return true;
     if (g_VMDebug.stepMode < 0 || !VM_RunSourceText(run)) return false;
-    int32_t line = g_VMDebug.lineOf ? g_VMDebug.lineOf(run, run->start) : run->start;
+    int32_t line = VM_StepLine(run, run->start);
     bool moved = VM_RunSourceText(run) != g_VMDebug.stepText || line != g_VMDebug.stepLine || run->self != g_VMDebug.stepSelf;
     if (!moved) return false;
     if (g_VMDebug.stepMode == 0) return true;

@@ -254,4 +254,39 @@ TEST_F(LinkTest, LinkRecordsAreResolvedByName)
     ScriptTraceFrame_Pop(&f);
 }
 
+// Compiled units name their instance variables by name only. Each name must end with the id the
+// runtime's own lookups by name give it (the variable built-ins, struct fields, names registered while
+// the data file loaded), its name must read back from that id, and a name registered later must not
+// be handed an id a unit already uses.
+VariableRef g_sharedGlobal = {"score", -1};
+VariableRef g_sharedHp = {"hp", -1}, g_sharedHpAgain = {"hp", -1}, g_sharedRadius = {"raio_base", -1};
+VariableRef* g_sharedVariables[] = {&g_sharedGlobal, &g_sharedHp, &g_sharedRadius, &g_sharedHpAgain, nullptr};
+
+TEST_F(LinkTest, InstanceVariablesTakeTheIdsTheRuntimeLooksUpByName)
+{
+    CompiledCodeLink_Register([](CompiledCodeLink* link) {
+        link->globalVariableCount = 1;
+        link->instanceVariableCount = 3;
+        link->variables = g_sharedVariables;
+    });
+    CompiledCodeLink_Create();
+    Link_PrepareVariables();
+    // Registered while the chunks load (a field of a creation struct, say), before the link resolves.
+    const int32_t radius = Variable_GetOrAddSlot("raio_base");
+    Link_Resolve();
+    EXPECT_EQ(g_sharedRadius.slot, radius);
+    EXPECT_EQ(g_sharedHp.slot, g_sharedHpAgain.slot);
+    for (VariableRef* ref : {&g_sharedHp, &g_sharedRadius}) {
+        EXPECT_GE(ref->slot, kVariableFirstUserId) << ref->name;
+        EXPECT_EQ(Variable_FindSlot(ref->name), ref->slot) << ref->name;
+        EXPECT_EQ(Variable_GetOrAddSlot(ref->name), ref->slot) << ref->name;
+        EXPECT_STREQ(Variable_GetName(ref->slot), ref->name);
+    }
+    EXPECT_NE(g_sharedHp.slot, g_sharedRadius.slot);
+    const int32_t later = Variable_GetOrAddSlot("pontos");
+    for (VariableRef* ref : {&g_sharedGlobal, &g_sharedHp, &g_sharedRadius}) EXPECT_NE(later, ref->slot) << ref->name;
+    EXPECT_STREQ(Variable_GetName(later), "pontos");
+    CompiledCodeLink_Free();
+}
+
 } // namespace

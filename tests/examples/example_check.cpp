@@ -2,7 +2,8 @@
 //
 //   example_check --runner <runner> --game <data.win> --frames <N> --expected <expected.png>
 //                 --out <folder> [--tolerance <t>] [--env NAME=VALUE]... [--output <lines.txt>]
-//                 [--fresh-home] [--fresh <folder>]... [-- <more runner switches>]
+//                 [--fresh-home] [--fresh <folder>]... [--audio <envelope.txt>]
+//                 [-- <more runner switches>]
 //
 // The runner runs in <folder> as `runner -game <data.win> -headless -frames N -lastframe out.png
 // ...`; it must end with exit code 0 and write out.png, whose every channel must lie within the
@@ -17,8 +18,13 @@
 // Each --fresh folder is emptied (made anew) before the run: a demo that keeps files between runs
 // (its save area) then starts from nothing every time and shows the same frame.
 //
-// KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png instead of comparing
-// (after a deliberate change to a demo: look at the new picture before committing it).
+// With --audio the run also records its mix (`-audiowav out.wav`: the frame-locked WAV device,
+// 48000 Hz stereo float) and the loudness of each channel over each half second (its RMS) must lie
+// within 3% + 1e-4 of the envelope file's (one line "left right" per half second, # comments).
+//
+// KZ_UPDATE_EXPECTED=1 in the environment copies out.png over expected.png (and writes the
+// envelope) instead of comparing (after a deliberate change to a demo: look at the new picture,
+// listen to out.wav, before committing them).
 //
 // Exit codes: 0 the demo showed what it must, 1 it did not, 2 a wrong command line, 77 skipped (no
 // OpenGL device on this machine, as the GL tests skip).
@@ -27,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +53,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Options {
-  std::string runner, game, expected, out, output;
+  std::string runner, game, expected, out, output, audio;
   std::string frames = "5";
   int tolerance = 2;
   bool freshHome = false;
@@ -74,6 +81,85 @@ bool ReadPng(const fs::path& p, uint32_t* w, uint32_t* h, std::vector<uint8_t>* 
     return false;
   }
   return true;
+}
+
+// The RMS of each channel over each half second of a 32-bit float stereo WAV file, interleaved
+// (left, right, left, ...); empty, with the reason, when the file is not one.
+std::vector<double> WavEnvelope(const fs::path& p, std::string* why) {
+  std::vector<uint8_t> f;
+  std::vector<double> env;
+  if (!ReadFile(p, &f) || f.size() < 12 || std::memcmp(f.data(), "RIFF", 4) != 0 || std::memcmp(f.data() + 8, "WAVE", 4) != 0) {
+    *why = "not a WAV file";
+    return env;
+  }
+  auto u16 = [&](size_t at) { return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8; };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  bool floatStereo = false;
+  const uint8_t* data = nullptr;
+  size_t bytes = 0;
+  for (size_t at = 12; at + 8 <= f.size();) {
+    const size_t size = u32(at + 4), body = at + 8;
+    if (size > f.size() - body) break;
+    if (std::memcmp(&f[at], "fmt ", 4) == 0 && size >= 16)
+      floatStereo = u16(body) == 3 && u16(body + 2) == 2 && u32(body + 4) == 48000 && u16(body + 14) == 32;
+    if (std::memcmp(&f[at], "data", 4) == 0) data = &f[body], bytes = size;
+    at = body + size + (size & 1);
+  }
+  if (!floatStereo || !data) {
+    *why = "not 48000 Hz stereo float";
+    return env;
+  }
+  const size_t frames = bytes / 8, window = 24000;
+  for (size_t start = 0; start + window <= frames; start += window)
+    for (size_t c = 0; c < 2; ++c) {
+      double sum = 0;
+      for (size_t k = 0; k < window; ++k) {
+        float v;
+        std::memcpy(&v, data + ((start + k) * 2 + c) * 4, 4);
+        sum += double(v) * v;
+      }
+      env.push_back(std::sqrt(sum / double(window)));
+    }
+  return env;
+}
+
+// The recorded mix against the reference envelope (or, with KZ_UPDATE_EXPECTED=1, written as it).
+bool CheckAudio(const Options& o, const fs::path& folder, bool update) {
+  std::string why;
+  const std::vector<double> env = WavEnvelope(folder / "out.wav", &why);
+  if (env.empty()) {
+    std::cerr << (folder / "out.wav").string() << ": " << (why.empty() ? "shorter than half a second" : why) << "\n";
+    return false;
+  }
+  if (update) {
+    std::ofstream f(o.audio);
+    f << "# RMS of the left and right channel over each half second of the run\n";
+    for (size_t i = 0; i < env.size(); i += 2) f << env[i] << " " << env[i + 1] << "\n";
+    std::cout << (f ? "updated " : "could not update ") << o.audio << "\n";
+    return bool(f);
+  }
+  std::ifstream f(o.audio);
+  std::vector<double> want;
+  for (std::string l; std::getline(f, l);) {
+    if (l.empty() || l[0] == '#') continue;
+    std::istringstream in(l);
+    double a = 0, b = 0;
+    in >> a >> b;
+    want.push_back(a);
+    want.push_back(b);
+  }
+  if (want.size() != env.size()) {
+    std::cerr << "the mix has " << env.size() / 2 << " half seconds, the envelope " << o.audio << " " << want.size() / 2 << "\n";
+    return false;
+  }
+  bool ok = true;
+  for (size_t i = 0; i < env.size(); ++i)
+    if (std::fabs(env[i] - want[i]) > 0.03 * want[i] + 1e-4) {
+      std::cerr << "half second " << i / 2 << ", channel " << i % 2 << ": loudness " << env[i] << ", expected " << want[i] << "\n";
+      ok = false;
+    }
+  std::cout << (ok ? "mix follows " : "mix departs from ") << o.audio << "\n";
+  return ok;
 }
 
 // Runs the runner with its output in stdout.txt; the exit code, or -1 when it could not start or
@@ -193,6 +279,8 @@ int main(int argc, char** argv) {
       o.fresh.push_back(v);
     } else if (a == "--forbid" && next(&v)) {
       o.forbid.push_back(v);
+    } else if (a == "--audio" && next(&v)) {
+      o.audio = v;
     } else if (a == "--fresh-home") {
       o.freshHome = true;
     } else {
@@ -207,6 +295,11 @@ int main(int argc, char** argv) {
   fs::remove(folder / "out.png", ec);
   fs::remove(folder / "diff.png", ec);
   fs::remove(folder / "debug.txt", ec);
+  fs::remove(folder / "out.wav", ec);
+  if (!o.audio.empty()) {
+    o.extra.push_back("-audiowav");
+    o.extra.push_back((folder / "out.wav").string());
+  }
   if (o.freshHome) {
     const fs::path home = folder / "home";
     fs::remove_all(home, ec);
@@ -240,10 +333,13 @@ int main(int argc, char** argv) {
     std::cerr << "the runner wrote no readable " << (folder / "out.png").string() << "\n";
     return 1;
   }
-  if (const char* update = std::getenv("KZ_UPDATE_EXPECTED"); update && std::strcmp(update, "1") == 0) {
+  const char* update = std::getenv("KZ_UPDATE_EXPECTED");
+  const bool audioOk = o.audio.empty() || CheckAudio(o, folder, update && std::strcmp(update, "1") == 0);
+  ok = ok && audioOk;
+  if (update && std::strcmp(update, "1") == 0) {
     fs::copy_file(folder / "out.png", o.expected, fs::copy_options::overwrite_existing, ec);
     std::cout << (ec ? "could not update " : "updated ") << o.expected << "\n";
-    return ec ? 1 : 0;
+    return ec || !audioOk ? 1 : 0;
   }
   if (!ReadPng(o.expected, &ew, &eh, &want)) {
     std::cerr << "no reference picture " << o.expected << " (KZ_UPDATE_EXPECTED=1 makes it from this run)\n";

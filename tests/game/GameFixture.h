@@ -1,6 +1,7 @@
 // The base of the game's in-process tests: the stand-in data file the build made, loaded in this
-// process with the game's compiled units linked (headless, no audio, the stepped clock, no pacing),
-// so the units under test call the game's own built-ins, globals and view 0's camera.
+// process with the game's compiled units linked (headless, no audio unless the suite records the
+// mix, the stepped clock, no pacing), so the units under test call the game's own built-ins,
+// globals and view 0's camera.
 //
 // A suite derives from GameFixture; the game starts once per suite and ends after it. A suite that
 // needs its own environment (a save area of its own) sets it and then calls StartGame from its own
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -43,8 +45,9 @@ protected:
         UsePrivateHome();
         game::Game_RegisterLink();
         Runner_Settings() = CRunSettings();
-        std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-noaudio",
-                                         "-fixedstep"};
+        std::vector<std::string> args = {"-game", std::string(KZ_GAME_DIR) + "/data.win", "-headless", "-fixedstep"};
+        // A suite that records the mix (-audiowav <file>: the frame-locked WAV device) runs with audio.
+        if (std::find(extra.begin(), extra.end(), "-audiowav") == extra.end()) args.push_back("-noaudio");
         args.insert(args.end(), extra.begin(), extra.end());
         Runner_ParseCommandLine(&args);
         Run_SetPacing(false);
@@ -81,10 +84,12 @@ protected:
     }
 
     // What the game's later areas set up before anything saves: the content tables the unlock
-    // lists index (as the content loaders read them) and the four empty player slots.
+    // lists index (as the content loaders read them), the first character in every player slot (a
+    // battle's set-up reads its row) and no starting weapons.
     static void PrepareProgression()
     {
-        for (const game::Global* slots : {&game::personagem_jogador, &game::arma_inicial_animal, &game::arma_inicial_humano})
+        game::SetGlobal(game::personagem_jogador, Call(fixture_array_create, {4, "PE000"}));
+        for (const game::Global* slots : {&game::arma_inicial_animal, &game::arma_inicial_humano})
             game::SetGlobal(*slots, Call(fixture_array_create, {4, ""}));
         game::SetGlobal(game::conteudo_armas, Fn(&game::array_from_json_file_carregar, {(std::string(KZ_GAME_DIR) + "/conteudos/ARMAS.zkordi").c_str()}));
         game::SetGlobal(game::conteudo_cartas, Fn(&game::array_from_json_file_carregar, {(std::string(KZ_GAME_DIR) + "/conteudos/CARTAS.zkordi").c_str()}));

@@ -12,19 +12,25 @@ kz_test_paths(test_${name}
   KZ_STANDIN_CONTENT ${PROJECT_SOURCE_DIR}/game/standin/content)
 
 # The game's pictures: one line per scenario,
-#   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [ENV NAME=VALUE...])
+#   kz_game_test(<scenario> <frames> [SCRIPT <input script>] [AUDIO <envelope>] [ENV NAME=VALUE...])
 # runs `game -scenario <scenario> -headless -frames <frames> -lastframe out.png` in a save area and
 # settings folder of its own, emptied first (with SCRIPT, replaying the recording mkrec makes of
 # the script, tests/game/<script>), and compares the last frame with tests/game/expected/<scenario>.png
 # per channel within 2 (tests/examples/example_check.cpp; a mismatch leaves diff.png in
-# build/tests/game_pictures/<scenario>/). `KZ_UPDATE_EXPECTED=1 ctest -R game_<scenario>` rewrites the
-# reference: look at it before committing.
+# build/tests/game_pictures/<scenario>/). With AUDIO the run records its mix too, whose loudness
+# per channel and half second (its RMS) must lie within 3% + 1e-4 of tests/game/expected/<envelope>
+# (example_check --audio).
+# `KZ_UPDATE_EXPECTED=1 ctest -R game_<scenario>` rewrites the references: look at (and listen to)
+# them before committing.
 set(kz_game_tests_dir ${CMAKE_CURRENT_LIST_DIR})
 function(kz_game_test scenario frames)
-  cmake_parse_arguments(GT "" "SCRIPT" "ENV" ${ARGN})
+  cmake_parse_arguments(GT "" "SCRIPT;AUDIO" "ENV" ${ARGN})
   set(out ${PROJECT_BINARY_DIR}/tests/game_pictures/${scenario})
   set(cmd $<TARGET_FILE:example_check> --runner $<TARGET_FILE:game> --game ${KZ_GAME_DIR}/data.win
       --frames ${frames} --tolerance 2 --expected ${kz_game_tests_dir}/expected/${scenario}.png --out ${out} --fresh-home)
+  if(GT_AUDIO)
+    list(APPEND cmd --audio ${kz_game_tests_dir}/expected/${GT_AUDIO})
+  endif()
   foreach(e ${GT_ENV})
     list(APPEND cmd --env ${e})
     # LANGUAGE and LC_ALL can choose the locale too: a test that sets LANG empties them, so the
@@ -66,21 +72,27 @@ kz_game_test(title_view 60)
 # room's centre shows the whole room narrower in the middle of the frame, black bands above, below
 # and on both sides (the wider view scaled into the 16:9 window), the room's art as in title_view.
 kz_game_test(title_wide 60)
-# The titles of the first twelve cards over room 0's black backdrop, in four rows of three boxes,
-# each with its white debug outline: with a Portuguese locale every title reads
-# "[PT] CARTA_CA0NN_TITULO", at full size in the first column (boxes 40 wider than the title, 90
-# high), at half size in the second (as wide, half the title's height) and shrunk to the third's
-# 260 x 90 boxes.
+# The titles of the first twelve cards over room 0's black backdrop, each drawn once (in the
+# normal Draw pass only), in four rows of three boxes over the upper two thirds of the frame, each
+# box with its white debug outline and the lower third empty: with a Portuguese locale every title
+# reads "[PT] CARTA_CA0NN_TITULO", at full size in the first column (boxes 40 wider than the title
+# and 90 high, running past the frame's left edge, the title's end reaching into the second
+# column's box), at half size in the second (as wide, half the title's height) and shrunk to the
+# third's 260 x 90 boxes.
 kz_game_test(cartas_pt 3 ENV LANG=pt_BR.UTF-8)
-# The same boxes with an English locale: every title reads "[EN] CARTA_CA0NN_TITULO".
+# The same boxes, each drawn once, with an English locale: every title reads
+# "[EN] CARTA_CA0NN_TITULO".
 kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # One period of a battle run from room 0 (the run prints each step's room and the save): the last
 # frame is the battle room at night, its "Background" backdrop darkened to near black by the night
 # tint; five placeholder boxes labelled "spr_planejamento_popup_2k" on a diagonal from the upper
 # left, made out of order and drawn by the depth controller in y order (each lower box over the one
-# above it); and at the lower left the joystick the recorded drag holds: its ring
-# ("spr_hud_joystick_borda") centred where the finger went down, the knob ("spr_hud_joystick")
-# moved down and right toward the finger, and the arrow ("spr_hud_direcao_joystick") turned that way.
+# above it), the night form ("spr_tiko_noite_parado_noite_2k") standing at the view's centre between
+# the second and third boxes in that order; and at the lower left the joystick the recorded drag
+# holds (it steers no player: player 0 plays without the mouse), each piece the 2k variant of its
+# plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the finger
+# went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the arrow
+# ("spr_hud_direcao_joystick_2k") turned that way.
 kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
@@ -101,3 +113,27 @@ kz_game_test(textbox_flat 20 SCRIPT textbox.txt)
 # The same box with focus and no selection, its caret in style 1 (fade-out) drawn at half its
 # period, fully opaque: a thin white bar one row high right after "Segunda linha.".
 kz_game_test(textbox_cursor 21)
+# The camp as a run enters it (a frame after the start, the manager's first step done): the brown
+# backdrop (0x284060), two rows of four large-rock boxes, the two small lizard boxes, and at the left
+# and right edges the floor layer "Chao" with its 2k variants' labels ("spr_acamp_chao_001_2k",
+# "spr_acamp_chao_007_2k"); the camera on the camp avatar's visual centre, 70 pixels above the
+# room's centre where the avatar stands (its own picture is drawn by the camp's avatar object, not
+# built yet). Its mix is the camp's three music
+# tracks (tones of 220, 330 and 392 Hz): the first half second fades in from silence, the rest is
+# steady at their full gain, alike on both channels; the placed sounds within range lie over 1,100
+# pixels from the listener, near the falloff maximum, and add nothing audible.
+kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
+# The camp reached from room 0 as the title screen's start button goes there, then switched to the
+# 1k art while open: over the camp's brown backdrop, the two ground pieces of the "Chao" layer cut
+# by the left and right edges show their "_1k" placeholders (salmon on the left, violet on the
+# right, the right one's label ending in "1") at four times their scale, so each covers exactly
+# the 256 x 256 pixels its "_2k" twin covers at twice its scale; between them the two rows of green
+# rock placeholders and the two small lizard placeholders, which keep their 2k art; the camera, as
+# in camp_sound, 70 pixels above the room's centre.
+kz_game_test(camp_sound_1k 180)
+# A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
+# then up and left (battle_walk.txt): the form stays at the view's centre, where the camera follows
+# it, mirrored to face left, its running cycle's placeholder ("spr_tiko_dia_correndo_dia_2k", one of
+# its three frames) drawn over the battle's backdrop under the day tint. Until the map and the
+# enemies land nothing else is drawn.
+kz_game_test(battle 600 SCRIPT battle_walk.txt)

@@ -15,7 +15,7 @@
 #include "game/core/Saving.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Textures.h"
 #include "runner/io/IO_Gesture.h"
 #include "host/window/Window.h"
 #include "tests/game/GameFixture.h"
@@ -28,22 +28,24 @@ namespace objects = game::objects;
 
 game::Builtin o_instance_number("instance_number"), o_instance_find("instance_find"), o_instance_exists("instance_exists");
 game::Builtin o_instance_create_depth("instance_create_depth"), o_instance_destroy("instance_destroy");
-game::Builtin o_display_set_gui_size("display_set_gui_size");
-game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index"), o_som_asset("som_asset"), o_raio_base("raio_base");
+game::Builtin o_display_set_gui_size("display_set_gui_size"), o_layer_get_all_elements("layer_get_all_elements");
+game::Builtin o_layer_sprite_change("layer_sprite_change"), o_layer_sprite_get_sprite("layer_sprite_get_sprite");
+game::Builtin o_layer_sprite_get_xscale("layer_sprite_get_xscale"), o_sprite_get_name("sprite_get_name");
+game::Builtin o_asset_get_index("asset_get_index"), o_array_create("array_create");
+game::Builtin o_variable_instance_exists("variable_instance_exists"), o_variable_instance_get("variable_instance_get");
+game::Builtin o_struct_set("struct_set");
+game::Variable o_x("x"), o_y("y"), o_meu_index("meu_index"), o_raio_base("raio_base");
 game::Variable o_layer_assets("layer_assets"), o_layer_asset_size("layer_asset_size"), o_tipo("tipo");
 game::Variable o_botao_id("botao_id"), o_periodo_do_dia("periodo_do_dia"), o_conteudo("conteudo_para_analisar");
 game::Variable o_idx_item("debug_index_item_para_testar"), o_idx_modificador("debug_index_modificador_para_testar");
 game::Variable o_debug_log("debug_log_ativo"), o_texture_size_atual("texture_size_atual"), o_depth("depth");
 game::Global o_instance_players("instance_players"), o_itens("conteudo_itens");
+// A name no unit uses: only this suite and the creation struct below name it.
+game::Variable o_test_only("campo_so_do_teste");
 
 // The camp's rocks by unit (the stand-in lays unit i at column i % 8, row i / 8).
 constexpr double kRockIndex[32] = {6, 7, 5, 6, 6, 5, 7, 6, 4, 5, 7, 4, 1, 6, 19, 6,
                                    20, 18, 18, 15, 3, 13, 21, 3, 11, 1, 18, 3, 20, 18, 17, 7};
-// The camp's emitters' sounds, units 33 to 39 from left to right.
-constexpr int32_t kEmitterSound[7] = {game::sounds::snd_ambiente_vento,    game::sounds::snd_ambiente_grilos,
-                                      game::sounds::snd_ambiente_galinhas, game::sounds::snd_ambiente_bode,
-                                      game::sounds::snd_ambiente_passaros, game::sounds::snd_ambiente_agua,
-                                      game::sounds::snd_ambiente_fogueira};
 
 class CoreObjects : public GameFixture {
 protected:
@@ -84,43 +86,50 @@ protected:
     }
 };
 
-// The day period the layer controller asks the time line for, answered by a double.
-std::string g_period = "Dia";
-RValue& PeriodDouble(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    RValue_SetString(&result, g_period.c_str());
-    return result;
-}
-
 // Each change of the texture size or of the battle's day period switches the listed layers once;
-// the camp and planning never do. The switchers report each layer they switch.
+// the camp and planning never do. The period is the time line's: a one-turn line whose entry's
+// period the test sets. A switch shows on the faith-healer's picture: the size switch gives it the
+// variant of the new size at the scale of that size; a period switch gives an element showing the
+// other size's variant the variant of the size in use again.
 TEST_F(CoreObjects, LayerControllerSwitchesOncePerChange)
 {
-    game::Global periodNow("linha_do_tempo_get_periodo_do_dia_agora"), textureSize("ram_texture_size");
-    const RValue realPeriod = game::GetGlobal(periodNow), size = game::GetGlobal(textureSize);
-    game::SetGlobal(periodNow, game::Method(&PeriodDouble));
-    g_period = "Dia";
+    game::Global timeLine("linha_do_tempo"), turn("linha_do_tempo_turno_atual"), textureSize("ram_texture_size");
+    const RValue realTimeLine = game::GetGlobal(timeLine), realTurn = game::GetGlobal(turn), size = game::GetGlobal(textureSize);
+    RValue entry = Call(o_array_create, {1, "Dia"}), line = Call(o_array_create, {1, entry});
+    game::SetGlobal(timeLine, line);
+    game::SetGlobal(turn, 0);
     GotoRoom(rooms::rm_tela_benzedeira);
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(game::GetRealOn(controller, o_layer_asset_size), 2);
-    const auto switches = [](const char* what) {
-        CConsoleCapture console;
+    const RValue picture = game::ElementOf(Call(o_layer_get_all_elements, {"Benzedeira"}), 0);
+    const auto scaleAfterFrame = [&] {
         RunFrames(1);
-        return Count(console.Get(), std::string("camada Fundo: ") + what) + Count(console.Get(), std::string("camada Benzedeira: ") + what);
+        return CallReal(o_layer_sprite_get_xscale, {picture});
     };
-    EXPECT_EQ(switches("tamanho"), 0);
-    game::SetGlobal(textureSize, game::Real(size) == 1 ? 0 : 1);
-    EXPECT_EQ(switches("tamanho"), 2);
-    EXPECT_EQ(switches("tamanho"), 0);
-    EXPECT_EQ(game::GetRealOn(controller, o_texture_size_atual), game::Real(size) == 1 ? 0 : 1);
+    EXPECT_EQ(scaleAfterFrame(), 1);
+    const bool small = game::Real(size) == 1;
+    game::SetGlobal(textureSize, small ? 0 : 1);
+    EXPECT_EQ(scaleAfterFrame(), small ? 2 : 0.5);
+    EXPECT_EQ(game::Text(Call(o_sprite_get_name, {Call(o_layer_sprite_get_sprite, {picture})})),
+              std::string("spr_acamp_Benzedeira") + (small ? "_1k" : "_2k"));
+    EXPECT_EQ(scaleAfterFrame(), small ? 2 : 0.5);
+    EXPECT_EQ(game::GetRealOn(controller, o_texture_size_atual), small ? 0 : 1);
 
-    const std::pair<const char*, int32_t> periods[] = {{"Dia", 0}, {"Noite", 2}, {"Noite", 0}, {"Acampamento", 0}, {"Planejamento", 0}, {"Dia", 2}};
+    const RValue otherSize = Call(o_asset_get_index, {small ? "spr_acamp_Benzedeira_2k" : "spr_acamp_Benzedeira_1k"});
+    const auto periodSwitched = [&] {
+        Call(o_layer_sprite_change, {picture, otherSize});
+        RunFrames(1);
+        return !game::Equal(Call(o_layer_sprite_get_sprite, {picture}), otherSize);
+    };
+    const std::pair<const char*, bool> periods[] = {{"Dia", false},          {"Noite", true},         {"Noite", false},
+                                                    {"Acampamento", false}, {"Planejamento", false}, {"Dia", true}};
     for (const auto& [period, expected] : periods) {
-        g_period = period;
-        EXPECT_EQ(switches("periodo"), expected) << period;
+        game::SetElement(entry, 0, period);
+        EXPECT_EQ(periodSwitched(), expected) << period;
     }
     game::SetGlobal(textureSize, size);
-    game::SetGlobal(periodNow, realPeriod);
+    game::SetGlobal(timeLine, realTimeLine);
+    game::SetGlobal(turn, realTurn);
 }
 
 // With every group loaded the notice goes in its first Draw End.
@@ -198,21 +207,30 @@ TEST_F(CoreObjects, CampInstancesTakeTheirRocksSoundsAndLayers)
         EXPECT_EQ(RValue_Kind(&v), VALUE_REAL) << unit;
         EXPECT_EQ(game::Real(v), kRockIndex[unit]) << unit;
     }
-    const std::vector<int32_t> emitters = Instances(objects::obj_som);
-    ASSERT_EQ(emitters.size(), 7u);
-    for (int32_t id : emitters) {
-        const int32_t unit = 33 + int32_t(game::GetRealOn(id, o_x) - 500) / 650;
-        const RValue sound = game::GetOn(id, o_som_asset);
-        EXPECT_EQ(RValue_Kind(&sound), VALUE_REF) << unit;
-        EXPECT_EQ(game::Real(sound), kEmitterSound[unit - 33]) << unit;
-        // Unit 35 also widens its radius (the others keep their object's own definition).
-        if (unit == 35) {
-            EXPECT_EQ(game::GetRealOn(id, o_raio_base), 1350);
-        }
-    }
+    // The placed sounds hand their values to the sound manager and leave (the sound tests, which run
+    // with audio, read the values in the manager's registry).
+    EXPECT_TRUE(Instances(objects::obj_som).empty());
     const int32_t controller = At(objects::obj_texture_size_layer_asset_controller, 0);
     EXPECT_EQ(Texts(game::GetOn(controller, o_layer_assets)), std::vector<std::string>{"Chao"});
     EXPECT_EQ(game::GetRealOn(controller, o_layer_asset_size), 1);
+}
+
+// The fields of a creation struct land in the variables the units and this suite name, a name
+// only this suite uses included.
+TEST_F(CoreObjects, CreationStructFieldsAreTheNamedVariables)
+{
+    GotoRoom(rooms::rm_acampamento);
+    RValue fields;
+    VM_NewStruct(&fields);
+    Call(o_struct_set, {fields, "raio_base", 900});
+    Call(o_struct_set, {fields, "campo_so_do_teste", 7});
+    const int32_t id = int32_t(CallReal(o_instance_create_depth, {0, 0, 0, int(objects::obj_pedra_grande), fields}));
+    EXPECT_EQ(game::GetRealOn(id, o_raio_base), 900);
+    EXPECT_EQ(game::GetRealOn(id, o_test_only), 7);
+    // The variable built-ins find by name what the compiled code stored through its reference.
+    EXPECT_TRUE(CallReal(o_variable_instance_exists, {id, "raio_base"}) > 0.5);
+    EXPECT_EQ(CallReal(o_variable_instance_get, {id, "raio_base"}), 900);
+    Call(o_instance_destroy, {id});
 }
 
 // Each room's overridden instances, found by their place in the stand-in's rooms: the kind and the

@@ -122,7 +122,10 @@ TEST(GameExe, BootLoadsItsGroupsAndEscapeEndsTheGame)
         RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "150", "-playback", rec}, &code);
     EXPECT_EQ(code, 0) << out;
     size_t at = 0;
-    for (const char* line : {"carregando grupo ram: 1\n", "carregando grupo ram: 3\n", "carregando grupo ram: 0\n",
+    // Each load names its group's entries, 1k and 2k texture groups alike.
+    for (const char* line : {"carregando grupo ram: [ [ 0,\"txg_1k_hud_geral\" ],[ 1,\"txg_2k_hud_geral\" ],",
+                             "carregando grupo ram: [ [ 0,\"txg_1k_hud_peleja\" ],",
+                             "carregando grupo ram: [ [ 0,\"txg_1k_tela_inicial\" ],[ 1,\"txg_2k_tela_inicial\" ] ]\n",
                              "Entering main loop.", "###game_end###0\n"}) {
         at = out.find(line, at);
         EXPECT_NE(at, std::string::npos) << line << " in\n" << out;

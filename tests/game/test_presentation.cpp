@@ -9,6 +9,7 @@
 
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
+#include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
 #include "tests/game/GameFixture.h"
 
@@ -30,6 +31,10 @@ const game::Global &p_cooldown = game::fps::fps_auto_cooldown, &p_teto = game::f
 const game::Global &p_fps_auto = game::fps::fps_auto;
 game::Variable p_display_w("display_w"), p_display_h("display_h"), p_previa("resolucao_previa"), p_cam_w("cam_w");
 game::Variable p_cam_h("cam_h"), p_x("x"), p_y("y"), p_mask("mask_index"), p_minha("pseudo_cutscene_array_minha");
+game::Variable p_room_width("room_width"), p_room_height("room_height");
+game::Global p_player_get_instancia("player_get_instancia");
+game::Builtin p_camera_get_view_x("camera_get_view_x"), p_camera_get_view_y("camera_get_view_y");
+game::Variable p_alarm("alarm");
 game::Variable p_id("id"), p_visible("visible"), p_paralaxe("obj_paralaxe"), p_ac("ac_pseudo_cutscene"), p_cam_angle("cam_angle");
 
 class Presentation : public GameFixture {
@@ -186,16 +191,20 @@ TEST_F(Presentation, PseudoCutsceneFramesTheOwnersStepsWithTheCamera)
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "angle_destino"})), -90);
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {step, "path"})), -4);
     Fn(&game::pseudo_cutscene_init);
-    game::Set(Self(), p_paralaxe, -4);
     game::Set(Self(), p_ac, int(game::curves::ac_pseudo_cutscene_padrao));
     RValue mine = game::Get(Self(), p_minha);
     game::Call(Self(), nullptr, p_array_push, {mine, step});
     game::Call(Self(), nullptr, p_array_push, {mine, Fn(&game::pseudo_cutscene_create_step, {30, 40, 0})});
-    // The camera object, whose own cam_angle the user of pseudo-cutscenes supplies.
+    // The camera object, whose own cam_angle the user of pseudo-cutscenes supplies; it stands in for
+    // the parallax too, whose first alarm the start sets.
     const RValue camera =
         game::Call(Self(), nullptr, p_instance_create_depth, {300, 400, 0, int(game::objects::obj_camera)});
     game::SetOn(int32_t(game::Real(camera)), p_cam_angle, 0);
+    game::Set(Self(), p_paralaxe, camera);
     Fn(&game::pseudo_cutscene_start);
+    double alarm0 = -1;
+    game::With(Self(), nullptr, camera, [&](CInstance* s, CInstance*) { alarm0 = game::Real(game::GetAt(s, p_alarm, 0)); });
+    EXPECT_EQ(alarm0, 2);
     RValue list = game::GetGlobal(p_ps_array);
     ASSERT_EQ(Length(list), 4);
     EXPECT_EQ(game::Real(game::Call(Self(), nullptr, p_struct_get, {game::ElementOf(list, 1), "x_destino"})), 10);
@@ -239,6 +248,90 @@ TEST_F(Presentation, InViewEdgesAndTheListWithoutRepeats)
     EXPECT_EQ(Length(game::GetGlobal(p_in_view)), 0);
     game::Set(Self(), p_visible, true);
     game::Set(Self(), p_x, 0);
+    // Another instance registered by this one is the one hidden.
+    const RValue other = game::Call(Self(), nullptr, p_instance_create_depth, {0, 0, 0, int(game::objects::obj_camera)});
+    Fn(&game::depth_add_instance, {other});
+    EXPECT_EQ(game::GetRealOn(int32_t(game::Real(other)), p_visible), 0);
+    EXPECT_EQ(game::GetReal(Self(), p_visible), 1);
+    game::Call(Self(), nullptr, p_instance_destroy, {other});
+    game::SetGlobal(p_in_view, game::Call(Self(), nullptr, p_array_create, {0}));
+}
+
+// The battle players stand-in: player i is the i-th instance of this list, whatever the period.
+std::vector<double> g_players;
+RValue& PlayerDouble(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    RValue_SetReal(&result, g_players.at(size_t(game::Real(argc > 0 ? *args[0] : RValue{}))));
+    return result;
+}
+
+// The globals camera_update publishes, against the camera object's centre (cx, cy) in a 2560 x 1440 view.
+void ExpectCentre(double cx, double cy)
+{
+    EXPECT_EQ(game::GetGlobalReal(game::cam_x), cx);
+    EXPECT_EQ(game::GetGlobalReal(game::cam_y), cy);
+    EXPECT_EQ(game::GetGlobalReal(game::borda_left), cx - 3 * 2560);
+    EXPECT_EQ(game::GetGlobalReal(game::borda_right), cx + 3 * 2560);
+    EXPECT_EQ(game::GetGlobalReal(game::borda_top), cy - 3 * 1440);
+    EXPECT_EQ(game::GetGlobalReal(game::borda_bottom), cy + 3 * 1440);
+}
+
+TEST_F(Presentation, CameraFollowsThePlayersMeanInBattleAndStaysInsideTheCamp)
+{
+    // The battle room's camera follows from its Create on: no players until the cases add them.
+    game::BindGlobal(p_player_get_instancia, &PlayerDouble);
+    game::SetGlobal(game::multiplayer_n_jogadores, 0);
+    GotoRoom(game::rooms::rm_peleja);
+    game::SetGlobal(p_resolucao, "1003");  // a 2560 x 1440 view whatever the window
+    FreshCamera();
+    const struct {
+        std::vector<std::pair<double, double>> players;
+        double x, y;  // the camera object afterwards
+    } battles[] = {{{{100, 100}, {300, 500}}, 200, 300}, {{{300, 500}}, 300, 500}, {{}, 777, 888}};
+    for (const auto& b : battles) {
+        SCOPED_TRACE(b.players.size());
+        g_players.clear();
+        for (auto [x, y] : b.players)
+            g_players.push_back(game::Real(game::Call(Self(), nullptr, p_instance_create_depth, {x, y, 0, int(game::objects::obj_pai_depth)})));
+        game::SetGlobal(game::multiplayer_n_jogadores, double(b.players.size()));
+        game::Set(Self(), p_x, 777);  // with no players the camera stays here
+        game::Set(Self(), p_y, 888);
+        Fn(&game::camera_update, {true});
+        EXPECT_EQ(game::GetReal(Self(), p_x), b.x);
+        EXPECT_EQ(game::GetReal(Self(), p_y), b.y);
+        EXPECT_EQ(game::CallReal(Self(), nullptr, p_camera_get_view_x, {Cam()}), b.x - 1280);
+        EXPECT_EQ(game::CallReal(Self(), nullptr, p_camera_get_view_y, {Cam()}), b.y - 720);
+        ExpectCentre(b.x, b.y);
+        for (double id : g_players) game::Call(Self(), nullptr, p_instance_destroy, {id});
+    }
+    g_players.clear();
+    game::SetGlobal(game::multiplayer_n_jogadores, 1);
+
+    // The camp: the view follows its character freely, the centre is held inside the room.
+    Fn(&game::load_game, {game::GetGlobal(game::saving_atual)});  // the camp's objects read the progression
+    GotoRoom(game::rooms::rm_acampamento);
+    FreshCamera();
+    const RValue avatar =
+        game::Call(Self(), nullptr, p_instance_create_depth, {0, 700, 0, int(game::objects::obj_player_acampamento)});
+    game::Set(Self(), p_room_height, 3000);
+    const struct {
+        double room_width, player_x, view_x, cam_x;
+    } camps[] = {{4000, 100, -1180, 1280}, {4000, 3900, 2620, 2720}, {4000, 2000, 720, 2000}, {1000, 500, -780, -280},
+                 {1000, 100, -1180, -280}};
+    for (const auto& c : camps) {
+        SCOPED_TRACE(c.room_width + c.player_x / 1e4);
+        game::Set(Self(), p_room_width, c.room_width);
+        for (CInstance* i = Self(); i; i = i->next)
+            if (i->object_index == int(game::objects::obj_player_acampamento)) {
+                game::SetOn(i->id, p_x, c.player_x);
+                game::SetOn(i->id, p_y, 700);
+            }
+        Fn(&game::camera_update, {true});
+        EXPECT_EQ(game::CallReal(Self(), nullptr, p_camera_get_view_x, {Cam()}), c.view_x);
+        ExpectCentre(c.cam_x, 720);
+    }
+    game::Call(Self(), nullptr, p_instance_destroy, {avatar});
+    GotoRoom(0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/ConsoleCapture.h"
-#include "game/battle/Provisional.h"
+#include "game/battle/Players.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"
@@ -219,9 +219,10 @@ TEST_F(RunFlow, BattleStartSetsTheRunAndLoadsItsGroups)
         else Fn(&game::peleja_start, {c.args[0], c.args[1]});
         EXPECT_EQ(game::GetGlobalReal(game::mapa_atual), c.map);
         EXPECT_EQ(game::GetGlobalReal(game::dificuldade_atual), c.difficulty);
-        EXPECT_TRUE(console.Has("carregando grupo ram: 3"));
-        EXPECT_EQ(console.Has("carregando grupo ram: 4"), c.mapGroup);
-        EXPECT_FALSE(console.Has("carregando grupo ram: 2"));
+        // Each load names its group's entries: 3 the battle's, 4 the caatinga map's, 2 the camp's.
+        EXPECT_TRUE(console.Has("carregando grupo ram: [ [ 0,\"txg_1k_hud_peleja\" ]"));
+        EXPECT_EQ(console.Has("carregando grupo ram: [ [ 0,\"txg_1k_caatinga\" ]"), c.mapGroup);
+        EXPECT_FALSE(console.Has("txg_1k_acampamento"));
         RunFrames(1);
         EXPECT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
     }

@@ -321,7 +321,7 @@ TEST_F(TextBox, EnablingAndTransformation)
     EXPECT_EQ(Num(b, var::update_surfaces), 1);
 }
 
-// The undo history of 3629-3637: one state per run of one action, the first undo after a run
+// The undo history: one state per run of one action, the first undo after a run
 // saving the newest text, typing after an undo dropping the redo states, the limit.
 TEST_F(TextBox, UndoAndRedo)
 {
@@ -659,10 +659,13 @@ TEST_F(TextBox, SurfacesAreMadeAgainWhenLost)
 class GameUnitsLink : public GameFixture {};
 TEST_F(GameUnitsLink, EveryBuiltinTheUnitsNameIsRegistered)
 {
-    std::vector<std::string> missing;
-    for (FunctionRef** f = game::Contract_Functions(); *f; ++f)
-        if ((*f)->index < 0) missing.push_back((*f)->name);
-    EXPECT_TRUE(missing.empty()) << missing.front();
+    std::string missing;
+    for (FunctionRef** f = game::Contract_Functions(); *f; ++f) {
+        // The contract's own test makes two references of its own that no runner links.
+        const std::string name = (*f)->name;
+        if ((*f)->index < 0 && name != "no_such_builtin" && name != "some_builtin") missing += " " + name;
+    }
+    EXPECT_EQ(missing, "");
 }
 
 }  // namespace

@@ -67,6 +67,43 @@ TEST_F(Device, RecoveryRebuildsEverythingAndShutdownLeaksNothing) {
   dev = NullDevice();
 }
 
+// A back buffer that is the window's framebuffer is the screen target itself: a frame's draws go
+// there and no copy is drawn before present; a resize moves the screen target to the new back
+// buffer; antialiasing keeps a target of its own (and the copy). Nothing borrowed is released twice
+// or leaked.
+TEST_F(Device, ScreenTargetIsTheWindowsBackBufferWhenItCanBe) {
+  auto frameDraws = [this] {
+    dev->ClearDraws();
+    Start_Frame();
+    VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
+    End_Frame(true);
+    return dev->Draws().size();
+  };
+  EXPECT_FALSE(Graphics_ScreenIsBackBuffer());
+  EXPECT_EQ(frameDraws(), 2u);  // the draw, then the screen copied to the back buffer
+  dev->SetBackBufferIsWindow(true);
+  Graphics_RecreateScreenTarget();
+  ASSERT_TRUE(Graphics_ScreenIsBackBuffer());
+  EXPECT_EQ(Graphics_GetScreenTarget()->resources->texture, dev->GetBackBuffer());
+  EXPECT_EQ(frameDraws(), 1u);
+  Graphics_CreateSwapChain(nullptr, 80, 60, 0);
+  ASSERT_TRUE(Graphics_ScreenIsBackBuffer());
+  EXPECT_EQ(Graphics_GetScreenTarget()->resources->texture, dev->GetBackBuffer());
+  EXPECT_EQ(Graphics_GetScreenTarget()->width, 80);
+  EXPECT_EQ(frameDraws(), 1u);
+  Graphics_SetAntialias(4);
+  Graphics_RecreateScreenTarget();
+  EXPECT_FALSE(Graphics_ScreenIsBackBuffer());
+  EXPECT_EQ(frameDraws(), 2u);
+  Graphics_SetAntialias(0);
+  Graphics_RecreateScreenTarget();
+  EXPECT_TRUE(Graphics_ScreenIsBackBuffer());
+  Graphics_Shutdown();
+  EXPECT_EQ(CGpuNullDevice::TotalLiveObjects(), 0);
+  ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));  // for the fixture's tear-down
+  dev = NullDevice();
+}
+
 TEST_F(Device, AntialiasLevelNeedsASupportedBit) {
   EXPECT_EQ(Graphics_GetMultisampleMask(), 0x1Eu);
   Graphics_SetAntialias(4);

@@ -1,6 +1,8 @@
 // Variable access by target: every target number, built-in dispatch, struct look-ups, the write
 // rules, the exact failure messages and the globals' save and load.
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 #include "runner/code/CodeAccess.h"
 #include "runner/variable/BuiltinVariables.h"
@@ -285,6 +287,53 @@ TEST_F(VariableTest, ArrayIndexOutOfRangeIsReported)
     snprintf(expect, sizeof expect, "Variable Index [5] out of range [2] - 100011.%d(%d,5)", arr, arr);
     EXPECT_TRUE(Log::Has(expect)) << (Log::Errors().empty() ? "" : Log::Errors().back());
     Array_ClearIndexError();
+}
+
+// An index error or a missing instance an earlier access left behind (reported already, or raised
+// by a write that reports nothing) is not the cause of a later read's failure: that read names its
+// own.
+TEST_F(VariableTest, AFailedReadReportsItsOwnCauseNotAnEarlierOne)
+{
+    int32_t arr = Variable_GetOrAddSlot("arr"), missing = Variable_GetOrAddSlot("missing");
+    RValue v = Real(1);
+    Variable_SetValueDirect(a, arr, 0, &v);
+    RValue out;
+    const auto outOfRange = [&] { Variable_GetValueById(100011, arr, 5, &out, false, false); };
+    const std::function<void()> earlier[] = {
+        outOfRange,
+        [&] {  // a refused write, which reports nothing
+            RValue plain = Real(0);
+            Array_SetElement(&plain, &v, nullptr, -1);
+        },
+        [&] { Variable_ResolveAndGet(100099, arr, whole, &out, false, false); },  // no such instance
+    };
+    char byId[96], byObject[128];
+    snprintf(byId, sizeof byId, "Variable Get 100011 (%d, -2147483648)", missing);
+    snprintf(byObject, sizeof byObject, "Unable to get variable missing from object %p\n", (void*)a);
+    RValue target = Obj(a);
+    const struct {
+        std::function<bool()> read;
+        const char* message;
+    } reads[] = {
+        {[&] { return Variable_GetValueById(100011, missing, whole, &out, false, false); }, byId},
+        {[&] { return Variable_GetValueByIdChecked(100011, missing, whole, &out); }, byId},
+        {[&] { return Variable_GetValue(&target, missing, whole, &out, false, false); }, byObject},
+    };
+    for (size_t e = 0; e < std::size(earlier); ++e)
+        for (const auto& r : reads) {
+            earlier[e]();
+            Log::Errors().clear();
+            EXPECT_FALSE(r.read());
+            ASSERT_EQ(Log::Errors().size(), 1u) << e;
+            EXPECT_EQ(Log::Errors()[0], r.message) << e;
+        }
+    // An index error of the read itself is still the one reported.
+    earlier[1]();
+    Log::Errors().clear();
+    outOfRange();
+    char expect[128];
+    snprintf(expect, sizeof expect, "Variable Index [5] out of range [1] - 100011.%d(%d,5)", arr, arr);
+    EXPECT_TRUE(Log::Has(expect));
 }
 
 TEST_F(VariableTest, WritesByTargetNumber)

@@ -24,6 +24,7 @@ struct Event {
 class Events : public ICollisionEvents {
 public:
     CCollisionWorld* world = nullptr;
+    const std::deque<CCollider>* all = nullptr;
     std::vector<Event> log;
     bool bounceOffWalls = true;
     CCollider* moveAwayOnFirstEvent = nullptr;
@@ -45,7 +46,14 @@ public:
             moveAwayOnFirstEvent = nullptr;
         }
     }
+    void CollectExcluded(uint32_t flags, std::vector<CCollider*>& out) override {
+        for (const CCollider& c : *all)
+            if (c.body.flags & flags) out.push_back(const_cast<CCollider*>(&c));
+    }
 };
+
+// A body flag of no meaning to the world, that the tests keep out of the trees.
+constexpr uint32_t kApart = 0x200000;
 
 struct Scene {
     CCollisionWorld world;
@@ -56,9 +64,11 @@ struct Scene {
         Sprite_MakeBox(small, 16, 16);
         Sprite_MakeBox(big, 32, 32);
         events.world = &world;
+        events.all = &all;
         world.SetEvents(&events);
     }
-    CCollider* Add(int object, float x, float y, const CSprite* mask, bool solid = false, bool queue = true) {
+    CCollider* Add(int object, float x, float y, const CSprite* mask, bool solid = false, bool queue = true,
+                   uint32_t flags = 0) {
         CCollider& c = all.emplace_back();
         c.objectIndex = object;
         // Objects on either side of a collision event take part in collisions; kOther does not.
@@ -67,6 +77,7 @@ struct Scene {
         c.body.x = c.xprevious = x;
         c.body.y = c.yprevious = y;
         if (solid) c.body.flags |= kCollFlagSolid;
+        c.body.flags |= flags;
         if (queue) world.Refresh(&c);
         else world.ComputeBox(&c);
         return &c;
@@ -103,18 +114,27 @@ PairSet CheckFrameLog(const std::vector<Event>& log) {
     return seen;
 }
 
-TEST(CollisionPass, MoversFindEveryOverlappingPairOnce) {
+// With every third mover kept out of the trees (met by the walk over excluded colliders), the
+// pass still finds exactly the overlapping pairs.
+class CollisionPassApart : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(TreesOrApart, CollisionPassApart, ::testing::Bool());
+
+TEST_P(CollisionPassApart, MoversFindEveryOverlappingPairOnce) {
     Scene s;
+    const bool apart = GetParam();
+    if (apart) s.world.SetTreeExcluded(kApart);
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> px(0, 620), py(0, 460), sp(-3, 3);
     std::vector<CCollider*> movers;
     for (int i = 0; i < 120; ++i) {
-        CCollider* c = s.Add(kMover, px(rng), py(rng), &s.small);
+        const float x = px(rng), y = py(rng);
+        CCollider* c = s.Add(kMover, x, y, &s.small, false, true, i % 3 == 0 ? kApart : 0);
         c->hspeed = sp(rng);
         c->vspeed = sp(rng);
         if (c->hspeed == 0) c->hspeed = 1;
         movers.push_back(c);
     }
+    EXPECT_EQ(s.world.TreeCount(), apart ? 80 : 120);
     size_t totalPairs = 0;
     for (int frame = 0; frame < 120; ++frame) {
         s.Move();

@@ -197,6 +197,40 @@ TEST_F(InstCollision, InstancesEnterMoveInAndLeaveTheTree) {
     EXPECT_TRUE(Command_PlaceFree(m, 203, 203));
 }
 
+// While managed instances are kept out of the trees (a rollback session), the collision pass and
+// the queries still meet them; putting them back files them in the trees again.
+TEST_F(InstCollision, ManagedInstancesOutOfTheTreesAreStillMet) {
+    Make(kWall, 0, 0);
+    auto managed = [&](int object, float x, float y) {
+        CInstance* i = Make(object, x, y);
+        i->instFlags |= kInstManaged;
+        return i;
+    };
+    CInstance* a = managed(kMover, 100, 100);
+    CInstance* b = managed(kMover, 104, 100);
+    CInstance* wall = managed(kWall, 200, 200);
+    Collision_ExcludeManaged();
+    Step();
+    EXPECT_EQ(Collision_World().TreeCount(), 1);  // the unmanaged wall alone
+    for (CInstance* i : {a, b, wall}) EXPECT_FALSE(i->instFlags & kInstInCollisionTree) << i->id;
+    std::set<std::pair<int32_t, int32_t>> met(events.begin(), events.end());
+    EXPECT_EQ(met, (std::set<std::pair<int32_t, int32_t>>{{a->id, b->id}, {b->id, a->id}}));
+
+    CInstance* m = Make(kMover, 300, 300);
+    EXPECT_TRUE(Command_PlaceMeeting(m, kWall, 205, 205));
+    EXPECT_FALSE(Command_PlaceFree(m, 203, 203));  // the managed wall is solid
+    EXPECT_TRUE(Command_PlaceMeeting(m, kMover, 102, 100));
+    EXPECT_FALSE(Command_PlaceMeeting(m, kMover, 150, 150));
+    EXPECT_EQ(Command_CollisionRectangle(m, 190, 190, 202, 202, 0, kWall, false, false), wall);
+    EXPECT_EQ(Command_CollisionLine(m, 180, 180, 203, 203, 0, kWall, false, false), wall);
+    EXPECT_EQ(Command_CollisionEllipse(m, 195, 195, 205, 205, kWall, false, false), wall);
+    EXPECT_EQ(Command_CollisionPoint(m, 102, 100, kMover, false, false), a);
+
+    Collision_IncludeManaged();
+    for (CInstance* i : {a, b, wall}) EXPECT_TRUE(i->instFlags & kInstInCollisionTree) << i->id;
+    EXPECT_TRUE(Command_PlaceMeeting(m, kWall, 205, 205));
+}
+
 // 120 frames of movers bouncing in a box of solid walls. Every frame: each pair's events run once,
 // primary first, and only for pairs that overlap at their turn; no mover ends a frame inside a wall;
 // mover-mover events match a brute-force overlap check.

@@ -41,53 +41,77 @@ inline void OnDestroy(CInstance* self, CInstance*) { Events().push_back("destroy
 inline void OnCleanup(CInstance* self, CInstance*) { Events().push_back("cleanup " + std::to_string(self->id)); }
 inline void OnRollback(CInstance* self, CInstance*) { Events().push_back("rollback " + std::to_string(self->id)); }
 
-inline CompiledFunctionEntry g_units[] = {{"on_destroy", (void*)&OnDestroy, nullptr},
-                                          {"on_cleanup", (void*)&OnCleanup, nullptr},
-                                          {"on_rollback", (void*)&OnRollback, nullptr}};
-inline void FillLink(CompiledCodeLink* link)
+// A link of compiled units only (no variable or function references), for a fixture's FillLink.
+template <int32_t N>
+void FillUnits(CompiledCodeLink* link, CompiledFunctionEntry (&units)[N])
 {
     static VariableRef* noVars[] = {nullptr};
     static FunctionRef* noFns[] = {nullptr};
-    link->unitCount = 3;
-    link->units = g_units;
+    link->unitCount = N;
+    link->units = units;
     link->variables = noVars;
     link->functions = noFns;
 }
 
-constexpr int32_t kManaged = 0, kOther = 1, kPlain = 2;
+inline CompiledFunctionEntry g_units[] = {{"on_destroy", (void*)&OnDestroy, nullptr},
+                                          {"on_cleanup", (void*)&OnCleanup, nullptr},
+                                          {"on_rollback", (void*)&OnRollback, nullptr}};
+inline void FillLink(CompiledCodeLink* link) { FillUnits(link, g_units); }
 
-inline std::string WriteGame()
+// ---- writing fixture games ----
+
+// Code entries of those names, in order (entry k runs unit k of the link).
+inline void AddCode(kztools::CGame& game, std::initializer_list<const char*> names)
 {
-    kztools::CGame game;
-    for (const char* name : {"on_destroy", "on_cleanup", "on_rollback"}) {
+    for (const char* name : names) {
         kztools::SCodeEntry code;
         code.name = name;
         game.code.push_back(code);
     }
+}
+inline kztools::SEvent GameEvent(int32_t type, int32_t subtype, int32_t code)
+{
+    kztools::SEvent e;
+    e.type = type;
+    e.subtype = subtype;
+    e.code = code;
+    return e;
+}
+inline kztools::SInstance Placed(int32_t object, int32_t id, int32_t x, int32_t y)
+{
+    kztools::SInstance i;
+    i.object = object;
+    i.id = id;
+    i.x = x;
+    i.y = y;
+    return i;
+}
+
+constexpr int32_t kManaged = 0, kOther = 1, kPlain = 2;
+
+// Writes a game to a file of this process's own; its path.
+inline std::string WriteGameFile(const kztools::CGame& game, const char* name)
+{
+    const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
+    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/" + name + "_" + std::to_string(getpid()) + ".win";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+inline std::string WriteGame()
+{
+    kztools::CGame game;
+    AddCode(game, {"on_destroy", "on_cleanup", "on_rollback"});
     kztools::SObject managed, other, plain;
     managed.name = "obj_managed";
     managed.managed = true;
-    kztools::SEvent destroy, cleanup, rollback;
-    destroy.type = 1;
-    destroy.code = 0;
-    cleanup.type = 12;
-    cleanup.code = 1;
-    rollback.type = 7;
-    rollback.subtype = 78;
-    rollback.code = 2;
-    managed.events = {destroy, cleanup, rollback};
+    managed.events = {GameEvent(1, 0, 0), GameEvent(12, 0, 1), GameEvent(7, 78, 2)};
     other.name = "obj_other";
     other.managed = true;
     plain.name = "obj_plain";
     game.objects = {managed, other, plain};
-    auto inst = [](int32_t obj, int32_t id, int32_t x, int32_t y) {
-        kztools::SInstance i;
-        i.object = obj;
-        i.id = id;
-        i.x = x;
-        i.y = y;
-        return i;
-    };
     kztools::SRoom room;
     room.name = "rm_play";
     room.width = 640;
@@ -98,17 +122,12 @@ inline std::string WriteGame()
     view.viewX = 1000;
     view.viewY = 500;
     room.views = {view};
-    room.instances = {inst(kManaged, 100001, 10, 20), inst(kManaged, 100002, 30, 40), inst(kOther, 100003, 50, 60),
-                      inst(kPlain, 100004, 70, 80)};
+    room.instances = {Placed(kManaged, 100001, 10, 20), Placed(kManaged, 100002, 30, 40),
+                      Placed(kOther, 100003, 50, 60), Placed(kPlain, 100004, 70, 80)};
     kztools::SRoom empty;
     empty.name = "rm_other";
     game.rooms = {room, empty};
-    const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
-    const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/rollback_" + std::to_string(getpid()) + ".win";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
+    return WriteGameFile(game, "rollback");
 }
 
 class RollbackGame : public ::testing::Test {
@@ -118,8 +137,8 @@ protected:
         setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
         setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
         Events().clear();
-        CompiledCodeLink_Register(&FillLink);
-        path = WriteGame();
+        CompiledCodeLink_Register(LinkFill());
+        path = MakeGame();
         Runner_Settings() = CRunSettings();
         std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
         Runner_ParseCommandLine(&args);
@@ -142,6 +161,9 @@ protected:
         Runner_Settings() = CRunSettings();
         std::remove(path.c_str());
     }
+    // The game written and the code linked to it (a fixture of its own may replace both).
+    virtual std::string MakeGame() { return WriteGame(); }
+    virtual CompiledCodeLinkFillFn LinkFill() { return &FillLink; }
     std::string path;
     std::optional<builtin_call::ErrorRecorder> errors;
 };

@@ -14,6 +14,7 @@
 #include "runner/run/Run.h"
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Hooks.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/motion/Command_Builtins.h"
 
 namespace rollback_builtins_test {
@@ -168,6 +169,8 @@ TEST_F(RollbackBuiltins, DestroyOfManagedInstanceIsDeferredUntilConfirmed)
 TEST_F(RollbackBuiltins, LeaveResetsOnNextFrameAndSecondCreateReplacesSession)
 {
     Call("rollback_create_game", {2});
+    // Managed instances leave the collision trees for the session's time.
+    EXPECT_EQ(Collision_World().TreeExcluded(), kInstManaged);
     RollbackSession* first = Rollback_GetState().session;
     Call("rollback_create_game", {1, 0});
     EXPECT_NE(Rollback_GetState().session, nullptr);
@@ -175,6 +178,7 @@ TEST_F(RollbackBuiltins, LeaveResetsOnNextFrameAndSecondCreateReplacesSession)
     (void)first;  // deleted: the sanitizer build reports a leak otherwise
     Run_MainLoopIteration();
     Call("rollback_leave_game", {});
+    EXPECT_EQ(Collision_World().TreeExcluded(), 0u);
     CConsoleCapture console;
     Run_MainLoopIteration();
     EXPECT_EQ(console.Get(), "Resetting the game state\n");

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +16,7 @@
 #include "common/BuiltinCall.h"
 #include "common/ConsoleCapture.h"
 #include "multiplayer/RollbackGame.h"
+#include "runner/motion/Collision_Instances.h"
 #include "runner/multiplayer/RollbackBackend.h"
 #include "runner/multiplayer/RollbackInput.h"
 #include "runner/multiplayer/RollbackListener.h"
@@ -429,11 +432,12 @@ TEST_F(RollbackListenerEvents, GameInfoJoinsLateAndEndingEventsStopTheSession)
     RollbackEvent full;
     full.code = kEventGameEnded;
     std::memset(full.payload, 'x', sizeof full.payload);
-    s.active = true;
+    Rollback_SetActive(true);
     CConsoleCapture ended;
     Rollback_GetSessionListener()->OnEvent(full);
     EXPECT_EQ(ended.Get(), "The game has ended. Error: " + std::string(sizeof full.payload, 'x') + "\n");
     EXPECT_FALSE(s.active);
+    EXPECT_EQ(Collision_World().TreeExcluded(), 0u);  // managed instances back in the trees
 }
 
 // A disconnected player's object is destroyed (its destroy event runs); an entry of -1 destroys
@@ -572,6 +576,70 @@ TEST_F(RollbackListenerEvents, DiffReportsWhereTwoStatesPart)
     const std::string counts = DiffOf(base, SaveNow());
     EXPECT_NE(counts.find("Diff in number of instances: 3 != 4\n"), std::string::npos) << counts;
     EXPECT_EQ(counts.find("Instance "), std::string::npos) << counts;
+}
+
+// The lines of a text, sorted.
+std::multiset<std::string> Lines(const std::string& text)
+{
+    std::multiset<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.insert(line);
+    return lines;
+}
+
+// The diff's lines for the header, a kind change from int32 to real, a struct held by two variables
+// and holding itself, and an instance held as a value, each line exactly as printed.
+TEST_F(RollbackListenerEvents, DiffFollowsSharedStructsAndInstancesHeldAsValues)
+{
+    using rollback_game::Object;
+    using rollback_game::Real;
+    RollbackInput_SetPlayerCount(1);
+    CInstance* first = Instance_Find(100001);
+    ASSERT_NE(first, nullptr);
+    const std::string head = "============= Diff =============\n";
+    const std::string tail = "=========== End Diff ===========\n";
+    const std::string i0 = "Instance 0 (obj_managed) diff in ";
+
+    // A shared struct that holds itself: its member is compared once, under the first of the two
+    // paths the walk meets (the variable maps' order); the self reference ends there.
+    KZObjectBase* shared = rollback_game::Struct({{"n", Real(1)}});
+    RValue held = Object(shared);
+    shared->AddValue("self", &held, 0);
+    first->AddValue("held_once", &held, 0);
+    first->AddValue("held_twice", &held, 0);
+    RValue whole{};
+    whole.v32 = 7;
+    whole.kind = VALUE_INT32;
+    first->AddValue("hp", &whole, 0);
+    const std::vector<uint8_t> base = SaveNow();
+    RValue two = Real(2), real = Real(7);
+    shared->AddValue("n", &two, 0);
+    first->AddValue("hp", &real, 0);
+    Rollback_GetState().currentFrame = 5;
+    const std::vector<uint8_t> again = SaveNow();
+    Rollback_GetState().currentFrame = 0;
+    const std::string out = DiffOf(base, again);
+    const char* path = out.find("varMap.held_once.") != std::string::npos ? "varMap.held_once" : "varMap.held_twice";
+    // The first byte that differs is the frame's; the instance lines follow the variables' order.
+    EXPECT_EQ(Lines(out), Lines(head + "Diff at byte position 0\n" + "Diff in current frame: base: 0 rollback: 5\n" +
+                                "Diff in state len: base: " + std::to_string(base.size()) +
+                                " rollback: " + std::to_string(again.size()) + "\n" + i0 + path +
+                                ".varMap.n: 1.000000 2.000000\n" + i0 + "kind of rvalues of varMap.hp: 7 0\n" + tail));
+    EXPECT_EQ(out.rfind(head + "Diff at byte position 0\nDiff in current frame: base: 0 rollback: 5\n", 0), 0u) << out;
+
+    // An instance held as a value is found live by id in both states: its variables are one
+    // record met twice, each printing the graph-structure line with 0 and 1.
+    CInstance* plain = Instance_Find(100004);
+    ASSERT_NE(plain, nullptr);
+    RValue one = Real(1);
+    plain->AddValue("u", &one, 0);
+    plain->AddValue("v", &one, 0);
+    RValue target = Object(plain);
+    Instance_Find(100002)->AddValue("target", &target, 0);
+    const std::vector<uint8_t> same = SaveNow();
+    const std::string graph = "Instance 1 (obj_managed) diff in graph structure: orig instance seen: 0 rollback instance seens: 1\n";
+    EXPECT_EQ(DiffOf(same, same),
+              head + "Diff at byte position " + std::to_string(same.size()) + "\n" + graph + graph + tail);
 }
 
 }  // namespace rollback_session_test

@@ -274,6 +274,71 @@ TEST_F(FrameTest, TheNullDeviceIsUsedHeadlessAndEveryDrawnFrameIsPresented)
     EXPECT_EQ(Run_GetCurrentRoomIndex(), 1);
 }
 
+// The window is cleared before the application surface is copied into it only when something may
+// draw into the window first (a post-draw event; here room 0's obj_p) or the copy leaves part of it
+// uncovered; otherwise the copy writes every channel (alpha 1) and stands in for the clear. The
+// copy is the frame's draw of 6 vertices (the screen's own copy to the back buffer has 4).
+uint8_t SurfaceCopyMask(CGpuNullDevice* device, uint64_t* clears)
+{
+    device->SetKeepDraws(true);
+    device->ResetCalls();
+    device->ClearDraws();
+    Run_MainLoopIteration();
+    *clears = device->Calls(EGpuCall::ClearRenderTarget);
+    uint8_t mask = 0;
+    for (const GpuNullDrawRecord& d : device->Draws())
+        if (d.vertexCount == 6) mask = d.writeMask;
+    return mask;
+}
+
+TEST_F(FrameTest, APostDrawEventKeepsTheWindowClearBeforeTheSurfaceCopy)
+{
+    auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+    ASSERT_NE(device, nullptr);
+    uint64_t clears = 0;
+    Frame();
+    EXPECT_EQ(SurfaceCopyMask(device, &clears), 7);
+    EXPECT_EQ(clears, 2u);  // the surface, then the window
+}
+
+TEST(SurfaceCopy, ASurfaceCoveringTheWindowWithNothingDrawnBeforeItReplacesTheWindowClear)
+{
+    for (const bool covered : {true, false}) {
+        kztools::CGame game;
+        kztools::SObject o;
+        o.name = "obj_still";
+        game.objects = {o};
+        kztools::SRoom r;
+        r.name = "rm";
+        r.width = r.height = 200;
+        game.rooms = {r};
+        game.header.windowWidth = covered ? 200 : 300;  // 300 x 200 letterboxes the square room
+        game.header.windowHeight = 200;
+        const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
+        const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/surface_copy_" + std::to_string(getpid()) + ".win";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        Runner_Settings() = CRunSettings();
+        std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
+        Runner_ParseCommandLine(&args);
+        Run_SetPacing(false);
+        ASSERT_TRUE(Runner_PreInit());
+        Runner_Init();
+        auto* device = dynamic_cast<CGpuNullDevice*>(GR_D3D_Device);
+        ASSERT_NE(device, nullptr);
+        uint64_t clears = 0;
+        Run_MainLoopIteration();
+        EXPECT_EQ(SurfaceCopyMask(device, &clears), covered ? 15 : 7) << covered;
+        EXPECT_EQ(clears, covered ? 1u : 2u) << covered;
+        Run_EndGame();
+        Runner_Shutdown();
+        Run_ResetGlobals();
+        Runner_Settings() = CRunSettings();
+        std::remove(path.c_str());
+    }
+}
+
 TEST_F(FrameTest, EachVisibleViewDrawsTheRoomOnceBetweenOnePreDrawAndOneGuiPass)
 {
     Run_RequestRoom(1);

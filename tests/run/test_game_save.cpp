@@ -17,6 +17,7 @@
 #include "runner/buffer/IBuffer.h"
 #include "runner/code/CodeLink.h"
 #include "runner/file/FileResolve.h"
+#include "runner/gc/GC.h"
 #include "runner/gc/ScriptArray.h"
 #include "runner/gc/VariableNames.h"
 #include "runner/instance/Instance.h"
@@ -316,6 +317,26 @@ TEST_F(GameSaveTest, LoadInTheSameRoomReplacesItsInstances)
     Run_MainLoopIteration();
     EXPECT_EQ(CountActive(), 2);
     EXPECT_EQ(CountDrawnInstances(), 2);
+    Buffer_Delete(buffer);
+}
+// With the collector on (as in a windowed run), a full collection after a load frees the instances
+// the load replaced and none of those it made: the save carries no copy of the runtime's root
+// container in place of the real one.
+TEST_F(GameSaveTest, ACollectionAfterALoadKeepsTheLoadedInstances)
+{
+    g_GC.headless = false;
+    g_GC.gc_enable = true;
+    const int32_t buffer = SaveToNewBuffer();
+    for (int k = 0; k < 3; ++k) {
+        IBuffer* b = Buffer_Get(buffer);
+        b->Seek(0, 0);
+        ASSERT_TRUE(GameSave_Apply(b));
+        GC_CollectAll();
+        ASSERT_EQ(CountActive(), 2);
+        ASSERT_NE(Instance_Find(100001), nullptr);
+        EXPECT_FLOAT_EQ(Instance_Find(100001)->x, 10);
+        Run_MainLoopIteration();
+    }
     Buffer_Delete(buffer);
 }
 }  // namespace

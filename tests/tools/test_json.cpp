@@ -264,12 +264,18 @@ TEST(GameJson, DebugFileMapsEveryCodeEntryToItsSource) {
     uint32_t j = d.U32(p + 4 + 4 * i);
     ASSERT_LT(j, m);
     uint32_t off = d.U32(p + 8 + 4 * n + 4 * j);
-    if (g.code[i].source.empty()) {
+    // An entry inside another one's code maps to that code's text.
+    const std::string& source =
+        g.code[i].sharesWith >= 0 ? g.code[static_cast<size_t>(g.code[i].sharesWith)].source : g.code[i].source;
+    if (g.code[i].sharesWith >= 0) {
+      EXPECT_EQ(j, static_cast<uint32_t>(g.code[i].sharesWith));
+    }
+    if (source.empty()) {
       EXPECT_EQ(off, 0u);
       continue;
     }
     std::string text(reinterpret_cast<const char*>(&d.Bytes()[off]));
-    EXPECT_EQ(text, g.code[i].source);
+    EXPECT_EQ(text, source);
   }
   EXPECT_EQ(d.U32(d.Get("INST").data), 0u);
 }

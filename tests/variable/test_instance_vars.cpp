@@ -5,6 +5,7 @@
 #include "runner/variable/BuiltinVariables.h"
 #include "runner/variable/Variable_Instance.h"
 #include "runner/variable/Variable_Hooks.h"
+#include "runner/instance/VariableAccess.h"
 #include "runner/run/FrameTimer.h"
 
 #include <string>
@@ -140,6 +141,34 @@ TEST_F(InstanceVarTest, AlarmIndexOutsideTheRangeUsesAlarmZero)
     EXPECT_EQ(Num(a, "alarm", 12), -2);
     EXPECT_EQ(Num(a, "alarm"), -2);
     EXPECT_EQ(Num(a, "alarm", 3), 7);
+}
+
+// Another instance's built-ins written through its id, its object or all: the instance's own
+// fields change, as a write on itself changes them, and no private variable of that name appears.
+TEST_F(InstanceVarTest, BuiltinsOfOtherInstancesAreWrittenThroughTargetNumbers)
+{
+    CInstance* b = CRoom::CreateInstance(g_RunRoom, 0, 0, 0);
+    const int32_t visible = Variable_BuiltIn_Find("visible"), alarm = Variable_BuiltIn_Find("alarm");
+    const struct {
+        int32_t target;
+        bool reachesA;
+    } cases[] = {{b->id, false}, {0, true}, {kTargetAll, true}};
+    for (const auto& c : cases) {
+        a->SetVisible(true);
+        b->SetVisible(true);
+        a->alarm[2] = b->alarm[2] = -1;
+        RValue hidden = R(0), steps = R(5);
+        EXPECT_TRUE(Variable_SetValueById(c.target, visible, kArrayWholeValue, &hidden)) << c.target;
+        EXPECT_TRUE(Variable_SetValueById(c.target, alarm, 2, &steps)) << c.target;
+        EXPECT_EQ(Num(b, "visible"), 0) << c.target;
+        EXPECT_EQ(b->alarm[2], 5) << c.target;
+        EXPECT_EQ((a->instFlags & kInstVisible) == 0, c.reachesA) << c.target;
+        EXPECT_EQ(a->alarm[2], c.reachesA ? 5 : -1) << c.target;
+        for (CInstance* i : {a, b}) {
+            EXPECT_EQ(i->FindMapVar(visible), nullptr) << c.target;
+            EXPECT_EQ(i->FindMapVar(alarm), nullptr) << c.target;
+        }
+    }
 }
 
 TEST_F(InstanceVarTest, DepthChangeIsQueuedOnce)

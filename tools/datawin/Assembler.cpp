@@ -128,11 +128,16 @@ class CAsm {
   void Run(const std::string& text) {
     size_t start = 0;
     m_line = 0;
+    m_linePosition = 0;
     while (start <= text.size()) {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
       ++m_line;
       Line(text.substr(start, end - start));
+      // The next line starts after this one's code points and its newline.
+      for (size_t i = start; i < end; ++i)
+        if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) ++m_linePosition;
+      ++m_linePosition;
       start = end + 1;
     }
     m_line = 0;
@@ -406,10 +411,10 @@ class CAsm {
 
   void Instruction(const std::string& mnemonic, const std::string& operand) {
     std::vector<uint32_t>& lines = m_out.code.lines;
-    const uint32_t at = static_cast<uint32_t>(m_buf.Size()), line = static_cast<uint32_t>(m_line - 1);
-    if (lines.empty() || lines.back() != line) {
+    const uint32_t at = static_cast<uint32_t>(m_buf.Size()), position = m_linePosition;
+    if (lines.empty() || lines.back() != position) {
       lines.push_back(at);
-      lines.push_back(line);
+      lines.push_back(position);
     }
     std::vector<std::string> parts;
     size_t start = 0;
@@ -663,6 +668,7 @@ class CAsm {
   uint16_t m_locals = 0;
   bool m_localsSet = false;
   int m_line = 0;
+  uint32_t m_linePosition = 0;  // code points before the current line's first character
 };
 
 }  // namespace

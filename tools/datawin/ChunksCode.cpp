@@ -144,7 +144,8 @@ namespace kztools {
 bool Chunk_HasLINE(const CGame& game) { return game.lineTables; }
 
 // LINE: the code entry count, one offset per entry (0: no table), then each table as a word count
-// and the words (pairs of instruction byte offset and 0-based source line). An entry that starts
+// and the words (pairs of instruction byte offset and source position: code points from the start
+// of the entry's source text to the start of the instruction's line). An entry that starts
 // inside another one's code shares that code's table.
 void Chunk_WriteLINE(CChunkContext& ctx) {
   CByteBuffer& out = ctx.out;

@@ -241,7 +241,8 @@ std::vector<uint8_t> DataWin_BuildOrThrow(const CGame& game, const SWriteOptions
 }
 
 std::vector<uint8_t> DataWin_BuildDebugFile(const CGame& game) {
-  // DBGI maps code index i to text entry i; the texts follow the three chunks.
+  // DBGI maps code index i to text entry i (to its owner's for an entry inside another's code); the
+  // texts follow the three chunks.
   CByteBuffer out;
   out.Tag("FORM");
   out.U32(0);
@@ -251,7 +252,9 @@ std::vector<uint8_t> DataWin_BuildDebugFile(const CGame& game) {
   size_t sizePos = out.Size();
   out.U32(0);
   out.U32(static_cast<uint32_t>(n));
-  for (size_t i = 0; i < n; ++i) out.U32(static_cast<uint32_t>(i));
+  // An entry that starts inside another one's code shares that code's text.
+  for (size_t i = 0; i < n; ++i)
+    out.U32(static_cast<uint32_t>(game.code[i].sharesWith >= 0 ? game.code[i].sharesWith : static_cast<int32_t>(i)));
   out.U32(static_cast<uint32_t>(n));
   for (size_t i = 0; i < n; ++i) {
     if (game.code[i].source.empty()) {

@@ -51,9 +51,10 @@ struct SCodeEntry {
   int32_t sharesWith = -1;  // code index whose instructions this entry runs (a function inside it)
   uint32_t entryOffset = 0; // byte offset of the first instruction to run
   std::string source;       // text written to the debug-information file
-  // Line table: pairs of words (byte offset of an instruction, 0-based line of the assembly text it
-  // came from), one pair where the line changes, in offset order. Written when the game asks for
-  // line tables (LINE).
+  // Code positions: pairs of words (byte offset of an instruction, the position in code points of
+  // the start of the assembly line it came from in `source`), one pair where the line changes, in
+  // offset order. Written when the game asks for line tables (LINE); the runner maps positions to
+  // lines through the source text of the debug-information file.
   std::vector<uint32_t> lines;
 };
 

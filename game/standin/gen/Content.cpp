@@ -15,9 +15,10 @@ namespace standin {
 namespace {
 
 // How the game looks a column's sprite name up: texture_size_get_sprites (the name with "_1k" and
-// "_2k"), sprite_peleja_create (with "_dia_1k", "_dia_2k", "_noite_1k", "_noite_2k") or
-// asset_get_index (the name itself).
-enum class Lookup { Sizes, Periods, Exact };
+// "_2k"), sprite_peleja_create (with "_dia_1k", "_dia_2k", "_noite_1k", "_noite_2k"),
+// asset_get_index (the name itself), or asset_get_index and then sprite_peleja_create of that
+// sprite (the name itself and its period variants).
+enum class Lookup { Sizes, Periods, Exact, ExactThenPeriods };
 
 struct SpriteColumn {
     int32_t first, last;  // a range of columns
@@ -50,7 +51,7 @@ const std::vector<Table>& Tables()
         {"EFEITOS_TEMP", "ET", 18,
          {{16, 16, Lookup::Sizes, "cartas", 200, 150}, {17, 17, Lookup::Sizes, "hud_peleja", 60, 60}},
          {2}},
-        {"INIMIGOS", "IN", 28, {{19, 22, Lookup::Exact, "peleja_personagens", 80, 80}}, {2}},
+        {"INIMIGOS", "IN", 28, {{19, 22, Lookup::ExactThenPeriods, "peleja_personagens", 80, 80}}, {2}},
         {"ITENS", "IT", 14,
          {{12, 12, Lookup::Sizes, "hud_geral", 100, 100}, {13, 13, Lookup::Sizes, "cartas", 200, 150}},
          {}},
@@ -100,15 +101,16 @@ public:
             }
             return false;
         };
-        if (c.lookup == Lookup::Exact) {
+        if (c.lookup == Lookup::Exact || c.lookup == Lookup::ExactThenPeriods) {
             Add({name, c.group, c.width, c.height});
-            return;
+            if (c.lookup == Lookup::Exact) return;
         }
         for (const char* s : {"_1k", "_2k", "_1K", "_2K"})
             if (dropSuffix(s)) break;
-        if (c.lookup == Lookup::Periods && !dropSuffix("_dia")) dropSuffix("_noite");
-        const std::vector<std::string> stems = c.lookup == Lookup::Periods ? std::vector<std::string>{name + "_dia", name + "_noite"}
-                                                                           : std::vector<std::string>{name};
+        const bool periods = c.lookup == Lookup::Periods || c.lookup == Lookup::ExactThenPeriods;
+        if (periods && !dropSuffix("_dia")) dropSuffix("_noite");
+        const std::vector<std::string> stems = periods ? std::vector<std::string>{name + "_dia", name + "_noite"}
+                                                       : std::vector<std::string>{name};
         for (const std::string& stem : stems) {
             Add({stem + "_1k", c.group, c.width, c.height});
             Add({stem + "_2k", c.group, c.width, c.height});

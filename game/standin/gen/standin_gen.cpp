@@ -3,9 +3,9 @@
 // every sprite, packs them onto texture pages (the 20 texture groups' pages in files beside the data
 // file, the rest in the data file), and writes the game description (game.json) that the data-file
 // writer turns into data.win: rooms, layers and placed instances, objects with an event for each of
-// their units, silent sounds in their audio groups, the fonts, curves, paths, filter effects and
-// their shaders. Beside the data file it writes the content tables, readable (content/) and enciphered
-// as the game reads them (conteudos/<TABLE>.zkordi), and the language file.
+// their units, sounds in their audio groups (silent, or tones), the fonts, curves, paths, filter
+// effects and their shaders. Beside the data file it writes the content tables, readable (content/)
+// and enciphered as the game reads them (conteudos/<TABLE>.zkordi), and the language file.
 //
 // Nothing is downloaded or copied and every run writes the same bytes. It stops with a message when
 // the lists disagree: two rows on one number, a unit whose object, room or event is unknown or that
@@ -578,7 +578,7 @@ std::string GameJson(const Content& content, const fs::path& work)
     std::vector<std::string> textures, entries, spriteJson, groups;
     WriteSprites(sprites, work, textures, entries, spriteJson, groups);
 
-    // Sounds: a tenth of a second of silence each, in their audio groups.
+    // Sounds in their audio groups: a tenth of a second of silence each, or their tone.
     struct SoundDef {
         std::string name, group;
     };
@@ -593,12 +593,27 @@ std::string GameJson(const Content& content, const fs::path& work)
         KZ_GAME_AUDIO_GROUPS(KZ_GAME_AUDIO_GROUP_NAME)
 #undef KZ_GAME_AUDIO_GROUP_NAME
     };
+    struct Tone {
+        std::string name, hz, amplitude;
+    };
+    const std::vector<Tone> tones = {
+#define KZ_GAME_SOUND_TONE(name, hz, amplitude) {#name, #hz, #amplitude},
+        KZ_GAME_SOUND_TONES(KZ_GAME_SOUND_TONE)
+#undef KZ_GAME_SOUND_TONE
+    };
     std::vector<std::string> sounds;
+    size_t toned = 0;
     for (const SoundDef& s : soundDefs) {
         if (std::find(audioGroups.begin(), audioGroups.end(), s.group) == audioGroups.end()) Fail(s.name + ": no audio group " + s.group);
-        sounds.push_back("{\"name\": " + JsonText(s.name) + ", \"group\": " + JsonText(s.group) +
-                         ", \"tone\": {\"hz\": 440, \"seconds\": 0.1, \"rate\": 48000, \"channels\": 1, \"bits\": 16, \"amplitude\": 0}}");
+        auto tone = std::find_if(tones.begin(), tones.end(), [&](const Tone& t) { return t.name == s.name; });
+        std::string wave = "\"hz\": 440, \"seconds\": 0.1, \"rate\": 48000, \"channels\": 1, \"bits\": 16, \"amplitude\": 0";
+        if (tone != tones.end()) {
+            wave = "\"hz\": " + tone->hz + ", \"seconds\": 0.5, \"rate\": 24000, \"channels\": 1, \"bits\": 16, \"amplitude\": " + tone->amplitude;
+            ++toned;
+        }
+        sounds.push_back("{\"name\": " + JsonText(s.name) + ", \"group\": " + JsonText(s.group) + ", \"tone\": {" + wave + "}}");
     }
+    if (toned != tones.size()) Fail("a tone names a sound the sound list does not hold");
 
     std::vector<std::string> fonts;
     int32_t fontNext = 0;

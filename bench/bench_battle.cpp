@@ -1,0 +1,362 @@
+// The battle's enemies on the stand-in data file loaded in this process (-fixedstep):
+//   BM_ChaserStep: the update pass of a battle step (Run_Update: every object's events, the enemies'
+//     Step among them, and the runner's motion) with two player forms and 500 melee chasers, each
+//     following the nearer player; 100 of them knocked back and 100 bleeding all along, none frozen.
+//     The chasers start 150 to 4,000 px from the first player, so most walk and some reach a player
+//     and hurt it during the 60 timed steps. Printed beside the same logic in Lua 5.4 over plain
+//     tables in this process (the enemy's Step: pause test, knock-back, bleeding through the damage
+//     method, the freeze test by the time line's period, the chaser's nearest player, sound
+//     countdown, reach test, damage or the move towards the player; then each one's motion), on the
+//     thread's CPU clock, best of KZ_BENCH_REPS runs; `units_ms` is the enemies' Step alone over the
+//     500. Targets: 2 ms or less per step, and at most 1.0x the Lua side. Both sides end with the
+//     same life taken and distance walked (checked to 0.1 %: the runner keeps motion in floats).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bench/BenchLua.h"
+#include "game/battle/Enemies.h"
+#include "game/core/Contract.h"
+#include "game/core/Frame.h"
+#include "game/core/Game.h"
+#include "game/core/GameIds.h"
+#include "game/core/Units.h"
+#include "runner/instance/Instance.h"
+#include "runner/platform/Timing.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Run.h"
+
+namespace {
+
+constexpr int kEnemies = 500, kKnocked = 100, kBleeding = 100, kSteps = 60;
+constexpr double kPlayerX[2] = {15000, 15600}, kPlayerY[2] = {15000, 15200};
+
+game::Builtin b_instance_create_layer("instance_create_layer"), b_instance_destroy("instance_destroy");
+game::Builtin b_instance_number("instance_number"), b_instance_find("instance_find");
+game::Global g_players("multiplayer_n_jogadores");
+game::Variable v_x("x"), v_y("y"), v_speed("speed"), v_vida("vida"), v_vida_max("atributo_vida_max");
+game::Variable v_vida_sofrer_dano("vida_sofrer_dano"), v_velocidade("atributo_velocidade_movimento");
+game::Variable v_dano_melee("atributo_dano_por_segundo_melee"), v_delay_som_atual("delay_som_atual");
+game::Variable v_afastar_start("afastar_start"), v_sangrar_start("sangrar_start"), v_afastar_speed("afastar_speed");
+game::Variable v_sangrar_duracao("sangrar_duracao"), v_sangrar_blend("sangrar_blend");
+
+// The player forms' damage: armour 0.25 (the player's own method belongs to the players' area).
+RValue& PlayerDamage(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+{
+    game::Set(self, v_vida, game::GetReal(self, v_vida) - game::Real(game::Param(argc, args, 0)) * 0.75);
+    RValue_SetUndefined(&result);
+    return result;
+}
+
+bool StartGame()
+{
+    static bool started = [] {
+        game::Game_RegisterLink();
+        std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio", "-fixedstep"};
+        Runner_ParseCommandLine(&args);
+        Run_SetPacing(false);
+        if (!Runner_PreInit()) return false;
+        Runner_Init();
+        return true;
+    }();
+    return started;
+}
+CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+
+// One step of the stepped clock (16,667 or 16,666 microseconds) and its update pass.
+void Step()
+{
+    Timing_SteppedClock().Step();
+    Run_StepGarbageTiming();
+    Run_Update();
+}
+
+// Enemy k's start: on a spiral around the first player, 150 to 4,000 px away.
+void EnemyStart(int k, double* x, double* y)
+{
+    const double angle = k * 2.39996, r = 150 + 3850.0 * k / kEnemies;
+    *x = kPlayerX[0] + r * std::cos(angle);
+    *y = kPlayerY[0] + r * std::sin(angle);
+}
+
+struct Battle {
+    std::vector<int32_t> players, enemies;
+};
+
+// The battle room without its spawner, two players and the 500 chasers of stand-in row 0 (the
+// melee goat: 300 px/s), their moving sound far off.
+Battle MakeBattle()
+{
+    CInstance* self = Self();
+    game::SetGlobal(g_players, 0);  // the camera follows none: the players here are the benchmark's
+    Run_RequestRoom(game::rooms::rm_peleja);
+    Run_ApplyRoomChange();
+    self = Self();
+    game::With(self, nullptr, int(game::objects::obj_spawn_inimigo_controller),
+               [](CInstance* s, CInstance* o) { game::Call(s, o, b_instance_destroy); });
+    Battle b;
+    for (int p = 0; p < 2; ++p) {
+        const int32_t id = int32_t(game::CallReal(self, nullptr, b_instance_create_layer,
+                                                  {kPlayerX[p], kPlayerY[p], "Player", int(game::objects::obj_player_peleja)}));
+        game::SetOn(id, v_vida_sofrer_dano, game::Method(&PlayerDamage, Instance_Find(id)));
+        b.players.push_back(id);
+    }
+    for (int k = 0; k < kEnemies; ++k) {
+        double x, y;
+        EnemyStart(k, &x, &y);
+        game::CallFn(self, nullptr, &game::criar_inimigo_unitario, {x, y, 0});
+    }
+    const int32_t n = int32_t(game::CallReal(self, nullptr, b_instance_number, {int(game::objects::obj_inimigo)}));
+    for (int32_t i = 0; i < n; ++i)
+        b.enemies.push_back(int32_t(game::CallReal(self, nullptr, b_instance_find, {int(game::objects::obj_inimigo), i})));
+    return b;
+}
+
+// The start of every run: places, life, no knock-back or bleeding left, then 100 knocked back
+// (slowly braking) and 100 bleeding.
+void ResetBattle(const Battle& b)
+{
+    for (int p = 0; p < 2; ++p) {
+        game::SetOn(b.players[p], v_x, kPlayerX[p]);
+        game::SetOn(b.players[p], v_y, kPlayerY[p]);
+        game::SetOn(b.players[p], v_vida, 1e9);
+    }
+    for (int k = 0; k < kEnemies; ++k) {
+        const int32_t e = b.enemies[k];
+        double x, y;
+        EnemyStart(k, &x, &y);
+        game::SetOn(e, v_x, x);
+        game::SetOn(e, v_y, y);
+        game::SetOn(e, v_speed, 0);
+        game::SetOn(e, v_vida, game::GetRealOn(e, v_vida_max));
+        game::SetOn(e, v_delay_som_atual, 1e9);
+        game::SetOn(e, v_afastar_speed, 0);
+        game::SetOn(e, v_sangrar_duracao, 0);
+        game::SetOn(e, v_sangrar_blend, 0);
+        RValue fn, ignored;
+        if (k < kKnocked) {
+            fn = game::GetOn(e, v_afastar_start);
+            game::Arg args[] = {600, 100, k * 3.6, 0, 0};
+            RValue* ptrs[] = {&args[0].v, &args[1].v, &args[2].v, &args[3].v, &args[4].v};
+            VM_CallMethod(Self(), nullptr, &ignored, 5, &fn, ptrs);
+        } else if (k < kKnocked + kBleeding) {
+            fn = game::GetOn(e, v_sangrar_start);
+            game::Arg args[] = {1, 100};
+            RValue* ptrs[] = {&args[0].v, &args[1].v};
+            VM_CallMethod(Self(), nullptr, &ignored, 2, &fn, ptrs);
+        }
+    }
+}
+
+// What both sides must agree on: life taken from the players and from the enemies, and the
+// distance of every enemy from its start.
+double Checksum(const Battle& b, double* walked)
+{
+    double taken = 0;
+    *walked = 0;
+    for (int p = 0; p < 2; ++p) taken += 1e9 - game::GetRealOn(b.players[p], v_vida);
+    for (int k = 0; k < kEnemies; ++k) {
+        double x, y;
+        EnemyStart(k, &x, &y);
+        taken += game::GetRealOn(b.enemies[k], v_vida_max) - game::GetRealOn(b.enemies[k], v_vida);
+        *walked += std::hypot(game::GetRealOn(b.enemies[k], v_x) - x, game::GetRealOn(b.enemies[k], v_y) - y);
+    }
+    return taken;
+}
+
+// The Lua side: the enemy's Step and the melee chaser over plain tables, then each enemy's motion
+// as the runner applies speed and direction.
+const char* const kLuaBattle = R"(
+local DIA = "Dia"
+local LINHA = {}
+for t = 1, 30 do LINHA[t] = {t % 2 == 1 and "Dia" or "Noite", "", 0, 2.5} end
+local state = {room = 3, in_planejamento = false, in_pause_any = false, turno = 0}
+local function periodo()
+  if state.room == 2 then return "Acampamento" end
+  if state.in_planejamento then return "Planejamento" end
+  return LINHA[state.turno + 1][1]
+end
+local function contains(a, v) for i = 1, #a do if a[i] == v then return true end end return false end
+local function sofrer(e, dano, origem)
+  if e.vida <= 0 or e.dead then return false end
+  origem = origem or -4
+  if origem ~= -4 then
+    if contains(e.hits, origem) then return false end
+    e.hits[#e.hits + 1] = origem
+  end
+  e.vida = e.vida - dano
+  if e.vida <= 0 then e.dead = true end
+  return true
+end
+local function player_hit(p, dano, motivo) p.vida = p.vida - dano * 0.75 end
+local function melee(e, dt)
+  local ex, ey = e.x, e.y
+  local best, bd = nil, math.huge
+  for i = 1, #PLAYERS do
+    local p = PLAYERS[i]
+    local d = (p.x - ex) ^ 2 + (p.y - ey) ^ 2
+    if d < bd then best, bd = p, d end
+  end
+  if best == nil then e.speed = 0 return end
+  if e.delay_som_atual <= 0 and not e.som_playing then e.delay_som_atual = e.delay_som_max end
+  e.delay_som_atual = e.delay_som_atual - 1
+  if math.sqrt((best.x - ex) ^ 2 + (best.y - ey) ^ 2) <= 175 then
+    e.speed = 0
+    player_hit(best, e.dps / 1000000 * dt, 1)
+    return
+  end
+  local passo = (e.velocidade + state.turno * 40) / 1000000 * dt
+  e.direction = math.deg(math.atan(-(best.y - ey), best.x - ex)) % 360
+  e.speed = passo
+end
+local function lengthdir_x(l, d) return l * math.cos(math.rad(d)) end
+local function lengthdir_y(l, d) return -l * math.sin(math.rad(d)) end
+local function step(e, dt)
+  if state.in_pause_any then e.speed = 0 return end
+  local a = e.afastar_speed
+  if a > 0 then
+    local passo, dir = a / 1000000 * dt, e.afastar_direction
+    e.x = e.x + lengthdir_x(passo, dir)
+    e.y = e.y + lengthdir_y(passo, dir)
+    a = a - a / (e.afastar_tempo_de_frenagem * 1000000) * dt
+    if a < 5 then a = 0 end
+    e.afastar_speed = a
+    if e.afastar_dano > 0 then
+      sofrer(e, e.afastar_dano * e.vida_max / 1000000 * dt * (a / e.afastar_speed_max))
+      if e.vida <= 0 then return end
+    end
+    if e.afastar_direction_add > 0 then e.afastar_direction = e.afastar_direction + e.afastar_direction_add * e.vida_max / 1000000 * dt end
+  end
+  if e.sangrar_duracao > 0 then
+    e.sangrar_duracao = e.sangrar_duracao - dt
+    sofrer(e, e.sangrar_dano / 1000000 * dt)
+    e.sangrar_blend = math.min(math.max(e.sangrar_blend + 0.0000024 * dt, 0), 0.5)
+    if e.vida <= 0 then return end
+  else
+    e.sangrar_blend = math.min(math.max(e.sangrar_blend - 0.0000024 * dt, 0), 0.5)
+  end
+  local i = periodo() == DIA and 1 or 2
+  if e.efeito_congelar[i] > 0 then
+    e.efeito_congelar[i] = e.efeito_congelar[i] - dt
+    e.speed = 0
+    return
+  end
+  e.funcao(e, dt)
+end
+function run(steps)
+  for s = 1, steps do
+    local dt = 16667
+    for k = 1, #ENEMIES do step(ENEMIES[k], dt) end
+    for k = 1, #ENEMIES do
+      local e = ENEMIES[k]
+      if e.speed ~= 0 then
+        e.x = e.x + lengthdir_x(e.speed, e.direction)
+        e.y = e.y + lengthdir_y(e.speed, e.direction)
+      end
+    end
+  end
+end
+function reset()
+  PLAYERS = {{x = PX[1], y = PY[1], vida = 1e9}, {x = PX[2], y = PY[2], vida = 1e9}}
+  ENEMIES = {}
+  for k = 0, NENEMIES - 1 do
+    local angle, r = k * 2.39996, 150 + 3850 * k / NENEMIES
+    local e = {x = PX[1] + r * math.cos(angle), y = PY[1] + r * math.sin(angle), speed = 0, direction = 0,
+               vida = VIDA, vida_max = VIDA, velocidade = VELOCIDADE, dps = DPS, hits = {}, som_playing = false,
+               delay_som_atual = 1e9, delay_som_max = 150, afastar_speed = 0, afastar_speed_max = 0,
+               afastar_tempo_de_frenagem = 0, afastar_direction = 0, afastar_direction_add = 0, afastar_dano = 0,
+               sangrar_duracao = 0, sangrar_dano = 0, sangrar_blend = 0, efeito_congelar = {0, 0}, funcao = melee}
+    e.x0, e.y0 = e.x, e.y
+    if k < NKNOCKED then
+      e.afastar_speed, e.afastar_speed_max, e.afastar_tempo_de_frenagem, e.afastar_direction = 600, 600, 100, k * 3.6
+    elseif k < NKNOCKED + NBLEEDING then
+      e.sangrar_duracao, e.sangrar_dano = 100 * 1000000, 1
+    end
+    ENEMIES[k + 1] = e
+  end
+end
+function checksum()
+  local taken, walked = 0, 0
+  for i = 1, 2 do taken = taken + 1e9 - PLAYERS[i].vida end
+  for k = 1, #ENEMIES do
+    local e = ENEMIES[k]
+    taken = taken + e.vida_max - e.vida
+    walked = walked + math.sqrt((e.x - e.x0) ^ 2 + (e.y - e.y0) ^ 2)
+  end
+  return taken, walked
+end
+)";
+
+void BM_ChaserStep(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    const Battle b = MakeBattle();
+    if (int(b.enemies.size()) != kEnemies) {
+        state.SkipWithError("the chasers were not all made");
+        return;
+    }
+    const int32_t first = b.enemies[0];
+    benchlua::LuaProgram lua(std::string(kLuaBattle) + "PX = {" + std::to_string(kPlayerX[0]) + "," + std::to_string(kPlayerX[1]) +
+                             "}\nPY = {" + std::to_string(kPlayerY[0]) + "," + std::to_string(kPlayerY[1]) + "}\nNENEMIES = " +
+                             std::to_string(kEnemies) + "\nNKNOCKED = " + std::to_string(kKnocked) + "\nNBLEEDING = " +
+                             std::to_string(kBleeding) + "\nVIDA = " + std::to_string(game::GetRealOn(first, v_vida_max)) +
+                             "\nVELOCIDADE = " + std::to_string(game::GetRealOn(first, v_velocidade)) + "\nDPS = " +
+                             std::to_string(game::GetRealOn(first, v_dano_melee)) + "\n");
+    lua.Run();
+    lua_State* L = lua.State();
+    auto luaCall = [L](const char* fn, int args, int results) {
+        lua_getglobal(L, fn);
+        lua_insert(L, -1 - args);
+        lua_call(L, args, results);
+    };
+    for (auto _ : state) {
+        double ours = 1e30, units = 1e30, theirs = 1e30, oursTaken = 0, oursWalked = 0, luaTaken = 0, luaWalked = 0;
+        for (int rep = 0; rep < benchlua::Reps(); ++rep) {
+            ResetBattle(b);
+            double t0 = benchlua::ThreadCpuSeconds();
+            for (int s = 0; s < kSteps; ++s) Step();
+            ours = std::min(ours, (benchlua::ThreadCpuSeconds() - t0) / kSteps);
+            oursTaken = Checksum(b, &oursWalked);
+
+            ResetBattle(b);
+            std::vector<CInstance*> enemies;
+            for (int32_t id : b.enemies) enemies.push_back(Instance_Find(id));
+            t0 = benchlua::ThreadCpuSeconds();
+            for (int s = 0; s < kSteps; ++s)
+                for (CInstance* e : enemies) game::obj_inimigo_step(e, e);
+            units = std::min(units, (benchlua::ThreadCpuSeconds() - t0) / kSteps);
+
+            luaCall("reset", 0, 0);
+            lua_pushinteger(L, kSteps);
+            lua_getglobal(L, "run");
+            lua_insert(L, -2);
+            t0 = benchlua::ThreadCpuSeconds();
+            lua_call(L, 1, 0);
+            theirs = std::min(theirs, (benchlua::ThreadCpuSeconds() - t0) / kSteps);
+            luaCall("checksum", 0, 2);
+            luaTaken = lua_tonumber(L, -2);
+            luaWalked = lua_tonumber(L, -1);
+            lua_pop(L, 2);
+        }
+        std::printf("taken %.3f / %.3f, walked %.1f / %.1f (ours / Lua)\n", oursTaken, luaTaken, oursWalked, luaWalked);
+        if (std::fabs(oursTaken - luaTaken) > 1e-3 * luaTaken || std::fabs(oursWalked - luaWalked) > 1e-3 * luaWalked) {
+            state.SkipWithError("the two sides did different work");
+            return;
+        }
+        state.counters["step_ms"] = ours * 1e3;
+        state.counters["units_ms"] = units * 1e3;
+        state.counters["lua54_ms"] = theirs * 1e3;
+        state.counters["ratio_vs_lua"] = ours / theirs;
+    }
+}
+BENCHMARK(BM_ChaserStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

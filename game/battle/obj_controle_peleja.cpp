@@ -1,0 +1,44 @@
+// The battle controller: its Create prepares a battle each time the battle room is entered fresh
+// (a return from planning finds the room kept and runs nothing). It starts the time line over,
+// clears the blessing points and the attribute accumulators, makes both forms of every local player
+// and starts the first turn, which activates the form of its period.
+//
+// PROVISIONAL: the hand, the backpack, the temporary effects, bans and rerolls and the starting
+// weapons have no units yet; their resets and the weapons' equipping join this Create when those
+// areas land.
+#include "game/attributes/Attributes.h"
+#include "game/battle/Players.h"
+#include "game/core/Contract.h"
+#include "game/core/RunFlow.h"
+#include "game/core/Units.h"
+#include "game/input/Comandos.h"
+
+namespace game {
+namespace controle_peleja {
+
+Global pontos_de_bencao("pontos_de_bencao");
+Builtin b_array_create("array_create");
+
+namespace k {
+const Const dia{"Dia"}, noite{"Noite"};
+}
+
+}  // namespace controle_peleja
+
+using namespace controle_peleja;
+
+void obj_controle_peleja_create(CInstance* self, CInstance* other)
+{
+    CallFn(self, other, &linha_do_tempo_set);
+    SetGlobal(pontos_de_bencao, Call(self, other, b_array_create, {4, 0}));
+    CallFn(self, other, &itens_atributos_reset);
+    CallFn(self, other, &modificadores_atributos_reset);
+    CallFn(self, other, &efeitos_temp_atributos_reset);
+    for (int32_t i = 0; i < int32_t(Real(GetGlobal(multiplayer_n_jogadores))); ++i) {
+        CallFn(self, other, &player_criar_instancia, {i, k::dia});
+        CallFn(self, other, &player_criar_instancia, {i, k::noite});
+    }
+    CallFn(self, other, &linha_do_tempo_start);
+}
+
+}  // namespace game
