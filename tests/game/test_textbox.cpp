@@ -587,6 +587,52 @@ TEST_F(TextBox, AMovedBoxKeepsItsSelectedText)
     EXPECT_EQ(Num(box, var::transformation_was_changed), 0);
 }
 
+// Fit style 0 scrolls just enough to keep the caret inside and never past the text's edge (a
+// short text never); Page Down moves caret and view together; fit styles 1 and 2 shrink the text.
+TEST_F(TextBox, ScrollingAndFitting)
+{
+    const double w = Width("mmmmmmmm");
+    const RValue line = Box(false, w / 2, -1);
+    Enable(line);
+    SetText(line, "mmmmmmmm");  // the caret at the end, right of the box
+    EXPECT_EQ(Num(line, var::offset_x), -w / 2);
+    EXPECT_EQ(Num(line, var::cursor_offset_x), w / 2);
+    Press(line, 36);  // Home: back to the start, and no further
+    EXPECT_EQ(Num(line, var::offset_x), 0);
+    EXPECT_EQ(Num(line, var::cursor_offset_x), 0);
+    const RValue shortText = Box(false, 2 * w, -1);
+    Enable(shortText);
+    SetText(shortText, "mm");
+    Fn(&game::input_text_set_offset, {shortText, -40, 0});
+    Press(shortText, 37);
+    EXPECT_EQ(Num(shortText, var::offset_x), 0);
+
+    // Ten rows in a box three rows high: Page Down moves the caret three rows and the view with it.
+    Call(t_draw_set_font, {kFont});
+    const double row = CallReal(t_string_height, {" "});
+    const RValue page = Box(true, 300, 3 * row);
+    Enable(page);
+    SetText(page, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9");
+    Press(page, 36, {kCtrl});
+    ASSERT_EQ(Num(page, var::offset_y), 0);
+    Press(page, 34);
+    EXPECT_EQ(Num(page, var::cursor_line), 3);
+    EXPECT_EQ(Num(page, var::offset_y), -3 * row);
+    EXPECT_EQ(Num(page, var::cursor_offset_y), 0);
+    Press(page, 35, {kCtrl});  // the last row: the text's bottom edge meets the box's
+    EXPECT_EQ(Num(page, var::offset_y), 3 * row - 10 * row);
+
+    // Twice as wide as the box and exactly as high: half size both ways, or only across.
+    for (auto [fit, scaleY] : {std::pair{1.0, 0.5}, {2.0, 1.0}}) {
+        const RValue fitted = Fn(&game::input_text_create_singleline_ext, {100, 50, w / 2, kFont, 0, 1, -1, 0, 0, true, fit});
+        SetText(fitted, "mmmmmmmm");
+        EXPECT_EQ(Num(fitted, var::local_scale_x), 0.5) << fit;
+        EXPECT_EQ(Num(fitted, var::local_scale_y), scaleY) << fit;
+        EXPECT_EQ(game::GetReal(Inst(fitted), var::image_xscale), 0.5) << fit;
+        EXPECT_EQ(Num(fitted, var::offset_x), 0) << fit;
+    }
+}
+
 // Random keys, typing and clicks on a wrapped box: the caret stays in 1..length + 1, and the rows
 // describe the text (each row ends at a newline or a wrap point, and the drawn text is the text
 // with a newline at each wrap point).
