@@ -5,8 +5,8 @@
 // shader; the selection itself comes from the input recording (a click, then a Shift+click).
 // textbox_flat: the same box with shaders off, where the selection is a blue overlay under the text,
 // which keeps its colour.
-// textbox_cursor: no selection; the caret in style 1 (fade-out), its timer set so that the last
-// frame shows it at half its period (fully opaque).
+// textbox_cursor: no selection; the caret in style 1 (fade-out), which the 21st frame shows at half
+// its period (21 fixed steps of 16,667 us after enabling: fully opaque).
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/input/TextBox.h"
@@ -44,10 +44,6 @@ void Scenario_textbox() { textbox_scenario::Colours(textbox_scenario::MakeBox(),
 
 void Scenario_textbox_flat() { textbox_scenario::Colours(textbox_scenario::MakeBox(), false, 0); }
 
-void Scenario_textbox_cursor()
-{
-    const RValue box = textbox_scenario::MakeBox();
-    textbox_scenario::Colours(box, true, 1);
-}
+void Scenario_textbox_cursor() { textbox_scenario::Colours(textbox_scenario::MakeBox(), true, 1); }
 
 }  // namespace game
