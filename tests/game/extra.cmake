@@ -100,6 +100,19 @@ kz_game_test(runflow 240 SCRIPT drag.txt)
 # 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
 # two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
 kz_game_test(atributos 3)
+# A multi-line text box at GUI (80, 80) over room 0's black backdrop: white text in three rows (the
+# first wrapped after "quebra", the second ended by its newline, then "Segunda linha."), and the
+# selection the recording makes (a click before "texto", a Shift+click after "Segunda"): a blue
+# background from "texto" to the end of the first row (its breaking space included), over the whole
+# second row with a small block after "palavras." for the selected newline, and under "Segunda";
+# the selected text yellow (the selection shader), the rest white; no caret while a selection shows.
+kz_game_test(textbox 20 SCRIPT textbox.txt)
+# The same box and selection with shaders off: the same blue rectangles as a tinted overlay under
+# the text, which stays white everywhere.
+kz_game_test(textbox_flat 20 SCRIPT textbox.txt)
+# The same box with focus and no selection, its caret in style 1 (fade-out) drawn at half its
+# period, fully opaque: a thin white bar one row high right after "Segunda linha.".
+kz_game_test(textbox_cursor 21)
 # The camp as a run enters it (a frame after the start, the manager's first step done): the brown
 # backdrop (0x284060), two rows of four large-rock boxes, the two small lizard boxes, and at the left
 # and right edges the floor layer "Chao" with its 2k variants' labels ("spr_acamp_chao_001_2k",
