@@ -633,6 +633,13 @@
     U(GlobalScript, scr_modificador_atributos, 0, 0, global_scr_modificador_atributos) \
     U(GlobalScript, scr_funcoes_get_atributos, 0, 0, global_scr_funcoes_get_atributos) \
     U(GlobalScript, scr_valores_atributos_em_string, 0, 0, global_scr_valores_atributos_em_string) \
+    U(GlobalScript, scr_mochila, 0, 0, global_scr_mochila) \
+    U(GlobalScript, scr_item_funcoes, 0, 0, global_scr_item_funcoes) \
+    U(GlobalScript, scr_item_equipar, 0, 0, global_scr_item_equipar) \
+    U(GlobalScript, scr_modificador_funcoes, 0, 0, global_scr_modificador_funcoes) \
+    U(GlobalScript, scr_modificador_equipar, 0, 0, global_scr_modificador_equipar) \
+    U(GlobalScript, scr_efeitos_temp_ativar, 0, 0, global_scr_efeitos_temp_ativar) \
+    U(GlobalScript, scr_efeitos_temp_funcoes, 0, 0, global_scr_efeitos_temp_funcoes) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
