@@ -12,7 +12,7 @@ namespace equipment {
 namespace {
 
 Builtin b_ds_map_find_value("ds_map_find_value"), b_show_debug_message("show_debug_message");
-Builtin b_array_create("array_create"), b_array_set("array_set"), b_array_push("array_push"), b_array_delete("array_delete");
+Builtin b_variable_instance_get("variable_instance_get"), b_array_create("array_create"), b_array_set("array_set"), b_array_push("array_push"), b_array_delete("array_delete");
 Variable v_id("id");
 
 namespace k {
@@ -71,6 +71,11 @@ void RemoveFirstChangeOf(CInstance* self, const RValue& list, const RValue& sour
             Call(self, nullptr, b_array_delete, {list, i, 1});
             return;
         }
+}
+
+RValue VariableOf(CInstance* self, const RValue& instance, const char* name)
+{
+    return Call(self, nullptr, b_variable_instance_get, {instance, name});
 }
 
 RValue Lookup(CInstance* self, const Global& table, const RValue& name)

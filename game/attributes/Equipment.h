@@ -51,6 +51,9 @@ RValue ChangeList(CInstance* self, int accumulator, const RValue& player, int32_
 void AppendChange(CInstance* self, const RValue& list, const RValue& source, const RValue& value);
 // Removes the first change of `source` from a change list (nothing for a value that is no list).
 void RemoveFirstChangeOf(CInstance* self, const RValue& list, const RValue& source);
+// A variable of an instance, or undefined when the instance never set it (an object whose Create
+// has not given it a default).
+RValue VariableOf(CInstance* self, const RValue& instance, const char* name);
 // A behaviour table's entry for a name: undefined for a name it does not hold, written to the debug
 // console the first time that table is asked for that name.
 RValue Lookup(CInstance* self, const Global& table, const RValue& name);

@@ -26,8 +26,8 @@ OwnVariable v_efeito_temp_id("efeito_temp_id"), v_timer("timer"), v_duracao("dur
 OwnVariable v_valor_auxiliar_string_a("valor_auxiliar_string_a"), v_valor_auxiliar_string_b("valor_auxiliar_string_b");
 OwnVariable v_valor_auxiliar_real_a("valor_auxiliar_real_a"), v_valor_auxiliar_real_b("valor_auxiliar_real_b");
 OwnVariable v_cachaca_ativo("cachaca_ativo"), v_cachaca_desligando("cachaca_desligando"), v_curupira_ativo("curupira_ativo");
-OwnVariable v_virar_piao("virar_piao"), v_piao_inst("piao_inst"), v_inst_player("inst_player"), v_inst_fumaca("inst_fumaca");
-OwnVariable v_fim_start("fim_start"), v_efeito_congelar("efeito_congelar");
+OwnVariable v_virar_piao("virar_piao"), v_piao_inst("piao_inst"), v_inst_player("inst_player");
+OwnVariable v_efeito_congelar("efeito_congelar");
 
 namespace k {
 const Const ligar_atributo{"LIGAR_ATRIBUTO"}, desligar_atributo{"DESLIGAR_ATRIBUTO"}, ligar_cachaca{"LIGAR_CACHACA"};
@@ -170,9 +170,9 @@ void EndTop(CInstance* self, int32_t character)
 {
     const RValue top = GetOn(character, v_piao_inst);
     if (!Exists(self, top)) return;
-    const RValue fumaca = GetOn(Id(top), v_inst_fumaca);
-    if (!Exists(self, fumaca)) return;
-    RValue method = GetOn(Id(fumaca), v_fim_start);
+    const RValue fumaca = equipment::VariableOf(self, top, "inst_fumaca");
+    if (RValue_Kind(&fumaca) == VALUE_UNDEFINED || !Exists(self, fumaca)) return;
+    RValue method = equipment::VariableOf(self, fumaca, "fim_start");
     if (RValue_Kind(&method) != VALUE_OBJECT) return;
     With(self, nullptr, fumaca, [&](CInstance* s, CInstance* o) {
         RValue ignored;

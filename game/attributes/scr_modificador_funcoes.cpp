@@ -16,7 +16,6 @@ Global g_modificador_get_funcao("modificador_get_funcao");
 Builtin b_ds_map_create("ds_map_create"), b_ds_map_set("ds_map_set"), b_power("power");
 OwnVariable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_valor_string_a("valor_string_a");
 OwnVariable v_valor_string_b("valor_string_b"), v_valor_numerico_a("valor_numerico_a"), v_valor_numerico_b("valor_numerico_b");
-OwnVariable v_funcao_final("funcao_final");
 
 namespace k {
 const Const ignore{"IGNORE"}, escalavel{"MOD_ATRIBUTO_ESCALAVEL"}, desligar{"DESLIGAR_ATRIBUTO"};
@@ -68,7 +67,7 @@ RValue& Escalavel(CInstance* self, CInstance*, RValue& result, int argc, RValue*
     case Fold::Product: change = Call(self, nullptr, b_power, {value, count}); break;
     case Fold::None: break;
     }
-    equipment::CallBehaviour(self, GetOn(m.target, v_funcao_final), m.id);
+    equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, "funcao_final"), m.id);
     equipment::AppendChange(self, list, m.id, change);
     Refold(self, m);
     return result;
@@ -86,7 +85,7 @@ RValue& Minimo(CInstance* self, CInstance*, RValue& result, int argc, RValue** a
     const RValue list = equipment::ChangeList(self, attributes::modificadores, m.player, m.form, m.type);
     if (!(Less(minimum, count) || Equal(minimum, count))) return result;
     equipment::AppendChange(self, list, m.id, value);
-    equipment::CallBehaviour(self, GetOn(m.target, v_funcao_final), m.id);
+    equipment::CallBehaviour(self, equipment::VariableOf(self, m.id, "funcao_final"), m.id);
     Refold(self, m);
     return result;
 }

@@ -710,6 +710,7 @@
     U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
     U(Object, obj_som, PreCreate, 0, obj_som_pre_create)  \
     U(Object, obj_som, Create, 0, obj_som_create)         \
+    U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
