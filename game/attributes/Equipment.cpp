@@ -12,6 +12,7 @@ namespace equipment {
 namespace {
 
 Builtin b_ds_map_find_value("ds_map_find_value"), b_show_debug_message("show_debug_message");
+Builtin b_string_digits("string_digits"), b_real("real"), b_ds_map_create("ds_map_create"), b_ds_map_set("ds_map_set");
 Builtin b_variable_instance_get("variable_instance_get"), b_array_create("array_create"), b_array_set("array_set"), b_array_push("array_push"), b_array_delete("array_delete");
 Variable v_id("id");
 
@@ -32,6 +33,25 @@ void CallBehaviour(CInstance* caller, const RValue& behaviour, const RValue& tar
         RValue* args[] = {&id};
         VM_CallMethod(s, o, &ignored, 1, &method, args);
     });
+}
+
+RValue RowOf(CInstance* self, const RValue& id)
+{
+    if (RValue_Kind(&id) != VALUE_STRING) return id;
+    return Call(self, nullptr, b_real, {Call(self, nullptr, b_string_digits, {id})});
+}
+
+void Append(CInstance* self, const Global& lists, const RValue& player, int32_t form, const RValue& instance)
+{
+    const RValue all = GetGlobal(lists);
+    Call(self, nullptr, b_array_push, {ElementOf(CheckedElement(all, RValue_ToInt32(&player)), form), instance});
+}
+
+void NewTable(CInstance* self, const Global& table, std::initializer_list<std::pair<const Const*, CompiledScriptFn>> entries)
+{
+    const RValue map = Call(self, nullptr, b_ds_map_create);
+    SetGlobal(table, map);
+    for (const auto& [name, fn] : entries) Call(self, nullptr, b_ds_map_set, {map, *name, Method(fn)});
 }
 
 RValue NewPair(CInstance* self)

@@ -10,6 +10,9 @@
 // Lists by slot and form: [player 0..3][form], form 0 for the period "Dia" and 1 for any other.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include "game/core/Contract.h"
 #include "runner/value/ValueConvert.h"
 
@@ -42,6 +45,23 @@ int32_t FormOf(const RValue& period);
 // Calls a stored behaviour with self the instance `target` and one argument, the instance's id:
 // nothing when the value is not a function (an unknown name's undefined).
 void CallBehaviour(CInstance* caller, const RValue& behaviour, const RValue& target);
+// A content row id as the equip scripts take it: a text (an id such as "IT003") becomes the number
+// its digits spell; anything else is kept.
+RValue RowOf(CInstance* self, const RValue& id);
+// A field of an equipment instance and the content getter it is copied from, for one row.
+struct Copied {
+    OwnVariable field;
+    CompiledScriptFn getter;
+};
+template <size_t N>
+void CopyRow(CInstance* self, int32_t target, const RValue& row, Copied (&fields)[N])
+{
+    for (const Copied& c : fields) SetOn(target, c.field, CallFn(self, nullptr, c.getter, {row}));
+}
+// Appends an instance to list [player][form] of one of the [player][form] list globals.
+void Append(CInstance* self, const Global& lists, const RValue& player, int32_t form, const RValue& instance);
+// A behaviour table's start-up: a new ds_map in `table` with the entries in this order.
+void NewTable(CInstance* self, const Global& table, std::initializer_list<std::pair<const Const*, CompiledScriptFn>> entries);
 // A new [day, night] pair of empty lists.
 RValue NewPair(CInstance* self);
 // An accumulator's change list [player][form][type] (Attributes.h), a new empty one put in its place

@@ -15,18 +15,14 @@ Global efeitos_temp_ativos_bons("efeitos_temp_ativos_bons"), efeitos_temp_ativos
 namespace efeitos_temp_ativar_file {
 
 Global g_efeito_temp_ativar("efeito_temp_ativar"), g_efeito_temp_limpar_todos("efeito_temp_limpar_todos");
-Builtin b_instance_create_depth("instance_create_depth"), b_string_digits("string_digits"), b_real("real");
-Builtin b_array_push("array_push");
+Builtin b_instance_create_depth("instance_create_depth");
 OwnVariable v_periodo_do_dia("periodo_do_dia"), v_player_instance("player_instance"), v_personagem_id("personagem_id");
 OwnVariable v_player_n("player_n"), v_efeito_temp_id("efeito_temp_id"), v_tipo("tipo"), v_duracao("duracao");
 OwnVariable v_timer("timer");
 
 constexpr int32_t kSlots = 4;
 
-struct Copied {
-    OwnVariable field;
-    CompiledScriptFn getter;
-};
+using equipment::Copied;
 // The row's fields before the timer, then those after it, in the order they are set.
 Copied g_head[] = {
     {OwnVariable("nome"), &conteudo_efeitos_temp_get_nome},
@@ -60,10 +56,9 @@ using namespace efeitos_temp_ativar_file;
 // efeito_temp_ativar(efeito, periodo, player): the new effect instance.
 RValue& efeito_temp_ativar(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
-    RValue efeito = Param(argc, args, 0);
+    const RValue efeito = equipment::RowOf(self, Param(argc, args, 0));
     const RValue& periodo = Param(argc, args, 1);
     const RValue& player = Param(argc, args, 2);
-    if (RValue_Kind(&efeito) == VALUE_STRING) efeito = Call(self, other, b_real, {Call(self, other, b_string_digits, {efeito})});
 
     const RValue instance = Call(self, other, b_instance_create_depth, {0, 0, 0, int(objects::obj_efeito_temp)});
     const int32_t target = RValue_ToInt32(&instance);
@@ -73,17 +68,16 @@ RValue& efeito_temp_ativar(CInstance* self, CInstance* other, RValue& result, in
     SetOn(target, v_personagem_id, GetOn(RValue_ToInt32(&character), v_personagem_id));
     SetOn(target, v_player_n, player);
     SetOn(target, v_efeito_temp_id, efeito);
-    for (const Copied& c : g_head) SetOn(target, c.field, CallFn(self, other, c.getter, {efeito}));
+    equipment::CopyRow(self, target, efeito, g_head);
     SetOn(target, v_timer, GetOn(target, v_duracao));
-    for (const Copied& c : g_tail) SetOn(target, c.field, CallFn(self, other, c.getter, {efeito}));
+    equipment::CopyRow(self, target, efeito, g_tail);
     With(self, other, instance, [&](CInstance* s, CInstance* o) {
         for (const Copied& c : g_behaviours) Set(s, c.field, CallFn(s, o, c.getter, {efeito}));
     });
 
     const RValue tipo = GetOn(target, v_tipo);
-    const Global& lists = Equal(tipo, Arg(1).v) ? efeitos_temp_ativos_bons : efeitos_temp_ativos_ruins;
-    const RValue players = GetGlobal(lists);
-    Call(self, other, b_array_push, {ElementOf(CheckedElement(players, RValue_ToInt32(&player)), equipment::FormOf(periodo)), instance});
+    equipment::Append(self, Equal(tipo, Arg(1).v) ? efeitos_temp_ativos_bons : efeitos_temp_ativos_ruins, player,
+                      equipment::FormOf(periodo), instance);
     result = instance;
     return result;
 }

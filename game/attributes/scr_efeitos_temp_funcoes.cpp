@@ -18,7 +18,7 @@ Global efeitos_temp_funcoes("efeitos_temp_funcoes");
 namespace efeitos_temp_funcoes_file {
 
 Global g_efeito_temp_get_funcao("efeito_temp_get_funcao");
-Builtin b_ds_map_create("ds_map_create"), b_ds_map_set("ds_map_set"), b_show_debug_message("show_debug_message");
+Builtin b_show_debug_message("show_debug_message");
 Builtin b_instance_exists("instance_exists"), b_instance_create_layer("instance_create_layer");
 Variable v_id("id"), v_x("x"), v_y("y");
 OwnVariable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_player_instance("player_instance");
@@ -251,19 +251,16 @@ RValue& efeito_temp_get_funcao(CInstance* self, CInstance*, RValue& result, int 
     return result;
 }
 
-RValue& global_scr_efeitos_temp_funcoes(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+RValue& global_scr_efeitos_temp_funcoes(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    const RValue map = Call(self, other, b_ds_map_create);
-    SetGlobal(efeitos_temp_funcoes, map);
-    const std::pair<const Const*, CompiledScriptFn> entries[] = {
-        {&k::ligar_atributo, &LigarAtributo}, {&k::desligar_atributo, &DesligarAtributo},
-        {&k::ligar_cachaca, &LigarCachaca},   {&k::update_cachaca, &UpdateCachaca},
-        {&k::desligar_cachaca, &DesligarCachaca}, {&k::ligar_curupira, &LigarCurupira},
-        {&k::desligar_curupira, &DesligarCurupira}, {&k::ligar_piao, &LigarPiao},
-        {&k::desligar_piao, &DesligarPiao},   {&k::ligar_relogio, &LigarRelogio},
-        {&k::update_relogio, &UpdateRelogio}, {&k::ignore, &Nada}};
-    for (const auto& [name, fn] : entries) Call(self, other, b_ds_map_set, {map, *name, Method(fn)});
+    equipment::NewTable(self, efeitos_temp_funcoes,
+                        {{&k::ligar_atributo, &LigarAtributo}, {&k::desligar_atributo, &DesligarAtributo},
+                         {&k::ligar_cachaca, &LigarCachaca}, {&k::update_cachaca, &UpdateCachaca},
+                         {&k::desligar_cachaca, &DesligarCachaca}, {&k::ligar_curupira, &LigarCurupira},
+                         {&k::desligar_curupira, &DesligarCurupira}, {&k::ligar_piao, &LigarPiao},
+                         {&k::desligar_piao, &DesligarPiao}, {&k::ligar_relogio, &LigarRelogio},
+                         {&k::update_relogio, &UpdateRelogio}, {&k::ignore, &Nada}});
     BindGlobal(g_efeito_temp_get_funcao, &efeito_temp_get_funcao);
     return result;
 }

@@ -11,8 +11,8 @@ namespace game {
 namespace item_equipar_file {
 
 Global g_item_equipar("item_equipar"), g_item_get_numero_itens_com_classe("item_get_numero_itens_com_classe");
-Builtin b_instance_create_depth("instance_create_depth"), b_string_digits("string_digits"), b_real("real");
-Builtin b_array_push("array_push"), b_array_contains("array_contains"), b_show_debug_message("show_debug_message");
+Builtin b_instance_create_depth("instance_create_depth"), b_array_contains("array_contains");
+Builtin b_show_debug_message("show_debug_message");
 Builtin b_string("string");
 Variable v_depth("depth");
 OwnVariable v_periodo_do_dia("periodo_do_dia"), v_player_instance("player_instance"), v_personagem_id("personagem_id");
@@ -26,11 +26,7 @@ const Const classe_do_item{"Classe do item {0}: {1}"};
 constexpr double kNoone = -4;
 
 // The item's fields copied from its row, in the order they are set.
-struct Copied {
-    OwnVariable field;
-    CompiledScriptFn getter;
-};
-Copied g_fields[] = {
+equipment::Copied g_fields[] = {
     {OwnVariable("item_id"), &conteudo_itens_get_id},
     {OwnVariable("nome"), &conteudo_itens_get_nome},
     {OwnVariable("atributo_melhorado"), &conteudo_itens_get_atributo_melhorado},
@@ -66,8 +62,7 @@ RValue& item_equipar(CInstance* self, CInstance* other, RValue& result, int argc
         RValue_SetReal(&result, kNoone);
         return result;
     }
-    RValue row = Param(argc, args, 0);
-    if (RValue_Kind(&row) == VALUE_STRING) row = Call(self, other, b_real, {Call(self, other, b_string_digits, {row})});
+    const RValue row = equipment::RowOf(self, Param(argc, args, 0));
 
     const double depth = self ? GetReal(self, v_depth) : 0;
     const RValue item = Call(self, other, b_instance_create_depth, {0, 0, depth, int(objects::obj_item_passivo)});
@@ -78,15 +73,14 @@ RValue& item_equipar(CInstance* self, CInstance* other, RValue& result, int argc
     SetOn(target, v_player_instance, character);
     SetOn(target, v_personagem_id, GetOn(RValue_ToInt32(&character), v_personagem_id));
     SetOn(target, v_player_n, player);
-    for (const Copied& c : g_fields) SetOn(target, c.field, CallFn(self, other, c.getter, {row}));
+    equipment::CopyRow(self, target, row, g_fields);
 
     const RValue ligar = CallFn(self, other, &conteudo_itens_get_funcao_ligar, {row});
     SetOn(target, v_funcao_ligar, ligar);
     equipment::CallBehaviour(self, ligar, item);
     SetOn(target, v_funcao_desligar, CallFn(self, other, &conteudo_itens_get_funcao_desligar, {row}));
 
-    const RValue players = GetGlobal(mochila_equipados_itens);
-    Call(self, other, b_array_push, {ElementOf(CheckedElement(players, RValue_ToInt32(&player)), form), item});
+    equipment::Append(self, mochila_equipados_itens, player, form, item);
     Call(self, other, b_show_debug_message, {k::classe_do_item, GetOn(target, v_nome), Call(self, other, b_string, {GetOn(target, v_class)})});
     result = item;
     return result;

@@ -13,7 +13,7 @@ Global itens_funcoes("itens_funcoes");
 namespace item_funcoes {
 
 Global g_item_get_funcao("item_get_funcao");
-Builtin b_ds_map_create("ds_map_create"), b_ds_map_set("ds_map_set"), b_show_debug_message("show_debug_message");
+Builtin b_show_debug_message("show_debug_message");
 Builtin b_array_create("array_create");
 OwnVariable v_nome("nome"), v_player_n("player_n"), v_atributo_melhorado("atributo_melhorado");
 OwnVariable v_periodo_do_dia("periodo_do_dia"), v_valor_da_melhoria("valor_da_melhoria");
@@ -76,13 +76,10 @@ RValue& item_get_funcao(CInstance* self, CInstance*, RValue& result, int argc, R
     return result;
 }
 
-RValue& global_scr_item_funcoes(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+RValue& global_scr_item_funcoes(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    const RValue map = Call(self, other, b_ds_map_create);
-    SetGlobal(itens_funcoes, map);
-    Call(self, other, b_ds_map_set, {map, k::ligar, Method(&Ligar)});
-    Call(self, other, b_ds_map_set, {map, k::desligar, Method(&Desligar)});
+    equipment::NewTable(self, itens_funcoes, {{&k::ligar, &Ligar}, {&k::desligar, &Desligar}});
     BindGlobal(g_item_get_funcao, &item_get_funcao);
     return result;
 }

@@ -11,8 +11,7 @@ namespace game {
 namespace modificador_equipar_file {
 
 Global g_modificador_equipar("modificador_equipar");
-Builtin b_instance_create_depth("instance_create_depth"), b_string_digits("string_digits"), b_real("real");
-Builtin b_array_push("array_push");
+Builtin b_instance_create_depth("instance_create_depth");
 OwnVariable v_periodo_do_dia("periodo_do_dia"), v_player_instance("player_instance"), v_player_n("player_n");
 OwnVariable v_personagem_id("personagem_id");
 OwnVariable v_funcao_inicial("funcao_inicial"), v_funcao_troca_turno("funcao_troca_turno");
@@ -20,12 +19,8 @@ OwnVariable v_funcao_update("funcao_update"), v_funcao_final("funcao_final");
 
 constexpr double kNoone = -4;
 
-struct Copied {
-    OwnVariable field;
-    CompiledScriptFn getter;
-};
 // The modifier's fields copied from its row, in the order they are set.
-Copied g_fields[] = {
+equipment::Copied g_fields[] = {
     {OwnVariable("modificador_id"), &conteudo_modificadores_get_id},
     {OwnVariable("nome"), &conteudo_modificadores_get_nome},
     {OwnVariable("tipo"), &conteudo_modificadores_get_efeito_tipo},
@@ -53,8 +48,7 @@ RValue& modificador_equipar(CInstance* self, CInstance* other, RValue& result, i
     const RValue& player = Param(argc, args, 2);
     const RValue& forcar = Param(argc, args, 3);
     const bool forced = RValue_Kind(&forcar) != VALUE_UNDEFINED && RValue_ToBool(&forcar);
-    RValue row = Param(argc, args, 0);
-    if (RValue_Kind(&row) == VALUE_STRING) row = Call(self, other, b_real, {Call(self, other, b_string_digits, {row})});
+    const RValue row = equipment::RowOf(self, Param(argc, args, 0));
     const double kind = Real(CallFn(self, other, &conteudo_modificadores_get_efeito_tipo, {row}));
     if (!forced && ((kind == 1 && Real(CallFn(self, other, &mochila_get_n_mod_bons_slots, {player})) <= 0) ||
                     (kind == -1 && Real(CallFn(self, other, &mochila_get_n_mod_ruins_slots, {player})) <= 0))) {
@@ -69,7 +63,7 @@ RValue& modificador_equipar(CInstance* self, CInstance* other, RValue& result, i
     SetOn(target, v_player_instance, character);
     SetOn(target, v_player_n, player);
     SetOn(target, v_personagem_id, GetOn(RValue_ToInt32(&character), v_personagem_id));
-    for (const Copied& c : g_fields) SetOn(target, c.field, CallFn(self, other, c.getter, {row}));
+    equipment::CopyRow(self, target, row, g_fields);
 
     const RValue inicial = CallFn(self, other, &conteudo_modificadores_get_funcao_inicial, {row});
     SetOn(target, v_funcao_inicial, inicial);
@@ -81,10 +75,7 @@ RValue& modificador_equipar(CInstance* self, CInstance* other, RValue& result, i
     SetOn(target, v_funcao_final, CallFn(self, other, &conteudo_modificadores_get_funcao_final, {row}));
 
     const Global* list = kind == 1 ? &mochila_equipados_mod_bons : kind == -1 ? &mochila_equipados_mod_ruins : nullptr;
-    if (list) {
-        const RValue players = GetGlobal(*list);
-        Call(self, other, b_array_push, {ElementOf(CheckedElement(players, RValue_ToInt32(&player)), equipment::FormOf(periodo)), modifier});
-    }
+    if (list) equipment::Append(self, *list, player, equipment::FormOf(periodo), modifier);
     result = modifier;
     return result;
 }

@@ -13,7 +13,7 @@ Global modificadores_funcoes("modificadores_funcoes");
 namespace modificador_funcoes {
 
 Global g_modificador_get_funcao("modificador_get_funcao");
-Builtin b_ds_map_create("ds_map_create"), b_ds_map_set("ds_map_set"), b_power("power");
+Builtin b_power("power");
 OwnVariable v_player_n("player_n"), v_periodo_do_dia("periodo_do_dia"), v_valor_string_a("valor_string_a");
 OwnVariable v_valor_string_b("valor_string_b"), v_valor_numerico_a("valor_numerico_a"), v_valor_numerico_b("valor_numerico_b");
 
@@ -113,16 +113,12 @@ RValue& modificador_get_funcao(CInstance* self, CInstance*, RValue& result, int 
     return result;
 }
 
-RValue& global_scr_modificador_funcoes(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+RValue& global_scr_modificador_funcoes(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
-    const RValue map = Call(self, other, b_ds_map_create);
-    SetGlobal(modificadores_funcoes, map);
-    Call(self, other, b_ds_map_set, {map, k::ignore, Method(&Ignore)});
-    Call(self, other, b_ds_map_set, {map, k::escalavel, Method(&Escalavel)});
-    Call(self, other, b_ds_map_set, {map, k::desligar, Method(&Desligar)});
-    Call(self, other, b_ds_map_set, {map, k::minimo, Method(&Minimo)});
-    Call(self, other, b_ds_map_set, {map, k::desligar_escalavel, Method(&Desligar)});
+    equipment::NewTable(self, modificadores_funcoes,
+                        {{&k::ignore, &Ignore}, {&k::escalavel, &Escalavel}, {&k::desligar, &Desligar}, {&k::minimo, &Minimo},
+                         {&k::desligar_escalavel, &Desligar}});
     BindGlobal(g_modificador_get_funcao, &modificador_get_funcao);
     return result;
 }

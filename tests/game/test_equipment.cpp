@@ -575,7 +575,9 @@ TEST_F(Equipment, AttributeEffectsKeepTwinsApart)
         RunStored(first, eq_funcao_inicial);
         EXPECT_EQ(Show(Changes(ga::efeitos_temp, 1, 0, type)), "[[" + std::to_string(first) + ",1.2]]");
         for (int32_t t = 1; t < game::ATRIBUTO_COUNT; ++t)
-            if (t != type) EXPECT_EQ(Show(Changes(ga::efeitos_temp, 1, 0, t)), "-1") << t;
+            if (t != type) {
+                EXPECT_EQ(Show(Changes(ga::efeitos_temp, 1, 0, t)), "-1") << t;
+            }
         EXPECT_DOUBLE_EQ(Real(&game::efeitos_temp_atributos_get, {1, "Dia", type}), 1.2);
 
         // Two twins, two changes; ending one leaves the other's in force, even when its value changed
