@@ -1,11 +1,12 @@
 // What the equipment and effect scripts share: the form of a period, the call of a stored behaviour
-// on its instance and the behaviour tables' lookup.
+// on its instance, the content row of an id, the row copy, the [player][form] lists, the behaviour
+// tables' start-up and lookup, and the edits of an accumulator's change lists.
 #include "game/attributes/Equipment.h"
-
-#include "game/attributes/Attributes.h"
 
 #include <string>
 #include <unordered_set>
+
+#include "game/attributes/Attributes.h"
 
 namespace game {
 namespace equipment {
@@ -13,7 +14,8 @@ namespace {
 
 Builtin b_ds_map_find_value("ds_map_find_value"), b_show_debug_message("show_debug_message");
 Builtin b_string_digits("string_digits"), b_real("real"), b_ds_map_create("ds_map_create"), b_ds_map_set("ds_map_set");
-Builtin b_variable_instance_get("variable_instance_get"), b_array_create("array_create"), b_array_set("array_set"), b_array_push("array_push"), b_array_delete("array_delete");
+Builtin b_variable_instance_get("variable_instance_get"), b_array_create("array_create"), b_array_set("array_set");
+Builtin b_array_push("array_push"), b_array_delete("array_delete");
 Variable v_id("id");
 
 namespace k {

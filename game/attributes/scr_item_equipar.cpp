@@ -12,8 +12,7 @@ namespace item_equipar_file {
 
 Global g_item_equipar("item_equipar"), g_item_get_numero_itens_com_classe("item_get_numero_itens_com_classe");
 Builtin b_instance_create_depth("instance_create_depth"), b_array_contains("array_contains");
-Builtin b_show_debug_message("show_debug_message");
-Builtin b_string("string");
+Builtin b_show_debug_message("show_debug_message"), b_string("string");
 Variable v_depth("depth");
 OwnVariable v_periodo_do_dia("periodo_do_dia"), v_player_instance("player_instance"), v_personagem_id("personagem_id");
 OwnVariable v_player_n("player_n"), v_nome("nome"), v_class("class");

@@ -13,14 +13,13 @@ Global mochila_equipados_armas("mochila_equipados_armas"), mochila_equipados_ite
 Global mochila_equipados_mod_bons("mochila_equipados_mod_bons"), mochila_equipados_mod_ruins("mochila_equipados_mod_ruins");
 
 namespace equipment {
+namespace {
 
 Builtin b_instance_destroy("instance_destroy");
 
 namespace k {
 const Const arma{"ARMA"}, item{"ITEM"}, mod{"MOD"};
 }
-
-namespace {
 
 #define KZ_GAME_GLOBAL_OF(fn) Global g_##fn(#fn);
 KZ_GAME_MOCHILA(KZ_GAME_GLOBAL_OF)
