@@ -346,6 +346,18 @@ TEST_F(Equipment, EquippingAnItem)
         EXPECT_EQ(Count(objects::obj_item_passivo), before);
         EXPECT_TRUE(Exists(Id(Fn(&game::item_equipar, {3, "Dia", 0, true}))));
         EXPECT_EQ(Real(&game::mochila_get_n_itens_slots, {0}), -1);
+
+        // A row naming switches the table does not hold: equipped all the same, switching nothing on.
+        const char* row = R"J([["IT000","Estranho",6,7,"CA004","Comum",["Metal"],[""],[""],[""],"LIGAR","DESLIGAR",)J"
+                          R"J("spr_planejamento_item_00","spr_carta_item_00"]])J";
+        Swap table(game::conteudo_itens, Call(eq_json_parse, {row}));
+        const int32_t odd = Id(Fn(&game::item_equipar, {"IT000", "Noite", 1, true}));
+        EXPECT_TRUE(Exists(odd));
+        EXPECT_EQ(Show(game::GetOn(odd, eq_funcao_ligar)), "undefined");
+        EXPECT_EQ(Show(Changes(ga::itens, 1, 1, game::ATRIBUTO_NUMERO_PROJETEIS)), "-1");
+        EXPECT_EQ(Ids(game::mochila_equipados_itens, 1, 1), std::vector<int32_t>{odd});
+        Destroy(odd, eq_funcao_desligar, {&game::mochila_equipados_itens});
+        EXPECT_EQ(Real(&game::mochila_get_n_itens_equipados, {1}), 0);
     });
 }
 
