@@ -654,6 +654,13 @@
     U(GlobalScript, scr_modificador_atributos, 0, 0, global_scr_modificador_atributos) \
     U(GlobalScript, scr_funcoes_get_atributos, 0, 0, global_scr_funcoes_get_atributos) \
     U(GlobalScript, scr_valores_atributos_em_string, 0, 0, global_scr_valores_atributos_em_string) \
+    U(GlobalScript, scr_mochila, 0, 0, global_scr_mochila) \
+    U(GlobalScript, scr_item_funcoes, 0, 0, global_scr_item_funcoes) \
+    U(GlobalScript, scr_item_equipar, 0, 0, global_scr_item_equipar) \
+    U(GlobalScript, scr_modificador_funcoes, 0, 0, global_scr_modificador_funcoes) \
+    U(GlobalScript, scr_modificador_equipar, 0, 0, global_scr_modificador_equipar) \
+    U(GlobalScript, scr_efeitos_temp_ativar, 0, 0, global_scr_efeitos_temp_ativar) \
+    U(GlobalScript, scr_efeitos_temp_funcoes, 0, 0, global_scr_efeitos_temp_funcoes) \
     U(GlobalScript, scr_efeito_outline, 0, 0, global_scr_efeito_outline) \
     U(GlobalScript, scr_efeito_outline_selecionado, 0, 0, global_scr_efeito_outline_selecionado) \
     U(GlobalScript, scr_maozinha, 0, 0, global_scr_maozinha) \
@@ -734,6 +741,7 @@
     U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
     U(Object, obj_som, PreCreate, 0, obj_som_pre_create)  \
     U(Object, obj_som, Create, 0, obj_som_create)         \
+    U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \

@@ -32,7 +32,8 @@
     S(camp_sound_1k, rm_inicializacao)   \
     S(battle, rm_inicializacao)      \
     S(outlines, rm_inicializacao)    \
-    S(dev_ui, rm_dev_ui)
+    S(dev_ui, rm_dev_ui)             \
+    S(equipar, rm_inicializacao)
 
 namespace game {
 
