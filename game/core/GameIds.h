@@ -765,6 +765,7 @@
     U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
     U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
+    U(Object, obj_dev_ui, Create, 0, obj_dev_ui_create) \
     U(Object, obj_dev_ui, Draw, 0, obj_dev_ui_draw) \
     U(Object, obj_dev_ui, Draw, 64, obj_dev_ui_draw_gui) \
     U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
@@ -822,8 +823,7 @@
     U(RoomCC, rm_tela_armeira, PreCreate, 0, rm_tela_armeira_0_cc) \
     U(RoomCC, rm_tela_armeira, PreCreate, 1, rm_tela_armeira_1_cc) \
     U(RoomCC, rm_tela_armeira, PreCreate, 2, rm_tela_armeira_2_cc) \
-    U(RoomCC, rm_tela_armeira, PreCreate, 3, rm_tela_armeira_3_cc) \
-    U(RoomCC, rm_dev_ui, PreCreate, 0, rm_dev_ui_0_cc)
+    U(RoomCC, rm_tela_armeira, PreCreate, 3, rm_tela_armeira_3_cc)
 
 // A unit's name, as the data-file writer names its code entry.
 #define KZ_GAME_UNIT_NAME(kind, owner, event, subtype) KZ_GAME_UNIT_NAME_##kind(owner, event, subtype)

@@ -12,7 +12,7 @@ namespace {
 
 Builtin b_draw_set_font("draw_set_font"), b_draw_set_colour("draw_set_colour");
 Builtin b_draw_set_halign("draw_set_halign"), b_draw_set_valign("draw_set_valign");
-Variable v_x("x"), v_y("y");
+Variable v_x("x"), v_y("y"), v_room("room");
 
 // The text box, in GUI pixels: its place and size, the width its lines wrap at, and its frame's
 // margin.
@@ -24,11 +24,12 @@ const Const texto{"Texto com contorno"};
 
 }  // namespace
 
-// The room's instance makes its text box (the object alone, as the outlines picture and the
-// benchmark use it, has none): a white multi-line box wrapped within its width, selection on,
-// focused from the start.
-void rm_dev_ui_0_cc(CInstance* self, CInstance* other)
+// In its room the object makes the text box (elsewhere, as the outlines picture and the benchmark
+// hold it, it makes none): a white multi-line box wrapped within its width, selection on, focused
+// from the start.
+void obj_dev_ui_create(CInstance* self, CInstance* other)
 {
+    if (GetReal(self, v_room) != int(rooms::rm_dev_ui)) return;
     const RValue box = CallFn(self, other, &input_text_create_multiline_ext,
                               {kBoxX, kBoxY, kBoxW, kBoxH, int(fonts::fnt_vezmora_input), 0xFFFFFF, 1, kWrap, -1, -1, -1, 0, 0, true, 0});
     // A blue selection under yellow text (the selection shader), as the game's form shows it.
