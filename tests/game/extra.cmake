@@ -2,7 +2,7 @@
 # runner executables as a user does, and generates the stand-in once more to compare the bytes.
 target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/tools/DataWinReader.cpp)
 target_link_libraries(test_${name} PRIVATE game_units)
-add_dependencies(test_${name} game runner standin_gen mkdatawin game_data game_video)
+add_dependencies(test_${name} game runner standin_gen mkdatawin game_data game_data_interno game_video)
 kz_test_paths(test_${name}
   KZ_GAME_DIR ${KZ_GAME_DIR}
   KZ_GAME_EXE $<TARGET_FILE:game>
