@@ -32,25 +32,15 @@ bool LoopbackOnly()
     return e && std::strcmp(e, "1") == 0;
 }
 
-void GuardRefused(const char* what)
-{
-    std::fprintf(stderr, "HttpError: %s refused: only 127.0.0.1 and ::1 may be reached (KZ_HTTP_LOOPBACK_ONLY)\n", what);
-}
 
 // Every socket a guarded transfer opens (the first connection, a redirect's, a proxy's) goes to a
 // loopback address or is not opened.
 curl_socket_t OpenGuardedSocket(void*, curlsocktype, curl_sockaddr* address)
 {
-    bool loopback = false;
-    if (address->family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
-        loopback = ntohl(in->sin_addr.s_addr) == INADDR_LOOPBACK;
-    } else if (address->family == AF_INET6) {
-        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
-        loopback = IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
-    }
-    if (!loopback) {
-        GuardRefused("a connection to another address");
+    if (!Http_IsLoopbackAddress(&address->addr)) {
+        // The transfer then fails with curl's own message; this line says why.
+        std::fprintf(stderr, "HttpError: a connection to an address other than 127.0.0.1 and ::1 was refused "
+                             "(KZ_HTTP_LOOPBACK_ONLY)\n");
         return CURL_SOCKET_BAD;
     }
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
@@ -311,6 +301,14 @@ void Http_SetTrustFile(const std::string& path)
     g_trustFile = path;
 }
 
+bool Http_IsLoopbackAddress(const sockaddr* address)
+{
+    if (address->sa_family == AF_INET)
+        return ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) == INADDR_LOOPBACK;
+    if (address->sa_family == AF_INET6) return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+    return false;
+}
+
 bool Http_LoopbackGuardAllows(const std::string& canonicalUrl)
 {
     if (!LoopbackOnly()) return true;
@@ -347,8 +345,7 @@ HttpTransferResult Http_Perform(const HttpTransferRequest& request, IHttpTransfe
     std::string url;
     if (!Http_PrepareUrl(request.url, &url, &result.error)) return result;
     if (!Http_LoopbackGuardAllows(url)) {
-        GuardRefused("the host");
-        result.error = "InternetConnect: HttpError: the host is refused outside the loopback addresses";
+        result.error = "InternetConnect: HttpError: only 127.0.0.1 and ::1 may be reached (KZ_HTTP_LOOPBACK_ONLY)";
         return result;
     }
     if (request.kind == HttpKind::kRequest && !Http_IsToken(request.method)) {
