@@ -423,3 +423,205 @@ TEST_F(ImportTable, ImportTableCommandEndsAFailingSheetWithItsFatalText)
 }
 
 }  // namespace
+
+namespace {
+
+using game::ElementOf;
+
+game::Global imp_conteudo_armas("conteudo_armas"), imp_conteudo_personagens("conteudo_personagens_jogaveis");
+game::Global imp_benzedeira_gerais("benzedeira_atributos_gerais"), imp_idiomas("localizacao_idiomas_disponiveis");
+game::Builtin imp_json_stringify("json_stringify");
+
+// The two-step tables in a folder of their own under the output folder.
+class ImportTwoSteps : public ImportTable {
+protected:
+    static std::string Fresh(const char* name)
+    {
+        const std::string dir = OutDir() + name + "/";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    static int Length(const RValue& v) { return int(game::CallReal(Self(), nullptr, imp_array_length, {v})); }
+    // Runs the converter with its console captured; the fatal message ("" when none) and the log.
+    static std::pair<std::string, std::string> Run(CompiledScriptFn fn, const std::string& source, const std::string& out)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::string fatal = Fatal(fn, {source.c_str(), out.c_str()});
+        std::string log = testing::internal::GetCapturedStdout();
+        return {fatal, log + testing::internal::GetCapturedStderr()};
+    }
+};
+
+// The weapons step leaves 0 at positions 4 to 12; the evolution step puts five numbers there, from
+// the first marked row of each weapon ("1,5" 1.5, "50%" 0.5, "" 0), ignoring the second row, the
+// row left out and the row of a weapon that does not exist.
+TEST_F(ImportTwoSteps, WeaponsThenTheirLevels)
+{
+    const std::string out = Fresh("armas");
+    EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_armas, DataDir(), out).first, "");
+    RValue first = Fn(&game::array_from_json_file_carregar, {(out + "ARMAS.zkordi").c_str()});
+    ASSERT_EQ(Length(first), 2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(Length(ElementOf(first, r)), 24);
+        for (int p = 4; p <= 12; ++p) EXPECT_EQ(Show(ElementOf(ElementOf(first, r), p)), "0") << p;
+    }
+    const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_armas_evolucao, DataDir(), out);
+    EXPECT_EQ(fatal, "") << log;
+    const std::string json = Deciphered(out + "ARMAS.zkordi");
+    EXPECT_EQ(json, Expected("ARMAS.json", json));
+    RValue table = game::GetGlobal(imp_conteudo_armas);
+    EXPECT_EQ(Show(table), Show(Fn(&game::array_from_json_file_carregar, {(out + "ARMAS.zkordi").c_str()})));
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(Length(ElementOf(table, r)), 24);
+        for (int p = 4; p <= 12; ++p) EXPECT_EQ(Length(ElementOf(ElementOf(table, r), p)), 5) << p;
+    }
+    EXPECT_EQ(Show(ElementOf(ElementOf(table, 0), 4)), "[1.5|0.5|0|104|105]");
+    EXPECT_EQ(Show(ElementOf(ElementOf(table, 1), 4)), "[201|202|203|204|205]");
+    EXPECT_EQ(Show(ElementOf(ElementOf(table, 1), 12)), "[281|282|283|284|285]");
+    EXPECT_EQ(Show(ElementOf(ElementOf(table, 1), 2)), "true");
+    EXPECT_NE(log.find("Iniciando Atributos da arma: AR001 | (Chinelo)"), std::string::npos) << log;
+}
+
+// A weapon without an evolution row (its rows left out, or its ID written with a trailing space),
+// or a level column missing, ends the import at that cell, the weapon file keeping the weapons
+// step's table; a weapon file that cannot be read back ends it before anything is written.
+TEST_F(ImportTwoSteps, EvolutionFailuresKeepTheWeaponFile)
+{
+    const std::string out = Fresh("armas_falhas");
+    struct Case {
+        const char *from, *to, *logged;
+    } cases[] = {
+        {",AR001,", ",AR00X,", "Linha '1' est\xC3\xA1 fora do intervalo da planilha."},
+        {",AR000,", ",AR000 ,", "Linha '1' est\xC3\xA1 fora do intervalo da planilha."},
+        {"N5 - ESP. DURA\xC3\x87\xC3\x83O", "N5 - ESP. DURACAO", "Coluna 'N5 - ESP. DURA\xC3\x87\xC3\x83O' n\xC3\xA3o encontrada no cabecalho."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_armas, DataDir(), out).first, "");
+        const std::string before = Deciphered(out + "ARMAS.zkordi");
+        WriteVariant("ARMAS_EVOLUCAO", c.from, c.to);
+        std::filesystem::copy_file(OutDir() + "ARMAS_EVOLUCAO.csv", out + "ARMAS_EVOLUCAO.csv",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_armas_evolucao, out, out);
+        EXPECT_NE(fatal, "") << c.from;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.from << log;
+        EXPECT_EQ(Deciphered(out + "ARMAS.zkordi"), before) << c.from;
+    }
+    std::filesystem::remove(out + "ARMAS.zkordi");
+    const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_armas_evolucao, DataDir(), out);
+    EXPECT_EQ(fatal, "ERRO! O arquivo " + out + "ARMAS.zkordi n\xC3\xA3o p\xC3\xB4" "de ser lido ou est\xC3\xA1 vazio.");
+    EXPECT_FALSE(std::filesystem::exists(out + "ARMAS.zkordi"));
+}
+
+// The character step leaves 0 at 30 and crosses the planning-slot markers (the night column at 46,
+// the day column at 48); the faith-healer step writes the thirteen general upgrades and puts each
+// character's [["Dia", 12 records], ["Noite", 12 records]] at 30. Empty prices and values are -314,
+// the top level's price 0; a second row of one owner's attribute, a row left out, an owner in
+// another case ("geral") and an unknown character are never read. The game's getters read both.
+TEST_F(ImportTwoSteps, CharactersThenTheirFaithHealerUpgrades)
+{
+    const std::string out = Fresh("personagens");
+    EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_personagens_jogaveis, DataDir(), out).first, "");
+    RValue first = game::GetGlobal(imp_conteudo_personagens);
+    ASSERT_EQ(Length(first), 2);
+    RValue pe0 = ElementOf(first, 0);
+    EXPECT_EQ(Length(pe0), 49);
+    EXPECT_EQ(Show(ElementOf(pe0, 30)), "0");
+    EXPECT_EQ(Show(ElementOf(pe0, 46)), "spr_zaro_planejamento_identifica_slot");
+    EXPECT_EQ(Show(ElementOf(pe0, 48)), "spr_tiko_planejamento_identifica_slot");
+    EXPECT_EQ(Show(ElementOf(pe0, 4)), "100.5");   // DIA | VIDA
+    EXPECT_EQ(Show(ElementOf(pe0, 5)), "0.25");    // DIA | CURA, "25%"
+    EXPECT_EQ(Show(ElementOf(pe0, 13)), "109.5");  // DIA | DURAÇÃO ARMAS, not its unaccented decoy
+    EXPECT_EQ(Show(ElementOf(pe0, 29)), "162");    // NOITE | GANHO DE PONTOS DE BENÇÃO
+
+    const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_benzedeira, DataDir(), out);
+    EXPECT_EQ(fatal, "") << log;
+    for (const char* file : {"PERSONAGENS_JOGAVEIS", "BENZEDEIRA"}) {
+        const std::string json = Deciphered(out + file + ".zkordi");
+        EXPECT_EQ(json, Expected(file + std::string(".json"), json)) << file;
+    }
+    RValue gerais = game::GetGlobal(imp_benzedeira_gerais);
+    ASSERT_EQ(Length(gerais), 13);
+    for (int i = 0; i < 13; ++i) {
+        RValue record = ElementOf(gerais, i);
+        EXPECT_EQ(Length(record), 11) << i;
+        EXPECT_EQ(Show(ElementOf(record, 0)), "0") << i;
+        EXPECT_EQ(Show(ElementOf(ElementOf(record, 10), 0)), "0") << i;
+    }
+    EXPECT_EQ(Show(ElementOf(gerais, 1)), "[0|false|BENZ_GERAL_01_TITULO|BENZ_GERAL_01_TEXTO|spr_benzedeira_icone_01|"
+                                          "[101|1.5]|[201|2.5]|[401|3.5]|[801|4.5]|[1601|5.5]|[0|6.5]]");
+    EXPECT_EQ(Show(ElementOf(gerais, 2)), "[0|true|BENZ_GERAL_02_TITULO|BENZ_GERAL_02_TEXTO|spr_benzedeira_icone_02|"
+                                          "[102|2.5]|[-314|3.5]|[402|4.5]|[802|-314]|[1602|6.5]|[0|7.5]]");
+    EXPECT_EQ(Show(ElementOf(ElementOf(gerais, 5), 6)), "[205|0.1]");
+
+    RValue table = game::GetGlobal(imp_conteudo_personagens);
+    for (int r = 0; r < 2; ++r) {
+        RValue upgrades = ElementOf(ElementOf(table, r), 30);
+        ASSERT_EQ(Length(upgrades), 2);
+        EXPECT_EQ(Show(ElementOf(ElementOf(upgrades, 0), 0)), "Dia");
+        EXPECT_EQ(Show(ElementOf(ElementOf(upgrades, 1), 0)), "Noite");
+        for (int f = 0; f < 2; ++f) EXPECT_EQ(Length(ElementOf(upgrades, f)), 13);
+        EXPECT_EQ(Length(ElementOf(table, r)), 49);
+    }
+    // PE001's "NOITE | Cura" from its first row (66), not the later one (96).
+    RValue pe1Night = ElementOf(ElementOf(ElementOf(table, 1), 30), 1);
+    EXPECT_EQ(Show(ElementOf(ElementOf(pe1Night, 2), 2)), "BENZ_PE001_66_TITULO");
+    EXPECT_EQ(Show(Fn(&game::conteudo_personagens_jogaveis_get_dados_benzedeira, {"PE001"})), Show(ElementOf(ElementOf(table, 1), 30)));
+    EXPECT_EQ(Show(Fn(&game::conteudo_personagens_jogaveis_get_atributo_dia_vida, {"PE000"})), "100.5");
+}
+
+// A general attribute without its row ends the import at its first price; so does a missing
+// character file, before the general file is written.
+TEST_F(ImportTwoSteps, FaithHealerFailures)
+{
+    const std::string out = Fresh("benzedeira_falhas");
+    EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_personagens_jogaveis, DataDir(), out).first, "");
+    WriteVariant("BENZEDEIRA", ",Re-rolls,", ",Re-roll,");
+    std::filesystem::copy_file(OutDir() + "BENZEDEIRA.csv", out + "BENZEDEIRA.csv", std::filesystem::copy_options::overwrite_existing);
+    const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_benzedeira, out, out);
+    EXPECT_NE(fatal, "");
+    EXPECT_NE(log.find("Linha '1' est\xC3\xA1 fora do intervalo da planilha."), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(out + "BENZEDEIRA.zkordi"));
+
+    std::filesystem::remove(out + "PERSONAGENS_JOGAVEIS.zkordi");
+    EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_benzedeira, DataDir(), out).first,
+              "ERRO! O arquivo " + out + "PERSONAGENS_JOGAVEIS.zkordi n\xC3\xA3o p\xC3\xB4" "de ser lido ou est\xC3\xA1 vazio.");
+    EXPECT_FALSE(std::filesystem::exists(out + "PERSONAGENS_JOGAVEIS.zkordi"));
+}
+
+// The language sheet's rows as the language file holds them, with the languages EN and PT.
+TEST_F(Import, LanguageSheetRows)
+{
+    const RValue saved = game::GetGlobal(imp_idiomas);
+    RValue codes = game::Call(Self(), nullptr, imp_array_create, {0});
+    game::Call(Self(), nullptr, imp_array_push, {codes, "EN"});
+    game::Call(Self(), nullptr, imp_array_push, {codes, "PT"});
+    game::SetGlobal(imp_idiomas, codes);
+    const std::string head = "[[\"ID\",\"EN\",\"PT\"]";
+    struct Case {
+        const char* csv;
+        std::string json;
+    } cases[] = {
+        {"ID,PT,EN,NOTA\nTITULO, Ol\xC3\xA1 ,Hello,x\n,sem id,no id,\n", head + ",[\"TITULO\",\"Hello\",\"Ol\xC3\xA1\"]]"},
+        {" ID , EN ,en\nA,x,y\n", head + ",[\"A\",\"x\",\"\"]]"},                         // spaces around; lower case
+        {"ID,EN\r\nA,x\r\nB,y", head + ",[\"A\",\"x\",\"\"],[\"B\",\"y\",\"\"]]"},         // CRLF; no last line feed
+        {"ID,EN\nA,\"x\r,y\"\n", head + ",[\"A\",\"x\\r,y\",\"\"]]"},                     // quoted CR and comma
+        {"ID,EN\nA,\"say \"\"hi\"\"\"\nB,\"x\"\"\"\n", head + ",[\"A\",\"say \\\"hi\\\"\",\"\"],[\"B\",\"x\\\"\",\"\"]]"},
+        {"ID,EN\nK,ab\"c,d\"e\nb,", head + ",[\"K\",\"abc,de\",\"\"],[\"b\",\"\",\"\"]]"},  // a quote inside a cell; "b,"
+        {"ID,PT,EN,PT\nA,p1,e,p2\n", head + ",[\"A\",\"e\",\"p2\"]]"},                   // two PT columns: the later
+        {"ID,EN,ID\nA,e,B\n", head + ",[\"B\",\"e\",\"\"]]"},                             // two ID columns: the later
+        {"ID,EN\nA,\"\nx\ny\n\"\n\n \nB\n", head + ",[\"A\",\"x\\ny\",\"\"],[\"B\",\"\",\"\"]]"},
+        {"ID,EN\n", head + "]"},
+        {"NOTA,EN\nA,x\n", "undefined"},
+        {"", "undefined"},
+    };
+    for (const Case& c : cases) {
+        RValue rows = game::LanguageSheet_Rows(Self(), c.csv);
+        const std::string json = RValue_Kind(&rows) == VALUE_UNDEFINED ? "undefined" : game::Text(game::Call(Self(), nullptr, imp_json_stringify, {rows}));
+        EXPECT_EQ(json, c.json) << c.csv;
+    }
+    game::SetGlobal(imp_idiomas, saved);
+}
+
+}  // namespace
