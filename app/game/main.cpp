@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args;
     std::string scenario;
     bool importTable = false;
+    bool downloads = false;  // a tool that waits for HTTP answers
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-scenario") {
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
             const std::string content = ToolFolder(argv[i + (local ? 2 : 1)]);
             game::ImportContent_Request(csv.c_str(), content.c_str());
             importTable = true;
+            downloads = !local;
             i += local ? 2 : 1;
         } else if (a == "-import-language") {
             if (i + 1 >= argc) {
@@ -107,6 +109,7 @@ int main(int argc, char** argv)
             ToolFolder(file.parent_path().c_str());
             game::ImportLanguage_Request(file.c_str());
             importTable = true;
+            downloads = true;
         } else {
             args.push_back(a);
         }
@@ -118,6 +121,9 @@ int main(int argc, char** argv)
     }
     if (importTable) {
         for (const char* a : {"-headless", "-noaudio", "-fixedstep", "-startroom", "rm_importar_tabela"}) args.push_back(a);
+        // The downloads need frames to arrive in (a headless run otherwise stops after the room's
+        // start); the tool ends the game itself, and ten minutes of frames bound a tool left waiting.
+        if (downloads) for (const char* a : {"-frames", "36000"}) args.push_back(a);
         start.startRoomThroughFirst = true;
         start.keepStartRoom = true;
     } else if (!scenario.empty()) {

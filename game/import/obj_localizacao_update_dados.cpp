@@ -130,7 +130,8 @@ void obj_localizacao_update_dados_http(CInstance* self, CInstance*)
     const RValue request = Get(self, v_localizacao_request_id);
     const RValue map = GetBuiltinGlobal(v_async_load);
     if (!Equal(Call(self, nullptr, b_ds_map_find_value, {map, k::id}), ElementOf(request, 0))) return;
-    const double status = Real(Call(self, nullptr, b_ds_map_find_value, {map, k::status}));
+    const RValue statusValue = Call(self, nullptr, b_ds_map_find_value, {map, k::status});
+    const double status = RValue_Kind(&statusValue) == VALUE_UNDEFINED ? 0 : Real(statusValue);
     if (status < 0) {
         Call(self, nullptr, b_show_message, {k::erro_baixar});
         Call(self, nullptr, b_game_end, {});

@@ -101,10 +101,9 @@ Request g_request;
 
 RValue Format(CInstance* self, const Const& format, const Arg& a) { return Call(self, nullptr, b_string, {format, a}); }
 void Message(CInstance* self, const Arg& text) { Call(self, nullptr, b_show_message, {text}); }
-RValue Field(CInstance* self, const Const& key)
-{
-    return Call(self, nullptr, b_ds_map_find_value, {GetBuiltinGlobal(v_async_load), key});
-}
+RValue Field(CInstance* self, const RValue& map, const Const& key) { return Call(self, nullptr, b_ds_map_find_value, {map, key}); }
+// A number of the result map; a key the map lacks reads 0.
+double Number(const RValue& v) { return RValue_Kind(&v) == VALUE_UNDEFINED ? 0 : Real(v); }
 
 void Rules(CInstance* self)
 {
@@ -242,19 +241,23 @@ RValue& planilha_google_http_event(CInstance* self, CInstance*, RValue& result, 
 {
     RValue_SetUndefined(&result);
     const RValue requests = Get(self, v_planilha_google_requests);
-    const RValue id = Field(self, k::id);
+    const RValue map = GetBuiltinGlobal(v_async_load);
+    const RValue id = Field(self, map, k::id);
     const int32_t n = LengthOf(requests);
     for (int32_t i = 0; i < n; ++i) {
         const RValue record = ElementOf(requests, i);
         if (!Equal(id, ElementOf(record, kId))) continue;
-        const double status = Real(Field(self, k::status));
-        const double http = Real(Field(self, k::http_status));
-        if (status < 0 || (status == 0 && (http < 200 || http > 299))) {
+        // A progress report (a positive status; it carries no HTTP status) changes nothing.
+        const double status = Number(Field(self, map, k::status));
+        if (status > 0) continue;
+        const double http = Number(Field(self, map, k::http_status));
+        if (status < 0 || http < 200 || http > 299) {
             Message(self, Format(self, k::erro_baixar, ElementOf(record, kFile)));
             Failed(self, record);
-        } else if (status == 0) {
-            if (WriteSheet(self, record, Field(self, k::result))) StoreElement(record, kState, k::pronto);
-            else Failed(self, record);
+        } else if (WriteSheet(self, record, Field(self, map, k::result))) {
+            StoreElement(record, kState, k::pronto);
+        } else {
+            Failed(self, record);
         }
     }
     return result;

@@ -3,10 +3,17 @@
 // caught as the runner's script exception and their message compared.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,10 +22,12 @@
 #include "game/core/Files.h"
 #include "game/core/Settings.h"
 #include "game/core/Utilities.h"
+#include "game/content/Content.h"
 #include "game/import/Import.h"
 #include "runner/code/Exceptions.h"
 #include "runner/file/FileResolve.h"
 #include "runner/gc/ScriptObject.h"
+#include "tests/common/LoopbackHttpServer.h"
 #include "tests/common/RunnerProcess.h"
 #include "tests/game/GameFixture.h"
 
@@ -622,6 +631,198 @@ TEST_F(Import, LanguageSheetRows)
         EXPECT_EQ(json, c.json) << c.csv;
     }
     game::SetGlobal(imp_idiomas, saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The content import and the language import as a developer runs them: the game executable in a
+// process of its own on the 'Interno' data file (or the ordinary one), its console and the files
+// it leaves compared. Downloads come from a TLS server on 127.0.0.1 that this process runs, trusted
+// through the game's ca_file setting.
+class ImportTool : public ImportTwoSteps {
+protected:
+    // A client that closes its connection early must not end this process through the server's write.
+    void SetUp() override
+    {
+        ImportTwoSteps::SetUp();
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    static std::string Interno() { return std::string(KZ_GAME_DIR) + "/data_interno.win"; }
+    static std::string Ordinary() { return std::string(KZ_GAME_DIR) + "/data.win"; }
+    // Runs the game (at most two minutes) with the settings text as its settings file.
+    static std::string Game(const std::vector<std::string>& args, int* code, const std::string& settings = "")
+    {
+        const std::string file = OutDir() + "settings_" + std::to_string(getpid()) + ".ini";
+        std::ofstream(file, std::ios::binary) << settings;
+        std::vector<std::string> all = {"120", KZ_GAME_EXE};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunRunnerProcess("timeout", all, code, {AsanOptionsWithoutLeakCheck(), "KZ_GAME_SETTINGS=" + file});
+    }
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+    // The content files of a folder, name to bytes.
+    static std::map<std::string, std::string> ContentFiles(const std::string& dir)
+    {
+        std::map<std::string, std::string> files;
+        for (const char* f : game::kContentFiles)
+            if (std::filesystem::exists(dir + f)) files[f] = ReadFile(dir + f);
+        return files;
+    }
+};
+
+// -import-csv: the eleven converters' banners, the ten content files (each the converters' own, as
+// the in-process tests wrote them), the test save made and removed, the sheets kept, and the end.
+TEST_F(ImportTool, CsvImportWritesTheTenFilesAndEnds)
+{
+    const std::string out = Fresh("tool_csv");
+    int code = -1;
+    const std::string console = Game({"-game", Interno(), "-import-csv", DataDir(), out}, &code);
+    EXPECT_EQ(code, 0) << console;
+    for (const char* title : {"ARMAS", "EVOLU\xC3\x87\xC3\x83O ARMAS", "PERSONAGENS JOGAVEIS", "BENZEDEIRA", "CARTAS", "ITENS",
+                              "MODIFICADORES", "EFEITOS TEMPOR\xC3\x81RIOS", "INIMIGOS", "COMPARTIMENTOS QUEBR\xC3\x81VEIS", "COLETAVEIS"})
+        EXPECT_EQ(Count(console, std::string(" Iniciando ") + title + "! #"), 1) << title;
+    EXPECT_NE(console.find("Rodando >> load_game(" + DataDir() + "memory_card_teste.txt)"), std::string::npos);
+    EXPECT_NE(console.find("Fechando projeto."), std::string::npos);
+    EXPECT_NE(console.find("###game_end###0"), std::string::npos);
+    const auto files = ContentFiles(out);
+    EXPECT_EQ(files.size(), 10u);
+    for (const char* table : {"ARMAS", "PERSONAGENS_JOGAVEIS", "BENZEDEIRA", "CARTAS", "ITENS", "MODIFICADORES", "EFEITOS_TEMP",
+                              "INIMIGOS", "COMP_QUEBRAVEIS", "COLETAVEIS"})
+        EXPECT_EQ(Deciphered(out + table + ".zkordi"), ReadFile(DataDir() + table + ".json")) << table;
+    EXPECT_FALSE(std::filesystem::exists(DataDir() + "memory_card_teste.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out + ".importacao"));
+    EXPECT_TRUE(std::filesystem::exists(DataDir() + "ARMAS.csv"));
+}
+
+// Refusals: the ordinary data file says the configuration must be 'Interno' and ends; without a
+// spreadsheet in the settings the download says so and ends; neither writes anything. A sheet that
+// fails leaves the content folder as it was (the staging folder holds what was converted).
+TEST_F(ImportTool, RefusalsAndAFailingSheetLeaveTheContentFolder)
+{
+    const std::string out = Fresh("tool_refusals");
+    int code = -1;
+    std::string console = Game({"-import-csv", DataDir(), out}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(console.find("ERRO : Config de destino precisa ser 'Interno'..."), std::string::npos) << console;
+    EXPECT_NE(console.find("###game_end###0"), std::string::npos);
+    console = Game({"-game", Interno(), "-import-content", out}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(console.find("ERRO: defina spreadsheet_url e content_doc_id"), std::string::npos) << console;
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+
+    const std::string sheets = Fresh("tool_failing_sheets");
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
+        if (entry.path().extension() == ".csv") std::filesystem::copy_file(entry.path(), sheets + entry.path().filename().string());
+    WriteVariant("COLETAVEIS", ",R\xC3\x89IS,", ",,");
+    std::filesystem::copy_file(OutDir() + "COLETAVEIS.csv", sheets + "COLETAVEIS.csv", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(out + "ARMAS.zkordi", std::ios::binary) << "old";
+    console = Game({"-game", Interno(), "-import-csv", sheets, out}, &code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(console.find("ERRO! Tipo de coletavel"), std::string::npos) << console;
+    EXPECT_EQ(ReadFile(out + "ARMAS.zkordi"), "old");
+    EXPECT_EQ(ContentFiles(out).size(), 1u);
+    EXPECT_EQ(ContentFiles(out + ".importacao/").size(), 10u - 1u);  // every converter before the last
+    EXPECT_FALSE(std::filesystem::exists(sheets + "memory_card_teste.txt"));
+}
+
+// The sheets by gid over TLS, answered in the reverse of their request order; the first sheet fails
+// once (an error page is no sheet) and is fetched again. The conversion starts once, after the last
+// sheet is written; the files equal those of -import-csv, and the downloaded folder is gone. With
+// the ordinary data file no request reaches the server.
+TEST_F(ImportTool, ContentImportDownloadsTheSheetsOverTls)
+{
+    std::map<std::string, std::string> byGid;
+    std::map<std::string, int> order;
+    for (int i = 0; i < 12; ++i) {
+        byGid[game::kContentSheets[i].gid] = ReadFile(DataDir() + game::kContentSheets[i].file);
+        order[game::kContentSheets[i].gid] = i;
+    }
+    std::mutex lock;
+    int failures = 0;
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Response rs;
+        const std::string prefix = "/spreadsheets/d/DOC7/export?format=csv&gid=";
+        const std::string gid = r.path.rfind(prefix, 0) == 0 ? r.path.substr(prefix.size()) : "";
+        if (!byGid.count(gid)) {
+            rs.status = 404;
+            return rs;
+        }
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (gid == game::kContentSheets[0].gid && failures++ == 0) {
+                rs.status = 500;
+                rs.body = "<html>erro</html>";
+                return rs;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * (12 - order[gid])));
+        rs.body = byGid[gid];
+        return rs;
+    }, true);
+    const std::string pem = OutDir() + "import_ca.pem";
+    ASSERT_TRUE(server.WriteCertificatePem(pem));
+    const std::string settings = "[import]\nspreadsheet_url = https://127.0.0.1:" + std::to_string(server.Port()) +
+                                 "\ncontent_doc_id = DOC7\n[online]\nca_file = " + pem + "\n";
+
+    const std::string ordinary = Fresh("tool_download_ordinary");
+    int code = -1;
+    std::string console = Game({"-game", Ordinary(), "-import-content", ordinary}, &code, settings);
+    EXPECT_NE(console.find("Config de destino precisa ser 'Interno'"), std::string::npos) << console;
+    EXPECT_TRUE(server.Requests().empty());
+
+    const std::string out = Fresh("tool_download");
+    console = Game({"-game", Interno(), "-import-content", out}, &code, settings);
+    EXPECT_EQ(code, 0) << console;
+    EXPECT_NE(console.find("###game_end###0"), std::string::npos) << console;
+    EXPECT_EQ(server.Requests().size(), 13u);
+    EXPECT_EQ(Count(console, "ERRO AO BAIXAR ClassificacoesEAuxiliares.csv"), 1) << console;
+    EXPECT_EQ(Count(console, " salvo!"), 12);
+    EXPECT_EQ(Count(console, "Planilhas baixadas!\n"), 1);
+    EXPECT_GT(console.find("Planilhas baixadas!\n"), console.rfind(" salvo!"));
+    EXPECT_FALSE(std::filesystem::exists(out + "temp"));
+
+    const std::string local = Fresh("tool_download_csv");
+    Game({"-game", Interno(), "-import-csv", DataDir(), local}, &code);
+    const auto downloaded = ContentFiles(out), converted = ContentFiles(local);
+    EXPECT_EQ(downloaded.size(), 10u);
+    EXPECT_TRUE(downloaded == converted);
+}
+
+// -import-language: the language sheet of the settings downloaded into the file, the ID column and
+// the game's five languages kept; loaded as the game's language file, "TITULO" reads "Olá" in PT.
+TEST_F(ImportTool, LanguageImportWritesTheLanguageFile)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Response rs;
+        if (r.path != "/spreadsheets/d/LANG/export?format=csv&gid=42") rs.status = 404;
+        rs.body = "ID,PT,EN,NOTA\nTITULO, Ol\xC3\xA1 ,Hello,x\n,sem id,no id,\n";
+        return rs;
+    }, true);
+    const std::string pem = OutDir() + "language_ca.pem";
+    ASSERT_TRUE(server.WriteCertificatePem(pem));
+    const std::string settings = "[import]\nspreadsheet_url = https://127.0.0.1:" + std::to_string(server.Port()) +
+                                 "\nlanguage_doc_id = LANG\nlanguage_gid = 42\n[online]\nca_file = " + pem + "\n";
+    const std::string dir = Fresh("tool_language");
+    int code = -1;
+    const std::string console = Game({"-import-language", dir + "strings.array"}, &code, settings);
+    EXPECT_EQ(code, 0) << console;
+    EXPECT_NE(console.find("Arquivo .array salvo com sucesso:\n" + dir + "strings.array"), std::string::npos) << console;
+    const std::string json = ReadFile(dir + "strings.array");
+    EXPECT_EQ(json, "[[\"ID\",\"EN\",\"PT\",\"PT-BA\",\"ES\",\"CH\"],[\"TITULO\",\"Hello\",\"Ol\xC3\xA1\",\"\",\"\",\"\"]]");
+    EXPECT_FALSE(std::filesystem::exists(dir + "strings.array.tmp"));
+
+    const RValue language = game::GetGlobal(game::content::g_localizacao_idioma);
+    Fn(&game::localizacao_create_ds_map, {(dir + "strings.array").c_str()});
+    Fn(&game::localizacao_set_idioma, {"PT", false});
+    EXPECT_EQ(Show(Fn(&game::txt, {"TITULO"})), "Ol\xC3\xA1");
+    Fn(&game::localizacao_create_ds_map, {"strings.array"});
+    Fn(&game::localizacao_set_idioma, {language, false});
 }
 
 }  // namespace
