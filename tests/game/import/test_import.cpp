@@ -26,6 +26,7 @@
 #include "game/import/Import.h"
 #include "runner/code/Exceptions.h"
 #include "runner/file/FileResolve.h"
+#include "runner/variable/Variable_Instance.h"
 #include "runner/gc/ScriptObject.h"
 #include "tests/common/LoopbackHttpServer.h"
 #include "tests/common/RunnerProcess.h"
@@ -823,6 +824,114 @@ TEST_F(ImportTool, LanguageImportWritesTheLanguageFile)
     EXPECT_EQ(Show(Fn(&game::txt, {"TITULO"})), "Ol\xC3\xA1");
     Fn(&game::localizacao_create_ds_map, {"strings.array"});
     Fn(&game::localizacao_set_idioma, {language, false});
+}
+
+}  // namespace
+
+namespace {
+
+game::OwnVariable imp_requests("planilha_google_requests");
+game::Builtin imp_ds_map_create("ds_map_create"), imp_ds_map_add("ds_map_add"), imp_ds_map_destroy("ds_map_destroy");
+
+// The download list of the content import in one instance, its answers given as the runner gives
+// them (async_load set for the call). Requests go to a closed port on 127.0.0.1; their own answers
+// are never delivered here.
+class SheetDownloads : public ImportTwoSteps {
+protected:
+    void SetUp() override
+    {
+        setenv("KZ_SPREADSHEET_URL", "http://127.0.0.1:9", 1);
+        game::Settings_Load();
+        game::SetValue(Self(), imp_requests, game::Call(Self(), nullptr, imp_array_create, {0}));
+    }
+    void TearDown() override
+    {
+        game::SetValue(Self(), imp_requests, game::Call(Self(), nullptr, imp_array_create, {0}));
+        unsetenv("KZ_SPREADSHEET_URL");
+        game::Settings_Load();
+    }
+    static RValue Requests() { return game::Get(Self(), imp_requests); }
+    static RValue Record(int i) { return ElementOf(Requests(), i); }
+    // One HTTP result for the request id; status 0 answers 200 with the text.
+    static void Answer(const RValue& id, double status, const char* text = "")
+    {
+        RValue map = game::Call(Self(), nullptr, imp_ds_map_create);
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "id", id});
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "status", status});
+        if (status <= 0) {
+            game::Call(Self(), nullptr, imp_ds_map_add, {map, "http_status", status == 0 ? 200 : 0});
+            game::Call(Self(), nullptr, imp_ds_map_add, {map, "result", text});
+        }
+        const int32_t before = g_AsyncLoadMap;
+        g_AsyncLoadMap = int32_t(game::Real(map));
+        testing::internal::CaptureStdout();
+        Fn(&game::planilha_google_http_event);
+        testing::internal::GetCapturedStdout();
+        g_AsyncLoadMap = before;
+        game::Call(Self(), nullptr, imp_ds_map_destroy, {map});
+    }
+    static bool Complete() { return Show(Fn(&game::planilha_google_is_complete)) == "true"; }
+    static RValue Pair(const char* gid, const char* file)
+    {
+        RValue pair = game::Call(Self(), nullptr, imp_array_create, {0});
+        game::Call(Self(), nullptr, imp_array_push, {pair, gid});
+        game::Call(Self(), nullptr, imp_array_push, {pair, file});
+        return pair;
+    }
+};
+
+TEST_F(SheetDownloads, RequestsAnswersAndRetries)
+{
+    const std::string dir = Fresh("downloads");
+    EXPECT_TRUE(Complete());  // an empty list
+    Fn(&game::planilha_google_get_csv, {"DOC", Pair("2013274695", "COLETAVEIS.csv"), dir.c_str()});
+    RValue list = game::Call(Self(), nullptr, imp_array_create, {0});
+    game::Call(Self(), nullptr, imp_array_push, {list, Pair("1", "A.csv")});
+    game::Call(Self(), nullptr, imp_array_push, {list, Pair("2", "B.csv")});
+    Fn(&game::planilha_google_get_csv, {"DOC", list, dir.c_str()});  // appended to the same list
+    ASSERT_EQ(Length(Requests()), 3);
+    EXPECT_EQ(Show(ElementOf(Record(0), 1)) + "|" + Show(ElementOf(Record(0), 2)) + "|" + Show(ElementOf(Record(0), 3)),
+              "COLETAVEIS.csv|" + dir + "|baixando");
+    EXPECT_EQ(Show(ElementOf(Record(0), 4)), "http://127.0.0.1:9/spreadsheets/d/DOC/export?format=csv&gid=2013274695");
+    EXPECT_EQ(Show(ElementOf(Record(2), 1)), "B.csv");
+    EXPECT_FALSE(Complete());
+
+    // Another request's result, or a progress report, changes nothing.
+    const std::string before = Show(Requests());
+    Answer(RValue(), 0, "alheio");
+    Answer(ElementOf(Record(0), 0), 1);
+    EXPECT_FALSE(Complete());
+    EXPECT_EQ(Show(Requests()), before);
+
+    // A failure waits for its delay; then the sheet is sent again under a new id, still "erro", and
+    // an answer to the old id is ignored. The answer to the new one writes the text as received.
+    const RValue first = ElementOf(Record(0), 0);
+    Answer(first, -1);
+    EXPECT_EQ(Show(ElementOf(Record(0), 3)), "erro");
+    EXPECT_FALSE(Complete());
+    EXPECT_EQ(Show(ElementOf(Record(0), 0)), Show(first));  // not yet due
+    game::StoreElement(Record(0), 6, 0);
+    EXPECT_FALSE(Complete());
+    const RValue second = ElementOf(Record(0), 0);
+    EXPECT_NE(Show(second), Show(first));
+    EXPECT_EQ(Show(ElementOf(Record(0), 3)), "erro");
+    Answer(first, 0, "velho");
+    EXPECT_EQ(Show(ElementOf(Record(0), 3)), "erro");
+    Answer(second, 0, "a,b\r\nc");
+    EXPECT_EQ(Show(ElementOf(Record(0), 3)), "pronto");
+    EXPECT_EQ(ReadFile(dir + "COLETAVEIS.csv"), "a,b\r\nc");
+    Answer(ElementOf(Record(1), 0), 0, "x");
+    Answer(ElementOf(Record(2), 0), 0, "y");
+    EXPECT_TRUE(Complete());
+
+    // The third failure of a sheet stops the import, naming it.
+    Fn(&game::planilha_google_get_csv, {"DOC", Pair("3", "C.csv"), dir.c_str()});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Answer(ElementOf(Record(3), 0), -1);
+        game::StoreElement(Record(3), 6, 0);
+        if (attempt < 2) EXPECT_FALSE(Complete());
+    }
+    EXPECT_EQ(Fatal(&game::planilha_google_is_complete, {}), "ERRO! A planilha C.csv falhou 3 vezes; a importa\xC3\xA7\xC3\xA3o parou.");
 }
 
 }  // namespace
