@@ -55,7 +55,7 @@ Builtin b_variable_instance_exists("variable_instance_exists"), b_http_get("http
 Builtin b_ds_map_find_value("ds_map_find_value"), b_get_timer("get_timer"), b_os_get_config("os_get_config");
 Builtin b_file_text_open_write("file_text_open_write"), b_file_text_write_string("file_text_write_string");
 Builtin b_file_text_close("file_text_close"), b_file_delete("file_delete"), b_file_rename("file_rename");
-Builtin b_file_exists("file_exists"), b_file_find_first("file_find_first"), b_file_find_close("file_find_close");
+Builtin b_file_find_first("file_find_first"), b_file_find_close("file_find_close");
 Builtin b_directory_create("directory_create"), b_directory_destroy("directory_destroy");
 Builtin b_show_message("show_message"), b_game_end("game_end");
 Variable v_async_load("async_load"), v_id("id");

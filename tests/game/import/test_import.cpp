@@ -935,3 +935,50 @@ TEST_F(SheetDownloads, RequestsAnswersAndRetries)
 }
 
 }  // namespace
+
+namespace {
+
+game::OwnVariable imp_localizacao_request_id("localizacao_request_id");
+
+// The language import's answer handling in one instance: the answer to another request, a sheet
+// without an "ID" column and a file that cannot be opened each leave the game running with a
+// message and the old file untouched.
+TEST_F(SheetDownloads, LanguageAnswersThatWriteNothing)
+{
+    const std::string dir = Fresh("language_answers");
+    const std::string file = dir + "strings.array";
+    std::ofstream(file, std::ios::binary) << "old";
+    auto request = [&](const std::string& name) {
+        RValue record = game::Call(Self(), nullptr, imp_array_create, {0});
+        game::Call(Self(), nullptr, imp_array_push, {record, 41});
+        game::Call(Self(), nullptr, imp_array_push, {record, name.c_str()});
+        game::SetValue(Self(), imp_localizacao_request_id, record);
+    };
+    auto answer = [&](double id, const char* text) {
+        RValue map = game::Call(Self(), nullptr, imp_ds_map_create);
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "id", id});
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "status", 0});
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "result", text});
+        const int32_t before = g_AsyncLoadMap;
+        g_AsyncLoadMap = int32_t(game::Real(map));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        game::obj_localizacao_update_dados_http(Self(), nullptr);
+        std::string console = testing::internal::GetCapturedStdout();
+        console += testing::internal::GetCapturedStderr();
+        g_AsyncLoadMap = before;
+        game::Call(Self(), nullptr, imp_ds_map_destroy, {map});
+        return console;
+    };
+    request(file);
+    EXPECT_EQ(answer(40, "ID,EN\nA,x\n").find("Arquivo sendo criado"), std::string::npos);
+    EXPECT_NE(answer(41, "NOTA,EN\nA,x\n").find("Coluna 'ID' n\xC3\xA3o encontrada!"), std::string::npos);
+    EXPECT_EQ(ReadFile(file), "old");
+    request(file + "/x");  // below a file: it cannot be opened
+    const std::string console = answer(41, "ID,EN\nA,x\n");
+    EXPECT_NE(console.find("Erro ao salvar o arquivo " + file + "/x!"), std::string::npos) << console;
+    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_EQ(console.find("###game_end###"), std::string::npos);
+}
+
+}  // namespace
