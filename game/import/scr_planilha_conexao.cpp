@@ -339,21 +339,6 @@ RValue& Run(const TableSpec& spec, CInstance* self, RValue& result, int argc, RV
     return result;
 }
 
-// The sheet names and their converters, for the import tool.
-struct Named {
-    const char* sheet;
-    CompiledScriptFn fn;
-};
-const Named kConverters[] = {{"ARMAS", &json_conteudo_create_form_csv_armas},
-                             {"PERSONAGENS_JOGAVEIS", &json_conteudo_create_form_csv_personagens_jogaveis},
-                             {"CARTAS", &json_conteudo_create_form_csv_cartas},
-                             {"ITENS", &json_conteudo_create_form_csv_itens},
-                             {"MODIFICADORES", &json_conteudo_create_form_csv_modificadores},
-                             {"EFEITOS_TEMP", &json_conteudo_create_form_csv_efeitos_temp},
-                             {"INIMIGOS", &json_conteudo_create_form_csv_inimigos},
-                             {"COMP_QUEBRAVEIS", &json_conteudo_create_form_csv_comp_quebraveis},
-                             {"COLETAVEIS", &json_conteudo_create_form_csv_coletaveis}};
-
 std::string g_sheet, g_csvFolder, g_contentFolder;
 
 }  // namespace planilha_conexao
@@ -423,8 +408,8 @@ void ImportTable_Request(const char* sheet, const char* csvFolder, const char* c
 
 CompiledScriptFn ImportTable_Converter(const char* sheet)
 {
-    for (const Named& n : kConverters)
-        if (std::string(sheet) == n.sheet) return n.fn;
+    for (const ContentConverter& c : kContentConverters)
+        if (std::string(sheet) == c.sheet) return c.fn;
     return nullptr;
 }
 

@@ -667,6 +667,14 @@ protected:
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
     }
+    // The settings naming the server as the spreadsheet service, its certificate trusted.
+    static std::string Settings(const LoopbackHttpServer& server, const std::string& import)
+    {
+        const std::string pem = OutDir() + "import_ca_" + std::to_string(server.Port()) + ".pem";
+        EXPECT_TRUE(server.WriteCertificatePem(pem));
+        return "[import]\nspreadsheet_url = https://127.0.0.1:" + std::to_string(server.Port()) + "\n" + import +
+               "[online]\nca_file = " + pem + "\n";
+    }
     // The content files of a folder, name to bytes.
     static std::map<std::string, std::string> ContentFiles(const std::string& dir)
     {
@@ -766,10 +774,7 @@ TEST_F(ImportTool, ContentImportDownloadsTheSheetsOverTls)
         rs.body = byGid[gid];
         return rs;
     }, true);
-    const std::string pem = OutDir() + "import_ca.pem";
-    ASSERT_TRUE(server.WriteCertificatePem(pem));
-    const std::string settings = "[import]\nspreadsheet_url = https://127.0.0.1:" + std::to_string(server.Port()) +
-                                 "\ncontent_doc_id = DOC7\n[online]\nca_file = " + pem + "\n";
+    const std::string settings = Settings(server, "content_doc_id = DOC7\n");
 
     const std::string ordinary = Fresh("tool_download_ordinary");
     int code = -1;
@@ -805,10 +810,7 @@ TEST_F(ImportTool, LanguageImportWritesTheLanguageFile)
         rs.body = "ID,PT,EN,NOTA\nTITULO, Ol\xC3\xA1 ,Hello,x\n,sem id,no id,\n";
         return rs;
     }, true);
-    const std::string pem = OutDir() + "language_ca.pem";
-    ASSERT_TRUE(server.WriteCertificatePem(pem));
-    const std::string settings = "[import]\nspreadsheet_url = https://127.0.0.1:" + std::to_string(server.Port()) +
-                                 "\nlanguage_doc_id = LANG\nlanguage_gid = 42\n[online]\nca_file = " + pem + "\n";
+    const std::string settings = Settings(server, "language_doc_id = LANG\nlanguage_gid = 42\n");
     const std::string dir = Fresh("tool_language");
     int code = -1;
     const std::string console = Game({"-import-language", dir + "strings.array"}, &code, settings);
