@@ -137,7 +137,10 @@ void Failed(CInstance* self, const RValue& record)
 }
 
 // Whether a path names a folder the clean-up may delete in: absolute and below the root.
-bool SafeFolder(const std::string& folder) { return folder.size() > 1 && folder[0] == '/' && folder != "/" && folder.find("/../") == std::string::npos; }
+bool SafeFolder(const std::string& folder)
+{
+    return folder.size() > 1 && folder[0] == '/' && folder.find("/../") == std::string::npos;
+}
 
 // Deletes the files the import made in the folder (the downloaded sheets when it downloaded them,
 // and the test save), then the folder itself when that left it empty and the import made it.
