@@ -32,7 +32,6 @@ bool LoopbackOnly()
     return e && std::strcmp(e, "1") == 0;
 }
 
-
 // Every socket a guarded transfer opens (the first connection, a redirect's, a proxy's) goes to a
 // loopback address or is not opened.
 curl_socket_t OpenGuardedSocket(void*, curlsocktype, curl_sockaddr* address)
