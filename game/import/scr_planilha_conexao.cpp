@@ -17,7 +17,7 @@ namespace game {
 namespace importacao {
 
 Builtin b_string("string"), b_string_replace_all("string_replace_all"), b_show_error("show_error");
-Builtin b_show_debug_message("show_debug_message"), b_array_length("array_length");
+Builtin b_show_debug_message("show_debug_message");
 const Const kRegua{"########################################################"};
 namespace k {
 const Const marcador{"IMPORTAR PRO VEXLO?"}, sim{"SIM"}, separador{"|||"}, quebra{"\n"}, espaco{" "};
