@@ -9,6 +9,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,6 +79,16 @@ public:
         getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
         m_port = ntohs(a.sin_port);
         m_acceptor = std::thread([this] { AcceptLoop(); });
+    }
+
+    // A TLS answer to a client that has hung up would raise SIGPIPE (TLS writes use plain write()):
+    // a connection's thread takes the error code instead.
+    static void BlockBrokenPipe()
+    {
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
     }
 
     ~LoopbackHttpServer()
@@ -172,7 +184,10 @@ private:
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             std::lock_guard<std::mutex> g(m_lock);
             m_clients.insert(fd);
-            m_workers.emplace_back([this, fd] { Serve(fd); });
+            m_workers.emplace_back([this, fd] {
+                BlockBrokenPipe();
+                Serve(fd);
+            });
         }
     }
 
