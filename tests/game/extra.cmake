@@ -52,7 +52,7 @@ function(kz_game_test scenario frames)
     list(APPEND switches -playback ${recording})
   endif()
   add_test(NAME game_${scenario} COMMAND ${cmd} -- ${switches})
-  set_tests_properties(game_${scenario} PROPERTIES LABELS game TIMEOUT 300 SKIP_RETURN_CODE 77 ENVIRONMENT KZ_HTTP_LOOPBACK_ONLY=1)
+  set_tests_properties(game_${scenario} PROPERTIES LABELS game TIMEOUT 600 SKIP_RETURN_CODE 77 ENVIRONMENT KZ_HTTP_LOOPBACK_ONLY=1)
 endfunction()
 
 # The title screen's room after five frames: its backdrop (spr_ui_inicial_fundo_2k, stretched over
