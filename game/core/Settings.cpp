@@ -14,7 +14,7 @@ namespace {
 
 struct Values {
     bool loaded = false;
-    std::string contentKey, saveIniKey, sheetExportAddress;
+    std::string contentKey, saveIniKey, sheetExportAddress, chatInviteUrl, docsUrl;
 };
 Values s_values;
 
@@ -46,7 +46,7 @@ void Take(std::string& out, const std::string& fromFile, const char* env, const 
 
 void Settings_Load()
 {
-    std::string contentKey, saveIniKey, sheetExportAddress;
+    std::string contentKey, saveIniKey, sheetExportAddress, chatInviteUrl, docsUrl;
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
         std::string line;
@@ -59,11 +59,15 @@ void Settings_Load()
             if (name == "content_key") contentKey = value;
             else if (name == "save_ini_key") saveIniKey = value;
             else if (name == "sheet_export_address") sheetExportAddress = value;
+            else if (name == "chat_invite_url") chatInviteUrl = value;
+            else if (name == "docs_url") docsUrl = value;
         }
     }
     Take(s_values.contentKey, contentKey, "KZ_CONTENT_KEY", kDefaultContentKey);
     Take(s_values.saveIniKey, saveIniKey, "KZ_SAVE_INI_KEY", kDefaultSaveIniKey);
     Take(s_values.sheetExportAddress, sheetExportAddress, "KZ_SHEET_EXPORT_ADDRESS", kDefaultSheetExportAddress);
+    Take(s_values.chatInviteUrl, chatInviteUrl, "KZ_CHAT_INVITE_URL", "");
+    Take(s_values.docsUrl, docsUrl, "KZ_DOCS_URL", "");
     s_values.loaded = true;
 }
 
@@ -87,6 +91,18 @@ const std::string& Settings_SheetExportAddress()
 {
     if (!s_values.loaded) Settings_Load();
     return s_values.sheetExportAddress;
+}
+
+const std::string& Settings_ChatInviteUrl()
+{
+    if (!s_values.loaded) Settings_Load();
+    return s_values.chatInviteUrl;
+}
+
+const std::string& Settings_DocsUrl()
+{
+    if (!s_values.loaded) Settings_Load();
+    return s_values.docsUrl;
 }
 
 }  // namespace game

@@ -25,5 +25,9 @@ const std::string& Settings_SaveIniKey();
 // `sheet_export_address`: where the developer tool that fetches the translation sheet asks for a
 // sheet's CSV export (the document id and "/export?format=csv&gid=<sheet>" follow it).
 const std::string& Settings_SheetExportAddress();
+// `chat_invite_url` and `docs_url`: the players' chat community's invite link and the studio's
+// documentation page that the feedback screen's link buttons open; empty (the default) opens nothing.
+const std::string& Settings_ChatInviteUrl();
+const std::string& Settings_DocsUrl();
 
 }  // namespace game
