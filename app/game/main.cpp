@@ -33,6 +33,7 @@ const game::Scenario* g_scenario = nullptr;
 
 void RunScenarioSetUp()
 {
+    if (g_scenario && g_scenario->room) game::Scenario_StopBoot();
     if (g_scenario && g_scenario->setUp) g_scenario->setUp();
 }
 

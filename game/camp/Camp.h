@@ -3,6 +3,8 @@
 // scenery props.
 #pragma once
 
+#include <string>
+
 #include "game/core/Contract.h"
 
 namespace game {
@@ -22,5 +24,12 @@ struct CampNamePlate {
     double plateX, plateWidth, labelX;
 };
 const CampNamePlate* Camp_NamePlate(int32_t object);
+
+// The launcher's keyboard navigation: the button selected after a command pressed on button
+// `selected` (1 back arrow, 2 start, 3-6 the difficulties); 0 when the command does not move it.
+int Camp_LauncherNavigation(int selected, int command);
+// The launcher's notes: each placeholder "{#I}", "{#C}", "{#V}", "{#R}" replaced by its factor's
+// distance from 1 as a whole percentage without sign.
+std::string Camp_LauncherNotes(std::string notes, const double factors[4]);
 
 }  // namespace game

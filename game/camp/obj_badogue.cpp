@@ -102,8 +102,11 @@ bool PointerOver(Frame& f, const Button& b)
     return CallReal(f.self, f.other, b_point_in_rectangle, {mx, my, x, y, x + b.w, y + b.h}) > 0.5;
 }
 
-int Navigation(int selected, int command)
+}  // namespace badogue
+
+int Camp_LauncherNavigation(int selected, int command)
 {
+    using namespace badogue;
     // Rows: the selected button; columns: down, up, right, left, 7, 8 (0: no change).
     static const int table[7][6] = {
         {0, 0, 0, 0, 0, 0}, {3, 2, 3, 0, 2, 2}, {0, 6, 0, 1, 0, 0}, {4, 1, 2, 1, 2, 1},
@@ -115,6 +118,8 @@ int Navigation(int selected, int command)
         if (columns[c] == command) return table[selected][c];
     return 0;
 }
+
+namespace badogue {
 
 void Activate(Frame& f, const Button& b)
 {
@@ -155,7 +160,7 @@ void InputBlock(Frame& f, const Button& b)
     }
     for (int command : {kDown, kUp, kRight, kLeft, kExtraR, kExtraL}) {
         if (!Screens_Is(Selected(f), b.id) || !Check(f, command, kPressed)) continue;
-        const int target = Navigation(b.id, command);
+        const int target = Camp_LauncherNavigation(b.id, command);
         if (target == 0) continue;
         Select(f, target);
         if (b.id == kBack) HideHand(f);

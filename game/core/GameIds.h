@@ -73,9 +73,9 @@
     O(22, obj_som, none, false, false, none, 0)                                                \
     O(23, obj_calango, obj_cenario_acampamento_pai, false, true, spr_acamp_calango_001, 0)     \
     O(24, obj_badogue, obj_pai_interativos, false, true, spr_acamp_badogue, 0)                 \
-    O(25, obj_badogue_controle, none, false, true, none, -1000)                                \
+    O(25, obj_badogue_controle, none, true, true, none, -1000)                                \
     O(26, obj_mangaio, obj_cenario_acampamento_pai, false, true, spr_acamp_mangaio, 0)                         \
-    O(27, obj_cozinha_001, obj_cenario_acampamento_pai, false, true, none, 0)                  \
+    O(27, obj_cozinha_001, obj_cenario_acampamento_pai, false, true, spr_acamp_cozinha_001_2k, 0)                  \
     O(28, obj_arma, none, true, true, none, 0)                                                 \
     O(29, obj_arma_projetil_pai, obj_pai_depth, false, true, none, 0)                          \
     O(30, obj_arma_projetil_chinelo, obj_arma_projetil_pai, false, true, none, 0)              \
@@ -98,8 +98,8 @@
     O(47, obj_barraca_1, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_001, 0)  \
     O(48, obj_barraca_2, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_002, 0)  \
     O(49, obj_barraca_3, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_003, 0)  \
-    O(50, obj_barraca_armeira, obj_cenario_acampamento_pai, false, true, none, 0)              \
-    O(51, obj_benzedeira, obj_pai_npc, false, true, none, 0)                                   \
+    O(50, obj_barraca_armeira, obj_cenario_acampamento_pai, false, true, spr_acamp_barraca_armeira_2k, 0)              \
+    O(51, obj_benzedeira, obj_pai_npc, false, true, spr_acamp_Benzedeira_2k, 0)                                   \
     O(52, obj_benzedeira_arvore, obj_cenario_acampamento_pai, false, true, none, 0)            \
     O(53, obj_bencao_tela_benzedeira, none, false, true, none, 0)                              \
     O(54, obj_botao_benzedeira, none, false, true, none, 0)                                    \
@@ -110,13 +110,13 @@
     O(59, obj_tela_inicial_nuvem, none, false, true, spr_ui_inicial_nuvem_001, 0)              \
     O(60, obj_tela_inicial_sol_lua, none, false, true, spr_ui_inicial_sol, 0)                  \
     O(61, obj_acamp_matos_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)          \
-    O(62, obj_acamp_matos_002, obj_acamp_matos_001_pai, false, true, none, 0)                  \
+    O(62, obj_acamp_matos_002, obj_acamp_matos_001_pai, false, true, spr_acamp_matos_002_2k, 0)                  \
     O(63, obj_calango_barraca, obj_pai_npc, false, true, spr_acamp_calango_001, 0)             \
-    O(64, obj_acamp_matos_015, obj_acamp_matos_001_pai, false, true, none, 0)                  \
+    O(64, obj_acamp_matos_015, obj_acamp_matos_001_pai, false, true, spr_acamp_matos_015_2k, 0)                  \
     O(65, obj_camera, none, false, true, none, 0)                                              \
     O(66, obj_acamp_pedra_pequena_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)  \
-    O(67, obj_acamp_pedra_pequena_002, obj_acamp_pedra_pequena_001_pai, false, true, none, 0)  \
-    O(68, obj_acamp_pedra_pequena_004, obj_acamp_pedra_pequena_001_pai, false, true, none, 0)  \
+    O(67, obj_acamp_pedra_pequena_002, obj_acamp_pedra_pequena_001_pai, false, true, spr_acamp_pedra_pequena_002_2k, 0)  \
+    O(68, obj_acamp_pedra_pequena_004, obj_acamp_pedra_pequena_001_pai, false, true, spr_acamp_pedra_pequena_004_2k, 0)  \
     O(69, obj_tela_calango_botao, none, false, true, spr_ui_calango_sair, 0)                   \
     O(70, obj_tela_calango_carta_slot, none, false, true, none, 0)                             \
     O(71, obj_tela_calango_controle, none, false, true, none, 0)                               \
@@ -126,13 +126,13 @@
     O(83, obj_coletando_auxiliar, none, false, true, none, 0)                                  \
     O(84, obj_cenario_peleja, obj_pai_depth, false, true, none, 0)                             \
     O(85, obj_cactos_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)                        \
-    O(86, obj_cactos_002, obj_cactos_001_pai, false, true, none, 0)                            \
+    O(86, obj_cactos_002, obj_cactos_001_pai, false, true, spr_acamp_cactos_002_2k, 0)                            \
     O(87, obj_coletavel, obj_pai_depth, false, true, none, 0)                                  \
     O(88, obj_coletavel_outro_tipo, obj_coletavel, false, true, none, 0)                       \
-    O(89, obj_cactos_007, obj_cactos_001_pai, false, true, none, 0)                            \
+    O(89, obj_cactos_007, obj_cactos_001_pai, false, true, spr_acamp_cactos_007_2k, 0)                            \
     O(90, obj_comp_quebravel, obj_inimigo, false, true, none, 0)                               \
     O(91, obj_auxiliar_comp_quebravel, none, false, true, none, 0)                             \
-    O(92, obj_cemiterio_lapide_001, obj_cenario_acampamento_pai, false, true, none, 0)                  \
+    O(92, obj_cemiterio_lapide_001, obj_cenario_acampamento_pai, false, true, spr_acamp_lapide_001_2k, 0)                  \
     O(93, obj_chao, obj_cenario_acampamento_pai, false, true, none, 1000)                                             \
     O(94, obj_controle_peleja, none, false, true, none, 0)                                     \
     O(95, obj_spawn_inimigo_controller, none, false, true, none, 0)                            \
@@ -388,6 +388,15 @@
     KZ_GAME_ROCK_SPRITES(N)                                                \
     N(spr_acamp_Benzedeira, sizes, acampamento, 120, 160, 1)               \
     N(spr_acamp_armeira, sizes, acampamento, 120, 160, 1)                  \
+    N(spr_acamp_barraca_armeira, sizes, acampamento, 260, 200, 1)          \
+    N(spr_acamp_cozinha_001, sizes, acampamento, 200, 160, 1)              \
+    N(spr_acamp_lapide_001, sizes, acampamento, 80, 100, 1)                \
+    N(spr_acamp_matos_002, sizes, acampamento, 160, 100, 1)                \
+    N(spr_acamp_matos_015, sizes, acampamento, 160, 100, 1)                \
+    N(spr_acamp_pedra_pequena_002, sizes, acampamento, 80, 60, 1)          \
+    N(spr_acamp_pedra_pequena_004, sizes, acampamento, 80, 60, 1)          \
+    N(spr_acamp_cactos_002, sizes, acampamento, 80, 140, 1)                \
+    N(spr_acamp_cactos_007, sizes, acampamento, 80, 140, 1)                \
     N(spr_acamp_tonho, sizes, acampamento, 120, 160, 1)                    \
     N(spr_acamp_badogue, named, acampamento, 120, 100, 1)                  \
     N(spr_acamp_barrraca_001, named, acampamento, 240, 180, 1)             \
@@ -758,6 +767,7 @@
     U(Object, obj_pedra_grande, Create, 0, obj_pedra_grande_create) \
     U(Object, obj_som, PreCreate, 0, obj_som_pre_create)  \
     U(Object, obj_som, Create, 0, obj_som_create)         \
+    U(Object, obj_calango, Create, 0, obj_calango_create) \
     U(Object, obj_badogue, Create, 0, obj_badogue_create) \
     U(Object, obj_badogue, Draw, 0, obj_badogue_draw) \
     U(Object, obj_badogue_controle, Create, 0, obj_badogue_controle_create) \

@@ -45,6 +45,10 @@ KZ_GAME_SCENARIOS(KZ_GAME_DECLARE_SCENARIO)
 // slot's character and starting weapons, no weapons unlocked and an empty deck.
 void Scenario_GiveProgression();
 
+// Ends the boot video a room scenario starts with (room 0's controller plays it): its loader would
+// otherwise move the game to the cutscene room once the video starts.
+void Scenario_StopBoot();
+
 // Whether the drawing pass running is the normal Draw: a layer_script_end callback runs in every
 // drawing pass of the frame (the GUI passes included), and a scenario draws its picture in one.
 bool Scenario_InNormalDraw();
