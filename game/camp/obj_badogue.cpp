@@ -18,7 +18,7 @@
 #include "game/presentation/Camera.h"
 #include "game/presentation/Screens.h"
 #include "game/presentation/Textures.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Outline.h"
 
 namespace game {
 namespace badogue {

@@ -12,10 +12,3 @@ int Provisional_FeedbackFormOpens();
 
 }  // namespace game
 
-// PROVISIONAL until the outline and highlight scripts land (see Provisional.cpp).
-namespace game {
-RValue& draw_self_selected(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
-RValue& draw_maozinha_selected(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
-RValue& draw_text_stretched_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
-RValue& draw_text_ext_transformed_with_outline(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
-}  // namespace game

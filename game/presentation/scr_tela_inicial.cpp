@@ -13,7 +13,7 @@
 #include "game/content/Content.h"
 #include "game/core/Utilities.h"
 #include "game/presentation/Camera.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Outline.h"
 #include "game/presentation/Screens.h"
 #include "game/presentation/Textures.h"
 

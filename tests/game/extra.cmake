@@ -119,8 +119,20 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 # in camp_sound, 70 pixels above the room's centre.
 kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
-# then up and left (battle_walk.txt): the form stays at the view's centre, where the camera follows
-# it, mirrored to face left, its running cycle's placeholder ("spr_tiko_dia_correndo_dia_2k", one of
-# its three frames) drawn over the battle's backdrop under the day tint. Until the map and the
-# enemies land nothing else is drawn.
+# then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
+# where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
+# tinted red by the enemy touching it just below; four more enemy placeholders (violet) close in
+# from the view's sides, all over the battle's backdrop under the day tint.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
+# The outline scripts over room 0's black backdrop (game/scenarios/outlines.cpp), the pointing-hand
+# picture (a white glove pointing up over a blue cuff) outlined unless said otherwise. Top row: a
+# red ring of six copies; the same mirrored (thumb on the right) with a green ring; the labelled box
+# spr_planejamento_popup_2k turned 45 degrees with a blue ring, its top and bottom corners cut flat
+# where they leave the scratch surface; at alpha 0.5 both hand and ring see-through, the ring a
+# dull red (half the red, half the copies' white). Middle row: zero copies and width 0, the hand
+# alone with no ring (width 0 leaves only a one-pixel dark-red fringe where the picture's soft edge
+# adds up); "Contorno" in white at twice its size with a yellow ring; "Esticado" shrunk into its
+# box with a magenta ring. Bottom row: the cyan selection ring at phase 0 (width 13) and at phase
+# 0.5 (width 25, clearly thicker); the pointing hand at texture size 0 and 1, alike in size (the
+# 80-pixel picture doubled, the 160-pixel one); a white frame of thick lines (no colour given).
+kz_game_test(outlines 5)
