@@ -411,7 +411,8 @@
     N(spr_acamp_calango_001, named, acampamento, 100, 80, 1)              \
     N(spr_acamp_calango_001_in_range, named, acampamento, 100, 80, 1)     \
     N(spr_acamp_calango_001_interagindo, named, acampamento, 100, 80, 1)  \
-    N(spr_acamp_chao_001, named, acampamento, 256, 256, 1)                 \
+    KZ_GAME_NAMED_SERIES_5(N, spr_acamp_chao, named, acampamento, 256, 256) \
+    N(spr_acamp_chao_006, named, acampamento, 256, 256, 1)                 \
     N(spr_acamp_chao_007, named, acampamento, 256, 256, 1)                 \
     N(spr_acamp_mangaio, named, acampamento, 100, 150, 1)                  \
     N(spr_acampamento_hud_nome_npc, named, acampamento, 170, 68, 1)       \
@@ -831,6 +832,7 @@
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
+    U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
     U(Object, obj_player_acampamento, Create, 0, obj_player_acampamento_create) \
     U(Object, obj_player_acampamento, Step, 0, obj_player_acampamento_step) \
     U(Object, obj_player_acampamento, Draw, 0, obj_player_acampamento_draw) \

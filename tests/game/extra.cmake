@@ -136,3 +136,28 @@ kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # 0.5 (width 25, clearly thicker); the pointing hand at texture size 0 and 1, alike in size (the
 # 80-pixel picture doubled, the 160-pixel one); a white frame of thick lines (no colour given).
 kz_game_test(outlines 5)
+
+# The game played from its start from a recording (play_game.cpp): the room log's way from room 0
+# through the boot video, the feedback guide, the title screen and the launcher to a battle.
+set(kz_playthrough_rec ${PROJECT_BINARY_DIR}/tests/playthrough.rec)
+add_custom_command(OUTPUT ${kz_playthrough_rec}
+  COMMAND mkrec ${CMAKE_CURRENT_LIST_DIR}/playthrough.txt -o ${kz_playthrough_rec}
+  DEPENDS mkrec ${CMAKE_CURRENT_LIST_DIR}/playthrough.txt
+  COMMENT "Recording the play-through" VERBATIM)
+add_custom_target(game_playthrough_input ALL DEPENDS ${kz_playthrough_rec})
+# It runs the game executable only: it is a program of its own, not a case of the game's suite.
+get_target_property(kz_game_suite_sources test_${name} SOURCES)
+list(FILTER kz_game_suite_sources EXCLUDE REGEX "play_game\\.cpp$")
+set_target_properties(test_${name} PROPERTIES SOURCES "${kz_game_suite_sources}")
+add_executable(test_play_game ${CMAKE_CURRENT_LIST_DIR}/play_game.cpp)
+target_link_libraries(test_play_game PRIVATE GTest::gtest GTest::gtest_main)
+target_include_directories(test_play_game PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_options(test_play_game PRIVATE -include common/TestPaths.h)
+kz_test_paths(test_play_game
+  KZ_GAME_EXE $<TARGET_FILE:game>
+  KZ_GAME_DIR ${KZ_GAME_DIR}
+  KZ_PLAYTHROUGH_REC ${kz_playthrough_rec}
+  KZ_TEST_BINARY_DIR ${PROJECT_BINARY_DIR}/tests)
+add_dependencies(test_play_game game game_data game_video game_playthrough_input)
+add_test(NAME game_playthrough COMMAND test_play_game)
+set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
