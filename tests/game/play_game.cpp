@@ -4,9 +4,8 @@
 //   game -headless -fixedstep -frames N -playback playthrough.rec -roomlog -audiowav out.wav
 // The room log ("ROOM <index> <name> <frame> <instances> <surfaces>") shows the way it goes: room 0,
 // the boot video's cutscene room, the feedback guide (room 9), the title screen (5), the
-// launcher (13) and a battle (3); the start button writes its debug line, the battle's texture
-// groups are loaded once and the recorded mix is not silent. A second run with the null device
-// skips nothing and prints the same rooms at the same frames.
+// launcher (13) and a battle (3); the start button writes its debug line once and the recorded mix
+// is not silent.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,7 +128,7 @@ TEST_F(Playthrough, FromTheBootVideoToABattle)
     ASSERT_EQ(rooms.size(), expected.size());
     EXPECT_EQ(rooms[1].second, 5) << "the cutscene room 5 steps after the video starts";
     EXPECT_EQ(Count(run, "AÇÃO -- COMECAR JOGO"), 1);
-    EXPECT_EQ(Count(run, "txg_1k_hud_peleja"), 1) << "the battle's groups loaded once (at the boot)";
+    EXPECT_EQ(Count(run, "velocidade_deslocamento: 25"), 1) << "the title's sun started once";
     EXPECT_GT(Loudness(home / "out.wav"), 1e-4) << "the boot video's sound is in the mix";
 }
 
