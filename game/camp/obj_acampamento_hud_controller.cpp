@@ -16,7 +16,7 @@
 namespace game {
 namespace hud_acampamento {
 
-Builtin b_sprite_nineslice_create("sprite_nineslice_create"), b_instance_exists("instance_exists");
+Builtin b_sprite_nineslice_create("sprite_nineslice_create"), b_instance_exists("instance_exists"), b_string("string");
 Variable v_object_index("object_index");
 OwnVariable v_sprite_placa_reis("sprite_placa_reis"), v_sprite_placa_nome_npc("sprite_placa_nome_npc");
 OwnVariable v_npc_proximo("npc_proximo"), v_nineslice("nineslice");
@@ -63,7 +63,8 @@ void obj_acampamento_hud_controller_draw(CInstance* self, CInstance* other)
     const double plateX = right - 527 + kAdjust, plateY = top - 40;
     CallFn(self, other, &draw_sprite_texture_size, {Get(self, v_sprite_placa_reis), 0, plateX, plateY});
     CallFn(self, other, &draw_set_text, {kMoneyFont, 1, 1, kMoneyColour});
-    const std::string money = std::string("$ ") + Text(GetGlobal(reis));
+    const RValue amount = Call(self, other, b_string, {GetGlobal(reis)});
+    const std::string money = std::string("$ ") + Text(amount);
     CallFn(self, other, &draw_text_stretched, {plateX + 248, plateY + 194, money.c_str(), kTextBoxW, kTextBoxH});
     CallFn(self, other, &draw_set_text, {kNameFont, 1, 1, kNameColour});
     const RValue npc = Get(self, v_npc_proximo);

@@ -308,7 +308,8 @@ void obj_badogue_controle_draw(CInstance* self, CInstance* other)
     const RValue effects = GetGlobalAt(dificuldades_efeitos, current);
     double factors[4];
     for (int i = 0; i < 4; ++i) factors[i] = Real(CheckedElement(effects, i));
-    const std::string notes = Camp_LauncherNotes(Text(CallFn(self, other, &txt, {notesId.c_str()})), factors);
+    const RValue notesText = CallFn(self, other, &txt, {notesId.c_str()});
+    const std::string notes = Camp_LauncherNotes(Text(notesText), factors);
     Call(self, other, b_draw_text_transformed, {f.ox + 1720, f.py + 1190, notes.c_str(), 0.4, 0.4, 0});
     // 12-13. The start label and button.
     CallFn(self, other, &draw_set_text, {kTitleFont, 1, 1, kCream, alpha});

@@ -28,7 +28,7 @@ Builtin b_layer_sprite_get_y("layer_sprite_get_y"), b_layer_sprite_get_angle("la
 Builtin b_layer_sprite_angle("layer_sprite_angle"), b_layer_sprite_x("layer_sprite_x"), b_layer_sprite_y("layer_sprite_y");
 Builtin b_point_distance("point_distance"), b_point_direction("point_direction"), b_lengthdir_x("lengthdir_x");
 Builtin b_lengthdir_y("lengthdir_y"), b_irandom("irandom"), b_path_start("path_start"), b_draw_self("draw_self");
-Builtin b_show_debug_message("show_debug_message"), b_room_goto("room_goto");
+Builtin b_show_debug_message("show_debug_message"), b_room_goto("room_goto"), b_string("string");
 Variable v_x("x"), v_y("y"), v_image_angle("image_angle"), v_path_position("path_position"), v_path_speed("path_speed");
 Variable v_current_time("current_time");
 OwnVariable v_is_dia("is_dia"), v_switch_cenario("switch_cenario"), v_switch_cenario_angulo("switch_cenario_angulo");
@@ -254,7 +254,8 @@ void obj_tela_inicial_sol_lua_create(CInstance* self, CInstance* other)
 {
     Set(self, v_velocidade, 1200);
     Set(self, v_deslocamento, 25);
-    const std::string line = "velocidade_deslocamento: " + std::string(Text(Get(self, v_deslocamento)));
+    const RValue speed = Call(self, other, b_string, {Get(self, v_deslocamento)});
+    const std::string line = "velocidade_deslocamento: " + std::string(Text(speed));
     Call(self, other, b_show_debug_message, {line.c_str()});
     Call(self, other, b_path_start, {int(paths::pth_sol_lua), GetReal(self, v_deslocamento), 1, true});
     CallFn(self, other, &texture_size_init, {k::sol});
