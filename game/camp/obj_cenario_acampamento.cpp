@@ -88,7 +88,10 @@ void obj_pedra_grande_create(CInstance* self, CInstance* other)
 {
     const RValue list = Names("spr_acamp_pedras", 21);
     SetValue(self, v_lista_sprites, list);
-    CallFn(self, other, &texture_size_init, {CheckedElement(list, int32_t(GetReal(self, v_meu_index)) - 1)});
+    // A rock made outside the camp's placements (no number from 1 to 21) keeps its own picture.
+    const double index = GetReal(self, v_meu_index);
+    if (index >= 1 && index <= LengthOf(list)) CallFn(self, other, &texture_size_init, {CheckedElement(list, int32_t(index) - 1)});
+    else InitOwnSprite(self, other);
     Set(self, v_mask_index, -1);
 }
 

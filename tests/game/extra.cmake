@@ -60,10 +60,11 @@ endfunction()
 # and the scenario's caption "scenario: layers" at the bottom left (drawn over the logo layer from
 # the second frame on).
 kz_game_test(layers 5)
-# The plain start: the global controller's boot goes on to the welcome page (room 9), whose
-# placeholder is its dark blue backdrop (0x101030) over the whole frame with nothing drawn on it;
-# the keys the controller ignores change nothing, and the recorded Escape ends the run cleanly.
-kz_game_test(boot 150 SCRIPT esc.txt)
+# The plain start: the global controller's boot video plays in the cutscene room and its end goes on
+# to the welcome page (room 9) behind a two-second fade from black; once the fade is over, the
+# page's placeholder is its dark backdrop over the whole frame with nothing drawn on it; the keys
+# the controller ignores change nothing, and the recorded Escape ends the run cleanly.
+kz_game_test(boot 340 SCRIPT esc.txt)
 # The title screen's room through the camera fitted to the 16:9 window: the 2560 x 1440 view covers
 # the room exactly, so the whole frame shows the backdrop (spr_ui_inicial_fundo_2k) with the logo at
 # the top, the two buttons on the right, the ground strip and the two front pieces at the bottom.
@@ -136,6 +137,11 @@ kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # 0.5 (width 25, clearly thicker); the pointing hand at texture size 0 and 1, alike in size (the
 # 80-pixel picture doubled, the 160-pixel one); a white frame of thick lines (no colour given).
 kz_game_test(outlines 5)
+# The camp (scenario camp, one second in): the props over the floor, the tents, rocks, kitchen,
+# bushes, cacti and the gravestone each a box labelled with its 2k picture's name; the four NPCs and
+# the slingshot; the avatar by the faith-healer ("spr_tiko_acamp_..."), the camera on it; at the top
+# the faith-healer's stretched name plate with "Benzedeira" and, to its right, the money "$ 1234".
+kz_game_test(camp 60)
 
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
 # through the boot video, the feedback guide, the title screen and the launcher to a battle.

@@ -14,6 +14,7 @@
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
+#include "game/core/Settings.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
@@ -462,6 +463,12 @@ TEST_F(Camp, MenuActionTables)
     EXPECT_TRUE(g_opened.empty());
     EXPECT_TRUE(Logged("chat_invite_url"));
     EXPECT_TRUE(Logged("docs_url"));
+    setenv("KZ_DOCS_URL", "https://docs.invalid/zkordi", 1);
+    game::Settings_Load();
+    Fn(&game::acao_do_botao_vezmora, {4});
+    unsetenv("KZ_DOCS_URL");
+    game::Settings_Load();
+    EXPECT_EQ(g_opened, std::vector<std::string>{"https://docs.invalid/zkordi"});
     const int opens = game::Provisional_FeedbackFormOpens();
     Fn(&game::acao_do_botao_vezmora, {5});
     EXPECT_EQ(game::Provisional_FeedbackFormOpens(), opens + 1);
