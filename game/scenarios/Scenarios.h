@@ -28,7 +28,7 @@
     S(camp_sound, rm_inicializacao)   \
     S(camp_sound_1k, rm_inicializacao)   \
     S(battle, rm_inicializacao)      \
-    S(camp, rm_acampamento)      \
+    S(camp, rm_inicializacao)      \
     S(outlines, rm_inicializacao)    \
     S(dev_ui, rm_dev_ui)
 

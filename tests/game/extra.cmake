@@ -67,7 +67,8 @@ kz_game_test(layers 5)
 kz_game_test(boot 340 SCRIPT esc.txt)
 # The title screen's room through the camera fitted to the 16:9 window: the 2560 x 1440 view covers
 # the room exactly, so the whole frame shows the backdrop (spr_ui_inicial_fundo_2k) with the logo at
-# the top, the two buttons on the right, the ground strip and the two front pieces at the bottom.
+# the top, two clouds, the start button on the right (its label over it), the ground strip, the two
+# front pieces at the bottom (the night one upside down) and between them the top of the day disc.
 kz_game_test(title_view 60)
 # The same room after the code of a 3440 x 1440 display was chosen: the 3440 x 1440 view around the
 # room's centre shows the whole room narrower in the middle of the frame, black bands above, below
@@ -137,10 +138,12 @@ kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # 0.5 (width 25, clearly thicker); the pointing hand at texture size 0 and 1, alike in size (the
 # 80-pixel picture doubled, the 160-pixel one); a white frame of thick lines (no colour given).
 kz_game_test(outlines 5)
-# The camp (scenario camp, one second in): the props over the floor, the tents, rocks, kitchen,
-# bushes, cacti and the gravestone each a box labelled with its 2k picture's name; the four NPCs and
-# the slingshot; the avatar by the faith-healer ("spr_tiko_acamp_..."), the camera on it; at the top
-# the faith-healer's stretched name plate with "Benzedeira" and, to its right, the money "$ 1234".
+# The camp (scenario camp, a second in, the avatar moved by the faith-healer): over the brown
+# backdrop and the floor pieces, the props each a box labelled with its 2k picture's name (rocks,
+# tents, the gunsmith's tent, bushes, small stones, the kitchen) and the lizards; the gunsmith
+# ("spr_acamp_armeira_2k") on the left, the faith-healer left of the avatar ("spr_tiko_acamp_parado_dia_2k")
+# at the centre, where the camera follows it; at the top the name plate stretched with "Benzedeira"
+# on it and, to the right, the money "$ 1234".
 kz_game_test(camp 60)
 
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
