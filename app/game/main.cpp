@@ -147,6 +147,8 @@ int main(int argc, char** argv)
         if (downloads) for (const char* a : {"-frames", "36000"}) args.push_back(a);
         start.startRoomThroughFirst = true;
         start.keepStartRoom = true;
+        // The tool stays in its room: the boot video room 0 started ends there.
+        start.afterStartRoom = &game::Scenario_StopBoot;
     } else if (!scenario.empty()) {
         g_scenario = game::Scenario_Find(scenario.c_str());
         if (!g_scenario) {
