@@ -63,7 +63,11 @@ void obj_acampamento_hud_controller_draw(CInstance* self, CInstance* other)
     const double plateX = right - 527 + kAdjust, plateY = top - 40;
     CallFn(self, other, &draw_sprite_texture_size, {Get(self, v_sprite_placa_reis), 0, plateX, plateY});
     CallFn(self, other, &draw_set_text, {kMoneyFont, 1, 1, kMoneyColour});
-    const RValue amount = Call(self, other, b_string, {GetGlobal(reis)});
+    // The money as the string built-in writes a number; a run that has none yet shows no amount.
+    const RValue money0 = GetGlobal(reis);
+    const int kind = RValue_Kind(&money0);
+    const bool number = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
+    const RValue amount = number ? Call(self, other, b_string, {money0}) : RValue();
     const std::string money = std::string("$ ") + Text(amount);
     CallFn(self, other, &draw_text_stretched, {plateX + 248, plateY + 194, money.c_str(), kTextBoxW, kTextBoxH});
     CallFn(self, other, &draw_set_text, {kNameFont, 1, 1, kNameColour});
