@@ -6,6 +6,7 @@
 // game/scenarios/Scenarios.h): the stepped clock (-fixedstep), the scenario's room (after room 0),
 // then the scenario's set-up. `-scenario list` prints the scenarios' names.
 //
+// Our own switch -roomlog prints a line at every room start (LogRoomStart).
 // Our own switch -import-table SHEET CSV_FOLDER CONTENT_FOLDER is the developers' table import: it
 // lets the file sandbox read the CSV folder and write the content folder, and starts headless in
 // the import room, whose object converts "<CSV_FOLDER>/SHEET.csv" into
@@ -27,6 +28,10 @@
 #include "game/scenarios/Scenarios.h"
 #include "host/http/HttpTransfer.h"
 #include "runner/file/FileResolve.h"
+#include "runner/graphics/Surface.h"
+#include "runner/room/RoomTable.h"
+#include "runner/room/Room_Class.h"
+#include "runner/run/Run.h"
 
 namespace {
 
@@ -34,7 +39,21 @@ const game::Scenario* g_scenario = nullptr;
 
 void RunScenarioSetUp()
 {
+    if (g_scenario && g_scenario->room) game::Scenario_StopBoot();
     if (g_scenario && g_scenario->setUp) g_scenario->setUp();
+}
+
+// -roomlog: one line per room start, "ROOM <index> <name> <frame> <instances> <surfaces>", so a
+// play-through can be followed and two visits of one room compared.
+void LogRoomStart(int32_t room)
+{
+    int32_t instances = 0;
+    if (g_RunRoom)
+        for (CInstance* i = g_RunRoom->active.head; i; i = i->next) ++instances;
+    const char* name = Room_GetName(room);
+    std::printf("ROOM %d %s %lld %d %d\n", int(room), name ? name : "", static_cast<long long>(Run_GetFrameCount()), int(instances),
+                int(Surface_Count()));
+    std::fflush(stdout);
 }
 
 // A folder as the tools name it: its whole path ending with a separator (converters join a folder
@@ -74,6 +93,8 @@ int main(int argc, char** argv)
                 return 2;
             }
             scenario = argv[++i];
+        } else if (a == "-roomlog") {
+            Run_SetRoomStartHook(&LogRoomStart);
         } else if (a == "-import-table") {
             if (i + 3 >= argc) {
                 std::fprintf(stderr, "game: -import-table needs a sheet name, a CSV folder and a content folder\n");
@@ -126,6 +147,8 @@ int main(int argc, char** argv)
         if (downloads) for (const char* a : {"-frames", "36000"}) args.push_back(a);
         start.startRoomThroughFirst = true;
         start.keepStartRoom = true;
+        // The tool stays in its room: the boot video room 0 started ends there.
+        start.afterStartRoom = &game::Scenario_StopBoot;
     } else if (!scenario.empty()) {
         g_scenario = game::Scenario_Find(scenario.c_str());
         if (!g_scenario) {

@@ -5,6 +5,8 @@
 
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
+#include "game/core/Units.h"
+#include "game/presentation/Textures.h"
 #include "runner/value/ValueConvert.h"
 
 namespace game {
@@ -82,6 +84,21 @@ RValue& benzedeira_get_valor_atributo_geral(CInstance*, CInstance*, RValue& resu
     const RValue entry = CheckedElement(GetGlobal(benzedeira_atributos_gerais), RValue_ToInt32(&Param(argc, args, 0)));
     RValue_SetReal(&result, Direct(entry, Neutral(argc, args, 1), Next(argc, args, 2)));
     return result;
+}
+
+// PROVISIONAL: the card dealer's lizard stands in the camp before the card dealer's area lands; until
+// then its Create only gives it its sprite's variant for the texture size, which the scenery
+// parent's Draw follows.
+namespace calango_provisional {
+Builtin b_event_inherited("event_inherited");
+Variable v_sprite_index("sprite_index");
+}  // namespace calango_provisional
+
+void obj_calango_create(CInstance* self, CInstance* other)
+{
+    using namespace calango_provisional;
+    Call(self, other, b_event_inherited);
+    CallFn(self, other, &texture_size_init, {Get(self, v_sprite_index)});
 }
 
 }  // namespace game

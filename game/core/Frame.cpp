@@ -6,7 +6,8 @@
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Screens.h"
+#include "game/presentation/Textures.h"
 
 namespace game {
 

@@ -75,9 +75,9 @@
     O(22, obj_som, none, false, false, none, 0)                                                \
     O(23, obj_calango, obj_cenario_acampamento_pai, false, true, spr_acamp_calango_001, 0)     \
     O(24, obj_badogue, obj_pai_interativos, false, true, spr_acamp_badogue, 0)                 \
-    O(25, obj_badogue_controle, none, false, true, none, -1000)                                \
-    O(26, obj_mangaio, obj_pai_npc, false, true, spr_acamp_mangaio, 0)                         \
-    O(27, obj_cozinha_001, obj_cenario_acampamento_pai, false, true, none, 0)                  \
+    O(25, obj_badogue_controle, none, true, true, none, -1000)                                \
+    O(26, obj_mangaio, obj_cenario_acampamento_pai, false, true, spr_acamp_mangaio, 0)                         \
+    O(27, obj_cozinha_001, obj_cenario_acampamento_pai, false, true, spr_acamp_cozinha_001_2k, 0)                  \
     O(28, obj_arma, none, true, true, none, 0)                                                 \
     O(29, obj_arma_projetil_pai, obj_pai_depth, false, true, none, 0)                          \
     O(30, obj_arma_projetil_chinelo, obj_arma_projetil_pai, false, true, none, 0)              \
@@ -87,7 +87,7 @@
     O(34, obj_arma_projetil_peixeira, obj_arma_projetil_pai, false, true, none, 0)             \
     O(35, obj_arma_projetil_sanfona, obj_arma_projetil_pai, false, true, none, 0)              \
     O(36, obj_armeira_arma, none, false, true, none, 0)                                        \
-    O(37, obj_armeira, obj_pai_npc, false, true, none, 0)                                      \
+    O(37, obj_armeira, obj_pai_npc, false, true, spr_acamp_armeira_2k, 0)                                      \
     O(38, obj_aux_cachaca, none, false, true, none, 0)                                         \
     O(39, obj_aux_pes_curupira, none, false, true, none, 0)                                    \
     O(40, obj_armeira_bandeiras, none, false, true, none, 0)                                   \
@@ -100,8 +100,8 @@
     O(47, obj_barraca_1, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_001, 0)  \
     O(48, obj_barraca_2, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_002, 0)  \
     O(49, obj_barraca_3, obj_cenario_acampamento_pai, false, true, spr_acamp_barrraca_003, 0)  \
-    O(50, obj_barraca_armeira, obj_cenario_acampamento_pai, false, true, none, 0)              \
-    O(51, obj_benzedeira, obj_pai_npc, false, true, none, 0)                                   \
+    O(50, obj_barraca_armeira, obj_cenario_acampamento_pai, false, true, spr_acamp_barraca_armeira_2k, 0)              \
+    O(51, obj_benzedeira, obj_pai_npc, false, true, spr_acamp_Benzedeira_2k, 0)                                   \
     O(52, obj_benzedeira_arvore, obj_cenario_acampamento_pai, false, true, none, 0)            \
     O(53, obj_bencao_tela_benzedeira, none, false, true, none, 0)                              \
     O(54, obj_botao_benzedeira, none, false, true, none, 0)                                    \
@@ -112,13 +112,13 @@
     O(59, obj_tela_inicial_nuvem, none, false, true, spr_ui_inicial_nuvem_001, 0)              \
     O(60, obj_tela_inicial_sol_lua, none, false, true, spr_ui_inicial_sol, 0)                  \
     O(61, obj_acamp_matos_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)          \
-    O(62, obj_acamp_matos_002, obj_acamp_matos_001_pai, false, true, none, 0)                  \
+    O(62, obj_acamp_matos_002, obj_acamp_matos_001_pai, false, true, spr_acamp_matos_002_2k, 0)                  \
     O(63, obj_calango_barraca, obj_pai_npc, false, true, spr_acamp_calango_001, 0)             \
-    O(64, obj_acamp_matos_015, obj_acamp_matos_001_pai, false, true, none, 0)                  \
+    O(64, obj_acamp_matos_015, obj_acamp_matos_001_pai, false, true, spr_acamp_matos_015_2k, 0)                  \
     O(65, obj_camera, none, false, true, none, 0)                                              \
     O(66, obj_acamp_pedra_pequena_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)  \
-    O(67, obj_acamp_pedra_pequena_002, obj_acamp_pedra_pequena_001_pai, false, true, none, 0)  \
-    O(68, obj_acamp_pedra_pequena_004, obj_acamp_pedra_pequena_001_pai, false, true, none, 0)  \
+    O(67, obj_acamp_pedra_pequena_002, obj_acamp_pedra_pequena_001_pai, false, true, spr_acamp_pedra_pequena_002_2k, 0)  \
+    O(68, obj_acamp_pedra_pequena_004, obj_acamp_pedra_pequena_001_pai, false, true, spr_acamp_pedra_pequena_004_2k, 0)  \
     O(69, obj_tela_calango_botao, none, false, true, spr_ui_calango_sair, 0)                   \
     O(70, obj_tela_calango_carta_slot, none, false, true, none, 0)                             \
     O(71, obj_tela_calango_controle, none, false, true, none, 0)                               \
@@ -127,15 +127,15 @@
     O(82, obj_coletavel_piao_fumaca, obj_pai_depth, false, true, none, 0)                      \
     O(83, obj_coletando_auxiliar, none, false, true, none, 0)                                  \
     O(84, obj_cenario_peleja, obj_pai_depth, false, true, none, 0)                             \
-    O(85, obj_cactos_001_pai, obj_cenario_peleja, false, true, none, 0)                        \
-    O(86, obj_cactos_002, obj_cactos_001_pai, false, true, none, 0)                            \
+    O(85, obj_cactos_001_pai, obj_cenario_acampamento_pai, false, true, none, 0)                        \
+    O(86, obj_cactos_002, obj_cactos_001_pai, false, true, spr_acamp_cactos_002_2k, 0)                            \
     O(87, obj_coletavel, obj_pai_depth, false, true, none, 0)                                  \
     O(88, obj_coletavel_outro_tipo, obj_coletavel, false, true, none, 0)                       \
-    O(89, obj_cactos_007, obj_cactos_001_pai, false, true, none, 0)                            \
+    O(89, obj_cactos_007, obj_cactos_001_pai, false, true, spr_acamp_cactos_007_2k, 0)                            \
     O(90, obj_comp_quebravel, obj_inimigo, false, true, none, 0)                               \
     O(91, obj_auxiliar_comp_quebravel, none, false, true, none, 0)                             \
-    O(92, obj_cemiterio_lapide_001, obj_cenario_peleja, false, true, none, 0)                  \
-    O(93, obj_chao, none, false, true, none, 1000)                                             \
+    O(92, obj_cemiterio_lapide_001, obj_cenario_acampamento_pai, false, true, spr_acamp_lapide_001_2k, 0)                  \
+    O(93, obj_chao, obj_cenario_acampamento_pai, false, true, none, 1000)                                             \
     O(94, obj_controle_peleja, none, false, true, none, 0)                                     \
     O(95, obj_spawn_inimigo_controller, none, false, true, none, 0)                            \
     O(96, obj_geracao_procedural_controller, none, false, true, none, 0)                       \
@@ -199,7 +199,7 @@
     O(164, obj_player_acampamento, obj_player_peleja, false, true, none, 0)                    \
     O(165, obj_player_peleja, obj_pai_depth, false, true, none, 0)                             \
     O(168, obj_popup_exibicao_eventos_controller, none, false, true, none, 0)                  \
-    O(182, obj_tonho, obj_pai_npc, false, true, none, 0)                                       \
+    O(182, obj_tonho, obj_pai_npc, false, true, spr_acamp_tonho_2k, 0)                        \
     O(183, obj_importar_tabela, none, false, false, none, 0)                                   \
     O(184, obj_dev_ui, none, false, true, spr_planejamento_popup_2k, 0)
 
@@ -210,6 +210,22 @@
 // picture is drawn at twice the scale of its 2k variant, so it is half its size. Gaps up to
 // kNumberedSpriteCount are 1 x 1 placeholders.
 #define KZ_GAME_SPRITES(S)                                                       \
+    S(93, spr_acamp_player_andando_1k, acampamento, 60, 90, 6)                   \
+    S(94, spr_acamp_player_andando_2k, acampamento, 120, 180, 6)                 \
+    S(95, spr_acamp_player_correndo_1k, acampamento, 60, 90, 3)                  \
+    S(96, spr_acamp_player_correndo_2k, acampamento, 120, 180, 3)                \
+    S(97, spr_acamp_player_parado_1k, acampamento, 60, 90, 1)                    \
+    S(98, spr_acamp_player_parado_2k, acampamento, 120, 180, 1)                  \
+    S(205, spr_badogue_notas_1k, acampamento, 400, 150, 1)                       \
+    S(206, spr_badogue_notas_2k, acampamento, 800, 300, 1)                       \
+    S(207, spr_badogue_mapa_1k, acampamento, 280, 140, 15)                       \
+    S(208, spr_badogue_mapa_2k, acampamento, 560, 280, 15)                       \
+    S(209, spr_badogue_voltar_1k, acampamento, 80, 80, 1)                        \
+    S(210, spr_badogue_voltar_2k, acampamento, 160, 160, 1)                      \
+    S(211, spr_badogue_fundo_1k, acampamento, 1000, 562, 1)                      \
+    S(213, spr_badogue_fundo_2k, acampamento, 2000, 1125, 1)                     \
+    S(218, spr_badogue_dificuldade_1k, acampamento, 300, 200, 4)                 \
+    S(219, spr_badogue_dificuldade_2k, acampamento, 600, 400, 4)                 \
     S(296, spr_carta_bandeira_comum_1k, cartas, 100, 60, 1)                      \
     S(297, spr_carta_bandeira_comum_2k, cartas, 100, 60, 1)                     \
     S(298, spr_carta_bandeira_epico_1k, cartas, 100, 60, 1)                      \
@@ -367,11 +383,26 @@
     N(spr_ui_inicial_frente, sizes, tela_inicial, 1000, 300, 1)           \
     N(spr_ui_inicial_logo, sizes, tela_inicial, 900, 350, 1)               \
     N(spr_ui_inicial_botao, sizes, tela_inicial, 400, 120, 2)             \
+    N(spr_ui_inicial_botao_config, sizes, tela_inicial, 200, 120, 1)      \
+    N(spr_ui_inicial_disco_dia, sizes, tela_inicial, 900, 900, 1)         \
+    N(spr_ui_inicial_disco_noite, sizes, tela_inicial, 900, 900, 1)       \
+    N(spr_ui_inicial_satelite, sizes, tela_inicial, 240, 240, 1)          \
     N(spr_ui_inicial_sol, named, tela_inicial, 200, 200, 1)               \
     N(spr_ui_inicial_lua, named, tela_inicial, 200, 200, 1)               \
     KZ_GAME_NAMED_SERIES_5(N, spr_ui_inicial_nuvem, named, tela_inicial, 400, 160) \
     KZ_GAME_ROCK_SPRITES(N)                                                \
     N(spr_acamp_Benzedeira, sizes, acampamento, 120, 160, 1)               \
+    N(spr_acamp_armeira, sizes, acampamento, 120, 160, 1)                  \
+    N(spr_acamp_barraca_armeira, sizes, acampamento, 260, 200, 1)          \
+    N(spr_acamp_cozinha_001, sizes, acampamento, 200, 160, 1)              \
+    N(spr_acamp_lapide_001, sizes, acampamento, 80, 100, 1)                \
+    N(spr_acamp_matos_002, sizes, acampamento, 160, 100, 1)                \
+    N(spr_acamp_matos_015, sizes, acampamento, 160, 100, 1)                \
+    N(spr_acamp_pedra_pequena_002, sizes, acampamento, 80, 60, 1)          \
+    N(spr_acamp_pedra_pequena_004, sizes, acampamento, 80, 60, 1)          \
+    N(spr_acamp_cactos_002, sizes, acampamento, 80, 140, 1)                \
+    N(spr_acamp_cactos_007, sizes, acampamento, 80, 140, 1)                \
+    N(spr_acamp_tonho, sizes, acampamento, 120, 160, 1)                    \
     N(spr_acamp_badogue, named, acampamento, 120, 100, 1)                  \
     N(spr_acamp_barrraca_001, named, acampamento, 240, 180, 1)             \
     N(spr_acamp_barrraca_002, named, acampamento, 240, 180, 1)             \
@@ -380,7 +411,8 @@
     N(spr_acamp_calango_001, named, acampamento, 100, 80, 1)              \
     N(spr_acamp_calango_001_in_range, named, acampamento, 100, 80, 1)     \
     N(spr_acamp_calango_001_interagindo, named, acampamento, 100, 80, 1)  \
-    N(spr_acamp_chao_001, named, acampamento, 256, 256, 1)                 \
+    KZ_GAME_NAMED_SERIES_5(N, spr_acamp_chao, named, acampamento, 256, 256) \
+    N(spr_acamp_chao_006, named, acampamento, 256, 256, 1)                 \
     N(spr_acamp_chao_007, named, acampamento, 256, 256, 1)                 \
     N(spr_acamp_mangaio, named, acampamento, 100, 150, 1)                  \
     N(spr_acampamento_hud_nome_npc, named, acampamento, 170, 68, 1)       \
@@ -675,6 +707,15 @@
     U(GlobalScript, scr_popup_equipados, 0, 0, global_scr_popup_equipados) \
     U(GlobalScript, scr_cores_gnc, 0, 0, global_scr_cores_gnc) \
     U(GlobalScript, scr_hud_efeito_temporario, 0, 0, global_scr_hud_efeito_temporario) \
+    U(GlobalScript, scr_cutscenes, 0, 0, global_scr_cutscenes) \
+    U(GlobalScript, scr_tela_inicial, 0, 0, global_scr_tela_inicial) \
+    U(GlobalScript, scr_botoes_tela_inicial, 0, 0, global_scr_botoes_tela_inicial) \
+    U(GlobalScript, scr_botoes_benzedeira, 0, 0, global_scr_botoes_benzedeira) \
+    U(GlobalScript, scr_botoes_vezmo, 0, 0, global_scr_botoes_vezmo) \
+    U(GlobalScript, scr_botoes_badogue, 0, 0, global_scr_botoes_vazio) \
+    U(GlobalScript, scr_botoes_peleja, 0, 0, global_scr_botoes_vazio) \
+    U(GlobalScript, scr_botoes_planejamento, 0, 0, global_scr_botoes_vazio) \
+    U(GlobalScript, scr_tela_calango_botoes, 0, 0, global_scr_botoes_vazio) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
@@ -713,6 +754,17 @@
     U(Object, obj_dj, KeyPress, 83, obj_dj_keypress_s)    \
     U(Object, obj_ram_load, Create, 0, obj_ram_load_create)  \
     U(Object, obj_ram_load, Draw, 73, obj_ram_load_draw_end) \
+    U(Object, obj_cutscene_load, Create, 0, obj_cutscene_load_create) \
+    U(Object, obj_cutscene_load, Alarm, 0, obj_cutscene_load_alarm_0) \
+    U(Object, obj_cutscene_load, Alarm, 1, obj_cutscene_load_alarm_1) \
+    U(Object, obj_cutscene_load, Other, 70, obj_cutscene_load_async_social) \
+    U(Object, obj_cutscene_play, Create, 0, obj_cutscene_play_create) \
+    U(Object, obj_cutscene_play, Step, 0, obj_cutscene_play_step) \
+    U(Object, obj_cutscene_play, Other, 70, obj_cutscene_play_async_social) \
+    U(Object, obj_cutscene_play, Other, 5, obj_cutscene_play_room_end) \
+    U(Object, obj_cutscene_play, Draw, 0, obj_cutscene_play_draw) \
+    U(Object, obj_cutscene_retorno_suave, Create, 0, obj_cutscene_retorno_suave_create) \
+    U(Object, obj_cutscene_retorno_suave, Draw, 64, obj_cutscene_retorno_suave_draw_gui) \
     U(Object, obj_pai_depth, Create, 0, obj_pai_depth_create)                    \
     U(Object, obj_pai_depth, Destroy, 0, obj_pai_depth_destroy)                  \
     U(Object, obj_pai_depth, Draw, 0, obj_pai_depth_draw)                        \
@@ -743,12 +795,59 @@
     U(Object, obj_debugger, KeyPress, 119, obj_debugger_f8)  \
     U(Object, obj_debugger, KeyPress, 122, obj_debugger_nothing) \
     U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
+    U(Object, obj_pai_interativos, Create, 0, obj_pai_interativos_create) \
+    U(Object, obj_pai_interativos, Step, 0, obj_pai_interativos_step) \
+    U(Object, obj_pai_interativos, Gesture, 0, obj_pai_interativos_tap) \
+    U(Object, obj_pai_npc, Create, 0, obj_pai_npc_create) \
+    U(Object, obj_pai_npc, Step, 0, obj_pai_npc_step) \
+    U(Object, obj_pai_npc, Draw, 0, obj_pai_npc_draw) \
+    U(Object, obj_pai_npc, Gesture, 64, obj_pai_npc_global_tap) \
+    U(Object, obj_cenario_acampamento_pai, Draw, 0, obj_cenario_acampamento_pai_draw) \
+    U(Object, obj_acampamento_hud_controller, Create, 0, obj_acampamento_hud_controller_create) \
+    U(Object, obj_acampamento_hud_controller, Step, 1, obj_acampamento_hud_controller_begin_step) \
+    U(Object, obj_acampamento_hud_controller, Draw, 0, obj_acampamento_hud_controller_draw) \
+    U(Object, obj_pedra_grande, PreCreate, 0, obj_pedra_grande_pre_create) \
+    U(Object, obj_pedra_grande, Create, 0, obj_pedra_grande_create) \
     U(Object, obj_som, PreCreate, 0, obj_som_pre_create)  \
     U(Object, obj_som, Create, 0, obj_som_create)         \
+    U(Object, obj_calango, Create, 0, obj_calango_create) \
+    U(Object, obj_badogue, Create, 0, obj_badogue_create) \
+    U(Object, obj_badogue, Draw, 0, obj_badogue_draw) \
+    U(Object, obj_badogue_controle, Create, 0, obj_badogue_controle_create) \
+    U(Object, obj_badogue_controle, Draw, 0, obj_badogue_controle_draw) \
+    U(Object, obj_mangaio, Create, 0, obj_mangaio_create) \
+    U(Object, obj_mangaio, Draw, 0, obj_cenario_proprio_draw) \
+    U(Object, obj_cozinha_001, Create, 0, obj_cenario_proprio_create) \
+    U(Object, obj_cozinha_001, Draw, 0, obj_cenario_proprio_draw) \
+    U(Object, obj_armeira, Create, 0, obj_armeira_create) \
     U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
+    U(Object, obj_barraca_1, Create, 0, obj_barraca_1_create) \
+    U(Object, obj_barraca_2, Create, 0, obj_barraca_2_create) \
+    U(Object, obj_barraca_3, Create, 0, obj_barraca_3_create) \
+    U(Object, obj_barraca_armeira, Create, 0, obj_cenario_proprio_create) \
+    U(Object, obj_benzedeira, Create, 0, obj_benzedeira_create) \
+    U(Object, obj_benzedeira_arvore, Create, 0, obj_benzedeira_arvore_create) \
+    U(Object, obj_benzedeira_arvore, Draw, 0, obj_cenario_proprio_draw) \
+    U(Object, obj_botao_tela_inicial, PreCreate, 0, obj_botao_tela_inicial_pre_create) \
+    U(Object, obj_botao_tela_inicial, Create, 0, obj_botao_tela_inicial_create) \
+    U(Object, obj_botao_tela_inicial, Draw, 0, obj_botao_tela_inicial_draw) \
+    U(Object, obj_botao_tela_inicial, Gesture, 0, obj_botao_tela_inicial_tap) \
+    U(Object, obj_tela_inicial_controle, Create, 0, obj_tela_inicial_controle_create) \
+    U(Object, obj_tela_inicial_controle, Step, 0, obj_tela_inicial_controle_step) \
+    U(Object, obj_tela_inicial_nuvem, Create, 0, obj_tela_inicial_nuvem_create) \
+    U(Object, obj_tela_inicial_nuvem, Draw, 0, obj_tela_inicial_nuvem_draw) \
+    U(Object, obj_tela_inicial_sol_lua, Create, 0, obj_tela_inicial_sol_lua_create) \
+    U(Object, obj_tela_inicial_sol_lua, Step, 0, obj_tela_inicial_sol_lua_step) \
+    U(Object, obj_tela_inicial_sol_lua, Draw, 0, obj_tela_inicial_sol_lua_draw) \
+    U(Object, obj_acamp_matos_001_pai, Create, 0, obj_acamp_grupo_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
+    U(Object, obj_acamp_pedra_pequena_001_pai, Create, 0, obj_acamp_grupo_create) \
+    U(Object, obj_cactos_001_pai, Create, 0, obj_cactos_001_pai_create) \
+    U(Object, obj_cemiterio_lapide_001, Create, 0, obj_cenario_proprio_create) \
+    U(Object, obj_cemiterio_lapide_001, Draw, 0, obj_cenario_proprio_draw) \
+    U(Object, obj_chao, Create, 0, obj_chao_create) \
     U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
     U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
@@ -761,6 +860,7 @@
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
+    U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
     U(Object, obj_input_text, Create, 0, obj_input_text_create) \
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \
@@ -770,9 +870,13 @@
     U(Object, obj_planilha_conteudo_update, Other, 62, obj_planilha_conteudo_update_http) \
     U(Object, obj_localizacao_update_dados, Create, 0, obj_localizacao_update_dados_create) \
     U(Object, obj_localizacao_update_dados, Other, 62, obj_localizacao_update_dados_http) \
+    U(Object, obj_player_acampamento, Create, 0, obj_player_acampamento_create) \
+    U(Object, obj_player_acampamento, Step, 0, obj_player_acampamento_step) \
+    U(Object, obj_player_acampamento, Draw, 0, obj_player_acampamento_draw) \
     U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
     U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
     U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
+    U(Object, obj_tonho, Create, 0, obj_tonho_create) \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
     U(Object, obj_dev_ui, Create, 0, obj_dev_ui_create) \
     U(Object, obj_dev_ui, Draw, 0, obj_dev_ui_draw) \

@@ -13,7 +13,7 @@ namespace {
 
 struct Values {
     bool loaded = false;
-    std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile;
+    std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
 };
 Values s_values;
 
@@ -45,7 +45,7 @@ void Take(std::string& out, const std::string& fromFile, const char* env, const 
 
 void Settings_Load()
 {
-    std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile;
+    std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
         std::string line;
@@ -62,6 +62,8 @@ void Settings_Load()
             else if (name == "language_doc_id") languageDocId = value;
             else if (name == "language_gid") languageGid = value;
             else if (name == "ca_file") caFile = value;
+            else if (name == "chat_invite_url") chatInviteUrl = value;
+            else if (name == "docs_url") docsUrl = value;
         }
     }
     Take(s_values.contentKey, contentKey, "KZ_CONTENT_KEY", kDefaultContentKey);
@@ -71,6 +73,8 @@ void Settings_Load()
     Take(s_values.languageDocId, languageDocId, "KZ_LANGUAGE_DOC_ID", "");
     Take(s_values.languageGid, languageGid, "KZ_LANGUAGE_GID", "");
     Take(s_values.caFile, caFile, "KZ_CA_FILE", "");
+    Take(s_values.chatInviteUrl, chatInviteUrl, "KZ_CHAT_INVITE_URL", "");
+    Take(s_values.docsUrl, docsUrl, "KZ_DOCS_URL", "");
     s_values.loaded = true;
 }
 
@@ -101,6 +105,8 @@ KZ_SETTINGS_GETTER(Settings_ContentDocId, contentDocId)
 KZ_SETTINGS_GETTER(Settings_LanguageDocId, languageDocId)
 KZ_SETTINGS_GETTER(Settings_LanguageGid, languageGid)
 KZ_SETTINGS_GETTER(Settings_CaFile, caFile)
+KZ_SETTINGS_GETTER(Settings_ChatInviteUrl, chatInviteUrl)
+KZ_SETTINGS_GETTER(Settings_DocsUrl, docsUrl)
 #undef KZ_SETTINGS_GETTER
 
 }  // namespace game

@@ -32,5 +32,10 @@ const std::string& Settings_LanguageGid();
 // `ca_file` (section [online]): a file of trusted certificates (PEM) for the game's HTTPS requests
 // beside the system's own store; empty when unset.
 const std::string& Settings_CaFile();
+// `chat_invite_url` and `docs_url` (section [online]): the players' chat community's invite link and
+// the studio's documentation page that the feedback screen's link buttons open; empty (the
+// default) opens nothing.
+const std::string& Settings_ChatInviteUrl();
+const std::string& Settings_DocsUrl();
 
 }  // namespace game

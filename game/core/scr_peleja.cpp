@@ -7,7 +7,7 @@
 #include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
 #include "game/core/Units.h"
-#include "game/presentation/Provisional.h"
+#include "game/presentation/Textures.h"
 
 namespace game {
 

@@ -1,19 +1,33 @@
-// PROVISIONAL: stands in for the video player until that part of the presentation area lands; it
-// does the least its callers need.
+// PROVISIONAL: this stands in for the feedback form until the feedback area lands; it does the
+// least its callers need: it counts the request and opens nothing.
 #include "game/presentation/Provisional.h"
 
 #include "game/core/Contract.h"
+#include "game/core/Units.h"
+#include "game/input/Comandos.h"
+#include "game/presentation/Screens.h"
 
 namespace game {
+namespace {
+int g_opens = 0;
+}
 
-// Plays nothing: the end action runs at once.
-RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
+RValue& vezmora_start_vezmo(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
+    ++g_opens;
     RValue_SetUndefined(&result);
-    RValue onEnd = Param(argc, args, 1);
-    RValue ignored;
-    if (RValue_Kind(&onEnd) == VALUE_OBJECT) VM_CallMethod(self, other, &ignored, 0, &onEnd, nullptr);
     return result;
+}
+
+int Provisional_FeedbackFormOpens() { return g_opens; }
+
+// PROVISIONAL: the feedback guide's controller stands in here until the feedback area lands: it
+// only leaves its page for the title screen when the first player presses confirm, through the
+// leave action its buttons will call.
+void obj_controle_tela_vezmora_step(CInstance* self, CInstance* other)
+{
+    constexpr int kConfirm = 4, kPressed = 1;
+    if (Real(CallFn(self, other, &comando_check, {0, kConfirm, kPressed})) > 0.5) CallFn(self, other, &acao_do_botao_vezmora, {2});
 }
 
 }  // namespace game

@@ -1,12 +1,14 @@
-// Scripts of the presentation area that the game's core calls before that area lands.
+// Scripts of later areas that the presentation's screens call before those areas land.
 #pragma once
 
-#include "game/presentation/Textures.h"
 #include "runner/code/VM_Entry.h"
 
 namespace game {
 
-// cutscene_play(video, on_end, smooth_return): plays a video, then calls on_end.
-RValue& cutscene_play(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// vezmora_start_vezmo(): opens the feedback form.
+RValue& vezmora_start_vezmo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// How many times the feedback form was asked for.
+int Provisional_FeedbackFormOpens();
 
 }  // namespace game
+

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "game/core/Contract.h"
+#include "game/core/GameIds.h"
 
 namespace game {
 namespace {
 
 Variable v_event_type("event_type"), v_event_number("event_number");
+Builtin b_instance_destroy("instance_destroy"), b_video_close("video_close");
 constexpr double kDrawEvent = 8;
 
 // The room column's `none` is the plain start.
@@ -24,6 +26,14 @@ const Scenario g_scenarios[] = {KZ_GAME_SCENARIOS(KZ_GAME_SCENARIO_ROW)};
 #undef KZ_GAME_SCENARIO_ROW
 
 }  // namespace
+
+// The boot video's loader would take the game to the cutscene room once the video starts: a scenario
+// that stays in its room ends the boot there, loader and video both.
+void Scenario_StopBoot()
+{
+    Call(nullptr, nullptr, b_instance_destroy, {int(objects::obj_cutscene_load)});
+    Call(nullptr, nullptr, b_video_close);
+}
 
 bool Scenario_InNormalDraw()
 {

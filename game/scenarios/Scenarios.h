@@ -31,6 +31,7 @@
     S(camp_sound, rm_inicializacao)   \
     S(camp_sound_1k, rm_inicializacao)   \
     S(battle, rm_inicializacao)      \
+    S(camp, rm_inicializacao)      \
     S(outlines, rm_inicializacao)    \
     S(dev_ui, rm_dev_ui)             \
     S(equipar, rm_inicializacao)
@@ -50,6 +51,10 @@ KZ_GAME_SCENARIOS(KZ_GAME_DECLARE_SCENARIO)
 // What the earlier areas give a run before anything saves: the weapon and card tables, every player
 // slot's character and starting weapons, no weapons unlocked and an empty deck.
 void Scenario_GiveProgression();
+
+// Ends the boot video a room scenario starts with (room 0's controller plays it): its loader would
+// otherwise move the game to the cutscene room once the video starts.
+void Scenario_StopBoot();
 
 // Whether the drawing pass running is the normal Draw: a layer_script_end callback runs in every
 // drawing pass of the frame (the GUI passes included), and a scenario draws its picture in one.

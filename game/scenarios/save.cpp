@@ -3,6 +3,7 @@
 // current save and loads it again, which prints the five camp characters' loaded status.
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
+#include "game/core/RunFlow.h"
 #include "game/core/Files.h"
 #include "game/core/Globals.h"
 #include "game/core/Saving.h"
@@ -29,6 +30,7 @@ void Scenario_GiveProgression()
     SetGlobal(arma_inicial_humano, Call(nullptr, nullptr, fn_array_create, {4, k::ar000}));
     SetGlobal(armeira_armas_desbloqueadas, Call(nullptr, nullptr, fn_array_create, {0}));
     SetGlobal(baralho_player, Call(nullptr, nullptr, fn_array_create, {0}));
+    SetGlobal(reis, 0);
 }
 
 void Scenario_save()

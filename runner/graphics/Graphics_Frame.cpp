@@ -326,6 +326,7 @@ bool Graphics_ResetDisplay() {
 
 namespace {
 std::string g_lastFramePng;
+bool g_keepFrames = false;  // snapshots of chosen frames are written
 // The frame as presented, when the screen target is the window's back buffer (which holds nothing
 // defined after a present) and a last frame is to be written.
 std::vector<uint8_t> g_presentedFrame;
@@ -333,12 +334,13 @@ std::vector<uint8_t> g_presentedFrame;
 
 void Graphics_KeepPresentedFrame() {
   GPUTexture* s = Graphics_GetScreenTarget();
-  if (g_lastFramePng.empty() || !s || !Graphics_ScreenIsBackBuffer()) return;
+  if ((g_lastFramePng.empty() && !g_keepFrames) || !s || !Graphics_ScreenIsBackBuffer()) return;
   g_presentedFrame = Graphics_ReadScreen(0, 0, s->width, s->height);
 }
 
 void Graphics_SetLastFramePngPath(const char* path) { g_lastFramePng = path ? path : ""; }
 const char* Graphics_GetLastFramePngPath() { return g_lastFramePng.c_str(); }
+void Graphics_SetKeepPresentedFrames(bool keep) { g_keepFrames = keep; }
 
 // The whole screen render target as it stands (the last frame drawn, once End_Frame has run), as the
 // window shows it.
@@ -347,7 +349,7 @@ bool Graphics_WriteScreenPng(const char* path) {
   if (!s || !GR_D3D_Device) return false;
   std::vector<uint8_t> px;
   if (Graphics_ScreenIsBackBuffer() && g_presentedFrame.size() == size_t(s->width) * size_t(s->height) * 4)
-    px.swap(g_presentedFrame);
+    px = g_presentedFrame;
   else
     px = Graphics_ReadScreen(0, 0, s->width, s->height);
   // The window shows the back buffer opaque, whatever alpha the frame left in it (a room that does

@@ -53,6 +53,8 @@ bool Graphics_WriteScreenPng(const char* path);
 // (for tests and demos). Empty or null turns it off.
 void Graphics_SetLastFramePngPath(const char* path);
 const char* Graphics_GetLastFramePngPath();
+// Keeps every presented frame for Graphics_WriteScreenPng (frames chosen by number are written).
+void Graphics_SetKeepPresentedFrames(bool keep);
 // With the last-frame switch on and the screen target on the window's back buffer, reads the
 // frame about to be presented: what the back buffer holds after a present is not defined, so the
 // last frame is written from this copy.

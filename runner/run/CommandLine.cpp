@@ -96,6 +96,10 @@ const SwitchEntry kSwitches[] = {
          s.frameLimit = n < 0 ? -1 : n;
      }},
     {"-lastframe", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.lastFramePath = a; }},
+    {"-snapshot", kTwo, [](CRunSettings& s, const std::string& a, const std::string& b) {
+         const long long n = std::atoll(a.c_str());
+         if (n > 0 && !b.empty()) s.snapshots.push_back({n, b});
+     }},
     {"-audiowav", kOne, [](CRunSettings& s, const std::string& a, const std::string&) { s.audioWavPath = a; }},
     {"-fixedstep", kNone, [](CRunSettings& s, const std::string&, const std::string&) { s.fixedStep = true; }},
     {"-debugserver", kOne, [](CRunSettings& s, const std::string& a, const std::string&) {

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CRunSettings {
@@ -50,6 +51,9 @@ struct CRunSettings {
     // Our own test switch "-lastframe <file.png>": the last frame drawn is written there as a PNG at
     // shutdown; a headless run then draws on the offscreen GL device instead of the null device.
     std::string lastFramePath;
+    // Our own test switch "-snapshot <frame> <file.png>", repeatable: the frame of that number (the
+    // first frame is 1) is written there as -lastframe writes the last one, on the same device.
+    std::vector<std::pair<int64_t, std::string>> snapshots;
     // Our own test switch "-audiowav <file.wav>": the sound goes to a WAV file (32-bit float, stereo,
     // 48000 Hz), frame-locked to the main loop: rate / game speed frames after each audio tick.
     std::string audioWavPath;

@@ -173,6 +173,10 @@ bool Command_GameEndRunning();
 // (instance, type, subtype); null: none.
 using RunEventHook = void (*)(CInstance* instance, int32_t type, int32_t subtype);
 void Run_SetEventHook(RunEventHook hook);
+// Called at the end of every room start (its create, creation code and room start events done)
+// with the room's index; null: none. The game's room log uses it.
+using RunRoomStartHook = void (*)(int32_t room);
+void Run_SetRoomStartHook(RunRoomStartHook hook);
 
 // The pacing of the main loop can be turned off (tests and benchmarks on a fake clock).
 void Run_SetPacing(bool on);

@@ -343,11 +343,12 @@ bool Run_InitGraphics(IWindow* window, int width, int height, uint32_t initFlags
     Graphics_SetRoomSizeHook(RoomSize);
     const std::string& lastFrame = Runner_Settings().lastFramePath;
     Graphics_SetLastFramePngPath(lastFrame.c_str());
+    Graphics_SetKeepPresentedFrames(!Runner_Settings().snapshots.empty());
     if (window && !window->IsOffscreen() && window->GL()) {
         s_provider = GpuWindow_CreateProvider(window->GL());
         Graphics_SetContextProvider(s_provider.get());
         Graphics_SetRefreshRateQuery(GpuWindow_QueryRefreshRate);
-    } else if (!lastFrame.empty()) {
+    } else if (!lastFrame.empty() || !Runner_Settings().snapshots.empty()) {
         // A frame to keep needs real pixels: the device falls back to the headless EGL context
         // (surfaceless, no display needed).
         Graphics_SetContextProvider(nullptr);

@@ -203,6 +203,7 @@ bool s_roomStarted = false;
 bool s_gameStarted = false;
 int32_t s_exitCode = 0;
 int64_t s_frameCount = 0;
+RunRoomStartHook s_roomStartHook = nullptr;
 int64_t s_startTime = 0;
 int64_t s_previousStepTime = 0;
 int64_t s_stepDelta = 0;
@@ -1209,7 +1210,10 @@ void Room_Start(int32_t index, bool gameStart)
     UpdateActiveLists();
     Flush();
     s_roomStarted = true;
+    if (s_roomStartHook) s_roomStartHook(index);
 }
+
+void Run_SetRoomStartHook(RunRoomStartHook hook) { s_roomStartHook = hook; }
 
 void Run_EndGame()
 {
@@ -1506,6 +1510,8 @@ void RunFrameGuarded(void* ctx)
     if (s_fixedStep) Timing_SteppedClock().Step();
     // The frame is presented only when it was drawn (no room change pending).
     End_Frame(g_NewRoom < 0 && Run_GetDrawEnabled());
+    for (const auto& [frame, path] : Runner_Settings().snapshots)
+        if (frame == s_frameCount) Graphics_WriteScreenPng(path.c_str());
     // Our frame limit ends the game through the normal game-end request.
     int64_t limit = Runner_Settings().frameLimit;
     if (limit >= 0 && s_frameCount >= limit && g_NewRoom == kRoomChangeNone) g_NewRoom = kRoomChangeEnd;

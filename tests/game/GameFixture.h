@@ -26,6 +26,7 @@
 #include "game/core/Files.h"
 #include "game/core/Game.h"
 #include "game/core/Saving.h"
+#include "game/scenarios/Scenarios.h"
 #include "runner/code/CodeLink.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
@@ -53,6 +54,9 @@ protected:
         Run_SetPacing(false);
         ASSERT_TRUE(Runner_PreInit());
         Runner_Init();
+        // Room 0's controller starts the boot video, whose loader would take the game to the
+        // cutscene room once the video starts: the suites stay in the rooms they go to.
+        game::Scenario_StopBoot();
     }
     static void StopGame()
     {

@@ -62,13 +62,15 @@ endfunction()
 # and the scenario's caption "scenario: layers" at the bottom left (drawn over the logo layer from
 # the second frame on).
 kz_game_test(layers 5)
-# The plain start: the global controller's boot goes on to the welcome page (room 9), whose
-# placeholder is its dark blue backdrop (0x101030) over the whole frame with nothing drawn on it;
-# the keys the controller ignores change nothing, and the recorded Escape ends the run cleanly.
-kz_game_test(boot 150 SCRIPT esc.txt)
+# The plain start: the global controller's boot video plays in the cutscene room and its end goes on
+# to the welcome page (room 9) behind a two-second fade from black; once the fade is over, the
+# page's placeholder is its dark backdrop over the whole frame with nothing drawn on it; the keys
+# the controller ignores change nothing, and the recorded Escape ends the run cleanly.
+kz_game_test(boot 340 SCRIPT esc.txt)
 # The title screen's room through the camera fitted to the 16:9 window: the 2560 x 1440 view covers
 # the room exactly, so the whole frame shows the backdrop (spr_ui_inicial_fundo_2k) with the logo at
-# the top, the two buttons on the right, the ground strip and the two front pieces at the bottom.
+# the top, two clouds, the start button on the right (its label over it), the ground strip, the two
+# front pieces at the bottom (the night one upside down) and between them the top of the day disc.
 kz_game_test(title_view 60)
 # The same room after the code of a 3440 x 1440 display was chosen: the 3440 x 1440 view around the
 # room's centre shows the whole room narrower in the middle of the frame, black bands above, below
@@ -167,3 +169,35 @@ kz_game_test(outlines 5)
 # ring; on the right the text box in its thin grey frame, two white rows "Olá, mundo" and "Segunda
 # linha", the word "mundo" selected (yellow on a blue background) and no caret while it is.
 kz_game_test(dev_ui 150 SCRIPT ui.txt)
+# The camp (scenario camp, a second in, the avatar moved by the faith-healer): over the brown
+# backdrop and the floor pieces, the props each a box labelled with its 2k picture's name (rocks,
+# tents, the gunsmith's tent, bushes, small stones, the kitchen) and the lizards; the gunsmith
+# ("spr_acamp_armeira_2k") on the left, the faith-healer left of the avatar ("spr_tiko_acamp_parado_dia_2k")
+# at the centre, where the camera follows it; at the top the name plate stretched with "Benzedeira"
+# on it and, to the right, the money "$ 1234".
+kz_game_test(camp 60)
+
+# The game played from its start from a recording (play_game.cpp): the room log's way from room 0
+# through the boot video, the feedback guide, the title screen and the launcher to a battle.
+set(kz_playthrough_rec ${PROJECT_BINARY_DIR}/tests/playthrough.rec)
+add_custom_command(OUTPUT ${kz_playthrough_rec}
+  COMMAND mkrec ${CMAKE_CURRENT_LIST_DIR}/playthrough.txt -o ${kz_playthrough_rec}
+  DEPENDS mkrec ${CMAKE_CURRENT_LIST_DIR}/playthrough.txt
+  COMMENT "Recording the play-through" VERBATIM)
+add_custom_target(game_playthrough_input ALL DEPENDS ${kz_playthrough_rec})
+# It runs the game executable only: it is a program of its own, not a case of the game's suite.
+get_target_property(kz_game_suite_sources test_${name} SOURCES)
+list(FILTER kz_game_suite_sources EXCLUDE REGEX "play_game\\.cpp$")
+set_target_properties(test_${name} PROPERTIES SOURCES "${kz_game_suite_sources}")
+add_executable(test_play_game ${CMAKE_CURRENT_LIST_DIR}/play_game.cpp)
+target_link_libraries(test_play_game PRIVATE GTest::gtest GTest::gtest_main)
+target_include_directories(test_play_game PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_options(test_play_game PRIVATE -include common/TestPaths.h)
+kz_test_paths(test_play_game
+  KZ_GAME_EXE $<TARGET_FILE:game>
+  KZ_GAME_DIR ${KZ_GAME_DIR}
+  KZ_PLAYTHROUGH_REC ${kz_playthrough_rec}
+  KZ_TEST_BINARY_DIR ${PROJECT_BINARY_DIR}/tests)
+add_dependencies(test_play_game game game_data game_video game_playthrough_input)
+add_test(NAME game_playthrough COMMAND test_play_game)
+set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)

@@ -119,7 +119,7 @@ TEST(GameExe, BootLoadsItsGroupsAndEscapeEndsTheGame)
     const std::string rec = std::string(KZ_TEST_BINARY_DIR) + "/game_pictures/boot.rec";
     if (!std::filesystem::exists(rec)) GTEST_SKIP() << "the boot recording is made by the game_input_boot target";
     const std::string out =
-        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "150", "-playback", rec}, &code);
+        RunInFreshHome(KZ_GAME_EXE, {"-scenario", "boot", "-headless", "-frames", "340", "-playback", rec}, &code);
     EXPECT_EQ(code, 0) << out;
     size_t at = 0;
     // Each load names its group's entries, 1k and 2k texture groups alike.

@@ -60,9 +60,26 @@ std::vector<RoomLayout> MakeLayouts()
                                                          {"obj_badogue", 4600, 1400},
                                                          {"obj_depth_controller", 0, 0}})
         camp.push_back(p);
+    // The camp's props, created after the units' instances (their creation code numbers stay).
+    for (PlacedInstance p : std::vector<PlacedInstance>{{"obj_barraca_1", 700, 1000},
+                                                         {"obj_barraca_2", 1700, 900},
+                                                         {"obj_barraca_3", 3500, 900},
+                                                         {"obj_barraca_armeira", 1000, 1900},
+                                                         {"obj_benzedeira_arvore", 2300, 1950},
+                                                         {"obj_cozinha_001", 2700, 1300},
+                                                         {"obj_mangaio", 3800, 1350},
+                                                         {"obj_cemiterio_lapide_001", 4400, 2500},
+                                                         {"obj_acamp_matos_002", 1500, 2500},
+                                                         {"obj_acamp_matos_015", 3200, 2450},
+                                                         {"obj_acamp_pedra_pequena_002", 2100, 1200},
+                                                         {"obj_acamp_pedra_pequena_004", 2900, 1700},
+                                                         {"obj_cactos_002", 600, 1700},
+                                                         {"obj_cactos_007", 4700, 1900}})
+        camp.push_back(p);
     rooms.push_back({"rm_acampamento",
                      {Instances("UI", -1000),
                       Instances("Player", 0, camp),
+                      Instances("Chao_props", 950, {{"obj_chao", 2560, 1440}}),
                       Assets("Chao", 900, {{"spr_acamp_chao_001_2k", 1280, 1440, 2}, {"spr_acamp_chao_007_2k", 3840, 1440, 2}}),
                       Backdrop(0x284060)}});
 
@@ -105,10 +122,24 @@ std::vector<RoomLayout> MakeLayouts()
                         {"obj_botao_tela_inicial", 2150, 720, 1},
                         {"obj_tela_inicial_controle", 0, 0},
                         {"obj_camera", 1280, 720}}),
+                      Instances("Nuvens", 350,
+                       {{"obj_tela_inicial_sol_lua", -200, 900},
+                        {"obj_tela_inicial_nuvem", 500, 260},
+                        {"obj_tela_inicial_nuvem", 1500, 180},
+                        {"obj_tela_inicial_nuvem", 2200, 330}}),
                       Assets("Logo", 100, {{"spr_ui_inicial_logo_2k", 1280, 330}}),
-                      Assets("Cenario_frente", 200, {{"spr_ui_inicial_frente_2k", 520, 1290}, {"spr_ui_inicial_frente_2k", 2040, 1290}}),
+                      Assets("Cenario_frente", 200, {{"spr_ui_inicial_frente_2k", 520, 1290}, {"spr_ui_inicial_frente_2k", 2040, 1290, 1, 180}}),
                       Assets("Cenario_terreno", 300, {{"spr_ui_inicial_terreno_2k", 1280, 1000}}),
-                      Background("Cenario_fundo", 400, "spr_ui_inicial_fundo_2k")}});
+                      // The turning scenery: the day disc (the pivot) and its two satellites, the night disc
+                      // half a turn round and its two satellites below the horizon.
+                      Assets("Fundo", 380,
+                       {{"spr_ui_inicial_disco_dia_2k", 1280, 1500},
+                        {"spr_ui_inicial_satelite_2k", 700, 1100},
+                        {"spr_ui_inicial_satelite_2k", 1860, 1100},
+                        {"spr_ui_inicial_disco_noite_2k", 1280, 1500, 1, 180},
+                        {"spr_ui_inicial_satelite_2k", 1860, 1900, 1, 180},
+                        {"spr_ui_inicial_satelite_2k", 700, 1900, 1, 180}}),
+                      Assets("Cenario_fundo", 400, {{"spr_ui_inicial_fundo_2k", 1280, 720, 2}})}});
 
     // Planning: the controller before the tutorial, the views, the two character banners (units 0
     // and 1: day, night) and the buttons.
@@ -162,7 +193,7 @@ std::vector<RoomLayout> MakeLayouts()
 
     rooms.push_back({"rm_vezmora_boas_vindas_1", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
     rooms.push_back({"rm_vezmora_boas_vindas_2", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
-    rooms.push_back({"rm_cutscene", {Instances("Instances", 0, {{"obj_cutscene_play", 0, 0}}), Backdrop(0x000000)}});
+    rooms.push_back({"rm_cutscene", {Instances("Instances", 0, {{"obj_cutscene_play", 0, 0}, {"obj_camera", 1280, 720}}), Backdrop(0x000000)}});
     rooms.push_back({"rm_importar_tabela", {Instances("Instances", 0, {{"obj_importar_tabela", 0, 0}}), Backdrop(0x000000)}});
     rooms.push_back({"rm_dev_ui", {Instances("Instances", 0, {{"obj_dev_ui", 600, 420}}), Backdrop(0x302820)}});
     return rooms;

@@ -21,6 +21,7 @@ struct LayerSprite {
     const char* sprite;
     int32_t x = 0, y = 0;
     double scale = 1;
+    double angle = 0;
 };
 
 // A filter on a layer: the effect's name and its parameters' values, one entry per element (a

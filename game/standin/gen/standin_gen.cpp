@@ -396,7 +396,8 @@ std::vector<std::string> RoomsJson(const std::vector<RoomDef>& rooms, const std:
             for (const LayerSprite& s : l.sprites) {
                 if (!spriteIndex.count(s.sprite)) Fail(r.name + " layer " + l.name + ": no sprite " + s.sprite);
                 sprites.push_back("{\"sprite\": " + JsonText(s.sprite) + ", \"x\": " + std::to_string(s.x) + ", \"y\": " + std::to_string(s.y) +
-                                  ", \"scale\": [" + Num(s.scale) + ", " + Num(s.scale) + "]}");
+                                  ", \"scale\": [" + Num(s.scale) + ", " + Num(s.scale) + "]" +
+                                  (s.angle != 0 ? ", \"angle\": " + Num(s.angle) : std::string()) + "}");
             }
             if (!sprites.empty()) {
                 j += ", \"sprites\": [";
@@ -623,12 +624,13 @@ std::string GameJson(const Content& content, const fs::path& work)
     KZ_GAME_FONTS(KZ_GAME_FONT_ROW)
 #undef KZ_GAME_FONT_ROW
 
-    // The curves' channels: a fall from 2560 to 0 for the launcher panel (its position is minus the
-    // value), even spacing, a fall from 1 to 0, the "mov_x" factor, the selection's two pulses (the
-    // outline's width, the hand's scale: each 0 at both ends of the phase and 1 halfway), and three
-    // moves.
+    // The curves' channels: two falls from 2560 to 0 for the launcher panel's opening and closing (its
+    // position is minus the value), even spacing, a fall from 1 to 0, the "mov_x" factor, the
+    // selection's two pulses (the outline's width, the hand's scale: each 0 at both ends of the phase
+    // and 1 halfway), and three moves.
     std::map<std::string, std::string> curveChannels = {
-        {"ac_painel_badogue", R"([{"name": "painel", "type": "smooth", "points": [[0, 2560], [1, 0]]}])"},
+        {"ac_painel_badogue",
+         R"([{"name": "abrir", "type": "smooth", "points": [[0, 2560], [1, 0]]}, {"name": "fechar", "type": "smooth", "points": [[0, 2560], [1, 0]]}])"},
         {"ac_espacamento_cartas", R"([{"name": "espacamento", "type": "linear", "points": [[0, 1], [0.5, 1.5], [1, 1]]}])"},
         {"ac_mamona_queda", R"([{"name": "queda", "type": "smooth", "points": [[0, 1], [1, 0]]}])"},
         {"ac_coletavel_movimento", R"([{"name": "mov_x", "type": "smooth", "points": [[0, 1], [1, 0]]}])"},

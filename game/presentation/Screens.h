@@ -1,0 +1,35 @@
+// The game's screens outside play: full-screen videos, the title screen with its scenery and menu,
+// and the menu actions of the faith-healer and feedback screens. Each script file's global script
+// binds its functions to globals of the same names as method values.
+#pragma once
+
+#include <cmath>
+
+#include "game/core/Contract.h"
+
+#define KZ_GAME_CUTSCENES(F) F(cutscene_play) F(draw_surface_aspect_fit)
+#define KZ_GAME_TELA_INICIAL(F) F(gira_cenario) F(girar_nuvem) F(acao_do_botao_tela_inicial)
+#define KZ_GAME_MENU_ACTIONS(F) F(acao_do_botao_benzedeira) F(acao_do_botao_vezmora)
+
+namespace game {
+
+// The current cutscene: the video's path ("videos/" + name), its end function and whether its end
+// fades back from black.
+extern Global cutscene_file, cutscene_acao_no_fim, cutscene_retorno_suave;
+
+#define KZ_GAME_DECLARE_FUNCTION(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+KZ_GAME_CUTSCENES(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_TELA_INICIAL(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_MENU_ACTIONS(KZ_GAME_DECLARE_FUNCTION)
+#undef KZ_GAME_DECLARE_FUNCTION
+
+// A button identifier against a constant, as the runtime compares numbers (equal within 0.00001);
+// a value that is no number matches nothing.
+inline bool Screens_Is(double id, double n) { return std::fabs(id - n) < 0.00001; }
+inline bool Screens_Is(const RValue& id, double n)
+{
+    const int kind = RValue_Kind(&id);
+    return (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL) && Screens_Is(Real(id), n);
+}
+
+}  // namespace game

@@ -1,0 +1,135 @@
+// The game played from its start as a user does, headless, from a recording
+// (tests/game/playthrough.txt, made into a recording by mkrec), in a save area and settings folder
+// of its own:
+//   game -headless -fixedstep -frames N -playback playthrough.rec -roomlog -audiowav out.wav
+// The room log ("ROOM <index> <name> <frame> <instances> <surfaces>") shows the way it goes: room 0,
+// the boot video's cutscene room, the feedback guide (room 9), the title screen (5), the
+// launcher (13) and a battle (3); the start button writes its debug line once and the recorded mix
+// is not silent.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+    std::vector<std::string> lines;
+    int exitCode = -1;
+};
+
+GameRun PlayGame(const fs::path& home, const std::string& switches)
+{
+    GameRun r;
+    // The GL driver's own allocations still held at exit are not the game's leaks: leak checking is
+    // left to the unit tests.
+    const std::string cmd = "cd '" + home.string() + "' && HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() +
+                            "/data' XDG_CONFIG_HOME='" + home.string() + "/config' " +
+                            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + std::string(KZ_GAME_EXE) +
+                            "' -game '" + std::string(KZ_GAME_DIR) + "/data.win' -headless -fixedstep -playback '" +
+                            std::string(KZ_PLAYTHROUGH_REC) + "' -roomlog " + switches + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::string cur;
+    int c;
+    while ((c = fgetc(p)) != EOF) {
+        if (c == '\n') {
+            r.lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += char(c);
+        }
+    }
+    if (!cur.empty()) r.lines.push_back(cur);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// The room log's lines, as (room index, frame).
+std::vector<std::pair<int, long long>> Rooms(const GameRun& r)
+{
+    std::vector<std::pair<int, long long>> rooms;
+    for (const std::string& l : r.lines) {
+        int room = -1;
+        long long frame = -1;
+        char name[128];
+        if (std::sscanf(l.c_str(), "ROOM %d %127s %lld", &room, name, &frame) == 3) rooms.push_back({room, frame});
+    }
+    return rooms;
+}
+
+int Count(const GameRun& r, const std::string& text)
+{
+    int n = 0;
+    for (const std::string& l : r.lines) n += l.find(text) != std::string::npos;
+    return n;
+}
+
+// The RMS of the samples of a 32-bit float WAV file's data chunk (0 when there is none).
+double Loudness(const fs::path& wav)
+{
+    std::ifstream f(wav, std::ios::binary);
+    const std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    for (size_t at = 12; at + 8 <= b.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, &b[at + 4], 4);
+        if (std::memcmp(&b[at], "data", 4) == 0) {
+            const size_t n = std::min<size_t>(size, b.size() - at - 8) / 4;
+            double sum = 0;
+            for (size_t i = 0; i < n; ++i) {
+                float s;
+                std::memcpy(&s, &b[at + 8 + i * 4], 4);
+                sum += double(s) * s;
+            }
+            return n ? std::sqrt(sum / double(n)) : 0;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return 0;
+}
+
+class Playthrough : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = fs::path(KZ_TEST_BINARY_DIR) / ("play_game_" + std::to_string(getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+    fs::path home;
+};
+
+TEST_F(Playthrough, FromTheBootVideoToABattle)
+{
+    const GameRun run = PlayGame(home, "-frames 700 -audiowav '" + (home / "out.wav").string() + "'");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<std::pair<int, long long>> rooms = Rooms(run);
+    const std::vector<int> expected = {0, 15, 9, 5, 13, 3};
+    std::vector<int> seen;
+    for (const auto& [room, frame] : rooms) seen.push_back(room);
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(rooms.size(), expected.size());
+    EXPECT_EQ(rooms[1].second, 5) << "the cutscene room 5 steps after the video starts";
+    EXPECT_EQ(Count(run, "AÇÃO -- COMECAR JOGO"), 1);
+    EXPECT_EQ(Count(run, "velocidade_deslocamento: 25"), 1) << "the title's sun started once";
+    EXPECT_GT(Loudness(home / "out.wav"), 1e-4) << "the boot video's sound is in the mix";
+}
+
+}  // namespace

@@ -1,0 +1,477 @@
+// The camp and the screens around it on the stand-in data file loaded in this process: the camp's
+// avatar, its interaction bases and NPCs, the HUD, the expedition launcher and the props; the
+// cutscenes, the title screen's scenery and menu, and the menu actions of the faith-healer and
+// feedback screens. Input comes as the host gives it (keys to the runtime's input state); the debug
+// console is read through its output hook, opened links through the system's link hook.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/camp/Camp.h"
+#include "game/core/Frame.h"
+#include "game/core/GameIds.h"
+#include "game/core/Globals.h"
+#include "game/core/Settings.h"
+#include "game/core/RunFlow.h"
+#include "game/core/Units.h"
+#include "game/input/Comandos.h"
+#include "game/presentation/Camera.h"
+#include "game/presentation/Provisional.h"
+#include "game/presentation/Screens.h"
+#include "game/presentation/Sound.h"
+#include "game/presentation/Textures.h"
+#include "runner/instance/Instance.h"
+#include "runner/io/IO_State.h"
+#include "runner/run/Console.h"
+#include "runner/run/SystemQueries.h"
+#include "tests/game/GameFixture.h"
+
+namespace camp_test {
+
+using game::Arg;
+namespace objects = game::objects;
+namespace rooms = game::rooms;
+
+game::Builtin cp_instance_create_depth("instance_create_depth"), cp_instance_exists("instance_exists");
+game::Builtin cp_instance_number("instance_number"), cp_instance_destroy("instance_destroy");
+game::Builtin cp_video_get_volume("video_get_volume"), cp_video_get_status("video_get_status"), cp_video_close("video_close");
+game::Builtin cp_sprite_get_name("sprite_get_name"), cp_random_set_seed("random_set_seed");
+game::Builtin cp_layer_get_all_elements("layer_get_all_elements"), cp_layer_sprite_get_angle("layer_sprite_get_angle");
+game::Variable cp_x("x"), cp_y("y"), cp_sprite_index("sprite_index"), cp_image_index("image_index"), cp_image_xscale("image_xscale");
+game::Variable cp_room("room"), cp_anima_moveu("anima_moveu"), cp_player_n("player_n"), cp_y_visual("y_visual");
+game::Variable cp_meu_index("meu_index"), cp_player_in_range("player_in_range"), cp_npc_proximo("npc_proximo");
+game::Variable cp_botao_selecionado("botao_selecionado"), cp_subetapa("subetapa"), cp_pular_timer("pular_timer");
+game::Variable cp_pausado("pausado"), cp_submenu_visivel("submenu_visivel"), cp_botao_clicado_submenu("botao_clicado_submenu");
+game::Variable cp_pagina("pagina"), cp_pagina_alvo("pagina_alvo"), cp_fade_state("fade_state");
+game::Variable cp_switch_cenario("switch_cenario"), cp_switch_cenario_angulo("switch_cenario_angulo"), cp_is_dia("is_dia");
+game::Variable cp_image_angle("image_angle"), cp_evolucao_painel("evolucao_painel"), cp_id("id"), cp_hspeed("hspeed");
+game::Global cp_ram_texture_size("ram_texture_size"), cp_ram_atual("ram_atual"), cp_fps_multiplicador("fps_multiplicador");
+
+constexpr int kNoone = -4, kSpace = 32, kRight = 39, kUp = 38;
+constexpr double kStep = 16667;  // microseconds
+
+std::vector<std::string> g_console;
+void RecordConsole(const char* text) { g_console.push_back(text ? text : ""); }
+bool Logged(const std::string& line)
+{
+    for (const std::string& l : g_console)
+        if (l.find(line) != std::string::npos) return true;
+    return false;
+}
+std::vector<std::string> g_opened;
+double RecordUrl(const char* url)
+{
+    g_opened.push_back(url ? url : "");
+    return 1;
+}
+
+bool g_endRan = false;
+RValue& RecordEnd(CInstance*, CInstance*, RValue& result, int, RValue**)
+{
+    g_endRan = true;
+    RValue_SetUndefined(&result);
+    return result;
+}
+
+class Camp : public GameFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartGame();
+        if (HasFatalFailure()) return;
+        PrepareProgression();
+        game::SetGlobal(game::reis, 0);
+    }
+    void SetUp() override
+    {
+        g_console.clear();
+        g_opened.clear();
+        g_endRan = false;
+        Console_SetOutputHook(&RecordConsole);
+        OS_SetOpenUrlHook(&RecordUrl);
+        game::SetGlobal(game::delta_time_corrigido, kStep);
+        game::SetGlobal(game::in_pause_any, false);
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        game::SetGlobal(cp_ram_texture_size, 1);
+        Fn(&game::input_player_set, {0, 10});
+        IO_Clear();
+    }
+    void TearDown() override
+    {
+        Console_SetOutputHook(nullptr);
+        OS_SetOpenUrlHook(nullptr);
+        IO_Clear();
+    }
+    static void Keys(std::initializer_list<int> down)
+    {
+        IO_Clear();
+        for (int key : down) IO_OnKeyDown(key);
+        IO_Update();
+    }
+    static int32_t First(int32_t object) { return int32_t(game::Real(game::GetOn(object, cp_id))); }
+    static CInstance* Inst(int32_t id) { return Instance_Find(id); }
+    static void Event(int32_t id, void (*unit)(CInstance*, CInstance*)) { unit(Inst(id), Inst(id)); }
+    static double R(int32_t id, const game::Variable& v) { return game::GetRealOn(id, v); }
+    static int32_t Create(double x, double y, int32_t object)
+    {
+        return int32_t(CallReal(cp_instance_create_depth, {x, y, 0, object}));
+    }
+    static std::string SpriteName(int32_t id) { return game::Text(Call(cp_sprite_get_name, {game::GetOn(id, cp_sprite_index)})); }
+    static RValue Method(int32_t id, const game::Variable& var)
+    {
+        RValue method = game::GetOn(id, var), result;
+        VM_CallMethod(Inst(id), nullptr, &result, 0, &method, nullptr);
+        return result;
+    }
+};
+
+// ---- the camp ----
+
+// The avatar moves at 1.5 times its base speed (750 px/s, one step of corrected time: 12.5 px),
+// shows its running set at that speed, freezes its Step (not its Draw) while paused, and the
+// camera follows a point 80 pixels above its feet.
+TEST_F(Camp, AvatarWalksPausesAndIsFollowedAboveItsFeet)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t avatar = First(objects::obj_player_acampamento);
+    EXPECT_DOUBLE_EQ(game::Real(Method(avatar, cp_y_visual)), R(avatar, cp_y) - 80);
+    Keys({kRight});
+    Event(avatar, &game::obj_player_acampamento_step);
+    EXPECT_NEAR(R(avatar, cp_hspeed), 750 * kStep / 1000000, 1e-6);
+    EXPECT_GT(R(avatar, cp_anima_moveu), 0.5);
+    EXPECT_TRUE(game::Camp_ShowsRunning(12.5, kStep, 750));
+    EXPECT_FALSE(game::Camp_ShowsRunning(5, kStep, 750));
+    EXPECT_FALSE(game::Camp_ShowsRunning(12.5, 0, 750));  // a frame of no time shows no running
+    const RValue sprite = game::GetOn(avatar, cp_sprite_index);
+    // Paused: no movement routine, no sprite choice, even with the keys let go.
+    game::SetGlobal(game::in_pause_any, true);
+    Keys({});
+    Event(avatar, &game::obj_player_acampamento_step);
+    EXPECT_GT(R(avatar, cp_anima_moveu), 0.5);
+    EXPECT_TRUE(game::Equal(game::GetOn(avatar, cp_sprite_index), sprite));
+    // Draw still mirrors towards the motion: leftwards after rightwards.
+    game::SetOn(avatar, cp_hspeed, -5);
+    const double before = R(avatar, cp_image_xscale);
+    Event(avatar, &game::obj_player_acampamento_draw);
+    EXPECT_DOUBLE_EQ(R(avatar, cp_image_xscale), before > 0 ? -before : before);
+}
+
+// An NPC counts the avatars whose masks touch its circle (400 pixels; the interactive base 200)
+// once the nearest is within the radius; holding confirm there runs its action and records the
+// player; the gunsmith leaves for its screen. A room without an avatar has none in range.
+TEST_F(Camp, RangeConfirmAndTheGunsmithsScreen)
+{
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t avatar = First(objects::obj_player_acampamento);
+    const int32_t armeira = First(objects::obj_armeira), badogue = First(objects::obj_badogue);
+    struct Case {
+        int32_t target;
+        double dy;
+        bool inRange;
+    } cases[] = {{armeira, 300, true}, {armeira, 400, true}, {armeira, 401, false}, {badogue, 200, true}, {badogue, 201, false}};
+    for (const Case& c : cases) {
+        game::SetOn(c.target, cp_player_in_range, kNoone);
+        game::SetOn(avatar, cp_x, R(c.target, cp_x));
+        game::SetOn(avatar, cp_y, R(c.target, cp_y) - c.dy);
+        Event(c.target, c.target == armeira ? &game::obj_pai_npc_step : &game::obj_pai_interativos_step);
+        EXPECT_EQ(R(c.target, cp_player_in_range) > 0, c.inRange) << c.dy;
+    }
+    game::SetOn(avatar, cp_x, R(armeira, cp_x));
+    game::SetOn(avatar, cp_y, R(armeira, cp_y) - 200);
+    game::SetGlobal(game::player_interacted, -1);
+    Keys({kSpace});
+    game::SetGlobal(game::in_pause_any, true);
+    Event(armeira, &game::obj_pai_npc_step);
+    EXPECT_FALSE(Logged("Fui interagido")) << "a pause blocks the action";
+    game::SetGlobal(game::in_pause_any, false);
+    Event(armeira, &game::obj_pai_npc_step);
+    EXPECT_TRUE(Logged("Fui interagido"));
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::player_interacted), 0);
+    EXPECT_GT(game::Real(game::GetGlobal(game::ui_clicou_nesse_step)), 0.5);
+    EXPECT_EQ(int32_t(R(First(objects::obj_acampamento_hud_controller), cp_npc_proximo)), armeira);
+    RunFrames(1);
+    EXPECT_EQ(int32_t(game::Real(game::GetBuiltinGlobal(cp_room))), rooms::rm_tela_armeira);
+    // No avatar: nobody in range, and no error.
+    GotoRoom(rooms::rm_acampamento);
+    Call(cp_instance_destroy, {int(objects::obj_player_acampamento)});
+    const int32_t tonho = First(objects::obj_tonho);
+    Event(tonho, &game::obj_pai_npc_step);
+    EXPECT_DOUBLE_EQ(R(tonho, cp_player_in_range), 0);
+}
+
+// The HUD's plate names the NPC reported last in a step; the begin step forgets it; an object with
+// no plate shows none.
+TEST_F(Camp, NamePlates)
+{
+    struct Case {
+        int32_t object;
+        const char* label;
+        double x, width;
+    } cases[] = {{objects::obj_benzedeira, "Benzedeira", -140, 336}, {objects::obj_armeira, "Armeira", -140, 267},
+                 {objects::obj_tonho, "Cordelista", -165, 319}, {objects::obj_calango_barraca, "Calango", -140, 273}};
+    for (const Case& c : cases) {
+        const game::CampNamePlate* p = game::Camp_NamePlate(c.object);
+        ASSERT_NE(p, nullptr);
+        EXPECT_STREQ(p->label, c.label);
+        EXPECT_DOUBLE_EQ(p->plateX, c.x);
+        EXPECT_DOUBLE_EQ(p->plateWidth, c.width);
+    }
+    EXPECT_EQ(game::Camp_NamePlate(objects::obj_badogue), nullptr);
+    GotoRoom(rooms::rm_acampamento);
+    const int32_t hud = First(objects::obj_acampamento_hud_controller);
+    game::SetOn(hud, cp_npc_proximo, First(objects::obj_tonho));
+    Event(hud, &game::obj_acampamento_hud_controller_begin_step);
+    EXPECT_DOUBLE_EQ(R(hud, cp_npc_proximo), kNoone);
+}
+
+// The launcher's keyboard table, and its notes' percentages (distance from 1, no sign).
+TEST_F(Camp, LauncherNavigationAndNotes)
+{
+    // Rows: selected; columns: down (3), up (2), right (1), left (0), 7, 8.
+    const int table[7][6] = {{0, 0, 0, 0, 0, 0}, {3, 2, 3, 0, 2, 2}, {0, 6, 0, 1, 0, 0}, {4, 1, 2, 1, 2, 1},
+                             {5, 3, 2, 1, 2, 1}, {6, 4, 2, 1, 2, 1}, {2, 5, 2, 1, 2, 1}};
+    const int commands[] = {3, 2, 1, 0, 7, 8};
+    for (int selected = 1; selected <= 6; ++selected)
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(game::Camp_LauncherNavigation(selected, commands[c]), table[selected][c]) << selected << "," << c;
+    EXPECT_EQ(game::Camp_LauncherNavigation(2, 4), 0);
+    const double a[4] = {1.05, 1, 0.9, 1.05}, b[4] = {0.8, 0.85, 1, 1};
+    EXPECT_EQ(game::Camp_LauncherNotes("I{#I} C{#C} V{#V} R{#R} {#I}", a), "I5 C0 V10 R5 5");
+    EXPECT_EQ(game::Camp_LauncherNotes("{#I}/{#C}/{#V}/{#R}", b), "20/15/0/0");
+}
+
+// The panel opens with start selected; confirm starts the battle (room 3) and the panel, which
+// outlives the room change, slides out and then unloads group 2.
+TEST_F(Camp, LauncherStartsTheBattleAndClosesAfterIt)
+{
+    game::SetGlobal(game::player_interacted, 0);
+    game::SetGlobal(game::mapa_atual, 0);
+    game::SetGlobal(game::dificuldade_atual, 0);
+    Fn(&game::ram_grupo_load, {2});
+    GotoRoom(rooms::rm_badogue);
+    const int32_t panel = First(objects::obj_badogue_controle);
+    EXPECT_DOUBLE_EQ(R(panel, cp_botao_selecionado), 2);
+    RunFrames(130);  // the board slides in over two seconds
+    IO_Clear();
+    IO_OnKeyDown(kSpace);
+    RunFrames(1);
+    IO_Clear();
+    EXPECT_DOUBLE_EQ(R(panel, cp_subetapa), 1);
+    EXPECT_EQ(int32_t(game::Real(game::GetBuiltinGlobal(cp_room))), rooms::rm_peleja);
+    RunFrames(20);
+    ASSERT_GT(CallReal(cp_instance_exists, {panel}), 0.5) << "a persistent panel closes in the battle room";
+    RunFrames(120);
+    EXPECT_LT(CallReal(cp_instance_exists, {panel}), 0.5);
+    const RValue groups = game::GetGlobal(cp_ram_atual);
+    for (int32_t i = 0; i < game::LengthOf(groups); ++i) EXPECT_NE(game::Real(game::ElementOf(groups, i)), 2);
+}
+
+// The ground takes one of its seven pictures, a rock the one its placement numbers; a switch of the
+// texture size keeps frame and position and doubles the scale for the 1k art.
+TEST_F(Camp, PropsTakeTheirPicturesAndFollowTheTextureSize)
+{
+    Call(cp_random_set_seed, {7});
+    GotoRoom(rooms::rm_acampamento);
+    for (int i = 0; i < 5; ++i) {
+        const int32_t chao = Create(100, 100, objects::obj_chao);
+        const std::string name = SpriteName(chao);
+        EXPECT_EQ(name.substr(0, 15), "spr_acamp_chao_");
+        const int n = std::stoi(name.substr(15, 3));
+        EXPECT_TRUE(n >= 1 && n <= 7) << name;
+    }
+    // The camp's placements number their rocks 1 to 21.
+    int checked = 0;
+    game::With(nullptr, nullptr, int(objects::obj_pedra_grande), [&](CInstance* rock, CInstance*) {
+        const int index = int(game::GetReal(rock, cp_meu_index));
+        if (index != 1 && index != 21) return;
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "spr_acamp_pedras_%03d_2k", index);
+        EXPECT_EQ(game::Text(Call(cp_sprite_get_name, {game::Get(rock, cp_sprite_index)})), std::string(expected));
+        ++checked;
+    });
+    EXPECT_EQ(checked, 3);
+    const int32_t tent = First(objects::obj_barraca_1);
+    const double x = R(tent, cp_x), y = R(tent, cp_y), frame = R(tent, cp_image_index), scale = R(tent, cp_image_xscale);
+    game::SetGlobal(cp_ram_texture_size, 0);
+    Event(tent, &game::obj_cenario_acampamento_pai_draw);
+    EXPECT_EQ(SpriteName(tent), "spr_acamp_barrraca_001_1k");
+    EXPECT_DOUBLE_EQ(R(tent, cp_image_xscale), scale * 2);
+    EXPECT_DOUBLE_EQ(R(tent, cp_x), x);
+    EXPECT_DOUBLE_EQ(R(tent, cp_y), y);
+    EXPECT_DOUBLE_EQ(R(tent, cp_image_index), frame);
+    game::SetGlobal(cp_ram_texture_size, 1);
+}
+
+// ---- the screens ----
+
+// A video that cannot be opened ends its cutscene at once (the end function runs, no fade when none
+// is asked for) instead of leaving the game waiting in the calling room for ever.
+TEST_F(Camp, CutsceneOfAVideoThatCannotOpen)
+{
+    GotoRoom(rooms::rm_inicializacao);
+    Call(cp_instance_destroy, {int(objects::obj_cutscene_load)});
+    Call(cp_instance_destroy, {int(objects::obj_cutscene_retorno_suave)});
+    Call(cp_video_close);
+    Fn(&game::cutscene_play, {"missing.mp4", game::Method(&RecordEnd), false});
+    EXPECT_STREQ(game::Text(game::GetGlobal(game::cutscene_file)), "videos/missing.mp4");
+    EXPECT_LT(game::Real(game::GetGlobal(game::cutscene_retorno_suave)), 0.5);
+    EXPECT_TRUE(g_endRan);
+    EXPECT_LT(CallReal(cp_instance_number, {int(objects::obj_cutscene_load)}), 0.5);
+    EXPECT_LT(CallReal(cp_instance_number, {int(objects::obj_cutscene_retorno_suave)}), 0.5) << "no fade asked for";
+    EXPECT_TRUE(Logged("videos/missing.mp4"));
+}
+
+// Holding confirm skips after 100 steps at 60 steps a second and 50 at 30; letting go or a pause
+// resets the count, and a pause pauses a playing video once.
+TEST_F(Camp, CutsceneSkipAndPause)
+{
+    struct Case {
+        double multiplier;
+        int steps;
+    } cases[] = {{1, 100}, {2, 50}};
+    for (const Case& c : cases) {
+        GotoRoom(rooms::rm_cutscene);
+        const int32_t player = First(objects::obj_cutscene_play);
+        game::SetGlobal(cp_fps_multiplicador, c.multiplier);
+        game::SetGlobal(game::cutscene_acao_no_fim, game::Method(&RecordEnd));
+        game::SetGlobal(game::cutscene_retorno_suave, true);
+        g_endRan = false;
+        Keys({kSpace});
+        for (int i = 0; i < c.steps - 1; ++i) Event(player, &game::obj_cutscene_play_step);
+        EXPECT_DOUBLE_EQ(R(player, cp_pular_timer), (c.steps - 1) * c.multiplier);
+        game::SetGlobal(game::in_pause_any, true);
+        Event(player, &game::obj_cutscene_play_step);
+        EXPECT_DOUBLE_EQ(R(player, cp_pular_timer), 0) << "a pause holds the count at 0";
+        game::SetGlobal(game::in_pause_any, false);
+        for (int i = 0; i < c.steps - 1; ++i) Event(player, &game::obj_cutscene_play_step);
+        EXPECT_FALSE(g_endRan);
+        Event(player, &game::obj_cutscene_play_step);
+        EXPECT_TRUE(g_endRan);
+        EXPECT_GT(CallReal(cp_instance_number, {int(objects::obj_cutscene_retorno_suave)}), 0.5);
+        Keys({});
+    }
+}
+
+// A turn of the title scenery totals exactly 180 degrees at most 12 degrees a 40 ms step; the
+// clouds follow the day angle; angles below 0 stay negative.
+TEST_F(Camp, TitleSceneryTurnsHalfATurn)
+{
+    GotoRoom(rooms::rm_tela_inicial);
+    const int32_t controle = First(objects::obj_tela_inicial_controle), cloud = First(objects::obj_tela_inicial_nuvem);
+    const RValue fundo = Call(cp_layer_get_all_elements, {"Fundo"});
+    const double start = CallReal(cp_layer_sprite_get_angle, {game::ElementOf(fundo, 0)});
+    game::SetGlobal(game::delta_time_corrigido, 40000);
+    game::SetOn(controle, cp_switch_cenario, true);
+    game::SetOn(controle, cp_switch_cenario_angulo, 0);
+    int steps = 0;
+    double last = start;
+    while (R(controle, cp_switch_cenario) > 0.5 && steps < 100) {
+        game::CallFn(Inst(controle), nullptr, &game::gira_cenario);
+        const double now = CallReal(cp_layer_sprite_get_angle, {game::ElementOf(fundo, 0)});
+        EXPECT_LE(last - now, 12 + 1e-9);
+        EXPECT_LE(now, 0);
+        last = now;
+        ++steps;
+    }
+    EXPECT_TRUE(steps == 15 || steps == 16) << steps;  // 12 degrees a step; the last one cut
+    EXPECT_NEAR(start - last, 180, 1e-9);
+    EXPECT_DOUBLE_EQ(R(controle, cp_is_dia), 0);
+    EXPECT_DOUBLE_EQ(R(cloud, cp_image_angle), last);
+}
+
+// Up then confirm (released) runs the start action: the save loaded, the launcher's room, group 2
+// loaded and 0 unloaded, the debug line. Confirm with nothing selected does nothing; a direction and
+// confirm in one step only move the selection.
+TEST_F(Camp, TitleMenu)
+{
+    GotoRoom(rooms::rm_tela_inicial);
+    const int32_t controle = First(objects::obj_tela_inicial_controle);
+    auto release = [&](std::initializer_list<int> keys) {
+        Keys(keys);
+        for (int key : keys) IO_OnKeyUp(key);
+        IO_Update();
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Event(controle, &game::obj_tela_inicial_controle_step);
+    };
+    release({kSpace});
+    EXPECT_FALSE(Logged("AÇÃO"));
+    release({kUp, kSpace});
+    EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 1);
+    EXPECT_FALSE(Logged("AÇÃO"));
+    release({kUp});
+    EXPECT_DOUBLE_EQ(R(controle, cp_botao_selecionado), 2);
+    release({kSpace});
+    EXPECT_TRUE(Logged("AÇÃO -- CONFIGURACOES"));
+    Fn(&game::acao_do_botao_tela_inicial, {1});
+    EXPECT_TRUE(Logged("AÇÃO -- COMECAR JOGO"));
+    RunFrames(1);
+    EXPECT_EQ(int32_t(game::Real(game::GetBuiltinGlobal(cp_room))), rooms::rm_badogue);
+    bool two = false, zero = false;
+    const RValue groups = game::GetGlobal(cp_ram_atual);
+    for (int32_t i = 0; i < game::LengthOf(groups); ++i) {
+        two |= game::Real(game::ElementOf(groups, i)) == 2;
+        zero |= game::Real(game::ElementOf(groups, i)) == 0;
+    }
+    EXPECT_TRUE(two);
+    EXPECT_FALSE(zero);
+}
+
+// The faith-healer's actions on a stub controller, and the feedback screen's: page moves only with
+// no transition running, the links through the settings (none set: nothing opened), ids outside
+// the tables doing nothing.
+TEST_F(Camp, MenuActionTables)
+{
+    GotoRoom(rooms::rm_tela_benzedeira);
+    const int32_t benz = First(objects::obj_controle_tela_benzedeira);
+    struct Case {
+        double id;
+        bool visible;
+        double open, selected;
+        const char* line;
+    } cases[] = {{2, true, 5, 5, "BT_DIA"}, {5, true, 5, 5, "BT_DIA"}, {3, true, 6, 6, "BT_NOITE"}, {6, true, 6, 6, "BT_NOITE"},
+                 {4, true, 7, 7, "BT_NEUTRO"}, {7, true, 7, 7, "BT_NEUTRO"}, {10, false, -1, 2, "BT_SUBMENU_FECHAR"}};
+    for (const Case& c : cases) {
+        g_console.clear();
+        Fn(&game::acao_do_botao_benzedeira, {c.id});
+        EXPECT_EQ(R(benz, cp_submenu_visivel) > 0.5, c.visible) << c.id;
+        EXPECT_DOUBLE_EQ(R(benz, cp_botao_clicado_submenu), c.open) << c.id;
+        EXPECT_DOUBLE_EQ(R(benz, cp_botao_selecionado), c.selected) << c.id;
+        EXPECT_TRUE(Logged(c.line)) << c.id;
+    }
+    g_console.clear();
+    Fn(&game::acao_do_botao_benzedeira, {9});
+    EXPECT_TRUE(g_console.empty());
+
+    GotoRoom(rooms::rm_vezmora_boas_vindas_1);
+    const int32_t vez = First(objects::obj_controle_tela_vezmora);
+    game::SetOn(vez, cp_pagina, 3);
+    game::SetOn(vez, cp_pagina_alvo, 3);
+    game::SetOn(vez, cp_fade_state, 0);
+    Fn(&game::acao_do_botao_vezmora, {0});
+    EXPECT_DOUBLE_EQ(R(vez, cp_pagina_alvo), 4);
+    EXPECT_DOUBLE_EQ(R(vez, cp_fade_state), 1);
+    for (double id : {1.0, 6.0}) {
+        Fn(&game::acao_do_botao_vezmora, {id});
+        EXPECT_DOUBLE_EQ(R(vez, cp_pagina_alvo), 4) << "a transition runs: " << id;
+    }
+    game::SetOn(vez, cp_fade_state, 0);
+    Fn(&game::acao_do_botao_vezmora, {6});
+    EXPECT_DOUBLE_EQ(R(vez, cp_pagina_alvo), rooms::rm_peleja);
+    for (double id : {3.0, 4.0, 9.0, 8.5}) Fn(&game::acao_do_botao_vezmora, {id});
+    EXPECT_TRUE(g_opened.empty());
+    EXPECT_TRUE(Logged("chat_invite_url"));
+    EXPECT_TRUE(Logged("docs_url"));
+    setenv("KZ_DOCS_URL", "https://docs.invalid/zkordi", 1);
+    game::Settings_Load();
+    Fn(&game::acao_do_botao_vezmora, {4});
+    unsetenv("KZ_DOCS_URL");
+    game::Settings_Load();
+    EXPECT_EQ(g_opened, std::vector<std::string>{"https://docs.invalid/zkordi"});
+    const int opens = game::Provisional_FeedbackFormOpens();
+    Fn(&game::acao_do_botao_vezmora, {5});
+    EXPECT_EQ(game::Provisional_FeedbackFormOpens(), opens + 1);
+}
+
+}  // namespace camp_test
