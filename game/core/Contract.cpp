@@ -50,6 +50,22 @@ bool ArgPointers(const char* kind, const char* name, std::initializer_list<Arg> 
     return true;
 }
 
+// Calls a built-in into `result` (undefined beforehand). A name this runner does not know keeps
+// index -1 after linking: a script error, never a call through a bad table entry (the report may
+// return: then the result stays undefined and false is returned). So is a call with more arguments
+// than the call's table holds.
+bool CallInto(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args, RValue* result)
+{
+    if (fn.ref.index < 0) {
+        VM_Error("built-in %s is not in this runner", fn.ref.name);
+        return false;
+    }
+    RValue* ptrs[kMaxArgs];
+    if (!ArgPointers("built-in ", fn.ref.name, args, ptrs)) return false;
+    VM_CallBuiltin(self, other, result, int(args.size()), fn.ref.index, ptrs);
+    return true;
+}
+
 }  // namespace
 
 Builtin::Builtin(const char* name) : ref{name, -1} { Functions().push_back(&ref); }
@@ -100,17 +116,8 @@ void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int
 
 RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
-    // A name this runner does not know keeps index -1 after linking: a script error, never a call
-    // through a bad table entry (the report may return: then the result is undefined). So is a call
-    // with more arguments than the call's table holds.
     RValue result;
-    if (fn.ref.index < 0) {
-        VM_Error("built-in %s is not in this runner", fn.ref.name);
-        return result;
-    }
-    RValue* ptrs[kMaxArgs];
-    if (!ArgPointers("built-in ", fn.ref.name, args, ptrs)) return result;
-    VM_CallBuiltin(self, other, &result, int(args.size()), fn.ref.index, ptrs);
+    CallInto(self, other, fn, args, &result);
     return result;
 }
 
@@ -173,8 +180,20 @@ const RValue& CheckedElement(const RValue& array, int32_t index)
 
 double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
-    RValue r = Call(self, other, fn, args);
-    return RValue_ToReal(&r);
+    // The result is a number nearly always (a test, a size, an id): read and dropped in place.
+    union Result {
+        RValue v;
+        Result() : v() {}
+        ~Result()
+        {
+            if (RValue_HoldsReference(&v)) v.~RValue();
+        }
+    } r;
+    if (CallInto(self, other, fn, args, &r.v)) {
+        const uint32_t kind = RValue_Kind(&r.v);
+        if (kind == VALUE_REAL || kind == VALUE_BOOL) return r.v.val;
+    }
+    return RValue_ToReal(&r.v);
 }
 
 RValue Get(CInstance* self, const Variable& var)
