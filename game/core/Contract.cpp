@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "runner/code/CodeAccess.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/instance/With.h"
@@ -139,8 +141,23 @@ const RValue& Param(int argc, RValue** args, int i)
 RValue GetGlobal(const Global& var) { return GetGlobalAt(var, kWhole); }
 double GetGlobalReal(const Global& var)
 {
+    // A number read in place; anything else (a text spelling one, an unset global) through the
+    // general read and its conversion, with its reports.
+    if (const RValue* v = GlobalIn(var)) {
+        const uint32_t kind = RValue_Kind(v);
+        if (kind == VALUE_REAL || kind == VALUE_BOOL) return v->val;
+    }
     RValue v = GetGlobal(var);
     return RValue_ToReal(&v);
+}
+
+const RValue* GlobalIn(const Global& var)
+{
+    KZObjectBase* g = GC_GetGlobalObject();
+    if (!g || !(g->slots || g->numSlots > 0)) return nullptr;
+    const int32_t slot = var.Slot();
+    if (g->slots && slot >= 0 && slot < g->numSlots) return &g->slots[slot];
+    return g->FindMapVar(slot);
 }
 void SetGlobal(const Global& var, const Arg& value) { SetGlobalAt(var, kWhole, value); }
 

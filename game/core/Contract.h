@@ -123,6 +123,10 @@ RValue CallFn(CInstance* self, CInstance* other, CompiledScriptFn fn, std::initi
 // global.name, and an element of a global array (read and written as a unit's global[i] is).
 RValue GetGlobal(const Global& var);
 double GetGlobalReal(const Global& var);
+// The global's own value read in place, without a copy: null when the game has no global storage
+// or the global was never stored. Valid until the global is next written (the per-frame questions
+// whose answer is a global that rarely changes).
+const RValue* GlobalIn(const Global& var);
 void SetGlobal(const Global& var, const Arg& value);
 RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);
