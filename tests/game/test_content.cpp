@@ -3,14 +3,26 @@
 // for the cases the stand-in's rows do not show; the stand-in's own tables are checked as loaded.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/GpuAvailability.h"
+#include "common/LoopbackHttpServer.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
+#include "game/core/GameIds.h"
 #include "game/core/Globals.h"
+#include "game/core/Settings.h"
+#include "runner/buffer/BufferTable.h"
+#include "runner/buffer/IBuffer.h"
+#include "runner/graphics/Graphics_Device.h"
+#include "runner/run/AsyncCompletion.h"
+#include "runner/variable/Variable_Instance.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
@@ -25,7 +37,7 @@ using game::Arg;
 
 game::Builtin c_json_parse("json_parse"), c_array_length("array_length"), c_asset_get_index("asset_get_index");
 game::Builtin c_ini_open("ini_open"), c_ini_read_string("ini_read_string"), c_ini_close("ini_close");
-game::Builtin c_file_delete("file_delete");
+game::Builtin c_file_delete("file_delete"), c_ds_map_find_value("ds_map_find_value");
 namespace gc = game::content;
 const game::Global &c_armas = *gc::g_tables[gc::armas], &c_itens = *gc::g_tables[gc::itens];
 const game::Global &c_inimigos = *gc::g_tables[gc::inimigos], &c_efeitos = *gc::g_tables[gc::efeitos_temp];
@@ -252,6 +264,162 @@ TEST_F(Content, TextsComeFromTheLanguageFileAndAReloadReplacesThem)
     Fn(&game::localizacao_create_ds_map, {"strings.array"});
     EXPECT_EQ(Show(Fn(&game::txt, {"BENZ_GERAL_00_TITULO"})), "[PT] BENZ_GERAL_00_TITULO");
     game::SetGlobal(c_idioma, saved);
+}
+
+// The translation sheet's CSV export, asked of a server the test starts on 127.0.0.1 at the
+// address the setting names: the document and the sheet follow it, the call answers the request's
+// id, the caller's tag and the address, and the export arrives as the request's HTTP event.
+struct SheetEvent {
+    bool seen = false;
+    double id = -1, status = -99, httpStatus = 0;
+    std::string result;
+};
+SheetEvent g_sheet;
+
+TEST_F(Content, TheSheetExportIsAskedAtTheConfiguredAddress)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Response rs;
+        rs.body = "ID,PT,EN\r\nA,pa,ea\r\n";
+        return rs;
+    });
+    setenv("KZ_SHEET_EXPORT_ADDRESS", server.Url("/planilhas/").c_str(), 1);
+    game::Settings_Load();
+    const RValue asked = Fn(&game::localizacao_get_csv, {"DOC1", 42, "textos"});
+    unsetenv("KZ_SHEET_EXPORT_ADDRESS");
+    game::Settings_Load();
+
+    const std::string address = server.Url("/planilhas/DOC1/export?format=csv&gid=42");
+    EXPECT_EQ(Show(game::ElementOf(asked, 1)), "textos");
+    EXPECT_EQ(Show(game::ElementOf(asked, 2)), address);
+    const double id = game::Real(game::ElementOf(asked, 0));
+    EXPECT_GE(id, 0);
+
+    g_sheet = SheetEvent{};
+    AsyncCompletion_SetDispatch([](int32_t subtype) {
+        if (subtype != kAsyncEventHttp) return;
+        const auto value = [](const char* key) { return game::Call(Self(), nullptr, c_ds_map_find_value, {g_AsyncLoadMap, key}); };
+        g_sheet.seen = true;
+        g_sheet.id = game::Real(value("id"));
+        g_sheet.status = game::Real(value("status"));
+        g_sheet.httpStatus = game::Real(value("http_status"));
+        g_sheet.result = game::Text(value("result"));
+    });
+    for (int i = 0; i < 500 && !g_sheet.seen; ++i) {  // at most five seconds
+        Async_Poll();
+        if (!g_sheet.seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    AsyncCompletion_SetDispatch(nullptr);
+    ASSERT_TRUE(g_sheet.seen);
+    EXPECT_EQ(g_sheet.id, id);
+    EXPECT_EQ(g_sheet.status, 0);
+    EXPECT_EQ(g_sheet.httpStatus, 200);
+    EXPECT_EQ(g_sheet.result, "ID,PT,EN\r\nA,pa,ea\r\n");
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/planilhas/DOC1/export?format=csv&gid=42");
+}
+
+// draw_text_stretched on the GL device (the game started to keep a last frame, so that it draws
+// real pixels), each picture drawn on a surface of its own and read back: the text drawn at the
+// scale the test works out from the box and the text's size, centred on the box's middle, and the
+// box's outline one pixel wide along the box's edges. The text part is checked against the same
+// text drawn by draw_text_transformed at that scale; the outline against the edges computed here.
+// The pictures show "Texto esticado" in white on black: at full size inside a box 40 pixels wider
+// and higher than the text (the scale never exceeds 1), and at half size filling the width of a box
+// half the text's width.
+game::Builtin d_surface_create("surface_create"), d_surface_free("surface_free"), d_surface_set_target("surface_set_target");
+game::Builtin d_surface_reset_target("surface_reset_target"), d_draw_clear_alpha("draw_clear_alpha");
+game::Builtin d_draw_set_font("draw_set_font"), d_draw_set_halign("draw_set_halign"), d_draw_set_valign("draw_set_valign");
+game::Builtin d_draw_set_colour("draw_set_colour"), d_string_width("string_width"), d_string_height("string_height");
+game::Builtin d_draw_text_transformed("draw_text_transformed"), d_buffer_create("buffer_create");
+game::Builtin d_buffer_get_surface("buffer_get_surface"), d_buffer_delete("buffer_delete");
+
+class ContentDrawn : public GameFixture {
+protected:
+    static void SetUpTestSuite() { StartGame({"-lastframe", std::string(KZ_TEST_BINARY_DIR) + "/content_drawn_last.png"}); }
+
+    // A w x h picture drawn by `draw` on a black surface: the red channel of each pixel, row by row.
+    template <class Draw>
+    static std::vector<int> Picture(int w, int h, Draw draw)
+    {
+        const RValue surface = Call(d_surface_create, {w, h});
+        Call(d_surface_set_target, {surface});
+        Call(d_draw_clear_alpha, {0, 1});
+        Call(d_draw_set_font, {int(game::fonts::fnt_titulo)});
+        Call(d_draw_set_halign, {1});  // centred on the box's middle, as the card titles are
+        Call(d_draw_set_valign, {1});
+        Call(d_draw_set_colour, {0xFFFFFF});
+        draw();
+        Call(d_surface_reset_target);
+        const RValue buffer = Call(d_buffer_create, {w * h * 4, 0, 1});
+        Call(d_buffer_get_surface, {buffer, surface, 0});
+        const uint8_t* bytes = Buffer_Get(int32_t(game::Real(buffer)))->Data();
+        std::vector<int> red(size_t(w) * size_t(h));
+        for (size_t i = 0; i < red.size(); ++i) red[i] = bytes[4 * i];  // white on black: any channel
+        Call(d_buffer_delete, {buffer});
+        Call(d_surface_free, {surface});
+        return red;
+    }
+};
+
+TEST_F(ContentDrawn, StretchedTextFitsItsBoxAndOutlinesIt)
+{
+    if (!Graphics_IsDeviceReady()) KZ_NO_GL_CONTEXT("the game's GL device");
+    const char* const text = "Texto esticado";
+    Call(d_draw_set_font, {int(game::fonts::fnt_titulo)});
+    const double tw = CallReal(d_string_width, {text}), th = CallReal(d_string_height, {text});
+    ASSERT_GT(tw, 40);
+    ASSERT_GT(th, 10);
+    const int W = int(tw) + 80, H = int(th) + 80;
+    const double cx = W / 2, cy = H / 2;
+    const struct {
+        double w, h, scale;  // the box, and the scale the text must be drawn at
+    } cases[] = {{tw + 40, th + 40, 1.0}, {tw / 2, th + 40, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const std::vector<int> got = Picture(W, H, [&] {
+            Fn(&game::draw_text_stretched, {cx, cy, text, c.w, c.h, 0, true});
+        });
+        const std::vector<int> text_only = Picture(W, H, [&] {
+            Call(d_draw_text_transformed, {cx, cy, text, c.scale, c.scale, 0});
+        });
+        const double left = cx - c.w / 2, right = cx + c.w / 2, top = cy - c.h / 2, bottom = cy + c.h / 2;
+        const auto at = [&](const std::vector<int>& p, int x, int y) { return p[size_t(y) * size_t(W) + size_t(x)]; };
+        // Lit within a pixel of the computed line (which pixel a line on a boundary takes is the
+        // rasteriser's choice).
+        const auto litNear = [&](int x, int y, bool vertical) {
+            for (int d = -1; d <= 1; ++d)
+                if (at(got, vertical ? x + d : x, vertical ? y : y + d) > 128) return true;
+            return false;
+        };
+        int textPixels = 0, mismatches = 0, strayOutside = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool nearEdge = (std::abs(x - left) <= 2 || std::abs(x - right) <= 2) && y >= top - 2 && y <= bottom + 2;
+                const bool nearTopBottom = (std::abs(y - top) <= 2 || std::abs(y - bottom) <= 2) && x >= left - 2 && x <= right + 2;
+                if (nearEdge || nearTopBottom) continue;
+                const bool inside = x > left && x < right && y > top && y < bottom;
+                if (inside) {
+                    textPixels += at(text_only, x, y) > 128;
+                    mismatches += std::abs(at(got, x, y) - at(text_only, x, y)) > 8;
+                } else {
+                    strayOutside += at(got, x, y) > 8;
+                }
+            }
+        EXPECT_GT(textPixels, 50);  // the reference shows the text
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(strayOutside, 0);
+        // The outline: the top and bottom edges along their middle, the sides in the margin above
+        // the text (the text never reaches there).
+        int unlit = 0;
+        for (int x = int(left + 0.2 * c.w); x < int(right - 0.2 * c.w); ++x)
+            unlit += !litNear(x, int(std::lround(top)), false) + !litNear(x, int(std::lround(bottom)), false);
+        for (int y = int(top) + 4; y < int(top) + 16; ++y)
+            unlit += !litNear(int(std::lround(left)), y, true) + !litNear(int(std::lround(right)), y, true);
+        EXPECT_EQ(unlit, 0);
+    }
 }
 
 }  // namespace
