@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchLua.h"
 #include "game/attributes/Attributes.h"
 #include "game/content/Content.h"
@@ -48,20 +49,7 @@ game::Variable v_weapon[] = {game::Variable("atributos_dano"), game::Variable("a
                              game::Variable("atributos_velocidade_projeteis"), game::Variable("atributos_duracao"),
                              game::Variable("atributos_critico"), game::Variable("atributos_area")};
 
-bool StartGame()
-{
-    static bool started = [] {
-        game::Game_RegisterLink();
-        std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        if (!Runner_PreInit()) return false;
-        Runner_Init();
-        return true;
-    }();
-    return started;
-}
-CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+using benchgame::Self;
 
 // The blessing records of one character, as JSON (also read by Lua once the brackets become
 // braces): level 2 of every entry holds 1 + id / 100 (a product's) or id (a sum's).
@@ -250,7 +238,7 @@ std::string LuaData(const PlayerData& pd, const WeaponData& wd)
 
 void BM_FinalValuesFrame(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -346,7 +334,7 @@ BENCHMARK(BM_FinalValuesFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RefoldSlot(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }

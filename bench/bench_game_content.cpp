@@ -19,35 +19,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchHeapCount.h"
 #include "bench/BenchLua.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
-#include "game/core/Game.h"
 #include "runner/platform/MemoryManager.h"
-#include "runner/room/Room_Class.h"
-#include "runner/run/CommandLine.h"
-#include "runner/run/Run.h"
 
 namespace {
 
 constexpr int kCalls = 10000;  // calls per timed run of each side
 const char* const kText = "BENZ_GERAL_00_TITULO";
 
-bool StartGame()
-{
-    static const bool started = [] {
-        game::Game_RegisterLink();
-        std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        if (!Runner_PreInit()) return false;
-        Runner_Init();
-        return true;
-    }();
-    return started;
-}
-CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+using benchgame::Self;
 
 // kCalls calls of `fn` with the arguments, on the thread's CPU clock; *allocations gets the heap
 // allocations they made (pools off), `result` the last call's result.
@@ -129,14 +113,14 @@ void Compare(benchmark::State& state, CompiledScriptFn fn, std::vector<game::Arg
 
 void BM_WeaponDamageByTextId(benchmark::State& state)
 {
-    if (!StartGame()) return state.SkipWithError("the game did not start");
+    if (!benchgame::Start()) return state.SkipWithError("the game did not start");
     Compare(state, &game::conteudo_armas_get_atributos_dano, {"AR003", 3}, nullptr, 18);
 }
 BENCHMARK(BM_WeaponDamageByTextId)->UseManualTime()->Iterations(1)->Unit(benchmark::kNanosecond);
 
 void BM_WeaponDamageByNumber(benchmark::State& state)
 {
-    if (!StartGame()) return state.SkipWithError("the game did not start");
+    if (!benchgame::Start()) return state.SkipWithError("the game did not start");
     Compare(state, &game::conteudo_armas_get_atributos_dano, {3, 3}, kLuaByNumber, 18);
 }
 BENCHMARK(BM_WeaponDamageByNumber)->UseManualTime()->Iterations(1)->Unit(benchmark::kNanosecond);
@@ -144,7 +128,7 @@ BENCHMARK(BM_WeaponDamageByNumber)->UseManualTime()->Iterations(1)->Unit(benchma
 // A hit: the stand-in's language file holds every language's text of the id ("[PT] <id>" ...).
 void BM_TextHit(benchmark::State& state)
 {
-    if (!StartGame()) return state.SkipWithError("the game did not start");
+    if (!benchgame::Start()) return state.SkipWithError("the game did not start");
     const RValue text = game::CallFn(Self(), nullptr, &game::txt, {kText});
     if (std::string(game::Text(text)).find(kText) != 5) return state.SkipWithError("the text is not in the language file");
     Compare(state, &game::txt, {kText}, kLuaText, text);
