@@ -27,7 +27,8 @@
     S(atributos, rm_inicializacao)   \
     S(camp_sound, rm_inicializacao)   \
     S(camp_sound_1k, rm_inicializacao)   \
-    S(battle, rm_inicializacao)
+    S(battle, rm_inicializacao)   \
+    S(texto_esticado, rm_inicializacao)
 
 namespace game {
 

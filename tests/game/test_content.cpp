@@ -4,25 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "common/GpuAvailability.h"
 #include "common/LoopbackHttpServer.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
-#include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/core/Settings.h"
-#include "runner/buffer/BufferTable.h"
-#include "runner/buffer/IBuffer.h"
-#include "runner/graphics/Graphics_Device.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/variable/Variable_Instance.h"
+#include "tests/common/RunnerProcess.h"
+#include "tools/datawin/Png.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
@@ -321,103 +320,80 @@ TEST_F(Content, TheSheetExportIsAskedAtTheConfiguredAddress)
     EXPECT_EQ(requests[0].path, "/planilhas/DOC1/export?format=csv&gid=42");
 }
 
-// draw_text_stretched on the GL device (the game started to keep a last frame, so that it draws
-// real pixels), each picture drawn on a surface of its own and read back: the text drawn at the
-// scale the test works out from the box and the text's size, centred on the box's middle, and the
-// box's outline one pixel wide along the box's edges. The text part is checked against the same
-// text drawn by draw_text_transformed at that scale; the outline against the edges computed here.
-// The pictures show "Texto esticado" in white on black: at full size inside a box 40 pixels wider
-// and higher than the text (the scale never exceeds 1), and at half size filling the width of a box
-// half the text's width.
-game::Builtin d_surface_create("surface_create"), d_surface_free("surface_free"), d_surface_set_target("surface_set_target");
-game::Builtin d_surface_reset_target("surface_reset_target"), d_draw_clear_alpha("draw_clear_alpha");
-game::Builtin d_draw_set_font("draw_set_font"), d_draw_set_halign("draw_set_halign"), d_draw_set_valign("draw_set_valign");
-game::Builtin d_draw_set_colour("draw_set_colour"), d_string_width("string_width"), d_string_height("string_height");
-game::Builtin d_draw_text_transformed("draw_text_transformed"), d_buffer_create("buffer_create");
-game::Builtin d_buffer_get_surface("buffer_get_surface"), d_buffer_delete("buffer_delete");
-
-class ContentDrawn : public GameFixture {
-protected:
-    static void SetUpTestSuite() { StartGame({"-lastframe", std::string(KZ_TEST_BINARY_DIR) + "/content_drawn_last.png"}); }
-
-    // A w x h picture drawn by `draw` on a black surface: the red channel of each pixel, row by row.
-    template <class Draw>
-    static std::vector<int> Picture(int w, int h, Draw draw)
-    {
-        const RValue surface = Call(d_surface_create, {w, h});
-        Call(d_surface_set_target, {surface});
-        Call(d_draw_clear_alpha, {0, 1});
-        Call(d_draw_set_font, {int(game::fonts::fnt_titulo)});
-        Call(d_draw_set_halign, {1});  // centred on the box's middle, as the card titles are
-        Call(d_draw_set_valign, {1});
-        Call(d_draw_set_colour, {0xFFFFFF});
-        draw();
-        Call(d_surface_reset_target);
-        const RValue buffer = Call(d_buffer_create, {w * h * 4, 0, 1});
-        Call(d_buffer_get_surface, {buffer, surface, 0});
-        const uint8_t* bytes = Buffer_Get(int32_t(game::Real(buffer)))->Data();
-        std::vector<int> red(size_t(w) * size_t(h));
-        for (size_t i = 0; i < red.size(); ++i) red[i] = bytes[4 * i];  // white on black: any channel
-        Call(d_buffer_delete, {buffer});
-        Call(d_surface_free, {surface});
-        return red;
-    }
-};
-
-TEST_F(ContentDrawn, StretchedTextFitsItsBoxAndOutlinesIt)
+// draw_text_stretched in the game's own frame (the texto_esticado scenario, run by the game and
+// drawn on the GL device): "Texto esticado" in white on black, at full size in a box 40 pixels wider
+// and higher than the text (the scale never exceeds 1) and at half size filling the width of a box
+// half the text's width, each with the box's white outline, and to their right the same text drawn
+// by draw_text_transformed at the scale the box must give. The room's 2560 x 1440 view fills the
+// frame at half its size. Checked: inside each box (two pixels clear of the outline) the pixels
+// equal the reference text's, 640 frame pixels to the right, within 8 per channel; the outline is
+// lit within a pixel of the box's edges worked out from the printed text size; nothing else is drawn
+// around the box.
+TEST(ContentPicture, StretchedTextFitsItsBoxAndOutlinesIt)
 {
-    if (!Graphics_IsDeviceReady()) KZ_NO_GL_CONTEXT("the game's GL device");
-    const char* const text = "Texto esticado";
-    Call(d_draw_set_font, {int(game::fonts::fnt_titulo)});
-    const double tw = CallReal(d_string_width, {text}), th = CallReal(d_string_height, {text});
+    const std::filesystem::path dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / "content_texto_esticado";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+    const std::string png = (dir / "texto_esticado.png").string();
+    int code = -1;
+    const std::string out = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "texto_esticado", "-headless", "-frames", "3", "-lastframe", png},
+                                             &code, {"XDG_DATA_HOME=" + (dir / "data").string(),
+                                                     "XDG_CONFIG_HOME=" + (dir / "config").string(), AsanOptionsWithoutLeakCheck()});
+    if (code == 77) GTEST_SKIP() << "no GL device: " << out;
+    ASSERT_EQ(code, 0) << out;
+    double tw = 0, th = 0;
+    const size_t printed = out.find("texto_esticado: ");
+    ASSERT_NE(printed, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + printed, "texto_esticado: %lf %lf", &tw, &th), 2);
     ASSERT_GT(tw, 40);
-    ASSERT_GT(th, 10);
-    const int W = int(tw) + 80, H = int(th) + 80;
-    const double cx = W / 2, cy = H / 2;
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(kztools::Png_DecodeRGBA(file, rgba, w, h, error)) << error;
+    ASSERT_EQ(w, 1280u);  // the view at half size: a room pixel is half a frame pixel
+    const auto red = [&](int x, int y) { return int(rgba[(size_t(y) * w + size_t(x)) * 4]); };
     const struct {
-        double w, h, scale;  // the box, and the scale the text must be drawn at
-    } cases[] = {{tw + 40, th + 40, 1.0}, {tw / 2, th + 40, 0.5}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.scale);
-        const std::vector<int> got = Picture(W, H, [&] {
-            Fn(&game::draw_text_stretched, {cx, cy, text, c.w, c.h, 0, true});
-        });
-        const std::vector<int> text_only = Picture(W, H, [&] {
-            Call(d_draw_text_transformed, {cx, cy, text, c.scale, c.scale, 0});
-        });
-        const double left = cx - c.w / 2, right = cx + c.w / 2, top = cy - c.h / 2, bottom = cy + c.h / 2;
-        const auto at = [&](const std::vector<int>& p, int x, int y) { return p[size_t(y) * size_t(W) + size_t(x)]; };
-        // Lit within a pixel of the computed line (which pixel a line on a boundary takes is the
-        // rasteriser's choice).
-        const auto litNear = [&](int x, int y, bool vertical) {
-            for (int d = -1; d <= 1; ++d)
-                if (at(got, vertical ? x + d : x, vertical ? y : y + d) > 128) return true;
-            return false;
+        double y, boxWidth;
+    } rows[] = {{400, tw + 40}, {1000, tw / 2}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.y);
+        // The box in frame pixels.
+        const double left = (640 - r.boxWidth / 2) / 2, right = (640 + r.boxWidth / 2) / 2;
+        const double top = (r.y - (th + 40) / 2) / 2, bottom = (r.y + (th + 40) / 2) / 2;
+        const auto nearLine = [&](double x, double y) {
+            const bool sides = (std::fabs(x - left) <= 2 || std::fabs(x - right) <= 2) && y >= top - 2 && y <= bottom + 2;
+            const bool ends = (std::fabs(y - top) <= 2 || std::fabs(y - bottom) <= 2) && x >= left - 2 && x <= right + 2;
+            return sides || ends;
         };
-        int textPixels = 0, mismatches = 0, strayOutside = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const bool nearEdge = (std::abs(x - left) <= 2 || std::abs(x - right) <= 2) && y >= top - 2 && y <= bottom + 2;
-                const bool nearTopBottom = (std::abs(y - top) <= 2 || std::abs(y - bottom) <= 2) && x >= left - 2 && x <= right + 2;
-                if (nearEdge || nearTopBottom) continue;
-                const bool inside = x > left && x < right && y > top && y < bottom;
-                if (inside) {
-                    textPixels += at(text_only, x, y) > 128;
-                    mismatches += std::abs(at(got, x, y) - at(text_only, x, y)) > 8;
+        int textPixels = 0, mismatches = 0, stray = 0;
+        for (int y = int(top) - 20; y <= int(bottom) + 20; ++y)
+            for (int x = int(left) - 20; x <= int(right) + 20; ++x) {
+                if (nearLine(x, y)) continue;
+                if (x > left && x < right && y > top && y < bottom) {
+                    textPixels += red(x + 640, y) > 128;
+                    mismatches += std::abs(red(x, y) - red(x + 640, y)) > 8;
                 } else {
-                    strayOutside += at(got, x, y) > 8;
+                    stray += red(x, y) > 8;
                 }
             }
         EXPECT_GT(textPixels, 50);  // the reference shows the text
         EXPECT_EQ(mismatches, 0);
-        EXPECT_EQ(strayOutside, 0);
-        // The outline: the top and bottom edges along their middle, the sides in the margin above
-        // the text (the text never reaches there).
+        EXPECT_EQ(stray, 0);
+        // The outline: the top and bottom edges along their middle, the sides over the rows above
+        // the text (which never reaches there).
+        const auto lit = [&](int x, int y, bool alongX) {
+            for (int d = -1; d <= 1; ++d)
+                if (red(alongX ? x : x + d, alongX ? y + d : y) > 100) return true;
+            return false;
+        };
         int unlit = 0;
-        for (int x = int(left + 0.2 * c.w); x < int(right - 0.2 * c.w); ++x)
-            unlit += !litNear(x, int(std::lround(top)), false) + !litNear(x, int(std::lround(bottom)), false);
-        for (int y = int(top) + 4; y < int(top) + 16; ++y)
-            unlit += !litNear(int(std::lround(left)), y, true) + !litNear(int(std::lround(right)), y, true);
+        for (int x = int(left + (right - left) * 0.2); x < int(right - (right - left) * 0.2); ++x)
+            unlit += !lit(x, int(std::lround(top)), true) + !lit(x, int(std::lround(bottom)), true);
+        for (int y = int(top) + 3; y < int(top) + 8; ++y)
+            unlit += !lit(int(std::lround(left)), y, false) + !lit(int(std::lround(right)), y, false);
         EXPECT_EQ(unlit, 0);
     }
 }
