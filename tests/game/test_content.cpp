@@ -269,8 +269,9 @@ TEST_F(Content, TextsComeFromTheLanguageFileAndAReloadReplacesThem)
 // address the setting names: the document and the sheet follow it, the call answers the request's
 // id, the caller's tag and the address, and the export arrives as the request's HTTP event.
 struct SheetEvent {
+    double wanted = -1;  // the request's id
     bool seen = false;
-    double id = -1, status = -99, httpStatus = 0;
+    double status = -99, httpStatus = 0;
     std::string result;
 };
 SheetEvent g_sheet;
@@ -295,11 +296,13 @@ TEST_F(Content, TheSheetExportIsAskedAtTheConfiguredAddress)
     EXPECT_GE(id, 0);
 
     g_sheet = SheetEvent{};
+    g_sheet.wanted = id;
     AsyncCompletion_SetDispatch([](int32_t subtype) {
         if (subtype != kAsyncEventHttp) return;
         const auto value = [](const char* key) { return game::Call(Self(), nullptr, c_ds_map_find_value, {g_AsyncLoadMap, key}); };
+        // Progress events of the download (status 1) come before the last one.
+        if (game::Real(value("id")) != g_sheet.wanted || game::Real(value("status")) > 0) return;
         g_sheet.seen = true;
-        g_sheet.id = game::Real(value("id"));
         g_sheet.status = game::Real(value("status"));
         g_sheet.httpStatus = game::Real(value("http_status"));
         g_sheet.result = game::Text(value("result"));
@@ -310,7 +313,6 @@ TEST_F(Content, TheSheetExportIsAskedAtTheConfiguredAddress)
     }
     AsyncCompletion_SetDispatch(nullptr);
     ASSERT_TRUE(g_sheet.seen);
-    EXPECT_EQ(g_sheet.id, id);
     EXPECT_EQ(g_sheet.status, 0);
     EXPECT_EQ(g_sheet.httpStatus, 200);
     EXPECT_EQ(g_sheet.result, "ID,PT,EN\r\nA,pa,ea\r\n");
