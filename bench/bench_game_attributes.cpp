@@ -448,7 +448,7 @@ std::string LuaAppendAndRefold(int type, double value)
 // folded value of the type on both sides must agree.
 void EquipInRow(benchmark::State& state, const char* counter, void (*equip)(CInstance*), CompiledScriptFn get, int type, double value)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -494,7 +494,7 @@ BENCHMARK(BM_ItemEquip)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void BM_EffectUpdates(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
