@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,11 +19,10 @@
 #include "game/core/Settings.h"
 #include "runner/run/AsyncCompletion.h"
 #include "runner/variable/Variable_Instance.h"
-#include "tests/common/RunnerProcess.h"
-#include "tools/datawin/Png.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/ScenarioFrame.h"
 
 namespace game::content {
 extern Global g_conteudo_coletaveis_get_nome;
@@ -333,28 +331,18 @@ TEST_F(Content, TheSheetExportIsAskedAtTheConfiguredAddress)
 // around the box.
 TEST(ContentPicture, StretchedTextFitsItsBoxAndOutlinesIt)
 {
-    const std::filesystem::path dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / "content_texto_esticado";
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    std::filesystem::create_directories(dir, ec);
-    const std::string png = (dir / "texto_esticado.png").string();
-    int code = -1;
-    const std::string out = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "texto_esticado", "-headless", "-frames", "3", "-lastframe", png},
-                                             &code, {"XDG_DATA_HOME=" + (dir / "data").string(),
-                                                     "XDG_CONFIG_HOME=" + (dir / "config").string(), AsanOptionsWithoutLeakCheck()});
-    if (code == 77) GTEST_SKIP() << "no GL device: " << out;
-    ASSERT_EQ(code, 0) << out;
+    const ScenarioFrame f = RunScenarioFrame("texto_esticado", 3, "content_texto_esticado");
+    if (f.code == 77) GTEST_SKIP() << "no GL device: " << f.out;
+    ASSERT_EQ(f.code, 0) << f.out;
+    ASSERT_EQ(f.error, "");
+    const std::string& out = f.out;
     double tw = 0, th = 0;
     const size_t printed = out.find("texto_esticado: ");
     ASSERT_NE(printed, std::string::npos) << out;
     ASSERT_EQ(std::sscanf(out.c_str() + printed, "texto_esticado: %lf %lf", &tw, &th), 2);
     ASSERT_GT(tw, 40);
-    std::ifstream in(png, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<uint8_t> rgba;
-    uint32_t w = 0, h = 0;
-    std::string error;
-    ASSERT_TRUE(kztools::Png_DecodeRGBA(file, rgba, w, h, error)) << error;
+    const std::vector<uint8_t>& rgba = f.rgba;
+    const uint32_t w = f.w;
     ASSERT_EQ(w, 1280u);  // the view at half size: a room pixel is half a frame pixel
     const auto red = [&](int x, int y) { return int(rgba[(size_t(y) * w + size_t(x)) * 4]); };
     const struct {
