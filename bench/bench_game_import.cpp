@@ -265,7 +265,7 @@ game::Builtin json_stringify("json_stringify");
 
 void BM_LanguageImport(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -397,7 +397,7 @@ std::string RunProcess(const std::string& command, int* code)
 
 void BM_ContentImportCsv(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }

@@ -281,13 +281,13 @@ TEST_F(Content, TheSheetExportIsAskedAtTheConfiguredAddress)
         rs.body = "ID,PT,EN\r\nA,pa,ea\r\n";
         return rs;
     });
-    setenv("KZ_SHEET_EXPORT_ADDRESS", server.Url("/planilhas/").c_str(), 1);
+    setenv("KZ_SPREADSHEET_URL", server.Url("").c_str(), 1);
     game::Settings_Load();
     const RValue asked = Fn(&game::localizacao_get_csv, {"DOC1", 42, "textos"});
-    unsetenv("KZ_SHEET_EXPORT_ADDRESS");
+    unsetenv("KZ_SPREADSHEET_URL");
     game::Settings_Load();
 
-    const std::string address = server.Url("/planilhas/DOC1/export?format=csv&gid=42");
+    const std::string address = server.Url("/spreadsheets/d/DOC1/export?format=csv&gid=42");
     EXPECT_EQ(Show(game::ElementOf(asked, 1)), "textos");
     EXPECT_EQ(Show(game::ElementOf(asked, 2)), address);
     const double id = game::Real(game::ElementOf(asked, 0));
@@ -317,7 +317,7 @@ TEST_F(Content, TheSheetExportIsAskedAtTheConfiguredAddress)
     const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].path, "/planilhas/DOC1/export?format=csv&gid=42");
+    EXPECT_EQ(requests[0].path, "/spreadsheets/d/DOC1/export?format=csv&gid=42");
 }
 
 // draw_text_stretched in the game's own frame (the texto_esticado scenario, run by the game and
