@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchLua.h"
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
@@ -54,20 +55,8 @@ RValue& PlayerDamage(CInstance*, CInstance*, RValue& result, int argc, RValue** 
     return result;
 }
 
-bool StartGame()
-{
-    static bool started = [] {
-        game::Game_RegisterLink();
-        std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio", "-fixedstep"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        if (!Runner_PreInit()) return false;
-        Runner_Init();
-        return true;
-    }();
-    return started;
-}
-CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+bool StartGame() { return benchgame::Start({"-fixedstep"}); }
+using benchgame::Self;
 
 // One step of the stepped clock (16,667 or 16,666 microseconds) and its update pass.
 void Step()

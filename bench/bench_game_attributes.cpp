@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchLua.h"
 #include "game/attributes/Attributes.h"
 #include "game/attributes/Equipment.h"
@@ -58,20 +59,7 @@ game::Variable v_weapon[] = {game::Variable("atributos_dano"), game::Variable("a
                              game::Variable("atributos_velocidade_projeteis"), game::Variable("atributos_duracao"),
                              game::Variable("atributos_critico"), game::Variable("atributos_area")};
 
-bool StartGame()
-{
-    static bool started = [] {
-        game::Game_RegisterLink();
-        std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        if (!Runner_PreInit()) return false;
-        Runner_Init();
-        return true;
-    }();
-    return started;
-}
-CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+using benchgame::Self;
 
 // The blessing records of one character, as JSON (also read by Lua once the brackets become
 // braces): level 2 of every entry holds 1 + id / 100 (a product's) or id (a sum's).
@@ -260,7 +248,7 @@ std::string LuaData(const PlayerData& pd, const WeaponData& wd)
 
 void BM_FinalValuesFrame(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -356,7 +344,7 @@ BENCHMARK(BM_FinalValuesFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RefoldSlot(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -460,7 +448,7 @@ std::string LuaAppendAndRefold(int type, double value)
 // folded value of the type on both sides must agree.
 void EquipInRow(benchmark::State& state, const char* counter, void (*equip)(CInstance*), CompiledScriptFn get, int type, double value)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -506,7 +494,7 @@ BENCHMARK(BM_ItemEquip)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void BM_EffectUpdates(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }

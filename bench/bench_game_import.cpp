@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchLua.h"
 #include "game/core/Contract.h"
 #include "game/core/Game.h"
@@ -49,20 +50,7 @@ constexpr int kEnemyRows = 500;
 constexpr int kFilterRows = 5000, kFilterColumns = 40, kMarkerColumn = 23;
 const char* const kMarker = "IMPORTAR PRO VEXLO?";
 
-bool StartGame()
-{
-    static bool started = [] {
-        game::Game_RegisterLink();
-        std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio"};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        if (!Runner_PreInit()) return false;
-        Runner_Init();
-        return true;
-    }();
-    return started;
-}
-CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+using benchgame::Self;
 
 std::string Quoted(const std::string& cell)
 {
@@ -146,7 +134,7 @@ private:
 
 void BM_ConvertEnemySheet(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -217,7 +205,7 @@ return #array_csv_filter_by_column(T, MARKER, 1, "SIM")
 
 void BM_FilterByColumn(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -277,7 +265,7 @@ game::Builtin json_stringify("json_stringify");
 
 void BM_LanguageImport(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }
@@ -409,7 +397,7 @@ std::string RunProcess(const std::string& command, int* code)
 
 void BM_ContentImportCsv(benchmark::State& state)
 {
-    if (!StartGame()) {
+    if (!benchgame::Start()) {
         state.SkipWithError("the game did not start");
         return;
     }

@@ -1,9 +1,13 @@
-// The game's input: comando_check for player 0 with device 10 (the whole keyboard, the mouse and
-// every gamepad) and four virtual pads attached, on the stand-in data file loaded in this process;
-// beside it the same binding lookup written in Lua 5.4 (the same tables, a choice list per command,
-// the keyboard and each pad tested through C functions reading the same input state).
-//
-// Target: comando_check at 150 ns or less, and no slower than the Lua lookup.
+// The game's input and the camera that follows its players, on the stand-in data file loaded in
+// this process:
+//   BM_ComandoCheckDevice10: comando_check for player 0 with device 10 (the whole keyboard, the
+//     mouse and every gamepad) and four virtual pads attached; beside it the same binding lookup
+//     written in Lua 5.4 (the same tables, a choice list per command, the keyboard and each pad
+//     tested through C functions reading the same input state). Target: 150 ns or less, and no
+//     slower than the Lua lookup.
+//   BM_CameraUpdateFourPlayers: one frame's camera_update in the battle room with four players,
+//     each followed at what its x_visual and y_visual methods answer (as a battle player's do), the
+//     window and the resolution code unchanged (the common path). Target: 2 us or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,7 +17,11 @@
 #include "bench/BenchLua.h"
 #include "game/core/Contract.h"
 #include "game/core/Game.h"
+#include "game/battle/Players.h"
+#include "game/core/GameIds.h"
 #include "game/input/Comandos.h"
+#include "game/presentation/Camera.h"
+#include "runner/instance/Instance.h"
 #include "host/gamepad/HostPad.h"
 #include "runner/io/Gamepad.h"
 #include "runner/io/IO_State.h"
@@ -63,6 +71,60 @@ void BM_ComandoCheckDevice10(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ComandoCheckDevice10);
+
+game::Builtin b_instance_create_depth("instance_create_depth"), b_instance_find("instance_find");
+game::Variable v_x("x"), v_y("y"), v_x_visual("x_visual"), v_y_visual("y_visual");
+
+// A battle player's visual centre: its x, and 70 pixels above its feet.
+RValue& XVisual(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    RValue_SetReal(&result, game::GetReal(self, v_x));
+    return result;
+}
+RValue& YVisual(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    RValue_SetReal(&result, game::GetReal(self, v_y) - 70);
+    return result;
+}
+
+void BM_CameraUpdateFourPlayers(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    // The battle room, entered with no players (its camera stays put), then four players placed as
+    // the battle's set-up leaves them: one instance per form, both forms the same here.
+    static CInstance* camera = []() -> CInstance* {
+        game::SetGlobal(game::multiplayer_n_jogadores, 0);
+        Run_RequestRoom(game::rooms::rm_peleja);
+        Run_ApplyRoomChange();
+        CInstance* self = g_RunRoom ? g_RunRoom->active.head : nullptr;
+        for (int i = 0; i < 4; ++i) {
+            const RValue id = game::Call(self, nullptr, b_instance_create_depth,
+                                         {400.0 + 300 * i, 900.0 - 100 * i, 0, int(game::objects::obj_pai_depth)});
+            CInstance* player = Instance_Find(int32_t(game::Real(id)));
+            game::SetOn(player->id, v_x_visual, game::Method(&XVisual, player));
+            game::SetOn(player->id, v_y_visual, game::Method(&YVisual, player));
+            RValue forms = game::GetGlobalAt(game::instance_players, i);
+            game::SetElement(forms, 0, id);
+            game::SetElement(forms, 1, id);
+            game::SetGlobalAt(game::instance_players, i, forms);
+        }
+        game::SetGlobal(game::multiplayer_n_jogadores, 4);
+        const RValue found = game::Call(self, nullptr, b_instance_find, {int(game::objects::obj_camera), 0});
+        return Instance_Find(int32_t(game::Real(found)));
+    }();
+    if (!camera) {
+        state.SkipWithError("the battle room has no camera");
+        return;
+    }
+    RValue result;
+    game::camera_update(camera, nullptr, result, 0, nullptr);  // the view fitted to the window once
+    for (auto _ : state) game::camera_update(camera, nullptr, result, 0, nullptr);
+    state.counters["cam_x"] = game::GetGlobalReal(game::cam_x);
+}
+BENCHMARK(BM_CameraUpdateFourPlayers);
 
 // The Lua side's input tests read the runtime's state as the built-ins do.
 int LuaKeyboardCheck(lua_State* L)

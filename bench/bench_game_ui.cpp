@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Game.h"
@@ -44,23 +45,12 @@ game::Builtin ui_surface_create("surface_create"), ui_surface_set_target("surfac
 game::Builtin ui_surface_reset_target("surface_reset_target"), ui_texturegroup_load("texturegroup_load");
 game::Variable ui_visible("visible"), ui_sprite_index("sprite_index");
 
+// A last frame to keep makes the headless run draw on the GL device instead of the null one.
 bool StartGame()
 {
-    static bool started = [] {
-        game::Game_RegisterLink();
-        // A last frame to keep makes the headless run draw on the GL device instead of the null one.
-        const std::string last = (std::filesystem::temp_directory_path() / "bench_game_ui_last.png").string();
-        std::vector<std::string> args = {"-game", KZ_GAME_DATA, "-headless", "-noaudio", "-fixedstep", "-lastframe", last};
-        Runner_ParseCommandLine(&args);
-        Run_SetPacing(false);
-        if (!Runner_PreInit()) return false;
-        Runner_Init();
-        return true;
-    }();
-    return started;
+    return benchgame::Start({"-fixedstep", "-lastframe", (std::filesystem::temp_directory_path() / "bench_game_ui_last.png").string()});
 }
-
-CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }
+using benchgame::Self;
 
 // Words of 2 to 9 letters and a paragraph break every 400 characters, n characters in all.
 std::string Words(int64_t n)

@@ -79,9 +79,12 @@ using namespace localizacao;
 RValue& txt(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     const RValue& id = Param(argc, args, 0);
-    RValue maps = GetGlobal(g_localizacao_ds_map);
-    if (IsNumber(maps)) {
-        RValue inner = Call(self, nullptr, fn_ds_map_find_value, {maps, GetGlobal(g_localizacao_idioma)});
+    // Every text drawn asks for its text every frame: the globals are read in place.
+    const RValue* maps = GlobalIn(g_localizacao_ds_map);
+    const RValue* idioma = GlobalIn(g_localizacao_idioma);
+    if (maps && IsNumber(*maps)) {
+        const Arg language = idioma ? Arg(*idioma) : Arg(GetGlobal(g_localizacao_idioma));
+        RValue inner = Call(self, nullptr, fn_ds_map_find_value, {*maps, language});
         if (IsNumber(inner)) {
             result = Call(self, nullptr, fn_ds_map_find_value, {inner, id});
             // A stored undefined is told from a missing id by the second look.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "runner/code/CodeAccess.h"
+#include "runner/gc/GC.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
 #include "runner/instance/VariableAccess.h"
 #include "runner/instance/With.h"
@@ -47,6 +49,22 @@ bool ArgPointers(const char* kind, const char* name, std::initializer_list<Arg> 
     }
     int n = 0;
     for (const Arg& a : args) ptrs[n++] = const_cast<RValue*>(&a.v);
+    return true;
+}
+
+// Calls a built-in into `result` (undefined beforehand). A name this runner does not know keeps
+// index -1 after linking: a script error, never a call through a bad table entry (the report may
+// return: then the result stays undefined and false is returned). So is a call with more arguments
+// than the call's table holds.
+bool CallInto(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args, RValue* result)
+{
+    if (fn.ref.index < 0) {
+        VM_Error("built-in %s is not in this runner", fn.ref.name);
+        return false;
+    }
+    RValue* ptrs[kMaxArgs];
+    if (!ArgPointers("built-in ", fn.ref.name, args, ptrs)) return false;
+    VM_CallBuiltin(self, other, result, int(args.size()), fn.ref.index, ptrs);
     return true;
 }
 
@@ -100,17 +118,8 @@ void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int
 
 RValue Call(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
-    // A name this runner does not know keeps index -1 after linking: a script error, never a call
-    // through a bad table entry (the report may return: then the result is undefined). So is a call
-    // with more arguments than the call's table holds.
     RValue result;
-    if (fn.ref.index < 0) {
-        VM_Error("built-in %s is not in this runner", fn.ref.name);
-        return result;
-    }
-    RValue* ptrs[kMaxArgs];
-    if (!ArgPointers("built-in ", fn.ref.name, args, ptrs)) return result;
-    VM_CallBuiltin(self, other, &result, int(args.size()), fn.ref.index, ptrs);
+    CallInto(self, other, fn, args, &result);
     return result;
 }
 
@@ -132,8 +141,23 @@ const RValue& Param(int argc, RValue** args, int i)
 RValue GetGlobal(const Global& var) { return GetGlobalAt(var, kWhole); }
 double GetGlobalReal(const Global& var)
 {
+    // A number read in place; anything else (a text spelling one, an unset global) through the
+    // general read and its conversion, with its reports.
+    if (const RValue* v = GlobalIn(var)) {
+        const uint32_t kind = RValue_Kind(v);
+        if (kind == VALUE_REAL || kind == VALUE_BOOL) return v->val;
+    }
     RValue v = GetGlobal(var);
     return RValue_ToReal(&v);
+}
+
+const RValue* GlobalIn(const Global& var)
+{
+    KZObjectBase* g = GC_GetGlobalObject();
+    if (!g || !(g->slots || g->numSlots > 0)) return nullptr;
+    const int32_t slot = var.Slot();
+    if (g->slots && slot >= 0 && slot < g->numSlots) return &g->slots[slot];
+    return g->FindMapVar(slot);
 }
 void SetGlobal(const Global& var, const Arg& value) { SetGlobalAt(var, kWhole, value); }
 
@@ -173,8 +197,20 @@ const RValue& CheckedElement(const RValue& array, int32_t index)
 
 double CallReal(CInstance* self, CInstance* other, const Builtin& fn, std::initializer_list<Arg> args)
 {
-    RValue r = Call(self, other, fn, args);
-    return RValue_ToReal(&r);
+    // The result is a number nearly always (a test, a size, an id): read and dropped in place.
+    union Result {
+        RValue v;
+        Result() : v() {}
+        ~Result()
+        {
+            if (RValue_HoldsReference(&v)) v.~RValue();
+        }
+    } r;
+    if (CallInto(self, other, fn, args, &r.v)) {
+        const uint32_t kind = RValue_Kind(&r.v);
+        if (kind == VALUE_REAL || kind == VALUE_BOOL) return r.v.val;
+    }
+    return RValue_ToReal(&r.v);
 }
 
 RValue Get(CInstance* self, const Variable& var)

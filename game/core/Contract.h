@@ -78,15 +78,36 @@ int32_t Contract_GlobalCount();
 void Contract_FillLink(CompiledCodeLink* link, CompiledFunctionEntry* units, int32_t unitCount, CompiledPassFn* passes,
                        ScriptTraceFrame** traceHead);
 
-// A value argument: numbers, texts and values.
+// A value argument: numbers, texts and values. Most calls pass numbers, made and dropped around
+// every built-in call: those are set in place and need no release, so only a value that holds a
+// reference (a text, an array, an object) goes through the value's own destructor.
 struct Arg {
-    RValue v;
-    Arg(double d) { RValue_SetReal(&v, d); }
-    Arg(int i) { RValue_SetReal(&v, double(i)); }
-    Arg(bool b) { RValue_SetBool(&v, b); }
-    Arg(const char* s) { RValue_SetString(&v, s); }
+    union {
+        RValue v;
+    };
+    Arg(double d) : v() { SetNumber(d, VALUE_REAL); }
+    Arg(int i) : v() { SetNumber(double(i), VALUE_REAL); }
+    Arg(bool b) : v() { SetNumber(b ? 1.0 : 0.0, VALUE_BOOL); }
+    Arg(const char* s) : v() { RValue_SetString(&v, s); }
     Arg(const RValue& value) : v(value) {}
     Arg(const Const& c) : v(c.v) {}
+    Arg(const Arg& other) : v(other.v) {}
+    Arg& operator=(const Arg& other)
+    {
+        v = other.v;
+        return *this;
+    }
+    ~Arg()
+    {
+        if (RValue_HoldsReference(&v)) v.~RValue();
+    }
+
+private:
+    void SetNumber(double d, uint32_t kind)
+    {
+        v.val = d;
+        v.kind = kind;
+    }
 };
 
 // Argument i of a script unit's call; undefined when the caller passed fewer.
@@ -102,6 +123,10 @@ RValue CallFn(CInstance* self, CInstance* other, CompiledScriptFn fn, std::initi
 // global.name, and an element of a global array (read and written as a unit's global[i] is).
 RValue GetGlobal(const Global& var);
 double GetGlobalReal(const Global& var);
+// The global's own value read in place, without a copy: null when the game has no global storage
+// or the global was never stored. Valid until the global is next written (the per-frame questions
+// whose answer is a global that rarely changes).
+const RValue* GlobalIn(const Global& var);
 void SetGlobal(const Global& var, const Arg& value);
 RValue GetGlobalAt(const Global& var, int32_t index);
 void SetGlobalAt(const Global& var, int32_t index, const Arg& value);

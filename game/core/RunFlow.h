@@ -29,4 +29,9 @@ KZ_GAME_LINHA_DO_TEMPO(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_RUN_FLOW(KZ_GAME_DECLARE_FUNCTION)
 #undef KZ_GAME_DECLARE_FUNCTION
 
+// What linha_do_tempo_get_periodo_do_dia_agora answers, read in place for the instances that ask
+// every frame: a constant text, or the current turn's cell of the time line. Valid until the time
+// line, its turn or the planning flag next changes.
+const RValue& LinhaDoTempo_PeriodoAgora();
+
 }  // namespace game

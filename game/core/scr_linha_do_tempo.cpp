@@ -44,7 +44,7 @@ const Const tipo{"tipo"}, meu_x_offset{"meu_x_offset"};
 
 RValue Entry(int32_t turn) { return GetGlobalAt(linha_do_tempo, turn); }
 int32_t Turn() { return int32_t(GetGlobalReal(linha_do_tempo_turno_atual)); }
-bool Planning() { return Real(GetGlobal(in_planejamento)) > 0.5; }
+bool Planning() { return GetGlobalReal(in_planejamento) > 0.5; }
 int32_t Players() { return int32_t(Real(GetGlobal(g_multiplayer_n_jogadores))); }
 int32_t IdOf(const RValue& v) { return int32_t(Real(v)); }
 
@@ -190,11 +190,23 @@ RValue& linha_do_tempo_next(CInstance* self, CInstance* other, RValue& result, i
     return result;
 }
 
+const RValue& LinhaDoTempo_PeriodoAgora()
+{
+    if (Real(GetBuiltinGlobal(v_room)) == int(rooms::rm_acampamento)) return k::acampamento.v;
+    if (Planning()) return k::planejamento.v;
+    const int32_t turn = Turn();
+    const RValue* line = GlobalIn(linha_do_tempo);
+    const RValue* entry = line ? ElementAt(*line, turn) : nullptr;
+    if (const RValue* period = entry ? ElementAt(*entry, 0) : nullptr) return *period;
+    // A time line that is not an array of entries: the general reads report what is wrong with it.
+    static RValue read;
+    read = ElementOf(Entry(turn), 0);
+    return read;
+}
+
 RValue& linha_do_tempo_get_periodo_do_dia_agora(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    if (Real(GetBuiltinGlobal(v_room)) == int(rooms::rm_acampamento)) result = k::acampamento.v;
-    else if (Planning()) result = k::planejamento.v;
-    else result = ElementOf(Entry(Turn()), 0);
+    result = LinhaDoTempo_PeriodoAgora();
     return result;
 }
 

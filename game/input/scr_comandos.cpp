@@ -125,9 +125,9 @@ bool CheckList(const RValue& list, int type, Test test)
 {
     const int32_t n = LengthOf(list);
     if (n == 0 || type < 0 || type > 2) return false;
-    const bool combination = Real(ElementOf(list, 0)) == -1;
+    const bool combination = Real(*ElementAt(list, 0)) == -1;
     for (int32_t i = combination ? 1 : 0; i < n; ++i) {
-        const bool match = test(ElementOf(list, i));
+        const bool match = test(*ElementAt(list, i));  // the tests never change the bindings
         if (combination && !match) return false;
         if (!combination && match) return true;
     }
@@ -146,15 +146,15 @@ const Builtin& ButtonTest(int type)
 bool KeyboardList(CInstance* self, const RValue& list, int type)
 {
     const Builtin& test = KeyboardTest(type);
-    return CheckList(list, type, [&](const RValue& key) { return Yes(Call(self, nullptr, test, {key})); });
+    return CheckList(list, type, [&](const RValue& key) { return CallReal(self, nullptr, test, {key}) > 0.5; });
 }
 
 bool JoystickUnit(CInstance* self, int pad, const RValue& code, double deadzone, int type, bool stick)
 {
-    if (!Yes(Call(self, nullptr, b_gamepad_is_connected, {pad}))) return false;
+    if (!(CallReal(self, nullptr, b_gamepad_is_connected, {pad}) > 0.5)) return false;
     Call(self, nullptr, b_gamepad_set_axis_deadzone, {pad, deadzone});
     if (type < 0 || type > 2) return false;
-    if (Yes(Call(self, nullptr, ButtonTest(type), {pad, code}))) return true;
+    if (CallReal(self, nullptr, ButtonTest(type), {pad, code}) > 0.5) return true;
     if (!stick) return false;
     const double c = Real(code);
     for (const Direction& d : kDirections) {
@@ -185,10 +185,10 @@ bool ComandoCheck(CInstance* self, int player, int command, int type, bool stick
     if (command == kComandoMouse) {
         if (player != PlayerClicked(self)) return false;
         switch (type) {
-        case 0: return Yes(Call(self, nullptr, b_mouse_check_button, {1}));
-        case 1: return Yes(Call(self, nullptr, b_mouse_check_button_pressed, {1}));
-        case 2: return Yes(Call(self, nullptr, b_mouse_check_button_released, {1}));
-        case 3: return !Yes(Call(self, nullptr, b_mouse_check_button, {1}));
+        case 0: return CallReal(self, nullptr, b_mouse_check_button, {1}) > 0.5;
+        case 1: return CallReal(self, nullptr, b_mouse_check_button_pressed, {1}) > 0.5;
+        case 2: return CallReal(self, nullptr, b_mouse_check_button_released, {1}) > 0.5;
+        case 3: return !(CallReal(self, nullptr, b_mouse_check_button, {1}) > 0.5);
         default: return false;
         }
     }
@@ -328,7 +328,7 @@ RValue& joystick_set_tipo(CInstance* self, CInstance* other, RValue& result, int
         const RValue entry = ElementOf(GetGlobal(joystick_tipo), pad);
         if (IsUndefined(entry) || Real(entry) == kJoystickTipoNone) SetGlobalAt(joystick_tipo, pad, DetectFamily(self, pad));
     }
-    const bool connected = Yes(Call(self, other, b_gamepad_is_connected, {pad}));
+    const bool connected = CallReal(self, other, b_gamepad_is_connected, {pad}) > 0.5;
     if (!connected) SetGlobalAt(joystick_tipo, pad, kJoystickTipoNone);
     RValue_SetBool(&result, connected);
     return result;
@@ -375,7 +375,7 @@ RValue& comando_joystick_check_pressed_update(CInstance* self, CInstance*, RValu
     RValue_SetUndefined(&result);
     const double dt = GetGlobalReal(delta_time_corrigido);
     for (int g = 0; g < kJoystickSlots; ++g) {
-        const bool connected = Yes(Call(self, nullptr, b_gamepad_is_connected, {g}));
+        const bool connected = CallReal(self, nullptr, b_gamepad_is_connected, {g}) > 0.5;
         for (const Direction& d : kDirections) {
             RValue pair = GetGlobalAt(*d.states, g);
             const double state = Real(ElementOf(pair, 0)), timer = Real(ElementOf(pair, 1));

@@ -35,13 +35,6 @@ const Const dia{"_dia"}, noite{"_noite"}, dia_periodo{"Dia"}, noite_periodo{"Noi
 
 constexpr double kWhite = 16777215;
 
-RValue PeriodNow(CInstance* self)
-{
-    RValue period;
-    linha_do_tempo_get_periodo_do_dia_agora(self, nullptr, period, 0, nullptr);
-    return period;
-}
-
 // The time line hands out its own constant texts, so the same pointer usually settles it.
 bool SameText(const RValue& a, const RValue& b)
 {
@@ -94,7 +87,7 @@ RValue& sprite_peleja_init(CInstance* self, CInstance* other, RValue& result, in
     RValue_SetUndefined(&result);
     const RValue set = SetUpArgument(self, other, argc, args, &sprite_peleja_create);
     SetValue(self, v_sprite_peleja, set);
-    const RValue period = PeriodNow(self);
+    const RValue period = LinhaDoTempo_PeriodoAgora();
     Set(self, v_sprite_index, SpriteOf(set, PeriodIndex(period)));
     SetValue(self, v_turno, period);
     Set(self, v_texture_size_atual, GetGlobal(ram_texture_size));
@@ -108,7 +101,7 @@ RValue& sprite_peleja_set_sprite(CInstance* self, CInstance*, RValue& result, in
     RValue_SetUndefined(&result);
     const RValue& set = Param(argc, args, 0);
     SetValue(self, v_sprite_peleja, set);
-    const RValue period = PeriodNow(self);
+    const RValue period = LinhaDoTempo_PeriodoAgora();
     Set(self, v_sprite_index, SpriteOf(set, PeriodIndex(period)));
     SetValue(self, v_turno, period);
     return result;
@@ -119,7 +112,7 @@ RValue& sprite_peleja_update(CInstance* self, CInstance*, RValue& result, int, R
 {
     RValue_SetUndefined(&result);
     const double size = GetGlobalReal(ram_texture_size);
-    const RValue period = PeriodNow(self);
+    const RValue& period = LinhaDoTempo_PeriodoAgora();  // only this instance changes below
     const bool sizeChanged = !Same(GetReal(self, v_texture_size_atual), size);
     if (!sizeChanged && SameText(Get(self, v_turno), period)) return result;
     ShowFrom(self, Get(self, v_sprite_peleja), PeriodIndex(period));
@@ -146,7 +139,7 @@ RValue& draw_sprite_peleja(CInstance* self, CInstance* other, RValue& result, in
 {
     RValue_SetUndefined(&result);
     const RValue& set = Param(argc, args, 0);
-    const RValue period = PeriodNow(self);
+    const RValue period = LinhaDoTempo_PeriodoAgora();
     const RValue& cell = CheckedElement(set, PeriodIndex(period));
     const RValue sprite = RValue_Kind(&cell) == VALUE_ARRAY ? VariantOf(cell) : VariantOf(set);
     const double size = GetGlobalReal(ram_texture_size);
@@ -168,7 +161,7 @@ RValue& dia_ou_noite_layer_assets_controller(CInstance* self, CInstance* other, 
 {
     RValue_SetUndefined(&result);
     const RValue elements = Call(self, other, b_layer_get_all_elements, {Param(argc, args, 0)});
-    const RValue period = PeriodNow(self);
+    const RValue period = LinhaDoTempo_PeriodoAgora();
     SetValue(self, v_peleja_turno_atual, period);
     const int32_t index = PeriodIndex(period);
     const int32_t n = LengthOf(elements);

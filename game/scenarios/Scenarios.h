@@ -34,7 +34,8 @@
     S(camp, rm_inicializacao)      \
     S(outlines, rm_inicializacao)    \
     S(dev_ui, rm_dev_ui)             \
-    S(equipar, rm_inicializacao)
+    S(equipar, rm_inicializacao)     \
+    S(texto_esticado, rm_inicializacao)
 
 namespace game {
 

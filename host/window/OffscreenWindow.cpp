@@ -125,8 +125,10 @@ class COffscreenWindow final : public CWindowBase {
 
  protected:
   // A resize posted from outside (a simulated user drag) changes the client size when delivered.
+  // An empty side is taken too: it is how a platform reports a window minimised to its title bar,
+  // so a test can show what a game does with a client area of no height (the sink is not told).
   void BeforeDispatch(const WindowEvent& e) override {
-    if (e.type == WindowEvent::kResize && e.width > 0 && e.height > 0) {
+    if (e.type == WindowEvent::kResize && e.width >= 0 && e.height >= 0) {
       m_width = e.width;
       m_height = e.height;
     }

@@ -43,6 +43,9 @@ bool ConvertToNumber(const RValue* arg, RValue* out, bool allowInt64)
 
 } // namespace
 
+// Every built-in reads its arguments through these getters, so the common cases (numbers) stay free
+// of any value of their own: only the text and object conversions make one, in their own scope.
+
 // real (> 0.5), bool (payload != 0), pointer and object (non-null), int32 and ref (> 0), int64 (> 0),
 // undefined (false).
 bool KZGB(const RValue* args, int index)
@@ -74,7 +77,6 @@ bool KZGB(const RValue* args, int index)
 float KZGF(const RValue* args, int index)
 {
     const RValue* v = &args[index];
-    RValue n;
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
     case VALUE_BOOL:
@@ -87,12 +89,15 @@ float KZGF(const RValue* args, int index)
     case VALUE_STRING: {
         const char* t = RValue_StringOrNull(v);
         bool ok = t && (IsDigit(t[0]) || (t[0] == '-' && IsDigit(t[1])));
+        RValue n;
         if (ok && ConvertToNumber(v, &n, false)) return KZGF(&n, 0);
         break;
     }
-    case VALUE_OBJECT:
+    case VALUE_OBJECT: {
+        RValue n;
         if (ConvertToNumber(v, &n, false)) return KZGF(&n, 0);
         break;
+    }
     default:
         break;
     }
@@ -105,7 +110,6 @@ float KZGF(const RValue* args, int index)
 double KZGR(const RValue* args, int index)
 {
     const RValue* v = &args[index];
-    RValue n;
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
     case VALUE_BOOL:
@@ -115,12 +119,16 @@ double KZGR(const RValue* args, int index)
         return double(Low32(v));
     case VALUE_INT64:
         return double(v->v64);
-    case VALUE_STRING:
+    case VALUE_STRING: {
+        RValue n;
         if (DigitStart(v) && ConvertToNumber(v, &n, false)) return KZGR(&n, 0);
         break;
-    case VALUE_OBJECT:
+    }
+    case VALUE_OBJECT: {
+        RValue n;
         if (ConvertToNumber(v, &n, false)) return KZGR(&n, 0);
         break;
+    }
     default:
         break;
     }
@@ -133,7 +141,6 @@ double KZGR(const RValue* args, int index)
 int32_t KZGI32(const RValue* args, int index)
 {
     const RValue* v = &args[index];
-    RValue n;
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
     case VALUE_BOOL:
@@ -142,12 +149,16 @@ int32_t KZGI32(const RValue* args, int index)
     case VALUE_INT64:
     case VALUE_REF:
         return Low32(v);
-    case VALUE_STRING:
+    case VALUE_STRING: {
+        RValue n;
         if (DigitStart(v) && ConvertToNumber(v, &n, false)) return KZGI32(&n, 0);
         break;
-    case VALUE_OBJECT:
+    }
+    case VALUE_OBJECT: {
+        RValue n;
         if (ConvertToNumber(v, &n, false)) return KZGI32(&n, 0);
         break;
+    }
     default:
         break;
     }
@@ -160,7 +171,6 @@ int32_t KZGI32(const RValue* args, int index)
 uint32_t KZGU32(const RValue* args, int index)
 {
     const RValue* v = &args[index];
-    RValue n;
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
     case VALUE_BOOL:
@@ -170,12 +180,16 @@ uint32_t KZGU32(const RValue* args, int index)
     case VALUE_INT64:
     case VALUE_REF:
         return uint32_t(Low32(v));
-    case VALUE_STRING:
+    case VALUE_STRING: {
+        RValue n;
         if (DigitStart(v) && ConvertToNumber(v, &n, false)) return KZGU32(&n, 0);
         break;
-    case VALUE_OBJECT:
+    }
+    case VALUE_OBJECT: {
+        RValue n;
         if (ConvertToNumber(v, &n, false)) return KZGU32(&n, 0);
         break;
+    }
     default:
         break;
     }
@@ -188,7 +202,6 @@ uint32_t KZGU32(const RValue* args, int index)
 int64_t KZGI64(const RValue* args, int index)
 {
     const RValue* v = &args[index];
-    RValue n;
     switch (RValue_Kind(v)) {
     case VALUE_REAL:
     case VALUE_BOOL:
@@ -198,12 +211,16 @@ int64_t KZGI64(const RValue* args, int index)
         return int64_t(Low32(v));
     case VALUE_INT64:
         return v->v64;
-    case VALUE_STRING:
+    case VALUE_STRING: {
+        RValue n;
         if (DigitStart(v) && ConvertToNumber(v, &n, true)) return KZGI64(&n, 0);
         break;
-    case VALUE_OBJECT:
+    }
+    case VALUE_OBJECT: {
+        RValue n;
         if (ConvertToNumber(v, &n, true)) return KZGI64(&n, 0);
         break;
+    }
     default:
         break;
     }

@@ -3,17 +3,26 @@
 // for the cases the stand-in's rows do not show; the stand-in's own tables are checked as loaded.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/LoopbackHttpServer.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Globals.h"
+#include "game/core/Settings.h"
+#include "runner/run/AsyncCompletion.h"
+#include "runner/variable/Variable_Instance.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/ScenarioFrame.h"
 
 namespace game::content {
 extern Global g_conteudo_coletaveis_get_nome;
@@ -25,7 +34,7 @@ using game::Arg;
 
 game::Builtin c_json_parse("json_parse"), c_array_length("array_length"), c_asset_get_index("asset_get_index");
 game::Builtin c_ini_open("ini_open"), c_ini_read_string("ini_read_string"), c_ini_close("ini_close");
-game::Builtin c_file_delete("file_delete");
+game::Builtin c_file_delete("file_delete"), c_ds_map_find_value("ds_map_find_value");
 namespace gc = game::content;
 const game::Global &c_armas = *gc::g_tables[gc::armas], &c_itens = *gc::g_tables[gc::itens];
 const game::Global &c_inimigos = *gc::g_tables[gc::inimigos], &c_efeitos = *gc::g_tables[gc::efeitos_temp];
@@ -252,6 +261,131 @@ TEST_F(Content, TextsComeFromTheLanguageFileAndAReloadReplacesThem)
     Fn(&game::localizacao_create_ds_map, {"strings.array"});
     EXPECT_EQ(Show(Fn(&game::txt, {"BENZ_GERAL_00_TITULO"})), "[PT] BENZ_GERAL_00_TITULO");
     game::SetGlobal(c_idioma, saved);
+}
+
+// The translation sheet's CSV export, asked of a server the test starts on 127.0.0.1 at the
+// address the setting names: the document and the sheet follow it, the call answers the request's
+// id, the caller's tag and the address, and the export arrives as the request's HTTP event.
+struct SheetEvent {
+    double wanted = -1;  // the request's id
+    bool seen = false;
+    double status = -99, httpStatus = 0;
+    std::string result;
+};
+SheetEvent g_sheet;
+
+TEST_F(Content, TheSheetExportIsAskedAtTheConfiguredAddress)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Response rs;
+        rs.body = "ID,PT,EN\r\nA,pa,ea\r\n";
+        return rs;
+    });
+    setenv("KZ_SPREADSHEET_URL", server.Url("").c_str(), 1);
+    game::Settings_Load();
+    const RValue asked = Fn(&game::localizacao_get_csv, {"DOC1", 42, "textos"});
+    unsetenv("KZ_SPREADSHEET_URL");
+    game::Settings_Load();
+
+    const std::string address = server.Url("/spreadsheets/d/DOC1/export?format=csv&gid=42");
+    EXPECT_EQ(Show(game::ElementOf(asked, 1)), "textos");
+    EXPECT_EQ(Show(game::ElementOf(asked, 2)), address);
+    const double id = game::Real(game::ElementOf(asked, 0));
+    EXPECT_GE(id, 0);
+
+    g_sheet = SheetEvent{};
+    g_sheet.wanted = id;
+    AsyncCompletion_SetDispatch([](int32_t subtype) {
+        if (subtype != kAsyncEventHttp) return;
+        const auto value = [](const char* key) { return game::Call(Self(), nullptr, c_ds_map_find_value, {g_AsyncLoadMap, key}); };
+        // Progress events of the download (status 1) come before the last one.
+        if (game::Real(value("id")) != g_sheet.wanted || game::Real(value("status")) > 0) return;
+        g_sheet.seen = true;
+        g_sheet.status = game::Real(value("status"));
+        g_sheet.httpStatus = game::Real(value("http_status"));
+        g_sheet.result = game::Text(value("result"));
+    });
+    for (int i = 0; i < 500 && !g_sheet.seen; ++i) {  // at most five seconds
+        Async_Poll();
+        if (!g_sheet.seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    AsyncCompletion_SetDispatch(nullptr);
+    ASSERT_TRUE(g_sheet.seen);
+    EXPECT_EQ(g_sheet.status, 0);
+    EXPECT_EQ(g_sheet.httpStatus, 200);
+    EXPECT_EQ(g_sheet.result, "ID,PT,EN\r\nA,pa,ea\r\n");
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/spreadsheets/d/DOC1/export?format=csv&gid=42");
+}
+
+// draw_text_stretched in the game's own frame (the texto_esticado scenario, run by the game and
+// drawn on the GL device): "Texto esticado" in white on black, at full size in a box 40 pixels wider
+// and higher than the text (the scale never exceeds 1) and at half size filling the width of a box
+// half the text's width, each with the box's white outline, and to their right the same text drawn
+// by draw_text_transformed at the scale the box must give. The room's 2560 x 1440 view fills the
+// frame at half its size. Checked: inside each box (two pixels clear of the outline) the pixels
+// equal the reference text's, 640 frame pixels to the right, within 8 per channel; the outline is
+// lit within a pixel of the box's edges worked out from the printed text size; nothing else is drawn
+// around the box.
+TEST(ContentPicture, StretchedTextFitsItsBoxAndOutlinesIt)
+{
+    const ScenarioFrame f = RunScenarioFrame("texto_esticado", 3, "content_texto_esticado");
+    if (f.code == 77) GTEST_SKIP() << "no GL device: " << f.out;
+    ASSERT_EQ(f.code, 0) << f.out;
+    ASSERT_EQ(f.error, "");
+    const std::string& out = f.out;
+    double tw = 0, th = 0;
+    const size_t printed = out.find("texto_esticado: ");
+    ASSERT_NE(printed, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + printed, "texto_esticado: %lf %lf", &tw, &th), 2);
+    ASSERT_GT(tw, 40);
+    const std::vector<uint8_t>& rgba = f.rgba;
+    const uint32_t w = f.w;
+    ASSERT_EQ(w, 1280u);  // the view at half size: a room pixel is half a frame pixel
+    const auto red = [&](int x, int y) { return int(rgba[(size_t(y) * w + size_t(x)) * 4]); };
+    const struct {
+        double y, boxWidth;
+    } rows[] = {{400, tw + 40}, {1000, tw / 2}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.y);
+        // The box in frame pixels.
+        const double left = (640 - r.boxWidth / 2) / 2, right = (640 + r.boxWidth / 2) / 2;
+        const double top = (r.y - (th + 40) / 2) / 2, bottom = (r.y + (th + 40) / 2) / 2;
+        const auto nearLine = [&](double x, double y) {
+            const bool sides = (std::fabs(x - left) <= 2 || std::fabs(x - right) <= 2) && y >= top - 2 && y <= bottom + 2;
+            const bool ends = (std::fabs(y - top) <= 2 || std::fabs(y - bottom) <= 2) && x >= left - 2 && x <= right + 2;
+            return sides || ends;
+        };
+        int textPixels = 0, mismatches = 0, stray = 0;
+        for (int y = int(top) - 20; y <= int(bottom) + 20; ++y)
+            for (int x = int(left) - 20; x <= int(right) + 20; ++x) {
+                if (nearLine(x, y)) continue;
+                if (x > left && x < right && y > top && y < bottom) {
+                    textPixels += red(x + 640, y) > 128;
+                    mismatches += std::abs(red(x, y) - red(x + 640, y)) > 8;
+                } else {
+                    stray += red(x, y) > 8;
+                }
+            }
+        EXPECT_GT(textPixels, 50);  // the reference shows the text
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(stray, 0);
+        // The outline: the top and bottom edges along their middle, the sides over the rows above
+        // the text (which never reaches there).
+        const auto lit = [&](int x, int y, bool alongX) {
+            for (int d = -1; d <= 1; ++d)
+                if (red(alongX ? x : x + d, alongX ? y + d : y) > 100) return true;
+            return false;
+        };
+        int unlit = 0;
+        for (int x = int(left + (right - left) * 0.2); x < int(right - (right - left) * 0.2); ++x)
+            unlit += !lit(x, int(std::lround(top)), true) + !lit(x, int(std::lround(bottom)), true);
+        for (int y = int(top) + 3; y < int(top) + 8; ++y)
+            unlit += !lit(int(std::lround(left)), y, false) + !lit(int(std::lround(right)), y, false);
+        EXPECT_EQ(unlit, 0);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/core/GameIds.h"
 #include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
+#include "host/window/Window.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -24,6 +25,7 @@ game::Builtin p_array_create("array_create"), p_array_push("array_push"), p_arra
 game::Builtin p_ini_open("ini_open"), p_ini_read_string("ini_read_string"), p_ini_close("ini_close");
 game::Builtin p_instance_create_depth("instance_create_depth"), p_instance_destroy("instance_destroy");
 game::Builtin p_file_exists("file_exists"), p_file_delete("file_delete"), p_struct_get("struct_get");
+game::Builtin p_window_get_height("window_get_height");
 const game::Global &p_resolucao = game::camera::resolucao, &p_cam_zoom = game::camera::cam_zoom;
 const game::Global &p_ps_array = game::camera::ps_array, &p_in_view = game::depth::depth_instances_in_view;
 const game::Global &p_fps_atual = game::fps::fps_atual, &p_fps_mult = game::fps::fps_multiplicador;
@@ -94,6 +96,47 @@ TEST_F(Presentation, ResolutionCodesGiveTheViewOfTheirAspectClass)
     Fn(&game::camera_set_responsividade_de_tela, {true});
     EXPECT_EQ(game::GetReal(Self(), p_x), 1280);
     EXPECT_EQ(game::GetReal(Self(), p_y), 800);
+}
+
+// Under the window's own code a window minimised to no height has no aspect: the view keeps the
+// size it had, and the camera step goes on with it (no NaN reaches the view or the globals).
+TEST_F(Presentation, AWindowWithoutHeightKeepsTheLastView)
+{
+    const auto resize = [](int32_t w, int32_t h) {
+        WindowEvent e;
+        e.type = WindowEvent::kResize;
+        e.width = w;
+        e.height = h;
+        Run_GetWindow()->PostEvent(e);
+        Run_ProcessMessages();
+    };
+    game::SetGlobal(p_resolucao, "1100");
+    FreshCamera();
+    resize(1000, 1000);  // square: the view is 2560 wide and as high
+    Fn(&game::camera_set_responsividade_de_tela);
+    ASSERT_EQ(ViewW(), 2560);
+    ASSERT_EQ(ViewH(), 2560);
+    resize(1000, 0);
+    ASSERT_EQ(game::CallReal(Self(), nullptr, p_window_get_height), 0);
+    FreshCamera();  // the next adaptation would apply whatever it found
+    game::Set(Self(), p_x, 3000);
+    game::Set(Self(), p_y, 2000);
+    Fn(&game::camera_update, {true});
+    EXPECT_EQ(ViewW(), 2560);
+    EXPECT_EQ(ViewH(), 2560);
+    EXPECT_EQ(game::GetGlobalReal(game::xMAX), 2560);
+    EXPECT_EQ(game::GetGlobalReal(game::yMEIO), 1280);
+    EXPECT_EQ(game::GetReal(Self(), p_display_h), 0);  // the minimised size was not taken as the display's
+    EXPECT_EQ(game::CallReal(Self(), nullptr, p_camera_get_view_x, {Cam()}), 3000 - 1280);
+    EXPECT_EQ(game::CallReal(Self(), nullptr, p_camera_get_view_y, {Cam()}), 2000 - 1280);
+    EXPECT_EQ(game::GetGlobalReal(game::cam_x), 3000);
+    EXPECT_EQ(game::GetGlobalReal(game::borda_bottom), 2000 + 3 * 2560);
+    // Restored: the window's aspect applies again (1280 x 720 is the headless window's own).
+    resize(1280, 720);
+    Fn(&game::camera_update, {true});
+    EXPECT_EQ(ViewW(), 2560);
+    EXPECT_EQ(ViewH(), 1440);
+    EXPECT_EQ(game::GetReal(Self(), p_display_h), 720);
 }
 
 TEST_F(Presentation, SetResolucaoStoresTheCodeOnlyWhenAsked)

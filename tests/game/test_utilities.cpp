@@ -14,9 +14,8 @@
 
 #include "game/core/Contract.h"
 #include "game/core/Utilities.h"
-#include "tests/common/RunnerProcess.h"
-#include "tools/datawin/Png.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/ScenarioFrame.h"
 
 namespace {
 
@@ -248,23 +247,12 @@ TEST_F(Utilities, ViewportEdges)
 // elsewhere; samples at 1.2 radii are black. Tolerance: 40 per channel.
 TEST(UtilitiesPicture, DrawPieFillsItsSectorFromTheTopCounterClockwise)
 {
-    const std::filesystem::path dir = std::filesystem::path(KZ_TEST_BINARY_DIR) / "utilities_pie";
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    std::filesystem::create_directories(dir, ec);
-    const std::string png = (dir / "pie.png").string();
-    int code = -1;
-    const std::string out = RunRunnerProcess(KZ_GAME_EXE, {"-scenario", "pie", "-headless", "-frames", "3", "-lastframe", png}, &code,
-                                             {"XDG_DATA_HOME=" + (dir / "data").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                              AsanOptionsWithoutLeakCheck()});
-    if (code == 77) GTEST_SKIP() << "no GL device: " << out;
-    ASSERT_EQ(code, 0) << out;
-    std::ifstream in(png, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<uint8_t> rgba;
-    uint32_t w = 0, h = 0;
-    std::string error;
-    ASSERT_TRUE(kztools::Png_DecodeRGBA(file, rgba, w, h, error)) << error;
+    const ScenarioFrame f = RunScenarioFrame("pie", 3, "utilities_pie");
+    if (f.code == 77) GTEST_SKIP() << "no GL device: " << f.out;
+    ASSERT_EQ(f.code, 0) << f.out;
+    ASSERT_EQ(f.error, "");
+    const std::vector<uint8_t>& rgba = f.rgba;
+    const uint32_t w = f.w;
     const double scale = w / 2560.0;
     auto pixel = [&](double x, double y) {
         const size_t at = (size_t(std::lround(y * scale)) * w + size_t(std::lround(x * scale))) * 4;

@@ -428,6 +428,20 @@ TEST(WindowThreads, OtherThreadsMayPostButOnlyTheOwnerPumps) {
   w->GetClientSize(cw, ch);
   EXPECT_EQ(cw, 300);
   EXPECT_EQ(ch, 200);
+  EXPECT_EQ(sink.Take(), (Calls{"resize 300x200"}));
+  // Minimised to its title bar: the client area has no height, and the sink hears of no resize.
+  r.height = 0;
+  w->PostEvent(r);
+  w->PumpEvents();
+  w->GetClientSize(cw, ch);
+  EXPECT_EQ(cw, 300);
+  EXPECT_EQ(ch, 0);
+  EXPECT_TRUE(sink.Take().empty());
+  r.height = -5;  // no size at all is never taken
+  w->PostEvent(r);
+  w->PumpEvents();
+  w->GetClientSize(cw, ch);
+  EXPECT_EQ(ch, 0);
 }
 
 }  // namespace
