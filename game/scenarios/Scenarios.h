@@ -27,7 +27,12 @@
     S(atributos, rm_inicializacao)   \
     S(camp_sound, rm_inicializacao)   \
     S(camp_sound_1k, rm_inicializacao)   \
-    S(battle, rm_inicializacao)
+    S(battle, rm_inicializacao)      \
+    S(garras, rm_inicializacao)      \
+    S(peixeira, rm_inicializacao)    \
+    S(chinelo, rm_inicializacao)     \
+    S(sanfona, rm_inicializacao)     \
+    S(espingarda, rm_inicializacao)
 
 namespace game {
 
@@ -44,6 +49,10 @@ KZ_GAME_SCENARIOS(KZ_GAME_DECLARE_SCENARIO)
 // What the earlier areas give a run before anything saves: the weapon and card tables, every player
 // slot's character and starting weapons, no weapons unlocked and an empty deck.
 void Scenario_GiveProgression();
+
+// The battle scenario, with player 0's animal form given another starting weapon (a weapon id, as
+// the gunsmith sets it, unsaved); null keeps the one the progression gives.
+void Scenario_BattleWith(const char* animalWeapon);
 
 // Whether the drawing pass running is the normal Draw: a layer_script_end callback runs in every
 // drawing pass of the frame (the GUI passes included), and a scenario draws its picture in one.
