@@ -119,8 +119,8 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 # in camp_sound, 70 pixels above the room's centre.
 kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
-# then up and left (battle_walk.txt): the form stays at the view's centre, where the camera follows
-# it, mirrored to face left, its running cycle's placeholder ("spr_tiko_dia_correndo_dia_2k", one of
-# its three frames) drawn over the battle's backdrop under the day tint. Until the map and the
-# enemies land nothing else is drawn.
+# then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
+# where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
+# tinted red by the enemy touching it just below; four more enemy placeholders (violet) close in
+# from the view's sides, all over the battle's backdrop under the day tint.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
