@@ -124,11 +124,13 @@ void ReleaseHits(CInstance* self, CInstance* other)
 {
     const RValue projectile = SelfId(self);
     With(self, other, int(objects::obj_inimigo), [&](CInstance* e, CInstance* o) {
-        if (Real(Get(e, v_object_index)) == kExcluido) return;
-        if (CallReal(e, o, b_place_meeting, {GetReal(e, v_x), GetReal(e, v_y), projectile}) > 0.5) return;
+        // Removing an id a list does not hold changes nothing: the overlap test is made only for the
+        // enemies this projectile has hurt, most enemies costing one look at their list.
         const RValue hits = Get(e, v_deram_dano);
-        // Only a list that holds the id changes; the others are left as they are.
-        if (CallReal(e, o, b_array_contains, {hits, projectile}) > 0.5) CallFn(e, o, &array_remove, {hits, projectile});
+        if (LengthOf(hits) == 0 || Real(Get(e, v_object_index)) == kExcluido) return;
+        if (CallReal(e, o, b_array_contains, {hits, projectile}) < 0.5) return;
+        if (CallReal(e, o, b_place_meeting, {GetReal(e, v_x), GetReal(e, v_y), projectile}) > 0.5) return;
+        CallFn(e, o, &array_remove, {hits, projectile});
     });
 }
 

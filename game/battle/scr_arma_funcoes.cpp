@@ -129,6 +129,12 @@ bool Critical(CInstance* self, CInstance* other, const Hit& hit)
     const double r = CallReal(self, other, b_random, {1});
     return AtMost(r, Final(self, other, &atributo_get_valor_final_de_frequencia_de_criticos, hit.player, hit.weapon));
 }
+// The shared ending of the sandal, wave and blast: on a survivor, a counted critical hit deals
+// `factor` times the damage more without a source (so it always counts).
+void CriticalExtra(CInstance* self, CInstance* other, const Hit& hit, bool counted, double factor)
+{
+    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit) && counted) Damage(self, other, hit, hit.dano * factor, false);
+}
 // With the enemy as self: the knock-back along the projectile's angle.
 void Push(CInstance* self, CInstance* other, const Hit& hit, double speed, double braking)
 {
@@ -231,9 +237,8 @@ RValue& arma_ataque_garras(CInstance* self, CInstance* other, RValue& result, in
             const int32_t index = int32_t(CallReal(s, o, b_irandom, {int32_t(std::size(kSonsGarras)) - 1}));
             const double area = Final(s, o, &atributo_get_valor_final_de_area_dos_ataques, player, weapon);
             With(s, o, projectile, [&](CInstance* p, CInstance* po) {
-                Launch(p, po, weapon, delay, player, false);
                 Set(p, v_area, area);
-                CallFn(p, po, &sprite_peleja_init, {GetOn(int32_t(Real(weapon)), v_spr_ataque_of)});
+                Launch(p, po, weapon, delay, player, true);
                 RValue none;
                 SetValue(p, v_som, CallFn(p, po, &dj_criar_som_player, {kSonsGarras[index], none, none}));
             });
@@ -354,7 +359,7 @@ RValue& arma_dano_chinelo(CInstance* self, CInstance* other, RValue& result, int
         Set(p, v_direction, GetReal(p, v_direction) + 45 + CallReal(p, po, b_irandom, {285}));
         Set(p, v_ja_ricocheteei, true);
     });
-    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit) && counted) Damage(self, other, hit, hit.dano * 2, false);
+    CriticalExtra(self, other, hit, counted, 2);
     return result;
 }
 
@@ -379,12 +384,9 @@ RValue& arma_ataque_sanfona(CInstance* self, CInstance* other, RValue& result, i
             const double duracao = Final(s, o, &atributo_get_valor_final_de_duracao_das_armas, player, weapon);
             const double v = Final(s, o, &atributo_get_valor_final_de_velocidade_dos_projeteis, player, weapon);
             With(s, o, projectile, [&](CInstance* p, CInstance* po) {
-                Set(p, v_delay, delay);
                 Set(p, v_area, area / kSanfonaEscala);
                 Set(p, v_area_de_efeito, area);
-                SetValue(p, v_instancia_arma, weapon);
-                SetValue(p, v_instancia_player, player);
-                CallFn(p, po, &sprite_peleja_init, {GetOn(int32_t(Real(weapon)), v_spr_ataque_of)});
+                Launch(p, po, weapon, delay, player, true);
                 Set(p, v_duracao, duracao);
                 Set(p, v_velocidade_por_segundo, v);
                 Set(p, v_meu_angulo, angle);
@@ -403,7 +405,7 @@ RValue& arma_dano_sanfona(CInstance* self, CInstance* other, RValue& result, int
     Hit hit;
     if (!BeginHit(self, other, argc, args, hit)) return result;
     const bool counted = Damage(self, other, hit, hit.dano, true);
-    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit) && counted) Damage(self, other, hit, hit.dano, false);
+    CriticalExtra(self, other, hit, counted, 1);
     return result;
 }
 
@@ -441,13 +443,12 @@ RValue& arma_ataque_espingarda(CInstance* self, CInstance* other, RValue& result
                 const double area = Final(s, o, &atributo_get_valor_final_de_area_dos_ataques, player, weapon);
                 const double duracao = Final(s, o, &atributo_get_valor_final_de_duracao_das_armas, player, weapon);
                 With(s, o, projectile, [&](CInstance* p, CInstance* po) {
-                    Launch(p, po, weapon, delay, player, false);
                     Set(p, v_direction, angle);
                     Set(p, v_image_angle, angle);
                     Set(p, v_speed, v / armas::kMicro * GetGlobalReal(delta_time_corrigido));
                     Set(p, v_area, area);
                     Set(p, v_duracao, duracao);
-                    CallFn(p, po, &sprite_peleja_init, {GetOn(int32_t(Real(weapon)), v_spr_ataque_of)});
+                    Launch(p, po, weapon, delay, player, true);
                 });
                 angle += kEspingardaAbertura;
             }
@@ -465,7 +466,7 @@ RValue& arma_dano_espingarda(CInstance* self, CInstance* other, RValue& result, 
     Hit hit;
     if (!BeginHit(self, other, argc, args, hit)) return result;
     const bool counted = Damage(self, other, hit, hit.dano, true);
-    if (armas::Exists(self, other, hit.enemy) && Critical(self, other, hit) && counted) Damage(self, other, hit, hit.dano * 2, false);
+    CriticalExtra(self, other, hit, counted, 2);
     return result;
 }
 

@@ -435,7 +435,7 @@
 // the knife stabs from frame 3, the claws swipe once, the blast and the wave loop frames 0 to 4;
 // and the test weapon's projectile.
 #define KZ_GAME_WEAPON_SPRITES(N)                                         \
-    N(spr_ataque_peixeira, periods, ataques, 120, 60, 6)                  \
+    N(spr_ataque_peixeira, periods, ataques, 120, 60, 12)                  \
     N(spr_ataque_chinelo, periods, ataques, 60, 60, 1)                    \
     N(spr_ataque_sanfona, periods, ataques, 100, 100, 6)                  \
     N(spr_ataque_garras, periods, ataques, 160, 160, 6)                   \

@@ -124,3 +124,20 @@ kz_game_test(camp_sound_1k 180)
 # tinted red by the enemy touching it just below; four more enemy placeholders (violet) close in
 # from the view's sides, all over the battle's backdrop under the day tint.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
+# The weapons, one battle each with player 0's day form armed with it (no input: it stands at the
+# view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:
+# - garras: a claw swipe (the green spr_ataque_garras_dia_2k placeholder, its last frame "#5") on
+#   the form, on its facing side;
+# - peixeira: the knife (the narrow violet spr_ataque_peixeira placeholder) on the form, pointing
+#   straight down at the enemy its stabs have pushed to the view's bottom edge;
+# - chinelo: a sandal (the small pink placeholder, turned by its spin) flying from the form at the
+#   enemy below and to the left;
+# - sanfona: two small accordion waves just above the form, circling it, while an enemy below
+#   touches the form (tinted red);
+# - espingarda: two shots' fans of four blasts (light blue placeholders) to the right of the form,
+#   at -30, -15, 0 and +15 degrees, the enemy below touching the form (tinted red).
+kz_game_test(garras 240)
+kz_game_test(peixeira 240)
+kz_game_test(chinelo 240)
+kz_game_test(sanfona 240)
+kz_game_test(espingarda 240)
