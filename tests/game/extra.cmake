@@ -121,8 +121,9 @@ kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
 # then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
 # where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
-# tinted red by the enemy touching it just below; four more enemy placeholders (violet) close in
-# from the view's sides, all over the battle's backdrop under the day tint.
+# tinted red by the three enemy placeholders (violet) touching it just below, while a sandal of its
+# starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
+# over the battle's backdrop under the day tint.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # The weapons, one battle each with player 0's day form armed with it (no input: it stands at the
 # view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -244,14 +243,12 @@ TEST_F(Weapons, StartingWeaponsAtGameStartAndTheSetterSavesAtOnce)
         }
         Fn(&game::global_scr_armeira);
         EXPECT_TRUE(Unlocked().empty());
-        const std::filesystem::path save = std::filesystem::path(getenv("HOME")) / ".local/share";
         Fn(&game::arma_inicial_humano_set, {1, "AR002"});
         for (int32_t i = 0; i < 4; ++i) EXPECT_STREQ(game::Text(game::GetGlobalAt(game::arma_inicial_humano, i)), i == 1 ? "AR002" : "AR000");
         // The save holds it: a load after the global changed brings it back.
         game::SetGlobalAt(game::arma_inicial_humano, 1, "AR000");
         Fn(&game::load_game, {game::GetGlobal(game::saving_atual)});
         EXPECT_STREQ(game::Text(game::GetGlobalAt(game::arma_inicial_humano, 1)), "AR002");
-        (void)save;
     });
 }
 
@@ -264,7 +261,8 @@ TEST_F(Weapons, AnUnregisteredFunctionNameKeepsTheDefaultAndIsReportedOnce)
         const RValue saved = game::ElementOf(row, 19);
         game::StoreElement(row, 19, "ATAQUE_NENHUM");
         CConsoleCapture console;
-        const int32_t a = Equip("AR001"), b = Equip("AR001");
+        const int32_t a = Equip("AR001");
+        Equip("AR001");
         game::StoreElement(row, 19, saved);
         size_t warnings = 0;
         for (size_t at = console.Get().find("ATAQUE_NENHUM"); at != std::string::npos; at = console.Get().find("ATAQUE_NENHUM", at + 1)) ++warnings;
@@ -272,7 +270,6 @@ TEST_F(Weapons, AnUnregisteredFunctionNameKeepsTheDefaultAndIsReportedOnce)
         game::SetOn(a, w_recarga, 0);
         StepWeapon(a);
         EXPECT_TRUE(console.Has("Ataque padr\xC3\xA3o: Nenhuma a\xC3\xA7\xC3\xA3o definida!"));
-        (void)b;
     });
 }
 
@@ -304,7 +301,9 @@ TEST_F(Weapons, CooldownRunsInItsOwnPeriodOnly)
             game::SetGlobal(game::delta_time_corrigido, c.dt);
             StepWeapon(w, c.steps);
             EXPECT_EQ(g_attacks.size(), c.attacks);
-            if (!g_attacks.empty()) EXPECT_EQ(g_attacks[0], w);
+            if (!g_attacks.empty()) {
+                EXPECT_EQ(g_attacks[0], w);
+            }
             game::SetOn(Day(), w_recarga_mult, 1);
             game::Call(Self(), nullptr, w_instance_destroy, {w});
         }
