@@ -32,7 +32,9 @@
     S(peixeira, rm_inicializacao)    \
     S(chinelo, rm_inicializacao)     \
     S(sanfona, rm_inicializacao)     \
-    S(espingarda, rm_inicializacao)
+    S(espingarda, rm_inicializacao)  \
+    S(outlines, rm_inicializacao)    \
+    S(dev_ui, rm_dev_ui)
 
 namespace game {
 

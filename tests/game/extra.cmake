@@ -142,3 +142,15 @@ kz_game_test(peixeira 240)
 kz_game_test(chinelo 240)
 kz_game_test(sanfona 240)
 kz_game_test(espingarda 240)
+# The outline scripts over room 0's black backdrop (game/scenarios/outlines.cpp), the pointing-hand
+# picture (a white glove pointing up over a blue cuff) outlined unless said otherwise. Top row: a
+# red ring of six copies; the same mirrored (thumb on the right) with a green ring; the labelled box
+# spr_planejamento_popup_2k turned 45 degrees with a blue ring, its top and bottom corners cut flat
+# where they leave the scratch surface; at alpha 0.5 both hand and ring see-through, the ring a
+# dull red (half the red, half the copies' white). Middle row: zero copies and width 0, the hand
+# alone with no ring (width 0 leaves only a one-pixel dark-red fringe where the picture's soft edge
+# adds up); "Contorno" in white at twice its size with a yellow ring; "Esticado" shrunk into its
+# box with a magenta ring. Bottom row: the cyan selection ring at phase 0 (width 13) and at phase
+# 0.5 (width 25, clearly thicker); the pointing hand at texture size 0 and 1, alike in size (the
+# 80-pixel picture doubled, the 160-pixel one); a white frame of thick lines (no colour given).
+kz_game_test(outlines 5)

@@ -22,6 +22,11 @@ bool Labels_Init(std::string& error);
 // the largest size whose lines (broken after underscores) fit. A 1 x 1 placeholder is one pixel.
 Image Placeholder(const std::string& name, const std::string& label, int32_t w, int32_t h);
 
+// The pictures drawn as what they show rather than as labelled boxes: the pointing hand
+// ("spr_maozinha_1k", "spr_maozinha_2k"), a white glove with a dark rim pointing up, on a clear
+// background. False for any other name.
+bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out);
+
 // A box on a page: the picture `item` at (x, y) of page `page`.
 struct Placement {
     int32_t page = 0, x = 0, y = 0;
