@@ -258,18 +258,27 @@ TEST_F(Weapons, AnUnregisteredFunctionNameKeepsTheDefaultAndIsReportedOnce)
         EXPECT_EQ(RValue_Kind(&static_cast<const RValue&>(Fn(&game::arma_get_funcao, {"ATAQUE_NENHUM"}))), VALUE_UNDEFINED);
         RValue rows = game::GetGlobal(game::conteudo_armas);
         RValue row = game::ElementOf(rows, 1);
-        const RValue saved = game::ElementOf(row, 19);
+        const RValue attack = game::ElementOf(row, 19), damage = game::ElementOf(row, 20);
         game::StoreElement(row, 19, "ATAQUE_NENHUM");
+        game::StoreElement(row, 20, "DANO_NENHUM");
         CConsoleCapture console;
         const int32_t a = Equip("AR001");
         Equip("AR001");
-        game::StoreElement(row, 19, saved);
-        size_t warnings = 0;
-        for (size_t at = console.Get().find("ATAQUE_NENHUM"); at != std::string::npos; at = console.Get().find("ATAQUE_NENHUM", at + 1)) ++warnings;
-        EXPECT_EQ(warnings, 1u);
+        game::StoreElement(row, 19, attack);
+        game::StoreElement(row, 20, damage);
+        for (const char* name : {"ATAQUE_NENHUM", "DANO_NENHUM"}) {
+            size_t warnings = 0;
+            for (size_t at = console.Get().find(name); at != std::string::npos; at = console.Get().find(name, at + 1)) ++warnings;
+            EXPECT_EQ(warnings, 1u) << name;
+        }
+        // The defaults print their lines: on the weapon's attack and on a projectile's hit.
         game::SetOn(a, w_recarga, 0);
         StepWeapon(a);
         EXPECT_TRUE(console.Has("Ataque padr\xC3\xA3o: Nenhuma a\xC3\xA7\xC3\xA3o definida!"));
+        const int32_t p = Projectile(objects::obj_arma_projetil_chinelo, a), e = Enemy(5000, 5000);
+        game::SetOn(p, w_inicializou, true);
+        game::obj_arma_projetil_pai_collision_inimigo(Inst(p), Inst(e));
+        EXPECT_TRUE(console.Has("Dano padr\xC3\xA3o: Nenhuma a\xC3\xA7\xC3\xA3o definida!"));
     });
 }
 
