@@ -97,8 +97,9 @@ kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
 # backdrop, the thirty final values one per line (maximum life 1030, healing 5, weapon damage
-# 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
-# two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
+# 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 but the
+# weapons' 2 ...), then the two change texts "item IT000, vida maxima +30: 30" and
+# "modificador MO000, dano x1.25: 25".
 kz_game_test(atributos 3)
 # The camp as a run enters it (a frame after the start, the manager's first step done): the brown
 # backdrop (0x284060), two rows of four large-rock boxes, the two small lizard boxes, and at the left
