@@ -29,8 +29,6 @@ namespace game {
 
 // Key -> weapon function (a ds_map, made once at game start).
 extern Global arma_funcoes;
-// mochila_equipados_armas[player][period]: the weapon instances equipped, period 0 "Dia", 1 any other.
-extern Global mochila_equipados_armas;
 
 #define KZ_GAME_DECLARE_FUNCTION(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 KZ_GAME_WEAPON_EQUIP(KZ_GAME_DECLARE_FUNCTION)

@@ -4,6 +4,7 @@
 // wait left when the period ends carries into the weapon's next period. Destroying the weapon takes
 // it out of both of its player's backpack lists.
 #include "game/attributes/Attributes.h"
+#include "game/attributes/Equipment.h"
 #include "game/battle/Weapons.h"
 #include "game/content/Content.h"
 #include "game/core/Frame.h"

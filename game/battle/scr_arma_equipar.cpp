@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "game/battle/Players.h"
-#include "game/battle/Provisional.h"
+#include "game/attributes/Equipment.h"
 #include "game/battle/Weapons.h"
 #include "game/content/Content.h"
 #include "game/core/GameIds.h"

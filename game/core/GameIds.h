@@ -432,6 +432,7 @@
     N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
     N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
     N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
+    N(spr_input_text_cursor, exact, none, 4, 32, 1)                        \
     N(spr_dj_som, exact, none, 48, 48, 1)                                 \
     KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
     KZ_GAME_PLAYER_CYCLE_SPRITES(N)
@@ -659,11 +660,33 @@
     U(GlobalScript, scr_comandos, 0, 0, scr_comandos)     \
     U(GlobalScript, scr_multiplayer_local, 0, 0, scr_multiplayer_local) \
     U(GlobalScript, scr_virtual_joystick, 0, 0, scr_virtual_joystick) \
+    U(GlobalScript, input_text_create, 0, 0, global_input_text_create) \
+    U(GlobalScript, input_text_create_multiline, 0, 0, global_input_text_create_multiline) \
+    U(GlobalScript, input_text_create_multiline_ext, 0, 0, global_input_text_create_multiline_ext) \
+    U(GlobalScript, input_text_create_singleline, 0, 0, global_input_text_create_singleline) \
+    U(GlobalScript, input_text_create_singleline_ext, 0, 0, global_input_text_create_singleline_ext) \
+    U(GlobalScript, input_text_get_text, 0, 0, global_input_text_get_text) \
+    U(GlobalScript, input_text_get_text_height, 0, 0, global_input_text_get_text_height) \
+    U(GlobalScript, input_text_get_text_width, 0, 0, global_input_text_get_text_width) \
+    U(GlobalScript, input_text_set_enabled, 0, 0, global_input_text_set_enabled) \
+    U(GlobalScript, input_text_set_misc, 0, 0, global_input_text_set_misc) \
+    U(GlobalScript, input_text_set_offset, 0, 0, global_input_text_set_offset) \
+    U(GlobalScript, input_text_set_text, 0, 0, global_input_text_set_text) \
+    U(GlobalScript, input_text_set_transformation, 0, 0, global_input_text_set_transformation) \
+    U(GlobalScript, GUIDE, 0, 0, global_GUIDE) \
+    U(GlobalScript, README, 0, 0, global_README) \
     U(GlobalScript, scr_item_atributos, 0, 0, global_scr_item_atributos) \
     U(GlobalScript, scr_efeitos_temp_atributos, 0, 0, global_scr_efeitos_temp_atributos) \
     U(GlobalScript, scr_modificador_atributos, 0, 0, global_scr_modificador_atributos) \
     U(GlobalScript, scr_funcoes_get_atributos, 0, 0, global_scr_funcoes_get_atributos) \
     U(GlobalScript, scr_valores_atributos_em_string, 0, 0, global_scr_valores_atributos_em_string) \
+    U(GlobalScript, scr_mochila, 0, 0, global_scr_mochila) \
+    U(GlobalScript, scr_item_funcoes, 0, 0, global_scr_item_funcoes) \
+    U(GlobalScript, scr_item_equipar, 0, 0, global_scr_item_equipar) \
+    U(GlobalScript, scr_modificador_funcoes, 0, 0, global_scr_modificador_funcoes) \
+    U(GlobalScript, scr_modificador_equipar, 0, 0, global_scr_modificador_equipar) \
+    U(GlobalScript, scr_efeitos_temp_ativar, 0, 0, global_scr_efeitos_temp_ativar) \
+    U(GlobalScript, scr_efeitos_temp_funcoes, 0, 0, global_scr_efeitos_temp_funcoes) \
     U(GlobalScript, scr_efeito_outline, 0, 0, global_scr_efeito_outline) \
     U(GlobalScript, scr_efeito_outline_selecionado, 0, 0, global_scr_efeito_outline_selecionado) \
     U(GlobalScript, scr_maozinha, 0, 0, global_scr_maozinha) \
@@ -772,6 +795,7 @@
     U(Object, obj_arma_projetil_peixeira, Other, 7, obj_arma_projetil_animation_end) \
     U(Object, obj_arma_projetil_sanfona, Create, 0, obj_arma_projetil_sanfona_create) \
     U(Object, obj_arma_projetil_sanfona, Step, 0, obj_arma_projetil_sanfona_step) \
+    U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
@@ -787,6 +811,10 @@
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
+    U(Object, obj_input_text, Create, 0, obj_input_text_create) \
+    U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
+    U(Object, obj_input_text, Step, 0, obj_input_text_step) \
+    U(Object, obj_input_text, Draw, 64, obj_input_text_draw_gui) \
     U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
     U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
     U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \

@@ -13,7 +13,7 @@
 #include "game/attributes/Attributes.h"
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
-#include "game/battle/Provisional.h"
+#include "game/attributes/Equipment.h"
 #include "game/battle/Weapons.h"
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"

@@ -124,6 +124,16 @@ bool Labels_Init(std::string& error)
     return true;
 }
 
+// The text cursor: a white bar two pixels wide down the middle, its origin at the bar's top.
+void DrawTextCursor(int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
+{
+    out = Image(w, h);
+    const uint8_t white[3] = {255, 255, 255};
+    Fill(out, w / 2 - 1, 0, w / 2 + 1, h, white);
+    originX = w / 2;
+    originY = 0;
+}
+
 Image Placeholder(const std::string& name, const std::string& label, int32_t w, int32_t h)
 {
     Image img(w, h);
@@ -178,9 +188,9 @@ struct Capsule {
 
 // The hand is a union of capsules (finger, palm, folded fingers, thumb) over a blue cuff, each with
 // a dark rim, sampled 4 x 4 per pixel for smooth edges.
-bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out)
+// The pointing hand: a white glove with a dark rim pointing up, on a clear background.
+void DrawHand(int32_t w, int32_t h, Image& out)
 {
-    if (name != "spr_maozinha_1k" && name != "spr_maozinha_2k") return false;
     static const Capsule glove[] = {
         {0.47f, 0.10f, 0.47f, 0.55f, 0.085f},  // the pointing finger
         {0.44f, 0.66f, 0.60f, 0.66f, 0.19f},   // the palm
@@ -213,7 +223,19 @@ bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out)
             for (int c = 0; c < 3; ++c) p[c] = uint8_t(sum[c] / cover + 0.5f);
             p[3] = uint8_t(cover * 255 / 16 + 0.5f);
         }
-    return true;
+}
+
+bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
+{
+    if (name == "spr_input_text_cursor") {
+        DrawTextCursor(w, h, out, originX, originY);
+        return true;
+    }
+    if (name == "spr_maozinha_1k" || name == "spr_maozinha_2k") {
+        DrawHand(w, h, out);
+        return true;
+    }
+    return false;
 }
 
 std::vector<Image> Pack(const std::vector<const Image*>& items, int32_t pageWidth, int32_t maxHeight,
