@@ -158,11 +158,12 @@ kz_game_test(sanfona 240)
 kz_game_test(espingarda 240)
 # Equipment in a battle of player 0 as PE000, started from room 0: two items and a modifier equipped
 # by day and the armour effect ET002 (2.5 s) running, its Step stood in for by the scenario. Over
-# the battle's light backdrop the day form stands at the view's centre and the scenario's sheet, in
-# black at the top left, reads: no weapon (0 free), 2 items (0 free), 1 good modifier (1 free), no
-# bad one (2 free); "Bênção do Sol" in the good day list with about half a second left; the items'
-# armour 12 and healing 11, the modifier's healing 10, the effect's armour 10; final healing 26 and
-# armour 0.90 (its ceiling).
+# the battle's light backdrop the day form stands at the view's centre, a sandal of its starting
+# weapon flying off to the right, and the scenario's sheet, in black at the top left, reads: the 2
+# starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);
+# "Bênção do Sol" in the good day list with about half a second left; the items' armour 12 and
+# healing 11, the modifier's healing 20 (its class counted on the weapons too), the effect's armour
+# 10; final healing 36 and armour 0.90 (its ceiling).
 kz_game_test(equipar 120)
 # The outline scripts over room 0's black backdrop (game/scenarios/outlines.cpp), the pointing-hand
 # picture (a white glove pointing up over a blue cuff) outlined unless said otherwise. Top row: a
