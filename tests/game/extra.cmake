@@ -162,8 +162,8 @@ kz_game_test(espingarda 240)
 # weapon flying off to the right, and the scenario's sheet, in black at the top left, reads: the 2
 # starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);
 # "Bênção do Sol" in the good day list with about half a second left; the items' armour 12 and
-# healing 11, the modifier's healing 20 (the sandal weapon is of its class, Couro, too), the effect's armour
-# 10; final healing 36 and armour 0.90 (its ceiling).
+# healing 11, the modifier's healing 20 (the sandal weapon is of its class, Couro, too), the
+# effect's armour 10; final healing 36 and armour 0.90 (its ceiling).
 kz_game_test(equipar 120)
 # The outline scripts over room 0's black backdrop (game/scenarios/outlines.cpp), the pointing-hand
 # picture (a white glove pointing up over a blue cuff) outlined unless said otherwise. Top row: a
