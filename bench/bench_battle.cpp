@@ -10,6 +10,13 @@
 //     thread's CPU clock, best of KZ_BENCH_REPS runs; `units_ms` is the enemies' Step alone over the
 //     500. Targets: 2 ms or less per step, and at most 1.0x the Lua side. Both sides end with the
 //     same life taken and distance walked (checked to 0.1 %: the runner keeps motion in floats).
+//   BM_WeaponsStep: the update pass of a battle step with four players (eight forms, each with three
+//     weapons: 24 weapons), 300 melee chasers and 150 projectiles (20 sandals and 20 waves, which
+//     release the enemies' hit lists every step, and 110 looping shotgun blasts), as a step of a
+//     battle runs them; the weapons attack on their own cooldowns. Target: 4 ms or less per step.
+//     `release_ms` is the 40 releasing projectiles' Step alone (12,000 overlap tests against the 300
+//     chasers; target 1 ms or less), `waves_ms` the Step of 30 waves away from any enemy, their
+//     per-step debug line through the debug console the bulk of it (target 0.2 ms or less).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +27,7 @@
 #include "bench/BenchLua.h"
 #include "game/battle/Enemies.h"
 #include "game/battle/Players.h"
+#include "game/battle/Weapons.h"
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Game.h"
@@ -351,6 +359,122 @@ void BM_ChaserStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChaserStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- weapons ----
+
+constexpr int kWeaponPlayers = 4, kWeaponsPerForm = 3, kChasers = 300, kSandals = 20, kWaves = 20, kBlasts = 110;
+constexpr int kLoneWaves = 30;
+const char* const kWeaponIds[] = {"AR000", "AR001", "AR002", "AR003", "AR004", "AR005"};
+game::Variable v_instancia_arma("instancia_arma"), v_instancia_player("instancia_player"), v_area("area");
+game::Variable v_duracao("duracao"), v_meu_angulo("meu_angulo"), v_area_de_efeito("area_de_efeito");
+game::Variable v_velocidade_por_segundo("velocidade_por_segundo"), v_som("som"), v_direction("direction");
+game::Builtin b_instance_exists("instance_exists");
+
+struct WeaponBattle {
+    std::vector<int32_t> forms, releasing, lone;
+};
+
+int32_t Make(CInstance* self, int object, double x, double y, int32_t weapon, int32_t form)
+{
+    const int32_t id = int32_t(game::CallReal(self, nullptr, b_instance_create_layer, {x, y, "Ataques", object}));
+    game::SetOn(id, v_instancia_arma, weapon);
+    game::SetOn(id, v_instancia_player, form);
+    game::SetOn(id, v_area, 1);
+    game::SetOn(id, v_duracao, 1e6);  // blasts and waves loop for the whole run
+    game::SetOn(id, v_meu_angulo, 0);
+    game::SetOn(id, v_area_de_efeito, 140);
+    game::SetOn(id, v_velocidade_por_segundo, 0);
+    game::SetOn(id, v_som, -4);
+    return id;
+}
+
+// A fresh battle room with the four players' forms and weapons, the chasers around the first day
+// form and the projectiles among them (initialised in their first step).
+WeaponBattle MakeWeaponBattle()
+{
+    game::SetGlobal(g_players, 0);
+    Run_RequestRoom(game::rooms::rm_peleja);
+    Run_ApplyRoomChange();
+    CInstance* self = Self();
+    game::With(self, nullptr, int(game::objects::obj_spawn_inimigo_controller),
+               [](CInstance* s, CInstance* o) { game::Call(s, o, b_instance_destroy); });
+    WeaponBattle b;
+    int weapon = 0;
+    for (int p = 0; p < kWeaponPlayers; ++p)
+        for (const char* period : {"Dia", "Noite"}) {
+            const int32_t form = int32_t(game::Real(game::CallFn(self, nullptr, &game::player_criar_instancia, {p, period})));
+            game::SetOn(form, v_x, kPlayerX[0] + 300 * p);
+            game::SetOn(form, v_y, kPlayerY[0]);
+            game::SetOn(form, v_vida_sofrer_dano, game::Method(&PlayerDamage, Instance_Find(form)));
+            b.forms.push_back(form);
+            for (int w = 0; w < kWeaponsPerForm; ++w)
+                game::CallFn(self, nullptr, &game::arma_equipar, {kWeaponIds[weapon++ % 6], period, p, true});
+        }
+    for (int k = 0; k < kChasers; ++k) {
+        const double angle = k * 2.39996, r = 150 + 1200.0 * k / kChasers;
+        game::CallFn(self, nullptr, &game::criar_inimigo_unitario, {kPlayerX[0] + r * std::cos(angle), kPlayerY[0] + r * std::sin(angle), 0});
+    }
+    const int32_t weapon0 = int32_t(game::CallReal(self, nullptr, b_instance_find, {int(game::objects::obj_arma), 0}));
+    for (int k = 0; k < kSandals + kWaves + kBlasts; ++k) {
+        const double angle = k * 2.39996, r = 100 + 1000.0 * k / (kSandals + kWaves + kBlasts);
+        const int object = k < kSandals ? game::objects::obj_arma_projetil_chinelo
+                           : k < kSandals + kWaves ? game::objects::obj_arma_projetil_sanfona
+                                                   : game::objects::obj_arma_projetil_espingarda;
+        const int32_t id = Make(self, object, kPlayerX[0] + r * std::cos(angle), kPlayerY[0] + r * std::sin(angle), weapon0, b.forms[0]);
+        if (k < kSandals + kWaves) b.releasing.push_back(id);
+    }
+    return b;
+}
+
+void BM_WeaponsStep(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) {
+        double step = 1e30, release = 1e30, waves = 1e30;
+        for (int rep = 0; rep < benchlua::Reps(); ++rep) {
+            const WeaponBattle b = MakeWeaponBattle();
+            Step();  // the projectiles start on their player
+            double t0 = benchlua::ThreadCpuSeconds();
+            for (int s = 0; s < kSteps; ++s) Step();
+            step = std::min(step, (benchlua::ThreadCpuSeconds() - t0) / kSteps);
+
+            std::vector<CInstance*> releasing;
+            for (int32_t id : b.releasing)
+                if (game::CallReal(Self(), nullptr, b_instance_exists, {id}) > 0.5) releasing.push_back(Instance_Find(id));
+            t0 = benchlua::ThreadCpuSeconds();
+            for (int s = 0; s < kSteps; ++s)
+                for (size_t i = 0; i < releasing.size(); ++i) {
+                    if (i < kSandals) game::obj_arma_projetil_chinelo_step(releasing[i], releasing[i]);
+                    else game::obj_arma_projetil_sanfona_step(releasing[i], releasing[i]);
+                }
+            release = std::min(release, (benchlua::ThreadCpuSeconds() - t0) / kSteps);
+            if (releasing.size() != size_t(kSandals + kWaves)) {
+                state.SkipWithError("a releasing projectile was gone");
+                return;
+            }
+
+            // Waves away from every enemy: their Step with its debug line.
+            game::With(Self(), nullptr, int(game::objects::obj_inimigo), [](CInstance* s, CInstance* o) { game::Call(s, o, b_instance_destroy); });
+            std::vector<CInstance*> lone;
+            for (int k = 0; k < kLoneWaves; ++k) {
+                const int32_t id = Make(Self(), game::objects::obj_arma_projetil_sanfona, kPlayerX[0], kPlayerY[0], int32_t(game::CallReal(Self(), nullptr, b_instance_find, {int(game::objects::obj_arma), 0})), b.forms[0]);
+                lone.push_back(Instance_Find(id));
+                game::obj_arma_projetil_sanfona_step(lone.back(), lone.back());
+            }
+            t0 = benchlua::ThreadCpuSeconds();
+            for (int s = 0; s < kSteps; ++s)
+                for (CInstance* w : lone) game::obj_arma_projetil_sanfona_step(w, w);
+            waves = std::min(waves, (benchlua::ThreadCpuSeconds() - t0) / kSteps);
+        }
+        state.counters["step_ms"] = step * 1e3;
+        state.counters["release_ms"] = release * 1e3;
+        state.counters["waves_ms"] = waves * 1e3;
+    }
+}
+BENCHMARK(BM_WeaponsStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,16 +1,19 @@
 // The battle controller: its Create prepares a battle each time the battle room is entered fresh
 // (a return from planning finds the room kept and runs nothing). It starts the time line over,
 // clears the blessing points, the backpack, the active temporary effects and the attribute
-// accumulators, makes both forms of every local player and starts the first turn, which activates
-// the form of its period.
+// accumulators, makes both forms of every local player and equips their starting weapons (the
+// animal form's for the day, the human form's for the night), and starts the first turn, which
+// activates the form of its period.
 //
-// PROVISIONAL: the hand, bans and rerolls and the starting weapons have no units yet; their resets
-// and the weapons' equipping join this Create when those areas land.
+// PROVISIONAL: the hand, bans and rerolls have no units yet; their resets join this Create when
+// those areas land.
 #include "game/attributes/Attributes.h"
 #include "game/attributes/Equipment.h"
 #include "game/battle/Players.h"
+#include "game/battle/Weapons.h"
 #include "game/core/Contract.h"
 #include "game/core/RunFlow.h"
+#include "game/core/Saving.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 
@@ -40,6 +43,9 @@ void obj_controle_peleja_create(CInstance* self, CInstance* other)
     for (int32_t i = 0; i < int32_t(Real(GetGlobal(multiplayer_n_jogadores))); ++i) {
         CallFn(self, other, &player_criar_instancia, {i, k::dia});
         CallFn(self, other, &player_criar_instancia, {i, k::noite});
+        RValue none;
+        CallFn(self, other, &arma_equipar, {GetGlobalAt(arma_inicial_animal, i), k::dia, i, none});
+        CallFn(self, other, &arma_equipar, {GetGlobalAt(arma_inicial_humano, i), k::noite, i, none});
     }
     CallFn(self, other, &linha_do_tempo_start);
 }

@@ -79,10 +79,10 @@
     O(26, obj_mangaio, obj_cenario_acampamento_pai, false, true, spr_acamp_mangaio, 0)                         \
     O(27, obj_cozinha_001, obj_cenario_acampamento_pai, false, true, spr_acamp_cozinha_001_2k, 0)                  \
     O(28, obj_arma, none, true, true, none, 0)                                                 \
-    O(29, obj_arma_projetil_pai, obj_pai_depth, false, true, none, 0)                          \
+    O(29, obj_arma_projetil_pai, none, false, true, none, 0)                                   \
     O(30, obj_arma_projetil_chinelo, obj_arma_projetil_pai, false, true, none, 0)              \
     O(31, obj_arma_projetil_espingarda, obj_arma_projetil_pai, false, true, none, 0)           \
-    O(32, obj_arma_projetil_espingarda_explosao_aux, obj_arma_projetil_pai, false, true, none, 0) \
+    O(32, obj_arma_projetil_espingarda_explosao_aux, none, false, true, none, 0)               \
     O(33, obj_arma_projetil_garras, obj_arma_projetil_pai, false, true, none, 0)               \
     O(34, obj_arma_projetil_peixeira, obj_arma_projetil_pai, false, true, none, 0)             \
     O(35, obj_arma_projetil_sanfona, obj_arma_projetil_pai, false, true, none, 0)              \
@@ -438,7 +438,8 @@
     N(spr_hud_solsticio, named, hud_peleja, 80, 80, 1)                     \
     N(spr_hud_tooltip_001, named, hud_peleja, 150, 60, 1)                 \
     N(spr_hud_tooltip_002, named, hud_peleja, 150, 60, 1)                 \
-    N(spr_peleja_armas_efeitos_espingarda_explosao, periods, ataques, 100, 100, 1) \
+    N(spr_peleja_armas_efeitos_espingarda_explosao, periods, ataques, 100, 100, 6) \
+    KZ_GAME_WEAPON_SPRITES(N)                                              \
     KZ_GAME_NAMED_SERIES_4(N, spr_peleja_arvore, periods, caatinga, 150, 200)  \
     N(spr_peleja_bencao_001, periods, caatinga, 80, 80, 1)                 \
     N(spr_peleja_bloco_001, periods, caatinga, 100, 100, 1)                \
@@ -467,6 +468,17 @@
     N(spr_dj_som, exact, none, 48, 48, 1)                                 \
     KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
     KZ_GAME_PLAYER_CYCLE_SPRITES(N)
+
+// The weapons' attack pictures (the ARMAS table's attack column names them) with their animations:
+// the knife stabs from frame 3, the claws swipe once, the blast and the wave loop frames 0 to 4;
+// and the test weapon's projectile.
+#define KZ_GAME_WEAPON_SPRITES(N)                                         \
+    N(spr_ataque_peixeira, periods, ataques, 120, 60, 12)                  \
+    N(spr_ataque_chinelo, periods, ataques, 60, 60, 1)                    \
+    N(spr_ataque_sanfona, periods, ataques, 100, 100, 6)                  \
+    N(spr_ataque_garras, periods, ataques, 160, 160, 6)                   \
+    N(spr_ataque_espingarda, periods, ataques, 60, 30, 8)                 \
+    N(spr_arma_projetil_teste, exact, none, 32, 32, 1)
 
 // Pictures the variant searches meet besides the plain pairs: one whose 1k variant exists only with
 // the upper-case suffix (and whose 2k variant exists with both), and one with day variants only.
@@ -549,6 +561,16 @@
     A(30, snd_passos_noite_4, audiogroup_default)           \
     A(31, snd_passos_noite_5, audiogroup_default)           \
     A(32, snd_passos_noite_6, audiogroup_default)           \
+    A(33, snd_garras_ataque_1, audiogroup_default)          \
+    A(34, snd_garras_ataque_2, audiogroup_default)          \
+    A(35, snd_garras_ataque_3, audiogroup_default)          \
+    A(36, snd_garras_ataque_4, audiogroup_default)          \
+    A(37, snd_chinelo_arremesso_1, audiogroup_default)      \
+    A(38, snd_chinelo_arremesso_2, audiogroup_default)      \
+    A(39, snd_chinelo_arremesso_3, audiogroup_default)      \
+    A(40, snd_chinelo_arremesso_4, audiogroup_default)      \
+    A(41, snd_chinelo_arremesso_5, audiogroup_default)      \
+    A(42, snd_chinelo_arremesso_6, audiogroup_default)      \
     A(44, snd_chinelo_hit_1, audiogroup_default)            \
     A(45, snd_chinelo_hit_2, audiogroup_default)            \
     A(46, snd_chinelo_hit_3, audiogroup_default)            \
@@ -577,8 +599,9 @@
 
 // ---- Animation curves ---- C(index, name): channels are the stand-in's (game/standin/gen).
 // 0 the launcher panel's slide, 1 the spacing of card fans, 2 the castor-bean plant's drop, 3 the
-// "mov_x" channel of flying pickups, 4 the selection's pulses (channel 0 the outline's width, 1 the
-// hand's scale), 5 the three moves (x, y, zoom) of a pseudo-cutscene.
+// "mov_x" channel of flying pickups and the accordion wave's distance, size and turn ("mov_x",
+// "scale", "rot"), 4 the selection's pulses (channel 0 the outline's width, 1 the hand's scale), 5
+// the three moves (x, y, zoom) of a pseudo-cutscene.
 #define KZ_GAME_CURVES(C)                     \
     C(0, ac_painel_badogue)                   \
     C(1, ac_espacamento_cartas)               \
@@ -647,6 +670,9 @@
     U(GlobalScript, scr_planejamento, 0, 0, global_scr_planejamento) \
     U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
     U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
+    U(GlobalScript, scr_arma_equipar, 0, 0, global_scr_arma_equipar) \
+    U(GlobalScript, scr_armeira, 0, 0, global_scr_armeira) \
+    U(GlobalScript, scr_arma_funcoes, 0, 0, global_scr_arma_funcoes) \
     U(GlobalScript, scr_estrutura_dados_armas, 0, 0, scr_estrutura_dados_armas) \
     U(GlobalScript, scr_estrutura_dados_benzedeira, 0, 0, scr_estrutura_dados_benzedeira) \
     U(GlobalScript, scr_estrutura_dados_cartas, 0, 0, scr_estrutura_dados_cartas) \
@@ -819,6 +845,34 @@
     U(Object, obj_mangaio, Draw, 0, obj_cenario_proprio_draw) \
     U(Object, obj_cozinha_001, Create, 0, obj_cenario_proprio_create) \
     U(Object, obj_cozinha_001, Draw, 0, obj_cenario_proprio_draw) \
+    U(Object, obj_arma, Create, 0, obj_arma_create)     \
+    U(Object, obj_arma, Destroy, 0, obj_arma_destroy)   \
+    U(Object, obj_arma, Step, 0, obj_arma_step)         \
+    U(Object, obj_arma_projetil_pai, Create, 0, obj_arma_projetil_pai_create) \
+    U(Object, obj_arma_projetil_pai, Alarm, 0, obj_arma_projetil_pai_alarm_0) \
+    U(Object, obj_arma_projetil_pai, Step, 0, obj_arma_projetil_pai_step) \
+    U(Object, obj_arma_projetil_pai, Collision, 125, obj_arma_projetil_pai_collision_inimigo) \
+    U(Object, obj_arma_projetil_pai, Draw, 0, obj_arma_projetil_pai_draw) \
+    U(Object, obj_arma_projetil_chinelo, Create, 0, obj_arma_projetil_chinelo_create) \
+    U(Object, obj_arma_projetil_chinelo, Step, 0, obj_arma_projetil_chinelo_step) \
+    U(Object, obj_arma_projetil_chinelo, Collision, 125, obj_arma_projetil_chinelo_collision_inimigo) \
+    U(Object, obj_arma_projetil_chinelo, Draw, 0, obj_arma_projetil_chinelo_draw) \
+    U(Object, obj_arma_projetil_espingarda, Create, 0, obj_arma_projetil_espingarda_create) \
+    U(Object, obj_arma_projetil_espingarda, Step, 0, obj_arma_projetil_espingarda_step) \
+    U(Object, obj_arma_projetil_espingarda, Collision, 125, obj_arma_projetil_espingarda_collision_inimigo) \
+    U(Object, obj_arma_projetil_espingarda, Other, 7, obj_arma_projetil_animation_end) \
+    U(Object, obj_arma_projetil_espingarda_explosao_aux, Create, 0, obj_arma_projetil_espingarda_explosao_aux_create) \
+    U(Object, obj_arma_projetil_espingarda_explosao_aux, Other, 7, obj_arma_projetil_animation_end) \
+    U(Object, obj_arma_projetil_espingarda_explosao_aux, Draw, 0, obj_arma_projetil_espingarda_explosao_aux_draw) \
+    U(Object, obj_arma_projetil_garras, Create, 0, obj_arma_projetil_garras_create) \
+    U(Object, obj_arma_projetil_garras, Step, 0, obj_arma_projetil_garras_step) \
+    U(Object, obj_arma_projetil_garras, Collision, 125, obj_arma_projetil_garras_collision_inimigo) \
+    U(Object, obj_arma_projetil_garras, Other, 7, obj_arma_projetil_animation_end) \
+    U(Object, obj_arma_projetil_peixeira, Create, 0, obj_arma_projetil_peixeira_create) \
+    U(Object, obj_arma_projetil_peixeira, Step, 0, obj_arma_projetil_peixeira_step) \
+    U(Object, obj_arma_projetil_peixeira, Other, 7, obj_arma_projetil_animation_end) \
+    U(Object, obj_arma_projetil_sanfona, Create, 0, obj_arma_projetil_sanfona_create) \
+    U(Object, obj_arma_projetil_sanfona, Step, 0, obj_arma_projetil_sanfona_step) \
     U(Object, obj_armeira, Create, 0, obj_armeira_create) \
     U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \

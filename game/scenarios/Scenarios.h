@@ -32,6 +32,11 @@
     S(camp_sound_1k, rm_inicializacao)   \
     S(battle, rm_inicializacao)      \
     S(camp, rm_inicializacao)      \
+    S(garras, rm_inicializacao)      \
+    S(peixeira, rm_inicializacao)    \
+    S(chinelo, rm_inicializacao)     \
+    S(sanfona, rm_inicializacao)     \
+    S(espingarda, rm_inicializacao)  \
     S(outlines, rm_inicializacao)    \
     S(dev_ui, rm_dev_ui)             \
     S(equipar, rm_inicializacao)     \
@@ -56,6 +61,9 @@ void Scenario_GiveProgression();
 // Ends the boot video a room scenario starts with (room 0's controller plays it): its loader would
 // otherwise move the game to the cutscene room once the video starts.
 void Scenario_StopBoot();
+// The battle scenario, with player 0's animal form given another starting weapon (a weapon id, as
+// the gunsmith sets it, unsaved); null keeps the one the progression gives.
+void Scenario_BattleWith(const char* animalWeapon);
 
 // Whether the drawing pass running is the normal Draw: a layer_script_end callback runs in every
 // drawing pass of the frame (the GUI passes included), and a scenario draws its picture in one.

@@ -56,11 +56,14 @@ RValue& StartBattle(CInstance*, CInstance*, RValue& result, int, RValue**)
 
 }  // namespace battle_scenario
 
-void Scenario_battle()
+void Scenario_battle() { Scenario_BattleWith(nullptr); }
+
+void Scenario_BattleWith(const char* animalWeapon)
 {
     using namespace battle_scenario;
     Scenario_GiveProgression();
     SetGlobalAt(personagem_jogador, 0, k::pe000);
+    if (animalWeapon) SetGlobalAt(arma_inicial_animal, 0, CallFn(nullptr, nullptr, &conteudo_armas_get_id, {animalWeapon}));
     Call(nullptr, nullptr, fn_call_later, {1, kFramesUnit, Method(&StartBattle)});
 }
 

@@ -89,12 +89,12 @@ protected:
 
     // What the game's later areas set up before anything saves: the content tables the unlock
     // lists index (as the content loaders read them), the first character in every player slot (a
-    // battle's set-up reads its row) and no starting weapons.
+    // battle's set-up reads its row) and the starting weapons it equips.
     static void PrepareProgression()
     {
         game::SetGlobal(game::personagem_jogador, Call(fixture_array_create, {4, "PE000"}));
-        for (const game::Global* slots : {&game::arma_inicial_animal, &game::arma_inicial_humano})
-            game::SetGlobal(*slots, Call(fixture_array_create, {4, ""}));
+        game::SetGlobal(game::arma_inicial_animal, Call(fixture_array_create, {4, "AR001"}));
+        game::SetGlobal(game::arma_inicial_humano, Call(fixture_array_create, {4, "AR000"}));
         game::SetGlobal(game::conteudo_armas, Fn(&game::array_from_json_file_carregar, {(std::string(KZ_GAME_DIR) + "/conteudos/ARMAS.zkordi").c_str()}));
         game::SetGlobal(game::conteudo_cartas, Fn(&game::array_from_json_file_carregar, {(std::string(KZ_GAME_DIR) + "/conteudos/CARTAS.zkordi").c_str()}));
     }

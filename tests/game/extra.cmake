@@ -101,8 +101,9 @@ kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
 # backdrop, the thirty final values one per line (maximum life 1030, healing 5, weapon damage
-# 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
-# two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
+# 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 but the
+# weapons' 2 ...), then the two change texts "item IT000, vida maxima +30: 30" and
+# "modificador MO000, dano x1.25: 25".
 kz_game_test(atributos 3)
 # A multi-line text box at GUI (80, 80) over room 0's black backdrop: white text in three rows (the
 # first wrapped after "quebra", the second ended by its newline, then "Segunda linha."), and the
@@ -138,16 +139,35 @@ kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
 # then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
 # where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
-# tinted red by the enemy touching it just below; four more enemy placeholders (violet) close in
-# from the view's sides, all over the battle's backdrop under the day tint.
+# tinted red by the three enemy placeholders (violet) touching it just below, while a sandal of its
+# starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
+# over the battle's backdrop under the day tint.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
+# The weapons, one battle each with player 0's day form armed with it (no input: it stands at the
+# view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:
+# - garras: a claw swipe (the green spr_ataque_garras_dia_2k placeholder, its last frame "#5") on
+#   the form, on its facing side;
+# - peixeira: the knife (the narrow violet spr_ataque_peixeira placeholder) on the form, pointing
+#   straight down at the enemy its stabs have pushed to the view's bottom edge;
+# - chinelo: a sandal (the small pink placeholder, turned by its spin) flying from the form at the
+#   enemy below and to the left;
+# - sanfona: two small accordion waves just above the form, circling it, while an enemy below
+#   touches the form (tinted red);
+# - espingarda: two shots' fans of four blasts (light blue placeholders) to the right of the form,
+#   at -30, -15, 0 and +15 degrees, the enemy below touching the form (tinted red).
+kz_game_test(garras 240)
+kz_game_test(peixeira 240)
+kz_game_test(chinelo 240)
+kz_game_test(sanfona 240)
+kz_game_test(espingarda 240)
 # Equipment in a battle of player 0 as PE000, started from room 0: two items and a modifier equipped
 # by day and the armour effect ET002 (2.5 s) running, its Step stood in for by the scenario. Over
-# the battle's light backdrop the day form stands at the view's centre and the scenario's sheet, in
-# black at the top left, reads: no weapon (0 free), 2 items (0 free), 1 good modifier (1 free), no
-# bad one (2 free); "Bênção do Sol" in the good day list with about half a second left; the items'
-# armour 12 and healing 11, the modifier's healing 10, the effect's armour 10; final healing 26 and
-# armour 0.90 (its ceiling).
+# the battle's light backdrop the day form stands at the view's centre, a sandal of its starting
+# weapon flying off to the right, and the scenario's sheet, in black at the top left, reads: the 2
+# starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);
+# "Bênção do Sol" in the good day list with about half a second left; the items' armour 12 and
+# healing 11, the modifier's healing 20 (the sandal weapon is of its class, Couro, too), the
+# effect's armour 10; final healing 36 and armour 0.90 (its ceiling).
 kz_game_test(equipar 120)
 # The outline scripts over room 0's black backdrop (game/scenarios/outlines.cpp), the pointing-hand
 # picture (a white glove pointing up over a blue cuff) outlined unless said otherwise. Top row: a

@@ -127,6 +127,7 @@ TEST_F(Content, PerLevelValuesAndFunctionAndSpriteGetters)
 
     // Behaviours go through the lookup the owning area binds: none bound gives undefined.
     RValue savedLookup = game::GetGlobal(c_arma_get_funcao);
+    game::SetGlobal(c_arma_get_funcao, RValue());
     EXPECT_EQ(Show(Fn(&game::conteudo_armas_get_funcao_ataque, {0})), "undefined");
     game::SetGlobal(c_arma_get_funcao, game::Method(&ArmaGetFuncaoDouble));
     g_lookups.clear();

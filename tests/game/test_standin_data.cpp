@@ -166,12 +166,14 @@ TEST(StandinData, NumberedAssetsAreWhereTheCodeLooks)
     }
     EXPECT_EQ(RecordNames("SOND").size(), 48u);
 
-    // Curves 0-4, 3 with the channel "mov_x", and the pseudo-cutscenes' curve of three channels;
-    // path 0.
+    // Curves 0-4, 3 with the channels "mov_x", "scale" and "rot", and the pseudo-cutscenes' curve of
+    // three channels; path 0.
     const auto curves = kzread::ReadAnimCurves(f);
     ASSERT_GE(curves.size(), 6u);
-    ASSERT_EQ(curves[3].channels.size(), 1u);
+    ASSERT_EQ(curves[3].channels.size(), 3u);
     EXPECT_EQ(curves[3].channels[0].name, "mov_x");
+    EXPECT_EQ(curves[3].channels[1].name, "scale");
+    EXPECT_EQ(curves[3].channels[2].name, "rot");
     EXPECT_EQ(curves[game::curves::ac_pseudo_cutscene_padrao].channels.size(), 3u);
     EXPECT_EQ(kzread::ReadPaths(f).size(), 1u);
 }

@@ -625,15 +625,16 @@ std::string GameJson(const Content& content, const fs::path& work)
 #undef KZ_GAME_FONT_ROW
 
     // The curves' channels: two falls from 2560 to 0 for the launcher panel's opening and closing (its
-    // position is minus the value), even spacing, a fall from 1 to 0, the "mov_x" factor, the
-    // selection's two pulses (the outline's width, the hand's scale: each 0 at both ends of the phase
-    // and 1 halfway), and three moves.
+    // position is minus the value), even spacing, a fall from 1 to 0, the "mov_x" factor with the
+    // accordion wave's "scale" pulse and "rot" turn, the selection's two pulses (the outline's width,
+    // the hand's scale: each 0 at both ends of the phase and 1 halfway), and three moves.
     std::map<std::string, std::string> curveChannels = {
         {"ac_painel_badogue",
          R"([{"name": "abrir", "type": "smooth", "points": [[0, 2560], [1, 0]]}, {"name": "fechar", "type": "smooth", "points": [[0, 2560], [1, 0]]}])"},
         {"ac_espacamento_cartas", R"([{"name": "espacamento", "type": "linear", "points": [[0, 1], [0.5, 1.5], [1, 1]]}])"},
         {"ac_mamona_queda", R"([{"name": "queda", "type": "smooth", "points": [[0, 1], [1, 0]]}])"},
-        {"ac_coletavel_movimento", R"([{"name": "mov_x", "type": "smooth", "points": [[0, 1], [1, 0]]}])"},
+        {"ac_coletavel_movimento",
+         R"([{"name": "mov_x", "type": "smooth", "points": [[0, 1], [1, 0]]}, {"name": "scale", "type": "linear", "points": [[0, 0.8], [0.5, 1.2], [1, 0.8]]}, {"name": "rot", "type": "linear", "points": [[0, 0], [1, 360]]}])"},
         {"ac_contorno_selecionado",
          R"([{"name": "pulso", "type": "smooth", "points": [[0, 0], [0.5, 1], [1, 0]]}, {"name": "maozinha", "type": "smooth", "points": [[0, 0], [0.5, 1], [1, 0]]}])"},
         {"ac_pseudo_cutscene_padrao",
