@@ -25,6 +25,7 @@
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/layer/Camera.h"
+#include "runner/code/CodeLink.h"
 #include "runner/layer/Layer.h"
 #include "runner/layer/Layer_Draw.h"
 #include "runner/room/Room_View.h"
@@ -293,6 +294,37 @@ bool AppSurfaceReplacesWindow(int W, int H)
            r[2] == float(W) && r[3] == float(H);
 }
 
+// Built-ins and variables through which code can see the application surface as a target of its
+// own, or draw differently into it than into the window: its id and the current target, the alpha
+// a window does not keep, depth and stencil (the window has none to draw with), shaders (the
+// window's rows run the other way) and effects that read the target back.
+constexpr const char* kAppSurfaceWatchers[] = {
+    "application_surface", "surface_get_target", "surface_get_target_ext", "surface_get_target_depth",
+    "draw_getpixel_ext", "draw_clear_depth", "draw_clear_stencil", "shader_set", "gpu_set_state",
+    "gpu_set_ztestenable", "gpu_set_zwriteenable", "gpu_set_zfunc", "gpu_set_depth", "gpu_set_stencil_enable",
+    "gpu_set_blendmode_ext", "gpu_set_blendmode_ext_sepalpha", "gpu_set_colorwriteenable",
+    "gpu_set_colourwriteenable", "layer_shader", "layer_set_fx", "layer_enable_fx", "layer_script_begin",
+    "layer_script_end", "fx_create"};
+
+// A frame can draw the room straight into the window, without the application surface and the
+// full-window copy of it (a whole extra pass for a software renderer), when that copy would be the
+// only thing between them and nothing could tell the difference: the surface covers the window
+// texel for texel, the room clears it first with no pre-draw drawing before, no view draws into
+// it, no layer carries an effect or a shader, and the game's code never names the surface, the
+// current target or a state that the window cannot hold.
+bool DrawsStraightIntoWindow(const CRoom* room, int W, int H)
+{
+    if (!AppSurfaceReplacesWindow(W, H) || room->enableViews || !room->clearDisplayBuffer ||
+        Surface_GetWidth(s_app.id) != W || Surface_GetHeight(s_app.id) != H || Run_HasListeners(8, 76))
+        return false;
+    if (g_RenderStateManager.GetState(RS_ZENABLE) || g_RenderStateManager.GetState(RS_STENCILENABLE)) return false;
+    for (const CLayer* l = room->layers.first; l; l = l->next)
+        if (RValue_Kind(&l->effect) != VALUE_UNDEFINED || l->effectInfo || l->shaderID >= 0) return false;
+    for (const char* name : kAppSurfaceWatchers)
+        if (Link_CodeRefersTo(name)) return false;
+    return true;
+}
+
 // The application surface stretched (letterboxed when the aspect is kept) into the window. An
 // opaque copy writes alpha 1 too, standing in for the window clear that was left out.
 void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool keepAspect, bool opaque)
@@ -483,7 +515,8 @@ void Run_DrawRoom()
     int W = 0, H = 0;
     BackBufferSize(&W, &H);
     UpdateApplicationSurface(room, W, H);
-    const bool app = s_app.inUse;
+    // `app`: the room is drawn into the application surface this frame.
+    const bool app = s_app.inUse && !DrawsStraightIntoWindow(room, W, H);
 
     Graphics_SetViewport(0, 0, W, H);
     CameraManager::SetDefaultView(0, 0, float(W), float(H), 0);
