@@ -18,6 +18,7 @@
 
 #include "bench/BenchLua.h"
 #include "game/battle/Enemies.h"
+#include "game/battle/Players.h"
 #include "game/core/Contract.h"
 #include "game/core/Frame.h"
 #include "game/core/Game.h"
@@ -43,10 +44,12 @@ game::Variable v_dano_melee("atributo_dano_por_segundo_melee"), v_delay_som_atua
 game::Variable v_afastar_start("afastar_start"), v_sangrar_start("sangrar_start"), v_afastar_speed("afastar_speed");
 game::Variable v_sangrar_duracao("sangrar_duracao"), v_sangrar_blend("sangrar_blend");
 
-// The player forms' damage: armour 0.25 (the player's own method belongs to the players' area).
-RValue& PlayerDamage(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+// The player forms' damage as the Lua side takes it (armour 0.25), counted here: the forms' own
+// Step heals them up to their maximum life every step, which the Lua side has no model of.
+double g_playerTaken = 0;
+RValue& PlayerDamage(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
-    game::Set(self, v_vida, game::GetReal(self, v_vida) - game::Real(game::Param(argc, args, 0)) * 0.75);
+    g_playerTaken += game::Real(game::Param(argc, args, 0)) * 0.75;
     RValue_SetUndefined(&result);
     return result;
 }
@@ -99,8 +102,11 @@ Battle MakeBattle()
                [](CInstance* s, CInstance* o) { game::Call(s, o, b_instance_destroy); });
     Battle b;
     for (int p = 0; p < 2; ++p) {
-        const int32_t id = int32_t(game::CallReal(self, nullptr, b_instance_create_layer,
-                                                  {kPlayerX[p], kPlayerY[p], "Player", int(game::objects::obj_player_peleja)}));
+        // Made as a battle makes its day forms (the character's values, sprites and masks), then
+        // placed.
+        const int32_t id = int32_t(game::Real(game::CallFn(self, nullptr, &game::player_criar_instancia, {p, "Dia"})));
+        game::SetOn(id, v_x, kPlayerX[p]);
+        game::SetOn(id, v_y, kPlayerY[p]);
         game::SetOn(id, v_vida_sofrer_dano, game::Method(&PlayerDamage, Instance_Find(id)));
         b.players.push_back(id);
     }
@@ -124,6 +130,7 @@ void ResetBattle(const Battle& b)
         game::SetOn(b.players[p], v_y, kPlayerY[p]);
         game::SetOn(b.players[p], v_vida, 1e9);
     }
+    g_playerTaken = 0;
     for (int k = 0; k < kEnemies; ++k) {
         const int32_t e = b.enemies[k];
         double x, y;
@@ -155,9 +162,8 @@ void ResetBattle(const Battle& b)
 // distance of every enemy from its start.
 double Checksum(const Battle& b, double* walked)
 {
-    double taken = 0;
+    double taken = g_playerTaken;
     *walked = 0;
-    for (int p = 0; p < 2; ++p) taken += 1e9 - game::GetRealOn(b.players[p], v_vida);
     for (int k = 0; k < kEnemies; ++k) {
         double x, y;
         EnemyStart(k, &x, &y);

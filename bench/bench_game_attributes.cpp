@@ -6,10 +6,18 @@
 //     reload factor), over accumulators holding three records per identifier and half. Target:
 //     5 ms or less per frame.
 //   BM_RefoldSlot: one accumulator update of a slot holding 50 records. Target: 10 us or less.
+//   BM_EffectActivate: efeito_temp_ativar of the armour effect ET002 with its start behaviour (its
+//     change appended, the slot refolded), 200 in a row. Target: 20 us or less each.
+//   BM_ItemEquip: item_equipar of the armour item IT002 (the instance, its row copied, its change
+//     appended and refolded, its backpack entry), 200 in a row. Target: 30 us or less each.
 // Each is printed beside Lua 5.4 in this process doing the same work over the same nested tables
-// (the same records folded, the same fields, blessing records and accumulator values read); each
-// side timed on the thread's CPU clock, best of KZ_BENCH_REPS runs, and the sums of both sides
-// compared so that they do the same work.
+// (the same records folded, the same fields, blessing records and accumulator values read; for the
+// last two the append of the same change and the refold); each side timed on the thread's CPU
+// clock, best of KZ_BENCH_REPS runs, and the sums of both sides compared so that they do the same
+// work.
+//   BM_EffectUpdates: the update behaviours of 100 running effects (every row of the effects
+//     table in turn, over four players and both periods) with 50 enemies in the room, one frame's
+//     calls. Target: 0.2 ms or less per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +27,8 @@
 
 #include "bench/BenchLua.h"
 #include "game/attributes/Attributes.h"
+#include "game/attributes/Equipment.h"
+#include "game/battle/Players.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Game.h"
@@ -402,6 +412,130 @@ void BM_RefoldSlot(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefoldSlot)->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+// ---- Equipment and temporary effects ----
+
+constexpr int kInRow = 200, kRunningEffects = 100, kEnemies = 50;
+game::Builtin b_instance_destroy("instance_destroy");
+game::Variable v_funcao_update("funcao_update"), v_funcao_inicial("funcao_inicial");
+
+// Player 0's two forms (one plain player instance of PE000), where the equip scripts find them.
+void GivePlayer(CInstance* self)
+{
+    static int32_t form = -4;
+    if (form != -4) return;
+    form = int32_t(game::CallReal(self, nullptr, b_instance_create_depth, {0, 0, 0, int(game::objects::obj_player_peleja)}));
+    game::SetOn(form, v_fields[0], "PE000");
+    game::SetGlobalAt(game::instance_players, 0, game::Call(self, nullptr, b_array_create, {2, form}));
+}
+
+// No effect, item or modifier instance, empty lists and accumulators.
+void ClearEquipment(CInstance* self)
+{
+    for (int object : {int(game::objects::obj_efeito_temp), int(game::objects::obj_item_passivo)})
+        game::Call(self, nullptr, b_instance_destroy, {object});
+    game::CallFn(self, nullptr, &game::mochila_limpar_equipados);
+    game::CallFn(self, nullptr, &game::efeito_temp_limpar_todos);
+    for (CompiledScriptFn reset : {&game::itens_atributos_reset, &game::efeitos_temp_atributos_reset})
+        game::CallFn(self, nullptr, reset);
+}
+
+// The Lua side of an equip: the change appended to [slot 0][day][type] and the slot refolded,
+// kInRow times over fresh lists.
+std::string LuaAppendAndRefold(int type, double value)
+{
+    return std::string(kLuaEngine) +
+           "LISTS = {}\nfor p = 1, 4 do LISTS[p] = {} for h = 1, 2 do local l = {} for id = 0, 26 do l[id + 1] = -1 end LISTS[p][h] = l end end\n"
+           "FINALS = {{{}, {}}, {{}, {}}, {{}, {}}, {{}, {}}}\n"
+           "for i = 1, " + std::to_string(kInRow) + " do\n"
+           "  local l = LISTS[1][1][" + std::to_string(type + 1) + "]\n"
+           "  if type(l) ~= \"table\" then l = {}; LISTS[1][1][" + std::to_string(type + 1) + "] = l end\n"
+           "  l[#l + 1] = {i, " + LuaNumber(value) + "}\n"
+           "  fold(LISTS, FINALS, 0)\n"
+           "end\n"
+           "return FINALS[1][1][" + std::to_string(type + 1) + "]\n";
+}
+
+// kInRow calls of `equip` (each a new instance of slot 0 by day) timed against the Lua side; the
+// folded value of the type on both sides must agree.
+void EquipInRow(benchmark::State& state, const char* counter, void (*equip)(CInstance*), CompiledScriptFn get, int type, double value)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    CInstance* self = Self();
+    GivePlayer(self);
+    benchlua::LuaProgram lua(LuaAppendAndRefold(type, value));
+    for (auto _ : state) {
+        double ours = 1e30, theirs = 1e30, luaValue = 0, mine = 0;
+        for (int rep = 0; rep < benchlua::Reps(); ++rep) {
+            ClearEquipment(self);
+            const double t0 = benchlua::ThreadCpuSeconds();
+            for (int i = 0; i < kInRow; ++i) equip(self);
+            ours = std::min(ours, (benchlua::ThreadCpuSeconds() - t0) / kInRow);
+            mine = game::Real(game::CallFn(self, nullptr, get, {0, "Dia", type}));
+            theirs = std::min(theirs, lua.Run(&luaValue) / kInRow);
+        }
+        ClearEquipment(self);
+        if (std::fabs(mine - luaValue) > 1e-9 * std::fabs(luaValue) || std::fabs(luaValue - kInRow * value) > 1e-6) {
+            state.SkipWithError(("the two sides disagree: " + std::to_string(mine) + " and " + std::to_string(luaValue)).c_str());
+            return;
+        }
+        state.counters[counter] = ours * 1e6;
+        state.counters["lua54_us"] = theirs * 1e6;
+        state.counters["ratio_vs_lua"] = ours / theirs;
+    }
+}
+
+void BM_EffectActivate(benchmark::State& state)
+{
+    EquipInRow(state, "activate_us", [](CInstance* self) {
+        const RValue effect = game::CallFn(self, nullptr, &game::efeito_temp_ativar, {"ET002", "Dia", 0});
+        game::equipment::CallBehaviour(self, game::GetOn(int32_t(game::Real(effect)), v_funcao_inicial), effect);
+    }, &game::efeitos_temp_atributos_get, game::ATRIBUTO_ARMADURA, 10);
+}
+BENCHMARK(BM_EffectActivate)->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ItemEquip(benchmark::State& state)
+{
+    EquipInRow(state, "equip_us", [](CInstance* self) { game::CallFn(self, nullptr, &game::item_equipar, {"IT002", "Dia", 0, true}); },
+               &game::itens_atributos_get, game::ATRIBUTO_ARMADURA, 12);
+}
+BENCHMARK(BM_ItemEquip)->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+void BM_EffectUpdates(benchmark::State& state)
+{
+    if (!StartGame()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    CInstance* self = Self();
+    GivePlayer(self);
+    ClearEquipment(self);
+    for (int p = 1; p < kPlayers; ++p) game::SetGlobalAt(game::instance_players, p, game::GetGlobalAt(game::instance_players, 0));
+    std::vector<RValue> enemies;
+    for (int i = 0; i < kEnemies; ++i)
+        enemies.push_back(game::Call(self, nullptr, b_instance_create_depth, {0, 0, 0, int(game::objects::obj_inimigo)}));
+    const int rows = game::LengthOf(game::GetGlobal(*game::content::g_tables[game::content::efeitos_temp]));
+    std::vector<std::pair<RValue, RValue>> running;  // (instance, its update behaviour)
+    for (int i = 0; i < kRunningEffects; ++i) {
+        const RValue effect = game::CallFn(self, nullptr, &game::efeito_temp_ativar, {i % rows, i % 2 ? "Noite" : "Dia", i % kPlayers});
+        running.emplace_back(effect, game::GetOn(int32_t(game::Real(effect)), v_funcao_update));
+    }
+    for (auto _ : state) {
+        double ours = 1e30;
+        for (int rep = 0; rep < benchlua::Reps(); ++rep) {
+            const double t0 = benchlua::ThreadCpuSeconds();
+            for (const auto& [effect, update] : running) game::equipment::CallBehaviour(self, update, effect);
+            ours = std::min(ours, benchlua::ThreadCpuSeconds() - t0);
+        }
+        state.counters["frame_ms"] = ours * 1e3;
+    }
+    ClearEquipment(self);
+    for (const RValue& e : enemies) game::Call(self, nullptr, b_instance_destroy, {e});
+}
+BENCHMARK(BM_EffectUpdates)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 // cache. The times are wall time per run.
 //
 // The generator's own time is a build step, not measured here: `time build/game/standin/standin_gen
-// game/standin/content /tmp/work /tmp/game` (README, "The game").
+// game/standin/content /tmp/work /tmp/game` (docs/game.md).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

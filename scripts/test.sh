@@ -66,6 +66,6 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
   for t in $tsan_suites; do
     TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/$t" --gtest_brief=1
   done
-  # Real fuzzing (libFuzzer, clang) has its own build: see README.md, "Fuzzing".
+  # Real fuzzing (libFuzzer, clang) has its own build: see docs/building.md, "Fuzzing".
 fi
 phase ""

@@ -1,12 +1,13 @@
 // The battle controller: its Create prepares a battle each time the battle room is entered fresh
 // (a return from planning finds the room kept and runs nothing). It starts the time line over,
-// clears the blessing points and the attribute accumulators, makes both forms of every local player
-// and starts the first turn, which activates the form of its period.
+// clears the blessing points, the backpack, the active temporary effects and the attribute
+// accumulators, makes both forms of every local player and starts the first turn, which activates
+// the form of its period.
 //
-// PROVISIONAL: the hand, the backpack, the temporary effects, bans and rerolls and the starting
-// weapons have no units yet; their resets and the weapons' equipping join this Create when those
-// areas land.
+// PROVISIONAL: the hand, bans and rerolls and the starting weapons have no units yet; their resets
+// and the weapons' equipping join this Create when those areas land.
 #include "game/attributes/Attributes.h"
+#include "game/attributes/Equipment.h"
 #include "game/battle/Players.h"
 #include "game/core/Contract.h"
 #include "game/core/RunFlow.h"
@@ -31,6 +32,8 @@ void obj_controle_peleja_create(CInstance* self, CInstance* other)
 {
     CallFn(self, other, &linha_do_tempo_set);
     SetGlobal(pontos_de_bencao, Call(self, other, b_array_create, {4, 0}));
+    CallFn(self, other, &mochila_limpar_equipados);
+    CallFn(self, other, &efeito_temp_limpar_todos);
     CallFn(self, other, &itens_atributos_reset);
     CallFn(self, other, &modificadores_atributos_reset);
     CallFn(self, other, &efeitos_temp_atributos_reset);

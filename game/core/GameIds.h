@@ -19,7 +19,8 @@
 // R(index, name, width, height, persistent), in the data file's room order (index = position).
 // The first room holds the global controller; 9 and 10 are the feedback feature's introduction
 // pages; 13 is the expedition launcher's room; the cutscene room holds the video player; 16 is the
-// developers' table import room (game -import-table).
+// developers' table import room (game -import-table); 17 the developers' room of the interface
+// pieces (the selection highlight, outlined text, the pointing hand, the text box).
 #define KZ_GAME_ROOMS(R)                                   \
     R(0, rm_inicializacao, 2560, 1440, false)              \
     R(2, rm_acampamento, 5120, 2880, false)                \
@@ -34,7 +35,8 @@
     R(13, rm_badogue, 2560, 1440, false)                   \
     R(14, rm_tela_armeira, 2560, 1440, false)              \
     R(15, rm_cutscene, 2560, 1440, false)                  \
-    R(16, rm_importar_tabela, 2560, 1440, false)
+    R(16, rm_importar_tabela, 2560, 1440, false)           \
+    R(17, rm_dev_ui, 2560, 1440, false)
 
 // ---- Room layers the code names (by name; which rooms hold them is the room layout's) ----
 #define KZ_GAME_LAYERS(L)                                                                                \
@@ -198,7 +200,8 @@
     O(165, obj_player_peleja, obj_pai_depth, false, true, none, 0)                             \
     O(168, obj_popup_exibicao_eventos_controller, none, false, true, none, 0)                  \
     O(182, obj_tonho, obj_pai_npc, false, true, none, 0)                                       \
-    O(183, obj_importar_tabela, none, false, false, none, 0)
+    O(183, obj_importar_tabela, none, false, false, none, 0)                                   \
+    O(184, obj_dev_ui, none, false, true, spr_planejamento_popup_2k, 0)
 
 // ---- Sprites ----
 // Numbered sprites: S(index, name, group, width, height, frames). A name ending in "_1k" lies in the
@@ -312,7 +315,9 @@
     S(1037, spr_planejamento_popup_ilustracao_1k, hud_geral, 60, 80, 1)        \
     S(1038, spr_planejamento_popup_ilustracao_2k, hud_geral, 120, 160, 1)        \
     S(1039, spr_planejamento_classe_1k, hud_geral, 60, 40, 1)                    \
-    S(1040, spr_planejamento_classe_2k, hud_geral, 120, 80, 1)
+    S(1040, spr_planejamento_classe_2k, hud_geral, 120, 80, 1)                   \
+    S(1054, spr_maozinha_1k, hud_geral, 80, 80, 1)                               \
+    S(1055, spr_maozinha_2k, hud_geral, 160, 160, 1)
 
 // The ground of the caatinga map: picture k (0-5) in its texture variants t (0 1k, 1 2k), asset
 // 688 + 4k + t by day and 690 + 4k + t by night.
@@ -426,6 +431,7 @@
     N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
     N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
     N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
+    N(spr_input_text_cursor, exact, none, 4, 32, 1)                        \
     N(spr_dj_som, exact, none, 48, 48, 1)                                 \
     KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
     KZ_GAME_PLAYER_CYCLE_SPRITES(N)
@@ -539,8 +545,8 @@
 
 // ---- Animation curves ---- C(index, name): channels are the stand-in's (game/standin/gen).
 // 0 the launcher panel's slide, 1 the spacing of card fans, 2 the castor-bean plant's drop, 3 the
-// "mov_x" channel of flying pickups, 4 the pulse of the selection outline, 5 the three moves (x, y,
-// zoom) of a pseudo-cutscene.
+// "mov_x" channel of flying pickups, 4 the selection's pulses (channel 0 the outline's width, 1 the
+// hand's scale), 5 the three moves (x, y, zoom) of a pseudo-cutscene.
 #define KZ_GAME_CURVES(C)                     \
     C(0, ac_painel_badogue)                   \
     C(1, ac_espacamento_cartas)               \
@@ -628,11 +634,43 @@
     U(GlobalScript, scr_comandos, 0, 0, scr_comandos)     \
     U(GlobalScript, scr_multiplayer_local, 0, 0, scr_multiplayer_local) \
     U(GlobalScript, scr_virtual_joystick, 0, 0, scr_virtual_joystick) \
+    U(GlobalScript, input_text_create, 0, 0, global_input_text_create) \
+    U(GlobalScript, input_text_create_multiline, 0, 0, global_input_text_create_multiline) \
+    U(GlobalScript, input_text_create_multiline_ext, 0, 0, global_input_text_create_multiline_ext) \
+    U(GlobalScript, input_text_create_singleline, 0, 0, global_input_text_create_singleline) \
+    U(GlobalScript, input_text_create_singleline_ext, 0, 0, global_input_text_create_singleline_ext) \
+    U(GlobalScript, input_text_get_text, 0, 0, global_input_text_get_text) \
+    U(GlobalScript, input_text_get_text_height, 0, 0, global_input_text_get_text_height) \
+    U(GlobalScript, input_text_get_text_width, 0, 0, global_input_text_get_text_width) \
+    U(GlobalScript, input_text_set_enabled, 0, 0, global_input_text_set_enabled) \
+    U(GlobalScript, input_text_set_misc, 0, 0, global_input_text_set_misc) \
+    U(GlobalScript, input_text_set_offset, 0, 0, global_input_text_set_offset) \
+    U(GlobalScript, input_text_set_text, 0, 0, global_input_text_set_text) \
+    U(GlobalScript, input_text_set_transformation, 0, 0, global_input_text_set_transformation) \
+    U(GlobalScript, GUIDE, 0, 0, global_GUIDE) \
+    U(GlobalScript, README, 0, 0, global_README) \
     U(GlobalScript, scr_item_atributos, 0, 0, global_scr_item_atributos) \
     U(GlobalScript, scr_efeitos_temp_atributos, 0, 0, global_scr_efeitos_temp_atributos) \
     U(GlobalScript, scr_modificador_atributos, 0, 0, global_scr_modificador_atributos) \
     U(GlobalScript, scr_funcoes_get_atributos, 0, 0, global_scr_funcoes_get_atributos) \
     U(GlobalScript, scr_valores_atributos_em_string, 0, 0, global_scr_valores_atributos_em_string) \
+    U(GlobalScript, scr_mochila, 0, 0, global_scr_mochila) \
+    U(GlobalScript, scr_item_funcoes, 0, 0, global_scr_item_funcoes) \
+    U(GlobalScript, scr_item_equipar, 0, 0, global_scr_item_equipar) \
+    U(GlobalScript, scr_modificador_funcoes, 0, 0, global_scr_modificador_funcoes) \
+    U(GlobalScript, scr_modificador_equipar, 0, 0, global_scr_modificador_equipar) \
+    U(GlobalScript, scr_efeitos_temp_ativar, 0, 0, global_scr_efeitos_temp_ativar) \
+    U(GlobalScript, scr_efeitos_temp_funcoes, 0, 0, global_scr_efeitos_temp_funcoes) \
+    U(GlobalScript, scr_efeito_outline, 0, 0, global_scr_efeito_outline) \
+    U(GlobalScript, scr_efeito_outline_selecionado, 0, 0, global_scr_efeito_outline_selecionado) \
+    U(GlobalScript, scr_maozinha, 0, 0, global_scr_maozinha) \
+    U(GlobalScript, draw_enable_alphablend, 0, 0, global_draw_enable_alphablend) \
+    U(GlobalScript, draw_set_alpha_test_ref_value, 0, 0, global_draw_set_alpha_test_ref_value) \
+    U(GlobalScript, draw_set_alpha_test, 0, 0, global_draw_set_alpha_test) \
+    U(GlobalScript, scr_draws_para_debugs, 0, 0, global_scr_draws_para_debugs) \
+    U(GlobalScript, scr_popup_equipados, 0, 0, global_scr_popup_equipados) \
+    U(GlobalScript, scr_cores_gnc, 0, 0, global_scr_cores_gnc) \
+    U(GlobalScript, scr_hud_efeito_temporario, 0, 0, global_scr_hud_efeito_temporario) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
@@ -703,6 +741,7 @@
     U(Object, obj_debugger, KeyPress, 123, obj_debugger_f12) \
     U(Object, obj_som, PreCreate, 0, obj_som_pre_create)  \
     U(Object, obj_som, Create, 0, obj_som_create)         \
+    U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
@@ -718,10 +757,15 @@
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
+    U(Object, obj_input_text, Create, 0, obj_input_text_create) \
+    U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
+    U(Object, obj_input_text, Step, 0, obj_input_text_step) \
+    U(Object, obj_input_text, Draw, 64, obj_input_text_draw_gui) \
     U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
     U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
     U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \
     U(Object, obj_importar_tabela, Create, 0, obj_importar_tabela_create) \
+    U(Object, obj_dev_ui, Draw, 0, obj_dev_ui_draw) \
     U(RoomCC, rm_acampamento, PreCreate, 0, rm_acampamento_0_cc) \
     U(RoomCC, rm_acampamento, PreCreate, 1, rm_acampamento_1_cc) \
     U(RoomCC, rm_acampamento, PreCreate, 2, rm_acampamento_2_cc) \

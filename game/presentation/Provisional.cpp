@@ -1,5 +1,5 @@
-// PROVISIONAL: this stands in for the video player until that part of the presentation area lands;
-// it does the least its callers need.
+// PROVISIONAL: stands in for the video player until that part of the presentation area lands; it
+// does the least its callers need.
 #include "game/presentation/Provisional.h"
 
 #include "game/core/Contract.h"

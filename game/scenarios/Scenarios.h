@@ -25,9 +25,15 @@
     S(cartas_en, rm_inicializacao)   \
     S(runflow, rm_inicializacao)   \
     S(atributos, rm_inicializacao)   \
+    S(textbox, rm_inicializacao)     \
+    S(textbox_flat, rm_inicializacao) \
+    S(textbox_cursor, rm_inicializacao) \
     S(camp_sound, rm_inicializacao)   \
     S(camp_sound_1k, rm_inicializacao)   \
-    S(battle, rm_inicializacao)
+    S(battle, rm_inicializacao)      \
+    S(outlines, rm_inicializacao)    \
+    S(dev_ui, rm_dev_ui)             \
+    S(equipar, rm_inicializacao)
 
 namespace game {
 

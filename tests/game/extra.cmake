@@ -100,6 +100,19 @@ kz_game_test(runflow 240 SCRIPT drag.txt)
 # 12.50, projectile speed 600, movement speed 500, pickup area 300, the slot counts 0 ...), then the
 # two change texts "item IT000, vida maxima +30: 30" and "modificador MO000, dano x1.25: 25".
 kz_game_test(atributos 3)
+# A multi-line text box at GUI (80, 80) over room 0's black backdrop: white text in three rows (the
+# first wrapped after "quebra", the second ended by its newline, then "Segunda linha."), and the
+# selection the recording makes (a click before "texto", a Shift+click after "Segunda"): a blue
+# background from "texto" to the end of the first row (its breaking space included), over the whole
+# second row with a small block after "palavras." for the selected newline, and under "Segunda";
+# the selected text yellow (the selection shader), the rest white; no caret while a selection shows.
+kz_game_test(textbox 20 SCRIPT textbox.txt)
+# The same box and selection with shaders off: the same blue rectangles as a tinted overlay under
+# the text, which stays white everywhere.
+kz_game_test(textbox_flat 20 SCRIPT textbox.txt)
+# The same box with focus and no selection, its caret in style 1 (fade-out) drawn at half its
+# period, fully opaque: a thin white bar one row high right after "Segunda linha.".
+kz_game_test(textbox_cursor 21)
 # The camp as a run enters it (a frame after the start, the manager's first step done): the brown
 # backdrop (0x284060), two rows of four large-rock boxes, the two small lizard boxes, and at the left
 # and right edges the floor layer "Chao" with its 2k variants' labels ("spr_acamp_chao_001_2k",
@@ -119,8 +132,28 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 # in camp_sound, 70 pixels above the room's centre.
 kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
-# then up and left (battle_walk.txt): the form stays at the view's centre, where the camera follows
-# it, mirrored to face left, its running cycle's placeholder ("spr_tiko_dia_correndo_dia_2k", one of
-# its three frames) drawn over the battle's backdrop under the day tint. Until the map and the
-# enemies land nothing else is drawn.
+# then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
+# where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
+# tinted red by the enemy touching it just below; four more enemy placeholders (violet) close in
+# from the view's sides, all over the battle's backdrop under the day tint.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
+# Equipment in a battle of player 0 as PE000, started from room 0: two items and a modifier equipped
+# by day and the armour effect ET002 (2.5 s) running, its Step stood in for by the scenario. Over
+# the battle's light backdrop the day form stands at the view's centre and the scenario's sheet, in
+# black at the top left, reads: no weapon (0 free), 2 items (0 free), 1 good modifier (1 free), no
+# bad one (2 free); "Bênção do Sol" in the good day list with about half a second left; the items'
+# armour 12 and healing 11, the modifier's healing 10, the effect's armour 10; final healing 26 and
+# armour 0.90 (its ceiling).
+kz_game_test(equipar 120)
+# The outline scripts over room 0's black backdrop (game/scenarios/outlines.cpp), the pointing-hand
+# picture (a white glove pointing up over a blue cuff) outlined unless said otherwise. Top row: a
+# red ring of six copies; the same mirrored (thumb on the right) with a green ring; the labelled box
+# spr_planejamento_popup_2k turned 45 degrees with a blue ring, its top and bottom corners cut flat
+# where they leave the scratch surface; at alpha 0.5 both hand and ring see-through, the ring a
+# dull red (half the red, half the copies' white). Middle row: zero copies and width 0, the hand
+# alone with no ring (width 0 leaves only a one-pixel dark-red fringe where the picture's soft edge
+# adds up); "Contorno" in white at twice its size with a yellow ring; "Esticado" shrunk into its
+# box with a magenta ring. Bottom row: the cyan selection ring at phase 0 (width 13) and at phase
+# 0.5 (width 25, clearly thicker); the pointing hand at texture size 0 and 1, alike in size (the
+# 80-pixel picture doubled, the 160-pixel one); a white frame of thick lines (no colour given).
+kz_game_test(outlines 5)

@@ -134,12 +134,12 @@ TEST(StandinData, NumberedAssetsAreWhereTheCodeLooks)
     for (const char* o : {"obj_player_peleja", "obj_inimigo", "obj_cenario_peleja", "obj_cenario_acampamento_pai"})
         EXPECT_EQ(parent(index.at(o)), "obj_pai_depth") << o;
 
-    // Sprites: the numbered ranges are pictures (the 1k variant half the 2k one), the gaps up to
-    // 1110 one texel, and the camp's 21 rocks are found by name.
+    // Sprites: the numbered ranges are pictures (the 1k variant half the 2k one; 1054 and 1055 the
+    // pointing hand), the gaps up to 1110 one texel, and the camp's 21 rocks are found by name.
     const auto sprites = kzread::ReadSprites(f);
     ASSERT_GT(sprites.size(), 1110u);
     std::set<int32_t> pictures;
-    for (auto [first, last] : std::vector<std::pair<int32_t, int32_t>>{{296, 331}, {434, 455}, {688, 711}, {872, 895}, {1004, 1040}})
+    for (auto [first, last] : std::vector<std::pair<int32_t, int32_t>>{{296, 331}, {434, 455}, {688, 711}, {872, 895}, {1004, 1040}, {1054, 1055}})
         for (int32_t i = first; i <= last; ++i) pictures.insert(i);
     for (int32_t i = 0; i <= 1110; ++i) {
         const kzread::Sprite& s = sprites[size_t(i)];

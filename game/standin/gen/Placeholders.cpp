@@ -1,6 +1,7 @@
 #include "game/standin/gen/Placeholders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,16 @@ bool Labels_Init(std::string& error)
     return true;
 }
 
+// The text cursor: a white bar two pixels wide down the middle, its origin at the bar's top.
+void DrawTextCursor(int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
+{
+    out = Image(w, h);
+    const uint8_t white[3] = {255, 255, 255};
+    Fill(out, w / 2 - 1, 0, w / 2 + 1, h, white);
+    originX = w / 2;
+    originY = 0;
+}
+
 Image Placeholder(const std::string& name, const std::string& label, int32_t w, int32_t h)
 {
     Image img(w, h);
@@ -154,6 +165,77 @@ Image Placeholder(const std::string& name, const std::string& label, int32_t w, 
         y += lineHeight;
     }
     return img;
+}
+
+namespace {
+
+// A capsule: the points within `r` of the segment from (ax, ay) to (bx, by), in units of the
+// picture's size.
+struct Capsule {
+    float ax, ay, bx, by, r;
+    // Signed distance: negative inside.
+    float Distance(float x, float y) const
+    {
+        const float dx = bx - ax, dy = by - ay, px = x - ax, py = y - ay;
+        const float len2 = dx * dx + dy * dy;
+        const float t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0.0f;
+        const float ex = px - t * dx, ey = py - t * dy;
+        return std::sqrt(ex * ex + ey * ey) - r;
+    }
+};
+
+}  // namespace
+
+// The hand is a union of capsules (finger, palm, folded fingers, thumb) over a blue cuff, each with
+// a dark rim, sampled 4 x 4 per pixel for smooth edges.
+// The pointing hand: a white glove with a dark rim pointing up, on a clear background.
+void DrawHand(int32_t w, int32_t h, Image& out)
+{
+    static const Capsule glove[] = {
+        {0.47f, 0.10f, 0.47f, 0.55f, 0.085f},  // the pointing finger
+        {0.44f, 0.66f, 0.60f, 0.66f, 0.19f},   // the palm
+        {0.62f, 0.47f, 0.70f, 0.49f, 0.075f},  // folded fingers
+        {0.65f, 0.60f, 0.75f, 0.62f, 0.075f},
+        {0.64f, 0.73f, 0.73f, 0.75f, 0.07f},
+        {0.30f, 0.64f, 0.19f, 0.50f, 0.07f},   // the thumb
+    };
+    static const Capsule cuff = {0.38f, 0.90f, 0.64f, 0.90f, 0.07f};
+    const float rim = 0.035f;
+    const uint8_t gloveRgb[3] = {250, 250, 245}, cuffRgb[3] = {70, 110, 200}, rimRgb[3] = {28, 28, 36};
+    out = Image(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            float sum[3] = {0, 0, 0}, cover = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float u = (float(x) + (float(sx) + 0.5f) / 4) / float(w);
+                    const float v = (float(y) + (float(sy) + 0.5f) / 4) / float(h);
+                    float g = 1e9f;
+                    for (const Capsule& c : glove) g = std::min(g, c.Distance(u, v));
+                    const float d = std::min(g, cuff.Distance(u, v));
+                    if (d > 0) continue;
+                    const uint8_t* rgb = d > -rim ? rimRgb : g <= d ? gloveRgb : cuffRgb;
+                    for (int c = 0; c < 3; ++c) sum[c] += rgb[c];
+                    cover += 1;
+                }
+            if (cover == 0) continue;
+            uint8_t* p = &out.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c) p[c] = uint8_t(sum[c] / cover + 0.5f);
+            p[3] = uint8_t(cover * 255 / 16 + 0.5f);
+        }
+}
+
+bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
+{
+    if (name == "spr_input_text_cursor") {
+        DrawTextCursor(w, h, out, originX, originY);
+        return true;
+    }
+    if (name == "spr_maozinha_1k" || name == "spr_maozinha_2k") {
+        DrawHand(w, h, out);
+        return true;
+    }
+    return false;
 }
 
 std::vector<Image> Pack(const std::vector<const Image*>& items, int32_t pageWidth, int32_t maxHeight,

@@ -164,6 +164,7 @@ std::vector<RoomLayout> MakeLayouts()
     rooms.push_back({"rm_vezmora_boas_vindas_2", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
     rooms.push_back({"rm_cutscene", {Instances("Instances", 0, {{"obj_cutscene_play", 0, 0}}), Backdrop(0x000000)}});
     rooms.push_back({"rm_importar_tabela", {Instances("Instances", 0, {{"obj_importar_tabela", 0, 0}}), Backdrop(0x000000)}});
+    rooms.push_back({"rm_dev_ui", {Instances("Instances", 0, {{"obj_dev_ui", 600, 420}}), Backdrop(0x302820)}});
     return rooms;
 }
 

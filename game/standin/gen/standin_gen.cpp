@@ -108,6 +108,7 @@ struct SpriteDef {
     std::string page;  // the texture group its pages belong to ("txg_2k_cartas"), "" for the data file's
     int32_t w = 1, h = 1, frames = 1;
     bool filler = false;
+    int32_t originX = -1, originY = -1;  // -1: the centre
 };
 
 // The texture group of a picture: a "_1k" variant of a picture set lies in that set's 1k group, a
@@ -175,7 +176,7 @@ std::string Strings(const std::vector<std::string>& items)
 }
 
 // Pictures, pages, page entries, sprites and texture groups.
-void WriteSprites(const std::vector<SpriteDef>& sprites, const fs::path& work, std::vector<std::string>& textures,
+void WriteSprites(std::vector<SpriteDef>& sprites, const fs::path& work, std::vector<std::string>& textures,
                   std::vector<std::string>& entries, std::vector<std::string>& spriteJson, std::vector<std::string>& groups)
 {
     // Every 1 x 1 placeholder shows one texel of the data file's own page.
@@ -187,7 +188,9 @@ void WriteSprites(const std::vector<SpriteDef>& sprites, const fs::path& work, s
         const SpriteDef& s = sprites[i];
         if (s.filler) continue;
         for (int32_t f = 0; f < s.frames; ++f) {
-            images[i].push_back(Placeholder(s.name, s.frames > 1 ? s.name + " #" + std::to_string(f) : s.name, s.w, s.h));
+            Image drawn;
+            if (DrawnPicture(s.name, s.w, s.h, drawn, sprites[i].originX, sprites[i].originY)) images[i].push_back(drawn);
+            else images[i].push_back(Placeholder(s.name, s.frames > 1 ? s.name + " #" + std::to_string(f) : s.name, s.w, s.h));
             byPage[s.page].push_back({i, f});
         }
     }
@@ -230,8 +233,9 @@ void WriteSprites(const std::vector<SpriteDef>& sprites, const fs::path& work, s
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteDef& s = sprites[i];
         const std::vector<std::string> frames = s.filler ? std::vector<std::string>{fillerEntry} : frameEntries[i];
+        const int32_t ox = s.originX < 0 ? s.w / 2 : s.originX, oy = s.originY < 0 ? s.h / 2 : s.originY;
         spriteJson.push_back("{\"name\": " + JsonText(s.name) + ", \"frames\": " + Strings(frames) + ", \"origin\": [" +
-                             std::to_string(s.w / 2) + ", " + std::to_string(s.h / 2) + "], \"bbox\": [0, 0, " +
+                             std::to_string(ox) + ", " + std::to_string(oy) + "], \"bbox\": [0, 0, " +
                              std::to_string(s.w - 1) + ", " + std::to_string(s.h - 1) + "]}");
         if (!s.page.empty()) groupSprites[s.page].push_back(s.name);
     }
@@ -503,6 +507,41 @@ void main() {
 )"},
 };
 
+// The text box's selection shader. It stays set for two draws of the box's size at one place, with
+// the selection mask bound to "sf_selection": first the mask itself, which lays the background under
+// the selection, then the text, which inside the selection takes the selection text colour (its
+// coverage is its alpha over the text alpha). The mask draw is told from the text draw by the base
+// picture being the mask around the point too: a texel of white text can equal the mask's, a solid
+// 7 x 7 block of it that also matches the mask never occurs in text.
+const char* const kSelectionFragment = R"(uniform sampler2D vx_BaseTexture;
+uniform sampler2D sf_selection;
+uniform vec4 selection_color_text;
+uniform vec4 selection_color_background;
+uniform float alpha;
+in vec4 v_colour;
+in vec2 v_uv;
+out vec4 o_colour;
+bool MaskAround(vec2 uv) {
+  vec2 texel = 1.0 / vec2(textureSize(sf_selection, 0));
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      vec2 at = uv + vec2(x, y) * 3.0 * texel;
+      if (texture(vx_BaseTexture, at) != texture(sf_selection, at)) return false;
+    }
+  return true;
+}
+void main() {
+  vec4 base = texture(vx_BaseTexture, v_uv);
+  float inside = texture(sf_selection, v_uv).a;
+  if (MaskAround(v_uv)) {
+    o_colour = vec4(selection_color_background.rgb, selection_color_background.a * inside) * v_colour;
+  } else {
+    float coverage = alpha > 0.0 ? min(base.a / alpha, 1.0) : 0.0;
+    o_colour = mix(base, vec4(selection_color_text.rgb, selection_color_text.a * coverage), inside) * v_colour;
+  }
+}
+)";
+
 std::string GameJson(const Content& content, const fs::path& work)
 {
     std::vector<std::pair<int32_t, RoomDef>> roomRows;
@@ -521,7 +560,7 @@ std::string GameJson(const Content& content, const fs::path& work)
     for (const ObjectDef& o : objects) objectNames.push_back(o.name);
     const std::map<std::string, int32_t> objectIndex = IndexByName(objectNames, "object");
 
-    const std::vector<SpriteDef> sprites = Sprites(content);
+    std::vector<SpriteDef> sprites = Sprites(content);
     std::vector<std::string> spriteNames;
     for (const SpriteDef& s : sprites) spriteNames.push_back(s.name);
     const std::map<std::string, int32_t> spriteIndex = IndexByName(spriteNames, "sprite");
@@ -585,13 +624,16 @@ std::string GameJson(const Content& content, const fs::path& work)
 #undef KZ_GAME_FONT_ROW
 
     // The curves' channels: a fall from 2560 to 0 for the launcher panel (its position is minus the
-    // value), even spacing, a fall from 1 to 0, the "mov_x" factor, a pulse, and three moves.
+    // value), even spacing, a fall from 1 to 0, the "mov_x" factor, the selection's two pulses (the
+    // outline's width, the hand's scale: each 0 at both ends of the phase and 1 halfway), and three
+    // moves.
     std::map<std::string, std::string> curveChannels = {
         {"ac_painel_badogue", R"([{"name": "painel", "type": "smooth", "points": [[0, 2560], [1, 0]]}])"},
         {"ac_espacamento_cartas", R"([{"name": "espacamento", "type": "linear", "points": [[0, 1], [0.5, 1.5], [1, 1]]}])"},
         {"ac_mamona_queda", R"([{"name": "queda", "type": "smooth", "points": [[0, 1], [1, 0]]}])"},
         {"ac_coletavel_movimento", R"([{"name": "mov_x", "type": "smooth", "points": [[0, 1], [1, 0]]}])"},
-        {"ac_contorno_selecionado", R"([{"name": "pulso", "type": "smooth", "points": [[0, 0], [0.5, 1], [1, 0]]}])"},
+        {"ac_contorno_selecionado",
+         R"([{"name": "pulso", "type": "smooth", "points": [[0, 0], [0.5, 1], [1, 0]]}, {"name": "maozinha", "type": "smooth", "points": [[0, 0], [0.5, 1], [1, 0]]}])"},
         {"ac_pseudo_cutscene_padrao",
          R"([{"name": "x", "type": "smooth", "points": [[0, 0], [1, 1]]}, {"name": "y", "type": "smooth", "points": [[0, 0], [1, 1]]}, {"name": "zoom", "type": "smooth", "points": [[0, 0], [1, 1]]}])"},
     };
@@ -617,6 +659,9 @@ std::string GameJson(const Content& content, const fs::path& work)
         effects.push_back("{\"name\": " + JsonText(f.name) + ", \"description\": {\"name\": " + JsonText(f.name) +
                           ", \"displayname\": " + JsonText(f.display) + ", \"type\": \"filter\", \"parameters\": " + f.parameters + "}}");
     }
+
+    shaders.push_back("{\"name\": \"shd_input_text_selection\", \"vertex\": " + JsonText(kFilterVertex) +
+                      ", \"fragment\": " + JsonText(kSelectionFragment) + "}");
 
     std::string j;
     j += "{\n \"name\": \"zkordi\", \"display_name\": \"Zkordi\",\n";

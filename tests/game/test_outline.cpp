@@ -1,0 +1,229 @@
+// The outline and selection scripts, the small drawing utilities and the equipment popup launcher,
+// in the game running in this process (null device): the draw state each leaves, the shared phases
+// of the effects controller across whole frames of the main loop (drawing between frames stands for
+// the frame's Draw events), and the popups the launcher opens. What the outlines look like is the
+// picture tests' (tests/game/extra.cmake: outlines, dev_ui).
+#include <gtest/gtest.h>
+
+#include "game/core/Contract.h"
+#include "game/core/GameIds.h"
+#include "game/core/Globals.h"
+#include "game/presentation/Outline.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using game::Arg;
+
+game::Builtin ol_draw_get_colour("draw_get_colour"), ol_draw_get_alpha("draw_get_alpha");
+game::Builtin ol_draw_set_colour("draw_set_colour"), ol_draw_set_alpha("draw_set_alpha");
+game::Builtin ol_gpu_get_blendmode("gpu_get_blendmode"), ol_gpu_get_colorwriteenable("gpu_get_colorwriteenable");
+game::Builtin ol_gpu_set_colorwriteenable("gpu_set_colorwriteenable"), ol_gpu_set_blendmode("gpu_set_blendmode");
+game::Builtin ol_surface_get_target("surface_get_target");
+game::Builtin ol_gpu_get_alphatestenable("gpu_get_alphatestenable"), ol_gpu_get_alphatestref("gpu_get_alphatestref");
+game::Builtin ol_gpu_get_blendenable("gpu_get_blendenable");
+game::Builtin ol_instance_number("instance_number"), ol_instance_find("instance_find");
+game::Builtin ol_instance_destroy("instance_destroy"), ol_draw_set_font("draw_set_font");
+game::Variable ol_contorno_step("contorno_selecionado_step"), ol_contorno_update("contorno_selecionado_update_step");
+game::Variable ol_mao_step("maozinha_selecionado_step"), ol_mao_update("maozinha_selecionado_update_step");
+game::Variable ol_mao_cooldown("maozinha_cooldown"), ol_mao_x("maozinha_x");
+game::Variable ol_tipo("tipo"), ol_id_conteudo("id_conteudo"), ol_index("index_selecionado"), ol_dispensando("dispensando");
+game::Global ol_ram_texture_size("ram_texture_size");
+
+const int32_t kOlEffects = int32_t(game::objects::obj_efeitos_controle);
+const int32_t kOlPopup = int32_t(game::objects::obj_popup_equipados);
+const int32_t kOlHand = int32_t(game::sprites::spr_maozinha_2k);
+
+class Outline : public GameFixture {
+protected:
+    static double Effects(const game::Variable& v) { return game::GetRealOn(kOlEffects, v); }
+    static double Colour() { return CallReal(ol_draw_get_colour); }
+    static void Hand(double x, double y) { Fn(&game::draw_maozinha_selected, {x, y}); }
+    // One frame whose drawing called `draw`.
+    template <class F>
+    static void Frame(F&& draw)
+    {
+        draw();
+        RunFrames(1);
+    }
+    static double Increment(double rate) { return rate * game::GetGlobalReal(game::delta_time_corrigido) / 1e6; }
+    // Draws the hand at (x, y) frame after frame until it has rested there past 1.5 s, checking that
+    // it stays still meanwhile and that each call adds the frame's corrected time; returns the calls.
+    static int RestAt(double x, double y)
+    {
+        double expected = 0;
+        int calls = 0;
+        while (Effects(ol_mao_cooldown) <= 1500000) {
+            const double dt = game::GetGlobalReal(game::delta_time_corrigido);
+            Frame([&] { Hand(x, y); });
+            if (calls++ > 0) expected += dt;
+            EXPECT_EQ(Effects(ol_mao_step), 0) << calls;
+            EXPECT_NEAR(Effects(ol_mao_cooldown), expected, 1e-6) << calls;
+            if (calls > 1000) break;
+        }
+        return calls;
+    }
+};
+
+// The sprite outline leaves the blend colour and alpha, the normal blend mode, every channel
+// writable and the frame's target; the text outline leaves the colour it found, or red after its
+// debug frame.
+TEST_F(Outline, DrawStateAfterwards)
+{
+    Call(ol_gpu_set_blendmode, {1});
+    Call(ol_gpu_set_colorwriteenable, {false, true, false, true});
+    const double target = CallReal(ol_surface_get_target);
+    Fn(&game::draw_sprite_ext_with_outline, {kOlHand, 0, 300, 300, -1, 1, 30, 0x00FF00, 0.5, 0x0000FF, 4});
+    EXPECT_EQ(Colour(), 0x00FF00);
+    EXPECT_NEAR(CallReal(ol_draw_get_alpha), 0.5, 1.0 / 255);  // kept in 8 bits
+    EXPECT_EQ(CallReal(ol_gpu_get_blendmode), 0);
+    const RValue mask = Call(ol_gpu_get_colorwriteenable);
+    for (int c = 0; c < 4; ++c) EXPECT_TRUE(game::Real(game::ElementOf(mask, c)) > 0.5) << c;
+    EXPECT_EQ(CallReal(ol_surface_get_target), target);
+    Call(ol_draw_set_alpha, {1});
+
+    Call(ol_draw_set_font, {int(game::fonts::fnt_texto)});
+    const struct {
+        Arg frame;
+        double after;
+    } cases[] = {{false, 0x123456}, {RValue(), 0x123456}, {true, 255}};
+    for (const auto& c : cases) {
+        Call(ol_draw_set_colour, {0x123456});
+        Fn(&game::draw_text_ext_transformed_with_outline, {10, 10, "Olá", 20, 300, 1, 1, 0, 0xFFFFFF, 3, 8, c.frame});
+        EXPECT_EQ(Colour(), c.after);
+    }
+    Call(ol_draw_set_colour, {0x123456});
+    Fn(&game::draw_text_stretched_with_outline, {10, 10, "Olá", 50, 20, 0xFFFFFF, 3});
+    EXPECT_EQ(Colour(), 0x123456);
+    Fn(&game::draw_text_ext_transformed_selected, {10, 10, "Olá", 20, 300, 1, 1, 0, 0xFFFFFF});
+    EXPECT_EQ(Colour(), 0x123456);  // its defaults draw no frame
+}
+
+// However many highlights a frame draws, the next step moves their shared phase once; a frame that
+// draws none leaves it where it was, and the next highlight goes on from there.
+TEST_F(Outline, HighlightsShareOnePhaseThatFreezesWhileUndrawn)
+{
+    RunFrames(1);
+    game::SetOn(kOlEffects, ol_contorno_step, 0.3);
+    game::SetOn(kOlEffects, ol_contorno_update, false);
+    RunFrames(3);
+    EXPECT_EQ(Effects(ol_contorno_step), 0.3);
+    Frame([] {
+        Fn(&game::draw_sprite_selected, {kOlHand, 0, 200, 200, 0xFFFFFF});
+        EXPECT_TRUE(Effects(ol_contorno_update) > 0.5);
+        Fn(&game::draw_sprite_ext_selected, {kOlHand, 0, 600, 200, 1, 1, 0, 0xFFFFFF, 1, 0xFFFFFF, 2, 4, 3});
+        Fn(&game::draw_text_ext_transformed_selected, {10, 10, "x", 20, 300, 1, 1, 0, 0xFFFFFF});
+    });
+    EXPECT_NEAR(Effects(ol_contorno_step), 0.3 + Increment(0.78), 1e-9);
+    EXPECT_FALSE(Effects(ol_contorno_update) > 0.5);
+    const double phase = Effects(ol_contorno_step);
+    RunFrames(2);
+    EXPECT_EQ(Effects(ol_contorno_step), phase);
+    // Past 1 the phase wraps.
+    game::SetOn(kOlEffects, ol_contorno_step, 0.9999);
+    Frame([] { Fn(&game::draw_sprite_selected, {kOlHand, 0, 200, 200, 0xFFFFFF}); });
+    EXPECT_NEAR(Effects(ol_contorno_step), 0.9999 + Increment(0.78) - 1, 1e-9);
+}
+
+// The hand rests still for 1.5 s of corrected time on one spot, then pulses at 0.6 cycles per
+// second. A one-pixel move, a frame without the hand, or two hands in one frame restart the wait.
+TEST_F(Outline, HandRestsThenPulses)
+{
+    game::SetGlobal(ol_ram_texture_size, 1);
+    RunFrames(2);  // the hand's spot from any earlier case is forgotten
+    const double dt = game::GetGlobalReal(game::delta_time_corrigido);
+    ASSERT_GT(dt, 0);
+    // Still while the rest so far is within 1.5 s (the first call only takes the spot), each call
+    // adding the frame's corrected time.
+    const int calls = RestAt(500, 400);
+    EXPECT_NEAR(calls, 1 + 1500000 / dt, 2);
+    Frame([] { Hand(500, 400); });
+    EXPECT_NEAR(Effects(ol_mao_step), Increment(0.6), 1e-9);
+    const double before = Effects(ol_mao_step);
+    Frame([] { Hand(500, 400); });
+    EXPECT_NEAR(Effects(ol_mao_step), before + Increment(0.6), 1e-9);
+
+    // Moved by one pixel: the wait starts over.
+    Frame([] { Hand(501, 400); });
+    EXPECT_EQ(Effects(ol_mao_step), 0);
+    EXPECT_EQ(Effects(ol_mao_cooldown), 0);
+
+    // A frame without the hand forgets the spot; back at it, the wait starts over.
+    RunFrames(2);
+    RestAt(501, 400);
+    Frame([] { Hand(501, 400); });
+    ASSERT_GT(Effects(ol_mao_step), 0);
+    RunFrames(1);
+    EXPECT_EQ(Effects(ol_mao_x), -1);
+    Frame([] { Hand(501, 400); });
+    EXPECT_EQ(Effects(ol_mao_step), 0);
+    EXPECT_EQ(Effects(ol_mao_cooldown), 0);
+
+    // Two hands a frame: each finds the spot moved, so neither ever pulses.
+    for (int i = 0; i < calls + 10; ++i) {
+        Frame([] {
+            Hand(100, 100);
+            Hand(900, 100);
+        });
+        ASSERT_EQ(Effects(ol_mao_cooldown), 0) << i;
+        ASSERT_EQ(Effects(ol_mao_step), 0) << i;
+    }
+}
+
+// The render-state scripts pass their one argument on; the thick rectangle leaves its colour set.
+TEST_F(Outline, SmallDrawingScripts)
+{
+    Fn(&game::draw_set_alpha_test, {true});
+    Fn(&game::draw_set_alpha_test_ref_value, {100});
+    Fn(&game::draw_enable_alphablend, {false});
+    EXPECT_TRUE(CallReal(ol_gpu_get_alphatestenable) > 0.5);
+    EXPECT_EQ(CallReal(ol_gpu_get_alphatestref), 100);
+    EXPECT_FALSE(CallReal(ol_gpu_get_blendenable) > 0.5);
+    Fn(&game::draw_set_alpha_test, {false});
+    Fn(&game::draw_set_alpha_test_ref_value, {0});
+    Fn(&game::draw_enable_alphablend, {true});
+    EXPECT_FALSE(CallReal(ol_gpu_get_alphatestenable) > 0.5);
+    EXPECT_TRUE(CallReal(ol_gpu_get_blendenable) > 0.5);
+
+    Call(ol_draw_set_colour, {0x123456});
+    Fn(&game::draw_rectangle_width, {10, 10, 100, 60, 4});
+    EXPECT_EQ(Colour(), 0xFFFFFF);
+    Fn(&game::draw_rectangle_width, {10, 10, 100, 60, 4, 0x00FFFF});
+    EXPECT_EQ(Colour(), 0x00FFFF);
+}
+
+// One popup per kind, content and slot in the planning room, none elsewhere; a popup being
+// dismissed does not block a new one for the same slot.
+TEST_F(Outline, PopupLauncherOpensOnePopupPerSlotInThePlanningRoom)
+{
+    auto count = [] { return int(CallReal(ol_instance_number, {kOlPopup})); };
+    GotoRoom(game::rooms::rm_tela_inicial);
+    Fn(&game::popup_info_equipados, {3, "AR001", 0});
+    EXPECT_EQ(count(), 0);
+
+    GotoRoom(game::rooms::rm_planejamento);
+    ASSERT_EQ(count(), 0);
+    Fn(&game::popup_info_equipados, {3, "AR001", 0});
+    ASSERT_EQ(count(), 1);
+    const RValue first = Call(ol_instance_find, {kOlPopup, 0});
+    const int32_t id = int32_t(game::Real(first));
+    // The fields were in place before the popup's Create event; its Create (the loadout view's)
+    // starts it undismissed.
+    EXPECT_EQ(game::GetRealOn(id, ol_tipo), 3);
+    EXPECT_STREQ(game::Text(game::GetOn(id, ol_id_conteudo)), "AR001");
+    EXPECT_EQ(game::GetRealOn(id, ol_index), 0);
+    game::SetOn(id, ol_dispensando, false);
+
+    Fn(&game::popup_info_equipados, {3, "AR001", 0});
+    EXPECT_EQ(count(), 1);
+    Fn(&game::popup_info_equipados, {3, "AR001", 1});
+    EXPECT_EQ(count(), 2);
+    for (int i = 0; i < 2; ++i) game::SetOn(int32_t(game::Real(Call(ol_instance_find, {kOlPopup, i}))), ol_dispensando, false);
+    game::SetOn(id, ol_dispensando, true);
+    Fn(&game::popup_info_equipados, {3, "AR001", 0});
+    EXPECT_EQ(count(), 3);
+    Call(ol_instance_destroy, {kOlPopup});
+    GotoRoom(game::rooms::rm_inicializacao);
+}
+
+}  // namespace
