@@ -296,15 +296,17 @@ bool AppSurfaceReplacesWindow(int W, int H)
 
 // Built-ins and variables through which code can see the application surface as a target of its
 // own, or draw differently into it than into the window: its id and the current target, the alpha
-// a window does not keep, depth and stencil (the window has none to draw with), shaders (the
-// window's rows run the other way) and effects that read the target back.
+// a window does not keep, the depth and stencil states code sets (the surface's depth texture is
+// the window's own planes then), shaders (the window's rows run the other way), effects that
+// read the target back, and the debug overlay, whose title counts the frame's batches and texture
+// swaps as the surface's copy makes them.
 constexpr const char* kAppSurfaceWatchers[] = {
     "application_surface", "surface_get_target", "surface_get_target_ext", "surface_get_target_depth",
     "draw_getpixel_ext", "draw_clear_depth", "draw_clear_stencil", "shader_set", "gpu_set_state",
     "gpu_set_ztestenable", "gpu_set_zwriteenable", "gpu_set_zfunc", "gpu_set_depth", "gpu_set_stencil_enable",
     "gpu_set_blendmode_ext", "gpu_set_blendmode_ext_sepalpha", "gpu_set_colorwriteenable",
     "gpu_set_colourwriteenable", "layer_shader", "layer_set_fx", "layer_enable_fx", "layer_script_begin",
-    "layer_script_end", "fx_create"};
+    "layer_script_end", "fx_create", "show_debug_overlay", "show_debug_log"};
 
 // A frame can draw the room straight into the window, without the application surface and the
 // full-window copy of it (a whole extra pass for a software renderer), when that copy would be the
@@ -326,8 +328,9 @@ bool DrawsStraightIntoWindow(const CRoom* room, int W, int H)
 }
 
 // The application surface stretched (letterboxed when the aspect is kept) into the window. An
-// opaque copy writes alpha 1 too, standing in for the window clear that was left out.
-void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool keepAspect, bool opaque)
+// opaque copy writes alpha 1 too, standing in for the window clear that was left out. A frame
+// `drawn` straight into the window copies nothing but leaves the same states behind.
+void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool keepAspect, bool opaque, bool drawn)
 {
     VertexBuilder_Flush();
     float rect[4];
@@ -342,7 +345,7 @@ void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool
     // The window keeps its own alpha: only colour is copied (the back buffer is shown opaque).
     StateManager_SetRenderState(RS_COLORWRITEENABLE, opaque ? 15 : 7);
     BuiltinPipelines_SetOpaque(opaque);
-    Surface_DrawStretched(id, x + dx, y + dy, dw, dh, 0xFFFFFFu, 1.0f);
+    if (!drawn) Surface_DrawStretched(id, x + dx, y + dy, dw, dh, 0xFFFFFFu, 1.0f);
     VertexBuilder_Flush();
     BuiltinPipelines_SetOpaque(false);
     // The render-state manager's states go to the device again.
@@ -515,8 +518,11 @@ void Run_DrawRoom()
     int W = 0, H = 0;
     BackBufferSize(&W, &H);
     UpdateApplicationSurface(room, W, H);
-    // `app`: the room is drawn into the application surface this frame.
-    const bool app = s_app.inUse && !DrawsStraightIntoWindow(room, W, H);
+    const bool app = s_app.inUse;
+    // The room goes through the application surface's target stack either way; only the texture
+    // drawn into and the copy afterwards differ.
+    const bool straight = app && DrawsStraightIntoWindow(room, W, H);
+    Surface_DrawAppSurfaceToScreen(straight);
 
     Graphics_SetViewport(0, 0, W, H);
     CameraManager::SetDefaultView(0, 0, float(W), float(H), 0);
@@ -596,6 +602,7 @@ void Run_DrawRoom()
     Graphics_SetViewArea(0, 0, float(W), float(H), 0);
     const float savedScale[2] = {s_portScale[0], s_portScale[1]};
     s_portScale[0] = s_portScale[1] = 1;
+    Surface_DrawAppSurfaceToScreen(false);
     const bool opaqueCopy = clearLater && AppSurfaceReplacesWindow(W, H);
     if (clearLater && !opaqueCopy) ClearWindowColour();
     Layer_DrawLayerEvent(windowRect, 8, 77, kLayerMaskRoom | kLayerMaskView);
@@ -614,7 +621,8 @@ void Run_DrawRoom()
     s_portScale[0] = savedScale[0];
     s_portScale[1] = savedScale[1];
     Graphics_SetDrawDepth(0);
-    if (s_app.autoDraw && app) DrawApplicationSurface(s_app.id, 0, 0, float(W), float(H), Window_GetKeepAspect(), opaqueCopy);
+    if (s_app.autoDraw && app)
+        DrawApplicationSurface(s_app.id, 0, 0, float(W), float(H), Window_GetKeepAspect(), opaqueCopy, straight);
 
     // The GUI pass, in window pixels through the GUI matrices.
     s_guiPass = true;
