@@ -9,7 +9,12 @@
 // Our own switch -import-table SHEET CSV_FOLDER CONTENT_FOLDER is the developers' table import: it
 // lets the file sandbox read the CSV folder and write the content folder, and starts headless in
 // the import room, whose object converts "<CSV_FOLDER>/SHEET.csv" into
-// "<CONTENT_FOLDER>/SHEET.zkordi" and ends the game. Every other switch is the runner's.
+// "<CONTENT_FOLDER>/SHEET.zkordi" and ends the game. The same room starts the other developer
+// tools: -import-content CONTENT_FOLDER downloads the content spreadsheet's sheets and converts them
+// into CONTENT_FOLDER, -import-csv CSV_FOLDER CONTENT_FOLDER converts sheets already downloaded, and
+// -import-language FILE downloads the language sheet into FILE (the spreadsheet is named in the
+// [import] settings; the content tools need the 'Interno' data file). Every other switch is the
+// runner's.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,6 +25,7 @@
 #include "game/core/Settings.h"
 #include "game/import/Import.h"
 #include "game/scenarios/Scenarios.h"
+#include "host/http/HttpTransfer.h"
 #include "runner/file/FileResolve.h"
 
 namespace {
@@ -29,6 +35,20 @@ const game::Scenario* g_scenario = nullptr;
 void RunScenarioSetUp()
 {
     if (g_scenario && g_scenario->setUp) g_scenario->setUp();
+}
+
+// A folder as the tools name it: its whole path ending with a separator (converters join a folder
+// directly with a file name, and the sandbox's lists compare whole paths). Both lists take it: a
+// text file opened for reading is looked for in the writable places first, and a folder off the
+// write list would print a refusal there before the read succeeds.
+std::string ToolFolder(const char* folder)
+{
+    std::error_code ec;
+    std::string path = std::filesystem::absolute(folder, ec).lexically_normal().string();
+    if (path.empty() || path.back() != '/') path += "/";
+    File_WhitelistAdd(eWhitelist_Read, path.c_str(), true);
+    File_WhitelistAdd(eWhitelist_Write, path.c_str(), true);
+    return path;
 }
 
 void PrintScenarios(FILE* to)
@@ -45,6 +65,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args;
     std::string scenario;
     bool importTable = false;
+    bool downloads = false;  // a tool that waits for HTTP answers
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-scenario") {
@@ -62,20 +83,33 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "game: no converter for the sheet \"%s\"\n", argv[i + 1]);
                 return 2;
             }
-            // Whole paths, each ending with a separator: the converter joins a folder directly with
-            // a file name, and the sandbox's lists compare whole paths. Both folders go on both lists:
-            // a text file opened for reading is looked for in the writable places first, and a folder
-            // off the write list would print a refusal there before the read succeeds.
-            std::error_code ec;
-            const std::string csv = std::filesystem::absolute(argv[i + 2], ec).string() + "/";
-            const std::string content = std::filesystem::absolute(argv[i + 3], ec).string() + "/";
-            for (const std::string& folder : {csv, content}) {
-                File_WhitelistAdd(eWhitelist_Read, folder.c_str(), true);
-                File_WhitelistAdd(eWhitelist_Write, folder.c_str(), true);
-            }
+            const std::string csv = ToolFolder(argv[i + 2]);
+            const std::string content = ToolFolder(argv[i + 3]);
             game::ImportTable_Request(argv[i + 1], csv.c_str(), content.c_str());
             importTable = true;
             i += 3;
+        } else if (a == "-import-content" || a == "-import-csv") {
+            const bool local = a == "-import-csv";
+            if (i + (local ? 2 : 1) >= argc) {
+                std::fprintf(stderr, "game: %s needs %s\n", a.c_str(), local ? "a CSV folder and a content folder" : "a content folder");
+                return 2;
+            }
+            const std::string csv = local ? ToolFolder(argv[i + 1]) : std::string();
+            const std::string content = ToolFolder(argv[i + (local ? 2 : 1)]);
+            game::ImportContent_Request(csv.c_str(), content.c_str());
+            importTable = true;
+            downloads = !local;
+            i += local ? 2 : 1;
+        } else if (a == "-import-language") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "game: -import-language needs a file\n");
+                return 2;
+            }
+            const std::filesystem::path file = std::filesystem::absolute(argv[++i]).lexically_normal();
+            ToolFolder(file.parent_path().c_str());
+            game::ImportLanguage_Request(file.c_str());
+            importTable = true;
+            downloads = true;
         } else {
             args.push_back(a);
         }
@@ -87,6 +121,9 @@ int main(int argc, char** argv)
     }
     if (importTable) {
         for (const char* a : {"-headless", "-noaudio", "-fixedstep", "-startroom", "rm_importar_tabela"}) args.push_back(a);
+        // The downloads need frames to arrive in (a headless run otherwise stops after the room's
+        // start); the tool ends the game itself, and ten minutes of frames bound a tool left waiting.
+        if (downloads) for (const char* a : {"-frames", "36000"}) args.push_back(a);
         start.startRoomThroughFirst = true;
         start.keepStartRoom = true;
     } else if (!scenario.empty()) {
@@ -106,6 +143,7 @@ int main(int argc, char** argv)
         start.afterStartRoom = &RunScenarioSetUp;
     }
     game::Settings_Load();
+    if (!game::Settings_CaFile().empty()) Http_SetTrustFile(game::Settings_CaFile());
     game::Game_RegisterLink();
     return App_RunnerMain(args, KZ_GAME_DATA, start);
 }

@@ -166,7 +166,7 @@ RValue& localizacao_create_ds_map(CInstance* self, CInstance*, RValue& result, i
 
 RValue& localizacao_get_csv(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
-    const std::string address = Settings_SheetExportAddress() + Text(Call(self, nullptr, fn_string, {Param(argc, args, 0)})) +
+    const std::string address = Settings_SpreadsheetUrl() + "/spreadsheets/d/" + Text(Call(self, nullptr, fn_string, {Param(argc, args, 0)})) +
                                 "/export?format=csv&gid=" + Text(Call(self, nullptr, fn_string, {Param(argc, args, 1)}));
     result = Call(self, nullptr, fn_array_create, {3});
     SetElement(result, 0, Call(self, nullptr, fn_http_get, {address.c_str()}));

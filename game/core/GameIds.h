@@ -581,6 +581,10 @@
     U(GlobalScript, scr_acampamento, 0, 0, global_scr_acampamento) \
     U(GlobalScript, scr_funcoes_array_csv, 0, 0, global_scr_funcoes_array_csv) \
     U(GlobalScript, scr_planilha_conteudo_conexao, 0, 0, global_scr_planilha_conteudo_conexao) \
+    U(GlobalScript, scr_planilha_conexao_armas, 0, 0, global_scr_planilha_conexao_armas) \
+    U(GlobalScript, scr_planilha_conexao_armas_evolucao, 0, 0, global_scr_planilha_conexao_armas_evolucao) \
+    U(GlobalScript, scr_planilha_conexao_personagens_jogaveis, 0, 0, global_scr_planilha_conexao_personagens_jogaveis) \
+    U(GlobalScript, scr_planilha_conexao_benzedeira, 0, 0, global_scr_planilha_conexao_benzedeira) \
     U(GlobalScript, scr_planilha_conexao_cartas, 0, 0, global_scr_planilha_conexao_cartas) \
     U(GlobalScript, scr_planilha_conexao_itens, 0, 0, global_scr_planilha_conexao_itens) \
     U(GlobalScript, scr_planilha_conexao_modificadores, 0, 0, global_scr_planilha_conexao_modificadores) \
@@ -761,6 +765,11 @@
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \
     U(Object, obj_input_text, Draw, 64, obj_input_text_draw_gui) \
+    U(Object, obj_planilha_conteudo_update, Create, 0, obj_planilha_conteudo_update_create) \
+    U(Object, obj_planilha_conteudo_update, Step, 0, obj_planilha_conteudo_update_step) \
+    U(Object, obj_planilha_conteudo_update, Other, 62, obj_planilha_conteudo_update_http) \
+    U(Object, obj_localizacao_update_dados, Create, 0, obj_localizacao_update_dados_create) \
+    U(Object, obj_localizacao_update_dados, Other, 62, obj_localizacao_update_dados_http) \
     U(Object, obj_player_peleja, Create, 0, obj_player_peleja_create) \
     U(Object, obj_player_peleja, Step, 0, obj_player_peleja_step) \
     U(Object, obj_player_peleja, Draw, 0, obj_player_peleja_draw) \

@@ -8,13 +8,12 @@ namespace game {
 
 const char* const kDefaultContentKey = "Qw7RtKpZm3VbXcHd8JfGaWe2NsYuTo";
 const char* const kDefaultSaveIniKey = "Hg5KrWq2LmZ7VbTn4XcDj8SfPa3YeU";
-const char* const kDefaultSheetExportAddress = "https://docs.google.com/spreadsheets/d/";
 
 namespace {
 
 struct Values {
     bool loaded = false;
-    std::string contentKey, saveIniKey, sheetExportAddress;
+    std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile;
 };
 Values s_values;
 
@@ -46,7 +45,7 @@ void Take(std::string& out, const std::string& fromFile, const char* env, const 
 
 void Settings_Load()
 {
-    std::string contentKey, saveIniKey, sheetExportAddress;
+    std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile;
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
         std::string line;
@@ -58,12 +57,20 @@ void Settings_Load()
             const std::string name = Trim(t.substr(0, eq)), value = Trim(t.substr(eq + 1));
             if (name == "content_key") contentKey = value;
             else if (name == "save_ini_key") saveIniKey = value;
-            else if (name == "sheet_export_address") sheetExportAddress = value;
+            else if (name == "spreadsheet_url") spreadsheetUrl = value;
+            else if (name == "content_doc_id") contentDocId = value;
+            else if (name == "language_doc_id") languageDocId = value;
+            else if (name == "language_gid") languageGid = value;
+            else if (name == "ca_file") caFile = value;
         }
     }
     Take(s_values.contentKey, contentKey, "KZ_CONTENT_KEY", kDefaultContentKey);
     Take(s_values.saveIniKey, saveIniKey, "KZ_SAVE_INI_KEY", kDefaultSaveIniKey);
-    Take(s_values.sheetExportAddress, sheetExportAddress, "KZ_SHEET_EXPORT_ADDRESS", kDefaultSheetExportAddress);
+    Take(s_values.spreadsheetUrl, spreadsheetUrl, "KZ_SPREADSHEET_URL", "");
+    Take(s_values.contentDocId, contentDocId, "KZ_CONTENT_DOC_ID", "");
+    Take(s_values.languageDocId, languageDocId, "KZ_LANGUAGE_DOC_ID", "");
+    Take(s_values.languageGid, languageGid, "KZ_LANGUAGE_GID", "");
+    Take(s_values.caFile, caFile, "KZ_CA_FILE", "");
     s_values.loaded = true;
 }
 
@@ -83,10 +90,17 @@ const std::string& Settings_SaveIniKey()
 
 namespace game {
 
-const std::string& Settings_SheetExportAddress()
-{
-    if (!s_values.loaded) Settings_Load();
-    return s_values.sheetExportAddress;
-}
+#define KZ_SETTINGS_GETTER(fn, field)          \
+    const std::string& fn()                     \
+    {                                           \
+        if (!s_values.loaded) Settings_Load();  \
+        return s_values.field;                  \
+    }
+KZ_SETTINGS_GETTER(Settings_SpreadsheetUrl, spreadsheetUrl)
+KZ_SETTINGS_GETTER(Settings_ContentDocId, contentDocId)
+KZ_SETTINGS_GETTER(Settings_LanguageDocId, languageDocId)
+KZ_SETTINGS_GETTER(Settings_LanguageGid, languageGid)
+KZ_SETTINGS_GETTER(Settings_CaFile, caFile)
+#undef KZ_SETTINGS_GETTER
 
 }  // namespace game

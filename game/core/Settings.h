@@ -13,7 +13,6 @@ namespace game {
 // The defaults the shipped files are written under.
 extern const char* const kDefaultContentKey;
 extern const char* const kDefaultSaveIniKey;
-extern const char* const kDefaultSheetExportAddress;
 
 // Reads the settings file and the environment (KZ_CONTENT_KEY, KZ_SAVE_INI_KEY) again; the first
 // call of a getter does it too.
@@ -22,8 +21,16 @@ void Settings_Load();
 const std::string& Settings_ContentKey();
 // `save_ini_key`: the key of the enciphered save.
 const std::string& Settings_SaveIniKey();
-// `sheet_export_address`: where the developer tool that fetches the translation sheet asks for a
-// sheet's CSV export (the document id and "/export?format=csv&gid=<sheet>" follow it).
-const std::string& Settings_SheetExportAddress();
+// The developer import tools' settings (section [import]), all empty unless set: the spreadsheet
+// service's https address (`spreadsheet_url`, "/spreadsheets/d/<document>/export?format=csv&gid=<sheet>"
+// follows it), the content spreadsheet's document id (`content_doc_id`), and the language sheet's
+// document id and sheet id (`language_doc_id`, `language_gid`).
+const std::string& Settings_SpreadsheetUrl();
+const std::string& Settings_ContentDocId();
+const std::string& Settings_LanguageDocId();
+const std::string& Settings_LanguageGid();
+// `ca_file` (section [online]): a file of trusted certificates (PEM) for the game's HTTPS requests
+// beside the system's own store; empty when unset.
+const std::string& Settings_CaFile();
 
 }  // namespace game

@@ -3,6 +3,9 @@
 // variables of the same names, so script code reads them by name.
 #pragma once
 
+#include <string>
+
+#include "game/core/Contract.h"
 #include "runner/code/VM_Entry.h"
 
 class CInstance;
@@ -24,6 +27,7 @@ struct RValue;
 // The single-pass table converters, one per content table, each bound by its own global script
 // (scr_planilha_conexao_<table>) to the global of its name.
 #define KZ_GAME_TABLE_CONVERTERS(F)                                                                  \
+    F(json_conteudo_create_form_csv_armas) F(json_conteudo_create_form_csv_personagens_jogaveis)    \
     F(json_conteudo_create_form_csv_cartas) F(json_conteudo_create_form_csv_itens)                  \
     F(json_conteudo_create_form_csv_modificadores) F(json_conteudo_create_form_csv_efeitos_temp)    \
     F(json_conteudo_create_form_csv_inimigos) F(json_conteudo_create_form_csv_comp_quebraveis)      \
@@ -31,9 +35,19 @@ struct RValue;
 
 // The global scripts of the converters, in the data file's order.
 #define KZ_GAME_TABLE_CONVERTER_SCRIPTS(F)                                                           \
+    F(scr_planilha_conexao_armas) F(scr_planilha_conexao_personagens_jogaveis)                      \
     F(scr_planilha_conexao_cartas) F(scr_planilha_conexao_itens) F(scr_planilha_conexao_modificadores) \
     F(scr_planilha_conexao_efeitos_temporarios) F(scr_planilha_conexao_inimigos)                    \
     F(scr_planilha_conexao_comp_quebraveis) F(scr_planilha_conexao_coletaveis)
+
+// The converters that extend another converter's file (the weapons' levels, the faith-healer's
+// upgrades) and their record builders.
+#define KZ_GAME_TWO_STEP_CONVERTERS(F)                                                              \
+    F(json_conteudo_create_form_csv_armas_evolucao) F(armas_evolucao_contruir_array_dados_atributo) \
+    F(json_conteudo_create_form_csv_benzedeira) F(benzedeira_contruir_array_dados_atributo)
+
+// The sheet downloads of the content import, bound by scr_planilha_conteudo_conexao.
+#define KZ_GAME_SHEET_DOWNLOAD(F) F(planilha_google_get_csv) F(planilha_google_http_event) F(planilha_google_is_complete)
 
 namespace game {
 
@@ -62,6 +76,10 @@ KZ_GAME_TABLE_CONVERTERS(KZ_GAME_DECLARE_FUNCTION)
 #define KZ_GAME_DECLARE_GLOBAL_SCRIPT(name) KZ_GAME_DECLARE_FUNCTION(global_##name)
 KZ_GAME_TABLE_CONVERTER_SCRIPTS(KZ_GAME_DECLARE_GLOBAL_SCRIPT)
 #undef KZ_GAME_DECLARE_GLOBAL_SCRIPT
+KZ_GAME_TWO_STEP_CONVERTERS(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_SHEET_DOWNLOAD(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_DECLARE_FUNCTION(global_scr_planilha_conexao_armas_evolucao)
+KZ_GAME_DECLARE_FUNCTION(global_scr_planilha_conexao_benzedeira)
 KZ_GAME_DECLARE_FUNCTION(global_scr_funcoes_array_csv)
 KZ_GAME_DECLARE_FUNCTION(global_scr_planilha_conteudo_conexao)
 #undef KZ_GAME_DECLARE_FUNCTION
@@ -73,7 +91,61 @@ void ImportTable_Request(const char* sheet, const char* csvFolder, const char* c
 // The converter of a sheet name (the name of its CSV file without ".csv"), or null.
 CompiledScriptFn ImportTable_Converter(const char* sheet);
 
-// The import object's Create event: runs the requested converter and ends the game.
+// The import object's Create event: runs the requested converter and ends the game; for the
+// content import or the language import it creates that tool's object instead.
 void obj_importar_tabela_create(CInstance* self, CInstance* other);
+
+// The content import (game -import-content CONTENT_FOLDER, or -import-csv CSV_FOLDER CONTENT_FOLDER
+// with local sheets): whole folder paths ending with a separator; csvFolder "" to download.
+void ImportContent_Request(const char* csvFolder, const char* contentFolder);
+bool ImportContent_Requested();
+void obj_planilha_conteudo_update_create(CInstance* self, CInstance* other);
+void obj_planilha_conteudo_update_step(CInstance* self, CInstance* other);
+void obj_planilha_conteudo_update_http(CInstance* self, CInstance* other);
+
+// The language import (game -import-language FILE): the file the language sheet is written to.
+void ImportLanguage_Request(const char* file);
+bool ImportLanguage_Requested();
+// The language file's rows from the sheet's CSV text (header "ID" and the offered language codes,
+// then one row per id), or undefined when the sheet has no "ID" column.
+RValue LanguageSheet_Rows(CInstance* self, const std::string& text);
+void obj_localizacao_update_dados_create(CInstance* self, CInstance* other);
+void obj_localizacao_update_dados_http(CInstance* self, CInstance* other);
+
+// The steps the converters share (scr_planilha_conexao.cpp).
+namespace importacao {
+// The banner: two rules, the title line, two rules.
+void Banner(CInstance* self, const char* title);
+void Log(CInstance* self, const Arg& text);
+// Ends the import with a fatal script error.
+void Fatal(CInstance* self, const std::string& text);
+// A sheet's CSV file read whole, with its header (row 1 of the file) and the rows marked "SIM" in
+// "IMPORTAR PRO VEXLO?".
+RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath);
+// A table read back from an enciphered file another step wrote: an unreadable or empty file is a
+// fatal error naming it (going on would write an empty table over it).
+RValue ReadBack(CInstance* self, const std::string& path);
+// Writes the records to the file, sets the global to what reads back from it (never empty) and
+// writes the result log naming the global.
+void SaveTable(CInstance* self, const RValue& records, const std::string& path, const Global& global, const char* globalName);
+// The text formatted by the string built-in with every line feed replaced by a space.
+RValue OneLine(CInstance* self, const Arg& format, const Arg& a, const Arg& b);
+extern const Const kRegua;
+}  // namespace importacao
+
+// The eleven converters in the order the content import runs them, with the sheet each reads.
+struct ContentConverter {
+    const char* sheet;
+    CompiledScriptFn fn;
+};
+extern const ContentConverter kContentConverters[11];
+// The twelve sheets the content import downloads: [gid, CSV file name], in its order.
+struct ContentSheet {
+    const char* gid;
+    const char* file;
+};
+extern const ContentSheet kContentSheets[12];
+// The ten content files the converters write.
+extern const char* const kContentFiles[10];
 
 }  // namespace game

@@ -9,26 +9,71 @@
 
 #include "game/core/Contract.h"
 #include "game/core/Files.h"
+#include "game/core/GameIds.h"
 #include "game/core/Utilities.h"
 #include "game/import/Import.h"
 
 namespace game {
+namespace importacao {
+
+Builtin b_string("string"), b_string_replace_all("string_replace_all"), b_show_error("show_error");
+Builtin b_show_debug_message("show_debug_message");
+const Const kRegua{"########################################################"};
+namespace k {
+const Const marcador{"IMPORTAR PRO VEXLO?"}, sim{"SIM"}, separador{"|||"}, quebra{"\n"}, espaco{" "};
+}  // namespace k
+
+void Log(CInstance* self, const Arg& text) { Call(self, nullptr, b_show_debug_message, {text}); }
+void Fatal(CInstance* self, const std::string& text) { Call(self, nullptr, b_show_error, {text.c_str(), true}); }
+
+void Banner(CInstance* self, const char* title)
+{
+    for (const char* line : {kRegua.Text(), kRegua.Text(), title, kRegua.Text(), kRegua.Text()}) Log(self, line);
+}
+
+RValue ReadMarkedSheet(CInstance* self, const std::string& csvPath)
+{
+    RValue text = CallFn(self, nullptr, &file_text_read_string_all, {csvPath.c_str()});
+    RValue table = CallFn(self, nullptr, &csv_para_array, {text});
+    return CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::marcador, 1, k::sim});
+}
+
+RValue ReadBack(CInstance* self, const std::string& path)
+{
+    RValue table = CallFn(self, nullptr, &array_from_json_file_carregar, {path.c_str()});
+    if (LengthOf(table) == 0) Fatal(self, "ERRO! O arquivo " + path + " n\xC3\xA3o p\xC3\xB4" "de ser lido ou est\xC3\xA1 vazio.");
+    return table;
+}
+
+void SaveTable(CInstance* self, const RValue& records, const std::string& path, const Global& global, const char* globalName)
+{
+    CallFn(self, nullptr, &array_to_json_file_salvar, {records, path.c_str()});
+    SetGlobal(global, ReadBack(self, path));
+    const std::string resultLog = std::string("\n ## RESULTADO ## \n|| ") + globalName + " : \n{0}\n\n";
+    RValue shown = CallFn(self, nullptr, &json_format, {GetGlobal(global), 4, k::separador});
+    Log(self, Call(self, nullptr, b_string, {resultLog.c_str(), shown}));
+}
+
+RValue OneLine(CInstance* self, const Arg& format, const Arg& a, const Arg& b)
+{
+    RValue line = Call(self, nullptr, b_string, {format, a, b});
+    return Call(self, nullptr, b_string_replace_all, {line, k::quebra, k::espaco});
+}
+
+}  // namespace importacao
+
 namespace planilha_conexao {
 
-Builtin b_string("string"), b_array_create("array_create"), b_array_push("array_push"), b_show_error("show_error");
-Builtin b_show_debug_message("show_debug_message"), b_game_end("game_end");
+Builtin b_string("string"), b_array_create("array_create"), b_array_push("array_push"), b_game_end("game_end");
+Builtin b_instance_create_depth("instance_create_depth");
 #define KZ_GAME_CONVERTER_GLOBAL(fn) Global g_##fn(#fn);
 KZ_GAME_TABLE_CONVERTERS(KZ_GAME_CONVERTER_GLOBAL)
 #undef KZ_GAME_CONVERTER_GLOBAL
+Global conteudo_armas("conteudo_armas"), conteudo_personagens_jogaveis("conteudo_personagens_jogaveis");
 Global conteudo_cartas("conteudo_cartas"), conteudo_itens("conteudo_itens");
 Global conteudo_modificadores("conteudo_modificadores"), conteudo_efeitos_temp("conteudo_efeitos_temp");
 Global conteudo_inimigos("conteudo_inimigos"), conteudo_comp_quebraveis("conteudo_comp_quebraveis");
 Global conteudo_coletaveis("conteudo_coletaveis");
-
-namespace k {
-const Const marcador{"IMPORTAR PRO VEXLO?"}, sim{"SIM"}, separador{"|||"};
-const Const regua{"########################################################"};
-}  // namespace k
 
 struct Column {
     const char* header;
@@ -47,9 +92,6 @@ struct TableSpec {
     std::vector<Column> columns;
 };
 
-void Log(CInstance* self, const Arg& text) { Call(self, nullptr, b_show_debug_message, {text}); }
-void Fatal(CInstance* self, const std::string& text) { Call(self, nullptr, b_show_error, {text.c_str(), true}); }
-
 bool HasHeader(const RValue& header, int32_t cells, const char* name)
 {
     RValue wanted;
@@ -59,18 +101,18 @@ bool HasHeader(const RValue& header, int32_t cells, const char* name)
     return false;
 }
 
+using namespace importacao;
+
 // The common procedure. A sheet without a marked row, or a column the sheet lacks, stops the
 // import with a fatal error naming the table and the column: importing on would leave records
 // without that position (or a turn list one number short, its later turns moved down a place).
 void ConvertTable(CInstance* self, const TableSpec& spec, int argc, RValue** args)
 {
-    for (const char* line : {k::regua.Text(), k::regua.Text(), spec.banner, k::regua.Text(), k::regua.Text()}) Log(self, line);
+    Banner(self, spec.banner);
     const std::string source = std::string(Text(Param(argc, args, 0))) + spec.sheet + ".csv";
     const std::string output = std::string(Text(Param(argc, args, 1))) + spec.sheet + ".zkordi";
 
-    RValue text = CallFn(self, nullptr, &file_text_read_string_all, {source.c_str()});
-    RValue table = CallFn(self, nullptr, &csv_para_array, {text});
-    table = CallFn(self, nullptr, &array_csv_filter_by_column, {table, k::marcador, 1, k::sim});
+    RValue table = ReadMarkedSheet(self, source);
     const std::string where = std::string("ERRO! Tabela ") + spec.sheet + ": ";
     if (LengthOf(table) < 2)
         Fatal(self, where + "nenhuma linha marcada com \"SIM\" na coluna '" + k::marcador.Text() + "'.");
@@ -89,12 +131,60 @@ void ConvertTable(CInstance* self, const TableSpec& spec, int argc, RValue** arg
     const std::string arrayLog = std::string("\n\nARRAY JSON ") + spec.logName + " >>>>>>>> {0}";
     Log(self, Call(self, nullptr, b_string, {arrayLog.c_str(), records}));
     Log(self, (std::string("!!!!!!!!!!!!! ARRAY JSON ") + spec.logName + " COMPLETO !!!!!!!!!!!!!").c_str());
-    CallFn(self, nullptr, &array_to_json_file_salvar, {records, output.c_str()});
-    SetGlobal(*spec.global, CallFn(self, nullptr, &array_from_json_file_carregar, {output.c_str()}));
-    const std::string resultLog = std::string("\n ## RESULTADO ## \n|| ") + spec.globalName + " : \n{0}\n\n";
-    RValue shown = CallFn(self, nullptr, &json_format, {GetGlobal(*spec.global), 4, k::separador});
-    Log(self, Call(self, nullptr, b_string, {resultLog.c_str(), shown}));
+    SaveTable(self, records, output, *spec.global, spec.globalName);
 }
+
+// Positions 4 to 12 are the evolution step's: the weapons step leaves 0 there.
+const TableSpec kArmas{
+    "ARMAS", &conteudo_armas, "conteudo_armas", "################## Iniciando ARMAS! ####################", "ARMAS",
+    {{"ID", 0, TIPO_DE_DADO_STRING},
+     {"NOME", 1, TIPO_DE_DADO_STRING},
+     {"\xC3\x89 UMA ARMA N\xC3\x8DVEL M\xC3\x81XIMO?", 2, TIPO_DE_DADO_BOOL},
+     {"ID ARMA ORIGINAL", 3, TIPO_DE_DADO_STRING},
+     {"POR RARIDADE", 13, TIPO_DE_DADO_STRING},
+     {"POR MATERIAL", 14, TIPO_DE_DADO_ARRAY_STRING},
+     {"POR ESS\xC3\x8ANCIA", 15, TIPO_DE_DADO_ARRAY_STRING},
+     {"POR AFETO", 16, TIPO_DE_DADO_ARRAY_STRING},
+     {"POR ENTIDADE", 17, TIPO_DE_DADO_ARRAY_STRING},
+     {"CARTA ID", 18, TIPO_DE_DADO_STRING},
+     {"FUN\xC3\x87\xC3\x83O ATAQUE", 19, TIPO_DE_DADO_STRING},
+     {"FUN\xC3\x87\xC3\x83O PROJETIL DANO", 20, TIPO_DE_DADO_STRING},
+     {"NOME SPRITE CARTA", 21, TIPO_DE_DADO_ASSET},
+     {"NOME SPRITE PLANEJAMENTO", 22, TIPO_DE_DADO_ASSET},
+     {"NOME SPRITE ATAQUE", 23, TIPO_DE_DADO_ASSET}}};
+
+// The named columns, the thirteen attributes of the day form ("DIA | VIDA", ...) at 4 to 16 and of
+// the night form at 17 to 29, then the sprites from 31 (30 is the faith-healer step's). The
+// planning-slot markers cross: the night column at 46, the day column at 48.
+std::vector<Column> CharacterColumns()
+{
+    std::vector<Column> columns = {{"ID", 0, TIPO_DE_DADO_STRING},
+                                   {"NOME", 1, TIPO_DE_DADO_STRING},
+                                   {"ID NOME DIA", 2, TIPO_DE_DADO_STRING},
+                                   {"ID NOME NOITE", 3, TIPO_DE_DADO_STRING}};
+    static const char* const kAtributos[] = {"VIDA", "CURA", "VELOCIDADE MOVIMENTO", "ARMADURA", "RECARGA ATAQUE", "DANO",
+                                             "NUMERO DE PROJETEIS", "VELOCIDADE DOS PROJETEIS", "AREA ATAQUE",
+                                             "DURA\xC3\x87\xC3\x83O ARMAS", "FREQU\xC3\x8ANCIA CR\xC3\x8DTICOS",
+                                             "\xC3\x81REA COLETA", "GANHO DE PONTOS DE BEN\xC3\x87\xC3\x83O"};
+    static std::vector<std::string> headers;  // the composed headers outlive the column list
+    if (headers.empty())
+        for (const char* form : {"DIA | ", "NOITE | "})
+            for (const char* a : kAtributos) headers.push_back(std::string(form) + a);
+    for (size_t i = 0; i < headers.size(); ++i) columns.push_back({headers[i].c_str(), int(4 + i), TIPO_DE_DADO_REAL});
+    static const char* const kSprites[] = {
+        "SPR DIA - PARADO", "SPR DIA - ANDANDO", "SPR DIA - CORRENDO", "SPR DIA - MASCARA COLIS\xC3\x83O DANO",
+        "SPR DIA - MASCARA COLIS\xC3\x83O MOVIMENTO", "SPR NOITE - PARADO", "SPR NOITE - ANDANDO", "SPR NOITE - CORRENDO",
+        "SPR NOITE - MASCARA COLIS\xC3\x83O DANO", "SPR NOITE - MASCARA COLIS\xC3\x83O MOVIMENTO", "SPR ACAMPAMENTO - PARADO",
+        "SPR ACAMPAMENTO - ANDANDO", "SPR ACAMPAMENTO - CORRENDO", "SPR ACAMPAMENTO - MASCARA COLIS\xC3\x83O MOVIMENTO",
+        "SPR UI DIA - AVATAR", "SPR UI NOITE - IDENTIFICA SLOT PLANEJAMENTO", "SPR UI NOITE - AVATAR",
+        "SPR UI DIA - IDENTIFICA SLOT PLANEJAMENTO"};
+    int position = 31;
+    for (const char* sprite : kSprites) columns.push_back({sprite, position++, TIPO_DE_DADO_ASSET});
+    return columns;
+}
+const TableSpec kPersonagensJogaveis{"PERSONAGENS_JOGAVEIS", &conteudo_personagens_jogaveis, "conteudo_personagens_jogaveis",
+                                     "############ Iniciando PERSONAGENS JOGAVEIS! ###########", "PERSONAGENS",
+                                     CharacterColumns()};
 
 const TableSpec kCartas{
     "CARTAS", &conteudo_cartas, "conteudo_cartas", "################# Iniciando CARTAS! ####################", "CARTAS",
@@ -249,24 +339,19 @@ RValue& Run(const TableSpec& spec, CInstance* self, RValue& result, int argc, RV
     return result;
 }
 
-// The sheet names and their converters, for the import tool.
-struct Named {
-    const char* sheet;
-    CompiledScriptFn fn;
-};
-const Named kConverters[] = {{"CARTAS", &json_conteudo_create_form_csv_cartas},
-                             {"ITENS", &json_conteudo_create_form_csv_itens},
-                             {"MODIFICADORES", &json_conteudo_create_form_csv_modificadores},
-                             {"EFEITOS_TEMP", &json_conteudo_create_form_csv_efeitos_temp},
-                             {"INIMIGOS", &json_conteudo_create_form_csv_inimigos},
-                             {"COMP_QUEBRAVEIS", &json_conteudo_create_form_csv_comp_quebraveis},
-                             {"COLETAVEIS", &json_conteudo_create_form_csv_coletaveis}};
-
 std::string g_sheet, g_csvFolder, g_contentFolder;
 
 }  // namespace planilha_conexao
 using namespace planilha_conexao;
 
+RValue& json_conteudo_create_form_csv_armas(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+{
+    return Run(kArmas, self, result, argc, args);
+}
+RValue& json_conteudo_create_form_csv_personagens_jogaveis(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
+{
+    return Run(kPersonagensJogaveis, self, result, argc, args);
+}
 RValue& json_conteudo_create_form_csv_cartas(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     return Run(kCartas, self, result, argc, args);
@@ -303,6 +388,8 @@ RValue& json_conteudo_create_form_csv_coletaveis(CInstance* self, CInstance*, RV
         BindGlobal(g_##fn, &fn);                                                     \
         return result;                                                               \
     }
+KZ_GAME_CONVERTER_SCRIPT(scr_planilha_conexao_armas, json_conteudo_create_form_csv_armas)
+KZ_GAME_CONVERTER_SCRIPT(scr_planilha_conexao_personagens_jogaveis, json_conteudo_create_form_csv_personagens_jogaveis)
 KZ_GAME_CONVERTER_SCRIPT(scr_planilha_conexao_cartas, json_conteudo_create_form_csv_cartas)
 KZ_GAME_CONVERTER_SCRIPT(scr_planilha_conexao_itens, json_conteudo_create_form_csv_itens)
 KZ_GAME_CONVERTER_SCRIPT(scr_planilha_conexao_modificadores, json_conteudo_create_form_csv_modificadores)
@@ -321,8 +408,8 @@ void ImportTable_Request(const char* sheet, const char* csvFolder, const char* c
 
 CompiledScriptFn ImportTable_Converter(const char* sheet)
 {
-    for (const Named& n : kConverters)
-        if (std::string(sheet) == n.sheet) return n.fn;
+    for (const ContentConverter& c : kContentConverters)
+        if (std::string(sheet) == c.sheet) return c.fn;
     return nullptr;
 }
 
@@ -330,6 +417,11 @@ CompiledScriptFn ImportTable_Converter(const char* sheet)
 // failing sheet ends earlier with its fatal error.
 void obj_importar_tabela_create(CInstance* self, CInstance*)
 {
+    if (ImportLanguage_Requested() || ImportContent_Requested()) {
+        const int tool = ImportLanguage_Requested() ? objects::obj_localizacao_update_dados : objects::obj_planilha_conteudo_update;
+        Call(self, nullptr, b_instance_create_depth, {0, 0, 0, tool});
+        return;
+    }
     const CompiledScriptFn fn = ImportTable_Converter(g_sheet.c_str());
     if (!fn) Fatal(self, "ERRO! Tabela desconhecida: '" + g_sheet + "'.");
     CallFn(self, nullptr, fn, {g_csvFolder.c_str(), g_contentFolder.c_str()});

@@ -17,6 +17,7 @@ Builtin b_string_trim_start("string_trim_start"), b_string_digits("string_digits
 Builtin b_string_replace_all("string_replace_all"), b_string_upper("string_upper"), b_string_pos("string_pos");
 Builtin b_show_error("show_error"), b_show_message("show_message"), b_show_debug_message("show_debug_message");
 #define KZ_GAME_CONVERSION_GLOBAL(fn) Global g_##fn(#fn);
+KZ_GAME_SHEET_DOWNLOAD(KZ_GAME_CONVERSION_GLOBAL)
 KZ_GAME_CONTENT_CONVERSION(KZ_GAME_CONVERSION_GLOBAL)
 #undef KZ_GAME_CONVERSION_GLOBAL
 
@@ -286,6 +287,10 @@ RValue& conteudo_check_ids(CInstance* self, CInstance*, RValue& result, int argc
 
 RValue& global_scr_planilha_conteudo_conexao(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
+    // The sheet downloads first, then the conversions.
+#define KZ_GAME_DOWNLOAD_BIND(fn) BindGlobal(g_##fn, &fn);
+    KZ_GAME_SHEET_DOWNLOAD(KZ_GAME_DOWNLOAD_BIND)
+#undef KZ_GAME_DOWNLOAD_BIND
 #define KZ_GAME_CONVERSION_BIND(fn) BindGlobal(g_##fn, &fn);
     KZ_GAME_CONTENT_CONVERSION(KZ_GAME_CONVERSION_BIND)
 #undef KZ_GAME_CONVERSION_BIND

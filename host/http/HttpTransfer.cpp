@@ -3,7 +3,13 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -16,6 +22,28 @@ std::once_flag g_initOnce;
 bool g_initOk = false;
 CURLSH* g_share = nullptr;
 std::mutex g_shareLocks[CURL_LOCK_DATA_LAST];
+
+std::mutex g_trustLock;
+std::string g_trustFile;
+
+bool LoopbackOnly()
+{
+    const char* e = std::getenv("KZ_HTTP_LOOPBACK_ONLY");
+    return e && std::strcmp(e, "1") == 0;
+}
+
+// Every socket a guarded transfer opens (the first connection, a redirect's, a proxy's) goes to a
+// loopback address or is not opened.
+curl_socket_t OpenGuardedSocket(void*, curlsocktype, curl_sockaddr* address)
+{
+    if (!Http_IsLoopbackAddress(&address->addr)) {
+        // The transfer then fails with curl's own message; this line says why.
+        std::fprintf(stderr, "HttpError: a connection to an address other than 127.0.0.1 and ::1 was refused "
+                             "(KZ_HTTP_LOOPBACK_ONLY)\n");
+        return CURL_SOCKET_BAD;
+    }
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
 
 void ShareLock(CURL*, curl_lock_data data, curl_lock_access, void*)
 {
@@ -266,6 +294,35 @@ bool Http_PrepareUrl(const std::string& url, std::string* out, std::string* erro
 
 bool Http_Initialise() { return GlobalInit(); }
 
+void Http_SetTrustFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> g(g_trustLock);
+    g_trustFile = path;
+}
+
+bool Http_IsLoopbackAddress(const sockaddr* address)
+{
+    if (address->sa_family == AF_INET)
+        return ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) == INADDR_LOOPBACK;
+    if (address->sa_family == AF_INET6) return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+    return false;
+}
+
+bool Http_LoopbackGuardAllows(const std::string& canonicalUrl)
+{
+    if (!LoopbackOnly()) return true;
+    CURLU* u = curl_url();
+    if (!u) return false;
+    char* host = nullptr;
+    bool allowed = false;
+    if (curl_url_set(u, CURLUPART_URL, canonicalUrl.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
+        allowed = std::strcmp(host, "127.0.0.1") == 0 || std::strcmp(host, "[::1]") == 0;
+    curl_free(host);
+    curl_url_cleanup(u);
+    return allowed;
+}
+
 void Http_ClearCookies()
 {
     if (!GlobalInit() || !g_share) return;
@@ -286,6 +343,10 @@ HttpTransferResult Http_Perform(const HttpTransferRequest& request, IHttpTransfe
     }
     std::string url;
     if (!Http_PrepareUrl(request.url, &url, &result.error)) return result;
+    if (!Http_LoopbackGuardAllows(url)) {
+        result.error = "InternetConnect: HttpError: only 127.0.0.1 and ::1 may be reached (KZ_HTTP_LOOPBACK_ONLY)";
+        return result;
+    }
     if (request.kind == HttpKind::kRequest && !Http_IsToken(request.method)) {
         result.error = "HttpOpenRequest: the method is not a valid HTTP token";
         return result;
@@ -308,6 +369,13 @@ HttpTransferResult Http_Perform(const HttpTransferRequest& request, IHttpTransfe
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string trustFile;
+    {
+        std::lock_guard<std::mutex> g(g_trustLock);
+        trustFile = g_trustFile;
+    }
+    if (!trustFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, trustFile.c_str());
+    if (LoopbackOnly()) curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, OpenGuardedSocket);
     curl_easy_setopt(h, CURLOPT_USERAGENT, kHttpUserAgent);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 32768L);

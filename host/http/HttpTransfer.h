@@ -10,11 +10,17 @@
 //    caller's text can never start a line of its own);
 //  - error texts carry curl's message and the operation's name, never the URL (which may hold a
 //    user name and password).
+// A trust file (Http_SetTrustFile) names the certificates a program trusts in place of the default
+// bundle file. With KZ_HTTP_LOOPBACK_ONLY=1 in the environment (every test sets it) a transfer
+// reaches only 127.0.0.1 and ::1: any other host, and any connection (a redirect's, a proxy's) to
+// another address, is refused: the transfer fails with an error naming the guard ("HttpError: ...").
 // Cookies live in memory only, in one jar shared by every transfer that does not ask for none.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+struct sockaddr;
 
 enum class HttpKind {
     kGet,      // GET, no body
@@ -72,6 +78,13 @@ int64_t Http_ParseContentLength(const std::string& headerText);
 bool Http_IsToken(const std::string& method);
 // Opens the process-wide curl session once; false when it cannot be had.
 bool Http_Initialise();
+// The PEM file of trusted certificates for every later transfer; "" for the default bundle.
+void Http_SetTrustFile(const std::string& path);
+// Whether the loopback guard (KZ_HTTP_LOOPBACK_ONLY=1) lets a transfer reach the host of a
+// canonical URL (as Http_PrepareUrl makes it).
+bool Http_LoopbackGuardAllows(const std::string& canonicalUrl);
+// Whether a socket address is 127.0.0.1 or ::1, the only ones a guarded transfer connects to.
+bool Http_IsLoopbackAddress(const sockaddr* address);
 // Empties the shared cookie jar (tests).
 void Http_ClearCookies();
 // The user agent every request sends.

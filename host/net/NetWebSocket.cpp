@@ -3,6 +3,8 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -305,6 +307,13 @@ bool NetWebSocket::Closed()
 
 void NetWebSocket::Run()
 {
+    // TLS reads and writes go through the socket's plain read() and write(), and a write to a
+    // server that has gone raises SIGPIPE, whose default ends the process: this thread, which does
+    // all of the connection's I/O, blocks it and takes the error code instead.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
     Io io{this};
     std::vector<uint8_t> rest;
     if (!Open(io, &rest)) {

@@ -4,6 +4,10 @@
 // refused cases (self-signed TLS, other schemes, redirects to them).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -332,6 +336,80 @@ TEST_F(Http, SelfSignedTlsOtherSchemesAndRedirectsToThemAreRefused)
         << FinishedWithId(selfSigned)->error;
     EXPECT_EQ(FinishedWithId(file)->error, "InternetConnect: Unsupported protocol");
     EXPECT_TRUE(tls.Requests().empty());  // no request got through the handshake
+}
+
+// A trust file vouches for the test server's certificate (subject-alternative name 127.0.0.1):
+// the request that was refused without it now reaches the body; emptied, the default bundle holds
+// again and refuses it.
+TEST_F(Http, ATrustFileLetsItsCertificateThrough)
+{
+    Server tls([](const Server::Request&) {
+        Server::Response rs;
+        rs.body = "trusted";
+        return rs;
+    }, true);
+    const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/http_trust.pem";
+    ASSERT_TRUE(tls.WriteCertificatePem(pem));
+    Http_SetTrustFile(pem);
+    const int32_t trusted = Get(tls.Url("/"));
+    ASSERT_TRUE(PollUntil([] { return Done().size() == 1; }));
+    Http_SetTrustFile("");
+    const int32_t untrusted = Get(tls.Url("/"));
+    ASSERT_TRUE(PollUntil([] { return Done().size() == 2; }));
+    EXPECT_EQ(FinishedWithId(trusted)->done, 1) << FinishedWithId(trusted)->error;
+    EXPECT_EQ(FinishedWithId(trusted)->body, "trusted");
+    EXPECT_EQ(FinishedWithId(untrusted)->done, 0);
+    EXPECT_NE(FinishedWithId(untrusted)->error.find("HttpSendRequest"), std::string::npos);
+}
+
+// With KZ_HTTP_LOOPBACK_ONLY=1 only 127.0.0.1 and ::1 are reached: any other host is refused before
+// a name is looked up (the request's error line says so), and every connection a transfer opens (a
+// redirect's, a proxy's) must go to one of those two addresses.
+TEST_F(Http, TheLoopbackGuardRefusesEveryOtherHost)
+{
+    const char* before = std::getenv("KZ_HTTP_LOOPBACK_ONLY");
+    const std::string saved = before ? before : "";
+    setenv("KZ_HTTP_LOOPBACK_ONLY", "1", 1);
+    struct Case {
+        const char* url;
+        bool allowed;
+    } cases[] = {{"http://127.0.0.1:8080/a", true}, {"https://[::1]:443/", true},     {"http://localhost/", false},
+                 {"http://example.com/", false},     {"http://127.0.0.1.x.y/", false}, {"http://10.0.0.1/", false},
+                 {"http://[::ffff:127.0.0.1]/", false}};
+    for (const Case& c : cases) {
+        std::string url, error;
+        ASSERT_TRUE(Http_PrepareUrl(c.url, &url, &error)) << c.url;
+        EXPECT_EQ(Http_LoopbackGuardAllows(url), c.allowed) << c.url;
+    }
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    v6.sin6_addr = in6addr_loopback;
+    EXPECT_TRUE(Http_IsLoopbackAddress(reinterpret_cast<sockaddr*>(&v4)));
+    EXPECT_TRUE(Http_IsLoopbackAddress(reinterpret_cast<sockaddr*>(&v6)));
+    v4.sin_addr.s_addr = htonl(0x0A000001);  // 10.0.0.1
+    v6.sin6_addr = in6addr_any;
+    EXPECT_FALSE(Http_IsLoopbackAddress(reinterpret_cast<sockaddr*>(&v4)));
+    EXPECT_FALSE(Http_IsLoopbackAddress(reinterpret_cast<sockaddr*>(&v6)));
+
+    Server local([](const Server::Request&) {
+        Server::Response rs;
+        rs.body = "here";
+        return rs;
+    });
+    CConsoleCapture console;
+    HTTP_SetUsed(true);
+    const int32_t refused = Get("http://example.com/");
+    const int32_t reached = Get(local.Url("/"));
+    ASSERT_TRUE(PollUntil([] { return Done().size() == 2; }));
+    if (before) setenv("KZ_HTTP_LOOPBACK_ONLY", saved.c_str(), 1);
+    else unsetenv("KZ_HTTP_LOOPBACK_ONLY");
+    EXPECT_EQ(FinishedWithId(refused)->done, 0);
+    EXPECT_NE(FinishedWithId(refused)->error.find("HttpError:"), std::string::npos) << FinishedWithId(refused)->error;
+    EXPECT_TRUE(console.Has("HttpError:InternetConnect: HttpError: only 127.0.0.1")) << console.Get();
+    EXPECT_EQ(FinishedWithId(reached)->body, "here");
 }
 
 // Cookies live in one jar shared by the requests, except those that ask for none; a user name and

@@ -2,25 +2,31 @@
 // request per connection. A handler turns each request into a response; a response may be held at
 // a named gate (before its head, or after part of its body) until the test opens the gate, so
 // tests can see requests that are sending, receiving or waiting. With `tls` the server speaks TLS
-// with a self-signed certificate made at start-up (which clients must refuse).
+// with a self-signed certificate made at start-up (which clients must refuse, unless they trust the
+// PEM file WriteCertificatePem writes: its subject-alternative name is 127.0.0.1).
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -75,6 +81,16 @@ public:
         m_acceptor = std::thread([this] { AcceptLoop(); });
     }
 
+    // A TLS answer to a client that has hung up would raise SIGPIPE (TLS writes use plain write()):
+    // a connection's thread takes the error code instead.
+    static void BlockBrokenPipe()
+    {
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+    }
+
     ~LoopbackHttpServer()
     {
         m_stop = true;
@@ -104,6 +120,14 @@ public:
         std::lock_guard<std::mutex> g(m_lock);
         return m_requests;
     }
+    // Writes the TLS certificate as PEM to the file; false without TLS or when it cannot be written.
+    bool WriteCertificatePem(const std::string& path) const
+    {
+        if (m_certPem.empty()) return false;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << m_certPem;
+        return bool(out.flush());
+    }
     void Open(const std::string& gate)
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -117,6 +141,7 @@ private:
         m_ctx = SSL_CTX_new(TLS_server_method());
         EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
         X509* cert = X509_new();
+        X509_set_version(cert, 2);  // v3, for the extension
         ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
         X509_gmtime_adj(X509_getm_notBefore(cert), 0);
         X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
@@ -125,7 +150,21 @@ private:
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
                                    -1, 0);
         X509_set_issuer_name(cert, name);
+        X509V3_CTX v3;
+        X509V3_set_ctx_nodb(&v3);
+        X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
+        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, "IP:127.0.0.1")) {
+            X509_add_ext(cert, san, -1);
+            X509_EXTENSION_free(san);
+        }
         X509_sign(cert, key, EVP_sha256());
+        if (BIO* bio = BIO_new(BIO_s_mem())) {
+            PEM_write_bio_X509(bio, cert);
+            char* data = nullptr;
+            const long length = BIO_get_mem_data(bio, &data);
+            if (data && length > 0) m_certPem.assign(data, size_t(length));
+            BIO_free(bio);
+        }
         SSL_CTX_use_certificate(m_ctx, cert);
         SSL_CTX_use_PrivateKey(m_ctx, key);
         X509_free(cert);
@@ -145,7 +184,10 @@ private:
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             std::lock_guard<std::mutex> g(m_lock);
             m_clients.insert(fd);
-            m_workers.emplace_back([this, fd] { Serve(fd); });
+            m_workers.emplace_back([this, fd] {
+                BlockBrokenPipe();
+                Serve(fd);
+            });
         }
     }
 
@@ -285,6 +327,7 @@ private:
 
     Handler m_handler;
     bool m_tls;
+    std::string m_certPem;
     SSL_CTX* m_ctx = nullptr;
     int m_listen = -1;
     int m_port = 0;

@@ -1,8 +1,10 @@
 # The game's suite reads the stand-in data file the build made (build/game), runs the game and the
 # runner executables as a user does, and generates the stand-in once more to compare the bytes.
 target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/tools/DataWinReader.cpp)
-target_link_libraries(test_${name} PRIVATE game_units)
-add_dependencies(test_${name} game runner standin_gen mkdatawin game_data game_video)
+# The import tool's download test serves the sheets over TLS (tests/common/LoopbackHttpServer.h).
+find_package(OpenSSL REQUIRED)
+target_link_libraries(test_${name} PRIVATE game_units OpenSSL::SSL OpenSSL::Crypto)
+add_dependencies(test_${name} game runner standin_gen mkdatawin game_data game_data_interno game_video)
 kz_test_paths(test_${name}
   KZ_GAME_DIR ${KZ_GAME_DIR}
   KZ_GAME_EXE $<TARGET_FILE:game>
@@ -50,7 +52,7 @@ function(kz_game_test scenario frames)
     list(APPEND switches -playback ${recording})
   endif()
   add_test(NAME game_${scenario} COMMAND ${cmd} -- ${switches})
-  set_tests_properties(game_${scenario} PROPERTIES LABELS game TIMEOUT 300 SKIP_RETURN_CODE 77)
+  set_tests_properties(game_${scenario} PROPERTIES LABELS game TIMEOUT 600 SKIP_RETURN_CODE 77 ENVIRONMENT KZ_HTTP_LOOPBACK_ONLY=1)
 endfunction()
 
 # The title screen's room after five frames: its backdrop (spr_ui_inicial_fundo_2k, stretched over

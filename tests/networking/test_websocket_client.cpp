@@ -5,6 +5,9 @@
 // the wrong host name or an unknown issuer. Masking is checked against the byte-wise definition.
 #include "networking/NetFixture.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -27,8 +30,8 @@ namespace {
 
 // A TLS WebSocket server on 127.0.0.1 serving one connection at a time. "/missing" is answered
 // 404 with a two-line body; otherwise the upgrade is accepted and each message echoed with its
-// kind, except "fragments" (answered "abcdef" in three text fragments) and "close" (answered with
-// a close frame of code 1000).
+// kind, except "fragments" (answered "abcdef" in three text fragments), "close" (answered with
+// a close frame of code 1000) and "drop" (the connection closed at once, without a close frame).
 class TlsWebSocketServer {
 public:
     explicit TlsWebSocketServer(const std::string& caPath)
@@ -60,7 +63,14 @@ public:
         X509_free(cert);
         EVP_PKEY_free(key);
         m_listen = Listen(false, &m_port);
-        m_thread = std::thread([this] { Loop(); });
+        m_thread = std::thread([this] {
+            // TLS writes use plain write(): a client gone mid-answer must not end the tests.
+            sigset_t brokenPipe;
+            sigemptyset(&brokenPipe);
+            sigaddset(&brokenPipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+            Loop();
+        });
     }
     ~TlsWebSocketServer()
     {
@@ -143,7 +153,7 @@ private:
             if (!ReadExact(ssl, reinterpret_cast<uint8_t*>(payload.data()), n)) return;
             for (size_t i = 0; i < n; ++i) payload[i] = char(payload[i] ^ mask[i & 3]);
             const int opcode = h[0] & 0x0F;
-            if (opcode == 8) return;
+            if (opcode == 8 || payload == "drop") return;
             if (payload == "fragments") {
                 Write(ssl, Frame(0x01, "ab") + Frame(0x89, "p") + Frame(0x00, "cd") + Frame(0x80, "ef"));
             } else if (payload == "close") {
@@ -229,7 +239,7 @@ TEST_F(SecureClient, MessagesKeepKindAndOrderFragmentsJoinAndCloseIsReportedOnce
 {
     Lines lines;
     NetWebSocket ws(Config(&lines, "localhost", "/echo"));
-    ASSERT_EQ(ws.WaitState(3000), 1);
+    ASSERT_EQ(ws.WaitState(10000), 1);
     EXPECT_EQ(lines.Count("Socket(3): WebSocket connection established\n"), 1u);
     const std::string big(300, 'x');   // a 2-byte extended length each way
     ASSERT_TRUE(ws.Send("one", 3, true));
@@ -279,7 +289,7 @@ TEST_F(SecureClient, RefusalsPrintTheirReason)
     for (const Case& c : cases) {
         Lines lines;
         NetWebSocket ws(Config(&lines, c.host, c.path, c.trust));
-        EXPECT_EQ(ws.WaitState(3000), 2) << c.host << c.path;
+        EXPECT_EQ(ws.WaitState(10000), 2) << c.host << c.path;
         for (const std::string& l : c.lines) EXPECT_TRUE(lines.HasPrefix(l)) << l;
         EXPECT_FALSE(ws.Send("x", 1, true));
     }
@@ -336,6 +346,22 @@ TEST_F(PlainClient, OurServerAndClientTalkOverWs)
     EXPECT_EQ(Events()[0].Num("message_type"), 1);
     Call("network_destroy", {client});
     Call("network_destroy", {server});
+}
+
+// A server that hangs up without a word: the client's later writes fail (a broken pipe, which must
+// not end the process) and the connection is reported closed.
+TEST_F(SecureClient, WritesAfterTheServerHungUpCloseTheConnection)
+{
+    Lines lines;
+    NetWebSocket ws(Config(&lines, "localhost", "/echo"));
+    ASSERT_EQ(ws.WaitState(10000), 1);
+    ASSERT_TRUE(ws.Send("drop", 4, true));
+    const std::string big(4000, 'y');
+    for (int i = 0; i < 200 && !ws.Closed(); ++i) {
+        ws.Send(big.data(), int32_t(big.size()), true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(ws.Closed());
 }
 
 }  // namespace

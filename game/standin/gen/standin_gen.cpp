@@ -702,6 +702,11 @@ int main(int argc, char** argv)
         const fs::path work = argv[2], gameDir = argv[3];
         const std::string json = GameJson(content, work);
         WriteText(work / "game.json", json);
+        // The developers' data file: the same game in the 'Interno' configuration, the only one whose
+        // content import runs.
+        const std::string head = "{\n \"name\": ";
+        if (json.compare(0, head.size(), head) != 0) Fail("the description does not start with its name");
+        WriteText(work / "game_interno.json", "{\n \"config\": \"Interno\"," + json.substr(1));
         for (size_t i = 0; i < content.tables.size(); ++i) {
             WriteText(gameDir / "content" / (content.tables[i] + ".json"), content.tableTexts[i]);
             // The game reads the tables enciphered, under the default content key.

@@ -3,10 +3,17 @@
 // caught as the runner's script exception and their message compared.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,10 +22,13 @@
 #include "game/core/Files.h"
 #include "game/core/Settings.h"
 #include "game/core/Utilities.h"
+#include "game/content/Content.h"
 #include "game/import/Import.h"
 #include "runner/code/Exceptions.h"
 #include "runner/file/FileResolve.h"
+#include "runner/variable/Variable_Instance.h"
 #include "runner/gc/ScriptObject.h"
+#include "tests/common/LoopbackHttpServer.h"
 #include "tests/common/RunnerProcess.h"
 #include "tests/game/GameFixture.h"
 
@@ -420,6 +430,557 @@ TEST_F(ImportTable, ImportTableCommandEndsAFailingSheetWithItsFatalText)
         consoles += std::string("== ") + c.sheet + "\n" + console.substr(at);
     }
     EXPECT_EQ(consoles, Expected("falhas.out", consoles));
+}
+
+}  // namespace
+
+namespace {
+
+using game::ElementOf;
+
+game::Global imp_conteudo_armas("conteudo_armas"), imp_conteudo_personagens("conteudo_personagens_jogaveis");
+game::Global imp_benzedeira_gerais("benzedeira_atributos_gerais"), imp_idiomas("localizacao_idiomas_disponiveis");
+game::Builtin imp_json_stringify("json_stringify");
+
+// The two-step tables in a folder of their own under the output folder.
+class ImportTwoSteps : public ImportTable {
+protected:
+    static std::string Fresh(const char* name)
+    {
+        const std::string dir = OutDir() + name + "/";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    static int Length(const RValue& v) { return int(game::CallReal(Self(), nullptr, imp_array_length, {v})); }
+    // Runs the converter with its console captured; the fatal message ("" when none) and the log.
+    static std::pair<std::string, std::string> Run(CompiledScriptFn fn, const std::string& source, const std::string& out)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::string fatal = Fatal(fn, {source.c_str(), out.c_str()});
+        std::string log = testing::internal::GetCapturedStdout();
+        return {fatal, log + testing::internal::GetCapturedStderr()};
+    }
+};
+
+// The weapons step leaves 0 at positions 4 to 12; the evolution step puts five numbers there, from
+// the first marked row of each weapon ("1,5" 1.5, "50%" 0.5, "" 0), ignoring the second row, the
+// row left out and the row of a weapon that does not exist.
+TEST_F(ImportTwoSteps, WeaponsThenTheirLevels)
+{
+    const std::string out = Fresh("armas");
+    EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_armas, DataDir(), out).first, "");
+    RValue first = Fn(&game::array_from_json_file_carregar, {(out + "ARMAS.zkordi").c_str()});
+    ASSERT_EQ(Length(first), 2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(Length(ElementOf(first, r)), 24);
+        for (int p = 4; p <= 12; ++p) EXPECT_EQ(Show(ElementOf(ElementOf(first, r), p)), "0") << p;
+    }
+    const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_armas_evolucao, DataDir(), out);
+    EXPECT_EQ(fatal, "") << log;
+    const std::string json = Deciphered(out + "ARMAS.zkordi");
+    EXPECT_EQ(json, Expected("ARMAS.json", json));
+    RValue table = game::GetGlobal(imp_conteudo_armas);
+    EXPECT_EQ(Show(table), Show(Fn(&game::array_from_json_file_carregar, {(out + "ARMAS.zkordi").c_str()})));
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(Length(ElementOf(table, r)), 24);
+        for (int p = 4; p <= 12; ++p) EXPECT_EQ(Length(ElementOf(ElementOf(table, r), p)), 5) << p;
+    }
+    EXPECT_EQ(Show(ElementOf(ElementOf(table, 0), 4)), "[1.5|0.5|0|104|105]");
+    EXPECT_EQ(Show(ElementOf(ElementOf(table, 1), 4)), "[201|202|203|204|205]");
+    EXPECT_EQ(Show(ElementOf(ElementOf(table, 1), 12)), "[281|282|283|284|285]");
+    EXPECT_EQ(Show(ElementOf(ElementOf(table, 1), 2)), "true");
+    EXPECT_NE(log.find("Iniciando Atributos da arma: AR001 | (Chinelo)"), std::string::npos) << log;
+}
+
+// A weapon without an evolution row (its rows left out, or its ID written with a trailing space),
+// or a level column missing, ends the import at that cell, the weapon file keeping the weapons
+// step's table; a weapon file that cannot be read back ends it before anything is written.
+TEST_F(ImportTwoSteps, EvolutionFailuresKeepTheWeaponFile)
+{
+    const std::string out = Fresh("armas_falhas");
+    struct Case {
+        const char *from, *to, *logged;
+    } cases[] = {
+        {",AR001,", ",AR00X,", "Linha '1' est\xC3\xA1 fora do intervalo da planilha."},
+        {",AR000,", ",AR000 ,", "Linha '1' est\xC3\xA1 fora do intervalo da planilha."},
+        {"N5 - ESP. DURA\xC3\x87\xC3\x83O", "N5 - ESP. DURACAO", "Coluna 'N5 - ESP. DURA\xC3\x87\xC3\x83O' n\xC3\xA3o encontrada no cabecalho."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_armas, DataDir(), out).first, "");
+        const std::string before = Deciphered(out + "ARMAS.zkordi");
+        WriteVariant("ARMAS_EVOLUCAO", c.from, c.to);
+        std::filesystem::copy_file(OutDir() + "ARMAS_EVOLUCAO.csv", out + "ARMAS_EVOLUCAO.csv",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_armas_evolucao, out, out);
+        EXPECT_NE(fatal, "") << c.from;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.from << log;
+        EXPECT_EQ(Deciphered(out + "ARMAS.zkordi"), before) << c.from;
+    }
+    std::filesystem::remove(out + "ARMAS.zkordi");
+    const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_armas_evolucao, DataDir(), out);
+    EXPECT_EQ(fatal, "ERRO! O arquivo " + out + "ARMAS.zkordi n\xC3\xA3o p\xC3\xB4" "de ser lido ou est\xC3\xA1 vazio.");
+    EXPECT_FALSE(std::filesystem::exists(out + "ARMAS.zkordi"));
+}
+
+// The character step leaves 0 at 30 and crosses the planning-slot markers (the night column at 46,
+// the day column at 48); the faith-healer step writes the thirteen general upgrades and puts each
+// character's [["Dia", 12 records], ["Noite", 12 records]] at 30. Empty prices and values are -314,
+// the top level's price 0; a second row of one owner's attribute, a row left out, an owner in
+// another case ("geral") and an unknown character are never read. The game's getters read both.
+TEST_F(ImportTwoSteps, CharactersThenTheirFaithHealerUpgrades)
+{
+    const std::string out = Fresh("personagens");
+    EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_personagens_jogaveis, DataDir(), out).first, "");
+    RValue first = game::GetGlobal(imp_conteudo_personagens);
+    ASSERT_EQ(Length(first), 2);
+    RValue pe0 = ElementOf(first, 0);
+    EXPECT_EQ(Length(pe0), 49);
+    EXPECT_EQ(Show(ElementOf(pe0, 30)), "0");
+    EXPECT_EQ(Show(ElementOf(pe0, 46)), "spr_zaro_planejamento_identifica_slot");
+    EXPECT_EQ(Show(ElementOf(pe0, 48)), "spr_tiko_planejamento_identifica_slot");
+    EXPECT_EQ(Show(ElementOf(pe0, 4)), "100.5");   // DIA | VIDA
+    EXPECT_EQ(Show(ElementOf(pe0, 5)), "0.25");    // DIA | CURA, "25%"
+    EXPECT_EQ(Show(ElementOf(pe0, 13)), "109.5");  // DIA | DURAÇÃO ARMAS, not its unaccented decoy
+    EXPECT_EQ(Show(ElementOf(pe0, 29)), "162");    // NOITE | GANHO DE PONTOS DE BENÇÃO
+
+    const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_benzedeira, DataDir(), out);
+    EXPECT_EQ(fatal, "") << log;
+    for (const char* file : {"PERSONAGENS_JOGAVEIS", "BENZEDEIRA"}) {
+        const std::string json = Deciphered(out + file + ".zkordi");
+        EXPECT_EQ(json, Expected(file + std::string(".json"), json)) << file;
+    }
+    RValue gerais = game::GetGlobal(imp_benzedeira_gerais);
+    ASSERT_EQ(Length(gerais), 13);
+    for (int i = 0; i < 13; ++i) {
+        RValue record = ElementOf(gerais, i);
+        EXPECT_EQ(Length(record), 11) << i;
+        EXPECT_EQ(Show(ElementOf(record, 0)), "0") << i;
+        EXPECT_EQ(Show(ElementOf(ElementOf(record, 10), 0)), "0") << i;
+    }
+    EXPECT_EQ(Show(ElementOf(gerais, 1)), "[0|false|BENZ_GERAL_01_TITULO|BENZ_GERAL_01_TEXTO|spr_benzedeira_icone_01|"
+                                          "[101|1.5]|[201|2.5]|[401|3.5]|[801|4.5]|[1601|5.5]|[0|6.5]]");
+    EXPECT_EQ(Show(ElementOf(gerais, 2)), "[0|true|BENZ_GERAL_02_TITULO|BENZ_GERAL_02_TEXTO|spr_benzedeira_icone_02|"
+                                          "[102|2.5]|[-314|3.5]|[402|4.5]|[802|-314]|[1602|6.5]|[0|7.5]]");
+    EXPECT_EQ(Show(ElementOf(ElementOf(gerais, 5), 6)), "[205|0.1]");
+
+    RValue table = game::GetGlobal(imp_conteudo_personagens);
+    for (int r = 0; r < 2; ++r) {
+        RValue upgrades = ElementOf(ElementOf(table, r), 30);
+        ASSERT_EQ(Length(upgrades), 2);
+        EXPECT_EQ(Show(ElementOf(ElementOf(upgrades, 0), 0)), "Dia");
+        EXPECT_EQ(Show(ElementOf(ElementOf(upgrades, 1), 0)), "Noite");
+        for (int f = 0; f < 2; ++f) EXPECT_EQ(Length(ElementOf(upgrades, f)), 13);
+        EXPECT_EQ(Length(ElementOf(table, r)), 49);
+    }
+    // PE001's "NOITE | Cura" from its first row (66), not the later one (96).
+    RValue pe1Night = ElementOf(ElementOf(ElementOf(table, 1), 30), 1);
+    EXPECT_EQ(Show(ElementOf(ElementOf(pe1Night, 2), 2)), "BENZ_PE001_66_TITULO");
+    EXPECT_EQ(Show(Fn(&game::conteudo_personagens_jogaveis_get_dados_benzedeira, {"PE001"})), Show(ElementOf(ElementOf(table, 1), 30)));
+    EXPECT_EQ(Show(Fn(&game::conteudo_personagens_jogaveis_get_atributo_dia_vida, {"PE000"})), "100.5");
+}
+
+// A general attribute without its row ends the import at its first price; so does a missing
+// character file, before the general file is written.
+TEST_F(ImportTwoSteps, FaithHealerFailures)
+{
+    const std::string out = Fresh("benzedeira_falhas");
+    EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_personagens_jogaveis, DataDir(), out).first, "");
+    WriteVariant("BENZEDEIRA", ",Re-rolls,", ",Re-roll,");
+    std::filesystem::copy_file(OutDir() + "BENZEDEIRA.csv", out + "BENZEDEIRA.csv", std::filesystem::copy_options::overwrite_existing);
+    const auto [fatal, log] = Run(&game::json_conteudo_create_form_csv_benzedeira, out, out);
+    EXPECT_NE(fatal, "");
+    EXPECT_NE(log.find("Linha '1' est\xC3\xA1 fora do intervalo da planilha."), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(out + "BENZEDEIRA.zkordi"));
+
+    std::filesystem::remove(out + "PERSONAGENS_JOGAVEIS.zkordi");
+    EXPECT_EQ(Run(&game::json_conteudo_create_form_csv_benzedeira, DataDir(), out).first,
+              "ERRO! O arquivo " + out + "PERSONAGENS_JOGAVEIS.zkordi n\xC3\xA3o p\xC3\xB4" "de ser lido ou est\xC3\xA1 vazio.");
+    EXPECT_FALSE(std::filesystem::exists(out + "PERSONAGENS_JOGAVEIS.zkordi"));
+}
+
+// The language sheet's rows as the language file holds them, with the languages EN and PT.
+TEST_F(Import, LanguageSheetRows)
+{
+    const RValue saved = game::GetGlobal(imp_idiomas);
+    RValue codes = game::Call(Self(), nullptr, imp_array_create, {0});
+    game::Call(Self(), nullptr, imp_array_push, {codes, "EN"});
+    game::Call(Self(), nullptr, imp_array_push, {codes, "PT"});
+    game::SetGlobal(imp_idiomas, codes);
+    const std::string head = "[[\"ID\",\"EN\",\"PT\"]";
+    struct Case {
+        const char* csv;
+        std::string json;
+    } cases[] = {
+        {"ID,PT,EN,NOTA\nTITULO, Ol\xC3\xA1 ,Hello,x\n,sem id,no id,\n", head + ",[\"TITULO\",\"Hello\",\"Ol\xC3\xA1\"]]"},
+        {" ID , EN ,en\nA,x,y\n", head + ",[\"A\",\"x\",\"\"]]"},                         // spaces around; lower case
+        {"ID,EN\r\nA,x\r\nB,y", head + ",[\"A\",\"x\",\"\"],[\"B\",\"y\",\"\"]]"},         // CRLF; no last line feed
+        {"ID,EN\nA,\"x\r,y\"\n", head + ",[\"A\",\"x\\r,y\",\"\"]]"},                     // quoted CR and comma
+        {"ID,EN\nA,\"say \"\"hi\"\"\"\nB,\"x\"\"\"\n", head + ",[\"A\",\"say \\\"hi\\\"\",\"\"],[\"B\",\"x\\\"\",\"\"]]"},
+        {"ID,EN\nK,ab\"c,d\"e\nb,", head + ",[\"K\",\"abc,de\",\"\"],[\"b\",\"\",\"\"]]"},  // a quote inside a cell; "b,"
+        {"ID,PT,EN,PT\nA,p1,e,p2\n", head + ",[\"A\",\"e\",\"p2\"]]"},                   // two PT columns: the later
+        {"ID,EN,ID\nA,e,B\n", head + ",[\"B\",\"e\",\"\"]]"},                             // two ID columns: the later
+        {"ID,EN\nA,\"\nx\ny\n\"\n\n \nB\n", head + ",[\"A\",\"x\\ny\",\"\"],[\"B\",\"\",\"\"]]"},
+        {"ID,EN\n", head + "]"},
+        {"NOTA,EN\nA,x\n", "undefined"},
+        {"", "undefined"},
+    };
+    for (const Case& c : cases) {
+        RValue rows = game::LanguageSheet_Rows(Self(), c.csv);
+        const std::string json = RValue_Kind(&rows) == VALUE_UNDEFINED ? "undefined" : game::Text(game::Call(Self(), nullptr, imp_json_stringify, {rows}));
+        EXPECT_EQ(json, c.json) << c.csv;
+    }
+    game::SetGlobal(imp_idiomas, saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The content import and the language import as a developer runs them: the game executable in a
+// process of its own on the 'Interno' data file (or the ordinary one), its console and the files
+// it leaves compared. Downloads come from a TLS server on 127.0.0.1 that this process runs, trusted
+// through the game's ca_file setting.
+class ImportTool : public ImportTwoSteps {
+protected:
+    // A client that closes its connection early must not end this process through the server's write.
+    void SetUp() override
+    {
+        ImportTwoSteps::SetUp();
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    static std::string Interno() { return std::string(KZ_GAME_DIR) + "/data_interno.win"; }
+    static std::string Ordinary() { return std::string(KZ_GAME_DIR) + "/data.win"; }
+    // Runs the game (at most two minutes) with the settings text as its settings file.
+    static std::string Game(const std::vector<std::string>& args, int* code, const std::string& settings = "")
+    {
+        const std::string file = OutDir() + "settings_" + std::to_string(getpid()) + ".ini";
+        std::ofstream(file, std::ios::binary) << settings;
+        std::vector<std::string> all = {"120", KZ_GAME_EXE};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunRunnerProcess("timeout", all, code, {AsanOptionsWithoutLeakCheck(), "KZ_GAME_SETTINGS=" + file});
+    }
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+    // The settings naming the server as the spreadsheet service, its certificate trusted.
+    static std::string Settings(const LoopbackHttpServer& server, const std::string& import)
+    {
+        const std::string pem = OutDir() + "import_ca_" + std::to_string(server.Port()) + ".pem";
+        EXPECT_TRUE(server.WriteCertificatePem(pem));
+        return "[import]\nspreadsheet_url = https://127.0.0.1:" + std::to_string(server.Port()) + "\n" + import +
+               "[online]\nca_file = " + pem + "\n";
+    }
+    // The content files of a folder, name to bytes.
+    static std::map<std::string, std::string> ContentFiles(const std::string& dir)
+    {
+        std::map<std::string, std::string> files;
+        for (const char* f : game::kContentFiles)
+            if (std::filesystem::exists(dir + f)) files[f] = ReadFile(dir + f);
+        return files;
+    }
+};
+
+// -import-csv: the eleven converters' banners, the ten content files (each the converters' own, as
+// the in-process tests wrote them), the test save made and removed, the sheets kept, and the end.
+TEST_F(ImportTool, CsvImportWritesTheTenFilesAndEnds)
+{
+    const std::string out = Fresh("tool_csv");
+    int code = -1;
+    const std::string console = Game({"-game", Interno(), "-import-csv", DataDir(), out}, &code);
+    EXPECT_EQ(code, 0) << console;
+    for (const char* title : {"ARMAS", "EVOLU\xC3\x87\xC3\x83O ARMAS", "PERSONAGENS JOGAVEIS", "BENZEDEIRA", "CARTAS", "ITENS",
+                              "MODIFICADORES", "EFEITOS TEMPOR\xC3\x81RIOS", "INIMIGOS", "COMPARTIMENTOS QUEBR\xC3\x81VEIS", "COLETAVEIS"})
+        EXPECT_EQ(Count(console, std::string(" Iniciando ") + title + "! #"), 1) << title;
+    EXPECT_NE(console.find("Rodando >> load_game(" + DataDir() + "memory_card_teste.txt)"), std::string::npos);
+    EXPECT_NE(console.find("Fechando projeto."), std::string::npos);
+    EXPECT_NE(console.find("###game_end###0"), std::string::npos);
+    const auto files = ContentFiles(out);
+    EXPECT_EQ(files.size(), 10u);
+    for (const char* table : {"ARMAS", "PERSONAGENS_JOGAVEIS", "BENZEDEIRA", "CARTAS", "ITENS", "MODIFICADORES", "EFEITOS_TEMP",
+                              "INIMIGOS", "COMP_QUEBRAVEIS", "COLETAVEIS"})
+        EXPECT_EQ(Deciphered(out + table + ".zkordi"), ReadFile(DataDir() + table + ".json")) << table;
+    EXPECT_FALSE(std::filesystem::exists(DataDir() + "memory_card_teste.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out + ".importacao"));
+    EXPECT_TRUE(std::filesystem::exists(DataDir() + "ARMAS.csv"));
+}
+
+// Refusals: the ordinary data file says the configuration must be 'Interno' and ends; without a
+// spreadsheet in the settings the download says so and ends; neither writes anything. A sheet that
+// fails leaves the content folder as it was (the staging folder holds what was converted).
+TEST_F(ImportTool, RefusalsAndAFailingSheetLeaveTheContentFolder)
+{
+    const std::string out = Fresh("tool_refusals");
+    int code = -1;
+    std::string console = Game({"-import-csv", DataDir(), out}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(console.find("ERRO : Config de destino precisa ser 'Interno'..."), std::string::npos) << console;
+    EXPECT_NE(console.find("###game_end###0"), std::string::npos);
+    console = Game({"-game", Interno(), "-import-content", out}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(console.find("ERRO: defina spreadsheet_url e content_doc_id"), std::string::npos) << console;
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+
+    const std::string sheets = Fresh("tool_failing_sheets");
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
+        if (entry.path().extension() == ".csv") std::filesystem::copy_file(entry.path(), sheets + entry.path().filename().string());
+    WriteVariant("COLETAVEIS", ",R\xC3\x89IS,", ",,");
+    std::filesystem::copy_file(OutDir() + "COLETAVEIS.csv", sheets + "COLETAVEIS.csv", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(out + "ARMAS.zkordi", std::ios::binary) << "old";
+    console = Game({"-game", Interno(), "-import-csv", sheets, out}, &code);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(console.find("ERRO! Tipo de coletavel"), std::string::npos) << console;
+    EXPECT_EQ(ReadFile(out + "ARMAS.zkordi"), "old");
+    EXPECT_EQ(ContentFiles(out).size(), 1u);
+    EXPECT_EQ(ContentFiles(out + ".importacao/").size(), 10u - 1u);  // every converter before the last
+    EXPECT_FALSE(std::filesystem::exists(sheets + "memory_card_teste.txt"));
+}
+
+// The sheets by gid over TLS, answered in the reverse of their request order; the first sheet fails
+// once (an error page is no sheet) and is fetched again. The conversion starts once, after the last
+// sheet is written; the files equal those of -import-csv, and the downloaded folder is gone. With
+// the ordinary data file no request reaches the server.
+TEST_F(ImportTool, ContentImportDownloadsTheSheetsOverTls)
+{
+    std::map<std::string, std::string> byGid;
+    std::map<std::string, int> order;
+    for (int i = 0; i < 12; ++i) {
+        byGid[game::kContentSheets[i].gid] = ReadFile(DataDir() + game::kContentSheets[i].file);
+        order[game::kContentSheets[i].gid] = i;
+    }
+    std::mutex lock;
+    int failures = 0;
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Response rs;
+        const std::string prefix = "/spreadsheets/d/DOC7/export?format=csv&gid=";
+        const std::string gid = r.path.rfind(prefix, 0) == 0 ? r.path.substr(prefix.size()) : "";
+        if (!byGid.count(gid)) {
+            rs.status = 404;
+            return rs;
+        }
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (gid == game::kContentSheets[0].gid && failures++ == 0) {
+                rs.status = 500;
+                rs.body = "<html>erro</html>";
+                return rs;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * (12 - order[gid])));
+        rs.body = byGid[gid];
+        return rs;
+    }, true);
+    const std::string settings = Settings(server, "content_doc_id = DOC7\n");
+
+    const std::string ordinary = Fresh("tool_download_ordinary");
+    int code = -1;
+    std::string console = Game({"-game", Ordinary(), "-import-content", ordinary}, &code, settings);
+    EXPECT_NE(console.find("Config de destino precisa ser 'Interno'"), std::string::npos) << console;
+    EXPECT_TRUE(server.Requests().empty());
+
+    const std::string out = Fresh("tool_download");
+    console = Game({"-game", Interno(), "-import-content", out}, &code, settings);
+    EXPECT_EQ(code, 0) << console;
+    EXPECT_NE(console.find("###game_end###0"), std::string::npos) << console;
+    EXPECT_EQ(server.Requests().size(), 13u);
+    EXPECT_EQ(Count(console, "ERRO AO BAIXAR ClassificacoesEAuxiliares.csv"), 1) << console;
+    EXPECT_EQ(Count(console, " salvo!"), 12);
+    EXPECT_EQ(Count(console, "Planilhas baixadas!\n"), 1);
+    EXPECT_GT(console.find("Planilhas baixadas!\n"), console.rfind(" salvo!"));
+    EXPECT_FALSE(std::filesystem::exists(out + "temp"));
+
+    const std::string local = Fresh("tool_download_csv");
+    Game({"-game", Interno(), "-import-csv", DataDir(), local}, &code);
+    const auto downloaded = ContentFiles(out), converted = ContentFiles(local);
+    EXPECT_EQ(downloaded.size(), 10u);
+    EXPECT_TRUE(downloaded == converted);
+}
+
+// -import-language: the language sheet of the settings downloaded into the file, the ID column and
+// the game's five languages kept; loaded as the game's language file, "TITULO" reads "Olá" in PT.
+TEST_F(ImportTool, LanguageImportWritesTheLanguageFile)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Response rs;
+        if (r.path != "/spreadsheets/d/LANG/export?format=csv&gid=42") rs.status = 404;
+        rs.body = "ID,PT,EN,NOTA\nTITULO, Ol\xC3\xA1 ,Hello,x\n,sem id,no id,\n";
+        return rs;
+    }, true);
+    const std::string settings = Settings(server, "language_doc_id = LANG\nlanguage_gid = 42\n");
+    const std::string dir = Fresh("tool_language");
+    int code = -1;
+    const std::string console = Game({"-import-language", dir + "strings.array"}, &code, settings);
+    EXPECT_EQ(code, 0) << console;
+    EXPECT_NE(console.find("Arquivo .array salvo com sucesso:\n" + dir + "strings.array"), std::string::npos) << console;
+    const std::string json = ReadFile(dir + "strings.array");
+    EXPECT_EQ(json, "[[\"ID\",\"EN\",\"PT\",\"PT-BA\",\"ES\",\"CH\"],[\"TITULO\",\"Hello\",\"Ol\xC3\xA1\",\"\",\"\",\"\"]]");
+    EXPECT_FALSE(std::filesystem::exists(dir + "strings.array.tmp"));
+
+    const RValue language = game::GetGlobal(game::content::g_localizacao_idioma);
+    Fn(&game::localizacao_create_ds_map, {(dir + "strings.array").c_str()});
+    Fn(&game::localizacao_set_idioma, {"PT", false});
+    EXPECT_EQ(Show(Fn(&game::txt, {"TITULO"})), "Ol\xC3\xA1");
+    Fn(&game::localizacao_create_ds_map, {"strings.array"});
+    Fn(&game::localizacao_set_idioma, {language, false});
+}
+
+}  // namespace
+
+namespace {
+
+game::OwnVariable imp_requests("planilha_google_requests");
+game::Builtin imp_ds_map_create("ds_map_create"), imp_ds_map_add("ds_map_add"), imp_ds_map_destroy("ds_map_destroy");
+
+// The download list of the content import in one instance, its answers given as the runner gives
+// them (async_load set for the call). Requests go to a closed port on 127.0.0.1; their own answers
+// are never delivered here.
+class SheetDownloads : public ImportTwoSteps {
+protected:
+    void SetUp() override
+    {
+        setenv("KZ_SPREADSHEET_URL", "http://127.0.0.1:9", 1);
+        game::Settings_Load();
+        game::SetValue(Self(), imp_requests, game::Call(Self(), nullptr, imp_array_create, {0}));
+    }
+    void TearDown() override
+    {
+        game::SetValue(Self(), imp_requests, game::Call(Self(), nullptr, imp_array_create, {0}));
+        unsetenv("KZ_SPREADSHEET_URL");
+        game::Settings_Load();
+    }
+    static RValue Requests() { return game::Get(Self(), imp_requests); }
+    static RValue Record(int i) { return ElementOf(Requests(), i); }
+    // One HTTP result for the request id; status 0 answers 200 with the text.
+    static void Answer(const RValue& id, double status, const char* text = "")
+    {
+        RValue map = game::Call(Self(), nullptr, imp_ds_map_create);
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "id", id});
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "status", status});
+        if (status <= 0) {
+            game::Call(Self(), nullptr, imp_ds_map_add, {map, "http_status", status == 0 ? 200 : 0});
+            game::Call(Self(), nullptr, imp_ds_map_add, {map, "result", text});
+        }
+        const int32_t before = g_AsyncLoadMap;
+        g_AsyncLoadMap = int32_t(game::Real(map));
+        testing::internal::CaptureStdout();
+        Fn(&game::planilha_google_http_event);
+        testing::internal::GetCapturedStdout();
+        g_AsyncLoadMap = before;
+        game::Call(Self(), nullptr, imp_ds_map_destroy, {map});
+    }
+    static bool Complete() { return Show(Fn(&game::planilha_google_is_complete)) == "true"; }
+    static RValue Pair(const char* gid, const char* file)
+    {
+        RValue pair = game::Call(Self(), nullptr, imp_array_create, {0});
+        game::Call(Self(), nullptr, imp_array_push, {pair, gid});
+        game::Call(Self(), nullptr, imp_array_push, {pair, file});
+        return pair;
+    }
+};
+
+TEST_F(SheetDownloads, RequestsAnswersAndRetries)
+{
+    const std::string dir = Fresh("downloads");
+    EXPECT_TRUE(Complete());  // an empty list
+    Fn(&game::planilha_google_get_csv, {"DOC", Pair("2013274695", "COLETAVEIS.csv"), dir.c_str()});
+    RValue list = game::Call(Self(), nullptr, imp_array_create, {0});
+    game::Call(Self(), nullptr, imp_array_push, {list, Pair("1", "A.csv")});
+    game::Call(Self(), nullptr, imp_array_push, {list, Pair("2", "B.csv")});
+    Fn(&game::planilha_google_get_csv, {"DOC", list, dir.c_str()});  // appended to the same list
+    ASSERT_EQ(Length(Requests()), 3);
+    EXPECT_EQ(Show(ElementOf(Record(0), 1)) + "|" + Show(ElementOf(Record(0), 2)) + "|" + Show(ElementOf(Record(0), 3)),
+              "COLETAVEIS.csv|" + dir + "|baixando");
+    EXPECT_EQ(Show(ElementOf(Record(0), 4)), "http://127.0.0.1:9/spreadsheets/d/DOC/export?format=csv&gid=2013274695");
+    EXPECT_EQ(Show(ElementOf(Record(2), 1)), "B.csv");
+    EXPECT_FALSE(Complete());
+
+    // Another request's result, or a progress report, changes nothing.
+    const std::string before = Show(Requests());
+    Answer(RValue(), 0, "alheio");
+    Answer(ElementOf(Record(0), 0), 1);
+    EXPECT_FALSE(Complete());
+    EXPECT_EQ(Show(Requests()), before);
+
+    // A failure waits for its delay; then the sheet is sent again under a new id, still "erro", and
+    // an answer to the old id is ignored. The answer to the new one writes the text as received.
+    const RValue first = ElementOf(Record(0), 0);
+    Answer(first, -1);
+    EXPECT_EQ(Show(ElementOf(Record(0), 3)), "erro");
+    EXPECT_FALSE(Complete());
+    EXPECT_EQ(Show(ElementOf(Record(0), 0)), Show(first));  // not yet due
+    game::StoreElement(Record(0), 6, 0);
+    EXPECT_FALSE(Complete());
+    const RValue second = ElementOf(Record(0), 0);
+    EXPECT_NE(Show(second), Show(first));
+    EXPECT_EQ(Show(ElementOf(Record(0), 3)), "erro");
+    Answer(first, 0, "velho");
+    EXPECT_EQ(Show(ElementOf(Record(0), 3)), "erro");
+    Answer(second, 0, "a,b\r\nc");
+    EXPECT_EQ(Show(ElementOf(Record(0), 3)), "pronto");
+    EXPECT_EQ(ReadFile(dir + "COLETAVEIS.csv"), "a,b\r\nc");
+    Answer(ElementOf(Record(1), 0), 0, "x");
+    Answer(ElementOf(Record(2), 0), 0, "y");
+    EXPECT_TRUE(Complete());
+
+    // The third failure of a sheet stops the import, naming it.
+    Fn(&game::planilha_google_get_csv, {"DOC", Pair("3", "C.csv"), dir.c_str()});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Answer(ElementOf(Record(3), 0), -1);
+        game::StoreElement(Record(3), 6, 0);
+        if (attempt < 2) EXPECT_FALSE(Complete());
+    }
+    EXPECT_EQ(Fatal(&game::planilha_google_is_complete, {}), "ERRO! A planilha C.csv falhou 3 vezes; a importa\xC3\xA7\xC3\xA3o parou.");
+}
+
+}  // namespace
+
+namespace {
+
+game::OwnVariable imp_localizacao_request_id("localizacao_request_id");
+
+// The language import's answer handling in one instance: the answer to another request, a sheet
+// without an "ID" column and a file that cannot be opened each leave the game running with a
+// message and the old file untouched.
+TEST_F(SheetDownloads, LanguageAnswersThatWriteNothing)
+{
+    const std::string dir = Fresh("language_answers");
+    const std::string file = dir + "strings.array";
+    std::ofstream(file, std::ios::binary) << "old";
+    auto request = [&](const std::string& name) {
+        RValue record = game::Call(Self(), nullptr, imp_array_create, {0});
+        game::Call(Self(), nullptr, imp_array_push, {record, 41});
+        game::Call(Self(), nullptr, imp_array_push, {record, name.c_str()});
+        game::SetValue(Self(), imp_localizacao_request_id, record);
+    };
+    auto answer = [&](double id, const char* text) {
+        RValue map = game::Call(Self(), nullptr, imp_ds_map_create);
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "id", id});
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "status", 0});
+        game::Call(Self(), nullptr, imp_ds_map_add, {map, "result", text});
+        const int32_t before = g_AsyncLoadMap;
+        g_AsyncLoadMap = int32_t(game::Real(map));
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        game::obj_localizacao_update_dados_http(Self(), nullptr);
+        std::string console = testing::internal::GetCapturedStdout();
+        console += testing::internal::GetCapturedStderr();
+        g_AsyncLoadMap = before;
+        game::Call(Self(), nullptr, imp_ds_map_destroy, {map});
+        return console;
+    };
+    request(file);
+    EXPECT_EQ(answer(40, "ID,EN\nA,x\n").find("Arquivo sendo criado"), std::string::npos);
+    EXPECT_NE(answer(41, "NOTA,EN\nA,x\n").find("Coluna 'ID' n\xC3\xA3o encontrada!"), std::string::npos);
+    EXPECT_EQ(ReadFile(file), "old");
+    request(file + "/x");  // below a file: it cannot be opened
+    const std::string console = answer(41, "ID,EN\nA,x\n");
+    EXPECT_NE(console.find("Erro ao salvar o arquivo " + file + "/x!"), std::string::npos) << console;
+    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_EQ(console.find("###game_end###"), std::string::npos);
 }
 
 }  // namespace
