@@ -918,15 +918,16 @@ void CGLDevice::SetDepthStencilState(IGpuDepthStencilState* state, uint32_t sten
 
 void CGLDevice::ApplyDepthStencil() {
   const GpuDepthStencilDesc& d = m_depthDesc;
-  // The back buffer has no depth-stencil view bound: the window's own depth and stencil planes
-  // must not take part.
-  if (d.depthEnable && !OnWindow())
+  // Without a depth-stencil view bound with the back buffer, the window's own depth and stencil
+  // planes must not take part.
+  const bool planes = !OnWindow() || m_targets.depth;
+  if (d.depthEnable && planes)
     glEnable(GL_DEPTH_TEST);
   else
     glDisable(GL_DEPTH_TEST);
   glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
   glDepthFunc(CompareToGL(d.depthFunc));
-  if (d.stencilEnable && !OnWindow())
+  if (d.stencilEnable && planes)
     glEnable(GL_STENCIL_TEST);
   else
     glDisable(GL_STENCIL_TEST);
@@ -998,11 +999,15 @@ GLuint CGLDevice::GetFramebuffer(const FboKey& key) {
   return fbo;
 }
 
-// The back buffer alone, without depth, is the window's framebuffer when there is one.
+// The back buffer alone is the window's framebuffer when there is one. A depth-stencil view of the
+// back buffer's size bound with it stands for the window's own depth and stencil planes.
 GLuint CGLDevice::FramebufferFor(const FboKey& key) {
-  if (m_windowBackBuffer && key.colour[0] && !key.colour[1] && !key.colour[2] && !key.colour[3] && !key.depth &&
-      static_cast<CGLRenderTargetView*>(key.colour[0])->texture == m_backBuffer)
-    return 0;
+  if (m_windowBackBuffer && key.colour[0] && !key.colour[1] && !key.colour[2] && !key.colour[3] &&
+      static_cast<CGLRenderTargetView*>(key.colour[0])->texture == m_backBuffer) {
+    const CGLTexture* depth = key.depth ? static_cast<CGLDepthStencilView*>(key.depth)->texture : nullptr;
+    if (!depth || (depth->desc.width == m_backBuffer->desc.width && depth->desc.height == m_backBuffer->desc.height))
+      return 0;
+  }
   return GetFramebuffer(key);
 }
 
@@ -1038,6 +1043,7 @@ void CGLDevice::SetRenderTargets(uint32_t count, IGpuRenderTargetView* const* vi
   bool any = depth != nullptr;
   for (auto* c : key.colour) any |= c != nullptr;
   BindFramebuffer(any ? FramebufferFor(key) : 0);
+  if (OnWindow()) ApplyDepthStencil();
 }
 
 void CGLDevice::SetViewport(const GpuViewport& v) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 #include "runner/code/CodeAccess.h"
 #include "runner/code/Code_Function.h"
@@ -16,6 +18,12 @@ namespace {
 CompiledCodeLinkFillFn g_fill = nullptr;
 CompiledCodeLink* g_link = nullptr;
 int32_t g_variGlobal = 0, g_variInstance = 0, g_variLocals = 0;
+std::unordered_set<std::string> g_referenced;
+
+void NoteReference(const char* name)
+{
+    if (name) g_referenced.emplace(name);
+}
 
 void DefaultFatal(const char* message)
 {
@@ -78,6 +86,9 @@ bool EntryName(const char* chunk, uint32_t entry, uint32_t nameOffset, const cha
 
 } // namespace
 
+bool Link_CodeRefersTo(const char* name) { return name && g_referenced.count(name) != 0; }
+void Link_ForgetReferencedNames() { g_referenced.clear(); }
+
 void Link_SetFatalHandler(LinkFatalFn fn) { g_fatal = fn ? fn : DefaultFatal; }
 
 void CompiledCodeLink_Register(CompiledCodeLinkFillFn fill) { g_fill = fill; }
@@ -133,6 +144,7 @@ bool Functions_Resolve(const CChunk& chunk, bool newFormat)
         chunk.U32(base + e * 12 + 8, &position);
         const char* name = nullptr;
         if (!EntryName("FUNC", e, nameOff, &name)) return false;
+        NoteReference(name);
         int32_t index = -1;
         if (!Code_Function_Find(name, &index)) {
             Fatal("Error on load\nUnable to find function %s\n", name);
@@ -176,6 +188,7 @@ bool Variables_Resolve(const CChunk& chunk, bool newFormat)
             chunk.U32(off + 16, &position);
             const char* name = nullptr;
             if (!EntryName("VARI", e, nameOff, &name)) return false;
+            NoteReference(name);
             int32_t slot = Variable_GetOrAddSlotForLoad(name);
             if (slot < 0) {
                 Fatal("Error on load\nUnable to find variable %s\n", name);
@@ -193,6 +206,7 @@ bool Variables_Resolve(const CChunk& chunk, bool newFormat)
         chunk.U32(off + 8, &position);
         const char* name = nullptr;
         if (!EntryName("VARI", e, nameOff, &name)) return false;
+        NoteReference(name);
         int32_t slot = Variable_GetOrAddSlotList(name);
         if (slot < 0) {
             Fatal("Error on load\nUnable to find variable %s\n", name);
@@ -219,6 +233,7 @@ void Link_PrepareVariables()
     if (!g_link->variables) return;
     for (int32_t i = 0; i < globals && g_link->variables[i]; ++i) {
         VariableRef* ref = g_link->variables[i];
+        NoteReference(ref->name);
         ref->slot = Variable_GetOrAddSlotForLoad(ref->name);
         Code_PrepareVariableRef(ref);
         Variable_AddGlobalName(ref->name);
@@ -236,6 +251,7 @@ void Link_Resolve()
         const bool tableMode = Variable_IsTableMode();
         for (VariableRef** r = g_link->variables; *r; ++r) {
             VariableRef* ref = *r;
+            NoteReference(ref->name);
             if (ref->slot >= kVariableFirstUserId) Variable_RegisterName(ref->name, ref->slot);
             else ref->slot = tableMode ? Variable_GetOrAddSlot(ref->name) : Variable_GetOrAddSlotList(ref->name);
             Code_PrepareVariableRef(ref);
@@ -244,6 +260,7 @@ void Link_Resolve()
     if (g_link->functions) {
         for (FunctionRef** f = g_link->functions; *f; ++f) {
             int32_t index = -1;
+            NoteReference((*f)->name);
             Code_Function_Find((*f)->name, &index);
             (*f)->index = index;
         }

@@ -96,6 +96,12 @@ int32_t Link_GetVariGlobalCount();
 int32_t Link_GetVariInstanceCount();
 int32_t Link_GetVariMaxLocals();
 
+// The names of built-in functions and variables the game's code refers to, byte code and compiled
+// units alike, as the loads resolve them: what a frame may do is judged from them before any code
+// runs. Forgotten when the game ends.
+bool Link_CodeRefersTo(const char* name);
+void Link_ForgetReferencedNames();
+
 // The second pass's prelude and tail when a link exists.
 void Link_PrepareVariables();
 void Link_Resolve();

@@ -58,6 +58,7 @@ struct SurfaceState {
   int32_t stackCount = 0;
   SurfaceCameraServices cameras;
   bool installed = false;
+  bool appToScreen = false;
 };
 SurfaceState g_surf;
 
@@ -316,6 +317,7 @@ void Surface_SetApplicationSurface(int32_t id) {
   if (const SurfaceRecord* r = Surface_Get(id)) SetAppSize(id, r->width, r->height);
 }
 int32_t Surface_GetApplicationSurface() { return g_surf.appSurface; }
+void Surface_DrawAppSurfaceToScreen(bool on) { g_surf.appToScreen = on; }
 void Surface_SetDepthEnabled(bool on) { g_surf.depthEnabled = on; }
 bool Surface_GetDepthEnabled() { return g_surf.depthEnabled; }
 
@@ -350,6 +352,7 @@ bool Surface_SetTarget(int32_t stage, int32_t id, int32_t depthId) {
     depth = OwnTexture(d->depthTexture);
   }
   GPUTexture* colour = OwnTexture(rec->colourTexture);
+  if (stage == 0 && g_surf.appToScreen && id == g_surf.appSurface && depthId == id) colour = Graphics_GetScreenTarget();
   if (!colour) {
     Graphics_DebugPrintf("surface_set_target failing as texture is NULL\n");
     return false;

@@ -72,6 +72,10 @@ std::vector<int32_t> Surface_Ids();
 // it) and its stored size.
 void Surface_SetApplicationSurface(int32_t id);
 int32_t Surface_GetApplicationSurface();
+// While on, setting the application surface as the target binds the screen target in its place,
+// with the surface's depth texture: the room drawer's way of drawing a frame straight into the
+// window with everything else (the target stack, the view, the viewport) as the surface has it.
+void Surface_DrawAppSurfaceToScreen(bool on);
 // `surface_depth_disable` sets this to the negation of its argument: new surfaces get a depth
 // texture while it is true (the default).
 void Surface_SetDepthEnabled(bool on);

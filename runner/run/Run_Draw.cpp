@@ -25,6 +25,7 @@
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/VertexBuilder.h"
 #include "runner/layer/Camera.h"
+#include "runner/code/CodeLink.h"
 #include "runner/layer/Layer.h"
 #include "runner/layer/Layer_Draw.h"
 #include "runner/room/Room_View.h"
@@ -293,9 +294,43 @@ bool AppSurfaceReplacesWindow(int W, int H)
            r[2] == float(W) && r[3] == float(H);
 }
 
+// Built-ins and variables through which code can see the application surface as a target of its
+// own, or draw differently into it than into the window: its id and the current target, the alpha
+// a window does not keep, the depth and stencil states code sets (the surface's depth texture is
+// the window's own planes then), shaders (the window's rows run the other way), effects that
+// read the target back, and the debug overlay, whose title counts the frame's batches and texture
+// swaps as the surface's copy makes them.
+constexpr const char* kAppSurfaceWatchers[] = {
+    "application_surface", "surface_get_target", "surface_get_target_ext", "surface_get_target_depth",
+    "draw_getpixel_ext", "draw_clear_depth", "draw_clear_stencil", "shader_set", "gpu_set_state",
+    "gpu_set_ztestenable", "gpu_set_zwriteenable", "gpu_set_zfunc", "gpu_set_depth", "gpu_set_stencil_enable",
+    "gpu_set_blendmode_ext", "gpu_set_blendmode_ext_sepalpha", "gpu_set_colorwriteenable",
+    "gpu_set_colourwriteenable", "layer_shader", "layer_set_fx", "layer_enable_fx", "layer_script_begin",
+    "layer_script_end", "fx_create", "show_debug_overlay", "show_debug_log"};
+
+// A frame can draw the room straight into the window, without the application surface and the
+// full-window copy of it (a whole extra pass for a software renderer), when that copy would be the
+// only thing between them and nothing could tell the difference: the surface covers the window
+// texel for texel, the room clears it first with no pre-draw drawing before, no view draws into
+// it, no layer carries an effect or a shader, and the game's code never names the surface, the
+// current target or a state that the window cannot hold.
+bool DrawsStraightIntoWindow(const CRoom* room, int W, int H)
+{
+    if (!AppSurfaceReplacesWindow(W, H) || room->enableViews || !room->clearDisplayBuffer ||
+        Surface_GetWidth(s_app.id) != W || Surface_GetHeight(s_app.id) != H || Run_HasListeners(8, 76))
+        return false;
+    if (g_RenderStateManager.GetState(RS_ZENABLE) || g_RenderStateManager.GetState(RS_STENCILENABLE)) return false;
+    for (const CLayer* l = room->layers.first; l; l = l->next)
+        if (RValue_Kind(&l->effect) != VALUE_UNDEFINED || l->effectInfo || l->shaderID >= 0) return false;
+    for (const char* name : kAppSurfaceWatchers)
+        if (Link_CodeRefersTo(name)) return false;
+    return true;
+}
+
 // The application surface stretched (letterboxed when the aspect is kept) into the window. An
-// opaque copy writes alpha 1 too, standing in for the window clear that was left out.
-void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool keepAspect, bool opaque)
+// opaque copy writes alpha 1 too, standing in for the window clear that was left out. A frame
+// `drawn` straight into the window copies nothing but leaves the same states behind.
+void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool keepAspect, bool opaque, bool drawn)
 {
     VertexBuilder_Flush();
     float rect[4];
@@ -310,7 +345,7 @@ void DrawApplicationSurface(int32_t id, float x, float y, float w, float h, bool
     // The window keeps its own alpha: only colour is copied (the back buffer is shown opaque).
     StateManager_SetRenderState(RS_COLORWRITEENABLE, opaque ? 15 : 7);
     BuiltinPipelines_SetOpaque(opaque);
-    Surface_DrawStretched(id, x + dx, y + dy, dw, dh, 0xFFFFFFu, 1.0f);
+    if (!drawn) Surface_DrawStretched(id, x + dx, y + dy, dw, dh, 0xFFFFFFu, 1.0f);
     VertexBuilder_Flush();
     BuiltinPipelines_SetOpaque(false);
     // The render-state manager's states go to the device again.
@@ -485,6 +520,10 @@ void Run_DrawRoom()
     BackBufferSize(&W, &H);
     UpdateApplicationSurface(room, W, H);
     const bool app = s_app.inUse;
+    // The room goes through the application surface's target stack either way; only the texture
+    // drawn into and the copy afterwards differ.
+    const bool straight = app && DrawsStraightIntoWindow(room, W, H);
+    Surface_DrawAppSurfaceToScreen(straight);
 
     Graphics_SetViewport(0, 0, W, H);
     CameraManager::SetDefaultView(0, 0, float(W), float(H), 0);
@@ -564,6 +603,7 @@ void Run_DrawRoom()
     Graphics_SetViewArea(0, 0, float(W), float(H), 0);
     const float savedScale[2] = {s_portScale[0], s_portScale[1]};
     s_portScale[0] = s_portScale[1] = 1;
+    Surface_DrawAppSurfaceToScreen(false);
     const bool opaqueCopy = clearLater && AppSurfaceReplacesWindow(W, H);
     if (clearLater && !opaqueCopy) ClearWindowColour();
     Layer_DrawLayerEvent(windowRect, 8, 77, kLayerMaskRoom | kLayerMaskView);
@@ -582,7 +622,8 @@ void Run_DrawRoom()
     s_portScale[0] = savedScale[0];
     s_portScale[1] = savedScale[1];
     Graphics_SetDrawDepth(0);
-    if (s_app.autoDraw && app) DrawApplicationSurface(s_app.id, 0, 0, float(W), float(H), Window_GetKeepAspect(), opaqueCopy);
+    if (s_app.autoDraw && app)
+        DrawApplicationSurface(s_app.id, 0, 0, float(W), float(H), Window_GetKeepAspect(), opaqueCopy, straight);
 
     // The GUI pass, in window pixels through the GUI matrices.
     s_guiPass = true;

@@ -1658,6 +1658,7 @@ void Runner_Shutdown()
     Object_FreeAll();
     Code_FreeTable();
     CompiledCodeLink_Free();
+    Link_ForgetReferencedNames();
     // The next run (a restart loop pass, or another game in the same process) starts without the
     // previous game's compiled units, as a fresh process would.
     DataFile_SetCompiledCodePresent(false);

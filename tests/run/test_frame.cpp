@@ -301,24 +301,28 @@ TEST_F(FrameTest, APostDrawEventKeepsTheWindowClearBeforeTheSurfaceCopy)
     EXPECT_EQ(clears, 2u);  // the surface, then the window
 }
 
+// A room that clears a surface covering the window texel for texel, with no code that could see
+// the surface, is drawn straight into the window: one clear and no copy. Code that names the
+// current target keeps the surface, whose copy then writes every channel and stands in for the
+// window clear; a letterboxed surface keeps the window clear and the colour-only copy.
 TEST(SurfaceCopy, ASurfaceCoveringTheWindowWithNothingDrawnBeforeItReplacesTheWindowClear)
 {
-    for (const bool covered : {true, false}) {
-        kztools::CGame game;
-        kztools::SObject o;
-        o.name = "obj_still";
-        game.objects = {o};
-        kztools::SRoom r;
-        r.name = "rm";
-        r.width = r.height = 200;
-        game.rooms = {r};
-        game.header.windowWidth = covered ? 200 : 300;  // 300 x 200 letterboxes the square room
-        game.header.windowHeight = 200;
-        const std::vector<uint8_t> bytes = kztools::DataWin_BuildOrThrow(game);
-        const std::string path = std::string(KZ_TEST_BINARY_DIR) + "/surface_copy_" + std::to_string(getpid()) + ".win";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+    struct Case {
+        bool covered, namesTarget;
+        uint8_t copyMask;  // 0: no copy drawn
+        uint64_t clears;
+    };
+    const Case cases[] = {{true, false, 0, 1}, {true, true, 15, 1}, {false, false, 7, 2}};
+    for (const Case& c : cases) {
+        const std::string events =
+            c.namesTarget ? R"({"type": "create", "asm": "call.i surface_get_target/0\npopz.v"})" : "";
+        const std::string json = R"({"name": "copy", "window": {"width": )" + std::to_string(c.covered ? 200 : 300) +
+                                 R"(, "height": 200},
+          "objects": [{"name": "obj_still", "events": [)" + events + R"(]}],
+          "rooms": [{"name": "rm", "width": 200, "height": 200, "instances": [{"object": "obj_still", "x": 0, "y": 0}]}]})";
+        // 300 x 200 letterboxes the square room.
+        const std::string path = WriteJsonGameFile("surface_copy.win", json.c_str());
+        ASSERT_FALSE(path.empty());
         Runner_Settings() = CRunSettings();
         std::vector<std::string> args = {"-game", path, "-headless", "-noaudio"};
         Runner_ParseCommandLine(&args);
@@ -329,8 +333,8 @@ TEST(SurfaceCopy, ASurfaceCoveringTheWindowWithNothingDrawnBeforeItReplacesTheWi
         ASSERT_NE(device, nullptr);
         uint64_t clears = 0;
         Run_MainLoopIteration();
-        EXPECT_EQ(SurfaceCopyMask(device, &clears), covered ? 15 : 7) << covered;
-        EXPECT_EQ(clears, covered ? 1u : 2u) << covered;
+        EXPECT_EQ(SurfaceCopyMask(device, &clears), c.copyMask) << c.covered << c.namesTarget;
+        EXPECT_EQ(clears, c.clears) << c.covered << c.namesTarget;
         Run_EndGame();
         Runner_Shutdown();
         Run_ResetGlobals();
@@ -702,6 +706,23 @@ std::string CallAsm(const char* name, const std::vector<double>& args)
     return code + "call.i " + name + "/" + std::to_string(args.size()) + "\\npopz.v\\n";
 }
 
+// Reads and removes a PNG the runner wrote.
+bool TakePng(const std::string& png, uint32_t* w, uint32_t* h, std::vector<uint8_t>* rgba)
+{
+    std::vector<uint8_t> file;
+    if (FILE* f = std::fopen(png.c_str(), "rb")) {
+        char b[4096];
+        size_t n;
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0) file.insert(file.end(), b, b + n);
+        std::fclose(f);
+    }
+    std::remove(png.c_str());
+    std::string why;
+    const bool ok = GpuPng_ReadRGBA(file.data(), file.size(), w, h, rgba, &why);
+    EXPECT_TRUE(ok) << why;
+    return ok;
+}
+
 // The game's window colour reaches the window: with views and the clear-viewport-background flag
 // (and no display clear), the parts of a 64 x 48 window outside its two 32 x 24 ports show it, and
 // window_get_colour gives it at the first create event. A create event that sets another colour
@@ -741,17 +762,9 @@ TEST(RunnerExecutable, TheWindowColourOfTheOptionsClearsWhatNoPortCovers)
             KZ_NO_GL_CONTEXT("the window colour is read from the offscreen GL device's last frame");
         ASSERT_EQ(code, 0) << out;
         EXPECT_NE(out.find("\n4219008\n"), std::string::npos) << out;  // 0x406080
-        std::vector<uint8_t> file, rgba;
-        if (FILE* f = std::fopen(png.c_str(), "rb")) {
-            char b[4096];
-            size_t n;
-            while ((n = std::fread(b, 1, sizeof b, f)) > 0) file.insert(file.end(), b, b + n);
-            std::fclose(f);
-        }
-        std::remove(png.c_str());
+        std::vector<uint8_t> rgba;
         uint32_t w = 0, h = 0;
-        std::string why;
-        ASSERT_TRUE(GpuPng_ReadRGBA(file.data(), file.size(), &w, &h, &rgba, &why)) << why;
+        ASSERT_TRUE(TakePng(png, &w, &h, &rgba));
         ASSERT_EQ(w, 64u);
         ASSERT_EQ(h, 48u);
         auto pixel = [&](int x, int y) {
@@ -764,6 +777,51 @@ TEST(RunnerExecutable, TheWindowColourOfTheOptionsClearsWhatNoPortCovers)
         for (auto [x, y] : {std::pair{8, 8}, {48, 36}})
             EXPECT_EQ(pixel(x, y), 0x0000FFu) << c.setInCreate << " at " << x << "," << y;
     }
+}
+
+// A room drawn straight into the window shows what the same room drawn through the application
+// surface shows: the window colour, an opaque rectangle and a half-transparent one blended over it
+// and over the clear, on the offscreen GL device. Naming the current target in a create event keeps
+// the surface; the two last frames must be equal texel for texel.
+TEST(RunnerExecutable, ARoomDrawnStraightIntoTheWindowLooksAsThroughTheApplicationSurface)
+{
+    const std::string draw = CallAsm("draw_set_alpha", {1}) +
+                             CallAsm("draw_rectangle_colour", {4, 4, 40, 30, 255, 255, 255, 255, 0}) +
+                             CallAsm("draw_set_alpha", {0.5}) +
+                             CallAsm("draw_rectangle_colour", {20, 10, 60, 44, 0xFF00, 0xFF00, 0xFF0000, 0xFF0000, 0});
+    std::vector<uint8_t> frames[2];
+    for (int namesTarget = 0; namesTarget < 2; ++namesTarget) {
+        const std::string create = namesTarget ? R"({"type": "create", "asm": "call.i surface_get_target/0\npopz.v"},)" : "";
+        const std::string json = R"({
+          "name": "straight", "window": {"width": 64, "height": 48},
+          "options": {"window_colour": "0x406080"},
+          "objects": [{"name": "obj_probe", "events": [)" + create + R"({"type": "draw", "subtype": 0, "asm": ")" + draw + R"("}]}],
+          "rooms": [{"name": "rm", "width": 64, "height": 48, "instances": [{"object": "obj_probe", "x": 0, "y": 0}]}]
+        })";
+        const std::string game = WriteJsonGame("straight.win", json.c_str());
+        ASSERT_FALSE(game.empty());
+        const std::string png = std::string(KZ_TEST_BINARY_DIR) + "/straight_" + std::to_string(getpid()) + ".png";
+        std::remove(png.c_str());
+        int code = -1;
+        const std::string out = RunRunnerProcess(KZ_RUNNER_EXE, {"-game", game, "-headless", "-frames", "2", "-lastframe", png},
+                                                 &code, {AsanOptionsWithoutLeakCheck()});
+        std::remove(game.c_str());
+        if (out.find("Failed to create the graphics device") != std::string::npos)
+            KZ_NO_GL_CONTEXT("the two ways of drawing are compared on the offscreen GL device's last frame");
+        ASSERT_EQ(code, 0) << out;
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(TakePng(png, &w, &h, &frames[namesTarget]));
+        ASSERT_EQ(w, 64u);
+        ASSERT_EQ(h, 48u);
+    }
+    auto pixel = [&](const std::vector<uint8_t>& rgba, int x, int y) {
+        const uint8_t* p = &rgba[(size_t(y) * 64 + size_t(x)) * 4];
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;  // as 0xBBGGRR
+    };
+    EXPECT_EQ(pixel(frames[0], 62, 2), 0x406080u);  // the clear
+    EXPECT_EQ(pixel(frames[0], 8, 8), 0x0000FFu);   // the opaque rectangle
+    EXPECT_NE(pixel(frames[0], 30, 20), 0x0000FFu); // blended over it
+    EXPECT_TRUE(frames[0] == frames[1]);
 }
 
 }  // namespace
