@@ -51,8 +51,11 @@ if [ "${KZ_QUICK:-0}" != "1" ]; then
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
   cmake --build "$root/build-asan" -j "$jobs"
   phase "AddressSanitizer + UndefinedBehaviorSanitizer tests"
+  # The game's last-frame pictures (label game) are left to the plain phase: each plays hundreds of
+  # frames on the software renderer, two to four minutes of CPU apiece unoptimised, while the game's
+  # code itself runs here through its in-process suite (test_game) and the play-through.
   ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900
+    ctest --test-dir "$root/build-asan" -j "$jobs" --timeout 900 -LE '^game$'
 
   # Unoptimised (-O0): the sanitizer then sees every load and store the source makes (an optimised
   # build may keep a value in a register and never show the access), and the runtime compiles in
