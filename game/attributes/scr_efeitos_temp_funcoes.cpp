@@ -40,7 +40,7 @@ const Const curupira_ativo{"dentro do curupira ativo"}, ataques{"Ataques"};
 constexpr double kNoone = -4;
 
 int32_t Id(const RValue& instance) { return RValue_ToInt32(&instance); }
-bool Truthy(const RValue& v) { return RValue_ToBool(&v); }
+bool ToBool(const RValue& v) { return RValue_ToBool(&v); }
 
 bool Exists(CInstance* self, const Arg& target) { return CallReal(self, nullptr, b_instance_exists, {target}) > 0.5; }
 
@@ -118,7 +118,7 @@ RValue& LigarCachaca(CInstance* self, CInstance*, RValue& result, int argc, RVal
     RValue_SetUndefined(&result);
     const int cachaca = objects::obj_aux_cachaca;
     if (!Exists(self, cachaca)) return result;
-    if (Truthy(GetOn(cachaca, v_cachaca_ativo))) {
+    if (ToBool(GetOn(cachaca, v_cachaca_ativo))) {
         bool lengthened = false;
         ForEachTwin(self, Param(argc, args, 0), [&](CInstance* twin) {
             Set(twin, v_timer, Real(Get(twin, v_timer)) + Real(Get(twin, v_duracao)));
@@ -188,7 +188,7 @@ RValue& LigarPiao(CInstance* self, CInstance*, RValue& result, int argc, RValue*
     RValue_SetUndefined(&result);
     const RValue& efeito = Param(argc, args, 0);
     const int32_t c = Id(GetOn(Id(efeito), v_player_instance));
-    if (Truthy(GetOn(c, v_virar_piao))) {
+    if (ToBool(GetOn(c, v_virar_piao))) {
         bool kept = false;
         ForEachTwin(self, efeito, [&](CInstance* twin) {
             SetValue(twin, v_funcao_final, Method(&Nada));

@@ -52,7 +52,6 @@ const PerLevel kPerLevel[] = {
     {&v_atributos_especial_duracao, &conteudo_armas_get_atributos_duracao_especial},
 };
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 
 }  // namespace arma_objeto
 

@@ -70,7 +70,6 @@ constexpr int32_t kExcluido = objects::obj_comp_quebravel;  // the enemy child w
 constexpr double kExplosaoDistancia = 100, kExplosaoEscala = 0.2;
 constexpr double kTolerancia = 1e-05;
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 bool Initialised(CInstance* self) { return Truthy(Get(self, v_inicializou)); }
 RValue SelfId(CInstance* self) { return Get(self, v_id); }
 

@@ -40,7 +40,6 @@ namespace k {
 const Const dia{"Dia"}, noite{"Noite"}, vazio{""};
 }
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 RValue Id(CInstance* self) { return Get(self, v_id); }
 double PerStep(double perSecond) { return perSecond / 1000000 * GetGlobalReal(delta_time_corrigido); }
 double MaxLife(CInstance* self, CInstance* other) { return Real(CallFn(self, other, &atributo_get_valor_final_vida_maxima, {Id(self)})); }

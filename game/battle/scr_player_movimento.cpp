@@ -38,7 +38,6 @@ constexpr int kAxisLeftH = 32785, kAxisLeftV = 32786;
 enum Joystick { kKnobX = 1, kKnobY = 2, kCentreX = 3, kCentreY = 4, kRadius = 5 };
 enum Held { kLeft = 1, kRight = 2, kUp = 4, kDown = 8 };
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // The script comparisons, with the runtime's tolerance.
 bool Above(double a, double b)
 {

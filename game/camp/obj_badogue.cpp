@@ -51,7 +51,6 @@ constexpr int kBackground[] = {211, 213}, kMap[] = {207, 208}, kBoard[] = {218, 
 constexpr int kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kConfirm = 4, kMouse = 5, kExtraR = 7, kExtraL = 8;
 constexpr int kHeld = 0, kPressed = 1, kReleased = 2;
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 
 // A button's pointer area (a rectangle or a circle) and where the hand points at it, relative to
 // the frame origin (ox) and to the board (py) or the frame (oy).

@@ -35,7 +35,6 @@ const Const benzedeira{"spr_acamp_Benzedeira"};
 constexpr int kNoone = -4, kConfirm = 4, kAvatar = objects::obj_player_acampamento;
 constexpr double kNpcRadius = 400, kInteractiveRadius = 200, kTapRadius = 200, kTapAbove = 100;
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 bool Paused() { return Truthy(GetGlobal(in_pause_any)); }
 bool Exists(CInstance* self, CInstance* other, const RValue& id) { return CallReal(self, other, b_instance_exists, {id}) > 0.5; }
 

@@ -28,7 +28,6 @@ namespace k {
 const Const vazio{""};
 }
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 
 // A sprite set [[1k, 2k], [-1, -1]]: the day row only, the camp has no night sprites.
 RValue DaySet(CInstance* self, CInstance* other, int small, int large)

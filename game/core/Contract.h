@@ -187,6 +187,8 @@ void SetOnAt(int32_t target, const Variable& var, int32_t index, const Arg& valu
 const char* Text(const RValue& v);
 // A value as arithmetic takes it (a number, or the number a text spells).
 double Real(const RValue& v);
+// A value as a condition of the game's code takes it: true above 0.5.
+inline bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // The comparisons of compiled code, with the runtime's epsilon: values that cannot be ordered are
 // never below one another, and texts equal by content.
 bool Equal(const RValue& a, const RValue& b);

@@ -30,7 +30,6 @@ namespace k {
 const Const boot_intro{"boot_intro.mp4"};
 }
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 
 // The end of the boot video: on to the welcome page.
 RValue& GoToWelcome(CInstance* self, CInstance* other, RValue& result, int, RValue**)

@@ -44,7 +44,6 @@ constexpr int kShift = 16, kControl = 17, kSpace = 32, kUp = 38, kDown = 40, kKe
               kKeyU = 85;
 constexpr double kEpsilon = 1e-05;
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 bool Exists(const Arg& instance) { return CallReal(nullptr, nullptr, b_instance_exists, {instance}) > 0.5; }
 bool Held(int key) { return CallReal(nullptr, nullptr, b_keyboard_check, {key}) > 0.5; }
 double FalloffMax(CInstance* self, const Arg& radius)

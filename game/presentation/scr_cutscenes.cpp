@@ -44,7 +44,6 @@ constexpr int kStatusClosed = 0, kStatusPlaying = 2, kStatusPaused = 3;
 // The skip commands, tested in this order: confirm, mouse click, left and right shoulder.
 constexpr int kSkipCommands[] = {4, 5, 8, 7};
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 // The end function of a cutscene no caller has given one.
 RValue& NoEnd(CInstance*, CInstance*, RValue& result, int, RValue**)
 {

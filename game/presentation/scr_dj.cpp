@@ -63,7 +63,7 @@ bool IsNumber(const RValue& v)
     return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL || kind == VALUE_REF;
 }
 bool IsNone(const RValue& v) { return IsNumber(v) && Same(Real(v), kNone); }
-bool Truthy(const RValue& v) { return IsNumber(v) && Real(v) > 0.5; }
+bool IsTrueNumber(const RValue& v) { return IsNumber(v) && Real(v) > 0.5; }
 bool Undefined(const RValue& v) { return RValue_Kind(&v) == VALUE_UNDEFINED; }
 
 // Argument i, or the default when it was left out or passed as undefined.
@@ -193,7 +193,7 @@ RValue& dj_criar_som_fixo(CInstance*, CInstance*, RValue& result, int argc, RVal
     RValue_SetUndefined(&result);
     const RValue &x = Param(argc, args, 0), &y = Param(argc, args, 1), &sound = Param(argc, args, 2);
     if (!(CallReal(nullptr, nullptr, b_audio_exists, {sound}) > 0.5)) return result;
-    const bool loop = Truthy(Opt(argc, args, 3, false));
+    const bool loop = IsTrueNumber(Opt(argc, args, 3, false));
     const RValue priority = Opt(argc, args, 4, 10), radius = Opt(argc, args, 5, kRadius);
     const Scene scene = Look();
     const double falloff = FalloffMax(scene, Real(radius));
@@ -221,7 +221,7 @@ RValue& dj_criar_som_movel(CInstance*, CInstance*, RValue& result, int argc, RVa
     const RValue &instance = Param(argc, args, 0), &sound = Param(argc, args, 1);
     if (!Exists(instance) || !(CallReal(nullptr, nullptr, b_audio_exists, {sound}) > 0.5)) return result;
     const RValue length = Opt(argc, args, 2, 0), direction = Opt(argc, args, 3, 0);
-    const bool loop = Truthy(Opt(argc, args, 4, true));
+    const bool loop = IsTrueNumber(Opt(argc, args, 4, true));
     const RValue priority = Opt(argc, args, 5, 50), radius = Opt(argc, args, 6, kRadius);
     double x, y;
     FollowedPosition(Real(instance), Real(length), Real(direction), x, y);
@@ -265,7 +265,7 @@ void Restart(const RValue& entry, double emitter, double falloff)
     }
     const RValue& loop = SlotOf(entry, kLoop);
     StoreElement(entry, kVoice,
-                 PlayOn(emitter, SlotOf(entry, kSound), Undefined(loop) || Truthy(loop), SlotOf(entry, kPriority)));
+                 PlayOn(emitter, SlotOf(entry, kSound), Undefined(loop) || IsTrueNumber(loop), SlotOf(entry, kPriority)));
 }
 
 }  // namespace
@@ -337,7 +337,7 @@ void Sound_GainUpdate(CInstance* self)
 
 void Sound_Flush(CInstance* self)
 {
-    if (Truthy(Get(self, v_room_persistent)) || Same(GetReal(self, v_room), GetReal(self, v_asset_room_configuracao)))
+    if (IsTrueNumber(Get(self, v_room_persistent)) || Same(GetReal(self, v_room), GetReal(self, v_asset_room_configuracao)))
         return;
     const RValue list = GetGlobal(som_array_sons_loop);
     const int32_t n = LengthOf(list);
@@ -431,13 +431,13 @@ RValue& dj_set_trilha_sonora(CInstance* self, CInstance* other, RValue& result, 
 {
     const RValue& track = Param(argc, args, 0);
     const RValue fade = Opt(argc, args, 2, 500);
-    if (Truthy(Opt(argc, args, 1, true))) {
+    if (IsTrueNumber(Opt(argc, args, 1, true))) {
         RValue f = fade, ignored;
         RValue* a[] = {&f};
         dj_stop_all_trilha_sonora(self, other, ignored, 1, a);
     }
     result = Call(nullptr, nullptr, b_audio_play_sound,
-                  {track, Opt(argc, args, 4, 90), Truthy(Opt(argc, args, 3, true)), 0});
+                  {track, Opt(argc, args, 4, 90), IsTrueNumber(Opt(argc, args, 3, true)), 0});
     if (Real(result) < 0) return result;
     Call(nullptr, nullptr, b_audio_sound_gain, {result, GetGlobal(msc_gain_global), fade});
     Call(nullptr, nullptr, b_array_push,

@@ -62,7 +62,6 @@ constexpr double kOutline = 4233445, kLabel = 987415;
 constexpr int kButtonFont = fonts::fnt_titulo;
 constexpr double kTurn = 180, kDegreesPerSecond = 300, kPathEnd = 0.99;
 
-bool Truthy(const RValue& v) { return Real(v) > 0.5; }
 
 RValue Elements(CInstance* self, CInstance* other, const Const& layer)
 {
