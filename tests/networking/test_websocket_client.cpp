@@ -5,8 +5,7 @@
 // the wrong host name or an unknown issuer. Masking is checked against the byte-wise definition.
 #include "networking/NetFixture.h"
 
-#include <pthread.h>
-#include <signal.h>
+#include "common/LoopbackHttpServer.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -64,11 +63,7 @@ public:
         EVP_PKEY_free(key);
         m_listen = Listen(false, &m_port);
         m_thread = std::thread([this] {
-            // TLS writes use plain write(): a client gone mid-answer must not end the tests.
-            sigset_t brokenPipe;
-            sigemptyset(&brokenPipe);
-            sigaddset(&brokenPipe, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+            LoopbackHttpServer::BlockBrokenPipe();  // a client gone mid-answer must not end the tests
             Loop();
         });
     }
