@@ -137,6 +137,9 @@ std::vector<SpriteDef> Sprites(const Content& content)
     KZ_GAME_SPRITES(KZ_GAME_SPRITE_ROW)
 #undef KZ_GAME_SPRITE_ROW
     std::vector<SpriteDef> sprites = Numbered(rows, game::sprites::kNumberedSpriteCount, "sprite", &SpriteFiller);
+    // The gunsmith's screen places its pictures by their top-left corners.
+    for (SpriteDef& s : sprites)
+        if (s.name.rfind("spr_armeira_", 0) == 0) s.originX = s.originY = 0;
     auto named = [&](const std::string& name, const std::string& variants, const std::string& group, int32_t w, int32_t h,
                      int32_t frames) {
         std::vector<std::string> names;
