@@ -226,10 +226,10 @@
     S(187, spr_armeira_slot_noite_2k, acampamento, 680, 1100, 1)             \
     S(188, spr_armeira_slot_dia_1k, acampamento, 340, 550, 1)                \
     S(189, spr_armeira_slot_dia_2k, acampamento, 680, 1100, 1)               \
-    S(190, spr_armeira_switch_dia_1k, acampamento, 320, 390, 1)              \
-    S(191, spr_armeira_switch_dia_2k, acampamento, 640, 780, 1)              \
-    S(192, spr_armeira_switch_noite_1k, acampamento, 320, 390, 1)            \
-    S(193, spr_armeira_switch_noite_2k, acampamento, 640, 780, 1)            \
+    S(190, spr_armeira_switch_dia_1k, acampamento, 261, 222, 1)              \
+    S(191, spr_armeira_switch_dia_2k, acampamento, 522, 444, 1)              \
+    S(192, spr_armeira_switch_noite_1k, acampamento, 261, 222, 1)            \
+    S(193, spr_armeira_switch_noite_2k, acampamento, 522, 444, 1)            \
     S(194, spr_armeira_carta_1k, acampamento, 320, 710, 1)                   \
     S(195, spr_armeira_carta_2k, acampamento, 640, 1420, 1)                  \
     S(199, spr_armeira_fundo_1k, acampamento, 1280, 720, 1)                  \

@@ -6,6 +6,7 @@
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/core/Saving.h"
+#include "game/input/Comandos.h"
 #include "game/presentation/Textures.h"
 #include "game/scenarios/Scenarios.h"
 
@@ -30,6 +31,8 @@ void SetUp(bool smallArt)
     RValue unlocked = Call(nullptr, nullptr, fn_array_create, {0});
     for (int weapon = 0; weapon < 4; ++weapon) SetElement(unlocked, weapon, weapon);
     SetGlobal(armeira_armas_desbloqueadas, unlocked);
+    // Player 0 plays with the whole keyboard and the mouse.
+    CallFn(nullptr, nullptr, &input_player_set, {0, 10});
     if (smallArt) CallFn(nullptr, nullptr, &ram_texture_size_set, {0, false});
     Call(nullptr, nullptr, fn_call_later, {1, kFramesUnit, Method(&GoToScreen)});
 }
