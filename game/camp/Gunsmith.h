@@ -56,6 +56,12 @@ RValue& armeira_switch_definir_armas(CInstance* self, CInstance* other, RValue& 
 // (class name, x, y, measure only = false) -> the chip's advance; draws it unless measuring.
 RValue& armeira_arma_draw_class(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 
+// A focus id or page as the screen stores it: a 64-bit integer.
+RValue Gunsmith_Id(int64_t id);
+// Whether the pointer is in use this frame: moved since `holder`'s mouse_x_prev / mouse_y_prev, or
+// the left button (command 5 of `player`) pressed, held or released, tested in that order.
+bool Gunsmith_MouseUsed(CInstance* holder, CInstance* other, const RValue& player);
+
 // Calls definir_dia(page) on every slot.
 void Gunsmith_OpenPage(CInstance* self, CInstance* other, int page);
 // Self's class chips (its `class` array) in rows from (x, y) within `limit`: measured, laid out and

@@ -26,21 +26,14 @@ Builtin b_point_in_rectangle("point_in_rectangle");
 Variable v_x("x"), v_y("y"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y"), v_image_index("image_index");
 Variable v_image_number("image_number"), v_image_xscale("image_xscale"), v_image_yscale("image_yscale");
 OwnVariable v_botao_selecionado("botao_selecionado"), v_segunda_tela_aberta("segunda_tela_aberta");
-OwnVariable v_mouse_x_prev("mouse_x_prev"), v_mouse_y_prev("mouse_y_prev"), v_ystart("ystart"), v_botao_id("botao_id");
+OwnVariable v_ystart("ystart"), v_botao_id("botao_id");
 OwnVariable v_spr_arma_dia("spr_arma_dia"), v_spr_arma_noite("spr_arma_noite"), v_definir_armas("definir_armas");
 OwnVariable v_arma_selecionada("arma_selecionada"), v_array_armas("array_armas");
 
 constexpr double kWhite = 16777215;
 constexpr int kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kConfirm = 4, kMouse = 5, kNext = 7, kPrevious = 8;
-constexpr int kHeld = 0, kPressed = 1, kReleased = 2;
+constexpr int kPressed = 1, kReleased = 2;
 constexpr int32_t kController = objects::obj_armeira_controle;
-
-RValue Int64(int64_t n)
-{
-    RValue v;
-    RValue_SetInt64(&v, n);
-    return v;
-}
 
 // One element's input frame: the controller (c), the element (e) and its copied place and id.
 struct Element {
@@ -58,7 +51,7 @@ bool Pressed(const Element& f, int command) { return Check(f, command, kPressed)
 bool Selected(const Element& f) { return Screens_Is(Get(f.c, v_botao_selecionado), f.id); }
 void Select(const Element& f, int id)
 {
-    Set(f.c, v_botao_selecionado, Int64(id));
+    Set(f.c, v_botao_selecionado, Gunsmith_Id(id));
     SetGlobal(ui_clicou_nesse_step, true);
 }
 bool InputOpen() { return !Truthy(GetGlobal(ui_clicou_nesse_step)) && !Truthy(GetGlobal(in_pause_any)); }
@@ -74,9 +67,7 @@ void Hover(const Element& f, double x1, double y1, double x2, double y2)
 {
     if (!Screens_Is(CallFn(f.c, f.e, &comando_player_clicked), Real(f.player))) return;
     const RValue mx = GetBuiltinGlobal(v_mouse_x), my = GetBuiltinGlobal(v_mouse_y);
-    const bool used = !Equal(mx, Get(f.c, v_mouse_x_prev)) || !Equal(my, Get(f.c, v_mouse_y_prev)) || Check(f, kMouse, kPressed) ||
-                      Check(f, kMouse, kHeld) || Check(f, kMouse, kReleased);
-    if (!used) return;
+    if (!Gunsmith_MouseUsed(f.c, f.e, f.player)) return;
     if (CallReal(f.c, f.e, b_point_in_rectangle, {mx, my, x1, y1, x2, y2}) > 0.5) Select(f, int(f.id));
     else if (Selected(f)) Select(f, kGunsmithNone);
 }
@@ -89,7 +80,7 @@ void FlagRules(CInstance* c, CInstance* e)
     const Element f = Begin(c, e);
     Hover(f, f.x + 230, f.y + 20, f.x + 900, f.y + 1500);
     if (Activated(f)) {
-        Set(c, v_botao_selecionado, Int64(kGunsmithNone));
+        Set(c, v_botao_selecionado, Gunsmith_Id(kGunsmithNone));
         Gunsmith_OpenPage(c, e, int(f.id));
         SetGlobal(ui_clicou_nesse_step, true);
         return;
@@ -153,7 +144,7 @@ RValue& armeira_switch_definir_armas(CInstance* self, CInstance* other, RValue& 
 void obj_armeira_bandeiras_pre_create(CInstance* self, CInstance* other)
 {
     Call(self, other, b_event_inherited);
-    SetValue(self, v_botao_id, Int64(kGunsmithDayFlag));
+    SetValue(self, v_botao_id, Gunsmith_Id(kGunsmithDayFlag));
 }
 
 void obj_armeira_bandeiras_create(CInstance* self, CInstance* other)
@@ -187,7 +178,7 @@ void obj_armeira_bandeiras_draw(CInstance* self, CInstance* other)
 
 void obj_armeira_switch_create(CInstance* self, CInstance* other)
 {
-    SetValue(self, v_botao_id, Int64(kGunsmithSwitch));
+    SetValue(self, v_botao_id, Gunsmith_Id(kGunsmithSwitch));
     Set(self, v_x, GetGlobalReal(cam_x) - GetGlobalReal(xMEIO) + 150);
     Set(self, v_y, GetGlobalReal(cam_y) + GetGlobalReal(yMEIO));
     Set(self, v_image_xscale, 0.9);

@@ -31,13 +31,6 @@ constexpr int kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kConfirm = 4, kMouse = 
 constexpr int kHeld = 0, kPressed = 1, kReleased = 2;
 constexpr int32_t kController = objects::obj_armeira_controle;
 
-RValue Int64(int64_t n)
-{
-    RValue v;
-    RValue_SetInt64(&v, n);
-    return v;
-}
-
 bool Check(CInstance* self, CInstance* other, const RValue& player, int command, int check)
 {
     return Truthy(CallFn(self, other, &comando_check, {player, command, check}));
@@ -59,11 +52,10 @@ void CloseRules(CInstance* c, CInstance* b)
     const RValue p = GetGlobal(player_interacted);
     const double bx = GetReal(b, v_x), by = GetReal(b, v_y), id = Real(Get(b, v_botao_id));
     const RValue mx = GetBuiltinGlobal(v_mouse_x), my = GetBuiltinGlobal(v_mouse_y);
-    const bool used = !Equal(mx, Get(c, v_mouse_x_prev)) || !Equal(my, Get(c, v_mouse_y_prev)) || Check(c, b, p, kMouse, kPressed) ||
-                      Check(c, b, p, kMouse, kHeld) || Check(c, b, p, kMouse, kReleased);
+    const bool used = Gunsmith_MouseUsed(c, b, p);
     const auto focused = [&] { return Screens_Is(Get(c, v_botao_selecionado), id); };
     const auto focus = [&](double to) {
-        Set(c, v_botao_selecionado, Int64(int64_t(to)));
+        Set(c, v_botao_selecionado, Gunsmith_Id(int64_t(to)));
         Consume();
     };
     if (Screens_Is(CallFn(c, b, &comando_player_clicked), Real(p)) && used) {
@@ -73,7 +65,7 @@ void CloseRules(CInstance* c, CInstance* b)
     const bool firstPage = Screens_Is(Get(c, v_segunda_tela_aberta), 0);
     if (focused() && (Check(c, b, p, kConfirm, kPressed) || Check(c, b, p, kMouse, kReleased))) {
         if (firstPage) Call(c, b, b_room_goto, {int(rooms::rm_acampamento)});
-        else Set(c, v_segunda_tela_aberta, Int64(0));
+        else Set(c, v_segunda_tela_aberta, Gunsmith_Id(0));
         Consume();
     }
     const bool onFirst = Screens_Is(Get(c, v_segunda_tela_aberta), 0);
@@ -88,12 +80,26 @@ void CloseRules(CInstance* c, CInstance* b)
 }  // namespace armeira_controle
 using namespace armeira_controle;
 
+RValue Gunsmith_Id(int64_t id)
+{
+    RValue v;
+    RValue_SetInt64(&v, id);
+    return v;
+}
+
+bool Gunsmith_MouseUsed(CInstance* holder, CInstance* other, const RValue& player)
+{
+    return !Equal(GetBuiltinGlobal(v_mouse_x), Get(holder, v_mouse_x_prev)) || !Equal(GetBuiltinGlobal(v_mouse_y), Get(holder, v_mouse_y_prev)) ||
+           Check(holder, other, player, kMouse, kPressed) || Check(holder, other, player, kMouse, kHeld) ||
+           Check(holder, other, player, kMouse, kReleased);
+}
+
 void obj_armeira_controle_create(CInstance* self, CInstance*)
 {
-    SetValue(self, v_botao_selecionado, Int64(kGunsmithNone));
+    SetValue(self, v_botao_selecionado, Gunsmith_Id(kGunsmithNone));
     Set(self, v_mouse_x_prev, GetBuiltinGlobal(v_mouse_x));
     Set(self, v_mouse_y_prev, GetBuiltinGlobal(v_mouse_y));
-    SetValue(self, v_segunda_tela_aberta, Int64(0));
+    SetValue(self, v_segunda_tela_aberta, Gunsmith_Id(0));
     Set(self, v_y, 0);
 }
 
@@ -129,7 +135,7 @@ void obj_armeira_personagem_draw(CInstance* self, CInstance* other)
 
 void obj_armeira_fechar_create(CInstance* self, CInstance* other)
 {
-    SetValue(self, v_botao_id, Int64(kGunsmithClose));
+    SetValue(self, v_botao_id, Gunsmith_Id(kGunsmithClose));
     CallFn(self, other, &texture_size_init, {int(sprites::spr_armeira_fechar_2k)});
     FollowCorner(self);
 }

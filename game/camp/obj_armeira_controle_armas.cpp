@@ -84,13 +84,15 @@ void SetOwn(const Frame& f, const V& v, double value)
     Set(f.self, v, value);
 }
 bool Focused() { return Screens_Is(GetOn(kController, v_botao_selecionado), kGunsmithList); }
-void Focus(double id)
-{
-    RValue v;
-    RValue_SetInt64(&v, int64_t(id));
-    SetOn(kController, v_botao_selecionado, v);
-}
+void Focus(int64_t id) { SetOn(kController, v_botao_selecionado, Gunsmith_Id(id)); }
 void Consume() { SetGlobal(ui_clicou_nesse_step, true); }
+// The runtime's clamp: raised to the low bound, then lowered to the high one (so with the bounds
+// crossed, as a list shorter than the view makes them, the high one wins).
+double Clamp(double v, double lo, double hi)
+{
+    if (v < lo) v = lo;
+    return v > hi ? hi : v;
+}
 double ListTop(const Frame& f) { return Own(f, v_y) + f.top - Own(f, v_y_scroll); }
 bool MouseIn(const Frame& f, double x1, double y1, double x2, double y2)
 {
@@ -113,7 +115,7 @@ void Scroll(Frame& f)
     const double y = Own(f, v_y);
     const bool inside = MouseIn(f, f.x1, y, f.right, y + Real(GetBuiltinGlobal(v_room_height)));
     const bool mousePlayer = Screens_Is(CallFn(f.self, f.other, &comando_player_clicked), Real(f.player));
-    const auto clampScroll = [&](double v) { return std::clamp(v, min, std::max(min, Own(f, v_scroll_y_max))); };
+    const auto clampScroll = [&](double v) { return Clamp(v, min, Own(f, v_scroll_y_max)); };
     if (inside && mousePlayer && Truthy(Call(f.self, f.other, b_mouse_wheel_up)))
         SetOwn(f, v_y_scroll, clampScroll(Own(f, v_y_scroll) - 50 * sens));
     if (inside && mousePlayer && Truthy(Call(f.self, f.other, b_mouse_wheel_down)))
@@ -149,11 +151,9 @@ void Scroll(Frame& f)
         }
         if (std::fabs(Own(f, v_scroll_vel)) < 0.1) SetOwn(f, v_scroll_vel, 0);
     }
-    const RValue mx = GetBuiltinGlobal(v_mouse_x), mY = GetBuiltinGlobal(v_mouse_y);
-    f.mouseUsed = !Equal(mx, Get(f.self, v_mouse_x_prev)) || !Equal(mY, Get(f.self, v_mouse_y_prev)) || Check(f, kMouse, kPressed) ||
-                  Check(f, kMouse, kHeld) || Check(f, kMouse, kReleased);
-    Set(f.self, v_mouse_x_prev, mx);
-    Set(f.self, v_mouse_y_prev, mY);
+    f.mouseUsed = Gunsmith_MouseUsed(f.self, f.other, f.player);
+    Set(f.self, v_mouse_x_prev, GetBuiltinGlobal(v_mouse_x));
+    Set(f.self, v_mouse_y_prev, GetBuiltinGlobal(v_mouse_y));
 }
 
 void DrawCard(const Frame& f, CInstance* card, double cx, double cy, bool selected)
@@ -231,7 +231,7 @@ void CardRules(Frame& f, CInstance* card, int i, double cx, double cy, bool sele
     }
     const double last = f.n - 1;
     if (Focused() && selected && Pressed(f, kDown)) {
-        select(std::clamp(double(i + f.columns), 0.0, last));
+        select(Clamp(i + f.columns, 0, last));
         keyboard();
     }
     if (Focused() && selected && Pressed(f, kUp)) {
@@ -241,7 +241,7 @@ void CardRules(Frame& f, CInstance* card, int i, double cx, double cy, bool sele
         keyboard();
     }
     if (Focused() && selected && Pressed(f, kRight)) {
-        select(std::clamp(double(i + 1), 0.0, last));
+        select(Clamp(i + 1, 0, last));
         keyboard();
     }
     if (Focused() && selected && Pressed(f, kLeft)) {
@@ -249,7 +249,7 @@ void CardRules(Frame& f, CInstance* card, int i, double cx, double cy, bool sele
             select(-1);
             Focus(kGunsmithClose);
         } else {
-            select(std::clamp(double(i - 1), 0.0, last));
+            select(Clamp(i - 1, 0, last));
         }
         keyboard();
     }

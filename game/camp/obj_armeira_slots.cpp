@@ -38,13 +38,6 @@ constexpr int kChip[] = {sprites::spr_carta_classe_1k, sprites::spr_carta_classe
 constexpr double kChipHeight = 50, kChipRow = 63, kChipLimit = 350, kTextScale = 0.2;
 constexpr int32_t kController = objects::obj_armeira_controle;
 
-RValue Int64(int64_t n)
-{
-    RValue v;
-    RValue_SetInt64(&v, n);
-    return v;
-}
-
 double ViewLeft() { return GetGlobalReal(cam_x) - GetGlobalReal(xMEIO); }
 
 // The slot's page: 2 for the day slot, 3 for the night slot.
@@ -158,7 +151,7 @@ void Gunsmith_OpenPage(CInstance* self, CInstance* other, int page)
     });
 }
 
-void obj_armeira_slots_pre_create(CInstance* self, CInstance*) { SetValue(self, v_botao_id, Int64(kGunsmithDaySlot)); }
+void obj_armeira_slots_pre_create(CInstance* self, CInstance*) { SetValue(self, v_botao_id, Gunsmith_Id(kGunsmithDaySlot)); }
 
 void obj_armeira_slots_create(CInstance* self, CInstance* other)
 {

@@ -1,7 +1,8 @@
 // gunsmith and gunsmith_1k: the gunsmith's screen as the camp's gunsmith opens it for player 0,
 // whose progression has the weapons AR000 to AR003 unlocked and a new game's starting weapons. A
-// frame after the start the camp's art loads and the run goes to the screen's room; gunsmith_1k
-// first chooses the texture size 0 for this run (the half-size art, drawn at twice the scale).
+// frame after the start the camp's and the cards' art load (in the size in use) and the run goes to
+// the screen's room; gunsmith_1k first chooses the texture size 0 for this run (the half-size art,
+// drawn at twice the scale).
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
@@ -15,11 +16,13 @@ namespace gunsmith_scenario {
 
 Builtin fn_room_goto("room_goto"), fn_call_later("call_later"), fn_array_create("array_create");
 constexpr int kFramesUnit = 1;  // call_later's units: 0 seconds, 1 frames
-constexpr int kCampGroup = 2;
+constexpr int kCardsGroup = 1, kCampGroup = 2;
 
 RValue& GoToScreen(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     CallFn(nullptr, nullptr, &ram_grupo_load, {kCampGroup});
+    // The cards' pictures and the pointing hand: loaded at start-up in the size then in use.
+    CallFn(nullptr, nullptr, &ram_grupo_load, {kCardsGroup});
     SetGlobal(player_interacted, 0);
     Call(nullptr, nullptr, fn_room_goto, {int(rooms::rm_tela_armeira)});
     return result;

@@ -206,8 +206,9 @@ kz_game_test(camp 60)
 # weapon's picture and title; the second card, under the pointer, outlined in red with the equip
 # button ("spr_armeira_botao_equipar_2k #12") and the pointing hand, the others with their chips.
 kz_game_test(gunsmith 240 SCRIPT gunsmith.txt)
-# The same with the half-size art (texture size 0): every gunsmith picture is its "_1k" box drawn
-# at twice the scale, so the layout matches gunsmith's.
+# The same with the half-size art (texture size 0): every picture, the weapons' card pictures and
+# the chips included, is its "_1k" box (labelled so, in other colours) drawn at twice the scale, so
+# the layout and the hand match gunsmith's.
 kz_game_test(gunsmith_1k 240 SCRIPT gunsmith.txt)
 
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
