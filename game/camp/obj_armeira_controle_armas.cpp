@@ -31,8 +31,8 @@ Builtin b_array_create("array_create"), b_array_push("array_push"), b_point_in_r
 Builtin b_mouse_wheel_up("mouse_wheel_up"), b_mouse_wheel_down("mouse_wheel_down"), b_draw_sprite_ext("draw_sprite_ext");
 Builtin b_draw_text_ext_transformed("draw_text_ext_transformed");
 Variable v_y("y"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y"), v_room_height("room_height");
-OwnVariable v_arma_id("arma_id"), v_spr_arma("spr_arma"), v_class("class"), v_txt_id_titulo("txt_id_titulo");
-OwnVariable v_txt_id_texto("txt_id_texto"), v_arma_draw_class("arma_draw_class"), v_botao_id("botao_id");
+OwnVariable v_arma_id("arma_id"), v_spr_arma("spr_arma"), v_txt_id_titulo("txt_id_titulo"), v_txt_id_texto("txt_id_texto");
+OwnVariable v_arma_draw_class("arma_draw_class"), v_botao_id("botao_id");
 OwnVariable v_arma_selecionada("arma_selecionada"), v_array_armas("array_armas"), v_mouse_x_prev("mouse_x_prev");
 OwnVariable v_mouse_y_prev("mouse_y_prev"), v_scroll_y_min("scroll_y_min"), v_scroll_y_max("scroll_y_max");
 OwnVariable v_y_scroll("y_scroll"), v_scroll_vel("scroll_vel"), v_scroll_friction("scroll_friction");
@@ -278,14 +278,11 @@ void obj_armeira_arma_pre_create(CInstance* self, CInstance* other)
     Set(self, v_arma_id, 0);
 }
 
+// The card looks its weapon up as a slot does when shown a weapon (the same fields, in the same
+// order), and carries the same chip routine.
 void obj_armeira_arma_create(CInstance* self, CInstance* other)
 {
-    const RValue weapon = Get(self, v_arma_id);
-    SetValue(self, v_spr_arma, CallFn(self, other, &conteudo_armas_get_sprite_carta, {weapon}));
-    SetValue(self, v_class, CallFn(self, other, &conteudo_armas_get_class, {weapon, false}));
-    const RValue card = CallFn(self, other, &conteudo_armas_get_relacao_carta_id, {weapon});
-    SetValue(self, v_txt_id_titulo, CallFn(self, other, &conteudo_cartas_get_titulo_id, {card}));
-    SetValue(self, v_txt_id_texto, CallFn(self, other, &conteudo_cartas_get_texto_id, {card}));
+    CallFn(self, other, &armeira_slots_definir_arma, {Get(self, v_arma_id)});
     SetValue(self, v_arma_draw_class, Method(&armeira_arma_draw_class, self));
 }
 
