@@ -31,6 +31,9 @@ RValue& GoToScreen(CInstance*, CInstance*, RValue& result, int, RValue**)
 void SetUp(bool smallArt)
 {
     Scenario_GiveProgression();
+    // A new game's starting weapons: player 0's day form with the sharpened knife.
+    SetGlobalAt(arma_inicial_animal, 0, "AR003");
+    SetGlobalAt(arma_inicial_humano, 0, "AR000");
     RValue unlocked = Call(nullptr, nullptr, fn_array_create, {0});
     for (int weapon = 0; weapon < 4; ++weapon) SetElement(unlocked, weapon, weapon);
     SetGlobal(armeira_armas_desbloqueadas, unlocked);
