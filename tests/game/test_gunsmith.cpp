@@ -86,7 +86,7 @@ protected:
     }
     static void Run(int32_t id, Unit unit)
     {
-        CInstance* inst = Instance_Find(id);
+        CInstance* inst = Instance_FindById(id);
         ASSERT_NE(inst, nullptr);
         unit(inst, inst);
     }
@@ -345,7 +345,7 @@ TEST_F(Gunsmith, SlotsOpenTheirOwnPageAndShowTheStartingWeapon)
     // Parked left of the view, cam_y - 720 high.
     EXPECT_DOUBLE_EQ(game::GetRealOn(night, gs_x), -700);
     EXPECT_DOUBLE_EQ(game::GetRealOn(night, gs_y), 0);
-    for (int32_t slot : {day, night}) game::CallFn(Instance_Find(slot), nullptr, &game::armeira_slots_definir_dia, {3});
+    for (int32_t slot : {day, night}) game::CallFn(Instance_FindById(slot), nullptr, &game::armeira_slots_definir_dia, {3});
     EXPECT_EQ(Page(), 3);
     EXPECT_DOUBLE_EQ(game::GetRealOn(night, gs_y), -2560);
     EXPECT_DOUBLE_EQ(game::GetRealOn(day, gs_y), 0);
