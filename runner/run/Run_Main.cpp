@@ -325,6 +325,8 @@ void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
     Event_Perform(inst, inst, type, subtype);
 }
 // Without pacing nothing waits: neither the loop's sleep nor the present's vsync timing.
+// The main thread's background jobs then get this much time per frame.
+constexpr int64_t kUnpacedJobBudgetMicroseconds = 4000;
 void Run_SetPacing(bool on)
 {
     s_pacing = on;
@@ -1556,6 +1558,9 @@ int32_t Run_MainLoopIteration()
         Graphics_SetGameSpeed(g_FrameTimer.GetFPS());
     } else {
         g_FrameTimer.Tick();
+        // Nothing waits, but the main thread's share of background work (the steps of an archive's
+        // save, for one) still runs each frame: without it such work would never end.
+        if (g_FramePacer.hooks.spendOnJobs) g_FramePacer.hooks.spendOnJobs(kUnpacedJobBudgetMicroseconds);
     }
     if (!s_running) return 60;
     // A game that pauses while another window has the focus runs no frame until it comes back.
