@@ -77,7 +77,12 @@ void obj_controle_geral_step(CInstance*, CInstance*)
     SetGlobal(in_pause_any, any);
 }
 
-void obj_controle_geral_escape(CInstance* self, CInstance* other) { Call(self, other, fn_game_end); }
+// Escape ends the game, except while the feedback form is open: there it closes the form only.
+void obj_controle_geral_escape(CInstance* self, CInstance* other)
+{
+    if (Truthy(GetGlobal(in_vezmora_get))) return;
+    Call(self, other, fn_game_end);
+}
 
 void obj_controle_geral_nothing(CInstance*, CInstance*) {}
 

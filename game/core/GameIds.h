@@ -70,7 +70,7 @@
     O(17, obj_pai_npc, obj_pai_interativos, false, true, none, 0)                              \
     O(18, obj_cenario_acampamento_pai, obj_pai_depth, false, true, none, 0)                    \
     O(19, obj_acampamento_hud_controller, none, false, true, none, -1000)                      \
-    O(20, obj_acampamento_vezmora, obj_pai_interativos, false, true, none, 0)                  \
+    O(20, obj_acampamento_vezmora, none, false, true, spr_acamp_vezmora_2k, 0)                 \
     O(21, obj_pedra_grande, obj_cenario_acampamento_pai, false, true, spr_acamp_pedras_001, 0) \
     O(22, obj_som, none, false, false, none, 0)                                                \
     O(23, obj_calango, obj_cenario_acampamento_pai, false, true, spr_acamp_calango_001, 0)     \
@@ -175,7 +175,7 @@
     O(130, obj_planejamento_gerir_cartas_selecionadas, none, false, true, none, 0)             \
     O(131, obj_planejamento_mao_cartas, none, false, true, none, 0)                            \
     O(132, obj_planejamento_selecionar_carta_em_duas_etapas, none, false, true, none, 0)       \
-    O(133, obj_planejamento_vezmora, none, false, true, none, 0)                               \
+    O(133, obj_planejamento_vezmora, none, false, true, spr_acamp_vezmora_2k, 0)               \
     O(134, obj_planejamento_visores, none, false, true, none, 0)                               \
     O(135, obj_tutorial_planejamento_confirmar_batalha, none, false, true, none, 0)            \
     O(136, obj_tutorial_planejamento_inicio, none, false, true, none, 0)                       \
@@ -415,6 +415,7 @@
     KZ_GAME_ROCK_SPRITES(N)                                                \
     N(spr_acamp_Benzedeira, sizes, acampamento, 120, 160, 1)               \
     N(spr_acamp_armeira, sizes, acampamento, 120, 160, 1)                  \
+    N(spr_acamp_vezmora, sizes, acampamento, 160, 160, 1)                  \
     N(spr_acamp_barraca_armeira, sizes, acampamento, 260, 200, 1)          \
     N(spr_acamp_cozinha_001, sizes, acampamento, 200, 160, 1)              \
     N(spr_acamp_lapide_001, sizes, acampamento, 80, 100, 1)                \
@@ -479,10 +480,10 @@
     N(spr_peleja_piaogrande_002, periods, caatinga, 160, 160, 1)           \
     N(spr_ui_calango_sair, named, hud_geral, 160, 100, 1)                  \
     N(spr_vezmora_backdrop, exact, none, 128, 72, 1)                      \
-    N(spr_vezmora_close_button, exact, none, 64, 64, 1)                    \
-    N(spr_vezmora_field_message, exact, none, 200, 100, 1)                 \
-    N(spr_vezmora_field_name, exact, none, 200, 30, 1)                     \
-    N(spr_vezmora_field_short, exact, none, 100, 30, 1)                    \
+    N(spr_vezmora_close_button, exact, none, 64, 64, 2)                    \
+    N(spr_vezmora_field_message, exact, none, 200, 100, 2)                 \
+    N(spr_vezmora_field_name, exact, none, 200, 30, 2)                     \
+    N(spr_vezmora_field_short, exact, none, 100, 30, 2)                    \
     N(spr_vezmora_panel, exact, none, 240, 150, 1)                         \
     N(spr_vezmora_send_button, exact, none, 100, 30, 1)                    \
     N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
@@ -768,6 +769,7 @@
     U(GlobalScript, scr_botoes_planejamento, 0, 0, global_scr_botoes_vazio) \
     U(GlobalScript, scr_tela_calango_botoes, 0, 0, global_scr_botoes_vazio) \
     U(GlobalScript, scr_data_analytics, 0, 0, global_scr_data_analytics) \
+    U(GlobalScript, scr_vezmora, 0, 0, global_scr_vezmora) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \
@@ -858,6 +860,8 @@
     U(Object, obj_acampamento_hud_controller, Create, 0, obj_acampamento_hud_controller_create) \
     U(Object, obj_acampamento_hud_controller, Step, 1, obj_acampamento_hud_controller_begin_step) \
     U(Object, obj_acampamento_hud_controller, Draw, 0, obj_acampamento_hud_controller_draw) \
+    U(Object, obj_acampamento_vezmora, Create, 0, obj_acampamento_vezmora_create) \
+    U(Object, obj_acampamento_vezmora, Draw, 0, obj_acampamento_vezmora_draw) \
     U(Object, obj_pedra_grande, PreCreate, 0, obj_pedra_grande_pre_create) \
     U(Object, obj_pedra_grande, Create, 0, obj_pedra_grande_create) \
     U(Object, obj_som, PreCreate, 0, obj_som_pre_create)  \
@@ -953,6 +957,9 @@
     U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
     U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
+    U(Object, obj_hud_peleja_botao, PreCreate, 0, obj_hud_peleja_botao_pre_create) \
+    U(Object, obj_hud_peleja_botao, Create, 0, obj_hud_peleja_botao_create) \
+    U(Object, obj_hud_peleja_botao, Draw, 0, obj_hud_peleja_botao_draw) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
@@ -962,7 +969,21 @@
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
+    U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
+    U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
     U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
+    U(Object, obj_vezmora_controller, Create, 0, obj_vezmora_controller_create) \
+    U(Object, obj_vezmora_controller, Alarm, 0, obj_vezmora_controller_alarm_0) \
+    U(Object, obj_vezmora_controller, KeyPress, 70, obj_vezmora_controller_key_f) \
+    U(Object, obj_vezmora_get, Create, 0, obj_vezmora_get_create) \
+    U(Object, obj_vezmora_get, Destroy, 0, obj_vezmora_get_destroy) \
+    U(Object, obj_vezmora_get, Alarm, 0, obj_vezmora_get_alarm_0) \
+    U(Object, obj_vezmora_get, Alarm, 1, obj_vezmora_get_alarm_1) \
+    U(Object, obj_vezmora_get, Step, 0, obj_vezmora_get_step) \
+    U(Object, obj_vezmora_get, Other, 62, obj_vezmora_get_async_http) \
+    U(Object, obj_vezmora_get, Other, 72, obj_vezmora_get_async_save_load) \
+    U(Object, obj_vezmora_get, Draw, 64, obj_vezmora_get_draw_gui) \
+    U(Object, obj_vezmora_get, KeyPress, 27, obj_vezmora_get_key_escape) \
     U(Object, obj_input_text, Create, 0, obj_input_text_create) \
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \

@@ -32,6 +32,13 @@ void Online_BindShared();
 
 // vezmora_start_vezmo(): opens the feedback form unless one is open already.
 RValue& vezmora_start_vezmo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// The feedback form's length rules on the lengths of its texts: "" when a send may go, else the
+// text id of the warning (no name or contact; no message).
+const char* Online_FeedbackWarning(double nome, double email, double discord, double mensagem);
+// The form's send button pressed: false (and the warning shown) when the texts are refused, else
+// the record is written and the package built and sent.
+bool Online_FeedbackSendPressed(CInstance* form);
+
 // os_type_string(): the name of the platform the game was built for.
 RValue& os_type_string(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 

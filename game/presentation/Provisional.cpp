@@ -1,25 +1,9 @@
-// PROVISIONAL: this stands in for the feedback form until the feedback area lands; it does the
-// least its callers need: it counts the request and opens nothing.
-#include "game/presentation/Provisional.h"
-
 #include "game/core/Contract.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/presentation/Screens.h"
 
 namespace game {
-namespace {
-int g_opens = 0;
-}
-
-RValue& vezmora_start_vezmo(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    ++g_opens;
-    RValue_SetUndefined(&result);
-    return result;
-}
-
-int Provisional_FeedbackFormOpens() { return g_opens; }
 
 // PROVISIONAL: the feedback guide's controller stands in here until the feedback area lands: it
 // only leaves its page for the title screen when the first player presses confirm, through the

@@ -8,7 +8,7 @@
 #include "game/core/Settings.h"
 #include "game/core/Units.h"
 #include "game/content/Content.h"
-#include "game/presentation/Provisional.h"
+#include "game/online/Online.h"
 #include "game/presentation/Screens.h"
 #include "game/presentation/Textures.h"
 

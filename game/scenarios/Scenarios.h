@@ -42,7 +42,8 @@
     S(equipar, rm_inicializacao)     \
     S(texto_esticado, rm_inicializacao) \
     S(gunsmith, rm_inicializacao)    \
-    S(gunsmith_1k, rm_inicializacao)
+    S(gunsmith_1k, rm_inicializacao) \
+    S(feedback, rm_inicializacao)
 
 namespace game {
 

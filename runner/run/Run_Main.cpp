@@ -6,6 +6,7 @@
 #include "runner/variable/Variable_Hooks.h"
 #include "runner/variable/Variable_Runtime.h"
 #include "runner/datafile/Options.h"
+#include "runner/file/ZipSave.h"
 #include "runner/run/Run.h"
 #include "runner/room/Room_Activation.h"
 
@@ -325,6 +326,8 @@ void Run_PerformEvent(CInstance* inst, int32_t type, int32_t subtype)
     Event_Perform(inst, inst, type, subtype);
 }
 // Without pacing nothing waits: neither the loop's sleep nor the present's vsync timing.
+// The main thread's steps of an archive's save then get this much time per frame.
+constexpr int64_t kUnpacedJobBudgetMicroseconds = 4000;
 void Run_SetPacing(bool on)
 {
     s_pacing = on;
@@ -1556,6 +1559,9 @@ int32_t Run_MainLoopIteration()
         Graphics_SetGameSpeed(g_FrameTimer.GetFPS());
     } else {
         g_FrameTimer.Tick();
+        // Nothing waits, but an archive's save has steps on the main thread: while one is under way
+        // they still run each frame, or the save would never end.
+        if (Zip_SavesInProgress() > 0 && g_FramePacer.hooks.spendOnJobs) g_FramePacer.hooks.spendOnJobs(kUnpacedJobBudgetMicroseconds);
     }
     if (!s_running) return 60;
     // A game that pauses while another window has the focus runs no frame until it comes back.

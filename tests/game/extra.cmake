@@ -141,7 +141,8 @@ kz_game_test(camp_sound_1k 180)
 # where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
 # tinted red by the three enemy placeholders (violet) touching it just below, while a sandal of its
 # starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
-# over the battle's backdrop under the day tint.
+# over the battle's backdrop under the day tint; at the top right the HUD's feedback ("spr_hud_f_2k")
+# and pause ("spr_hud_pause_2k") buttons.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # The weapons, one battle each with player 0's day form armed with it (no input: it stands at the
 # view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:
@@ -194,7 +195,8 @@ kz_game_test(dev_ui 150 SCRIPT ui.txt)
 # tents, the gunsmith's tent, bushes, small stones, the kitchen) and the lizards; the gunsmith
 # ("spr_acamp_armeira_2k") on the left, the faith-healer left of the avatar ("spr_tiko_acamp_parado_dia_2k")
 # at the centre, where the camera follows it; at the top the name plate stretched with "Benzedeira"
-# on it and, to the right, the money "$ 1234".
+# on it and, to the right, the money "$ 1234"; in the top-right corner the feedback prop
+# ("spr_acamp_vezmora_2k").
 kz_game_test(camp 60)
 # The gunsmith's screen (scenario gunsmith) after the recording gunsmith.txt: the pointer clicked the
 # day flag, so the first page (its background, flags and preview) has slid away and the day form's
@@ -210,6 +212,11 @@ kz_game_test(gunsmith 240 SCRIPT gunsmith.txt)
 # the chips included, is its "_1k" box (labelled so, in other colours) drawn at twice the scale, so
 # the layout and the hand match gunsmith's.
 kz_game_test(gunsmith_1k 240 SCRIPT gunsmith.txt)
+# The feedback form opened with F over the camp of the camp scenario (a service address set, so the
+# form may open; nothing is sent): the camp behind it blurred, the form's backdrop and panel, its
+# title, the e-mail, Discord, name and message boxes with their labels and frames (the message box
+# focused), the comment and bug buttons (comment chosen), the send button and the close button.
+kz_game_test(feedback 60 SCRIPT feedback.txt ENV KZ_FEEDBACK_UPLOAD_URL=https://127.0.0.1:9/up)
 
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
 # through the boot video, the feedback guide, the title screen and the launcher to a battle.

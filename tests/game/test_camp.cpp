@@ -19,7 +19,6 @@
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
-#include "game/presentation/Provisional.h"
 #include "game/presentation/Screens.h"
 #include "game/presentation/Sound.h"
 #include "game/presentation/Textures.h"
@@ -469,9 +468,17 @@ TEST_F(Camp, MenuActionTables)
     unsetenv("KZ_DOCS_URL");
     game::Settings_Load();
     EXPECT_EQ(g_opened, std::vector<std::string>{"https://docs.invalid/zkordi"});
-    const int opens = game::Provisional_FeedbackFormOpens();
+    // The feedback button opens the form once however often it is pressed, and only when the
+    // feedback service is configured.
     Fn(&game::acao_do_botao_vezmora, {5});
-    EXPECT_EQ(game::Provisional_FeedbackFormOpens(), opens + 1);
+    EXPECT_EQ(CallReal(cp_instance_number, {int(objects::obj_vezmora_get)}), 0);
+    setenv("KZ_FEEDBACK_UPLOAD_URL", "https://127.0.0.1:9/upload", 1);
+    game::Settings_Load();
+    for (int press = 0; press < 2; ++press) Fn(&game::acao_do_botao_vezmora, {5});
+    EXPECT_EQ(CallReal(cp_instance_number, {int(objects::obj_vezmora_get)}), 1);
+    Call(cp_instance_destroy, {int(objects::obj_vezmora_get)});
+    unsetenv("KZ_FEEDBACK_UPLOAD_URL");
+    game::Settings_Load();
 }
 
 }  // namespace camp_test

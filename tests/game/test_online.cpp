@@ -2,15 +2,28 @@
 // them on the stand-in data file loaded in this process. Expected texts are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "game/core/Contract.h"
+#include "game/core/Frame.h"
 #include "game/core/GameIds.h"
+#include "game/core/Settings.h"
+#include "game/core/Units.h"
+#include "game/input/TextBox.h"
 #include "game/online/Online.h"
+#include "host/http/HttpTransfer.h"
+#include "runner/instance/Instance.h"
+#include "runner/run/Console.h"
+#include "tests/common/LoopbackHttpServer.h"
 #include "runner/variable/Variable_Instance.h"
 #include "tests/game/GameFixture.h"
 
-namespace {
+namespace online_test {
 
 using game::Arg;
 
@@ -18,7 +31,24 @@ game::Builtin o_ini_open("ini_open"), o_ini_read_string("ini_read_string"), o_in
 game::Builtin o_ini_close("ini_close"), o_file_delete("file_delete"), o_file_exists("file_exists");
 game::Builtin o_ds_map_create("ds_map_create"), o_ds_map_add("ds_map_add"), o_ds_map_destroy("ds_map_destroy");
 game::Builtin o_string_length("string_length"), o_string_digits("string_digits");
-game::Global o_turno("linha_do_tempo_turno_atual");
+game::Builtin o_instance_find("instance_find"), o_instance_number("instance_number"), o_instance_destroy("instance_destroy");
+game::Builtin o_surface_get_width("surface_get_width"), o_surface_get_height("surface_get_height"), o_surface_exists("surface_exists");
+game::Builtin o_surface_free("surface_free"), o_surface_create("surface_create");
+game::Variable o_application_surface("application_surface"), o_zip_pedido("zip_pedido"), o_wd("working_directory");
+game::Global o_turno("linha_do_tempo_turno_atual"), o_in_pause_any("in_pause_any"), o_in_vezmora_get("in_vezmora_get");
+game::Variable o_count_frame("count_frame"), o_array_surfaces("array_surfaces"), o_get_fps("get_fps"), o_file_zip("file_zip");
+game::Variable o_inst_nome("inst_texto_nome"), o_inst_email("inst_texto_email"), o_inst_discord("inst_texto_discord");
+game::Variable o_inst_feedback("inst_texto_feedback"), o_tipo_de_feedback("tipo_de_feedback"), o_erro_http("erro_http");
+game::Variable o_desistiu("desistiu"), o_aviso_erro("aviso_erro"), o_feedback_id("feedback_id");
+
+std::vector<std::string> g_log;
+void RecordLog(const char* text) { g_log.push_back(text ? text : ""); }
+int CountLogged(const std::string& text)
+{
+    int n = 0;
+    for (const std::string& l : g_log) n += l.find(text) != std::string::npos;
+    return n;
+}
 
 class Online : public GameFixture {
 protected:
@@ -108,4 +138,270 @@ TEST_F(Online, ConnectionErrorsMatchExactly)
     g_AsyncLoadMap = saved;
 }
 
-}  // namespace
+// ---- the capture ring, the form and the upload ----
+
+std::string PercentDecode(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i] == '+' ? ' ' : s[i];
+        }
+    }
+    return out;
+}
+// The value of a field of a form-encoded body, decoded as a form decoder does ("+" is a space).
+std::string Field(const std::string& body, const std::string& name)
+{
+    for (size_t at = 0; at <= body.size();) {
+        size_t end = body.find('&', at);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(at, end - at);
+        if (pair.compare(0, name.size() + 1, name + "=") == 0) return PercentDecode(pair.substr(name.size() + 1));
+        at = end + 1;
+    }
+    return "<missing>";
+}
+std::string Base64Decode(const std::string& in)
+{
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (char c : in) {
+        if (c == '=') break;
+        const size_t v = alphabet.find(c);
+        if (v == std::string::npos) return "<bad base64>";
+        acc = (acc << 6) | uint32_t(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += char((acc >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+// The entry names of a zip archive, in order, from its local headers.
+std::vector<std::string> ZipNames(const std::string& zip)
+{
+    auto u16 = [&](size_t at) { return uint32_t(uint8_t(zip[at])) | uint32_t(uint8_t(zip[at + 1])) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at + 30 <= zip.size() && u32(at) == 0x04034b50) {
+        const uint32_t size = u32(at + 18), nameLength = u16(at + 26), extra = u16(at + 28);
+        if (at + 30 + nameLength > zip.size()) break;
+        names.push_back(zip.substr(at + 30, nameLength));
+        at += 30 + nameLength + extra + size;
+    }
+    return names;
+}
+
+class Feedback : public Online {
+protected:
+    static void SetUpTestSuite()
+    {
+        Online::SetUpTestSuite();
+        Console_SetOutputHook(&RecordLog);
+    }
+    static void TearDownTestSuite()
+    {
+        Console_SetOutputHook(nullptr);
+        Online::TearDownTestSuite();
+    }
+    void TearDown() override
+    {
+        Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
+        for (const char* name : {"KZ_FEEDBACK_UPLOAD_URL", "KZ_FEEDBACK_TOKEN"}) unsetenv(name);
+        game::Settings_Load();
+        Http_SetTrustFile("");
+        g_log.clear();
+    }
+    static CInstance* Controller()
+    {
+        return Instance_Find(int32_t(CallReal(o_instance_find, {int(game::objects::obj_vezmora_controller), 0})));
+    }
+    static void Capture()
+    {
+        CInstance* c = Controller();
+        game::obj_vezmora_controller_alarm_0(c, c);
+    }
+    static double Form() { return CallReal(o_instance_find, {int(game::objects::obj_vezmora_get), 0}); }
+    static void Type(const game::Variable& box, const char* text)
+    {
+        Fn(&game::input_text_set_text, {game::GetOn(int32_t(Form()), box), text});
+    }
+    static void Serve(LoopbackHttpServer& server, bool trusted)
+    {
+        setenv("KZ_FEEDBACK_UPLOAD_URL", server.Url("/up").c_str(), 1);
+        setenv("KZ_FEEDBACK_TOKEN", "tok+en/=", 1);
+        game::Settings_Load();
+        const std::string pem = std::string(KZ_TEST_BINARY_DIR) + "/feedback_ca_" + std::to_string(server.Port()) + ".pem";
+        ASSERT_TRUE(server.WriteCertificatePem(pem));
+        Http_SetTrustFile(trusted ? pem : "");
+    }
+    // Runs frames until the test holds or the bound is reached; each frame leaves the archive's
+    // save and the request threads a moment of real time, which the stepped clock does not wait for.
+    template <class F>
+    static bool RunUntil(F&& done, int bound)
+    {
+        for (int i = 0; i < bound; ++i) {
+            if (done()) return true;
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+};
+
+TEST_F(Feedback, RingCapturesWrapAndFreezeWhilePaused)
+{
+    game::SetGlobal(o_in_pause_any, false);
+    CInstance* c = Controller();
+    ASSERT_NE(c, nullptr);
+    game::Set(c, o_count_frame, 0);
+    game::SetValue(c, o_array_surfaces, Call(fixture_array_create, {1, Call(o_surface_create, {10, 10})}));
+    g_log.clear();
+    RunFrames(1);  // the application surface the captures copy
+    Capture();
+    EXPECT_EQ(CountLogged("obj_vezmora_controller >> reset surfaces gif"), 1);
+    const RValue ring = game::Get(c, o_array_surfaces);
+    EXPECT_EQ(game::LengthOf(ring), 50);
+    const RValue app = game::GetBuiltinGlobal(o_application_surface);
+    EXPECT_EQ(CallReal(o_surface_get_width, {game::ElementOf(ring, 49)}), std::floor(CallReal(o_surface_get_width, {app}) / 3));
+    EXPECT_EQ(CallReal(o_surface_get_height, {game::ElementOf(ring, 0)}), std::floor(CallReal(o_surface_get_height, {app}) / 3));
+    for (int i = 1; i < 50; ++i) Capture();
+    EXPECT_EQ(game::GetReal(c, o_count_frame), 0);
+    Capture();
+    EXPECT_EQ(game::GetReal(c, o_count_frame), 1);
+    EXPECT_EQ(CountLogged("reset surfaces gif"), 1);
+
+    // Paused: nothing moves, the frame rates included.
+    game::SetGlobal(o_in_pause_any, true);
+    game::Set(c, o_get_fps, -7);
+    for (int i = 0; i < 10; ++i) Capture();
+    EXPECT_EQ(game::GetReal(c, o_count_frame), 1);
+    EXPECT_EQ(game::GetReal(c, o_get_fps), -7);
+    game::SetGlobal(o_in_pause_any, false);
+}
+
+TEST_F(Feedback, LengthRules)
+{
+    struct Case {
+        double nome, email, discord, mensagem;
+        const char* warning;
+    };
+    for (const Case& c : {Case{1, 20, 0, 10, "VEZMO_ENVIAR_SEM_IDENTIFICACAO"}, Case{3, 0, 1, 10, "VEZMO_ENVIAR_SEM_IDENTIFICACAO"},
+                          Case{3, 0, 2, 10, ""}, Case{3, 2, 0, 10, ""}, Case{2, 5, 5, 1, "VEZMO_ENVIAR_SEM_MENSAGEM"},
+                          Case{2, 5, 5, 2, ""}, Case{0, 0, 0, 0, "VEZMO_ENVIAR_SEM_IDENTIFICACAO"}})
+        EXPECT_STREQ(game::Online_FeedbackWarning(c.nome, c.email, c.discord, c.mensagem), c.warning)
+            << c.nome << " " << c.email << " " << c.discord << " " << c.mensagem;
+}
+
+TEST_F(Feedback, NoServiceConfiguredOpensNothing)
+{
+    Fn(&game::vezmora_start_vezmo);
+    EXPECT_EQ(CallReal(o_instance_number, {int(game::objects::obj_vezmora_get)}), 0);
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+}
+
+TEST_F(Feedback, RefusalsThenConfirmationUploadTheRecordAndTheRing)
+{
+    int posts = 0;
+    LoopbackHttpServer server(
+        [&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response r;
+            r.body = ++posts < 3 ? "no" : "ok [_][__SUCESSO__][_] ok";
+            return r;
+        },
+        true);
+    Serve(server, true);
+    RunFrames(1);
+    for (int i = 0; i < 55; ++i) Capture();
+    Fn(&game::vezmora_start_vezmo);
+    Fn(&game::vezmora_start_vezmo);
+    ASSERT_EQ(CallReal(o_instance_number, {int(game::objects::obj_vezmora_get)}), 1);
+    EXPECT_TRUE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+    CInstance* form = Instance_Find(int32_t(Form()));
+    const std::string id = game::Text(game::Get(form, o_feedback_id));
+    EXPECT_EQ(id.size(), 40u);
+    Type(o_inst_nome, "Ana");
+    Type(o_inst_email, "");
+    Type(o_inst_discord, "a");
+    EXPECT_FALSE(game::Online_FeedbackSendPressed(form));
+    EXPECT_STREQ(game::Text(game::Get(form, o_aviso_erro)), "VEZMO_ENVIAR_SEM_IDENTIFICACAO");
+    Type(o_inst_email, "ana@example.org");
+    Type(o_inst_feedback, "first line\nsecond \"line\"");
+    game::Set(form, o_tipo_de_feedback, 1);
+    ASSERT_TRUE(game::Online_FeedbackSendPressed(form));
+    const std::string zip = game::Text(game::Get(form, o_file_zip));
+
+    ASSERT_TRUE(RunUntil([] { return Form() < 0; }, 3000)) << [] {
+        std::string all;
+        for (const std::string& l : g_log) all += l;
+        return all;
+    }();
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (const LoopbackHttpServer::Request& r : requests) {
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(r.path, "/up");
+        EXPECT_EQ(r.Header("user-agent"), "vxuploader");
+        EXPECT_EQ(Field(r.body, "t"), "tok+en/=");
+        EXPECT_EQ(Field(r.body, "name"), "feedback_" + id + ".zip");
+    }
+    const std::string archive = Base64Decode(Field(requests[2].body, "data"));
+    const std::vector<std::string> names = ZipNames(archive);
+    ASSERT_EQ(names.size(), 51u);
+    EXPECT_EQ(names[0], "feedback_dados.txt");
+    EXPECT_EQ(names[1], "gif_1.png");
+    EXPECT_EQ(names[50], "gif_50.png");
+    EXPECT_EQ(CallReal(o_file_exists, {zip.c_str()}), 0) << "a confirmed archive is deleted";
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+
+    const std::string player = StoredId();
+    Call(o_ini_open, {"feedback_user.ini"});
+    auto read = [](const char* section, const char* key) { return std::string(game::Text(Call(o_ini_read_string, {section, key, "<none>"}))); };
+    EXPECT_EQ(read("user", "id"), player);
+    EXPECT_EQ(read("build", "v"), "2");
+    EXPECT_EQ(read("feedback", "id"), id);
+    EXPECT_EQ(read("feedback", "status"), "novo");
+    EXPECT_EQ(read("user", "email"), "ana@example.org");
+    EXPECT_EQ(read("user", "discord"), "a");
+    EXPECT_EQ(read("user", "nome"), "Ana");
+    EXPECT_EQ(read("feedback", "tipo"), "BUG");
+    const std::string msg = read("feedback", "msg");
+    EXPECT_EQ(msg.rfind("first line[|n|]second `line`[|n|][|n|]fps: ", 0), 0u) << msg;
+    EXPECT_NE(msg.find(", fps_real: "), std::string::npos) << msg;
+    ASSERT_GE(msg.size(), 14u) << msg;
+    EXPECT_EQ(msg.substr(msg.size() - 14), "[|n|]so: Linux") << msg;
+    Call(o_ini_close);
+}
+
+TEST_F(Feedback, UntrustedServerGetsNothingAndTheFormGivesUp)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response{}; }, true);
+    Serve(server, false);
+    Fn(&game::vezmora_start_vezmo);
+    CInstance* form = Instance_Find(int32_t(Form()));
+    ASSERT_NE(form, nullptr);
+    Type(o_inst_nome, "Bo");
+    Type(o_inst_email, "bo");
+    Type(o_inst_feedback, "hi");
+    ASSERT_TRUE(game::Online_FeedbackSendPressed(form));
+    const std::string zip = game::Text(game::Get(form, o_file_zip));
+    // Five attempts with delays of 50, 100, 200 and 400 steps, then the error with a close button.
+    ASSERT_TRUE(RunUntil([&] { return game::Truthy(game::Get(form, o_desistiu)); }, 3000));
+    EXPECT_TRUE(game::Truthy(game::Get(form, o_erro_http)));
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(CallReal(o_file_exists, {zip.c_str()}), 1) << "only a confirmed upload deletes the archive";
+    // Closing the form takes the report's files with it and ends the pause.
+    Call(o_instance_destroy, {int(game::objects::obj_vezmora_get)});
+    EXPECT_EQ(CallReal(o_file_exists, {zip.c_str()}), 0);
+    EXPECT_FALSE(game::Truthy(game::GetGlobal(o_in_vezmora_get)));
+}
+
+}  // namespace online_test

@@ -42,7 +42,7 @@ std::vector<RoomLayout> MakeLayouts()
     rooms.push_back({"rm_inicializacao",
                      {Instances("Instances", 0,
                        {{"obj_controle_geral", 0, 0}, {"obj_efeitos_controle", 0, 0}, {"obj_fps_delta_time", 0, 0},
-                        {"obj_inputs_controle", 0, 0}, {"obj_dj", 0, 0}}),
+                        {"obj_inputs_controle", 0, 0}, {"obj_dj", 0, 0}, {"obj_vezmora_controller", 0, 0}}),
                       Backdrop(0x000000)}});
 
     std::vector<PlacedInstance> camp = CampRocks();
@@ -74,7 +74,8 @@ std::vector<RoomLayout> MakeLayouts()
                                                          {"obj_acamp_pedra_pequena_002", 2100, 1200},
                                                          {"obj_acamp_pedra_pequena_004", 2900, 1700},
                                                          {"obj_cactos_002", 600, 1700},
-                                                         {"obj_cactos_007", 4700, 1900}})
+                                                         {"obj_cactos_007", 4700, 1900},
+                                                         {"obj_acampamento_vezmora", 0, 0}})
         camp.push_back(p);
     rooms.push_back({"rm_acampamento",
                      {Instances("UI", -1000),
@@ -159,7 +160,8 @@ std::vector<RoomLayout> MakeLayouts()
                         {"obj_planejamento_botao_rerroll", 0, 0},
                         {"obj_planejamento_botao_banir", 0, 0},
                         {"obj_planejamento_botao_ativar_cartas", 0, 0},
-                        {"obj_planejamento_botao_voltar_a_peleja", 0, 0}}),
+                        {"obj_planejamento_botao_voltar_a_peleja", 0, 0},
+                        {"obj_planejamento_vezmora", 0, 0}}),
                       Effect("Blur_UI", 100, {"_filter_large_blur", {{"g_Radius", 0}}}),
                       Backdrop(0x402820)}});
 

@@ -1,0 +1,158 @@
+// The ways into the feedback form: vezmora_start_vezmo (every entry point calls it), the platform
+// name the form writes into a report, the global script scr_vezmora that binds both and loads the
+// feature's pictures, and the three on-screen feedback buttons (the camp prop, the battle HUD
+// button, the planning screen's button).
+#include "game/core/Contract.h"
+#include "game/core/Frame.h"
+#include "game/core/GameIds.h"
+#include "game/core/Globals.h"
+#include "game/core/Settings.h"
+#include "game/core/Units.h"
+#include "game/input/Comandos.h"
+#include "game/online/Online.h"
+#include "game/presentation/Camera.h"
+#include "game/presentation/Outline.h"
+#include "game/presentation/Textures.h"
+
+namespace game {
+namespace vezmora {
+
+Builtin b_show_debug_message("show_debug_message"), b_texturegroup_load("texturegroup_load");
+Builtin b_instance_exists("instance_exists"), b_instance_create_depth("instance_create_depth");
+Builtin b_point_in_circle("point_in_circle"), b_draw_self("draw_self");
+Variable v_os_type("os_type"), v_x("x"), v_y("y"), v_mouse_x("mouse_x"), v_mouse_y("mouse_y");
+OwnVariable v_tipo("tipo"), v_botao_id("botao_id");
+Variable v_botao_selecionado("botao_selecionado");
+Global g_vezmora_start_vezmo("vezmora_start_vezmo"), g_os_type_string("os_type_string");
+
+namespace k {
+const Const log_grupo{"Vezmora :: load texturegroup txt_Vezmora"}, grupo{"txt_Vezmora"}, vazio{""};
+const Const hud_pause{"spr_hud_pause"}, hud_f{"spr_hud_f"};
+}  // namespace k
+
+// The platform names, in the order they are compared.
+struct Platform {
+    int32_t os;
+    const char* name;
+};
+constexpr Platform kPlatforms[] = {{0, "Windows"},
+                                   {24, "\xC3\x93rvixnet"},
+                                   {6, "Linux"},
+                                   {1, "macOS"},
+                                   {3, "iOS"},
+                                   {20, "TvOS Apple"},
+                                   {4, "Android"},
+                                   {14, "PlayStation 4"},
+                                   {22, "PlayStation 5"},
+                                   {23, "Xbox S\xC3\xA9rie X/S"},
+                                   {21, "Nintendo Switch"},
+                                   {-1, "SO desconhecido"}};
+
+// The buttons sit at the view's top edge, this far left of its right edge; their hot circle lies
+// 100 pixels below the origin with a radius of 120.
+constexpr double kHotBelow = 100, kHotRadius = 120, kPropLeft = 110, kHudFeedbackLeft = 270, kHudPauseLeft = 105;
+constexpr double kOutlineColour = 4233445, kOutlineMin = 10, kOutlineMax = 15;
+constexpr int kMouseReleased = 2;
+
+void PlaceAtTop(CInstance* self, double left)
+{
+    Set(self, v_x, GetGlobalReal(cam_x) + GetGlobalReal(xMEIO) - left);
+    Set(self, v_y, GetGlobalReal(cam_y) - GetGlobalReal(yMEIO));
+}
+
+bool PointerOver(CInstance* self, CInstance* other)
+{
+    return CallReal(self, other, b_point_in_circle,
+                    {GetReal(self, v_mouse_x), GetReal(self, v_mouse_y), GetReal(self, v_x), GetReal(self, v_y) + kHotBelow, kHotRadius}) > 0.5;
+}
+
+// A left-button release over the hot circle that no other element took in this step opens the form.
+void ClickRule(CInstance* self, CInstance* other)
+{
+    if (!Truthy(CallFn(self, other, &comando_check, {GetGlobal(player_interacted), kComandoMouse, kMouseReleased}))) return;
+    if (!PointerOver(self, other) || Truthy(GetGlobal(ui_clicou_nesse_step))) return;
+    SetGlobal(ui_clicou_nesse_step, true);
+    CallFn(self, other, &vezmora_start_vezmo);
+}
+
+// The camp prop and the planning button: placed, clickable, outlined while the pointer is over them.
+void DrawTopButton(CInstance* self, CInstance* other, bool planning)
+{
+    PlaceAtTop(self, kPropLeft);
+    ClickRule(self, other);
+    CallFn(self, other, &texture_size_update);
+    if (PointerOver(self, other)) {
+        if (planning) SetOn(objects::obj_planejamento_controller, v_botao_selecionado, 0);
+        CallFn(self, other, &draw_self_selected, {kOutlineColour, kOutlineMin, kOutlineMax});
+    } else {
+        Call(self, other, b_draw_self);
+    }
+}
+
+}  // namespace vezmora
+using namespace vezmora;
+
+RValue& vezmora_start_vezmo(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    RValue_SetUndefined(&result);
+    // With no feedback service configured the feature is off: no form, so no request can leave.
+    if (Settings_FeedbackUploadUrl().empty()) return result;
+    if (CallReal(self, other, b_instance_exists, {int(objects::obj_vezmora_get)}) > 0.5) return result;
+    Call(self, other, b_instance_create_depth, {0, 0, -1000, int(objects::obj_vezmora_get)});
+    return result;
+}
+
+RValue& os_type_string(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    const double os = Real(GetBuiltinGlobal(v_os_type));
+    const char* name = "";
+    for (const Platform& p : kPlatforms)
+        if (os == p.os) {
+            name = p.name;
+            break;
+        }
+    RValue_SetString(&result, name);
+    (void)self;
+    return result;
+}
+
+RValue& global_scr_vezmora(CInstance* self, CInstance* other, RValue& result, int, RValue**)
+{
+    Call(self, other, b_show_debug_message, {k::log_grupo});
+    Call(self, other, b_texturegroup_load, {k::grupo});
+    BindGlobal(g_vezmora_start_vezmo, &vezmora_start_vezmo);
+    BindGlobal(g_os_type_string, &os_type_string);
+    return result;
+}
+
+void obj_acampamento_vezmora_create(CInstance* self, CInstance* other) { CallFn(self, other, &texture_size_init, {RValue()}); }
+void obj_acampamento_vezmora_draw(CInstance* self, CInstance* other) { DrawTopButton(self, other, false); }
+
+void obj_hud_peleja_botao_pre_create(CInstance* self, CInstance*) { Set(self, v_tipo, 0); }
+
+void obj_hud_peleja_botao_create(CInstance* self, CInstance* other)
+{
+    CallFn(self, other, &sprite_peleja_init, {Equal(Get(self, v_tipo), Arg(0).v) ? k::hud_pause : k::hud_f});
+}
+
+void obj_hud_peleja_botao_draw(CInstance* self, CInstance* other)
+{
+    const RValue tipo = Get(self, v_tipo);
+    if (Equal(tipo, Arg(0).v)) {
+        PlaceAtTop(self, kHudPauseLeft);
+    } else if (Equal(tipo, Arg(1).v)) {
+        PlaceAtTop(self, kHudFeedbackLeft);
+        ClickRule(self, other);
+    }
+    CallFn(self, other, &sprite_peleja_update);
+    Call(self, other, b_draw_self);
+}
+
+void obj_planejamento_vezmora_create(CInstance* self, CInstance* other)
+{
+    CallFn(self, other, &texture_size_init, {RValue()});
+    Set(self, v_botao_id, 32);
+}
+void obj_planejamento_vezmora_draw(CInstance* self, CInstance* other) { DrawTopButton(self, other, true); }
+
+}  // namespace game
