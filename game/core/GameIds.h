@@ -905,6 +905,16 @@
     U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
     U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
+    U(Object, obj_ui_cronometro_dia_noite, Create, 0, obj_ui_cronometro_dia_noite_create) \
+    U(Object, obj_ui_cronometro_dia_noite, Draw, 0, obj_ui_cronometro_dia_noite_draw) \
+    U(Object, obj_linha_do_tempo, Create, 0, obj_linha_do_tempo_create) \
+    U(Object, obj_linha_do_tempo, Draw, 0, obj_linha_do_tempo_draw) \
+    U(Object, obj_linha_do_tempo, CleanUp, 0, obj_linha_do_tempo_cleanup) \
+    U(Object, obj_linha_do_tempo_evento, Create, 0, obj_linha_do_tempo_evento_create) \
+    U(Object, obj_linha_do_tempo_evento, Draw, 0, obj_linha_do_tempo_evento_draw) \
+    U(Object, obj_hud_peleja_efeitos_temporarios_controller, Create, 0, obj_hud_peleja_efeitos_temporarios_controller_create) \
+    U(Object, obj_hud_peleja_efeitos_temporarios_controller, Draw, 0, obj_hud_peleja_efeitos_temporarios_controller_draw) \
+    U(Object, obj_draw_barras_de_vida_player, Draw, 0, obj_draw_barras_de_vida_player_draw) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
