@@ -196,9 +196,22 @@ kz_game_test(dev_ui 150 SCRIPT ui.txt)
 # at the centre, where the camera follows it; at the top the name plate stretched with "Benzedeira"
 # on it and, to the right, the money "$ 1234".
 kz_game_test(camp 60)
+# The whole battle screen (scenario hud: a 40 s day and night, a good and a bad 30 s effect of player
+# 0 by day) 15 s in, the form walked right, then down (hud.txt), the pointer resting on the strip's
+# second marker. At the top left the stopwatch: its body ("spr_hud_relogio_002_2k") over the dial
+# turned to three quarters of the day (its corners out as a diamond), "1/30" in dark bold under it;
+# to its right the strip: the small band and line on their surface, the frame, and four markers
+# (sun, moon, sun, moon: "spr_hud_sol_2k", "spr_hud_lua_2k") with the tooltip box over the second
+# and "PLACEHOLDER" twice in white under it, the first in bold. At the right edge the effects
+# column: two discs ("spr_hud_fundo_cooldown_2k"), each with its pie half gone (the left half
+# left), green over the good effect's icon above, red over the bad one's below. In the world the
+# day form, tinted red by the enemies around it, with its wide bar under it (partly emptied), and
+# a thin bar under each enemy, all framed dark by day.
+kz_game_test(hud 900 SCRIPT hud.txt)
 
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
-# through the boot video, the feedback guide, the title screen and the launcher to a battle.
+# through the boot video, the feedback guide, the title screen and the launcher to a battle and, once
+# its first period is over, the planning room.
 set(kz_playthrough_rec ${PROJECT_BINARY_DIR}/tests/playthrough.rec)
 add_custom_command(OUTPUT ${kz_playthrough_rec}
   COMMAND mkrec ${CMAKE_CURRENT_LIST_DIR}/playthrough.txt -o ${kz_playthrough_rec}
