@@ -424,6 +424,7 @@
     N(spr_hud_f, named, hud_peleja, 100, 100, 1)                           \
     N(spr_hud_faixa_borda, named, hud_peleja, 60, 60, 1)                   \
     N(spr_hud_faixa_dia, named, hud_peleja, 100, 30, 1)                    \
+    N(spr_hud_faixa_noite, named, hud_peleja, 100, 30, 1)                  \
     N(spr_hud_fundo_cooldown, named, hud_peleja, 100, 100, 1)              \
     N(spr_hud_joystick, named, hud_peleja, 100, 100, 1)                    \
     N(spr_hud_joystick_borda, named, hud_peleja, 120, 120, 1)              \
