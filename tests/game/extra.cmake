@@ -96,7 +96,10 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # holds (it steers no player: player 0 plays without the mouse), each piece the 2k variant of its
 # plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the finger
 # went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the arrow
-# ("spr_hud_direcao_joystick_2k") turned that way.
+# ("spr_hud_direcao_joystick_2k") turned that way. At the top left the battle HUD by night: the
+# stopwatch (its dial just turned from the night's start, "2/30" dark on the dark backdrop) and the
+# strip, its night band ("spr_hud_faixa_noite_2k") and the markers moon, sun, moon, sun; the night
+# form's life bar lies under the placeholders drawn over it.
 kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
@@ -141,7 +144,10 @@ kz_game_test(camp_sound_1k 180)
 # where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
 # tinted red by the three enemy placeholders (violet) touching it just below, while a sandal of its
 # starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
-# over the battle's backdrop under the day tint.
+# over the battle's backdrop under the day tint. The battle HUD by day: at the top left the stopwatch
+# 10 s into the 60 s day (the dial turned a sixth of its half turn, "1/30" under it) and the strip
+# with its markers sun, moon, sun, moon; under the form its wide life bar, nearly full, dark-framed,
+# and a thin bar under each enemy.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # The weapons, one battle each with player 0's day form armed with it (no input: it stands at the
 # view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:
@@ -155,6 +161,8 @@ kz_game_test(battle 600 SCRIPT battle_walk.txt)
 #   touches the form (tinted red);
 # - espingarda: two shots' fans of four blasts (light blue placeholders) to the right of the form,
 #   at -30, -15, 0 and +15 degrees, the enemy below touching the form (tinted red).
+# Each with the battle HUD by day: the stopwatch (dial barely turned, "1/30") and the strip at the
+# top left, the form's life bar under it and a thin bar under each enemy.
 kz_game_test(garras 240)
 kz_game_test(peixeira 240)
 kz_game_test(chinelo 240)
@@ -167,7 +175,9 @@ kz_game_test(espingarda 240)
 # starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);
 # "Bênção do Sol" in the good day list with about half a second left; the items' armour 12 and
 # healing 11, the modifier's healing 20 (the sandal weapon is of its class, Couro, too), the
-# effect's armour 10; final healing 36 and armour 0.90 (its ceiling).
+# effect's armour 10; final healing 36 and armour 0.90 (its ceiling). The battle HUD under the sheet:
+# the stopwatch and the strip at the top left, the form's full life bar, and at the right edge the
+# effect's disc with a small green pie (its fifth of time left) under its icon.
 kz_game_test(equipar 120)
 # The outline scripts over room 0's black backdrop (game/scenarios/outlines.cpp), the pointing-hand
 # picture (a white glove pointing up over a blue cuff) outlined unless said otherwise. Top row: a

@@ -42,7 +42,6 @@ protected:
         StartGame();
         if (HasFatalFailure()) return;
         PrepareProgression();
-        game::SetGlobal(game::reis, 0);
     }
     // A battle of one player, its room's HUD made by the room; the day-and-night cycle 40 s long.
     void SetUp() override
