@@ -110,12 +110,12 @@ TEST_F(Hud, StopwatchEndsThePeriodAboveItsLimit)
         double nightShare, time, frame;
         bool paused, planning;
         double after;
-        bool ends;
+        bool planningAfter;
     } cases[] = {
         {"the limit reached", 0, 0.5, 19990000, 10000, false, false, 20000000, false},
         {"the first frame above it", 0, 0.5, 20000000, 1, false, false, 20000001, true},
         {"paused above it", 0, 0.5, 25000000, 40000, true, false, 25000000, true},
-        {"planning", 0, 0.5, 1000, 40000, false, true, 1000, true},
+        {"planning open", 0, 0.5, 1000, 40000, false, true, 1000, true},
         {"a night of three quarters", 1, 0.75, 25000000, 40000, false, false, 25040000, false},
         {"its end", 1, 0.75, 30000000, 40000, false, false, 30040000, true},
     };
@@ -130,7 +130,7 @@ TEST_F(Hud, StopwatchEndsThePeriodAboveItsLimit)
         game::SetGlobal(game::in_planejamento, c.planning);
         Draw(&game::obj_ui_cronometro_dia_noite_draw, watch);
         EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::cronometro_time_atual), c.after);
-        EXPECT_EQ(game::Truthy(game::GetGlobal(game::in_planejamento)), c.ends);
+        EXPECT_EQ(game::Truthy(game::GetGlobal(game::in_planejamento)), c.planningAfter);
         // The stopwatch stands 250 right of and below the view's top-left corner.
         EXPECT_EQ(game::GetReal(watch, h_x), game::GetGlobalReal(game::cam_x) - game::GetGlobalReal(game::xMEIO) + 250);
         EXPECT_EQ(game::GetReal(watch, h_y), game::GetGlobalReal(game::cam_y) - game::GetGlobalReal(game::yMEIO) + 250);
