@@ -447,6 +447,7 @@
     N(spr_hud_f, named, hud_peleja, 100, 100, 1)                           \
     N(spr_hud_faixa_borda, named, hud_peleja, 60, 60, 1)                   \
     N(spr_hud_faixa_dia, named, hud_peleja, 100, 30, 1)                    \
+    N(spr_hud_faixa_noite, named, hud_peleja, 100, 30, 1)                  \
     N(spr_hud_fundo_cooldown, named, hud_peleja, 100, 100, 1)              \
     N(spr_hud_joystick, named, hud_peleja, 100, 100, 1)                    \
     N(spr_hud_joystick_borda, named, hud_peleja, 120, 120, 1)              \
@@ -960,6 +961,16 @@
     U(Object, obj_hud_peleja_botao, PreCreate, 0, obj_hud_peleja_botao_pre_create) \
     U(Object, obj_hud_peleja_botao, Create, 0, obj_hud_peleja_botao_create) \
     U(Object, obj_hud_peleja_botao, Draw, 0, obj_hud_peleja_botao_draw) \
+    U(Object, obj_ui_cronometro_dia_noite, Create, 0, obj_ui_cronometro_dia_noite_create) \
+    U(Object, obj_ui_cronometro_dia_noite, Draw, 0, obj_ui_cronometro_dia_noite_draw) \
+    U(Object, obj_linha_do_tempo, Create, 0, obj_linha_do_tempo_create) \
+    U(Object, obj_linha_do_tempo, Draw, 0, obj_linha_do_tempo_draw) \
+    U(Object, obj_linha_do_tempo, CleanUp, 0, obj_linha_do_tempo_cleanup) \
+    U(Object, obj_linha_do_tempo_evento, Create, 0, obj_linha_do_tempo_evento_create) \
+    U(Object, obj_linha_do_tempo_evento, Draw, 0, obj_linha_do_tempo_evento_draw) \
+    U(Object, obj_hud_peleja_efeitos_temporarios_controller, Create, 0, obj_hud_peleja_efeitos_temporarios_controller_create) \
+    U(Object, obj_hud_peleja_efeitos_temporarios_controller, Draw, 0, obj_hud_peleja_efeitos_temporarios_controller_draw) \
+    U(Object, obj_draw_barras_de_vida_player, Draw, 0, obj_draw_barras_de_vida_player_draw) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \

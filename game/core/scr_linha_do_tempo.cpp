@@ -27,7 +27,7 @@ Builtin b_layer_background_get_id("layer_background_get_id"), b_layer_background
 Builtin b_struct_set("struct_set"), b_surface_exists("surface_exists"), b_surface_free("surface_free");
 Builtin b_surface_create("surface_create"), b_surface_set_target("surface_set_target");
 Builtin b_surface_reset_target("surface_reset_target"), b_draw_surface("draw_surface"), b_draw_sprite("draw_sprite");
-Builtin b_draw_self("draw_self");
+Builtin b_draw_self("draw_self"), b_array_resize("array_resize");
 Variable v_room("room"), v_x("x"), v_y("y"), v_depth("depth"), v_virar_piao("virar_piao"), v_piao_inst("piao_inst");
 Variable v_inst_fumaca("inst_fumaca"), v_index_inimigo("index_inimigo_para_spawnar"), v_minichefe("minichefe_spawnou");
 Variable v_len_inimigos("len_inimigos_por_turno_array"), v_funcao_troca_turno("funcao_troca_turno"), v_id("id");
@@ -224,8 +224,8 @@ RValue& linha_do_tempo_get_evento_agora(CInstance*, CInstance*, RValue& result, 
     return result;
 }
 
-// Up to four icons of the upcoming turns, the current one first; slots past the turns left keep
-// the icons of an earlier call.
+// Up to four icons of the upcoming turns, the current one first. Near the end fewer turns are left:
+// the icons of an earlier call past them are destroyed and their slots dropped.
 RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
@@ -256,6 +256,14 @@ RValue& create_linha_do_tempo_events_hud(CInstance* self, CInstance* other, RVal
                         {GetReal(self, v_x) + offset, GetReal(self, v_y), GetReal(self, v_depth) - 100,
                          int(objects::obj_linha_do_tempo_evento), record}));
         offset += 120;
+    }
+    for (int32_t i = count; i < existing; ++i) {
+        const RValue old = ElementOf(icons, i);
+        if (CallReal(self, other, b_instance_exists, {old}) > 0.5) Call(self, other, b_instance_destroy, {old});
+    }
+    if (existing > count) {
+        Call(self, other, b_array_resize, {icons, count});
+        SetValue(self, v_array_eventos, icons);
     }
     return result;
 }

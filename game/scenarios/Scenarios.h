@@ -43,7 +43,8 @@
     S(texto_esticado, rm_inicializacao) \
     S(gunsmith, rm_inicializacao)    \
     S(gunsmith_1k, rm_inicializacao) \
-    S(feedback, rm_inicializacao)
+    S(feedback, rm_inicializacao) \
+    S(hud, rm_inicializacao)
 
 namespace game {
 

@@ -96,7 +96,10 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # holds (it steers no player: player 0 plays without the mouse), each piece the 2k variant of its
 # plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the finger
 # went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the arrow
-# ("spr_hud_direcao_joystick_2k") turned that way.
+# ("spr_hud_direcao_joystick_2k") turned that way. At the top left the battle HUD by night: the
+# stopwatch (its dial just turned from the night's start, "2/30" dark on the dark backdrop) and the
+# strip, its night band ("spr_hud_faixa_noite_2k") and the markers moon, sun, moon, sun; the night
+# form's life bar lies under the placeholders drawn over it.
 kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
@@ -142,7 +145,10 @@ kz_game_test(camp_sound_1k 180)
 # tinted red by the three enemy placeholders (violet) touching it just below, while a sandal of its
 # starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
 # over the battle's backdrop under the day tint; at the top right the HUD's feedback ("spr_hud_f_2k")
-# and pause ("spr_hud_pause_2k") buttons.
+# and pause ("spr_hud_pause_2k") buttons. The battle HUD by day: at the top left the stopwatch
+# 10 s into the 60 s day (the dial turned a sixth of its half turn, "1/30" under it) and the strip
+# with its markers sun, moon, sun, moon; under the form its wide life bar, nearly full, dark-framed,
+# and a thin bar under each enemy.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # The weapons, one battle each with player 0's day form armed with it (no input: it stands at the
 # view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:
@@ -156,6 +162,8 @@ kz_game_test(battle 600 SCRIPT battle_walk.txt)
 #   touches the form (tinted red);
 # - espingarda: two shots' fans of four blasts (light blue placeholders) to the right of the form,
 #   at -30, -15, 0 and +15 degrees, the enemy below touching the form (tinted red).
+# Each with the battle HUD by day: the stopwatch (dial barely turned, "1/30") and the strip at the
+# top left, the form's life bar under it and a thin bar under each enemy.
 kz_game_test(garras 240)
 kz_game_test(peixeira 240)
 kz_game_test(chinelo 240)
@@ -168,7 +176,9 @@ kz_game_test(espingarda 240)
 # starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);
 # "Bênção do Sol" in the good day list with about half a second left; the items' armour 12 and
 # healing 11, the modifier's healing 20 (the sandal weapon is of its class, Couro, too), the
-# effect's armour 10; final healing 36 and armour 0.90 (its ceiling).
+# effect's armour 10; final healing 36 and armour 0.90 (its ceiling). The battle HUD under the sheet:
+# the stopwatch and the strip at the top left, the form's full life bar, and at the right edge the
+# effect's disc with a small green pie (its fifth of time left) under its icon.
 kz_game_test(equipar 120)
 # The outline scripts over room 0's black backdrop (game/scenarios/outlines.cpp), the pointing-hand
 # picture (a white glove pointing up over a blue cuff) outlined unless said otherwise. Top row: a
@@ -217,9 +227,22 @@ kz_game_test(gunsmith_1k 240 SCRIPT gunsmith.txt)
 # title, the e-mail, Discord, name and message boxes with their labels and frames (the message box
 # focused), the comment and bug buttons (comment chosen), the send button and the close button.
 kz_game_test(feedback 60 SCRIPT feedback.txt ENV KZ_FEEDBACK_UPLOAD_URL=https://127.0.0.1:9/up)
+# The whole battle screen (scenario hud: a 40 s day and night, a good and a bad 30 s effect of player
+# 0 by day) 15 s in, the form walked right, then down (hud.txt), the pointer resting on the strip's
+# second marker. At the top left the stopwatch: its body ("spr_hud_relogio_002_2k") over the dial
+# turned to three quarters of the day (its corners out as a diamond), "1/30" in dark bold under it;
+# to its right the strip: the small band and line on their surface, the frame, and four markers
+# (sun, moon, sun, moon: "spr_hud_sol_2k", "spr_hud_lua_2k") with the tooltip box over the second
+# and "PLACEHOLDER" twice in white under it, the first in bold. At the right edge the effects
+# column: two discs ("spr_hud_fundo_cooldown_2k"), each with its pie half gone (the left half
+# left), green over the good effect's icon above, red over the bad one's below. In the world the
+# day form, tinted red by the enemies around it, with its wide bar under it (partly emptied), and
+# a thin bar under each enemy, all framed dark by day.
+kz_game_test(hud 900 SCRIPT hud.txt)
 
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
-# through the boot video, the feedback guide, the title screen and the launcher to a battle.
+# through the boot video, the feedback guide, the title screen and the launcher to a battle and, once
+# its first period is over, the planning room.
 set(kz_playthrough_rec ${PROJECT_BINARY_DIR}/tests/playthrough.rec)
 add_custom_command(OUTPUT ${kz_playthrough_rec}
   COMMAND mkrec ${CMAKE_CURRENT_LIST_DIR}/playthrough.txt -o ${kz_playthrough_rec}

@@ -4,8 +4,9 @@
 //   game -headless -fixedstep -frames N -playback playthrough.rec -roomlog -audiowav out.wav
 // The room log ("ROOM <index> <name> <frame> <instances> <surfaces>") shows the way it goes: room 0,
 // the boot video's cutscene room, the feedback guide (room 9), the title screen (5), the
-// launcher (13) and a battle (3); the start button writes its debug line once and the recorded mix
-// is not silent.
+// launcher (13), a battle (3) whose first period ends after its 60 s, and the planning room (6);
+// the start button writes its debug line once, the period's end writes the save and the recorded
+// mix is not silent.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,17 +117,20 @@ protected:
     fs::path home;
 };
 
-TEST_F(Playthrough, FromTheBootVideoToABattle)
+TEST_F(Playthrough, FromTheBootVideoToThePlanningOfTheFirstPeriod)
 {
-    const GameRun run = PlayGame(home, "-frames 700 -audiowav '" + (home / "out.wav").string() + "'");
+    const GameRun run = PlayGame(home, "-frames 4200 -audiowav '" + (home / "out.wav").string() + "'");
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<std::pair<int, long long>> rooms = Rooms(run);
-    const std::vector<int> expected = {0, 15, 9, 5, 13, 3};
+    const std::vector<int> expected = {0, 15, 9, 5, 13, 3, 6};
     std::vector<int> seen;
     for (const auto& [room, frame] : rooms) seen.push_back(room);
     EXPECT_EQ(seen, expected);
     ASSERT_EQ(rooms.size(), expected.size());
     EXPECT_EQ(rooms[1].second, 5) << "the cutscene room 5 steps after the video starts";
+    // The day's 60 s at 60 steps a second: planning opens in the first step past them.
+    EXPECT_EQ(rooms[6].second - rooms[5].second, 3601) << "the battle's first period";
+    EXPECT_TRUE(fs::exists(home / "data/zkordi/zKordis/memory_card_01.zkordi")) << "the period's end saves";
     EXPECT_EQ(Count(run, "AÇÃO -- COMECAR JOGO"), 1);
     EXPECT_EQ(Count(run, "velocidade_deslocamento: 25"), 1) << "the title's sun started once";
     EXPECT_GT(Loudness(home / "out.wav"), 1e-4) << "the boot video's sound is in the mix";

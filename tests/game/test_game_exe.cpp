@@ -3,6 +3,7 @@
 // stand-in data file without a chunk they do not know.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -150,6 +151,25 @@ TEST(GameExe, SaveScenarioSavesIntoTheSaveAreaAndLoadsItBack)
     for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home"))
         saved = saved || e.path().filename() == "memory_card_01.zkordi";
     EXPECT_TRUE(saved);
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+}
+
+// The hud scenario's 20 s day ends on the stopwatch: the battle room is left for the planning room
+// after it, once, and the period's end has written the save.
+TEST(GameExe, HudScenarioDayEndsInThePlanningRoom)
+{
+    int code = -1;
+    const std::string out = RunInFreshHome(KZ_GAME_EXE, {"-scenario", "hud", "-headless", "-frames", "1300", "-roomlog"}, &code);
+    EXPECT_EQ(code, 0) << out;
+    const size_t battle = out.find("ROOM 3 rm_peleja "), planning = out.find("ROOM 6 rm_planejamento ");
+    ASSERT_NE(battle, std::string::npos) << out;
+    ASSERT_NE(planning, std::string::npos) << out;
+    long long entered = 0, left = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + battle, "ROOM 3 rm_peleja %lld", &entered), 1);
+    ASSERT_EQ(std::sscanf(out.c_str() + planning, "ROOM 6 rm_planejamento %lld", &left), 1);
+    EXPECT_NEAR(double(left - entered), 1200, 3) << "a 20 s day at 60 steps a second";
+    EXPECT_EQ(Count(out, "ROOM "), 3u) << out;  // room 0, the battle, planning
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KZ_TEST_BINARY_DIR) / "game_exe_home/data/zkordi/zKordis/memory_card_01.zkordi"));
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
 }
 

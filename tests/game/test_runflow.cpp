@@ -146,8 +146,8 @@ TEST_F(RunFlow, DepthControllerDrawsListedInstancesByKey)
 }
 
 // The strip's icons from the current turn on: four while four turns are left, fewer at the end,
-// where the slots past the last turn keep the icons of the call before; an event names its icon,
-// else the period does.
+// where the icons of the call before past the last turn are gone; an event names its icon, else the
+// period does.
 TEST_F(RunFlow, TimeLineStripNearTheLastTurns) { Guarded(&TimeLineStripNearTheLastTurns); }
 
 void RunFlow::TimeLineStripNearTheLastTurns()
@@ -155,7 +155,6 @@ void RunFlow::TimeLineStripNearTheLastTurns()
     Fn(&game::linha_do_tempo_set);
     CInstance* strip = Instance_FindById(Create(game::objects::obj_linha_do_tempo, 100, 50));
     ASSERT_NE(strip, nullptr);
-    game::Set(strip, r_array_eventos, Call(r_array_create, {0}));  // as the strip's Create leaves it
     const struct {
         int32_t turn;
         std::vector<std::string> kinds;
@@ -166,8 +165,8 @@ void RunFlow::TimeLineStripNearTheLastTurns()
         RValue ignored;
         game::create_linha_do_tempo_events_hud(strip, strip, ignored, 0, nullptr);
         const RValue icons = game::Get(strip, r_array_eventos);
-        EXPECT_EQ(CallReal(r_array_length, {icons}), 4);
-        EXPECT_EQ(CallReal(r_instance_number, {game::objects::obj_linha_do_tempo_evento}), 4);
+        EXPECT_EQ(CallReal(r_array_length, {icons}), double(c.kinds.size()));
+        EXPECT_EQ(CallReal(r_instance_number, {game::objects::obj_linha_do_tempo_evento}), double(c.kinds.size()));
         for (size_t i = 0; i < c.kinds.size(); ++i) {
             const int32_t icon = int32_t(game::Real(game::ElementOf(icons, int32_t(i))));
             // Read by name, as the icon's own code reads the fields its creation record gave it.

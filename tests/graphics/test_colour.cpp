@@ -1,6 +1,8 @@
 // Colour conversions: script colours to and from hue / saturation / value, merging and
 // multiplying, with expected values worked out by hand from the 0-255 scales.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 #include "runner/graphics/Colour.h"
 
@@ -56,6 +58,10 @@ TEST(Colour, MergeMultiplyAndTriples) {
   EXPECT_EQ(Colour_Merge(0x102030, 0x302010, 0.25), 0x182028u);
   EXPECT_EQ(Colour_Merge(0xFF00FF, 0x00FF00, 0.0), 0xFF00FFu);
   EXPECT_EQ(Colour_Merge(0xFF00FF, 0x00FF00, 1.0), 0x00FF00u);
+  // A fraction that is no number gives the first colour; an infinite one over equal channels no
+  // number either: both stay defined (they reached lround as NaN).
+  EXPECT_EQ(Colour_Merge(0x4137CA, 0x399887, std::nan("")), 0x4137CAu);
+  EXPECT_EQ(Colour_Merge(0x4137CA, 0x399887, std::numeric_limits<double>::infinity()) & 0xFF, 0u);
   EXPECT_EQ(Colour_Multiply(0x808080, 0x808080), 0x404040u);
   EXPECT_EQ(Colour_Multiply(0xFFFFFF, 0x123456), 0x123456u);
   EXPECT_EQ(Colour_Multiply(0x0000FF, 0x0000FE), 0x0000FEu);

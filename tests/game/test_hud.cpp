@@ -1,0 +1,242 @@
+// The battle HUD's units on the stand-in data file loaded in this process: the day-and-night
+// stopwatch, the time-line strip and its markers, the temporary-effects column and the life bars,
+// each run in the battle room as its Draw event runs there. What a Draw leaves behind (the period's
+// time, planning opened, the drawing colour and font, an effect's place in the column) shows what
+// it did. Expected values are worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/attributes/Equipment.h"
+#include "game/battle/Enemies.h"
+#include "game/battle/Hud.h"
+#include "game/battle/Players.h"
+#include "game/core/Frame.h"
+#include "game/core/GameIds.h"
+#include "game/core/RunFlow.h"
+#include "game/core/Units.h"
+#include "game/presentation/Camera.h"
+#include "runner/gc/ScriptObject.h"
+#include "runner/instance/Instance.h"
+#include "runner/vm/VM_Errors.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+game::Builtin h_instance_find("instance_find"), h_instance_destroy("instance_destroy"), h_instance_create_depth("instance_create_depth");
+game::Builtin h_surface_exists("surface_exists"), h_surface_free("surface_free"), h_merge_colour("merge_colour");
+game::Builtin h_draw_set_colour("draw_set_colour"), h_draw_get_colour("draw_get_colour"), h_draw_set_font("draw_set_font");
+game::Builtin h_draw_get_font("draw_get_font"), h_array_create("array_create"), h_instance_number("instance_number");
+game::Builtin h_variable_instance_exists("variable_instance_exists");
+game::Variable h_room_persistent("room_persistent"), h_faixa_surface("faixa_surface"), h_array_eventos("array_eventos");
+game::Variable h_mouse_x("mouse_x"), h_mouse_y("mouse_y"), h_vida("vida"), h_vida_get_porcetagem("vida_get_porcetagem");
+game::Variable h_y_draw_offset("y_draw_offset"), h_x("x"), h_y("y");
+game::Global h_players("multiplayer_n_jogadores"), h_inimigos_por_turno("inimigos_por_turno_array");
+
+constexpr double kSentinel = 0x123456;
+
+class Hud : public GameFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartGame();
+        if (HasFatalFailure()) return;
+        PrepareProgression();
+    }
+    // A battle of one player, its room's HUD made by the room; the day-and-night cycle 40 s long.
+    void SetUp() override
+    {
+        game::SetGlobal(h_players, 1);
+        game::SetGlobal(h_inimigos_por_turno, Call(h_array_create, {game::kTurns, 0}));  // no enemies listed
+        GotoRoom(game::rooms::rm_peleja);
+        ASSERT_EQ(Run_GetCurrentRoomIndex(), game::rooms::rm_peleja);
+        game::SetGlobal(game::cronometro_duracao_dia_e_noite, 40000000.0);
+        game::SetGlobal(game::cronometro_proporcao, Call(h_array_create, {2, 0.5}));
+        game::SetGlobal(game::delta_time_corrigido, 0);
+    }
+    void TearDown() override
+    {
+        game::Set(Self(), h_room_persistent, false);  // the period's end kept the room
+        game::SetGlobal(game::in_planejamento, false);
+        game::SetGlobal(game::in_pause_any, false);
+        game::SetGlobal(game::cronometro_time_atual, 0);
+        GotoRoom(0);
+    }
+    static CInstance* First(int object)
+    {
+        return Instance_Find(int32_t(CallReal(h_instance_find, {object, 0})));
+    }
+    // Runs a Draw event's unit; a script error it raises fails the test with the error's text.
+    static void Draw(void (*unit)(CInstance*, CInstance*), CInstance* self)
+    {
+        ASSERT_NE(self, nullptr);
+        try {
+            unit(self, self);
+        } catch (KZVXLException& e) {
+            ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
+        }
+    }
+    static RValue Method(int32_t id, const game::Variable& var)
+    {
+        RValue method = game::GetOn(id, var), result;
+        VM_CallMethod(Instance_Find(id), nullptr, &result, 0, &method, nullptr);
+        return result;
+    }
+};
+
+// The dial turns half a turn per period and rests at the period's end once its time has run out.
+TEST(HudDial, RotationOverTheDayAndTheNight)
+{
+    const struct {
+        bool day;
+        double elapsed, rotation;
+    } cases[] = {{true, 0, 720}, {true, 10, 630}, {true, 20, 540}, {true, 35, 540},
+                 {false, 0, 540}, {false, 10, 450}, {false, 20, 360}, {false, -5, 540}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.day << " " << c.elapsed);
+        EXPECT_DOUBLE_EQ(game::Cronometro_Rotacao(c.day, c.elapsed, 20), c.rotation);
+    }
+}
+
+// A Draw adds the frame's time unless planning or a pause is open, and opens planning when the
+// time is above the period's limit (a day or a night of the 40 s cycle, by its share): a time equal
+// to the limit does not end the period; entering above it ends it again at once.
+TEST_F(Hud, StopwatchEndsThePeriodAboveItsLimit)
+{
+    CInstance* watch = First(game::objects::obj_ui_cronometro_dia_noite);
+    const struct {
+        const char* what;
+        int32_t turn;
+        double nightShare, time, frame;
+        bool paused, planning;
+        double after;
+        bool planningAfter;
+    } cases[] = {
+        {"the limit reached", 0, 0.5, 19990000, 10000, false, false, 20000000, false},
+        {"the first frame above it", 0, 0.5, 20000000, 1, false, false, 20000001, true},
+        {"paused above it", 0, 0.5, 25000000, 40000, true, false, 25000000, true},
+        {"planning open", 0, 0.5, 1000, 40000, false, true, 1000, true},
+        {"a night of three quarters", 1, 0.75, 25000000, 40000, false, false, 25040000, false},
+        {"its end", 1, 0.75, 30000000, 40000, false, false, 30040000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, c.turn);
+        game::SetGlobalAt(game::cronometro_proporcao, 0, 1 - c.nightShare);
+        game::SetGlobalAt(game::cronometro_proporcao, 1, c.nightShare);
+        game::SetGlobal(game::cronometro_time_atual, c.time);
+        game::SetGlobal(game::delta_time_corrigido, c.frame);
+        game::SetGlobal(game::in_pause_any, c.paused);
+        game::SetGlobal(game::in_planejamento, c.planning);
+        Draw(&game::obj_ui_cronometro_dia_noite_draw, watch);
+        EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::cronometro_time_atual), c.after);
+        EXPECT_EQ(game::Truthy(game::GetGlobal(game::in_planejamento)), c.planningAfter);
+        // The stopwatch stands 250 right of and below the view's top-left corner.
+        EXPECT_EQ(game::GetReal(watch, h_x), game::GetGlobalReal(game::cam_x) - game::GetGlobalReal(game::xMEIO) + 250);
+        EXPECT_EQ(game::GetReal(watch, h_y), game::GetGlobalReal(game::cam_y) - game::GetGlobalReal(game::yMEIO) + 250);
+    }
+}
+
+// The strip re-creates a surface lost behind its back in the same Draw and frees its own when it
+// goes; its Create made the markers of the first four turns.
+TEST_F(Hud, StripSurfaceLostAndFreed)
+{
+    CInstance* strip = First(game::objects::obj_linha_do_tempo);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(game::LengthOf(game::Get(strip, h_array_eventos)), 4);
+    EXPECT_EQ(CallReal(h_instance_number, {game::objects::obj_linha_do_tempo_evento}), 4);
+    const RValue lost = game::Get(strip, h_faixa_surface);
+    Call(h_surface_free, {lost});
+    ASSERT_EQ(CallReal(h_surface_exists, {lost}), 0);
+    Draw(&game::obj_linha_do_tempo_draw, strip);
+    const RValue remade = game::Get(strip, h_faixa_surface);
+    EXPECT_EQ(CallReal(h_surface_exists, {remade}), 1);
+    game::Call(strip, strip, h_instance_destroy);
+    EXPECT_EQ(CallReal(h_surface_exists, {remade}), 0);
+}
+
+// A marker draws its tooltip (the box, then both texts, white, the second in the text font) while
+// the pointer is inside the icon's box, and nothing of it once the pointer is off it.
+TEST_F(Hud, MarkerTooltipOnHover)
+{
+    CInstance* strip = First(game::objects::obj_linha_do_tempo);
+    ASSERT_NE(strip, nullptr);
+    CInstance* second = Instance_Find(int32_t(game::Real(game::ElementOf(game::Get(strip, h_array_eventos), 1))));
+    ASSERT_NE(second, nullptr);
+    const double mx = game::Real(game::GetBuiltinGlobal(h_mouse_x)), my = game::Real(game::GetBuiltinGlobal(h_mouse_y));
+    // The second marker stands 880 - 265 right of the view's left edge and 135 below its top.
+    for (const double away : {0.0, 1000.0}) {
+        SCOPED_TRACE(away);
+        game::SetGlobal(game::cam_x, mx + game::GetGlobalReal(game::xMEIO) - 615 + away);
+        game::SetGlobal(game::cam_y, my + game::GetGlobalReal(game::yMEIO) - 135);
+        Call(h_draw_set_font, {game::fonts::fnt_debug});
+        Call(h_draw_set_colour, {kSentinel});
+        Draw(&game::obj_linha_do_tempo_evento_draw, second);
+        EXPECT_EQ(game::GetReal(second, h_x), mx + away);
+        const bool hover = away == 0;
+        EXPECT_EQ(CallReal(h_draw_get_font, {}), hover ? game::fonts::fnt_texto : game::fonts::fnt_debug);
+        EXPECT_EQ(CallReal(h_draw_get_colour, {}), hover ? 16777215 : kSentinel);
+    }
+}
+
+// Player 0's effects of the current period's form, good ones first: the first stays at the top, a
+// later one slides down towards its place 150 below by 99.9 % of the way per second; an effect of
+// the other form is not placed; when the first one ends the second slides up.
+TEST_F(Hud, EffectsColumnSlidesIntoPlace)
+{
+    CInstance* column = First(game::objects::obj_hud_peleja_efeitos_temporarios_controller);
+    ASSERT_NE(column, nullptr);
+    const int32_t bad = int32_t(Real(&game::efeito_temp_ativar, {"ET008", "Dia", 0}));
+    const int32_t good = int32_t(Real(&game::efeito_temp_ativar, {"ET000", "Dia", 0}));
+    const int32_t night = int32_t(Real(&game::efeito_temp_ativar, {"ET001", "Noite", 0}));
+    game::SetGlobal(game::delta_time_corrigido, 1000000);
+    Draw(&game::obj_hud_peleja_efeitos_temporarios_controller_draw, column);
+    EXPECT_EQ(game::GetRealOn(good, h_y_draw_offset), 0);
+    EXPECT_NEAR(game::GetRealOn(bad, h_y_draw_offset), 149.85, 1e-9);
+    Draw(&game::obj_hud_peleja_efeitos_temporarios_controller_draw, column);
+    EXPECT_NEAR(game::GetRealOn(bad, h_y_draw_offset), 149.99985, 1e-9);
+    EXPECT_EQ(CallReal(h_variable_instance_exists, {night, "y_draw_offset"}), 0);
+    // The good effect ends: its day list is empty again.
+    RValue goodLists = game::GetGlobalAt(game::efeitos_temp_ativos_bons, 0);
+    game::StoreElement(goodLists, 0, Call(h_array_create, {0}));
+    Draw(&game::obj_hud_peleja_efeitos_temporarios_controller_draw, column);
+    EXPECT_NEAR(game::GetRealOn(bad, h_y_draw_offset), 149.99985 * 0.001, 1e-9);
+    // The column's top indicator stands at the camera's centre + (1114, -308).
+    EXPECT_EQ(game::GetReal(column, h_x), game::GetGlobalReal(game::cam_x) + 1114);
+    EXPECT_EQ(game::GetReal(column, h_y), game::GetGlobalReal(game::cam_y) - 308);
+    Fn(&game::efeito_temp_limpar_todos);
+    for (int32_t e : {bad, good, night}) Call(h_instance_destroy, {e});
+}
+
+// The bars leave the drawing colour at the last filling's: an enemy's after the players'; a player
+// of the count without its form of the period stops the drawing, enemies included.
+TEST_F(Hud, LifeBarsStopAtAMissingForm)
+{
+    CInstance* bars = First(game::objects::obj_draw_barras_de_vida_player);
+    const int32_t form = int32_t(Real(&game::player_get_instancia, {0, "Dia"}));
+    game::SetOn(form, h_vida, game::GetRealOn(form, h_vida) / 2);
+    const double f = game::Real(Method(form, h_vida_get_porcetagem));
+    ASSERT_NEAR(f, 0.5, 1e-9);
+    const double red = 4274122, green = 3774599;
+    const double half = CallReal(h_merge_colour, {red, green, f});
+    Fn(&game::criar_inimigo_unitario, {0, 0, 0});  // at full life
+    const struct {
+        const char* what;
+        int32_t players, turn;
+        double colour;
+    } cases[] = {{"player 0, then the enemy", 1, 0, green},
+                 {"player 1 has no form", 2, 0, half},
+                 {"player 0's night form still deactivated at a night turn", 1, 1, kSentinel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::SetGlobal(h_players, c.players);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, c.turn);
+        Call(h_draw_set_colour, {kSentinel});
+        Draw(&game::obj_draw_barras_de_vida_player_draw, bars);
+        EXPECT_EQ(CallReal(h_draw_get_colour, {}), c.colour);
+    }
+    game::SetGlobal(h_players, 1);
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+}
+
+}  // namespace
