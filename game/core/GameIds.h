@@ -905,6 +905,11 @@
     U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
     U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
+    U(Object, obj_efeito_temp, Create, 0, obj_efeito_temp_create) \
+    U(Object, obj_efeito_temp, Destroy, 0, obj_efeito_temp_destroy) \
+    U(Object, obj_efeito_temp, Step, 0, obj_efeito_temp_step) \
+    U(Object, obj_modificador, Create, 0, obj_modificador_create) \
+    U(Object, obj_modificador, Destroy, 0, obj_modificador_destroy) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
@@ -914,6 +919,8 @@
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
+    U(Object, obj_item_passivo, Create, 0, obj_item_passivo_create) \
+    U(Object, obj_item_passivo, Destroy, 0, obj_item_passivo_destroy) \
     U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
     U(Object, obj_input_text, Create, 0, obj_input_text_create) \
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
