@@ -875,6 +875,7 @@
     U(Object, obj_arma_projetil_sanfona, Step, 0, obj_arma_projetil_sanfona_step) \
     U(Object, obj_armeira, Create, 0, obj_armeira_create) \
     U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
+    U(Object, obj_aux_cachaca, Draw, 0, obj_aux_cachaca_draw) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_barraca_1, Create, 0, obj_barraca_1_create) \
     U(Object, obj_barraca_2, Create, 0, obj_barraca_2_create) \

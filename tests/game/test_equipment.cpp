@@ -45,7 +45,7 @@ game::Variable eq_duracao("duracao"), eq_real_a("valor_auxiliar_real_a"), eq_str
 game::Variable eq_cachaca_ativo("cachaca_ativo"), eq_cachaca_desligando("cachaca_desligando");
 game::Variable eq_curupira_ativo("curupira_ativo"), eq_virar_piao("virar_piao"), eq_piao_inst("piao_inst");
 game::Variable eq_inst_player("inst_player"), eq_inst_fumaca("inst_fumaca"), eq_fim_start("fim_start");
-game::Variable eq_efeito_congelar("efeito_congelar");
+game::Variable eq_efeito_congelar("efeito_congelar"), eq_inicializou("inicializou");
 
 constexpr int kNoone = -4;
 const char* const kDano = "Dano das armas (TIKO/ZARO)";
@@ -737,9 +737,11 @@ TEST_F(Equipment, DrinkAndInvertedMovement)
         RunStored(newer, eq_funcao_final);
         EXPECT_TRUE(game::Equal(game::GetOn(cachaca, eq_cachaca_desligando), Arg(true).v));
 
-        // Three curupira instances: the newest start leaves only its own end switching it off.
+        // Three curupira instances, two of them started before: the newest start leaves only its own
+        // end switching it off.
         std::vector<int32_t> feet;
         for (int i = 0; i < 3; ++i) feet.push_back(Activate("ET007", "Dia", 0));
+        for (int i = 0; i < 2; ++i) game::SetOn(feet[i], eq_inicializou, true);
         RunStored(feet[2], eq_funcao_inicial);
         EXPECT_TRUE(game::Equal(game::GetOn(curupira, eq_curupira_ativo), Arg(true).v));
         RunStored(feet[0], eq_funcao_final);
