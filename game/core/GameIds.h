@@ -668,6 +668,7 @@
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
     U(GlobalScript, scr_planejamento, 0, 0, global_scr_planejamento) \
+    U(GlobalScript, scr_economia, 0, 0, global_scr_economia) \
     U(GlobalScript, scr_cartas_em_maos, 0, 0, global_scr_cartas_em_maos) \
     U(GlobalScript, scr_cartas_ofertadas_planejamento, 0, 0, global_scr_cartas_ofertadas_planejamento) \
     U(GlobalScript, scr_gerenciamento_cartas_sorteio, 0, 0, global_scr_gerenciamento_cartas_sorteio) \
@@ -910,6 +911,8 @@
     U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
     U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
+    U(Object, obj_peleja_contador_pontos_de_bencao, Create, 0, obj_peleja_contador_pontos_de_bencao_create) \
+    U(Object, obj_peleja_contador_pontos_de_bencao, Draw, 0, obj_peleja_contador_pontos_de_bencao_draw) \
     U(Object, obj_efeito_temp, Create, 0, obj_efeito_temp_create) \
     U(Object, obj_efeito_temp, Destroy, 0, obj_efeito_temp_destroy) \
     U(Object, obj_efeito_temp, Step, 0, obj_efeito_temp_step) \

@@ -5,15 +5,23 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/attributes/Attributes.h"
 #include "game/attributes/Equipment.h"
+#include "game/battle/Currencies.h"
+#include "game/battle/Players.h"
+#include "game/cards/Cards.h"
 #include "game/core/Frame.h"
+#include "game/core/Globals.h"
+#include "game/presentation/Camera.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/instance/Instance.h"
+#include "runner/run/Run.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
 
@@ -24,8 +32,10 @@ namespace objects = game::objects;
 
 game::Builtin bt_instance_find("instance_find"), bt_instance_destroy("instance_destroy"), bt_instance_exists("instance_exists");
 game::Builtin bt_instance_number("instance_number"), bt_layer_get_fx("layer_get_fx"), bt_fx_get_parameter("fx_get_parameter");
-game::Builtin bt_layer_clear_fx("layer_clear_fx"), bt_layer_set_fx("layer_set_fx");
-game::Global bt_players("multiplayer_n_jogadores");
+game::Builtin bt_layer_clear_fx("layer_clear_fx"), bt_layer_set_fx("layer_set_fx"), bt_instance_create_depth("instance_create_depth");
+game::Variable bt_x("x"), bt_y("y"), bt_mult_bencao("pontos_de_bencao_mult_bonus_personagem");
+game::Variable bt_room("room"), bt_player_instance("player_instance"), bt_arma_id("arma_id");
+game::Global bt_players("multiplayer_n_jogadores"), bt_pontos("pontos_de_bencao");
 game::Variable bt_cachaca_ativo("cachaca_ativo"), bt_cachaca_desligando("cachaca_desligando");
 game::Variable bt_cachaca_intensidade("cachaca_intensidade"), bt_cachaca_offset("cachaca_offset");
 game::Variable bt_curupira_ativo("curupira_ativo");
@@ -53,11 +63,115 @@ protected:
     }
 
     static int32_t Id(const RValue& v) { return int32_t(game::Real(v)); }
-    static int32_t First(int object) { return Id(Call(bt_instance_find, {object, 0})); }
+    static int32_t First(int object, int32_t n = 0) { return Id(Call(bt_instance_find, {object, n})); }
+    static RValue GetBuiltinGlobalRoom() { return game::GetBuiltinGlobal(bt_room); }
+    // A value as one line: arrays in brackets, numbers by %g.
+    static std::string Show(const RValue& v)
+    {
+        if (RValue_Kind(&v) == VALUE_ARRAY) {
+            std::string out = "[";
+            for (int32_t i = 0; i < game::LengthOf(v); ++i) out += (i ? "," : "") + Show(game::ElementOf(v, i));
+            return out + "]";
+        }
+        if (RValue_Kind(&v) == VALUE_STRING) return game::Text(v);
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", game::Real(v));
+        return buffer;
+    }
     static int32_t Count(int object) { return int32_t(CallReal(bt_instance_number, {object})); }
     static bool Exists(int32_t id) { return CallReal(bt_instance_exists, {id}) > 0.5; }
     static bool Flag(int32_t id, const game::Variable& v) { return game::Truthy(game::GetOn(id, v)); }
 };
+
+// ---- The set-up ----
+
+class SetUpOfABattle : public Battle {
+protected:
+    // Leaves the battle room and enters it again fresh, as the start of a battle does.
+    static void NewBattle(int32_t players)
+    {
+        game::SetGlobal(bt_players, players);
+        Fn(&game::peleja_start, {-1, -1});
+        Run_ApplyRoomChange();
+    }
+    // Everything a battle gathers, left behind by the one before.
+    static void Dirty()
+    {
+        game::SetGlobal(bt_pontos, Call(fixture_array_create, {4, 5}));
+        game::StoreElement(game::GetGlobalAt(game::cartas_em_maos, 0), 0, Make(objects::obj_carta));
+        game::SetGlobalAt(game::cartas_banidas_count, 1, 2);
+        game::SetGlobalAt(game::cartas_banidas, 1, Call(fixture_array_create, {1, "CA001"}));
+        game::SetGlobalAt(game::rerolls_count, 0, 3);
+        Fn(&game::item_equipar, {"IT003", "Dia", 0, true});
+        Fn(&game::modificador_equipar, {"MO000", "Noite", 0, true});
+        Fn(&game::efeito_temp_ativar, {"ET002", "Dia", 0});
+    }
+    static int32_t Make(int object) { return Id(Call(bt_instance_create_depth, {0, 0, 0, object})); }
+    static int32_t Form(int32_t player, const char* period) { return Id(Fn(&game::player_get_instancia, {player, period})); }
+};
+
+TEST_F(SetUpOfABattle, EachBattleStartsOverWithBothFormsArmed)
+{
+    for (int32_t players : {1, 2}) {
+        Guard([&] {
+            Dirty();
+            NewBattle(players);
+            ASSERT_EQ(game::Real(GetBuiltinGlobalRoom()), game::rooms::rm_peleja);
+            EXPECT_EQ(Show(game::GetGlobal(bt_pontos)), "[0,0,0,0]") << players;
+            EXPECT_EQ(Count(objects::obj_carta), 0) << players;
+            for (const game::Global* g : {&game::cartas_em_maos, &game::cartas_banidas})
+                EXPECT_EQ(Show(game::GetGlobal(*g)), "[[],[],[],[]]") << g->ref.name << players;
+            for (const game::Global* g : {&game::cartas_banidas_count, &game::rerolls_count})
+                EXPECT_EQ(Show(game::GetGlobal(*g)), "[0,0,0,0]") << g->ref.name << players;
+            EXPECT_EQ(Count(objects::obj_item_passivo), 0) << players;
+            EXPECT_EQ(Count(objects::obj_modificador), 0) << players;
+            for (const game::Global* g : {&game::efeitos_temp_ativos_bons, &game::mochila_equipados_itens})
+                EXPECT_EQ(Show(game::GetGlobalAt(*g, 0)), "[[],[]]") << g->ref.name << players;
+
+            // Two forms and two weapons per player; the day form active with the animal weapon, the
+            // night form put away with the human one.
+            EXPECT_EQ(Count(objects::obj_player_peleja), players);  // the active ones: the day forms
+            EXPECT_EQ(Count(objects::obj_arma), 2 * players);
+            for (int32_t p = 0; p < players; ++p) {
+                const int32_t day = Form(p, "Dia"), night = Form(p, "Noite");
+                EXPECT_TRUE(Exists(day)) << p;
+                EXPECT_FALSE(Exists(night)) << p;  // deactivated
+                EXPECT_NE(night, -4) << p;
+                EXPECT_NE(night, day) << p;
+                std::vector<std::string> weapons;
+                for (int32_t w = 0; w < Count(objects::obj_arma); ++w) {
+                    const int32_t weapon = First(objects::obj_arma, w);
+                    const int32_t owner = Id(game::GetOn(weapon, bt_player_instance));
+                    if (owner == day || owner == night)
+                        weapons.push_back(std::string(owner == day ? "Dia " : "Noite ") + game::Text(game::GetOn(weapon, bt_arma_id)));
+                }
+                EXPECT_EQ(weapons, (std::vector<std::string>{"Dia AR001", "Noite AR000"})) << p << " of " << players;
+            }
+        });
+    }
+}
+
+TEST_F(SetUpOfABattle, AReturnFromPlanningSetsNothingUp)
+{
+    Guard([&] {
+        NewBattle(1);
+        const int32_t day = Form(0, "Dia"), night = Form(0, "Noite");
+        game::SetGlobal(bt_pontos, Call(fixture_array_create, {4, 7}));
+        game::SetGlobalAt(game::rerolls_count, 0, 1);
+        Fn(&game::planejamento_start);
+        Run_ApplyRoomChange();
+        ASSERT_EQ(game::Real(GetBuiltinGlobalRoom()), game::rooms::rm_planejamento);
+        Fn(&game::planejamento_end);
+        Run_ApplyRoomChange();
+        ASSERT_EQ(game::Real(GetBuiltinGlobalRoom()), game::rooms::rm_peleja);
+        EXPECT_EQ(Show(game::GetGlobal(bt_pontos)), "[7,7,7,7]");
+        EXPECT_EQ(game::Real(game::GetGlobalAt(game::rerolls_count, 0)), 1);
+        EXPECT_EQ(Form(0, "Dia"), day);
+        EXPECT_EQ(Form(0, "Noite"), night);
+        EXPECT_EQ(Count(objects::obj_arma), 2);
+    });
+    NewBattle(2);
+}
 
 // ---- The drink and the curupira's feet ----
 
@@ -197,6 +311,58 @@ TEST_F(ScreenEffects, OverlappingCurupirasInvertUntilTheNewerEnds)
         game::SetOn(feet, bt_curupira_ativo, false);
         Call(bt_instance_destroy, {int(objects::obj_efeito_temp)});
     }
+}
+
+// ---- Currencies ----
+
+TEST_F(Battle, BlessingPointsRoundUpPerPlayerAndReisTakeTheDifficulty)
+{
+    Guard([&] {
+        // Two players by day, multipliers 1.25 and 0.33 (each form's own bonus, nothing equipped):
+        // any pickup of 10 gives player 0 ceil(12.5) and player 1 ceil(3.3); one of 4 gives exactly 5
+        // and ceil(1.32). Players 2 and 3 play no part.
+        game::SetGlobal(bt_players, 2);
+        game::SetGlobal(bt_pontos, Call(fixture_array_create, {4, 0}));
+        const double mult[] = {1.25, 0.33};
+        for (int32_t p = 0; p < 2; ++p) {
+            const int32_t day = Id(Fn(&game::player_get_instancia, {p, "Dia"}));
+            game::SetOn(day, bt_mult_bencao, mult[p]);
+            ASSERT_DOUBLE_EQ(Real(&game::atributo_get_valor_final_de_ganho_de_pontos_de_bencao, {day}), mult[p]);
+        }
+        Fn(&game::pontos_de_bencao_add, {10});
+        EXPECT_EQ(Show(game::GetGlobal(bt_pontos)), "[13,4,0,0]");
+        Fn(&game::pontos_de_bencao_add, {4});
+        EXPECT_EQ(Show(game::GetGlobal(bt_pontos)), "[18,6,0,0]");
+        for (int32_t p = 0; p < 2; ++p) game::SetOn(Id(Fn(&game::player_get_instancia, {p, "Dia"})), bt_mult_bencao, 1);
+
+        // Réis: the factor of the current difficulty, 1, 1, 1.05 and 1.1, never rounded.
+        const double factor[] = {1, 1, 1.05, 1.1};
+        const RValue difficulty = game::GetGlobal(game::dificuldade_atual);
+        for (int32_t d = 0; d < 4; ++d) {
+            game::SetGlobal(game::reis, 0.5);
+            game::SetGlobal(game::dificuldade_atual, d);
+            Fn(&game::reis_add_peleja, {3});
+            EXPECT_DOUBLE_EQ(game::Real(game::GetGlobal(game::reis)), 0.5 + 3 * factor[d]) << d;
+        }
+        game::SetGlobal(game::dificuldade_atual, difficulty);
+        game::SetGlobal(game::reis, 0);
+    });
+}
+
+TEST_F(Battle, TheCounterStaysWithTheCamera)
+{
+    Guard([&] {
+        // The plate's place is the view's top-left corner plus (250, 514), whatever the camera did.
+        const int32_t counter = First(objects::obj_peleja_contador_pontos_de_bencao);
+        ASSERT_NE(counter, -4);
+        for (const auto& [x, y] : {std::pair{15000.0, 15000.0}, std::pair{400.0, 9000.0}}) {
+            game::SetGlobal(game::cam_x, x);
+            game::SetGlobal(game::cam_y, y);
+            game::obj_peleja_contador_pontos_de_bencao_draw(Instance_Find(counter), Instance_Find(counter));
+            EXPECT_EQ(game::GetRealOn(counter, bt_x), x - game::GetGlobalReal(game::xMEIO) + 250);
+            EXPECT_EQ(game::GetRealOn(counter, bt_y), y - game::GetGlobalReal(game::yMEIO) + 514);
+        }
+    });
 }
 
 }  // namespace battle_test
