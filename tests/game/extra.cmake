@@ -143,6 +143,12 @@ kz_game_test(camp_sound_1k 180)
 # starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
 # over the battle's backdrop under the day tint.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
+# The battle of player 0 (no input) with the drink's effect running from its third frame and 37
+# blessing points collected: the whole picture smeared sideways by the blur filter and leaning by the
+# distortion's sway at full strength (the day form, the red placeholder at the view's centre, its
+# edges doubled left and right, a sandal below it); at the top left the blessing counter, its violet
+# plate with the green blessing icon at its lower left corner and the number 37 on it.
+kz_game_test(cachaca 240)
 # The weapons, one battle each with player 0's day form armed with it (no input: it stands at the
 # view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:
 # - garras: a claw swipe (the green spr_ataque_garras_dia_2k placeholder, its last frame "#5") on
@@ -161,7 +167,7 @@ kz_game_test(chinelo 240)
 kz_game_test(sanfona 240)
 kz_game_test(espingarda 240)
 # Equipment in a battle of player 0 as PE000, started from room 0: two items and a modifier equipped
-# by day and the armour effect ET002 (2.5 s) running, its Step stood in for by the scenario. Over
+# by day and the armour effect ET002 (2.5 s) running. Over
 # the battle's light backdrop the day form stands at the view's centre, a sandal of its starting
 # weapon flying off to the right, and the scenario's sheet, in black at the top left, reads: the 2
 # starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);
