@@ -124,6 +124,8 @@ void RemoveFromForms(CInstance* self, const Global& lists, const RValue& player,
     for (int32_t f = 0; f < 2; ++f) CallFn(self, nullptr, &array_remove, {CheckedElement(forms, f), instance});
 }
 
+void Say(CInstance* self, const RValue& line) { Call(self, nullptr, b_show_debug_message, {line}); }
+
 RValue NoSpritePair(CInstance* self)
 {
     RValue pair = Call(self, nullptr, b_array_create, {2, -1});

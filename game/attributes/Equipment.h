@@ -85,6 +85,16 @@ void CallOnSelf(CInstance* self, CInstance* other, const RValue& behaviour);
 void RemoveFromForms(CInstance* self, const Global& lists, const RValue& player, const RValue& instance);
 // A sprite pair [1k, 2k] standing for no picture yet: [-1, -2].
 RValue NoSpritePair(CInstance* self);
+// The behaviour an equipment instance holds until equipping gives it one: it only writes its line
+// to the debug console.
+void Say(CInstance* self, const RValue& line);
+template <const Const& line>
+RValue& DefaultBehaviour(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    Say(self, line);
+    RValue_SetUndefined(&result);
+    return result;
+}
 }  // namespace equipment
 
 #define KZ_GAME_DECLARE_FUNCTION(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);

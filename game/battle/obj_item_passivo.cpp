@@ -8,7 +8,7 @@
 namespace game {
 namespace item_passivo_objeto {
 
-Builtin b_show_debug_message("show_debug_message"), b_array_create("array_create");
+Builtin b_array_create("array_create");
 Variable v_id("id");
 OwnVariable v_item_id("item_id"), v_nome("nome"), v_atributo_melhorado("atributo_melhorado");
 OwnVariable v_valor_da_melhoria("valor_da_melhoria"), v_relacao_carta_id("relacao_carta_id");
@@ -24,14 +24,6 @@ const Const desligando{"Desligando item padr\xC3\xA3o: Nenhuma a\xC3\xA7\xC3\xA3
 }  // namespace k
 
 constexpr double kNoone = -4;
-
-template <const Const& line>
-RValue& Padrao(CInstance* self, CInstance* other, RValue& result, int, RValue**)
-{
-    Call(self, other, b_show_debug_message, {line});
-    RValue_SetUndefined(&result);
-    return result;
-}
 
 }  // namespace item_passivo_objeto
 
@@ -52,8 +44,8 @@ void obj_item_passivo_create(CInstance* self, CInstance* other)
     SetValue(self, v_personagem_id, k::vazio);
     Set(self, v_player_instance, kNoone);
     Set(self, v_player_n, 0);
-    SetValue(self, v_funcao_ligar, Method(&Padrao<k::ligando>, self));
-    SetValue(self, v_funcao_desligar, Method(&Padrao<k::desligando>, self));
+    SetValue(self, v_funcao_ligar, Method(&equipment::DefaultBehaviour<k::ligando>, self));
+    SetValue(self, v_funcao_desligar, Method(&equipment::DefaultBehaviour<k::desligando>, self));
 }
 
 // Switched off first, so the switch still finds the item where it was.

@@ -10,7 +10,6 @@
 namespace game {
 namespace modificador_objeto {
 
-Builtin b_show_debug_message("show_debug_message");
 Variable v_id("id");
 OwnVariable v_tipo("tipo"), v_raridade("raridade"), v_periodo_do_dia("periodo_do_dia");
 OwnVariable v_numerico_a("valor_numerico_a"), v_numerico_b("valor_numerico_b"), v_numerico_c("valor_numerico_c");
@@ -29,14 +28,6 @@ const Const desligando{"Desligando modificador padr\xC3\xA3o: Nenhuma a\xC3\xA7\
 
 constexpr double kNoone = -4;
 
-template <const Const& line>
-RValue& Padrao(CInstance* self, CInstance* other, RValue& result, int, RValue**)
-{
-    Call(self, other, b_show_debug_message, {line});
-    RValue_SetUndefined(&result);
-    return result;
-}
-
 }  // namespace modificador_objeto
 
 using namespace modificador_objeto;
@@ -53,9 +44,9 @@ void obj_modificador_create(CInstance* self, CInstance*)
     Set(self, v_player_instance, kNoone);
     Set(self, v_player_n, 0);
     SetValue(self, v_personagem_id, k::vazio);
-    SetValue(self, v_funcao_inicial, Method(&Padrao<k::ligando>, self));
-    SetValue(self, v_funcao_update, Method(&Padrao<k::update>, self));
-    SetValue(self, v_funcao_final, Method(&Padrao<k::desligando>, self));
+    SetValue(self, v_funcao_inicial, Method(&equipment::DefaultBehaviour<k::ligando>, self));
+    SetValue(self, v_funcao_update, Method(&equipment::DefaultBehaviour<k::update>, self));
+    SetValue(self, v_funcao_final, Method(&equipment::DefaultBehaviour<k::desligando>, self));
     SetValue(self, v_spr_carta, equipment::NoSpritePair(self));
     SetValue(self, v_spr_planejamento, equipment::NoSpritePair(self));
 }

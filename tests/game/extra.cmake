@@ -96,7 +96,8 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # holds (it steers no player: player 0 plays without the mouse), each piece the 2k variant of its
 # plain pair (the same by night): its ring ("spr_hud_joystick_borda_2k") centred where the finger
 # went down, the knob ("spr_hud_joystick_2k") moved down and right toward the finger, and the arrow
-# ("spr_hud_direcao_joystick_2k") turned that way.
+# ("spr_hud_direcao_joystick_2k") turned that way; at the top left the blessing counter's plate and icon
+# (its 0 cream on the dark plate).
 kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
@@ -141,7 +142,8 @@ kz_game_test(camp_sound_1k 180)
 # where the camera follows it, mirrored to face left (its idle placeholder's label reads backwards),
 # tinted red by the three enemy placeholders (violet) touching it just below, while a sandal of its
 # starting weapon (the small pink placeholder, turned by its spin) flies off to the upper left, all
-# over the battle's backdrop under the day tint.
+# over the battle's backdrop under the day tint; at the top left the blessing counter (a violet plate
+# reading 0, the green blessing icon at its lower left corner), as in every battle picture below.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
 # The battle of player 0 (no input) with the drink's effect running from its third frame and 37
 # blessing points collected: the whole picture smeared sideways by the blur filter and leaning by the

@@ -51,17 +51,6 @@ protected:
         GotoRoom(game::rooms::rm_peleja);
     }
 
-    // Runs a test's body; a script error it raises fails the test with the error's text.
-    template <class F>
-    static void Guard(F&& body)
-    {
-        try {
-            body();
-        } catch (KZVXLException& e) {
-            ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
-        }
-    }
-
     static int32_t Id(const RValue& v) { return int32_t(game::Real(v)); }
     static int32_t First(int object, int32_t n = 0) { return Id(Call(bt_instance_find, {object, n})); }
     static RValue GetBuiltinGlobalRoom() { return game::GetBuiltinGlobal(bt_room); }

@@ -108,17 +108,6 @@ protected:
         g_log.clear();
     }
 
-    // Runs a test's body; a script error it raises fails the test with the error's text.
-    template <class F>
-    static void Guard(F&& body)
-    {
-        try {
-            body();
-        } catch (KZVXLException& e) {
-            ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
-        }
-    }
-
     static int32_t Id(const RValue& v) { return int32_t(game::Real(v)); }
     static bool IsFunction(const RValue& v) { return RValue_Kind(&v) == VALUE_OBJECT; }
     static int32_t Form(int32_t player, const char* period) { return Id(Fn(&game::player_get_instancia, {player, period})); }
