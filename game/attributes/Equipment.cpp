@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "game/attributes/Attributes.h"
+#include "game/core/Utilities.h"
 
 namespace game {
 namespace equipment {
@@ -107,6 +108,29 @@ RValue Lookup(CInstance* self, const Global& table, const RValue& name)
     if (RValue_Kind(&found) == VALUE_UNDEFINED && warned.insert(std::string(table.ref.name) + '\n' + Text(name)).second)
         Call(self, nullptr, b_show_debug_message, {k::sem_funcao, table.ref.name, name});
     return found;
+}
+
+void CallOnSelf(CInstance* self, CInstance* other, const RValue& behaviour)
+{
+    if (RValue_Kind(&behaviour) != VALUE_OBJECT) return;
+    RValue method = behaviour, id = Get(self, v_id), ignored;
+    RValue* args[] = {&id};
+    VM_CallMethod(self, other, &ignored, 1, &method, args);
+}
+
+void RemoveFromForms(CInstance* self, const Global& lists, const RValue& player, const RValue& instance)
+{
+    const RValue forms = CheckedElement(GetGlobal(lists), RValue_ToInt32(&player));
+    for (int32_t f = 0; f < 2; ++f) CallFn(self, nullptr, &array_remove, {CheckedElement(forms, f), instance});
+}
+
+void Say(CInstance* self, const RValue& line) { Call(self, nullptr, b_show_debug_message, {line}); }
+
+RValue NoSpritePair(CInstance* self)
+{
+    RValue pair = Call(self, nullptr, b_array_create, {2, -1});
+    StoreElement(pair, 1, -2);
+    return pair;
 }
 
 }  // namespace equipment

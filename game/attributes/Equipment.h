@@ -77,6 +77,24 @@ RValue VariableOf(CInstance* self, const RValue& instance, const char* name);
 // A behaviour table's entry for a name: undefined for a name it does not hold, written to the debug
 // console the first time that table is asked for that name.
 RValue Lookup(CInstance* self, const Global& table, const RValue& name);
+// Calls a behaviour an instance holds on itself, with its own id as the argument (the equipment
+// instances' own events): nothing when the value is not a function.
+void CallOnSelf(CInstance* self, CInstance* other, const RValue& behaviour);
+// Removes every occurrence of an instance id from both form lists of a player in one of the
+// [player][form] list globals (the runtime's index error for a player outside the lists).
+void RemoveFromForms(CInstance* self, const Global& lists, const RValue& player, const RValue& instance);
+// A sprite pair [1k, 2k] standing for no picture yet: [-1, -2].
+RValue NoSpritePair(CInstance* self);
+// The behaviour an equipment instance holds until equipping gives it one: it only writes its line
+// to the debug console.
+void Say(CInstance* self, const RValue& line);
+template <const Const& line>
+RValue& DefaultBehaviour(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    Say(self, line);
+    RValue_SetUndefined(&result);
+    return result;
+}
 }  // namespace equipment
 
 #define KZ_GAME_DECLARE_FUNCTION(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);

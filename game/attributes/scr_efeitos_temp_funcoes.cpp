@@ -27,7 +27,7 @@ OwnVariable v_valor_auxiliar_string_a("valor_auxiliar_string_a"), v_valor_auxili
 OwnVariable v_valor_auxiliar_real_a("valor_auxiliar_real_a"), v_valor_auxiliar_real_b("valor_auxiliar_real_b");
 OwnVariable v_cachaca_ativo("cachaca_ativo"), v_cachaca_desligando("cachaca_desligando"), v_curupira_ativo("curupira_ativo");
 OwnVariable v_virar_piao("virar_piao"), v_piao_inst("piao_inst"), v_inst_player("inst_player");
-OwnVariable v_efeito_congelar("efeito_congelar");
+OwnVariable v_efeito_congelar("efeito_congelar"), v_inicializou("inicializou");
 
 namespace k {
 const Const ligar_atributo{"LIGAR_ATRIBUTO"}, desligar_atributo{"DESLIGAR_ATRIBUTO"}, ligar_cachaca{"LIGAR_CACHACA"};
@@ -144,15 +144,17 @@ RValue& DesligarCachaca(CInstance* self, CInstance*, RValue& result, int, RValue
     return result;
 }
 
-// "LIGAR_PES_CURUPIRA": inverted movement on, and every older twin's end made a no-op, so only the
-// newest instance's end switches it off.
+// "LIGAR_PES_CURUPIRA": inverted movement on, and the end of every twin already started made a
+// no-op, so only the newest instance's end switches it off. A twin not started yet keeps its end:
+// it starts later (two started in one step) and clears the older one's then, where clearing its
+// own would leave no end to switch the movement back.
 RValue& LigarCurupira(CInstance* self, CInstance*, RValue& result, int argc, RValue** args)
 {
     RValue_SetUndefined(&result);
     if (Exists(self, int(objects::obj_aux_pes_curupira))) SetOn(objects::obj_aux_pes_curupira, v_curupira_ativo, true);
     Call(self, nullptr, b_show_debug_message, {k::curupira_ativo});
     ForEachTwin(self, Param(argc, args, 0), [&](CInstance* twin) {
-        SetValue(twin, v_funcao_final, Method(&Nada));
+        if (Truthy(Get(twin, v_inicializou))) SetValue(twin, v_funcao_final, Method(&Nada));
         return false;
     });
     return result;

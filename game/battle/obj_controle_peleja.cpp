@@ -1,16 +1,18 @@
 // The battle controller: its Create prepares a battle each time the battle room is entered fresh
-// (a return from planning finds the room kept and runs nothing). It starts the time line over,
-// clears the blessing points, the backpack, the active temporary effects and the attribute
-// accumulators, makes both forms of every local player and equips their starting weapons (the
-// animal form's for the day, the human form's for the night), and starts the first turn, which
-// activates the form of its period.
+// (a return from planning finds the room kept and runs nothing). It resets what a run gathers
+// between battles (the hand, the time line, the blessing points, the backpack, the active temporary
+// effects, the three attribute accumulators, the bans and rerolls), makes both forms of every local
+// player and equips their starting weapons (the animal form's for the day, the human form's for the
+// night), and starts the first turn, which activates the form of its period.
 //
-// PROVISIONAL: the hand, bans and rerolls have no units yet; their resets join this Create when
-// those areas land.
+// The order matters twice: the accumulators are cleared before any player or weapon exists, as
+// equipping feeds them; and a player's weapons are equipped once both of its forms exist, as a
+// weapon goes to the form its player number and period find.
 #include "game/attributes/Attributes.h"
 #include "game/attributes/Equipment.h"
 #include "game/battle/Players.h"
 #include "game/battle/Weapons.h"
+#include "game/cards/Cards.h"
 #include "game/core/Contract.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
@@ -33,6 +35,7 @@ using namespace controle_peleja;
 
 void obj_controle_peleja_create(CInstance* self, CInstance* other)
 {
+    CallFn(self, other, &cartas_em_maos_limpar);
     CallFn(self, other, &linha_do_tempo_set);
     SetGlobal(pontos_de_bencao, Call(self, other, b_array_create, {4, 0}));
     CallFn(self, other, &mochila_limpar_equipados);
@@ -40,12 +43,13 @@ void obj_controle_peleja_create(CInstance* self, CInstance* other)
     CallFn(self, other, &itens_atributos_reset);
     CallFn(self, other, &modificadores_atributos_reset);
     CallFn(self, other, &efeitos_temp_atributos_reset);
+    CallFn(self, other, &cartas_banidas_reset);
+    CallFn(self, other, &rerolls_reset);
     for (int32_t i = 0; i < int32_t(Real(GetGlobal(multiplayer_n_jogadores))); ++i) {
         CallFn(self, other, &player_criar_instancia, {i, k::dia});
         CallFn(self, other, &player_criar_instancia, {i, k::noite});
-        RValue none;
-        CallFn(self, other, &arma_equipar, {GetGlobalAt(arma_inicial_animal, i), k::dia, i, none});
-        CallFn(self, other, &arma_equipar, {GetGlobalAt(arma_inicial_humano, i), k::noite, i, none});
+        CallFn(self, other, &arma_equipar, {GetGlobalAt(arma_inicial_animal, i), k::dia, i});
+        CallFn(self, other, &arma_equipar, {GetGlobalAt(arma_inicial_humano, i), k::noite, i});
     }
     CallFn(self, other, &linha_do_tempo_start);
 }

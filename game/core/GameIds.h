@@ -692,6 +692,7 @@
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
     U(GlobalScript, scr_planejamento, 0, 0, global_scr_planejamento) \
+    U(GlobalScript, scr_economia, 0, 0, global_scr_economia) \
     U(GlobalScript, scr_cartas_em_maos, 0, 0, global_scr_cartas_em_maos) \
     U(GlobalScript, scr_cartas_ofertadas_planejamento, 0, 0, global_scr_cartas_ofertadas_planejamento) \
     U(GlobalScript, scr_gerenciamento_cartas_sorteio, 0, 0, global_scr_gerenciamento_cartas_sorteio) \
@@ -908,6 +909,7 @@
     U(Object, obj_armeira_arma, Create, 0, obj_armeira_arma_create) \
     U(Object, obj_armeira, Create, 0, obj_armeira_create) \
     U(Object, obj_aux_cachaca, Create, 0, obj_aux_cachaca_create) \
+    U(Object, obj_aux_cachaca, Draw, 0, obj_aux_cachaca_draw) \
     U(Object, obj_aux_pes_curupira, Create, 0, obj_aux_pes_curupira_create) \
     U(Object, obj_armeira_bandeiras, PreCreate, 0, obj_armeira_bandeiras_pre_create) \
     U(Object, obj_armeira_bandeiras, Create, 0, obj_armeira_bandeiras_create) \
@@ -971,6 +973,13 @@
     U(Object, obj_hud_peleja_efeitos_temporarios_controller, Create, 0, obj_hud_peleja_efeitos_temporarios_controller_create) \
     U(Object, obj_hud_peleja_efeitos_temporarios_controller, Draw, 0, obj_hud_peleja_efeitos_temporarios_controller_draw) \
     U(Object, obj_draw_barras_de_vida_player, Draw, 0, obj_draw_barras_de_vida_player_draw) \
+    U(Object, obj_peleja_contador_pontos_de_bencao, Create, 0, obj_peleja_contador_pontos_de_bencao_create) \
+    U(Object, obj_peleja_contador_pontos_de_bencao, Draw, 0, obj_peleja_contador_pontos_de_bencao_draw) \
+    U(Object, obj_efeito_temp, Create, 0, obj_efeito_temp_create) \
+    U(Object, obj_efeito_temp, Destroy, 0, obj_efeito_temp_destroy) \
+    U(Object, obj_efeito_temp, Step, 0, obj_efeito_temp_step) \
+    U(Object, obj_modificador, Create, 0, obj_modificador_create) \
+    U(Object, obj_modificador, Destroy, 0, obj_modificador_destroy) \
     U(Object, obj_virtual_joystick, Create, 0, obj_virtual_joystick_create) \
     U(Object, obj_virtual_joystick, Gesture, 66, obj_virtual_joystick_drag_start) \
     U(Object, obj_virtual_joystick, Gesture, 67, obj_virtual_joystick_dragging) \
@@ -982,6 +991,8 @@
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
     U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
     U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
+    U(Object, obj_item_passivo, Create, 0, obj_item_passivo_create) \
+    U(Object, obj_item_passivo, Destroy, 0, obj_item_passivo_destroy) \
     U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
     U(Object, obj_vezmora_controller, Create, 0, obj_vezmora_controller_create) \
     U(Object, obj_vezmora_controller, Alarm, 0, obj_vezmora_controller_alarm_0) \

@@ -31,6 +31,7 @@
     S(camp_sound, rm_inicializacao)   \
     S(camp_sound_1k, rm_inicializacao)   \
     S(battle, rm_inicializacao)      \
+    S(cachaca, rm_inicializacao)     \
     S(camp, rm_inicializacao)      \
     S(garras, rm_inicializacao)      \
     S(peixeira, rm_inicializacao)    \

@@ -2,12 +2,8 @@
 // item and modifier blessings at level 2: two of each) starts a battle; in the battle room, whose
 // controller made both forms, it equips by day the items IT002 (armour +12) and IT001 (healing +11)
 // and the modifier MO006 (healing +5 per equipped piece of the class Couro, IT002 being one), and
-// activates ET002 (armour +10 for 2.5 s) for player 0 by day.
-//
-// Standing in for the effect instance's own Step and Destroy (a later area's), each step while the
-// time line is in the effect's period runs its start behaviour once, then its update, and counts
-// its timer down by the corrected frame time; below 0 the instance leaves its lists, runs its end
-// behaviour and is destroyed.
+// activates ET002 (armour +10 for 2.5 s) for player 0 by day, which the effect instance's own Step
+// starts, updates and ends.
 //
 // Every 30 frames, and once more when the effect has ended, the console gets the backpack counts,
 // the active-effect lists and the values; the same sheet is drawn in black over the battle's top
@@ -20,11 +16,9 @@
 #include "game/battle/Players.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
-#include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
-#include "game/core/Utilities.h"
 #include "game/scenarios/Scenarios.h"
 
 namespace game {
@@ -32,12 +26,12 @@ namespace equipar_scenario {
 
 Builtin fn_call_later("call_later"), fn_layer_get_id("layer_get_id"), fn_layer_script_end("layer_script_end");
 Builtin fn_draw_set_font("draw_set_font"), fn_draw_set_colour("draw_set_colour"), fn_draw_set_halign("draw_set_halign");
+Builtin fn_draw_set_valign("draw_set_valign");
 Builtin fn_draw_text("draw_text"), fn_string("string"), fn_show_debug_message("show_debug_message");
-Builtin fn_instance_exists("instance_exists"), fn_instance_destroy("instance_destroy"), fn_array_set("array_set");
+Builtin fn_instance_exists("instance_exists"), fn_array_set("array_set");
 Builtin fn_camera_get_view_x("camera_get_view_x"), fn_camera_get_view_y("camera_get_view_y");
-Variable v_view_camera("view_camera"), v_id("id");
-OwnVariable v_periodo_do_dia("periodo_do_dia"), v_timer("timer"), v_nome("nome"), v_funcao_inicial("funcao_inicial");
-OwnVariable v_funcao_update("funcao_update"), v_funcao_final("funcao_final");
+Variable v_view_camera("view_camera");
+OwnVariable v_timer("timer"), v_nome("nome");
 
 constexpr int kFramesUnit = 1;  // call_later's units: 0 seconds, 1 frames
 constexpr int kEvery = 30;
@@ -48,7 +42,7 @@ const Const pe000{"PE000"}, dia{"Dia"}, noite{"Noite"}, it001{"IT001"}, it002{"I
 }
 
 RValue g_effect;
-bool g_started = false, g_ended = false;
+bool g_ended = false;
 int32_t g_frames = 0;
 
 std::string Number(CInstance* self, double v) { return Text(Call(self, nullptr, fn_string, {v})); }
@@ -102,35 +96,14 @@ void Print(CInstance* self)
     for (const std::string& line : Sheet(self)) Call(self, nullptr, fn_show_debug_message, {line.c_str()});
 }
 
-// A behaviour the effect keeps, called with the effect as self and as its argument.
-void Run(const OwnVariable& slot) { equipment::CallBehaviour(nullptr, GetOn(RValue_ToInt32(&g_effect), slot), g_effect); }
-
-// The effect instance's Step and Destroy, as the battle room's effect object will run them.
-void StepEffect()
-{
-    const int32_t e = RValue_ToInt32(&g_effect);
-    if (CallReal(nullptr, nullptr, fn_instance_exists, {g_effect}) < 0.5) return;
-    if (!Equal(CallFn(nullptr, nullptr, &linha_do_tempo_get_periodo_do_dia_agora), GetOn(e, v_periodo_do_dia))) return;
-    if (!g_started) {
-        g_started = true;
-        Run(v_funcao_inicial);
-    }
-    Run(v_funcao_update);
-    SetOn(e, v_timer, GetRealOn(e, v_timer) - GetGlobalReal(delta_time_corrigido));
-    if (GetRealOn(e, v_timer) >= 0) return;
-    for (const Global* lists : {&efeitos_temp_ativos_bons, &efeitos_temp_ativos_ruins})
-        for (int32_t form = 0; form < 2; ++form)
-            CallFn(nullptr, nullptr, &array_remove, {ElementOf(ElementOf(GetGlobal(*lists), 0), form), g_effect});
-    Run(v_funcao_final);
-    Call(nullptr, nullptr, fn_instance_destroy, {g_effect});
-    g_ended = true;
-}
+// Whether the effect instance has ended (its own Step destroys it once its time runs out).
+bool EffectGone() { return CallReal(nullptr, nullptr, fn_instance_exists, {g_effect}) < 0.5; }
 
 RValue& EachFrame(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     RValue_SetUndefined(&result);
     const bool running = !g_ended;
-    StepEffect();
+    g_ended = EffectGone();
     ++g_frames;
     if (running && (g_frames % kEvery == 0 || g_ended)) Print(nullptr);
     return result;
@@ -145,6 +118,7 @@ RValue& DrawSheet(CInstance* self, CInstance* other, RValue& result, int, RValue
     const double x = CallReal(self, other, fn_camera_get_view_x, {camera}), y = CallReal(self, other, fn_camera_get_view_y, {camera});
     Call(self, other, fn_draw_set_font, {int(fonts::fnt_texto)});
     Call(self, other, fn_draw_set_halign, {0});
+    Call(self, other, fn_draw_set_valign, {0});  // the HUD's counter leaves it at the middle
     Call(self, other, fn_draw_set_colour, {0});
     const std::vector<std::string> lines = Sheet(self);
     for (size_t i = 0; i < lines.size(); ++i) Call(self, other, fn_draw_text, {x + 40, y + 40 + 48 * int(i), lines[i].c_str()});

@@ -28,9 +28,11 @@
 #include "game/core/Saving.h"
 #include "game/scenarios/Scenarios.h"
 #include "runner/code/CodeLink.h"
+#include "runner/gc/ScriptObject.h"
 #include "runner/room/Room_Class.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run.h"
+#include "runner/vm/VM_Errors.h"
 
 // Built-ins resolve by name when the game's link is registered, so they live at namespace scope.
 inline const game::Builtin fixture_array_create("array_create");
@@ -118,6 +120,17 @@ protected:
             ++done;
         }
         return done;
+    }
+
+    // Runs a test's body; a script error it raises fails the test with the error's text.
+    template <class F>
+    static void Guard(F&& body)
+    {
+        try {
+            body();
+        } catch (KZVXLException& e) {
+            ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
+        }
     }
 
     static CInstance* Self() { return g_RunRoom ? g_RunRoom->active.head : nullptr; }

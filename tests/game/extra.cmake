@@ -99,7 +99,8 @@ kz_game_test(cartas_en 3 ENV LANG=en_US.UTF-8)
 # ("spr_hud_direcao_joystick_2k") turned that way. At the top left the battle HUD by night: the
 # stopwatch (its dial just turned from the night's start, "2/30" dark on the dark backdrop) and the
 # strip, its night band ("spr_hud_faixa_noite_2k") and the markers moon, sun, moon, sun; the night
-# form's life bar lies under the placeholders drawn over it.
+# form's life bar lies under the placeholders drawn over it; by them the blessing counter's plate and
+# icon (its 0 cream on the dark plate).
 kz_game_test(runflow 240 SCRIPT drag.txt)
 # The attribute engine on one PE000 player by day with AR000 as its weapon, an item adding 30 to
 # maximum life and a modifier multiplying weapon damage by 1.25: in white on room 0's black
@@ -148,8 +149,15 @@ kz_game_test(camp_sound_1k 180)
 # and pause ("spr_hud_pause_2k") buttons. The battle HUD by day: at the top left the stopwatch
 # 10 s into the 60 s day (the dial turned a sixth of its half turn, "1/30" under it) and the strip
 # with its markers sun, moon, sun, moon; under the form its wide life bar, nearly full, dark-framed,
-# and a thin bar under each enemy.
+# and a thin bar under each enemy; at the top left too the blessing counter (a violet plate reading
+# 0, the green blessing icon at its lower left corner), as in every battle picture below.
 kz_game_test(battle 600 SCRIPT battle_walk.txt)
+# The battle of player 0 (no input) with the drink's effect running from its third frame and 37
+# blessing points collected: the whole picture smeared sideways by the blur filter and leaning by the
+# distortion's sway at full strength (the day form, the red placeholder at the view's centre, its
+# edges doubled left and right, a sandal below it); at the top left the blessing counter, its violet
+# plate with the green blessing icon at its lower left corner and the number 37 on it.
+kz_game_test(cachaca 240)
 # The weapons, one battle each with player 0's day form armed with it (no input: it stands at the
 # view's centre, facing right, while the scenario's enemies close in), each caught mid-attack:
 # - garras: a claw swipe (the green spr_ataque_garras_dia_2k placeholder, its last frame "#5") on
@@ -170,7 +178,7 @@ kz_game_test(chinelo 240)
 kz_game_test(sanfona 240)
 kz_game_test(espingarda 240)
 # Equipment in a battle of player 0 as PE000, started from room 0: two items and a modifier equipped
-# by day and the armour effect ET002 (2.5 s) running, its Step stood in for by the scenario. Over
+# by day and the armour effect ET002 (2.5 s) running. Over
 # the battle's light backdrop the day form stands at the view's centre, a sandal of its starting
 # weapon flying off to the right, and the scenario's sheet, in black at the top left, reads: the 2
 # starting weapons (0 free), 2 items (0 free), 1 good modifier (1 free), no bad one (2 free);

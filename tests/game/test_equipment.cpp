@@ -1,12 +1,9 @@
 // Equipment and temporary effects on the stand-in data file loaded in this process, in the battle
 // room with the forms of players 0 and 1: the backpack's counts, free slots and clearing; the
-// passive items' switches, equipping and class count; the modifiers' functions and equipping; the
-// temporary effects' activation, lists and behaviours on a fake clock.
-//
-// The equipment objects' own events belong to a later area: the tests stand in for them with
-// doubles (a Destroy that switches the piece off and takes it out of the backpack; an effect Step
-// that starts, updates and counts down the instance; a weapon that is a plain obj_arma carrying
-// `class` and `player_n`; a top's smoke whose `fim_start` records its calls).
+// passive items' switches, equipping, class count and end; the modifiers' functions, equipping and
+// end; the temporary effects' activation, lists, behaviours and the effect instance's life on a fake
+// clock. A weapon here is a plain obj_arma carrying `class` and `player_n`; a top's smoke is a double
+// whose `fim_start` records its calls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,7 +30,7 @@ namespace objects = game::objects;
 
 game::Builtin eq_instance_create_depth("instance_create_depth"), eq_instance_destroy("instance_destroy");
 game::Builtin eq_instance_exists("instance_exists"), eq_instance_number("instance_number"), eq_json_parse("json_parse");
-game::Builtin eq_array_create("array_create"), eq_array_push("array_push"), eq_layer_get_name("layer_get_name");
+game::Builtin eq_ds_map_set("ds_map_set"), eq_array_create("array_create"), eq_array_push("array_push"), eq_layer_get_name("layer_get_name");
 game::Global eq_players("multiplayer_n_jogadores");
 game::Variable eq_id("id"), eq_x("x"), eq_y("y"), eq_layer("layer");
 game::Variable eq_player_n("player_n"), eq_periodo("periodo_do_dia"), eq_player_instance("player_instance");
@@ -48,7 +45,7 @@ game::Variable eq_duracao("duracao"), eq_real_a("valor_auxiliar_real_a"), eq_str
 game::Variable eq_cachaca_ativo("cachaca_ativo"), eq_cachaca_desligando("cachaca_desligando");
 game::Variable eq_curupira_ativo("curupira_ativo"), eq_virar_piao("virar_piao"), eq_piao_inst("piao_inst");
 game::Variable eq_inst_player("inst_player"), eq_inst_fumaca("inst_fumaca"), eq_fim_start("fim_start");
-game::Variable eq_efeito_congelar("efeito_congelar"), eq_iniciado("iniciado_teste");
+game::Variable eq_efeito_congelar("efeito_congelar"), eq_inicializou("inicializou");
 
 constexpr int kNoone = -4;
 const char* const kDano = "Dano das armas (TIKO/ZARO)";
@@ -58,6 +55,30 @@ std::vector<int32_t> g_fimStart;
 RValue& RecordFimStart(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     g_fimStart.push_back(int32_t(game::Real(game::Get(self, eq_id))));
+    RValue_SetUndefined(&result);
+    return result;
+}
+
+// What the recording behaviours saw, in call order: a letter per call (i start, u update, f end,
+// l switch-on, d switch-off, t turn change), upper case when the instance was in one of the backpack
+// or active-effect lists at that moment.
+std::string g_log;
+bool Listed(const RValue& id)
+{
+    for (const game::Global* g : {&game::efeitos_temp_ativos_bons, &game::efeitos_temp_ativos_ruins, &game::mochila_equipados_itens,
+                                  &game::mochila_equipados_mod_bons, &game::mochila_equipados_mod_ruins})
+        for (int32_t p = 0; p < 4; ++p)
+            for (int32_t f = 0; f < 2; ++f) {
+                const RValue list = game::ElementOf(game::ElementOf(game::GetGlobal(*g), p), f);
+                for (int32_t i = 0; i < game::LengthOf(list); ++i)
+                    if (game::Equal(game::ElementOf(list, i), id)) return true;
+            }
+    return false;
+}
+template <char C>
+RValue& Record(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
+{
+    g_log += Listed(game::Param(argc, args, 0)) ? char(C - 'a' + 'A') : C;
     RValue_SetUndefined(&result);
     return result;
 }
@@ -84,17 +105,7 @@ protected:
         Fn(&game::linha_do_tempo_set);
         game::SetGlobal(game::delta_time_corrigido, 16667);
         g_fimStart.clear();
-    }
-
-    // Runs a test's body; a script error it raises fails the test with the error's text.
-    template <class F>
-    static void Guard(F&& body)
-    {
-        try {
-            body();
-        } catch (KZVXLException& e) {
-            ADD_FAILURE() << RValue_StringOrEmpty(KZObjectBase_FindVarByName(e.value.obj, "longMessage"));
-        }
+        g_log.clear();
     }
 
     static int32_t Id(const RValue& v) { return int32_t(game::Real(v)); }
@@ -165,43 +176,8 @@ protected:
     static void Run(const RValue& fn, int32_t instance) { game::equipment::CallBehaviour(Self(), fn, Arg(instance).v); }
     static void RunStored(int32_t instance, const game::Variable& slot) { Run(game::GetOn(instance, slot), instance); }
 
-    // The Destroy double of the item and modifier objects: the piece switched off, its id out of both
-    // form lists of its player in the given backpack lists, the instance gone.
-    static void Destroy(int32_t id, const game::Variable& end, std::initializer_list<const game::Global*> lists)
-    {
-        RunStored(id, end);
-        const int32_t player = Id(game::GetOn(id, eq_player_n));
-        for (const game::Global* g : lists)
-            for (int32_t form = 0; form < 2; ++form) {
-                const RValue list = game::ElementOf(game::ElementOf(game::GetGlobal(*g), player), form);
-                Fn(&game::array_remove, {list, game::GetOn(id, eq_id)});
-            }
-        Call(eq_instance_destroy, {id});
-    }
-    // The Destroy double of the effect object: out of its player's four lists, then its end.
-    static void DestroyEffect(int32_t id)
-    {
-        const int32_t player = Id(game::GetOn(id, eq_player_n));
-        for (const game::Global* g : {&game::efeitos_temp_ativos_bons, &game::efeitos_temp_ativos_ruins})
-            for (int32_t form = 0; form < 2; ++form)
-                Fn(&game::array_remove, {game::ElementOf(game::ElementOf(game::GetGlobal(*g), player), form), game::GetOn(id, eq_id)});
-        RunStored(id, eq_funcao_final);
-        Call(eq_instance_destroy, {id});
-    }
-    // The Step double of the effect object on the fake clock: in its period only, the start once,
-    // the update, the time counted down by the corrected frame time; below 0 the instance ends.
-    static void StepEffect(int32_t id)
-    {
-        const RValue agora = Fn(&game::linha_do_tempo_get_periodo_do_dia_agora);
-        if (!game::Equal(agora, game::GetOn(id, eq_periodo))) return;
-        if (!game::Equal(game::GetOn(id, eq_iniciado), Arg(true).v)) {
-            game::SetOn(id, eq_iniciado, true);
-            RunStored(id, eq_funcao_inicial);
-        }
-        RunStored(id, eq_funcao_update);
-        game::SetOn(id, eq_timer, game::Real(game::GetOn(id, eq_timer)) - game::GetGlobalReal(game::delta_time_corrigido));
-        if (game::Real(game::GetOn(id, eq_timer)) < 0) DestroyEffect(id);
-    }
+    // One Step event of an effect instance.
+    static void Step(int32_t id) { game::obj_efeito_temp_step(Instance_Find(id), Instance_Find(id)); }
     static RValue Behaviour(const char* name) { return Fn(&game::efeito_temp_get_funcao, {name}); }
     static int32_t Activate(const Arg& effect, const char* period, int32_t player)
     {
@@ -241,7 +217,7 @@ TEST_F(Equipment, CountsAndFreeSlotsTakeBothFormsUnclamped)
         std::vector<int32_t> items;
         for (const char* period : {"Dia", "Noite", "Dia"}) items.push_back(Id(Fn(&game::item_equipar, {"IT000", period, 0, true})));
         EXPECT_EQ(Real(&game::mochila_get_n_itens_slots, {0}), -2);
-        Destroy(items[1], eq_funcao_desligar, {&game::mochila_equipados_itens});
+        Call(eq_instance_destroy, {items[1]});
         EXPECT_EQ(Real(&game::mochila_get_n_itens_equipados, {0}), 2);
         EXPECT_EQ(Real(&game::mochila_get_n_itens_slots, {0}), -1);
         EXPECT_EQ(Real(&game::mochila_get_n_itens_equipados, {1}), 0);
@@ -356,7 +332,7 @@ TEST_F(Equipment, EquippingAnItem)
         EXPECT_EQ(Show(game::GetOn(odd, eq_funcao_ligar)), "undefined");
         EXPECT_EQ(Show(Changes(ga::itens, 1, 1, game::ATRIBUTO_NUMERO_PROJETEIS)), "-1");
         EXPECT_EQ(Ids(game::mochila_equipados_itens, 1, 1), std::vector<int32_t>{odd});
-        Destroy(odd, eq_funcao_desligar, {&game::mochila_equipados_itens});
+        Call(eq_instance_destroy, {odd});
         EXPECT_EQ(Real(&game::mochila_get_n_itens_equipados, {1}), 0);
     });
 }
@@ -617,23 +593,118 @@ TEST_F(Equipment, EffectLivesOnTheFakeClock)
         // ET002 (armour +10 for 2.5 s) for player 0 by night waits through the day; once the night
         // comes it starts, and after three seconds' steps it ends, its change and list entry gone.
         const int32_t e = Activate("ET002", "Noite", 0);
-        game::SetOn(e, eq_iniciado, false);
         game::SetGlobal(game::delta_time_corrigido, 1000000);
-        StepEffect(e);
+        Step(e);
         EXPECT_EQ(game::GetRealOn(e, eq_timer), 2500000);
         EXPECT_EQ(Show(Changes(ga::efeitos_temp, 0, 1, game::ATRIBUTO_ARMADURA)), "-1");
         game::SetGlobal(game::linha_do_tempo_turno_atual, 1);  // the night
         for (double left : {1500000.0, 500000.0}) {
-            StepEffect(e);
+            Step(e);
             EXPECT_EQ(game::GetRealOn(e, eq_timer), left);
             EXPECT_EQ(Real(&game::efeitos_temp_atributos_get, {0, "Noite", game::ATRIBUTO_ARMADURA}), 10);
         }
-        StepEffect(e);
+        Step(e);
         EXPECT_FALSE(Exists(e));
         EXPECT_EQ(Ids(game::efeitos_temp_ativos_bons, 0, 1), std::vector<int32_t>{});
         EXPECT_EQ(Show(Changes(ga::efeitos_temp, 0, 1, game::ATRIBUTO_ARMADURA)), "[]");
         EXPECT_EQ(Real(&game::efeitos_temp_atributos_get, {0, "Noite", game::ATRIBUTO_ARMADURA}), 0);
     });
+}
+
+TEST_F(Equipment, EffectInstanceLifecycle)
+{
+    // ET002 (good) of player 0 with recording behaviours, stepped `steps` times from a timer of
+    // `duracao`: what ran (upper case while still listed), whether it lives on and its time left.
+    const struct Case {
+        const char* what;
+        const char* period;
+        int32_t turn;  // 0 a day turn, 1 a night turn
+        bool planning, paused;
+        double duracao;
+        int steps;
+        const char* log;
+        bool alive;
+        double timer;
+    } cases[] = {
+        {"starts and updates in its first step", "Dia", 0, false, false, 5000, 1, "IU", true, 4000},
+        {"updates every step after", "Dia", 0, false, false, 5000, 3, "IUUU", true, 2000},
+        {"a night effect in a night turn", "Noite", 1, false, false, 5000, 1, "IU", true, 4000},
+        {"waits in the other period", "Noite", 0, false, false, 5000, 3, "", true, 5000},
+        {"waits in planning", "Dia", 0, true, false, 5000, 3, "", true, 5000},
+        {"a pause freezes it", "Dia", 0, false, true, 5000, 3, "", true, 5000},
+        {"no duration runs all three once", "Dia", 0, false, false, 0, 1, "IUf", false, 0},
+        {"a timer of exactly 0 survives the step", "Dia", 0, false, false, 2000, 2, "IUU", true, 0},
+        {"and ends in the next, out of its lists first", "Dia", 0, false, false, 2000, 3, "IUUUf", false, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Guard([&] {
+            game::SetGlobal(game::delta_time_corrigido, 1000);
+            game::SetGlobal(game::linha_do_tempo_turno_atual, c.turn);
+            Swap planning(game::in_planejamento, Arg(c.planning).v), paused(game::in_pause_any, Arg(c.paused).v);
+            const int32_t e = Activate("ET002", c.period, 0);
+            game::SetOn(e, eq_funcao_inicial, game::Method(&Record<'i'>));
+            game::SetOn(e, eq_funcao_update, game::Method(&Record<'u'>));
+            game::SetOn(e, eq_funcao_final, game::Method(&Record<'f'>));
+            game::SetOn(e, eq_duracao, c.duracao);
+            game::SetOn(e, eq_timer, c.duracao);
+            for (int i = 0; i < c.steps && Exists(e); ++i) Step(e);
+            EXPECT_EQ(g_log, c.log) << c.what;
+            EXPECT_EQ(Exists(e), c.alive) << c.what;
+            if (c.alive) {
+                EXPECT_EQ(game::GetRealOn(e, eq_timer), c.timer) << c.what;
+            } else {
+                EXPECT_FALSE(Listed(Arg(e).v)) << c.what;
+            }
+        });
+    }
+    game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+}
+
+TEST_F(Equipment, ItemsAndModifiersRunTheirBehavioursAroundTheirLists)
+{
+    Guard([&] {
+        // Behaviours under names of their own in the two tables, and one item and one modifier row
+        // naming them.
+        const struct {
+            const game::Global* table;
+            const char* name;
+            CompiledScriptFn fn;
+        } entries[] = {{&game::itens_funcoes, "TESTE_L", &Record<'l'>}, {&game::itens_funcoes, "TESTE_D", &Record<'d'>},
+                       {&game::modificadores_funcoes, "TESTE_I", &Record<'i'>}, {&game::modificadores_funcoes, "TESTE_T", &Record<'t'>},
+                       {&game::modificadores_funcoes, "TESTE_F", &Record<'f'>}};
+        for (const auto& e : entries) Call(eq_ds_map_set, {game::GetGlobal(*e.table), e.name, game::Method(e.fn)});
+        Swap items(game::conteudo_itens, Call(eq_json_parse, {R"J([["IT000","Teste",6,7,"CA004","Comum",["Metal"],[""],[""],[""],)J"
+                                                             R"J("TESTE_L","TESTE_D","spr_planejamento_item_00","spr_carta_item_00"]])J"}));
+        Swap mods(game::conteudo_modificadores,
+                  Call(eq_json_parse, {R"J([["MO000","Teste","D",-1,3,0,0,"","","","CA024","Comum","TESTE_I","IGNORE","TESTE_T","TESTE_F",)J"
+                                       R"J("spr_carta_modificador_00","spr_planejamento_modificador_00"]])J"}));
+
+        // An item switches on once, before it is listed; destroyed, it switches off while still
+        // listed, then leaves both form lists.
+        const int32_t item = Id(Fn(&game::item_equipar, {"IT000", "Noite", 1, true}));
+        EXPECT_EQ(g_log, "l");
+        EXPECT_EQ(Ids(game::mochila_equipados_itens, 1, 1), std::vector<int32_t>{item});
+        Call(eq_instance_destroy, {item});
+        EXPECT_EQ(g_log, "lD");
+        EXPECT_FALSE(Listed(Arg(item).v));
+
+        // A bad modifier: its start, then its turn change, both before it is listed; the turn change
+        // again at each change of turn; destroyed, its end while still listed, then out of every list.
+        g_log.clear();
+        const int32_t mod = Id(Fn(&game::modificador_equipar, {"MO000", "Dia", 0, true}));
+        EXPECT_EQ(g_log, "it");
+        EXPECT_EQ(Ids(game::mochila_equipados_mod_ruins, 0, 0), std::vector<int32_t>{mod});
+        Fn(&game::linha_do_tempo_next);
+        Fn(&game::linha_do_tempo_next);
+        EXPECT_EQ(g_log, "itTT");
+        Call(eq_instance_destroy, {mod});
+        EXPECT_EQ(g_log, "itTTF");
+        EXPECT_FALSE(Listed(Arg(mod).v));
+    });
+    // Back to the first turn with the day forms active.
+    Fn(&game::linha_do_tempo_set);
+    Fn(&game::linha_do_tempo_start);
 }
 
 TEST_F(Equipment, DrinkAndInvertedMovement)
@@ -655,9 +726,11 @@ TEST_F(Equipment, DrinkAndInvertedMovement)
         RunStored(newer, eq_funcao_final);
         EXPECT_TRUE(game::Equal(game::GetOn(cachaca, eq_cachaca_desligando), Arg(true).v));
 
-        // Three curupira instances: the newest start leaves only its own end switching it off.
+        // Three curupira instances, two of them started before: the newest start leaves only its own
+        // end switching it off.
         std::vector<int32_t> feet;
         for (int i = 0; i < 3; ++i) feet.push_back(Activate("ET007", "Dia", 0));
+        for (int i = 0; i < 2; ++i) game::SetOn(feet[i], eq_inicializou, true);
         RunStored(feet[2], eq_funcao_inicial);
         EXPECT_TRUE(game::Equal(game::GetOn(curupira, eq_curupira_ativo), Arg(true).v));
         RunStored(feet[0], eq_funcao_final);
