@@ -8,12 +8,14 @@ namespace game {
 
 const char* const kDefaultContentKey = "Qw7RtKpZm3VbXcHd8JfGaWe2NsYuTo";
 const char* const kDefaultSaveIniKey = "Hg5KrWq2LmZ7VbTn4XcDj8SfPa3YeU";
+const char* const kDefaultAnalyticsToken = "Bv4TqLw8PxRm2NzKd6YhGc9FsJt3WuQe";
 
 namespace {
 
 struct Values {
     bool loaded = false;
     std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
+    std::string storeUrl, analyticsUploadUrl, analyticsQueryUrl, analyticsToken;
 };
 Values s_values;
 
@@ -46,6 +48,7 @@ void Take(std::string& out, const std::string& fromFile, const char* env, const 
 void Settings_Load()
 {
     std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
+    std::string storeUrl, analyticsUploadUrl, analyticsQueryUrl, analyticsToken;
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
         std::string line;
@@ -64,6 +67,10 @@ void Settings_Load()
             else if (name == "ca_file") caFile = value;
             else if (name == "chat_invite_url") chatInviteUrl = value;
             else if (name == "docs_url") docsUrl = value;
+            else if (name == "store_url") storeUrl = value;
+            else if (name == "analytics_upload_url") analyticsUploadUrl = value;
+            else if (name == "analytics_query_url") analyticsQueryUrl = value;
+            else if (name == "analytics_token") analyticsToken = value;
         }
     }
     Take(s_values.contentKey, contentKey, "KZ_CONTENT_KEY", kDefaultContentKey);
@@ -75,6 +82,10 @@ void Settings_Load()
     Take(s_values.caFile, caFile, "KZ_CA_FILE", "");
     Take(s_values.chatInviteUrl, chatInviteUrl, "KZ_CHAT_INVITE_URL", "");
     Take(s_values.docsUrl, docsUrl, "KZ_DOCS_URL", "");
+    Take(s_values.storeUrl, storeUrl, "KZ_STORE_URL", "");
+    Take(s_values.analyticsUploadUrl, analyticsUploadUrl, "KZ_ANALYTICS_UPLOAD_URL", "");
+    Take(s_values.analyticsQueryUrl, analyticsQueryUrl, "KZ_ANALYTICS_QUERY_URL", "");
+    Take(s_values.analyticsToken, analyticsToken, "KZ_ANALYTICS_TOKEN", kDefaultAnalyticsToken);
     s_values.loaded = true;
 }
 
@@ -107,6 +118,10 @@ KZ_SETTINGS_GETTER(Settings_LanguageGid, languageGid)
 KZ_SETTINGS_GETTER(Settings_CaFile, caFile)
 KZ_SETTINGS_GETTER(Settings_ChatInviteUrl, chatInviteUrl)
 KZ_SETTINGS_GETTER(Settings_DocsUrl, docsUrl)
+KZ_SETTINGS_GETTER(Settings_StoreUrl, storeUrl)
+KZ_SETTINGS_GETTER(Settings_AnalyticsUploadUrl, analyticsUploadUrl)
+KZ_SETTINGS_GETTER(Settings_AnalyticsQueryUrl, analyticsQueryUrl)
+KZ_SETTINGS_GETTER(Settings_AnalyticsToken, analyticsToken)
 #undef KZ_SETTINGS_GETTER
 
 }  // namespace game

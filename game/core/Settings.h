@@ -13,6 +13,7 @@ namespace game {
 // The defaults the shipped files are written under.
 extern const char* const kDefaultContentKey;
 extern const char* const kDefaultSaveIniKey;
+extern const char* const kDefaultAnalyticsToken;
 
 // Reads the settings file and the environment (KZ_CONTENT_KEY, KZ_SAVE_INI_KEY) again; the first
 // call of a getter does it too.
@@ -37,5 +38,14 @@ const std::string& Settings_CaFile();
 // default) opens nothing.
 const std::string& Settings_ChatInviteUrl();
 const std::string& Settings_DocsUrl();
+// `store_url` (section [online]): the game's store page that the wish-list banner opens; empty (the
+// default) opens nothing.
+const std::string& Settings_StoreUrl();
+// `analytics_upload_url` and `analytics_query_url` (section [online]): the match analytics' upload
+// and stored-match query endpoints, empty (the default) for none; `analytics_token`, the upload's
+// access token (a secret: never printed or logged).
+const std::string& Settings_AnalyticsUploadUrl();
+const std::string& Settings_AnalyticsQueryUrl();
+const std::string& Settings_AnalyticsToken();
 
 }  // namespace game

@@ -40,7 +40,9 @@
     S(outlines, rm_inicializacao)    \
     S(dev_ui, rm_dev_ui)             \
     S(equipar, rm_inicializacao)     \
-    S(texto_esticado, rm_inicializacao)
+    S(texto_esticado, rm_inicializacao) \
+    S(guide, rm_vezmora_boas_vindas_1) \
+    S(guide_end, rm_vezmora_boas_vindas_2)
 
 namespace game {
 
