@@ -8,14 +8,14 @@ namespace game {
 
 const char* const kDefaultContentKey = "Qw7RtKpZm3VbXcHd8JfGaWe2NsYuTo";
 const char* const kDefaultSaveIniKey = "Hg5KrWq2LmZ7VbTn4XcDj8SfPa3YeU";
-const char* const kDefaultAnalyticsToken = "Bv4TqLw8PxRm2NzKd6YhGc9FsJt3WuQe";
 
 namespace {
 
 struct Values {
     bool loaded = false;
     std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
-    std::string storeUrl, analyticsUploadUrl, analyticsQueryUrl, analyticsToken;
+    std::string storeUrl, analyticsUploadUrl, analyticsQueryUrl;
+    std::string feedbackUploadUrl, feedbackListUrl, feedbackStatusUrl, feedbackToken, analyticsToken;
 };
 Values s_values;
 
@@ -48,7 +48,8 @@ void Take(std::string& out, const std::string& fromFile, const char* env, const 
 void Settings_Load()
 {
     std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
-    std::string storeUrl, analyticsUploadUrl, analyticsQueryUrl, analyticsToken;
+    std::string storeUrl, analyticsUploadUrl, analyticsQueryUrl;
+    std::string feedbackUploadUrl, feedbackListUrl, feedbackStatusUrl, feedbackToken, analyticsToken;
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
         std::string line;
@@ -70,6 +71,10 @@ void Settings_Load()
             else if (name == "store_url") storeUrl = value;
             else if (name == "analytics_upload_url") analyticsUploadUrl = value;
             else if (name == "analytics_query_url") analyticsQueryUrl = value;
+            else if (name == "feedback_upload_url") feedbackUploadUrl = value;
+            else if (name == "feedback_list_url") feedbackListUrl = value;
+            else if (name == "feedback_status_url") feedbackStatusUrl = value;
+            else if (name == "feedback_token") feedbackToken = value;
             else if (name == "analytics_token") analyticsToken = value;
         }
     }
@@ -85,7 +90,11 @@ void Settings_Load()
     Take(s_values.storeUrl, storeUrl, "KZ_STORE_URL", "");
     Take(s_values.analyticsUploadUrl, analyticsUploadUrl, "KZ_ANALYTICS_UPLOAD_URL", "");
     Take(s_values.analyticsQueryUrl, analyticsQueryUrl, "KZ_ANALYTICS_QUERY_URL", "");
-    Take(s_values.analyticsToken, analyticsToken, "KZ_ANALYTICS_TOKEN", kDefaultAnalyticsToken);
+    Take(s_values.feedbackUploadUrl, feedbackUploadUrl, "KZ_FEEDBACK_UPLOAD_URL", "");
+    Take(s_values.feedbackListUrl, feedbackListUrl, "KZ_FEEDBACK_LIST_URL", "");
+    Take(s_values.feedbackStatusUrl, feedbackStatusUrl, "KZ_FEEDBACK_STATUS_URL", "");
+    Take(s_values.feedbackToken, feedbackToken, "KZ_FEEDBACK_TOKEN", "");
+    Take(s_values.analyticsToken, analyticsToken, "KZ_ANALYTICS_TOKEN", "");
     s_values.loaded = true;
 }
 
@@ -121,6 +130,10 @@ KZ_SETTINGS_GETTER(Settings_DocsUrl, docsUrl)
 KZ_SETTINGS_GETTER(Settings_StoreUrl, storeUrl)
 KZ_SETTINGS_GETTER(Settings_AnalyticsUploadUrl, analyticsUploadUrl)
 KZ_SETTINGS_GETTER(Settings_AnalyticsQueryUrl, analyticsQueryUrl)
+KZ_SETTINGS_GETTER(Settings_FeedbackUploadUrl, feedbackUploadUrl)
+KZ_SETTINGS_GETTER(Settings_FeedbackListUrl, feedbackListUrl)
+KZ_SETTINGS_GETTER(Settings_FeedbackStatusUrl, feedbackStatusUrl)
+KZ_SETTINGS_GETTER(Settings_FeedbackToken, feedbackToken)
 KZ_SETTINGS_GETTER(Settings_AnalyticsToken, analyticsToken)
 #undef KZ_SETTINGS_GETTER
 

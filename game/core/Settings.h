@@ -13,7 +13,6 @@ namespace game {
 // The defaults the shipped files are written under.
 extern const char* const kDefaultContentKey;
 extern const char* const kDefaultSaveIniKey;
-extern const char* const kDefaultAnalyticsToken;
 
 // Reads the settings file and the environment (KZ_CONTENT_KEY, KZ_SAVE_INI_KEY) again; the first
 // call of a getter does it too.
@@ -42,10 +41,19 @@ const std::string& Settings_DocsUrl();
 // default) opens nothing.
 const std::string& Settings_StoreUrl();
 // `analytics_upload_url` and `analytics_query_url` (section [online]): the match analytics' upload
-// and stored-match query endpoints, empty (the default) for none; `analytics_token`, the upload's
-// access token (a secret: never printed or logged).
+// and stored-match query endpoints, empty (the default) for none.
 const std::string& Settings_AnalyticsUploadUrl();
 const std::string& Settings_AnalyticsQueryUrl();
+// The feedback service (section [online]), all empty unless set: the whole https addresses that
+// take a feedback package (`feedback_upload_url`), list the stored feedback for review
+// (`feedback_list_url`) and change a feedback's review status (`feedback_status_url`); with no
+// upload address the feedback form never opens and no request leaves. `feedback_token` and
+// `analytics_token` are the access tokens the feedback and the analytics requests carry: secrets,
+// never printed or logged.
+const std::string& Settings_FeedbackUploadUrl();
+const std::string& Settings_FeedbackListUrl();
+const std::string& Settings_FeedbackStatusUrl();
+const std::string& Settings_FeedbackToken();
 const std::string& Settings_AnalyticsToken();
 
 }  // namespace game
