@@ -945,6 +945,18 @@
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \
     U(Object, obj_input_text, Draw, 64, obj_input_text_draw_gui) \
+    U(Object, obj_data_analytics, Create, 0, obj_data_analytics_create) \
+    U(Object, obj_data_analytics, Alarm, 0, obj_data_analytics_alarm_0) \
+    U(Object, obj_data_analytics, Other, 4, obj_data_analytics_room_start) \
+    U(Object, obj_data_analytics, Other, 5, obj_data_analytics_room_end) \
+    U(Object, obj_data_analytics, Other, 62, obj_data_analytics_http) \
+    U(Object, obj_data_analytics_view, Create, 0, obj_data_analytics_view_create) \
+    U(Object, obj_data_analytics_view, Step, 0, obj_data_analytics_view_step) \
+    U(Object, obj_data_analytics_view, Other, 62, obj_data_analytics_view_http) \
+    U(Object, obj_data_analytics_view_auxiliar, Create, 0, obj_data_analytics_view_auxiliar_create) \
+    U(Object, obj_data_analytics_view_auxiliar, Draw, 72, obj_data_analytics_view_auxiliar_draw_begin) \
+    U(Object, obj_data_analytics_view_auxiliar, Draw, 0, obj_data_analytics_view_auxiliar_draw) \
+    U(Object, obj_data_analytics_view_auxiliar, Draw, 73, obj_data_analytics_view_auxiliar_draw_end) \
     U(Object, obj_steam, Step, 0, obj_steam_step) \
     U(Object, obj_steam, Other, 3, obj_steam_game_end) \
     U(Object, obj_steam, Other, 69, obj_steam_async_steam) \

@@ -42,7 +42,8 @@
     S(equipar, rm_inicializacao)     \
     S(texto_esticado, rm_inicializacao) \
     S(guide, rm_vezmora_boas_vindas_1) \
-    S(guide_end, rm_vezmora_boas_vindas_2)
+    S(guide_end, rm_vezmora_boas_vindas_2) \
+    S(replay, rm_data_analytics_view)
 
 namespace game {
 
