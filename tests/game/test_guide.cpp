@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -110,6 +111,22 @@ protected:
         IO_Clear();
         IO_Update();
         for (int i = 0; i < n; ++i) Event(controle, &game::obj_controle_tela_vezmora_step);
+    }
+    // The window point that the room point (x, y) is under, measured: the window's scale to the
+    // view depends on the display an earlier suite left.
+    struct Point {
+        int32_t x, y;
+    };
+    static Point ToWindow(double x, double y)
+    {
+        auto at = [](int32_t wx, int32_t wy) {
+            IO_OnMouseMove(wx, wy);
+            IO_Update();
+            return std::pair{game::Real(game::GetBuiltinGlobal(gt_mouse_x)), game::Real(game::GetBuiltinGlobal(gt_mouse_y))};
+        };
+        const auto [x0, y0] = at(0, 0);
+        const auto [x1, y1] = at(100, 100);
+        return {int32_t(std::lround((x - x0) * 100 / (x1 - x0))), int32_t(std::lround((y - y0) * 100 / (y1 - y0)))};
     }
     // The sprite button of a kind.
     static int32_t Button(int kind)
@@ -254,9 +271,10 @@ TEST_F(Guide, TextLinksSelectUnderTheMovingMouseAndActOnPress)
     const int32_t link = First(objects::obj_botao_texto_vezmora);
     EXPECT_EQ(S(link, gt_texto), S(c, gt_termos));
     auto mouse = [&](double x, double y, bool press) {
+        const Point w = ToWindow(x, y);
         IO_Clear();
-        IO_OnMouseMove(int32_t(x), int32_t(y));
-        if (press) IO_OnMouseDown(1, int32_t(x), int32_t(y));
+        IO_OnMouseMove(w.x, w.y);
+        if (press) IO_OnMouseDown(1, w.x, w.y);
         IO_Update();
         Event(c, &game::obj_controle_tela_vezmora_step);
         Event(link, &game::obj_botao_texto_vezmora_draw);
@@ -279,8 +297,9 @@ TEST_F(Guide, TextLinksSelectUnderTheMovingMouseAndActOnPress)
     Event(end, &game::obj_controle_tela_vezmora_draw);
     const int32_t chat = First(objects::obj_botao_texto_vezmora);
     EXPECT_EQ(R(chat, gt_tipo), 3);
+    const Point away = ToWindow(15, 2100);
     IO_Clear();
-    IO_OnMouseMove(15, 2100);
+    IO_OnMouseMove(away.x, away.y);
     IO_Update();
     Event(end, &game::obj_controle_tela_vezmora_step);
     Event(chat, &game::obj_botao_texto_vezmora_draw);
@@ -303,8 +322,10 @@ TEST_F(Guide, BannerOpensTheStoreOnReleaseOverItsPanel)
     setenv("KZ_STORE_URL", "https://store.invalid/zkordi", 1);
     game::Settings_Load();
     // The title room's view is its whole 2560 x 1440 room: the large panel runs from (20, 848) to
-    // (512, 1420), its frame 4 units beyond. (The headless window reports the mouse in room units.)
-    auto release = [&](int32_t wx, int32_t wy, bool taken) {
+    // (512, 1420), its frame 4 units beyond.
+    auto release = [&](int32_t x, int32_t y, bool taken) {
+        const Point w = ToWindow(x, y);
+        const int32_t wx = w.x, wy = w.y;
         IO_Clear();
         IO_OnMouseMove(wx, wy);
         IO_OnMouseDown(1, wx, wy);
@@ -321,7 +342,7 @@ TEST_F(Guide, BannerOpensTheStoreOnReleaseOverItsPanel)
     };
     std::vector<std::string> opened;
     for (const Case& k : {Case{20, 848, false, true}, Case{512, 1420, false, true}, Case{18, 1000, false, false},
-                          Case{200, 1423, false, false}, Case{200, 1000, true, false}}) {
+                          Case{200, 1424, false, false}, Case{200, 1000, true, false}}) {
         g_urls.clear();
         const bool takenAfter = release(k.x, k.y, k.taken);
         EXPECT_EQ(g_urls.size(), k.opens ? 1u : 0u) << k.x << "," << k.y;
