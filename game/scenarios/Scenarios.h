@@ -43,7 +43,9 @@
     S(texto_esticado, rm_inicializacao) \
     S(guide, rm_vezmora_boas_vindas_1) \
     S(guide_end, rm_vezmora_boas_vindas_2) \
-    S(replay, rm_data_analytics_view)
+    S(replay, rm_data_analytics_view) \
+    S(gunsmith, rm_inicializacao)    \
+    S(gunsmith_1k, rm_inicializacao)
 
 namespace game {
 
