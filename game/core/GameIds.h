@@ -20,7 +20,8 @@
 // The first room holds the global controller; 9 and 10 are the feedback feature's introduction
 // pages; 13 is the expedition launcher's room; the cutscene room holds the video player; 16 is the
 // developers' table import room (game -import-table); 17 the developers' room of the interface
-// pieces (the selection highlight, outlined text, the pointing hand, the text box).
+// pieces (the selection highlight, outlined text, the pointing hand, the text box); 18 the
+// developers' replay of stored matches.
 #define KZ_GAME_ROOMS(R)                                   \
     R(0, rm_inicializacao, 2560, 1440, false)              \
     R(2, rm_acampamento, 5120, 2880, false)                \
@@ -30,13 +31,14 @@
     R(6, rm_planejamento, 2560, 1440, false)               \
     R(7, rm_tela_benzedeira, 2560, 1440, false)            \
     R(8, rm_tela_calango, 2560, 1440, false)               \
-    R(9, rm_vezmora_boas_vindas_1, 2560, 1440, false)      \
-    R(10, rm_vezmora_boas_vindas_2, 2560, 1440, false)     \
+    R(9, rm_vezmora_boas_vindas_1, 3840, 2160, false)      \
+    R(10, rm_vezmora_boas_vindas_2, 3840, 2160, false)     \
     R(13, rm_badogue, 2560, 1440, false)                   \
     R(14, rm_tela_armeira, 2560, 1440, false)              \
     R(15, rm_cutscene, 2560, 1440, false)                  \
     R(16, rm_importar_tabela, 2560, 1440, false)           \
-    R(17, rm_dev_ui, 2560, 1440, false)
+    R(17, rm_dev_ui, 2560, 1440, false)                    \
+    R(18, rm_data_analytics_view, 2560, 1440, false)
 
 // ---- Room layers the code names (by name; which rooms hold them is the room layout's) ----
 #define KZ_GAME_LAYERS(L)                                                                                \
@@ -190,7 +192,7 @@
     O(145, obj_data_analytics_view, none, false, true, none, 0)                                \
     O(146, obj_data_analytics_view_auxiliar, none, false, true, none, 0)                       \
     O(147, obj_steam, none, true, true, none, 0)                                               \
-    O(148, obj_wishlist_steam, none, false, true, none, -1000)                                 \
+    O(148, obj_wishlist_steam, none, false, true, spr_wishlist_capa, -1000)                    \
     O(149, obj_planilha_conteudo_update, none, false, true, none, 0)                           \
     O(150, obj_localizacao_update_dados, none, false, true, none, 0)                           \
     O(151, obj_camera_ponto_de_zoom, none, false, true, none, 0)                               \
@@ -490,6 +492,13 @@
     N(spr_vezmora_type_button, exact, none, 100, 30, 2)                    \
     N(spr_input_text_cursor, exact, none, 4, 32, 1)                        \
     N(spr_dj_som, exact, none, 48, 48, 1)                                 \
+    N(spr_vezmora_botao, sizes, none, 670, 210, 1)                         \
+    N(spr_vezmora_botao_feedback, exact, none, 180, 180, 1)                \
+    N(spr_vezmora_botao_idioma, exact, none, 200, 120, 1)                  \
+    N(spr_vezmora_icone_chat, exact, none, 400, 400, 1)                    \
+    N(spr_wishlist_capa, exact, none, 432, 432, 1)                         \
+    N(spr_data_analytics_morte, exact, none, 64, 64, 1)                    \
+    N(spr_4p_parado_a_p1, exact, none, 200, 300, 1)                        \
     KZ_GAME_VARIANT_PROBE_SPRITES(N)                                       \
     KZ_GAME_PLAYER_CYCLE_SPRITES(N)
 
@@ -619,7 +628,9 @@
     F(1, fnt_vezmora_ui, "DejaVuSans.ttf", 22)           \
     F(2, fnt_vezmora_input, "DejaVuSans.ttf", 18)        \
     F(3, fnt_texto, "DejaVuSans.ttf", 26)                \
-    F(4, fnt_titulo, "DejaVuSans-Bold.ttf", 34)
+    F(4, fnt_titulo, "DejaVuSans-Bold.ttf", 34)          \
+    F(5, fnt_vezmora_titulo, "DejaVuSans-Bold.ttf", 72)  \
+    F(6, fnt_vezmora_texto, "DejaVuSans.ttf", 56)
 
 // ---- Animation curves ---- C(index, name): channels are the stand-in's (game/standin/gen).
 // 0 the launcher panel's slide, 1 the spacing of card fans, 2 the castor-bean plant's drop, 3 the
@@ -770,6 +781,7 @@
     U(GlobalScript, scr_botoes_peleja, 0, 0, global_scr_botoes_vazio) \
     U(GlobalScript, scr_botoes_planejamento, 0, 0, global_scr_botoes_vazio) \
     U(GlobalScript, scr_tela_calango_botoes, 0, 0, global_scr_botoes_vazio) \
+    U(GlobalScript, scr_steam, 0, 0, global_scr_steam) \
     U(GlobalScript, scr_data_analytics, 0, 0, global_scr_data_analytics) \
     U(GlobalScript, scr_vezmora, 0, 0, global_scr_vezmora) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
@@ -1006,10 +1018,38 @@
     U(Object, obj_vezmora_get, Other, 72, obj_vezmora_get_async_save_load) \
     U(Object, obj_vezmora_get, Draw, 64, obj_vezmora_get_draw_gui) \
     U(Object, obj_vezmora_get, KeyPress, 27, obj_vezmora_get_key_escape) \
+    U(Object, obj_controle_tela_vezmora, Create, 0, obj_controle_tela_vezmora_create) \
+    U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
+    U(Object, obj_controle_tela_vezmora, Draw, 0, obj_controle_tela_vezmora_draw) \
+    U(Object, obj_botao_vezmora, PreCreate, 0, obj_botao_vezmora_pre_create) \
+    U(Object, obj_botao_vezmora, Create, 0, obj_botao_vezmora_create) \
+    U(Object, obj_botao_vezmora, Mouse, 10, obj_botao_vezmora_mouse_enter) \
+    U(Object, obj_botao_vezmora, Gesture, 0, obj_botao_vezmora_tap) \
+    U(Object, obj_botao_vezmora, Draw, 0, obj_botao_vezmora_draw) \
+    U(Object, obj_botao_texto_vezmora, PreCreate, 0, obj_botao_texto_vezmora_pre_create) \
+    U(Object, obj_botao_texto_vezmora, Create, 0, obj_botao_texto_vezmora_create) \
+    U(Object, obj_botao_texto_vezmora, Draw, 0, obj_botao_texto_vezmora_draw) \
     U(Object, obj_input_text, Create, 0, obj_input_text_create) \
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \
     U(Object, obj_input_text, Draw, 64, obj_input_text_draw_gui) \
+    U(Object, obj_data_analytics, Create, 0, obj_data_analytics_create) \
+    U(Object, obj_data_analytics, Alarm, 0, obj_data_analytics_alarm_0) \
+    U(Object, obj_data_analytics, Other, 4, obj_data_analytics_room_start) \
+    U(Object, obj_data_analytics, Other, 5, obj_data_analytics_room_end) \
+    U(Object, obj_data_analytics, Other, 62, obj_data_analytics_http) \
+    U(Object, obj_data_analytics_view, Create, 0, obj_data_analytics_view_create) \
+    U(Object, obj_data_analytics_view, Step, 0, obj_data_analytics_view_step) \
+    U(Object, obj_data_analytics_view, Other, 62, obj_data_analytics_view_http) \
+    U(Object, obj_data_analytics_view_auxiliar, Create, 0, obj_data_analytics_view_auxiliar_create) \
+    U(Object, obj_data_analytics_view_auxiliar, Draw, 72, obj_data_analytics_view_auxiliar_draw_begin) \
+    U(Object, obj_data_analytics_view_auxiliar, Draw, 0, obj_data_analytics_view_auxiliar_draw) \
+    U(Object, obj_data_analytics_view_auxiliar, Draw, 73, obj_data_analytics_view_auxiliar_draw_end) \
+    U(Object, obj_steam, Step, 0, obj_steam_step) \
+    U(Object, obj_steam, Other, 3, obj_steam_game_end) \
+    U(Object, obj_steam, Other, 69, obj_steam_async_steam) \
+    U(Object, obj_wishlist_steam, Create, 0, obj_wishlist_steam_create) \
+    U(Object, obj_wishlist_steam, Draw, 0, obj_wishlist_steam_draw) \
     U(Object, obj_planilha_conteudo_update, Create, 0, obj_planilha_conteudo_update_create) \
     U(Object, obj_planilha_conteudo_update, Step, 0, obj_planilha_conteudo_update_step) \
     U(Object, obj_planilha_conteudo_update, Other, 62, obj_planilha_conteudo_update_http) \
@@ -1078,6 +1118,8 @@
     U(RoomCC, rm_tela_benzedeira, PreCreate, 2, rm_tela_benzedeira_2_cc) \
     U(RoomCC, rm_tela_benzedeira, PreCreate, 3, rm_tela_benzedeira_3_cc) \
     U(RoomCC, rm_tela_calango, PreCreate, 0, rm_tela_calango_0_cc) \
+    U(RoomCC, rm_vezmora_boas_vindas_1, PreCreate, 0, rm_vezmora_boas_vindas_1_0_cc) \
+    U(RoomCC, rm_vezmora_boas_vindas_2, PreCreate, 0, rm_vezmora_boas_vindas_2_0_cc) \
     U(RoomCC, rm_tela_armeira, PreCreate, 0, rm_tela_armeira_0_cc) \
     U(RoomCC, rm_tela_armeira, PreCreate, 1, rm_tela_armeira_1_cc) \
     U(RoomCC, rm_tela_armeira, PreCreate, 2, rm_tela_armeira_2_cc) \

@@ -14,6 +14,7 @@ namespace {
 struct Values {
     bool loaded = false;
     std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
+    std::string storeUrl, analyticsUploadUrl, analyticsQueryUrl;
     std::string feedbackUploadUrl, feedbackListUrl, feedbackStatusUrl, feedbackToken, analyticsToken;
 };
 Values s_values;
@@ -47,6 +48,7 @@ void Take(std::string& out, const std::string& fromFile, const char* env, const 
 void Settings_Load()
 {
     std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
+    std::string storeUrl, analyticsUploadUrl, analyticsQueryUrl;
     std::string feedbackUploadUrl, feedbackListUrl, feedbackStatusUrl, feedbackToken, analyticsToken;
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
@@ -66,6 +68,9 @@ void Settings_Load()
             else if (name == "ca_file") caFile = value;
             else if (name == "chat_invite_url") chatInviteUrl = value;
             else if (name == "docs_url") docsUrl = value;
+            else if (name == "store_url") storeUrl = value;
+            else if (name == "analytics_upload_url") analyticsUploadUrl = value;
+            else if (name == "analytics_query_url") analyticsQueryUrl = value;
             else if (name == "feedback_upload_url") feedbackUploadUrl = value;
             else if (name == "feedback_list_url") feedbackListUrl = value;
             else if (name == "feedback_status_url") feedbackStatusUrl = value;
@@ -82,6 +87,9 @@ void Settings_Load()
     Take(s_values.caFile, caFile, "KZ_CA_FILE", "");
     Take(s_values.chatInviteUrl, chatInviteUrl, "KZ_CHAT_INVITE_URL", "");
     Take(s_values.docsUrl, docsUrl, "KZ_DOCS_URL", "");
+    Take(s_values.storeUrl, storeUrl, "KZ_STORE_URL", "");
+    Take(s_values.analyticsUploadUrl, analyticsUploadUrl, "KZ_ANALYTICS_UPLOAD_URL", "");
+    Take(s_values.analyticsQueryUrl, analyticsQueryUrl, "KZ_ANALYTICS_QUERY_URL", "");
     Take(s_values.feedbackUploadUrl, feedbackUploadUrl, "KZ_FEEDBACK_UPLOAD_URL", "");
     Take(s_values.feedbackListUrl, feedbackListUrl, "KZ_FEEDBACK_LIST_URL", "");
     Take(s_values.feedbackStatusUrl, feedbackStatusUrl, "KZ_FEEDBACK_STATUS_URL", "");
@@ -119,6 +127,9 @@ KZ_SETTINGS_GETTER(Settings_LanguageGid, languageGid)
 KZ_SETTINGS_GETTER(Settings_CaFile, caFile)
 KZ_SETTINGS_GETTER(Settings_ChatInviteUrl, chatInviteUrl)
 KZ_SETTINGS_GETTER(Settings_DocsUrl, docsUrl)
+KZ_SETTINGS_GETTER(Settings_StoreUrl, storeUrl)
+KZ_SETTINGS_GETTER(Settings_AnalyticsUploadUrl, analyticsUploadUrl)
+KZ_SETTINGS_GETTER(Settings_AnalyticsQueryUrl, analyticsQueryUrl)
 KZ_SETTINGS_GETTER(Settings_FeedbackUploadUrl, feedbackUploadUrl)
 KZ_SETTINGS_GETTER(Settings_FeedbackListUrl, feedbackListUrl)
 KZ_SETTINGS_GETTER(Settings_FeedbackStatusUrl, feedbackStatusUrl)

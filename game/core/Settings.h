@@ -37,6 +37,13 @@ const std::string& Settings_CaFile();
 // default) opens nothing.
 const std::string& Settings_ChatInviteUrl();
 const std::string& Settings_DocsUrl();
+// `store_url` (section [online]): the game's store page that the wish-list banner opens; empty (the
+// default) opens nothing.
+const std::string& Settings_StoreUrl();
+// `analytics_upload_url` and `analytics_query_url` (section [online]): the match analytics' upload
+// and stored-match query endpoints, empty (the default) for none.
+const std::string& Settings_AnalyticsUploadUrl();
+const std::string& Settings_AnalyticsQueryUrl();
 // The feedback service (section [online]), all empty unless set: the whole https addresses that
 // take a feedback package (`feedback_upload_url`), list the stored feedback for review
 // (`feedback_list_url`) and change a feedback's review status (`feedback_status_url`); with no

@@ -5,6 +5,7 @@
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Units.h"
+#include "game/online/Analytics.h"
 #include "game/online/Online.h"
 
 namespace game {
@@ -99,6 +100,7 @@ void Online_BindShared()
 RValue& global_scr_data_analytics(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     Online_BindShared();
+    Analytics_Start();
     return result;
 }
 

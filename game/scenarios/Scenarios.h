@@ -42,6 +42,9 @@
     S(dev_ui, rm_dev_ui)             \
     S(equipar, rm_inicializacao)     \
     S(texto_esticado, rm_inicializacao) \
+    S(guide, rm_vezmora_boas_vindas_1) \
+    S(guide_end, rm_vezmora_boas_vindas_2) \
+    S(replay, rm_data_analytics_view) \
     S(gunsmith, rm_inicializacao)    \
     S(gunsmith_1k, rm_inicializacao) \
     S(feedback, rm_inicializacao) \

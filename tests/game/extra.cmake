@@ -61,20 +61,25 @@ endfunction()
 # buttons (spr_ui_inicial_botao_2k, first frame) on the right, each a box labelled with its name,
 # and the scenario's caption "scenario: layers" at the bottom left (drawn over the logo layer from
 # the second frame on).
+# Over it, 20 units from the view's left and bottom edges, the large wish-list banner.
 kz_game_test(layers 5)
 # The plain start: the global controller's boot video plays in the cutscene room and its end goes on
-# to the welcome page (room 9) behind a two-second fade from black; once the fade is over, the
-# page's placeholder is its dark backdrop over the whole frame with nothing drawn on it; the keys
-# the controller ignores change nothing, and the recorded Escape ends the run cleanly.
+# to the feedback guide's first page (room 9) behind a two-second fade from black; once the fade is
+# over: on the light backdrop the page's bold title, its four texts in English (the last two
+# overlapping, as the page's negative advance sets them), the "EN" and "PT" buttons at the right and
+# the next button at the bottom right, selected (orange outline) with its label; the keys the page
+# ignores change nothing, and the recorded Escape ends the run cleanly.
 kz_game_test(boot 340 SCRIPT esc.txt)
 # The title screen's room through the camera fitted to the 16:9 window: the 2560 x 1440 view covers
 # the room exactly, so the whole frame shows the backdrop (spr_ui_inicial_fundo_2k) with the logo at
 # the top, two clouds, the start button on the right (its label over it), the ground strip, the two
 # front pieces at the bottom (the night one upside down) and between them the top of the day disc.
+# Over it, 20 units from the view's left and bottom edges, the large wish-list banner.
 kz_game_test(title_view 60)
 # The same room after the code of a 3440 x 1440 display was chosen: the 3440 x 1440 view around the
 # room's centre shows the whole room narrower in the middle of the frame, black bands above, below
 # and on both sides (the wider view scaled into the 16:9 window), the room's art as in title_view.
+# Over it, 20 units from the view's left and bottom edges, the large wish-list banner.
 kz_game_test(title_wide 60)
 # The titles of the first twelve cards over room 0's black backdrop, each drawn once (in the
 # normal Draw pass only), in four rows of three boxes over the upper two thirds of the frame, each
@@ -131,6 +136,7 @@ kz_game_test(textbox_cursor 21)
 # tracks (tones of 220, 330 and 392 Hz): the first half second fades in from silence, the rest is
 # steady at their full gain, alike on both channels; the placed sounds within range lie over 1,100
 # pixels from the listener, near the falloff maximum, and add nothing audible.
+# Over it, 20 units from the view's left and bottom edges, the small wish-list banner.
 kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 # The camp reached from room 0 as the title screen's start button goes there, then switched to the
 # 1k art while open: over the camp's brown backdrop, the two ground pieces of the "Chao" layer cut
@@ -139,6 +145,7 @@ kz_game_test(camp_sound 180 AUDIO camp_sound_audio.txt)
 # the 256 x 256 pixels its "_2k" twin covers at twice its scale; between them the two rows of green
 # rock placeholders and the two small lizard placeholders, which keep their 2k art; the camera, as
 # in camp_sound, 70 pixels above the room's centre.
+# Over it, 20 units from the view's left and bottom edges, the small wish-list banner.
 kz_game_test(camp_sound_1k 180)
 # A battle of player 0 as PE000 started from room 0, its day form walking right for three seconds,
 # then up and left for two, then standing (battle_walk.txt): the form stays at the view's centre,
@@ -214,7 +221,8 @@ kz_game_test(dev_ui 150 SCRIPT ui.txt)
 # ("spr_acamp_armeira_2k") on the left, the faith-healer left of the avatar ("spr_tiko_acamp_parado_dia_2k")
 # at the centre, where the camera follows it; at the top the name plate stretched with "Benzedeira"
 # on it and, to the right, the money "$ 1234"; in the top-right corner the feedback prop
-# ("spr_acamp_vezmora_2k").
+# ("spr_acamp_vezmora_2k"). Over it, 20 units from the view's left and bottom edges, the small
+# wish-list banner.
 kz_game_test(camp 60)
 # The gunsmith's screen (scenario gunsmith) after the recording gunsmith.txt: the pointer clicked the
 # day flag, so the first page (its background, flags and preview) has slid away and the day form's
@@ -248,6 +256,18 @@ kz_game_test(feedback 60 SCRIPT feedback.txt ENV KZ_FEEDBACK_UPLOAD_URL=https://
 # a thin bar under each enemy, all framed dark by day.
 kz_game_test(hud 900 SCRIPT hud.txt)
 
+# The feedback guide (guide.txt, started in Portuguese): a tap on "EN", down, and three confirms
+# walk its pages to the title screen, the last frame: the title room as in title_view with, in its
+# bottom-left corner, the large wish-list banner: a pale yellow panel 20 units from the view's
+# left and bottom edges, framed in dark, its request "[EN] PEDIR_WISHLIST" in dark at the top and
+# below it the banner picture's placeholder ("spr_wishlist_capa").
+kz_game_test(guide 240 SCRIPT guide.txt ENV LANG=pt_BR.UTF-8)
+# The guide's end page (room 10): on the light backdrop, the thank-you title in bold at the top
+# centre with the two lines below it, the community chat link in orange with a pulsing dark outline
+# (selected) beside the chat icon's placeholder, the closing texts over and under it as their
+# negative advances set them, the play-again button (its label shrunk into the button) at the
+# bottom right and the feedback button's placeholder at the top right corner.
+kz_game_test(guide_end 20)
 # The game played from its start from a recording (play_game.cpp): the room log's way from room 0
 # through the boot video, the feedback guide, the title screen and the launcher to a battle and, once
 # its first period is over, the planning room.

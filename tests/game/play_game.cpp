@@ -119,7 +119,7 @@ protected:
 
 TEST_F(Playthrough, FromTheBootVideoToThePlanningOfTheFirstPeriod)
 {
-    const GameRun run = PlayGame(home, "-frames 4200 -audiowav '" + (home / "out.wav").string() + "'");
+    const GameRun run = PlayGame(home, "-frames 4400 -audiowav '" + (home / "out.wav").string() + "'");
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<std::pair<int, long long>> rooms = Rooms(run);
     const std::vector<int> expected = {0, 15, 9, 5, 13, 3, 6};

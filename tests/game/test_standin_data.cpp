@@ -235,6 +235,8 @@ TEST(StandinData, InstanceUnitsStandOnTheirInstances)
         {"rm_tela_benzedeira", 0, 2, "obj_botao_benzedeira"},
         {"rm_tela_benzedeira", 3, 3, "obj_texture_size_layer_asset_controller"},
         {"rm_tela_calango", 0, 0, "obj_tela_calango_botao"},
+        {"rm_vezmora_boas_vindas_1", 0, 0, "obj_controle_tela_vezmora"},
+        {"rm_vezmora_boas_vindas_2", 0, 0, "obj_controle_tela_vezmora"},
         {"rm_tela_armeira", 0, 1, "obj_armeira_bandeiras"},
         {"rm_tela_armeira", 2, 3, "obj_armeira_slots"},
     };
@@ -259,10 +261,10 @@ TEST(StandinData, InstanceUnitsStandOnTheirInstances)
                     }
             EXPECT_EQ(holders, 1) << name;
         }
-    EXPECT_EQ(units, 56);
+    EXPECT_EQ(units, 58);
     int32_t instanceUnits = 0;
     for (const auto& [unit, index] : entries) instanceUnits += unit.rfind("vxl_RoomCC_", 0) == 0;
-    EXPECT_EQ(instanceUnits, 56);
+    EXPECT_EQ(instanceUnits, 58);
 }
 
 // What the rooms hold that the game's code names: the global controller in the first room, the

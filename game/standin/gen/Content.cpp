@@ -257,13 +257,27 @@ bool Content_Load(const std::string& folder, Content& out, std::string& error)
     return true;
 }
 
+// The screens' own texts (no table names them): the feedback guide's pages, the control schemes
+// it lists, its button labels and the wish-list banner's request.
+const char* const kScreenTexts[] = {
+    "TELA_VEZMO_1_BOAS_VINDAS", "TELA_VEZMO_1_TITULO", "TELA_VEZMO_2_TITULO", "TELA_VEZMO_3_TITULO",
+    "TELA_VEZMO_1_ANTES_COMECAR", "TELA_VEZMO_1_PRESSIONE_F", "TELA_VEZMO_1_COMPARTILHAR", "TELA_VEZMO_2_FUNCIONA",
+    "CT_MOUSE", "CT_TOQUE", "CT_TECLADO", "CT_JOYSTICK", "TELA_VEZMO_2_TERMOS", "TELA_VEZMO_2_AGRADECIMENTO",
+    "TELA_VEZMO_3_SABER", "TELA_VEZMO_3_ENTENDER", "TELA_VEZMO_3_DIA_E_NOITE", "TELA_VEZMO_FIM_TITULO",
+    "TELA_VEZMO_FIM_AGRADECIMENTO", "TELA_VEZMO_FIM_FINAL_BUILD", "TELA_VEZMO_FIM_DISCORD", "TELA_VEZMO_FIM_RESPONDEU",
+    "TELA_VEZMO_FIM_ENTENDEU", "TELA_VEZMO_FIM_ATE_PROXIMA", "BT_SEGUIR", "BT_VOLTAR", "BT_JOGAR", "BT_JOGAR_NOVAMENTE",
+    "PEDIR_WISHLIST"};
+
 std::string Content_StringsArray(const Content& content)
 {
     static const char* const kCodes[] = {"EN", "PT", "PT-BA", "ES", "CH"};
     std::string s = "[\n [\"ID\"";
     for (const char* code : kCodes) s += std::string(", \"") + code + "\"";
     s += "]";
-    for (const std::string& id : content.textIds) {
+    std::vector<std::string> ids = content.textIds;
+    for (const char* id : kScreenTexts)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    for (const std::string& id : ids) {
         s += ",\n [" + JsonText(id);
         for (const char* code : kCodes) s += ", " + JsonText(std::string("[") + code + "] " + id);
         s += "]";

@@ -225,6 +225,20 @@ void DrawHand(int32_t w, int32_t h, Image& out)
         }
 }
 
+bool PlaceholderOrigin(const std::string& name, int32_t w, int32_t& originX, int32_t& originY)
+{
+    if (name == "spr_vezmora_botao_1k" || name == "spr_vezmora_botao_2k" || name == "spr_vezmora_botao_feedback") {
+        originX = originY = 0;
+        return true;
+    }
+    if (name == "spr_wishlist_capa") {
+        originX = w / 2;
+        originY = 0;
+        return true;
+    }
+    return false;
+}
+
 bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
 {
     if (name == "spr_input_text_cursor") {

@@ -28,6 +28,10 @@ Image Placeholder(const std::string& name, const std::string& label, int32_t w, 
 // the top of the bar). False for any other name; the picture is w x h, and a drawn picture that has
 // an origin of its own sets originX, originY (others leave them).
 bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY);
+// The origin of a placeholder that is not at its centre, for the pictures the code places by a
+// corner or an edge: the guide screen's button and feedback button hang from their top-left
+// corner, the wish-list picture from the middle of its top edge. False leaves the centre.
+bool PlaceholderOrigin(const std::string& name, int32_t w, int32_t& originX, int32_t& originY);
 
 // A box on a page: the picture `item` at (x, y) of page `page`.
 struct Placement {

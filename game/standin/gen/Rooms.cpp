@@ -42,7 +42,8 @@ std::vector<RoomLayout> MakeLayouts()
     rooms.push_back({"rm_inicializacao",
                      {Instances("Instances", 0,
                        {{"obj_controle_geral", 0, 0}, {"obj_efeitos_controle", 0, 0}, {"obj_fps_delta_time", 0, 0},
-                        {"obj_inputs_controle", 0, 0}, {"obj_dj", 0, 0}, {"obj_vezmora_controller", 0, 0}}),
+                        {"obj_inputs_controle", 0, 0}, {"obj_dj", 0, 0}, {"obj_vezmora_controller", 0, 0}, {"obj_steam", 0, 0},
+                        {"obj_data_analytics", 0, 0}}),
                       Backdrop(0x000000)}});
 
     std::vector<PlacedInstance> camp = CampRocks();
@@ -78,7 +79,7 @@ std::vector<RoomLayout> MakeLayouts()
                                                          {"obj_acampamento_vezmora", 0, 0}})
         camp.push_back(p);
     rooms.push_back({"rm_acampamento",
-                     {Instances("UI", -1000),
+                     {Instances("UI", -1000, {{"obj_wishlist_steam", 0, 0}}),
                       Instances("Player", 0, camp),
                       Instances("Chao_props", 950, {{"obj_chao", 2560, 1440}}),
                       Assets("Chao", 900, {{"spr_acamp_chao_001_2k", 1280, 1440, 2}, {"spr_acamp_chao_007_2k", 3840, 1440, 2}}),
@@ -122,7 +123,8 @@ std::vector<RoomLayout> MakeLayouts()
                         {"obj_botao_tela_inicial", 2150, 560},
                         {"obj_botao_tela_inicial", 2150, 720, 1},
                         {"obj_tela_inicial_controle", 0, 0},
-                        {"obj_camera", 1280, 720}}),
+                        {"obj_camera", 1280, 720},
+                        {"obj_wishlist_steam", 0, 0}}),
                       Instances("Nuvens", 350,
                        {{"obj_tela_inicial_sol_lua", -200, 900},
                         {"obj_tela_inicial_nuvem", 500, 260},
@@ -200,11 +202,20 @@ std::vector<RoomLayout> MakeLayouts()
                       Instances("Armas", 0),
                       Background("Fundo", 200, nullptr, 0x302018)}});
 
-    rooms.push_back({"rm_vezmora_boas_vindas_1", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
-    rooms.push_back({"rm_vezmora_boas_vindas_2", {Instances("UI", 0, {{"obj_controle_tela_vezmora", 0, 0}}), Backdrop(0x301010)}});
+    // The feedback guide's pages and its end page, each in one 3840 x 2160 view; the controller's
+    // creation code takes the view as the page's camera. The end page's feedback button starts at the
+    // controller's place.
+    rooms.push_back({"rm_vezmora_boas_vindas_1",
+                     {Instances("UI", -100), Instances("Instances", 0, {{"obj_controle_tela_vezmora", 0, 0, 0}}), Backdrop(0xF2F4F6)},
+                     3840, 2160});
+    rooms.push_back({"rm_vezmora_boas_vindas_2",
+                     {Instances("UI", -100), Instances("Instances", 0, {{"obj_controle_tela_vezmora", 3400, 80, 0}}), Backdrop(0xF2F4F6)},
+                     3840, 2160});
     rooms.push_back({"rm_cutscene", {Instances("Instances", 0, {{"obj_cutscene_play", 0, 0}, {"obj_camera", 1280, 720}}), Backdrop(0x000000)}});
     rooms.push_back({"rm_importar_tabela", {Instances("Instances", 0, {{"obj_importar_tabela", 0, 0}}), Backdrop(0x000000)}});
     rooms.push_back({"rm_dev_ui", {Instances("Instances", 0, {{"obj_dev_ui", 600, 420}}), Backdrop(0x302820)}});
+    rooms.push_back({"rm_data_analytics_view",
+                     {Instances("Instances", 0, {{"obj_data_analytics_view", 0, 0}, {"obj_camera", 1280, 720}}), Backdrop(0x303030)}});
     return rooms;
 }
 

@@ -45,6 +45,7 @@ struct RoomLayer {
 struct RoomLayout {
     const char* room;
     std::vector<RoomLayer> layers;
+    int32_t viewWidth = 0, viewHeight = 0;  // the room's view when it differs from the game's (0: the game's)
 };
 
 // Every room that holds more than a backdrop; the other rooms of the list get one dark background.

@@ -205,6 +205,7 @@ void WriteSprites(std::vector<SpriteDef>& sprites, const fs::path& work, std::ve
             Image drawn;
             if (DrawnPicture(s.name, s.w, s.h, drawn, sprites[i].originX, sprites[i].originY)) images[i].push_back(drawn);
             else images[i].push_back(Placeholder(s.name, s.frames > 1 ? s.name + " #" + std::to_string(f) : s.name, s.w, s.h));
+            PlaceholderOrigin(s.name, s.w, sprites[i].originX, sprites[i].originY);
             byPage[s.page].push_back({i, f});
         }
     }
@@ -444,8 +445,8 @@ std::vector<std::string> RoomsJson(const std::vector<RoomDef>& rooms, const std:
         std::string j = "{\"name\": " + JsonText(r.name) + ", \"caption\": " + JsonText(r.name) + ", \"width\": " + std::to_string(r.w) +
                         ", \"height\": " + std::to_string(r.h) + ", \"speed\": " + std::to_string(game::kGameSpeed) +
                         ", \"persistent\": " + (r.persistent ? "true" : "false") +
-                        ",\n   \"views_enabled\": true, \"views\": [{\"visible\": true, \"view\": [0, 0, " + std::to_string(game::kViewWidth) +
-                        ", " + std::to_string(game::kViewHeight) + "], \"port\": [0, 0, " + std::to_string(game::kWindowWidth) + ", " +
+                        ",\n   \"views_enabled\": true, \"views\": [{\"visible\": true, \"view\": [0, 0, " + std::to_string(layout.viewWidth ? layout.viewWidth : game::kViewWidth) +
+                        ", " + std::to_string(layout.viewHeight ? layout.viewHeight : game::kViewHeight) + "], \"port\": [0, 0, " + std::to_string(game::kWindowWidth) + ", " +
                         std::to_string(game::kWindowHeight) + "]}],\n   \"instances\": [" + Lines(instances, "    ") + "],\n   \"layers\": [" +
                         Lines(layers, "    ") + "]}";
         out.push_back(j);
