@@ -40,7 +40,9 @@
     S(outlines, rm_inicializacao)    \
     S(dev_ui, rm_dev_ui)             \
     S(equipar, rm_inicializacao)     \
-    S(texto_esticado, rm_inicializacao)
+    S(texto_esticado, rm_inicializacao) \
+    S(blessing, rm_inicializacao)    \
+    S(blessing_1k, rm_inicializacao)
 
 namespace game {
 
