@@ -728,6 +728,9 @@
     U(GlobalScript, scr_linha_do_tempo, 0, 0, global_scr_linha_do_tempo) \
     U(GlobalScript, scr_peleja, 0, 0, global_scr_peleja) \
     U(GlobalScript, scr_planejamento, 0, 0, global_scr_planejamento) \
+    U(GlobalScript, scr_cartas_em_maos, 0, 0, global_scr_cartas_em_maos) \
+    U(GlobalScript, scr_cartas_ofertadas_planejamento, 0, 0, global_scr_cartas_ofertadas_planejamento) \
+    U(GlobalScript, scr_gerenciamento_cartas_sorteio, 0, 0, global_scr_gerenciamento_cartas_sorteio) \
     U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
     U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
     U(GlobalScript, scr_arma_equipar, 0, 0, global_scr_arma_equipar) \
@@ -805,6 +808,7 @@
     U(GlobalScript, scr_botoes_peleja, 0, 0, global_scr_botoes_vazio) \
     U(GlobalScript, scr_botoes_planejamento, 0, 0, global_scr_botoes_vazio) \
     U(GlobalScript, scr_tela_calango_botoes, 0, 0, global_scr_botoes_vazio) \
+    U(GlobalScript, scr_data_analytics, 0, 0, global_scr_data_analytics) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \

@@ -1,0 +1,35 @@
+// The cards: the per-player hands, planning offers, bans and rerolls (the lists and counters the
+// battle set-up resets), and the functions other areas call on them.
+//
+// Per-player globals are arrays of four entries, one per player number 0 to 3. A hand or an offer
+// entry is an array of `obj_carta` instance ids; a hand entry may keep the id of a card destroyed
+// elsewhere until its next sort drops it.
+#pragma once
+
+#include "game/core/Contract.h"
+#include "runner/code/VM_Entry.h"
+#include "runner/value/ValueConvert.h"
+
+// scr_cartas_em_maos: the hand's list functions, in the order its global script binds them.
+#define KZ_GAME_CARTAS_EM_MAOS(F) F(cartas_em_maos_limpar) F(cartas_em_maos_ordenar) F(cartas_em_maos_add_inst)
+// scr_cartas_ofertadas_planejamento: the planning offer's list functions.
+#define KZ_GAME_CARTAS_OFERTADAS(F) F(cartas_ofertadas_no_planejamento_add_inst) F(cartas_ofertadas_no_planejamento_limpar)
+// scr_gerenciamento_cartas_sorteio: bans and rerolls.
+#define KZ_GAME_BANS_REROLLS(F) F(cartas_banidas_reset) F(banimentos_disponiveis) F(rerolls_reset) F(rerolls_disponiveis)
+
+namespace game {
+
+// The hands and each player's selected card in the hand view (-1 for none).
+extern Global cartas_em_maos, cartas_em_maos_selecionada;
+// The planning offers and each player's selected offered card (-1 for none).
+extern Global cartas_ofertadas_no_planejamento, cartas_ofertadas_no_planejamento_selecionada;
+// Bans and rerolls used in this battle, the banned card ids, and whether a reroll awaits its layout.
+extern Global cartas_banidas_count, cartas_banidas, rerolls_count, reroll_aconteceu;
+
+#define KZ_GAME_DECLARE_FUNCTION(fn) RValue& fn(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+KZ_GAME_CARTAS_EM_MAOS(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_CARTAS_OFERTADAS(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_BANS_REROLLS(KZ_GAME_DECLARE_FUNCTION)
+#undef KZ_GAME_DECLARE_FUNCTION
+
+}  // namespace game
