@@ -221,3 +221,13 @@ kz_test_paths(test_play_game
 add_dependencies(test_play_game game game_data game_video game_playthrough_input)
 add_test(NAME game_playthrough COMMAND test_play_game)
 set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
+
+# The faith-healer's screen (scenarios blessing and blessing_1k, 500 réis, keys from blessing.txt):
+# the focus goes up, down to the day button, confirm opens the side submenu over the blurred screen
+# on the day list and right moves into the list. Over the screen: the submenu's backdrop (frame 0 of
+# the list window), the four submenu entries with the day entry highlighted, the five day blessings
+# in the masked window (the eighth blessing at its top level with the "BENZEDEIRA_ATRIBUTO_MAX" text,
+# the fourth dearer than the money on button frame 1), the first entry's buy button outlined, the
+# money panel with "500". blessing_1k draws every picture from its 1k variant at twice the scale.
+kz_game_test(blessing 150 SCRIPT blessing.txt)
+kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
