@@ -3,12 +3,13 @@
 // at its top level, its fourth at level 3, whose next step costs more than the money, the first
 // general blessing at level 1); a frame later player 0 opens the screen as the faith-healer's
 // action does. blessing_1k first chooses the texture size 0 for the run (the settings file keeps its
-// value), so every picture of the screen is its 1k variant at twice the scale.
+// value), so every picture of the screen is its 1k variant at twice the scale. Player 0 plays on the keyboard, the pads and the mouse.
 #include "game/camp/Blessings.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/core/RunFlow.h"
+#include "game/input/Comandos.h"
 #include "game/presentation/Textures.h"
 #include "game/scenarios/Scenarios.h"
 
@@ -32,6 +33,7 @@ void SetUp(bool smallArt)
     Scenario_GiveProgression();
     if (smallArt) CallFn(nullptr, nullptr, &ram_texture_size_set, {0, false});
     SetGlobal(reis, 500);
+    CallFn(nullptr, nullptr, &input_player_set, {0, 10});  // player 0 on the keyboard, the pads and the mouse
     CallFn(nullptr, nullptr, &benzedeira_set_level_atributo_personagem, {pe000, 8, dia, 2, false});
     CallFn(nullptr, nullptr, &benzedeira_set_level_atributo_personagem, {pe000, 4, dia, 3, false});
     CallFn(nullptr, nullptr, &benzedeira_set_level_atributo_geral, {0, 1, false});

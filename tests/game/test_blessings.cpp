@@ -65,7 +65,14 @@ protected:
         IO_Clear();
         ResetLevels();
     }
-    void TearDown() override { IO_Clear(); }
+    void TearDown() override
+    {
+        // The pointer and a player's device outlive the suite: later suites find them as they start.
+        Fn(&game::input_player_set, {0, 10});
+        IO_Clear();
+        IO_OnMouseMove(0, 0);
+        IO_Update();
+    }
 
     // Every level of the general and character records back to 0.
     static void ResetLevels()
