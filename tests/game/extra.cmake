@@ -223,11 +223,13 @@ add_test(NAME game_playthrough COMMAND test_play_game)
 set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
 
 # The faith-healer's screen (scenarios blessing and blessing_1k, 500 réis, keys from blessing.txt):
-# the focus goes up, down to the day button, confirm opens the side submenu over the blurred screen
-# on the day list and right moves into the list. Over the screen: the submenu's backdrop (frame 0 of
-# the list window), the four submenu entries with the day entry highlighted, the five day blessings
-# in the masked window (the eighth blessing at its top level with the "BENZEDEIRA_ATRIBUTO_MAX" text,
-# the fourth dearer than the money on button frame 1), the first entry's buy button outlined, the
-# money panel with "500". blessing_1k draws every picture from its 1k variant at twice the scale.
+# up, down to the day button, confirm opens the side submenu on the day list over the blurred room,
+# right moves the focus into the list. It must show: the submenu's dark backdrop from x 777, the four
+# submenu entries at the left (the day entry in its highlighted picture), the list's heading and the
+# reset-all button above the cyan-framed list window, the day blessings' cards in two columns inside
+# it (titles, level tracks and pips, buy buttons), the first entry's buy button outlined with "100"
+# on it, the fourth blessing's button (level 3, 800 réis) on frame 1, and at the right edge the money
+# panel (its text and the ornament lie beyond the 2560-wide view). blessing_1k shows the same from
+# the 1k pictures at twice the scale.
 kz_game_test(blessing 150 SCRIPT blessing.txt)
 kz_game_test(blessing_1k 150 SCRIPT blessing.txt)
