@@ -28,6 +28,7 @@
 #include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
 #include "game/core/Units.h"
+#include "game/scenarios/Scenarios.h"
 #include "runner/instance/Instance.h"
 #include "runner/run/Run.h"
 
@@ -52,8 +53,13 @@ bool OpenScreen()
         unsetenv("XDG_CONFIG_HOME");
         if (!benchgame::Start({"-fixedstep", "-lastframe", (std::filesystem::temp_directory_path() / "bench_camp_screens_last.png").string()}))
             return false;
+        game::Scenario_StopBoot();  // room 0's boot video would take the game to the cutscene room
         game::SetGlobal(game::personagem_jogador, game::Call(nullptr, nullptr, cs_array_create, {4, "PE000"}));
         game::SetGlobal(game::player_interacted, 0);
+        game::SetGlobal(game::reis, 1000);
+        game::SetGlobal(game::delta_time_corrigido, 16667);  // one step at 60 per second
+        game::SetGlobal(game::in_pause_any, false);
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
         Run_RequestRoom(game::rooms::rm_tela_benzedeira);
         Run_ApplyRoomChange();
         game::SetOn(kControle, cs_submenu_visivel, true);
@@ -114,3 +120,5 @@ void BM_BlessingResetAll(benchmark::State& state)
 BENCHMARK(BM_BlessingResetAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
