@@ -18,6 +18,12 @@ constexpr int kHeld = 0, kPressed = 1, kReleased = 2;
 
 // Whether the player who opened the screen gave the command in the mode this step.
 bool Blessing_Command(CInstance* self, int command, int mode);
+// Whether the pointer was used this step: moved, or its button pressed, held or released.
+bool Blessing_PointerUsed(CInstance* self, bool moved);
+// Whether the player who holds the pointer is the one who opened the screen.
+bool Blessing_PointerIsTheOpeners(CInstance* self);
+// The character of the player who opened the screen.
+RValue Blessing_Character();
 
 // The panel's open list (by the controller's category: 5 day, 6 night, 7 general; empty for any
 // other) and its length; an empty array when no panel exists.

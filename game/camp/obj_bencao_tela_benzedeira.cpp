@@ -42,14 +42,13 @@ int Family(CInstance* self)
     return 0;
 }
 const Const& FormWord(int family) { return family == kDay ? k::dia : k::noite; }
-RValue Character() { return GetGlobalAt(personagem_jogador, int32_t(GetGlobalReal(player_interacted))); }
 
 // The blessing record the entry stands for, as the table holds it.
 RValue Record(CInstance* self, int family)
 {
     const int32_t index = int32_t(GetReal(self, v_atributo_relacionado));
     if (family == kGeneral) return CheckedElement(GetGlobal(benzedeira_atributos_gerais), index);
-    const RValue data = CallFn(self, nullptr, &conteudo_personagens_jogaveis_get_dados_benzedeira, {Character()});
+    const RValue data = CallFn(self, nullptr, &conteudo_personagens_jogaveis_get_dados_benzedeira, {Blessing_Character()});
     return CheckedElement(CheckedElement(data, family == kDay ? 0 : 1), index);
 }
 
@@ -59,7 +58,7 @@ void SetLevel(CInstance* self, int family, double level)
 {
     const RValue index = Get(self, v_atributo_relacionado);
     if (family == kGeneral) CallFn(self, nullptr, &benzedeira_set_level_atributo_geral, {index, level, false});
-    else CallFn(self, nullptr, &benzedeira_set_level_atributo_personagem, {Character(), index, FormWord(family), level, false});
+    else CallFn(self, nullptr, &benzedeira_set_level_atributo_personagem, {Blessing_Character(), index, FormWord(family), level, false});
 }
 
 void SaveGame(CInstance* self) { CallFn(self, nullptr, &save_game); }
@@ -91,7 +90,7 @@ RValue& obj_bencao_atualizar_valores(CInstance* self, CInstance*, RValue& result
         {v_atributo_level_atual, &benzedeira_get_level_atributo_geral, &benzedeira_get_level_atributo_personagem},
         {v_custo_upgrade, &benzedeira_get_custo_upgrade_atributo_geral, &benzedeira_get_custo_upgrade_atributo_personagem},
     };
-    const RValue character = Character();
+    const RValue character = Blessing_Character();
     for (const Cached& c : cached)
         SetValue(self, c.var,
                  family == kGeneral ? CallFn(self, nullptr, c.general, {index})

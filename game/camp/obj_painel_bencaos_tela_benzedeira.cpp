@@ -76,15 +76,6 @@ double Lerp(CInstance* self, double from, double to, double time)
     return Real(CallFn(self, nullptr, &lerp_delta_time, {from, to, time}));
 }
 
-bool Used(CInstance* self, bool moved)
-{
-    return moved || Blessing_Command(self, kCmdPointer, kPressed) || Blessing_Command(self, kCmdPointer, kHeld) ||
-           Blessing_Command(self, kCmdPointer, kReleased);
-}
-bool MouseOwner(CInstance* self)
-{
-    return Equal(CallFn(self, nullptr, &comando_player_clicked), GetGlobal(player_interacted));
-}
 bool InputBlocked() { return Truthy(GetGlobal(ui_clicou_nesse_step)) || Truthy(GetGlobal(in_pause_any)); }
 void Consume() { SetGlobal(ui_clicou_nesse_step, true); }
 double Focus() { return GetRealOn(kControle, v_botao_selecionado); }
@@ -135,7 +126,6 @@ void Append(CInstance* self, const Variable& list, const RValue& entry)
     const RValue array = Get(self, list);
     StoreElement(array, LengthOf(array), entry);
 }
-RValue Character() { return GetGlobalAt(personagem_jogador, int32_t(GetGlobalReal(player_interacted))); }
 
 int Size() { return GetGlobalReal(ram_texture_size) == 0 ? 0 : 1; }
 double Scale() { return Size() == 0 ? 2 : 1; }
@@ -188,7 +178,7 @@ void EntryInput(CInstance* self, CInstance* entry, int32_t i, int32_t n, double 
     if (InputBlocked()) return;
     auto selected = [&] { return Screens_Is(Get(self, v_bencao_selecionada), i); };
     auto focused = [] { return Screens_Is(Focus(), kList); };
-    if (MouseOwner(self) && mouseUsed) {
+    if (Blessing_PointerIsTheOpeners(self) && mouseUsed) {
         const double bx = cx + 850, by = cy + 180;
         const double mx = Real(GetBuiltinGlobal(v_mouse_x)) - GetReal(self, v_surface_x);
         const double my = Real(GetBuiltinGlobal(v_mouse_y)) - GetReal(self, v_surface_y);
@@ -243,7 +233,7 @@ void ResetAllInput(CInstance* self, const RValue& list, double w, bool mouseUsed
 {
     if (InputBlocked()) return;
     const int32_t n = LengthOf(list);
-    if (MouseOwner(self) && mouseUsed) {
+    if (Blessing_PointerIsTheOpeners(self) && mouseUsed) {
         const double x1 = GetReal(self, v_surface_x) + 50 + w + 40, y1 = GetReal(self, v_surface_y) - 25 - 140;
         if (Truthy(Call(self, nullptr, b_point_in_rectangle,
                         {GetBuiltinGlobal(v_mouse_x), GetBuiltinGlobal(v_mouse_y), x1, y1, x1 + 200, y1 + 150}))) {
@@ -298,7 +288,7 @@ void Scroll(CInstance* self, int32_t s, bool inside)
     const double sens = GetReal(self, v_scroll_sensibilidade), elastic = GetReal(self, v_scroll_elasticidade);
     const RValue my = GetBuiltinGlobal(v_mouse_y);
     for (bool up : {true, false})
-        if (inside && MouseOwner(self) && Truthy(Call(self, nullptr, up ? b_mouse_wheel_up : b_mouse_wheel_down))) {
+        if (inside && Blessing_PointerIsTheOpeners(self) && Truthy(Call(self, nullptr, up ? b_mouse_wheel_up : b_mouse_wheel_down))) {
             const double v = At(self, v_y_scroll, s) + (up ? -50 : 50) * sens;
             Put(self, v_y_scroll, s, std::min(hi, std::max(lo, v)));
         }
@@ -358,17 +348,17 @@ void obj_painel_bencaos_tela_benzedeira_create(CInstance* self, CInstance* other
     Set(self, v_bencao_selecionada, -1);
     Set(self, v_mouse_x_prev, GetBuiltinGlobal(v_mouse_x));
     Set(self, v_mouse_y_prev, GetBuiltinGlobal(v_mouse_y));
-    SetValue(self, v_txt_id_nome_dia, CallFn(self, other, &conteudo_personagens_jogaveis_get_txt_id_nome_dia, {Character()}));
-    SetValue(self, v_txt_id_nome_noite, CallFn(self, other, &conteudo_personagens_jogaveis_get_txt_id_nome_noite, {Character()}));
+    SetValue(self, v_txt_id_nome_dia, CallFn(self, other, &conteudo_personagens_jogaveis_get_txt_id_nome_dia, {Blessing_Character()}));
+    SetValue(self, v_txt_id_nome_noite, CallFn(self, other, &conteudo_personagens_jogaveis_get_txt_id_nome_noite, {Blessing_Character()}));
     SetValue(self, v_txt_id_nome_geral, k::geral);
     // The general blessing 12 is left off this screen: only 0 to 11 are listed.
     for (int i = 0; i < 12; ++i)
         if (Truthy(CallFn(self, other, &benzedeira_check_upgradar_atributo_geral, {i})))
             Append(self, v_atributos_geral, NewEntry(self, i, LengthOf(Get(self, v_atributos_geral)), kGeneral));
     for (int i = 1; i <= 12; ++i) {
-        if (Truthy(CallFn(self, other, &benzedeira_check_upgradar_atributo_personagem, {Character(), i, k::dia})))
+        if (Truthy(CallFn(self, other, &benzedeira_check_upgradar_atributo_personagem, {Blessing_Character(), i, k::dia})))
             Append(self, v_atributos_dia, NewEntry(self, i, -1, kDay));
-        if (Truthy(CallFn(self, other, &benzedeira_check_upgradar_atributo_personagem, {Character(), i, k::noite})))
+        if (Truthy(CallFn(self, other, &benzedeira_check_upgradar_atributo_personagem, {Blessing_Character(), i, k::noite})))
             Append(self, v_atributos_noite, NewEntry(self, i, -1, kNight));
     }
     const Variable* lists[] = {&v_atributos_dia, &v_atributos_noite, &v_atributos_geral};
@@ -401,7 +391,7 @@ void obj_painel_bencaos_tela_benzedeira_draw(CInstance* self, CInstance* other)
     const bool inside = Truthy(Call(self, other, b_point_in_rectangle, {mx, my, sx, sy, sx + sw, sy + sh}));
     Scroll(self, s, inside);
     const bool moved = !Equal(mx, Get(self, v_mouse_x_prev)) || !Equal(my, Get(self, v_mouse_y_prev));
-    const bool mouseUsed = Used(self, moved);
+    const bool mouseUsed = Blessing_PointerUsed(self, moved);
     Set(self, v_mouse_x_prev, mx);
     Set(self, v_mouse_y_prev, my);
 

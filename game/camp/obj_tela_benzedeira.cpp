@@ -9,6 +9,7 @@
 #include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
+#include "game/core/Saving.h"
 #include "game/core/Units.h"
 #include "game/input/Comandos.h"
 #include "game/presentation/Camera.h"
@@ -119,6 +120,16 @@ bool Blessing_Command(CInstance* self, int command, int mode)
 {
     return Truthy(CallFn(self, nullptr, &comando_check, {GetGlobal(player_interacted), command, mode}));
 }
+bool Blessing_PointerUsed(CInstance* self, bool moved)
+{
+    return moved || Blessing_Command(self, kCmdPointer, kPressed) || Blessing_Command(self, kCmdPointer, kHeld) ||
+           Blessing_Command(self, kCmdPointer, kReleased);
+}
+bool Blessing_PointerIsTheOpeners(CInstance* self)
+{
+    return Equal(CallFn(self, nullptr, &comando_player_clicked), GetGlobal(player_interacted));
+}
+RValue Blessing_Character() { return GetGlobalAt(personagem_jogador, int32_t(GetGlobalReal(player_interacted))); }
 
 void obj_controle_tela_benzedeira_create(CInstance* self, CInstance* other)
 {
@@ -227,9 +238,7 @@ void obj_botao_benzedeira_step(CInstance* self, CInstance* other)
     // by the player who opened the screen.
     if (!Truthy(GetGlobal(ui_clicou_nesse_step)) && !Truthy(GetGlobal(in_pause_any))) {
         const bool moved = !Equal(mx, Get(self, v_mouse_x_prev)) || !Equal(my, Get(self, v_mouse_y_prev));
-        const bool used = moved || Blessing_Command(self, kCmdPointer, kPressed) || Blessing_Command(self, kCmdPointer, kHeld) ||
-                          Blessing_Command(self, kCmdPointer, kReleased);
-        if (used && Equal(CallFn(self, other, &comando_player_clicked), GetGlobal(player_interacted))) {
+        if (Blessing_PointerUsed(self, moved) && Blessing_PointerIsTheOpeners(self)) {
             const bool over = Truthy(Call(self, other, b_point_in_rectangle,
                                           {mx, my, Get(self, v_bbox_left), Get(self, v_bbox_top), Get(self, v_bbox_right),
                                            Get(self, v_bbox_bottom)}));
@@ -253,7 +262,7 @@ void obj_botao_benzedeira_tap(CInstance* self, CInstance* other)
 {
     const RValue tipo = Get(self, v_tipo);
     if (!Active(KindOf(tipo))) return;
-    if (!Equal(CallFn(self, other, &comando_player_clicked), GetGlobal(player_interacted))) return;
+    if (!Blessing_PointerIsTheOpeners(self)) return;
     SetOn(kControle, SubmenuOpen() ? v_botao_clicado_submenu : v_botao_selecionado, tipo);
     CallFn(self, other, &acao_do_botao_benzedeira, {tipo});
 }
