@@ -432,8 +432,9 @@ TEST_F(Blessings, ButtonsDropFocusOnlyToTheOwnersPointer)
 }
 
 // In the panel: next and previous list from an entry move the focus to the new category's entry;
-// the reset-all button enters the list no further than it reaches; leaving the screen frees the
-// list surface, visit after visit.
+// the reset-all button enters the list no further than it reaches; a release off the buy button
+// buys nothing; a short list settles between its bounds; leaving the screen frees the list
+// surface, visit after visit.
 TEST_F(Blessings, PanelNavigationAndSurface)
 {
     OpenScreen();
@@ -472,6 +473,24 @@ TEST_F(Blessings, PanelNavigationAndSurface)
     Press({game::kCmdDown});
     frame();
     EXPECT_DOUBLE_EQ(Focus(), 8);
+
+    // A release of the pointer away from the selected entry's buy button clears the selection
+    // before the buy rule looks: nothing is bought.
+    game::SetOn(controller, bt_botao_clicado_submenu, 5);
+    game::SetOn(controller, bt_botao_selecionado, 9);
+    game::SetOn(panel, bt_bencao_selecionada, 0);
+    game::SetGlobal(game::reis, 100000);
+    const double before = Personal(pe000, 1, dia);
+    IO_Clear();
+    IO_OnMouseMove(5, 5);
+    IO_OnMouseDown(1);
+    IO_Update();
+    IO_OnMouseUp(1);
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(Personal(pe000, 1, dia), before);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 100000);
+    EXPECT_DOUBLE_EQ(Focus(), 0);
 
     // A short list settles between its bounds: the day list (5 entries) eases back to -25..0.
     game::SetOn(controller, bt_botao_clicado_submenu, 5);
