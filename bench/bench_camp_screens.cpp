@@ -1,124 +1,135 @@
-// The camp's screens on the stand-in data file loaded in this process, drawing on the offscreen GL
-// device (llvmpipe when there is no GPU) at the view's 2560 x 1440. The saves go to a home of the
-// program's own under the temporary folder.
+// The camp's screens on the game's stand-in data file, in this process, in a save area of its own.
 //
-//   BM_BlessingPanelFrame: one whole frame of the faith-healer's screen with the side submenu open on
-//     the general list (12 entries, every one drawn into the list surface each frame), waited for by
-//     reading a pixel of that surface. Target: 16.7 ms or less.
-//   BM_BlessingPurchase: one purchase of a general blessing (the level set, the money charged, the
-//     entry refreshed and the enciphered save written once). Target: 5 ms or less.
-//   BM_BlessingResetAll: the refund of the 12 general entries at level 3 each (12 enciphered saves).
-//     Target: 60 ms or less.
+//   BM_GunsmithListPass/40/S (the default, null device): one Draw of the gunsmith's weapon list with
+//     40 cards, the second page open: the per-frame layout, the input rules of every card and the
+//     drawing calls (recorded by the null device, not rendered). S 0: no card selected; target
+//     0.2 ms or less. S 1: the list focused on a card, whose pulsing outline (drawn through a
+//     scratch surface the size of the card) comes on top.
+//   BM_GunsmithPage2Frame (`bench_camp_screens gl`): a whole frame of the gunsmith's second page with
+//     eight cards, the slot and the switch at 2560 x 1440 on the offscreen GL device (llvmpipe when
+//     there is no GPU), waited for by reading a pixel back. Target: 16.7 ms or less.
+// The two need different devices, and the game starts once per process: one program, two modes.
 #include <benchmark/benchmark.h>
-
-#include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "bench/BenchGame.h"
-#include "game/camp/BlessingScreen.h"
-#include "game/camp/Blessings.h"
+#include "game/camp/Gunsmith.h"
 #include "game/core/Contract.h"
-#include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
-#include "game/core/RunFlow.h"
 #include "game/core/Saving.h"
+#include "game/core/Settings.h"
 #include "game/core/Units.h"
+#include "game/input/Comandos.h"
+#include "game/presentation/Textures.h"
 #include "game/scenarios/Scenarios.h"
-#include "runner/instance/Instance.h"
 #include "runner/run/Run.h"
 
 namespace {
 
-game::Builtin cs_array_create("array_create"), cs_surface_getpixel("surface_getpixel");
-game::Variable cs_submenu_visivel("submenu_visivel"), cs_botao_clicado_submenu("botao_clicado_submenu");
-game::Variable cs_atributos_geral("atributos_geral"), cs_surface_scroll("surface_scroll");
+namespace fs = std::filesystem;
 
-constexpr int32_t kControle = game::objects::obj_controle_tela_benzedeira;
-constexpr int32_t kPainel = game::objects::obj_painel_bencaos_tela_benzedeira;
-constexpr int kGeneral = 7;
+game::Builtin cs_draw_getpixel("draw_getpixel"), cs_array_create("array_create"), cs_room_goto("room_goto");
+game::Variable cs_botao_selecionado("botao_selecionado"), cs_arma_selecionada("arma_selecionada");
 
-// The game started once, with the screen open on the general list.
-bool OpenScreen()
-{
-    static const bool open = [] {
-        const std::string home = (std::filesystem::temp_directory_path() / ("bench_camp_screens_" + std::to_string(getpid()))).string();
-        mkdir(home.c_str(), 0700);
-        setenv("HOME", home.c_str(), 1);
+// The settings and save files of this process go to a folder of its own, removed at exit.
+struct OwnHome {
+    std::string dir = (fs::temp_directory_path() / ("bench_camp_screens_" + std::to_string(getpid()))).string();
+    OwnHome()
+    {
+        fs::create_directories(dir);
+        setenv("HOME", dir.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_CONFIG_HOME");
-        if (!benchgame::Start({"-fixedstep", "-lastframe", (std::filesystem::temp_directory_path() / "bench_camp_screens_last.png").string()}))
-            return false;
-        game::Scenario_StopBoot();  // room 0's boot video would take the game to the cutscene room
-        game::SetGlobal(game::personagem_jogador, game::Call(nullptr, nullptr, cs_array_create, {4, "PE000"}));
-        game::SetGlobal(game::player_interacted, 0);
-        game::SetGlobal(game::reis, 1000);
-        game::SetGlobal(game::delta_time_corrigido, 16667);  // one step at 60 per second
-        game::SetGlobal(game::in_pause_any, false);
-        game::SetGlobal(game::ui_clicou_nesse_step, false);
-        Run_RequestRoom(game::rooms::rm_tela_benzedeira);
-        Run_ApplyRoomChange();
-        game::SetOn(kControle, cs_submenu_visivel, true);
-        game::SetOn(kControle, cs_botao_clicado_submenu, kGeneral);
-        return true;
-    }();
-    return open;
+    }
+    ~OwnHome()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+int g_cards = 8;
+
+// Room 0 started: the boot stopped, player 0 with g_cards weapons unlocked (the table's four that
+// name a card, repeated), then the gunsmith's room.
+void GunsmithSetUp()
+{
+    game::Scenario_StopBoot();
+    game::Scenario_GiveProgression();
+    RValue unlocked = game::Call(nullptr, nullptr, cs_array_create, {0});
+    for (int i = 0; i < g_cards; ++i) game::SetElement(unlocked, i, i % 4);
+    game::SetGlobal(game::armeira_armas_desbloqueadas, unlocked);
+    game::SetGlobal(game::player_interacted, 0);
+    game::CallFn(nullptr, nullptr, &game::input_player_set, {0, 10});
+    game::CallFn(nullptr, nullptr, &game::ram_grupo_load, {2});
+    game::Call(nullptr, nullptr, cs_room_goto, {int(game::rooms::rm_tela_armeira)});
 }
 
-CInstance* Entry(int32_t i)
+// Starts the game at room 0 with the set-up above (a last frame to keep: the GL device), runs into
+// the screen, opens the day form's page and lets it settle for three seconds.
+bool Enter(bool gl)
 {
-    return Instance_Find(int32_t(game::Real(game::ElementOf(game::GetOn(kPainel, cs_atributos_geral), i))));
-}
-void OnEntry(int32_t i, CompiledScriptFn fn)
-{
-    RValue result;
-    CInstance* e = Entry(i);
-    fn(e, e, result, 0, nullptr);
+    RunStartOptions start;
+    start.afterStartRoom = &GunsmithSetUp;
+    start.startRoomThroughFirst = true;
+    start.keepStartRoom = true;
+    Run_SetStartOptions(start);
+    game::Settings_Load();
+    std::vector<std::string> extra = {"-fixedstep", "-startroom", "rm_inicializacao"};
+    if (gl) extra.insert(extra.end(), {"-lastframe", (fs::temp_directory_path() / ("bench_camp_screens_" + std::to_string(getpid()) + ".png")).string()});
+    if (!benchgame::Start(extra)) return false;
+    for (int i = 0; i < 5; ++i) Run_MainLoopIteration();
+    game::Gunsmith_OpenPage(benchgame::Self(), nullptr, 2);
+    for (int i = 0; i < 180; ++i) Run_MainLoopIteration();
+    return true;
 }
 
-void BM_BlessingPanelFrame(benchmark::State& state)
+void BM_GunsmithListPass(benchmark::State& state)
 {
-    if (!OpenScreen()) return state.SkipWithError("the game did not start");
-    for (auto _ : state) {
+    g_cards = int(state.range(0));
+    if (!Enter(false)) return state.SkipWithError("the game did not start");
+    CInstance* list = nullptr;
+    game::With(benchgame::Self(), nullptr, int(game::objects::obj_armeira_controle_armas), [&](CInstance* s, CInstance*) { list = s; });
+    if (!list) return state.SkipWithError("no weapon list");
+    const bool selected = state.range(1) != 0;
+    game::SetOn(int(game::objects::obj_armeira_controle), cs_botao_selecionado, selected ? game::kGunsmithList : game::kGunsmithNone);
+    game::Set(list, cs_arma_selecionada, selected ? 5 : -1);
+    for (auto _ : state) game::obj_armeira_controle_armas_draw(list, list);
+}
+
+void BM_GunsmithPage2Frame(benchmark::State& state)
+{
+    g_cards = 8;
+    if (!Enter(true)) return state.SkipWithError("the game did not start");
+    auto frame = [] {
         Run_MainLoopIteration();
-        benchmark::DoNotOptimize(game::Call(benchgame::Self(), nullptr, cs_surface_getpixel, {game::GetOn(kPainel, cs_surface_scroll), 100, 100}));
-    }
+        return game::CallReal(benchgame::Self(), nullptr, cs_draw_getpixel, {0, 0});
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(frame());
 }
-BENCHMARK(BM_BlessingPanelFrame)->Unit(benchmark::kMillisecond);
-
-void BM_BlessingPurchase(benchmark::State& state)
-{
-    if (!OpenScreen()) return state.SkipWithError("the game did not start");
-    for (auto _ : state) {
-        state.PauseTiming();
-        game::SetGlobal(game::reis, 1e9);
-        game::CallFn(nullptr, nullptr, &game::benzedeira_set_level_atributo_geral, {0, 0, false});
-        OnEntry(0, &game::obj_bencao_atualizar_valores);
-        state.ResumeTiming();
-        OnEntry(0, &game::obj_bencao_upgradear);
-    }
-}
-BENCHMARK(BM_BlessingPurchase)->Unit(benchmark::kMillisecond);
-
-void BM_BlessingResetAll(benchmark::State& state)
-{
-    if (!OpenScreen()) return state.SkipWithError("the game did not start");
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < 12; ++i) {
-            game::CallFn(nullptr, nullptr, &game::benzedeira_set_level_atributo_geral, {i, 3, false});
-            OnEntry(i, &game::obj_bencao_atualizar_valores);
-        }
-        state.ResumeTiming();
-        for (int i = 0; i < 12; ++i) OnEntry(i, &game::obj_bencao_reset);
-    }
-}
-BENCHMARK(BM_BlessingResetAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const bool gl = argc > 1 && std::strcmp(argv[1], "gl") == 0;
+    if (gl) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
+    OwnHome home;
+    if (gl) benchmark::RegisterBenchmark("BM_GunsmithPage2Frame", BM_GunsmithPage2Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    else benchmark::RegisterBenchmark("BM_GunsmithListPass", BM_GunsmithListPass)->Args({40, 0})->Args({40, 1})->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

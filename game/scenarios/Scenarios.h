@@ -42,7 +42,9 @@
     S(equipar, rm_inicializacao)     \
     S(texto_esticado, rm_inicializacao) \
     S(blessing, rm_inicializacao)    \
-    S(blessing_1k, rm_inicializacao)
+    S(blessing_1k, rm_inicializacao) \
+    S(gunsmith, rm_inicializacao)    \
+    S(gunsmith_1k, rm_inicializacao)
 
 namespace game {
 
