@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/Contract.h"
+#include "game/core/Frame.h"
 #include "game/core/GameIds.h"
 #include "game/core/Globals.h"
 #include "game/presentation/Outline.h"
