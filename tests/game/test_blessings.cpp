@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,20 @@ protected:
         if (HasFatalFailure()) return;
         PrepareProgression();
     }
+    // The purchases saved the game: later suites of this process share the home, so the save goes.
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        std::vector<std::filesystem::path> saves;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(std::getenv("HOME"), ec))
+            if (e.path().filename() == "zKordis") saves.push_back(e.path());
+        for (const auto& p : saves) std::filesystem::remove_all(p, ec);
+        StopGame();
+    }
     void SetUp() override
     {
         game::SetGlobal(game::delta_time_corrigido, 16667);  // one step of 60 per second
+        game::SetGlobal(game::reis, 0);
         game::SetGlobal(game::in_pause_any, false);
         game::SetGlobal(game::ui_clicou_nesse_step, false);
         game::SetGlobal(game::is_mobile_device, false);
