@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "game/attributes/Attributes.h"
-#include "game/camp/Provisional.h"
+#include "game/camp/Blessings.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Globals.h"

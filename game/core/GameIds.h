@@ -357,7 +357,66 @@
     S(1039, spr_planejamento_classe_1k, hud_geral, 60, 40, 1)                    \
     S(1040, spr_planejamento_classe_2k, hud_geral, 120, 80, 1)                   \
     S(1054, spr_maozinha_1k, hud_geral, 80, 80, 1)                               \
-    S(1055, spr_maozinha_2k, hud_geral, 160, 160, 1)
+    S(1055, spr_maozinha_2k, hud_geral, 160, 160, 1)                             \
+    KZ_GAME_BLESSING_SPRITES(S)
+
+// The blessing screen's pictures, each pair 1k then 2k: the side submenu's entries (normal, then
+// highlighted), the entry's buy button, level pips, track and marker, the labels, the money panel,
+// the list window (frame 0 the submenu's backdrop, 1 the list's mask, 2 its frame), the reset-all
+// button, the close button and the row's three category buttons (the last numbered sprite is the
+// neutral button's 1k variant: its 2k variant is named, spr_benzedeira_botao_neutro_2k).
+#define KZ_GAME_BLESSING_SPRITES(S)                                                  \
+    S(1058, spr_benzedeira_submenu_fechar_1k, hud_geral, 280, 110, 1) \
+    S(1059, spr_benzedeira_submenu_fechar_2k, hud_geral, 560, 220, 1) \
+    S(1060, spr_benzedeira_submenu_dia_1k, hud_geral, 280, 110, 1) \
+    S(1061, spr_benzedeira_submenu_dia_2k, hud_geral, 560, 220, 1) \
+    S(1062, spr_benzedeira_submenu_noite_1k, hud_geral, 280, 110, 1) \
+    S(1063, spr_benzedeira_submenu_noite_2k, hud_geral, 560, 220, 1) \
+    S(1064, spr_benzedeira_submenu_neutro_1k, hud_geral, 280, 110, 1) \
+    S(1065, spr_benzedeira_submenu_neutro_2k, hud_geral, 560, 220, 1) \
+    S(1066, spr_benzedeira_submenu_fechar_selecionado_1k, hud_geral, 280, 110, 1) \
+    S(1067, spr_benzedeira_submenu_fechar_selecionado_2k, hud_geral, 560, 220, 1) \
+    S(1068, spr_benzedeira_submenu_dia_selecionado_1k, hud_geral, 280, 110, 1) \
+    S(1069, spr_benzedeira_submenu_dia_selecionado_2k, hud_geral, 560, 220, 1) \
+    S(1070, spr_benzedeira_submenu_noite_selecionado_1k, hud_geral, 280, 110, 1) \
+    S(1071, spr_benzedeira_submenu_noite_selecionado_2k, hud_geral, 560, 220, 1) \
+    S(1072, spr_benzedeira_submenu_neutro_selecionado_1k, hud_geral, 280, 110, 1) \
+    S(1073, spr_benzedeira_submenu_neutro_selecionado_2k, hud_geral, 560, 220, 1) \
+    S(1074, spr_benzedeira_botao_comprar_1k, hud_geral, 105, 70, 2) \
+    S(1075, spr_benzedeira_botao_comprar_2k, hud_geral, 210, 140, 2) \
+    S(1076, spr_benzedeira_nivel_comprado_1k, hud_geral, 20, 20, 1) \
+    S(1077, spr_benzedeira_nivel_comprado_2k, hud_geral, 40, 40, 1) \
+    S(1078, spr_benzedeira_nivel_vazio_1k, hud_geral, 20, 20, 1) \
+    S(1079, spr_benzedeira_nivel_vazio_2k, hud_geral, 40, 40, 1) \
+    S(1082, spr_benzedeira_trilha_niveis_1k, hud_geral, 280, 15, 1) \
+    S(1083, spr_benzedeira_trilha_niveis_2k, hud_geral, 560, 30, 1) \
+    S(1084, spr_benzedeira_rotulo_noite_1k, hud_geral, 125, 40, 2) \
+    S(1085, spr_benzedeira_rotulo_noite_2k, hud_geral, 250, 80, 2) \
+    S(1086, spr_benzedeira_proximo_nivel_1k, hud_geral, 15, 15, 1) \
+    S(1087, spr_benzedeira_proximo_nivel_2k, hud_geral, 30, 30, 1) \
+    S(1088, spr_benzedeira_icone_reis_1k, hud_geral, 50, 50, 1) \
+    S(1089, spr_benzedeira_icone_reis_2k, hud_geral, 100, 100, 1) \
+    S(1090, spr_benzedeira_painel_reis_1k, hud_geral, 240, 100, 1) \
+    S(1091, spr_benzedeira_painel_reis_2k, hud_geral, 480, 200, 1) \
+    S(1092, spr_benzedeira_janela_1k, hud_geral, 1150, 990, 3) \
+    S(1093, spr_benzedeira_janela_2k, hud_geral, 2300, 1980, 3) \
+    S(1094, spr_benzedeira_ornamento_1k, hud_geral, 100, 150, 1) \
+    S(1095, spr_benzedeira_ornamento_2k, hud_geral, 200, 300, 1) \
+    S(1096, spr_benzedeira_resetar_tudo_1k, hud_geral, 100, 75, 2) \
+    S(1097, spr_benzedeira_resetar_tudo_2k, hud_geral, 200, 150, 2) \
+    S(1098, spr_benzedeira_botao_fechar_1k, hud_geral, 150, 60, 1) \
+    S(1099, spr_benzedeira_botao_fechar_2k, hud_geral, 300, 120, 1) \
+    S(1100, spr_benzedeira_rotulo_fechar_1k, hud_geral, 125, 40, 2) \
+    S(1101, spr_benzedeira_rotulo_fechar_2k, hud_geral, 250, 80, 2) \
+    S(1102, spr_benzedeira_rotulo_dia_1k, hud_geral, 125, 40, 2) \
+    S(1103, spr_benzedeira_rotulo_dia_2k, hud_geral, 250, 80, 2) \
+    S(1104, spr_benzedeira_rotulo_neutro_1k, hud_geral, 125, 40, 2) \
+    S(1105, spr_benzedeira_rotulo_neutro_2k, hud_geral, 250, 80, 2) \
+    S(1106, spr_benzedeira_botao_dia_1k, hud_geral, 200, 80, 1) \
+    S(1107, spr_benzedeira_botao_dia_2k, hud_geral, 400, 160, 1) \
+    S(1108, spr_benzedeira_botao_noite_1k, hud_geral, 200, 80, 1) \
+    S(1109, spr_benzedeira_botao_noite_2k, hud_geral, 400, 160, 1) \
+    S(1110, spr_benzedeira_botao_neutro_1k, hud_geral, 200, 80, 1)
 
 // The ground of the caatinga map: picture k (0-5) in its texture variants t (0 1k, 1 2k), asset
 // 688 + 4k + t by day and 690 + 4k + t by night.
@@ -442,6 +501,7 @@
     N(spr_acamp_mangaio, named, acampamento, 100, 150, 1)                  \
     N(spr_acampamento_hud_nome_npc, named, acampamento, 170, 68, 1)       \
     N(spr_acampamento_hud_placa_dinheiro, named, acampamento, 170, 68, 1) \
+    N(spr_benzedeira_botao_neutro_2k, exact, hud_geral, 400, 160, 1)     \
     N(spr_hud_chefe_diurno, named, hud_peleja, 80, 80, 1)                  \
     N(spr_hud_chefe_noturno, named, hud_peleja, 80, 80, 1)                 \
     N(spr_hud_direcao_joystick, named, hud_peleja, 80, 80, 1)              \
@@ -731,6 +791,9 @@
     U(GlobalScript, scr_funcoes_get_itens, 0, 0, scr_funcoes_get_itens) \
     U(GlobalScript, scr_funcoes_get_modificadores, 0, 0, scr_funcoes_get_modificadores) \
     U(GlobalScript, scr_funcoes_get_personagens_jogaveis, 0, 0, scr_funcoes_get_personagens_jogaveis) \
+    U(GlobalScript, scr_funcoes_get_benzedeira, 0, 0, scr_funcoes_get_benzedeira) \
+    U(GlobalScript, scr_funcoes_set_benzedeira, 0, 0, scr_funcoes_set_benzedeira) \
+    U(GlobalScript, scr_funcoes_saving_benzedeira, 0, 0, scr_funcoes_saving_benzedeira) \
     U(GlobalScript, scr_localizacao, 0, 0, scr_localizacao) \
     U(GlobalScript, scr_comandos, 0, 0, scr_comandos)     \
     U(GlobalScript, scr_multiplayer_local, 0, 0, scr_multiplayer_local) \
@@ -950,6 +1013,22 @@
     U(Object, obj_benzedeira, Create, 0, obj_benzedeira_create) \
     U(Object, obj_benzedeira_arvore, Create, 0, obj_benzedeira_arvore_create) \
     U(Object, obj_benzedeira_arvore, Draw, 0, obj_cenario_proprio_draw) \
+    U(Object, obj_bencao_tela_benzedeira, PreCreate, 0, obj_bencao_tela_benzedeira_pre_create) \
+    U(Object, obj_bencao_tela_benzedeira, Create, 0, obj_bencao_tela_benzedeira_create) \
+    U(Object, obj_bencao_tela_benzedeira, Draw, 0, obj_bencao_tela_benzedeira_draw) \
+    U(Object, obj_botao_benzedeira, PreCreate, 0, obj_botao_benzedeira_pre_create) \
+    U(Object, obj_botao_benzedeira, Create, 0, obj_botao_benzedeira_create) \
+    U(Object, obj_botao_benzedeira, Step, 0, obj_botao_benzedeira_step) \
+    U(Object, obj_botao_benzedeira, Mouse, 10, obj_botao_benzedeira_mouse_enter) \
+    U(Object, obj_botao_benzedeira, Draw, 0, obj_botao_benzedeira_draw) \
+    U(Object, obj_botao_benzedeira, Gesture, 0, obj_botao_benzedeira_tap) \
+    U(Object, obj_controle_tela_benzedeira, Create, 0, obj_controle_tela_benzedeira_create) \
+    U(Object, obj_controle_tela_benzedeira, Step, 0, obj_controle_tela_benzedeira_step) \
+    U(Object, obj_controle_tela_benzedeira, Draw, 0, obj_controle_tela_benzedeira_draw) \
+    U(Object, obj_controle_tela_benzedeira, Draw, 64, obj_controle_tela_benzedeira_draw_gui) \
+    U(Object, obj_painel_bencaos_tela_benzedeira, Create, 0, obj_painel_bencaos_tela_benzedeira_create) \
+    U(Object, obj_painel_bencaos_tela_benzedeira, Draw, 0, obj_painel_bencaos_tela_benzedeira_draw) \
+    U(Object, obj_painel_bencaos_tela_benzedeira, CleanUp, 0, obj_painel_bencaos_tela_benzedeira_cleanup) \
     U(Object, obj_botao_tela_inicial, PreCreate, 0, obj_botao_tela_inicial_pre_create) \
     U(Object, obj_botao_tela_inicial, Create, 0, obj_botao_tela_inicial_create) \
     U(Object, obj_botao_tela_inicial, Draw, 0, obj_botao_tela_inicial_draw) \

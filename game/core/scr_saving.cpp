@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/camp/Provisional.h"
+#include "game/camp/Blessings.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/Files.h"

@@ -45,6 +45,8 @@
     S(guide, rm_vezmora_boas_vindas_1) \
     S(guide_end, rm_vezmora_boas_vindas_2) \
     S(replay, rm_data_analytics_view) \
+    S(blessing, rm_inicializacao)    \
+    S(blessing_1k, rm_inicializacao) \
     S(gunsmith, rm_inicializacao)    \
     S(gunsmith_1k, rm_inicializacao) \
     S(feedback, rm_inicializacao) \

@@ -293,3 +293,15 @@ kz_test_paths(test_play_game
 add_dependencies(test_play_game game game_data game_video game_playthrough_input)
 add_test(NAME game_playthrough COMMAND test_play_game)
 set_tests_properties(game_playthrough PROPERTIES LABELS example TIMEOUT 600)
+
+# The faith-healer's screen (scenarios blessing and blessing_1k, 500 réis, keys from blessing.txt):
+# up, down to the day button, confirm opens the side submenu on the day list over the blurred room,
+# right moves the focus into the list. It must show: the submenu's dark backdrop from x 777, the four
+# submenu entries at the left (the day entry in its highlighted picture), the list's heading and the
+# reset-all button above the cyan-framed list window, the day blessings' cards in two columns inside
+# it (titles, level tracks and pips, buy buttons), the first entry's buy button outlined with "100"
+# on it, the fourth blessing's button (level 3, 800 réis) on frame 1, and at the right edge the money
+# panel (its text and the ornament lie beyond the 2560-wide view). blessing_1k shows the same from
+# the 1k pictures at twice the scale.
+kz_game_test(blessing 150 SCRIPT blessing.txt)
+kz_game_test(blessing_1k 150 SCRIPT blessing.txt)

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/attributes/Attributes.h"
-#include "game/camp/Provisional.h"
+#include "game/camp/Blessings.h"
 #include "game/content/Content.h"
 #include "game/core/Contract.h"
 #include "game/core/GameIds.h"

@@ -239,8 +239,33 @@ bool PlaceholderOrigin(const std::string& name, int32_t w, int32_t& originX, int
     return false;
 }
 
-bool DrawnPicture(const std::string& name, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
+// The blessing screen's list window (origin at its top left): frame 0 the side submenu's backdrop, a
+// dark panel; frame 1 the list's mask, opaque over the list's place only; frame 2 the list's frame,
+// a cyan-white rim around that place. The list lies 43/2300 of the width in and 847/1980 of the height
+// down, 2200 x 1100 at the 2k size.
+void DrawListWindow(int32_t frame, int32_t w, int32_t h, Image& out)
 {
+    out = Image(w, h);
+    const int32_t lx = w * 43 / 2300, ly = h * 847 / 1980, lw = w * 2200 / 2300, lh = h * 1100 / 1980;
+    const int32_t rim = std::max(2, w / 190);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool inside = x >= lx && x < lx + lw && y >= ly && y < ly + lh;
+            const bool onRim = !inside && x >= lx - rim && x < lx + lw + rim && y >= ly - rim && y < ly + lh + rim;
+            uint8_t* p = &out.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            const uint8_t backdrop[4] = {52, 36, 30, 235}, mask[4] = {255, 255, 255, 255}, edge[4] = {235, 250, 255, 255};
+            const uint8_t* c = frame == 0 ? backdrop : frame == 1 ? (inside ? mask : nullptr) : (onRim ? edge : nullptr);
+            if (c) std::copy(c, c + 4, p);
+        }
+}
+
+bool DrawnPicture(const std::string& name, int32_t frame, int32_t w, int32_t h, Image& out, int32_t& originX, int32_t& originY)
+{
+    if (name == "spr_benzedeira_janela_1k" || name == "spr_benzedeira_janela_2k") {
+        DrawListWindow(frame, w, h, out);
+        originX = originY = 0;
+        return true;
+    }
     if (name == "spr_input_text_cursor") {
         DrawTextCursor(w, h, out, originX, originY);
         return true;

@@ -174,7 +174,9 @@ std::vector<RoomLayout> MakeLayouts()
                         {"obj_botao_benzedeira", 1000, 1200, 1},
                         {"obj_botao_benzedeira", 1400, 1200, 2},
                         {"obj_texture_size_layer_asset_controller", 0, 0, 3},
-                        {"obj_controle_tela_benzedeira", 0, 0}}),
+                        {"obj_controle_tela_benzedeira", 0, 0},
+                        {"obj_painel_bencaos_tela_benzedeira", 0, 0},
+                        {"obj_camera", 1280, 720}}),
                       Effect("Blur_UI", 0, {"_filter_large_blur", {{"g_Radius", 0}}}),
                       Assets("Benzedeira", 100, {{"spr_acamp_Benzedeira_2k", 1900, 800}}),
                       Background("Fundo", 200, nullptr, 0x203030)}});

@@ -203,7 +203,7 @@ void WriteSprites(std::vector<SpriteDef>& sprites, const fs::path& work, std::ve
         if (s.filler) continue;
         for (int32_t f = 0; f < s.frames; ++f) {
             Image drawn;
-            if (DrawnPicture(s.name, s.w, s.h, drawn, sprites[i].originX, sprites[i].originY)) images[i].push_back(drawn);
+            if (DrawnPicture(s.name, f, s.w, s.h, drawn, sprites[i].originX, sprites[i].originY)) images[i].push_back(drawn);
             else images[i].push_back(Placeholder(s.name, s.frames > 1 ? s.name + " #" + std::to_string(f) : s.name, s.w, s.h));
             PlaceholderOrigin(s.name, s.w, sprites[i].originX, sprites[i].originY);
             byPage[s.page].push_back({i, f});

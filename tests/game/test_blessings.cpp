@@ -1,0 +1,528 @@
+// The faith-healer's blessings on the stand-in data file loaded in this process: the records'
+// queries on small records made here, the level setters and the levels' round trip through an ini,
+// the entries' purchase, refund and description, the screen controller's keys and blur, the buttons'
+// pointer focus and the list panel's scrolling bounds, navigation and surface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/camp/BlessingScreen.h"
+#include "game/camp/Blessings.h"
+#include "game/core/Frame.h"
+#include "game/core/GameIds.h"
+#include "game/core/Globals.h"
+#include "game/core/RunFlow.h"
+#include "game/core/Saving.h"
+#include "game/core/Units.h"
+#include "game/input/Comandos.h"
+#include "runner/instance/Instance.h"
+#include "runner/io/IO_State.h"
+#include "tests/game/GameFixture.h"
+
+namespace blessings_test {
+
+using game::Arg;
+namespace objects = game::objects;
+namespace rooms = game::rooms;
+
+game::Builtin bt_json_parse("json_parse"), bt_ini_open("ini_open"), bt_ini_close("ini_close");
+game::Builtin bt_ini_write_string("ini_write_string"), bt_ini_read_string("ini_read_string"), bt_layer_get_fx("layer_get_fx");
+game::Builtin bt_fx_get_parameter("fx_get_parameter"), bt_fx_set_parameter("fx_set_parameter");
+game::Builtin bt_surface_exists("surface_exists"), bt_file_delete("file_delete");
+game::Variable bt_id("id"), bt_botao_selecionado("botao_selecionado"), bt_botao_clicado_submenu("botao_clicado_submenu");
+game::Variable bt_submenu_visivel("submenu_visivel"), bt_bencao_selecionada("bencao_selecionada");
+game::Variable bt_atributos_geral("atributos_geral"), bt_atributos_dia("atributos_persongem_dia");
+game::Variable bt_atributos_noite("atributos_persongem_noite"), bt_scroll_y_max("scroll_y_max"), bt_y_scroll("y_scroll");
+game::Variable bt_scroll_y_min("scroll_y_min"), bt_scroll_vel("scroll_vel"), bt_surface_scroll("surface_scroll");
+game::Variable bt_custo_upgrade("custo_upgrade"), bt_atributo_level_atual("atributo_level_atual");
+game::Variable bt_numero_upgrades("numero_upgrades"), bt_txt_id_descricao("txt_id_descricao");
+game::Variable bt_atributo_valor_atual("atributo_valor_atual"), bt_atributo_valor_upgrade("atributo_valor_upgrade");
+game::Variable bt_tipo("tipo"), bt_x("x"), bt_y("y"), bt_mouse_x_prev("mouse_x_prev"), bt_mouse_y_prev("mouse_y_prev");
+game::Variable bt_atributo_relacionado("atributo_relacionado");
+game::Global bt_ram_texture_size("ram_texture_size");
+
+const game::Const pe000{"PE000"}, dia{"Dia"}, noite{"Noite"};
+
+class Blessings : public GameFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        StartGame();
+        if (HasFatalFailure()) return;
+        PrepareProgression();
+    }
+    // The purchases saved the game: later suites of this process share the home, so the save goes.
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        std::vector<std::filesystem::path> saves;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(std::getenv("HOME"), ec))
+            if (e.path().filename() == "zKordis") saves.push_back(e.path());
+        for (const auto& p : saves) std::filesystem::remove_all(p, ec);
+        StopGame();
+    }
+    void SetUp() override
+    {
+        game::SetGlobal(game::delta_time_corrigido, 16667);  // one step of 60 per second
+        game::SetGlobal(game::reis, 0);
+        game::SetGlobal(game::in_pause_any, false);
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        game::SetGlobal(game::is_mobile_device, false);
+        game::SetGlobal(game::player_interacted, 0);
+        game::SetGlobal(bt_ram_texture_size, 1);
+        Fn(&game::input_player_set, {0, 10});
+        IO_Clear();
+        ResetLevels();
+    }
+    void TearDown() override
+    {
+        // The pointer and a player's device outlive the suite: later suites find them as they start.
+        Fn(&game::input_player_set, {0, 10});
+        IO_Clear();
+        IO_OnMouseMove(0, 0);
+        IO_Update();
+    }
+
+    // Every level of the general and character records back to 0.
+    static void ResetLevels()
+    {
+        for (int i = 0; i < 13; ++i) Fn(&game::benzedeira_set_level_atributo_geral, {i, 0, false});
+        for (const game::Const* form : {&dia, &noite})
+            for (int i = 1; i <= 12; ++i) Fn(&game::benzedeira_set_level_atributo_personagem, {pe000, i, *form, 0, false});
+    }
+    static double General(int i) { return game::Real(Fn(&game::benzedeira_get_level_atributo_geral, {i})); }
+    static double Personal(const Arg& who, int i, const game::Const& form)
+    {
+        return game::Real(Fn(&game::benzedeira_get_level_atributo_personagem, {who, i, form}));
+    }
+    // A method of the entry called on it.
+    static RValue On(CInstance* self, CompiledScriptFn fn)
+    {
+        RValue result;
+        fn(self, self, result, 0, nullptr);
+        return result;
+    }
+    static RValue Record(const char* json) { return Call(bt_json_parse, {json}); }
+    static int Key(int command) { return game::Comandos_Default(game::ComandoLayout::TecladoInteiro, command)[0]; }
+    // The keys of these commands pressed in this step (the others released).
+    static void Press(std::initializer_list<int> commands)
+    {
+        IO_Clear();
+        IO_Update();
+        for (int c : commands) IO_OnKeyDown(Key(c));
+        IO_Update();
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+    }
+    static int32_t First(int32_t object) { return int32_t(game::Real(game::GetOn(object, bt_id))); }
+    static CInstance* Inst(int32_t id) { return Instance_Find(id); }
+    static double Focus() { return game::GetRealOn(objects::obj_controle_tela_benzedeira, bt_botao_selecionado); }
+    static void Step(void (*unit)(CInstance*, CInstance*), int32_t object)
+    {
+        CInstance* self = Inst(First(object));
+        unit(self, self);
+    }
+    static std::vector<int32_t> List(const game::Variable& list)
+    {
+        std::vector<int32_t> ids;
+        const RValue array = game::GetOn(objects::obj_painel_bencaos_tela_benzedeira, list);
+        for (int32_t i = 0; i < game::LengthOf(array); ++i) ids.push_back(int32_t(game::Real(game::ElementOf(array, i))));
+        return ids;
+    }
+    static void OpenScreen()
+    {
+        game::SetGlobal(game::personagem_jogador, Call(fixture_array_create, {4, "PE000"}));
+        GotoRoom(rooms::rm_tela_benzedeira);
+    }
+};
+
+// ---- the records' queries ----
+
+// Highest level, default and explicit prices and values on small records: a -314 value ends the
+// levels, a -314 price falls back to the nearest lower step's, an explicit -314 slot costs 0, and
+// the value falls back to the nearest lower defined level or the caller's fallback.
+TEST_F(Blessings, QueriesOverOneRecord)
+{
+    struct Case {
+        const char* record;
+        double max, price, explicitSlot7, value, next, valueNoFallback;
+    } cases[] = {
+        // every level defined, at level 0: the price of slot 5, the value of level 0 and of level 1
+        {"[0,true,\"T\",\"D\",\"s\",[10,0],[20,1],[30,2],[40,3],[50,4],[0,5]]", 5, 10, 30, 0, 1, 0},
+        // at level 5: price 0; the next level is the same
+        {"[5,true,\"T\",\"D\",\"s\",[10,0],[20,1],[30,2],[40,3],[50,4],[0,5]]", 5, 0, 30, 5, 5, 5},
+        // value -314 from level 3: highest level 2, whatever stands above it
+        {"[2,true,\"T\",\"D\",\"s\",[10,0],[20,1],[-314,2],[40,-314],[50,9],[0,9]]", 2, 20, 0, 2, 2, 2},
+        // level 3 with -314 at level 3: the value of level 2
+        {"[3,true,\"T\",\"D\",\"s\",[10,0],[20,1],[30,2],[40,-314],[50,-314],[0,-314]]", 2, 40, 30, 2, 2, 2},
+        // no level defined: highest level -1 and the fallback value
+        {"[0,true,\"T\",\"D\",\"s\",[10,-314],[20,-314],[30,-314],[40,-314],[50,-314],[0,-314]]", -1, 10, 30, 0.5, 0.5, 1},
+        // every price up to the level missing: -1
+        {"[1,true,\"T\",\"D\",\"s\",[-314,0],[-314,1],[30,2],[40,3],[50,4],[0,5]]", 5, -1, 30, 1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        const RValue r = Record(c.record);
+        EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_level_max_atributo_direto, {r})), c.max) << c.record;
+        EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_direto, {r})), c.price) << c.record;
+        EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_direto, {r, 7})), c.explicitSlot7) << c.record;
+        EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r, 0.5})), c.value) << c.record;
+        EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r, 0.5, true})), c.next) << c.record;
+        EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_direto, {r})), c.valueNoFallback) << c.record;
+    }
+    const RValue r = Record("[0,false,\"TIT\",\"DESC\",\"s\",[10,0],[20,1],[30,2],[40,3],[50,4],[0,5]]");
+    EXPECT_FALSE(game::Truthy(Fn(&game::benzedeira_check_upgradar_atributo_direto, {r})));
+    EXPECT_STREQ(game::Text(Fn(&game::benzedeira_get_txt_id_titulo_atributo_direto, {r})), "TIT");
+    EXPECT_STREQ(game::Text(Fn(&game::benzedeira_get_txt_id_descricao_atributo_direto, {r})), "DESC");
+}
+
+// A character by id or by row names one record; only the exact "Dia" is the day form, and the day
+// and night levels of one blessing are independent; the setters change the table's own record.
+TEST_F(Blessings, CharacterReferencesFormsAndSetters)
+{
+    Fn(&game::benzedeira_set_level_atributo_personagem, {pe000, 2, dia, 3, false});
+    EXPECT_DOUBLE_EQ(Personal(0, 2, dia), 3);
+    EXPECT_DOUBLE_EQ(Personal("X0", 2, dia), 3) << "the id is read by its digits";
+    EXPECT_DOUBLE_EQ(Personal(pe000, 2, noite), 0);
+    EXPECT_DOUBLE_EQ(Personal(pe000, 2, game::Const("dia")), 0) << "lower case is the night form";
+    Fn(&game::benzedeira_set_level_atributo_personagem, {0, 2, noite, 1, false});
+    EXPECT_DOUBLE_EQ(Personal(pe000, 2, noite), 1);
+    EXPECT_DOUBLE_EQ(Personal(pe000, 2, dia), 3);
+    // The battle's reference to the character's data sees the levels set afterwards.
+    const RValue data = Fn(&game::conteudo_personagens_jogaveis_get_dados_benzedeira, {pe000});
+    EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_personagem, {data, 2, dia, 0})), 15);
+    EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_personagem, {data, 2, dia, 0, true})), 20);
+    Fn(&game::benzedeira_set_level_atributo_geral, {4, 2, false});
+    EXPECT_DOUBLE_EQ(General(4), 2);
+    EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_valor_atributo_geral, {4})), 2);
+    EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_geral, {4})), 400);
+    EXPECT_DOUBLE_EQ(game::Real(Fn(&game::benzedeira_get_custo_upgrade_atributo_personagem, {pe000, 2, dia, 6})), 200);
+}
+
+// ---- the saved levels ----
+
+// Every general and character level goes into the open ini ("3.000000") and comes back; a file
+// without the sections gives 0 everywhere; damaged levels are held to their record's levels.
+TEST_F(Blessings, LevelsRoundTripThroughTheIni)
+{
+    const char* path = "blessings_levels.ini";  // in the game's save area
+    Call(bt_file_delete, {path});
+    for (int i = 0; i < 13; ++i) Fn(&game::benzedeira_set_level_atributo_geral, {i, (i % 5) + 1, false});
+    for (int i = 1; i <= 12; ++i) {
+        Fn(&game::benzedeira_set_level_atributo_personagem, {pe000, i, dia, i == 8 ? 2 : (i % 5), false});
+        Fn(&game::benzedeira_set_level_atributo_personagem, {pe000, i, noite, i == 8 ? 1 : ((i + 2) % 6), false});
+    }
+    Call(bt_ini_open, {path});
+    Fn(&game::benzedeira_salvar_upgrades_gerais);
+    Call(bt_ini_close);
+    Call(bt_ini_open, {path});
+    EXPECT_STREQ(game::Text(Call(bt_ini_read_string, {"benzedeira_geral", "MULT_PONTOS_DE_BENCAO", ""})), "3.000000");
+    EXPECT_STREQ(game::Text(Call(bt_ini_read_string, {"benzedeira_personagem_PE000_Dia", "ARMAS_MULT_DURACAO", ""})), "2.000000");
+    EXPECT_STREQ(game::Text(Call(bt_ini_read_string, {"benzedeira_personagem_PE000_Noite", "VIDA_MAX", ""})), "3.000000");
+    Call(bt_ini_close);
+
+    ResetLevels();
+    Call(bt_ini_open, {path});
+    Fn(&game::benzedeira_load_upgrades_gerais);
+    Call(bt_ini_close);
+    for (int i = 0; i < 13; ++i) EXPECT_DOUBLE_EQ(General(i), (i % 5) + 1) << i;
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_DOUBLE_EQ(Personal(pe000, i, dia), i == 8 ? 2 : (i % 5)) << i;
+        EXPECT_DOUBLE_EQ(Personal(pe000, i, noite), i == 8 ? 1 : ((i + 2) % 6)) << i;
+    }
+
+    // Damaged levels: past the top, below 0, not a number, fractional.
+    Call(bt_ini_open, {path});
+    Call(bt_ini_write_string, {"benzedeira_geral", "SORTE", "9"});
+    Call(bt_ini_write_string, {"benzedeira_geral", "MULT_REIS", "-2"});
+    Call(bt_ini_write_string, {"benzedeira_geral", "CARTAS_REROLLS", "nan"});
+    Call(bt_ini_write_string, {"benzedeira_personagem_PE000_Dia", "ARMAS_MULT_DURACAO", "4"});
+    Call(bt_ini_write_string, {"benzedeira_personagem_PE000_Noite", "VIDA_MAX", "2.7"});
+    Fn(&game::benzedeira_load_upgrades_gerais);
+    Call(bt_ini_close);
+    EXPECT_DOUBLE_EQ(General(1), 5);
+    EXPECT_DOUBLE_EQ(General(3), 0);
+    EXPECT_DOUBLE_EQ(General(4), 0);
+    EXPECT_DOUBLE_EQ(Personal(pe000, 8, dia), 2) << "the record has levels 0 to 2";
+    EXPECT_DOUBLE_EQ(Personal(pe000, 1, noite), 2);
+
+    // A file without any blessing section.
+    Call(bt_file_delete, {path});
+    Call(bt_ini_open, {path});
+    Fn(&game::benzedeira_load_upgrades_gerais);
+    Call(bt_ini_close);
+    for (int i = 0; i < 13; ++i) EXPECT_DOUBLE_EQ(General(i), 0);
+    for (int i = 1; i <= 12; ++i) EXPECT_DOUBLE_EQ(Personal(pe000, i, noite), 0);
+    Call(bt_file_delete, {path});
+}
+
+// The game's own save and load carry the levels (the save is enciphered on disk).
+TEST_F(Blessings, SaveGameCarriesTheLevels)
+{
+    Fn(&game::benzedeira_set_level_atributo_geral, {6, 4, false});
+    Fn(&game::benzedeira_set_level_atributo_personagem, {pe000, 5, noite, 3, true});  // saves the game
+    ResetLevels();
+    Fn(&game::load_game, {game::GetGlobal(game::saving_atual)});
+    EXPECT_DOUBLE_EQ(General(6), 4);
+    EXPECT_DOUBLE_EQ(Personal(pe000, 5, noite), 3);
+    EXPECT_DOUBLE_EQ(Personal(pe000, 5, dia), 0);
+}
+
+// ---- the screen ----
+
+// The panel lists the day form's upgradable blessings (five), every night one and the general
+// ones but the last; each list's largest scroll offset follows its length.
+TEST_F(Blessings, PanelListsAndScrollBounds)
+{
+    OpenScreen();
+    EXPECT_EQ(List(bt_atributos_dia).size(), 5u);
+    EXPECT_EQ(List(bt_atributos_noite).size(), 12u);
+    EXPECT_EQ(List(bt_atributos_geral).size(), 12u) << "the general blessing 12 is never listed";
+    const RValue max = game::GetOn(objects::obj_painel_bencaos_tela_benzedeira, bt_scroll_y_max);
+    EXPECT_DOUBLE_EQ(game::Real(game::ElementOf(max, 0)), 0);
+    EXPECT_DOUBLE_EQ(game::Real(game::ElementOf(max, 1)), 1020);
+    EXPECT_DOUBLE_EQ(game::Real(game::ElementOf(max, 2)), 1020);
+}
+
+// Buying: money equal to the price buys and is charged; less buys nothing; the top level and a
+// blessing without any price cannot be bought. Refunding pays back what the purchases charged.
+TEST_F(Blessings, EntryBuysAndRefunds)
+{
+    OpenScreen();
+    const std::vector<int32_t> general = List(bt_atributos_geral);
+    CInstance* entry = Inst(general[0]);
+    game::SetGlobal(game::reis, 100);
+    On(entry, &game::obj_bencao_upgradear);
+    EXPECT_DOUBLE_EQ(General(0), 1);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 0);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(general[0], bt_custo_upgrade), 200);
+    game::SetGlobal(game::reis, 199);
+    On(entry, &game::obj_bencao_upgradear);
+    EXPECT_DOUBLE_EQ(General(0), 1);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 199);
+
+    // A record whose steps cost 10, 20 and 30, at level 3: the refund is 60.
+    const RValue table = game::GetGlobal(game::benzedeira_atributos_gerais);
+    const RValue record = game::ElementOf(table, 1);
+    game::StoreElement(game::CheckedElement(record, 5), 0, 10);
+    game::StoreElement(game::CheckedElement(record, 6), 0, 20);
+    game::StoreElement(game::CheckedElement(record, 7), 0, 30);
+    Fn(&game::benzedeira_set_level_atributo_geral, {1, 3, false});
+    CInstance* second = Inst(general[1]);
+    On(second, &game::obj_bencao_atualizar_valores);
+    game::SetGlobal(game::reis, 5);
+    On(second, &game::obj_bencao_reset);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 65);
+    EXPECT_DOUBLE_EQ(General(1), 0);
+    // A reset at level 0 refunds nothing and still saves.
+    On(second, &game::obj_bencao_reset);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 65);
+
+    // The day form's blessing 8 stops at level 2; its step to level 2 had no price of its own, so
+    // it was charged at the step below (200), and the refund pays that back.
+    const std::vector<int32_t> day = List(bt_atributos_dia);
+    int32_t eight = -1;
+    for (int32_t id : day)
+        if (game::GetRealOn(id, bt_atributo_relacionado) == 8) eight = id;
+    ASSERT_GE(eight, 0);
+    game::SetGlobal(game::reis, 1000);
+    for (int i = 0; i < 4; ++i) On(Inst(eight), &game::obj_bencao_upgradear);
+    EXPECT_DOUBLE_EQ(Personal(pe000, 8, dia), 2);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 1000 - 100 - 200) << "the top level cannot be bought";
+    On(Inst(eight), &game::obj_bencao_reset);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 1000);
+
+    // No price at all: not for sale, even with money.
+    const RValue free = game::ElementOf(table, 2);
+    for (int s = 5; s <= 9; ++s) game::StoreElement(game::CheckedElement(free, s), 0, -314);
+    CInstance* third = Inst(general[2]);
+    On(third, &game::obj_bencao_atualizar_valores);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(general[2], bt_custo_upgrade), -1);
+    On(third, &game::obj_bencao_upgradear);
+    EXPECT_DOUBLE_EQ(General(2), 0);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 1000);
+}
+
+// The description's tokens take the current and next values (as they are, as a percentage and as
+// the percentage above 1), "-" for every B token at the top level, and ".00" goes.
+TEST_F(Blessings, EntryDescriptionTokens)
+{
+    OpenScreen();
+    const int32_t id = List(bt_atributos_geral)[2];  // values 1.0, 1.1, ...
+    // An id without a text comes back inside the missing-text message, tokens and all.
+    game::SetOn(id, bt_txt_id_descricao, "{#A}|{#B}|{#A%}|{#B%}|{#A-1%}|{#B-1%}|7.00");
+    game::SetOn(id, bt_atributo_valor_atual, 1.25);
+    game::SetOn(id, bt_atributo_valor_upgrade, 2);
+    std::string text = game::Text(On(Inst(id), &game::obj_bencao_get_descricao));
+    EXPECT_NE(text.find("1.25|2|125%|200%|25%|100%|7"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".00"), std::string::npos) << text;
+    game::SetOn(id, bt_atributo_level_atual, 5);
+    game::SetOn(id, bt_numero_upgrades, 5);
+    text = game::Text(On(Inst(id), &game::obj_bencao_get_descricao));
+    EXPECT_NE(text.find("1.25|-|125%|-|25%|-|7"), std::string::npos) << text;
+}
+
+// The controller's keys: a mobile device opens with no focus; up and down in one step act on up
+// only; confirm opens and closes the submenu; the list takes the focus only when it has an entry.
+// The blur is 20 while the submenu is open and is written back to 0 once it closes.
+TEST_F(Blessings, ControllerKeysAndBlur)
+{
+    game::SetGlobal(game::is_mobile_device, true);
+    OpenScreen();
+    EXPECT_DOUBLE_EQ(Focus(), 0);
+    game::SetGlobal(game::is_mobile_device, false);
+    OpenScreen();
+    EXPECT_DOUBLE_EQ(Focus(), 4);
+    const int32_t controller = objects::obj_controle_tela_benzedeira;
+    Press({game::kCmdUp, game::kCmdDown});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_DOUBLE_EQ(Focus(), 1);
+    Press({game::kCmdDown});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_DOUBLE_EQ(Focus(), 2);
+    Press({game::kCmdRight});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_DOUBLE_EQ(Focus(), 3);
+    Press({game::kCmdConfirm});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_TRUE(game::Truthy(game::GetOn(controller, bt_submenu_visivel)));
+    EXPECT_DOUBLE_EQ(Focus(), 6);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), 6);
+    Press({game::kCmdRight});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_DOUBLE_EQ(Focus(), 9);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(objects::obj_painel_bencaos_tela_benzedeira, bt_bencao_selecionada), 0);
+    // An empty list keeps the focus on the submenu.
+    game::SetOn(controller, bt_botao_selecionado, 10);
+    game::SetOn(controller, bt_botao_clicado_submenu, -1);
+    Press({game::kCmdRight});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_DOUBLE_EQ(Focus(), 10);
+
+    const RValue fx = Call(bt_layer_get_fx, {"Blur_UI"});
+    Step(&game::obj_controle_tela_benzedeira_draw_gui, controller);
+    EXPECT_DOUBLE_EQ(game::Real(Call(bt_fx_get_parameter, {fx, "g_Radius"})), 20);
+    Press({game::kCmdConfirm});
+    Step(&game::obj_controle_tela_benzedeira_step, controller);
+    EXPECT_FALSE(game::Truthy(game::GetOn(controller, bt_submenu_visivel)));
+    EXPECT_DOUBLE_EQ(Focus(), 2);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), -1);
+    Step(&game::obj_controle_tela_benzedeira_draw_gui, controller);
+    EXPECT_DOUBLE_EQ(game::Real(Call(bt_fx_get_parameter, {fx, "g_Radius"})), 0);
+}
+
+// The pointer drops the focus of a button it is not over only when it was used by the player who
+// opened the screen: a still pointer or another player's pointer keeps it.
+TEST_F(Blessings, ButtonsDropFocusOnlyToTheOwnersPointer)
+{
+    OpenScreen();
+    int32_t row = -1;
+    const int32_t buttons = objects::obj_botao_benzedeira;
+    game::With(nullptr, nullptr, buttons, [&](CInstance* b, CInstance*) {
+        if (game::Real(game::Get(b, bt_tipo)) == 2) row = int32_t(game::Real(game::Get(b, bt_id)));
+    });
+    ASSERT_GE(row, 0);
+    auto stepRow = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        game::obj_botao_benzedeira_step(Inst(row), Inst(row));
+    };
+    game::SetOn(objects::obj_controle_tela_benzedeira, bt_botao_selecionado, 2);
+    IO_Clear();
+    IO_OnMouseMove(5, 5);
+    IO_Update();
+    stepRow();  // the pointer moved since the button's last look, away from it
+    EXPECT_DOUBLE_EQ(Focus(), 0);
+    game::SetOn(objects::obj_controle_tela_benzedeira, bt_botao_selecionado, 2);
+    stepRow();  // still
+    EXPECT_DOUBLE_EQ(Focus(), 2);
+    Fn(&game::input_player_set, {0, 7});  // player 0 on the left half of the keyboard: no pointer
+    IO_OnMouseMove(9, 9);
+    IO_Update();
+    stepRow();
+    EXPECT_DOUBLE_EQ(Focus(), 2);
+}
+
+// In the panel: next and previous list from an entry move the focus to the new category's entry;
+// the reset-all button enters the list no further than it reaches; a release off the buy button
+// buys nothing; a short list settles between its bounds; leaving the screen frees the list
+// surface, visit after visit.
+TEST_F(Blessings, PanelNavigationAndSurface)
+{
+    OpenScreen();
+    const int32_t controller = objects::obj_controle_tela_benzedeira, panel = objects::obj_painel_bencaos_tela_benzedeira;
+    auto frame = [&] {
+        game::SetGlobal(game::ui_clicou_nesse_step, false);
+        Step(&game::obj_painel_bencaos_tela_benzedeira_draw, panel);
+    };
+    game::SetOn(controller, bt_submenu_visivel, true);
+    game::SetOn(controller, bt_botao_clicado_submenu, 5);
+    game::SetOn(controller, bt_botao_selecionado, 9);
+    game::SetOn(panel, bt_bencao_selecionada, 0);
+    Press({game::kCmdNext});
+    frame();
+    EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), 6);
+    EXPECT_DOUBLE_EQ(Focus(), 6);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), -1);
+    // Up from the first row reaches the reset-all button; right from it the entry beside the first.
+    game::SetOn(controller, bt_botao_selecionado, 9);
+    game::SetOn(panel, bt_bencao_selecionada, 1);
+    Press({game::kCmdUp});
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 8);
+    Press({game::kCmdRight});
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 9);
+    EXPECT_DOUBLE_EQ(game::GetRealOn(panel, bt_bencao_selecionada), 1);
+    // The previous list from the general list is the night list; an empty list keeps the button.
+    game::SetOn(controller, bt_botao_selecionado, 8);
+    game::SetOn(controller, bt_botao_clicado_submenu, 7);
+    Press({game::kCmdPrevious});
+    frame();
+    EXPECT_DOUBLE_EQ(game::GetRealOn(controller, bt_botao_clicado_submenu), 6);
+    game::SetOn(controller, bt_botao_selecionado, 8);
+    game::SetOn(controller, bt_botao_clicado_submenu, -1);
+    Press({game::kCmdDown});
+    frame();
+    EXPECT_DOUBLE_EQ(Focus(), 8);
+
+    // A release of the pointer away from the selected entry's buy button clears the selection
+    // before the buy rule looks: nothing is bought.
+    game::SetOn(controller, bt_botao_clicado_submenu, 5);
+    game::SetOn(controller, bt_botao_selecionado, 9);
+    game::SetOn(panel, bt_bencao_selecionada, 0);
+    game::SetGlobal(game::reis, 100000);
+    const double before = Personal(pe000, 1, dia);
+    IO_Clear();
+    IO_OnMouseMove(5, 5);
+    IO_OnMouseDown(1);
+    IO_Update();
+    IO_OnMouseUp(1);
+    IO_Update();
+    frame();
+    EXPECT_DOUBLE_EQ(Personal(pe000, 1, dia), before);
+    EXPECT_DOUBLE_EQ(game::GetGlobalReal(game::reis), 100000);
+    EXPECT_DOUBLE_EQ(Focus(), 0);
+
+    // A short list settles between its bounds: the day list (5 entries) eases back to -25..0.
+    game::SetOn(controller, bt_botao_clicado_submenu, 5);
+    game::SetOn(controller, bt_botao_selecionado, 0);
+    IO_Clear();
+    IO_Update();
+    game::StoreElement(game::GetOn(panel, bt_y_scroll), 0, 400);
+    for (int i = 0; i < 60; ++i) frame();
+    const double y = game::Real(game::ElementOf(game::GetOn(panel, bt_y_scroll), 0));
+    EXPECT_LE(y, 0.5);
+    EXPECT_GE(y, -25.5);
+
+    std::vector<RValue> surfaces;
+    for (int visit = 0; visit < 10; ++visit) {
+        OpenScreen();
+        surfaces.push_back(game::GetOn(panel, bt_surface_scroll));
+        GotoRoom(rooms::rm_teste);
+        EXPECT_FALSE(game::Truthy(Call(bt_surface_exists, {surfaces.back()}))) << visit;
+    }
+}
+
+}  // namespace blessings_test
