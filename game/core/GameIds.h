@@ -1051,9 +1051,6 @@
     U(Object, obj_controle_peleja, Create, 0, obj_controle_peleja_create) \
     U(Object, obj_spawn_inimigo_controller, Create, 0, obj_spawn_inimigo_controller_create) \
     U(Object, obj_spawn_inimigo_controller, Step, 0, obj_spawn_inimigo_controller_step) \
-    U(Object, obj_hud_peleja_botao, PreCreate, 0, obj_hud_peleja_botao_pre_create) \
-    U(Object, obj_hud_peleja_botao, Create, 0, obj_hud_peleja_botao_create) \
-    U(Object, obj_hud_peleja_botao, Draw, 0, obj_hud_peleja_botao_draw) \
     U(Object, obj_ui_cronometro_dia_noite, Create, 0, obj_ui_cronometro_dia_noite_create) \
     U(Object, obj_ui_cronometro_dia_noite, Draw, 0, obj_ui_cronometro_dia_noite_draw) \
     U(Object, obj_linha_do_tempo, Create, 0, obj_linha_do_tempo_create) \
@@ -1066,6 +1063,9 @@
     U(Object, obj_draw_barras_de_vida_player, Draw, 0, obj_draw_barras_de_vida_player_draw) \
     U(Object, obj_peleja_contador_pontos_de_bencao, Create, 0, obj_peleja_contador_pontos_de_bencao_create) \
     U(Object, obj_peleja_contador_pontos_de_bencao, Draw, 0, obj_peleja_contador_pontos_de_bencao_draw) \
+    U(Object, obj_hud_peleja_botao, PreCreate, 0, obj_hud_peleja_botao_pre_create) \
+    U(Object, obj_hud_peleja_botao, Create, 0, obj_hud_peleja_botao_create) \
+    U(Object, obj_hud_peleja_botao, Draw, 0, obj_hud_peleja_botao_draw) \
     U(Object, obj_efeito_temp, Create, 0, obj_efeito_temp_create) \
     U(Object, obj_efeito_temp, Destroy, 0, obj_efeito_temp_destroy) \
     U(Object, obj_efeito_temp, Step, 0, obj_efeito_temp_step) \
@@ -1080,11 +1080,21 @@
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
-    U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
-    U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
     U(Object, obj_item_passivo, Create, 0, obj_item_passivo_create) \
     U(Object, obj_item_passivo, Destroy, 0, obj_item_passivo_destroy) \
+    U(Object, obj_planejamento_vezmora, Create, 0, obj_planejamento_vezmora_create) \
+    U(Object, obj_planejamento_vezmora, Draw, 0, obj_planejamento_vezmora_draw) \
+    U(Object, obj_controle_tela_vezmora, Create, 0, obj_controle_tela_vezmora_create) \
     U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
+    U(Object, obj_controle_tela_vezmora, Draw, 0, obj_controle_tela_vezmora_draw) \
+    U(Object, obj_botao_vezmora, PreCreate, 0, obj_botao_vezmora_pre_create) \
+    U(Object, obj_botao_vezmora, Create, 0, obj_botao_vezmora_create) \
+    U(Object, obj_botao_vezmora, Mouse, 10, obj_botao_vezmora_mouse_enter) \
+    U(Object, obj_botao_vezmora, Gesture, 0, obj_botao_vezmora_tap) \
+    U(Object, obj_botao_vezmora, Draw, 0, obj_botao_vezmora_draw) \
+    U(Object, obj_botao_texto_vezmora, PreCreate, 0, obj_botao_texto_vezmora_pre_create) \
+    U(Object, obj_botao_texto_vezmora, Create, 0, obj_botao_texto_vezmora_create) \
+    U(Object, obj_botao_texto_vezmora, Draw, 0, obj_botao_texto_vezmora_draw) \
     U(Object, obj_vezmora_controller, Create, 0, obj_vezmora_controller_create) \
     U(Object, obj_vezmora_controller, Alarm, 0, obj_vezmora_controller_alarm_0) \
     U(Object, obj_vezmora_controller, KeyPress, 70, obj_vezmora_controller_key_f) \
@@ -1097,17 +1107,6 @@
     U(Object, obj_vezmora_get, Other, 72, obj_vezmora_get_async_save_load) \
     U(Object, obj_vezmora_get, Draw, 64, obj_vezmora_get_draw_gui) \
     U(Object, obj_vezmora_get, KeyPress, 27, obj_vezmora_get_key_escape) \
-    U(Object, obj_controle_tela_vezmora, Create, 0, obj_controle_tela_vezmora_create) \
-    U(Object, obj_controle_tela_vezmora, Step, 0, obj_controle_tela_vezmora_step) \
-    U(Object, obj_controle_tela_vezmora, Draw, 0, obj_controle_tela_vezmora_draw) \
-    U(Object, obj_botao_vezmora, PreCreate, 0, obj_botao_vezmora_pre_create) \
-    U(Object, obj_botao_vezmora, Create, 0, obj_botao_vezmora_create) \
-    U(Object, obj_botao_vezmora, Mouse, 10, obj_botao_vezmora_mouse_enter) \
-    U(Object, obj_botao_vezmora, Gesture, 0, obj_botao_vezmora_tap) \
-    U(Object, obj_botao_vezmora, Draw, 0, obj_botao_vezmora_draw) \
-    U(Object, obj_botao_texto_vezmora, PreCreate, 0, obj_botao_texto_vezmora_pre_create) \
-    U(Object, obj_botao_texto_vezmora, Create, 0, obj_botao_texto_vezmora_create) \
-    U(Object, obj_botao_texto_vezmora, Draw, 0, obj_botao_texto_vezmora_draw) \
     U(Object, obj_input_text, Create, 0, obj_input_text_create) \
     U(Object, obj_input_text, Destroy, 0, obj_input_text_destroy) \
     U(Object, obj_input_text, Step, 0, obj_input_text_step) \

@@ -1,5 +1,0 @@
-#include "game/core/Contract.h"
-
-namespace game {
-
-}  // namespace game
