@@ -671,6 +671,8 @@
     U(GlobalScript, scr_cartas_em_maos, 0, 0, global_scr_cartas_em_maos) \
     U(GlobalScript, scr_cartas_ofertadas_planejamento, 0, 0, global_scr_cartas_ofertadas_planejamento) \
     U(GlobalScript, scr_gerenciamento_cartas_sorteio, 0, 0, global_scr_gerenciamento_cartas_sorteio) \
+    U(GlobalScript, scr_carta_criar, 0, 0, global_scr_carta_criar) \
+    U(GlobalScript, scr_classes_em_destaque, 0, 0, global_scr_classes_em_destaque) \
     U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
     U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
     U(GlobalScript, scr_arma_equipar, 0, 0, global_scr_arma_equipar) \
@@ -914,6 +916,9 @@
     U(Object, obj_virtual_joystick, Gesture, 68, obj_virtual_joystick_drag_end) \
     U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
     U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
+    U(Object, obj_classes_em_destaque, Step, 1, obj_classes_em_destaque_begin_step) \
+    U(Object, obj_carta, Create, 0, obj_carta_create) \
+    U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \
     U(Object, obj_inimigo, Step, 0, obj_inimigo_step)       \
     U(Object, obj_inimigo, Draw, 0, obj_inimigo_draw)       \
