@@ -747,6 +747,7 @@
     U(GlobalScript, scr_botoes_peleja, 0, 0, global_scr_botoes_vazio) \
     U(GlobalScript, scr_botoes_planejamento, 0, 0, global_scr_botoes_vazio) \
     U(GlobalScript, scr_tela_calango_botoes, 0, 0, global_scr_botoes_vazio) \
+    U(GlobalScript, scr_data_analytics, 0, 0, global_scr_data_analytics) \
     U(Object, obj_controle_geral, Create, 0, obj_controle_geral_create)            \
     U(Object, obj_controle_geral, Step, 0, obj_controle_geral_step)              \
     U(Object, obj_controle_geral, Keyboard, 67, obj_controle_geral_nothing)         \

@@ -14,6 +14,7 @@ namespace {
 struct Values {
     bool loaded = false;
     std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
+    std::string feedbackUploadUrl, feedbackListUrl, feedbackStatusUrl, feedbackToken, analyticsToken;
 };
 Values s_values;
 
@@ -46,6 +47,7 @@ void Take(std::string& out, const std::string& fromFile, const char* env, const 
 void Settings_Load()
 {
     std::string contentKey, saveIniKey, spreadsheetUrl, contentDocId, languageDocId, languageGid, caFile, chatInviteUrl, docsUrl;
+    std::string feedbackUploadUrl, feedbackListUrl, feedbackStatusUrl, feedbackToken, analyticsToken;
     if (const std::string path = SettingsPath(); !path.empty()) {
         std::ifstream in(path);
         std::string line;
@@ -64,6 +66,11 @@ void Settings_Load()
             else if (name == "ca_file") caFile = value;
             else if (name == "chat_invite_url") chatInviteUrl = value;
             else if (name == "docs_url") docsUrl = value;
+            else if (name == "feedback_upload_url") feedbackUploadUrl = value;
+            else if (name == "feedback_list_url") feedbackListUrl = value;
+            else if (name == "feedback_status_url") feedbackStatusUrl = value;
+            else if (name == "feedback_token") feedbackToken = value;
+            else if (name == "analytics_token") analyticsToken = value;
         }
     }
     Take(s_values.contentKey, contentKey, "KZ_CONTENT_KEY", kDefaultContentKey);
@@ -75,6 +82,11 @@ void Settings_Load()
     Take(s_values.caFile, caFile, "KZ_CA_FILE", "");
     Take(s_values.chatInviteUrl, chatInviteUrl, "KZ_CHAT_INVITE_URL", "");
     Take(s_values.docsUrl, docsUrl, "KZ_DOCS_URL", "");
+    Take(s_values.feedbackUploadUrl, feedbackUploadUrl, "KZ_FEEDBACK_UPLOAD_URL", "");
+    Take(s_values.feedbackListUrl, feedbackListUrl, "KZ_FEEDBACK_LIST_URL", "");
+    Take(s_values.feedbackStatusUrl, feedbackStatusUrl, "KZ_FEEDBACK_STATUS_URL", "");
+    Take(s_values.feedbackToken, feedbackToken, "KZ_FEEDBACK_TOKEN", "");
+    Take(s_values.analyticsToken, analyticsToken, "KZ_ANALYTICS_TOKEN", "");
     s_values.loaded = true;
 }
 
@@ -107,6 +119,11 @@ KZ_SETTINGS_GETTER(Settings_LanguageGid, languageGid)
 KZ_SETTINGS_GETTER(Settings_CaFile, caFile)
 KZ_SETTINGS_GETTER(Settings_ChatInviteUrl, chatInviteUrl)
 KZ_SETTINGS_GETTER(Settings_DocsUrl, docsUrl)
+KZ_SETTINGS_GETTER(Settings_FeedbackUploadUrl, feedbackUploadUrl)
+KZ_SETTINGS_GETTER(Settings_FeedbackListUrl, feedbackListUrl)
+KZ_SETTINGS_GETTER(Settings_FeedbackStatusUrl, feedbackStatusUrl)
+KZ_SETTINGS_GETTER(Settings_FeedbackToken, feedbackToken)
+KZ_SETTINGS_GETTER(Settings_AnalyticsToken, analyticsToken)
 #undef KZ_SETTINGS_GETTER
 
 }  // namespace game

@@ -37,5 +37,16 @@ const std::string& Settings_CaFile();
 // default) opens nothing.
 const std::string& Settings_ChatInviteUrl();
 const std::string& Settings_DocsUrl();
+// The feedback service (section [online]), all empty unless set: the whole https addresses that
+// take a feedback package (`feedback_upload_url`), list the stored feedback for review
+// (`feedback_list_url`) and change a feedback's review status (`feedback_status_url`); with no
+// upload address the feedback form never opens and no request leaves. `feedback_token` and
+// `analytics_token` are the access tokens the feedback and the analytics requests carry: secrets,
+// never printed or logged.
+const std::string& Settings_FeedbackUploadUrl();
+const std::string& Settings_FeedbackListUrl();
+const std::string& Settings_FeedbackStatusUrl();
+const std::string& Settings_FeedbackToken();
+const std::string& Settings_AnalyticsToken();
 
 }  // namespace game

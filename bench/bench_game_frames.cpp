@@ -1,0 +1,154 @@
+// Whole frames of the game on its stand-in data file, in this process, in a save area of its own.
+//
+//   BM_Playthrough (the default): the play-through's recording (tests/game/playthrough.txt) played
+//     from the boot video on the null device, stepped clock, every frame the recording asks for:
+//     the whole run's wall time, and each room's mean and worst frame in ms (a line per room on
+//     stderr, in the order first entered). Target: the whole run 20 s or less.
+//   BM_CampFrame (`bench_game_frames camp`): a frame of the camp as scenario `camp` sets it up
+//     (every prop, the four characters, the HUD, a 2560 x 1440 view) drawn on the offscreen GL device
+//     (llvmpipe when there is no GPU), waited for by reading a pixel back. Target: 16.7 ms or less.
+// The two need different devices, and the game starts once per process: one program, two modes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/BenchGame.h"
+#include "game/core/Contract.h"
+#include "game/core/Settings.h"
+#include "game/scenarios/Scenarios.h"
+#include "runner/room/RoomTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+game::Builtin f_draw_getpixel("draw_getpixel");
+
+// The game's saves and settings go to a folder of this run's own, removed at the end.
+struct OwnHome {
+    fs::path dir = fs::temp_directory_path() / ("bench_game_frames_" + std::to_string(getpid()));
+    OwnHome()
+    {
+        fs::create_directories(dir);
+        for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) setenv(v, dir.c_str(), 1);
+    }
+    ~OwnHome()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// The frame count the recording's source asks for ("frames N"); 0 when it names none.
+long long RecordingFrames()
+{
+    std::ifstream in(KZ_PLAYTHROUGH_TXT);
+    std::string line;
+    long long frames = 0;
+    while (std::getline(in, line))
+        if (std::sscanf(line.c_str(), "frames %lld", &frames) == 1) break;
+    return frames;
+}
+
+struct RoomFrames {
+    int order = 0;
+    long long frames = 0;
+    double totalMs = 0, worstMs = 0;
+};
+
+void BM_Playthrough(benchmark::State& state)
+{
+    const long long frames = RecordingFrames();
+    if (frames <= 0) return state.SkipWithError("the recording names no frame count");
+    game::Settings_Load();
+    if (!benchgame::Start({"-fixedstep", "-playback", KZ_PLAYTHROUGH_REC, "-frames", std::to_string(frames)}))
+        return state.SkipWithError("the game did not start");
+    std::map<int32_t, RoomFrames> rooms;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        while (Run_IsRunning()) {
+            const int32_t room = Run_GetCurrentRoomIndex();
+            const Clock::time_point t0 = Clock::now();
+            Run_MainLoopIteration();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            RoomFrames& r = rooms[room];
+            if (r.frames == 0) r.order = int(rooms.size());
+            ++r.frames;
+            r.totalMs += ms;
+            r.worstMs = std::max(r.worstMs, ms);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::vector<std::pair<int32_t, RoomFrames>> order(rooms.begin(), rooms.end());
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    long long total = 0;
+    for (const auto& [room, r] : order) {
+        const char* name = Room_GetName(room);
+        std::fprintf(stderr, "room %3d %-28s %6lld frames  mean %7.3f ms  worst %8.3f ms\n", int(room), name ? name : "?", r.frames,
+                     r.totalMs / double(r.frames), r.worstMs);
+        total += r.frames;
+    }
+    state.counters["frames"] = double(total);
+    state.counters["rooms"] = double(order.size());
+}
+
+// The camp scenario's set-up once its room has started (after room 0, whose boot it stops).
+void CampSetUp()
+{
+    game::Scenario_StopBoot();
+    game::Scenario_Find("camp")->setUp();
+}
+
+void BM_CampFrame(benchmark::State& state)
+{
+    const game::Scenario* camp = game::Scenario_Find("camp");
+    if (!camp || !camp->room) return state.SkipWithError("no camp scenario");
+    RunStartOptions start;
+    start.afterStartRoom = &CampSetUp;
+    start.startRoomThroughFirst = true;
+    start.keepStartRoom = true;
+    Run_SetStartOptions(start);
+    game::Settings_Load();
+    // A last frame to keep makes the headless run draw on the GL device instead of the null one.
+    const std::string last = (fs::temp_directory_path() / ("bench_game_frames_camp_" + std::to_string(getpid()) + ".png")).string();
+    if (!benchgame::Start({"-fixedstep", "-startroom", camp->room, "-lastframe", last}))
+        return state.SkipWithError("the game did not start");
+    auto frame = [] {
+        Run_MainLoopIteration();
+        return game::CallReal(benchgame::Self(), nullptr, f_draw_getpixel, {0, 0});
+    };
+    // The scenario goes to the camp a frame after its set-up and places the avatar two frames later.
+    for (int i = 0; i < 30; ++i) frame();
+    for (auto _ : state) benchmark::DoNotOptimize(frame());
+    std::remove(last.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool camp = argc > 1 && std::strcmp(argv[1], "camp") == 0;
+    if (camp) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
+    OwnHome home;
+    if (camp) benchmark::RegisterBenchmark("BM_CampFrame", BM_CampFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    else benchmark::RegisterBenchmark("BM_Playthrough", BM_Playthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+// What the game's online features share: the player's id, the names of the level being played,
+// the test for a failed connection in an HTTP reply, and the feedback form's entry point. The
+// script functions are bound to globals of their own names when the game starts (the global
+// scripts scr_data_analytics and scr_vezmora), so byte code and compiled units call them alike;
+// compiled units may call them directly through these declarations.
+//
+// The endpoints and tokens of the online services are the game's settings, section [online]
+// (game/core/Settings.h): all empty by default, which leaves every online feature off.
+#pragma once
+
+#include "game/core/Contract.h"
+
+namespace game {
+
+// Login_get_ID(): the player's id from "ID.krd" (section "Kordi", key "ID"), made ("T_" and nine
+// digits) and stored on first use. Ends with no ini file open.
+RValue& Login_get_ID(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// level_atual(): the number of the level the current room is (-1 for every room of this game).
+RValue& level_atual(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// level_atual_string(): the current room's name without its first "rm_", followed in the battle
+// and planning rooms by "_turno_" and the battle's current turn.
+RValue& level_atual_string(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// error_net_conexao(): inside an HTTP reply's event, whether async_load's "result" is one of the
+// connection-failure texts, compared exactly.
+RValue& error_net_conexao(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+
+// The id Login_get_ID makes from a drawn number: "T_" and the number in nine digits, zero-padded.
+RValue Online_FormatPlayerId(CInstance* self, double drawn);
+// Binds the four shared functions above to their globals (the part of scr_data_analytics's global
+// script that is theirs).
+void Online_BindShared();
+
+// vezmora_start_vezmo(): opens the feedback form unless one is open already.
+RValue& vezmora_start_vezmo(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+// os_type_string(): the name of the platform the game was built for.
+RValue& os_type_string(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
+
+}  // namespace game
