@@ -58,6 +58,7 @@ protected:
     void SetUp() override
     {
         Fn(&game::cartas_em_maos_limpar);
+        for (int32_t p = 0; p < 4; ++p) Fn(&game::cartas_ofertadas_no_planejamento_limpar, {p});
         Fn(&game::efeitos_temp_atributos_reset);
     }
     // Sets a player's maximum of a kind through a change of the temporary effects' accumulator.
@@ -452,6 +453,126 @@ TEST_F(Cards, HighlightsMatchTheirKindAndExpireAtTheThirdBeginStep)
         Member(card, ct_destacar);
         EXPECT_EQ(game::GetGlobalReal(game::classes_em_destaque_tipo), 1);
         EXPECT_EQ(game::LengthOf(game::GetGlobal(game::classes_em_destaque)), game::LengthOf(game::GetOn(card, ct_class)));
+    });
+}
+
+// The rows of the bad cards' list (every other offered row is of the good cards' list).
+const std::set<int32_t> kListB = {30, 31, 33, 40, 42, 45, 47, 49, 51, 54, 56, 58, 60, 62, 64, 67, 68, 69};
+
+class CardOffer : public Cards {
+protected:
+    void SetUp() override
+    {
+        Cards::SetUp();
+        game::SetGlobal(game::player_interacted, 0);
+        turno_ = game::GetGlobal(game::linha_do_tempo_turno_atual);
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+        Call(ct_random_set_seed, {12345});
+    }
+    void TearDown() override { game::SetGlobal(game::linha_do_tempo_turno_atual, turno_); }
+    static std::vector<int32_t> OfferedRows(int32_t player)
+    {
+        std::vector<int32_t> rows;
+        for (int32_t id : Ids(game::cartas_ofertadas_no_planejamento, player)) rows.push_back(int32_t(game::GetRealOn(id, ct_carta_id)));
+        return rows;
+    }
+    static void Draw(int32_t player, const Arg& quantidade, bool substituir = false)
+    {
+        Fn(&game::cartas_ofertadas_no_planejamento_sortear, {player, substituir, quantidade});
+    }
+    RValue turno_;
+};
+
+TEST_F(CardOffer, TheFirstTurnOffersOneCardMoreAndTheCardsAlternatePools)
+{
+    Guard([] {
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 0);
+        Draw(0, 0);
+        EXPECT_EQ(OfferedRows(0).size(), 1u);
+        Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        RValue none;
+        Draw(0, none);
+        EXPECT_EQ(double(OfferedRows(0).size()), Real(&game::atributo_get_valor_final_de_cartas_ganhas_no_planejamento, {0}) + 1);
+        Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        game::SetGlobal(game::linha_do_tempo_turno_atual, 1);
+        Draw(0, -3);
+        EXPECT_TRUE(OfferedRows(0).empty());
+        std::set<bool> firsts;
+        for (int32_t seed = 1; seed <= 8; ++seed) {
+            Call(ct_random_set_seed, {seed});
+            Draw(0, 4);
+            const std::vector<int32_t> rows = OfferedRows(0);
+            ASSERT_EQ(rows.size(), 4u);
+            const bool first = kListB.count(rows[0]) > 0;
+            firsts.insert(first);
+            for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(kListB.count(rows[i]) > 0, (i % 2 == 0) == first) << seed << " " << i;
+            Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        }
+        EXPECT_EQ(firsts.size(), 2u);  // either pool can come first
+    });
+}
+
+TEST_F(CardOffer, TheBackpackFiltersWhatIsOffered)
+{
+    Guard([] {
+        // No free weapon, item or good-modifier slot; the night weapon "AR000" at level 1.
+        Maximum(&game::atributo_get_valor_final_de_numero_max_armas_equipadas, game::ATRIBUTO_ARMAS, 0, 2);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_itens_equipadas, game::ATRIBUTO_ITENS, 0, 0);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_bons_equipadas, game::ATRIBUTO_MOD_BONS, 0, 0);
+        Maximum(&game::atributo_get_valor_final_de_numero_max_mod_ruins_equipadas, game::ATRIBUTO_MOD_RUINS, 0, 0);
+        Draw(0, 120);
+        std::set<int32_t> rows;
+        for (int32_t r : OfferedRows(0)) rows.insert(r);
+        EXPECT_EQ(OfferedRows(0).size(), 120u);
+        for (int32_t r : rows) {
+            const double tipo = Real(&game::conteudo_cartas_get_tipo, {r});
+            if (kListB.count(r)) EXPECT_TRUE(tipo != 5 && tipo != 6) << r;  // no item to lose, no bad-modifier slot
+            else EXPECT_TRUE(tipo != 2 && tipo != 3) << r;                  // no item or good-modifier slot
+        }
+        EXPECT_EQ(rows.count(2), 0u);  // a weapon not owned, no slot for it
+        EXPECT_EQ(rows.count(3), 0u);  // its original weapon below level 3
+        EXPECT_EQ(rows.count(0) + rows.count(1), 2u);  // the owned weapons can still level
+        Fn(&game::cartas_ofertadas_no_planejamento_limpar, {0});
+        // The original weapon at level 3 lets its top-level form be offered.
+        const int32_t night = WeaponAt(1, 0);
+        game::SetOn(night, ct_nivel, 3);
+        Draw(0, 200);
+        rows.clear();
+        for (int32_t r : OfferedRows(0)) rows.insert(r);
+        game::SetOn(night, ct_nivel, 1);
+        EXPECT_EQ(rows.count(3), 1u);
+    });
+}
+
+TEST_F(CardOffer, ARerollReplacesOnlyCardsStillOnOfferWhileRerollsAreLeft)
+{
+    Guard([] {
+        Fn(&game::rerolls_reset);
+        Maximum(&game::atributo_get_valor_final_de_rerolls_max, game::ATRIBUTO_REROLLS, 0, 1);
+        Maximum(&game::atributo_get_valor_final_de_cartas_ganhas_no_planejamento, game::ATRIBUTO_CARTAS_PLANEJAMENTO, 0, 3);
+        Draw(0, 3);
+        const std::vector<int32_t> first = Ids(game::cartas_ofertadas_no_planejamento, 0);
+        const std::vector<int32_t> firstRows = OfferedRows(0);
+        game::SetOn(first[0], ct_onde, 1);  // accepted into the hand
+        game::SetGlobal(game::reroll_aconteceu, false);
+        Fn(&game::reroll, {0});
+        EXPECT_TRUE(Exists(first[0]));
+        EXPECT_FALSE(Exists(first[1]));
+        EXPECT_FALSE(Exists(first[2]));
+        const std::vector<int32_t> second = OfferedRows(0);
+        EXPECT_EQ(second.size(), 3u);
+        for (int32_t r : second)
+            for (int32_t old : {firstRows[1], firstRows[2]}) EXPECT_NE(r, old);
+        EXPECT_EQ(game::Real(game::GetGlobalAt(game::rerolls_count, 0)), 1);
+        EXPECT_TRUE(game::Truthy(game::GetGlobal(game::reroll_aconteceu)));
+        // None left: nothing changes.
+        game::SetGlobal(game::reroll_aconteceu, false);
+        const std::vector<int32_t> kept = Ids(game::cartas_ofertadas_no_planejamento, 0);
+        Fn(&game::reroll, {0});
+        EXPECT_EQ(Ids(game::cartas_ofertadas_no_planejamento, 0), kept);
+        EXPECT_EQ(game::Real(game::GetGlobalAt(game::rerolls_count, 0)), 1);
+        EXPECT_FALSE(game::Truthy(game::GetGlobal(game::reroll_aconteceu)));
+        Fn(&game::rerolls_reset);
     });
 }
 
