@@ -22,6 +22,8 @@
 #define KZ_GAME_CARTA_CRIAR(F) F(carta_criar_instancia) F(carta_criar_para_mao) F(carta_criar_para_oferta_planejamento)
 // scr_classes_em_destaque: the highlighted classes.
 #define KZ_GAME_CLASSES_EM_DESTAQUE(F) F(classes_em_destaque_add) F(classes_em_destaque_check)
+// scr_baralho_player: the deck's locked lists and unlocking; scr_tela_calango: the dealer's deal.
+#define KZ_GAME_BARALHO(F) F(init_baralho) F(desbloquear_carta) F(distribui_cartas)
 // The card instance's methods (its Create binds them to the card as the fields of their names).
 #define KZ_GAME_CARTA_METHODS(F)                                                                    \
     F(carta_destacar_classes, destacar_classes_da_carta) F(carta_configurar, configurar_carta)     \
@@ -38,6 +40,8 @@ extern Global cartas_em_maos, cartas_em_maos_selecionada;
 extern Global cartas_ofertadas_no_planejamento, cartas_ofertadas_no_planejamento_selecionada;
 // Bans and rerolls used in this battle, the banned card ids, and whether a reroll awaits its layout.
 extern Global cartas_banidas_count, cartas_banidas, rerolls_count, reroll_aconteceu;
+// The deck's locked rows: those the card dealer, a mini-boss or a breakable prop can unlock.
+extern Global cartas_bloqueadas_calango, cartas_bloqueadas_minichefe, cartas_bloqueadas_quebraveis;
 // The highlighted classes, their kind (0 none) and the steps since the last add.
 extern Global classes_em_destaque, classes_em_destaque_tipo, classes_em_destaque_downtime;
 
@@ -47,6 +51,7 @@ KZ_GAME_CARTAS_OFERTADAS(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_BANS_REROLLS(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_CARTA_CRIAR(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_CLASSES_EM_DESTAQUE(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_BARALHO(KZ_GAME_DECLARE_FUNCTION)
 #define KZ_GAME_DECLARE_METHOD(fn, field) KZ_GAME_DECLARE_FUNCTION(fn)
 KZ_GAME_CARTA_METHODS(KZ_GAME_DECLARE_METHOD)
 #undef KZ_GAME_DECLARE_METHOD

@@ -673,6 +673,8 @@
     U(GlobalScript, scr_gerenciamento_cartas_sorteio, 0, 0, global_scr_gerenciamento_cartas_sorteio) \
     U(GlobalScript, scr_carta_criar, 0, 0, global_scr_carta_criar) \
     U(GlobalScript, scr_classes_em_destaque, 0, 0, global_scr_classes_em_destaque) \
+    U(GlobalScript, scr_baralho_player, 0, 0, global_scr_baralho_player) \
+    U(GlobalScript, scr_tela_calango, 0, 0, global_scr_tela_calango) \
     U(GlobalScript, scr_inimigos_funcoes, 0, 0, global_scr_inimigos_funcoes) \
     U(GlobalScript, scr_inimigos_funcoes_spawn, 0, 0, global_scr_inimigos_funcoes_spawn) \
     U(GlobalScript, scr_arma_equipar, 0, 0, global_scr_arma_equipar) \
@@ -901,9 +903,16 @@
     U(Object, obj_tela_inicial_sol_lua, Step, 0, obj_tela_inicial_sol_lua_step) \
     U(Object, obj_tela_inicial_sol_lua, Draw, 0, obj_tela_inicial_sol_lua_draw) \
     U(Object, obj_acamp_matos_001_pai, Create, 0, obj_acamp_grupo_create) \
+    U(Object, obj_calango_barraca, Create, 0, obj_calango_barraca_create) \
     U(Object, obj_camera, Create, 0, obj_camera_create)   \
     U(Object, obj_camera, Step, 2, obj_camera_end_step)   \
     U(Object, obj_acamp_pedra_pequena_001_pai, Create, 0, obj_acamp_grupo_create) \
+    U(Object, obj_tela_calango_botao, PreCreate, 0, obj_tela_calango_botao_pre_create) \
+    U(Object, obj_tela_calango_botao, Create, 0, obj_tela_calango_botao_create) \
+    U(Object, obj_tela_calango_botao, Step, 0, obj_tela_calango_botao_step) \
+    U(Object, obj_tela_calango_botao, Gesture, 0, obj_tela_calango_botao_tap) \
+    U(Object, obj_tela_calango_carta_slot, Create, 0, obj_tela_calango_carta_slot_create) \
+    U(Object, obj_tela_calango_controle, Create, 0, obj_tela_calango_controle_create) \
     U(Object, obj_cactos_001_pai, Create, 0, obj_cactos_001_pai_create) \
     U(Object, obj_cemiterio_lapide_001, Create, 0, obj_cenario_proprio_create) \
     U(Object, obj_cemiterio_lapide_001, Draw, 0, obj_cenario_proprio_draw) \
@@ -918,6 +927,8 @@
     U(Object, obj_virtual_joystick, Other, 5, obj_virtual_joystick_room_end) \
     U(Object, obj_virtual_joystick, Draw, 64, obj_virtual_joystick_draw_gui) \
     U(Object, obj_classes_em_destaque, Step, 1, obj_classes_em_destaque_begin_step) \
+    U(Object, obj_baralho_controller, Create, 0, obj_baralho_controller_create) \
+    U(Object, obj_baralho_controller, KeyPress, 96, obj_baralho_controller_nothing) \
     U(Object, obj_carta, Create, 0, obj_carta_create) \
     U(Object, obj_carta, CleanUp, 0, obj_carta_cleanup) \
     U(Object, obj_inimigo, Create, 0, obj_inimigo_create)   \

@@ -18,6 +18,7 @@
 #include "game/core/RunFlow.h"
 #include "game/core/Units.h"
 #include "runner/graphics/Surface.h"
+#include "runner/run/Console.h"
 #include "runner/gc/ScriptObject.h"
 #include "runner/vm/VM_Errors.h"
 #include "tests/game/GameFixture.h"
@@ -573,6 +574,143 @@ TEST_F(CardOffer, ARerollReplacesOnlyCardsStillOnOfferWhileRerollsAreLeft)
         EXPECT_EQ(game::Real(game::GetGlobalAt(game::rerolls_count, 0)), 1);
         EXPECT_FALSE(game::Truthy(game::GetGlobal(game::reroll_aconteceu)));
         Fn(&game::rerolls_reset);
+    });
+}
+
+// The deck and the card dealer: unlocking, the dealer's screen and its stall in the camp.
+std::vector<std::string> g_console;
+void RecordConsole(const char* text) { g_console.push_back(text ? text : ""); }
+int32_t Lines(const std::string& text)
+{
+    return int32_t(std::count_if(g_console.begin(), g_console.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+game::Builtin ct_room_get("room_get_name"), ct_instance_find("instance_find");
+game::Variable ct_room("room"), ct_x("x"), ct_y("y"), ct_image_angle("image_angle"), ct_id_carta("id_carta");
+game::Variable ct_preco_carta("preco_carta"), ct_mesa("array_cartas_na_mesa"), ct_botao_tipo("tipo");
+game::Variable ct_calango_object("calango_object"), ct_interact("interact_action"), ct_em_interacao("em_interacao");
+
+class CardDealer : public Cards {
+protected:
+    void SetUp() override
+    {
+        Cards::SetUp();
+        g_console.clear();
+        Console_SetOutputHook(&RecordConsole);
+    }
+    void TearDown() override
+    {
+        Console_SetOutputHook(nullptr);
+        GotoRoom(game::rooms::rm_peleja);
+    }
+    static RValue Rows(std::initializer_list<int32_t> rows)
+    {
+        RValue list = Call(fixture_array_create, {0});
+        for (int32_t r : rows) game::StoreElement(list, game::LengthOf(list), r);
+        return list;
+    }
+    static std::vector<int32_t> Listed(const game::Global& g)
+    {
+        std::vector<int32_t> out;
+        for (double v : Numbers(game::GetGlobal(g))) out.push_back(int32_t(v));
+        return out;
+    }
+    static int32_t Room() { return int32_t(game::Real(game::GetBuiltinGlobal(ct_room))); }
+};
+
+TEST_F(CardDealer, UnlockingACardMovesItFromTheLockedListsIntoTheSavedDeck)
+{
+    Guard([] {
+        game::SetGlobal(game::baralho_player, Rows({}));
+        for (const game::Global* g : {&game::cartas_bloqueadas_calango, &game::cartas_bloqueadas_minichefe, &game::cartas_bloqueadas_quebraveis})
+            game::SetGlobal(*g, Rows({}));
+        Fn(&game::init_baralho);
+        const std::vector<int32_t> calango = Listed(game::cartas_bloqueadas_calango);
+        EXPECT_EQ(std::count(calango.begin(), calango.end(), 10), 1);
+        EXPECT_EQ(std::count(calango.begin(), calango.end(), 4), 1);  // start-unlocked, but not in this deck
+        Fn(&game::init_baralho);  // appends again
+        EXPECT_EQ(Listed(game::cartas_bloqueadas_calango).size(), 2 * calango.size());
+        Fn(&game::desbloquear_carta, {"CA010"});  // the dealer's and the props' card
+        for (const game::Global* g : {&game::cartas_bloqueadas_calango, &game::cartas_bloqueadas_quebraveis}) {
+            const std::vector<int32_t> left = Listed(*g);
+            EXPECT_EQ(std::count(left.begin(), left.end(), 10), 0);
+        }
+        Fn(&game::desbloquear_carta, {10});
+        EXPECT_EQ(Listed(game::baralho_player), (std::vector<int32_t>{10}));
+        // Every unlock saves: the row added behind its back is written by the next one.
+        game::StoreElement(game::GetGlobal(game::baralho_player), 1, 13);
+        Fn(&game::desbloquear_carta, {10});
+        game::SetGlobal(game::baralho_player, Rows({}));
+        Fn(&game::load_game, {game::GetGlobal(game::saving_atual)});
+        const std::vector<int32_t> deck = Listed(game::baralho_player);
+        for (int32_t row : {0, 1, 10, 13}) EXPECT_EQ(std::count(deck.begin(), deck.end(), row), 1) << row;
+    });
+}
+
+TEST_F(CardDealer, TheScreenLaysOutDistinctDealerCardsAndItsExitLeadsToTheCamp)
+{
+    Guard([] {
+        struct Case {
+            RValue rows;
+            size_t slots;
+        };
+        const Case cases[] = {{Rows({2, 7, 10, 13, 16, 19, 22}), 5}, {Rows({7, 7, 13}), 2}, {Rows({}), 0}};
+        const double placements[5][3] = {{566, 1527, 20}, {992, 1472, 17}, {1443, 1384, 6}, {2016, 1376, -17}, {2507, 1512, -24}};
+        for (const Case& c : cases) {
+            g_console.clear();
+            game::SetGlobal(game::cartas_bloqueadas_calango, c.rows);
+            GotoRoom(game::rooms::rm_tela_calango);
+            const RValue mesa = game::GetOn(int(objects::obj_tela_calango_controle), ct_mesa);
+            ASSERT_EQ(size_t(game::LengthOf(mesa)), c.slots);
+            EXPECT_EQ(Count(objects::obj_tela_calango_carta_slot), int32_t(c.slots));
+            std::set<int32_t> rows;
+            for (int32_t i = 0; i < int32_t(c.slots); ++i) {
+                const int32_t slot = Id(game::ElementOf(mesa, i));
+                EXPECT_EQ(game::GetRealOn(slot, ct_x), placements[i][0]);
+                EXPECT_EQ(game::GetRealOn(slot, ct_y), placements[i][1]);
+                EXPECT_EQ(game::GetRealOn(slot, ct_image_angle), placements[i][2]);
+                const int32_t row = int32_t(game::GetRealOn(slot, ct_id_carta));
+                rows.insert(row);
+                EXPECT_EQ(game::GetRealOn(slot, ct_preco_carta), Real(&game::conteudo_cartas_get_preco_calango, {row}));
+                EXPECT_EQ(Lines(std::string("sou carta distribuida ") + game::Text(Fn(&game::conteudo_cartas_get_nome, {row}))), 1);
+            }
+            EXPECT_EQ(rows.size(), c.slots);
+        }
+        // A button of type 0 neither follows the camera nor acts; the exit button leads to the camp.
+        const int32_t inert = Id(Call(ct_instance_create_depth, {10, 20, 0, int(objects::obj_tela_calango_botao)}));
+        const int32_t exit = Id(game::Call(Self(), nullptr, ct_instance_find, {int(objects::obj_tela_calango_botao), 0}));
+        EXPECT_EQ(game::GetRealOn(exit, ct_botao_tipo), 1);
+        EXPECT_EQ(game::GetRealOn(inert, ct_botao_tipo), 0);
+        game::With(Self(), nullptr, inert, [](CInstance* i, CInstance*) {
+            game::obj_tela_calango_botao_step(i, i);
+            game::obj_tela_calango_botao_tap(i, i);
+        });
+        RunFrames(1);
+        EXPECT_EQ(Room(), game::rooms::rm_tela_calango);
+        EXPECT_EQ(game::GetRealOn(inert, ct_x), 10);
+        game::With(Self(), nullptr, exit, [](CInstance* i, CInstance*) { game::obj_tela_calango_botao_tap(i, i); });
+        RunFrames(1);
+        EXPECT_EQ(Room(), game::rooms::rm_acampamento);
+    });
+}
+
+TEST_F(CardDealer, TheStallOpensTheDealersScreenOnce)
+{
+    Guard([] {
+        GotoRoom(game::rooms::rm_acampamento);
+        const int32_t stall = Id(game::Call(Self(), nullptr, ct_instance_find, {int(objects::obj_calango_barraca), 0}));
+        const int32_t second = Id(game::Call(Self(), nullptr, ct_instance_find, {int(objects::obj_calango), 1}));
+        EXPECT_EQ(game::GetRealOn(stall, ct_calango_object), second);
+        g_console.clear();
+        Member(stall, ct_interact);
+        EXPECT_EQ(Lines("Fui interagido"), 1);
+        EXPECT_TRUE(game::Truthy(game::GetOn(stall, ct_em_interacao)));
+        RunFrames(1);
+        EXPECT_EQ(Room(), game::rooms::rm_tela_calango);
+        GotoRoom(game::rooms::rm_acampamento);
+        Call(ct_instance_destroy, {second});
+        const int32_t lone = Id(Call(ct_instance_create_depth, {0, 0, 0, int(objects::obj_calango_barraca)}));
+        EXPECT_EQ(game::GetRealOn(lone, ct_calango_object), -4);
     });
 }
 
