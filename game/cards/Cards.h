@@ -24,6 +24,8 @@
 #define KZ_GAME_CLASSES_EM_DESTAQUE(F) F(classes_em_destaque_add) F(classes_em_destaque_check)
 // scr_baralho_player: the deck's locked lists and unlocking; scr_tela_calango: the dealer's deal.
 #define KZ_GAME_BARALHO(F) F(init_baralho) F(desbloquear_carta) F(distribui_cartas)
+// scr_carta_draw: a card drawn (carta_draw), a class badge drawn or measured (carta_draw_class).
+#define KZ_GAME_CARTA_DRAW(F) F(carta_draw) F(carta_draw_class)
 // The card instance's methods (its Create binds them to the card as the fields of their names).
 #define KZ_GAME_CARTA_METHODS(F)                                                                    \
     F(carta_destacar_classes, destacar_classes_da_carta) F(carta_configurar, configurar_carta)     \
@@ -52,6 +54,7 @@ KZ_GAME_BANS_REROLLS(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_CARTA_CRIAR(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_CLASSES_EM_DESTAQUE(KZ_GAME_DECLARE_FUNCTION)
 KZ_GAME_BARALHO(KZ_GAME_DECLARE_FUNCTION)
+KZ_GAME_CARTA_DRAW(KZ_GAME_DECLARE_FUNCTION)
 #define KZ_GAME_DECLARE_METHOD(fn, field) KZ_GAME_DECLARE_FUNCTION(fn)
 KZ_GAME_CARTA_METHODS(KZ_GAME_DECLARE_METHOD)
 #undef KZ_GAME_DECLARE_METHOD

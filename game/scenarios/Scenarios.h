@@ -40,7 +40,8 @@
     S(outlines, rm_inicializacao)    \
     S(dev_ui, rm_dev_ui)             \
     S(equipar, rm_inicializacao)     \
-    S(texto_esticado, rm_inicializacao)
+    S(texto_esticado, rm_inicializacao) \
+    S(cards, rm_inicializacao)
 
 namespace game {
 
